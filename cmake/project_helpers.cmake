@@ -1,0 +1,38 @@
+# Shared build settings for our own targets.
+
+# Environment every test binary runs under: headless Qt and a non-UTC zone,
+# so local-time faults show.
+set(VELDRUN_TEST_ENV "QT_QPA_PLATFORM=offscreen;TZ=Asia/Shanghai;LC_ALL=C.UTF-8")
+
+function(veldrun_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
+  if(VELDRUN_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+endfunction()
+
+# Collects sources below the given directories (new files need no CMake edit).
+function(veldrun_collect_sources out)
+  set(files)
+  foreach(dir IN LISTS ARGN)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS
+      ${dir}/*.cpp ${dir}/*.h ${dir}/*.hpp)
+    list(APPEND files ${found})
+  endforeach()
+  set(${out} ${files} PARENT_SCOPE)
+endfunction()
+
+# One test binary per library: every .cpp below tests/, linked with the
+# shared test main (QApplication + GoogleTest).
+function(veldrun_add_test_binary name dir)
+  veldrun_collect_sources(test_sources ${dir})
+  if(NOT test_sources)
+    return()
+  endif()
+  add_executable(${name} ${test_sources})
+  target_link_libraries(${name} PRIVATE veldrun_test_main ${ARGN})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  veldrun_warnings(${name})
+  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${VELDRUN_TEST_ENV}" TIMEOUT 900)
+endfunction()
