@@ -7,7 +7,7 @@ packages=(
   # toolchain
   cmake ninja-build g++ ccache pkg-config git
   # Qt 6 and friends
-  qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-charts-dev
+  qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-svg-dev qt6-charts-dev
   qt6-httpserver-dev qt6-websockets-dev
   qcoro-qt6-dev qtkeychain-qt6-dev
   libgl-dev libxkbcommon-dev
