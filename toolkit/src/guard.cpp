@@ -1,0 +1,19 @@
+#include "toolkit/src/guard.h"
+
+namespace toolkit {
+
+QString errorText(const std::exception_ptr& error)
+{
+    if (!error) {
+        return QStringLiteral("unknown error");
+    }
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+    }
+    return QStringLiteral("unknown error");
+}
+
+} // namespace toolkit

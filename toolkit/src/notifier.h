@@ -1,0 +1,137 @@
+#pragma once
+// Notifiers: QObjects that hold one immutable state record, replaced as a
+// whole, and say so through `changed`.
+
+#include "toolkit/src/guard.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <concepts>
+#include <functional>
+#include <optional>
+#include <utility>
+
+namespace toolkit {
+
+class NotifierBase : public QObject {
+    Q_OBJECT
+public:
+    explicit NotifierBase(QObject* parent = nullptr);
+    ~NotifierBase() override;
+
+    // False once its holder has released it; it is deleted soon after.
+    [[nodiscard]] bool mounted() const noexcept { return mounted_; }
+
+    // Called by the owning scope: unmounts, says `disposed`, deletes later.
+    void dispose();
+
+signals:
+    void changed();
+    void disposed();
+
+private:
+    bool mounted_ = true;
+};
+
+// Weak handle that an asynchronous continuation checks before touching its
+// notifier: true while the notifier exists and is mounted.
+template <class N>
+class Alive {
+public:
+    explicit Alive(N* notifier) : ptr_(notifier) {}
+    explicit operator bool() const { return !ptr_.isNull() && ptr_->mounted(); }
+    N* operator->() const { return ptr_.data(); }
+    [[nodiscard]] N* get() const { return ptr_.data(); }
+
+private:
+    QPointer<N> ptr_;
+};
+
+template <class N>
+Alive<N> alive(N* notifier)
+{
+    return Alive<N>(notifier);
+}
+
+template <class S>
+class Notifier : public NotifierBase {
+public:
+    using State = S;
+
+    explicit Notifier(S initial, QObject* parent = nullptr)
+        : NotifierBase(parent), state_(std::move(initial))
+    {
+    }
+
+    [[nodiscard]] const S& state() const noexcept { return state_; }
+
+    // Replaces the state and notifies, every time (records have no equality).
+    // A released notifier ignores it, so a late completion changes nothing.
+    void setState(S next)
+    {
+        if (!mounted()) {
+            return;
+        }
+        state_ = std::move(next);
+        emit changed();
+    }
+
+protected:
+    // Awaits `task`; an exception escaping it becomes `failed(state, text)`
+    // while this notifier is still mounted (the app's reducer typically stores
+    // the text and clears its loading flag). Answers the task's value, or
+    // nothing when it failed.
+    template <class T>
+    auto guard(QCoro::Task<T> task, std::function<S(const S&, const QString&)> failed)
+    {
+        return guarded(std::move(task), [self = alive(this), failed = std::move(failed)](const QString& text) {
+            if (self) {
+                self->setState(failed(self->state(), text));
+            }
+        });
+    }
+
+private:
+    S state_;
+};
+
+// Holder of a plain value; `set` notifies only when the value differs.
+template <class T>
+class ValueNotifier : public Notifier<T> {
+public:
+    using Notifier<T>::Notifier;
+
+    void set(T value)
+    {
+        if constexpr (std::equality_comparable<T>) {
+            if (this->state() == value) {
+                return;
+            }
+        }
+        this->setState(std::move(value));
+    }
+};
+
+// Latest event of a stream: loading until the first value or error arrives.
+template <class T>
+struct StreamState {
+    std::optional<T> value;
+    QString error;
+
+    [[nodiscard]] bool loading() const { return !value.has_value() && error.isEmpty(); }
+};
+
+// Holder of a stream: every pushed value replaces the latest one.
+template <class T>
+class StreamNotifier : public Notifier<StreamState<T>> {
+public:
+    explicit StreamNotifier(QObject* parent = nullptr) : Notifier<StreamState<T>>(StreamState<T>{}, parent) {}
+
+    void add(T value) { this->setState(StreamState<T>{std::move(value), {}}); }
+    // Keeps the last value beside the error text.
+    void addError(const QString& text) { this->setState(StreamState<T>{this->state().value, text}); }
+};
+
+} // namespace toolkit
