@@ -43,20 +43,19 @@ private:
     QPointer<detail::Element> owner_;
 };
 
-// A global holder of one notifier of type N.
-template <class N>
-class Holder {
-public:
-    using NotifierType = N;
-    using State = typename N::State;
-    using Factory = std::function<std::unique_ptr<N>(Ref&)>;
+namespace detail {
 
-    Holder(const char* name, Factory factory, Lifetime lifetime = Lifetime::KeepAlive)
+// Name, factory and lifetime of a holder or a family; never copied, since its
+// address is its identity in a scope.
+template <class Factory>
+class HolderDef {
+public:
+    HolderDef(const char* name, Factory factory, Lifetime lifetime)
         : name_(name), factory_(std::move(factory)), lifetime_(lifetime)
     {
     }
-    Holder(const Holder&) = delete;
-    Holder& operator=(const Holder&) = delete;
+    HolderDef(const HolderDef&) = delete;
+    HolderDef& operator=(const HolderDef&) = delete;
 
     [[nodiscard]] const char* name() const { return name_; }
     [[nodiscard]] Lifetime lifetime() const { return lifetime_; }
@@ -66,6 +65,22 @@ private:
     const char* name_;
     Factory factory_;
     Lifetime lifetime_;
+};
+
+} // namespace detail
+
+// A global holder of one notifier of type N.
+template <class N>
+class Holder : public detail::HolderDef<std::function<std::unique_ptr<N>(Ref&)>> {
+public:
+    using NotifierType = N;
+    using State = typename N::State;
+    using Factory = std::function<std::unique_ptr<N>(Ref&)>;
+
+    Holder(const char* name, Factory factory, Lifetime lifetime = Lifetime::KeepAlive)
+        : detail::HolderDef<Factory>(name, std::move(factory), lifetime)
+    {
+    }
 };
 
 // A global holder of a plain value: a fixed initial value, or one computed
@@ -100,27 +115,16 @@ struct FamilyMember {
 // Holders keyed by a value (an object pointer, an id); keys need operator<.
 // Members are released when nothing watches them unless told otherwise.
 template <class Key, class N>
-class Family {
+class Family : public detail::HolderDef<std::function<std::unique_ptr<N>(Ref&, const Key&)>> {
 public:
     using Factory = std::function<std::unique_ptr<N>(Ref&, const Key&)>;
 
     Family(const char* name, Factory factory, Lifetime lifetime = Lifetime::AutoRelease)
-        : name_(name), factory_(std::move(factory)), lifetime_(lifetime)
+        : detail::HolderDef<Factory>(name, std::move(factory), lifetime)
     {
     }
-    Family(const Family&) = delete;
-    Family& operator=(const Family&) = delete;
 
     FamilyMember<Key, N> operator()(Key key) const { return {this, std::move(key)}; }
-
-    [[nodiscard]] const char* name() const { return name_; }
-    [[nodiscard]] Lifetime lifetime() const { return lifetime_; }
-    [[nodiscard]] const Factory& factory() const { return factory_; }
-
-private:
-    const char* name_;
-    Factory factory_;
-    Lifetime lifetime_;
 };
 
 // RAII watch of a holder: keeps it alive and, when made with a callback,
