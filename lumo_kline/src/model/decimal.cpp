@@ -1,0 +1,343 @@
+#include "lumo_kline/src/model/decimal.h"
+
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <system_error>
+
+namespace lumo_kline {
+
+namespace {
+
+static_assert(sizeof(long) == sizeof(std::int64_t), "GMP's signed long must hold 64 bits");
+
+// Exponents beyond this are rejected: no real value needs them, and a huge
+// power of ten would exhaust memory.
+constexpr long kMaxExponent = 10000;
+
+mpz_class pow10z(unsigned long e)
+{
+    mpz_class r;
+    mpz_ui_pow_ui(r.get_mpz_t(), 10, e);
+    return r;
+}
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+[[noreturn]] void throwFormat(std::string_view text)
+{
+    throw DecimalFormatException("Invalid decimal text: \"" + std::string(text) + "\"");
+}
+
+// |value| * 10^digits rounded half away from zero, as a non-negative integer.
+mpz_class scaledRounded(const mpq_class& absValue, long digits)
+{
+    mpz_class num = absValue.get_num();
+    mpz_class den = absValue.get_den();
+    if (digits >= 0) {
+        num *= pow10z(static_cast<unsigned long>(digits));
+    } else {
+        den *= pow10z(static_cast<unsigned long>(-digits));
+    }
+    mpz_class q;
+    mpz_class r;
+    mpz_tdiv_qr(q.get_mpz_t(), r.get_mpz_t(), num.get_mpz_t(), den.get_mpz_t());
+    r *= 2;
+    if (r >= den) {
+        ++q;
+    }
+    return q;
+}
+
+// Digits of n with a point before the last `fractionDigits` of them.
+std::string withPoint(const mpz_class& n, int fractionDigits)
+{
+    std::string s = n.get_str();
+    if (fractionDigits <= 0) {
+        return s;
+    }
+    const auto width = static_cast<std::size_t>(fractionDigits) + 1;
+    if (s.size() < width) {
+        s.insert(0, width - s.size(), '0');
+    }
+    s.insert(s.size() - static_cast<std::size_t>(fractionDigits), 1, '.');
+    return s;
+}
+
+std::size_t hashMpz(const mpz_class& z)
+{
+    std::size_t h = static_cast<std::size_t>(sgn(z) + 1);
+    const std::size_t n = mpz_size(z.get_mpz_t());
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto limb = static_cast<std::size_t>(mpz_getlimbn(z.get_mpz_t(), static_cast<mp_size_t>(i)));
+        h ^= limb + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+    }
+    return h;
+}
+
+} // namespace
+
+Decimal::Decimal(std::int64_t value)
+    : m_value(static_cast<long>(value))
+{
+}
+
+Decimal Decimal::parse(std::string_view text)
+{
+    std::string_view t = text;
+    while (!t.empty() && isBlank(t.front())) {
+        t.remove_prefix(1);
+    }
+    while (!t.empty() && isBlank(t.back())) {
+        t.remove_suffix(1);
+    }
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) {
+        negative = t[i] == '-';
+        ++i;
+    }
+    std::string digits;
+    long fractionDigits = 0;
+    bool anyDigit = false;
+    while (i < t.size() && isDigit(t[i])) {
+        digits += t[i++];
+        anyDigit = true;
+    }
+    if (i < t.size() && t[i] == '.') {
+        ++i;
+        while (i < t.size() && isDigit(t[i])) {
+            digits += t[i++];
+            ++fractionDigits;
+            anyDigit = true;
+        }
+    }
+    if (!anyDigit) {
+        throwFormat(text);
+    }
+    long exponent = 0;
+    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+        ++i;
+        bool expNegative = false;
+        if (i < t.size() && (t[i] == '+' || t[i] == '-')) {
+            expNegative = t[i] == '-';
+            ++i;
+        }
+        if (i >= t.size() || !isDigit(t[i])) {
+            throwFormat(text);
+        }
+        while (i < t.size() && isDigit(t[i])) {
+            exponent = exponent * 10 + (t[i++] - '0');
+            if (exponent > kMaxExponent) {
+                throwFormat(text);
+            }
+        }
+        if (expNegative) {
+            exponent = -exponent;
+        }
+    }
+    if (i != t.size()) {
+        throwFormat(text);
+    }
+    const std::size_t firstNonZero = digits.find_first_not_of('0');
+    if (firstNonZero == std::string::npos) {
+        return Decimal();
+    }
+    mpz_class mantissa(digits.substr(firstNonZero), 10);
+    if (negative) {
+        mantissa = -mantissa;
+    }
+    const long scale = exponent - fractionDigits;
+    if (scale < -kMaxExponent - static_cast<long>(digits.size()) || scale > kMaxExponent) {
+        throwFormat(text);
+    }
+    mpq_class value;
+    if (scale >= 0) {
+        value = mpq_class(mantissa * pow10z(static_cast<unsigned long>(scale)));
+    } else {
+        value = mpq_class(mantissa, pow10z(static_cast<unsigned long>(-scale)));
+        value.canonicalize();
+    }
+    return Decimal(std::move(value));
+}
+
+std::optional<Decimal> Decimal::tryParse(std::string_view text)
+{
+    try {
+        return parse(text);
+    } catch (const DecimalFormatException&) {
+        return std::nullopt;
+    }
+}
+
+Decimal Decimal::fromDouble(double value)
+{
+    if (!std::isfinite(value)) {
+        throw DecimalFormatException("Invalid decimal text: \"" + std::string(std::isnan(value) ? "NaN" : (value > 0 ? "Infinity" : "-Infinity")) + "\"");
+    }
+    char buf[64];
+    const auto res = std::to_chars(buf, buf + sizeof buf, value);
+    return parse(std::string_view(buf, static_cast<std::size_t>(res.ptr - buf)));
+}
+
+Decimal Decimal::pow10(int exponent)
+{
+    if (exponent >= 0) {
+        return Decimal(mpq_class(pow10z(static_cast<unsigned long>(exponent))));
+    }
+    return Decimal(mpq_class(mpz_class(1), pow10z(static_cast<unsigned long>(-static_cast<long>(exponent)))));
+}
+
+Decimal Decimal::operator+(const Decimal& o) const
+{
+    return Decimal(mpq_class(m_value + o.m_value));
+}
+
+Decimal Decimal::operator-(const Decimal& o) const
+{
+    return Decimal(mpq_class(m_value - o.m_value));
+}
+
+Decimal Decimal::operator*(const Decimal& o) const
+{
+    return Decimal(mpq_class(m_value * o.m_value));
+}
+
+Decimal Decimal::operator/(const Decimal& o) const
+{
+    if (o.isZero()) {
+        throw DecimalZeroDenominatorException("Decimal division by zero");
+    }
+    return fromQuotient(mpq_class(m_value / o.m_value));
+}
+
+Decimal Decimal::operator-() const
+{
+    return Decimal(mpq_class(-m_value));
+}
+
+std::strong_ordering Decimal::operator<=>(const Decimal& o) const
+{
+    const int c = cmp(m_value, o.m_value);
+    return c < 0 ? std::strong_ordering::less : (c > 0 ? std::strong_ordering::greater : std::strong_ordering::equal);
+}
+
+Decimal Decimal::abs() const
+{
+    return Decimal(mpq_class(::abs(m_value)));
+}
+
+bool Decimal::isInteger() const
+{
+    return m_value.get_den() == 1;
+}
+
+Decimal Decimal::fromQuotient(mpq_class quotient)
+{
+    mpz_class rest = quotient.get_den();
+    mpz_remove(rest.get_mpz_t(), rest.get_mpz_t(), mpz_class(2).get_mpz_t());
+    mpz_remove(rest.get_mpz_t(), rest.get_mpz_t(), mpz_class(5).get_mpz_t());
+    if (rest == 1) {
+        return Decimal(std::move(quotient));
+    }
+    const mpz_class scale = pow10z(kDivisionScale);
+    mpz_class n = quotient.get_num() * scale;
+    mpz_tdiv_q(n.get_mpz_t(), n.get_mpz_t(), quotient.get_den_mpz_t());
+    mpq_class cut(n, scale);
+    cut.canonicalize();
+    return Decimal(std::move(cut));
+}
+
+double Decimal::toDouble() const
+{
+    // The exact text read back by from_chars is correctly rounded
+    // (GMP's own conversion truncates).
+    const std::string text = toString();
+    double result = 0.0;
+    const auto res = std::from_chars(text.data(), text.data() + text.size(), result);
+    if (res.ec == std::errc::result_out_of_range) {
+        const bool huge = cmp(::abs(m_value), 1) >= 0;
+        result = huge ? HUGE_VAL : 0.0;
+        if (isNegative()) {
+            result = -result;
+        }
+    }
+    return result;
+}
+
+std::string Decimal::toStringAsFixed(int digits) const
+{
+    if (digits < 0) {
+        digits = 0;
+    }
+    const mpz_class q = scaledRounded(::abs(m_value), digits);
+    std::string s = withPoint(q, digits);
+    if (isNegative() && sgn(q) != 0) {
+        s.insert(0, 1, '-');
+    }
+    return s;
+}
+
+std::string Decimal::toStringAsExponential(int digits) const
+{
+    if (digits < 0) {
+        digits = 0;
+    }
+    std::string mantissa;
+    long exponent = 0;
+    if (isZero()) {
+        mantissa = withPoint(mpz_class(0), digits);
+    } else {
+        const mpq_class a = ::abs(m_value);
+        // Estimate floor(log10 |v|), then correct it.
+        exponent = static_cast<long>(mpz_sizeinbase(a.get_num_mpz_t(), 10)) - static_cast<long>(mpz_sizeinbase(a.get_den_mpz_t(), 10));
+        auto power = [](long e) {
+            return e >= 0 ? mpq_class(pow10z(static_cast<unsigned long>(e)))
+                          : mpq_class(mpz_class(1), pow10z(static_cast<unsigned long>(-e)));
+        };
+        while (cmp(a, power(exponent)) < 0) {
+            --exponent;
+        }
+        while (cmp(a, power(exponent + 1)) >= 0) {
+            ++exponent;
+        }
+        mpz_class q = scaledRounded(a, digits - exponent);
+        if (q >= pow10z(static_cast<unsigned long>(digits) + 1)) {
+            ++exponent;
+            q = scaledRounded(a, digits - exponent);
+        }
+        mantissa = withPoint(q, digits);
+        if (isNegative()) {
+            mantissa.insert(0, 1, '-');
+        }
+    }
+    return mantissa + (exponent >= 0 ? "e+" : "e-") + std::to_string(exponent >= 0 ? exponent : -exponent);
+}
+
+std::string Decimal::toString() const
+{
+    const mpz_class& den = m_value.get_den();
+    const auto twos = static_cast<long>(mpz_scan1(den.get_mpz_t(), 0));
+    mpz_class rest = den;
+    const auto fives = static_cast<long>(mpz_remove(rest.get_mpz_t(), rest.get_mpz_t(), mpz_class(5).get_mpz_t()));
+    const int digits = static_cast<int>(std::max(twos, fives));
+    return toStringAsFixed(digits);
+}
+
+std::size_t Decimal::hash() const
+{
+    const std::size_t h = hashMpz(m_value.get_num());
+    return h ^ (hashMpz(m_value.get_den()) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2));
+}
+
+} // namespace lumo_kline

@@ -1,0 +1,74 @@
+#include "lumo_kline/src/model/minmax.h"
+
+namespace lumo_kline {
+
+const MinMax& MinMax::zero()
+{
+    static const MinMax kZero(BagNum::zero(), BagNum::zero());
+    return kZero;
+}
+
+std::optional<MinMax> MinMax::getMinMaxByList(const std::vector<std::optional<BagNum>>& values)
+{
+    std::optional<MinMax> result;
+    for (const auto& v : values) {
+        if (!v) {
+            continue;
+        }
+        if (!result) {
+            result.emplace(*v, *v);
+            continue;
+        }
+        if (*v > result->max) {
+            result->max = *v;
+        }
+        if (*v < result->min) {
+            result->min = *v;
+        }
+    }
+    return result;
+}
+
+BagNum MinMax::diffDivisor() const
+{
+    if (max == min) {
+        return BagNum::one();
+    }
+    return max - min;
+}
+
+bool MinMax::isZero() const
+{
+    return max == BagNum::zero() && min == BagNum::zero();
+}
+
+void MinMax::updateMinMax(const std::optional<MinMax>& other)
+{
+    if (other) {
+        updateMinMax(*other);
+    }
+}
+
+void MinMax::updateMinMax(const MinMax& other)
+{
+    if (max < other.max) {
+        max = other.max;
+    }
+    if (min > other.min) {
+        min = other.min;
+    }
+}
+
+void MinMax::minToZero()
+{
+    if (min > BagNum::zero()) {
+        min = BagNum::zero();
+    }
+}
+
+std::string MinMax::toString() const
+{
+    return "MinMax(max:" + max.toString() + ", min:" + min.toString() + ")";
+}
+
+} // namespace lumo_kline

@@ -1,0 +1,132 @@
+#include "lumo_kline/src/model/decimal.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+namespace lumo_kline {
+namespace {
+
+TEST(DecimalTest, ParsesDecimalText)
+{
+    struct Case {
+        std::string text;
+        std::string exact; // empty: rejected
+    };
+    const std::vector<Case> cases = {
+        { "0", "0" },
+        { "-12.50", "-12.5" },
+        { "+3", "3" },
+        { "  7.25\n", "7.25" },
+        { ".5", "0.5" },
+        { "5.", "5" },
+        { "1e3", "1000" },
+        { "1.5E-3", "0.0015" },
+        { "-2.5e+2", "-250" },
+        { "000123.4500", "123.45" },
+        { "", "" },
+        { "-", "" },
+        { ".", "" },
+        { "abc", "" },
+        { "1e", "" },
+        { "1.2.3", "" },
+        { "1 2", "" },
+        { "0x10", "" },
+        { "NaN", "" },
+        { "1e999999999", "" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto d = Decimal::tryParse(c.text);
+        if (c.exact.empty()) {
+            EXPECT_FALSE(d.has_value());
+            EXPECT_THROW(Decimal::parse(c.text), DecimalFormatException);
+        } else {
+            ASSERT_TRUE(d.has_value());
+            EXPECT_EQ(d->toString(), c.exact);
+        }
+    }
+}
+
+TEST(DecimalTest, FromDoubleUsesTheShortestText)
+{
+    EXPECT_EQ(Decimal::fromDouble(0.1).toString(), "0.1");
+    EXPECT_EQ(Decimal::fromDouble(-2.0).toString(), "-2");
+    EXPECT_EQ(Decimal::fromDouble(1e21).toString(), "1000000000000000000000");
+    EXPECT_EQ(Decimal::fromDouble(5e-324), Decimal::parse("5e-324"));
+    EXPECT_THROW(Decimal::fromDouble(std::nan("")), DecimalFormatException);
+    EXPECT_THROW(Decimal::fromDouble(-INFINITY), DecimalFormatException);
+}
+
+TEST(DecimalTest, NearestDoubleIsCorrectlyRounded)
+{
+    struct Case {
+        std::string text;
+        double expected;
+    };
+    const std::vector<Case> cases = {
+        // Truncating the rational gives the double just below 0.1.
+        { "0.1", 0.1 },
+        { "-0.3", -0.3 },
+        // Exactly halfway between 2^53 and 2^53 + 2: ties to even.
+        { "9007199254740993", 9007199254740992.0 },
+        // Just above halfway: truncation would still give 2^53.
+        { "9007199254740993.0000000001", 9007199254740994.0 },
+        { "1e400", HUGE_VAL },
+        { "-1e400", -HUGE_VAL },
+        { "1e-400", 0.0 },
+        { "4.9406564584124654e-324", 4.9406564584124654e-324 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(Decimal::parse(c.text).toDouble(), c.expected);
+    }
+    const Decimal third = Decimal(1) / Decimal(3);
+    EXPECT_EQ(third.toDouble(), 0.33333333333333333);
+}
+
+TEST(DecimalTest, FixedAndExponentTextRoundHalfAwayFromZero)
+{
+    struct Case {
+        std::string value;
+        int digits;
+        std::string fixed;
+        std::string exponential;
+    };
+    const std::vector<Case> cases = {
+        { "2.5", 0, "3", "3e+0" },
+        { "-2.5", 0, "-3", "-3e+0" },
+        { "1.005", 2, "1.01", "1.01e+0" },
+        { "2", 17, "2.00000000000000000", "2.00000000000000000e+0" },
+        { "-0.000000000000000005", 17, "-0.00000000000000001", "-5.00000000000000000e-18" },
+        { "-0.00000000000000000001", 17, "0.00000000000000000", "-1.00000000000000000e-20" },
+        { "1e22", 2, "10000000000000000000000.00", "1.00e+22" },
+        { "0.00000000000000015", 2, "0.00", "1.50e-16" },
+        { "9.995", 2, "10.00", "1.00e+1" },
+        { "0", 2, "0.00", "0.00e+0" },
+        { "123.456", 1, "123.5", "1.2e+2" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        const Decimal d = Decimal::parse(c.value);
+        EXPECT_EQ(d.toStringAsFixed(c.digits), c.fixed);
+        EXPECT_EQ(d.toStringAsExponential(c.digits), c.exponential);
+    }
+}
+
+TEST(DecimalTest, EqualValuesHashAlike)
+{
+    std::unordered_set<Decimal> set;
+    set.insert(Decimal::parse("1.50"));
+    set.insert(Decimal::parse("1.5"));
+    set.insert(Decimal::parse("15e-1"));
+    set.insert(Decimal::parse("-1.5"));
+    EXPECT_EQ(set.size(), 2u);
+    EXPECT_LT(Decimal::parse("-1.5"), Decimal::parse("1.49"));
+}
+
+} // namespace
+} // namespace lumo_kline
