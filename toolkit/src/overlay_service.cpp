@@ -1,0 +1,236 @@
+#include "toolkit/src/overlay_service.h"
+
+#include "toolkit/src/overlay_dialog.h"
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace toolkit {
+
+namespace {
+
+// Takes every mouse and key event that reaches it.
+class InputBlocker : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    bool event(QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+            event->accept();
+            return true;
+        default:
+            return QWidget::event(event);
+        }
+    }
+};
+
+QLabel* plainLabel(QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignCenter);
+    return label;
+}
+
+} // namespace
+
+OverlayService::OverlayService(QWidget* window) : QObject(window), window_(window)
+{
+    toastTimer_ = new QTimer(this);
+    toastTimer_->setSingleShot(true);
+    connect(toastTimer_, &QTimer::timeout, this, [this] {
+        if (toast_) {
+            toast_->deleteLater();
+            toast_ = nullptr;
+        }
+    });
+    window->installEventFilter(this);
+}
+
+OverlayService::~OverlayService() = default;
+
+void OverlayService::showToast(const QString& text, std::chrono::milliseconds duration)
+{
+    if (!window_) {
+        return;
+    }
+    if (!toast_) {
+        toast_ = plainLabel(window_);
+        toast_->setObjectName(QStringLiteral("overlayToast"));
+        toast_->setAttribute(Qt::WA_TransparentForMouseEvents);
+        toast_->setStyleSheet(QStringLiteral(
+            "QLabel#overlayToast { background: rgba(0, 0, 0, 200); color: white; border-radius: 8px; padding: 8px 14px; }"));
+    }
+    toast_->setText(text);
+    placeToast();
+    toast_->show();
+    restack();
+    toastTimer_->start(duration);
+}
+
+QLabel* OverlayService::toast() const
+{
+    return toast_.data();
+}
+
+void OverlayService::placeToast()
+{
+    if (!toast_ || !window_) {
+        return;
+    }
+    const QRect area = window_->rect();
+    const int maxWidth = std::max(40, area.width() * 4 / 5);
+    toast_->setMaximumWidth(maxWidth);
+    toast_->adjustSize();
+    const QSize size = toast_->size();
+    toast_->move(area.center().x() - size.width() / 2, area.bottom() - area.height() / 8 - size.height());
+}
+
+void OverlayService::showLoading(const QString& message)
+{
+    if (!window_) {
+        return;
+    }
+    if (!loading_) {
+        auto* blocker = new InputBlocker(window_);
+        blocker->setObjectName(QStringLiteral("overlayLoading"));
+        blocker->setFocusPolicy(Qt::StrongFocus);
+        blocker->setAttribute(Qt::WA_StyledBackground);
+        blocker->setStyleSheet(QStringLiteral("QWidget#overlayLoading { background: rgba(0, 0, 0, 80); }"));
+        auto* layout = new QVBoxLayout(blocker);
+        layout->setAlignment(Qt::AlignCenter);
+        auto* spinner = new QProgressBar(blocker);
+        spinner->setRange(0, 0); // busy indicator
+        spinner->setTextVisible(false);
+        spinner->setFixedWidth(120);
+        layout->addWidget(spinner, 0, Qt::AlignHCenter);
+        loadingText_ = plainLabel(blocker);
+        loadingText_->setStyleSheet(QStringLiteral("color: white;"));
+        layout->addWidget(loadingText_, 0, Qt::AlignHCenter);
+        loading_ = blocker;
+    }
+    loadingText_->setText(message);
+    loadingText_->setVisible(!message.isEmpty());
+    loading_->setGeometry(window_->rect());
+    loading_->show();
+    loading_->setFocus();
+    restack();
+}
+
+void OverlayService::dismissLoading()
+{
+    if (loading_) {
+        loading_->hide();
+        loading_->deleteLater();
+        loading_ = nullptr;
+    }
+}
+
+bool OverlayService::isLoading() const
+{
+    return !loading_.isNull();
+}
+
+QWidget* OverlayService::loadingOverlay() const
+{
+    return loading_.data();
+}
+
+OverlayDialog* OverlayService::showDialog(QWidget* content, const DialogOptions& options)
+{
+    if (!window_) {
+        delete content;
+        return nullptr;
+    }
+    OverlayDialog* dialog = options.tag.isEmpty() ? nullptr : this->dialog(options.tag);
+    if (dialog == nullptr) {
+        dialog = new OverlayDialog(options.tag, window_);
+        dialogs_.emplace_back(dialog);
+        connect(dialog, &OverlayDialog::finished, this, [this, dialog] {
+            std::erase_if(dialogs_, [dialog](const QPointer<OverlayDialog>& d) { return d.isNull() || d == dialog; });
+        });
+    }
+    dialog->setContent(content, options.alignment, options.margin);
+    dialog->show();
+    dialog->setFocus();
+    restack();
+    return dialog;
+}
+
+OverlayDialog* OverlayService::dialog(const QString& tag) const
+{
+    for (const QPointer<OverlayDialog>& dialog : dialogs_) {
+        if (dialog && !dialog->isClosing() && dialog->tag() == tag) {
+            return dialog.data();
+        }
+    }
+    return nullptr;
+}
+
+bool OverlayService::dismissDialog(const QString& tag)
+{
+    if (OverlayDialog* open = dialog(tag)) {
+        open->close();
+        return true;
+    }
+    return false;
+}
+
+int OverlayService::dialogCount() const
+{
+    return static_cast<int>(std::count_if(dialogs_.begin(), dialogs_.end(), [](const QPointer<OverlayDialog>& d) {
+        return d && !d->isClosing();
+    }));
+}
+
+void OverlayService::restack()
+{
+    for (const QPointer<OverlayDialog>& dialog : dialogs_) {
+        if (dialog) {
+            dialog->raise();
+        }
+    }
+    if (loading_) {
+        loading_->raise();
+    }
+    if (toast_) {
+        toast_->raise();
+    }
+}
+
+bool OverlayService::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == window_ && event->type() == QEvent::Resize) {
+        for (const QPointer<OverlayDialog>& dialog : dialogs_) {
+            if (dialog) {
+                dialog->relayout();
+            }
+        }
+        if (loading_) {
+            loading_->setGeometry(window_->rect());
+        }
+        placeToast();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace toolkit

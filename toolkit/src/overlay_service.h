@@ -1,0 +1,71 @@
+#pragma once
+// Overlays on the main window: toasts, a blocking loading overlay and
+// dialogs with at most one open per tag.
+
+#include <QMargins>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <chrono>
+#include <map>
+
+class QLabel;
+class QTimer;
+class QWidget;
+
+namespace toolkit {
+
+class OverlayDialog;
+
+class OverlayService : public QObject {
+    Q_OBJECT
+public:
+    static constexpr std::chrono::milliseconds kToastDuration{2000};
+
+    struct DialogOptions {
+        Qt::Alignment alignment = Qt::AlignCenter;
+        QString tag; // empty: never reused
+        QMargins margin;
+    };
+
+    explicit OverlayService(QWidget* window);
+    ~OverlayService() override;
+
+    [[nodiscard]] QWidget* window() const { return window_; }
+
+    // Shows `text` as plain text; a new toast replaces the one shown.
+    void showToast(const QString& text, std::chrono::milliseconds duration = kToastDuration);
+    [[nodiscard]] QLabel* toast() const;
+
+    // Covers the window and takes every click and key until dismissed;
+    // showing it again only changes the message.
+    void showLoading(const QString& message = {});
+    void dismissLoading();
+    [[nodiscard]] bool isLoading() const;
+    [[nodiscard]] QWidget* loadingOverlay() const;
+
+    // Shows `content` (taking it over) in a dialog. When a dialog with the
+    // same tag is open, that one gets the new content and options.
+    OverlayDialog* showDialog(QWidget* content, const DialogOptions& options);
+    [[nodiscard]] OverlayDialog* dialog(const QString& tag) const;
+    // Closes the dialog of `tag`, if open; answers whether one was.
+    bool dismissDialog(const QString& tag);
+    [[nodiscard]] int dialogCount() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void restack();
+    void placeToast();
+
+    QPointer<QWidget> window_;
+    QPointer<QLabel> toast_;
+    QTimer* toastTimer_ = nullptr;
+    QPointer<QWidget> loading_;
+    QPointer<QLabel> loadingText_;
+    std::vector<QPointer<OverlayDialog>> dialogs_;
+};
+
+} // namespace toolkit

@@ -1,0 +1,149 @@
+#include "toolkit/src/overlay_dialog.h"
+#include "toolkit/src/overlay_service.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+using toolkit::OverlayDialog;
+using toolkit::OverlayService;
+
+QWidget* fixedContent(int width, int height)
+{
+    auto* content = new QWidget;
+    content->setFixedSize(width, height);
+    return content;
+}
+
+class OverlayServiceTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        window.resize(400, 800);
+        button = new QPushButton(QStringLiteral("page button"), &window);
+        button->setGeometry(20, 20, 120, 40);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+
+    // Clicks as a user would: through the window, so whatever lies on top
+    // at that point gets it.
+    void clickAt(QPoint pos) { QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, pos); }
+
+    QWidget window;
+    QPushButton* button = nullptr;
+    OverlayService overlay{&window};
+};
+
+TEST_F(OverlayServiceTest, ToastShowsPlainTextAndGoesAway)
+{
+    EXPECT_EQ(OverlayService::kToastDuration, 2000ms);
+    overlay.showToast(QStringLiteral("<b>Tom</b>"), 50ms);
+    ASSERT_NE(overlay.toast(), nullptr);
+    EXPECT_EQ(overlay.toast()->textFormat(), Qt::PlainText);
+    EXPECT_EQ(overlay.toast()->text(), "<b>Tom</b>");
+    EXPECT_TRUE(overlay.toast()->isVisible());
+
+    // A toast does not take clicks.
+    QSignalSpy clicked(button, &QPushButton::clicked);
+    overlay.showToast(QStringLiteral("second"), 50ms);
+    EXPECT_EQ(overlay.toast()->text(), "second");
+    clickAt(button->geometry().center());
+    EXPECT_EQ(clicked.count(), 1);
+    QTRY_VERIFY(overlay.toast() == nullptr);
+}
+
+TEST_F(OverlayServiceTest, LoadingOverlayBlocksClicksUntilDismissed)
+{
+    QSignalSpy clicked(button, &QPushButton::clicked);
+    overlay.showLoading(QStringLiteral("<i>Settling</i>"));
+    ASSERT_TRUE(overlay.isLoading());
+    auto* message = overlay.loadingOverlay()->findChild<QLabel*>();
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->textFormat(), Qt::PlainText);
+    EXPECT_EQ(message->text(), "<i>Settling</i>");
+
+    clickAt(button->geometry().center());
+    EXPECT_EQ(clicked.count(), 0);
+
+    overlay.dismissLoading();
+    EXPECT_FALSE(overlay.isLoading());
+    clickAt(button->geometry().center());
+    EXPECT_EQ(clicked.count(), 1);
+}
+
+TEST_F(OverlayServiceTest, SecondDialogWithTheSameTagReusesTheOpenOne)
+{
+    QPointer<QWidget> first = fixedContent(100, 100);
+    OverlayDialog* dialog = overlay.showDialog(first, {Qt::AlignCenter, QStringLiteral("IndicatorSelectDialog"), {}});
+    QWidget* second = fixedContent(120, 80);
+    EXPECT_EQ(overlay.showDialog(second, {Qt::AlignCenter, QStringLiteral("IndicatorSelectDialog"), {}}), dialog);
+    EXPECT_EQ(overlay.dialogCount(), 1);
+    EXPECT_EQ(dialog->content(), second);
+    QTRY_VERIFY(first.isNull());
+
+    overlay.showDialog(fixedContent(50, 50), {Qt::AlignCenter, QStringLiteral("indicatorHelpDialog"), {}});
+    EXPECT_EQ(overlay.dialogCount(), 2);
+    EXPECT_TRUE(overlay.dismissDialog(QStringLiteral("indicatorHelpDialog")));
+    EXPECT_FALSE(overlay.dismissDialog(QStringLiteral("indicatorHelpDialog")));
+    EXPECT_EQ(overlay.dialogCount(), 1);
+}
+
+TEST_F(OverlayServiceTest, EscapeKeepsTheDialogAndAMaskClickClosesIt)
+{
+    auto* content = fixedContent(200, 200);
+    auto* inner = new QPushButton(QStringLiteral("inside"), content);
+    OverlayDialog* dialog = overlay.showDialog(content, {Qt::AlignCenter, QStringLiteral("d"), {}});
+    QSignalSpy finished(dialog, &OverlayDialog::finished);
+
+    QTest::keyClick(inner, Qt::Key_Escape);
+    QTest::keyClick(window.windowHandle(), Qt::Key_Escape);
+    QTest::keyClick(window.windowHandle(), Qt::Key_Back);
+    EXPECT_EQ(finished.count(), 0);
+
+    // Inside the frame, and on the page's button under the mask: stays open.
+    QSignalSpy pageClicked(button, &QPushButton::clicked);
+    clickAt(dialog->frame()->geometry().center() + QPoint(0, 80));
+    clickAt(button->geometry().center());
+    EXPECT_EQ(pageClicked.count(), 0);
+    ASSERT_EQ(finished.count(), 1); // the click on the page's button hit the mask
+    EXPECT_EQ(overlay.dialogCount(), 0);
+}
+
+TEST_F(OverlayServiceTest, FrameSitsAtItsAlignmentInsideTheMargin)
+{
+    struct Case {
+        Qt::Alignment alignment;
+        QMargins margin;
+        QRect frame;
+    };
+    const Case cases[] = {
+        {Qt::AlignCenter, {20, 20, 20, 20}, QRect(150, 350, 100, 100)},
+        {Qt::AlignBottom | Qt::AlignHCenter, {}, QRect(150, 700, 100, 100)},
+        {Qt::AlignTop | Qt::AlignHCenter, {0, 10, 0, 0}, QRect(150, 10, 100, 100)},
+    };
+    for (const Case& c : cases) {
+        OverlayDialog* dialog = overlay.showDialog(fixedContent(100, 100), {c.alignment, QStringLiteral("x"), c.margin});
+        EXPECT_EQ(dialog->geometry(), window.rect());
+        EXPECT_EQ(dialog->frame()->geometry(), c.frame);
+    }
+
+    // Content that expands sideways takes the whole width within the margin;
+    // the frame follows the window.
+    auto* wide = new QWidget;
+    wide->setFixedHeight(300);
+    wide->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    OverlayDialog* sheet = overlay.showDialog(wide, {Qt::AlignBottom | Qt::AlignHCenter, QStringLiteral("x"), {}});
+    EXPECT_EQ(sheet->frame()->geometry(), QRect(0, 500, 400, 300));
+    window.resize(500, 600);
+    QTRY_COMPARE(sheet->frame()->geometry(), QRect(0, 300, 500, 300));
+}
+
+} // namespace
