@@ -1,0 +1,515 @@
+#include "toolkit/src/router.h"
+
+#include "toolkit/src/guard.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLoggingCategory>
+#include <QStackedLayout>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace toolkit {
+
+Q_LOGGING_CATEGORY(lcRouter, "toolkit.router")
+
+QWidget* messagePage(const QString& text)
+{
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    auto* label = new QLabel(text, page);
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    layout->addWidget(label);
+    return page;
+}
+
+namespace {
+
+void discard(QWidget* widget)
+{
+    if (widget != nullptr) {
+        widget->hide();
+        widget->setParent(nullptr);
+        widget->deleteLater();
+    }
+}
+
+} // namespace
+
+Router::Router(Config config, QWidget* parent) : QWidget(parent), config_(std::move(config))
+{
+    setFocusPolicy(Qt::StrongFocus);
+    rootLayout_ = new QStackedLayout(this);
+    branches_.resize(config_.branches.size());
+    go(config_.initialLocation);
+}
+
+Router::~Router() = default;
+
+void Router::run(std::function<void()> step)
+{
+    // A page built during a navigation that navigates itself waits its turn.
+    queued_.push_back(std::move(step));
+    if (navigating_) {
+        return;
+    }
+    navigating_ = true;
+    while (!queued_.empty()) {
+        auto next = std::move(queued_.front());
+        queued_.pop_front();
+        guard(next, [](const QString& text) { qCWarning(lcRouter) << "navigation failed:" << text; });
+    }
+    navigating_ = false;
+    settle();
+}
+
+void Router::go(const QString& location, std::any extra)
+{
+    run([this, location, extra = std::move(extra)] { goTo(resolve(location, extra)); });
+}
+
+void Router::push(const QString& location, std::any extra)
+{
+    run([this, location, extra = std::move(extra)] { pushTo(resolve(location, extra)); });
+}
+
+void Router::replace(const QString& location, std::any extra)
+{
+    run([this, location, extra = std::move(extra)] {
+        const Target target = resolve(location, extra);
+        if (hasShell() && root_.size() == 1) {
+            BranchStack& branch = branches_[currentBranch_];
+            if (branch.pages.size() > 1) {
+                truncateBranch(branch, branch.pages.size() - 1);
+                pushTo(target);
+            } else {
+                goTo(target);
+            }
+        } else if (root_.size() > 1) {
+            truncateRoot(root_.size() - 1);
+            pushTo(target);
+        } else {
+            goTo(target);
+        }
+    });
+}
+
+bool Router::pop()
+{
+    if (!canPop()) {
+        return false;
+    }
+    run([this] {
+        if (root_.size() > 1) {
+            truncateRoot(root_.size() - 1);
+        } else if (hasShell()) {
+            BranchStack& branch = branches_[currentBranch_];
+            truncateBranch(branch, branch.pages.size() - 1);
+        }
+    });
+    return true;
+}
+
+bool Router::maybePop()
+{
+    if (!canPop()) {
+        return false;
+    }
+    if (Page* top = topPage(); top != nullptr && top->guard) {
+        bool allowed = false;
+        guard([&] { allowed = top->guard(); },
+              [](const QString& text) { qCWarning(lcRouter) << "pop guard failed:" << text; });
+        if (!allowed) {
+            return false;
+        }
+    }
+    return pop();
+}
+
+bool Router::canPop() const
+{
+    if (root_.size() > 1) {
+        return true;
+    }
+    return hasShell() && branches_[currentBranch_].pages.size() > 1;
+}
+
+void Router::goBranch(int index)
+{
+    if (index < 0 || index >= branchCount()) {
+        return;
+    }
+    if (!hasShell()) {
+        go(config_.branches[index].path);
+        return;
+    }
+    run([this, index] {
+        const BranchStack& branch = branches_[index];
+        const bool reselect = index == currentBranch_;
+        const QString wanted =
+            reselect || branch.pages.empty() ? config_.branches[index].path : branch.pages.back().location;
+        const Target target = resolve(wanted, {});
+        if (target.kind == Target::Kind::Cover || target.kind == Target::Kind::Error ||
+            target.branch != index || target.match.location.text != wanted) {
+            goTo(target); // redirected elsewhere
+            return;
+        }
+        truncateRoot(1);
+        if (reselect && !branches_[index].pages.empty()) {
+            truncateBranch(branches_[index], 1);
+        }
+        showBranch(index);
+    });
+}
+
+int Router::branchDepth(int index) const
+{
+    if (index < 0 || index >= branchCount()) {
+        return 0;
+    }
+    return static_cast<int>(branches_[index].pages.size());
+}
+
+QString Router::location() const
+{
+    return shownLocation_;
+}
+
+QWidget* Router::currentPage() const
+{
+    return const_cast<Router*>(this)->topPage() ? const_cast<Router*>(this)->topPage()->widget.data() : nullptr;
+}
+
+bool Router::contains(const QWidget* page) const
+{
+    if (page == nullptr) {
+        return false;
+    }
+    for (const Page& entry : root_) {
+        if (entry.widget == page) {
+            return true;
+        }
+    }
+    for (const BranchStack& branch : branches_) {
+        for (const Page& entry : branch.pages) {
+            if (entry.widget == page) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+void Router::setPopGuard(QWidget* page, std::function<bool()> guardFn)
+{
+    for (Page& entry : root_) {
+        if (entry.widget == page) {
+            entry.guard = guardFn;
+        }
+    }
+    for (BranchStack& branch : branches_) {
+        for (Page& entry : branch.pages) {
+            if (entry.widget == page) {
+                entry.guard = guardFn;
+            }
+        }
+    }
+}
+
+void Router::keyPressEvent(QKeyEvent* event)
+{
+    const bool back = event->key() == Qt::Key_Back ||
+                      (event->key() == Qt::Key_Left && event->modifiers() == Qt::AltModifier);
+    if (back) {
+        maybePop();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+Router::Target Router::resolve(const QString& location, std::any extra) const
+{
+    QString current = location;
+    if (config_.redirect) {
+        QStringList seen{current};
+        int redirects = 0;
+        while (true) {
+            std::optional<QString> next;
+            QString failure;
+            guard([&] { next = config_.redirect(Location::parse(current)); },
+                  [&](const QString& text) { failure = text; });
+            if (!failure.isEmpty()) {
+                Target error;
+                error.match.location = Location::parse(current);
+                error.error = QStringLiteral("Redirect failed: ") + failure;
+                return error;
+            }
+            if (!next || *next == current) {
+                break;
+            }
+            if (++redirects > config_.redirectLimit || seen.contains(*next)) {
+                Target error;
+                error.match.location = Location::parse(location);
+                error.error = redirects > config_.redirectLimit ? QStringLiteral("Too many redirects")
+                                                                : QStringLiteral("Redirect loop");
+                return error;
+            }
+            seen << *next;
+            current = *next;
+        }
+    }
+    return match(current, std::move(extra));
+}
+
+Router::Target Router::match(const QString& location, std::any extra) const
+{
+    Target target;
+    target.match.location = Location::parse(location);
+    target.match.extra = std::move(extra);
+    const QString& path = target.match.location.path;
+    auto take = [&](Target::Kind kind, int branch, const QString& pattern, const PageBuilder& build) {
+        if (auto parameters = matchPattern(pattern, path)) {
+            target.kind = kind;
+            target.branch = branch;
+            target.build = &build;
+            target.match.pattern = pattern;
+            target.match.pathParameters = std::move(*parameters);
+            return true;
+        }
+        return false;
+    };
+    for (int i = 0; i < branchCount(); ++i) {
+        const Branch& branch = config_.branches[i];
+        if (take(Target::Kind::BranchRoot, i, branch.path, branch.build)) {
+            return target;
+        }
+        for (const Route& route : branch.routes) {
+            if (take(Target::Kind::InBranch, i, route.pattern, route.build)) {
+                return target;
+            }
+        }
+    }
+    for (const Route& route : config_.routes) {
+        if (take(Target::Kind::Cover, -1, route.pattern, route.build)) {
+            return target;
+        }
+    }
+    target.error = QStringLiteral("Page not found: ") + path;
+    return target;
+}
+
+QWidget* Router::buildPage(const Target& target) const
+{
+    if (target.kind == Target::Kind::Error || target.build == nullptr || !*target.build) {
+        return errorPage(target.match.location, target.error);
+    }
+    QWidget* page = nullptr;
+    QString failure;
+    guard([&] { page = (*target.build)(target.match); }, [&](const QString& text) { failure = text; });
+    if (page == nullptr) {
+        return errorPage(target.match.location,
+                         failure.isEmpty() ? QStringLiteral("No page for ") + target.match.location.path : failure);
+    }
+    return page;
+}
+
+QWidget* Router::errorPage(const Location& location, const QString& message) const
+{
+    qCWarning(lcRouter) << message << "at" << location.text;
+    QWidget* page = nullptr;
+    if (config_.errorPage) {
+        guard([&] { page = config_.errorPage(location, message); }, [](const QString&) {});
+    }
+    return page != nullptr ? page : messagePage(message);
+}
+
+void Router::goTo(const Target& target)
+{
+    const QString& text = target.match.location.text;
+    if (target.kind == Target::Kind::Cover || target.kind == Target::Kind::Error) {
+        // Same location as the only page: that page stays.
+        if (target.kind == Target::Kind::Cover && root_.size() == 1 && !hasShell() && root_[0].location == text) {
+            return;
+        }
+        QWidget* page = buildPage(target);
+        truncateRoot(0);
+        pushRoot(text, page);
+        return;
+    }
+    ensureShell();
+    truncateRoot(1);
+    BranchStack& branch = branches_[target.branch];
+    const QString rootLocation =
+        target.kind == Target::Kind::BranchRoot ? text : config_.branches[target.branch].path;
+    if (!branch.pages.empty() && branch.pages.front().location == rootLocation) {
+        truncateBranch(branch, 1);
+    } else {
+        truncateBranch(branch, 0);
+        QWidget* root = target.kind == Target::Kind::BranchRoot ? buildPage(target)
+                                                                : buildPage(match(rootLocation, {}));
+        pushBranch(target.branch, rootLocation, root);
+    }
+    if (target.kind == Target::Kind::InBranch) {
+        pushBranch(target.branch, text, buildPage(target));
+    }
+    showBranch(target.branch);
+}
+
+void Router::pushTo(const Target& target)
+{
+    const QString& text = target.match.location.text;
+    if (target.kind == Target::Kind::Cover || target.kind == Target::Kind::Error) {
+        pushRoot(text, buildPage(target));
+        return;
+    }
+    if (!hasShell()) {
+        goTo(target);
+        return;
+    }
+    truncateRoot(1);
+    BranchStack& branch = branches_[target.branch];
+    if (target.kind == Target::Kind::BranchRoot) {
+        if (branch.pages.empty()) {
+            pushBranch(target.branch, text, buildPage(target));
+        }
+    } else {
+        if (branch.pages.empty()) {
+            const QString& rootLocation = config_.branches[target.branch].path;
+            pushBranch(target.branch, rootLocation, buildPage(match(rootLocation, {})));
+        }
+        pushBranch(target.branch, text, buildPage(target));
+    }
+    showBranch(target.branch);
+}
+
+bool Router::hasShell() const
+{
+    return !shell_.isNull() && !root_.empty() && root_.front().widget == shell_;
+}
+
+void Router::ensureShell()
+{
+    if (hasShell()) {
+        return;
+    }
+    truncateRoot(0);
+    branchArea_ = new QStackedWidget;
+    for (BranchStack& branch : branches_) {
+        branch.host = new QStackedWidget(branchArea_);
+        branch.pages.clear();
+        branchArea_->addWidget(branch.host);
+    }
+    QWidget* shell = nullptr;
+    if (config_.shell) {
+        guard([&] { shell = config_.shell(*this, branchArea_); },
+              [](const QString& text) { qCWarning(lcRouter) << "shell failed:" << text; });
+    }
+    if (shell == nullptr) {
+        shell = branchArea_;
+    }
+    shell_ = shell;
+    currentBranch_ = -1;
+    root_.push_back({QString(), shell_, {}});
+    rootLayout_->addWidget(shell_);
+}
+
+void Router::truncateRoot(std::size_t keep)
+{
+    while (root_.size() > keep) {
+        Page page = std::move(root_.back());
+        root_.pop_back();
+        if (page.widget && page.widget == shell_) {
+            for (BranchStack& branch : branches_) {
+                branch.host = nullptr;
+                branch.pages.clear();
+            }
+            branchArea_ = nullptr;
+            shell_ = nullptr;
+            currentBranch_ = -1;
+        }
+        if (page.widget) {
+            rootLayout_->removeWidget(page.widget);
+            discard(page.widget);
+        }
+    }
+}
+
+void Router::truncateBranch(BranchStack& branch, std::size_t keep)
+{
+    while (branch.pages.size() > keep) {
+        QPointer<QWidget> widget = branch.pages.back().widget;
+        branch.pages.pop_back();
+        if (widget && branch.host != nullptr) {
+            branch.host->removeWidget(widget);
+        }
+        discard(widget);
+    }
+}
+
+void Router::pushRoot(const QString& location, QWidget* page)
+{
+    root_.push_back({location, page, {}});
+    rootLayout_->addWidget(page);
+}
+
+void Router::pushBranch(int index, const QString& location, QWidget* page)
+{
+    BranchStack& branch = branches_[index];
+    branch.pages.push_back({location, page, {}});
+    branch.host->addWidget(page);
+}
+
+void Router::showBranch(int index)
+{
+    BranchStack& branch = branches_[index];
+    if (branch.pages.empty()) {
+        const QString& rootLocation = config_.branches[index].path;
+        pushBranch(index, rootLocation, buildPage(match(rootLocation, {})));
+    }
+    currentBranch_ = index;
+}
+
+Router::Page* Router::topPage()
+{
+    if (root_.empty()) {
+        return nullptr;
+    }
+    if (root_.size() == 1 && hasShell()) {
+        BranchStack& branch = branches_[currentBranch_];
+        return branch.pages.empty() ? nullptr : &branch.pages.back();
+    }
+    return &root_.back();
+}
+
+void Router::settle()
+{
+    if (!root_.empty() && root_.back().widget) {
+        rootLayout_->setCurrentWidget(root_.back().widget);
+    }
+    if (hasShell()) {
+        for (BranchStack& branch : branches_) {
+            if (branch.host != nullptr && !branch.pages.empty()) {
+                branch.host->setCurrentWidget(branch.pages.back().widget);
+            }
+        }
+        branchArea_->setCurrentWidget(branches_[currentBranch_].host);
+    }
+    const int branch = currentBranch();
+    const Page* top = topPage();
+    const QString location = top != nullptr ? top->location : QString();
+    if (branch != shownBranch_) {
+        shownBranch_ = branch;
+        if (branch >= 0) {
+            emit branchChanged(branch);
+        }
+    }
+    if (location != shownLocation_) {
+        shownLocation_ = location;
+        emit locationChanged(location);
+    }
+}
+
+} // namespace toolkit

@@ -1,0 +1,162 @@
+#pragma once
+// Location-based navigation: a table of routes building pages from their
+// location, a shell of branches each with its own page stack, and pages
+// that cover the shell.
+
+#include "toolkit/src/route_match.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QStackedLayout;
+class QStackedWidget;
+
+namespace toolkit {
+
+// A centred plain-text page (error pages, missing arguments).
+QWidget* messagePage(const QString& text);
+
+class Router : public QWidget {
+    Q_OBJECT
+public:
+    // Makes the page of a matched location; a null page or an exception
+    // shows the error page instead.
+    using PageBuilder = std::function<QWidget*(const RouteMatch&)>;
+
+    struct Route {
+        QString pattern;
+        PageBuilder build;
+    };
+
+    // One branch of the shell: its first page and the routes pushed inside it.
+    struct Branch {
+        QString path;
+        PageBuilder build;
+        std::vector<Route> routes;
+    };
+
+    // Makes the frame around the branches; it must show `branchArea`.
+    using ShellBuilder = std::function<QWidget*(Router& router, QWidget* branchArea)>;
+    // Another location to go to instead, or nothing.
+    using Redirect = std::function<std::optional<QString>(const Location& target)>;
+    using ErrorBuilder = std::function<QWidget*(const Location& location, const QString& message)>;
+
+    struct Config {
+        QString initialLocation = QStringLiteral("/");
+        std::vector<Branch> branches;
+        ShellBuilder shell;
+        std::vector<Route> routes; // pages that cover the shell
+        Redirect redirect;
+        int redirectLimit = 5;
+        ErrorBuilder errorPage; // default: messagePage
+    };
+
+    // Builds the page of the initial location at once.
+    explicit Router(Config config, QWidget* parent = nullptr);
+    ~Router() override;
+
+    // Replaces the whole stack; a branch location shows that branch with its
+    // stack reset to that location.
+    void go(const QString& location, std::any extra = {});
+    // Puts the location's page on top. A branch location closes the pages
+    // covering the shell and is pushed inside its branch.
+    void push(const QString& location, std::any extra = {});
+    // Replaces the top page.
+    void replace(const QString& location, std::any extra = {});
+    // Removes the top page; false when there is only one.
+    bool pop();
+    // As pop, but a page's pop guard may refuse (the back key, back arrows).
+    bool maybePop();
+    [[nodiscard]] bool canPop() const;
+
+    // Shows branch `index`; the shown branch returns to its first page.
+    void goBranch(int index);
+    [[nodiscard]] int currentBranch() const { return hasShell() ? currentBranch_ : -1; }
+    [[nodiscard]] int branchCount() const { return static_cast<int>(config_.branches.size()); }
+    [[nodiscard]] int branchDepth(int index) const;
+    [[nodiscard]] int rootDepth() const { return static_cast<int>(root_.size()); }
+    [[nodiscard]] QWidget* shell() const { return shell_.data(); }
+
+    [[nodiscard]] QString location() const;
+    [[nodiscard]] QWidget* currentPage() const;
+    // Whether `page` is on one of the stacks (still mounted).
+    [[nodiscard]] bool contains(const QWidget* page) const;
+    // `guard` answers whether maybePop may remove `page`; when it refuses it
+    // runs its own flow.
+    void setPopGuard(QWidget* page, std::function<bool()> guard);
+
+signals:
+    void locationChanged(const QString& location);
+    void branchChanged(int index);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    struct Page {
+        QString location;
+        QPointer<QWidget> widget;
+        std::function<bool()> guard;
+    };
+    struct BranchStack {
+        QStackedWidget* host = nullptr;
+        std::vector<Page> pages;
+    };
+    struct Target {
+        enum class Kind { BranchRoot, InBranch, Cover, Error } kind = Kind::Error;
+        int branch = -1;
+        const PageBuilder* build = nullptr;
+        RouteMatch match;
+        QString error;
+    };
+
+    void run(std::function<void()> step);
+    [[nodiscard]] Target resolve(const QString& location, std::any extra) const;
+    [[nodiscard]] Target match(const QString& location, std::any extra) const;
+    [[nodiscard]] QWidget* buildPage(const Target& target) const;
+    [[nodiscard]] QWidget* errorPage(const Location& location, const QString& message) const;
+
+    void goTo(const Target& target);
+    void pushTo(const Target& target);
+    [[nodiscard]] bool hasShell() const;
+    void ensureShell();
+    void truncateRoot(std::size_t keep);
+    void truncateBranch(BranchStack& branch, std::size_t keep);
+    void pushRoot(const QString& location, QWidget* page);
+    void pushBranch(int index, const QString& location, QWidget* page);
+    void showBranch(int index);
+    void settle();
+    [[nodiscard]] Page* topPage();
+
+    Config config_;
+    QStackedLayout* rootLayout_ = nullptr;
+    std::vector<Page> root_;
+    QPointer<QWidget> shell_;
+    QStackedWidget* branchArea_ = nullptr;
+    std::vector<BranchStack> branches_;
+    int currentBranch_ = -1;
+    int shownBranch_ = -1;
+    QString shownLocation_;
+    bool navigating_ = false;
+    std::deque<std::function<void()>> queued_;
+};
+
+// A builder for routes that need an extra object of type T: any other or no
+// object gives messagePage(missingText).
+template <class T>
+Router::PageBuilder requireExtra(std::function<QWidget*(const RouteMatch&, const T&)> build, QString missingText)
+{
+    return [build = std::move(build), missingText = std::move(missingText)](const RouteMatch& match) -> QWidget* {
+        if (const T* extra = match.extraAs<T>()) {
+            return build(match, *extra);
+        }
+        return messagePage(missingText);
+    };
+}
+
+} // namespace toolkit
