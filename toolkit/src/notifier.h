@@ -84,7 +84,7 @@ protected:
     // the text and clears its loading flag). Answers the task's value, or
     // nothing when it failed.
     template <class T>
-    auto guard(QCoro::Task<T> task, std::function<S(const S&, const QString&)> failed)
+    auto guardTask(QCoro::Task<T> task, std::function<S(const S&, const QString&)> failed)
     {
         return guarded(std::move(task), [self = alive(this), failed = std::move(failed)](const QString& text) {
             if (self) {

@@ -166,8 +166,9 @@ public:
         overrides_[&holder] = [factory](Ref& ref) -> std::unique_ptr<NotifierBase> { return factory(ref); };
     }
 
-    // Reads once. An auto-release holder that nobody watches is released on
-    // the next turn of the event loop.
+    // Reads once; the reference lasts until the next state change, so copy
+    // what you keep. An auto-release holder that nobody watches is released
+    // on the next turn of the event loop.
     template <class H>
     const auto& read(const H& holder)
     {
@@ -190,15 +191,17 @@ public:
         return Watch<typename H::NotifierType>(detail::WatchToken(elementFor(holder), {}));
     }
 
-    // As above, and calls onChange(const State&) after every change.
+    // As above, and calls onChange(const State&) after every change while
+    // `context` lives (no context: while the handle lives).
     template <class H, class F>
     Watch<typename H::NotifierType> watch(const H& holder, QObject* context, F onChange)
     {
         using N = typename H::NotifierType;
         detail::Element* element = elementFor(holder);
-        auto connection = connect(element, &detail::Element::changed, context, [element, onChange]() {
-            deliver([&] { onChange(static_cast<N*>(element->notifier())->state()); });
-        });
+        auto connection = connect(element, &detail::Element::changed, context ? context : element,
+                                  [element, onChange]() {
+                                      deliver([&] { onChange(static_cast<N*>(element->notifier())->state()); });
+                                  });
         return Watch<N>(detail::WatchToken(element, std::move(connection)));
     }
 
@@ -211,7 +214,8 @@ public:
         detail::Element* element = elementFor(holder);
         auto last = std::make_shared<std::decay_t<decltype(selector(std::declval<const typename N::State&>()))>>(
             selector(static_cast<N*>(element->notifier())->state()));
-        auto connection = connect(element, &detail::Element::changed, context, [element, selector, onChange, last]() {
+        auto connection = connect(element, &detail::Element::changed, context ? context : element,
+                                  [element, selector, onChange, last]() {
             deliver([&] {
                 auto part = selector(static_cast<N*>(element->notifier())->state());
                 if (!(part == *last)) {

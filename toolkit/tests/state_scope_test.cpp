@@ -63,7 +63,7 @@ public:
     QCoro::Task<> loadFailing(FakeReply* reply)
     {
         setState({state().count, true, {}, state().label});
-        co_await guard(failAfter(reply), [](const CountState& s, const QString& text) {
+        co_await guardTask(failAfter(reply), [](const CountState& s, const QString& text) {
             return CountState{s.count, false, text, s.label};
         });
     }
@@ -105,7 +105,7 @@ TEST_F(StateScopeTest, ValueHolderNotifiesOnlyOnRealChangesAndHonoursRootOverrid
 {
     EXPECT_EQ(scope.read(themeHolder), 1);
     int calls = 0;
-    auto watch = scope.watch(themeHolder, &scope, [&](int) { ++calls; });
+    auto watch = scope.watch(themeHolder, nullptr, [&](int) { ++calls; });
     scope.notifier(themeHolder)->set(1);
     EXPECT_EQ(calls, 0);
     scope.notifier(themeHolder)->set(3);
