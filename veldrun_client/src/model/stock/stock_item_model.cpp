@@ -1,0 +1,9 @@
+#include "veldrun_client/src/model/stock/stock_item_model.h"
+
+#include "veldrun_client/src/model/record_codec.h"
+
+namespace veldrun {
+
+VELDRUN_RECORD_DEFINE(StockItemModel)
+
+}  // namespace veldrun
