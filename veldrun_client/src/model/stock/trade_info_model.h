@@ -14,11 +14,11 @@ class TradeInfoModel {
 public:
     // The values a copy replaces; an empty one keeps the old value.
     struct Changes {
-        std::optional<double> totalAssets;
-        std::optional<double> availableAssets;
-        std::optional<double> currentPrice;
-        std::optional<std::int64_t> holdingShares;
-        std::optional<double> costPrice;
+        std::optional<double> totalAssets{};
+        std::optional<double> availableAssets{};
+        std::optional<double> currentPrice{};
+        std::optional<std::int64_t> holdingShares{};
+        std::optional<double> costPrice{};
     };
 
     // An account of zeros.
