@@ -160,6 +160,15 @@ std::size_t hashOf(const OrderedMap<V>& v)
     return sum;
 }
 
+// Every value in order, combined.
+template <class... T>
+std::size_t hashAll(const T&... values)
+{
+    std::size_t seed = sizeof...(T);
+    (hashCombine(seed, hashOf(values)), ...);
+    return seed;
+}
+
 // --- text form --------------------------------------------------------------
 
 template <class T>

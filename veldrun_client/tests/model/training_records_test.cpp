@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "toolkit/src/locale.h"
+#include "veldrun_client/generated/s.h"
 #include "veldrun_client/src/model/stock/train_type.h"
 #include "veldrun_client/src/model/stock/training_session_model.h"
 #include "veldrun_client/src/model/stock/training_trade_log_model.h"
@@ -46,6 +48,16 @@ TEST(TrainType, ValuesNamesAndMinuteKinds)
         EXPECT_EQ(TrainType::fromValue(row.value), row.type) << row.value;
         EXPECT_FALSE(row.type.label().isEmpty());
     }
+}
+
+TEST(TrainType, LabelFollowsTheCurrentLanguage)
+{
+    EXPECT_EQ(TrainType(TrainType::minThreeDayRandom).label(), "Random 3-Day Minute");
+    EXPECT_EQ(TrainType(TrainType::pkBattle).label(), "pk");
+    S::load(toolkit::Locale("zh"));
+    EXPECT_EQ(TrainType(TrainType::pkBattle).label(), QString::fromUtf8("对战"));
+    S::load(toolkit::Locale("en"));
+    EXPECT_EQ(TrainType(TrainType::random).label(), "Random Practice");
 }
 
 TEST(TrainType, UnknownValuesGiveRandom)

@@ -78,11 +78,7 @@ public:
 
     std::size_t hash() const
     {
-        std::size_t seed = std::hash<std::int64_t>{}(page_);
-        record::hashCombine(seed, std::hash<std::int64_t>{}(size_));
-        record::hashCombine(seed, std::hash<std::int64_t>{}(total_));
-        record::hashCombine(seed, record::hashOf(*items_));
-        return seed;
+        return record::hashAll(page_, size_, total_, *items_);
     }
 
     std::string toString() const

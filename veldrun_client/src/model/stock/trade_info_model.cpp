@@ -76,15 +76,8 @@ std::string TradeInfoModel::toString() const
 
 std::size_t TradeInfoModel::hash() const
 {
-    using record::hashCombine;
-    using record::hashOf;
-    std::size_t seed = hashOf(totalAssets_);
-    hashCombine(seed, hashOf(availableAssets_));
-    hashCombine(seed, hashOf(currentPrice_));
-    hashCombine(seed, hashOf(holdingShares_));
-    hashCombine(seed, hashOf(costPrice_));
-    hashCombine(seed, hashOf(principal_));
-    return seed;
+    return record::hashAll(totalAssets_, availableAssets_, currentPrice_, holdingShares_, costPrice_,
+                           principal_);
 }
 
 }  // namespace veldrun

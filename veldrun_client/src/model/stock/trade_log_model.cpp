@@ -41,15 +41,7 @@ std::string TradeLogModel::toString() const
 
 std::size_t TradeLogModel::hash() const
 {
-    using record::hashCombine;
-    using record::hashOf;
-    std::size_t seed = hashOf(serialNo_);
-    hashCombine(seed, hashOf(amount_));
-    hashCombine(seed, hashOf(quantity_));
-    hashCombine(seed, hashOf(unitPrice_));
-    hashCombine(seed, hashOf(tradeTime_));
-    hashCombine(seed, hashOf(tradeType_));
-    return seed;
+    return record::hashAll(serialNo_, amount_, quantity_, unitPrice_, tradeTime_, tradeType_);
 }
 
 }  // namespace veldrun

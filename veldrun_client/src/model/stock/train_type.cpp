@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "veldrun_client/src/model/model_labels.h"
+#include "veldrun_client/generated/s.h"
 
 namespace veldrun {
 namespace {
@@ -51,12 +51,42 @@ TrainType TrainType::fromValue(std::string_view text)
 
 std::string_view TrainType::value() const { return kEntries[static_cast<std::size_t>(value_)].value; }
 
-QString TrainType::label() const { return model_labels::trainTypeLabel(*this); }
-
 bool TrainType::isMinute() const { return kEntries[static_cast<std::size_t>(value_)].minute; }
 
 std::string_view TrainType::name() const { return kEntries[static_cast<std::size_t>(value_)].name; }
 
 std::string TrainType::toString() const { return std::string(typeName()) + "." + std::string(name()); }
+
+QString TrainType::label() const
+{
+    const S& s = S::current();
+    switch (value_) {
+    case TrainType::random:
+        return s.randomPractice();
+    case TrainType::limitUp:
+        return s.limitUpCharge();
+    case TrainType::limitDown:
+        return s.limitDownFix();
+    case TrainType::breakout:
+        return s.breakoutTraining();
+    case TrainType::strategy:
+        return s.strategyTraining();
+    case TrainType::pattern:
+        return s.patternTraining();
+    case TrainType::custom:
+        return s.customReview();
+    case TrainType::minRandom:
+        return s.minRandom();
+    case TrainType::minTarget:
+        return s.minTarget();
+    case TrainType::minThreeDayRandom:
+        return s.minThreeDayRandom();
+    case TrainType::minThreeDayTarget:
+        return s.minThreeDayTarget();
+    case TrainType::pkBattle:
+        return s.pkBattle();
+    }
+    return {};
+}
 
 }  // namespace veldrun
