@@ -1,0 +1,43 @@
+#pragma once
+
+#include "testing/service_double/src/detail/api_context.h"
+
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+namespace service_double::detail {
+
+using Handler = std::function<Reply(ApiContext&)>;
+
+// Method and path patterns ("/api/v1/tickets/{id}/reply") to handlers; the
+// first route added wins, so literal paths go before captured ones.
+class Router {
+public:
+    void add(const QByteArray& method, const QString& pattern, Handler handler);
+
+    struct Match {
+        const Handler* handler = nullptr;
+        QHash<QString, QString> params;
+        bool pathKnown = false;  // some route has this path, maybe with another method
+    };
+    Match match(const QByteArray& method, const QStringList& segments) const;
+
+private:
+    struct Route {
+        QByteArray method;
+        QStringList segments;
+        Handler handler;
+    };
+    std::vector<Route> routes_;
+};
+
+// Route groups.
+void addAccountRoutes(Router& router);
+void addSupportRoutes(Router& router);
+void addTrainingRoutes(Router& router);
+void addMarketRoutes(Router& router);
+void addPkRoutes(Router& router);
+
+}  // namespace service_double::detail

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace service_double {
+
+namespace detail {
+class World;
+}
+
+// Direct access to the double's data, for tests that seed or inspect it
+// without going through HTTP. Everything here changes the running double at
+// once.
+class ServiceState {
+public:
+    // Seeded accounts (password "Passw0rd!"): the demo trader with a played
+    // history, tickets, a watchlist and past battles, and a rival for PK.
+    static QString traderEmail();
+    static QString rivalEmail();
+    static QString seedPassword();
+
+    ServiceState();
+    ~ServiceState();
+    ServiceState(const ServiceState&) = delete;
+    ServiceState& operator=(const ServiceState&) = delete;
+
+    // Back to the freshly seeded world.
+    void reset();
+
+    // Accounts.
+    QString addUser(const QString& email, const QString& password, const QString& fullName);  // user id
+    std::optional<QString> userId(const QString& email) const;
+    std::optional<QString> inviteCode(const QString& email) const;
+    // A valid access token for the account, as if it had signed in.
+    QString issueToken(const QString& email);
+    void revokeTokens(const QString& email);
+    bool isTokenValid(const QString& token) const;
+    // The last verification code "sent" to the address.
+    std::optional<QString> lastEmailCode(const QString& email) const;
+
+    // Configuration entries; the value is JSON text ("{base}" in it becomes
+    // the double's address when served).
+    void setConfig(const QString& key, const QString& jsonText);
+    void removeConfig(const QString& key);
+
+    QStringList stockCodes() const;
+
+    struct SessionView {
+        QString id;
+        QString userId;
+        QString tsCode;
+        QString trainType;
+        QString status;
+        double principal = 0;
+        double availableAssets = 0;
+        qint64 holdingShares = 0;
+        double costPrice = 0;
+        std::optional<double> finalTotalAssets;
+        std::optional<double> profitRate;
+        int tradeCount = 0;
+    };
+    std::optional<SessionView> session(const QString& id) const;
+    std::vector<SessionView> sessionsOf(const QString& email) const;  // oldest first
+
+    struct RoomView {
+        QString id;
+        QString code;
+        QString status;
+        QString player1Id;
+        QString player2Id;
+        bool botMatch = false;
+    };
+    std::optional<RoomView> room(const QString& id) const;
+    // Milliseconds before a simulated opponent joins a waiting public match.
+    void setBotJoinDelay(int ms);
+    void setPkEnabled(bool enabled);
+
+    void addAdminReply(const QString& ticketId, const QString& content);
+
+    // The AI text: raw byte pieces written one by one with a pause between.
+    void setAiPieces(std::vector<QByteArray> pieces);
+    void setAiPause(int ms);
+
+    // Moves the double's clock (session expiry, PK timers, room lifetimes).
+    void advanceClock(qint64 seconds);
+
+    detail::World& world();  // for the double's own code
+
+private:
+    std::unique_ptr<detail::World> world_;
+};
+
+}  // namespace service_double

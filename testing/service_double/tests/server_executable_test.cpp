@@ -1,0 +1,47 @@
+#include "testing/service_double/tests/support/http_probe.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QProcess>
+
+namespace service_double::test_support {
+namespace {
+
+TEST(ServerExecutable, AnswersOnLoopbackAndStopsOnSigterm)
+{
+    QProcess process;
+    process.start(QStringLiteral(SERVICE_DOUBLE_SERVER_PATH), {QStringLiteral("--port"), QStringLiteral("0")});
+    ASSERT_TRUE(process.waitForStarted(5000));
+    QByteArray output;
+    QElapsedTimer clock;
+    clock.start();
+    while (!output.contains('\n') && clock.elapsed() < 10000) {
+        process.waitForReadyRead(200);
+        output += process.readAllStandardOutput();
+    }
+    ASSERT_TRUE(output.startsWith("listening on http://127.0.0.1:")) << output.constData();
+    const QUrl base(QString::fromLatin1(output.mid(13).trimmed()));
+
+    HttpProbe probe(base);
+    const ProbeReply reply = probe.get(QStringLiteral("/api/v1/app/configs/all"));
+    EXPECT_EQ(reply.status, 200);
+    EXPECT_TRUE(reply.json().is_array());
+
+    process.terminate();  // SIGTERM
+    ASSERT_TRUE(process.waitForFinished(5000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0);
+    EXPECT_TRUE(process.readAllStandardOutput().contains("stopped"));
+}
+
+TEST(ServerExecutable, RefusesABadPort)
+{
+    QProcess process;
+    process.start(QStringLiteral(SERVICE_DOUBLE_SERVER_PATH), {QStringLiteral("--port"), QStringLiteral("http")});
+    ASSERT_TRUE(process.waitForFinished(5000));
+    EXPECT_EQ(process.exitCode(), 2);
+}
+
+}  // namespace
+}  // namespace service_double::test_support
