@@ -79,9 +79,7 @@ void ServiceState::revokeTokens(const QString& email)
     if (user == nullptr) {
         return;
     }
-    for (auto it = world_->tokens.begin(); it != world_->tokens.end();) {
-        it = it.value() == user->id ? world_->tokens.erase(it) : std::next(it);
-    }
+    world_->revokeTokens(user->id);
 }
 
 bool ServiceState::isTokenValid(const QString& token) const

@@ -128,9 +128,7 @@ Reply resetPassword(ApiContext& ctx)
     checkPassword(password);
     useCode(ctx.world, email, QStringLiteral("resetpwd"), code);
     user->password = password;
-    for (auto it = ctx.world.tokens.begin(); it != ctx.world.tokens.end();) {
-        it = it.value() == user->id ? ctx.world.tokens.erase(it) : std::next(it);
-    }
+    ctx.world.revokeTokens(user->id);
     return message("Password updated successfully");
 }
 

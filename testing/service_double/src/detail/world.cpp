@@ -51,6 +51,13 @@ QString World::newToken(const QString& userId)
     return token;
 }
 
+void World::revokeTokens(const QString& userId)
+{
+    for (auto it = tokens.begin(); it != tokens.end();) {
+        it = it.value() == userId ? tokens.erase(it) : std::next(it);
+    }
+}
+
 QString World::newDigits(int count)
 {
     QString digits;

@@ -221,6 +221,7 @@ public:
 
     QString newId();
     QString newToken(const QString& userId);
+    void revokeTokens(const QString& userId);
     QString newDigits(int count);
     QString newInviteCode();
     RandomSource& random() { return random_; }
