@@ -1,4 +1,6 @@
 #include "veldrun_client/src/util/cache_util.h"
+
+#include "veldrun_client/src/model/stock/stock_info_model.h"
 #include "veldrun_client/tests/support/log_capture.h"
 #include "veldrun_client/tests/support/preferences_fixture.h"
 
@@ -15,6 +17,11 @@ namespace {
 
 using testing::LogCapture;
 using Json = nlohmann::ordered_json;
+
+StockInfoModel stock(const char* name, const char* code)
+{
+    return StockInfoModel({.name = name, .code = code, .symbol = name, .industry = {}, .area = {}, .market = "SZ"});
+}
 
 class CacheUtilTest : public testing::PreferencesFixture {
 protected:
@@ -99,21 +106,17 @@ TEST_F(CacheUtilTest, SetStoresAListOfMapsAsOneJsonText)
     EXPECT_THROW(cache().get<QStringList>(cache_keys::searchHistoryStocks), CacheTypeError);
 }
 
-// Stand-in for a record with two required text fields.
-struct HistoryEntry {
-    std::string name;
-    std::string code;
-
-    static HistoryEntry fromJson(const Json& json)
-    {
-        return {json.at("name").get<std::string>(), json.at("code").get<std::string>()};
-    }
-    bool operator==(const HistoryEntry&) const = default;
-};
+TEST_F(CacheUtilTest, RecordsRoundTripThroughTheSearchHistory)
+{
+    const std::vector<StockInfoModel> history = {stock("Ping An", "000001.SZ"), stock("Moutai", "600519.SH")};
+    ASSERT_TRUE(wait(cache().set(cache_keys::searchHistoryStocks, history)));
+    reopen();
+    EXPECT_EQ(cache().getModelList<StockInfoModel>(), std::optional(history));
+}
 
 TEST_F(CacheUtilTest, ModelListReadsTheSearchHistory)
 {
-    using List = std::optional<std::vector<HistoryEntry>>;
+    using List = std::optional<std::vector<StockInfoModel>>;
     struct Case {
         const char* name;
         std::optional<QString> stored;
@@ -123,13 +126,17 @@ TEST_F(CacheUtilTest, ModelListReadsTheSearchHistory)
     const std::vector<Case> cases = {
         {"absent", std::nullopt, std::nullopt, false},
         {"empty text", QString(), std::nullopt, false},
-        {"json null", QStringLiteral("null"), List(std::vector<HistoryEntry>{}), false},
-        {"two in order", QStringLiteral(R"([{"name":"B","code":"2"},{"name":"A","code":"1"}])"),
-         List(std::vector<HistoryEntry>{{"B", "2"}, {"A", "1"}}), false},
+        {"json null", QStringLiteral("null"), List(std::vector<StockInfoModel>{}), false},
+        {"two in order",
+         QStringLiteral(R"([{"name":"B","code":"2","symbol":"B","market":"SZ"},)"
+                        R"({"name":"A","code":"1","symbol":"A","industry":null,"market":"SZ"}])"),
+         List(std::vector<StockInfoModel>{stock("B", "2"), stock("A", "1")}), false},
         {"malformed", QStringLiteral("[{\"name\":"), std::nullopt, true},
-        {"not a list", QStringLiteral(R"({"name":"A","code":"1"})"), std::nullopt, true},
-        {"element not an object", QStringLiteral(R"([{"name":"A","code":"1"},3])"), std::nullopt, true},
-        {"required field missing", QStringLiteral(R"([{"name":"A"}])"), std::nullopt, true},
+        {"not a list", QStringLiteral(R"({"name":"A","code":"1","symbol":"A"})"), std::nullopt, true},
+        {"element not an object", QStringLiteral(R"([{"name":"A","code":"1","symbol":"A"},3])"), std::nullopt,
+         true},
+        {"required field missing", QStringLiteral(R"([{"name":"A","code":"1"}])"), std::nullopt, true},
+        {"mistyped field", QStringLiteral(R"([{"name":"A","code":1,"symbol":"A"}])"), std::nullopt, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -139,7 +146,7 @@ TEST_F(CacheUtilTest, ModelListReadsTheSearchHistory)
             wait(cache().remove(cache_keys::searchHistoryStocks));
         }
         LogCapture log;
-        EXPECT_EQ(cache().getModelList<HistoryEntry>(), c.expected);
+        EXPECT_EQ(cache().getModelList<StockInfoModel>(), c.expected);
         EXPECT_EQ(log.count("getModelList error:"), c.logged ? 1 : 0) << log.lines().join('\n').toStdString();
     }
 }
