@@ -51,7 +51,7 @@ TEST_F(FaultsTest, FaultsMatchMethodPatternAndCount)
     server.addFault("POST", QStringLiteral("/api/v1/pk/room/*/sync"), Fault::withStatus(409, QStringLiteral("busy")), 2);
     server.addFault("", QStringLiteral("/api/v1/app/me"), Fault::withStatus(500), -1);
     EXPECT_EQ(probe->post(QStringLiteral("/api/v1/pk/room/abc/sync")).status, 409);
-    EXPECT_EQ(probe->get(QStringLiteral("/api/v1/pk/room/abc/sync")).status, 404);  // another method: not found
+    EXPECT_EQ(probe->get(QStringLiteral("/api/v1/pk/room/abc/sync")).status, 405);  // another method: no fault
     EXPECT_EQ(probe->post(QStringLiteral("/api/v1/pk/room/def/sync")).status, 409);
     EXPECT_NE(probe->post(QStringLiteral("/api/v1/pk/room/def/sync")).status, 409);
     for (int i = 0; i < 3; ++i) {

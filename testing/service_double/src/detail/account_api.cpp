@@ -38,13 +38,6 @@ void useCode(World& world, const QString& email, const QString& type, const QStr
     world.emailCodes.remove(email.toLower());
 }
 
-Reply message(const char* text)
-{
-    Json body = Json::object();
-    body["message"] = text;
-    return Reply::json(body);
-}
-
 Reply login(ApiContext& ctx)
 {
     const std::optional<QString> username = ctx.formValue(QStringLiteral("username"));
@@ -112,7 +105,7 @@ Reply sendCode(ApiContext& ctx)
         throw ApiError::plain(400, QStringLiteral("Unknown verification type: %1").arg(type));
     }
     ctx.world.emailCodes.insert(email.toLower(), {ctx.world.newDigits(6), type});
-    return message("Verification code sent");
+    return Reply::message("Verification code sent");
 }
 
 Reply resetPassword(ApiContext& ctx)
@@ -129,7 +122,7 @@ Reply resetPassword(ApiContext& ctx)
     useCode(ctx.world, email, QStringLiteral("resetpwd"), code);
     user->password = password;
     ctx.world.revokeTokens(user->id);
-    return message("Password updated successfully");
+    return Reply::message("Password updated successfully");
 }
 
 Reply updateMe(ApiContext& ctx)

@@ -30,6 +30,13 @@ struct Reply {
         reply.body = QByteArray::fromStdString(value.dump());
         return reply;
     }
+    // {"message": text}
+    static Reply message(const char* text)
+    {
+        Json body = Json::object();
+        body["message"] = text;
+        return json(body);
+    }
     static Reply detail(int status, const Json& detail)
     {
         Json body = Json::object();

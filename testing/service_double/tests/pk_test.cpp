@@ -1,0 +1,227 @@
+#include "testing/service_double/tests/support/double_fixture.h"
+
+#include <QRegularExpression>
+
+namespace service_double::test_support {
+namespace {
+
+const QString kPk = QStringLiteral("/api/v1/pk");
+
+Json stake(qint64 bet, qint64 duration)
+{
+    Json body = Json::object();
+    body["bet_amount"] = bet;
+    body["duration"] = duration;
+    return body;
+}
+
+Json progress(const char* date, double profit, bool finished)
+{
+    Json body = Json::object();
+    body["current_date"] = date;
+    body["current_profit"] = profit;
+    body["current_price"] = 10.5;
+    body["is_finished"] = finished;
+    return body;
+}
+
+class PkTest : public DoubleTest {
+protected:
+    void SetUp() override
+    {
+        DoubleTest::SetUp();
+        rival = std::make_unique<HttpProbe>(server.baseUrl());
+        rival->signIn(ServiceState::rivalEmail(), ServiceState::seedPassword());
+        signInTrader();
+    }
+
+    static QString id(const Json& room) { return QString::fromStdString(room["room_id"]); }
+
+    Json check(HttpProbe& who, const QString& room)
+    {
+        return who.get(kPk + QStringLiteral("/room/%1/check").arg(room)).json();
+    }
+
+    Json sync(HttpProbe& who, const QString& room, const Json& body)
+    {
+        const ProbeReply reply = who.postJson(kPk + QStringLiteral("/room/%1/sync").arg(room), body);
+        EXPECT_EQ(reply.status, 200) << reply.body.constData();
+        return reply.json();
+    }
+
+    std::unique_ptr<HttpProbe> rival;
+};
+
+TEST_F(PkTest, ConfigurationOffersStakesAndDurations)
+{
+    const Json config = probe->get(kPk + QStringLiteral("/config")).json();
+    EXPECT_TRUE(config["is_enabled"].get<bool>());
+    EXPECT_EQ(config["allowed_bets"], Json::array({10, 50, 100, 500}));
+    EXPECT_EQ(config["allowed_durations"], Json::array({3, 5, 10}));
+    EXPECT_TRUE(config["tax_rate"].is_number_float());
+    EXPECT_EQ(config["dismiss_wait_seconds"], 300);
+}
+
+TEST_F(PkTest, PublicMatchAgainstTheSimulatedOpponent)
+{
+    server.state().setBotJoinDelay(0);
+    const Json waiting = probe->postJson(kPk + QStringLiteral("/match"), stake(50, 3)).json();
+    EXPECT_EQ(waiting["status"], "waiting");
+    EXPECT_TRUE(waiting["my_session_id"].is_null());
+    EXPECT_TRUE(waiting["room_code"].is_null());
+
+    const Json racing = check(*probe, id(waiting));
+    ASSERT_EQ(racing["status"], "racing");
+    const std::string mine = racing["my_session_id"];
+    EXPECT_EQ(racing["p1_session_id"], mine);
+    const Json session = probe->get(QStringLiteral("/api/v1/training/detail"),
+                                    {{QStringLiteral("session_id"), QString::fromStdString(mine)}}).json();
+    EXPECT_EQ(session["session"]["train_type"], "pk_battle");
+    EXPECT_EQ(session["session"]["ts_code"], racing["ts_code"]);
+
+    const std::string start = session["train_data"]["train_start_date"];
+    const std::string day = start.substr(0, 4) + "-" + start.substr(4, 2) + "-" + start.substr(6, 2);
+    const Json going = sync(*probe, id(waiting), progress(day.c_str(), 0.012, false));
+    EXPECT_EQ(going["status"], "racing");
+    EXPECT_TRUE(going["opponent_score"].is_number());
+    EXPECT_LE(going["time_left"].get<int>(), 180);
+    EXPECT_GT(going["time_left"].get<int>(), 170);
+
+    const Json done = sync(*probe, id(waiting), progress(day.c_str(), 0.012, true));
+    EXPECT_EQ(done["status"], "finished");
+    EXPECT_EQ(done["time_left"], 0);
+
+    const Json detail = probe->get(kPk + QStringLiteral("/room/%1/detail").arg(id(waiting))).json();
+    EXPECT_TRUE(detail["room_info"]["is_bot_match"].get<bool>());
+    EXPECT_EQ(detail["room_info"]["start_date"], day);
+    EXPECT_DOUBLE_EQ(detail["player1"]["score"].get<double>(), 0.012);
+    EXPECT_FALSE(detail["player2"]["trades"].empty());
+    EXPECT_EQ(detail["player2"]["trades"][0]["trade_type"], "buy");
+
+    const Json history = probe->get(kPk + QStringLiteral("/history"),
+                                    {{QStringLiteral("page"), QStringLiteral("1")}, {QStringLiteral("size"), QStringLiteral("10")}})
+                             .json();
+    EXPECT_EQ(history["total"], 4);  // three seeded battles and this one
+    EXPECT_EQ(history["data"][0]["room_id"], id(waiting).toStdString());
+    EXPECT_DOUBLE_EQ(history["data"][0]["user_score"].get<double>(), 1.2);  // percent
+    EXPECT_EQ(probe->get(kPk + QStringLiteral("/rankings/me")).json()["match_count"], 4);
+}
+
+TEST_F(PkTest, PrivateRoomBetweenTwoPlayers)
+{
+    const Json created = probe->postJson(kPk + QStringLiteral("/private/create"), stake(100, 5)).json();
+    const QString code = QString::fromStdString(created["room_code"]);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9]{6}$")).match(code).hasMatch());
+    EXPECT_EQ(created["status"], "waiting");
+    EXPECT_EQ(probe->get(kPk + QStringLiteral("/private/my-active")).json()["room_code"], code.toStdString());
+    EXPECT_TRUE(rival->get(kPk + QStringLiteral("/private/my-active")).json().is_null());
+    EXPECT_EQ(probe->postJson(kPk + QStringLiteral("/private/create"), stake(100, 5)).detail(),
+              "You already have an open room");
+    EXPECT_EQ(probe->post(kPk + QStringLiteral("/private/join/") + code).detail(), "You cannot join your own room");
+
+    const Json joined = rival->post(kPk + QStringLiteral("/private/join/") + code).json();
+    EXPECT_EQ(joined["status"], "racing");
+    EXPECT_EQ(joined["my_session_id"], joined["p2_session_id"]);
+    const Json mine = check(*probe, id(created));
+    EXPECT_EQ(mine["status"], "racing");
+    EXPECT_EQ(mine["my_session_id"], mine["p1_session_id"]);
+    EXPECT_EQ(mine["p2_id"], server.state().userId(ServiceState::rivalEmail())->toStdString());
+
+    // The first to finish waits for the other.
+    EXPECT_EQ(sync(*probe, id(created), progress("2020-01-06", 0.05, true))["status"], "racing");
+    const Json last = sync(*rival, id(created), progress("2020-01-06", -0.02, true));
+    EXPECT_EQ(last["status"], "finished");
+    EXPECT_DOUBLE_EQ(last["opponent_score"].get<double>(), 0.05);
+    EXPECT_EQ(sync(*probe, id(created), progress("2020-01-06", 0.05, true))["status"], "finished");
+
+    const Json detail = rival->get(kPk + QStringLiteral("/room/%1/detail").arg(id(created))).json();
+    EXPECT_EQ(detail["room_info"]["winner_id"], mine["p1_id"]);
+    EXPECT_FALSE(detail["room_info"]["is_bot_match"].get<bool>());
+    EXPECT_EQ(rival->get(kPk + QStringLiteral("/history")).json()["data"][0]["result"], "loss");
+    EXPECT_EQ(rival->post(kPk + QStringLiteral("/private/join/") + code).detail(), "The room is no longer open");
+}
+
+TEST_F(PkTest, PublicMatchPairsTwoWaitingPlayers)
+{
+    server.state().setBotJoinDelay(60000);
+    const Json first = probe->postJson(kPk + QStringLiteral("/match"), stake(10, 3)).json();
+    EXPECT_EQ(check(*probe, id(first))["status"], "waiting");
+    const Json second = rival->postJson(kPk + QStringLiteral("/match"), stake(10, 3)).json();
+    EXPECT_EQ(second["room_id"], first["room_id"]);
+    EXPECT_EQ(second["status"], "racing");
+    EXPECT_FALSE(second["my_session_id"].is_null());
+}
+
+TEST_F(PkTest, RoomsDissolveByHandAndByAge)
+{
+    const Json created = probe->postJson(kPk + QStringLiteral("/private/create"), stake(10, 3)).json();
+    EXPECT_EQ(rival->post(kPk + QStringLiteral("/room/dissolve/") + id(created)).status, 403);
+    EXPECT_EQ(probe->post(kPk + QStringLiteral("/room/dissolve/") + id(created)).json()["message"], "Room dissolved");
+    EXPECT_EQ(check(*probe, id(created))["status"], "dissolved");
+    EXPECT_EQ(rival->post(kPk + QStringLiteral("/private/join/") + QString::fromStdString(created["room_code"])).status,
+              404);
+
+    const Json aging = probe->postJson(kPk + QStringLiteral("/private/create"), stake(10, 3)).json();
+    server.state().advanceClock(301);
+    EXPECT_EQ(check(*probe, id(aging))["status"], "dissolved");
+    EXPECT_TRUE(probe->get(kPk + QStringLiteral("/private/my-active")).json().is_null());
+
+    // Leaving a waiting public match dissolves it.
+    server.state().setBotJoinDelay(60000);
+    const Json searching = probe->postJson(kPk + QStringLiteral("/match"), stake(10, 3)).json();
+    EXPECT_EQ(probe->post(kPk + QStringLiteral("/room/exit/") + id(searching)).status, 200);
+    EXPECT_EQ(server.state().room(id(searching))->status, QStringLiteral("dissolved"));
+}
+
+TEST_F(PkTest, TimeUpEndsTheBattle)
+{
+    server.state().setBotJoinDelay(0);
+    const Json room = probe->postJson(kPk + QStringLiteral("/match"), stake(10, 3)).json();
+    EXPECT_EQ(check(*probe, id(room))["status"], "racing");
+    server.state().advanceClock(181);
+    EXPECT_EQ(check(*probe, id(room))["status"], "finished");
+}
+
+TEST_F(PkTest, Refusals)
+{
+    struct Case {
+        const char* name;
+        Json body;
+        int status;
+    };
+    for (const Case& c : {Case{"stake not offered", stake(7, 3), 400}, Case{"duration not offered", stake(10, 4), 400},
+                          Case{"stake as text", Json::parse(R"({"bet_amount": "10", "duration": 3})"), 422}}) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(probe->postJson(kPk + QStringLiteral("/match"), c.body).status, c.status);
+    }
+    server.state().setPkEnabled(false);
+    EXPECT_EQ(probe->postJson(kPk + QStringLiteral("/match"), stake(10, 3)).detail(), "The arena is closed");
+    server.state().setPkEnabled(true);
+
+    server.state().setBotJoinDelay(60000);
+    const Json waiting = probe->postJson(kPk + QStringLiteral("/match"), stake(10, 3)).json();
+    EXPECT_EQ(probe->postJson(kPk + QStringLiteral("/room/%1/sync").arg(id(waiting)), progress("2020-01-06", 0, false))
+                  .detail(),
+              "The battle is not running");
+    EXPECT_EQ(rival->get(kPk + QStringLiteral("/room/%1/check").arg(id(waiting))).status, 403);
+    EXPECT_EQ(probe->get(kPk + QStringLiteral("/room/nope/check")).status, 404);
+}
+
+TEST_F(PkTest, RankingsAreOrderedByScore)
+{
+    const Json rows = probe->get(kPk + QStringLiteral("/rankings"), {{QStringLiteral("limit"), QStringLiteral("100")}}).json();
+    ASSERT_GE(rows.size(), 10u);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i]["rank"], i + 1);
+        if (i > 0) {
+            EXPECT_LE(rows[i]["rank_score"].get<double>(), rows[i - 1]["rank_score"].get<double>());
+        }
+    }
+    EXPECT_EQ(probe->get(kPk + QStringLiteral("/rankings"), {{QStringLiteral("limit"), QStringLiteral("3")}}).json().size(), 3u);
+    const Json me = probe->get(kPk + QStringLiteral("/rankings/me")).json();
+    EXPECT_EQ(me["user_id"], server.state().userId(ServiceState::traderEmail())->toStdString());
+    EXPECT_EQ(me["match_count"], 3);
+}
+
+}  // namespace
+}  // namespace service_double::test_support
