@@ -189,12 +189,7 @@ void appendText(std::string& out, const JsonValue& v) { out += v.dump(); }
 
 TextForm& TextForm::raw(std::string_view name, std::string_view text)
 {
-    if (!first_) {
-        out_ += ", ";
-    }
-    first_ = false;
-    out_ += name;
-    out_ += ": ";
+    appendName(name);
     out_ += text;
     return *this;
 }
@@ -240,6 +235,11 @@ void throwMissing(std::string_view expected)
 void throwFormatError(std::string detail)
 {
     throw RecordReadError(RecordReadError::Kind::format, std::move(detail));
+}
+
+void throwArgumentError(std::string detail)
+{
+    throw RecordReadError(RecordReadError::Kind::argument, std::move(detail));
 }
 
 void requireObject(const Json& value)

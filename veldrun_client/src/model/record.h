@@ -245,12 +245,7 @@ public:
     template <class T>
     TextForm& field(std::string_view name, const T& value)
     {
-        if (!first_) {
-            out_ += ", ";
-        }
-        first_ = false;
-        out_ += name;
-        out_ += ": ";
+        appendName(name);
         appendText(out_, value);
         return *this;
     }
@@ -259,6 +254,20 @@ public:
     std::string finish() { return std::move(out_) + ')'; }
 
 private:
+    // A C++ name that took a trailing "_" (a Qt keyword) shows without it.
+    void appendName(std::string_view name)
+    {
+        if (!first_) {
+            out_ += ", ";
+        }
+        first_ = false;
+        if (name.size() > 1 && name.back() == '_') {
+            name.remove_suffix(1);
+        }
+        out_ += name;
+        out_ += ": ";
+    }
+
     std::string out_;
     bool first_ = true;
 };

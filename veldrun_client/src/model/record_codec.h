@@ -25,6 +25,7 @@ std::string_view jsonKindName(const Json& value);
 [[noreturn]] void throwTypeError(std::string_view expected, const Json& got);
 [[noreturn]] void throwMissing(std::string_view expected);
 [[noreturn]] void throwFormatError(std::string detail);
+[[noreturn]] void throwArgumentError(std::string detail);
 
 // The value must be a JSON object.
 void requireObject(const Json& value);
@@ -133,6 +134,44 @@ struct Codec<R> {
         return R::fromJson(v);
     }
     static Json write(const R& v) { return v.toJson(); }
+};
+
+// Enumerations read by exact, case-sensitive name.
+template <class E>
+concept NamedEnum = NamedValue<E> && requires { E::values(); };
+
+template <NamedEnum E>
+struct Codec<E> {
+    static constexpr std::string_view kExpected = "a name";
+    static std::string supportedNames()
+    {
+        std::string names;
+        for (const E e : E::values()) {
+            if (!names.empty()) {
+                names += ", ";
+            }
+            names += e.name();
+        }
+        return names;
+    }
+    static E read(const Json& v)
+    {
+        if (v.is_string()) {
+            for (const E e : E::values()) {
+                if (e.name() == v.get_ref<const std::string&>()) {
+                    return e;
+                }
+            }
+        }
+        const std::string received = v.is_string() ? v.get<std::string>() : v.dump();
+        throwArgumentError("`" + received + "` is not one of the supported values: " +
+                           supportedNames());
+    }
+    [[noreturn]] static void missing()
+    {
+        throwArgumentError("A value must be provided. Supported values: " + supportedNames());
+    }
+    static Json write(const E& v) { return std::string(v.name()); }
 };
 
 template <class T>
