@@ -5,7 +5,9 @@
 set(VELDRUN_TEST_ENV "QT_QPA_PLATFORM=offscreen;TZ=Asia/Shanghai;LC_ALL=C.UTF-8")
 
 function(veldrun_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
+  # GCC 12 flags designated initializers that leave members to their
+  # default initializers; those are intended.
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
   if(VELDRUN_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()

@@ -258,8 +258,54 @@ Decimal Decimal::fromQuotient(mpq_class quotient)
     return Decimal(std::move(cut));
 }
 
+double Decimal::nearestDouble(const mpq_class& value)
+{
+    const mpz_srcptr num = value.get_num_mpz_t();
+    const mpz_srcptr den = value.get_den_mpz_t();
+    if (mpz_sgn(num) == 0) {
+        return 0.0;
+    }
+    if (mpz_sizeinbase(num, 2) <= 53 && mpz_sizeinbase(den, 2) <= 53) {
+        return mpz_get_d(num) / mpz_get_d(den);
+    }
+    // Scale |num| / den so that the integer quotient has at least 55 bits,
+    // keep a sticky bit for a non-zero remainder and round to 53 bits, half
+    // to even.
+    mpz_class a(num);
+    a = ::abs(a);
+    mpz_class b(den);
+    const long shift = 55 - (static_cast<long>(mpz_sizeinbase(a.get_mpz_t(), 2)) - static_cast<long>(mpz_sizeinbase(b.get_mpz_t(), 2)));
+    if (shift >= 0) {
+        a <<= static_cast<mp_bitcnt_t>(shift);
+    } else {
+        b <<= static_cast<mp_bitcnt_t>(-shift);
+    }
+    mpz_class q;
+    mpz_class r;
+    mpz_tdiv_qr(q.get_mpz_t(), r.get_mpz_t(), a.get_mpz_t(), b.get_mpz_t());
+    const bool sticky = sgn(r) != 0;
+    const long bits = static_cast<long>(mpz_sizeinbase(q.get_mpz_t(), 2));
+    const long drop = bits - 53;
+    mpz_class mantissa = q >> static_cast<mp_bitcnt_t>(drop);
+    const mpz_class rest = q - (mantissa << static_cast<mp_bitcnt_t>(drop));
+    const mpz_class half = mpz_class(1) << static_cast<mp_bitcnt_t>(drop - 1);
+    const int c = cmp(rest, half);
+    if (c > 0 || (c == 0 && sticky) || (c == 0 && mpz_odd_p(mantissa.get_mpz_t()))) {
+        mantissa += 1;
+    }
+    const double magnitude = std::ldexp(mantissa.get_d(), static_cast<int>(drop - shift));
+    return mpz_sgn(num) < 0 ? -magnitude : magnitude;
+}
+
 double Decimal::toDouble() const
 {
+    // Numerator and denominator both exact as doubles: one IEEE division
+    // is correctly rounded.
+    const mpz_srcptr num = m_value.get_num_mpz_t();
+    const mpz_srcptr den = m_value.get_den_mpz_t();
+    if (mpz_sizeinbase(num, 2) <= 53 && mpz_sizeinbase(den, 2) <= 53) {
+        return mpz_get_d(num) / mpz_get_d(den);
+    }
     // The exact text read back by from_chars is correctly rounded
     // (GMP's own conversion truncates).
     const std::string text = toString();

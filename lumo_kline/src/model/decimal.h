@@ -62,6 +62,8 @@ public:
 
     // Nearest double, correctly rounded.
     double toDouble() const;
+    // Nearest double of any rational (also one without a finite expansion).
+    static double nearestDouble(const mpq_class& value);
     // Exactly `digits` fraction digits, rounded half away from zero.
     std::string toStringAsFixed(int digits) const;
     // Mantissa with `digits` fraction digits rounded half away from zero,

@@ -130,3 +130,30 @@ TEST(DecimalTest, EqualValuesHashAlike)
 
 } // namespace
 } // namespace lumo_kline
+
+namespace lumo_kline {
+namespace {
+
+TEST(DecimalTest, NearestDoubleOfRationals)
+{
+    struct Case {
+        mpq_class value;
+        double expected;
+    };
+    const std::vector<Case> cases = {
+        {mpq_class(2, 3), 2.0 / 3.0},
+        {mpq_class(mpz_class("9007199254740993")), 9007199254740992.0},  // tie: to even
+        {mpq_class(mpz_class("9007199254740995")), 9007199254740996.0},  // tie: to even
+        {mpq_class(mpz_class("-9007199254740997")), -9007199254740996.0},
+        {Decimal::parse("0.12345678901234567890123").rational(), 0.12345678901234567890123},
+        {mpq_class(mpz_class("100000000000000000000000000001"), mpz_class("300000000000000000000")), 333333333.33333333333},
+        {mpq_class(1, mpz_class("300000000000000000000000000000")), 1.0 / 3e29},
+        {mpq_class(0), 0.0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Decimal::nearestDouble(c.value), c.expected) << c.value.get_str();
+    }
+}
+
+} // namespace
+} // namespace lumo_kline

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "lumo_kline/src/model/candle_model.h"
+#include "lumo_kline/src/model/candle_req.h"
+#include "lumo_kline/src/model/indicator_key.h"
+#include "lumo_kline/src/model/range.h"
+#include "lumo_kline/src/data/calc_params.h"
+#include "lumo_kline/src/framework/logger/kline_log.h"
+
+#include <cstdint>
+#include <optional>
+
+namespace lumo_kline {
+
+// The candles of one request, newest first (index 0 newest), with the
+// visible index range [start, end). Candles are shared objects: a merge puts
+// the given candle objects into the list as they are.
+class BaseData : public KlineLog {
+public:
+    BaseData(CandleReq req, const CandleList& candles, std::shared_ptr<ILogger> logger = nullptr);
+    virtual ~BaseData() = default;
+
+    BaseData(const BaseData&) = delete;
+    BaseData& operator=(const BaseData&) = delete;
+
+    const CandleReq& req() const { return m_req; }
+    const CandleList& list() const { return m_list; }
+    int length() const { return static_cast<int>(m_list.size()); }
+    bool isEmpty() const { return m_list.empty(); }
+    // The newest candle, or null.
+    CandlePtr latest() const;
+    // The candle at the index, or null when absent or outside [0, length).
+    CandlePtr getCandle(std::optional<int> index) const;
+
+    int start() const { return m_start; }
+    int end() const { return m_end; }
+    // Both clamp to [0, length].
+    void setStart(int value);
+    void setEnd(int value);
+    void ensureStartAndEndIndex(int start, int count);
+
+    // Candles present and 0 <= start < length.
+    bool canPaintChart() const;
+    // Candles present and 0 <= start < end <= length.
+    bool checkStartAndEnd(int start, int end) const;
+
+    // Fractional index of a time stamp, extrapolated by the bar length
+    // outside the loaded span (negative: newer than the newest candle).
+    std::optional<double> timestampToIndex(std::int64_t ts) const;
+    std::optional<std::int64_t> indexToTimestamp(double index) const;
+
+    // Merges one page of candles (newest first); the changed index range, or
+    // none when nothing changed.
+    std::optional<Range> mergeCandleList(const CandleList& page);
+
+    // Builds the double number views of the candles in the range.
+    void initBasicData(Range range, bool reset);
+
+    // The request's key ("ABC-1D") and bar.
+    std::string key() const { return m_req.key(); }
+    std::optional<TimeBar> timeBar() const { return m_req.timeBar(); }
+    // Renews the request's after/before from the oldest/newest candle.
+    const CandleReq& updateReqRange(RequestState state = RequestState::none);
+
+    // Computes the indicator that owns `key` over the changed range; keys
+    // nobody owns are ignored.
+    virtual void precompute(const IndicatorKey& key, const CalcParams& params, Range range, bool reset);
+    // Clears every indicator cache on the candles, then empties the list and
+    // drops the logger.
+    virtual void dispose();
+
+private:
+    CandleReq m_req;
+    CandleList m_list;
+    int m_start = 0;
+    int m_end = 0;
+};
+
+} // namespace lumo_kline

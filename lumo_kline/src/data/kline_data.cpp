@@ -1,0 +1,63 @@
+#include "lumo_kline/src/data/kline_data.h"
+
+#include <QElapsedTimer>
+#include <QString>
+
+namespace lumo_kline {
+
+KlineData::KlineData(CandleReq req, const CandleList& candles, std::shared_ptr<ILogger> logger)
+    : CandleData(std::move(req), candles, std::move(logger))
+{
+}
+
+std::shared_ptr<KlineData> KlineData::empty()
+{
+    return std::make_shared<KlineData>(CandleReq{.instId = "", .bar = "", .precision = 4});
+}
+
+KlineData& KlineData::precomputeKlineData(const PrecomputeParams& params, const CandleList& candles, bool reset)
+{
+    const bool timed = isDebug();
+    QElapsedTimer watch;
+    const QString resetText = reset ? QStringLiteral("true") : QStringLiteral("false");
+    const auto report = [&](const QString& label) {
+        const qint64 spent = watch.nsecsElapsed() / 1000;
+        logd([&] { return QStringLiteral("WatchRun:::\t%1\tspent:%2μs").arg(label).arg(spent); });
+    };
+
+    if (timed) {
+        watch.start();
+    }
+    std::optional<Range> range = mergeCandleList(candles);
+    if (timed) {
+        report(QStringLiteral("mergeCandleList\t%1|%2").arg(candles.size()).arg(resetText));
+    }
+    updateReqRange();
+    if (!range) {
+        range = Range{0, 0};
+    }
+    if (reset) {
+        range = Range{0, length()};
+    }
+    const QString rangeText = timed ? QString::fromStdString(range->toString()) : QString();
+
+    if (timed) {
+        watch.restart();
+    }
+    initBasicData(*range, reset);
+    if (timed) {
+        report(QStringLiteral("initBasicData\t%1|%2").arg(rangeText, resetText));
+    }
+    for (const auto& [key, value] : params) {
+        if (timed) {
+            watch.restart();
+        }
+        precompute(key, value, *range, reset);
+        if (timed) {
+            report(QStringLiteral("precompute%1\t%2|%3").arg(QString::fromStdString(key.toString()), rangeText, resetText));
+        }
+    }
+    return *this;
+}
+
+} // namespace lumo_kline

@@ -1,0 +1,231 @@
+#include "lumo_kline/src/model/candle_model.h"
+
+#include "lumo_kline/src/constant/time_bar.h"
+#include "lumo_kline/src/extension/collections_ext.h"
+#include "lumo_kline/src/framework/serializers/json_converters.h"
+#include "lumo_kline/src/framework/serializers/json_fields.h"
+#include "lumo_kline/src/utils/convert_util.h"
+#include "lumo_kline/src/utils/format_util.h"
+
+namespace lumo_kline {
+
+namespace {
+
+const BagNum& view(std::optional<BagNum>& slot, const Decimal& source)
+{
+    if (!slot) {
+        slot = BagNum::fromDecimal(source);
+    }
+    return *slot;
+}
+
+std::optional<double> exactRate(const Decimal& numerator, const Decimal& denominator)
+{
+    if (numerator.isZero()) {
+        return 0.0;
+    }
+    if (denominator.isZero()) {
+        return std::nullopt;
+    }
+    return Decimal::nearestDouble(numerator.rational() / denominator.rational());
+}
+
+} // namespace
+
+CandleModel::CandleModel(CandleFields f)
+    : ts(f.ts)
+    , o(std::move(f.o))
+    , h(std::move(f.h))
+    , l(std::move(f.l))
+    , c(std::move(f.c))
+    , v(std::move(f.v))
+    , prechange(std::move(f.prechange))
+    , perPrechange(std::move(f.perPrechange))
+    , turnover(std::move(f.turnover))
+    , volumeRate(std::move(f.volumeRate))
+    , amplitude(std::move(f.amplitude))
+    , vc(std::move(f.vc))
+    , vcq(std::move(f.vcq))
+    , confirm(std::move(f.confirm))
+    , buyNum(f.buyNum)
+    , avePrice(std::move(f.avePrice))
+    , sumAvePrice(std::move(f.sumAvePrice))
+{
+}
+
+const BagNum& CandleModel::open() const { return view(m_open, o); }
+const BagNum& CandleModel::high() const { return view(m_high, h); }
+const BagNum& CandleModel::low() const { return view(m_low, l); }
+const BagNum& CandleModel::close() const { return view(m_close, c); }
+const BagNum& CandleModel::vol() const { return view(m_vol, v); }
+
+const std::optional<BagNum>& CandleModel::volCcy() const
+{
+    if (!m_volCcy && vc) {
+        m_volCcy = BagNum::fromDecimal(*vc);
+    }
+    return m_volCcy;
+}
+
+const BagNum& CandleModel::bnSumAvePrice() const
+{
+    if (!m_sumAvePrice) {
+        m_sumAvePrice = BagNum::fromDecimal(sumAvePrice.value_or(Decimal()));
+    }
+    return *m_sumAvePrice;
+}
+
+void CandleModel::initBasicData(bool reset)
+{
+    if (!reset && m_open && m_high && m_low && m_close && m_vol) {
+        return;
+    }
+    m_open = BagNum::fromNum(o.toDouble());
+    m_high = BagNum::fromNum(h.toDouble());
+    m_low = BagNum::fromNum(l.toDouble());
+    m_close = BagNum::fromNum(c.toDouble());
+    m_vol = BagNum::fromNum(v.toDouble());
+    m_sumAvePrice.reset();
+    if (sumAvePrice) {
+        m_sumAvePrice = BagNum::fromNum(sumAvePrice->toDouble());
+    }
+    m_volCcy.reset();
+    if (vc) {
+        m_volCcy = BagNum::fromNum(vc->toDouble());
+    }
+}
+
+Decimal CandleModel::range() const { return h - l; }
+Decimal CandleModel::change() const { return c - o; }
+
+std::optional<double> CandleModel::rangeRate(const CandleModel& prev) const
+{
+    return exactRate(range(), prev.c);
+}
+
+std::optional<double> CandleModel::changeRate() const
+{
+    return exactRate(change(), o);
+}
+
+bool CandleModel::isLong() const
+{
+    return close() >= open();
+}
+
+QDateTime CandleModel::dateTime() const
+{
+    return QDateTime::fromMSecsSinceEpoch(ts);
+}
+
+std::optional<QDateTime> CandleModel::nextUpdateDateTime(const std::string& barText) const
+{
+    const auto bar = TimeBar::convert(barText);
+    if (!bar) {
+        return std::nullopt;
+    }
+    const std::int64_t next = ts + bar->milliseconds();
+    return bar->isUtc() ? QDateTime::fromMSecsSinceEpoch(next, Qt::UTC) : QDateTime::fromMSecsSinceEpoch(next);
+}
+
+Json CandleModel::toJson() const
+{
+    const auto optionalDecimal = [](const std::optional<Decimal>& value) {
+        return value ? DecimalConverter::toJson(*value) : Json(nullptr);
+    };
+    Json json = Json::object();
+    json["ts"] = intToString(ts);
+    json["o"] = DecimalConverter::toJson(o);
+    json["h"] = DecimalConverter::toJson(h);
+    json["l"] = DecimalConverter::toJson(l);
+    json["c"] = DecimalConverter::toJson(c);
+    json["v"] = DecimalConverter::toJson(v);
+    json["prechange"] = optionalDecimal(prechange);
+    json["perPrechange"] = optionalDecimal(perPrechange);
+    json["turnover"] = optionalDecimal(turnover);
+    json["volumeRate"] = optionalDecimal(volumeRate);
+    json["amplitude"] = optionalDecimal(amplitude);
+    json["vc"] = optionalDecimal(vc);
+    json["vcq"] = optionalDecimal(vcq);
+    json["confirm"] = confirm;
+    json["buyNum"] = buyNum;
+    if (avePrice) {
+        json["avePrice"] = DecimalConverter::toJson(*avePrice);
+    }
+    if (sumAvePrice) {
+        json["sumAvePrice"] = DecimalConverter::toJson(*sumAvePrice);
+    }
+    return json;
+}
+
+CandlePtr CandleModel::fromJson(const Json& value)
+{
+    const json::ObjectReader r(value);
+    static const Json null;
+    const auto decimal = [&](std::string_view key) {
+        const Json* found = r.find(key);
+        return DecimalConverter::fromJson(found ? *found : null);
+    };
+    const Json* tsValue = r.find("ts");
+    CandleFields f;
+    f.ts = valueToInt(tsValue ? *tsValue : null);
+    f.o = decimal("o");
+    f.h = decimal("h");
+    f.l = decimal("l");
+    f.c = decimal("c");
+    f.v = decimal("v");
+    f.prechange = decimal("prechange");
+    f.perPrechange = decimal("perPrechange");
+    f.turnover = decimal("turnover");
+    f.volumeRate = decimal("volumeRate");
+    f.amplitude = decimal("amplitude");
+    f.vc = decimal("vc");
+    f.vcq = decimal("vcq");
+    f.confirm = r.defaulted("confirm", std::string("1"), json::readString);
+    f.buyNum = r.defaulted("buyNum", 0.0, json::readNumber);
+    f.avePrice = decimal("avePrice");
+    f.sumAvePrice = decimal("sumAvePrice");
+    return create(std::move(f));
+}
+
+CandlePtr CandleModel::clone() const
+{
+    return fromJson(toJson());
+}
+
+QString CandleModel::formatDateTime(const std::optional<TimeBar>& bar) const
+{
+    return formatDateTimeByTimeBar(ts, bar);
+}
+
+bool CandleModel::isValidMaList() const { return hasValidData(maList); }
+bool CandleModel::isValidVolMaList() const { return hasValidData(volMaList); }
+bool CandleModel::isValidEmaList() const { return hasValidData(emaList); }
+
+bool CandleModel::isValidRsiList() const
+{
+    return hasValidData(rsiList);
+}
+
+std::optional<MinMax> CandleModel::rsiListMinmax() const
+{
+    std::optional<double> maxValue;
+    std::optional<double> minValue;
+    for (const auto& slot : rsiList) {
+        if (!slot) {
+            continue;
+        }
+        if (!maxValue || *slot > *maxValue) {
+            maxValue = *slot;
+        }
+        if (!minValue || *slot < *minValue) {
+            minValue = *slot;
+        }
+    }
+    if (!maxValue) {
+        return std::nullopt;
+    }
+    return MinMax(BagNum::fromNum(*maxValue), BagNum::fromNum(*minValue));
+}
+
+} // namespace lumo_kline

@@ -1,0 +1,159 @@
+#pragma once
+
+#include "lumo_kline/src/constant/time_bar.h"
+#include "lumo_kline/src/framework/serializers/json_types.h"
+#include "lumo_kline/src/model/bag_num.h"
+#include "lumo_kline/src/model/decimal.h"
+#include "lumo_kline/src/model/minmax.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace lumo_kline {
+
+class CandleModel;
+using CandlePtr = std::shared_ptr<CandleModel>;
+using CandleList = std::vector<CandlePtr>;
+
+// Every field of a candle, in the order of its JSON form:
+//   CandleModel::create({.ts = 1700000000000, .o = Decimal::parse("10.5"), ...})
+struct CandleFields {
+    std::int64_t ts = 0;
+    Decimal o;
+    Decimal h;
+    Decimal l;
+    Decimal c;
+    Decimal v;
+    std::optional<Decimal> prechange;
+    std::optional<Decimal> perPrechange;
+    std::optional<Decimal> turnover;
+    std::optional<Decimal> volumeRate;
+    std::optional<Decimal> amplitude;
+    std::optional<Decimal> vc;
+    std::optional<Decimal> vcq;
+    std::string confirm = "1";
+    double buyNum = 0.0;
+    std::optional<Decimal> avePrice;
+    std::optional<Decimal> sumAvePrice;
+};
+
+// Per-candle indicator result list, one slot per parameter.
+using BagNumSlots = std::vector<std::optional<BagNum>>;
+using DoubleSlots = std::vector<std::optional<double>>;
+
+// One candle, shared between the host's lists and the chart's store: it has
+// identity only (two candles are equal when they are the same object). The
+// market fields are fixed except buyNum; the number views and the indicator
+// caches are filled in place by the store.
+class CandleModel {
+public:
+    explicit CandleModel(CandleFields fields);
+    static CandlePtr create(CandleFields fields) { return std::make_shared<CandleModel>(std::move(fields)); }
+
+    CandleModel(const CandleModel&) = delete;
+    CandleModel& operator=(const CandleModel&) = delete;
+
+    // Start of the candle, ms since the epoch.
+    const std::int64_t ts;
+    const Decimal o;
+    const Decimal h;
+    const Decimal l;
+    const Decimal c;
+    // Volume ("Amount" in the tooltip).
+    const Decimal v;
+    const std::optional<Decimal> prechange;
+    const std::optional<Decimal> perPrechange;
+    const std::optional<Decimal> turnover;
+    const std::optional<Decimal> volumeRate;
+    const std::optional<Decimal> amplitude;
+    // Traded value ("Turnover" in the tooltip).
+    const std::optional<Decimal> vc;
+    const std::optional<Decimal> vcq;
+    const std::string confirm;
+    // Net traded quantity of the user on this candle.
+    double buyNum;
+    const std::optional<Decimal> avePrice;
+    const std::optional<Decimal> sumAvePrice;
+
+    // Number views: built from the decimal fields on first use (decimal
+    // kind); initBasicData turns them into doubles.
+    const BagNum& open() const;
+    const BagNum& high() const;
+    const BagNum& low() const;
+    const BagNum& close() const;
+    const BagNum& vol() const;
+    // Absent when vc is absent.
+    const std::optional<BagNum>& volCcy() const;
+    // The decimal zero when sumAvePrice is absent.
+    const BagNum& bnSumAvePrice() const;
+
+    // Turns the views into doubles; without reset only when one of open,
+    // high, low, close and vol is not built yet.
+    void initBasicData(bool reset = false);
+
+    // other.ts - ts: an ascending sort puts the newest candle first.
+    std::int64_t compareTo(const CandleModel& other) const { return other.ts - ts; }
+
+    // h - l and c - o, exact.
+    Decimal range() const;
+    Decimal change() const;
+    // range / prev.c: 0 when the range is 0; none for a zero previous close.
+    std::optional<double> rangeRate(const CandleModel& prev) const;
+    // change / o: 0 when the change is 0; none for a zero open.
+    std::optional<double> changeRate() const;
+    // close >= open on the number views.
+    bool isLong() const;
+
+    // {"ts": text, "o".."v": 17-digit texts, the optional decimals as text
+    // or null, "confirm", "buyNum", then "avePrice"/"sumAvePrice" when set}.
+    Json toJson() const;
+    // Missing or unreadable decimals (every optional one included) and "ts"
+    // read as 0; "confirm" that is not text or "buyNum" that is not a
+    // number throw JsonReadError.
+    static CandlePtr fromJson(const Json& json);
+    // A new candle read back from this one's JSON, without views or caches.
+    CandlePtr clone() const;
+
+    // Local date and time of ts.
+    QDateTime dateTime() const;
+    // ts + the bar's length (UTC for a UTC bar); none for an unknown bar text.
+    std::optional<QDateTime> nextUpdateDateTime(const std::string& barText) const;
+    // ts as a local date text for the bar (full date and time without one).
+    QString formatDateTime(const std::optional<TimeBar>& bar) const;
+
+    // Indicator caches (empty until computed).
+    BagNumSlots maList;
+    BagNumSlots volMaList;
+    BagNumSlots emaList;
+    std::optional<BagNum> macdDif;
+    std::optional<BagNum> macdDea;
+    std::optional<BagNum> macdBar;
+    std::optional<BagNum> kdjK;
+    std::optional<BagNum> kdjD;
+    std::optional<BagNum> kdjJ;
+    DoubleSlots rsiList;
+
+    bool isValidMaList() const;
+    bool isValidVolMaList() const;
+    bool isValidEmaList() const;
+    bool isValidRsiList() const;
+    // Bounds of the present RSI values as doubles; none without any.
+    std::optional<MinMax> rsiListMinmax() const;
+
+private:
+    mutable std::optional<BagNum> m_open;
+    mutable std::optional<BagNum> m_high;
+    mutable std::optional<BagNum> m_low;
+    mutable std::optional<BagNum> m_close;
+    mutable std::optional<BagNum> m_vol;
+    mutable std::optional<BagNum> m_volCcy;
+    mutable std::optional<BagNum> m_sumAvePrice;
+};
+
+} // namespace lumo_kline
