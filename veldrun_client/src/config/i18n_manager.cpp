@@ -3,6 +3,7 @@
 #include "veldrun_client/generated/app_localization_delegate.h"
 #include "veldrun_client/generated/s.h"
 #include "veldrun_client/src/app/global_navigator_key.h"
+#include "veldrun_client/src/network/http_client.h"
 #include "veldrun_client/src/provider/local_provider.h"
 #include "veldrun_client/src/util/cache_util.h"
 
@@ -81,8 +82,11 @@ QString I18nManager::normalizeLang(const toolkit::Locale& locale)
     return locale.languageCode().toLower() == QLatin1String("zh") ? QStringLiteral("zh") : QStringLiteral("en");
 }
 
-void I18nManager::applyLocaleToHttpHeader(const toolkit::Locale& /*locale*/)
+void I18nManager::applyLocaleToHttpHeader(const toolkit::Locale& locale)
 {
+    if (httpClientInitialized()) {
+        httpClient().addHeader(normalizeLang(locale));
+    }
 }
 
 } // namespace veldrun

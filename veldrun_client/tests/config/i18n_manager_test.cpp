@@ -15,12 +15,6 @@ using toolkit::Locale;
 
 class I18nManagerTest : public testing::RootScopeFixture {
 protected:
-    void TearDown() override
-    {
-        S::load(Locale("en"));
-        RootScopeFixture::TearDown();
-    }
-
     static void store(const QString& tag)
     {
         QCoro::waitFor(CacheUtil::instance().setString(cache_keys::locale, tag));

@@ -2,7 +2,9 @@
 // Preferences in a temporary folder plus a root state scope mounted on the
 // root navigator key (unmounted again after the test).
 
+#include "toolkit/src/locale.h"
 #include "toolkit/src/state_scope.h"
+#include "veldrun_client/generated/s.h"
 #include "veldrun_client/src/app/global_navigator_key.h"
 #include "veldrun_client/tests/support/preferences_fixture.h"
 
@@ -20,6 +22,7 @@ protected:
     }
     void TearDown() override
     {
+        S::load(toolkit::Locale(QStringLiteral("en")));
         globalNavigatorKey().unmount();
         root_.reset();
         PreferencesFixture::TearDown();

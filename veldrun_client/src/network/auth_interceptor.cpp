@@ -1,0 +1,42 @@
+#include "veldrun_client/src/network/auth_interceptor.h"
+
+#include "veldrun_client/src/util/cache_util.h"
+
+#include <QNetworkRequest>
+
+namespace veldrun {
+
+std::optional<QString> AuthInterceptor::storedToken()
+{
+    if (!CacheUtil::initialized()) {
+        return std::nullopt;
+    }
+    std::optional<QString> token = CacheUtil::instance().get<QString>(cache_keys::authToken);
+    if (!token.has_value() || token->isEmpty()) {
+        return std::nullopt;
+    }
+    return token;
+}
+
+void AuthInterceptor::onRequest(QNetworkRequest& request) const
+{
+    if (const std::optional<QString> token = storedToken()) {
+        request.setRawHeader(QByteArrayLiteral("Authorization"), "Bearer " + token->toUtf8());
+    }
+}
+
+void AuthInterceptor::onError(std::optional<int> status, const QString& message) const
+{
+    if (status != 401) {
+        return;
+    }
+    if (CacheUtil::initialized()) {
+        // The removal from memory happens at once; the secret store follows.
+        (void)CacheUtil::instance().remove(QString::fromLatin1(cache_keys::authToken));
+    }
+    if (signOut_) {
+        signOut_(message);
+    }
+}
+
+} // namespace veldrun

@@ -1,0 +1,41 @@
+#pragma once
+// Adds the stored access token to requests and signs the user out when the
+// service answers 401.
+
+#include "toolkit/src/state_scope.h"
+
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class QNetworkRequest;
+
+namespace veldrun {
+
+class AuthInterceptor {
+public:
+    // Called on a 401 with the failed call's message.
+    using SignOut = std::function<void(const QString& message)>;
+
+    explicit AuthInterceptor(toolkit::Scope* root) : root_(root) {}
+
+    // The stored token when there is a non-empty one.
+    static std::optional<QString> storedToken();
+
+    // Sets "Authorization: Bearer <token>" when a non-empty token is stored.
+    void onRequest(QNetworkRequest& request) const;
+    // On status 401: removes the stored token (not awaited) and calls the
+    // sign-out handler.
+    void onError(std::optional<int> status, const QString& message) const;
+
+    void setSignOut(SignOut signOut) { signOut_ = std::move(signOut); }
+    [[nodiscard]] toolkit::Scope* root() const { return root_.data(); }
+
+private:
+    QPointer<toolkit::Scope> root_;
+    SignOut signOut_;
+};
+
+} // namespace veldrun

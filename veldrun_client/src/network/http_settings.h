@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QUrl>
+
+#include <chrono>
+
+namespace veldrun {
+
+// The service's base address: $VELDRUN_API_BASE_URL when set, else the
+// address the build was configured with.
+QUrl apiBaseUrl();
+
+struct HttpSettings {
+    QUrl baseUrl = apiBaseUrl();
+    std::chrono::milliseconds connectTimeout{15000};
+    std::chrono::milliseconds sendTimeout{15000};
+    std::chrono::milliseconds receiveTimeout{15000};
+};
+
+} // namespace veldrun

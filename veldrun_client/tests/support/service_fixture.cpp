@@ -1,0 +1,41 @@
+#include "veldrun_client/tests/support/service_fixture.h"
+
+namespace veldrun::testing {
+
+void ServiceFixture::SetUp()
+{
+    RootScopeFixture::SetUp();
+    ASSERT_TRUE(double_.start());
+    initHttpClient(root_.get(), settings());
+}
+
+void ServiceFixture::TearDown()
+{
+    disposeHttpClient();
+    double_.stop();
+    RootScopeFixture::TearDown();
+}
+
+HttpSettings ServiceFixture::settings() const
+{
+    HttpSettings settings;
+    settings.baseUrl = double_.baseUrl();
+    return settings;
+}
+
+void ServiceFixture::useTimeouts(std::chrono::milliseconds connect, std::chrono::milliseconds send,
+                                 std::chrono::milliseconds receive)
+{
+    HttpSettings s = settings();
+    s.connectTimeout = connect;
+    s.sendTimeout = send;
+    s.receiveTimeout = receive;
+    initHttpClient(root_.get(), s);
+}
+
+void ServiceFixture::storeToken(const QString& token)
+{
+    QCoro::waitFor(CacheUtil::instance().setString(cache_keys::authToken, token));
+}
+
+} // namespace veldrun::testing

@@ -1,0 +1,29 @@
+#pragma once
+// The root scope and preferences of RootScopeFixture, the service double on
+// loopback, and the process-wide HTTP client pointed at it.
+
+#include "testing/service_double/src/service_double.h"
+#include "testing/service_double/src/service_state.h"
+#include "veldrun_client/src/network/http_client.h"
+#include "veldrun_client/tests/support/root_scope_fixture.h"
+
+#include <chrono>
+
+namespace veldrun::testing {
+
+class ServiceFixture : public RootScopeFixture {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Makes the process-wide client again with these time-outs.
+    void useTimeouts(std::chrono::milliseconds connect, std::chrono::milliseconds send,
+                     std::chrono::milliseconds receive);
+    HttpSettings settings() const;
+
+    void storeToken(const QString& token);
+
+    service_double::ServiceDouble double_;
+};
+
+} // namespace veldrun::testing
