@@ -103,11 +103,41 @@ std::optional<std::int64_t> BaseData::indexToTimestamp(double index) const
     return m_list.back()->ts - ms * (b - last) - p;
 }
 
+const std::vector<double>* BaseData::doubleViews(ViewField field) const
+{
+    const auto f = static_cast<std::size_t>(field);
+    if (!m_columnChecked[f]) {
+        m_columnChecked[f] = true;
+        m_columnValid[f] = false;
+        std::vector<double>& column = m_columns[f];
+        column.resize(m_list.size());
+        for (std::size_t i = 0; i < m_list.size(); ++i) {
+            const CandleModel& candle = *m_list[i];
+            const BagNum& v = field == ViewField::high ? candle.high()
+                : field == ViewField::low              ? candle.low()
+                : field == ViewField::close            ? candle.close()
+                                                       : candle.vol();
+            if (!v.isDouble()) {
+                return nullptr;
+            }
+            column[i] = std::get<double>(v.value());
+        }
+        m_columnValid[f] = true;
+    }
+    return m_columnValid[f] ? &m_columns[f] : nullptr;
+}
+
+void BaseData::invalidateViews()
+{
+    m_columnChecked.fill(false);
+}
+
 std::optional<Range> BaseData::mergeCandleList(const CandleList& page)
 {
     if (page.empty()) {
         return std::nullopt;
     }
+    invalidateViews();
     if (m_list.empty()) {
         m_list = page;
         return Range{0, length()};
@@ -144,6 +174,9 @@ void BaseData::initBasicData(Range range, bool reset)
 {
     const int from = std::max(range.start, 0);
     const int to = std::min(range.end, length());
+    if (from < to) {
+        invalidateViews();
+    }
     for (int i = from; i < to; ++i) {
         m_list[static_cast<std::size_t>(i)]->initBasicData(reset);
     }
@@ -170,6 +203,7 @@ void BaseData::precompute(const IndicatorKey& /*key*/, const CalcParams& /*param
 void BaseData::dispose()
 {
     setLogger(nullptr);
+    invalidateViews();
     m_list.clear();
     m_start = 0;
     m_end = 0;

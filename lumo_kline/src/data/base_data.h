@@ -7,8 +7,10 @@
 #include "lumo_kline/src/data/calc_params.h"
 #include "lumo_kline/src/framework/logger/kline_log.h"
 
+#include <array>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace lumo_kline {
 
@@ -17,6 +19,9 @@ namespace lumo_kline {
 // the given candle objects into the list as they are.
 class BaseData : public KlineLog {
 public:
+    // The number views the indicators read.
+    enum class ViewField { high, low, close, vol };
+
     BaseData(CandleReq req, const CandleList& candles, std::shared_ptr<ILogger> logger = nullptr);
     virtual ~BaseData() = default;
 
@@ -62,6 +67,11 @@ public:
     // Renews the request's after/before from the oldest/newest candle.
     const CandleReq& updateReqRange(RequestState state = RequestState::none);
 
+    // The field's view of every candle as one column of doubles, when every
+    // view is of the double kind (after the basic-data step); null otherwise.
+    // Valid until the list or its views change.
+    const std::vector<double>* doubleViews(ViewField field) const;
+
     // Computes the indicator that owns `key` over the changed range; keys
     // nobody owns are ignored.
     virtual void precompute(const IndicatorKey& key, const CalcParams& params, Range range, bool reset);
@@ -70,10 +80,16 @@ public:
     virtual void dispose();
 
 private:
+    void invalidateViews();
+
     CandleReq m_req;
     CandleList m_list;
     int m_start = 0;
     int m_end = 0;
+    // Column per ViewField; built on demand, dropped by merges and view changes.
+    mutable std::array<std::vector<double>, 4> m_columns;
+    mutable std::array<bool, 4> m_columnChecked {};
+    mutable std::array<bool, 4> m_columnValid {};
 };
 
 } // namespace lumo_kline

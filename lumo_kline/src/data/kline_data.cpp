@@ -6,7 +6,7 @@
 namespace lumo_kline {
 
 KlineData::KlineData(CandleReq req, const CandleList& candles, std::shared_ptr<ILogger> logger)
-    : CandleData(std::move(req), candles, std::move(logger))
+    : RSIData(std::move(req), candles, std::move(logger))
 {
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lumo_kline/src/data/candle_data.h"
+#include "lumo_kline/src/data/rsi_data.h"
 
 #include <memory>
 #include <utility>
@@ -12,7 +12,7 @@ namespace lumo_kline {
 using PrecomputeParams = std::vector<std::pair<IndicatorKey, CalcParams>>;
 
 // The candle store of one request: the candles with their indicator caches.
-class KlineData : public CandleData {
+class KlineData : public RSIData {
 public:
     explicit KlineData(CandleReq req, const CandleList& candles = {}, std::shared_ptr<ILogger> logger = nullptr);
 

@@ -198,6 +198,44 @@ QString CandleModel::formatDateTime(const std::optional<TimeBar>& bar) const
     return formatDateTimeByTimeBar(ts, bar);
 }
 
+namespace {
+
+template <class Entries, class Param>
+auto* findEntry(Entries& entries, const Param& param)
+{
+    for (auto& entry : entries) {
+        if (entry.param == param) {
+            return &entry;
+        }
+    }
+    return static_cast<decltype(&entries.front())>(nullptr);
+}
+
+template <class Entries, class Param>
+auto& entryFor(Entries& entries, const Param& param)
+{
+    if (auto* found = findEntry(entries, param)) {
+        return *found;
+    }
+    entries.push_back({param});
+    return entries.back();
+}
+
+template <class Entries, class Param>
+void eraseEntry(Entries& entries, const Param& param)
+{
+    std::erase_if(entries, [&](const auto& entry) { return entry.param == param; });
+}
+
+} // namespace
+
+const BollValues* CandleModel::boll(const BOLLParam& param) const { return findEntry(bollCaches, param); }
+const SarValues* CandleModel::sar(const SARParam& param) const { return findEntry(sarCaches, param); }
+BollValues& CandleModel::bollEntry(const BOLLParam& param) { return entryFor(bollCaches, param); }
+SarValues& CandleModel::sarEntry(const SARParam& param) { return entryFor(sarCaches, param); }
+void CandleModel::clearBoll(const BOLLParam& param) { eraseEntry(bollCaches, param); }
+void CandleModel::clearSar(const SARParam& param) { eraseEntry(sarCaches, param); }
+
 bool CandleModel::isValidMaList() const { return hasValidData(maList); }
 bool CandleModel::isValidVolMaList() const { return hasValidData(volMaList); }
 bool CandleModel::isValidEmaList() const { return hasValidData(emaList); }

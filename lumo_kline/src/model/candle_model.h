@@ -1,5 +1,7 @@
 #pragma once
 
+#include "lumo_kline/src/config/boll_param.h"
+#include "lumo_kline/src/config/sar_param.h"
 #include "lumo_kline/src/constant/time_bar.h"
 #include "lumo_kline/src/framework/serializers/json_types.h"
 #include "lumo_kline/src/model/bag_num.h"
@@ -41,6 +43,23 @@ struct CandleFields {
     double buyNum = 0.0;
     std::optional<Decimal> avePrice;
     std::optional<Decimal> sumAvePrice;
+};
+
+// Bollinger bands of one parameter set.
+struct BollValues {
+    BOLLParam param;
+    std::optional<BagNum> mb;
+    std::optional<BagNum> up;
+    std::optional<BagNum> dn;
+
+    bool isComplete() const { return mb && up && dn; }
+};
+
+// Parabolic SAR of one parameter set; flag 1 rising, -1 falling, 0 reversal.
+struct SarValues {
+    SARParam param;
+    std::optional<BagNum> value;
+    std::optional<int> flag;
 };
 
 // Per-candle indicator result list, one slot per parameter.
@@ -131,6 +150,10 @@ public:
     BagNumSlots maList;
     BagNumSlots volMaList;
     BagNumSlots emaList;
+    // BOLL and SAR keep one entry per parameter set (main and sub-chart
+    // indicators with different parameters must not share values).
+    std::vector<BollValues> bollCaches;
+    std::vector<SarValues> sarCaches;
     std::optional<BagNum> macdDif;
     std::optional<BagNum> macdDea;
     std::optional<BagNum> macdBar;
@@ -138,6 +161,15 @@ public:
     std::optional<BagNum> kdjD;
     std::optional<BagNum> kdjJ;
     DoubleSlots rsiList;
+
+    // The values of the parameter set, or null.
+    const BollValues* boll(const BOLLParam& param) const;
+    const SarValues* sar(const SARParam& param) const;
+    // The entry of the parameter set, added when missing.
+    BollValues& bollEntry(const BOLLParam& param);
+    SarValues& sarEntry(const SARParam& param);
+    void clearBoll(const BOLLParam& param);
+    void clearSar(const SARParam& param);
 
     bool isValidMaList() const;
     bool isValidVolMaList() const;

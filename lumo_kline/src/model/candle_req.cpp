@@ -1,5 +1,7 @@
 #include "lumo_kline/src/model/candle_req.h"
 
+#include "lumo_kline/src/utils/hash_util.h"
+
 #include <nlohmann/json.hpp>
 
 namespace lumo_kline {
@@ -9,11 +11,6 @@ namespace {
 std::string optionalText(const std::optional<std::int64_t>& v)
 {
     return v ? std::to_string(*v) : std::string("null");
-}
-
-void hashCombine(std::size_t& seed, std::size_t h)
-{
-    seed ^= h + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
 }
 
 } // namespace
@@ -72,11 +69,7 @@ bool CandleReq::operator==(const CandleReq& o) const
 
 std::size_t CandleReq::hash() const
 {
-    std::size_t seed = std::hash<std::string>()(instId);
-    hashCombine(seed, std::hash<std::string>()(bar));
-    hashCombine(seed, std::hash<int>()(precision));
-    hashCombine(seed, std::hash<int>()(static_cast<int>(state)));
-    return seed;
+    return hashOf(instId, bar, precision, static_cast<int>(state));
 }
 
 } // namespace lumo_kline
