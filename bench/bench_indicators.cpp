@@ -1,0 +1,372 @@
+// Indicator precomputation of the candle store against a plain loop over
+// std::vector<double>.
+#include "lumo_kline/src/data/kline_data.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+using namespace lumo_kline;
+
+namespace {
+
+constexpr std::int64_t kMinute = 60000;
+
+// A deterministic random walk with two-decimal prices parsed from text,
+// oldest first.
+std::vector<CandleFields> walk(int count, unsigned seed)
+{
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<int> step(-150, 150);
+    std::uniform_int_distribution<int> spread(0, 80);
+    std::uniform_int_distribution<int> volume(100, 1000000);
+    const auto text = [](long v) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%ld.%02ld", v / 100, v % 100);
+        return std::string(buf);
+    };
+    std::vector<CandleFields> out;
+    out.reserve(static_cast<std::size_t>(count));
+    long cents = 10000;
+    for (int i = 0; i < count; ++i) {
+        const long open = cents;
+        cents = std::max(100L, cents + step(rng));
+        const long high = std::max(open, cents) + spread(rng);
+        const long low = std::max(1L, std::min(open, cents) - spread(rng));
+        CandleFields f;
+        f.ts = 1'600'000'000'000 + i * kMinute;
+        f.o = Decimal::parse(text(open));
+        f.h = Decimal::parse(text(high));
+        f.l = Decimal::parse(text(low));
+        f.c = Decimal::parse(text(cents));
+        f.v = Decimal::parse(std::to_string(volume(rng)));
+        f.vc = Decimal::parse(text(cents * 1000));
+        out.push_back(std::move(f));
+    }
+    return out;
+}
+
+// Newest first, as the chart takes them.
+CandleList toCandles(const std::vector<CandleFields>& oldestFirst, std::size_t from, std::size_t to)
+{
+    CandleList out;
+    for (std::size_t i = to; i-- > from;) {
+        out.push_back(CandleModel::create(oldestFirst[i]));
+    }
+    return out;
+}
+
+const std::vector<CandleFields>& series(int n)
+{
+    static std::map<int, std::vector<CandleFields>> cache;
+    auto it = cache.find(n);
+    if (it == cache.end()) {
+        it = cache.emplace(n, walk(n + 4096, 42)).first;
+    }
+    return it->second;
+}
+
+PrecomputeParams defaultParams()
+{
+    const auto periods = [](std::initializer_list<int> counts) {
+        std::vector<MaParam> out;
+        for (int c : counts) {
+            out.push_back({c});
+        }
+        return out;
+    };
+    return {
+        {IndicatorType::ma, periods({5, 10})},
+        {IndicatorType::ema, periods({5, 10})},
+        {IndicatorType::volMa, periods({5, 10})},
+        {IndicatorType::boll, BOLLParam {20, 2}},
+        {IndicatorType::sar, SARParam {}},
+        {IndicatorType::macd, MACDParam {12, 26, 9}},
+        {IndicatorType::kdj, KDJParam {9, 3, 3}},
+        {IndicatorType::rsi, std::vector<RsiParam> {{6}, {12}, {24}}},
+    };
+}
+
+CandleReq req()
+{
+    return CandleReq {.instId = "BENCH", .bar = "1m", .precision = 2};
+}
+
+void precomputeAll(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    const PrecomputeParams params = defaultParams();
+    for (auto _ : state) {
+        // New candle objects every time: nothing cached from the last run.
+        state.PauseTiming();
+        CandleList candles = toCandles(series(n), 0, static_cast<std::size_t>(n));
+        state.ResumeTiming();
+        KlineData data(req());
+        data.precomputeKlineData(params, candles, true);
+        benchmark::DoNotOptimize(data.list().front()->kdjJ);
+        state.PauseTiming();
+        data.dispose();
+        candles.clear();
+        state.ResumeTiming();
+    }
+}
+
+void stepOne(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    const auto& fields = series(n);
+    const PrecomputeParams params = defaultParams();
+    const CandleList newer = toCandles(fields, static_cast<std::size_t>(n), fields.size());
+    std::size_t next = newer.size();
+    KlineData data(req());
+    for (auto _ : state) {
+        if (next == 0) {
+            state.PauseTiming();
+            data.dispose();
+            data.precomputeKlineData(params, toCandles(fields, 0, static_cast<std::size_t>(n)), true);
+            next = newer.size();
+            state.ResumeTiming();
+        }
+        if (data.isEmpty()) {
+            state.PauseTiming();
+            data.precomputeKlineData(params, toCandles(fields, 0, static_cast<std::size_t>(n)), true);
+            state.ResumeTiming();
+        }
+        --next;
+        data.precomputeKlineData(params, {newer[next]}, false);
+        benchmark::DoNotOptimize(data.list().front()->kdjJ);
+    }
+}
+
+// The same indicators by plain loops over doubles (oldest first), from the
+// same decimal candles.
+namespace plain {
+
+using Vec = std::vector<double>;
+constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
+
+Vec sma(const Vec& x, int p)
+{
+    Vec out(x.size(), kNone);
+    double sum = 0;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        sum += x[i];
+        if (i >= static_cast<std::size_t>(p)) {
+            sum -= x[i - static_cast<std::size_t>(p)];
+        }
+        if (i + 1 >= static_cast<std::size_t>(p)) {
+            out[i] = sum / p;
+        }
+    }
+    return out;
+}
+
+Vec ema(const Vec& x, int p)
+{
+    Vec out(x.size(), kNone);
+    if (x.size() < static_cast<std::size_t>(p)) {
+        return out;
+    }
+    double seed = 0;
+    const double total = p * (p + 1) / 2.0;
+    for (int j = 0; j < p; ++j) {
+        seed += x[static_cast<std::size_t>(j)] * ((j + 1) / total);
+    }
+    double e = seed;
+    out[static_cast<std::size_t>(p - 1)] = e;
+    for (std::size_t i = static_cast<std::size_t>(p); i < x.size(); ++i) {
+        e = (2 * x[i] + e * (p - 1)) / (p + 1);
+        out[i] = e;
+    }
+    return out;
+}
+
+struct Result {
+    std::vector<Vec> lines;
+};
+
+Result all(const CandleList& newestFirst)
+{
+    const std::size_t n = newestFirst.size();
+    Vec close(n), high(n), low(n), vol(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const CandleModel& c = *newestFirst[n - 1 - i];
+        close[i] = c.c.toDouble();
+        high[i] = c.h.toDouble();
+        low[i] = c.l.toDouble();
+        vol[i] = c.v.toDouble();
+    }
+    Result r;
+    for (int p : {5, 10}) {
+        r.lines.push_back(sma(close, p));
+        r.lines.push_back(ema(close, p));
+        r.lines.push_back(sma(vol, p));
+    }
+    {   // BOLL 20, 2
+        Vec mb(n, kNone), up(n, kNone), dn(n, kNone);
+        double sum = 0, sq = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            sum += close[i];
+            sq += close[i] * close[i];
+            if (i >= 20) {
+                sum -= close[i - 20];
+                sq -= close[i - 20] * close[i - 20];
+            }
+            if (i >= 19) {
+                const double m = sum / 20;
+                const double var = (sq - m * m * 20) / 20;
+                const double sd = var > 0 ? std::sqrt(var) : 0;
+                mb[i] = m;
+                up[i] = m + 2 * sd;
+                dn[i] = m - 2 * sd;
+            }
+        }
+        r.lines.insert(r.lines.end(), {mb, up, dn});
+    }
+    {   // MACD 12, 26, 9
+        Vec dif(n, kNone), dea(n, kNone), bar(n, kNone);
+        double cs = 0, es = 0, el = 0, ds = 0, d = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::size_t j = i + 1;
+            cs += close[i];
+            es = j == 12 ? cs / 12 : j > 12 ? (2 * close[i] + es * 11) / 13 : es;
+            el = j == 26 ? cs / 26 : j > 26 ? (2 * close[i] + el * 25) / 27 : el;
+            if (j <= 26) {
+                continue;
+            }
+            const double f = es - el;
+            ds += f;
+            if (j < 35) {
+                continue;
+            }
+            d = j == 35 ? ds / 9 : (2 * f + d * 8) / 10;
+            dif[i] = f;
+            dea[i] = d;
+            bar[i] = (f - d) * 2;
+        }
+        r.lines.insert(r.lines.end(), {dif, dea, bar});
+    }
+    {   // KDJ 9, 3, 3
+        Vec kv(n, kNone), dv(n, kNone), jv(n, kNone);
+        double k = 50, d = 50;
+        for (std::size_t i = 8; i < n; ++i) {
+            double hi = high[i - 8], lo = low[i - 8];
+            for (std::size_t w = i - 7; w <= i; ++w) {
+                hi = std::max(hi, high[w]);
+                lo = std::min(lo, low[w]);
+            }
+            const double rsv = (close[i] - lo) / (hi == lo ? 1 : hi - lo) * 100;
+            k = (rsv + k * 2) / 3;
+            d = (k + d * 2) / 3;
+            kv[i] = k;
+            dv[i] = d;
+            jv[i] = 3 * k - 2 * d;
+        }
+        r.lines.insert(r.lines.end(), {kv, dv, jv});
+    }
+    for (int p : {6, 12, 24}) {   // RSI
+        Vec out(n, kNone);
+        double g = 0, l = 0;
+        const auto diff = [&](std::size_t i) { return close[i] - close[i - 1]; };
+        for (std::size_t i = 1; i < n; ++i) {
+            const double x = diff(i);
+            g += x > 0 ? x : 0;
+            l += x > 0 ? 0 : -x;
+            if (i > static_cast<std::size_t>(p)) {
+                const double y = diff(i - static_cast<std::size_t>(p));
+                g -= y > 0 ? y : 0;
+                l -= y > 0 ? 0 : -y;
+            }
+            if (i >= static_cast<std::size_t>(p)) {
+                out[i] = l / p == 0 ? 100 : 100 - 100 / ((g / p) / (l / p) + 1);
+            }
+        }
+        r.lines.push_back(out);
+    }
+    {   // SAR 0.02 / 0.02 / 0.2
+        Vec out(n);
+        bool rising = false, has = false;
+        double ext = 0, af = 0.02, prev = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::size_t b = i == 0 ? 0 : i - 1;
+            double v;
+            if (rising) {
+                if (!has || high[i] > ext) { ext = high[i]; has = true; af = std::min(af + 0.02, 0.2); }
+                const double s = (ext - prev) * af + prev;
+                if (s > low[i]) { v = ext; rising = false; has = false; af = 0.02; }
+                else { v = std::min({s, low[i], low[b]}); }
+            } else {
+                if (!has || low[i] < ext) { ext = low[i]; has = true; af = std::min(af + 0.02, 0.2); }
+                const double s = (ext - prev) * af + prev;
+                if (s < high[i]) { v = ext; rising = true; has = false; af = 0; }
+                else { v = std::max({s, high[i], high[b]}); }
+            }
+            out[i] = v;
+            prev = v;
+        }
+        r.lines.push_back(out);
+    }
+    return r;
+}
+
+} // namespace plain
+
+void plainReference(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    const CandleList candles = toCandles(series(n), 0, static_cast<std::size_t>(n));
+    for (auto _ : state) {
+        auto r = plain::all(candles);
+        benchmark::DoNotOptimize(r.lines.back().back());
+    }
+}
+
+BENCHMARK(precomputeAll)->Name("precompute all")->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(stepOne)->Name("step one")->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(plainReference)->Name("plain reference")->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Console output plus the ratio of each precompute-all time to the plain reference.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Iteration) {
+                // In seconds.
+                times[run.benchmark_name()] = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            }
+        }
+    }
+    std::map<std::string, double> times;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    for (const char* n : {"1000", "10000", "100000"}) {
+        const auto all = reporter.times.find(std::string("precompute all/") + n);
+        const auto ref = reporter.times.find(std::string("plain reference/") + n);
+        if (all != reporter.times.end() && ref != reporter.times.end() && ref->second > 0) {
+            std::printf("ratio precompute all / plain reference at %s: %.2f (target <= 3 at 10000 and 100000)\n", n,
+                all->second / ref->second);
+        }
+        const auto step = reporter.times.find(std::string("step one/") + n);
+        if (step != reporter.times.end()) {
+            std::printf("step one at %s: %.3f ms (target < 1 ms at 10000)\n", n, step->second * 1e3);
+        }
+    }
+    benchmark::Shutdown();
+    return 0;
+}
