@@ -1,6 +1,7 @@
 // Indicator precomputation of the candle store against a plain loop over
 // std::vector<double>.
 #include "lumo_kline/src/data/kline_data.h"
+#include "lumo_kline/tests/support/candle_fixtures.h"
 
 #include <benchmark/benchmark.h>
 
@@ -9,7 +10,6 @@
 #include <cstdio>
 #include <limits>
 #include <map>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -19,48 +19,11 @@ namespace {
 
 constexpr std::int64_t kMinute = 60000;
 
-// A deterministic random walk with two-decimal prices parsed from text,
-// oldest first.
-std::vector<CandleFields> walk(int count, unsigned seed)
-{
-    std::mt19937 rng(seed);
-    std::uniform_int_distribution<int> step(-150, 150);
-    std::uniform_int_distribution<int> spread(0, 80);
-    std::uniform_int_distribution<int> volume(100, 1000000);
-    const auto text = [](long v) {
-        char buf[32];
-        std::snprintf(buf, sizeof buf, "%ld.%02ld", v / 100, v % 100);
-        return std::string(buf);
-    };
-    std::vector<CandleFields> out;
-    out.reserve(static_cast<std::size_t>(count));
-    long cents = 10000;
-    for (int i = 0; i < count; ++i) {
-        const long open = cents;
-        cents = std::max(100L, cents + step(rng));
-        const long high = std::max(open, cents) + spread(rng);
-        const long low = std::max(1L, std::min(open, cents) - spread(rng));
-        CandleFields f;
-        f.ts = 1'600'000'000'000 + i * kMinute;
-        f.o = Decimal::parse(text(open));
-        f.h = Decimal::parse(text(high));
-        f.l = Decimal::parse(text(low));
-        f.c = Decimal::parse(text(cents));
-        f.v = Decimal::parse(std::to_string(volume(rng)));
-        f.vc = Decimal::parse(text(cents * 1000));
-        out.push_back(std::move(f));
-    }
-    return out;
-}
+using lumo_kline::testing::randomWalkFields;
 
-// Newest first, as the chart takes them.
 CandleList toCandles(const std::vector<CandleFields>& oldestFirst, std::size_t from, std::size_t to)
 {
-    CandleList out;
-    for (std::size_t i = to; i-- > from;) {
-        out.push_back(CandleModel::create(oldestFirst[i]));
-    }
-    return out;
+    return lumo_kline::testing::newestFirst(oldestFirst, from, to);
 }
 
 const std::vector<CandleFields>& series(int n)
@@ -68,7 +31,7 @@ const std::vector<CandleFields>& series(int n)
     static std::map<int, std::vector<CandleFields>> cache;
     auto it = cache.find(n);
     if (it == cache.end()) {
-        it = cache.emplace(n, walk(n + 4096, 42)).first;
+        it = cache.emplace(n, randomWalkFields(n + 4096, 42, 1'600'000'000'000, kMinute)).first;
     }
     return it->second;
 }

@@ -7,7 +7,6 @@
 
 #include <cmath>
 #include <functional>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -181,25 +180,9 @@ TEST(IndicatorComputeTest, SarReversalAfterARise)
     EXPECT_NEAR(at(0).value->toDouble(), 11.68, 1e-12);
 }
 
-// A deterministic random walk with two-decimal prices, newest first.
 CandleList randomWalk(int count, unsigned seed, std::int64_t newestTs)
 {
-    std::mt19937 rng(seed);
-    std::uniform_int_distribution<int> step(-150, 150);
-    std::uniform_int_distribution<int> spread(0, 80);
-    std::uniform_int_distribution<int> volume(100, 100000);
-    std::vector<CandlePtr> oldestFirst;
-    long cents = 10000;
-    for (int i = 0; i < count; ++i) {
-        const long open = cents;
-        cents = std::max(100L, cents + step(rng));
-        const long high = std::max(open, cents) + spread(rng);
-        const long low = std::max(1L, std::min(open, cents) - spread(rng));
-        const auto text = [](long v) { return std::to_string(v / 100) + "." + (v % 100 < 10 ? "0" : "") + std::to_string(v % 100); };
-        oldestFirst.push_back(makeCandle(newestTs - (count - 1 - i), text(open), text(high), text(low), text(cents),
-            std::to_string(volume(rng))));
-    }
-    return CandleList(oldestFirst.rbegin(), oldestFirst.rend());
+    return testing::newestFirst(testing::randomWalkFields(count, seed, newestTs - count + 1, 1), 0, static_cast<std::size_t>(count));
 }
 
 PrecomputeParams allIndicators()
