@@ -1,0 +1,39 @@
+#include "lumo_kline/src/config/gesture_config.h"
+
+#include "lumo_kline/src/framework/serializers/record_fields.h"
+
+#include <algorithm>
+
+namespace lumo_kline {
+
+namespace {
+
+using F = GestureConfig::Fields;
+const auto kFields = std::make_tuple(
+    json::field("supportLongPress", &F::supportLongPress),
+    json::field("isInertialPan", &F::isInertialPan),
+    json::field("tolerance", &F::tolerance),
+    json::field("loadMoreWhenNoEnoughDistance", &F::loadMoreWhenNoEnoughDistance),
+    json::field("loadMoreWhenNoEnoughCandles", &F::loadMoreWhenNoEnoughCandles),
+    json::field("scalePosition", &F::scalePosition),
+    json::field("scaleSpeed", &F::scaleSpeed));
+
+} // namespace
+
+GestureConfig::GestureConfig(Fields fields)
+    : m_fields(std::move(fields))
+{
+    m_fields.scaleSpeed = std::clamp(m_fields.scaleSpeed, kMinScaleSpeed, kMaxScaleSpeed);
+}
+
+GestureConfig GestureConfig::fromJson(const Json& json)
+{
+    return GestureConfig(json::readFields<Fields>(json, kFields));
+}
+
+Json GestureConfig::toJson() const
+{
+    return json::writeFields(m_fields, kFields);
+}
+
+} // namespace lumo_kline

@@ -1,0 +1,40 @@
+#include "lumo_kline/src/config/line_config.h"
+
+#include "lumo_kline/src/config/copy_with.h"
+#include "lumo_kline/src/config/dash_pattern_codec.h"
+#include "lumo_kline/src/framework/serializers/record_fields.h"
+
+namespace lumo_kline {
+
+namespace {
+
+using F = LineConfig::Fields;
+const auto kFields = std::make_tuple(
+    json::field("type", &F::type),
+    json::field("length", &F::length),
+    json::field<DashPatternCodec>("dashes", &F::dashes),
+    json::field("paint", &F::paint));
+
+} // namespace
+
+LineConfig LineConfig::fromJson(const Json& json)
+{
+    return LineConfig(json::readFields<Fields>(json, kFields));
+}
+
+Json LineConfig::toJson() const
+{
+    return json::writeFields(m_fields, kFields);
+}
+
+LineConfig LineConfig::copyWith(const Changes& changes) const
+{
+    Fields f = m_fields;
+    applyChange(f.type, changes.type);
+    applyChange(f.length, changes.length);
+    applyChange(f.dashes, changes.dashes);
+    applyChange(f.paint, changes.paint);
+    return LineConfig(std::move(f));
+}
+
+} // namespace lumo_kline

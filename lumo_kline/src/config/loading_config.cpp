@@ -1,0 +1,28 @@
+#include "lumo_kline/src/config/loading_config.h"
+
+#include "lumo_kline/src/framework/serializers/record_fields.h"
+
+namespace lumo_kline {
+
+namespace {
+
+using F = LoadingConfig::Fields;
+const auto kFields = std::make_tuple(
+    json::field("size", &F::size),
+    json::field("strokeWidth", &F::strokeWidth),
+    json::field("background", &F::background),
+    json::field("valueColor", &F::valueColor));
+
+} // namespace
+
+LoadingConfig LoadingConfig::fromJson(const Json& json)
+{
+    return LoadingConfig(json::readFields<Fields>(json, kFields));
+}
+
+Json LoadingConfig::toJson() const
+{
+    return json::writeFields(m_fields, kFields);
+}
+
+} // namespace lumo_kline

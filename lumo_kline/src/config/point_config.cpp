@@ -1,0 +1,49 @@
+#include "lumo_kline/src/config/point_config.h"
+
+#include "lumo_kline/src/framework/serializers/record_fields.h"
+
+namespace lumo_kline {
+
+namespace {
+
+using F = PointConfig::Fields;
+const auto kFields = std::make_tuple(
+    json::field("radius", &F::radius),
+    json::field("width", &F::width),
+    json::field("color", &F::color),
+    json::field("borderWidth", &F::borderWidth),
+    json::field("borderColor", &F::borderColor));
+
+} // namespace
+
+PointConfig PointConfig::fromJson(const Json& json)
+{
+    return PointConfig(json::readFields<Fields>(json, kFields));
+}
+
+Json PointConfig::toJson() const
+{
+    return json::writeFields(m_fields, kFields);
+}
+
+PointConfig PointConfig::copyWith(const Changes& changes) const
+{
+    Fields f = m_fields;
+    applyChange(f.radius, changes.radius);
+    applyChange(f.width, changes.width);
+    applyChange(f.color, changes.color);
+    applyChange(f.borderWidth, changes.borderWidth);
+    applyChange(f.borderColor, changes.borderColor);
+    return PointConfig(std::move(f));
+}
+
+Paint PointConfig::paint() const
+{
+    Paint p;
+    p.color = m_fields.color;
+    p.strokeWidth = m_fields.width;
+    p.style = PaintingStyle::fill;
+    return p;
+}
+
+} // namespace lumo_kline
