@@ -7,7 +7,6 @@
 
 #include <QFont>
 #include <QFontMetricsF>
-#include <QPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextCharFormat>
@@ -25,9 +24,12 @@ namespace {
 constexpr double kDefaultFontSize = 14;
 // Qt takes no font size of 0 or less.
 constexpr double kMinFontSize = 0.1;
-// The line width used for "no limit".
-constexpr double kUnboundedWidth = 1e6;
-constexpr double kDefaultDpi = 96;
+// The line width used for "no limit" (layout units).
+constexpr double kUnboundedWidth = 1e7;
+// Qt rounds font sizes to whole pixels. Text with a fractional size is laid
+// out this many times larger and drawn scaled down, which keeps its metrics
+// within 1/32 px of the asked size.
+constexpr double kFractionalScale = 16;
 
 template <class T>
 void inherit(std::optional<T>& own, const std::optional<T>& parent)
@@ -88,29 +90,22 @@ double fontSizeOf(const TextStyle& style)
     return std::isfinite(size) ? std::max(size, kMinFontSize) : kDefaultFontSize;
 }
 
-// Point size from the pixel size at the device's resolution, so that a
-// fractional pixel size is kept.
-QFont fontOf(const std::optional<QString>& family, double pixelSize, std::optional<FontWeight> weight,
-    std::optional<FontStyle> fontStyle, double dpi)
+bool isWhole(double size)
+{
+    return std::abs(size - std::round(size)) < 1e-9;
+}
+
+QFont fontOf(const std::optional<QString>& family, double layoutPixelSize, std::optional<FontWeight> weight,
+    std::optional<FontStyle> fontStyle)
 {
     QFont font;
     if (family) {
         font.setFamily(*family);
     }
-    font.setPointSizeF(pixelSize * 72.0 / dpi);
+    font.setPixelSize(std::max(1, static_cast<int>(std::lround(layoutPixelSize))));
     font.setWeight(static_cast<QFont::Weight>(100 * (static_cast<int>(weight.value_or(FontWeight::w400)) + 1)));
     font.setItalic(fontStyle == FontStyle::italic);
     font.setHintingPreference(QFont::PreferNoHinting);
-    return font;
-}
-
-QFont fontOf(const TextStyle& style, double dpi)
-{
-    QFont font = fontOf(style.fontFamily, fontSizeOf(style), style.fontWeight, style.fontStyle, dpi);
-    const TextDecoration decoration = style.decoration.value_or(TextDecoration::none);
-    font.setUnderline(decoration == TextDecoration::underline);
-    font.setOverline(decoration == TextDecoration::overline);
-    font.setStrikeOut(decoration == TextDecoration::lineThrough);
     return font;
 }
 
@@ -124,20 +119,6 @@ QTextCharFormat::UnderlineStyle underlineStyleOf(TextDecorationStyle style)
     case TextDecorationStyle::double_: break;
     }
     return QTextCharFormat::SingleUnderline;
-}
-
-QTextCharFormat formatOf(const TextStyle& style, double dpi)
-{
-    QTextCharFormat format;
-    format.setFont(fontOf(style, dpi));
-    format.setForeground(QBrush(style.color.value_or(QColor::fromRgba(0xFF000000))));
-    if (style.decoration == TextDecoration::underline) {
-        format.setUnderlineStyle(underlineStyleOf(style.decorationStyle.value_or(TextDecorationStyle::solid)));
-        if (style.decorationColor) {
-            format.setUnderlineColor(*style.decorationColor);
-        }
-    }
-    return format;
 }
 
 Qt::Alignment alignmentOf(TextAlign align)
@@ -157,70 +138,38 @@ Qt::Alignment alignmentOf(TextAlign align)
 struct LineMetrics {
     double ascent = 0;
     double descent = 0;
+
+    LineMetrics max(const LineMetrics& o) const { return { std::max(ascent, o.ascent), std::max(descent, o.descent) }; }
 };
 
-// Font metrics, or with a line-height factor the box of size × factor,
-// split in the font's proportion of ascent to descent.
-LineMetrics metricsOf(const QFont& font, double pixelSize, std::optional<double> heightFactor,
-    const QPaintDevice* device)
+// The font's own metrics, or with a line-height factor a box of
+// size × factor split in the font's proportion of ascent to descent.
+LineMetrics metricsOf(const QFont& font, double layoutPixelSize, std::optional<double> heightFactor)
 {
-    const QFontMetricsF fm(font, const_cast<QPaintDevice*>(device));
+    const QFontMetricsF fm(font);
     const double ascent = fm.ascent();
     const double descent = fm.descent();
     if (!heightFactor) {
         return { ascent, descent };
     }
-    const double box = pixelSize * *heightFactor;
+    const double box = layoutPixelSize * *heightFactor;
     const double natural = ascent + descent;
     const double top = natural > 0 ? box * ascent / natural : box;
     return { top, box - top };
 }
 
-// A strut's minimum (or, forced, exact) line metrics.
-std::optional<LineMetrics> strutMetrics(const std::optional<StrutStyle>& strut, const TextStyle& root, double dpi,
-    const QPaintDevice* device, bool* forced)
-{
-    *forced = false;
-    if (!strut || *strut == StrutStyle{}) {
-        return std::nullopt;
-    }
-    const double size = fontSizeOf(root);
-    const QFont font = fontOf(strut->fontFamily ? strut->fontFamily : root.fontFamily, size,
-        strut->fontWeight ? strut->fontWeight : root.fontWeight,
-        strut->fontStyle ? strut->fontStyle : root.fontStyle, dpi);
-    LineMetrics m = metricsOf(font, size, std::nullopt, device);
-    if (strut->height) {
-        const double box = size * *strut->height;
-        const double natural = m.ascent + m.descent;
-        if (strut->leadingDistribution == TextLeadingDistribution::even) {
-            const double extra = (box - natural) / 2;
-            m = { m.ascent + extra, m.descent + extra };
-        } else {
-            m = metricsOf(font, size, strut->height, device);
-        }
-    }
-    if (strut->leading) {
-        const double half = *strut->leading * size / 2;
-        m = { m.ascent + half, m.descent + half };
-    }
-    *forced = strut->forceStrutHeight.value_or(false);
-    return m;
-}
-
-// Text laid out in lines, ready to draw at an origin.
+// Text laid out in lines at `scale` times its logical size, ready to draw.
 class TextBlock {
 public:
-    TextBlock(const QString& text, std::vector<Run> runs, const TextStyle& root, const TextDrawing& d,
-        const QPaintDevice* device)
+    TextBlock(const QString& text, std::vector<Run> runs, const TextStyle& root, const TextDrawing& d)
         : m_runs(std::move(runs))
         , m_root(root)
-        , m_device(device)
-        , m_dpi(device != nullptr ? device->logicalDpiY() : kDefaultDpi)
-        , m_layout(QString(text).replace(QLatin1Char('\n'), QChar::LineSeparator), fontOf(root, m_dpi), device)
+        , m_scale(scaleFor(m_runs, root))
+        , m_layout(QString(text).replace(QLatin1Char('\n'), QChar::LineSeparator), fontOf(root))
     {
         QList<QTextLayout::FormatRange> formats;
         for (const Run& run : m_runs) {
-            formats.append({ run.start, run.length, formatOf(run.style, m_dpi) });
+            formats.append({ run.start, run.length, formatOf(run.style) });
         }
         m_layout.setFormats(formats);
         QTextOption option(alignmentOf(d.textAlign));
@@ -229,31 +178,99 @@ public:
         option.setUseDesignMetrics(true);
         m_layout.setTextOption(option);
         m_layout.setCacheEnabled(true);
-        m_strut = strutMetrics(d.strutStyle, m_root, m_dpi, m_device, &m_strutForced);
+        setStrut(d.strutStyle);
         layOut(d);
     }
 
-    QSizeF size() const { return m_size; }
+    // Logical size.
+    QSizeF size() const { return m_size / m_scale; }
 
-    void draw(QPainter& painter, QPointF origin) { m_layout.draw(&painter, origin); }
+    void draw(QPainter& painter, QPointF origin)
+    {
+        painter.save();
+        painter.translate(origin);
+        painter.scale(1 / m_scale, 1 / m_scale);
+        m_layout.draw(&painter, QPointF());
+        painter.restore();
+    }
 
 private:
+    static double scaleFor(const std::vector<Run>& runs, const TextStyle& root)
+    {
+        bool whole = isWhole(fontSizeOf(root));
+        for (const Run& run : runs) {
+            whole = whole && isWhole(fontSizeOf(run.style));
+        }
+        return whole ? 1 : kFractionalScale;
+    }
+
+    double layoutSizeOf(const TextStyle& style) const { return fontSizeOf(style) * m_scale; }
+
+    QFont fontOf(const TextStyle& style) const
+    {
+        QFont font = lumo_kline::fontOf(style.fontFamily, layoutSizeOf(style), style.fontWeight, style.fontStyle);
+        const TextDecoration decoration = style.decoration.value_or(TextDecoration::none);
+        font.setUnderline(decoration == TextDecoration::underline);
+        font.setOverline(decoration == TextDecoration::overline);
+        font.setStrikeOut(decoration == TextDecoration::lineThrough);
+        return font;
+    }
+
+    QTextCharFormat formatOf(const TextStyle& style) const
+    {
+        QTextCharFormat format;
+        format.setFont(fontOf(style));
+        format.setForeground(QBrush(style.color.value_or(QColor::fromRgba(0xFF000000))));
+        if (style.decoration == TextDecoration::underline) {
+            format.setUnderlineStyle(underlineStyleOf(style.decorationStyle.value_or(TextDecorationStyle::solid)));
+            if (style.decorationColor) {
+                format.setUnderlineColor(*style.decorationColor);
+            }
+        }
+        return format;
+    }
+
+    // A strut sets the least (or, forced, the exact) ascent and descent of
+    // every line; its font is the root style's size in the strut's face.
+    void setStrut(const std::optional<StrutStyle>& strut)
+    {
+        if (!strut || *strut == StrutStyle{}) {
+            return;
+        }
+        const double size = layoutSizeOf(m_root);
+        const QFont font = lumo_kline::fontOf(strut->fontFamily ? strut->fontFamily : m_root.fontFamily, size,
+            strut->fontWeight ? strut->fontWeight : m_root.fontWeight,
+            strut->fontStyle ? strut->fontStyle : m_root.fontStyle);
+        LineMetrics m = metricsOf(font, size, std::nullopt);
+        if (strut->height) {
+            if (strut->leadingDistribution == TextLeadingDistribution::even) {
+                const double extra = (size * *strut->height - m.ascent - m.descent) / 2;
+                m = { m.ascent + extra, m.descent + extra };
+            } else {
+                m = metricsOf(font, size, strut->height);
+            }
+        }
+        if (strut->leading) {
+            const double half = *strut->leading * size / 2;
+            m = { m.ascent + half, m.descent + half };
+        }
+        m_strut = m;
+        m_strutForced = strut->forceStrutHeight.value_or(false);
+    }
+
     void layOut(const TextDrawing& d)
     {
         const int maxLines = d.maxLines ? std::max(1, *d.maxLines) : std::numeric_limits<int>::max();
-        const double minWidth = d.textWidth ? *d.textWidth : d.minWidth;
-        const double maxWidth = d.textWidth ? *d.textWidth : d.maxWidth;
+        const double minWidth = (d.textWidth ? *d.textWidth : d.minWidth) * m_scale;
+        const double maxWidth = (d.textWidth ? *d.textWidth : d.maxWidth) * m_scale;
         const double breakWidth = std::isfinite(maxWidth) ? maxWidth : kUnboundedWidth;
 
-        double basis = 0;
         if (d.textWidthBasis == TextWidthBasis::longestLine) {
             breakLines(breakWidth, maxLines);
-            basis = widestLine();
         } else {
             breakLines(kUnboundedWidth, std::numeric_limits<int>::max());
-            basis = widestLine();
         }
-        const double width = std::max(minWidth, std::min(basis, maxWidth));
+        const double width = std::max(minWidth, std::min(widestLine(), maxWidth));
         breakLines(width, maxLines);
         m_size = QSizeF(width, placeLines());
     }
@@ -288,8 +305,7 @@ private:
             QTextLine line = m_layout.lineAt(i);
             LineMetrics m = lineMetrics(line);
             if (m_strut) {
-                m = m_strutForced ? *m_strut
-                                  : LineMetrics{ std::max(m.ascent, m_strut->ascent), std::max(m.descent, m_strut->descent) };
+                m = m_strutForced ? *m_strut : m.max(*m_strut);
             }
             line.setPosition(QPointF(0, y + m.ascent - line.ascent()));
             y += m.ascent + m.descent;
@@ -301,30 +317,28 @@ private:
     {
         const int start = line.textStart();
         const int end = start + line.textLength();
-        LineMetrics m;
-        bool any = false;
+        std::optional<LineMetrics> m;
         for (const Run& run : m_runs) {
             if (run.start < end && run.start + run.length > start) {
                 const LineMetrics r = runMetrics(run.style);
-                m = { std::max(m.ascent, r.ascent), std::max(m.descent, r.descent) };
-                any = true;
+                m = m ? m->max(r) : r;
             }
         }
-        return any ? m : runMetrics(m_root);
+        return m ? *m : runMetrics(m_root);
     }
 
     LineMetrics runMetrics(const TextStyle& style) const
     {
-        return metricsOf(fontOf(style, m_dpi), fontSizeOf(style), style.height, m_device);
+        return metricsOf(fontOf(style), layoutSizeOf(style), style.height);
     }
 
     std::vector<Run> m_runs;
     TextStyle m_root;
-    const QPaintDevice* m_device;
-    double m_dpi;
+    double m_scale;
     QTextLayout m_layout;
     std::optional<LineMetrics> m_strut;
     bool m_strutForced = false;
+    // Layout units.
     QSizeF m_size;
 };
 
@@ -333,7 +347,7 @@ private:
 QSizeF drawText(QPainter& painter, QPointF offset, const TextDrawing& d)
 {
     if (!d.textSpan && d.text.isEmpty()) {
-        return {};
+        return QSizeF(0, 0);
     }
     const TextStyle base = surroundingStyle();
     QString text;
@@ -347,7 +361,7 @@ QSizeF drawText(QPainter& painter, QPointF offset, const TextDrawing& d)
         text = d.text;
         runs.push_back({ 0, static_cast<int>(text.size()), root });
     }
-    TextBlock block(text, std::move(runs), root, d, painter.device());
+    TextBlock block(text, std::move(runs), root, d);
     QSizeF size = block.size();
 
     const bool padded = d.padding && (d.padding->horizontal() > 0 || d.padding->vertical() > 0);
@@ -391,9 +405,7 @@ QSizeF drawText(QPainter& painter, QPointF offset, const TextDrawing& d)
         }
     }
 
-    painter.save();
     block.draw(painter, origin);
-    painter.restore();
     return size;
 }
 
