@@ -95,7 +95,7 @@ bool isWhole(double size)
     return std::abs(size - std::round(size)) < 1e-9;
 }
 
-QFont fontOf(const std::optional<QString>& family, double layoutPixelSize, std::optional<FontWeight> weight,
+QFont makeFont(const std::optional<QString>& family, double layoutPixelSize, std::optional<FontWeight> weight,
     std::optional<FontStyle> fontStyle)
 {
     QFont font;
@@ -208,7 +208,7 @@ private:
 
     QFont fontOf(const TextStyle& style) const
     {
-        QFont font = lumo_kline::fontOf(style.fontFamily, layoutSizeOf(style), style.fontWeight, style.fontStyle);
+        QFont font = makeFont(style.fontFamily, layoutSizeOf(style), style.fontWeight, style.fontStyle);
         const TextDecoration decoration = style.decoration.value_or(TextDecoration::none);
         font.setUnderline(decoration == TextDecoration::underline);
         font.setOverline(decoration == TextDecoration::overline);
@@ -238,7 +238,7 @@ private:
             return;
         }
         const double size = layoutSizeOf(m_root);
-        const QFont font = lumo_kline::fontOf(strut->fontFamily ? strut->fontFamily : m_root.fontFamily, size,
+        const QFont font = makeFont(strut->fontFamily ? strut->fontFamily : m_root.fontFamily, size,
             strut->fontWeight ? strut->fontWeight : m_root.fontWeight,
             strut->fontStyle ? strut->fontStyle : m_root.fontStyle);
         LineMetrics m = metricsOf(font, size, std::nullopt);

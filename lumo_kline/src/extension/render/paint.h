@@ -30,7 +30,9 @@ struct Paint {
     }
     static Paint fill(const QColor& color) { return { .color = color }; }
 
-    // The pen of a stroke in this paint (solid; dashes are drawn as paths).
+    // The pen of a stroke in this paint, always solid: dashed and dotted
+    // lines are drawn as dashed paths by drawLineType (Qt's pen dashes are
+    // measured in pen widths and would not match).
     QPen pen() const;
     // Sets pen, brush, composition mode and anti-aliasing of `painter`:
     // a stroke paint strokes without filling, a fill paint fills without
