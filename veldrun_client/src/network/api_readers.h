@@ -9,6 +9,7 @@
 #include "veldrun_client/src/model/record_codec.h"
 
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace veldrun::reader {
@@ -21,6 +22,20 @@ std::optional<R> object(const Json& body)
 {
     record::requireObject(body);
     return R::fromJson(body);
+}
+
+// The object under a required key, read by R::fromJson; errors name the key.
+template <class R>
+R objectAt(const Json& body, std::string_view key)
+{
+    return record::atKey(key, [&] {
+        const Json* value = record::presentValue(body, key);
+        if (value == nullptr) {
+            record::throwMissing("an object");
+        }
+        record::requireObject(*value);
+        return R::fromJson(*value);
+    });
 }
 
 // null gives no data; anything else is read as an object.

@@ -22,6 +22,15 @@ QCoro::Task<ApiResult<StockDetailModel>> getStockDetail(const QString& tsCode)
                                   reader::object<StockDetailModel>, query({{QStringLiteral("ts_code"), tsCode}}));
 }
 
+QCoro::Task<ApiResult<StockHistoryModel>> getStockDataHistory(const QString& tsCode, std::int64_t page)
+{
+    return send<StockHistoryModel>(HttpMethod::get, QStringLiteral("/api/v1/kline/history"),
+                                   reader::object<StockHistoryModel>,
+                                   query({{QStringLiteral("ts_code"), tsCode},
+                                          {QStringLiteral("page"), integer(page)},
+                                          {QStringLiteral("size"), integer(100)}}));
+}
+
 QCoro::Task<ApiResult<StockMatchModel>> apiGetMatchList(const QString& tsCode)
 {
     return send<StockMatchModel>(HttpMethod::post, QStringLiteral("/api/v1/stockmatch/list"),

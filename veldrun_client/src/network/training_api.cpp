@@ -18,7 +18,56 @@ void addFilter(QueryParameters& parameters, const QString& name, const std::opti
     }
 }
 
+// "session" and "train_data", and with `withLogs` the list "logs".
+TrainingPayload readPayload(const reader::Json& body, bool withLogs)
+{
+    record::requireObject(body);
+    TrainingPayload payload{reader::objectAt<TrainingSessionModel>(body, "session"),
+                            reader::objectAt<StockApiModel>(body, "train_data"), std::nullopt};
+    if (withLogs) {
+        payload.logs = record::readField<std::vector<TrainingTradeLogModel>>(body, "logs", record::required);
+    }
+    return payload;
+}
+
+std::optional<TrainingPayload> readStartPayload(const reader::Json& body)
+{
+    return readPayload(body, false);
+}
+
+std::optional<TrainingPayload> readDetailPayload(const reader::Json& body)
+{
+    return readPayload(body, true);
+}
+
 } // namespace
+
+QCoro::Task<ApiResult<TrainingPayload>> apiStartTraining(const QString& trainType,
+                                                         const std::optional<QString>& startDate,
+                                                         const std::optional<QString>& tsCode)
+{
+    QueryParameters parameters = {{QStringLiteral("train_type"), trainType}};
+    if (startDate.has_value()) {
+        parameters.push_back({QStringLiteral("start_date"), *startDate});
+    }
+    if (tsCode.has_value()) {
+        parameters.push_back({QStringLiteral("ts_code"), *tsCode});
+    }
+    return send<TrainingPayload>(HttpMethod::post, QStringLiteral("/api/v1/training/start"), readStartPayload,
+                                 query(std::move(parameters)));
+}
+
+QCoro::Task<ApiResult<TrainingPayload>> apiStartGuestTraining(const QString& trainType)
+{
+    return send<TrainingPayload>(HttpMethod::post, QStringLiteral("/api/v1/training/guest/start"), readStartPayload,
+                                 query({{QStringLiteral("train_type"), trainType}}));
+}
+
+QCoro::Task<ApiResult<TrainingPayload>> apiGetTrainingDetail(const QString& sessionId)
+{
+    return send<TrainingPayload>(HttpMethod::get, QStringLiteral("/api/v1/training/detail"), readDetailPayload,
+                                 query({{QStringLiteral("session_id"), sessionId}}));
+}
 
 QCoro::Task<ApiResult<TrainingSessionModel>> apiExecuteTrade(const TradeRequest& trade)
 {

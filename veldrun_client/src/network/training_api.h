@@ -1,11 +1,13 @@
 #pragma once
-// Service calls of the training group: trading in a session, closing it,
-// the history, statistics and seasons.
+// Service calls of the training group: starting, stepping, trading in and
+// closing a session, the history, statistics and seasons.
 
 #include "veldrun_client/src/model/json_value.h"
 #include "veldrun_client/src/model/page_model/page_model.h"
+#include "veldrun_client/src/model/stock/stock_api_model.h"
 #include "veldrun_client/src/model/stock/training_session_model.h"
 #include "veldrun_client/src/model/stock/training_statistics_models.h"
+#include "veldrun_client/src/model/stock/training_trade_log_model.h"
 #include "veldrun_client/src/network/api_result.h"
 #include "veldrun_client/src/util/date_time.h"
 
@@ -18,6 +20,13 @@
 #include <vector>
 
 namespace veldrun {
+
+// A session with its training data; the detail call adds the booked trades.
+struct TrainingPayload {
+    TrainingSessionModel trainingSession;
+    StockApiModel trainData;
+    std::optional<std::vector<TrainingTradeLogModel>> logs;
+};
 
 struct TradeRequest {
     QString sessionId;
@@ -38,6 +47,13 @@ struct TrainingHistoryQuery {
     std::optional<QString> endDate;
 };
 
+// `trainType`: a TrainType value; the start date and stock code are sent
+// whenever given, an empty start date included.
+QCoro::Task<ApiResult<TrainingPayload>> apiStartTraining(const QString& trainType,
+                                                         const std::optional<QString>& startDate = std::nullopt,
+                                                         const std::optional<QString>& tsCode = std::nullopt);
+QCoro::Task<ApiResult<TrainingPayload>> apiStartGuestTraining(const QString& trainType);
+QCoro::Task<ApiResult<TrainingPayload>> apiGetTrainingDetail(const QString& sessionId);
 QCoro::Task<ApiResult<TrainingSessionModel>> apiExecuteTrade(const TradeRequest& trade);
 // The reply body, which must be an object.
 QCoro::Task<ApiResult<JsonObject>> apiCloseTraining(const QString& sessionId);

@@ -164,6 +164,24 @@ TEST_F(ServiceCallsTest, EveryCallSendsItsRequest)
         {"apiCloseMyTicket", [&] { return succeeded(apiCloseMyTicket(ticketId)); }, "POST",
          "/api/v1/tickets/" + ticketId + "/close", {}, "", "", true},
         // Training.
+        {"apiStartTraining (type only)", [&] { return succeeded(apiStartTraining("random")); }, "POST",
+         "/api/v1/training/start", {"train_type=random"}, "", "", true},
+        {"apiStartTraining (empty start date)", [&] { return succeeded(apiStartTraining("random", "")); }, "POST",
+         "/api/v1/training/start", {"train_type=random", "start_date="}, "", "", true},
+        {"apiStartTraining (stock)", [&] { return succeeded(apiStartTraining("custom", std::nullopt, "600101.VX")); },
+         "POST", "/api/v1/training/start", {"train_type=custom", "ts_code=600101.VX"}, "", "", true},
+        {"apiStartTraining (date and stock)",
+         [&] { return succeeded(apiStartTraining("custom", "2024-01-05", "600101.VX")); }, "POST",
+         "/api/v1/training/start", {"train_type=custom", "start_date=2024-01-05", "ts_code=600101.VX"}, "", "",
+         false},
+        {"apiStartGuestTraining", [&] { return succeeded(apiStartGuestTraining("limit_up")); }, "POST",
+         "/api/v1/training/guest/start", {"train_type=limit_up"}, "", "", true},
+        {"apiGetTrainingDetail",
+         [&] {
+             const ApiResult<TrainingPayload> result = await(apiGetTrainingDetail(sessionId));
+             return result.success() && result.data()->logs.has_value();
+         },
+         "GET", "/api/v1/training/detail", {"session_id=" + sessionId}, "", "", true},
         {"apiExecuteTrade",
          [&] {
              return succeeded(apiExecuteTrade({.sessionId = sessionId, .action = "next", .price = session.lastClose,
@@ -200,6 +218,8 @@ TEST_F(ServiceCallsTest, EveryCallSendsItsRequest)
          {"query=Lanfeng", "page=1", "size=10"}, "", "", true},
         {"getStockDetail", [&] { return succeeded(getStockDetail("600101.VX")); }, "GET", "/api/v1/kline/detail",
          {"ts_code=600101.VX"}, "", "", true},
+        {"getStockDataHistory", [&] { return succeeded(getStockDataHistory("600101.VX", 2)); }, "GET",
+         "/api/v1/kline/history", {"ts_code=600101.VX", "page=2", "size=100"}, "", "", true},
         {"apiGetMatchList", [&] { return succeeded(apiGetMatchList("600101.VX")); }, "POST",
          "/api/v1/stockmatch/list", {"ts_code=600101.VX"}, "", "", true},
         // Strategies and signals.
@@ -333,6 +353,10 @@ TEST_F(ServiceCallsTest, ReaderKindsOnOddBodies)
          {true, true, "{}"}},
         {"pass-through given null", "POST", "/api/v1/tickets/*/close", "null",
          [&] { return outcome(await(apiCloseMyTicket("t1")), dump); }, {true, false, ""}},
+        {"session payload whose session is a list", "POST", "/api/v1/training/guest/start",
+         R"({"session": [], "train_data": {}})",
+         [&] { return outcome(await(apiStartGuestTraining("random")), [](const auto&) { return std::string(); }); },
+         {false, false, ""}},
         {"JSON object given a list", "POST", "/api/v1/training/close", "[]",
          [&] { return outcome(await(apiCloseTraining("s1")), dump); }, {false, false, ""}},
         {"watchlist given an object", "GET", "/api/v1/watchlist/list", "{}",
