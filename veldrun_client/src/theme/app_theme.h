@@ -1,0 +1,45 @@
+#pragma once
+// The two toolkit themes: a palette for the widgets plus the few colours and
+// a small style sheet that a palette cannot say.
+
+#include "veldrun_client/src/theme/theme_mode.h"
+
+#include <QColor>
+#include <QPalette>
+#include <QString>
+
+namespace veldrun {
+
+struct ThemeData {
+    Brightness brightness = Brightness::light;
+    QColor primaryColor;     // what pages use as "the primary colour"
+    QColor schemePrimary;    // colour-scheme primary (accents of standard controls)
+    QColor onPrimary;
+    QColor surface;
+    QColor onSurface;        // medium body text
+    QColor onSurfaceVariant; // small body text
+    QColor scaffoldBackground;
+    QColor cardColor;
+    QColor appBarBackground;
+    QColor appBarForeground;
+    QColor dividerColor;
+    double dividerThickness = 1.0;
+    QString fontFamily;
+
+    [[nodiscard]] bool isDark() const { return brightness == Brightness::dark; }
+    [[nodiscard]] QColor bodyMediumColor() const { return onSurface; }
+    [[nodiscard]] QColor bodySmallColor() const { return onSurfaceVariant; }
+
+    [[nodiscard]] QPalette palette() const;
+    [[nodiscard]] QString styleSheet() const;
+};
+
+class AppTheme {
+public:
+    static const ThemeData& lightTheme();
+    static const ThemeData& darkTheme();
+    // The font the themes name, with the installed CJK family standing in.
+    static void installFontSubstitutions();
+};
+
+} // namespace veldrun

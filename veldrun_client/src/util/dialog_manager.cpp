@@ -1,0 +1,69 @@
+#include "veldrun_client/src/util/dialog_manager.h"
+
+#include "toolkit/src/overlay_dialog.h"
+#include "toolkit/src/overlay_service.h"
+#include "toolkit/src/screen_scale.h"
+#include "veldrun_client/src/app/global_navigator_key.h"
+#include "veldrun_client/src/widget/dialog_wrapper.h"
+
+#include <QLoggingCategory>
+#include <QPointer>
+
+#include <qcoro/qcorosignal.h>
+
+#include <exception>
+
+namespace veldrun {
+
+namespace {
+Q_LOGGING_CATEGORY(lcDialog, "veldrun.dialog")
+} // namespace
+
+DialogManager& DialogManager::instance()
+{
+    static DialogManager manager;
+    return manager;
+}
+
+QCoro::Task<QVariant> DialogManager::show(Qt::Alignment alignment, Builder builder, QString tag,
+                                          std::optional<QMargins> margin)
+{
+    toolkit::OverlayService* overlay = globalNavigatorKey().overlay();
+    if (overlay == nullptr) {
+        qCWarning(lcDialog) << "no main window to show dialog" << tag << "on";
+        co_return QVariant();
+    }
+    QWidget* content = nullptr;
+    try {
+        content = builder ? builder() : nullptr;
+    } catch (const std::exception& error) {
+        qCWarning(lcDialog) << "dialog" << tag << "could not be built:" << error.what();
+    } catch (...) {
+        qCWarning(lcDialog) << "dialog" << tag << "could not be built";
+    }
+    if (content == nullptr) {
+        co_return QVariant();
+    }
+    auto* wrapper = new DialogWrapper(content, alignment);
+    QPointer<toolkit::OverlayDialog> dialog =
+        overlay->showDialog(wrapper, toolkit::OverlayService::DialogOptions{alignment, tag, margin.value_or(QMargins())});
+    if (dialog.isNull()) {
+        co_return QVariant();
+    }
+    const QVariant result = co_await qCoro(dialog.data(), &toolkit::OverlayDialog::finished);
+    co_return result;
+}
+
+QCoro::Task<QVariant> DialogManager::showCenterDialog(Builder builder)
+{
+    const int margin = qRound(toolkit::ScreenScale::instance().r(20));
+    return show(Qt::AlignCenter, std::move(builder), QStringLiteral("indicatorHelpDialog"),
+                QMargins(margin, margin, margin, margin));
+}
+
+QCoro::Task<QVariant> DialogManager::showBottomDialog(Builder builder)
+{
+    return show(Qt::AlignBottom | Qt::AlignHCenter, std::move(builder), QStringLiteral("IndicatorSelectDialog"));
+}
+
+} // namespace veldrun

@@ -1,0 +1,38 @@
+#pragma once
+// Dialogs of the app: anchored in the main window, at most one open per tag,
+// framed by DialogWrapper.
+
+#include <QMargins>
+#include <QString>
+#include <QVariant>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+namespace veldrun {
+
+class DialogManager {
+public:
+    // Makes the dialog's content; a null widget or an exception opens nothing.
+    using Builder = std::function<QWidget*()>;
+
+    static DialogManager& instance();
+
+    // Shows the content anchored at `alignment` (inside `margin` when given)
+    // and completes with the dialog's result when it closes: an invalid value
+    // when closed by a tap outside or when nothing could be shown. A dialog
+    // of the same tag that is open takes the new content instead.
+    QCoro::Task<QVariant> show(Qt::Alignment alignment, Builder builder, QString tag,
+                               std::optional<QMargins> margin = std::nullopt);
+
+    // Centred, 20 (scaled as a radius) from every side; tag "indicatorHelpDialog".
+    QCoro::Task<QVariant> showCenterDialog(Builder builder);
+    // At the bottom centre, no margin; tag "IndicatorSelectDialog".
+    QCoro::Task<QVariant> showBottomDialog(Builder builder);
+};
+
+} // namespace veldrun

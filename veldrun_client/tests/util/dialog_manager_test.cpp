@@ -1,0 +1,131 @@
+#include "toolkit/src/overlay_dialog.h"
+#include "veldrun_client/src/provider/theme_mode_provider.h"
+#include "veldrun_client/src/theme/lk_theme.h"
+#include "veldrun_client/src/util/dialog_manager.h"
+#include "veldrun_client/src/widget/dialog_wrapper.h"
+#include "veldrun_client/tests/support/main_window_fixture.h"
+
+#include <QImage>
+#include <QKeyEvent>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <stdexcept>
+
+namespace veldrun {
+namespace {
+
+QWidget* fixedContent(int width, int height)
+{
+    auto* content = new QWidget;
+    content->setFixedSize(width, height);
+    return content;
+}
+
+class DialogManagerTest : public testing::MainWindowFixture {
+protected:
+    // Starts showing and records the result once the dialog closes.
+    QCoro::Task<void> open(std::optional<QVariant>& result, QCoro::Task<QVariant> shown)
+    {
+        result = co_await std::move(shown);
+    }
+    DialogManager& manager = DialogManager::instance();
+};
+
+TEST_F(DialogManagerTest, SameTagReusesTheOpenDialog)
+{
+    std::optional<QVariant> first;
+    std::optional<QVariant> second;
+    auto a = open(first, manager.showBottomDialog([] { return fixedContent(300, 200); }));
+    auto* dialog = overlay->dialog(QStringLiteral("IndicatorSelectDialog"));
+    ASSERT_NE(dialog, nullptr);
+    QWidget* newContent = nullptr;
+    auto b = open(second, manager.showBottomDialog([&newContent] { return newContent = fixedContent(300, 250); }));
+    EXPECT_EQ(overlay->dialogCount(), 1);
+    EXPECT_EQ(overlay->dialog(QStringLiteral("IndicatorSelectDialog")), dialog);
+    auto* wrapper = qobject_cast<DialogWrapper*>(dialog->content());
+    ASSERT_NE(wrapper, nullptr);
+    EXPECT_EQ(wrapper->content(), newContent);
+
+    dialog->close(QStringLiteral("done"));
+    QTRY_VERIFY(second.has_value());
+    EXPECT_EQ(second->toString(), "done");
+    ASSERT_TRUE(first.has_value());
+    EXPECT_EQ(first->toString(), "done");
+}
+
+TEST_F(DialogManagerTest, BackKeyKeepsItATapOutsideClosesIt)
+{
+    std::optional<QVariant> result;
+    auto task = open(result, manager.showCenterDialog([] { return fixedContent(200, 100); }));
+    auto* dialog = overlay->dialog(QStringLiteral("indicatorHelpDialog"));
+    ASSERT_NE(dialog, nullptr);
+    // Centred inside a margin of 20 on every side.
+    EXPECT_EQ(dialog->margin(), QMargins(20, 20, 20, 20));
+    const QPoint offset = dialog->frame()->geometry().center() - window->rect().center();
+    EXPECT_LE(offset.manhattanLength(), 1);
+
+    for (const int key : {Qt::Key_Escape, Qt::Key_Back}) {
+        QTest::keyClick(window->windowHandle(), static_cast<Qt::Key>(key));
+    }
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    EXPECT_EQ(overlay->dialogCount(), 1);
+    EXPECT_FALSE(result.has_value());
+
+    clickAt(QPoint(5, 5));
+    QTRY_VERIFY(result.has_value());
+    EXPECT_FALSE(result->isValid());
+    EXPECT_EQ(overlay->dialogCount(), 0);
+}
+
+TEST_F(DialogManagerTest, FrameCornersFollowTheAnchor)
+{
+    scope.overrideValue(themeModeProvider, ThemeMode::dark);
+    std::optional<QVariant> result;
+    auto task = open(result, manager.showBottomDialog([] { return fixedContent(200, 100); }));
+    auto* dialog = overlay->dialog(QStringLiteral("IndicatorSelectDialog"));
+    ASSERT_NE(dialog, nullptr);
+    auto* wrapper = qobject_cast<DialogWrapper*>(dialog->content());
+    ASSERT_NE(wrapper, nullptr);
+    // Without a colour of its own the frame takes the page background of the
+    // current set.
+    EXPECT_EQ(wrapper->background(), lkDarkTheme().pageBg());
+
+    const QRect frame = dialog->frame()->geometry();
+    EXPECT_EQ(frame.bottom(), window->height() - 1);
+    const QImage image = window->grab().toImage();
+    const QRgb pageBg = lkDarkTheme().pageBg().rgb();
+    EXPECT_EQ(image.pixel(frame.bottomLeft()), pageBg);
+    EXPECT_EQ(image.pixel(frame.bottomRight()), pageBg);
+    EXPECT_NE(image.pixel(frame.topLeft()), pageBg);
+    EXPECT_NE(image.pixel(frame.topRight()), pageBg);
+
+    using C = DialogWrapper::Corners;
+    EXPECT_EQ(DialogWrapper::roundedCorners(Qt::AlignTop | Qt::AlignHCenter),
+              C(DialogWrapper::BottomLeft | DialogWrapper::BottomRight));
+    EXPECT_EQ(DialogWrapper::roundedCorners(Qt::AlignLeft | Qt::AlignBottom),
+              C(DialogWrapper::TopLeft | DialogWrapper::TopRight | DialogWrapper::BottomLeft | DialogWrapper::BottomRight));
+}
+
+TEST_F(DialogManagerTest, NothingToShowCompletesAtOnce)
+{
+    std::optional<QVariant> thrown;
+    auto a = open(thrown, manager.show(Qt::AlignCenter, []() -> QWidget* { throw std::runtime_error("bad"); },
+                                       QStringLiteral("x")));
+    std::optional<QVariant> empty;
+    auto b = open(empty, manager.show(Qt::AlignCenter, [] { return static_cast<QWidget*>(nullptr); }, QStringLiteral("y")));
+    EXPECT_TRUE(thrown.has_value());
+    EXPECT_TRUE(empty.has_value());
+    EXPECT_EQ(overlay->dialogCount(), 0);
+
+    globalNavigatorKey().unmount();
+    std::optional<QVariant> unmounted;
+    auto c = open(unmounted, manager.showCenterDialog([] { return fixedContent(10, 10); }));
+    ASSERT_TRUE(unmounted.has_value());
+    EXPECT_FALSE(unmounted->isValid());
+}
+
+} // namespace
+} // namespace veldrun
