@@ -110,6 +110,11 @@ const ThemeData& AppTheme::darkTheme()
     return theme;
 }
 
+const ThemeData& AppTheme::of(Brightness brightness)
+{
+    return brightness == Brightness::dark ? darkTheme() : lightTheme();
+}
+
 void AppTheme::installFontSubstitutions()
 {
     QFont::insertSubstitutions(kFontFamily, {QStringLiteral("Noto Sans CJK SC"), QStringLiteral("DejaVu Sans")});

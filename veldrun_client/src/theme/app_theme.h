@@ -38,6 +38,7 @@ class AppTheme {
 public:
     static const ThemeData& lightTheme();
     static const ThemeData& darkTheme();
+    static const ThemeData& of(Brightness brightness);
     // The font the themes name, with the installed CJK family standing in.
     static void installFontSubstitutions();
 };

@@ -31,3 +31,30 @@ TEST(ConsoleLogger, ReleaseBuildPrintsNothing)
 
 } // namespace
 } // namespace veldrun
+
+#include "lumo_kline/src/framework/logger/kline_log.h"
+#include "veldrun_client/src/util/log_print_impl.h"
+
+#include <memory>
+
+namespace veldrun {
+namespace {
+
+struct ChartPart : lumo_kline::KlineLog {
+    explicit ChartPart(std::shared_ptr<lumo_kline::ILogger> logger) : KlineLog(std::move(logger)) {}
+};
+
+TEST(LogPrintImpl, ChartsBuildNoDebugMessages)
+{
+    const ChartPart part(std::make_shared<LogPrintImpl>());
+    EXPECT_FALSE(part.isDebug());
+    bool built = false;
+    part.logd([&built] {
+        built = true;
+        return QStringLiteral("candles");
+    });
+    EXPECT_FALSE(built);
+}
+
+} // namespace
+} // namespace veldrun

@@ -1,0 +1,89 @@
+#include "veldrun_client/src/app/app_router.h"
+
+#include "veldrun_client/generated/s.h"
+#include "veldrun_client/src/app/main_adaptive_scaffold.h"
+#include "veldrun_client/src/pages/branch_placeholder_page.h"
+
+namespace veldrun {
+
+namespace {
+
+// A branch whose page is not built yet shows its title until it is.
+toolkit::Router::PageBuilder placeholder(QString (S::*title)() const)
+{
+    return [title](const toolkit::RouteMatch&) -> QWidget* {
+        return new BranchPlaceholderPage([title](const S& s) { return (s.*title)(); });
+    };
+}
+
+} // namespace
+
+const QStringList& publicPages()
+{
+    static const QStringList pages{QStringLiteral("/home"), QStringLiteral("/about"), QStringLiteral("/share-result"),
+                                   QStringLiteral("/training-center")};
+    return pages;
+}
+
+const QStringList& visitorOnlyPages()
+{
+    static const QStringList pages{QStringLiteral("/login"), QStringLiteral("/register"),
+                                   QStringLiteral("/forgot-password"), QStringLiteral("/trial-play"),
+                                   QStringLiteral("/try-kline-train")};
+    return pages;
+}
+
+std::optional<QString> signInRedirect(const QString& path, std::optional<bool> signedIn)
+{
+    if (!signedIn.has_value()) {
+        return std::nullopt;
+    }
+    const bool visitorOnly = visitorOnlyPages().contains(path);
+    if (!*signedIn && !visitorOnly && !publicPages().contains(path)) {
+        return AppRouter::kLogin;
+    }
+    if (*signedIn && visitorOnly) {
+        return AppRouter::kHome;
+    }
+    return std::nullopt;
+}
+
+std::vector<toolkit::Router::Branch> AppRouter::shellBranches()
+{
+    return {
+        {QStringLiteral("/training-center"), placeholder(&S::trainingCenter), {}},
+        {QStringLiteral("/home"), placeholder(&S::strategyLab), {}},
+        {QStringLiteral("/pk"), placeholder(&S::battle), {}},
+        {QStringLiteral("/watchlist"), placeholder(&S::myWatchlist), {}},
+        {QStringLiteral("/profile"), placeholder(&S::personalCenter), {}},
+    };
+}
+
+std::vector<toolkit::Router::Route> AppRouter::routeList()
+{
+    // Each page joins the table when it is built.
+    return {};
+}
+
+QString AppRouter::initialLocation(const QString& startRoute)
+{
+    return startRoute.isEmpty() || startRoute == QStringLiteral("/") ? kHome : startRoute;
+}
+
+toolkit::Router::Config AppRouter::config(toolkit::Scope* scope, SignInProbe signedIn)
+{
+    toolkit::Router::Config config;
+    config.initialLocation = initialLocation();
+    config.branches = shellBranches();
+    config.shell = [scope](toolkit::Router& router, QWidget* branchArea) -> QWidget* {
+        return new MainAdaptiveScaffold(router, branchArea, scope);
+    };
+    config.routes = routeList();
+    config.redirect = [signedIn = std::move(signedIn)](const toolkit::Location& target) {
+        return signInRedirect(target.path, signedIn ? signedIn() : std::nullopt);
+    };
+    config.redirectLimit = kRedirectLimit;
+    return config;
+}
+
+} // namespace veldrun

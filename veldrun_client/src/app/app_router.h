@@ -1,0 +1,52 @@
+#pragma once
+// The application's routes: the shell of five branches, the full-screen
+// pages that cover it, and the sign-in redirect.
+
+#include "toolkit/src/router.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace toolkit {
+class Scope;
+}
+
+namespace veldrun {
+
+// Paths open to everybody.
+const QStringList& publicPages();
+// Paths only for signed-out users.
+const QStringList& visitorOnlyPages();
+
+// Whether the user is signed in (only the authenticated status counts);
+// nothing while the sign-in state does not exist yet.
+using SignInProbe = std::function<std::optional<bool>()>;
+
+// Where the sign-in rules send `path` (without query): signed out and not
+// public or visitor-only → "/login"; signed in and visitor-only → "/home".
+std::optional<QString> signInRedirect(const QString& path, std::optional<bool> signedIn);
+
+class AppRouter {
+public:
+    static constexpr int kRedirectLimit = 5;
+    inline static const QString kHome = QStringLiteral("/home");
+    inline static const QString kLogin = QStringLiteral("/login");
+
+    // The shell's five branches in tab order.
+    static std::vector<toolkit::Router::Branch> shellBranches();
+    // The full-screen routes whose pages exist, in table order.
+    static std::vector<toolkit::Router::Route> routeList();
+
+    // The platform's start route; "/" (always so on the desktop) opens "/home".
+    static QString initialLocation(const QString& startRoute = QStringLiteral("/"));
+
+    // The router configuration: shell framed by MainAdaptiveScaffold
+    // (following the theme mode of `scope`), the redirect reading `signedIn`.
+    static toolkit::Router::Config config(toolkit::Scope* scope, SignInProbe signedIn);
+};
+
+} // namespace veldrun

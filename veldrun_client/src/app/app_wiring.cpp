@@ -1,0 +1,13 @@
+#include "veldrun_client/src/app/app_wiring.h"
+
+namespace veldrun {
+
+AppWiring AppWiring::defaults()
+{
+    AppWiring wiring;
+    // Until the sign-in state exists the redirect sends nobody anywhere.
+    wiring.signedIn = [] { return std::optional<bool>(); };
+    return wiring;
+}
+
+} // namespace veldrun

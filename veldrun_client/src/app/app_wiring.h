@@ -1,0 +1,33 @@
+#pragma once
+// What the root view calls in features that live outside it. Each entry may
+// be empty; an empty one does nothing.
+
+#include "veldrun_client/src/app/app_router.h"
+
+#include <QUrl>
+
+#include <functional>
+
+namespace toolkit {
+class Scope;
+}
+
+namespace veldrun {
+
+struct AppWiring {
+    // Base address of the service, when given on the command line or in
+    // VELDRUN_API_BASE_URL.
+    QUrl apiBaseUrl;
+    // Whether the user is signed in, for the redirect (empty: no sign-in state yet).
+    SignInProbe signedIn;
+    // Creates the process-wide HTTP client (before the first frame).
+    std::function<void(toolkit::Scope& scope, const QUrl& apiBaseUrl)> createHttpClient;
+    // Started 100 ms after the first frame, in this order, without waiting.
+    std::function<void(toolkit::Scope& scope)> loadConfiguration;
+    std::function<void(toolkit::Scope& scope)> restoreSignIn;
+
+    // The program's own wiring.
+    static AppWiring defaults();
+};
+
+} // namespace veldrun

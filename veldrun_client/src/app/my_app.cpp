@@ -1,0 +1,143 @@
+#include "veldrun_client/src/app/my_app.h"
+
+#include "toolkit/src/overlay_service.h"
+#include "toolkit/src/router.h"
+#include "toolkit/src/screen_scale.h"
+#include "veldrun_client/src/app/global_navigator_key.h"
+#include "veldrun_client/src/config/i18n_manager.h"
+#include "veldrun_client/src/provider/local_provider.h"
+#include "veldrun_client/src/provider/theme_mode_provider.h"
+#include "veldrun_client/src/theme/app_theme.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QGraphicsOpacityEffect>
+#include <QLabel>
+#include <QPropertyAnimation>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWindow>
+
+namespace veldrun {
+
+MyApp::MyApp(toolkit::Scope& scope, AppWiring wiring, QWidget* parent)
+    : QWidget(parent), scope_(scope), wiring_(std::move(wiring))
+{
+    setObjectName(QStringLiteral("MyApp"));
+    setAutoFillBackground(true);
+
+    // From here on a language switch also sets the request header.
+    if (wiring_.createHttpClient) {
+        wiring_.createHttpClient(scope_, wiring_.apiBaseUrl);
+    }
+
+    toolkit::ScreenScale::instance().track(this);
+    themeWatch_ = scope_.watch(themeModeProvider, this,
+                               [this](ThemeMode mode) { applyTheme(AppTheme::of(brightnessOf(mode)), true); });
+    applyTheme(AppTheme::of(brightnessOf(themeWatch_.state())), false);
+    localeWatch_ = scope_.watch(localProvider, this,
+                                [this](const std::optional<toolkit::Locale>& locale) { applyLocale(locale); });
+    applyLocale(localeWatch_.state());
+
+    router_ = new toolkit::Router(AppRouter::config(&scope_, wiring_.signedIn), this);
+    router_->setObjectName(QStringLiteral("rootRouter"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(router_);
+    overlay_ = new toolkit::OverlayService(this);
+    globalNavigatorKey().mount(&scope_, router_, overlay_);
+}
+
+MyApp::~MyApp()
+{
+    if (globalNavigatorKey().router() == router_) {
+        globalNavigatorKey().unmount();
+    }
+}
+
+void MyApp::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!firstFrameShown_ && watchedWindow_.isNull() && windowHandle() != nullptr) {
+        watchedWindow_ = windowHandle();
+        watchedWindow_->installEventFilter(this);
+    }
+}
+
+void MyApp::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    toolkit::ScreenScale::instance().setWindowSize(size());
+}
+
+bool MyApp::eventFilter(QObject* watched, QEvent* event)
+{
+    // The expose event paints the first frame; the callback runs right after it.
+    if (watched == watchedWindow_ && event->type() == QEvent::Expose && !firstFrameShown_ &&
+        watchedWindow_->isExposed()) {
+        firstFrameShown_ = true;
+        watchedWindow_->removeEventFilter(this);
+        QTimer::singleShot(0, this, &MyApp::afterFirstFrame);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void MyApp::afterFirstFrame()
+{
+    // At start-up this only sets the request header: the locale is the stored one.
+    if (const std::optional<toolkit::Locale>& locale = scope_.read(localProvider)) {
+        I18nManager::switchLocale(*locale);
+    }
+    QTimer::singleShot(kStartupDelay, this, &MyApp::startDelayedCalls);
+    emit firstFrame();
+}
+
+void MyApp::startDelayedCalls()
+{
+    if (wiring_.loadConfiguration) {
+        wiring_.loadConfiguration(scope_);
+    }
+    if (wiring_.restoreSignIn) {
+        wiring_.restoreSignIn(scope_);
+    }
+    emit startupCallsStarted();
+}
+
+void MyApp::applyTheme(const ThemeData& theme, bool animate)
+{
+    if (animate && isVisible() && width() > 0 && height() > 0) {
+        // Fades the old colours out over the new ones.
+        auto* fade = new QLabel(this);
+        fade->setPixmap(grab());
+        fade->setGeometry(rect());
+        fade->setAttribute(Qt::WA_TransparentForMouseEvents);
+        auto* effect = new QGraphicsOpacityEffect(fade);
+        fade->setGraphicsEffect(effect);
+        auto* animation = new QPropertyAnimation(effect, "opacity", fade);
+        animation->setDuration(static_cast<int>(kThemeAnimation.count()));
+        animation->setStartValue(1.0);
+        animation->setEndValue(0.0);
+        animation->setEasingCurve(QEasingCurve::Linear);
+        connect(animation, &QPropertyAnimation::finished, fade, &QObject::deleteLater);
+        fade->show();
+        fade->raise();
+        animation->start();
+    }
+    // The style sheet first: changing it restores the palette it found.
+    setStyleSheet(theme.styleSheet());
+    setPalette(theme.palette());
+    QFont base = font();
+    base.setFamily(theme.fontFamily);
+    setFont(base);
+}
+
+void MyApp::applyLocale(const std::optional<toolkit::Locale>& locale)
+{
+    if (locale.has_value()) {
+        setLocale(QLocale(locale->toLanguageTag()));
+    }
+    // Views re-read their texts from the catalogue.
+    QCoreApplication::postEvent(QCoreApplication::instance(), new QEvent(QEvent::LanguageChange));
+}
+
+} // namespace veldrun

@@ -1,0 +1,67 @@
+#pragma once
+// The root view: the main window with design-size scaling, the router with
+// the shell, the overlay service, the theme and language of the root scope,
+// and the start-up calls after the first frame.
+
+#include "toolkit/src/locale.h"
+#include "toolkit/src/notifier.h"
+#include "toolkit/src/state_scope.h"
+#include "veldrun_client/src/app/app_wiring.h"
+#include "veldrun_client/src/theme/theme_mode.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <chrono>
+#include <optional>
+
+namespace toolkit {
+class OverlayService;
+class Router;
+} // namespace toolkit
+
+namespace veldrun {
+
+struct ThemeData;
+
+class MyApp : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr std::chrono::milliseconds kStartupDelay{100};
+    static constexpr std::chrono::milliseconds kThemeAnimation{500};
+
+    explicit MyApp(toolkit::Scope& scope, AppWiring wiring = AppWiring::defaults(), QWidget* parent = nullptr);
+    ~MyApp() override;
+
+    [[nodiscard]] toolkit::Router* router() const { return router_; }
+    [[nodiscard]] toolkit::OverlayService* overlay() const { return overlay_; }
+    [[nodiscard]] bool firstFrameShown() const { return firstFrameShown_; }
+
+signals:
+    // The first frame is on screen; the post-frame work has run.
+    void firstFrame();
+    // The delayed start-up calls have been started.
+    void startupCallsStarted();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void afterFirstFrame();
+    void startDelayedCalls();
+    void applyTheme(const ThemeData& theme, bool animate);
+    void applyLocale(const std::optional<toolkit::Locale>& locale);
+
+    toolkit::Scope& scope_;
+    AppWiring wiring_;
+    toolkit::Router* router_ = nullptr;
+    toolkit::OverlayService* overlay_ = nullptr;
+    toolkit::Watch<toolkit::ValueNotifier<ThemeMode>> themeWatch_;
+    toolkit::Watch<toolkit::ValueNotifier<std::optional<toolkit::Locale>>> localeWatch_;
+    QPointer<QWindow> watchedWindow_;
+    bool firstFrameShown_ = false;
+};
+
+} // namespace veldrun
