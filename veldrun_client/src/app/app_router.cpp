@@ -79,8 +79,8 @@ toolkit::Router::Config AppRouter::config(toolkit::Scope* scope, SignInProbe sig
         return new MainAdaptiveScaffold(router, branchArea, scope);
     };
     config.routes = routeList();
-    config.redirect = [signedIn = std::move(signedIn)](const toolkit::Location& target) {
-        return signInRedirect(target.path, signedIn ? signedIn() : std::nullopt);
+    config.redirect = [scope, signedIn = std::move(signedIn)](const toolkit::Location& target) {
+        return signInRedirect(target.path, signedIn ? signedIn(scope) : std::nullopt);
     };
     config.redirectLimit = kRedirectLimit;
     return config;

@@ -22,9 +22,9 @@ const QStringList& publicPages();
 // Paths only for signed-out users.
 const QStringList& visitorOnlyPages();
 
-// Whether the user is signed in (only the authenticated status counts);
-// nothing while the sign-in state does not exist yet.
-using SignInProbe = std::function<std::optional<bool>()>;
+// Whether the user is signed in (only the authenticated status counts),
+// read from the root scope; nothing while the sign-in state does not exist.
+using SignInProbe = std::function<std::optional<bool>(toolkit::Scope* scope)>;
 
 // Where the sign-in rules send `path` (without query): signed out and not
 // public or visitor-only → "/login"; signed in and visitor-only → "/home".

@@ -6,7 +6,7 @@ AppWiring AppWiring::defaults()
 {
     AppWiring wiring;
     // Until the sign-in state exists the redirect sends nobody anywhere.
-    wiring.signedIn = [] { return std::optional<bool>(); };
+    wiring.signedIn = [](toolkit::Scope*) { return std::optional<bool>(); };
     return wiring;
 }
 

@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
+#include <QtMath>
 
 #include <algorithm>
 #include <array>
@@ -113,7 +114,9 @@ protected:
         MaterialIcons::paint(painter, icon_, QRectF(16, middle - 11, 22, 22), 22, iconColor);
         painter.setFont(labelFont());
         painter.setPen(labelColor);
-        painter.drawText(QRectF(16 + 22 + 16, 0, width() - 70, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
+        const QRectF box(16 + 22 + 16, 0, width() - 70, height());
+        painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter,
+                         painter.fontMetrics().elidedText(text(), Qt::ElideRight, qFloor(box.width())));
     }
 
 private:
@@ -266,8 +269,10 @@ MainAdaptiveScaffold::MainAdaptiveScaffold(toolkit::Router& router, QWidget* bra
     version_ = new QLabel(kVersionText, sideBar_);
     version_->setObjectName(QStringLiteral("versionText"));
     version_->setTextFormat(Qt::PlainText);
-    version_->setContentsMargins(24, 24, 24, 24);
-    side->addWidget(version_);
+    auto* versionRow = new QVBoxLayout;
+    versionRow->setContentsMargins(24, 24, 24, 24);
+    versionRow->addWidget(version_);
+    side->addLayout(versionRow);
 
     // Bottom bar: five destinations side by side.
     bottomBar_ = new BottomBarFrame(theme_, this);
@@ -379,23 +384,22 @@ void MainAdaptiveScaffold::retranslate()
 
 void MainAdaptiveScaffold::restyle()
 {
+    // Fresh palettes: only the roles set here are fixed, the rest follow the window.
     const ThemeData& theme = *theme_;
-    QPalette own = palette();
-    own.setColor(QPalette::Window, theme.scaffoldBackground);
-    setPalette(own);
-    QPalette content = content_->palette();
-    content.setColor(QPalette::Window, theme.isDark() ? theme.scaffoldBackground : QColor(0xFFF8F9FBu));
-    content_->setPalette(content);
+    const auto paletteWith = [](QPalette::ColorRole role, const QColor& color) {
+        QPalette palette;
+        palette.setColor(role, color);
+        return palette;
+    };
+    setPalette(paletteWith(QPalette::Window, theme.scaffoldBackground));
+    content_->setPalette(
+        paletteWith(QPalette::Window, theme.isDark() ? theme.scaffoldBackground : QColor(0xFFF8F9FBu)));
 
     productName_->setFont(pixelFont(font(), 20, 900));
-    QPalette name = productName_->palette();
-    name.setColor(QPalette::WindowText, theme.isDark() ? QColor(Qt::white) : QColor(0xFF1A1D21u));
-    productName_->setPalette(name);
-
+    productName_->setPalette(
+        paletteWith(QPalette::WindowText, theme.isDark() ? QColor(Qt::white) : QColor(0xFF1A1D21u)));
     version_->setFont(pixelFont(font(), 12, 400));
-    QPalette version = version_->palette();
-    version.setColor(QPalette::WindowText, theme.bodySmallColor());
-    version_->setPalette(version);
+    version_->setPalette(paletteWith(QPalette::WindowText, theme.bodySmallColor()));
 
     sideBar_->update();
     bottomBar_->update();

@@ -123,8 +123,8 @@ void MyApp::applyTheme(const ThemeData& theme, bool animate)
         fade->raise();
         animation->start();
     }
-    // The style sheet first: changing it restores the palette it found.
-    setStyleSheet(theme.styleSheet());
+    // Palette only: a style sheet here would make every child take the
+    // application palette and font instead of the window's.
     setPalette(theme.palette());
     QFont base = font();
     base.setFamily(theme.fontFamily);

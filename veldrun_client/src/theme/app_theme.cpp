@@ -46,11 +46,6 @@ ThemeData makeDark()
     return t;
 }
 
-QString rgba(const QColor& c)
-{
-    return QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
-}
-
 } // namespace
 
 QPalette ThemeData::palette() const
@@ -85,17 +80,6 @@ QPalette ThemeData::palette() const
         p.setColor(QPalette::Disabled, role, disabledText);
     }
     return p;
-}
-
-QString ThemeData::styleSheet() const
-{
-    // Horizontal and vertical lines are the theme's dividers.
-    return QStringLiteral("QFrame[frameShape=\"4\"] { border: none; background: %1; max-height: %2px; }\n"
-                          "QFrame[frameShape=\"5\"] { border: none; background: %1; max-width: %2px; }\n"
-                          "QToolTip { color: %3; background: %4; border: none; }\n")
-        .arg(rgba(dividerColor))
-        .arg(dividerThickness)
-        .arg(rgba(onSurface), rgba(surface));
 }
 
 const ThemeData& AppTheme::lightTheme()

@@ -1,6 +1,6 @@
 #pragma once
-// The two toolkit themes: a palette for the widgets plus the few colours and
-// a small style sheet that a palette cannot say.
+// The two toolkit themes: a palette for the widgets plus the few colours a
+// palette has no role for (cards, app bar, divider), which widgets read here.
 
 #include "veldrun_client/src/theme/theme_mode.h"
 
@@ -31,7 +31,6 @@ struct ThemeData {
     [[nodiscard]] QColor bodySmallColor() const { return onSurfaceVariant; }
 
     [[nodiscard]] QPalette palette() const;
-    [[nodiscard]] QString styleSheet() const;
 };
 
 class AppTheme {

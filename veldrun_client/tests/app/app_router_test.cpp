@@ -67,7 +67,7 @@ class AppRouterTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        toolkit::Router::Config config = AppRouter::config(nullptr, [this] { return signedIn; });
+        toolkit::Router::Config config = AppRouter::config(nullptr, [this](toolkit::Scope*) { return signedIn; });
         const auto page = [](const QString& text) {
             return [text](const toolkit::RouteMatch& match) -> QWidget* {
                 auto* label = new QLabel(text + QLatin1Char(' ') + match.location.text);

@@ -104,6 +104,11 @@ TEST_F(MyAppTest, RootViewMountsTheShellAndFollowsTheThemeMode)
     EXPECT_EQ(scope.read(themeProvider), &lkDarkTheme());
     EXPECT_EQ(app->palette().color(QPalette::Window), AppTheme::darkTheme().scaffoldBackground);
     EXPECT_TRUE(shell->theme().isDark());
+    // Pages inherit the window's colours and font.
+    QWidget* page = app->router()->currentPage();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->palette().color(QPalette::WindowText), AppTheme::darkTheme().onSurface);
+    EXPECT_EQ(page->font().family(), AppTheme::darkTheme().fontFamily);
 
     // Design-size scaling follows the window.
     app->resize(786, 1704);

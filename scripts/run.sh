@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Runs the app against the local service double: installs what is missing,
+# builds both, starts the double on 127.0.0.1 and the app pointed at it, and
+# stops the double when the app exits.
+#   PORT=8787 (0 picks a free port), BUILD_DIR=build-run, JOBS=<cores>
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build_dir="${BUILD_DIR:-build-run}"
+jobs="${JOBS:-$(nproc)}"
+port="${PORT:-8787}"
+
+bash scripts/install-deps.sh
+cmake -S . -B "$build_dir" -G Ninja -DVELDRUN_BUILD_TESTS=OFF -DVELDRUN_BUILD_BENCH=OFF
+cmake --build "$build_dir" -j "$jobs" --target service_double_server veldrun_client
+
+log="$(mktemp)"
+double_pid=""
+cleanup() {
+  if [ -n "$double_pid" ] && kill -0 "$double_pid" 2>/dev/null; then
+    kill -TERM "$double_pid" 2>/dev/null || true
+    wait "$double_pid" 2>/dev/null || true
+  fi
+  rm -f "$log"
+}
+trap cleanup EXIT INT TERM
+
+"$build_dir/testing/service_double/service_double_server" --port "$port" >"$log" 2>&1 &
+double_pid=$!
+
+# Wait for "listening on <address>".
+base_url=""
+for _ in $(seq 1 100); do
+  base_url="$(sed -n 's/^listening on //p' "$log" | head -n1)"
+  [ -n "$base_url" ] && break
+  if ! kill -0 "$double_pid" 2>/dev/null; then
+    echo "the service double did not start:" >&2
+    cat "$log" >&2
+    exit 1
+  fi
+  sleep 0.1
+done
+if [ -z "$base_url" ]; then
+  echo "the service double did not report its address" >&2
+  exit 1
+fi
+echo "service double at $base_url"
+
+VELDRUN_API_BASE_URL="$base_url" "$build_dir/veldrun_client/veldrun_client" --api-base-url "$base_url" "$@"
