@@ -88,7 +88,7 @@ void MyApp::afterFirstFrame()
     if (const std::optional<toolkit::Locale>& locale = scope_.read(localProvider)) {
         I18nManager::switchLocale(*locale);
     }
-    QTimer::singleShot(kStartupDelay, this, &MyApp::startDelayedCalls);
+    QTimer::singleShot(kStartupDelay, Qt::PreciseTimer, this, &MyApp::startDelayedCalls);
     emit firstFrame();
 }
 

@@ -78,7 +78,7 @@ TEST_F(MyAppTest, StartUpCallsComeInOrderAfterTheFirstFrame)
     QSignalSpy started(app.get(), &MyApp::startupCallsStarted);
     ASSERT_TRUE(started.wait(5000));
     EXPECT_EQ(calls, (QStringList{"client", "frame", "configuration", "sign-in"}));
-    EXPECT_GE(configAt - firstFrameAt, MyApp::kStartupDelay.count() - 5);
+    EXPECT_GE(configAt - firstFrameAt, MyApp::kStartupDelay.count() - 2);
     // The stored language is the one shown, and nothing was written back.
     EXPECT_EQ(scope.read(localProvider), toolkit::Locale(QStringLiteral("zh"), std::nullopt, QStringLiteral("CN")));
     EXPECT_EQ(storedFile(), before);
