@@ -13,15 +13,24 @@ class ApiResult {
 public:
     // A failure without a message.
     ApiResult() = default;
-    // `success` defaults to whether `code` is "0"; the code is not kept.
+    // `success` defaults to whether `code` is "0".
     ApiResult(const QString& code, std::optional<T> data, QString message, std::optional<bool> success = std::nullopt)
-        : success_(success.value_or(code == QLatin1String("0"))), message_(std::move(message)), data_(std::move(data))
+        : success_(success.value_or(code == QLatin1String("0"))), code_(code), message_(std::move(message)),
+          data_(std::move(data))
     {
     }
 
     static ApiResult failure(QString message) { return ApiResult(QString(), std::nullopt, std::move(message), false); }
 
     [[nodiscard]] bool success() const { return success_; }
+    // "0" on success; for a failure the reply's status ("401"), a transport
+    // failure's code ("600" to "700"), or empty.
+    [[nodiscard]] const QString& code() const { return code_; }
+    // The service refused the credentials (401 or 403).
+    [[nodiscard]] bool credentialsRejected() const
+    {
+        return code_ == QLatin1String("401") || code_ == QLatin1String("403");
+    }
     // The reply's "message", or the failure text; may be empty.
     [[nodiscard]] const QString& message() const { return message_; }
     // The payload; only ever present on success.
@@ -29,6 +38,7 @@ public:
 
 private:
     bool success_ = false;
+    QString code_;
     QString message_;
     std::optional<T> data_;
 };

@@ -1,0 +1,282 @@
+#include "veldrun_client/src/provider/auth_notifier.h"
+
+#include "toolkit/src/guard.h"
+#include "veldrun_client/generated/s.h"
+#include "veldrun_client/src/network/account_api.h"
+#include "veldrun_client/src/network/auth_interceptor.h"
+#include "veldrun_client/src/network/http_client.h"
+#include "veldrun_client/src/provider/ui_feedback_provider.h"
+#include "veldrun_client/src/util/cache_util.h"
+
+#include <nlohmann/json.hpp>
+
+#include <exception>
+
+namespace veldrun {
+
+namespace {
+
+const QString kAuthTokenKey = QString::fromLatin1(cache_keys::authToken);
+
+// The text a failed call shows; never empty.
+template <class T>
+QString failureText(const ApiResult<T>& result)
+{
+    return result.message().isEmpty() ? S::current().unknownError() : result.message();
+}
+
+QCoro::Task<void> storeToken(const QString& token)
+{
+    co_await CacheUtil::instance().setString(kAuthTokenKey, token);
+}
+
+QCoro::Task<void> removeStoredToken()
+{
+    if (CacheUtil::initialized()) {
+        co_await CacheUtil::instance().remove(kAuthTokenKey);
+    }
+}
+
+} // namespace
+
+struct AuthNotifier::Refresh {
+    bool renewed = false;
+    // The service refused the stored token.
+    bool rejected = false;
+    QString message;
+};
+
+AuthNotifier::AuthNotifier(std::shared_ptr<UiFeedback> feedback, QObject* parent)
+    : Notifier<AuthState>(AuthState::initial(), parent), feedback_(std::move(feedback))
+{
+}
+
+void AuthNotifier::toast(const QString& text) const
+{
+    if (feedback_) {
+        toolkit::guard([&] { feedback_->showToast(text); }, [](const QString&) {});
+    }
+}
+
+QString AuthNotifier::fullNameFromEmail(const QString& email)
+{
+    return email.section(QLatin1Char('@'), 0, 0);
+}
+
+void AuthNotifier::initialize()
+{
+    (void)initAuth(true);
+}
+
+QCoro::Task<void> AuthNotifier::initAuth(bool reset)
+{
+    if (!AuthInterceptor::storedToken().has_value()) {
+        co_return;
+    }
+    const auto self = toolkit::alive(this);
+    const AuthState before = state();
+    if (reset) {
+        setState(AuthState::loading());
+        const Refresh refresh = co_await renewToken();
+        if (!self) {
+            co_return;
+        }
+        if (!refresh.renewed) {
+            if (refresh.rejected) {
+                co_await logout(refresh.message);
+            } else {
+                setState(before);
+                toast(refresh.message);
+            }
+            co_return;
+        }
+    }
+    const ApiResult<UserModel> me = co_await apiGetMe();
+    if (!self) {
+        co_return;
+    }
+    if (me.data().has_value()) {
+        setState(AuthState::authenticated(*me.data()));
+    } else if (me.credentialsRejected()) {
+        co_await logout(failureText(me));
+    } else {
+        // A transient failure: the stored token and the former state stay.
+        if (reset) {
+            setState(before);
+        }
+        toast(failureText(me));
+    }
+}
+
+QCoro::Task<AuthNotifier::Refresh> AuthNotifier::renewToken()
+{
+    Refresh out;
+    try {
+        const ApiResult<AuthToken> result = co_await apiRefreshToken();
+        if (!result.data().has_value()) {
+            out.rejected = result.credentialsRejected();
+            out.message = failureText(result);
+            co_return out;
+        }
+        co_await storeToken(QString::fromStdString(result.data()->accessToken()));
+        out.renewed = true;
+    } catch (...) {
+        out.message = toolkit::errorText(std::current_exception());
+    }
+    co_return out;
+}
+
+QCoro::Task<bool> AuthNotifier::refreshToken()
+{
+    const Refresh refresh = co_await renewToken();
+    co_return refresh.renewed;
+}
+
+QCoro::Task<void> AuthNotifier::login(QString account, QString password)
+{
+    const auto self = toolkit::alive(this);
+    setState(AuthState::loading());
+    const ApiResult<AuthToken> result = co_await apiLogin(account, password);
+    if (!self) {
+        co_return;
+    }
+    if (result.data().has_value()) {
+        (void)storeTokenAndLoadUser(QString::fromStdString(result.data()->accessToken()));
+        co_return;
+    }
+    co_await logout(failureText(result));
+}
+
+QCoro::Task<void> AuthNotifier::storeTokenAndLoadUser(QString token)
+{
+    const auto self = toolkit::alive(this);
+    std::optional<QString> storeError;
+    try {
+        co_await storeToken(token);
+    } catch (...) {
+        storeError = toolkit::errorText(std::current_exception());
+    }
+    if (storeError.has_value()) {
+        if (self) {
+            co_await logout(*storeError);
+        }
+        co_return;
+    }
+    const ApiResult<UserModel> me = co_await apiGetMe();
+    if (!self) {
+        co_return;
+    }
+    if (me.data().has_value()) {
+        setState(AuthState::authenticated(*me.data()));
+    } else {
+        co_await logout(failureText(me));
+    }
+}
+
+QCoro::Task<void> AuthNotifier::signup(QString email, QString password, QString code, QString inviteCode)
+{
+    const auto self = toolkit::alive(this);
+    setState(AuthState::loading());
+    const ApiResult<AuthToken> result =
+        co_await apiSignup(email, password, code, fullNameFromEmail(email), inviteCode);
+    if (!self) {
+        co_return;
+    }
+    if (result.data().has_value()) {
+        (void)storeTokenAndLoadUser(QString::fromStdString(result.data()->accessToken()));
+        co_return;
+    }
+    const QString text = failureText(result);
+    setState(AuthState::unauthenticated(text));
+    toast(text);
+}
+
+QCoro::Task<bool> AuthNotifier::sendVerificationCode(QString email, QString type)
+{
+    const auto self = toolkit::alive(this);
+    const ApiResult<JsonValue> result = co_await apiSendVerificationCode(email, type);
+    if (!self) {
+        co_return false;
+    }
+    if (result.success()) {
+        toast(result.message());
+        co_return true;
+    }
+    toast(failureText(result));
+    co_return false;
+}
+
+QCoro::Task<bool> AuthNotifier::recoverPassword(QString code, QString email, QString newPassword)
+{
+    const auto self = toolkit::alive(this);
+    setState(AuthState::loading());
+    const ApiResult<JsonValue> result = co_await apiRecoverPassword(email, code, newPassword);
+    if (!self) {
+        co_return false;
+    }
+    if (result.success()) {
+        setState(AuthState::unauthenticated(S::current().passwordResetSuccess()));
+        toast(result.message());
+        co_return true;
+    }
+    const QString text = failureText(result);
+    setState(AuthState::unauthenticated(text));
+    toast(text);
+    co_return false;
+}
+
+QCoro::Task<bool> AuthNotifier::updateUser(QString fullName)
+{
+    const auto self = toolkit::alive(this);
+    const AuthState before = state();
+    setState(AuthState::loading());
+    nlohmann::ordered_json fields = nlohmann::ordered_json::object();
+    fields["full_name"] = fullName.toStdString();
+    const ApiResult<UserModel> result = co_await apiUpdateMe(fields);
+    if (!self) {
+        co_return false;
+    }
+    if (result.data().has_value()) {
+        setState(AuthState::authenticated(*result.data()));
+        co_return true;
+    }
+    if (result.credentialsRejected()) {
+        co_await logout(failureText(result));
+        co_return false;
+    }
+    setState(before);
+    toast(failureText(result));
+    co_return false;
+}
+
+QCoro::Task<void> AuthNotifier::logout(std::optional<QString> msg)
+{
+    const auto self = toolkit::alive(this);
+    try {
+        co_await removeStoredToken();
+    } catch (...) {
+        // The token is gone from memory at once; the secret store may lag.
+    }
+    if (!self) {
+        co_return;
+    }
+    setState(AuthState::unauthenticated(msg));
+    toast(msg.value_or(logoutSuccess));
+}
+
+const toolkit::Holder<AuthNotifier> authProvider("authProvider", [](toolkit::Ref& ref) {
+    return std::make_unique<AuthNotifier>(ref.read(uiFeedbackProvider));
+});
+
+void installSignOutHook(HttpClient& client)
+{
+    const QPointer<toolkit::Scope> root(client.authInterceptor().root());
+    client.authInterceptor().setSignOut([root](const QString& message) {
+        if (root.isNull()) {
+            return;
+        }
+        toolkit::guard([&] { (void)root->notifier(authProvider)->logout(message); }, [](const QString&) {});
+    });
+}
+
+} // namespace veldrun

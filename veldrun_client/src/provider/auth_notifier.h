@@ -1,0 +1,88 @@
+#pragma once
+// Whether the user is signed in and who the user is; sign-in, sign-up,
+// verification codes, password recovery, renaming and sign-out.
+
+#include "toolkit/src/notifier.h"
+#include "toolkit/src/state_scope.h"
+#include "veldrun_client/src/model/user/user_model.h"
+#include "veldrun_client/src/util/ui_feedback.h"
+
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <memory>
+#include <optional>
+
+namespace veldrun {
+
+class HttpClient;
+
+enum class AuthStatus { initial, loading, authenticated, unauthenticated };
+
+struct AuthState {
+    AuthStatus status = AuthStatus::initial;
+    std::optional<UserModel> user;
+    // The message of an unauthenticated state.
+    std::optional<QString> msg;
+
+    static AuthState initial() { return {}; }
+    static AuthState loading() { return {AuthStatus::loading, std::nullopt, std::nullopt}; }
+    static AuthState authenticated(UserModel user) { return {AuthStatus::authenticated, std::move(user), std::nullopt}; }
+    static AuthState unauthenticated(std::optional<QString> msg = std::nullopt)
+    {
+        return {AuthStatus::unauthenticated, std::nullopt, std::move(msg)};
+    }
+
+    [[nodiscard]] bool signedIn() const { return status == AuthStatus::authenticated; }
+};
+
+class AuthNotifier : public toolkit::Notifier<AuthState> {
+public:
+    static inline const QString logoutSuccess = QStringLiteral("logout success");
+
+    explicit AuthNotifier(std::shared_ptr<UiFeedback> feedback, QObject* parent = nullptr);
+
+    // Starts initAuth(reset = true) without waiting.
+    void initialize();
+    // Restores (reset: refreshes the token first) or reloads the user from
+    // the stored token; nothing without one. Signs out only when the service
+    // refuses the credentials (401/403); other failures keep the token and
+    // the state and are shown as a toast.
+    QCoro::Task<void> initAuth(bool reset = false);
+    // Renews the stored token.
+    QCoro::Task<bool> refreshToken();
+    // Completes once the sign-in was answered; the user record follows
+    // (watch the state).
+    QCoro::Task<void> login(QString account, QString password);
+    QCoro::Task<void> signup(QString email, QString password, QString code, QString inviteCode);
+    // `type`: "register" or "resetpwd". The state is not touched.
+    QCoro::Task<bool> sendVerificationCode(QString email, QString type);
+    QCoro::Task<bool> recoverPassword(QString code, QString email, QString newPassword);
+    // Renames the user; a failure keeps the former state (signs out on a
+    // refused token) and is shown as a toast. Answers whether it worked.
+    QCoro::Task<bool> updateUser(QString fullName);
+    // Removes the stored token, signs out and toasts `msg` ("logout success"
+    // without one).
+    QCoro::Task<void> logout(std::optional<QString> msg = std::nullopt);
+
+    // The full name sent on sign-up: the e-mail up to its first "@".
+    [[nodiscard]] static QString fullNameFromEmail(const QString& email);
+
+private:
+    struct Refresh;
+    QCoro::Task<Refresh> renewToken();
+    QCoro::Task<void> storeTokenAndLoadUser(QString token);
+    void toast(const QString& text) const;
+
+    std::shared_ptr<UiFeedback> feedback_;
+};
+
+// The one authentication notifier of the run.
+extern const toolkit::Holder<AuthNotifier> authProvider;
+
+// Makes a 401 reply of `client` sign out through the authentication notifier
+// of the client's root scope, with the failed call's message.
+void installSignOutHook(HttpClient& client);
+
+} // namespace veldrun

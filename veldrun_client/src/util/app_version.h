@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QString>
+
+namespace veldrun {
+
+// The version of this build, dot-separated numbers ("1.0.0").
+QString appVersion();
+
+} // namespace veldrun
