@@ -5,6 +5,7 @@
 #include "veldrun_client/src/app/app_wiring.h"
 #include "veldrun_client/src/app/my_app.h"
 #include "veldrun_client/src/config/i18n_manager.h"
+#include "veldrun_client/src/network/http_client.h"
 #include "veldrun_client/src/provider/local_provider.h"
 #include "veldrun_client/src/provider/theme_mode_provider.h"
 #include "veldrun_client/src/theme/app_theme.h"
@@ -92,5 +93,8 @@ int main(int argc, char* argv[])
     window.setWindowTitle(QStringLiteral("Quorvane"));
     window.resize(1200, 852);
     window.show();
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    // The client's network manager must go while the application still exists.
+    veldrun::disposeHttpClient();
+    return status;
 }

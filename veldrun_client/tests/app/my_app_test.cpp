@@ -88,7 +88,12 @@ TEST_F(MyAppTest, StartUpCallsComeInOrderAfterTheFirstFrame)
 TEST_F(MyAppTest, RootViewMountsTheShellAndFollowsTheThemeMode)
 {
     QCoro::waitFor(CacheUtil::instance().setString(cache_keys::theme, QStringLiteral("light")));
-    start(AppWiring::defaults());
+    AppWiring wiring = AppWiring::defaults();
+    // No service here.
+    wiring.createHttpClient = nullptr;
+    wiring.loadConfiguration = nullptr;
+    wiring.restoreSignIn = nullptr;
+    start(std::move(wiring));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(app.get()));
     ASSERT_NE(app->router(), nullptr);
     EXPECT_EQ(globalNavigatorKey().ref(), &scope);

@@ -1,0 +1,127 @@
+// The program's own start-up wiring against the service double: what is
+// sent, when, and with which headers.
+
+#include "toolkit/src/screen_scale.h"
+#include "veldrun_client/src/app/my_app.h"
+#include "veldrun_client/src/config/i18n_manager.h"
+#include "veldrun_client/src/network/account_api.h"
+#include "veldrun_client/src/provider/auth_notifier.h"
+#include "veldrun_client/src/provider/local_provider.h"
+#include "veldrun_client/src/provider/system_config_notifier.h"
+#include "veldrun_client/src/provider/theme_mode_provider.h"
+#include "veldrun_client/src/provider/ui_feedback_provider.h"
+#include "veldrun_client/src/theme/theme_manager.h"
+#include "veldrun_client/tests/support/recording_ui_feedback.h"
+#include "veldrun_client/tests/support/service_fixture.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace veldrun {
+namespace {
+
+using service_double::ServiceState;
+
+class StartupRequestsTest : public testing::ServiceFixture {
+protected:
+    void SetUp() override
+    {
+        ServiceFixture::SetUp();
+        // The fixture's client is replaced by the one the root view makes.
+        disposeHttpClient();
+        root_->overrideValue(uiFeedbackProvider, std::shared_ptr<UiFeedback>(feedback_));
+    }
+    void TearDown() override
+    {
+        app_.reset();
+        toolkit::ScreenScale::instance().setWindowSize({393, 852});
+        ServiceFixture::TearDown();
+    }
+
+    // As main does: the stored language and theme mode, then the root view
+    // with the program's wiring pointed at the double (not shown yet).
+    void createApp()
+    {
+        root_->overrideValue(localProvider, std::optional<toolkit::Locale>(I18nManager::init()));
+        root_->overrideValue(themeModeProvider, ThemeManager::init());
+        wiring_ = AppWiring::defaults();
+        wiring_.apiBaseUrl = double_.baseUrl();
+        app_ = std::make_unique<MyApp>(*root_, wiring_);
+        app_->resize(393, 852);
+    }
+
+    std::shared_ptr<testing::RecordingUiFeedback> feedback_ = std::make_shared<testing::RecordingUiFeedback>();
+    AppWiring wiring_;
+    std::unique_ptr<MyApp> app_;
+};
+
+TEST_F(StartupRequestsTest, FirstRequestsFollowTheFirstFrameWithTheStoredLanguage)
+{
+    QCoro::waitFor(CacheUtil::instance().setString(cache_keys::locale, QStringLiteral("zh-CN")));
+    storeToken(double_.state().issueToken(ServiceState::traderEmail()));
+    createApp();
+    ASSERT_TRUE(httpClientInitialized()) << "the client exists before the first frame";
+    EXPECT_EQ(wiring_.signedIn(root_.get()), std::nullopt) << "no redirect before the sign-in state exists";
+
+    // Nothing is sent while the window has not been shown.
+    QTest::qWait(150);
+    EXPECT_TRUE(double_.requests().empty());
+
+    std::optional<std::size_t> sentAtFirstFrame;
+    QObject::connect(app_.get(), &MyApp::firstFrame, [&] { sentAtFirstFrame = double_.requests().size(); });
+    QSignalSpy started(app_.get(), &MyApp::startupCallsStarted);
+    app_->show();
+    ASSERT_TRUE(started.wait(5000));
+    ASSERT_TRUE(sentAtFirstFrame.has_value());
+    EXPECT_EQ(*sentAtFirstFrame, 0u);
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return double_.requests().size() >= 2; }, 5000));
+    QStringList firstTwo;
+    for (std::size_t i = 0; i < 2; ++i) {
+        const auto& request = double_.requests()[i];
+        firstTwo << request.path;
+        EXPECT_EQ(request.header("x-lang"), QByteArray("zh")) << request.path.toStdString();
+    }
+    firstTwo.sort();
+    EXPECT_EQ(firstTwo, (QStringList{QStringLiteral("/api/v1/app/configs/all"),
+                                     QStringLiteral("/api/v1/app/refresh-token")}));
+
+    // The restored sign-in and the loaded configuration.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return root_->read(authProvider).status == AuthStatus::authenticated; }, 5000));
+    EXPECT_EQ(wiring_.signedIn(root_.get()), std::optional<bool>(true));
+    EXPECT_FALSE(root_->read(systemConfigProvider).configs.empty());
+    EXPECT_TRUE(feedback_->toasts.isEmpty()) << feedback_->toasts.join('|').toStdString();
+
+    // A 401 to any later call signs out with the call's own text.
+    double_.state().revokeTokens(ServiceState::traderEmail());
+    EXPECT_FALSE(QCoro::waitFor(apiGetInvitedUsers(1)).success());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return root_->read(authProvider).status == AuthStatus::unauthenticated; }, 5000));
+    EXPECT_EQ(wiring_.signedIn(root_.get()), std::optional<bool>(false));
+    EXPECT_EQ(AuthInterceptor::storedToken(), std::nullopt);
+    ASSERT_EQ(feedback_->toasts.size(), 1);
+    EXPECT_NE(feedback_->toasts.front(), AuthNotifier::logoutSuccess);
+}
+
+TEST_F(StartupRequestsTest, WithoutAStoredTokenOnlyTheConfigurationIsLoaded)
+{
+    QCoro::waitFor(CacheUtil::instance().setString(cache_keys::locale, QStringLiteral("en")));
+    createApp();
+    QSignalSpy started(app_.get(), &MyApp::startupCallsStarted);
+    app_->show();
+    ASSERT_TRUE(started.wait(5000));
+    ASSERT_TRUE(double_.waitForRequests(QStringLiteral("/api/v1/app/configs/all")));
+    QTest::qWait(100);
+    ASSERT_EQ(double_.requests().size(), 1u);
+    EXPECT_EQ(double_.requests()[0].header("x-lang"), QByteArray("en"));
+    EXPECT_EQ(root_->read(authProvider).status, AuthStatus::initial);
+    EXPECT_EQ(wiring_.signedIn(root_.get()), std::optional<bool>(false));
+}
+
+} // namespace
+} // namespace veldrun
