@@ -1,12 +1,128 @@
 #include "veldrun_client/src/util/common_util.h"
 
+#include "lumo_kline/src/model/decimal.h"
+#include "veldrun_client/generated/s.h"
+
 #include <QWidget>
 
+#include <cmath>
+
 namespace veldrun {
+
+namespace {
+
+const QString& commonUtilMissingText()
+{
+    static const QString text = QStringLiteral("--");
+    return text;
+}
+
+struct CommonUtilUnit {
+    int exponent = 0; // divisor 10^exponent; 0: no unit
+    QString text;
+};
+
+CommonUtilUnit commonUtilUnitFor(double magnitude)
+{
+    const S& s = S::current();
+    if (s.hundredMillion() == QStringLiteral("亿")) {
+        if (magnitude >= 1e8) {
+            return {8, s.hundredMillion()};
+        }
+        if (magnitude >= 1e4) {
+            return {4, s.tenThousand()};
+        }
+        return {};
+    }
+    if (magnitude >= 1e9) {
+        return {9, QStringLiteral("B")};
+    }
+    if (magnitude >= 1e6) {
+        return {6, s.million()};
+    }
+    if (magnitude >= 1e3) {
+        return {3, s.thousand()};
+    }
+    return {};
+}
+
+QString commonUtilCutZeros(QString text)
+{
+    if (!text.contains(QLatin1Char('.'))) {
+        return text;
+    }
+    while (text.endsWith(QLatin1Char('0'))) {
+        text.chop(1);
+    }
+    if (text.endsWith(QLatin1Char('.'))) {
+        text.chop(1);
+    }
+    return text;
+}
+
+} // namespace
 
 bool CommonUtil::isWidthScreen(const QWidget* widget)
 {
     return widget != nullptr && isWidthScreen(widget->window()->width());
+}
+
+std::optional<QString> CommonUtil::toFixed(double value, int digits)
+{
+    if (!std::isfinite(value)) {
+        return std::nullopt;
+    }
+    return QString::fromStdString(lumo_kline::Decimal::fromDouble(value).toStringAsFixed(digits));
+}
+
+QString CommonUtil::internalFormat(std::optional<double> value, int precision, bool allowZero, bool isInteger,
+                                   bool showSign)
+{
+    if (!value.has_value() || !std::isfinite(*value)) {
+        return commonUtilMissingText();
+    }
+    const double v = *value;
+    const double magnitude = std::abs(v);
+    if (!allowZero && magnitude < kZeroEpsilon) {
+        return commonUtilMissingText();
+    }
+    QString sign;
+    if (v < 0) {
+        sign = QStringLiteral("-");
+    } else if (v > 0 && showSign) {
+        sign = QStringLiteral("+");
+    }
+    const CommonUtilUnit unit = commonUtilUnitFor(magnitude);
+    const lumo_kline::Decimal m = lumo_kline::Decimal::fromDouble(magnitude);
+    if (unit.exponent == 0) {
+        return sign + QString::fromStdString(m.toStringAsFixed(isInteger ? 0 : precision));
+    }
+    const lumo_kline::Decimal scaled = m / lumo_kline::Decimal::pow10(unit.exponent);
+    return sign + commonUtilCutZeros(QString::fromStdString(scaled.toStringAsFixed(precision))) + unit.text;
+}
+
+QString CommonUtil::formatPrice(std::optional<double> value, int precision)
+{
+    return internalFormat(value, precision);
+}
+
+QString CommonUtil::formatNum(std::optional<double> value, bool allowZero)
+{
+    return internalFormat(value, 2, allowZero, true);
+}
+
+QString CommonUtil::formatChangePrice(std::optional<double> value)
+{
+    return internalFormat(value, 2, true, false, true);
+}
+
+QString CommonUtil::formatPercent(std::optional<double> value, int precision)
+{
+    if (!value.has_value()) {
+        return commonUtilMissingText();
+    }
+    const auto text = toFixed(*value, precision);
+    return text ? *text + QStringLiteral("%") : commonUtilMissingText();
 }
 
 } // namespace veldrun

@@ -1,4 +1,9 @@
 #pragma once
+// Number texts of the pages and the wide-layout test.
+
+#include <QString>
+
+#include <optional>
 
 class QWidget;
 
@@ -8,9 +13,33 @@ class CommonUtil {
 public:
     static constexpr int kWideScreenWidth = 900;
 
+    // Below this magnitude a value counts as zero.
+    static constexpr double kZeroEpsilon = 1e-9;
+
     // Whether the window of `widget` is wider than 900 logical pixels.
     [[nodiscard]] static bool isWidthScreen(const QWidget* widget);
     [[nodiscard]] static bool isWidthScreen(int windowWidth) { return windowWidth > kWideScreenWidth; }
+
+    // A price: "--" for none or zero, units from the first thousand.
+    [[nodiscard]] static QString formatPrice(std::optional<double> value, int precision = 2);
+    // A count: no decimals below the first unit, 2 with a unit.
+    [[nodiscard]] static QString formatNum(std::optional<double> value, bool allowZero = false);
+    // A price change: "+" before a gain, zero shown.
+    [[nodiscard]] static QString formatChangePrice(std::optional<double> value);
+    // A value already in percent with `precision` decimals and "%".
+    [[nodiscard]] static QString formatPercent(std::optional<double> value, int precision = 2);
+
+    // The shared formatter: "--" for none (and for |value| < 1e-9 unless
+    // `allowZero`); in Chinese 亿 and 万, else B, M and K, with `precision`
+    // decimals and trailing zeros dropped; without a unit `precision`
+    // decimals (none when `isInteger`) kept as they are. Ties round half away
+    // from zero on the decimal value; a value that is not finite gives "--".
+    [[nodiscard]] static QString internalFormat(std::optional<double> value, int precision, bool allowZero = false,
+                                                bool isInteger = false, bool showSign = false);
+
+    // `value` with exactly `digits` decimals, ties half away from zero on its
+    // shortest decimal text; none when not finite.
+    [[nodiscard]] static std::optional<QString> toFixed(double value, int digits);
 };
 
 } // namespace veldrun

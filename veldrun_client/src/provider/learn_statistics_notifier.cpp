@@ -1,0 +1,195 @@
+#include "veldrun_client/src/provider/learn_statistics_notifier.h"
+
+#include "veldrun_client/src/network/training_api.h"
+
+#include <utility>
+
+namespace veldrun {
+
+namespace {
+
+TrainingHistoryQuery learnStatisticsQuery(const TrainingHistoryFilter& filter, std::int64_t page)
+{
+    TrainingHistoryQuery query;
+    query.page = page;
+    query.query = filter.query;
+    if (!filter.trainingType.isEmpty()) {
+        query.trainType = filter.trainingType;
+    }
+    query.startDate = filter.startDate;
+    query.endDate = filter.endDate;
+    return query;
+}
+
+template <class T>
+std::vector<T> learnStatisticsJoined(const std::vector<T>& head, const std::vector<T>& tail)
+{
+    std::vector<T> items;
+    items.reserve(head.size() + tail.size());
+    items.insert(items.end(), head.begin(), head.end());
+    items.insert(items.end(), tail.begin(), tail.end());
+    return items;
+}
+
+} // namespace
+
+LearnStatisticsNotifier::LearnStatisticsNotifier(LearnStatisticsHooks hooks, QObject* parent)
+    : toolkit::Notifier<LearnStatisticsState>(LearnStatisticsState{}, parent), hooks_(std::move(hooks))
+{
+}
+
+bool LearnStatisticsNotifier::signedIn() const
+{
+    return hooks_.signedIn && hooks_.signedIn();
+}
+
+void LearnStatisticsNotifier::fail(const QString& message)
+{
+    setState(state().copyWith({.isLoading = false, .errorMessage = message}));
+}
+
+QCoro::Task<void> LearnStatisticsNotifier::refreshHistory(TrainingHistoryFilter filter)
+{
+    if (!signedIn()) {
+        co_return;
+    }
+    const std::uint64_t generation = ++historyGeneration_;
+    const auto& history = state().trainingHistory;
+    setState(state().copyWith({.isLoading = true,
+                               .trainingHistory = PageModel<TrainingSessionModel>(
+                                   1, history.size(), history.total(), history.items())}));
+    const auto self = toolkit::alive(this);
+    const TrainingHistoryQuery query = learnStatisticsQuery(filter, 1);
+    const auto reply = co_await apiGetTrainingHistory(query);
+    if (!self || generation != historyGeneration_) {
+        co_return;
+    }
+    if (!reply.data()) {
+        fail(reply.message());
+        co_return;
+    }
+    if (hooks_.reloadUser) {
+        hooks_.reloadUser();
+    }
+    setState(state().copyWith({.isLoading = false, .trainingHistory = *reply.data()}));
+}
+
+QCoro::Task<void> LearnStatisticsNotifier::getTrainingHistory(TrainingHistoryFilter filter)
+{
+    const auto& history = state().trainingHistory;
+    if (state().isLoading || loadingNextPage_ || history.page() * history.size() >= history.total()) {
+        co_return;
+    }
+    const std::uint64_t generation = historyGeneration_;
+    loadingNextPage_ = true;
+    const auto self = toolkit::alive(this);
+    const TrainingHistoryQuery query = learnStatisticsQuery(filter, history.page() + 1);
+    const auto reply = co_await apiGetTrainingHistory(query);
+    if (!self) {
+        co_return;
+    }
+    loadingNextPage_ = false;
+    if (generation != historyGeneration_) {
+        co_return;
+    }
+    if (!reply.data()) {
+        fail(reply.message());
+        co_return;
+    }
+    const auto& current = state().trainingHistory;
+    setState(state().copyWith(
+        {.isLoading = false,
+         .errorMessage = QString(),
+         .trainingHistory = PageModel<TrainingSessionModel>(
+             reply.data()->page(), current.size(), current.total(),
+             learnStatisticsJoined(current.items(), reply.data()->items()))}));
+}
+
+QCoro::Task<bool> LearnStatisticsNotifier::getTrainingProfile()
+{
+    if (!signedIn()) {
+        co_return false;
+    }
+    setState(state().copyWith({.isLoading = true}));
+    const auto self = toolkit::alive(this);
+    const auto reply = co_await apiGetProfile();
+    if (!self) {
+        co_return false;
+    }
+    if (!reply.data()) {
+        fail(reply.message());
+        co_return false;
+    }
+    setState(state().copyWith({.isLoading = false, .profileModel = *reply.data()}));
+    co_return true;
+}
+
+QCoro::Task<void> LearnStatisticsNotifier::getEquityCurve(std::int64_t seasonId, std::int64_t page, QString period)
+{
+    const auto self = toolkit::alive(this);
+    const auto reply = co_await apiGetSeasonCurve(seasonId, period, page);
+    if (!self) {
+        co_return;
+    }
+    if (!reply.data()) {
+        setState(state().copyWith({.errorMessage = reply.message()}));
+        co_return;
+    }
+    const PageModel<AssetCurvePointModel>& received = *reply.data();
+    const std::vector<AssetCurvePointModel> kept =
+        received.page() == 1 ? std::vector<AssetCurvePointModel>{} : state().equityCurveItems.items();
+    setState(state().copyWith(
+        {.errorMessage = QString(),
+         .equityCurveItems = PageModel<AssetCurvePointModel>(received.page(), received.size(), received.total(),
+                                                             learnStatisticsJoined(kept, received.items()))}));
+}
+
+QCoro::Task<void> LearnStatisticsNotifier::getTrainingRadar(std::int64_t seasonId)
+{
+    setState(state().copyWith({.isLoading = true}));
+    const auto self = toolkit::alive(this);
+    const auto reply = co_await apiGetRadar(seasonId);
+    if (!self) {
+        co_return;
+    }
+    if (!reply.data()) {
+        fail(reply.message());
+        co_return;
+    }
+    setState(state().copyWith({.isLoading = false, .trainingRadar = *reply.data()}));
+}
+
+QCoro::Task<bool> LearnStatisticsNotifier::getSeasonStats(std::int64_t seasonId)
+{
+    setState(state().copyWith({.isLoading = true}));
+    const auto self = toolkit::alive(this);
+    const auto reply = co_await apiGetSeasonStats(seasonId);
+    if (!self) {
+        co_return false;
+    }
+    if (!reply.data()) {
+        fail(reply.message());
+        co_return false;
+    }
+    setState(state().copyWith({.isLoading = false, .seasonStatsModel = *reply.data()}));
+    co_return true;
+}
+
+QCoro::Task<std::int64_t> LearnStatisticsNotifier::getSeasonList()
+{
+    setState(state().copyWith({.isLoading = true}));
+    const auto self = toolkit::alive(this);
+    const auto reply = co_await apiGetTrainingSeason();
+    if (!self) {
+        co_return 0;
+    }
+    if (!reply.data()) {
+        fail(reply.message());
+        co_return 0;
+    }
+    const std::vector<TrainingSeasonModel>& seasons = *reply.data();
+    setState(state().copyWith({.isLoading = false, .seasonList = seasons}));
+    co_return seasons.empty() ? 0 : seasons.back().id();
+}
+
+} // namespace veldrun

@@ -1,0 +1,103 @@
+#include "veldrun_client/src/util/share_sheet.h"
+
+#include "toolkit/src/overlay_dialog.h"
+#include "toolkit/src/overlay_service.h"
+#include "veldrun_client/generated/s.h"
+#include "veldrun_client/src/app/global_navigator_key.h"
+#include "veldrun_client/src/util/clipboard.h"
+#include "veldrun_client/src/util/dialog_manager.h"
+
+#include <QHBoxLayout>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <exception>
+#include <utility>
+
+namespace veldrun {
+
+namespace {
+
+constexpr const char* kShareSheetTag = "shareSheetDialog";
+
+class DialogShareSheet final : public ShareSheet {
+public:
+    explicit DialogShareSheet(std::shared_ptr<Clipboard> clipboard) : clipboard_(std::move(clipboard)) {}
+
+    QCoro::Task<ShareSheetResult> share(QString text) override
+    {
+        if (globalNavigatorKey().overlay() == nullptr) {
+            co_return ShareSheetResult::unavailable;
+        }
+        // Arguments are named: temporaries inside a co_await expression are
+        // not safe with every compiler.
+        DialogManager::Builder builder = [text, clipboard = clipboard_]() { return buildContent(text, clipboard); };
+        QString tag = QString::fromLatin1(kShareSheetTag);
+        const QMargins margin(20, 20, 20, 20);
+        auto shown = DialogManager::instance().show(Qt::AlignCenter, std::move(builder), std::move(tag), margin);
+        const QVariant result = co_await std::move(shown);
+        co_return result.toBool() ? ShareSheetResult::success : ShareSheetResult::dismissed;
+    }
+
+private:
+    static QWidget* buildContent(const QString& text, const std::shared_ptr<Clipboard>& clipboard)
+    {
+        auto* content = new QWidget;
+        content->setObjectName(QStringLiteral("shareSheet"));
+        auto* column = new QVBoxLayout(content);
+        auto* view = new QPlainTextEdit(text, content);
+        view->setObjectName(QStringLiteral("shareSheetText"));
+        view->setReadOnly(true);
+        column->addWidget(view);
+        auto* row = new QHBoxLayout;
+        row->addStretch();
+        const S& s = S::current();
+        auto* cancel = new QPushButton(s.cancel(), content);
+        cancel->setObjectName(QStringLiteral("shareSheetCancel"));
+        auto* copy = new QPushButton(s.copy(), content);
+        copy->setObjectName(QStringLiteral("shareSheetCopy"));
+        row->addWidget(cancel);
+        row->addWidget(copy);
+        column->addLayout(row);
+
+        QObject::connect(cancel, &QPushButton::clicked, content, [] { closeShareSheet(false); });
+        QObject::connect(copy, &QPushButton::clicked, content, [text, clipboard] {
+            bool copied = false;
+            try {
+                if (clipboard) {
+                    clipboard->setText(text);
+                    copied = true;
+                }
+            } catch (const std::exception&) {
+                copied = false;
+            }
+            closeShareSheet(copied);
+        });
+        return content;
+    }
+
+    static void closeShareSheet(bool shared)
+    {
+        toolkit::OverlayService* overlay = globalNavigatorKey().overlay();
+        if (overlay == nullptr) {
+            return;
+        }
+        if (toolkit::OverlayDialog* dialog = overlay->dialog(QString::fromLatin1(kShareSheetTag))) {
+            dialog->close(shared);
+        }
+    }
+
+    std::shared_ptr<Clipboard> clipboard_;
+};
+
+} // namespace
+
+std::shared_ptr<ShareSheet> makeDialogShareSheet(std::shared_ptr<Clipboard> clipboard)
+{
+    return std::make_shared<DialogShareSheet>(std::move(clipboard));
+}
+
+} // namespace veldrun
