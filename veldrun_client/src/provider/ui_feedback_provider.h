@@ -7,8 +7,9 @@
 
 namespace veldrun {
 
-// Where the notifiers' toasts, dialogs and opened addresses go; tests
-// override it with a recording double.
+// Where the notifiers' toasts, dialogs and opened addresses go: the main
+// window's overlay and the system browser. Tests override it with a
+// recording double.
 extern const toolkit::ValueHolder<std::shared_ptr<UiFeedback>> uiFeedbackProvider;
 
 } // namespace veldrun

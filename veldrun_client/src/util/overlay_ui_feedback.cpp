@@ -1,0 +1,54 @@
+#include "veldrun_client/src/util/overlay_ui_feedback.h"
+
+#include "toolkit/src/overlay_dialog.h"
+#include "toolkit/src/overlay_service.h"
+#include "veldrun_client/src/app/global_navigator_key.h"
+#include "veldrun_client/src/provider/theme_mode_provider.h"
+#include "veldrun_client/src/theme/app_theme.h"
+#include "veldrun_client/src/theme/theme_mode.h"
+#include "veldrun_client/src/widget/update_dialog.h"
+
+#include <QDesktopServices>
+#include <QPointer>
+#include <QUrl>
+
+#include <qcoro/qcorosignal.h>
+
+namespace veldrun {
+
+void OverlayUiFeedback::showToast(const QString& text)
+{
+    if (toolkit::OverlayService* overlay = globalNavigatorKey().overlay()) {
+        overlay->showToast(text);
+    }
+}
+
+QCoro::Task<bool> OverlayUiFeedback::showUpdateDialog()
+{
+    toolkit::OverlayService* overlay = globalNavigatorKey().overlay();
+    if (overlay == nullptr) {
+        co_return false;
+    }
+    toolkit::Scope* root = globalNavigatorKey().ref();
+    const ThemeMode mode = root != nullptr ? root->read(themeModeProvider) : ThemeMode::system;
+    auto* content = new UpdateDialog(AppTheme::of(brightnessOf(mode)).cardColor);
+    const QPointer<toolkit::OverlayDialog> dialog =
+        overlay->showDialog(content, {Qt::AlignCenter, updateDialogTag, QMargins()});
+    if (dialog.isNull()) {
+        co_return false;
+    }
+    QObject::connect(content, &UpdateDialog::chosen, dialog.data(), [dialog](bool update) {
+        if (!dialog.isNull()) {
+            dialog->close(update);
+        }
+    });
+    const QVariant result = co_await qCoro(dialog.data(), &toolkit::OverlayDialog::finished);
+    co_return result.isValid() && result.toBool();
+}
+
+bool OverlayUiFeedback::openUrl(const QUrl& url)
+{
+    return QDesktopServices::openUrl(url);
+}
+
+} // namespace veldrun

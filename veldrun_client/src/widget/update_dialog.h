@@ -1,0 +1,37 @@
+#pragma once
+// The content of the update offer: title, message, "Later" and "Update Now"
+// on a rounded card.
+
+#include <QColor>
+#include <QWidget>
+
+class QPushButton;
+
+namespace veldrun {
+
+class UpdateDialog : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kWidth = 320;
+    static constexpr int kPadding = 20;
+    static constexpr double kCornerRadius = 12.0;
+
+    explicit UpdateDialog(QColor card, QWidget* parent = nullptr);
+
+    [[nodiscard]] QPushButton* laterButton() const { return later_; }
+    [[nodiscard]] QPushButton* updateNowButton() const { return updateNow_; }
+
+signals:
+    // true for "Update Now".
+    void chosen(bool update);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QColor card_;
+    QPushButton* later_ = nullptr;
+    QPushButton* updateNow_ = nullptr;
+};
+
+} // namespace veldrun

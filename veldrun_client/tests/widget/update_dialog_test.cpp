@@ -1,0 +1,83 @@
+#include "toolkit/src/overlay_dialog.h"
+#include "veldrun_client/src/util/overlay_ui_feedback.h"
+#include "veldrun_client/src/widget/update_dialog.h"
+#include "veldrun_client/tests/support/main_window_fixture.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+
+namespace veldrun {
+namespace {
+
+class OverlayUiFeedbackTest : public testing::MainWindowFixture {
+public:
+    void tapOutside() { clickAt(QPoint(3, 3)); }
+
+protected:
+    QCoro::Task<void> open(std::optional<bool>& answer) { answer = co_await feedback.showUpdateDialog(); }
+    UpdateDialog* shownDialog() const
+    {
+        toolkit::OverlayDialog* dialog = overlay->dialog(OverlayUiFeedback::updateDialogTag);
+        return dialog != nullptr ? qobject_cast<UpdateDialog*>(dialog->content()) : nullptr;
+    }
+
+    OverlayUiFeedback feedback;
+};
+
+TEST_F(OverlayUiFeedbackTest, UpdateDialogAnswersTheChoice)
+{
+    const struct {
+        const char* name;
+        std::function<void(OverlayUiFeedbackTest&, UpdateDialog&)> choose;
+        bool update;
+    } cases[] = {
+        {"update now", [](auto&, UpdateDialog& d) { QTest::mouseClick(d.updateNowButton(), Qt::LeftButton); }, true},
+        {"later", [](auto&, UpdateDialog& d) { QTest::mouseClick(d.laterButton(), Qt::LeftButton); }, false},
+        {"tap outside", [](OverlayUiFeedbackTest& t, UpdateDialog&) { t.tapOutside(); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<bool> answer;
+        auto task = open(answer);
+        UpdateDialog* dialog = shownDialog();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->width(), UpdateDialog::kWidth);
+        EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("updateDialogTitle"))->text(), "Update Available");
+        EXPECT_EQ(dialog->laterButton()->text(), "Later");
+        EXPECT_EQ(dialog->updateNowButton()->width(), dialog->laterButton()->width());
+        EXPECT_FALSE(answer.has_value());
+
+        // The back key does not close it.
+        QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
+        EXPECT_EQ(overlay->dialogCount(), 1);
+
+        c.choose(*this, *dialog);
+        QTRY_VERIFY(answer.has_value());
+        EXPECT_EQ(*answer, c.update);
+        QTRY_COMPARE(overlay->dialogCount(), 0);
+    }
+}
+
+TEST_F(OverlayUiFeedbackTest, ToastsGoToTheOverlayAndNowhereWhenUnmounted)
+{
+    feedback.showToast(QStringLiteral("Could not validate credentials"));
+    ASSERT_NE(overlay->toast(), nullptr);
+    EXPECT_EQ(overlay->toast()->text(), "Could not validate credentials");
+
+    globalNavigatorKey().unmount();
+    feedback.showToast(QStringLiteral("later"));
+    EXPECT_EQ(overlay->toast()->text(), "Could not validate credentials");
+    std::optional<bool> answer;
+    auto task = open(answer);
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_FALSE(*answer);
+}
+
+} // namespace
+} // namespace veldrun
