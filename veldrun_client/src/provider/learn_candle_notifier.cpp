@@ -1,0 +1,484 @@
+#include "veldrun_client/src/provider/learn_candle_notifier.h"
+
+#include "veldrun_client/generated/s.h"
+#include "veldrun_client/src/network/training_api.h"
+#include "veldrun_client/src/provider/auth_notifier.h"
+#include "veldrun_client/src/provider/ui_feedback_provider.h"
+#include "veldrun_client/src/util/date_util.h"
+
+#include <QDateTime>
+
+#include <algorithm>
+#include <iterator>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+namespace veldrun {
+
+namespace {
+
+double closeOfCandle(const lumo_kline::CandlePtr& candle)
+{
+    return candle->c.toDouble();
+}
+
+// The candle's start as local wall-clock time.
+DateTime localDateOfCandle(const lumo_kline::CandlePtr& candle)
+{
+    return DateTime::fromMillisecondsSinceEpoch(candle->ts, false);
+}
+
+QString trainTypeText(TrainType type)
+{
+    const std::string_view value = type.value();
+    return QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size()));
+}
+
+QString tradeActionText(TradeType type)
+{
+    const std::string_view name = type.name();
+    return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+}
+
+TradeLogModel newTradeLog(TradeType type, std::int64_t shares, double price, const DateTime& date)
+{
+    const auto quantity = static_cast<double>(shares);
+    return TradeLogModel(std::to_string(QDateTime::currentMSecsSinceEpoch()), quantity * price, quantity, price,
+                         date, type);
+}
+
+std::vector<TradeLogModel> withTradeFirst(const std::vector<TradeLogModel>& logs, TradeLogModel first)
+{
+    std::vector<TradeLogModel> out;
+    out.reserve(logs.size() + 1);
+    out.push_back(std::move(first));
+    out.insert(out.end(), logs.begin(), logs.end());
+    return out;
+}
+
+double signedShares(TradeType type, std::int64_t shares)
+{
+    const auto quantity = static_cast<double>(shares);
+    return type == TradeType::buy ? quantity : -quantity;
+}
+
+// The first `count` candles of an oldest-first list, newest first.
+lumo_kline::CandleList shownNewestFirst(const lumo_kline::CandleList& oldestFirst, std::size_t count)
+{
+    const auto end = oldestFirst.begin() + static_cast<std::ptrdiff_t>(count);
+    return lumo_kline::CandleList(std::make_reverse_iterator(end), std::make_reverse_iterator(oldestFirst.begin()));
+}
+
+// Adds each day's net traded shares of the service's logs to the markers of
+// the candles of that local date (every candle of a minute day gets it).
+void syncTradeMarkersToCandles(const lumo_kline::CandleList& candles, const std::vector<TrainingTradeLogModel>& logs)
+{
+    std::map<std::string, double> netByDate;
+    for (const TrainingTradeLogModel& log : logs) {
+        const auto shares = static_cast<double>(log.amount());
+        netByDate[DateUtil::formatDateToYMD(log.tradeDate())] += log.tradeType() == "buy" ? shares : -shares;
+    }
+    if (netByDate.empty()) {
+        return;
+    }
+    for (const lumo_kline::CandlePtr& candle : candles) {
+        const auto net = netByDate.find(DateUtil::formatDateToYMD(localDateOfCandle(candle)));
+        if (net != netByDate.end()) {
+            candle->buyNum += net->second;
+        }
+    }
+}
+
+QString failureWithError(const QString& title, const QString& error)
+{
+    return title + QStringLiteral(": ") + error;
+}
+
+} // namespace
+
+LearnCandleNotifier::LearnCandleNotifier(toolkit::Ref ref, std::shared_ptr<UiFeedback> feedback)
+    : toolkit::Notifier<LearnCandleState>(LearnCandleState{}), ref_(std::move(ref)), feedback_(std::move(feedback))
+{
+}
+
+void LearnCandleNotifier::reset()
+{
+    replayList_.clear();
+    shownCount_ = 0;
+    setState(LearnCandleState{});
+}
+
+void LearnCandleNotifier::setZoomLevel(double zoomLevel)
+{
+    setState(state().copyWith({.zoomLevel = zoomLevel}));
+}
+
+void LearnCandleNotifier::beginLoad()
+{
+    reset();
+    setState(state().copyWith({.isLoading = true, .errorMessage = QString()}));
+}
+
+void LearnCandleNotifier::failLoading(const QString& message)
+{
+    setState(state().copyWith({.isLoading = false, .errorMessage = message}));
+}
+
+void LearnCandleNotifier::toast(const QString& text) const
+{
+    if (feedback_) {
+        feedback_->showToast(text);
+    }
+}
+
+QCoro::Task<std::optional<TrainingPayload>> LearnCandleNotifier::awaitPayload(
+    QCoro::Task<ApiResult<TrainingPayload>> request, bool toastRefusal)
+{
+    const auto self = toolkit::alive(this);
+    const ApiResult<TrainingPayload> reply = co_await std::move(request);
+    if (!self) {
+        co_return std::nullopt;
+    }
+    if (!reply.data()) {
+        failLoading(reply.message());
+        if (toastRefusal) {
+            toast(reply.message());
+        }
+        co_return std::nullopt;
+    }
+    co_return reply.data();
+}
+
+QCoro::Task<bool> LearnCandleNotifier::startTraining(TrainType trainType, std::optional<QString> startDate,
+                                                     std::optional<QString> tsCode)
+{
+    beginLoad();
+    const QString typeValue = trainTypeText(trainType);
+    auto request = apiStartTraining(typeValue, startDate, tsCode);
+    const std::optional<TrainingPayload> payload = co_await awaitPayload(std::move(request), false);
+    if (!payload) {
+        co_return false;
+    }
+    co_return toolkit::guard(
+        [&] {
+            setState(state().copyWith({.isTrainging = true}));
+            setUpSession(payload->trainingSession, payload->trainData, trainType);
+        },
+        [&](const QString& error) { failLoading(failureWithError(S::current().initializationFailed(), error)); });
+}
+
+void LearnCandleNotifier::setUpSession(const TrainingSessionModel& session, const StockApiModel& trainData,
+                                       TrainType trainType)
+{
+    const lumo_kline::CandleList& candles = trainData.candles();
+    if (candles.empty()) {
+        throw std::runtime_error("the session has no candles");
+    }
+    for (const lumo_kline::CandlePtr& candle : candles) {
+        candle->initBasicData();
+    }
+
+    std::size_t shown = 1;
+    if (!trainType.isMinute()) {
+        const std::int64_t startMs = DateUtil::dateToTimestampMs(trainData.trainStartDate());
+        const auto start = std::find_if(candles.begin(), candles.end(),
+                                        [startMs](const lumo_kline::CandlePtr& c) { return c->ts == startMs; });
+        if (start != candles.end()) {
+            shown = static_cast<std::size_t>(start - candles.begin()) + 1;
+        }
+    }
+
+    const lumo_kline::CandlePtr& newest = candles[shown - 1];
+    const double price = closeOfCandle(newest);
+    const double open = newest->o.toDouble();
+    const std::int64_t held = session.holdingShares();
+    // Held shares count towards the total from the start.
+    const TradeInfoModel account(session.availableAssets() + static_cast<double>(held) * price,
+                                 session.availableAssets(), price, held, session.costPrice(), session.principal());
+
+    replayList_ = candles;
+    shownCount_ = shown;
+    setState(state().copyWith({
+        .sessionId = QString::fromStdString(session.id()),
+        .isLoading = false,
+        .stockInfo = trainData.stockInfo(),
+        .curlist = shownNewestFirst(candles, shown),
+        .tradeInfo = account,
+        .listSize = static_cast<std::int64_t>(candles.size()),
+        .learnMinuteModel = LearnMinuteModel(trainData.preClose(), open, open, open),
+    }));
+}
+
+QCoro::Task<int> LearnCandleNotifier::loadNextCandle(bool syncToServer)
+{
+    if (shownCount_ >= replayList_.size()) {
+        co_return -1;
+    }
+    const lumo_kline::CandlePtr candle = replayList_[shownCount_];
+    ++shownCount_;
+
+    const LearnCandleState& current = state();
+    lumo_kline::CandleList curlist;
+    curlist.reserve(current.curlist.size() + 1);
+    curlist.push_back(candle);
+    curlist.insert(curlist.end(), current.curlist.begin(), current.curlist.end());
+
+    const double price = closeOfCandle(candle);
+    const DateTime date = localDateOfCandle(candle);
+    const TradeInfoModel& account = current.tradeInfo;
+    const TradeInfoModel nextAccount = account.copyWith({
+        .totalAssets = account.availableAssets() + static_cast<double>(account.holdingShares()) * price,
+        .currentPrice = price,
+    });
+    const LearnMinuteModel& minute = current.learnMinuteModel;
+    const double high = std::max(minute.high(), candle->h.toDouble());
+    const double low = minute.low() == 0 ? candle->l.toDouble() : std::min(minute.low(), candle->l.toDouble());
+    const QString sessionId = current.sessionId;
+
+    setState(current.copyWith({
+        .curlist = std::move(curlist),
+        .tradeInfo = nextAccount,
+        .learnMinuteModel = minute.copyWith(high, low),
+    }));
+
+    if (syncToServer && !sessionId.isEmpty()) {
+        // Reported without waiting; the reply is not looked at.
+        const TradeRequest step{
+            .sessionId = sessionId, .action = QStringLiteral("next"), .price = price, .amount = 0, .tradeDate = date};
+        [[maybe_unused]] auto report = apiExecuteTrade(step);
+    }
+
+    if (shownCount_ < replayList_.size()) {
+        co_return 1;
+    }
+    const std::int64_t held = state().tradeInfo.holdingShares();
+    if (held > 0) {
+        const auto self = toolkit::alive(this);
+        co_await executeTradeAction(TradeType::sell, held);
+        if (!self) {
+            co_return 2;
+        }
+    }
+    setState(state().copyWith({.isTrainging = false}));
+    co_return 2;
+}
+
+QCoro::Task<TradeResultType> LearnCandleNotifier::executeTradeAction(TradeType type, std::int64_t shares)
+{
+    const QString sessionId = state().sessionId;
+    if (sessionId.isEmpty() || state().curlist.empty()) {
+        co_return TradeResultType::unknown;
+    }
+    // The candle traded on: the newest one now, whatever is shown when the
+    // reply comes.
+    const lumo_kline::CandlePtr traded = state().curlist.front();
+    const double price = closeOfCandle(traded);
+    const DateTime date = localDateOfCandle(traded);
+    setState(state().copyWith({.isLoading = true}));
+
+    const auto self = toolkit::alive(this);
+    // Named, not a temporary of the co_await expression: GCC 12 mishandles
+    // the lifetime of those.
+    const TradeRequest trade{
+        .sessionId = sessionId, .action = tradeActionText(type), .price = price, .amount = shares, .tradeDate = date};
+    const ApiResult<TrainingSessionModel> reply = co_await apiExecuteTrade(trade);
+    const TradeResultType result = reply.data() ? TradeResultType::success : TradeResultType::unknown;
+    // A released notifier, or a session replaced meanwhile, keeps its state.
+    if (!self || state().sessionId != sessionId) {
+        co_return result;
+    }
+    if (!reply.data()) {
+        failLoading(reply.message());
+        co_return result;
+    }
+
+    const TrainingSessionModel& booked = *reply.data();
+    const TradeInfoModel& account = state().tradeInfo;
+    const std::int64_t held = booked.holdingShares();
+    const TradeInfoModel nextAccount = account.copyWith({
+        .totalAssets = booked.availableAssets() + static_cast<double>(held) * account.currentPrice(),
+        .availableAssets = booked.availableAssets(),
+        .holdingShares = held,
+        .costPrice = booked.costPrice(),
+    });
+    traded->buyNum += signedShares(type, shares);
+    setState(state().copyWith({
+        .isLoading = false,
+        .tradeLoglist = withTradeFirst(state().tradeLoglist, newTradeLog(type, shares, price, date)),
+        .tradeInfo = nextAccount,
+    }));
+    co_return result;
+}
+
+TradeResultType LearnCandleNotifier::executeLocalTradeAction(TradeType type, std::int64_t shares)
+{
+    if (state().curlist.empty()) {
+        return TradeResultType::notData;
+    }
+    const lumo_kline::CandlePtr candle = state().curlist.front();
+    const double price = closeOfCandle(candle);
+    const DateTime date = localDateOfCandle(candle);
+    setState(state().copyWith({.isLoading = true}));
+
+    TradeResultType result = TradeResultType::unknown;
+    toolkit::guard(
+        [&] {
+            if (shares <= 0) {
+                throw std::invalid_argument("the number of shares must be positive");
+            }
+            const TradeInfoModel& account = state().tradeInfo;
+            const double cash = account.availableAssets();
+            const std::int64_t held = account.holdingShares();
+            const double cost = account.costPrice();
+            const double amount = static_cast<double>(shares) * price;
+
+            std::int64_t nextHeld = held;
+            double nextCost = cost;
+            double nextCash = cash;
+            if (type == TradeType::sell) {
+                if (held < shares) {
+                    setState(state().copyWith({.isLoading = false}));
+                    result = TradeResultType::notHolding;
+                    return;
+                }
+                nextHeld = held - shares;
+                nextCost = nextHeld == 0 ? 0.0 : cost;
+                nextCash = cash + amount;
+            } else {
+                if (!(cash >= amount)) {
+                    setState(state().copyWith({.isLoading = false}));
+                    result = TradeResultType::notAvailable;
+                    return;
+                }
+                nextHeld = held + shares;
+                nextCost = (static_cast<double>(held) * cost + amount) / static_cast<double>(nextHeld);
+                nextCash = cash - amount;
+            }
+
+            const TradeInfoModel nextAccount = account.copyWith({
+                .totalAssets = static_cast<double>(nextHeld) * price + nextCash,
+                .availableAssets = nextCash,
+                .currentPrice = price,
+                .holdingShares = nextHeld,
+                .costPrice = nextCost,
+            });
+            candle->buyNum += signedShares(type, shares);
+            setState(state().copyWith({
+                .isLoading = false,
+                .tradeLoglist = withTradeFirst(state().tradeLoglist, newTradeLog(type, shares, price, date)),
+                .tradeInfo = nextAccount,
+            }));
+            result = TradeResultType::success;
+        },
+        [&](const QString& error) {
+            failLoading(QStringLiteral("Trade calculation error: ") + error);
+            result = TradeResultType::unknown;
+        });
+    return result;
+}
+
+QCoro::Task<bool> LearnCandleNotifier::closeTrainingSession(bool syncToServer)
+{
+    const QString sessionId = state().sessionId;
+    if (sessionId.isEmpty()) {
+        co_return false;
+    }
+    if (!syncToServer) {
+        setState(state().copyWith({.isTrainging = false}));
+        co_return true;
+    }
+    const auto self = toolkit::alive(this);
+    const ApiResult<JsonObject> reply = co_await apiCloseTraining(sessionId);
+    if (!self) {
+        co_return false;
+    }
+    if (state().sessionId == sessionId) {
+        if (reply.data()) {
+            setState(state().copyWith({.isTrainging = false}));
+        } else {
+            setState(state().copyWith({.errorMessage = reply.message()}));
+        }
+    }
+    if (!reply.data()) {
+        co_return false;
+    }
+    // The settled result changes the user's figures; not awaited.
+    toolkit::guard([&] { (void)ref_.notifier(authProvider)->initAuth(false); }, [](const QString&) {});
+    co_return true;
+}
+
+QCoro::Task<bool> LearnCandleNotifier::getTrainingDetail(QString sessionId)
+{
+    beginLoad();
+    auto request = apiGetTrainingDetail(sessionId);
+    const std::optional<TrainingPayload> payload = co_await awaitPayload(std::move(request), false);
+    if (!payload) {
+        co_return false;
+    }
+    co_return toolkit::guard(
+        [&] {
+            const TrainingSessionModel& session = payload->trainingSession;
+            const lumo_kline::CandleList& candles = payload->trainData.candles();
+            const double price = candles.empty() ? 0.0 : closeOfCandle(candles.back());
+            const std::int64_t held = session.holdingShares();
+            const double total = session.finalTotalAssets().value_or(session.availableAssets() +
+                                                                     static_cast<double>(held) * price);
+            const TradeInfoModel account(total, session.availableAssets(), price, held, session.costPrice(),
+                                         session.principal());
+            std::vector<TrainingTradeLogModel> logs = payload->logs.value_or(std::vector<TrainingTradeLogModel>{});
+
+            replayList_ = candles;
+            shownCount_ = candles.size();
+            lumo_kline::CandleList curlist = shownNewestFirst(candles, candles.size());
+            syncTradeMarkersToCandles(curlist, logs);
+            setState(state().copyWith({
+                .sessionId = QString::fromStdString(session.id()),
+                .isLoading = false,
+                .stockInfo = payload->trainData.stockInfo(),
+                .curlist = std::move(curlist),
+                .tradeInfo = account,
+                .historyLogList = std::move(logs),
+            }));
+        },
+        [&](const QString& error) { failLoading(failureWithError(S::current().loadingDetailFailed(), error)); });
+}
+
+QCoro::Task<bool> LearnCandleNotifier::getPKTrainingDetail(QString sessionId)
+{
+    beginLoad();
+    auto request = apiGetTrainingDetail(sessionId);
+    const std::optional<TrainingPayload> payload = co_await awaitPayload(std::move(request), false);
+    if (!payload) {
+        co_return false;
+    }
+    co_return toolkit::guard(
+        [&] { setUpSession(payload->trainingSession, payload->trainData, TrainType::pkBattle); },
+        [&](const QString& error) { failLoading(failureWithError(S::current().loadingDetailFailed(), error)); });
+}
+
+QCoro::Task<bool> LearnCandleNotifier::initTryTraining(QString trainType)
+{
+    beginLoad();
+    auto request = apiStartGuestTraining(trainType);
+    const std::optional<TrainingPayload> payload = co_await awaitPayload(std::move(request), true);
+    if (!payload) {
+        co_return false;
+    }
+    co_return toolkit::guard(
+        [&] {
+            setState(state().copyWith({.isTrainging = true}));
+            setUpSession(payload->trainingSession, payload->trainData, TrainType::fromValue(trainType.toStdString()));
+        },
+        [&](const QString& error) {
+            failLoading(failureWithError(S::current().initializationFailed(), error));
+            toast(error);
+        });
+}
+
+const toolkit::Holder<LearnCandleNotifier> learnCandleProvider(
+    "learnCandleProvider",
+    [](toolkit::Ref& ref) { return std::make_unique<LearnCandleNotifier>(ref, ref.read(uiFeedbackProvider)); });
+
+} // namespace veldrun

@@ -1,0 +1,90 @@
+#pragma once
+// The training session: start, replay one candle at a time, trades through
+// the service or computed locally, settling, review, PK battle and guest
+// trial loads.
+
+#include "toolkit/src/state_scope.h"
+#include "veldrun_client/src/model/stock/train_type.h"
+#include "veldrun_client/src/model/stock/trade_type.h"
+#include "veldrun_client/src/provider/learn_candle_state.h"
+#include "veldrun_client/src/provider/trade_result_type.h"
+#include "veldrun_client/src/util/ui_feedback.h"
+
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+namespace veldrun {
+
+class StockApiModel;
+class TrainingSessionModel;
+struct TrainingPayload;
+template <class T>
+class ApiResult;
+
+class LearnCandleNotifier : public toolkit::Notifier<LearnCandleState> {
+public:
+    // `feedback` shows the guest trial's failures; none: not shown.
+    LearnCandleNotifier(toolkit::Ref ref, std::shared_ptr<UiFeedback> feedback);
+
+    // The whole session, oldest first; the same candle objects as `curlist`.
+    [[nodiscard]] const lumo_kline::CandleList& replayList() const { return replayList_; }
+    // Candles of the replay list shown so far; the index of the next one.
+    [[nodiscard]] std::size_t shownCount() const { return shownCount_; }
+
+    // Starts a session of the kind ("yyyy-MM-dd" start date and stock code
+    // when given). False when refused or unreadable (errorMessage tells).
+    QCoro::Task<bool> startTraining(TrainType trainType, std::optional<QString> startDate = std::nullopt,
+                                    std::optional<QString> tsCode = std::nullopt);
+
+    // Forgets the session: no candles, default state.
+    void reset();
+    void setZoomLevel(double zoomLevel);
+
+    // Shows the next candle: 1, or 2 after the last one (held shares are sold
+    // and the session ends), -1 when none is left. With `syncToServer` the
+    // step is reported without waiting.
+    QCoro::Task<int> loadNextCandle(bool syncToServer = true);
+
+    // Buys or sells at the newest shown close through the service.
+    QCoro::Task<TradeResultType> executeTradeAction(TradeType type, std::int64_t shares);
+    // The same computed here without a fee (guest trial); nothing is sent.
+    TradeResultType executeLocalTradeAction(TradeType type, std::int64_t shares);
+
+    // Settles the session; without `syncToServer` only ends it locally. A
+    // refused close keeps the session running.
+    QCoro::Task<bool> closeTrainingSession(bool syncToServer = true);
+    // Loads a finished session with every candle shown and its trade markers.
+    QCoro::Task<bool> getTrainingDetail(QString sessionId);
+    // Loads the player's session of a PK battle, set up for play.
+    QCoro::Task<bool> getPKTrainingDetail(QString sessionId);
+    // Starts a guest session of the kind value (unknown values: random).
+    QCoro::Task<bool> initTryTraining(QString trainType);
+
+private:
+    // Replay list, shown part, account and minute figures of a loaded session.
+    void setUpSession(const TrainingSessionModel& session, const StockApiModel& trainData, TrainType trainType);
+    // Resets, then loading with no error: the first step of every load.
+    void beginLoad();
+    // The payload of a load's request; nothing when released (state
+    // untouched) or refused (message stored, and shown with `toastRefusal`).
+    QCoro::Task<std::optional<TrainingPayload>> awaitPayload(QCoro::Task<ApiResult<TrainingPayload>> request,
+                                                             bool toastRefusal);
+    void failLoading(const QString& message);
+    void toast(const QString& text) const;
+
+    toolkit::Ref ref_;
+    std::shared_ptr<UiFeedback> feedback_;
+    lumo_kline::CandleList replayList_;
+    std::size_t shownCount_ = 0;
+};
+
+// The app's training session, kept for the whole run.
+extern const toolkit::Holder<LearnCandleNotifier> learnCandleProvider;
+
+} // namespace veldrun

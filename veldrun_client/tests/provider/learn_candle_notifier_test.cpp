@@ -1,0 +1,744 @@
+// The training session against the service double: start and set-up,
+// stepping, trades through the service and computed locally, settling,
+// review, PK battle detail and guest trial.
+#include "veldrun_client/src/provider/learn_candle_notifier.h"
+
+#include "veldrun_client/src/network/http_client.h"
+#include "veldrun_client/src/util/date_util.h"
+#include "veldrun_client/src/provider/auth_notifier.h"
+#include "veldrun_client/src/provider/ui_feedback_provider.h"
+#include "veldrun_client/tests/support/recording_ui_feedback.h"
+#include "veldrun_client/tests/support/service_fixture.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <QPointer>
+#include <QTest>
+
+#include <algorithm>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace veldrun {
+namespace {
+
+using Json = nlohmann::ordered_json;
+using service_double::Fault;
+using service_double::RecordedRequest;
+using service_double::ServiceState;
+
+const QString kStartPath = QStringLiteral("/api/v1/training/start");
+const QString kGuestStartPath = QStringLiteral("/api/v1/training/guest/start");
+const QString kTradePath = QStringLiteral("/api/v1/training/trade");
+const QString kClosePath = QStringLiteral("/api/v1/training/close");
+const QString kDetailPath = QStringLiteral("/api/v1/training/detail");
+const QString kMePath = QStringLiteral("/api/v1/app/me");
+
+template <class T>
+T awaitTask(QCoro::Task<T> task)
+{
+    return QCoro::waitFor(std::move(task));
+}
+
+QByteArray jsonBytes(const Json& json)
+{
+    return QByteArray::fromStdString(json.dump());
+}
+
+std::string ymdOfCandle(const lumo_kline::CandlePtr& candle)
+{
+    return DateUtil::formatDateToYMD(DateTime::fromMillisecondsSinceEpoch(candle->ts, false));
+}
+
+// The row of the training start day in a start payload.
+Json& startRowOf(Json& payload)
+{
+    Json& train = payload["train_data"];
+    for (Json& row : train["data"]) {
+        if (row["trade_date"] == train["train_start_date"]) {
+            return row;
+        }
+    }
+    throw std::logic_error("no start row");
+}
+
+// Sets the start day's prices to one value.
+void setStartPrice(Json& payload, double price)
+{
+    Json& row = startRowOf(payload);
+    row["open"] = price;
+    row["high"] = price;
+    row["low"] = price;
+    row["close"] = price;
+}
+
+void setAccount(Json& payload, double available, std::int64_t held, double cost)
+{
+    Json& session = payload["session"];
+    session["available_assets"] = available;
+    session["holding_shares"] = held;
+    session["cost_price"] = cost;
+}
+
+std::vector<QString> tradeActions(const std::vector<RecordedRequest>& requests)
+{
+    std::vector<QString> actions;
+    for (const RecordedRequest& request : requests) {
+        actions.push_back(request.queryValue(QStringLiteral("action")).value_or(QString()));
+    }
+    return actions;
+}
+
+class LearnCandleNotifierTest : public testing::ServiceFixture {
+protected:
+    void SetUp() override
+    {
+        ServiceFixture::SetUp();
+        storeToken(double_.state().issueToken(ServiceState::traderEmail()));
+        root_->overrideValue(uiFeedbackProvider, std::shared_ptr<UiFeedback>(feedback_));
+    }
+
+    LearnCandleNotifier* notifier() { return root_->notifier(learnCandleProvider); }
+    const LearnCandleState& state() { return notifier()->state(); }
+
+    // A session payload as the double sends it (the session exists there).
+    static Json fetchPayload(const QString& path, const QString& trainType)
+    {
+        RequestOptions options;
+        options.query = {{QStringLiteral("train_type"), trainType}};
+        const ApiResult<Json> reply = QCoro::waitFor(
+            httpClient().request<Json>(path, [](const Json& body) { return body; }, HttpMethod::post, options));
+        EXPECT_TRUE(reply.data().has_value()) << reply.message().toStdString();
+        return reply.data().value_or(Json::object());
+    }
+
+    // The next reply of `path` is this payload instead of the double's own.
+    void replyNextWith(const QString& path, const Json& payload)
+    {
+        double_.addFault("POST", path, Fault::rawBody(jsonBytes(payload)));
+    }
+
+    bool startDaily() { return awaitTask(notifier()->startTraining(TrainType::random)); }
+
+    // The user record is reloaded only after a settled session.
+    std::size_t userReloads() const { return double_.requestsTo(kMePath).size(); }
+
+    std::shared_ptr<testing::RecordingUiFeedback> feedback_ = std::make_shared<testing::RecordingUiFeedback>();
+};
+
+// ---- start and set-up -------------------------------------------------------
+
+TEST_F(LearnCandleNotifierTest, StartSetsUpShownPartAccountAndMinuteFigures)
+{
+    struct Case {
+        const char* name;
+        TrainType kind;
+        std::function<void(Json&)> change;  // of the double's payload, when set
+        std::size_t shown;
+        std::size_t total;
+    };
+    const std::vector<Case> cases = {
+        {"start on the 61st row", TrainType::random, nullptr, 61, 80},
+        {"no row on the start date", TrainType::random,
+         [](Json& p) { p["train_data"]["train_start_date"] = "19990104"; }, 1, 80},
+        {"minute kind", TrainType::minRandom, nullptr, 1, 240},
+        {"holdings and no previous close", TrainType::random,
+         [](Json& p) {
+             setAccount(p, 5000, 200, 9.5);
+             p["train_data"].erase("pre_close");
+         },
+         61, 80},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Json payload = fetchPayload(kStartPath, QString::fromUtf8(c.kind.value().data()));
+        if (c.change) {
+            c.change(payload);
+        }
+        replyNextWith(kStartPath, payload);
+
+        ASSERT_TRUE(awaitTask(notifier()->startTraining(c.kind)));
+        const LearnCandleState& s = state();
+        const lumo_kline::CandleList& replay = notifier()->replayList();
+        ASSERT_EQ(replay.size(), c.total);
+        ASSERT_EQ(s.curlist.size(), c.shown);
+        EXPECT_EQ(notifier()->shownCount(), c.shown);
+        EXPECT_EQ(s.listSize, static_cast<std::int64_t>(c.total));
+        // Newest first, and the very candle objects of the replay list.
+        for (std::size_t i = 0; i < c.shown; ++i) {
+            EXPECT_EQ(s.curlist[i].get(), replay[c.shown - 1 - i].get());
+        }
+        const lumo_kline::CandlePtr& newest = s.curlist.front();
+        const double close = newest->c.toDouble();
+        const Json& session = payload["session"];
+        const double available = session["available_assets"].get<double>();
+        const auto held = session["holding_shares"].get<std::int64_t>();
+        EXPECT_EQ(s.tradeInfo.currentPrice(), close);
+        EXPECT_EQ(s.tradeInfo.availableAssets(), available);
+        EXPECT_EQ(s.tradeInfo.holdingShares(), held);
+        EXPECT_EQ(s.tradeInfo.costPrice(), session["cost_price"].get<double>());
+        EXPECT_EQ(s.tradeInfo.principal(), session["principal"].get<double>());
+        EXPECT_DOUBLE_EQ(s.tradeInfo.totalAssets(), available + static_cast<double>(held) * close);
+
+        const double open = newest->o.toDouble();
+        EXPECT_EQ(s.learnMinuteModel.firstOpen(), open);
+        EXPECT_EQ(s.learnMinuteModel.high(), open);
+        EXPECT_EQ(s.learnMinuteModel.low(), open);
+        EXPECT_EQ(s.learnMinuteModel.preClose(), payload["train_data"].value("pre_close", 0.0));
+
+        EXPECT_EQ(s.sessionId.toStdString(), session["id"].get<std::string>());
+        EXPECT_EQ(s.stockInfo.name(), payload["train_data"]["stock_info"]["name"].get<std::string>());
+        EXPECT_TRUE(s.isTrainging);
+        EXPECT_FALSE(s.isLoading);
+        EXPECT_TRUE(s.errorMessage.isEmpty());
+    }
+}
+
+TEST_F(LearnCandleNotifierTest, StartSendsKindDateAndCode)
+{
+    ASSERT_TRUE(awaitTask(notifier()->startTraining(TrainType::custom, QStringLiteral("2024-03-01"),
+                                                    double_.state().stockCodes().front())));
+    const auto request = double_.lastRequestTo(kStartPath);
+    ASSERT_TRUE(request.has_value());
+    EXPECT_EQ(request->queryValue(QStringLiteral("train_type")), QStringLiteral("custom"));
+    EXPECT_EQ(request->queryValue(QStringLiteral("start_date")), QStringLiteral("2024-03-01"));
+    EXPECT_EQ(request->queryValue(QStringLiteral("ts_code")), double_.state().stockCodes().front());
+    EXPECT_EQ(ymdOfCandle(state().curlist.front()), "2024-03-01");
+}
+
+TEST_F(LearnCandleNotifierTest, StartIsLoadingWhileTheRequestRuns)
+{
+    ASSERT_TRUE(startDaily());
+    notifier()->setZoomLevel(1.5);
+    double_.addFault("POST", kStartPath, Fault::delayed(150));
+    auto task = notifier()->startTraining(TrainType::random);
+    EXPECT_TRUE(state().isLoading);
+    EXPECT_TRUE(state().curlist.empty());
+    EXPECT_TRUE(state().sessionId.isEmpty());
+    EXPECT_TRUE(notifier()->replayList().empty());
+    EXPECT_EQ(state().zoomLevel, 1.0);
+    EXPECT_TRUE(awaitTask(std::move(task)));
+    EXPECT_FALSE(state().isLoading);
+}
+
+TEST_F(LearnCandleNotifierTest, RefusedStartKeepsTheStateReset)
+{
+    double_.addFault("POST", kStartPath, Fault::withStatus(400, QStringLiteral("No sessions left today")));
+    EXPECT_FALSE(startDaily());
+    const LearnCandleState& s = state();
+    EXPECT_EQ(s.errorMessage, QStringLiteral("No sessions left today"));
+    EXPECT_FALSE(s.isLoading);
+    EXPECT_FALSE(s.isTrainging);
+    EXPECT_TRUE(s.sessionId.isEmpty());
+    EXPECT_TRUE(s.curlist.empty());
+}
+
+TEST_F(LearnCandleNotifierTest, StartWithoutCandlesFailsInitialisation)
+{
+    Json payload = fetchPayload(kStartPath, QStringLiteral("random"));
+    payload["train_data"]["data"] = Json::array();
+    replyNextWith(kStartPath, payload);
+
+    EXPECT_FALSE(startDaily());
+    const LearnCandleState& s = state();
+    EXPECT_TRUE(s.errorMessage.startsWith(QStringLiteral("Initialization failed: "))) << s.errorMessage.toStdString();
+    EXPECT_FALSE(s.isLoading);
+    EXPECT_TRUE(s.isTrainging);  // set before the set-up failed
+    EXPECT_TRUE(s.sessionId.isEmpty());
+    EXPECT_TRUE(s.curlist.empty());
+}
+
+TEST_F(LearnCandleNotifierTest, ZoomLevelSurvivesStepsAndTradesButNotANewStart)
+{
+    ASSERT_TRUE(startDaily());
+    notifier()->setZoomLevel(1.5);
+    EXPECT_EQ(state().zoomLevel, 1.5);
+    EXPECT_EQ(state().curlist.size(), 61u);
+    EXPECT_EQ(awaitTask(notifier()->loadNextCandle(false)), 1);
+    EXPECT_EQ(notifier()->executeLocalTradeAction(TradeType::buy, 100), TradeResultType::success);
+    EXPECT_EQ(awaitTask(notifier()->executeTradeAction(TradeType::buy, 100)), TradeResultType::success);
+    EXPECT_EQ(state().zoomLevel, 1.5);
+    ASSERT_TRUE(startDaily());
+    EXPECT_EQ(state().zoomLevel, 1.0);
+}
+
+// ---- stepping ---------------------------------------------------------------
+
+TEST_F(LearnCandleNotifierTest, StepsToTheEndThenSellsAndEnds)
+{
+    ASSERT_TRUE(startDaily());
+    ASSERT_EQ(awaitTask(notifier()->executeTradeAction(TradeType::buy, 100)), TradeResultType::success);
+    double_.clearRequests();
+
+    std::vector<int> answers;
+    for (int i = 0; i < 21; ++i) {
+        answers.push_back(awaitTask(notifier()->loadNextCandle()));
+        if (answers.back() == 1) {
+            EXPECT_TRUE(state().isTrainging);
+        }
+    }
+    std::vector<int> expected(18, 1);
+    expected.insert(expected.end(), {2, -1, -1});
+    EXPECT_EQ(answers, expected);
+    EXPECT_EQ(notifier()->shownCount(), 80u);
+    EXPECT_EQ(state().curlist.size(), 80u);
+    EXPECT_EQ(state().curlist.front().get(), notifier()->replayList().back().get());
+
+    // Every moving step was reported, then the held shares were sold.
+    ASSERT_TRUE(double_.waitForRequests(kTradePath, 20));
+    const std::vector<QString> actions = tradeActions(double_.requestsTo(kTradePath));
+    EXPECT_EQ(std::count(actions.begin(), actions.end(), QStringLiteral("next")), 19);
+    EXPECT_EQ(std::count(actions.begin(), actions.end(), QStringLiteral("sell")), 1);
+    const std::vector<RecordedRequest> trades = double_.requestsTo(kTradePath);
+    const RecordedRequest sell = *std::find_if(trades.begin(), trades.end(), [](const RecordedRequest& r) {
+        return r.queryValue(QStringLiteral("action")) == QStringLiteral("sell");
+    });
+    EXPECT_EQ(sell.queryValue(QStringLiteral("amount")), QStringLiteral("100"));
+    EXPECT_EQ(sell.queryValue(QStringLiteral("trade_date"))->toStdString(), ymdOfCandle(state().curlist.front()));
+
+    EXPECT_FALSE(state().isTrainging);
+    EXPECT_EQ(state().tradeInfo.holdingShares(), 0);
+    EXPECT_EQ(state().curlist.front()->buyNum, -100.0);
+    EXPECT_EQ(double_.state().session(state().sessionId)->holdingShares, 0);
+}
+
+TEST_F(LearnCandleNotifierTest, StepWithoutSyncSendsNothing)
+{
+    ASSERT_TRUE(startDaily());
+    double_.clearRequests();
+    for (int i = 0; i < 19; ++i) {
+        awaitTask(notifier()->loadNextCandle(false));
+    }
+    EXPECT_FALSE(state().isTrainging);
+    // A round trip after the steps: any report would have arrived first.
+    awaitTask(notifier()->closeTrainingSession());
+    EXPECT_TRUE(double_.requestsTo(kTradePath).empty());
+}
+
+TEST_F(LearnCandleNotifierTest, StepReportsDateAndCloseAndRevaluesTheAccount)
+{
+    Json payload = fetchPayload(kStartPath, QStringLiteral("random"));
+    setAccount(payload, 5000, 200, 9.5);
+    replyNextWith(kStartPath, payload);
+    ASSERT_TRUE(startDaily());
+    const LearnMinuteModel before = state().learnMinuteModel;
+    double_.clearRequests();
+
+    ASSERT_EQ(awaitTask(notifier()->loadNextCandle()), 1);
+    const lumo_kline::CandlePtr& candle = state().curlist.front();
+    EXPECT_EQ(candle.get(), notifier()->replayList()[61].get());
+    const double close = candle->c.toDouble();
+    EXPECT_EQ(state().tradeInfo.currentPrice(), close);
+    EXPECT_DOUBLE_EQ(state().tradeInfo.totalAssets(), 5000 + 200 * close);
+    EXPECT_EQ(state().tradeInfo.availableAssets(), 5000);
+    EXPECT_EQ(state().tradeInfo.costPrice(), 9.5);
+    EXPECT_EQ(state().learnMinuteModel.high(), std::max(before.high(), candle->h.toDouble()));
+    EXPECT_EQ(state().learnMinuteModel.low(), std::min(before.low(), candle->l.toDouble()));
+    EXPECT_EQ(state().learnMinuteModel.firstOpen(), before.firstOpen());
+
+    ASSERT_TRUE(double_.waitForRequests(kTradePath));
+    const RecordedRequest report = *double_.lastRequestTo(kTradePath);
+    EXPECT_EQ(report.queryValue(QStringLiteral("action")), QStringLiteral("next"));
+    EXPECT_EQ(report.queryValue(QStringLiteral("amount")), QStringLiteral("0"));
+    EXPECT_EQ(report.queryValue(QStringLiteral("session_id")), state().sessionId);
+    EXPECT_EQ(report.queryValue(QStringLiteral("trade_date"))->toStdString(), ymdOfCandle(candle));
+    EXPECT_EQ(report.queryValue(QStringLiteral("price"))->toDouble(), close);
+}
+
+TEST_F(LearnCandleNotifierTest, RunningLowStartsFromTheFirstSteppedCandleWhenZero)
+{
+    Json payload = fetchPayload(kStartPath, QStringLiteral("random"));
+    startRowOf(payload)["open"] = 0.0;
+    replyNextWith(kStartPath, payload);
+    ASSERT_TRUE(startDaily());
+    ASSERT_EQ(state().learnMinuteModel.low(), 0.0);
+    awaitTask(notifier()->loadNextCandle(false));
+    EXPECT_EQ(state().learnMinuteModel.low(), state().curlist.front()->l.toDouble());
+}
+
+// ---- local trades -----------------------------------------------------------
+
+TEST_F(LearnCandleNotifierTest, LocalTradeArithmetic)
+{
+    struct Case {
+        const char* name;
+        double available;
+        std::int64_t held;
+        double cost;
+        double price;
+        TradeType type;
+        std::int64_t shares;
+        TradeResultType result;
+        // Expected account after the trade.
+        double availableAfter;
+        std::int64_t heldAfter;
+        double costAfter;
+    };
+    const std::vector<Case> cases = {
+        {"buy with exactly the cash", 1000, 0, 0, 10, TradeType::buy, 100, TradeResultType::success, 0, 100, 10},
+        {"buy more averages the cost", 5000, 100, 10, 12, TradeType::buy, 100, TradeResultType::success, 3800, 200,
+         11},
+        {"sell all zeroes the cost", 0, 100, 10, 12, TradeType::sell, 100, TradeResultType::success, 1200, 0, 0},
+        {"sell part keeps the cost", 0, 200, 10, 12, TradeType::sell, 100, TradeResultType::success, 1200, 100, 10},
+        {"sell more than held", 500, 200, 10, 12, TradeType::sell, 300, TradeResultType::notHolding, 500, 200, 10},
+        {"buy without the cash", 999, 0, 0, 10, TradeType::buy, 100, TradeResultType::notAvailable, 999, 0, 0},
+        {"no shares", 1000, 0, 0, 10, TradeType::buy, 0, TradeResultType::unknown, 1000, 0, 0},
+    };
+    const Json base = fetchPayload(kGuestStartPath, QStringLiteral("random"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Json payload = base;
+        setAccount(payload, c.available, c.held, c.cost);
+        setStartPrice(payload, c.price);
+        replyNextWith(kGuestStartPath, payload);
+        ASSERT_TRUE(awaitTask(notifier()->initTryTraining(QStringLiteral("random"))));
+        const lumo_kline::CandlePtr candle = state().curlist.front();
+        const TradeInfoModel before = state().tradeInfo;
+
+        EXPECT_EQ(notifier()->executeLocalTradeAction(c.type, c.shares), c.result);
+        const LearnCandleState& s = state();
+        EXPECT_FALSE(s.isLoading);
+        EXPECT_DOUBLE_EQ(s.tradeInfo.availableAssets(), c.availableAfter);
+        EXPECT_EQ(s.tradeInfo.holdingShares(), c.heldAfter);
+        EXPECT_DOUBLE_EQ(s.tradeInfo.costPrice(), c.costAfter);
+        EXPECT_EQ(s.tradeInfo.principal(), before.principal());
+        if (c.result != TradeResultType::success) {
+            EXPECT_EQ(s.tradeInfo, before);
+            EXPECT_TRUE(s.tradeLoglist.empty());
+            EXPECT_EQ(candle->buyNum, 0.0);
+            continue;
+        }
+        EXPECT_DOUBLE_EQ(s.tradeInfo.totalAssets(), c.availableAfter + static_cast<double>(c.heldAfter) * c.price);
+        EXPECT_EQ(s.tradeInfo.currentPrice(), c.price);
+        EXPECT_EQ(candle->buyNum, c.type == TradeType::buy ? static_cast<double>(c.shares) : -static_cast<double>(c.shares));
+        ASSERT_EQ(s.tradeLoglist.size(), 1u);
+        const TradeLogModel& log = s.tradeLoglist.front();
+        EXPECT_EQ(log.tradeType(), c.type);
+        EXPECT_EQ(log.quantity(), static_cast<double>(c.shares));
+        EXPECT_EQ(log.unitPrice(), c.price);
+        EXPECT_DOUBLE_EQ(log.amount(), static_cast<double>(c.shares) * c.price);
+        EXPECT_EQ(log.tradeTime(), DateTime::fromMillisecondsSinceEpoch(candle->ts, false));
+    }
+    EXPECT_TRUE(double_.requestsTo(kTradePath).empty());
+}
+
+TEST_F(LearnCandleNotifierTest, LocalTradeErrorsAndMarkers)
+{
+    EXPECT_EQ(notifier()->executeLocalTradeAction(TradeType::buy, 100), TradeResultType::notData);
+
+    Json payload = fetchPayload(kGuestStartPath, QStringLiteral("random"));
+    setAccount(payload, 10000, 200, 10);
+    setStartPrice(payload, 10);
+    replyNextWith(kGuestStartPath, payload);
+    ASSERT_TRUE(awaitTask(notifier()->initTryTraining(QStringLiteral("random"))));
+
+    EXPECT_EQ(notifier()->executeLocalTradeAction(TradeType::buy, -5), TradeResultType::unknown);
+    EXPECT_TRUE(state().errorMessage.startsWith(QStringLiteral("Trade calculation error: ")));
+
+    const lumo_kline::CandlePtr candle = state().curlist.front();
+    EXPECT_EQ(notifier()->executeLocalTradeAction(TradeType::buy, 100), TradeResultType::success);
+    EXPECT_EQ(notifier()->executeLocalTradeAction(TradeType::buy, 100), TradeResultType::success);
+    EXPECT_EQ(candle->buyNum, 200.0);
+    EXPECT_EQ(notifier()->executeLocalTradeAction(TradeType::sell, 400), TradeResultType::success);
+    EXPECT_EQ(candle->buyNum, -200.0);
+    // Newest first.
+    ASSERT_EQ(state().tradeLoglist.size(), 3u);
+    EXPECT_EQ(state().tradeLoglist[0].tradeType(), TradeType::sell);
+    EXPECT_EQ(state().tradeLoglist[2].tradeType(), TradeType::buy);
+}
+
+// ---- trades through the service ----------------------------------------------
+
+TEST_F(LearnCandleNotifierTest, ServiceTradeWithoutSessionIsUnknown)
+{
+    EXPECT_EQ(awaitTask(notifier()->executeTradeAction(TradeType::buy, 100)), TradeResultType::unknown);
+    EXPECT_TRUE(double_.requestsTo(kTradePath).empty());
+}
+
+TEST_F(LearnCandleNotifierTest, RefusedServiceTradeChangesNothing)
+{
+    ASSERT_TRUE(startDaily());
+    const TradeInfoModel before = state().tradeInfo;
+    const lumo_kline::CandlePtr candle = state().curlist.front();
+
+    EXPECT_EQ(awaitTask(notifier()->executeTradeAction(TradeType::buy, 100000000)), TradeResultType::unknown);
+    EXPECT_EQ(state().errorMessage, QStringLiteral("Insufficient funds"));
+    EXPECT_EQ(awaitTask(notifier()->executeTradeAction(TradeType::sell, 100)), TradeResultType::unknown);
+    EXPECT_EQ(state().errorMessage, QStringLiteral("Insufficient holdings"));
+    EXPECT_EQ(state().tradeInfo, before);
+    EXPECT_TRUE(state().tradeLoglist.empty());
+    EXPECT_FALSE(state().isLoading);
+    EXPECT_EQ(candle->buyNum, 0.0);
+}
+
+TEST_F(LearnCandleNotifierTest, ServiceTradeMarksTheCandleTradedEvenAfterAStep)
+{
+    ASSERT_TRUE(startDaily());
+    const lumo_kline::CandlePtr traded = state().curlist.front();
+    const double tradedClose = traded->c.toDouble();
+    double_.addFault("POST", kTradePath, Fault::delayed(200));
+
+    auto trade = notifier()->executeTradeAction(TradeType::buy, 100);
+    EXPECT_TRUE(state().isLoading);
+    ASSERT_EQ(awaitTask(notifier()->loadNextCandle(false)), 1);
+    const lumo_kline::CandlePtr stepped = state().curlist.front();
+    ASSERT_NE(stepped.get(), traded.get());
+    EXPECT_EQ(awaitTask(std::move(trade)), TradeResultType::success);
+
+    EXPECT_EQ(traded->buyNum, 100.0);
+    EXPECT_EQ(stepped->buyNum, 0.0);
+    const auto booked = double_.state().session(state().sessionId);
+    ASSERT_TRUE(booked.has_value());
+    const LearnCandleState& s = state();
+    EXPECT_FALSE(s.isLoading);
+    EXPECT_EQ(s.tradeInfo.availableAssets(), booked->availableAssets);
+    EXPECT_EQ(s.tradeInfo.holdingShares(), 100);
+    EXPECT_EQ(s.tradeInfo.costPrice(), booked->costPrice);
+    // Valued at once, at the price shown when the reply came.
+    EXPECT_EQ(s.tradeInfo.currentPrice(), stepped->c.toDouble());
+    EXPECT_DOUBLE_EQ(s.tradeInfo.totalAssets(), booked->availableAssets + 100 * stepped->c.toDouble());
+    ASSERT_EQ(s.tradeLoglist.size(), 1u);
+    EXPECT_EQ(s.tradeLoglist.front().unitPrice(), tradedClose);
+    EXPECT_EQ(s.tradeLoglist.front().tradeTime(), DateTime::fromMillisecondsSinceEpoch(traded->ts, false));
+
+    const RecordedRequest request = *double_.lastRequestTo(kTradePath);
+    EXPECT_EQ(request.queryValue(QStringLiteral("action")), QStringLiteral("buy"));
+    EXPECT_EQ(request.queryValue(QStringLiteral("amount")), QStringLiteral("100"));
+    EXPECT_EQ(request.queryValue(QStringLiteral("price"))->toDouble(), tradedClose);
+    EXPECT_EQ(request.queryValue(QStringLiteral("trade_date"))->toStdString(), ymdOfCandle(traded));
+}
+
+// ---- settling -----------------------------------------------------------------
+
+TEST_F(LearnCandleNotifierTest, CloseWithoutSessionSendsNothing)
+{
+    EXPECT_FALSE(awaitTask(notifier()->closeTrainingSession()));
+    EXPECT_FALSE(awaitTask(notifier()->closeTrainingSession(false)));
+    EXPECT_TRUE(double_.requestsTo(kClosePath).empty());
+}
+
+TEST_F(LearnCandleNotifierTest, FailedCloseKeepsTheSessionRunning)
+{
+    ASSERT_TRUE(startDaily());
+    double_.addFault("POST", kClosePath, Fault::withStatus(503, QStringLiteral("Settlement unavailable")));
+    EXPECT_FALSE(awaitTask(notifier()->closeTrainingSession()));
+    EXPECT_TRUE(state().isTrainging);
+    EXPECT_EQ(state().errorMessage, QStringLiteral("Settlement unavailable"));
+    EXPECT_EQ(userReloads(), 0u);
+    EXPECT_EQ(double_.state().session(state().sessionId)->status, QStringLiteral("active"));
+}
+
+TEST_F(LearnCandleNotifierTest, CloseSettlesAndReloadsTheUser)
+{
+    ASSERT_TRUE(startDaily());
+    ASSERT_EQ(awaitTask(notifier()->executeTradeAction(TradeType::buy, 100)), TradeResultType::success);
+    const TradeInfoModel account = state().tradeInfo;
+    const std::size_t shown = state().curlist.size();
+
+    EXPECT_TRUE(awaitTask(notifier()->closeTrainingSession()));
+    EXPECT_FALSE(state().isTrainging);
+    // The reload ends with the signed-in user.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return root_->notifier(authProvider)->state().signedIn(); }, 5000));
+    EXPECT_EQ(userReloads(), 1u);
+    EXPECT_EQ(state().tradeInfo, account);
+    EXPECT_EQ(state().curlist.size(), shown);
+    EXPECT_EQ(double_.state().session(state().sessionId)->status, QStringLiteral("finished"));
+}
+
+TEST_F(LearnCandleNotifierTest, LocalCloseSendsNothing)
+{
+    ASSERT_TRUE(awaitTask(notifier()->initTryTraining(QStringLiteral("random"))));
+    EXPECT_TRUE(awaitTask(notifier()->closeTrainingSession(false)));
+    EXPECT_FALSE(state().isTrainging);
+    EXPECT_EQ(userReloads(), 0u);
+    EXPECT_TRUE(double_.requestsTo(kClosePath).empty());
+}
+
+// ---- review and PK battle detail ---------------------------------------------
+
+TEST_F(LearnCandleNotifierTest, ReviewShowsEveryCandleWithTheMarkersOfItsLogs)
+{
+    ASSERT_TRUE(startDaily());
+    const QString id = state().sessionId;
+    ASSERT_EQ(awaitTask(notifier()->executeTradeAction(TradeType::buy, 300)), TradeResultType::success);
+    const std::string buyDay = ymdOfCandle(state().curlist.front());
+    awaitTask(notifier()->loadNextCandle(false));
+    awaitTask(notifier()->loadNextCandle(false));
+    ASSERT_EQ(awaitTask(notifier()->executeTradeAction(TradeType::sell, 100)), TradeResultType::success);
+    ASSERT_EQ(awaitTask(notifier()->executeTradeAction(TradeType::sell, 100)), TradeResultType::success);
+    const std::string sellDay = ymdOfCandle(state().curlist.front());
+    ASSERT_TRUE(awaitTask(notifier()->closeTrainingSession()));
+    const auto settled = double_.state().session(id);
+
+    ASSERT_TRUE(awaitTask(notifier()->getTrainingDetail(id)));
+    const LearnCandleState& s = state();
+    EXPECT_EQ(s.sessionId, id);
+    ASSERT_EQ(s.curlist.size(), 80u);
+    EXPECT_EQ(notifier()->shownCount(), 80u);
+    EXPECT_EQ(s.curlist.front().get(), notifier()->replayList().back().get());
+    EXPECT_EQ(s.historyLogList.size(), 3u);
+    for (const lumo_kline::CandlePtr& candle : s.curlist) {
+        const std::string day = ymdOfCandle(candle);
+        const double expected = day == buyDay ? 300.0 : day == sellDay ? -200.0 : 0.0;
+        EXPECT_EQ(candle->buyNum, expected) << day;
+    }
+    EXPECT_EQ(s.tradeInfo.totalAssets(), *settled->finalTotalAssets);
+    EXPECT_EQ(s.tradeInfo.availableAssets(), settled->availableAssets);
+    EXPECT_EQ(s.tradeInfo.holdingShares(), 100);
+    EXPECT_EQ(s.tradeInfo.currentPrice(), s.curlist.front()->c.toDouble());
+    EXPECT_FALSE(s.isTrainging);
+    EXPECT_FALSE(s.isLoading);
+    EXPECT_EQ(s.listSize, 0);
+    EXPECT_EQ(s.learnMinuteModel.high(), 0.0);
+    EXPECT_EQ(awaitTask(notifier()->loadNextCandle()), -1);
+}
+
+TEST_F(LearnCandleNotifierTest, ReviewOfAMinuteSessionMarksEveryCandleOfTheDay)
+{
+    ASSERT_TRUE(awaitTask(notifier()->startTraining(TrainType::minRandom)));
+    const QString id = state().sessionId;
+    ASSERT_EQ(awaitTask(notifier()->executeTradeAction(TradeType::buy, 100)), TradeResultType::success);
+    ASSERT_TRUE(awaitTask(notifier()->getTrainingDetail(id)));
+    ASSERT_EQ(state().curlist.size(), 240u);
+    for (const lumo_kline::CandlePtr& candle : state().curlist) {
+        EXPECT_EQ(candle->buyNum, 100.0);
+    }
+}
+
+TEST_F(LearnCandleNotifierTest, ReviewOfAnUnsettledSessionValuesItsHoldings)
+{
+    ASSERT_TRUE(startDaily());
+    const QString id = state().sessionId;
+    ASSERT_TRUE(awaitTask(notifier()->getTrainingDetail(id)));
+    EXPECT_EQ(state().tradeInfo.totalAssets(), state().tradeInfo.availableAssets());
+
+    ASSERT_TRUE(startDaily());
+    const QString held = state().sessionId;
+    ASSERT_EQ(awaitTask(notifier()->executeTradeAction(TradeType::buy, 100)), TradeResultType::success);
+    ASSERT_TRUE(awaitTask(notifier()->getTrainingDetail(held)));
+    const TradeInfoModel& account = state().tradeInfo;
+    EXPECT_DOUBLE_EQ(account.totalAssets(), account.availableAssets() + 100 * account.currentPrice());
+}
+
+TEST_F(LearnCandleNotifierTest, ReviewRefused)
+{
+    EXPECT_FALSE(awaitTask(notifier()->getTrainingDetail(QStringLiteral("no-such-session"))));
+    EXPECT_EQ(state().errorMessage, QStringLiteral("Training session not found"));
+    EXPECT_FALSE(state().isLoading);
+    EXPECT_TRUE(state().curlist.empty());
+}
+
+TEST_F(LearnCandleNotifierTest, PkDetailIsSetUpForPlayWithoutRunning)
+{
+    ASSERT_TRUE(startDaily());
+    const QString id = state().sessionId;
+    std::vector<std::int64_t> started;
+    for (const lumo_kline::CandlePtr& candle : state().curlist) {
+        started.push_back(candle->ts);
+    }
+    const TradeInfoModel account = state().tradeInfo;
+
+    ASSERT_TRUE(awaitTask(notifier()->getPKTrainingDetail(id)));
+    const LearnCandleState& s = state();
+    std::vector<std::int64_t> shown;
+    for (const lumo_kline::CandlePtr& candle : s.curlist) {
+        shown.push_back(candle->ts);
+    }
+    EXPECT_EQ(shown, started);
+    EXPECT_EQ(s.listSize, 80);
+    EXPECT_EQ(s.tradeInfo, account);
+    EXPECT_EQ(s.sessionId, id);
+    EXPECT_FALSE(s.isTrainging);
+    EXPECT_TRUE(s.historyLogList.empty());
+    EXPECT_EQ(awaitTask(notifier()->loadNextCandle()), 1);
+
+    EXPECT_FALSE(awaitTask(notifier()->getPKTrainingDetail(QStringLiteral("no-such-session"))));
+    EXPECT_EQ(state().errorMessage, QStringLiteral("Training session not found"));
+}
+
+// ---- guest trial ----------------------------------------------------------------
+
+TEST_F(LearnCandleNotifierTest, GuestTrialStartsWithoutSignIn)
+{
+    storeToken(QString());
+    ASSERT_TRUE(awaitTask(notifier()->initTryTraining(QStringLiteral("min_random"))));
+    EXPECT_TRUE(state().isTrainging);
+    EXPECT_EQ(state().curlist.size(), 1u);
+    EXPECT_EQ(state().listSize, 240);
+    EXPECT_EQ(double_.lastRequestTo(kGuestStartPath)->queryValue(QStringLiteral("train_type")),
+              QStringLiteral("min_random"));
+    EXPECT_TRUE(feedback_->toasts.isEmpty());
+}
+
+TEST_F(LearnCandleNotifierTest, GuestTrialOfAnUnknownKindIsDaily)
+{
+    replyNextWith(kGuestStartPath, fetchPayload(kGuestStartPath, QStringLiteral("random")));
+    ASSERT_TRUE(awaitTask(notifier()->initTryTraining(QStringLiteral("no_such_kind"))));
+    EXPECT_EQ(state().curlist.size(), 61u);
+}
+
+TEST_F(LearnCandleNotifierTest, GuestTrialFailuresToast)
+{
+    double_.addFault("POST", kGuestStartPath, Fault::withStatus(400, QStringLiteral("Trials are closed")));
+    EXPECT_FALSE(awaitTask(notifier()->initTryTraining(QStringLiteral("random"))));
+    EXPECT_EQ(state().errorMessage, QStringLiteral("Trials are closed"));
+    EXPECT_EQ(feedback_->toasts, QStringList{QStringLiteral("Trials are closed")});
+    EXPECT_FALSE(state().isLoading);
+
+    Json payload = fetchPayload(kGuestStartPath, QStringLiteral("random"));
+    payload["train_data"]["data"] = Json::array();
+    replyNextWith(kGuestStartPath, payload);
+    EXPECT_FALSE(awaitTask(notifier()->initTryTraining(QStringLiteral("random"))));
+    ASSERT_EQ(feedback_->toasts.size(), 2);
+    EXPECT_EQ(state().errorMessage, QStringLiteral("Initialization failed: ") + feedback_->toasts.back());
+}
+
+// ---- a released notifier ---------------------------------------------------------
+
+TEST_F(LearnCandleNotifierTest, RepliesAfterReleaseChangeNothing)
+{
+    struct Case {
+        const char* name;
+        QByteArray method;
+        QString path;
+        std::function<QCoro::Task<bool>(LearnCandleNotifier*)> run;
+    };
+    const std::vector<Case> cases = {
+        {"start", "POST", kStartPath, [](LearnCandleNotifier* n) { return n->startTraining(TrainType::random); }},
+        {"guest start", "POST", kGuestStartPath,
+         [](LearnCandleNotifier* n) { return n->initTryTraining(QStringLiteral("random")); }},
+        {"close", "POST", kClosePath, [](LearnCandleNotifier* n) { return n->closeTrainingSession(); }},
+        {"detail", "GET", kDetailPath,
+         [](LearnCandleNotifier* n) { return n->getTrainingDetail(n->state().sessionId); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(startDaily());
+        QPointer<LearnCandleNotifier> released = notifier();
+        double_.addFault(c.method, c.path, Fault::delayed(150));
+        auto task = c.run(released.data());
+        root_->reset(learnCandleProvider);
+        EXPECT_FALSE(awaitTask(std::move(task)));
+        EXPECT_TRUE(released.isNull());
+        EXPECT_TRUE(state().sessionId.isEmpty());
+        EXPECT_TRUE(state().curlist.empty());
+        EXPECT_EQ(userReloads(), 0u);
+        EXPECT_TRUE(feedback_->toasts.isEmpty());
+    }
+
+    ASSERT_TRUE(startDaily());
+    const lumo_kline::CandlePtr traded = state().curlist.front();
+    double_.addFault("POST", kTradePath, Fault::delayed(150));
+    auto trade = notifier()->executeTradeAction(TradeType::buy, 100);
+    root_->reset(learnCandleProvider);
+    awaitTask(std::move(trade));
+    EXPECT_EQ(traded->buyNum, 0.0);
+    EXPECT_TRUE(state().tradeLoglist.empty());
+}
+
+} // namespace
+} // namespace veldrun
