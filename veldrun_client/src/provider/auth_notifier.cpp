@@ -16,24 +16,24 @@ namespace veldrun {
 
 namespace {
 
-const QString kAuthTokenKey = QString::fromLatin1(cache_keys::authToken);
+const QString kAuthNotifierTokenKey = QString::fromLatin1(cache_keys::authToken);
 
 // The text a failed call shows; never empty.
 template <class T>
-QString failureText(const ApiResult<T>& result)
+QString authFailureText(const ApiResult<T>& result)
 {
     return result.message().isEmpty() ? S::current().unknownError() : result.message();
 }
 
-QCoro::Task<void> storeToken(const QString& token)
+QCoro::Task<void> authStoreToken(const QString& token)
 {
-    co_await CacheUtil::instance().setString(kAuthTokenKey, token);
+    co_await CacheUtil::instance().setString(kAuthNotifierTokenKey, token);
 }
 
-QCoro::Task<void> removeStoredToken()
+QCoro::Task<void> authRemoveStoredToken()
 {
     if (CacheUtil::initialized()) {
-        co_await CacheUtil::instance().remove(kAuthTokenKey);
+        co_await CacheUtil::instance().remove(kAuthNotifierTokenKey);
     }
 }
 
@@ -98,13 +98,13 @@ QCoro::Task<void> AuthNotifier::initAuth(bool reset)
     if (me.data().has_value()) {
         setState(AuthState::authenticated(*me.data()));
     } else if (me.credentialsRejected()) {
-        co_await logout(failureText(me));
+        co_await logout(authFailureText(me));
     } else {
         // A transient failure: the stored token and the former state stay.
         if (reset) {
             setState(before);
         }
-        toast(failureText(me));
+        toast(authFailureText(me));
     }
 }
 
@@ -115,10 +115,10 @@ QCoro::Task<AuthNotifier::Refresh> AuthNotifier::renewToken()
         const ApiResult<AuthToken> result = co_await apiRefreshToken();
         if (!result.data().has_value()) {
             out.rejected = result.credentialsRejected();
-            out.message = failureText(result);
+            out.message = authFailureText(result);
             co_return out;
         }
-        co_await storeToken(QString::fromStdString(result.data()->accessToken()));
+        co_await authStoreToken(QString::fromStdString(result.data()->accessToken()));
         out.renewed = true;
     } catch (...) {
         out.message = toolkit::errorText(std::current_exception());
@@ -144,7 +144,7 @@ QCoro::Task<void> AuthNotifier::login(QString account, QString password)
         (void)storeTokenAndLoadUser(QString::fromStdString(result.data()->accessToken()));
         co_return;
     }
-    co_await logout(failureText(result));
+    co_await logout(authFailureText(result));
 }
 
 QCoro::Task<void> AuthNotifier::storeTokenAndLoadUser(QString token)
@@ -152,7 +152,7 @@ QCoro::Task<void> AuthNotifier::storeTokenAndLoadUser(QString token)
     const auto self = toolkit::alive(this);
     std::optional<QString> storeError;
     try {
-        co_await storeToken(token);
+        co_await authStoreToken(token);
     } catch (...) {
         storeError = toolkit::errorText(std::current_exception());
     }
@@ -169,7 +169,7 @@ QCoro::Task<void> AuthNotifier::storeTokenAndLoadUser(QString token)
     if (me.data().has_value()) {
         setState(AuthState::authenticated(*me.data()));
     } else {
-        co_await logout(failureText(me));
+        co_await logout(authFailureText(me));
     }
 }
 
@@ -186,7 +186,7 @@ QCoro::Task<void> AuthNotifier::signup(QString email, QString password, QString 
         (void)storeTokenAndLoadUser(QString::fromStdString(result.data()->accessToken()));
         co_return;
     }
-    const QString text = failureText(result);
+    const QString text = authFailureText(result);
     setState(AuthState::unauthenticated(text));
     toast(text);
 }
@@ -202,7 +202,7 @@ QCoro::Task<bool> AuthNotifier::sendVerificationCode(QString email, QString type
         toast(result.message());
         co_return true;
     }
-    toast(failureText(result));
+    toast(authFailureText(result));
     co_return false;
 }
 
@@ -219,7 +219,7 @@ QCoro::Task<bool> AuthNotifier::recoverPassword(QString code, QString email, QSt
         toast(result.message());
         co_return true;
     }
-    const QString text = failureText(result);
+    const QString text = authFailureText(result);
     setState(AuthState::unauthenticated(text));
     toast(text);
     co_return false;
@@ -241,11 +241,11 @@ QCoro::Task<bool> AuthNotifier::updateUser(QString fullName)
         co_return true;
     }
     if (result.credentialsRejected()) {
-        co_await logout(failureText(result));
+        co_await logout(authFailureText(result));
         co_return false;
     }
     setState(before);
-    toast(failureText(result));
+    toast(authFailureText(result));
     co_return false;
 }
 
@@ -253,7 +253,7 @@ QCoro::Task<void> AuthNotifier::logout(std::optional<QString> msg)
 {
     const auto self = toolkit::alive(this);
     try {
-        co_await removeStoredToken();
+        co_await authRemoveStoredToken();
     } catch (...) {
         // The token is gone from memory at once; the secret store may lag.
     }

@@ -1,6 +1,8 @@
 #include "veldrun_client/src/provider/learn_statistics_notifier.h"
 
+#include "toolkit/src/guard.h"
 #include "veldrun_client/src/network/training_api.h"
+#include "veldrun_client/src/provider/auth_notifier.h"
 
 #include <utility>
 
@@ -32,6 +34,22 @@ std::vector<T> learnStatisticsJoined(const std::vector<T>& head, const std::vect
 }
 
 } // namespace
+
+LearnStatisticsHooks LearnStatisticsHooks::forApp(const toolkit::Ref& ref)
+{
+    return LearnStatisticsHooks{
+        [ref] {
+            bool signedIn = false;
+            toolkit::guard([&] { signedIn = ref.read(authProvider).signedIn(); }, [](const QString&) {});
+            return signedIn;
+        },
+        [ref] { toolkit::guard([&] { (void)ref.notifier(authProvider)->initAuth(); }, [](const QString&) {}); }};
+}
+
+const toolkit::Holder<LearnStatisticsNotifier> learnStatisticsProvider(
+    "learnStatisticsProvider",
+    [](toolkit::Ref& ref) { return std::make_unique<LearnStatisticsNotifier>(LearnStatisticsHooks::forApp(ref)); },
+    toolkit::Lifetime::AutoRelease);
 
 LearnStatisticsNotifier::LearnStatisticsNotifier(LearnStatisticsHooks hooks, QObject* parent)
     : toolkit::Notifier<LearnStatisticsState>(LearnStatisticsState{}, parent), hooks_(std::move(hooks))

@@ -30,6 +30,9 @@ struct LearnStatisticsHooks {
     std::function<bool()> signedIn;
     // Reloads the user record (not awaited).
     std::function<void()> reloadUser;
+
+    // The authentication notifier of the scope.
+    static LearnStatisticsHooks forApp(const toolkit::Ref& ref);
 };
 
 class LearnStatisticsNotifier : public toolkit::Notifier<LearnStatisticsState> {
@@ -60,5 +63,8 @@ private:
     std::uint64_t historyGeneration_ = 0;
     bool loadingNextPage_ = false;
 };
+
+// Released when no view watches it.
+extern const toolkit::Holder<LearnStatisticsNotifier> learnStatisticsProvider;
 
 } // namespace veldrun

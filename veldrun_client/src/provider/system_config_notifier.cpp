@@ -18,7 +18,7 @@ namespace veldrun {
 namespace {
 
 // A whole decimal number, optionally signed; nothing else.
-std::optional<qlonglong> versionPart(const QString& text)
+std::optional<qlonglong> configVersionPart(const QString& text)
 {
     qsizetype digitsFrom = (text.startsWith(QLatin1Char('+')) || text.startsWith(QLatin1Char('-'))) ? 1 : 0;
     if (text.size() == digitsFrom) {
@@ -34,11 +34,11 @@ std::optional<qlonglong> versionPart(const QString& text)
     return ok ? std::optional<qlonglong>(value) : std::nullopt;
 }
 
-std::optional<std::vector<qlonglong>> versionParts(const QString& version)
+std::optional<std::vector<qlonglong>> configVersionParts(const QString& version)
 {
     std::vector<qlonglong> parts;
     for (const QString& text : version.split(QLatin1Char('.'))) {
-        const std::optional<qlonglong> part = versionPart(text);
+        const std::optional<qlonglong> part = configVersionPart(text);
         if (!part.has_value()) {
             return std::nullopt;
         }
@@ -48,7 +48,7 @@ std::optional<std::vector<qlonglong>> versionParts(const QString& version)
 }
 
 // The text form of a JSON value: a text as it is, anything else as JSON.
-QString textForm(const nlohmann::ordered_json& value)
+QString configTextForm(const nlohmann::ordered_json& value)
 {
     if (value.is_string()) {
         return QString::fromStdString(value.get<std::string>());
@@ -139,7 +139,7 @@ bool SystemConfigNotifier::checkForUpdates() const
             if (field == announced->json().end() || field->is_null()) {
                 return;
             }
-            update = compareVersions(installed, textForm(*field));
+            update = compareVersions(installed, configTextForm(*field));
         },
         [](const QString&) {});
     return update;
@@ -147,8 +147,8 @@ bool SystemConfigNotifier::checkForUpdates() const
 
 bool SystemConfigNotifier::compareVersions(const QString& current, const QString& latest)
 {
-    const auto ours = versionParts(current);
-    const auto theirs = versionParts(latest);
+    const auto ours = configVersionParts(current);
+    const auto theirs = configVersionParts(latest);
     if (!ours.has_value() || !theirs.has_value()) {
         return false;
     }

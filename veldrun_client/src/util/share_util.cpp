@@ -7,6 +7,7 @@
 #include "veldrun_client/generated/s.h"
 #include "veldrun_client/src/app/global_navigator_key.h"
 #include "veldrun_client/src/provider/share_platform_provider.h"
+#include "veldrun_client/src/provider/system_config_notifier.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -33,7 +34,11 @@ void shareUtilToast(const QString& text)
 // The "share_url" field of the service's "website_url" configuration entry.
 std::optional<JsonValue> shareUtilConfiguredUrl()
 {
-    return std::nullopt;
+    toolkit::Scope* scope = globalNavigatorKey().ref();
+    if (scope == nullptr || !scope->contains(systemConfigProvider)) {
+        return std::nullopt;
+    }
+    return scope->notifier(systemConfigProvider)->getValue(QStringLiteral("website_url"), QStringLiteral("share_url"));
 }
 
 void shareUtilCopy(const QString& text)

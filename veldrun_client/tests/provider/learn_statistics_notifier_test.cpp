@@ -1,7 +1,9 @@
+#include "veldrun_client/src/provider/auth_notifier.h"
 #include "veldrun_client/src/provider/learn_statistics_notifier.h"
 #include "veldrun_client/tests/support/service_fixture.h"
 
 #include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -257,6 +259,24 @@ TEST_F(LearnStatisticsTest, AReleasedNotifierIgnoresTheReply)
     released->dispose();
     EXPECT_FALSE(QCoro::waitFor(std::move(profile)));
     EXPECT_EQ(changes.count(), 0);
+}
+
+TEST_F(LearnStatisticsTest, TheHolderFollowsTheSignInAndIsReleasedWhenUnwatched)
+{
+    auto watch = root_->watch(learnStatisticsProvider);
+    QCoro::waitFor(watch.notifier()->refreshHistory());
+    EXPECT_TRUE(double_.requests().empty());
+
+    root_->notifier(authProvider)->setState(AuthState::authenticated(UserModel()));
+    replyHistory(1, 1, {"only"});
+    QCoro::waitFor(watch.notifier()->refreshHistory());
+    EXPECT_EQ(watch.state().trainingHistory.items().size(), 1u);
+    EXPECT_TRUE(double_.waitForRequests(QStringLiteral("/api/v1/app/me")));
+
+    watch.reset();
+    QTest::qWait(1);
+    auto again = root_->watch(learnStatisticsProvider);
+    EXPECT_TRUE(again.state().trainingHistory.items().empty());
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "toolkit/src/router.h"
 #include "veldrun_client/src/provider/share_platform_provider.h"
+#include "veldrun_client/src/provider/system_config_notifier.h"
 #include "veldrun_client/src/util/share_util.h"
 #include "veldrun_client/tests/support/main_window_fixture.h"
 #include "veldrun_client/tests/support/share_fakes.h"
@@ -156,6 +157,13 @@ protected:
 
     QString toastText() const { return overlay->toast() ? overlay->toast()->text() : QString(); }
 
+    // The service's "website_url" entry with this JSON value.
+    void configureWebsite(const nlohmann::ordered_json& value)
+    {
+        const nlohmann::ordered_json entry = {{"config_key", "website_url"}, {"config_value", value.dump()}};
+        scope.notifier(systemConfigProvider)->setState(SystemConfigState{{SystemConfigModel::fromJson(entry)}, {}});
+    }
+
     std::shared_ptr<FakeClipboard> clipboard;
     std::shared_ptr<FakeShareSheet> sheet;
     std::unique_ptr<toolkit::Router> router;
@@ -195,6 +203,74 @@ TEST_F(ShareUtilFlow, WithoutShareAddressNothingIsCopied)
     EXPECT_EQ(QCoro::waitFor(ShareUtil::copyInviteUrl(QStringLiteral("AB12CD"))), std::nullopt);
     EXPECT_TRUE(clipboard->writes.empty());
     EXPECT_TRUE(sheet->shared.empty());
+}
+
+TEST_F(ShareUtilFlow, ShareAddressFromTheConfiguration)
+{
+    EXPECT_EQ(ShareUtil::getShareUrl(), QString());
+    configureWebsite({{"official_website_url", "https://site.test"}});
+    EXPECT_EQ(ShareUtil::getShareUrl(), QString());
+    configureWebsite({{"share_url", "https://x.test"}});
+    EXPECT_EQ(ShareUtil::getShareUrl(), QStringLiteral("https://x.test"));
+    configureWebsite({{"share_url", 5}});
+    EXPECT_THROW((void)ShareUtil::getShareUrl(), ShareUrlError);
+
+    QCoro::waitFor(ShareUtil::sharePKRoom(QStringLiteral("AB12CD"), false));
+    EXPECT_EQ(toastText(), QStringLiteral("Failed to generate share link"));
+    EXPECT_EQ(QCoro::waitFor(ShareUtil::copyInviteUrl(QStringLiteral("AB12CD"))), std::nullopt);
+    EXPECT_TRUE(clipboard->writes.empty());
+}
+
+TEST_F(ShareUtilFlow, TrainingResultIsCopiedThenShared)
+{
+    configureWebsite({{"share_url", "https://x.test"}});
+    const qint64 before = QDateTime::currentMSecsSinceEpoch();
+    QCoro::waitFor(ShareUtil::shareTrainingResult(QStringLiteral("平安银行"), 4, accountOf(1100, 1000),
+                                                  QStringLiteral("limit_up")));
+    ASSERT_EQ(clipboard->writes.size(), 1u);
+    const QString message = clipboard->held;
+    const QString prefix = QStringLiteral("I achieved 10.00% returns in K-line training! Come challenge me: "
+                                          "https://x.test/#/share-result?d=");
+    ASSERT_TRUE(message.startsWith(prefix)) << message.toStdString();
+    EXPECT_EQ(sheet->shared, std::vector<QString>{message});
+    EXPECT_EQ(sheet->toastWhenOpened, QStringLiteral("Battle record link copied, go share it!"));
+
+    const auto payload = ShareUtil::decodeTrainingResult(message.mid(prefix.size()));
+    ASSERT_TRUE(payload.has_value());
+    const auto& json = payload->json();
+    std::vector<std::string> keys;
+    for (const auto& item : json.items()) {
+        keys.push_back(item.key());
+    }
+    EXPECT_EQ(keys, (std::vector<std::string>{"r", "a", "c", "s", "t", "ts"}));
+    EXPECT_EQ(json["r"], "10.00");
+    EXPECT_EQ(json["a"], "1100.00");
+    EXPECT_EQ(json["c"], 4);
+    EXPECT_EQ(json["s"], "平安银行");
+    EXPECT_EQ(json["t"], "limit_up");
+    EXPECT_GE(json["ts"].get<qint64>(), before);
+
+    sheet->failure = QStringLiteral("no sheet");
+    QCoro::waitFor(ShareUtil::shareTrainingResult(QStringLiteral("X"), 0, accountOf(1000, 1000),
+                                                  QStringLiteral("random")));
+    EXPECT_EQ(toastText(), QStringLiteral("Failed to generate share link"));
+}
+
+TEST_F(ShareUtilFlow, RoomInvitationAndInviteLink)
+{
+    configureWebsite({{"share_url", "https://x.test"}});
+    QCoro::waitFor(ShareUtil::sharePKRoom(QStringLiteral("AB12CD"), false));
+    EXPECT_EQ(clipboard->held, ShareUtil::pkRoomClipboardText(QStringLiteral("AB12CD"),
+                                                              QStringLiteral("https://x.test/#/pk?room_code=AB12CD")));
+    EXPECT_EQ(toastText(), QStringLiteral("Battle record link copied, go share it!"));
+    EXPECT_TRUE(sheet->shared.empty());
+    QCoro::waitFor(ShareUtil::sharePKRoom(QStringLiteral("AB12CD"), true));
+    EXPECT_EQ(sheet->shared, std::vector<QString>{clipboard->held});
+
+    EXPECT_EQ(QCoro::waitFor(ShareUtil::copyInviteUrl(QStringLiteral("ZZ9ZZ9"))),
+              QStringLiteral("https://x.test/register?invite_code=ZZ9ZZ9"));
+    EXPECT_EQ(clipboard->held, QStringLiteral("https://x.test/register?invite_code=ZZ9ZZ9"));
+    EXPECT_EQ(toastText(), QStringLiteral("Copy successfully"));
 }
 
 TEST_F(ShareUtilFlow, ShareTextToastsTheSheetsOutcome)
