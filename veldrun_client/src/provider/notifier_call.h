@@ -1,0 +1,55 @@
+#pragma once
+// Small pieces the feature notifiers share: a service call whose exceptions
+// become failed results, request tags that mark replies as outdated, and a
+// patch-style state update.
+
+#include "toolkit/src/guard.h"
+#include "veldrun_client/src/network/api_result.h"
+
+#include <qcoro/qcorotask.h>
+
+#include <cstdint>
+#include <exception>
+#include <utility>
+
+namespace veldrun {
+
+// Awaits a service call; anything thrown on the way becomes a failed result
+// carrying the exception's text, so a caller always gets a result.
+template <class T>
+QCoro::Task<ApiResult<T>> settledCall(QCoro::Task<ApiResult<T>> task)
+{
+    std::exception_ptr error;
+    try {
+        co_return co_await std::move(task);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    co_return ApiResult<T>::failure(toolkit::errorText(error));
+}
+
+// Numbers the requests of one kind: only the reply to the newest request
+// (and only until `invalidate`) is current.
+class RequestTag {
+public:
+    using Value = std::uint64_t;
+
+    Value next() noexcept { return ++value_; }
+    [[nodiscard]] Value current() const noexcept { return value_; }
+    [[nodiscard]] bool isCurrent(Value tag) const noexcept { return tag == value_; }
+    void invalidate() noexcept { ++value_; }
+
+private:
+    Value value_ = 0;
+};
+
+// Replaces the notifier's state by a copy changed by `change(State&)`.
+template <class N, class F>
+void patchState(N& notifier, F&& change)
+{
+    typename N::State next = notifier.state();
+    std::forward<F>(change)(next);
+    notifier.setState(std::move(next));
+}
+
+} // namespace veldrun

@@ -1,0 +1,42 @@
+#pragma once
+// The recent buy and sell signals of all strategies.
+
+#include "toolkit/src/state_scope.h"
+#include "veldrun_client/src/model/stock/signal_models.h"
+#include "veldrun_client/src/provider/notifier_call.h"
+
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace veldrun {
+
+struct SignalState {
+    std::vector<TradeSignalModel> recentSignals;
+    QString errorMessage;
+    bool isLoading = false;
+};
+
+class SignalNotifier : public toolkit::Notifier<SignalState> {
+public:
+    explicit SignalNotifier(QObject* parent = nullptr);
+
+    // Empties the list first; `signalType` "BUY" or "SELL", none for both.
+    // Only the newest request's reply is kept.
+    QCoro::Task<> getRecentSignals(std::int64_t limit, std::optional<QString> signalType = std::nullopt);
+    // Empties the list; a running request's reply is then dropped.
+    void clearSignals();
+
+private:
+    RequestTag tag_;
+    int running_ = 0;
+};
+
+// Released when no view watches it.
+extern const toolkit::Holder<SignalNotifier> signalProvider;
+
+} // namespace veldrun

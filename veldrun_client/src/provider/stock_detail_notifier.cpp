@@ -1,0 +1,97 @@
+#include "veldrun_client/src/provider/stock_detail_notifier.h"
+
+#include "veldrun_client/src/network/market_api.h"
+
+#include <algorithm>
+
+namespace veldrun {
+
+const toolkit::Holder<StockDetailNotifier> stockDetailProvider(
+    "stockDetailProvider", [](toolkit::Ref&) { return std::make_unique<StockDetailNotifier>(); },
+    toolkit::Lifetime::AutoRelease);
+
+StockDetailNotifier::StockDetailNotifier(QObject* parent)
+    : toolkit::Notifier<StockDetailState>(StockDetailState{}, parent)
+{
+}
+
+QCoro::Task<bool> StockDetailNotifier::getStockDetailData(lumo_kline::CandleReq req)
+{
+    auto self = toolkit::alive(this);
+    const RequestTag::Value tag = detailTag_.next();
+    historyTag_.invalidate();
+    patchState(*this, [](StockDetailState& s) {
+        s.curlist = {};
+        s.isFavorite = false;
+    });
+    const auto result = co_await settledCall(getStockDetail(QString::fromStdString(req.instId)));
+    if (!self || !detailTag_.isCurrent(tag)) {
+        co_return false;
+    }
+    if (!result.success() || !result.data()) {
+        patchState(*this, [&](StockDetailState& s) { s.errorMessage = result.message(); });
+        co_return false;
+    }
+    patchState(*this, [&](StockDetailState& s) {
+        s.stockInfo = result.data()->stockInfo();
+        s.isFavorite = result.data()->isFavorite();
+        s.errorMessage.clear();
+    });
+    co_return true;
+}
+
+QCoro::Task<bool> StockDetailNotifier::getStockHistoryData(lumo_kline::CandleReq req, std::int64_t page)
+{
+    auto self = toolkit::alive(this);
+    if (page == 1) {
+        historyTag_.invalidate();
+        historyCode_ = req.instId;
+        patchState(*this, [](StockDetailState& s) { s.curlist = {}; });
+    }
+    if (req.instId.empty()) {
+        co_return false;
+    }
+    const RequestTag::Value tag = historyTag_.current();
+    const auto result = co_await settledCall(getStockDataHistory(QString::fromStdString(req.instId), page));
+    if (!self || !historyTag_.isCurrent(tag) || historyCode_ != req.instId) {
+        co_return false;
+    }
+    if (!result.success() || !result.data()) {
+        patchState(*this, [&](StockDetailState& s) { s.errorMessage = result.message(); });
+        co_return false;
+    }
+    const lumo_kline::CandleList& received = result.data()->candles();
+    patchState(*this, [&](StockDetailState& s) {
+        lumo_kline::CandleList list = s.curlist;
+        list.insert(list.end(), received.rbegin(), received.rend());
+        s.curlist = std::move(list);
+        s.page = result.data()->page();
+        s.errorMessage.clear();
+        s.hasMore = received.size() == kHistoryPageSize;
+    });
+    co_return true;
+}
+
+QCoro::Task<> StockDetailNotifier::getStockMatchData(QString code)
+{
+    auto self = toolkit::alive(this);
+    const RequestTag::Value tag = matchTag_.next();
+    const auto result = co_await settledCall(apiGetMatchList(code));
+    if (!self || !matchTag_.isCurrent(tag)) {
+        co_return;
+    }
+    patchState(*this, [&](StockDetailState& s) {
+        if (result.success() && result.data()) {
+            s.stockMatchModel = *result.data();
+        } else {
+            s.errorMessage = result.message();
+        }
+    });
+}
+
+void StockDetailNotifier::toggleFavorite(bool isFavorite)
+{
+    patchState(*this, [&](StockDetailState& s) { s.isFavorite = isFavorite; });
+}
+
+} // namespace veldrun

@@ -1,0 +1,52 @@
+#include "veldrun_client/src/provider/stock_signal_notifier.h"
+
+#include "veldrun_client/src/network/strategy_api.h"
+
+namespace veldrun {
+
+const toolkit::Holder<StockSignalNotifier> stockSignalProvider(
+    "stockSignalProvider", [](toolkit::Ref&) { return std::make_unique<StockSignalNotifier>(); },
+    toolkit::Lifetime::AutoRelease);
+
+StockSignalNotifier::StockSignalNotifier(QObject* parent)
+    : toolkit::Notifier<StockSignalState>(StockSignalState{}, parent)
+{
+}
+
+QCoro::Task<> StockSignalNotifier::getStockLatestSignals(QString code)
+{
+    auto self = toolkit::alive(this);
+    const RequestTag::Value tag = tag_.next();
+    patchState(*this, [](StockSignalState& s) {
+        s.isLoading = true;
+        s.hasError = false;
+        s.errorMessage.clear();
+    });
+    ApiResult<StockLatestSignalsResponse> result;
+    std::optional<QString> thrown;
+    try {
+        result = co_await apiGetStockLatestSignals(code);
+    } catch (...) {
+        thrown = toolkit::errorText(std::current_exception());
+    }
+    if (!self || !tag_.isCurrent(tag)) {
+        co_return;
+    }
+    patchState(*this, [&](StockSignalState& s) {
+        s.isLoading = false;
+        if (!thrown && result.success() && result.data()) {
+            s.signalsData = *result.data();
+        } else {
+            s.hasError = true;
+            s.errorMessage = thrown ? QStringLiteral("Failed to fetch signals: ") + *thrown : result.message();
+        }
+    });
+}
+
+void StockSignalNotifier::clear()
+{
+    tag_.invalidate();
+    setState(StockSignalState{});
+}
+
+} // namespace veldrun

@@ -1,0 +1,39 @@
+#pragma once
+// The latest strategy signals of one stock, for the stock page's strategy tab.
+
+#include "toolkit/src/state_scope.h"
+#include "veldrun_client/src/model/stock/signal_models.h"
+#include "veldrun_client/src/provider/notifier_call.h"
+
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+
+namespace veldrun {
+
+struct StockSignalState {
+    bool isLoading = false;
+    bool hasError = false;
+    QString errorMessage;
+    std::optional<StockLatestSignalsResponse> signalsData;
+};
+
+class StockSignalNotifier : public toolkit::Notifier<StockSignalState> {
+public:
+    explicit StockSignalNotifier(QObject* parent = nullptr);
+
+    // Keeps the previous signals while loading and after a failure.
+    QCoro::Task<> getStockLatestSignals(QString code);
+    // Back to the empty state; a running request's reply is then dropped.
+    void clear();
+
+private:
+    RequestTag tag_;
+};
+
+// Released when no page watches it.
+extern const toolkit::Holder<StockSignalNotifier> stockSignalProvider;
+
+} // namespace veldrun

@@ -1,0 +1,118 @@
+#include "veldrun_client/src/provider/strategy_notifier.h"
+
+#include "veldrun_client/src/network/strategy_api.h"
+
+#include <cmath>
+
+namespace veldrun {
+
+namespace {
+
+// One decimal and "%"; a value that rounds to zero shows without a sign.
+QString strategyPercentText(double value)
+{
+    QString text = QString::number(value, 'f', 1);
+    if (text == QLatin1String("-0.0")) {
+        text = QStringLiteral("0.0");
+    }
+    return text + QLatin1Char('%');
+}
+
+} // namespace
+
+const toolkit::Holder<StrategyNotifier> strategyProvider(
+    "strategyProvider", [](toolkit::Ref&) { return std::make_unique<StrategyNotifier>(); },
+    toolkit::Lifetime::AutoRelease);
+
+std::optional<StatsDetail> StrategyState::getStatsFor(const QString& configId, const QString& strategyId) const
+{
+    const std::string id = strategyId.toStdString();
+    for (const StrategyBriefModel& strategy : strategyList) {
+        if (strategy.id() == id) {
+            return strategy.getStatsById(configId.toStdString());
+        }
+    }
+    return std::nullopt;
+}
+
+QString StrategyState::getWinRateStr(const QString& strategyId, const QString& configId) const
+{
+    const std::optional<StatsDetail> stats = getStatsFor(configId, strategyId);
+    const double rate = stats ? stats->winRate().value_or(0.0) : 0.0;
+    return strategyPercentText(std::isfinite(rate) ? rate * 100.0 : 0.0);
+}
+
+QString StrategyState::getProfitStr(const QString& strategyId, const QString& configId) const
+{
+    const std::optional<StatsDetail> stats = getStatsFor(configId, strategyId);
+    const double profit = stats ? stats->return3m().value_or(0.0) : 0.0;
+    return strategyPercentText(std::isfinite(profit) ? profit : 0.0);
+}
+
+StrategyNotifier::StrategyNotifier(QObject* parent) : toolkit::Notifier<StrategyState>(StrategyState{}, parent) {}
+
+void StrategyNotifier::finishRequest(StrategyState& state)
+{
+    --running_;
+    state.isLoading = running_ > 0;
+}
+
+QCoro::Task<> StrategyNotifier::getStrategyList()
+{
+    auto self = toolkit::alive(this);
+    const RequestTag::Value tag = listTag_.next();
+    ++running_;
+    patchState(*this, [](StrategyState& s) { s.isLoading = true; });
+    const auto result = co_await settledCall(apiGetStrategyList());
+    if (!self) {
+        co_return;
+    }
+    patchState(*this, [&](StrategyState& s) {
+        finishRequest(s);
+        if (!listTag_.isCurrent(tag)) {
+            return;
+        }
+        if (result.success() && result.data()) {
+            s.strategyList = *result.data();
+            s.errorMessage.clear();
+        } else {
+            s.errorMessage = result.message();
+        }
+    });
+}
+
+QCoro::Task<> StrategyNotifier::getStrategyDetail(QString id)
+{
+    auto self = toolkit::alive(this);
+    const RequestTag::Value tag = detailTag_.next();
+    ++running_;
+    patchState(*this, [](StrategyState& s) { s.isLoading = true; });
+    const auto result = co_await settledCall(apiGetStrategyDetail(id));
+    if (!self) {
+        co_return;
+    }
+    patchState(*this, [&](StrategyState& s) {
+        finishRequest(s);
+        if (!detailTag_.isCurrent(tag)) {
+            return;
+        }
+        if (result.success() && result.data()) {
+            s.currentDetail = *result.data();
+            s.errorMessage.clear();
+        } else {
+            s.errorMessage = result.message();
+        }
+    });
+}
+
+void StrategyNotifier::clearDetail()
+{
+    detailTag_.invalidate();
+    StrategyState next;
+    next.strategyList = state().strategyList;
+    next.errorMessage = state().errorMessage;
+    next.isLoading = state().isLoading;
+    setState(std::move(next));
+}
+
+} // namespace veldrun

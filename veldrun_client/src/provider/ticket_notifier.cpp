@@ -1,0 +1,104 @@
+#include "veldrun_client/src/provider/ticket_notifier.h"
+
+#include "veldrun_client/src/network/support_api.h"
+#include "veldrun_client/src/provider/notifier_call.h"
+
+namespace veldrun {
+
+const toolkit::Holder<TicketNotifier> ticketProvider(
+    "ticketProvider", [](toolkit::Ref&) { return std::make_unique<TicketNotifier>(); },
+    toolkit::Lifetime::AutoRelease);
+
+TicketNotifier::TicketNotifier(QObject* parent) : toolkit::Notifier<TicketState>(TicketState{}, parent) {}
+
+QCoro::Task<> TicketNotifier::getMyTickets()
+{
+    auto self = toolkit::alive(this);
+    patchState(*this, [](TicketState& s) {
+        s.isLoading = true;
+        s.currentPage = 1;
+    });
+    const auto result = co_await settledCall(apiGetMyTickets());
+    if (!self) {
+        co_return;
+    }
+    patchState(*this, [&](TicketState& s) {
+        s.isLoading = false;
+        if (result.success() && result.data()) {
+            s.tickets = result.data()->items();
+            s.total = result.data()->total();
+            s.errorMessage.clear();
+        } else {
+            s.errorMessage = result.message();
+        }
+    });
+}
+
+QCoro::Task<> TicketNotifier::getTicketDetail(QString id)
+{
+    auto self = toolkit::alive(this);
+    patchState(*this, [](TicketState& s) { s.isLoading = true; });
+    const auto result = co_await settledCall(apiGetTicketDetail(id));
+    if (!self) {
+        co_return;
+    }
+    patchState(*this, [&](TicketState& s) {
+        s.isLoading = false;
+        if (!result.success() || !result.data()) {
+            s.errorMessage = result.message();
+            return;
+        }
+        const TicketModel& loaded = *result.data();
+        const std::string key = id.toStdString();
+        for (TicketModel& ticket : s.tickets) {
+            if (ticket.id() == key) {
+                ticket = loaded;
+            }
+        }
+        s.selectedTicket = loaded;
+        s.errorMessage.clear();
+    });
+}
+
+QCoro::Task<bool> TicketNotifier::createTicket(TicketCategory category, QString content, QString title)
+{
+    auto self = toolkit::alive(this);
+    patchState(*this, [](TicketState& s) { s.isLoading = true; });
+    const auto result = co_await settledCall(apiCreateTicket(category, content, title));
+    if (!self) {
+        co_return false;
+    }
+    if (!result.success()) {
+        patchState(*this, [&](TicketState& s) {
+            s.isLoading = false;
+            s.errorMessage = result.message();
+        });
+        co_return false;
+    }
+    co_await getMyTickets();
+    co_return true;
+}
+
+QCoro::Task<bool> TicketNotifier::replyTicket(QString content, QString ticketId)
+{
+    auto self = toolkit::alive(this);
+    const auto result = co_await settledCall(apiUserReplyTicket(content, ticketId));
+    if (!self || !result.success() || !state().selectedTicket) {
+        co_return false;
+    }
+    (void)getTicketDetail(QString::fromStdString(state().selectedTicket->id()));
+    co_return true;
+}
+
+QCoro::Task<bool> TicketNotifier::closeTicket(QString id)
+{
+    auto self = toolkit::alive(this);
+    const auto result = co_await settledCall(apiCloseMyTicket(id));
+    if (!self || !result.success()) {
+        co_return false;
+    }
+    (void)getMyTickets();
+    co_return true;
+}
+
+} // namespace veldrun

@@ -1,0 +1,48 @@
+#pragma once
+// The user's support tickets: the first page of the list and the ticket
+// opened in detail.
+
+#include "toolkit/src/state_scope.h"
+#include "veldrun_client/src/model/user/ticket_model.h"
+
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace veldrun {
+
+struct TicketState {
+    std::vector<TicketModel> tickets;
+    // The ticket last loaded in detail.
+    std::optional<TicketModel> selectedTicket;
+    QString errorMessage;
+    bool isLoading = false;
+    // The service's count of all the user's tickets.
+    std::int64_t total = 0;
+    // Only the first page of ten is ever loaded.
+    std::int64_t currentPage = 1;
+};
+
+class TicketNotifier : public toolkit::Notifier<TicketState> {
+public:
+    explicit TicketNotifier(QObject* parent = nullptr);
+
+    QCoro::Task<> getMyTickets();
+    // Replaces the list entry of the same id (never appends) and selects it.
+    QCoro::Task<> getTicketDetail(QString id);
+    // Reloads the list after a success.
+    QCoro::Task<bool> createTicket(TicketCategory category, QString content, QString title);
+    // Reloads the selected ticket after a success; false without one.
+    QCoro::Task<bool> replyTicket(QString content, QString ticketId);
+    // Reloads the list after a success.
+    QCoro::Task<bool> closeTicket(QString id);
+};
+
+// Released when no page watches it.
+extern const toolkit::Holder<TicketNotifier> ticketProvider;
+
+} // namespace veldrun

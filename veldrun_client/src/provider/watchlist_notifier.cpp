@@ -1,0 +1,58 @@
+#include "veldrun_client/src/provider/watchlist_notifier.h"
+
+#include "veldrun_client/src/network/watchlist_api.h"
+#include "veldrun_client/src/provider/notifier_call.h"
+
+namespace veldrun {
+
+const toolkit::Holder<WatchlistNotifier> watchlistProvider(
+    "watchlistProvider", [](toolkit::Ref&) { return std::make_unique<WatchlistNotifier>(); },
+    toolkit::Lifetime::AutoRelease);
+
+WatchlistNotifier::WatchlistNotifier(QObject* parent) : toolkit::Notifier<WatchlistState>(WatchlistState{}, parent)
+{
+}
+
+QCoro::Task<> WatchlistNotifier::getWatchlist()
+{
+    auto self = toolkit::alive(this);
+    patchState(*this, [](WatchlistState& s) { s.isLoading = true; });
+    const auto result = co_await settledCall(apiGetWatchlist());
+    if (!self) {
+        co_return;
+    }
+    patchState(*this, [&](WatchlistState& s) {
+        s.isLoading = false;
+        if (result.success() && result.data()) {
+            s.watchlist = result.data()->items();
+            s.errorMessage.clear();
+        } else {
+            s.errorMessage = result.message();
+        }
+    });
+}
+
+QCoro::Task<bool> WatchlistNotifier::addWatchlist(QString tsCode)
+{
+    auto self = toolkit::alive(this);
+    const auto result = co_await settledCall(apiAddWatchlist(tsCode));
+    co_return self && result.success();
+}
+
+QCoro::Task<bool> WatchlistNotifier::removeWatchlist(QString tsCode, bool refresh)
+{
+    auto self = toolkit::alive(this);
+    const auto result = co_await settledCall(apiRemoveWatchlist(tsCode));
+    if (!self) {
+        co_return false;
+    }
+    if (refresh) {
+        co_await getWatchlist();
+        if (!self) {
+            co_return false;
+        }
+    }
+    co_return result.success();
+}
+
+} // namespace veldrun

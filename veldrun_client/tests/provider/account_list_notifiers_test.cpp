@@ -1,0 +1,274 @@
+// Tickets, watchlist and invited users against the service double.
+#include "veldrun_client/src/provider/referral_notifier.h"
+#include "veldrun_client/src/provider/ticket_notifier.h"
+#include "veldrun_client/src/provider/watchlist_notifier.h"
+#include "veldrun_client/tests/support/signed_in_fixture.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace veldrun::account_list_notifiers_test {
+
+using service_double::Fault;
+using testing::finish;
+
+const QString kTickets = QStringLiteral("/api/v1/tickets");
+
+class TicketNotifierTest : public testing::SignedInFixture {
+protected:
+    void SetUp() override
+    {
+        SignedInFixture::SetUp();
+        watch = root_->watch(ticketProvider);
+    }
+
+    TicketNotifier& notifier() { return *watch.notifier(); }
+    const TicketState& state() { return watch.state(); }
+
+    toolkit::Watch<TicketNotifier> watch;
+};
+
+TEST_F(TicketNotifierTest, ListLoadsFirstPageAndFailureKeepsIt)
+{
+    finish(notifier().getMyTickets());
+    ASSERT_EQ(state().tickets.size(), 2u);
+    EXPECT_EQ(state().total, 2);
+    EXPECT_FALSE(state().isLoading);
+    const auto request = double_.lastRequestTo(kTickets + QStringLiteral("/my-tickets"));
+    ASSERT_TRUE(request);
+    EXPECT_EQ(request->queryValue(QStringLiteral("page")), QStringLiteral("1"));
+    EXPECT_EQ(request->queryValue(QStringLiteral("size")), QStringLiteral("10"));
+
+    double_.addFault("GET", kTickets + QStringLiteral("/my-tickets"), Fault::withStatus(503, "down"));
+    finish(notifier().getMyTickets());
+    EXPECT_EQ(state().tickets.size(), 2u);
+    EXPECT_EQ(state().errorMessage, "down");
+    EXPECT_FALSE(state().isLoading);
+}
+
+TEST_F(TicketNotifierTest, DetailReplacesTheMatchingEntryAndNeverAppends)
+{
+    // Not in the (empty) list: selected, list unchanged.
+    finish(notifier().getMyTickets());
+    const std::vector<TicketModel> listed = state().tickets;
+    const QString answeredId = QString::fromStdString(listed.front().id());
+    EXPECT_FALSE(listed.front().replies().has_value());
+
+    auto fresh = std::make_unique<TicketNotifier>();
+    finish(fresh->getTicketDetail(answeredId));
+    EXPECT_TRUE(fresh->state().tickets.empty());
+    ASSERT_TRUE(fresh->state().selectedTicket);
+    EXPECT_EQ(fresh->state().selectedTicket->id(), answeredId.toStdString());
+
+    finish(notifier().getTicketDetail(answeredId));
+    ASSERT_EQ(state().tickets.size(), 2u);
+    EXPECT_TRUE(state().tickets.front().replies().has_value());
+    EXPECT_EQ(state().tickets.front(), *state().selectedTicket);
+    EXPECT_EQ(state().tickets.back(), listed.back());
+
+    finish(notifier().getTicketDetail(QStringLiteral("no-such-ticket")));
+    EXPECT_EQ(state().errorMessage, "Ticket not found");
+    EXPECT_FALSE(state().isLoading);
+    EXPECT_EQ(state().selectedTicket->id(), answeredId.toStdString());
+}
+
+TEST_F(TicketNotifierTest, ReplyPostsAndReloadsOnlyTheSelectedTicket)
+{
+    finish(notifier().getMyTickets());
+    const QString id = QString::fromStdString(state().tickets.front().id());
+    const QString replyPath = kTickets + QLatin1Char('/') + id + QStringLiteral("/reply");
+
+    // No ticket selected: the reply is posted, the answer is false.
+    EXPECT_FALSE(finish(notifier().replyTicket(QStringLiteral("first"), id)));
+    EXPECT_EQ(double_.requestsTo(replyPath).size(), 1u);
+    EXPECT_FALSE(state().selectedTicket);
+
+    finish(notifier().getTicketDetail(id));
+    const std::size_t before = state().selectedTicket->replies()->size();
+    EXPECT_TRUE(finish(notifier().replyTicket(QStringLiteral("second"), id)));
+    ASSERT_TRUE(double_.waitForRequests(kTickets + QLatin1Char('/') + id, 2));
+    EXPECT_TRUE(testing::eventually([&] { return state().selectedTicket->replies()->size() == before + 1; }));
+    EXPECT_EQ(state().selectedTicket->replies()->back().content(), "second");
+
+    double_.addFault("POST", kTickets + QStringLiteral("/*/reply"), Fault::withStatus(400, "Ticket is closed"));
+    EXPECT_FALSE(finish(notifier().replyTicket(QStringLiteral("third"), id)));
+}
+
+TEST_F(TicketNotifierTest, CreateAndCloseReloadTheList)
+{
+    EXPECT_TRUE(finish(notifier().createTicket(TicketCategory::payment, QStringLiteral("Charged twice"),
+                                               QStringLiteral("Billing"))));
+    EXPECT_EQ(state().tickets.size(), 3u);
+    EXPECT_EQ(state().total, 3);
+    EXPECT_FALSE(state().isLoading);
+
+    const TicketModel open = state().tickets.front();
+    EXPECT_EQ(open.title(), "Billing");
+    EXPECT_TRUE(finish(notifier().closeTicket(QString::fromStdString(open.id()))));
+    EXPECT_TRUE(testing::eventually([&] { return state().tickets.front().status() == TicketStatus::closed; }));
+    EXPECT_FALSE(finish(notifier().closeTicket(QString::fromStdString(open.id()))));
+
+    double_.addFault("POST", kTickets + QStringLiteral("/create"), Fault::withStatus(500, "cannot store"));
+    EXPECT_FALSE(finish(notifier().createTicket(TicketCategory::bug, QStringLiteral("x"), QStringLiteral("y"))));
+    EXPECT_EQ(state().errorMessage, "cannot store");
+    EXPECT_FALSE(state().isLoading);
+}
+
+TEST_F(TicketNotifierTest, ReleasedWhileWaitingAnswersFalseAndStopsThere)
+{
+    double_.addFault("POST", kTickets + QStringLiteral("/create"), Fault::delayed(200));
+    auto pending = notifier().createTicket(TicketCategory::other, QStringLiteral("late"), QStringLiteral("late"));
+    watch.reset();
+    EXPECT_FALSE(finish(std::move(pending)));
+    EXPECT_TRUE(double_.requestsTo(kTickets + QStringLiteral("/my-tickets")).empty());
+}
+
+class WatchlistNotifierTest : public testing::SignedInFixture {
+protected:
+    void SetUp() override
+    {
+        SignedInFixture::SetUp();
+        watch = root_->watch(watchlistProvider);
+    }
+
+    WatchlistNotifier& notifier() { return *watch.notifier(); }
+    const WatchlistState& state() { return watch.state(); }
+
+    toolkit::Watch<WatchlistNotifier> watch;
+};
+
+const QString kWatchlistPath = QStringLiteral("/api/v1/watchlist/list");
+
+TEST_F(WatchlistNotifierTest, LoadsTheListAndKeepsItOnFailure)
+{
+    finish(notifier().getWatchlist());
+    ASSERT_EQ(state().watchlist.size(), 3u);
+    EXPECT_EQ(state().watchlist.front().tsCode(), "688111.VX");  // newest first
+    EXPECT_FALSE(state().isLoading);
+
+    double_.addFault("GET", kWatchlistPath, Fault::rawBody(R"([{"ts_code": 5}])"));
+    finish(notifier().getWatchlist());
+    EXPECT_EQ(state().watchlist.size(), 3u);
+    EXPECT_FALSE(state().errorMessage.isEmpty());
+    EXPECT_FALSE(state().isLoading);
+}
+
+TEST_F(WatchlistNotifierTest, AddLeavesTheStateAlone)
+{
+    QSignalSpy changes(&notifier(), &toolkit::NotifierBase::changed);
+    EXPECT_TRUE(finish(notifier().addWatchlist(QStringLiteral("600103.VX"))));
+    EXPECT_FALSE(finish(notifier().addWatchlist(QStringLiteral("600103.VX"))));  // already there
+    EXPECT_EQ(changes.count(), 0);
+    EXPECT_TRUE(state().watchlist.empty());
+}
+
+TEST_F(WatchlistNotifierTest, RemoveWithRefreshReloadsWhateverTheOutcome)
+{
+    struct Case {
+        const char* name;
+        QString code;
+        bool refresh;
+        bool removed;
+        std::size_t reloads;
+    };
+    const Case cases[] = {
+        {"removed, no refresh", QStringLiteral("600101.VX"), false, true, 0},
+        {"removed, refresh", QStringLiteral("000106.VX"), true, true, 1},
+        {"not listed, refresh", QStringLiteral("600103.VX"), true, false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        double_.clearRequests();
+        EXPECT_EQ(finish(notifier().removeWatchlist(c.code, c.refresh)), c.removed);
+        EXPECT_EQ(double_.requestsTo(kWatchlistPath).size(), c.reloads);
+    }
+    ASSERT_EQ(state().watchlist.size(), 1u);
+    EXPECT_EQ(state().watchlist.front().tsCode(), "688111.VX");
+}
+
+class ReferralNotifierTest : public testing::SignedInFixture {
+protected:
+    void SetUp() override
+    {
+        SignedInFixture::SetUp();
+        watch = root_->watch(referralProvider);
+    }
+
+    ReferralNotifier& notifier() { return *watch.notifier(); }
+    const ReferralState& state() { return watch.state(); }
+
+    // A reply page of `count` invited users named "<prefix>0", "<prefix>1", ...
+    void scriptPage(int page, int count, int total, const std::string& prefix)
+    {
+        nlohmann::ordered_json items = nlohmann::ordered_json::array();
+        for (int i = 0; i < count; ++i) {
+            items.push_back({{"id", prefix + std::to_string(i)},
+                             {"nickname", "n"},
+                             {"avatar", ""},
+                             {"invite_code", "ABC123"},
+                             {"created_at", "2025-01-02T03:04:05+00:00"}});
+        }
+        const nlohmann::ordered_json body = {{"items", items}, {"page", page}, {"size", 10}, {"total", total}};
+        double_.addFault("GET", kInvitedPath, Fault::rawBody(QByteArray::fromStdString(body.dump())));
+    }
+
+    std::vector<std::string> heldIds()
+    {
+        std::vector<std::string> ids;
+        if (state().invitedUsers) {
+            for (const InvitedUserModel& user : state().invitedUsers->items()) {
+                ids.push_back(user.id());
+            }
+        }
+        return ids;
+    }
+
+    const QString kInvitedPath = QStringLiteral("/api/v1/app/invited-users");
+    toolkit::Watch<ReferralNotifier> watch;
+};
+
+TEST_F(ReferralNotifierTest, FirstPageFromTheService)
+{
+    const auto page = finish(notifier().getInvitedUsers(1));
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->items().size(), 3u);
+    EXPECT_EQ(state().status, ReferralStatus::loaded);
+    EXPECT_EQ(state().invitedUsers->total(), 3);
+    EXPECT_EQ(double_.lastRequestTo(kInvitedPath)->queryValue(QStringLiteral("size")), QStringLiteral("10"));
+}
+
+TEST_F(ReferralNotifierTest, LaterPagesAppendAndPageOneReplaces)
+{
+    scriptPage(1, 10, 25, "a");
+    finish(notifier().getInvitedUsers(1));
+    scriptPage(2, 10, 26, "b");
+    const auto second = finish(notifier().getInvitedUsers(2));
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->items().size(), 10u);  // the page as received
+    ASSERT_EQ(heldIds().size(), 20u);
+    EXPECT_EQ(heldIds().front(), "a0");
+    EXPECT_EQ(heldIds().back(), "b9");
+    EXPECT_EQ(state().invitedUsers->total(), 26);
+    EXPECT_EQ(state().invitedUsers->page(), 2);
+
+    scriptPage(1, 2, 2, "c");
+    finish(notifier().getInvitedUsers(1));
+    EXPECT_EQ(heldIds(), (std::vector<std::string>{"c0", "c1"}));
+}
+
+TEST_F(ReferralNotifierTest, LaterPageWithNothingHeldAndFailure)
+{
+    scriptPage(3, 4, 24, "d");
+    finish(notifier().getInvitedUsers(3));
+    EXPECT_EQ(heldIds().size(), 4u);
+
+    double_.addFault("GET", kInvitedPath, Fault::withStatus(500, "broken"));
+    EXPECT_FALSE(finish(notifier().getInvitedUsers(4)));
+    EXPECT_EQ(state().status, ReferralStatus::error);
+    EXPECT_EQ(state().errorMessage, QStringLiteral("broken"));
+    EXPECT_EQ(heldIds().size(), 4u);
+}
+
+} // namespace veldrun::account_list_notifiers_test

@@ -1,0 +1,39 @@
+#pragma once
+// The service double with the demo trader signed in, for notifier tests.
+
+#include "veldrun_client/tests/support/service_fixture.h"
+
+#include <QTest>
+
+#include <qcoro/qcorotask.h>
+
+#include <utility>
+
+namespace veldrun::testing {
+
+// Runs the event loop until the task is done.
+template <class T>
+T finish(QCoro::Task<T> task)
+{
+    return QCoro::waitFor(std::move(task));
+}
+
+// Runs the event loop until `done()` holds; false after `timeoutMs`.
+template <class F>
+bool eventually(F done, int timeoutMs = 5000)
+{
+    return QTest::qWaitFor(done, timeoutMs);
+}
+
+class SignedInFixture : public ServiceFixture {
+protected:
+    void SetUp() override
+    {
+        ServiceFixture::SetUp();
+        signIn(service_double::ServiceState::traderEmail());
+    }
+
+    void signIn(const QString& email) { storeToken(double_.state().issueToken(email)); }
+};
+
+} // namespace veldrun::testing
