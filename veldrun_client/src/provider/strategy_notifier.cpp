@@ -51,58 +51,42 @@ QString StrategyState::getProfitStr(const QString& strategyId, const QString& co
 
 StrategyNotifier::StrategyNotifier(QObject* parent) : toolkit::Notifier<StrategyState>(StrategyState{}, parent) {}
 
-void StrategyNotifier::finishRequest(StrategyState& state)
+template <class T, class Store>
+QCoro::Task<> StrategyNotifier::load(RequestTag& tag, QCoro::Task<ApiResult<T>> call, Store store)
 {
-    --running_;
-    state.isLoading = running_ > 0;
+    auto self = toolkit::alive(this);
+    const RequestTag::Value mine = tag.next();
+    ++running_;
+    patchState(*this, [](StrategyState& s) { s.isLoading = true; });
+    const auto result = co_await settledCall(std::move(call));
+    if (!self) {
+        co_return;
+    }
+    patchState(*this, [&](StrategyState& s) {
+        --running_;
+        s.isLoading = running_ > 0;
+        if (!tag.isCurrent(mine)) {
+            return;
+        }
+        if (result.success() && result.data()) {
+            store(s, *result.data());
+            s.errorMessage.clear();
+        } else {
+            s.errorMessage = result.message();
+        }
+    });
 }
 
 QCoro::Task<> StrategyNotifier::getStrategyList()
 {
-    auto self = toolkit::alive(this);
-    const RequestTag::Value tag = listTag_.next();
-    ++running_;
-    patchState(*this, [](StrategyState& s) { s.isLoading = true; });
-    const auto result = co_await settledCall(apiGetStrategyList());
-    if (!self) {
-        co_return;
-    }
-    patchState(*this, [&](StrategyState& s) {
-        finishRequest(s);
-        if (!listTag_.isCurrent(tag)) {
-            return;
-        }
-        if (result.success() && result.data()) {
-            s.strategyList = *result.data();
-            s.errorMessage.clear();
-        } else {
-            s.errorMessage = result.message();
-        }
-    });
+    return load(listTag_, apiGetStrategyList(),
+                [](StrategyState& s, const std::vector<StrategyBriefModel>& list) { s.strategyList = list; });
 }
 
 QCoro::Task<> StrategyNotifier::getStrategyDetail(QString id)
 {
-    auto self = toolkit::alive(this);
-    const RequestTag::Value tag = detailTag_.next();
-    ++running_;
-    patchState(*this, [](StrategyState& s) { s.isLoading = true; });
-    const auto result = co_await settledCall(apiGetStrategyDetail(id));
-    if (!self) {
-        co_return;
-    }
-    patchState(*this, [&](StrategyState& s) {
-        finishRequest(s);
-        if (!detailTag_.isCurrent(tag)) {
-            return;
-        }
-        if (result.success() && result.data()) {
-            s.currentDetail = *result.data();
-            s.errorMessage.clear();
-        } else {
-            s.errorMessage = result.message();
-        }
-    });
+    return load(detailTag_, apiGetStrategyDetail(id),
+                [](StrategyState& s, const StrategyDetailModel& detail) { s.currentDetail = detail; });
 }
 
 void StrategyNotifier::clearDetail()

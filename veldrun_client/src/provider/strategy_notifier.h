@@ -42,7 +42,10 @@ public:
     void clearDetail();
 
 private:
-    void finishRequest(StrategyState& state);
+    // Runs one request of the kind `tag` numbers; `store(state, data)` keeps
+    // a current reply's data.
+    template <class T, class Store>
+    QCoro::Task<> load(RequestTag& tag, QCoro::Task<ApiResult<T>> call, Store store);
 
     RequestTag listTag_;
     RequestTag detailTag_;

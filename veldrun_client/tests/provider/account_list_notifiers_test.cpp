@@ -16,19 +16,7 @@ using testing::finish;
 
 const QString kTickets = QStringLiteral("/api/v1/tickets");
 
-class TicketNotifierTest : public testing::SignedInFixture {
-protected:
-    void SetUp() override
-    {
-        SignedInFixture::SetUp();
-        watch = root_->watch(ticketProvider);
-    }
-
-    TicketNotifier& notifier() { return *watch.notifier(); }
-    const TicketState& state() { return watch.state(); }
-
-    toolkit::Watch<TicketNotifier> watch;
-};
+using TicketNotifierTest = testing::WatchedNotifierFixture<TicketNotifier, ticketProvider>;
 
 TEST_F(TicketNotifierTest, ListLoadsFirstPageAndFailureKeepsIt)
 {
@@ -125,19 +113,7 @@ TEST_F(TicketNotifierTest, ReleasedWhileWaitingAnswersFalseAndStopsThere)
     EXPECT_TRUE(double_.requestsTo(kTickets + QStringLiteral("/my-tickets")).empty());
 }
 
-class WatchlistNotifierTest : public testing::SignedInFixture {
-protected:
-    void SetUp() override
-    {
-        SignedInFixture::SetUp();
-        watch = root_->watch(watchlistProvider);
-    }
-
-    WatchlistNotifier& notifier() { return *watch.notifier(); }
-    const WatchlistState& state() { return watch.state(); }
-
-    toolkit::Watch<WatchlistNotifier> watch;
-};
+using WatchlistNotifierTest = testing::WatchedNotifierFixture<WatchlistNotifier, watchlistProvider>;
 
 const QString kWatchlistPath = QStringLiteral("/api/v1/watchlist/list");
 
@@ -188,17 +164,8 @@ TEST_F(WatchlistNotifierTest, RemoveWithRefreshReloadsWhateverTheOutcome)
     EXPECT_EQ(state().watchlist.front().tsCode(), "688111.VX");
 }
 
-class ReferralNotifierTest : public testing::SignedInFixture {
+class ReferralNotifierTest : public testing::WatchedNotifierFixture<ReferralNotifier, referralProvider> {
 protected:
-    void SetUp() override
-    {
-        SignedInFixture::SetUp();
-        watch = root_->watch(referralProvider);
-    }
-
-    ReferralNotifier& notifier() { return *watch.notifier(); }
-    const ReferralState& state() { return watch.state(); }
-
     // A reply page of `count` invited users named "<prefix>0", "<prefix>1", ...
     void scriptPage(int page, int count, int total, const std::string& prefix)
     {
@@ -226,7 +193,6 @@ protected:
     }
 
     const QString kInvitedPath = QStringLiteral("/api/v1/app/invited-users");
-    toolkit::Watch<ReferralNotifier> watch;
 };
 
 TEST_F(ReferralNotifierTest, FirstPageFromTheService)

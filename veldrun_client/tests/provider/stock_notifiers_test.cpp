@@ -30,19 +30,7 @@ bool newestFirst(const lumo_kline::CandleList& list)
     return true;
 }
 
-class StockDetailNotifierTest : public testing::SignedInFixture {
-protected:
-    void SetUp() override
-    {
-        SignedInFixture::SetUp();
-        watch = root_->watch(stockDetailProvider);
-    }
-
-    StockDetailNotifier& notifier() { return *watch.notifier(); }
-    const StockDetailState& state() { return watch.state(); }
-
-    toolkit::Watch<StockDetailNotifier> watch;
-};
+using StockDetailNotifierTest = testing::WatchedNotifierFixture<StockDetailNotifier, stockDetailProvider>;
 
 TEST_F(StockDetailNotifierTest, DetailBringsRecordAndFavouriteFlag)
 {
@@ -155,19 +143,7 @@ TEST(StockDetailStateTest, StartsEmpty)
     EXPECT_EQ(state.page, 1);
 }
 
-class StockSignalNotifierTest : public testing::SignedInFixture {
-protected:
-    void SetUp() override
-    {
-        SignedInFixture::SetUp();
-        watch = root_->watch(stockSignalProvider);
-    }
-
-    StockSignalNotifier& notifier() { return *watch.notifier(); }
-    const StockSignalState& state() { return watch.state(); }
-
-    toolkit::Watch<StockSignalNotifier> watch;
-};
+using StockSignalNotifierTest = testing::WatchedNotifierFixture<StockSignalNotifier, stockSignalProvider>;
 
 TEST_F(StockSignalNotifierTest, FailureKeepsEarlierSignals)
 {

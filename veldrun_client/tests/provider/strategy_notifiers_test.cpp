@@ -13,17 +13,8 @@ using testing::finish;
 const QString kListPath = QStringLiteral("/api/v1/strategy/list");
 const QString kRecentPath = QStringLiteral("/api/v1/signals/recent");
 
-class StrategyNotifierTest : public testing::SignedInFixture {
+class StrategyNotifierTest : public testing::WatchedNotifierFixture<StrategyNotifier, strategyProvider> {
 protected:
-    void SetUp() override
-    {
-        SignedInFixture::SetUp();
-        watch = root_->watch(strategyProvider);
-    }
-
-    StrategyNotifier& notifier() { return *watch.notifier(); }
-    const StrategyState& state() { return watch.state(); }
-
     QString firstStrategyId()
     {
         if (state().strategyList.empty()) {
@@ -32,8 +23,6 @@ protected:
         return state().strategyList.empty() ? QString()
                                             : QString::fromStdString(state().strategyList.front().id());
     }
-
-    toolkit::Watch<StrategyNotifier> watch;
 };
 
 TEST_F(StrategyNotifierTest, CardTextsOfWinRateAndReturn)
@@ -119,19 +108,7 @@ TEST_F(StrategyNotifierTest, OverlappingRequestsStayLoadingUntilTheLastEnds)
     EXPECT_TRUE(state().currentDetail);
 }
 
-class SignalNotifierTest : public testing::SignedInFixture {
-protected:
-    void SetUp() override
-    {
-        SignedInFixture::SetUp();
-        watch = root_->watch(signalProvider);
-    }
-
-    SignalNotifier& notifier() { return *watch.notifier(); }
-    const SignalState& state() { return watch.state(); }
-
-    toolkit::Watch<SignalNotifier> watch;
-};
+using SignalNotifierTest = testing::WatchedNotifierFixture<SignalNotifier, signalProvider>;
 
 TEST_F(SignalNotifierTest, LoadsByTypeAndEmptiesOnFailure)
 {

@@ -1,6 +1,7 @@
 #pragma once
 // The service double with the demo trader signed in, for notifier tests.
 
+#include "toolkit/src/state_scope.h"
 #include "veldrun_client/tests/support/service_fixture.h"
 
 #include <QTest>
@@ -34,6 +35,22 @@ protected:
     }
 
     void signIn(const QString& email) { storeToken(double_.state().issueToken(email)); }
+};
+
+// The notifier of `holder`, watched from the root scope for the whole test.
+template <class N, const toolkit::Holder<N>& holder>
+class WatchedNotifierFixture : public SignedInFixture {
+protected:
+    void SetUp() override
+    {
+        SignedInFixture::SetUp();
+        watch = root_->watch(holder);
+    }
+
+    N& notifier() { return *watch.notifier(); }
+    const typename N::State& state() { return watch.state(); }
+
+    toolkit::Watch<N> watch;
 };
 
 } // namespace veldrun::testing
