@@ -674,6 +674,28 @@ TEST_F(LearnCandleNotifierTest, GuestTrialStartsWithoutSignIn)
     EXPECT_TRUE(feedback_->toasts.isEmpty());
 }
 
+TEST_F(LearnCandleNotifierTest, GuestTrialEndsEvenWhenTheForcedSaleFails)
+{
+    storeToken(QString());
+    ASSERT_TRUE(awaitTask(notifier()->initTryTraining(QStringLiteral("random"))));
+    ASSERT_EQ(notifier()->executeLocalTradeAction(TradeType::buy, 100), TradeResultType::success);
+    int last = 0;
+    while (last != 2) {
+        last = awaitTask(notifier()->loadNextCandle(false));
+        ASSERT_NE(last, -1);
+    }
+    // The service does not know the guest's holdings: they stay, valued at
+    // the last close.
+    const LearnCandleState& s = state();
+    EXPECT_FALSE(s.isTrainging);
+    EXPECT_FALSE(s.isLoading);
+    EXPECT_EQ(s.tradeInfo.holdingShares(), 100);
+    EXPECT_DOUBLE_EQ(s.tradeInfo.totalAssets(),
+                     s.tradeInfo.availableAssets() + 100 * s.curlist.front()->c.toDouble());
+    EXPECT_EQ(double_.requestsTo(kTradePath).size(), 1u);
+    EXPECT_EQ(s.tradeLoglist.size(), 1u);
+}
+
 TEST_F(LearnCandleNotifierTest, GuestTrialOfAnUnknownKindIsDaily)
 {
     replyNextWith(kGuestStartPath, fetchPayload(kGuestStartPath, QStringLiteral("random")));
