@@ -1,8 +1,19 @@
 #include "veldrun_client/src/util/common_util.h"
 
 #include "lumo_kline/src/model/decimal.h"
+#include "toolkit/src/guard.h"
+#include "toolkit/src/overlay_service.h"
+#include "toolkit/src/router.h"
+#include "toolkit/src/state_scope.h"
 #include "veldrun_client/generated/s.h"
+#include "veldrun_client/src/app/global_navigator_key.h"
+#include "veldrun_client/src/provider/auth_notifier.h"
+#include "veldrun_client/src/provider/learn_candle_notifier.h"
+#include "veldrun_client/src/provider/ui_feedback_provider.h"
 
+#include <QDateTime>
+#include <QPointer>
+#include <QUrl>
 #include <QWidget>
 
 #include <cmath>
@@ -60,7 +71,106 @@ QString commonUtilCutZeros(QString text)
     return text;
 }
 
+// Whether `widget` still lies on one of the router's pages or in its shell.
+bool commonUtilMounted(const QPointer<QWidget>& widget)
+{
+    if (widget.isNull()) {
+        return false;
+    }
+    const toolkit::Router* router = globalNavigatorKey().router();
+    if (router == nullptr) {
+        return true;
+    }
+    for (const QWidget* w = widget.data(); w != nullptr; w = w->parentWidget()) {
+        if (router->contains(w) || w == router->shell()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void commonUtilToast(toolkit::Scope* scope, const QString& text)
+{
+    toolkit::guard(
+        [&] {
+            if (const auto& feedback = scope->read(uiFeedbackProvider)) {
+                feedback->showToast(text);
+            }
+        },
+        [](const QString&) {});
+}
+
 } // namespace
+
+QString CommonUtil::trainingLocation(TrainType trainType, const std::optional<QString>& tsCode, std::int64_t t)
+{
+    QString location = QStringLiteral("/kline-train/") + QString::fromUtf8(trainType.value());
+    if (tsCode.has_value()) {
+        location += QStringLiteral("?code=") + QString::fromLatin1(QUrl::toPercentEncoding(*tsCode)) +
+                    QStringLiteral("&t=");
+    } else {
+        location += QStringLiteral("?t=");
+    }
+    return location + QString::number(t);
+}
+
+QCoro::Task<void> CommonUtil::onStartTraining(QWidget* context, toolkit::Scope* ref, TrainType trainType, bool restart,
+                                              std::optional<QString> startDate, std::optional<QString> tsCode)
+{
+    const QPointer<QWidget> caller(context);
+    const QPointer<toolkit::Scope> scope(ref != nullptr ? ref : globalNavigatorKey().ref());
+    if (scope.isNull()) {
+        co_return;
+    }
+    bool signedIn = false;
+    toolkit::guard([&] { signedIn = scope->read(authProvider).signedIn(); }, [](const QString&) {});
+    if (!signedIn) {
+        if (toolkit::Router* router = globalNavigatorKey().router()) {
+            router->go(QStringLiteral("/login"));
+        }
+        co_return;
+    }
+    if (restart) {
+        scope->reset(learnCandleProvider);
+    }
+
+    const QPointer<toolkit::OverlayService> overlay(globalNavigatorKey().overlay());
+    if (overlay) {
+        overlay->showLoading(S::current().enteringTraining());
+    }
+    bool started = false;
+    QString error;
+    try {
+        auto start = scope->notifier(learnCandleProvider)->startTraining(trainType, startDate, tsCode);
+        started = co_await std::move(start);
+        if (scope && scope->contains(learnCandleProvider)) {
+            error = scope->read(learnCandleProvider).errorMessage;
+        }
+    } catch (const std::exception& failure) {
+        started = false;
+        error = QString::fromUtf8(failure.what());
+    }
+    if (overlay) {
+        overlay->dismissLoading();
+    }
+    if (scope.isNull()) {
+        co_return;
+    }
+    if (!started) {
+        commonUtilToast(scope.data(), error.isEmpty() ? S::current().enterFailed() : error);
+        co_return;
+    }
+    toolkit::Router* router = globalNavigatorKey().router();
+    if (router == nullptr || !commonUtilMounted(caller)) {
+        co_return;
+    }
+    const QString location = trainingLocation(trainType, tsCode, QDateTime::currentMSecsSinceEpoch());
+    if (restart) {
+        router->replace(location);
+    } else {
+        router->push(location);
+    }
+}
 
 bool CommonUtil::isWidthScreen(const QWidget* widget)
 {

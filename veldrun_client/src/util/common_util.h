@@ -1,11 +1,20 @@
 #pragma once
 // Number texts of the pages and the wide-layout test.
 
+#include "veldrun_client/src/model/stock/train_type.h"
+
 #include <QString>
 
+#include <qcoro/qcorotask.h>
+
+#include <cstdint>
 #include <optional>
 
 class QWidget;
+
+namespace toolkit {
+class Scope;
+} // namespace toolkit
 
 namespace veldrun {
 
@@ -36,6 +45,18 @@ public:
     // from zero on the decimal value; a value that is not finite gives "--".
     [[nodiscard]] static QString internalFormat(std::optional<double> value, int precision, bool allowZero = false,
                                                 bool isInteger = false, bool showSign = false);
+
+    // Starts a session for the signed-in user behind the loading overlay and
+    // opens its training page from `context` (pushed; replacing the current
+    // page with `restart`, which also discards the previous session). Anyone
+    // not signed in goes to "/login". A failure is a toast; nothing throws.
+    // `ref` is the state scope (the root one when null).
+    static QCoro::Task<void> onStartTraining(QWidget* context, toolkit::Scope* ref, TrainType trainType,
+                                             bool restart = false, std::optional<QString> startDate = std::nullopt,
+                                             std::optional<QString> tsCode = std::nullopt);
+    // "/kline-train/<type value>?t=<t>", or "?code=<tsCode, percent-encoded>&t=<t>".
+    [[nodiscard]] static QString trainingLocation(TrainType trainType, const std::optional<QString>& tsCode,
+                                                  std::int64_t t);
 
     // `value` with exactly `digits` decimals, ties half away from zero on its
     // shortest decimal text; none when not finite.
