@@ -85,6 +85,9 @@ public:
         m_sorted.reset();
     }
 
+    // Drops the sorted view, for elements whose order changed in place.
+    void resetSort() { m_sorted.reset(); }
+
     bool contains(const E& value) const { return m_set.contains(value); }
     const E* find(const E& value) const { return m_set.find(value); }
     std::size_t size() const { return m_set.size(); }

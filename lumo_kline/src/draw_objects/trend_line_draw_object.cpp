@@ -1,0 +1,24 @@
+#include "lumo_kline/src/draw_objects/trend_line_draw_object.h"
+
+#include "lumo_kline/src/framework/draw/draw_geometry.h"
+#include "lumo_kline/src/utils/vector_util.h"
+
+namespace lumo_kline {
+
+void TrendLineDrawObject::draw(const IDrawContext&, QPainter& canvas)
+{
+    const auto p1 = pointOffset(0);
+    const auto p2 = pointOffset(1);
+    if (p1 && p2) {
+        strokeWithLine(canvas, polylinePath({ *p1, *p2 }));
+    }
+}
+
+bool TrendLineDrawObject::hitTest(const IDrawContext&, QPointF offset, bool)
+{
+    const auto p1 = pointOffset(0);
+    const auto p2 = pointOffset(1);
+    return p1 && p2 && distancePointToLineSegment(offset, *p1, *p2) <= config().hitTestMinDistance();
+}
+
+} // namespace lumo_kline
