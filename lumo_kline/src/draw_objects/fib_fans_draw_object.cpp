@@ -57,17 +57,12 @@ void FibFansDrawObject::draw(const IDrawContext& context, QPainter& canvas)
 
 bool FibFansDrawObject::hitTest(const IDrawContext&, QPointF offset, bool)
 {
-    const auto p1 = allPointOffset(0);
-    const auto p2 = allPointOffset(1);
-    return p1 && p2 && include(spanRect(*p1, *p2), offset);
+    return insideSpanOf(0, 1, offset);
 }
 
 void FibFansDrawObject::drawing(const IDrawContext& context, QPainter& canvas)
 {
-    if (isReady()) {
-        draw(context, canvas);
-    }
-    drawConnectingLine(context, canvas);
+    drawFigureWhenReady(context, canvas);
 }
 
 } // namespace lumo_kline

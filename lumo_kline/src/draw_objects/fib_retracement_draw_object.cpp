@@ -18,9 +18,7 @@ void FibRetracementDrawObject::draw(const IDrawContext& context, QPainter& canva
 
 bool FibRetracementDrawObject::hitTest(const IDrawContext&, QPointF offset, bool)
 {
-    const auto p1 = allPointOffset(0);
-    const auto p2 = allPointOffset(1);
-    return p1 && p2 && include(spanRect(*p1, *p2), offset);
+    return insideSpanOf(0, 1, offset);
 }
 
 void FibRetracementDrawObject::drawing(const IDrawContext& context, QPainter& canvas)

@@ -41,10 +41,7 @@ bool ParalleChannelDrawObject::hitTest(const IDrawContext&, QPointF offset, bool
 
 void ParalleChannelDrawObject::drawing(const IDrawContext& context, QPainter& canvas)
 {
-    if (isReady()) {
-        draw(context, canvas);
-    }
-    drawConnectingLine(context, canvas);
+    drawFigureWhenReady(context, canvas);
 }
 
 std::optional<QRectF> ParalleChannelDrawObject::getTicksMarksBounds() const

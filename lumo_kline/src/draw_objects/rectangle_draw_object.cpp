@@ -22,17 +22,12 @@ void RectangleDrawObject::draw(const IDrawContext&, QPainter& canvas)
 
 bool RectangleDrawObject::hitTest(const IDrawContext&, QPointF offset, bool)
 {
-    const auto p1 = allPointOffset(0);
-    const auto p2 = allPointOffset(1);
-    return p1 && p2 && include(spanRect(*p1, *p2), offset);
+    return insideSpanOf(0, 1, offset);
 }
 
 void RectangleDrawObject::drawing(const IDrawContext& context, QPainter& canvas)
 {
-    if (isReady()) {
-        draw(context, canvas);
-    }
-    drawConnectingLine(context, canvas);
+    drawFigureWhenReady(context, canvas);
 }
 
 } // namespace lumo_kline

@@ -1,6 +1,7 @@
 #include "lumo_kline/src/framework/draw/draw_object.h"
 
 #include "lumo_kline/src/data/kline_data.h"
+#include "lumo_kline/src/extension/geometry_ext.h"
 #include "lumo_kline/src/extension/render/draw_circle.h"
 #include "lumo_kline/src/extension/render/draw_path.h"
 #include "lumo_kline/src/extension/render/draw_text.h"
@@ -201,6 +202,21 @@ std::optional<QPointF> DrawObject::allPointOffset(int index) const
         return pointer()->offset;
     }
     return pointOffset(index);
+}
+
+bool DrawObject::insideSpanOf(int first, int second, QPointF offset) const
+{
+    const auto a = allPointOffset(first);
+    const auto b = allPointOffset(second);
+    return a && b && include(spanRect(*a, *b), offset);
+}
+
+void DrawObject::drawFigureWhenReady(const IDrawContext& context, QPainter& canvas)
+{
+    if (isReady()) {
+        draw(context, canvas);
+    }
+    drawConnectingLine(context, canvas);
 }
 
 void DrawObject::strokeWithLine(QPainter& canvas, const QPainterPath& path) const

@@ -65,6 +65,12 @@ protected:
     // of range); allPointOffset looks through allPoints.
     std::optional<QPointF> pointOffset(int index) const;
     std::optional<QPointF> allPointOffset(int index) const;
+    // Whether the offset lies in the rectangle spanned by two points of
+    // allPoints, edges included; false when either is missing.
+    bool insideSpanOf(int first, int second, QPointF offset) const;
+    // The whole figure once only the last point is left, then the
+    // connecting line.
+    void drawFigureWhenReady(const IDrawContext& context, QPainter& canvas);
     // Strokes `path` with the drawing's line style.
     void strokeWithLine(QPainter& canvas, const QPainterPath& path) const;
     // The drawing's line type and dashes with its paint in `color`.
