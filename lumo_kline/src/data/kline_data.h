@@ -8,9 +8,6 @@
 
 namespace lumo_kline {
 
-// Indicator keys with their calculation parameters, in the order they run.
-using PrecomputeParams = std::vector<std::pair<IndicatorKey, CalcParams>>;
-
 // The candle store of one request: the candles with their indicator caches.
 class KlineData : public RSIData {
 public:

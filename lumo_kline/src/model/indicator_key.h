@@ -31,6 +31,9 @@ private:
     std::variant<IndicatorType, std::string> m_value;
 };
 
+// The same key under the name the indicator records use.
+using ValueKey = IndicatorKey;
+
 } // namespace lumo_kline
 
 template <>

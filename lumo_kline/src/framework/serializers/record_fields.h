@@ -33,6 +33,7 @@
 #include <cmath>
 #include <concepts>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -72,6 +73,26 @@ struct StringCodec {
     static Json toJson(const QString& v) { return v.toStdString(); }
 };
 
+// The key's text: a type name (any case) or the host's own text.
+struct ValueKeyCodec {
+    static IndicatorKey fromJson(const Json& v) { return parseValueKey(readString(v)); }
+    static Json toJson(const IndicatorKey& v) { return convertValueKey(v); }
+};
+
+// An enumeration by its exact name; any other text fails the read.
+template <class E>
+struct ExactEnumCodec {
+    static E fromJson(const Json& v)
+    {
+        const std::string name = readString(v);
+        if (const auto value = enumFromName<E>(name)) {
+            return *value;
+        }
+        throw JsonReadError("\"" + name + "\" is not a " + std::string(EnumInfo<E>::typeName) + " name");
+    }
+    static Json toJson(E v) { return std::string(enumName(v)); }
+};
+
 // A record with `static R fromJson(const Json&)` and `Json toJson() const`.
 template <class R>
 concept JsonRecord = requires(const Json& j, const R& r) {
@@ -83,6 +104,14 @@ template <JsonRecord R>
 struct RecordCodec {
     static R fromJson(const Json& v) { return R::fromJson(v); }
     static Json toJson(const R& v) { return v.toJson(); }
+};
+
+// A record held by shared pointer, with `static std::shared_ptr<R>
+// fromJson(const Json&)`; the writer expects a pointer that is set.
+template <class R>
+struct SharedRecordCodec {
+    static std::shared_ptr<R> fromJson(const Json& v) { return R::fromJson(v); }
+    static Json toJson(const std::shared_ptr<R>& v) { return v->toJson(); }
 };
 
 // The codec a field of type T uses unless its entry names another.
@@ -130,6 +159,8 @@ template <> struct DefaultCodecOf<BlendMode> { using type = BlendModeConverter; 
 template <> struct DefaultCodecOf<Clip> { using type = ClipConverter; };
 template <> struct DefaultCodecOf<TextAlign> { using type = TextAlignConvert; };
 template <> struct DefaultCodecOf<IndicatorKeySet> { using type = SetValueKeyConverter; };
+template <> struct DefaultCodecOf<IndicatorKey> { using type = ValueKeyCodec; };
+template <> struct DefaultCodecOf<BagNum> { using type = BagNumConverter; };
 // clang-format on
 
 template <JsonRecord R>
@@ -165,11 +196,21 @@ struct Field {
     bool isRequired;
 };
 
+// The named codec, or the default one of the type when none is named.
+template <class Codec, class Inner>
+struct CodecFor {
+    using type = Codec;
+};
+
+template <class Inner>
+struct CodecFor<void, Inner> {
+    using type = DefaultCodec<Inner>;
+};
+
 template <class Codec = void, class Values, class Member>
 constexpr auto field(std::string_view key, Member Values::*member)
 {
-    using Inner = typename OptionalValue<Member>::type;
-    using C = std::conditional_t<std::is_void_v<Codec>, DefaultCodec<Inner>, Codec>;
+    using C = typename CodecFor<Codec, typename OptionalValue<Member>::type>::type;
     return Field<Values, Member, C>{ key, member, false };
 }
 

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "lumo_kline/src/config/mark_config.h"
+#include "lumo_kline/src/config/text_area_config.h"
+#include "lumo_kline/src/framework/chart/single_paint_object_indicator.h"
+#include "lumo_kline/src/model/bag_num.h"
+
+#include <memory>
+#include <optional>
+
+namespace lumo_kline {
+
+// The candles of the main chart with their price marks.
+class CandleIndicator : public SinglePaintObjectIndicator {
+public:
+    struct Fields {
+        IndicatorKey key = IndicatorType::candle;
+        QString name = QStringLiteral("Candle");
+        // Required in JSON.
+        double height = 0;
+        EdgeInsets padding{ 0, 5, 0, 5 };
+        int zIndex = -1;
+        // Marks at the highest high and the lowest low of the visible candles.
+        MarkConfig high{};
+        MarkConfig low{};
+        // The two forms of the newest close's mark; both must be shown.
+        MarkConfig last{};
+        MarkConfig latest{};
+        bool useCandleColorAsLatestBg = true;
+        bool showCountDown = true;
+        TextAreaConfig countDown{};
+        CandleStyle candleStyle = CandleStyle::solid;
+        // The close a time-sharing chart is drawn against.
+        std::optional<BagNum> preClose{};
+        bool isTimeSharing = false;
+    };
+
+    explicit CandleIndicator(Fields fields);
+
+    // Fails (JsonReadError) on a missing required key, a value of the wrong
+    // kind or a candleStyle that is not an exact style name.
+    static std::shared_ptr<CandleIndicator> fromJson(const Json& json);
+    Json toJson() const override;
+    // Every field, the head with its current height and padding.
+    Fields fields() const;
+
+    const MarkConfig& high() const { return m_fields.high; }
+    const MarkConfig& low() const { return m_fields.low; }
+    const MarkConfig& last() const { return m_fields.last; }
+    const MarkConfig& latest() const { return m_fields.latest; }
+    bool useCandleColorAsLatestBg() const { return m_fields.useCandleColorAsLatestBg; }
+    bool showCountDown() const { return m_fields.showCountDown; }
+    const TextAreaConfig& countDown() const { return m_fields.countDown; }
+    CandleStyle candleStyle() const { return m_fields.candleStyle; }
+    const std::optional<BagNum>& preClose() const { return m_fields.preClose; }
+    bool isTimeSharing() const { return m_fields.isTimeSharing; }
+
+    // A CandlePaintObject.
+    std::unique_ptr<PaintObjectBox> createPaintObject(IPaintController& controller) override;
+
+private:
+    Fields m_fields;
+};
+
+} // namespace lumo_kline

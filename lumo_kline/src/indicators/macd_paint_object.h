@@ -1,0 +1,22 @@
+#pragma once
+
+#include "lumo_kline/src/framework/chart/single_paint_object_box.h"
+#include "lumo_kline/src/indicators/macd_indicator.h"
+
+#include <optional>
+
+namespace lumo_kline {
+
+// Draws the MACD bars and the DIF and DEA lines.
+class MACDPaintObject : public TypedPaintObjectBox<MACDIndicator> {
+public:
+    MACDPaintObject(MACDIndicator& indicator, IPaintController& controller);
+
+    std::optional<MinMax> initState(int start, int end) override;
+    void paintChart(QPainter& canvas) override;
+    void onCross(QPainter& canvas, QPointF offset) override;
+    std::optional<QSizeF> paintTips(
+        QPainter& canvas, const CandlePtr& model, const QRectF& rect, std::optional<QPointF> offset) override;
+};
+
+} // namespace lumo_kline

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "lumo_kline/src/framework/chart/single_paint_object_box.h"
+#include "lumo_kline/src/indicators/rsi_indicator.h"
+
+#include <optional>
+
+namespace lumo_kline {
+
+// Draws one RSI line per period.
+class RSIPaintObject : public TypedPaintObjectBox<RSIIndicator> {
+public:
+    RSIPaintObject(RSIIndicator& indicator, IPaintController& controller);
+
+    std::optional<MinMax> initState(int start, int end) override;
+    void paintChart(QPainter& canvas) override;
+    void onCross(QPainter& canvas, QPointF offset) override;
+    std::optional<QSizeF> paintTips(
+        QPainter& canvas, const CandlePtr& model, const QRectF& rect, std::optional<QPointF> offset) override;
+};
+
+} // namespace lumo_kline
