@@ -1,0 +1,420 @@
+#include "veldrun_client/src/provider/pk_notifier.h"
+
+#include "toolkit/src/overlay_service.h"
+#include "veldrun_client/src/app/global_navigator_key.h"
+#include "veldrun_client/src/network/pk_api.h"
+#include "veldrun_client/src/provider/auth_notifier.h"
+#include "veldrun_client/src/provider/ui_feedback_provider.h"
+#include "veldrun_client/src/util/ui_feedback.h"
+
+#include <QPointer>
+#include <QTimer>
+
+namespace veldrun {
+
+namespace {
+
+std::optional<QString> pkText(const std::optional<std::string>& value)
+{
+    return value ? std::optional<QString>(QString::fromStdString(*value)) : std::nullopt;
+}
+
+bool pkHasRoom(const std::optional<QString>& roomId)
+{
+    return roomId.has_value() && !roomId->isEmpty();
+}
+
+// The blocking overlay of the main window while a match is sought.
+class PkLoadingOverlay {
+public:
+    PkLoadingOverlay() : overlay_(globalNavigatorKey().overlay())
+    {
+        if (overlay_) {
+            overlay_->showLoading();
+        }
+    }
+    ~PkLoadingOverlay()
+    {
+        if (overlay_) {
+            overlay_->dismissLoading();
+        }
+    }
+    PkLoadingOverlay(const PkLoadingOverlay&) = delete;
+    PkLoadingOverlay& operator=(const PkLoadingOverlay&) = delete;
+
+private:
+    QPointer<toolkit::OverlayService> overlay_;
+};
+
+} // namespace
+
+const toolkit::Holder<PKNotifier> pkProvider("pkProvider", [](toolkit::Ref& ref) {
+    const QPointer<toolkit::Scope> scope(ref.scope());
+    auto userId = [scope]() -> QString {
+        if (scope.isNull()) {
+            return {};
+        }
+        const AuthState& auth = scope->read(authProvider);
+        return auth.user ? QString::fromStdString(auth.user->id()) : QString();
+    };
+    return std::make_unique<PKNotifier>(userId, ref.read(uiFeedbackProvider));
+});
+
+PKNotifier::PKNotifier(UserIdSource currentUserId, std::shared_ptr<UiFeedback> feedback, QObject* parent)
+    : toolkit::Notifier<PKState>(PKState{}, parent),
+      currentUserId_(std::move(currentUserId)),
+      feedback_(std::move(feedback)),
+      pollTimer_(new QTimer(this))
+{
+    pollTimer_->setInterval(kPollInterval);
+    connect(pollTimer_, &QTimer::timeout, this, [this] { (void)pollTick(); });
+    connect(this, &toolkit::NotifierBase::disposed, this, [this] { stopPolling(); });
+}
+
+PKNotifier::~PKNotifier() = default;
+
+bool PKNotifier::isPolling() const
+{
+    return pollTimer_->isActive();
+}
+
+void PKNotifier::setPollInterval(std::chrono::milliseconds interval)
+{
+    pollTimer_->setInterval(interval);
+}
+
+void PKNotifier::toast(const QString& text) const
+{
+    if (feedback_) {
+        toolkit::guard([&] { feedback_->showToast(text); }, [](const QString&) {});
+    }
+}
+
+void PKNotifier::beginLoad()
+{
+    ++loads_;
+    patchState(*this, [](PKState& s) { s.isLoading = true; });
+}
+
+void PKNotifier::endLoad(PKState& state)
+{
+    --loads_;
+    state.isLoading = loads_ > 0;
+}
+
+void PKNotifier::startPollingReady()
+{
+    pollTag_.invalidate();
+    roomTag_.invalidate();
+    if (mounted()) {
+        pollTimer_->start();
+    }
+}
+
+void PKNotifier::stopPolling()
+{
+    pollTimer_->stop();
+    pollTag_.invalidate();
+    roomTag_.invalidate();
+}
+
+QCoro::Task<> PKNotifier::pollTick()
+{
+    const std::optional<QString> roomId = state().currentRoomId;
+    if (!pkHasRoom(roomId)) {
+        co_return;
+    }
+    auto self = toolkit::alive(this);
+    const RequestTag::Value tag = pollTag_.current();
+    const auto result = co_await settledCall(apiCheckRoomStatus(*roomId));
+    if (!self || !pollTag_.isCurrent(tag) || state().currentRoomId != roomId) {
+        co_return;
+    }
+    if (!result.success() || !result.data()) {
+        co_return;
+    }
+    const PKRoomResponseModel& room = *result.data();
+    const QString status = pkText(room.status()).value_or(QString());
+    if (status == pk_status::racing) {
+        stopPolling();
+        std::optional<std::string> session = room.mySessionId();
+        if (!session) {
+            const bool first = room.p1PlayerId() && QString::fromStdString(*room.p1PlayerId()) == currentUserId_();
+            session = first ? room.p1SessionId() : room.p2SessionId();
+        }
+        patchState(*this, [&](PKState& s) {
+            s.roomStatus = pk_status::racing;
+            if (session) {
+                s.mySessionId = QString::fromStdString(*session);
+            }
+        });
+    } else if (status == pk_status::dissolved) {
+        stopPolling();
+        patchState(*this, [](PKState& s) {
+            s.roomStatus = pk_status::dissolved;
+            s.currentRoomId = QString();
+            s.activeRoomCode = QString();
+        });
+    }
+}
+
+QCoro::Task<> PKNotifier::loadConfig()
+{
+    auto self = toolkit::alive(this);
+    beginLoad();
+    const auto result = co_await settledCall(apiGetPkConfig());
+    if (!self) {
+        co_return;
+    }
+    const bool ok = result.success() && result.data();
+    patchState(*this, [&](PKState& s) {
+        endLoad(s);
+        if (ok) {
+            s.config = *result.data();
+        }
+    });
+    if (!ok) {
+        toast(result.message());
+    }
+}
+
+QCoro::Task<> PKNotifier::checkMyActiveRoom()
+{
+    auto self = toolkit::alive(this);
+    const RequestTag::Value tag = roomTag_.current();
+    const auto result = co_await settledCall(apiGetMyActiveRoom());
+    if (!self || !roomTag_.isCurrent(tag) || isPolling()) {
+        co_return;
+    }
+    const std::optional<PKRoomResponseModel>& room = result.data();
+    patchState(*this, [&](PKState& s) {
+        s.roomStatus = pk_status::waiting;
+        if (room) {
+            s.currentRoomId = pkText(room->roomId()).value_or(QString());
+            s.activeRoomCode = pkText(room->roomCode()).value_or(QString());
+            if (room->createdAt()) {
+                s.roomCreatedAt = *room->createdAt();
+            }
+        } else {
+            s.currentRoomId = QString();
+            s.activeRoomCode = QString();
+        }
+    });
+}
+
+QCoro::Task<bool> PKNotifier::matchPublic(std::int64_t betAmount, std::int64_t duration)
+{
+    auto self = toolkit::alive(this);
+    roomTag_.invalidate();
+    ApiResult<PKRoomResponseModel> result;
+    {
+        const PkLoadingOverlay loading;
+        result = co_await settledCall(apiMatchPublicPlayer(betAmount, duration));
+    }
+    if (!self) {
+        co_return false;
+    }
+    if (!result.success() || !result.data()) {
+        toast(result.message());
+        co_return false;
+    }
+    const PKRoomResponseModel& room = *result.data();
+    patchState(*this, [&](PKState& s) {
+        s.duration = room.duration().value_or(s.duration);
+        if (room.roomId()) {
+            s.currentRoomId = pkText(room.roomId());
+        }
+        if (room.status()) {
+            s.roomStatus = pkText(room.status());
+        }
+        if (room.mySessionId()) {
+            s.mySessionId = pkText(room.mySessionId());
+        }
+    });
+    if (room.status() && *room.status() == "waiting") {
+        startPollingReady();
+    }
+    co_return true;
+}
+
+void PKNotifier::applyJoinedRoom(const PKRoomResponseModel& room)
+{
+    patchState(*this, [&](PKState& s) {
+        if (room.roomId()) {
+            s.currentRoomId = pkText(room.roomId());
+        }
+        if (room.roomCode()) {
+            s.activeRoomCode = pkText(room.roomCode());
+        }
+        s.roomStatus = pk_status::waiting;
+        if (room.createdAt()) {
+            s.roomCreatedAt = *room.createdAt();
+        }
+        if (room.mySessionId()) {
+            s.mySessionId = pkText(room.mySessionId());
+        }
+        s.duration = room.duration().value_or(s.duration);
+    });
+    startPollingReady();
+}
+
+QCoro::Task<QString> PKNotifier::createPrivate(std::int64_t betAmount, std::int64_t duration)
+{
+    auto self = toolkit::alive(this);
+    roomTag_.invalidate();
+    const auto result = co_await settledCall(apiCreatePrivateRoom(betAmount, duration));
+    if (!self) {
+        co_return QString();
+    }
+    if (!result.success() || !result.data()) {
+        toast(result.message());
+        co_return QString();
+    }
+    applyJoinedRoom(*result.data());
+    co_return pkText(result.data()->roomCode()).value_or(QString());
+}
+
+QCoro::Task<bool> PKNotifier::joinPrivate(QString roomCode)
+{
+    auto self = toolkit::alive(this);
+    roomTag_.invalidate();
+    const auto result = co_await settledCall(apiJoinPrivateRoom(roomCode));
+    if (!self || !result.success() || !result.data()) {
+        co_return false;
+    }
+    applyJoinedRoom(*result.data());
+    co_return true;
+}
+
+QCoro::Task<> PKNotifier::leaveRoom(std::optional<QString> roomId, bool dissolve)
+{
+    auto self = toolkit::alive(this);
+    stopPolling();
+    if (pkHasRoom(state().currentRoomId) && state().roomStatus == pk_status::waiting && roomId) {
+        if (dissolve) {
+            (void)co_await settledCall(apiDissolveRoom(*roomId));
+        } else {
+            (void)co_await settledCall(apiExitMatch(*roomId));
+        }
+        if (!self) {
+            co_return;
+        }
+    }
+    stopPolling();
+    PKState fresh;
+    fresh.config = state().config;
+    fresh.isLoading = state().isLoading;
+    setState(std::move(fresh));
+}
+
+QCoro::Task<> PKNotifier::cancelMatch()
+{
+    return leaveRoom(state().currentRoomId, false);
+}
+
+QCoro::Task<> PKNotifier::dissolveRoom(QString roomId)
+{
+    return leaveRoom(roomId, true);
+}
+
+QCoro::Task<bool> PKNotifier::syncProgress(QString currentDate, bool finished, double currentProfit,
+                                           double currentPrice)
+{
+    const std::optional<QString> roomId = state().currentRoomId;
+    if (!pkHasRoom(roomId)) {
+        co_return false;
+    }
+    auto self = toolkit::alive(this);
+    const RequestTag::Value tag = syncTag_.next();
+    const auto result = co_await settledCall(
+        apiSyncPkProgress(*roomId, PkProgress{currentDate, currentProfit, currentPrice, finished}));
+    if (!self || !result.success() || !result.data() || state().currentRoomId != roomId) {
+        co_return false;
+    }
+    const PKSyncResponseModel& reply = *result.data();
+    if (syncTag_.isCurrent(tag)) {
+        patchState(*this, [&](PKState& s) {
+            s.opponentScore = reply.opponentScore().value_or(0.0);
+            s.timeLeft = reply.timeLeft().value_or(0);
+            s.roomStatus = QString::fromStdString(reply.status());
+        });
+    }
+    co_return reply.status() == "finished";
+}
+
+template <class T>
+QCoro::Task<std::optional<T>> PKNotifier::loadShown(QCoro::Task<ApiResult<T>> call, std::optional<T> PKState::*field)
+{
+    auto self = toolkit::alive(this);
+    beginLoad();
+    const auto result = co_await settledCall(std::move(call));
+    if (!self) {
+        co_return std::nullopt;
+    }
+    const bool ok = result.success() && result.data();
+    patchState(*this, [&](PKState& s) {
+        endLoad(s);
+        if (ok) {
+            s.*field = *result.data();
+        }
+    });
+    if (!ok) {
+        toast(result.message());
+        co_return std::nullopt;
+    }
+    co_return result.data();
+}
+
+QCoro::Task<std::optional<std::vector<PKRankingModel>>> PKNotifier::getPkRankings()
+{
+    return loadShown(apiGetPkRankings(), &PKState::rankings);
+}
+
+QCoro::Task<std::optional<PKRankingModel>> PKNotifier::getMyPkRanking()
+{
+    return loadShown(apiGetMyPkRanking(), &PKState::myRanking);
+}
+
+QCoro::Task<> PKNotifier::getPkHistory(bool isRefresh)
+{
+    // One further page at a time; a refresh outdates a running load.
+    if (!isRefresh && (!state().hasMoreHistory || historyLoads_ > 0)) {
+        co_return;
+    }
+    auto self = toolkit::alive(this);
+    const std::int64_t page = isRefresh ? 1 : state().currentPage;
+    const RequestTag::Value tag = historyTag_.next();
+    ++historyLoads_;
+    beginLoad();
+    const auto result = co_await settledCall(apiGetPkHistory(page));
+    if (!self) {
+        co_return;
+    }
+    --historyLoads_;
+    const bool current = historyTag_.isCurrent(tag);
+    const bool ok = result.success() && result.data();
+    patchState(*this, [&](PKState& s) {
+        endLoad(s);
+        if (!current || !ok) {
+            return;
+        }
+        const PKHistoryResponseModel& reply = *result.data();
+        std::vector<PKHistoryItemModel> list = isRefresh ? std::vector<PKHistoryItemModel>{}
+                                                         : s.history.value_or(std::vector<PKHistoryItemModel>{});
+        list.insert(list.end(), reply.data().begin(), reply.data().end());
+        s.totalHistory = reply.total();
+        s.currentPage = page + 1;
+        s.hasMoreHistory = static_cast<std::int64_t>(list.size()) < reply.total();
+        s.history = std::move(list);
+    });
+    if (current && !ok) {
+        toast(result.message());
+    }
+}
+
+void PKNotifier::refreshPkHistory()
+{
+    (void)getPkHistory(true);
+}
+
+} // namespace veldrun

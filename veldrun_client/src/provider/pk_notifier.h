@@ -1,0 +1,129 @@
+#pragma once
+// PK battles: the arena configuration, the room the user is in (public
+// match or private room) with the 2-second room poll, progress sync, the
+// leaderboard and the user's battle history.
+
+#include "toolkit/src/state_scope.h"
+#include "veldrun_client/src/model/stock/pk_models.h"
+#include "veldrun_client/src/provider/notifier_call.h"
+#include "veldrun_client/src/util/date_time.h"
+
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QTimer;
+
+namespace veldrun {
+
+class UiFeedback;
+
+struct PKState {
+    std::optional<PKConfigModel> config;
+    // A configuration, leaderboard or history load is running.
+    bool isLoading = false;
+    // Empty after a dissolve or when no private room is open.
+    std::optional<QString> currentRoomId;
+    // The six-character code of a private room.
+    std::optional<QString> activeRoomCode;
+    std::optional<DateTime> roomCreatedAt;
+    // Minutes.
+    std::int64_t duration = 3;
+    // "waiting", "racing", "dissolved" or "finished".
+    std::optional<QString> roomStatus;
+    // The user's own training session of the battle.
+    std::optional<QString> mySessionId;
+    double opponentScore = 0;
+    // Seconds.
+    std::int64_t timeLeft = 300;
+    std::optional<std::vector<PKRankingModel>> rankings;
+    std::optional<PKRankingModel> myRanking;
+    std::optional<std::vector<PKHistoryItemModel>> history;
+    std::int64_t totalHistory = 0;
+    // The next history page to load.
+    std::int64_t currentPage = 1;
+    bool hasMoreHistory = true;
+};
+
+namespace pk_status {
+inline const QString waiting = QStringLiteral("waiting");
+inline const QString racing = QStringLiteral("racing");
+inline const QString dissolved = QStringLiteral("dissolved");
+inline const QString finished = QStringLiteral("finished");
+} // namespace pk_status
+
+class PKNotifier : public toolkit::Notifier<PKState> {
+public:
+    // The signed-in user's id, "" when nobody is signed in.
+    using UserIdSource = std::function<QString()>;
+
+    static constexpr std::chrono::milliseconds kPollInterval{2000};
+
+    PKNotifier(UserIdSource currentUserId, std::shared_ptr<UiFeedback> feedback, QObject* parent = nullptr);
+    ~PKNotifier() override;
+
+    QCoro::Task<> loadConfig();
+    // The user's open private room, or none; leaves a room alone while its
+    // poll runs.
+    QCoro::Task<> checkMyActiveRoom();
+    // Shows the loading overlay meanwhile; a waiting room starts the poll.
+    QCoro::Task<bool> matchPublic(std::int64_t betAmount, std::int64_t duration);
+    // The room code, "" on failure; starts the poll.
+    QCoro::Task<QString> createPrivate(std::int64_t betAmount, std::int64_t duration);
+    // A malformed code is refused without a request; starts the poll.
+    QCoro::Task<bool> joinPrivate(QString roomCode);
+    // Stops the poll, leaves a waiting room and starts afresh (keeping the
+    // configuration).
+    QCoro::Task<> cancelMatch();
+    // Stops the poll, dissolves `roomId` while the room waits and starts
+    // afresh (keeping the configuration).
+    QCoro::Task<> dissolveRoom(QString roomId);
+    // `currentDate` "yyyy-MM-dd", `currentProfit` the return as a fraction.
+    // Answers whether the battle is finished.
+    QCoro::Task<bool> syncProgress(QString currentDate, bool finished, double currentProfit, double currentPrice);
+    QCoro::Task<std::optional<std::vector<PKRankingModel>>> getPkRankings();
+    QCoro::Task<std::optional<PKRankingModel>> getMyPkRanking();
+    // The next page of ten, or page 1 again when refreshing.
+    QCoro::Task<> getPkHistory(bool isRefresh = false);
+    // Starts getPkHistory(true) without waiting.
+    void refreshPkHistory();
+
+    [[nodiscard]] bool isPolling() const;
+    void setPollInterval(std::chrono::milliseconds interval);
+
+private:
+    void startPollingReady();
+    void stopPolling();
+    QCoro::Task<> pollTick();
+    void applyJoinedRoom(const PKRoomResponseModel& room);
+    QCoro::Task<> leaveRoom(std::optional<QString> roomId, bool dissolve);
+    template <class T>
+    QCoro::Task<std::optional<T>> loadShown(QCoro::Task<ApiResult<T>> call, std::optional<T> PKState::*field);
+    void beginLoad();
+    void endLoad(PKState& state);
+    void toast(const QString& text) const;
+
+    UserIdSource currentUserId_;
+    std::shared_ptr<UiFeedback> feedback_;
+    QTimer* pollTimer_;
+    // Outdates the replies of earlier polls and of active-room checks sent
+    // before a room was entered or left.
+    RequestTag pollTag_;
+    RequestTag roomTag_;
+    RequestTag syncTag_;
+    RequestTag historyTag_;
+    int loads_ = 0;
+    int historyLoads_ = 0;
+};
+
+// The one PK notifier of the run; reads the signed-in user from authProvider.
+extern const toolkit::Holder<PKNotifier> pkProvider;
+
+} // namespace veldrun

@@ -1,0 +1,405 @@
+// The PK notifier against the service double: matching, private rooms, the
+// room poll, progress sync, leaderboard and history.
+#include "toolkit/src/overlay_service.h"
+#include "veldrun_client/src/provider/auth_notifier.h"
+#include "veldrun_client/src/provider/pk_notifier.h"
+#include "veldrun_client/src/provider/ui_feedback_provider.h"
+#include "veldrun_client/tests/support/recording_ui_feedback.h"
+#include "veldrun_client/tests/support/signed_in_fixture.h"
+
+#include <QRegularExpression>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace veldrun::pk_notifier_test {
+
+using service_double::Fault;
+using service_double::ServiceState;
+using testing::eventually;
+using testing::finish;
+
+const QString kPk = QStringLiteral("/api/v1/pk");
+const QString kCheckPattern = QStringLiteral("/api/v1/pk/room/*/check");
+constexpr std::chrono::milliseconds kFastPoll{40};
+
+class PkNotifierTest : public testing::SignedInFixture {
+protected:
+    void SetUp() override
+    {
+        SignedInFixture::SetUp();
+        feedback = std::make_shared<testing::RecordingUiFeedback>();
+        root_->overrideValue(uiFeedbackProvider, std::shared_ptr<UiFeedback>(feedback));
+        traderId = double_.state().userId(ServiceState::traderEmail()).value_or(QString());
+        root_->notifier(authProvider)->setState(AuthState::authenticated(UserModel({.id = traderId.toStdString()})));
+        double_.state().setBotJoinDelay(60000);
+        watch = root_->watch(pkProvider);
+        notifier().setPollInterval(kFastPoll);
+    }
+
+    PKNotifier& notifier() { return *watch.notifier(); }
+    const PKState& state() { return watch.state(); }
+
+    // A notifier of its own for the user `userId`, polling fast.
+    std::unique_ptr<PKNotifier> separateNotifier(const QString& userId)
+    {
+        auto pk = std::make_unique<PKNotifier>([userId] { return userId; }, feedback);
+        pk->setPollInterval(kFastPoll);
+        return pk;
+    }
+
+    std::size_t checksOf(const QString& roomId)
+    {
+        return double_.requestsTo(kPk + QStringLiteral("/room/") + roomId + QStringLiteral("/check")).size();
+    }
+
+    std::size_t requestsUnder(const QString& prefix)
+    {
+        std::size_t n = 0;
+        for (const auto& request : double_.requests()) {
+            n += request.path.startsWith(prefix) ? 1 : 0;
+        }
+        return n;
+    }
+
+    // A public match that is racing on the double, seen by the poll.
+    void raceAgainstTheBot()
+    {
+        double_.state().setBotJoinDelay(0);
+        ASSERT_TRUE(finish(notifier().matchPublic(10, 3)));
+        ASSERT_TRUE(eventually([&] { return state().roomStatus == pk_status::racing; }));
+    }
+
+    std::shared_ptr<testing::RecordingUiFeedback> feedback;
+    QString traderId;
+    toolkit::Watch<PKNotifier> watch;
+};
+
+TEST_F(PkNotifierTest, PublicMatchWaitsThenRacesOnMySession)
+{
+    double_.state().setBotJoinDelay(300);
+    ASSERT_TRUE(finish(notifier().matchPublic(10, 5)));
+    EXPECT_EQ(state().roomStatus, pk_status::waiting);
+    EXPECT_EQ(state().duration, 5);
+    ASSERT_TRUE(state().currentRoomId);
+    EXPECT_TRUE(notifier().isPolling());
+
+    ASSERT_TRUE(eventually([&] { return state().roomStatus == pk_status::racing; }));
+    EXPECT_FALSE(notifier().isPolling());
+    const auto sessions = double_.state().sessionsOf(ServiceState::traderEmail());
+    ASSERT_FALSE(sessions.empty());
+    EXPECT_EQ(state().mySessionId, sessions.back().id);
+
+    const std::size_t checks = checksOf(*state().currentRoomId);
+    QTest::qWait(200);
+    EXPECT_EQ(checksOf(*state().currentRoomId), checks);
+}
+
+TEST_F(PkNotifierTest, RaceWithoutMySessionPicksBySignedInUser)
+{
+    struct Case {
+        const char* userId;
+        const char* session;
+    };
+    const Case cases[] = {{"P1", "S1"}, {"P2", "S2"}, {"", "S2"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.userId);
+        double_.clearFaults();
+        auto pk = separateNotifier(QString::fromLatin1(c.userId));
+        ASSERT_TRUE(finish(pk->matchPublic(10, 3)));
+        double_.addFault("GET", kCheckPattern,
+                         Fault::rawBody(R"({"status": "racing", "p1_id": "P1", "p1_session_id": "S1",)"
+                                        R"( "p2_id": "P2", "p2_session_id": "S2"})"),
+                         -1);
+        ASSERT_TRUE(eventually([&] { return pk->state().roomStatus == pk_status::racing; }));
+        EXPECT_EQ(pk->state().mySessionId, QString::fromLatin1(c.session));
+    }
+}
+
+TEST_F(PkNotifierTest, DissolvedRoomStopsThePollAndEmptiesTheRoom)
+{
+    const QString code = finish(notifier().createPrivate(50, 3));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9A-Z]{6}$")).match(code).hasMatch()) << code.toStdString();
+    EXPECT_EQ(state().activeRoomCode, code);
+    EXPECT_EQ(state().roomStatus, pk_status::waiting);
+    EXPECT_TRUE(state().roomCreatedAt);
+    EXPECT_TRUE(notifier().isPolling());
+    const QString roomId = state().currentRoomId.value_or(QString());
+
+    double_.state().advanceClock(301);
+    ASSERT_TRUE(eventually([&] { return state().roomStatus == pk_status::dissolved; }));
+    EXPECT_EQ(state().currentRoomId, QString());
+    EXPECT_EQ(state().activeRoomCode, QString());
+    EXPECT_FALSE(notifier().isPolling());
+    const std::size_t checks = checksOf(roomId);
+    QTest::qWait(200);
+    EXPECT_EQ(checksOf(roomId), checks);
+}
+
+TEST_F(PkNotifierTest, CancelLeavesOnlyAWaitingRoomAndKeepsTheConfiguration)
+{
+    finish(notifier().loadConfig());
+    ASSERT_TRUE(state().config);
+    ASSERT_TRUE(finish(notifier().matchPublic(10, 3)));
+    const QString waitingRoom = *state().currentRoomId;
+    finish(notifier().cancelMatch());
+    EXPECT_EQ(requestsUnder(kPk + QStringLiteral("/room/exit/")), 1u);
+    EXPECT_EQ(double_.state().room(waitingRoom)->status, pk_status::dissolved);
+    EXPECT_FALSE(notifier().isPolling());
+    EXPECT_TRUE(state().config);
+    EXPECT_FALSE(state().currentRoomId);
+    EXPECT_FALSE(state().roomStatus);
+
+    raceAgainstTheBot();
+    finish(notifier().cancelMatch());
+    EXPECT_EQ(requestsUnder(kPk + QStringLiteral("/room/exit/")), 1u);
+    EXPECT_FALSE(state().roomStatus);
+    EXPECT_FALSE(state().mySessionId);
+    EXPECT_TRUE(state().config);
+}
+
+TEST_F(PkNotifierTest, DissolveWaitingPrivateRoom)
+{
+    finish(notifier().createPrivate(10, 3));
+    const QString roomId = *state().currentRoomId;
+    finish(notifier().dissolveRoom(roomId));
+    EXPECT_EQ(double_.state().room(roomId)->status, pk_status::dissolved);
+    EXPECT_FALSE(notifier().isPolling());
+    EXPECT_FALSE(state().activeRoomCode);
+}
+
+TEST_F(PkNotifierTest, JoiningAPrivateRoom)
+{
+    EXPECT_FALSE(finish(notifier().joinPrivate(QStringLiteral("ab12"))));
+    EXPECT_EQ(requestsUnder(kPk + QStringLiteral("/private/join")), 0u);
+    EXPECT_FALSE(notifier().isPolling());
+
+    QString code;
+    {
+        auto host = separateNotifier(traderId);
+        code = finish(host->createPrivate(10, 3));
+        ASSERT_FALSE(code.isEmpty());
+    }
+    signIn(ServiceState::rivalEmail());
+    auto guest = separateNotifier(double_.state().userId(ServiceState::rivalEmail()).value_or(QString()));
+    EXPECT_TRUE(finish(guest->joinPrivate(code)));
+    EXPECT_EQ(guest->state().activeRoomCode, code);
+    EXPECT_TRUE(guest->isPolling());
+    ASSERT_TRUE(eventually([&] { return guest->state().roomStatus == pk_status::racing; }));
+    EXPECT_TRUE(guest->state().mySessionId);
+
+    EXPECT_FALSE(finish(guest->joinPrivate(code)));  // no longer open: no toast from here
+    EXPECT_TRUE(feedback->toasts.isEmpty());
+}
+
+TEST_F(PkNotifierTest, ActiveRoomCheck)
+{
+    finish(notifier().checkMyActiveRoom());
+    EXPECT_EQ(state().currentRoomId, QString());
+    EXPECT_EQ(state().activeRoomCode, QString());
+    EXPECT_EQ(state().roomStatus, pk_status::waiting);
+
+    QString code;
+    {
+        auto host = separateNotifier(traderId);
+        code = finish(host->createPrivate(10, 3));
+    }
+    finish(notifier().checkMyActiveRoom());
+    EXPECT_EQ(state().activeRoomCode, code);
+    EXPECT_FALSE(state().currentRoomId.value_or(QString()).isEmpty());
+    EXPECT_TRUE(state().roomCreatedAt);
+}
+
+TEST_F(PkNotifierTest, ActiveRoomCheckLeavesAWaitingPublicMatchAlone)
+{
+    double_.state().setBotJoinDelay(500);
+    ASSERT_TRUE(finish(notifier().matchPublic(10, 3)));
+    const QString roomId = *state().currentRoomId;
+    finish(notifier().checkMyActiveRoom());
+    EXPECT_EQ(state().currentRoomId, roomId);
+    EXPECT_TRUE(notifier().isPolling());
+    ASSERT_TRUE(eventually([&] { return state().roomStatus == pk_status::racing; }));
+    EXPECT_TRUE(state().mySessionId);
+}
+
+TEST_F(PkNotifierTest, ActiveRoomCheckSentBeforeAMatchDoesNotUndoIt)
+{
+    double_.addFault("GET", kPk + QStringLiteral("/private/my-active"), Fault::delayed(300));
+    auto check = notifier().checkMyActiveRoom();
+    ASSERT_TRUE(finish(notifier().matchPublic(10, 3)));
+    finish(notifier().cancelMatch());
+    finish(std::move(check));
+    EXPECT_FALSE(state().currentRoomId);
+    EXPECT_FALSE(state().roomStatus);
+}
+
+TEST_F(PkNotifierTest, SyncProgress)
+{
+    EXPECT_FALSE(finish(notifier().syncProgress(QStringLiteral("2025-01-02"), false, 0.01, 10.0)));
+    EXPECT_EQ(requestsUnder(kPk + QStringLiteral("/room/")), 0u);
+
+    raceAgainstTheBot();
+    EXPECT_FALSE(finish(notifier().syncProgress(QStringLiteral("2025-01-02"), false, 0.01, 10.0)));
+    EXPECT_GT(state().timeLeft, 0);
+    const auto body = nlohmann::ordered_json::parse(
+        double_.lastRequestTo(kPk + QStringLiteral("/room/") + *state().currentRoomId + QStringLiteral("/sync"))->body.toStdString());
+    EXPECT_EQ(body["is_finished"], false);
+    EXPECT_EQ(body["current_date"], "2025-01-02");
+
+    struct Case {
+        QByteArray reply;
+        bool finished;
+        double opponentScore;
+        std::int64_t timeLeft;
+        const char* status;
+    };
+    const Case cases[] = {
+        {R"({"status": "racing", "opponent_score": 0.12, "time_left": 42})", false, 0.12, 42, "racing"},
+        {R"({"status": "racing"})", false, 0.0, 0, "racing"},
+        {R"({"status": "finished", "opponent_score": -0.05})", true, -0.05, 0, "finished"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reply.toStdString());
+        double_.addFault("POST", QStringLiteral("/api/v1/pk/room/*/sync"), Fault::rawBody(c.reply));
+        EXPECT_EQ(finish(notifier().syncProgress(QStringLiteral("2025-01-03"), true, 0.02, 10.5)), c.finished);
+        EXPECT_DOUBLE_EQ(state().opponentScore, c.opponentScore);
+        EXPECT_EQ(state().timeLeft, c.timeLeft);
+        EXPECT_EQ(state().roomStatus, QString::fromLatin1(c.status));
+    }
+
+    double_.addFault("POST", QStringLiteral("/api/v1/pk/room/*/sync"), Fault::withStatus(500, "lost"));
+    EXPECT_FALSE(finish(notifier().syncProgress(QStringLiteral("2025-01-04"), true, 0.02, 10.5)));
+    EXPECT_EQ(state().roomStatus, pk_status::finished);
+    EXPECT_TRUE(feedback->toasts.isEmpty());
+}
+
+// A history page of `count` battles out of `total`.
+QByteArray pkHistoryPage(int page, int count, int total)
+{
+    nlohmann::ordered_json items = nlohmann::ordered_json::array();
+    for (int i = 0; i < count; ++i) {
+        items.push_back({{"room_id", QStringLiteral("r%1-%2").arg(page).arg(i).toStdString()},
+                         {"ts_code", "600101.VX"},
+                         {"start_date", "2025-01-02"},
+                         {"created_at", "2025-01-02T03:04:05+00:00"},
+                         {"bet_amount", 10},
+                         {"duration", 3},
+                         {"result", "win"},
+                         {"user_score", 1.5},
+                         {"opponent_score", -0.5},
+                         {"opponent", {{"id", "o"}, {"nickname", "Otter"}, {"avatar", ""}}},
+                         {"is_bot_match", true}});
+    }
+    const nlohmann::ordered_json body = {{"total", total}, {"page", page}, {"size", 10}, {"data", items}};
+    return QByteArray::fromStdString(body.dump());
+}
+
+TEST_F(PkNotifierTest, HistoryPagesUntilEverythingIsLoaded)
+{
+    const QString path = kPk + QStringLiteral("/history");
+    struct Step {
+        bool refresh;
+        int replyPage;
+        int count;
+        std::size_t held;
+        std::int64_t nextPage;
+        bool more;
+    };
+    const Step steps[] = {
+        {true, 1, 10, 10, 2, true},
+        {false, 2, 10, 20, 3, true},
+        {false, 3, 5, 25, 4, false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.replyPage);
+        double_.addFault("GET", path, Fault::rawBody(pkHistoryPage(step.replyPage, step.count, 25)));
+        finish(notifier().getPkHistory(step.refresh));
+        EXPECT_EQ(double_.lastRequestTo(path)->queryValue(QStringLiteral("page")), QString::number(step.replyPage));
+        ASSERT_TRUE(state().history);
+        EXPECT_EQ(state().history->size(), step.held);
+        EXPECT_EQ(state().currentPage, step.nextPage);
+        EXPECT_EQ(state().hasMoreHistory, step.more);
+        EXPECT_EQ(state().totalHistory, 25);
+        EXPECT_FALSE(state().isLoading);
+    }
+    finish(notifier().getPkHistory());
+    EXPECT_EQ(double_.requestsTo(path).size(), 3u);
+
+    double_.addFault("GET", path, Fault::withStatus(500, "history down"));
+    finish(notifier().getPkHistory(true));
+    EXPECT_EQ(state().history->size(), 25u);
+    EXPECT_FALSE(state().isLoading);
+    EXPECT_EQ(feedback->toasts, QStringList{QStringLiteral("history down")});
+}
+
+TEST_F(PkNotifierTest, AFurtherPageIsAskedForOnceAtATime)
+{
+    const QString path = kPk + QStringLiteral("/history");
+    double_.addFault("GET", path, Fault::rawBody(pkHistoryPage(1, 10, 30)).delay(200));
+    auto first = notifier().getPkHistory();
+    finish(notifier().getPkHistory());
+    finish(std::move(first));
+    EXPECT_EQ(double_.requestsTo(path).size(), 1u);
+    EXPECT_EQ(state().history->size(), 10u);
+}
+
+TEST_F(PkNotifierTest, LeaderboardConfigurationAndTheirFailures)
+{
+    const auto rankings = finish(notifier().getPkRankings());
+    ASSERT_TRUE(rankings);
+    EXPECT_FALSE(rankings->empty());
+    EXPECT_EQ(state().rankings, rankings);
+    EXPECT_EQ(double_.lastRequestTo(kPk + QStringLiteral("/rankings"))->queryValue(QStringLiteral("limit")),
+              QStringLiteral("100"));
+    EXPECT_TRUE(finish(notifier().getMyPkRanking()));
+    EXPECT_TRUE(state().myRanking);
+
+    double_.addFault("GET", kPk + QStringLiteral("/rankings"), Fault::withStatus(503, "board closed"));
+    double_.addFault("GET", kPk + QStringLiteral("/config"), Fault::rawBody(R"({"is_enabled": "yes"})"));
+    EXPECT_FALSE(finish(notifier().getPkRankings()));
+    finish(notifier().loadConfig());
+    EXPECT_EQ(state().rankings, rankings);
+    EXPECT_FALSE(state().config);
+    EXPECT_FALSE(state().isLoading);
+    ASSERT_EQ(feedback->toasts.size(), 2);
+    EXPECT_EQ(feedback->toasts.front(), "board closed");
+}
+
+TEST_F(PkNotifierTest, MatchingShowsTheLoadingOverlayAndToastsAFailure)
+{
+    QWidget window;
+    auto* overlay = new toolkit::OverlayService(&window);
+    globalNavigatorKey().mount(root_.get(), nullptr, overlay);
+
+    double_.addFault("POST", kPk + QStringLiteral("/match"), Fault::delayed(200));
+    auto match = notifier().matchPublic(10, 3);
+    EXPECT_TRUE(overlay->isLoading());
+    EXPECT_TRUE(finish(std::move(match)));
+    EXPECT_FALSE(overlay->isLoading());
+
+    finish(notifier().cancelMatch());
+    double_.state().setPkEnabled(false);
+    EXPECT_FALSE(finish(notifier().matchPublic(10, 3)));
+    EXPECT_FALSE(overlay->isLoading());
+    EXPECT_EQ(feedback->toasts, QStringList{QStringLiteral("The arena is closed")});
+    EXPECT_FALSE(notifier().isPolling());
+    globalNavigatorKey().mount(root_.get());
+}
+
+TEST_F(PkNotifierTest, ADisposedNotifierStopsPolling)
+{
+    QObject owner;
+    auto* pk = new PKNotifier([] { return QString(); }, feedback, &owner);
+    pk->setPollInterval(kFastPoll);
+    ASSERT_TRUE(finish(pk->matchPublic(10, 3)));
+    const QString roomId = *pk->state().currentRoomId;
+    ASSERT_TRUE(eventually([&] { return checksOf(roomId) > 0; }));
+    pk->dispose();
+    QTest::qWait(100);
+    const std::size_t checks = checksOf(roomId);
+    QTest::qWait(200);
+    EXPECT_EQ(checksOf(roomId), checks);
+}
+
+} // namespace veldrun::pk_notifier_test
