@@ -187,7 +187,7 @@ TEST(SettingConfigTest, CandleSpacing)
         { 8, std::nullopt, 2, 0.5, 4 },
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.width << " / " << c.parts << ", fixed " << c.fixed.value_or(-1));
+        SCOPED_TRACE(::testing::Message() << c.width << " / " << c.parts << ", fixed " << c.fixed.value_or(-1));
         EXPECT_DOUBLE_EQ(setting(c.width, c.fixed, c.parts, c.pixel).candleSpacing(), c.spacing);
     }
 }
