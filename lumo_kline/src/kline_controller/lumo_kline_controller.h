@@ -1,0 +1,42 @@
+#pragma once
+
+#include "lumo_kline/src/core/draw/draw_binding.h"
+#include "lumo_kline/src/kline_controller/cross_binding.h"
+
+#include <memory>
+
+namespace lumo_kline {
+
+// The one object through which a page drives a chart. Its bindings, inner
+// to outer: settings and layout, candle state, grid, indicator layer,
+// crosshair, drawings; each lifecycle chain runs them in that order.
+//
+//   LumoKlineController controller(host, logger);
+//   controller.onLoadMoreCandles = [&](const CandleReq& req) { ... };
+//   controller.initState();                 // done by the chart view
+//   controller.switchKlineData(req);
+//   controller.updateKlineData(req, candlesNewestFirst);
+//   controller.dispose();                   // the view, then the page
+class LumoKlineController final : public CrossBinding {
+public:
+    // `configuration` must outlive the controller; `logger` may be null.
+    explicit LumoKlineController(
+        IConfiguration& configuration, std::shared_ptr<ILogger> logger = nullptr, LifecycleTrace trace = {});
+    ~LumoKlineController() override;
+
+    void initState() override;
+    void dispose() noexcept override;
+
+    DrawBinding& drawBinding() { return m_draw; }
+    const DrawBinding& drawBinding() const { return m_draw; }
+    // Repaints the drawing layer while a drawing is held or listed.
+    void markRepaintDraw() override;
+
+protected:
+    void init() override;
+
+private:
+    DrawBinding m_draw;
+};
+
+} // namespace lumo_kline
