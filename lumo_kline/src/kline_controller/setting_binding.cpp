@@ -73,7 +73,7 @@ void SettingBinding::setIndicatorsConfig(IndicatorsConfig indicators)
     for (const auto& key : replaced) {
         if (mains.contains(key)) {
             addIndicatorInMain(key);
-        } else if (const auto* sub = subs.find(key)) {
+        } else if (const auto* sub = subs.find(key); sub && key != IndicatorKey(IndicatorType::time)) {
             appendToSub(*sub);
         }
     }
@@ -322,7 +322,7 @@ double SettingBinding::minPaintBlankWidth() const
 
 MultiPaintObjectIndicator& SettingBinding::mainIndicator() const
 {
-    return config().mainIndicator();
+    return *config().mainIndicator();
 }
 
 MultiPaintObjectBox* SettingBinding::mainPaintObject() const
@@ -330,7 +330,7 @@ MultiPaintObjectBox* SettingBinding::mainPaintObject() const
     return dynamic_cast<MultiPaintObjectBox*>(mainIndicator().paintObject());
 }
 
-SubIndicatorQueue& SettingBinding::subIndicatorQueue() const
+LumoKlineConfig::SubIndicatorQueue& SettingBinding::subIndicatorQueue() const
 {
     return config().subRectIndicatorQueue();
 }
@@ -414,6 +414,10 @@ void SettingBinding::delIndicatorInMain(const IndicatorKey& key)
 
 void SettingBinding::addIndicatorInSub(const IndicatorKey& key)
 {
+    // The time row is always there and never queued.
+    if (key == IndicatorKey(IndicatorType::time)) {
+        return;
+    }
     const auto supported = supportSubIndicators();
     if (const auto* indicator = supported.find(key)) {
         appendToSub(*indicator);

@@ -84,7 +84,7 @@ public:
     MultiPaintObjectIndicator& mainIndicator() const;
     // Null until the main container has painted once.
     MultiPaintObjectBox* mainPaintObject() const;
-    SubIndicatorQueue& subIndicatorQueue() const;
+    LumoKlineConfig::SubIndicatorQueue& subIndicatorQueue() const;
     IndicatorMap<SinglePaintObjectIndicator> supportMainIndicators() const;
     std::vector<IndicatorKey> supportMainIndicatorKeys() const;
     IndicatorMap<Indicator> supportSubIndicators() const;

@@ -84,14 +84,17 @@ TEST(LumoKlineControllerLifecycleTest, DisposeStoresFirstAndTwiceWithoutRaising)
     EXPECT_TRUE(notifiersLiveAtFirstStore);
     EXPECT_FALSE(controller.isCountDownTimerRunning());
     EXPECT_NO_THROW(controller.dispose());
-    EXPECT_EQ(host.storedKeys, (std::vector<std::string>{ "lumo_kline_config_key-light", "lumo_kline_config_key-light" }));
+    EXPECT_EQ(host.storedKeys, (std::vector<QString>{ "lumo_kline_config_key-light", "lumo_kline_config_key-light" }));
 
     // Late calls change no observable value.
     const int chart = controller.repaintChartNotifier().value();
+    const CandleReq shown = controller.candleRequestNotifier().value();
+    const CandleReq req{ .instId = "A", .bar = "1m" };
     controller.markRepaintChart(true);
-    controller.updateKlineData(CandleReq{ .instId = "A", .bar = "1D" }, testing::candlesAt({ 3000, 2000, 1000 }));
+    controller.switchKlineData(req);
+    controller.updateKlineData(req, testing::candlesAt({ 180000, 120000, 60000 }));
     EXPECT_EQ(controller.repaintChartNotifier().value(), chart);
-    EXPECT_TRUE(controller.klineDataCache().size() <= 1);
+    EXPECT_EQ(controller.candleRequestNotifier().value(), shown);
 }
 
 TEST(LumoKlineControllerLifecycleTest, DisposeSurvivesAFailingStore)

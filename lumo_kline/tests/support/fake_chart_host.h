@@ -12,7 +12,6 @@
 
 #include <functional>
 #include <memory>
-#include <string>
 #include <vector>
 
 namespace lumo_kline::testing {
@@ -20,12 +19,12 @@ namespace lumo_kline::testing {
 class FakeChartHost : public IConfiguration {
 public:
     std::function<std::unique_ptr<LumoKlineConfig>()> makeConfig
-        = [] { return LumoKlineConfig::defaults("lumo_kline_config_key-light"); };
+        = [] { return LumoKlineConfig::defaults(QStringLiteral("lumo_kline_config_key-light")); };
     std::function<std::vector<std::shared_ptr<SinglePaintObjectIndicator>>()> makeCustomMain = [] {
         return std::vector<std::shared_ptr<SinglePaintObjectIndicator>>{};
     };
     QSizeF mainSize{ 400, 300 };
-    std::vector<std::string> storedKeys;
+    std::vector<QString> storedKeys;
     // Called before each store is recorded.
     std::function<void()> onSave;
     int loads = 0;
@@ -40,6 +39,7 @@ public:
         if (onSave) {
             onSave();
         }
+        config.syncOpenedKeys();
         storedKeys.push_back(config.key());
     }
     std::vector<std::shared_ptr<SinglePaintObjectIndicator>> customMainIndicators() override
