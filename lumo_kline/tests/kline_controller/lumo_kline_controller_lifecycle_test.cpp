@@ -1,7 +1,7 @@
 #include "lumo_kline/src/kline_controller/lumo_kline_controller.h"
 
 #include "lumo_kline/tests/support/candle_fixtures.h"
-#include "lumo_kline/tests/support/fake_chart_host.h"
+#include "lumo_kline/tests/support/recording_kline_host.h"
 
 #include <gtest/gtest.h>
 
@@ -11,11 +11,11 @@
 namespace lumo_kline {
 namespace {
 
-using testing::FakeChartHost;
+using testing::RecordingKlineHost;
 
 TEST(LumoKlineControllerLifecycleTest, ChainsRunInnermostBindingFirst)
 {
-    FakeChartHost host;
+    RecordingKlineHost host;
     std::vector<std::string> steps;
     LumoKlineController controller(host, nullptr, [&](std::string_view step) { steps.emplace_back(step); });
     EXPECT_EQ(steps,
@@ -36,7 +36,7 @@ TEST(LumoKlineControllerLifecycleTest, ChainsRunInnermostBindingFirst)
 
 TEST(LumoKlineControllerLifecycleTest, FreshControllerShowsNothingAndHasNotLoadedItsConfiguration)
 {
-    FakeChartHost host;
+    RecordingKlineHost host;
     LumoKlineController controller(host);
 
     EXPECT_EQ(host.loads, 0);
@@ -55,7 +55,7 @@ TEST(LumoKlineControllerLifecycleTest, FreshControllerShowsNothingAndHasNotLoade
 
 TEST(LumoKlineControllerLifecycleTest, InitStateLoadsTheConfigurationSizesTheChartAndStartsTheTick)
 {
-    FakeChartHost host;
+    RecordingKlineHost host;
     host.mainSize = QSizeF(400, 300);
     LumoKlineController controller(host);
     controller.initState();
@@ -69,7 +69,7 @@ TEST(LumoKlineControllerLifecycleTest, InitStateLoadsTheConfigurationSizesTheCha
 
 TEST(LumoKlineControllerLifecycleTest, DisposeStoresFirstAndTwiceWithoutRaising)
 {
-    FakeChartHost host;
+    RecordingKlineHost host;
     LumoKlineController controller(host);
     controller.initState();
     bool notifiersLiveAtFirstStore = false;
@@ -99,7 +99,7 @@ TEST(LumoKlineControllerLifecycleTest, DisposeStoresFirstAndTwiceWithoutRaising)
 
 TEST(LumoKlineControllerLifecycleTest, DisposeSurvivesAFailingStore)
 {
-    FakeChartHost host;
+    RecordingKlineHost host;
     LumoKlineController controller(host);
     host.onSave = [] { throw std::runtime_error("disk full"); };
     EXPECT_NO_THROW(controller.dispose());

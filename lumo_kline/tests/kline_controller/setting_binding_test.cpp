@@ -93,12 +93,10 @@ TEST(SettingBindingTest, UnsupportedOrMisplacedKeysAreIgnored)
 TEST(SettingBindingTest, WithoutRoomForSubChartsOnlyTheTimeRowIsShown)
 {
     ControllerFixture f;
-    f.host.makeConfig = [] {
-        auto config = LumoKlineConfig::defaults(QStringLiteral("lumo_kline_config_key-light"));
-        SettingConfig::Fields s = config->setting().fields();
+    f.host.adjustConfig = [](LumoKlineConfig& config) {
+        SettingConfig::Fields s = config.setting().fields();
         s.subChartMaxCount = 0;
-        config->setSetting(SettingConfig(s));
-        return config;
+        config.setSetting(SettingConfig(s));
     };
     LumoKlineController chart(f.host);
     chart.initState();
@@ -108,7 +106,7 @@ TEST(SettingBindingTest, WithoutRoomForSubChartsOnlyTheTimeRowIsShown)
 
 TEST(SettingBindingTest, CanvasOfAnEmptyMainChartIsTheSubRowsOnly)
 {
-    testing::FakeChartHost host;
+    testing::RecordingKlineHost host;
     host.mainSize = QSizeF(0, 0); // below the smallest main size: ignored
     LumoKlineController chart(host);
     chart.initState();
@@ -168,7 +166,7 @@ TEST(SettingBindingTest, HostIndicatorsJoinAndReplaceTheBuiltInOnes)
 {
     ControllerFixture f;
     const IndicatorKey avl(std::string("AVL"));
-    f.host.makeCustomMain = [avl] {
+    f.host.customMainFactory = [avl] {
         MAIndicator::Fields own;
         own.key = avl;
         MAIndicator::Fields ma;
@@ -190,6 +188,11 @@ TEST(SettingBindingTest, HostIndicatorsJoinAndReplaceTheBuiltInOnes)
     EXPECT_FALSE(chart.mainIndicatorKeys().contains(avl));
 }
 
+std::unique_ptr<LumoKlineConfig> darkDefaults(const testing::TestKlineHost& host)
+{
+    return std::make_unique<LumoKlineConfig>(host.genLumoKlineConfig(testing::TestKlineTheme(true)));
+}
+
 TEST(SettingBindingTest, ThemeSwitchCarriesTheLayoutOverOnlyAcrossKeys)
 {
     ControllerFixture f;
@@ -198,7 +201,7 @@ TEST(SettingBindingTest, ThemeSwitchCarriesTheLayoutOverOnlyAcrossKeys)
     f.chart->setCandleWidth(12);
     f.host.storedKeys.clear();
 
-    f.chart->updateLumoKlineConfig(LumoKlineConfig::defaults(QStringLiteral("lumo_kline_config_key-dark")));
+    f.chart->updateLumoKlineConfig(darkDefaults(f.host));
     EXPECT_EQ(f.host.storedKeys,
         (std::vector<QString>{ QStringLiteral("lumo_kline_config_key-light"), QStringLiteral("lumo_kline_config_key-dark") }));
     EXPECT_TRUE(f.chart->mainIndicatorKeys().contains(IndicatorType::ma));
@@ -207,7 +210,7 @@ TEST(SettingBindingTest, ThemeSwitchCarriesTheLayoutOverOnlyAcrossKeys)
     EXPECT_EQ(f.chart->mainRect(), QRectF(0, 0, 400, 300));
 
     f.host.storedKeys.clear();
-    f.chart->updateLumoKlineConfig(LumoKlineConfig::defaults(QStringLiteral("lumo_kline_config_key-dark")));
+    f.chart->updateLumoKlineConfig(darkDefaults(f.host));
     EXPECT_EQ(f.host.storedKeys, (std::vector<QString>{ QStringLiteral("lumo_kline_config_key-dark") }));
     EXPECT_FALSE(f.chart->mainIndicatorKeys().contains(IndicatorType::ma));
     EXPECT_FALSE(f.chart->subIndicatorKeys().contains(IndicatorType::macd));

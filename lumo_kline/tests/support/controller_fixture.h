@@ -10,7 +10,7 @@
 #include "lumo_kline/src/kline_controller/lumo_kline_controller.h"
 
 #include "lumo_kline/tests/support/candle_fixtures.h"
-#include "lumo_kline/tests/support/fake_chart_host.h"
+#include "lumo_kline/tests/support/recording_kline_host.h"
 
 #include <cstdint>
 #include <functional>
@@ -23,7 +23,7 @@ struct ControllerFixture {
     static constexpr std::int64_t kMinuteMs = 60'000;
     static constexpr std::int64_t kNewestTs = 1'000'000 * kMinuteMs;
 
-    FakeChartHost host;
+    RecordingKlineHost host;
     std::unique_ptr<LumoKlineController> chart;
 
     ControllerFixture()
