@@ -9,6 +9,33 @@
 
 namespace lumo_kline {
 
+namespace {
+
+// The built-in indicators followed by the custom ones; a custom indicator
+// takes the place of a built-in one with its key.
+template <class I>
+IndicatorMap<I> settingWithCustom(IndicatorMap<I> map, const IndicatorMap<I>& custom)
+{
+    for (const auto& [key, indicator] : custom) {
+        if (auto* present = map.find(key)) {
+            *present = indicator;
+        } else {
+            map.append(key, indicator);
+        }
+    }
+    return map;
+}
+
+template <class I>
+std::vector<IndicatorKey> settingKeysWithout(const IndicatorMap<I>& map, IndicatorType left)
+{
+    auto keys = map.keys();
+    std::erase(keys, IndicatorKey(left));
+    return keys;
+}
+
+} // namespace
+
 LumoKlineConfig& SettingBinding::config() const
 {
     if (!m_config) {
@@ -337,42 +364,22 @@ LumoKlineConfig::SubIndicatorQueue& SettingBinding::subIndicatorQueue() const
 
 IndicatorMap<SinglePaintObjectIndicator> SettingBinding::supportMainIndicators() const
 {
-    auto map = indicatorsConfig().mainIndicators();
-    for (const auto& [key, indicator] : m_customMain) {
-        if (auto* present = map.find(key)) {
-            *present = indicator;
-        } else {
-            map.append(key, indicator);
-        }
-    }
-    return map;
+    return settingWithCustom(indicatorsConfig().mainIndicators(), m_customMain);
 }
 
 std::vector<IndicatorKey> SettingBinding::supportMainIndicatorKeys() const
 {
-    auto keys = supportMainIndicators().keys();
-    std::erase(keys, IndicatorKey(IndicatorType::candle));
-    return keys;
+    return settingKeysWithout(supportMainIndicators(), IndicatorType::candle);
 }
 
 IndicatorMap<Indicator> SettingBinding::supportSubIndicators() const
 {
-    auto map = indicatorsConfig().subIndicators();
-    for (const auto& [key, indicator] : m_customSub) {
-        if (auto* present = map.find(key)) {
-            *present = indicator;
-        } else {
-            map.append(key, indicator);
-        }
-    }
-    return map;
+    return settingWithCustom(indicatorsConfig().subIndicators(), m_customSub);
 }
 
 std::vector<IndicatorKey> SettingBinding::supportSubIndicatorKeys() const
 {
-    auto keys = supportSubIndicators().keys();
-    std::erase(keys, IndicatorKey(IndicatorType::time));
-    return keys;
+    return settingKeysWithout(supportSubIndicators(), IndicatorType::time);
 }
 
 LinkedHashSet<IndicatorKey> SettingBinding::mainIndicatorKeys() const
