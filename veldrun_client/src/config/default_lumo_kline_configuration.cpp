@@ -1,0 +1,91 @@
+#include "veldrun_client/src/config/default_lumo_kline_configuration.h"
+
+#include "lumo_kline/src/config/lumo_kline_config.h"
+#include "toolkit/src/screen_scale.h"
+#include "veldrun_client/src/indicators/avl_indicator.h"
+#include "veldrun_client/src/util/cache_util.h"
+
+#include <QLoggingCategory>
+
+#include <nlohmann/json.hpp>
+
+#include <exception>
+
+namespace veldrun {
+
+namespace {
+Q_LOGGING_CATEGORY(lcKlineHost, "veldrun.kline.host")
+
+// Material deep orange.
+constexpr QRgb kAvlColor = 0xFFFF5722;
+} // namespace
+
+DefaultLumoKlineConfiguration::DefaultLumoKlineConfiguration(toolkit::Ref ref) : ref_(std::move(ref)) {}
+
+std::unique_ptr<lumo_kline::LumoKlineConfig> DefaultLumoKlineConfiguration::getLumoKlineConfig(
+    const lumo_kline::ILumoKlineTheme* theme)
+{
+    KlineThemePtr current;
+    if (theme == nullptr) {
+        current = this->theme();
+        theme = current.get();
+    }
+    try {
+        const std::optional<QString> stored = CacheUtil::instance().get<QString>(theme->key());
+        if (stored && !stored->isEmpty()) {
+            const lumo_kline::Json json = lumo_kline::Json::parse(stored->toStdString());
+            if (json.is_object()) {
+                return std::make_unique<lumo_kline::LumoKlineConfig>(lumo_kline::LumoKlineConfig::fromJson(json));
+            }
+        }
+    } catch (const std::exception& error) {
+        qCWarning(lcKlineHost).noquote() << "getLumoKlineConfig error:" << error.what();
+    }
+    return std::make_unique<lumo_kline::LumoKlineConfig>(genLumoKlineConfig(*theme));
+}
+
+void DefaultLumoKlineConfiguration::saveLumoKlineConfig(lumo_kline::LumoKlineConfig& config)
+{
+    try {
+        const std::string text = config.toJson().dump();
+        (void)CacheUtil::instance().setString(config.key(), QString::fromStdString(text));
+    } catch (const std::exception& error) {
+        qCWarning(lcKlineHost).noquote() << "saveLumoKlineConfig error:" << error.what();
+    }
+}
+
+std::vector<std::shared_ptr<lumo_kline::SinglePaintObjectIndicator>> DefaultLumoKlineConfiguration::customMainIndicators()
+{
+    const KlineThemePtr current = theme();
+    const QColor color = QColor::fromRgba(kAvlColor);
+    lumo_kline::TextStyle style;
+    style.color = color;
+    style.fontSize = current->normalTextSize();
+    style.height = 1.0;
+    lumo_kline::LineConfig::Fields line;
+    line.type = lumo_kline::LineType::solid;
+    line.dashes = { 3, 3 };
+    line.paint = lumo_kline::PaintConfig(lumo_kline::PaintConfig::Fields{
+        .color = color,
+        .strokeWidth = toolkit::ScreenScale::instance().r(1),
+        .style = lumo_kline::PaintingStyle::stroke,
+        .blendMode = lumo_kline::BlendMode::srcOver,
+        .isAntiAlias = true,
+    });
+    auto avl = std::make_shared<AVLIndicator>(AVLIndicator::Fields{
+        .height = current->mainIndicatorHeight(),
+        .padding = current->mainIndicatorPadding(),
+        .line = lumo_kline::LineConfig(std::move(line)),
+        .tips = lumo_kline::TipsConfig{ .label = AVLIndicator::kKeyText, .precision = std::nullopt, .style = style },
+        .tipsPadding = current->tipsPadding(),
+    });
+    return { std::move(avl) };
+}
+
+QSizeF DefaultLumoKlineConfiguration::initialMainSize() const
+{
+    const toolkit::ScreenScale& screen = toolkit::ScreenScale::instance();
+    return { screen.windowSize().width(), screen.r(300) };
+}
+
+} // namespace veldrun

@@ -1,0 +1,145 @@
+#include "veldrun_client/src/provider/kline_state_notifier.h"
+
+#include "lumo_kline/src/kline_controller/lumo_kline_controller.h"
+#include "veldrun_client/src/provider/kline_theme_provider.h"
+
+#include <functional>
+
+namespace veldrun {
+
+namespace {
+
+// The indicators configuration with the candle indicator's fields changed.
+lumo_kline::IndicatorsConfig klineStateWithCandleFields(const lumo_kline::IndicatorsConfig& config,
+    const std::function<void(lumo_kline::CandleIndicator::Fields&)>& change)
+{
+    lumo_kline::CandleIndicator::Fields fields = config.candle()->fields();
+    change(fields);
+    return config.copyWith({ .candle = std::make_shared<lumo_kline::CandleIndicator>(std::move(fields)) });
+}
+
+bool klineStateIsLineStyle(lumo_kline::CandleStyle style)
+{
+    return style == lumo_kline::CandleStyle::closeLine || style == lumo_kline::CandleStyle::mountainLine;
+}
+
+} // namespace
+
+KlineStateNotifier::KlineStateNotifier(toolkit::Ref ref, lumo_kline::LumoKlineController& controller, QObject* parent)
+    : toolkit::Notifier<std::uint64_t>(0, parent), ref_(std::move(ref)), controller_(&controller)
+{
+}
+
+std::vector<lumo_kline::IndicatorKey> KlineStateNotifier::supportMainIndicatorKeys() const
+{
+    return controller_->supportMainIndicatorKeys();
+}
+
+lumo_kline::LinkedHashSet<lumo_kline::IndicatorKey> KlineStateNotifier::mainIndicatorKeys() const
+{
+    return controller_->mainIndicatorKeys();
+}
+
+void KlineStateNotifier::onTapMainIndicator(const lumo_kline::IndicatorKey& key)
+{
+    if (controller_->mainIndicatorKeys().contains(key)) {
+        controller_->delIndicatorInMain(key);
+    } else {
+        controller_->addIndicatorInMain(key);
+    }
+    notifyListeners();
+}
+
+std::vector<lumo_kline::IndicatorKey> KlineStateNotifier::supportSubIndicatorKeys() const
+{
+    return controller_->supportSubIndicatorKeys();
+}
+
+lumo_kline::LinkedHashSet<lumo_kline::IndicatorKey> KlineStateNotifier::subIndicatorKeys() const
+{
+    return controller_->subIndicatorKeys();
+}
+
+void KlineStateNotifier::onTapSubIndicator(const lumo_kline::IndicatorKey& key)
+{
+    if (controller_->subIndicatorKeys().contains(key)) {
+        controller_->delIndicatorInSub(key);
+    } else {
+        controller_->addIndicatorInSub(key);
+    }
+    notifyListeners();
+}
+
+bool KlineStateNotifier::isShowLatestPrice() const
+{
+    return controller_->indicatorsConfig().candle()->latest().show();
+}
+
+void KlineStateNotifier::setShowLatestPrice(bool show)
+{
+    if (show == isShowLatestPrice()) {
+        return;
+    }
+    controller_->setIndicatorsConfig(
+        klineStateWithCandleFields(controller_->indicatorsConfig(), [show](lumo_kline::CandleIndicator::Fields& fields) {
+            fields.latest = fields.latest.copyWith({ .show = show });
+        }));
+    notifyListeners();
+}
+
+bool KlineStateNotifier::isShowYAxisTick() const
+{
+    return controller_->settingConfig().showYAxisTick();
+}
+
+void KlineStateNotifier::setShowYAxisTick(bool show)
+{
+    if (show == isShowYAxisTick()) {
+        return;
+    }
+    controller_->setSettingConfig(controller_->settingConfig().copyWith({ .showYAxisTick = show }));
+    notifyListeners();
+}
+
+void KlineStateNotifier::setTimeSharing(bool isTimeSharing, std::optional<lumo_kline::BagNum> preClose)
+{
+    controller_->setIndicatorsConfig(klineStateWithCandleFields(controller_->indicatorsConfig(),
+        [&](lumo_kline::CandleIndicator::Fields& fields) {
+            fields.isTimeSharing = isTimeSharing;
+            fields.preClose = std::move(preClose);
+        }));
+    notifyListeners();
+}
+
+void KlineStateNotifier::setCandleStyle(lumo_kline::CandleStyle style, std::optional<int> size)
+{
+    const double scale = currentKlineTheme(ref_)->scale();
+    controller_->setIndicatorsConfig(klineStateWithCandleFields(controller_->indicatorsConfig(),
+        [style](lumo_kline::CandleIndicator::Fields& fields) { fields.candleStyle = style; }));
+    const lumo_kline::SettingConfig& setting = controller_->settingConfig();
+    if (klineStateIsLineStyle(style)) {
+        // A session of `size` candles fills the width exactly.
+        const double width = size && *size > 0 ? setting.mainRect().width() / *size : scale;
+        controller_->setSettingConfig(setting.copyWith({
+            .candleWidth = width,
+            .candleFixedSpacing = std::optional<double>(0),
+            .firstCandleInitOffset = 0,
+            .autoScrollToLatest = false,
+        }));
+    } else {
+        controller_->setSettingConfig(setting.copyWith({
+            .candleWidth = 7 * scale,
+            .candleFixedSpacing = std::optional<double>(1 * scale),
+            .firstCandleInitOffset = 80 * scale,
+            .autoScrollToLatest = true,
+        }));
+    }
+    notifyListeners();
+}
+
+const toolkit::Family<lumo_kline::LumoKlineController*, KlineStateNotifier> klineStateProvider(
+    "klineState", [](toolkit::Ref& ref, lumo_kline::LumoKlineController* const& controller) {
+        return std::make_unique<KlineStateNotifier>(ref, *controller);
+    });
+
+} // namespace veldrun

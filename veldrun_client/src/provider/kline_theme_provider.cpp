@@ -1,0 +1,23 @@
+#include "veldrun_client/src/provider/kline_theme_provider.h"
+
+#include "veldrun_client/src/provider/theme_provider.h"
+
+namespace veldrun {
+
+const toolkit::ValueHolder<KlineThemePtr> defaultKlineThemeProvider(
+    "defaultKlineThemeProvider", std::function<KlineThemePtr(toolkit::Ref&)>([](toolkit::Ref& ref) {
+        const LKTheme* colours = ref.watch(themeProvider);
+        return std::make_shared<const DefaultLumoKlineTheme>(colours != nullptr ? *colours : lkLightTheme());
+    }));
+
+KlineThemePtr currentKlineTheme(const toolkit::Ref& ref)
+{
+    if (ref.scope() != nullptr) {
+        if (KlineThemePtr theme = ref.read(defaultKlineThemeProvider)) {
+            return theme;
+        }
+    }
+    return std::make_shared<const DefaultLumoKlineTheme>(currentLKTheme());
+}
+
+} // namespace veldrun
