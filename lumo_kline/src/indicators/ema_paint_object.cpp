@@ -1,5 +1,8 @@
 #include "lumo_kline/src/indicators/ema_paint_object.h"
 
+#include "lumo_kline/src/data/kline_data.h"
+#include "lumo_kline/src/framework/chart/tips_line.h"
+
 namespace lumo_kline {
 
 EMAPaintObject::EMAPaintObject(EMAIndicator& indicator, IPaintController& controller)
@@ -7,17 +10,25 @@ EMAPaintObject::EMAPaintObject(EMAIndicator& indicator, IPaintController& contro
 {
 }
 
-std::optional<MinMax> EMAPaintObject::initState(int /*start*/, int /*end*/)
+std::optional<MinMax> EMAPaintObject::initState(int start, int end)
 {
-    return std::nullopt;
+    if (!klineData().canPaintChart()) {
+        return std::nullopt;
+    }
+    return klineData().calcuEmaMinmax(indicator().calcParams(), start, end);
 }
 
 void EMAPaintObject::paintChart(QPainter& /*canvas*/) {}
 
 std::optional<QSizeF> EMAPaintObject::paintTips(
-    QPainter& /*canvas*/, const CandlePtr& /*model*/, const QRectF& /*rect*/, std::optional<QPointF> /*offset*/)
+    QPainter& canvas, const CandlePtr& model, const QRectF& rect, std::optional<QPointF> offset)
 {
-    return std::nullopt;
+    const CandlePtr candle = tipsCandle(*this, model, offset);
+    if (!candle) {
+        return std::nullopt;
+    }
+    return paintTipsLine(canvas, periodTipsSpans(candle->emaList, indicator().calcParams(), klineData().req().precision), rect,
+        indicator().tipsPadding());
 }
 
 } // namespace lumo_kline

@@ -1,25 +1,46 @@
 #include "lumo_kline/src/indicators/kdj_paint_object.h"
 
+#include "lumo_kline/src/data/kline_data.h"
+#include "lumo_kline/src/framework/chart/tips_line.h"
+
 namespace lumo_kline {
 
 KDJPaintObject::KDJPaintObject(KDJIndicator& indicator, IPaintController& controller)
-    : TypedPaintObjectBox<KDJIndicator>(indicator, controller)
+    : PaintYAxisScaleMixin<PaintYAxisMarkOnCrossMixin<TypedPaintObjectBox<KDJIndicator>>>(indicator, controller)
 {
 }
 
-std::optional<MinMax> KDJPaintObject::initState(int /*start*/, int /*end*/)
+std::optional<MinMax> KDJPaintObject::initState(int start, int end)
 {
-    return std::nullopt;
+    if (!klineData().canPaintChart()) {
+        return std::nullopt;
+    }
+    return klineData().calcuKdjMinmax(indicator().calcParam(), start, end);
 }
 
 void KDJPaintObject::paintChart(QPainter& /*canvas*/) {}
 
-void KDJPaintObject::onCross(QPainter& /*canvas*/, QPointF /*offset*/) {}
+void KDJPaintObject::onCross(QPainter& canvas, QPointF offset)
+{
+    paintYAxisMarkOnCross(canvas, offset, indicator().precision());
+}
 
 std::optional<QSizeF> KDJPaintObject::paintTips(
-    QPainter& /*canvas*/, const CandlePtr& /*model*/, const QRectF& /*rect*/, std::optional<QPointF> /*offset*/)
+    QPainter& canvas, const CandlePtr& model, const QRectF& rect, std::optional<QPointF> offset)
 {
-    return std::nullopt;
+    const CandlePtr candle = tipsCandle(*this, model, offset);
+    if (!candle || !candle->kdjK || !candle->kdjD || !candle->kdjJ) {
+        return std::nullopt;
+    }
+    const int precision = indicator().precision();
+    const QString separator = QStringLiteral(" ");
+    return paintTipsLine(canvas,
+        {
+            tipsSpan(indicator().ktips(), *candle->kdjK, precision, separator),
+            tipsSpan(indicator().dtips(), *candle->kdjD, precision, separator),
+            tipsSpan(indicator().jtips(), *candle->kdjJ, precision, separator),
+        },
+        rect, indicator().tipsPadding());
 }
 
 } // namespace lumo_kline

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "lumo_kline/src/framework/chart/paint_y_axis_mark_on_cross_mixin.h"
+#include "lumo_kline/src/framework/chart/paint_y_axis_scale_mixin.h"
 #include "lumo_kline/src/framework/chart/single_paint_object_box.h"
 #include "lumo_kline/src/indicators/kdj_indicator.h"
 
@@ -8,7 +10,7 @@
 namespace lumo_kline {
 
 // Draws the K, D and J lines.
-class KDJPaintObject : public TypedPaintObjectBox<KDJIndicator> {
+class KDJPaintObject : public PaintYAxisScaleMixin<PaintYAxisMarkOnCrossMixin<TypedPaintObjectBox<KDJIndicator>>> {
 public:
     KDJPaintObject(KDJIndicator& indicator, IPaintController& controller);
 

@@ -1,5 +1,8 @@
 #include "lumo_kline/src/indicators/ma_paint_object.h"
 
+#include "lumo_kline/src/data/kline_data.h"
+#include "lumo_kline/src/framework/chart/tips_line.h"
+
 namespace lumo_kline {
 
 MAPaintObject::MAPaintObject(MAIndicator& indicator, IPaintController& controller)
@@ -7,17 +10,25 @@ MAPaintObject::MAPaintObject(MAIndicator& indicator, IPaintController& controlle
 {
 }
 
-std::optional<MinMax> MAPaintObject::initState(int /*start*/, int /*end*/)
+std::optional<MinMax> MAPaintObject::initState(int start, int end)
 {
-    return std::nullopt;
+    if (!klineData().canPaintChart()) {
+        return std::nullopt;
+    }
+    return klineData().calcuMaMinmax(indicator().calcParams(), start, end);
 }
 
 void MAPaintObject::paintChart(QPainter& /*canvas*/) {}
 
 std::optional<QSizeF> MAPaintObject::paintTips(
-    QPainter& /*canvas*/, const CandlePtr& /*model*/, const QRectF& /*rect*/, std::optional<QPointF> /*offset*/)
+    QPainter& canvas, const CandlePtr& model, const QRectF& rect, std::optional<QPointF> offset)
 {
-    return std::nullopt;
+    const CandlePtr candle = tipsCandle(*this, model, offset);
+    if (!candle) {
+        return std::nullopt;
+    }
+    return paintTipsLine(canvas, periodTipsSpans(candle->maList, indicator().calcParams(), klineData().req().precision), rect,
+        indicator().tipsPadding());
 }
 
 } // namespace lumo_kline

@@ -1,25 +1,46 @@
 #include "lumo_kline/src/indicators/macd_paint_object.h"
 
+#include "lumo_kline/src/data/kline_data.h"
+#include "lumo_kline/src/framework/chart/tips_line.h"
+
 namespace lumo_kline {
 
 MACDPaintObject::MACDPaintObject(MACDIndicator& indicator, IPaintController& controller)
-    : TypedPaintObjectBox<MACDIndicator>(indicator, controller)
+    : PaintYAxisScaleMixin<PaintYAxisMarkOnCrossMixin<TypedPaintObjectBox<MACDIndicator>>>(indicator, controller)
 {
 }
 
-std::optional<MinMax> MACDPaintObject::initState(int /*start*/, int /*end*/)
+std::optional<MinMax> MACDPaintObject::initState(int start, int end)
 {
-    return std::nullopt;
+    if (!klineData().canPaintChart()) {
+        return std::nullopt;
+    }
+    return klineData().calcuMacdMinmax(indicator().calcParam(), start, end);
 }
 
 void MACDPaintObject::paintChart(QPainter& /*canvas*/) {}
 
-void MACDPaintObject::onCross(QPainter& /*canvas*/, QPointF /*offset*/) {}
+void MACDPaintObject::onCross(QPainter& canvas, QPointF offset)
+{
+    paintYAxisMarkOnCross(canvas, offset, indicator().precision());
+}
 
 std::optional<QSizeF> MACDPaintObject::paintTips(
-    QPainter& /*canvas*/, const CandlePtr& /*model*/, const QRectF& /*rect*/, std::optional<QPointF> /*offset*/)
+    QPainter& canvas, const CandlePtr& model, const QRectF& rect, std::optional<QPointF> offset)
 {
-    return std::nullopt;
+    const CandlePtr candle = tipsCandle(*this, model, offset);
+    if (!candle || !candle->macdDif || !candle->macdDea || !candle->macdBar) {
+        return std::nullopt;
+    }
+    const int precision = indicator().precision();
+    const QString separator = QStringLiteral(" ");
+    return paintTipsLine(canvas,
+        {
+            tipsSpan(indicator().difTips(), *candle->macdDif, precision, separator),
+            tipsSpan(indicator().deaTips(), *candle->macdDea, precision, separator),
+            tipsSpan(indicator().macdTips(), *candle->macdBar, precision, separator),
+        },
+        rect, indicator().tipsPadding());
 }
 
 } // namespace lumo_kline

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "lumo_kline/src/framework/chart/paint_y_axis_mark_on_cross_mixin.h"
+#include "lumo_kline/src/framework/chart/paint_y_axis_scale_mixin.h"
 #include "lumo_kline/src/framework/chart/single_paint_object_box.h"
 #include "lumo_kline/src/indicators/rsi_indicator.h"
 
@@ -8,7 +10,7 @@
 namespace lumo_kline {
 
 // Draws one RSI line per period.
-class RSIPaintObject : public TypedPaintObjectBox<RSIIndicator> {
+class RSIPaintObject : public PaintYAxisScaleMixin<PaintYAxisMarkOnCrossMixin<TypedPaintObjectBox<RSIIndicator>>> {
 public:
     RSIPaintObject(RSIIndicator& indicator, IPaintController& controller);
 

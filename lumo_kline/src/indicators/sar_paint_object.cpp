@@ -1,26 +1,55 @@
 #include "lumo_kline/src/indicators/sar_paint_object.h"
 
+#include "lumo_kline/src/data/kline_data.h"
+#include "lumo_kline/src/framework/chart/paint_value_text.h"
+#include "lumo_kline/src/framework/chart/tips_line.h"
+#include "lumo_kline/src/utils/format_util.h"
+
 namespace lumo_kline {
 
 SARPaintObject::SARPaintObject(SARIndicator& indicator, IPaintController& controller)
-    : TypedPaintObjectBox<SARIndicator>(indicator, controller)
+    : PaintSimpleCandleMixin<PaintYAxisScaleMixin<PaintYAxisMarkOnCrossMixin<TypedPaintObjectBox<SARIndicator>>>>(
+        indicator, controller)
     , m_isInSub(indicator.key() == IndicatorKey(IndicatorType::subSar))
 {
 }
 
-std::optional<MinMax> SARPaintObject::initState(int /*start*/, int /*end*/)
+std::optional<MinMax> SARPaintObject::initState(int start, int end)
 {
-    return std::nullopt;
+    if (!klineData().canPaintChart()) {
+        return std::nullopt;
+    }
+    std::optional<MinMax> range = klineData().calcuSarMinmax(indicator().calcParam(), start, end);
+    return m_isInSub ? widenByCandleRange(*this, start, end, range) : range;
 }
 
 void SARPaintObject::paintChart(QPainter& /*canvas*/) {}
 
-void SARPaintObject::onCross(QPainter& /*canvas*/, QPointF /*offset*/) {}
+void SARPaintObject::onCross(QPainter& canvas, QPointF offset)
+{
+    if (m_isInSub) {
+        paintYAxisMarkOnCross(canvas, offset, klineData().req().precision);
+    }
+}
+
+QString SARPaintObject::formatMarkValueOnCross(const BagNum& value, int precision) const
+{
+    return thousandsPriceText(value, precision);
+}
 
 std::optional<QSizeF> SARPaintObject::paintTips(
-    QPainter& /*canvas*/, const CandlePtr& /*model*/, const QRectF& /*rect*/, std::optional<QPointF> /*offset*/)
+    QPainter& canvas, const CandlePtr& model, const QRectF& rect, std::optional<QPointF> offset)
 {
-    return std::nullopt;
+    const CandlePtr candle = tipsCandle(*this, model, offset);
+    const SarValues* values = candle ? candle->sar(indicator().calcParam()) : nullptr;
+    if (values == nullptr || !values->value || !values->flag) {
+        return std::nullopt;
+    }
+    const QString text = indicator().name() + QStringLiteral(": ")
+        + formatNumber(paintDecimal(*values->value), klineData().req().precision,
+            FormatOptions{ .cutInvalidZero = true, .showThousands = true });
+    return paintTipsLine(canvas, { TipsSpan{ .text = text, .style = indicator().tipsStyle() } }, rect,
+        indicator().tipsPadding());
 }
 
 } // namespace lumo_kline

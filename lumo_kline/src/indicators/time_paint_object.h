@@ -7,12 +7,15 @@
 
 namespace lumo_kline {
 
-// Draws the date labels of the time row.
+// Draws the date labels of the time row and the crossed candle's time.
 class TimePaintObject : public TypedPaintObjectBox<TimeIndicator> {
 public:
     TimePaintObject(TimeIndicator& indicator, IPaintController& controller);
 
     void paintChart(QPainter& canvas) override;
+    // The time of the candle under the crosshair, centred on its x in the
+    // middle of the row; nothing without a candle or a bar length.
+    void onCross(QPainter& canvas, QPointF offset) override;
 };
 
 } // namespace lumo_kline

@@ -1,5 +1,8 @@
 #include "lumo_kline/src/indicators/vol_ma_paint_object.h"
 
+#include "lumo_kline/src/data/kline_data.h"
+#include "lumo_kline/src/framework/chart/tips_line.h"
+
 namespace lumo_kline {
 
 VolMaPaintObject::VolMaPaintObject(VolMaIndicator& indicator, IPaintController& controller)
@@ -7,17 +10,25 @@ VolMaPaintObject::VolMaPaintObject(VolMaIndicator& indicator, IPaintController& 
 {
 }
 
-std::optional<MinMax> VolMaPaintObject::initState(int /*start*/, int /*end*/)
+std::optional<MinMax> VolMaPaintObject::initState(int start, int end)
 {
-    return std::nullopt;
+    if (!klineData().canPaintChart()) {
+        return std::nullopt;
+    }
+    return klineData().calcuVolMaMinmax(indicator().calcParams(), start, end);
 }
 
 void VolMaPaintObject::paintChart(QPainter& /*canvas*/) {}
 
 std::optional<QSizeF> VolMaPaintObject::paintTips(
-    QPainter& /*canvas*/, const CandlePtr& /*model*/, const QRectF& /*rect*/, std::optional<QPointF> /*offset*/)
+    QPainter& canvas, const CandlePtr& model, const QRectF& rect, std::optional<QPointF> offset)
 {
-    return std::nullopt;
+    const CandlePtr candle = tipsCandle(*this, model, offset);
+    if (!candle) {
+        return std::nullopt;
+    }
+    return paintTipsLine(canvas, periodTipsSpans(candle->volMaList, indicator().calcParams(), klineData().req().precision), rect,
+        indicator().tipsPadding());
 }
 
 } // namespace lumo_kline

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "lumo_kline/src/framework/chart/paint_y_axis_mark_on_cross_mixin.h"
+#include "lumo_kline/src/framework/chart/paint_y_axis_scale_mixin.h"
 #include "lumo_kline/src/framework/chart/single_paint_object_box.h"
 #include "lumo_kline/src/indicators/volume_indicator.h"
 
@@ -7,8 +9,10 @@
 
 namespace lumo_kline {
 
-// Draws the volume bars.
-class VolumePaintObject : public TypedPaintObjectBox<VolumeIndicator> {
+// Draws the volume bars; in the sub-chart (key subVol) with its tips, value
+// labels and crosshair label.
+class VolumePaintObject
+    : public PaintYAxisScaleMixin<PaintYAxisMarkOnCrossMixin<TypedPaintObjectBox<VolumeIndicator>>> {
 public:
     VolumePaintObject(VolumeIndicator& indicator, IPaintController& controller);
 

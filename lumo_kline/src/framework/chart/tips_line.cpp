@@ -1,0 +1,50 @@
+#include "lumo_kline/src/framework/chart/tips_line.h"
+
+#include "lumo_kline/src/extension/render/draw_text.h"
+#include "lumo_kline/src/framework/chart/paint_object.h"
+#include "lumo_kline/src/framework/chart/paint_value_text.h"
+#include "lumo_kline/src/utils/format_util.h"
+
+namespace lumo_kline {
+
+QString tipsValueText(const BagNum& value, int precision)
+{
+    return formatNumber(paintDecimal(value), precision, FormatOptions{ .cutInvalidZero = true });
+}
+
+TipsSpan tipsSpan(const TipsConfig& tips, const BagNum& value, int defaultPrecision, const QString& separator)
+{
+    return TipsSpan{
+        .text = QString::fromStdString(tips.label) + tipsValueText(value, tips.precision.value_or(defaultPrecision))
+            + separator,
+        .style = tips.style,
+    };
+}
+
+CandlePtr tipsCandle(const PaintObjectBox& box, const CandlePtr& model, std::optional<QPointF> offset)
+{
+    return model ? model : box.offsetToCandle(offset);
+}
+
+std::optional<QSizeF> paintTipsLine(
+    QPainter& canvas, const std::vector<TipsSpan>& spans, const QRectF& rect, const EdgeInsets& padding)
+{
+    if (spans.empty()) {
+        return std::nullopt;
+    }
+    TextSpan line;
+    for (const TipsSpan& span : spans) {
+        line.children.push_back(TextSpan{ .text = span.text, .style = span.style });
+    }
+    return drawText(canvas, rect.topLeft(),
+        TextDrawing{
+            .textSpan = std::move(line),
+            .textAlign = TextAlign::left,
+            .maxLines = 1,
+            .padding = padding,
+            .drawDirection = DrawDirection::ltr,
+            .drawableRect = rect,
+        });
+}
+
+} // namespace lumo_kline
