@@ -40,18 +40,14 @@ std::optional<QSizeF> BOLLPaintObject::paintTips(
 {
     const CandlePtr candle = tipsCandle(*this, model, offset);
     const BollValues* values = candle ? candle->boll(indicator().calcParam()) : nullptr;
-    if (values == nullptr || !values->isComplete()) {
+    if (values == nullptr) {
         return std::nullopt;
     }
-    const int precision = klineData().req().precision;
-    const QString separator = QStringLiteral(" ");
+    const auto& ind = indicator();
     return paintTipsLine(canvas,
-        {
-            tipsSpan(indicator().mbTips(), *values->mb, precision, separator),
-            tipsSpan(indicator().upTips(), *values->up, precision, separator),
-            tipsSpan(indicator().dnTips(), *values->dn, precision, separator),
-        },
-        rect, indicator().tipsPadding());
+        completeTipsSpans({ { ind.mbTips(), values->mb }, { ind.upTips(), values->up }, { ind.dnTips(), values->dn } },
+            klineData().req().precision),
+        rect, ind.tipsPadding());
 }
 
 } // namespace lumo_kline

@@ -29,18 +29,14 @@ std::optional<QSizeF> KDJPaintObject::paintTips(
     QPainter& canvas, const CandlePtr& model, const QRectF& rect, std::optional<QPointF> offset)
 {
     const CandlePtr candle = tipsCandle(*this, model, offset);
-    if (!candle || !candle->kdjK || !candle->kdjD || !candle->kdjJ) {
+    if (!candle) {
         return std::nullopt;
     }
-    const int precision = indicator().precision();
-    const QString separator = QStringLiteral(" ");
+    const auto& ind = indicator();
     return paintTipsLine(canvas,
-        {
-            tipsSpan(indicator().ktips(), *candle->kdjK, precision, separator),
-            tipsSpan(indicator().dtips(), *candle->kdjD, precision, separator),
-            tipsSpan(indicator().jtips(), *candle->kdjJ, precision, separator),
-        },
-        rect, indicator().tipsPadding());
+        completeTipsSpans(
+            { { ind.ktips(), candle->kdjK }, { ind.dtips(), candle->kdjD }, { ind.jtips(), candle->kdjJ } }, ind.precision()),
+        rect, ind.tipsPadding());
 }
 
 } // namespace lumo_kline

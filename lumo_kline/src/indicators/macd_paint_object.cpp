@@ -29,18 +29,14 @@ std::optional<QSizeF> MACDPaintObject::paintTips(
     QPainter& canvas, const CandlePtr& model, const QRectF& rect, std::optional<QPointF> offset)
 {
     const CandlePtr candle = tipsCandle(*this, model, offset);
-    if (!candle || !candle->macdDif || !candle->macdDea || !candle->macdBar) {
+    if (!candle) {
         return std::nullopt;
     }
-    const int precision = indicator().precision();
-    const QString separator = QStringLiteral(" ");
+    const auto& ind = indicator();
     return paintTipsLine(canvas,
-        {
-            tipsSpan(indicator().difTips(), *candle->macdDif, precision, separator),
-            tipsSpan(indicator().deaTips(), *candle->macdDea, precision, separator),
-            tipsSpan(indicator().macdTips(), *candle->macdBar, precision, separator),
-        },
-        rect, indicator().tipsPadding());
+        completeTipsSpans(
+            { { ind.difTips(), candle->macdDif }, { ind.deaTips(), candle->macdDea }, { ind.macdTips(), candle->macdBar } }, ind.precision()),
+        rect, ind.tipsPadding());
 }
 
 } // namespace lumo_kline

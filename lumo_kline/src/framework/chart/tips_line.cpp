@@ -21,6 +21,18 @@ TipsSpan tipsSpan(const TipsConfig& tips, const BagNum& value, int defaultPrecis
     };
 }
 
+std::vector<TipsSpan> completeTipsSpans(std::initializer_list<TipsSeries> series, int defaultPrecision)
+{
+    std::vector<TipsSpan> spans;
+    for (const TipsSeries& s : series) {
+        if (!s.value) {
+            return {};
+        }
+        spans.push_back(tipsSpan(s.tips, *s.value, defaultPrecision, QStringLiteral(" ")));
+    }
+    return spans;
+}
+
 CandlePtr tipsCandle(const PaintObjectBox& box, const CandlePtr& model, std::optional<QPointF> offset)
 {
     return model ? model : box.offsetToCandle(offset);

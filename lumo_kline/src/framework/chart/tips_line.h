@@ -11,6 +11,7 @@
 #include <QSizeF>
 #include <QString>
 
+#include <initializer_list>
 #include <optional>
 #include <vector>
 
@@ -48,6 +49,16 @@ std::vector<TipsSpan> periodTipsSpans(
     }
     return spans;
 }
+
+// One series of a line that shows only with all its values.
+struct TipsSeries {
+    const TipsConfig& tips;
+    const std::optional<BagNum>& value;
+};
+
+// One span per series, separated by one space (BOLL, KDJ, MACD); empty
+// unless every value is present.
+std::vector<TipsSpan> completeTipsSpans(std::initializer_list<TipsSeries> series, int defaultPrecision);
 
 // The candle a tips line is for: `model`, else the one under the offset's
 // x; null when there is neither.
