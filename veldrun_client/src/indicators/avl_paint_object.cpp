@@ -2,8 +2,7 @@
 
 #include "lumo_kline/src/data/kline_data.h"
 #include "lumo_kline/src/extension/render/draw_path.h"
-#include "lumo_kline/src/extension/render/draw_text.h"
-#include "lumo_kline/src/utils/format_util.h"
+#include "lumo_kline/src/framework/chart/tips_line.h"
 
 #include <QPainterPath>
 
@@ -24,12 +23,6 @@ std::optional<double> avlValue(const lumo_kline::CandleModel& candle)
         return std::nullopt;
     }
     return value;
-}
-
-QString avlTipsText(double value, const lumo_kline::TipsConfig& tips, int precision)
-{
-    return lumo_kline::formatNumber(lumo_kline::toDecimal(value), precision,
-        lumo_kline::FormatOptions{ .cutInvalidZero = true, .prefix = QString::fromStdString(tips.label) });
 }
 
 AVLPaintObject::AVLPaintObject(AVLIndicator& indicator, lumo_kline::IPaintController& controller)
@@ -56,14 +49,19 @@ std::vector<QPointF> AVLPaintObject::linePoints() const
     return points;
 }
 
-std::optional<QString> AVLPaintObject::tipsText(const lumo_kline::CandleModel& candle) const
+std::optional<lumo_kline::TipsSpan> AVLPaintObject::tipsSpanFor(const lumo_kline::CandleModel& candle) const
 {
     const std::optional<double> value = avlValue(candle);
     if (!value) {
         return std::nullopt;
     }
-    const lumo_kline::TipsConfig& tips = indicator().tips();
-    return avlTipsText(*value, tips, tips.precision.value_or(klineData().req().precision));
+    return lumo_kline::tipsSpan(indicator().tips(), lumo_kline::BagNum::fromNum(*value), klineData().req().precision, {});
+}
+
+std::optional<QString> AVLPaintObject::tipsText(const lumo_kline::CandleModel& candle) const
+{
+    const std::optional<lumo_kline::TipsSpan> span = tipsSpanFor(candle);
+    return span ? std::optional<QString>(span->text) : std::nullopt;
 }
 
 void AVLPaintObject::paintChart(QPainter& canvas)
@@ -82,25 +80,15 @@ void AVLPaintObject::paintChart(QPainter& canvas)
 std::optional<QSizeF> AVLPaintObject::paintTips(QPainter& canvas, const lumo_kline::CandlePtr& model,
     const QRectF& rect, std::optional<QPointF> offset)
 {
-    const lumo_kline::CandlePtr candle = model ? model : offsetToCandle(offset);
+    const lumo_kline::CandlePtr candle = lumo_kline::tipsCandle(*this, model, offset);
     if (!candle) {
         return std::nullopt;
     }
-    const std::optional<QString> text = tipsText(*candle);
-    if (!text) {
+    const std::optional<lumo_kline::TipsSpan> span = tipsSpanFor(*candle);
+    if (!span) {
         return std::nullopt;
     }
-    const AVLIndicator& avl = indicator();
-    return lumo_kline::drawText(canvas, rect.topLeft(),
-        lumo_kline::TextDrawing{
-            .text = *text,
-            .style = avl.tips().style,
-            .textAlign = lumo_kline::TextAlign::start,
-            .maxLines = 1,
-            .padding = avl.tipsPadding(),
-            .drawDirection = lumo_kline::DrawDirection::ltr,
-            .drawableRect = rect,
-        });
+    return lumo_kline::paintTipsLine(canvas, { *span }, rect, indicator().tipsPadding());
 }
 
 } // namespace veldrun

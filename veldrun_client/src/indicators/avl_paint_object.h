@@ -2,6 +2,7 @@
 // Draws the average-price line and its tip; adds no value range of its own.
 
 #include "lumo_kline/src/framework/chart/single_paint_object_box.h"
+#include "lumo_kline/src/framework/chart/tips_line.h"
 #include "veldrun_client/src/indicators/avl_indicator.h"
 
 #include <QPointF>
@@ -17,10 +18,6 @@ namespace veldrun {
 // finite.
 std::optional<double> avlValue(const lumo_kline::CandleModel& candle);
 
-// The label followed by the value with `precision` decimals, trailing zeros
-// cut ("AVL12.3").
-QString avlTipsText(double value, const lumo_kline::TipsConfig& tips, int precision);
-
 class AVLPaintObject : public lumo_kline::TypedPaintObjectBox<AVLIndicator> {
 public:
     AVLPaintObject(AVLIndicator& indicator, lumo_kline::IPaintController& controller);
@@ -30,12 +27,17 @@ public:
     // are skipped. Each point lies on its candle's right edge, its value
     // clamped into the range of the pass.
     std::vector<QPointF> linePoints() const;
-    // The tip's text for the candle, or none when it has no value.
+    // The tip's text for the candle, or none when it has no value: the label
+    // and the value with the tips' precision, else the request's, trailing
+    // zeros cut ("AVL12.3").
     std::optional<QString> tipsText(const lumo_kline::CandleModel& candle) const;
 
     void paintChart(QPainter& canvas) override;
     std::optional<QSizeF> paintTips(QPainter& canvas, const lumo_kline::CandlePtr& model, const QRectF& rect,
         std::optional<QPointF> offset) override;
+
+private:
+    std::optional<lumo_kline::TipsSpan> tipsSpanFor(const lumo_kline::CandleModel& candle) const;
 };
 
 } // namespace veldrun

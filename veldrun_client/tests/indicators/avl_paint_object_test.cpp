@@ -54,27 +54,6 @@ TEST(AvlValue, AmountOverVolumeOrNothing)
     EXPECT_TRUE(prepared->vol().isDouble());
 }
 
-TEST(AvlTipsText, LabelThenTheNumberWithTrailingZerosCut)
-{
-    struct Case {
-        double value;
-        int precision;
-        const char* text;
-    };
-    lumo_kline::TipsConfig tips;
-    tips.label = "AVL";
-    const Case cases[] = {
-        {12.30, 2, "AVL12.3"},
-        {12.00, 2, "AVL12"},
-        {12.345, 2, "AVL12.35"},
-        {1234567.5, 2, "AVL1234567.5"},
-        {0.1234, 4, "AVL0.1234"},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(avlTipsText(c.value, tips, c.precision), QString::fromLatin1(c.text)) << c.value;
-    }
-}
-
 // The AVL paint object on a fake chart: main rectangle 0..400 × 0..300,
 // slots 10 wide, value range [10, 20].
 class AvlPaintObjectTest : public ::testing::Test {
@@ -158,6 +137,28 @@ TEST_F(AvlPaintObjectTest, TipsShowTheCandlesValueWithTheRequestsPrecision)
     indicator = std::make_shared<AVLIndicator>(avlFields(3));
     AVLPaintObject& own = show({avlCandle("3", "37")}, 0, 1, 1);
     EXPECT_EQ(own.tipsText(*chart.data->getCandle(0)), QStringLiteral("AVL12.333"));
+}
+
+TEST_F(AvlPaintObjectTest, TipsTextIsTheLabelThenTheNumberWithTrailingZerosCut)
+{
+    struct Case {
+        const char* amount;
+        const char* volume;
+        int precision;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"123", "10", 2, "AVL12.3"},
+        {"120", "10", 2, "AVL12"},
+        {"12.345", "1", 2, "AVL12.35"},
+        {"1234567.5", "1", 2, "AVL1234567.5"},
+        {"0.1234", "1", 4, "AVL0.1234"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        AVLPaintObject& box = show({avlCandle(c.volume, c.amount)}, 0, 1, c.precision);
+        EXPECT_EQ(box.tipsText(*chart.data->getCandle(0)), QString::fromLatin1(c.text));
+    }
 }
 
 TEST_F(AvlPaintObjectTest, PaintTipsDrawsOnlyForACandleWithVolume)
