@@ -4,6 +4,15 @@
 # so local-time faults show.
 set(VELDRUN_TEST_ENV "QT_QPA_PLATFORM=offscreen;TZ=Asia/Shanghai;LC_ALL=C.UTF-8")
 
+# Unity builds: many small files that include the same heavy headers (Qt,
+# JSON, GoogleTest) compile several times faster in batches. Names at file
+# scope (anonymous namespaces, statics) must therefore be unique per target.
+option(VELDRUN_UNITY_BUILD "Compile each target in batches of sources" ON)
+if(VELDRUN_UNITY_BUILD)
+  set(CMAKE_UNITY_BUILD ON)
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE 12)
+endif()
+
 function(veldrun_warnings target)
   # GCC 12 flags designated initializers that leave members to their
   # default initializers; those are intended.
@@ -34,6 +43,8 @@ function(veldrun_add_test_binary name dir)
   add_executable(${name} ${test_sources})
   target_link_libraries(${name} PRIVATE veldrun_test_main ${ARGN})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_precompile_headers(${name} PRIVATE
+    <gtest/gtest.h> <gmock/gmock.h> <QtCore> <QtGui> <QtWidgets> <QtTest> <nlohmann/json.hpp>)
   veldrun_warnings(${name})
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "${VELDRUN_TEST_ENV}" TIMEOUT 900)

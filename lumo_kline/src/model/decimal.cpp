@@ -1,4 +1,5 @@
 #include "lumo_kline/src/model/decimal.h"
+#include "lumo_kline/src/utils/char_util.h"
 
 #include <charconv>
 #include <climits>
@@ -22,16 +23,6 @@ mpz_class pow10z(unsigned long e)
     mpz_class r;
     mpz_ui_pow_ui(r.get_mpz_t(), 10, e);
     return r;
-}
-
-bool isBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-}
-
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
 }
 
 [[noreturn]] void throwFormat(std::string_view text)

@@ -1,4 +1,5 @@
 #include "lumo_kline/src/utils/convert_util.h"
+#include "lumo_kline/src/utils/char_util.h"
 
 #include "lumo_kline/src/framework/serializers/json_fields.h"
 #include "lumo_kline/src/utils/double_text.h"
@@ -15,11 +16,6 @@ namespace lumo_kline {
 
 namespace {
 
-bool isBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-}
-
 std::string_view trimmed(std::string_view t)
 {
     while (!t.empty() && isBlank(t.front())) {
@@ -29,11 +25,6 @@ std::string_view trimmed(std::string_view t)
         t.remove_suffix(1);
     }
     return t;
-}
-
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
 }
 
 int hexValue(char c)

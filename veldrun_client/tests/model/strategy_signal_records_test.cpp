@@ -100,9 +100,9 @@ TEST(StrategyRecords, RequiredAndDefaultedKeys)
     const auto item = StrategySignalItem::fromJson(signal);
     EXPECT_EQ(item.pctChg(), 0.0);
     EXPECT_EQ(item.signalType(), "SELL");
-    for (const char* signals : {"", R"(, "signals": null)"}) {
-        const auto detail = StrategyDetailModel::fromJson(parse(R"({"detail": )" + brief.dump() + signals + "}"));
-        EXPECT_TRUE(detail.signals_().empty()) << signals;
+    for (const char* signalsText : {"", R"(, "signalsText": null)"}) {
+        const auto detail = StrategyDetailModel::fromJson(parse(R"({"detail": )" + brief.dump() + signalsText + "}"));
+        EXPECT_TRUE(detail.signals_().empty()) << signalsText;
     }
     const auto detail = StrategyDetailModel::fromJson(
         parse(R"({"detail": )" + brief.dump() + R"(, "signals": [)" + signal.dump() + "]}"));

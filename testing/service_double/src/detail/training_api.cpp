@@ -59,7 +59,7 @@ Reply guestStart(ApiContext& ctx)
     return Reply::json(payload(ctx.world, startSession(ctx.world, QString(), request)));
 }
 
-Reply detail(ApiContext& ctx)
+Reply sessionDetail(ApiContext& ctx)
 {
     const User& user = ctx.requireUser();
     const TrainingSession& session = ownSession(ctx, user);
@@ -97,7 +97,7 @@ Reply close(ApiContext& ctx)
     return Reply::json(sessionJson(ctx.world, session));
 }
 
-Reply history(ApiContext& ctx)
+Reply sessionHistory(ApiContext& ctx)
 {
     const User& user = ctx.requireUser();
     const qint64 page = ctx.page();
@@ -193,10 +193,10 @@ void addTrainingRoutes(Router& router)
 {
     router.add("POST", kTraining + QStringLiteral("/start"), start);
     router.add("POST", kTraining + QStringLiteral("/guest/start"), guestStart);
-    router.add("GET", kTraining + QStringLiteral("/detail"), detail);
+    router.add("GET", kTraining + QStringLiteral("/detail"), sessionDetail);
     router.add("POST", kTraining + QStringLiteral("/trade"), trade);
     router.add("POST", kTraining + QStringLiteral("/close"), close);
-    router.add("GET", kTraining + QStringLiteral("/history"), history);
+    router.add("GET", kTraining + QStringLiteral("/history"), sessionHistory);
     router.add("GET", kTraining + QStringLiteral("/profile"),
                [](ApiContext& ctx) { return Reply::json(profileJson(ctx.world, ctx.requireUser())); });
     router.add("GET", kTraining + QStringLiteral("/radar"), [](ApiContext& ctx) {
