@@ -10,13 +10,19 @@ set(VELDRUN_TEST_ENV "QT_QPA_PLATFORM=offscreen;TZ=Asia/Shanghai;LC_ALL=C.UTF-8"
 option(VELDRUN_UNITY_BUILD "Compile each target in batches of sources" ON)
 if(VELDRUN_UNITY_BUILD)
   set(CMAKE_UNITY_BUILD ON)
-  set(CMAKE_UNITY_BUILD_BATCH_SIZE 12)
+  set(VELDRUN_UNITY_BATCH_SIZE 12 CACHE STRING "Sources per unity batch (0: one per target)")
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE ${VELDRUN_UNITY_BATCH_SIZE})
 endif()
 
 function(veldrun_warnings target)
   # GCC 12 flags designated initializers that leave members to their
   # default initializers; those are intended.
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+  if(VELDRUN_UNITY_BUILD)
+    # In a batch every source but the batch file counts as a header, so GCC
+    # would flag each use of an anonymous-namespace type.
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
   if(VELDRUN_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()

@@ -193,10 +193,10 @@ def write_table(entries, lang, function, locale):
     return "".join([HEADER_NOTE,
                     '#include "veldrun_client/generated/message_tables.h"\n\n',
                     "#include <array>\n\nnamespace veldrun {\n\nnamespace {\n\n",
-                    "constexpr std::array<MessageLookup::StaticEntry, %d> kEntries{{\n" % len(rows), *rows, "}};\n\n",
+                    "constexpr std::array<MessageLookup::StaticEntry, %d> kEntries_%s{{\n" % (len(rows), locale), *rows, "}};\n\n",
                     "} // namespace\n\n",
                     "std::shared_ptr<const MessageLookup> %s()\n{\n" % function,
-                    "    static const auto table = MessageLookup::fromStatic(QStringLiteral(\"%s\"), kEntries);\n" % locale,
+                    "    static const auto table = MessageLookup::fromStatic(QStringLiteral(\"%s\"), kEntries_%s);\n" % (locale, locale),
                     "    return table;\n}\n\n} // namespace veldrun\n"])
 
 

@@ -4,7 +4,7 @@
 
 namespace lumo_kline {
 
-namespace {
+namespace cross_config_json {
 
 using F = CrossConfig::Fields;
 const auto kFields = std::make_tuple(
@@ -16,16 +16,16 @@ const auto kFields = std::make_tuple(
     json::field("showLatestTipsInBlank", &F::showLatestTipsInBlank),
     json::field("moveByCandleInBlank", &F::moveByCandleInBlank));
 
-} // namespace
+} // namespace cross_config_json
 
 CrossConfig CrossConfig::fromJson(const Json& json)
 {
-    return CrossConfig(json::readFields<Fields>(json, kFields));
+    return CrossConfig(json::readFields<Fields>(json, cross_config_json::kFields));
 }
 
 Json CrossConfig::toJson() const
 {
-    return json::writeFields(m_fields, kFields);
+    return json::writeFields(m_fields, cross_config_json::kFields);
 }
 
 } // namespace lumo_kline

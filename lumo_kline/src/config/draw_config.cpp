@@ -4,7 +4,7 @@
 
 namespace lumo_kline {
 
-namespace {
+namespace draw_config_json {
 
 using F = DrawConfig::Fields;
 const auto kFields = std::make_tuple(
@@ -23,16 +23,16 @@ const auto kFields = std::make_tuple(
     json::field("magnifier", &F::magnifier),
     json::field("drawParams", &F::drawParams));
 
-} // namespace
+} // namespace draw_config_json
 
 DrawConfig DrawConfig::fromJson(const Json& json)
 {
-    return DrawConfig(json::readFields<Fields>(json, kFields));
+    return DrawConfig(json::readFields<Fields>(json, draw_config_json::kFields));
 }
 
 Json DrawConfig::toJson() const
 {
-    return json::writeFields(m_fields, kFields);
+    return json::writeFields(m_fields, draw_config_json::kFields);
 }
 
 } // namespace lumo_kline

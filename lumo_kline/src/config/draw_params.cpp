@@ -6,7 +6,7 @@
 
 namespace lumo_kline {
 
-namespace {
+namespace draw_params_json {
 
 using F = DrawParams::Fields;
 const auto kFields = std::make_tuple(
@@ -27,7 +27,7 @@ const auto kFields = std::make_tuple(
     json::field("fibFansColors", &F::fibFansColors),
     json::field("fibFansGridColor", &F::fibFansGridColor));
 
-} // namespace
+} // namespace draw_params_json
 
 std::vector<double> DrawParams::defaultFibRates()
 {
@@ -57,12 +57,12 @@ std::vector<QColor> DrawParams::defaultFibFansColors()
 
 DrawParams DrawParams::fromJson(const Json& json)
 {
-    return DrawParams(json::readFields<Fields>(json, kFields));
+    return DrawParams(json::readFields<Fields>(json, draw_params_json::kFields));
 }
 
 Json DrawParams::toJson() const
 {
-    return json::writeFields(m_fields, kFields);
+    return json::writeFields(m_fields, draw_params_json::kFields);
 }
 
 } // namespace lumo_kline

@@ -6,7 +6,7 @@
 
 namespace lumo_kline {
 
-namespace {
+namespace gesture_config_json {
 
 using F = GestureConfig::Fields;
 const auto kFields = std::make_tuple(
@@ -18,7 +18,7 @@ const auto kFields = std::make_tuple(
     json::field("scalePosition", &F::scalePosition),
     json::field("scaleSpeed", &F::scaleSpeed));
 
-} // namespace
+} // namespace gesture_config_json
 
 GestureConfig::GestureConfig(Fields fields)
     : m_fields(std::move(fields))
@@ -28,12 +28,12 @@ GestureConfig::GestureConfig(Fields fields)
 
 GestureConfig GestureConfig::fromJson(const Json& json)
 {
-    return GestureConfig(json::readFields<Fields>(json, kFields));
+    return GestureConfig(json::readFields<Fields>(json, gesture_config_json::kFields));
 }
 
 Json GestureConfig::toJson() const
 {
-    return json::writeFields(m_fields, kFields);
+    return json::writeFields(m_fields, gesture_config_json::kFields);
 }
 
 } // namespace lumo_kline

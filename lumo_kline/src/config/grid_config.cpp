@@ -5,7 +5,7 @@
 
 namespace lumo_kline {
 
-namespace {
+namespace grid_config_json {
 
 using A = GridAxis::Fields;
 const auto kAxisFields = std::make_tuple(
@@ -22,26 +22,26 @@ const auto kGridFields = std::make_tuple(
     json::field("horizontal", &G::horizontal),
     json::field("vertical", &G::vertical));
 
-} // namespace
+} // namespace grid_config_json
 
 GridAxis GridAxis::fromJson(const Json& json)
 {
-    return GridAxis(json::readFields<Fields>(json, kAxisFields));
+    return GridAxis(json::readFields<Fields>(json, grid_config_json::kAxisFields));
 }
 
 Json GridAxis::toJson() const
 {
-    return json::writeFields(m_fields, kAxisFields);
+    return json::writeFields(m_fields, grid_config_json::kAxisFields);
 }
 
 GridConfig GridConfig::fromJson(const Json& json)
 {
-    return GridConfig(json::readFields<Fields>(json, kGridFields));
+    return GridConfig(json::readFields<Fields>(json, grid_config_json::kGridFields));
 }
 
 Json GridConfig::toJson() const
 {
-    return json::writeFields(m_fields, kGridFields);
+    return json::writeFields(m_fields, grid_config_json::kGridFields);
 }
 
 } // namespace lumo_kline

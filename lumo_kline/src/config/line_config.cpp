@@ -6,7 +6,7 @@
 
 namespace lumo_kline {
 
-namespace {
+namespace line_config_json {
 
 using F = LineConfig::Fields;
 const auto kFields = std::make_tuple(
@@ -15,16 +15,16 @@ const auto kFields = std::make_tuple(
     json::field<DashPatternCodec>("dashes", &F::dashes),
     json::field("paint", &F::paint));
 
-} // namespace
+} // namespace line_config_json
 
 LineConfig LineConfig::fromJson(const Json& json)
 {
-    return LineConfig(json::readFields<Fields>(json, kFields));
+    return LineConfig(json::readFields<Fields>(json, line_config_json::kFields));
 }
 
 Json LineConfig::toJson() const
 {
-    return json::writeFields(m_fields, kFields);
+    return json::writeFields(m_fields, line_config_json::kFields);
 }
 
 LineConfig LineConfig::copyWith(const Changes& changes) const

@@ -4,7 +4,7 @@
 
 namespace lumo_kline {
 
-namespace {
+namespace loading_config_json {
 
 using F = LoadingConfig::Fields;
 const auto kFields = std::make_tuple(
@@ -13,16 +13,16 @@ const auto kFields = std::make_tuple(
     json::field("background", &F::background),
     json::field("valueColor", &F::valueColor));
 
-} // namespace
+} // namespace loading_config_json
 
 LoadingConfig LoadingConfig::fromJson(const Json& json)
 {
-    return LoadingConfig(json::readFields<Fields>(json, kFields));
+    return LoadingConfig(json::readFields<Fields>(json, loading_config_json::kFields));
 }
 
 Json LoadingConfig::toJson() const
 {
-    return json::writeFields(m_fields, kFields);
+    return json::writeFields(m_fields, loading_config_json::kFields);
 }
 
 } // namespace lumo_kline

@@ -4,7 +4,7 @@
 
 namespace lumo_kline {
 
-namespace {
+namespace magnifier_config_json {
 
 using F = MagnifierConfig::Fields;
 const auto kFields = std::make_tuple(
@@ -17,16 +17,16 @@ const auto kFields = std::make_tuple(
     json::field("decorationShadows", &F::decorationShadows),
     json::field("shapeSide", &F::shapeSide));
 
-} // namespace
+} // namespace magnifier_config_json
 
 MagnifierConfig MagnifierConfig::fromJson(const Json& json)
 {
-    return MagnifierConfig(json::readFields<Fields>(json, kFields));
+    return MagnifierConfig(json::readFields<Fields>(json, magnifier_config_json::kFields));
 }
 
 Json MagnifierConfig::toJson() const
 {
-    return json::writeFields(m_fields, kFields);
+    return json::writeFields(m_fields, magnifier_config_json::kFields);
 }
 
 } // namespace lumo_kline

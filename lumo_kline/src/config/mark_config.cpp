@@ -5,7 +5,7 @@
 
 namespace lumo_kline {
 
-namespace {
+namespace mark_config_json {
 
 using F = MarkConfig::Fields;
 const auto kFields = std::make_tuple(
@@ -14,16 +14,16 @@ const auto kFields = std::make_tuple(
     json::field("line", &F::line),
     json::field("text", &F::text));
 
-} // namespace
+} // namespace mark_config_json
 
 MarkConfig MarkConfig::fromJson(const Json& json)
 {
-    return MarkConfig(json::readFields<Fields>(json, kFields));
+    return MarkConfig(json::readFields<Fields>(json, mark_config_json::kFields));
 }
 
 Json MarkConfig::toJson() const
 {
-    return json::writeFields(m_fields, kFields);
+    return json::writeFields(m_fields, mark_config_json::kFields);
 }
 
 MarkConfig MarkConfig::copyWith(const Changes& changes) const

@@ -5,7 +5,7 @@
 
 namespace lumo_kline {
 
-namespace {
+namespace paint_config_json {
 
 using F = PaintConfig::Fields;
 const auto kFields = std::make_tuple(
@@ -15,16 +15,16 @@ const auto kFields = std::make_tuple(
     json::field("blendMode", &F::blendMode),
     json::field("isAntiAlias", &F::isAntiAlias));
 
-} // namespace
+} // namespace paint_config_json
 
 PaintConfig PaintConfig::fromJson(const Json& json)
 {
-    return PaintConfig(json::readFields<Fields>(json, kFields));
+    return PaintConfig(json::readFields<Fields>(json, paint_config_json::kFields));
 }
 
 Json PaintConfig::toJson() const
 {
-    return json::writeFields(m_fields, kFields);
+    return json::writeFields(m_fields, paint_config_json::kFields);
 }
 
 PaintConfig PaintConfig::copyWith(const Changes& changes) const

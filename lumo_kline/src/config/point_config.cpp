@@ -4,7 +4,7 @@
 
 namespace lumo_kline {
 
-namespace {
+namespace point_config_json {
 
 using F = PointConfig::Fields;
 const auto kFields = std::make_tuple(
@@ -14,16 +14,16 @@ const auto kFields = std::make_tuple(
     json::field("borderWidth", &F::borderWidth),
     json::field("borderColor", &F::borderColor));
 
-} // namespace
+} // namespace point_config_json
 
 PointConfig PointConfig::fromJson(const Json& json)
 {
-    return PointConfig(json::readFields<Fields>(json, kFields));
+    return PointConfig(json::readFields<Fields>(json, point_config_json::kFields));
 }
 
 Json PointConfig::toJson() const
 {
-    return json::writeFields(m_fields, kFields);
+    return json::writeFields(m_fields, point_config_json::kFields);
 }
 
 PointConfig PointConfig::copyWith(const Changes& changes) const

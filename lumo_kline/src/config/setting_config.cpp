@@ -6,7 +6,7 @@
 
 namespace lumo_kline {
 
-namespace {
+namespace setting_config_json {
 
 using F = SettingConfig::Fields;
 const auto kFields = std::make_tuple(
@@ -41,7 +41,7 @@ QColor withAlpha(QColor color, double alpha)
 
 const QColor kDeepOrange = QColor::fromRgba(0xFFFF5722);
 
-} // namespace
+} // namespace setting_config_json
 
 SettingConfig::SettingConfig(Fields fields)
     : m_fields(std::move(fields))
@@ -54,12 +54,12 @@ SettingConfig::SettingConfig(Fields fields)
 
 SettingConfig SettingConfig::fromJson(const Json& json)
 {
-    return SettingConfig(json::readFields<Fields>(json, kFields));
+    return SettingConfig(json::readFields<Fields>(json, setting_config_json::kFields));
 }
 
 Json SettingConfig::toJson() const
 {
-    return json::writeFields(m_fields, kFields);
+    return json::writeFields(m_fields, setting_config_json::kFields);
 }
 
 double SettingConfig::candleSpacing() const
@@ -99,12 +99,12 @@ SettingConfig SettingConfig::copyWith(const Changes& changes) const
 
 QColor SettingConfig::longTintColor() const
 {
-    return withAlpha(m_fields.longColor, m_fields.opacity);
+    return setting_config_json::withAlpha(m_fields.longColor, m_fields.opacity);
 }
 
 QColor SettingConfig::shortTintColor() const
 {
-    return withAlpha(m_fields.shortColor, m_fields.opacity);
+    return setting_config_json::withAlpha(m_fields.shortColor, m_fields.opacity);
 }
 
 Paint SettingConfig::defLongBarPaint() const
@@ -139,7 +139,7 @@ Paint SettingConfig::defShortLinePaint() const
 
 Paint SettingConfig::defBaseLinePaint() const
 {
-    return Paint::stroke(withAlpha(m_fields.textColor, 0.6), m_fields.candleLineWidth);
+    return Paint::stroke(setting_config_json::withAlpha(m_fields.textColor, 0.6), m_fields.candleLineWidth);
 }
 
 Paint SettingConfig::defCloseLinePaint() const
@@ -149,7 +149,7 @@ Paint SettingConfig::defCloseLinePaint() const
 
 Paint SettingConfig::defAvgLinePaint() const
 {
-    return Paint::stroke(kDeepOrange, m_fields.candleLineWidth);
+    return Paint::stroke(setting_config_json::kDeepOrange, m_fields.candleLineWidth);
 }
 
 } // namespace lumo_kline

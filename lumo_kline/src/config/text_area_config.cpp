@@ -4,7 +4,7 @@
 
 namespace lumo_kline {
 
-namespace {
+namespace text_area_config_json {
 
 using F = TextAreaConfig::Fields;
 const auto kFields = std::make_tuple(
@@ -20,7 +20,7 @@ const auto kFields = std::make_tuple(
     json::field("border", &F::border),
     json::field("borderRadius", &F::borderRadius));
 
-} // namespace
+} // namespace text_area_config_json
 
 TextStyle TextAreaConfig::defaultStyle()
 {
@@ -33,12 +33,12 @@ TextStyle TextAreaConfig::defaultStyle()
 
 TextAreaConfig TextAreaConfig::fromJson(const Json& json)
 {
-    return TextAreaConfig(json::readFields<Fields>(json, kFields));
+    return TextAreaConfig(json::readFields<Fields>(json, text_area_config_json::kFields));
 }
 
 Json TextAreaConfig::toJson() const
 {
-    return json::writeFields(m_fields, kFields);
+    return json::writeFields(m_fields, text_area_config_json::kFields);
 }
 
 TextAreaConfig TextAreaConfig::copyWith(const Changes& changes) const

@@ -5,7 +5,7 @@
 
 namespace lumo_kline {
 
-namespace {
+namespace tolerance_config_json {
 
 using F = ToleranceConfig::Fields;
 const auto kFields = std::make_tuple(
@@ -13,7 +13,7 @@ const auto kFields = std::make_tuple(
     json::field("distanceFactor", &F::distanceFactor),
     json::field("curvestr", &F::curvestr));
 
-} // namespace
+} // namespace tolerance_config_json
 
 ToleranceConfig::ToleranceConfig(Fields fields)
     : m_fields(std::move(fields))
@@ -24,12 +24,12 @@ ToleranceConfig::ToleranceConfig(Fields fields)
 
 ToleranceConfig ToleranceConfig::fromJson(const Json& json)
 {
-    return ToleranceConfig(json::readFields<Fields>(json, kFields));
+    return ToleranceConfig(json::readFields<Fields>(json, tolerance_config_json::kFields));
 }
 
 Json ToleranceConfig::toJson() const
 {
-    return json::writeFields(m_fields, kFields);
+    return json::writeFields(m_fields, tolerance_config_json::kFields);
 }
 
 QString ToleranceConfig::toString() const

@@ -4,7 +4,7 @@
 
 namespace lumo_kline {
 
-namespace {
+namespace tooltip_config_json {
 
 using F = TooltipConfig::Fields;
 const auto kFields = std::make_tuple(
@@ -15,16 +15,16 @@ const auto kFields = std::make_tuple(
     json::requiredField("radius", &F::radius),
     json::requiredField("style", &F::style));
 
-} // namespace
+} // namespace tooltip_config_json
 
 TooltipConfig TooltipConfig::fromJson(const Json& json)
 {
-    return TooltipConfig(json::readFields<Fields>(json, kFields));
+    return TooltipConfig(json::readFields<Fields>(json, tooltip_config_json::kFields));
 }
 
 Json TooltipConfig::toJson() const
 {
-    return json::writeFields(m_fields, kFields);
+    return json::writeFields(m_fields, tooltip_config_json::kFields);
 }
 
 } // namespace lumo_kline

@@ -19,7 +19,7 @@ constexpr std::int64_t kMinute = 60'000;
 constexpr std::int64_t kHour = 60 * kMinute;
 constexpr std::int64_t kDay = 24 * kHour;
 
-constexpr std::array<TimeBarRow, TimeBar::kCount> kRows = { {
+constexpr std::array<TimeBarRow, TimeBar::kCount> kTimeBarRows = { {
     { "s1", "1s", 1000, 1, Timespan::second },
     { "m1", "1m", kMinute, 1, Timespan::minute },
     { "m3", "3m", 3 * kMinute, 3, Timespan::minute },
@@ -47,9 +47,9 @@ constexpr std::array<TimeBarRow, TimeBar::kCount> kRows = { {
     { "utc3M", "3Mutc", 90 * kDay, 3, Timespan::month },
 } };
 
-const TimeBarRow& row(TimeBar bar)
+const TimeBarRow& timeBarRow(TimeBar bar)
 {
-    return kRows[static_cast<std::size_t>(bar.value())];
+    return kTimeBarRows[static_cast<std::size_t>(bar.value())];
 }
 
 } // namespace
@@ -57,7 +57,7 @@ const TimeBarRow& row(TimeBar bar)
 std::optional<TimeBar> TimeBar::convert(std::string_view text)
 {
     for (int i = 0; i < kCount; ++i) {
-        const TimeBarRow& r = kRows[static_cast<std::size_t>(i)];
+        const TimeBarRow& r = kTimeBarRows[static_cast<std::size_t>(i)];
         if (r.bar == text || r.name == text) {
             return fromIndex(i);
         }
@@ -68,27 +68,27 @@ std::optional<TimeBar> TimeBar::convert(std::string_view text)
 
 std::string_view TimeBar::name() const
 {
-    return row(*this).name;
+    return timeBarRow(*this).name;
 }
 
 std::string_view TimeBar::bar() const
 {
-    return row(*this).bar;
+    return timeBarRow(*this).bar;
 }
 
 std::int64_t TimeBar::milliseconds() const
 {
-    return row(*this).milliseconds;
+    return timeBarRow(*this).milliseconds;
 }
 
 int TimeBar::length() const
 {
-    return row(*this).length;
+    return timeBarRow(*this).length;
 }
 
 Timespan TimeBar::unit() const
 {
-    return row(*this).unit;
+    return timeBarRow(*this).unit;
 }
 
 bool TimeBar::isUtc() const

@@ -19,7 +19,7 @@ using testing::makeCandle;
 
 constexpr std::int64_t kDay = 86400000;
 
-CandleReq dailyReq()
+CandleReq dailyRequest()
 {
     return CandleReq{.instId = "ABC", .bar = "1D", .precision = 2};
 }
@@ -60,7 +60,7 @@ TEST(KlineDataTest, MergesPages)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const CandleList before = candlesAt(c.store);
-        KlineData data(dailyReq(), before);
+        KlineData data(dailyRequest(), before);
         const CandleList page = candlesAt(c.page);
         EXPECT_EQ(data.mergeCandleList(page), c.changed);
         EXPECT_EQ(stamps(data), c.result);
@@ -78,14 +78,14 @@ TEST(KlineDataTest, MergesPages)
 TEST(KlineDataTest, TheCallersListIsNotKept)
 {
     CandleList candles = candlesAt({3, 2});
-    KlineData data(dailyReq(), candles);
+    KlineData data(dailyRequest(), candles);
     candles.push_back(flatCandle(1, "1"));
     EXPECT_EQ(data.length(), 2);
 }
 
 TEST(KlineDataTest, IndexAndTimeMapping)
 {
-    KlineData data(dailyReq(), candlesAt({10 * kDay, 9 * kDay, 8 * kDay}));
+    KlineData data(dailyRequest(), candlesAt({10 * kDay, 9 * kDay, 8 * kDay}));
     struct Case {
         std::int64_t ts;
         double index;
@@ -110,7 +110,7 @@ TEST(KlineDataTest, IndexAndTimeMapping)
     KlineData noBar(CandleReq{.instId = "ABC", .bar = "weekly"}, candlesAt({10 * kDay}));
     EXPECT_EQ(noBar.timestampToIndex(10 * kDay), std::nullopt);
     EXPECT_EQ(noBar.indexToTimestamp(0), std::nullopt);
-    KlineData none(dailyReq());
+    KlineData none(dailyRequest());
     EXPECT_EQ(none.timestampToIndex(10 * kDay), std::nullopt);
     EXPECT_EQ(none.indexToTimestamp(0), std::nullopt);
 }
@@ -118,7 +118,7 @@ TEST(KlineDataTest, IndexAndTimeMapping)
 TEST(KlineDataTest, PriceAndVolumeRanges)
 {
     // Newest first.
-    KlineData data(dailyReq(),
+    KlineData data(dailyRequest(),
         {makeCandle(3, "5", "9", "4", "6", "30"), makeCandle(2, "5", "7", "2", "6", "10"),
             makeCandle(1, "5", "8", "3", "6", "20")});
     const auto all = data.calculateMinmax(0, 3);
@@ -142,7 +142,7 @@ TEST(KlineDataTest, PriceAndVolumeRanges)
     EXPECT_EQ(shared->max, BagNum::fromNum(10.0));
     EXPECT_EQ(shared->min, BagNum::fromNum(2.0));
 
-    KlineData flat(dailyReq(), {flatCandle(2, "10"), flatCandle(1, "10")});
+    KlineData flat(dailyRequest(), {flatCandle(2, "10"), flatCandle(1, "10")});
     const auto day = flat.calculateTimeSharingMinmax(0, 2, BagNum::fromInt(10));
     ASSERT_TRUE(day.has_value());
     EXPECT_DOUBLE_EQ(day->max.toDouble(), 10.01);
@@ -151,7 +151,7 @@ TEST(KlineDataTest, PriceAndVolumeRanges)
 
 TEST(KlineDataTest, VisibleRangeClamps)
 {
-    KlineData data(dailyReq(), candlesAt({3, 2, 1}));
+    KlineData data(dailyRequest(), candlesAt({3, 2, 1}));
     EXPECT_FALSE(data.canPaintChart() && data.end() > 0);
     data.ensureStartAndEndIndex(1, 10);
     EXPECT_EQ(data.start(), 1);
@@ -163,12 +163,12 @@ TEST(KlineDataTest, VisibleRangeClamps)
     EXPECT_EQ(data.getCandle(3), nullptr);
     EXPECT_EQ(data.getCandle(std::nullopt), nullptr);
     EXPECT_EQ(data.latest()->ts, 3);
-    EXPECT_FALSE(KlineData(dailyReq()).canPaintChart());
+    EXPECT_FALSE(KlineData(dailyRequest()).canPaintChart());
 }
 
-class RecordingLogger : public ILogger {
+class KlineDataLogger : public ILogger {
 public:
-    explicit RecordingLogger(bool debug) : m_debug(debug) {}
+    explicit KlineDataLogger(bool debug) : m_debug(debug) {}
     bool isDebug() const override { return m_debug; }
     void logd(const QString& message) override { lines << message; }
     void logi(const QString& message) override { lines << message; }
@@ -180,8 +180,8 @@ private:
 
 TEST(KlineDataTest, PrecomputeRenewsTheRequestAndBuildsViews)
 {
-    auto logger = std::make_shared<RecordingLogger>(true);
-    KlineData data(dailyReq().copyWith({.state = RequestState::initLoading}), {}, logger);
+    auto logger = std::make_shared<KlineDataLogger>(true);
+    KlineData data(dailyRequest().copyWith({.state = RequestState::initLoading}), {}, logger);
     data.precomputeKlineData({{IndicatorType::ma, CalcParams()}}, candlesAt({5, 4, 3}), true);
     EXPECT_EQ(data.req().after, 3);
     EXPECT_EQ(data.req().before, 5);
@@ -195,13 +195,13 @@ TEST(KlineDataTest, PrecomputeRenewsTheRequestAndBuildsViews)
     EXPECT_TRUE(logger->lines[2].startsWith("WatchRun:::\tprecomputema\tRange[0, 3]|true\tspent:"));
 
     // An empty page changes nothing but the request's state.
-    KlineData quiet(dailyReq().copyWith({.state = RequestState::loadingMore}), candlesAt({5, 4}),
-        std::make_shared<RecordingLogger>(false));
+    KlineData quiet(dailyRequest().copyWith({.state = RequestState::loadingMore}), candlesAt({5, 4}),
+        std::make_shared<KlineDataLogger>(false));
     quiet.precomputeKlineData({}, {}, false);
     EXPECT_EQ(quiet.req().state, RequestState::none);
     EXPECT_EQ(quiet.req().after, 4);
     EXPECT_TRUE(quiet.list()[0]->close().isDecimal()); // range [0, 0): no views built
-    EXPECT_TRUE(std::static_pointer_cast<RecordingLogger>(quiet.logger())->lines.isEmpty());
+    EXPECT_TRUE(std::static_pointer_cast<KlineDataLogger>(quiet.logger())->lines.isEmpty());
 
     // Only the merged candle gets double views.
     quiet.precomputeKlineData({}, candlesAt({6}), false);
@@ -211,7 +211,7 @@ TEST(KlineDataTest, PrecomputeRenewsTheRequestAndBuildsViews)
 
 TEST(KlineDataTest, ZeroPricesNeverThrow)
 {
-    KlineData data(dailyReq());
+    KlineData data(dailyRequest());
     const CandleList rows = {makeCandle(3, "0", "0", "0", "0", "0"), makeCandle(2, "0", "1", "0", "1", "0"),
         makeCandle(1, "1", "1", "0", "0", "0")};
     EXPECT_NO_THROW(data.precomputeKlineData({}, rows, true));
@@ -232,7 +232,7 @@ TEST(KlineDataTest, EmptyStoresAreDistinctAndDisposeEmpties)
     EXPECT_EQ(second->req().precision, 4);
     EXPECT_EQ(second->req().key(), "-");
 
-    first->setLogger(std::make_shared<RecordingLogger>(true));
+    first->setLogger(std::make_shared<KlineDataLogger>(true));
     first->ensureStartAndEndIndex(0, 2);
     first->dispose();
     EXPECT_TRUE(first->isEmpty());

@@ -15,7 +15,7 @@
 namespace lumo_kline {
 namespace {
 
-BagNum I(std::int64_t v) { return BagNum::fromInt(v); }
+BagNum intBag(std::int64_t v) { return BagNum::fromInt(v); }
 
 TEST(TimeBarTest, ConvertsByBarTextOrNameExactly)
 {
@@ -85,45 +85,45 @@ TEST(IndicatorKeyTest, EqualOnlyWithinOneKind)
 
 TEST(MinMaxTest, DiffDivisorIsNeverZeroForEqualBounds)
 {
-    EXPECT_EQ(MinMax(I(5), I(5)).diffDivisor(), I(1));
-    EXPECT_EQ(MinMax(I(7), I(5)).diffDivisor(), I(2));
-    EXPECT_EQ(MinMax(BagNum::fromDecimal(Decimal(2)), BagNum::fromDecimal(Decimal(2))).diffDivisor(), I(1));
+    EXPECT_EQ(MinMax(intBag(5), intBag(5)).diffDivisor(), intBag(1));
+    EXPECT_EQ(MinMax(intBag(7), intBag(5)).diffDivisor(), intBag(2));
+    EXPECT_EQ(MinMax(BagNum::fromDecimal(Decimal(2)), BagNum::fromDecimal(Decimal(2))).diffDivisor(), intBag(1));
 }
 
 TEST(MinMaxTest, UpdateAndMinToZero)
 {
-    MinMax range(I(10), I(5));
-    range.updateMinMax(MinMax(I(12), I(6)));
-    EXPECT_EQ(range, MinMax(I(12), I(5)));
+    MinMax range(intBag(10), intBag(5));
+    range.updateMinMax(MinMax(intBag(12), intBag(6)));
+    EXPECT_EQ(range, MinMax(intBag(12), intBag(5)));
     range.updateMinMax(std::nullopt);
-    EXPECT_EQ(range, MinMax(I(12), I(5)));
-    range.updateMinMax(MinMax(I(1), I(-1)));
-    EXPECT_EQ(range, MinMax(I(12), I(-1)));
+    EXPECT_EQ(range, MinMax(intBag(12), intBag(5)));
+    range.updateMinMax(MinMax(intBag(1), intBag(-1)));
+    EXPECT_EQ(range, MinMax(intBag(12), intBag(-1)));
 
-    MinMax positive(I(9), I(3));
+    MinMax positive(intBag(9), intBag(3));
     positive.minToZero();
-    EXPECT_EQ(positive, MinMax(I(9), I(0)));
-    MinMax negative(I(9), I(-3));
+    EXPECT_EQ(positive, MinMax(intBag(9), intBag(0)));
+    MinMax negative(intBag(9), intBag(-3));
     negative.minToZero();
-    EXPECT_EQ(negative, MinMax(I(9), I(-3)));
+    EXPECT_EQ(negative, MinMax(intBag(9), intBag(-3)));
 }
 
 TEST(MinMaxTest, ZeroIsSharedAndReadOnly)
 {
     EXPECT_TRUE(MinMax::zero().isZero());
     MinMax copy = MinMax::zero();
-    copy.updateMinMax(MinMax(I(4), I(-4)));
+    copy.updateMinMax(MinMax(intBag(4), intBag(-4)));
     EXPECT_TRUE(MinMax::zero().isZero());
-    EXPECT_FALSE(MinMax(BagNum::fromDecimal(Decimal(0)), I(0)).isZero());
-    EXPECT_TRUE(MinMax(BagNum::fromNum(0.0), I(0)).isZero());
-    EXPECT_EQ(MinMax(I(9), BagNum::fromNum(0.5)).toString(), "MinMax(max:BagNum:9, min:BagNum:0.5)");
+    EXPECT_FALSE(MinMax(BagNum::fromDecimal(Decimal(0)), intBag(0)).isZero());
+    EXPECT_TRUE(MinMax(BagNum::fromNum(0.0), intBag(0)).isZero());
+    EXPECT_EQ(MinMax(intBag(9), BagNum::fromNum(0.5)).toString(), "MinMax(max:BagNum:9, min:BagNum:0.5)");
 }
 
 TEST(MinMaxTest, FromListSkipsAbsentValues)
 {
-    const auto r = MinMax::getMinMaxByList({ std::nullopt, I(3), I(1), std::nullopt, I(2) });
+    const auto r = MinMax::getMinMaxByList({ std::nullopt, intBag(3), intBag(1), std::nullopt, intBag(2) });
     ASSERT_TRUE(r.has_value());
-    EXPECT_EQ(*r, MinMax(I(3), I(1)));
+    EXPECT_EQ(*r, MinMax(intBag(3), intBag(1)));
     EXPECT_FALSE(MinMax::getMinMaxByList({ std::nullopt, std::nullopt }).has_value());
     EXPECT_FALSE(MinMax::getMinMaxByList({}).has_value());
 }

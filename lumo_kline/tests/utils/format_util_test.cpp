@@ -15,7 +15,7 @@
 namespace lumo_kline {
 namespace {
 
-Decimal D(const char* text)
+Decimal dec(const char* text)
 {
     return Decimal::parse(text);
 }
@@ -62,32 +62,32 @@ TEST(FormatNumberTest, Table)
 
     const std::vector<NumberCase> cases = {
         { "absent", std::nullopt, 2, {}, "--" },
-        { "fixed", D("1234.5"), 2, {}, "1234.50" },
-        { "cut zeros", D("1234.5"), 2, cut(), "1234.5" },
-        { "cut to integer", D("3.000"), 2, cut(), "3" },
-        { "thousands", D("1234.5"), 2, withThousands(), "1,234.50" },
-        { "negative thousands", D("-1234567.891"), 2, withThousands(), "-1,234,567.89" },
-        { "thousands under 1000", D("999.5"), 0, withThousands(), "1,000" },
-        { "compact K", D("1234.5"), 2, withCompact(), "1.23K" },
-        { "compact T", D("2500000000000"), 2, withCompact(true), "2.5T" },
-        { "compact B", D("-3000000000"), 1, withCompact(), "-3.0B" },
-        { "compact less", D("999"), 2, withCompact(true), "999" },
-        { "compact tiny stays fixed", D("0.0000000000000001"), 2, withCompact(), "0.00" },
-        { "exponent above 1e21", D("1e22"), 2, {}, "1e+22" },
-        { "exponent at 1e21 is fixed", D("1e21"), 0, {}, "1000000000000000000000" },
-        { "exponent keeps fraction", D("1.5e22"), 2, {}, "1.5e+22" },
-        { "exponent below 1e-15", D("1.5e-16"), 2, {}, "1.5e-16" },
-        { "exponent at 1e-15", D("1e-15"), 3, {}, "1e-15" },
-        { "just above 1e-15 is fixed", D("0.0000000000000011"), 2, {}, "0.00" },
-        { "exponent negative", D("-1.05e25"), 2, {}, "-1.05e+25" },
-        { "half away from zero on the decimal", D("1.005"), 2, {}, "1.01" },
-        { "half away from zero negative", D("-2.345"), 2, {}, "-2.35" },
-        { "zero plain", D("0"), 2, {}, "0.00" },
-        { "zero plain cut", D("0"), 2, cut(), "0" },
-        { "zero thousands", D("0"), 0, withThousands(), "0" },
-        { "zero default text", D("0"), 2, zeroText, "-" },
-        { "non-zero ignores default text", D("1"), 0, zeroText, "$1" },
-        { "prefix and suffix", D("5"), 2, affixes, "+5.00%" },
+        { "fixed", dec("1234.5"), 2, {}, "1234.50" },
+        { "cut zeros", dec("1234.5"), 2, cut(), "1234.5" },
+        { "cut to integer", dec("3.000"), 2, cut(), "3" },
+        { "thousands", dec("1234.5"), 2, withThousands(), "1,234.50" },
+        { "negative thousands", dec("-1234567.891"), 2, withThousands(), "-1,234,567.89" },
+        { "thousands under 1000", dec("999.5"), 0, withThousands(), "1,000" },
+        { "compact K", dec("1234.5"), 2, withCompact(), "1.23K" },
+        { "compact T", dec("2500000000000"), 2, withCompact(true), "2.5T" },
+        { "compact B", dec("-3000000000"), 1, withCompact(), "-3.0B" },
+        { "compact less", dec("999"), 2, withCompact(true), "999" },
+        { "compact tiny stays fixed", dec("0.0000000000000001"), 2, withCompact(), "0.00" },
+        { "exponent above 1e21", dec("1e22"), 2, {}, "1e+22" },
+        { "exponent at 1e21 is fixed", dec("1e21"), 0, {}, "1000000000000000000000" },
+        { "exponent keeps fraction", dec("1.5e22"), 2, {}, "1.5e+22" },
+        { "exponent below 1e-15", dec("1.5e-16"), 2, {}, "1.5e-16" },
+        { "exponent at 1e-15", dec("1e-15"), 3, {}, "1e-15" },
+        { "just above 1e-15 is fixed", dec("0.0000000000000011"), 2, {}, "0.00" },
+        { "exponent negative", dec("-1.05e25"), 2, {}, "-1.05e+25" },
+        { "half away from zero on the decimal", dec("1.005"), 2, {}, "1.01" },
+        { "half away from zero negative", dec("-2.345"), 2, {}, "-2.35" },
+        { "zero plain", dec("0"), 2, {}, "0.00" },
+        { "zero plain cut", dec("0"), 2, cut(), "0" },
+        { "zero thousands", dec("0"), 0, withThousands(), "0" },
+        { "zero default text", dec("0"), 2, zeroText, "-" },
+        { "non-zero ignores default text", dec("1"), 0, zeroText, "$1" },
+        { "prefix and suffix", dec("5"), 2, affixes, "+5.00%" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -97,12 +97,12 @@ TEST(FormatNumberTest, Table)
 
 TEST(FormatNumberTest, PriceAmountPercentage)
 {
-    EXPECT_EQ(formatPrice(D("10.50"), 2), "10.5");
-    EXPECT_EQ(formatPrice(D("10"), 2), "10");
-    EXPECT_EQ(formatPrice(D("12345.678"), 2, false, true), "12,345.68");
-    EXPECT_EQ(formatAmount(D("1500000")), "1.5M");
-    EXPECT_EQ(formatAmount(D("999")), "999");
-    EXPECT_EQ(formatAmount(D("2500000000000")), "2.5T");
+    EXPECT_EQ(formatPrice(dec("10.50"), 2), "10.5");
+    EXPECT_EQ(formatPrice(dec("10"), 2), "10");
+    EXPECT_EQ(formatPrice(dec("12345.678"), 2, false, true), "12,345.68");
+    EXPECT_EQ(formatAmount(dec("1500000")), "1.5M");
+    EXPECT_EQ(formatAmount(dec("999")), "999");
+    EXPECT_EQ(formatAmount(dec("2500000000000")), "2.5T");
     EXPECT_EQ(formatAmount(std::nullopt), "--");
     EXPECT_EQ(formatPercentage(0.1234), "12.34%");
     EXPECT_EQ(formatPercentage(-0.05), "-5.00%");
@@ -116,9 +116,9 @@ TEST(FormatNumberTest, PriceAmountPercentage)
 TEST(FormatNumberTest, CompactUnitsAreReplaceable)
 {
     setThousandUnitBuilder([](ThousandUnit u) { return u == ThousandUnit::thousand ? QStringLiteral("k") : QString(); });
-    EXPECT_EQ(formatAmount(D("1500")), "1.5k");
+    EXPECT_EQ(formatAmount(dec("1500")), "1.5k");
     setThousandUnitBuilder({});
-    EXPECT_EQ(formatAmount(D("1500")), "1.5K");
+    EXPECT_EQ(formatAmount(dec("1500")), "1.5K");
 }
 
 TEST(FormatDateTest, ByTimeBarInLocalTime)

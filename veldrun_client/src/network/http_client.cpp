@@ -16,7 +16,7 @@ namespace veldrun {
 
 namespace {
 
-std::unique_ptr<HttpClient>& current()
+std::unique_ptr<HttpClient>& httpClientInstance()
 {
     static std::unique_ptr<HttpClient> client;
     return client;
@@ -232,26 +232,26 @@ QCoro::Task<HttpClient::Outcome> HttpClient::send(QString path, HttpMethod metho
 
 HttpClient& initHttpClient(toolkit::Scope* root, HttpSettings settings)
 {
-    current() = std::make_unique<HttpClient>(root, std::move(settings));
-    return *current();
+    httpClientInstance() = std::make_unique<HttpClient>(root, std::move(settings));
+    return *httpClientInstance();
 }
 
 bool httpClientInitialized()
 {
-    return current() != nullptr;
+    return httpClientInstance() != nullptr;
 }
 
 void disposeHttpClient()
 {
-    current().reset();
+    httpClientInstance().reset();
 }
 
 HttpClient& httpClient()
 {
-    if (!current()) {
+    if (!httpClientInstance()) {
         throw std::logic_error("HttpClient used before initHttpClient");
     }
-    return *current();
+    return *httpClientInstance();
 }
 
 } // namespace veldrun

@@ -25,7 +25,7 @@ constexpr auto boolGroup = "bool/";
 
 constexpr auto keychainService = "veldrun_client";
 
-std::unique_ptr<CacheUtil>& current()
+std::unique_ptr<CacheUtil>& cacheUtilInstance()
 {
     static std::unique_ptr<CacheUtil> instance;
     return instance;
@@ -76,20 +76,20 @@ QCoro::Task<void> CacheUtil::init(Options options)
     } else if (token.status == SecretResult::Status::unavailable) {
         qCWarning(lcCache) << "secret store unavailable, signed-out start:" << token.error;
     }
-    current() = std::move(util);
+    cacheUtilInstance() = std::move(util);
 }
 
 CacheUtil& CacheUtil::instance()
 {
-    if (!current()) {
+    if (!cacheUtilInstance()) {
         throw std::logic_error("CacheUtil used before init");
     }
-    return *current();
+    return *cacheUtilInstance();
 }
 
 bool CacheUtil::initialized()
 {
-    return current() != nullptr;
+    return cacheUtilInstance() != nullptr;
 }
 
 QString CacheUtil::settingsPath() const

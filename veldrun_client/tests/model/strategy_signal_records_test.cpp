@@ -100,7 +100,7 @@ TEST(StrategyRecords, RequiredAndDefaultedKeys)
     const auto item = StrategySignalItem::fromJson(signal);
     EXPECT_EQ(item.pctChg(), 0.0);
     EXPECT_EQ(item.signalType(), "SELL");
-    for (const char* signalsText : {"", R"(, "signalsText": null)"}) {
+    for (const char* signalsText : {"", R"(, "signals": null)"}) {
         const auto detail = StrategyDetailModel::fromJson(parse(R"({"detail": )" + brief.dump() + signalsText + "}"));
         EXPECT_TRUE(detail.signals_().empty()) << signalsText;
     }

@@ -5,13 +5,13 @@
 namespace veldrun {
 namespace {
 
-struct Entry {
+struct RankLevelEntry {
     std::string_view name;
     std::string_view value;
     QRgb color;
 };
 
-constexpr std::array<Entry, 7> kEntries{{
+constexpr std::array<RankLevelEntry, 7> kRankLevels{{
     {"novice", "novice", 0xFF9E9E9E},
     {"apprentice", "app", 0xFFE0E0E0},
     {"pro", "pro", 0xFFFFEB3B},
@@ -42,17 +42,17 @@ TrainingRankLevel TrainingRankLevel::fromValue(std::string_view text)
 
 std::string_view TrainingRankLevel::value() const
 {
-    return kEntries[static_cast<std::size_t>(value_)].value;
+    return kRankLevels[static_cast<std::size_t>(value_)].value;
 }
 
 QColor TrainingRankLevel::color() const
 {
-    return QColor::fromRgba(kEntries[static_cast<std::size_t>(value_)].color);
+    return QColor::fromRgba(kRankLevels[static_cast<std::size_t>(value_)].color);
 }
 
 std::string_view TrainingRankLevel::name() const
 {
-    return kEntries[static_cast<std::size_t>(value_)].name;
+    return kRankLevels[static_cast<std::size_t>(value_)].name;
 }
 
 std::string TrainingRankLevel::toString() const
