@@ -24,7 +24,11 @@ function(veldrun_warnings target)
     target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
   endif()
   if(VELDRUN_WERROR)
-    target_compile_options(${target} PRIVATE -Werror)
+    # GCC 12 at -O3 reports these from inlined library code where none is
+    # real (std::string concatenation, copied std::optional); keep them
+    # visible but not fatal.
+    target_compile_options(${target} PRIVATE -Werror -Wno-error=restrict
+      -Wno-error=stringop-overflow -Wno-error=stringop-overread -Wno-error=maybe-uninitialized)
   endif()
 endfunction()
 

@@ -25,7 +25,7 @@ namespace {
 
 using Label = QString (S::*)() const;
 
-struct Entry {
+struct NavEntry {
     Label sideLabel;
     char16_t sideIcon;
     Label bottomLabel;
@@ -35,7 +35,7 @@ struct Entry {
 
 // In branch order. The icon font has one style, so outlined and rounded
 // forms use the same glyph where it has no outlined one.
-const std::array<Entry, 5> kEntries{{
+const std::array<NavEntry, 5> kNavEntries{{
     {&S::trainingCenter, material_icons::fitnessCenter, &S::training, material_icons::fitnessCenter,
      material_icons::fitnessCenter},
     {&S::strategyLab, material_icons::timeline, &S::match, material_icons::timeline, material_icons::timeline},
@@ -258,8 +258,8 @@ MainAdaptiveScaffold::MainAdaptiveScaffold(toolkit::Router& router, QWidget* bra
     auto* entries = new QVBoxLayout;
     entries->setContentsMargins(16, 0, 16, 0);
     entries->setSpacing(8);
-    for (std::size_t i = 0; i < kEntries.size(); ++i) {
-        auto* item = new SideNavItem(kEntries[i].sideIcon, theme_, sideBar_);
+    for (std::size_t i = 0; i < kNavEntries.size(); ++i) {
+        auto* item = new SideNavItem(kNavEntries[i].sideIcon, theme_, sideBar_);
         connect(item, &QAbstractButton::clicked, this, [this, i] { onTap(static_cast<int>(i)); });
         entries->addWidget(item);
         sideEntries_.push_back(item);
@@ -279,9 +279,9 @@ MainAdaptiveScaffold::MainAdaptiveScaffold(toolkit::Router& router, QWidget* bra
     auto* bottom = new QHBoxLayout(bottomBar_);
     bottom->setContentsMargins(0, 1, 0, 0);
     bottom->setSpacing(0);
-    for (std::size_t i = 0; i < kEntries.size(); ++i) {
+    for (std::size_t i = 0; i < kNavEntries.size(); ++i) {
         auto* item =
-            new BottomNavDestination(kEntries[i].bottomIcon, kEntries[i].bottomSelectedIcon, theme_, bottomBar_);
+            new BottomNavDestination(kNavEntries[i].bottomIcon, kNavEntries[i].bottomSelectedIcon, theme_, bottomBar_);
         connect(item, &QAbstractButton::clicked, this, [this, i] { onTap(static_cast<int>(i)); });
         bottom->addWidget(item, 1);
         bottomDestinations_.push_back(item);
@@ -376,9 +376,9 @@ void MainAdaptiveScaffold::relayout()
 void MainAdaptiveScaffold::retranslate()
 {
     const S& s = S::current();
-    for (std::size_t i = 0; i < kEntries.size(); ++i) {
-        sideEntries_[i]->setText((s.*kEntries[i].sideLabel)());
-        bottomDestinations_[i]->setText((s.*kEntries[i].bottomLabel)());
+    for (std::size_t i = 0; i < kNavEntries.size(); ++i) {
+        sideEntries_[i]->setText((s.*kNavEntries[i].sideLabel)());
+        bottomDestinations_[i]->setText((s.*kNavEntries[i].bottomLabel)());
     }
 }
 

@@ -21,9 +21,9 @@ using service_double::Fault;
 using service_double::ServiceState;
 
 const QString kRefresh = QStringLiteral("/api/v1/app/refresh-token");
-const QString kMe = QStringLiteral("/api/v1/app/me");
+const QString kAuthMe = QStringLiteral("/api/v1/app/me");
 const QString kSignup = QStringLiteral("/api/v1/app/signup");
-const QString kLogin = QStringLiteral("/api/v1/app/login");
+const QString kAuthLogin = QStringLiteral("/api/v1/app/login");
 
 class AuthNotifierTest : public testing::ServiceFixture {
 protected:
@@ -101,7 +101,7 @@ TEST_P(AuthRestoreTest, StartUpRestore)
         }
     }
     if (double_.isRunning()) {
-        EXPECT_EQ(double_.requestsTo(kMe).size(), static_cast<std::size_t>(c.meRequests));
+        EXPECT_EQ(double_.requestsTo(kAuthMe).size(), static_cast<std::size_t>(c.meRequests));
     }
 }
 

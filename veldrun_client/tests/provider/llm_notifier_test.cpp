@@ -15,7 +15,7 @@ namespace {
 using service_double::Fault;
 using service_double::ServiceState;
 
-const QString kMePath = QStringLiteral("/api/v1/app/me");
+const QString kLlmMePath = QStringLiteral("/api/v1/app/me");
 
 class LLMNotifierTest : public testing::ServiceFixture {
 protected:
@@ -58,7 +58,7 @@ TEST_F(LLMNotifierTest, ContentGrowsPieceByPieceThenTheUserIsReloaded)
         EXPECT_TRUE(seen_[i].content.startsWith(seen_[i - 1].content)) << "content only grows";
     }
     EXPECT_FALSE(seen_.back().isLoading);
-    EXPECT_TRUE(double_.waitForRequests(kMePath));
+    EXPECT_TRUE(double_.waitForRequests(kLlmMePath));
     EXPECT_TRUE(QTest::qWaitFor([&] { return root_->read(authProvider).status == AuthStatus::authenticated; }, 5000));
 }
 
@@ -70,7 +70,7 @@ TEST_F(LLMNotifierTest, AFailureKeepsTheTextSoFarAndSkipsTheReload)
     EXPECT_EQ(llm().state().errorMessage, QStringLiteral("Connection failed:model offline"));
     EXPECT_TRUE(llm().state().content.isEmpty());
     QTest::qWait(50);
-    EXPECT_TRUE(double_.requestsTo(kMePath).empty());
+    EXPECT_TRUE(double_.requestsTo(kLlmMePath).empty());
 }
 
 TEST_F(LLMNotifierTest, ARefusedConnectionSaysConnectionFailed)
@@ -106,7 +106,7 @@ TEST_F(LLMNotifierTest, AnEmptyReportStillReloadsTheUser)
     ASSERT_TRUE(waitDone());
     EXPECT_TRUE(llm().state().content.isEmpty());
     EXPECT_TRUE(llm().state().errorMessage.isEmpty());
-    EXPECT_TRUE(double_.waitForRequests(kMePath));
+    EXPECT_TRUE(double_.waitForRequests(kLlmMePath));
 }
 
 TEST_F(LLMNotifierTest, ReleasingTheReportCancelsTheStream)
@@ -120,7 +120,7 @@ TEST_F(LLMNotifierTest, ReleasingTheReportCancelsTheStream)
     watch_.reset();
     EXPECT_TRUE(QTest::qWaitFor([&] { return notifier.isNull(); }, 2000)) << "the holder releases it";
     const std::size_t seenAtRelease = seen_.size();
-    EXPECT_TRUE(double_.waitForRequests(kMePath)) << "the user is still reloaded";
+    EXPECT_TRUE(double_.waitForRequests(kLlmMePath)) << "the user is still reloaded";
     QTest::qWait(500);
     EXPECT_EQ(seen_.size(), seenAtRelease);
     EXPECT_FALSE(root_->contains(llmProvider));

@@ -19,7 +19,7 @@ namespace {
 using service_double::Fault;
 using service_double::ServiceState;
 
-const QString kStartPath = QStringLiteral("/api/v1/training/start");
+const QString kEntryStartPath = QStringLiteral("/api/v1/training/start");
 
 TEST(TrainingLocation, TypeValueCodeAndTime)
 {
@@ -88,14 +88,14 @@ TEST_F(EntryRoutineTest, AnyoneNotSignedInGoesToLogin)
         EXPECT_EQ(router_->location(), QStringLiteral("/login"));
         EXPECT_EQ(router_->rootDepth(), 1);
     }
-    EXPECT_TRUE(double_.requestsTo(kStartPath).empty());
+    EXPECT_TRUE(double_.requestsTo(kEntryStartPath).empty());
     EXPECT_FALSE(overlay_->isLoading());
 }
 
 TEST_F(EntryRoutineTest, StartBehindTheOverlayThenPushesTheTrainingPage)
 {
     signIn();
-    double_.addFault("POST", kStartPath, Fault::delayed(100));
+    double_.addFault("POST", kEntryStartPath, Fault::delayed(100));
     const qint64 before = QDateTime::currentMSecsSinceEpoch();
     auto task = CommonUtil::onStartTraining(router_->currentPage(), root_.get(), TrainType::random);
     EXPECT_TRUE(overlay_->isLoading());
@@ -116,7 +116,7 @@ TEST_F(EntryRoutineTest, CodeAndDateReachTheServiceAndTheCodeTheLocation)
     signIn();
     const QString code = double_.state().stockCodes().front();
     start(TrainType::custom, false, QStringLiteral("2024-03-01"), code);
-    const auto request = double_.lastRequestTo(kStartPath);
+    const auto request = double_.lastRequestTo(kEntryStartPath);
     ASSERT_TRUE(request.has_value());
     EXPECT_EQ(request->queryValue(QStringLiteral("start_date")), QStringLiteral("2024-03-01"));
     EXPECT_EQ(request->queryValue(QStringLiteral("ts_code")), code);
@@ -129,7 +129,7 @@ TEST_F(EntryRoutineTest, CodeAndDateReachTheServiceAndTheCodeTheLocation)
 TEST_F(EntryRoutineTest, FailureToastsTheErrorAndStays)
 {
     signIn();
-    double_.addFault("POST", kStartPath, Fault::withStatus(400, QStringLiteral("No sessions left today")));
+    double_.addFault("POST", kEntryStartPath, Fault::withStatus(400, QStringLiteral("No sessions left today")));
     start(TrainType::random);
     EXPECT_EQ(feedback_->toasts, QStringList{QStringLiteral("No sessions left today")});
     EXPECT_EQ(router_->location(), QStringLiteral("/home"));
@@ -151,7 +151,7 @@ TEST_F(EntryRoutineTest, RestartReplacesThePageOrLeavesAnEmptySession)
     EXPECT_NE(root_->notifier(learnCandleProvider), firstNotifier);
 
     const QString second = router_->location();
-    double_.addFault("POST", kStartPath, Fault::withStatus(500, QStringLiteral("down")));
+    double_.addFault("POST", kEntryStartPath, Fault::withStatus(500, QStringLiteral("down")));
     start(TrainType::random, true);
     EXPECT_EQ(router_->location(), second);
     EXPECT_TRUE(session().sessionId.isEmpty());
@@ -163,7 +163,7 @@ TEST_F(EntryRoutineTest, ACallerGoneBeforeTheReplyOpensNoPage)
 {
     signIn();
     router_->push(QStringLiteral("/home?x=1"));
-    double_.addFault("POST", kStartPath, Fault::delayed(100));
+    double_.addFault("POST", kEntryStartPath, Fault::delayed(100));
     auto task = CommonUtil::onStartTraining(router_->currentPage(), root_.get(), TrainType::random);
     router_->pop();
     QCoro::waitFor(std::move(task));

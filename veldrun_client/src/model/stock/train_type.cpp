@@ -7,13 +7,13 @@
 namespace veldrun {
 namespace {
 
-struct Entry {
+struct TrainTypeEntry {
     std::string_view name;
     std::string_view value;
     bool minute;
 };
 
-constexpr std::array<Entry, 12> kEntries{{
+constexpr std::array<TrainTypeEntry, 12> kTrainTypes{{
     {"random", "random", false},
     {"limitUp", "limit_up", false},
     {"limitDown", "limit_down", false},
@@ -49,11 +49,11 @@ TrainType TrainType::fromValue(std::string_view text)
     return random;
 }
 
-std::string_view TrainType::value() const { return kEntries[static_cast<std::size_t>(value_)].value; }
+std::string_view TrainType::value() const { return kTrainTypes[static_cast<std::size_t>(value_)].value; }
 
-bool TrainType::isMinute() const { return kEntries[static_cast<std::size_t>(value_)].minute; }
+bool TrainType::isMinute() const { return kTrainTypes[static_cast<std::size_t>(value_)].minute; }
 
-std::string_view TrainType::name() const { return kEntries[static_cast<std::size_t>(value_)].name; }
+std::string_view TrainType::name() const { return kTrainTypes[static_cast<std::size_t>(value_)].name; }
 
 std::string TrainType::toString() const { return std::string(typeName()) + "." + std::string(name()); }
 
