@@ -27,7 +27,7 @@ function(veldrun_warnings target)
     # GCC 12 at -O3 reports these from inlined library code where none is
     # real (std::string concatenation, copied std::optional); keep them
     # visible but not fatal.
-    target_compile_options(${target} PRIVATE -Werror -Wno-error=restrict
+    target_compile_options(${target} PRIVATE -Werror -Wno-error=restrict -Wno-error=array-bounds
       -Wno-error=stringop-overflow -Wno-error=stringop-overread -Wno-error=maybe-uninitialized)
   endif()
 endfunction()
