@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Runs the app against the local service double: installs what is missing,
-# builds both, starts the double on 127.0.0.1 and the app pointed at it, and
-# stops the double when the app exits.
+# Runs the app. With VELDRUN_API_BASE_URL set it talks to that service;
+# otherwise it builds and starts the local service double on 127.0.0.1, points
+# the app at it and stops the double when the app exits.
 #   PORT=8787 (0 picks a free port), BUILD_DIR=build-run, JOBS=<cores>
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -11,6 +11,10 @@ port="${PORT:-8787}"
 
 bash scripts/install-deps.sh
 cmake -S . -B "$build_dir" -G Ninja -DVELDRUN_BUILD_TESTS=OFF -DVELDRUN_BUILD_BENCH=OFF
+if [ -n "${VELDRUN_API_BASE_URL:-}" ]; then
+  cmake --build "$build_dir" -j "$jobs" --target veldrun_client
+  exec "$build_dir/veldrun_client/veldrun_client" --api-base-url "$VELDRUN_API_BASE_URL" "$@"
+fi
 cmake --build "$build_dir" -j "$jobs" --target service_double_server veldrun_client
 
 log="$(mktemp)"
