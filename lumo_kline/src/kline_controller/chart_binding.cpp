@@ -1,6 +1,9 @@
 #include "lumo_kline/src/kline_controller/chart_binding.h"
 
-#include <QTimer>
+#include "lumo_kline/src/framework/chart/multi_paint_object_indicator.h"
+#include "lumo_kline/src/framework/chart/paint_object.h"
+
+#include <QPainter>
 
 namespace lumo_kline {
 
@@ -49,22 +52,57 @@ void ChartBinding::startLastPriceCountDownTimer()
 {
     stopCountDownTimer();
     bumpChart();
-    m_lastPriceCountDownTimer = std::make_unique<QTimer>();
-    m_lastPriceCountDownTimer->setInterval(1000);
-    QObject::connect(m_lastPriceCountDownTimer.get(), &QTimer::timeout, [this] { bumpChart(); });
-    m_lastPriceCountDownTimer->start();
+    m_lastPriceCountDownTimer = m_clock->startPeriodic(1000, [this] { bumpChart(); });
 }
 
 bool ChartBinding::isCountDownTimerRunning() const
 {
-    return m_lastPriceCountDownTimer && m_lastPriceCountDownTimer->isActive();
+    return m_lastPriceCountDownTimer != nullptr;
 }
 
 void ChartBinding::stopCountDownTimer()
 {
-    if (m_lastPriceCountDownTimer) {
-        m_lastPriceCountDownTimer->stop();
-        m_lastPriceCountDownTimer.reset();
+    m_lastPriceCountDownTimer.reset();
+}
+
+void ChartBinding::setClock(std::shared_ptr<KlineClock> clock)
+{
+    if (!clock) {
+        return;
+    }
+    const bool running = isCountDownTimerRunning();
+    stopCountDownTimer();
+    m_ownedClock = std::move(clock);
+    m_clock = m_ownedClock.get();
+    if (running) {
+        startLastPriceCountDownTimer();
+    }
+}
+
+void ChartBinding::paintChart(QPainter& canvas)
+{
+    KlineData& data = klineData();
+    if (!data.canPaintChart()) {
+        return;
+    }
+    ensurePaintObjectInstance();
+    const bool reset = m_pendingReset;
+    const auto rows = subRectIndicators();
+    std::vector<Indicator*> list{ &mainIndicator() };
+    for (const auto& row : rows) {
+        list.push_back(row.get());
+    }
+    int slot = -1;
+    for (Indicator* indicator : list) {
+        PaintObjectBox* box = indicator->paintObject();
+        if (box == nullptr) {
+            continue;
+        }
+        box->doInitState(slot++, data.start(), data.end(), reset);
+        box->doPaintChart(canvas);
+    }
+    if (reset) {
+        m_pendingReset = false;
     }
 }
 

@@ -1,16 +1,17 @@
 #pragma once
 
 #include "lumo_kline/src/kline_controller/grid_binding.h"
+#include "lumo_kline/src/utils/kline_clock.h"
 
 #include <memory>
 
-class QTimer;
+class QPainter;
 
 namespace lumo_kline {
 
 // The indicator layer: its repaint counter, the layout reset requested for
-// its next pass and the 1-second tick that keeps the latest-price
-// countdown current.
+// its next pass, the indicator pass itself and the 1-second tick that keeps
+// the latest-price countdown current.
 class ChartBinding : public GridBinding {
 public:
     ~ChartBinding() override;
@@ -23,9 +24,20 @@ public:
     bool pendingReset() const { return m_pendingReset; }
     // Returns the pending reset and clears it (the pass that paints takes it).
     bool takePendingReset();
-    // Replaces a running timer; bumps once now and then every second.
+    // Replaces a running tick; bumps once now and then every second.
     void startLastPriceCountDownTimer();
     bool isCountDownTimerRunning() const;
+
+    // The indicator pass over the visible range (run calculateCandleDrawIndex
+    // first): the main container as slot -1, then the sub rows as 0, 1, ...,
+    // each computing its range and painting. Without paintable data nothing
+    // is drawn and a pending reset stays pending.
+    void paintChart(QPainter& canvas);
+
+    const KlineClock& clock() const override { return *m_clock; }
+    // Replaces the clock (the system clock by default); a running tick is
+    // restarted on the new clock.
+    void setClock(std::shared_ptr<KlineClock> clock);
 
 protected:
     using GridBinding::GridBinding;
@@ -40,7 +52,9 @@ private:
 
     KlineStateNotifier<int> m_repaintChartNotifier{ 0 };
     bool m_pendingReset = false;
-    std::unique_ptr<QTimer> m_lastPriceCountDownTimer;
+    std::shared_ptr<KlineClock> m_ownedClock;
+    KlineClock* m_clock = &KlineClock::system();
+    std::unique_ptr<KlineTicker> m_lastPriceCountDownTimer;
 };
 
 } // namespace lumo_kline

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lumo_kline/src/constant/kline_enums.h"
 #include "lumo_kline/src/kline_controller/chart_binding.h"
 #include "lumo_kline/src/model/tooltip_info.h"
 
@@ -7,12 +8,16 @@
 
 #include <functional>
 #include <optional>
+#include <span>
 #include <vector>
+
+class QPainter;
 
 namespace lumo_kline {
 
-// The crosshair's position, snapped to the centre of a candle slot, and
-// its layer's repaint counter.
+// The crosshair's position, snapped to the centre of a candle slot, its
+// layer's repaint counter and its painting: the lines, the tooltip and each
+// indicator's crosshair marks.
 class CrossBinding : public ChartBinding {
 public:
     // The host's tooltip rows for a candle and its older neighbour; none
@@ -35,6 +40,26 @@ public:
     void markRepaintCross() override;
 
     CrossTooltipCallback onCrossCustomTooltip;
+
+    // The crosshair pass: nothing while it is disabled or hidden; else the
+    // lines and point, the tooltip, then every paint object's crosshair
+    // marks and tips (main chart first, then the sub rows).
+    void paintCross(QPainter& canvas);
+    // A horizontal line across the main chart and a vertical one across the
+    // canvas through `offset`, and the crosspoint.
+    void paintCrossLine(QPainter& canvas, QPointF offset) const;
+    // The tooltip of `model` (else of the candle under x) on the side away
+    // from the crosshair; the host's rows when it gives some, an empty list
+    // suppressing the tooltip.
+    void paintTooltip(QPainter& canvas, QPointF offset, const CandlePtr& model) const;
+    // The default rows of `labels`, in order; `prev` is the older neighbour.
+    std::vector<TooltipInfo> genTooltipInfoListByLables(
+        std::span<const TooltipLabel> labels, const CandleModel& model, const CandleModel* prev) const;
+
+    // Every tooltip label in row order.
+    static std::span<const TooltipLabel> defaultTooltipLabels();
+    // "Time", "Open", ...
+    static const char* tooltipLabelText(TooltipLabel label);
 
 protected:
     using ChartBinding::ChartBinding;

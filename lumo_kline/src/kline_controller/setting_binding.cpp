@@ -65,7 +65,9 @@ void SettingBinding::refreshCustomIndicators() const
 void SettingBinding::addCustomMainIndicatorConfig(std::shared_ptr<SinglePaintObjectIndicator> indicator)
 {
     if (indicator) {
-        m_customMain.append(indicator->key(), std::move(indicator));
+        // The key first: the argument order of append is unspecified.
+        IndicatorKey key = indicator->key();
+        m_customMain.append(std::move(key), std::move(indicator));
     }
 }
 

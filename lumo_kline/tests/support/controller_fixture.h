@@ -26,8 +26,10 @@ struct ControllerFixture {
     RecordingKlineHost host;
     std::unique_ptr<LumoKlineController> chart;
 
-    ControllerFixture()
+    // `adjust` changes each configuration the host hands out.
+    explicit ControllerFixture(std::function<void(LumoKlineConfig&)> adjust = {})
     {
+        host.adjustConfig = std::move(adjust);
         chart = std::make_unique<LumoKlineController>(host);
         chart->initState();
         useSettings([](SettingConfig::Fields&) {});

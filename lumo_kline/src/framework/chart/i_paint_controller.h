@@ -1,5 +1,7 @@
 #pragma once
 
+#include "lumo_kline/src/utils/kline_clock.h"
+
 #include <QRectF>
 
 #include <memory>
@@ -39,6 +41,8 @@ public:
     virtual double calculateIndicatorTop(int slot) const = 0;
     // The crosshair is shown.
     virtual bool isCrossing() const = 0;
+    // The time the painting reads (the latest-price countdown).
+    virtual const KlineClock& clock() const { return KlineClock::system(); }
 };
 
 } // namespace lumo_kline
