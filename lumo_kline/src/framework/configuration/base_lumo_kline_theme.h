@@ -31,6 +31,9 @@ public:
     QColor tooltipTextColor() const override { return assigned(m_tooltipTextColor, "tooltipTextColor"); }
 
 protected:
+    // Assigns every colour of the standard light or dark chart palette.
+    void assignStandardColors(bool dark);
+
     std::optional<QColor> m_long;
     std::optional<QColor> m_short;
     std::optional<QColor> m_tooltipBg;
