@@ -53,6 +53,13 @@ BOLLIndicator::Fields BOLLIndicator::fields() const
     return withCurrentLayout(m_fields);
 }
 
+std::shared_ptr<BOLLIndicator> BOLLIndicator::copyWith(const BOLLParam& calcParam) const
+{
+    Fields copy = fields();
+    copy.calcParam = calcParam;
+    return std::make_shared<BOLLIndicator>(std::move(copy));
+}
+
 CalcParams BOLLIndicator::getCalcParam() const
 {
     return m_fields.calcParam;

@@ -41,6 +41,9 @@ public:
     Json toJson() const override;
     // fillColor is always set.
     Fields fields() const;
+    // A new record with `calcParam` replaced and every other field kept; it
+    // has no paint object yet.
+    std::shared_ptr<BOLLIndicator> copyWith(const BOLLParam& calcParam) const;
 
     const BOLLParam& calcParam() const { return m_fields.calcParam; }
     const TipsConfig& mbTips() const { return m_fields.mbTips; }

@@ -1,7 +1,12 @@
 #include "lumo_kline/src/indicators/boll_paint_object.h"
 
+#include "lumo_kline/src/config/setting_config.h"
 #include "lumo_kline/src/data/kline_data.h"
+#include "lumo_kline/src/extension/render/paint.h"
 #include "lumo_kline/src/framework/chart/tips_line.h"
+#include "lumo_kline/src/indicators/indicator_series.h"
+
+#include <QPainter>
 
 namespace lumo_kline {
 
@@ -21,7 +26,45 @@ std::optional<MinMax> BOLLPaintObject::initState(int start, int end)
     return m_isInSub ? widenByCandleRange(*this, start, end, range) : range;
 }
 
-void BOLLPaintObject::paintChart(QPainter& /*canvas*/) {}
+void BOLLPaintObject::paintChart(QPainter& canvas)
+{
+    paintBollChart(canvas);
+    if (m_isInSub && settingConfig().showYAxisTick()) {
+        paintYAxisScale(canvas, klineData().req().precision, indicator().tickCount());
+    }
+}
+
+void BOLLPaintObject::paintBollChart(QPainter& canvas)
+{
+    const BOLLIndicator& boll = indicator();
+    const BOLLParam& param = boll.calcParam();
+    const KlineData& data = klineData();
+    if (!data.canPaintChart() || param.n <= 0 || data.length() < param.n || param.std <= 0) {
+        return;
+    }
+    if (m_isInSub) {
+        paintSimpleCandleChart(canvas);
+    }
+    const auto [mbLine, upLine, dnLine]
+        = tripleSeriesLines(*this, [&param](const CandleModel& candle) -> std::optional<TripleValues> {
+              const BollValues* values = candle.boll(param);
+              if (values == nullptr || !values->isComplete()) {
+                  return std::nullopt;
+              }
+              return TripleValues{ *values->mb, *values->up, *values->dn };
+          });
+    strokeSeriesLine(canvas, mbLine, tipsLineColor(boll.mbTips()), boll.lineWidth());
+    strokeSeriesLine(canvas, upLine, tipsLineColor(boll.upTips()), boll.lineWidth());
+    strokeSeriesLine(canvas, dnLine, tipsLineColor(boll.dnTips()), boll.lineWidth());
+    if (boll.isFillBetweenUpAndDn() && !upLine.isEmpty()) {
+        QPolygonF band = upLine;
+        for (auto it = dnLine.crbegin(); it != dnLine.crend(); ++it) {
+            band.append(*it);
+        }
+        Paint::fill(boll.fillColor()).applyTo(canvas);
+        canvas.drawPolygon(band);
+    }
+}
 
 void BOLLPaintObject::onCross(QPainter& canvas, QPointF offset)
 {

@@ -29,6 +29,9 @@ public:
     bool isInSub() const { return m_isInSub; }
 
 private:
+    // Simple candles in the sub-chart, the three bands and the fill.
+    void paintBollChart(QPainter& canvas);
+
     bool m_isInSub;
 };
 

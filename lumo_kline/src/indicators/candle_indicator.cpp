@@ -49,6 +49,21 @@ CandleIndicator::Fields CandleIndicator::fields() const
     return withCurrentLayout(m_fields);
 }
 
+std::shared_ptr<CandleIndicator> CandleIndicator::copyWith(const Changes& changes) const
+{
+    Fields copy = fields();
+    applyChange(copy.candleStyle, changes.candleStyle);
+    applyChange(copy.isTimeSharing, changes.isTimeSharing);
+    applyChange(copy.latest, changes.latest);
+    applyChange(copy.preClose, changes.preClose);
+    return std::make_shared<CandleIndicator>(std::move(copy));
+}
+
+std::shared_ptr<CandleIndicator> CandleIndicator::copyWith() const
+{
+    return copyWith(Changes{});
+}
+
 std::unique_ptr<PaintObjectBox> CandleIndicator::createPaintObject(IPaintController& controller)
 {
     return std::make_unique<CandlePaintObject>(*this, controller);

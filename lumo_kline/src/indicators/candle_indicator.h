@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lumo_kline/src/config/copy_with.h"
 #include "lumo_kline/src/config/mark_config.h"
 #include "lumo_kline/src/config/text_area_config.h"
 #include "lumo_kline/src/framework/chart/single_paint_object_indicator.h"
@@ -35,6 +36,16 @@ public:
         bool isTimeSharing = false;
     };
 
+    // Fields replaced by copyWith; left out keeps the record's value, and
+    // preClose given as an empty inner value clears it:
+    //   candle.copyWith({.isTimeSharing = true, .preClose = std::optional<BagNum>()})
+    struct Changes {
+        std::optional<CandleStyle> candleStyle{};
+        std::optional<bool> isTimeSharing{};
+        std::optional<MarkConfig> latest{};
+        Unsettable<BagNum> preClose{};
+    };
+
     explicit CandleIndicator(Fields fields);
 
     // Fails (JsonReadError) on a missing required key, a value of the wrong
@@ -43,6 +54,10 @@ public:
     Json toJson() const override;
     // Every field, the head with its current height and padding.
     Fields fields() const;
+    // A new record with the changes and every other field kept; it has no
+    // paint object yet.
+    std::shared_ptr<CandleIndicator> copyWith(const Changes& changes) const;
+    std::shared_ptr<CandleIndicator> copyWith() const;
 
     const MarkConfig& high() const { return m_fields.high; }
     const MarkConfig& low() const { return m_fields.low; }

@@ -43,6 +43,13 @@ EMAIndicator::Fields EMAIndicator::fields() const
     return withCurrentLayout(m_fields);
 }
 
+std::shared_ptr<EMAIndicator> EMAIndicator::copyWith(std::vector<MaParam> calcParams) const
+{
+    Fields copy = fields();
+    copy.calcParams = std::move(calcParams);
+    return std::make_shared<EMAIndicator>(std::move(copy));
+}
+
 CalcParams EMAIndicator::getCalcParam() const
 {
     return m_fields.calcParams;

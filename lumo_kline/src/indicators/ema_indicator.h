@@ -30,6 +30,9 @@ public:
     static std::shared_ptr<EMAIndicator> fromJson(const Json& json);
     Json toJson() const override;
     Fields fields() const;
+    // A new record with `calcParams` replaced and every other field kept; it
+    // has no paint object yet.
+    std::shared_ptr<EMAIndicator> copyWith(std::vector<MaParam> calcParams) const;
 
     // The periods computed and drawn.
     const std::vector<MaParam>& calcParams() const { return m_fields.calcParams; }

@@ -2,6 +2,7 @@
 
 #include "lumo_kline/src/data/kline_data.h"
 #include "lumo_kline/src/framework/chart/tips_line.h"
+#include "lumo_kline/src/indicators/indicator_series.h"
 
 namespace lumo_kline {
 
@@ -18,7 +19,12 @@ std::optional<MinMax> EMAPaintObject::initState(int start, int end)
     return klineData().calcuEmaMinmax(indicator().calcParams(), start, end);
 }
 
-void EMAPaintObject::paintChart(QPainter& /*canvas*/) {}
+void EMAPaintObject::paintChart(QPainter& canvas)
+{
+    const EMAIndicator& ema = indicator();
+    paintPeriodLines(canvas, *this, periodLineColors(ema.calcParams()), ema.lineWidth(),
+        [](const CandleModel& candle, std::size_t period) { return slotValue(candle.emaList, period); });
+}
 
 std::optional<QSizeF> EMAPaintObject::paintTips(
     QPainter& canvas, const CandlePtr& model, const QRectF& rect, std::optional<QPointF> offset)

@@ -47,6 +47,13 @@ KDJIndicator::Fields KDJIndicator::fields() const
     return withCurrentLayout(m_fields);
 }
 
+std::shared_ptr<KDJIndicator> KDJIndicator::copyWith(const KDJParam& calcParam) const
+{
+    Fields copy = fields();
+    copy.calcParam = calcParam;
+    return std::make_shared<KDJIndicator>(std::move(copy));
+}
+
 CalcParams KDJIndicator::getCalcParam() const
 {
     return m_fields.calcParam;

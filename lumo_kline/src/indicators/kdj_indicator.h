@@ -32,6 +32,9 @@ public:
     static std::shared_ptr<KDJIndicator> fromJson(const Json& json);
     Json toJson() const override;
     Fields fields() const;
+    // A new record with `calcParam` replaced and every other field kept; it
+    // has no paint object yet.
+    std::shared_ptr<KDJIndicator> copyWith(const KDJParam& calcParam) const;
 
     const KDJParam& calcParam() const { return m_fields.calcParam; }
     const TipsConfig& ktips() const { return m_fields.ktips; }

@@ -1,7 +1,9 @@
 #include "lumo_kline/src/indicators/kdj_paint_object.h"
 
+#include "lumo_kline/src/config/setting_config.h"
 #include "lumo_kline/src/data/kline_data.h"
 #include "lumo_kline/src/framework/chart/tips_line.h"
+#include "lumo_kline/src/indicators/indicator_series.h"
 
 namespace lumo_kline {
 
@@ -18,7 +20,33 @@ std::optional<MinMax> KDJPaintObject::initState(int start, int end)
     return klineData().calcuKdjMinmax(indicator().calcParam(), start, end);
 }
 
-void KDJPaintObject::paintChart(QPainter& /*canvas*/) {}
+void KDJPaintObject::paintChart(QPainter& canvas)
+{
+    paintKDJLine(canvas);
+    if (settingConfig().showYAxisTick()) {
+        paintYAxisScale(canvas, indicator().precision(), indicator().tickCount());
+    }
+}
+
+void KDJPaintObject::paintKDJLine(QPainter& canvas)
+{
+    const KDJIndicator& kdj = indicator();
+    const KDJParam& param = kdj.calcParam();
+    const KlineData& data = klineData();
+    if (!data.canPaintChart() || param.n <= 0 || data.length() < param.n || param.m1 <= 0 || param.m2 <= 0) {
+        return;
+    }
+    const auto [kLine, dLine, jLine]
+        = tripleSeriesLines(*this, [](const CandleModel& candle) -> std::optional<TripleValues> {
+              if (!candle.kdjK || !candle.kdjD || !candle.kdjJ) {
+                  return std::nullopt;
+              }
+              return TripleValues{ *candle.kdjK, *candle.kdjD, *candle.kdjJ };
+          });
+    strokeSeriesLine(canvas, kLine, tipsLineColor(kdj.ktips()), kdj.lineWidth());
+    strokeSeriesLine(canvas, dLine, tipsLineColor(kdj.dtips()), kdj.lineWidth());
+    strokeSeriesLine(canvas, jLine, tipsLineColor(kdj.jtips()), kdj.lineWidth());
+}
 
 void KDJPaintObject::onCross(QPainter& canvas, QPointF offset)
 {

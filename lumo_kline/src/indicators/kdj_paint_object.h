@@ -19,6 +19,9 @@ public:
     void onCross(QPainter& canvas, QPointF offset) override;
     std::optional<QSizeF> paintTips(
         QPainter& canvas, const CandlePtr& model, const QRectF& rect, std::optional<QPointF> offset) override;
+
+private:
+    void paintKDJLine(QPainter& canvas);
 };
 
 } // namespace lumo_kline

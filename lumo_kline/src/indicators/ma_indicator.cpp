@@ -43,6 +43,13 @@ MAIndicator::Fields MAIndicator::fields() const
     return withCurrentLayout(m_fields);
 }
 
+std::shared_ptr<MAIndicator> MAIndicator::copyWith(std::vector<MaParam> calcParams) const
+{
+    Fields copy = fields();
+    copy.calcParams = std::move(calcParams);
+    return std::make_shared<MAIndicator>(std::move(copy));
+}
+
 CalcParams MAIndicator::getCalcParam() const
 {
     return m_fields.calcParams;

@@ -2,6 +2,7 @@
 
 #include "lumo_kline/src/data/kline_data.h"
 #include "lumo_kline/src/framework/chart/tips_line.h"
+#include "lumo_kline/src/indicators/indicator_series.h"
 
 namespace lumo_kline {
 
@@ -18,7 +19,12 @@ std::optional<MinMax> MAPaintObject::initState(int start, int end)
     return klineData().calcuMaMinmax(indicator().calcParams(), start, end);
 }
 
-void MAPaintObject::paintChart(QPainter& /*canvas*/) {}
+void MAPaintObject::paintChart(QPainter& canvas)
+{
+    const MAIndicator& ma = indicator();
+    paintPeriodLines(canvas, *this, periodLineColors(ma.calcParams()), ma.lineWidth(),
+        [](const CandleModel& candle, std::size_t period) { return slotValue(candle.maList, period); });
+}
 
 std::optional<QSizeF> MAPaintObject::paintTips(
     QPainter& canvas, const CandlePtr& model, const QRectF& rect, std::optional<QPointF> offset)

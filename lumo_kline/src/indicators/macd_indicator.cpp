@@ -47,6 +47,13 @@ MACDIndicator::Fields MACDIndicator::fields() const
     return withCurrentLayout(m_fields);
 }
 
+std::shared_ptr<MACDIndicator> MACDIndicator::copyWith(const MACDParam& calcParam) const
+{
+    Fields copy = fields();
+    copy.calcParam = calcParam;
+    return std::make_shared<MACDIndicator>(std::move(copy));
+}
+
 CalcParams MACDIndicator::getCalcParam() const
 {
     return m_fields.calcParam;

@@ -32,6 +32,9 @@ public:
     static std::shared_ptr<MACDIndicator> fromJson(const Json& json);
     Json toJson() const override;
     Fields fields() const;
+    // A new record with `calcParam` replaced and every other field kept; it
+    // has no paint object yet.
+    std::shared_ptr<MACDIndicator> copyWith(const MACDParam& calcParam) const;
 
     const MACDParam& calcParam() const { return m_fields.calcParam; }
     const TipsConfig& difTips() const { return m_fields.difTips; }

@@ -1,7 +1,12 @@
 #include "lumo_kline/src/indicators/macd_paint_object.h"
 
+#include "lumo_kline/src/config/setting_config.h"
 #include "lumo_kline/src/data/kline_data.h"
+#include "lumo_kline/src/extension/render/paint.h"
 #include "lumo_kline/src/framework/chart/tips_line.h"
+#include "lumo_kline/src/indicators/indicator_series.h"
+
+#include <QPainter>
 
 namespace lumo_kline {
 
@@ -18,7 +23,54 @@ std::optional<MinMax> MACDPaintObject::initState(int start, int end)
     return klineData().calcuMacdMinmax(indicator().calcParam(), start, end);
 }
 
-void MACDPaintObject::paintChart(QPainter& /*canvas*/) {}
+void MACDPaintObject::paintChart(QPainter& canvas)
+{
+    paintMacdChart(canvas);
+    if (settingConfig().showYAxisTick()) {
+        paintYAxisScale(canvas, indicator().precision(), indicator().tickCount());
+    }
+}
+
+void MACDPaintObject::paintMacdChart(QPainter& canvas)
+{
+    const MACDIndicator& macd = indicator();
+    const KlineData& data = klineData();
+    if (!data.canPaintChart() || !macd.calcParam().isValid(data.length())) {
+        return;
+    }
+    const SettingConfig& setting = settingConfig();
+    const CandleColumns columns(*this);
+    const double zeroDy = valueToDy(BagNum::zero(), true);
+    const double hollowHalf = candleWidthHalf() - setting.candleSpacing();
+    QPolygonF difLine;
+    QPolygonF deaLine;
+    const CandleList& list = data.list();
+    const int stop = seriesEnd(data.start(), data.end(), data.length());
+    for (int i = data.start(); i < stop; ++i) {
+        const CandleModel& candle = *list[static_cast<std::size_t>(i)];
+        if (!candle.macdDif || !candle.macdDea || !candle.macdBar) {
+            continue;
+        }
+        const double x = columns.centerX(i);
+        difLine.append(QPointF(x, valueToDy(*candle.macdDif, false)));
+        deaLine.append(QPointF(x, valueToDy(*candle.macdDea, false)));
+
+        const BagNum& bar = *candle.macdBar;
+        const std::optional<BagNum> olderBar
+            = i + 1 < data.length() ? list[static_cast<std::size_t>(i + 1)]->macdBar : std::nullopt;
+        const QColor& color = bar > BagNum::zero() ? setting.longColor() : setting.shortColor();
+        if (isHollowMacdBar(bar, olderBar)) {
+            Paint::stroke(color, 1).applyTo(canvas);
+            canvas.drawRect(QRectF(QPointF(x - hollowHalf, zeroDy), QPointF(x + hollowHalf, valueToDy(bar, false)))
+                                .normalized());
+        } else {
+            Paint::stroke(color, setting.candleWidth()).applyTo(canvas);
+            canvas.drawLine(QPointF(x, zeroDy), QPointF(x, valueToDy(bar, true)));
+        }
+    }
+    strokeSeriesLine(canvas, difLine, tipsLineColor(macd.difTips()), macd.lineWidth());
+    strokeSeriesLine(canvas, deaLine, tipsLineColor(macd.deaTips()), macd.lineWidth());
+}
 
 void MACDPaintObject::onCross(QPainter& canvas, QPointF offset)
 {

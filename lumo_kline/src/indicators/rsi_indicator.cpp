@@ -44,6 +44,13 @@ RSIIndicator::Fields RSIIndicator::fields() const
     return withCurrentLayout(m_fields);
 }
 
+std::shared_ptr<RSIIndicator> RSIIndicator::copyWith(std::vector<RsiParam> calcParams) const
+{
+    Fields copy = fields();
+    copy.calcParams = std::move(calcParams);
+    return std::make_shared<RSIIndicator>(std::move(copy));
+}
+
 CalcParams RSIIndicator::getCalcParam() const
 {
     return m_fields.calcParams;

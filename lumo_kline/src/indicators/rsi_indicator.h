@@ -29,6 +29,9 @@ public:
     static std::shared_ptr<RSIIndicator> fromJson(const Json& json);
     Json toJson() const override;
     Fields fields() const;
+    // A new record with `calcParams` replaced and every other field kept; it
+    // has no paint object yet.
+    std::shared_ptr<RSIIndicator> copyWith(std::vector<RsiParam> calcParams) const;
 
     const std::vector<RsiParam>& calcParams() const { return m_fields.calcParams; }
     const EdgeInsets& tipsPadding() const { return m_fields.tipsPadding; }

@@ -1,7 +1,9 @@
 #include "lumo_kline/src/indicators/rsi_paint_object.h"
 
+#include "lumo_kline/src/config/setting_config.h"
 #include "lumo_kline/src/data/kline_data.h"
 #include "lumo_kline/src/framework/chart/tips_line.h"
+#include "lumo_kline/src/indicators/indicator_series.h"
 
 #include <cmath>
 
@@ -20,7 +22,20 @@ std::optional<MinMax> RSIPaintObject::initState(int start, int end)
     return klineData().calcuRsiMinmax(indicator().calcParams(), start, end);
 }
 
-void RSIPaintObject::paintChart(QPainter& /*canvas*/) {}
+void RSIPaintObject::paintChart(QPainter& canvas)
+{
+    paintRsiLine(canvas);
+    if (settingConfig().showYAxisTick()) {
+        paintYAxisScale(canvas, indicator().precision(), indicator().tickCount());
+    }
+}
+
+void RSIPaintObject::paintRsiLine(QPainter& canvas)
+{
+    const RSIIndicator& rsi = indicator();
+    paintPeriodLines(canvas, *this, periodLineColors(rsi.calcParams()), rsi.lineWidth(),
+        [](const CandleModel& candle, std::size_t period) { return slotValue(candle.rsiList, period); });
+}
 
 void RSIPaintObject::onCross(QPainter& canvas, QPointF offset)
 {

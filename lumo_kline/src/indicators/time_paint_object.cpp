@@ -4,6 +4,10 @@
 #include "lumo_kline/src/data/kline_data.h"
 #include "lumo_kline/src/extension/render/draw_text.h"
 #include "lumo_kline/src/framework/chart/i_paint_controller.h"
+#include "lumo_kline/src/indicators/indicator_series.h"
+#include "lumo_kline/src/utils/format_util.h"
+
+#include <algorithm>
 
 namespace lumo_kline {
 
@@ -12,7 +16,26 @@ TimePaintObject::TimePaintObject(TimeIndicator& indicator, IPaintController& con
 {
 }
 
-void TimePaintObject::paintChart(QPainter& /*canvas*/) {}
+void TimePaintObject::paintChart(QPainter& canvas)
+{
+    const KlineData& data = klineData();
+    const std::optional<TimeBar> bar = data.timeBar();
+    if (data.isEmpty() || !bar) {
+        return;
+    }
+    const TextAreaConfig& tick = indicator().timeTick();
+    const int step = timeLabelStep(tick.textWidth(), candleActualWidth());
+    const double top = drawableRect().top() + (indicator().height() - tick.areaHeight()) / 2;
+    const CandleColumns columns(*this);
+    const int first = std::max(data.start(), 0);
+    for (int i = first; i < data.end(); ++i) {
+        if (i % step != 0) {
+            continue;
+        }
+        const QString text = formatDateTimeByTimeBar(data.list()[static_cast<std::size_t>(i)]->ts, bar);
+        drawTextArea(canvas, QPointF(columns.centerX(i), top), text, tick, { .drawDirection = DrawDirection::center });
+    }
+}
 
 void TimePaintObject::onCross(QPainter& canvas, QPointF offset)
 {

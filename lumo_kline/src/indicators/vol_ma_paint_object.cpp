@@ -2,6 +2,7 @@
 
 #include "lumo_kline/src/data/kline_data.h"
 #include "lumo_kline/src/framework/chart/tips_line.h"
+#include "lumo_kline/src/indicators/indicator_series.h"
 
 namespace lumo_kline {
 
@@ -18,7 +19,12 @@ std::optional<MinMax> VolMaPaintObject::initState(int start, int end)
     return klineData().calcuVolMaMinmax(indicator().calcParams(), start, end);
 }
 
-void VolMaPaintObject::paintChart(QPainter& /*canvas*/) {}
+void VolMaPaintObject::paintChart(QPainter& canvas)
+{
+    const VolMaIndicator& volMa = indicator();
+    paintPeriodLines(canvas, *this, periodLineColors(volMa.calcParams()), volMa.lineWidth(),
+        [](const CandleModel& candle, std::size_t period) { return slotValue(candle.volMaList, period); });
+}
 
 std::optional<QSizeF> VolMaPaintObject::paintTips(
     QPainter& canvas, const CandlePtr& model, const QRectF& rect, std::optional<QPointF> offset)
