@@ -66,21 +66,74 @@ public:
     double x(int index) const { return 395 - (index - chart.data->start()) * 10.0; }
 
     // One chart pass of the indicator's paint object in `slot` with the
-    // value range max..min.
+    // value range max..min. The pass's range step computes missing values
+    // into the candles' caches; the values a test set are put back first.
     void paint(Indicator& indicator, double max, double min, int slot = -1)
     {
         indicator.ensurePaintObject(chart);
         PaintObjectBox* box = indicator.paintObject();
+        const std::vector<PaintCaches> caches = saveCaches();
         box->doInitState(slot, chart.data->start(), chart.data->end(), true);
+        restoreCaches(caches);
         box->setMinMax(std::make_shared<MinMax>(BagNum::fromNum(max), BagNum::fromNum(min)));
         QPainter painter(&device);
         box->paintChart(painter);
     }
 
     std::vector<PaintOp> ops(PaintOp::Kind kind) const { return device.ops(kind); }
+    // Everything but the axis labels.
+    std::vector<PaintOp> shapes() const
+    {
+        std::vector<PaintOp> out;
+        for (const PaintOp& op : device.ops()) {
+            if (op.kind != PaintOp::Kind::text) {
+                out.push_back(op);
+            }
+        }
+        return out;
+    }
 
     FakePaintController chart;
     RecordingPaintDevice device;
+
+private:
+    struct PaintCaches {
+        BagNumSlots ma, volMa, ema;
+        std::vector<BollValues> boll;
+        std::vector<SarValues> sar;
+        std::optional<BagNum> dif, dea, bar, k, d, j;
+        DoubleSlots rsi;
+    };
+
+    std::vector<PaintCaches> saveCaches() const
+    {
+        std::vector<PaintCaches> out;
+        for (const CandlePtr& c : chart.data->list()) {
+            out.push_back({ c->maList, c->volMaList, c->emaList, c->bollCaches, c->sarCaches, c->macdDif, c->macdDea,
+                c->macdBar, c->kdjK, c->kdjD, c->kdjJ, c->rsiList });
+        }
+        return out;
+    }
+
+    void restoreCaches(const std::vector<PaintCaches>& caches) const
+    {
+        for (std::size_t i = 0; i < caches.size(); ++i) {
+            CandleModel& c = *chart.data->list()[i];
+            const PaintCaches& v = caches[i];
+            c.maList = v.ma;
+            c.volMaList = v.volMa;
+            c.emaList = v.ema;
+            c.bollCaches = v.boll;
+            c.sarCaches = v.sar;
+            c.macdDif = v.dif;
+            c.macdDea = v.dea;
+            c.macdBar = v.bar;
+            c.kdjK = v.k;
+            c.kdjD = v.d;
+            c.kdjJ = v.j;
+            c.rsiList = v.rsi;
+        }
+    }
 };
 
 // `count` flat candles, one day apart, newest first.
@@ -227,6 +280,16 @@ TEST(VolumePaintTest, SubChartBarsAreOneCandleWideAndProportionalToVolume)
         EXPECT_DOUBLE_EQ(bars[i].pen.widthF(), 9);
         EXPECT_EQ(bars[i].pen.capStyle(), Qt::FlatCap);
     }
+    EXPECT_EQ(rig.device.texts().size(), 3);
+
+    // No labels while the axis ticks are switched off.
+    PaintRig quiet(volumeCandles(), 0, 3);
+    quiet.chart.setting = quiet.chart.setting.copyWith({ .showYAxisTick = false });
+    VolumeIndicator other(VolumeIndicator::Fields{
+        .key = IndicatorType::subVol, .height = 100, .padding = {}, .paintMode = PaintMode::combine });
+    quiet.paint(other, 1000, 0, 0);
+    EXPECT_EQ(quiet.ops(PaintOp::Kind::line).size(), 3u);
+    EXPECT_TRUE(quiet.device.texts().isEmpty());
 }
 
 TEST(VolumePaintTest, MainChartBarsAreTintedAndUnlabelled)
@@ -380,8 +443,11 @@ TEST(MacdPaintTest, BarsAreHollowWhenRisingAndColouredBySign)
         { false, kPaintShort, 375 },
         { false, kPaintShort, 350 }, // the oldest loaded bar, zero
     };
-    const std::vector<PaintOp>& ops = rig.device.ops();
+    const std::vector<PaintOp> ops = rig.shapes();
     ASSERT_EQ(ops.size(), expected.size() + 2);
+    // The axis labels come after the chart.
+    EXPECT_EQ(rig.device.texts().size(), 3);
+    EXPECT_EQ(rig.device.ops().back().kind, PaintOp::Kind::text);
     for (std::size_t i = 0; i < expected.size(); ++i) {
         SCOPED_TRACE(i);
         const PaintOp& op = ops[i];
@@ -414,7 +480,7 @@ TEST(MacdPaintTest, BarsStartAtTheEdgeNearestZero)
     rig.paint(*macd, 1, 0.5, 0);
 
     // 0 is below the range: the bars start at the bottom edge, 400.
-    const std::vector<PaintOp>& ops = rig.device.ops();
+    const std::vector<PaintOp> ops = rig.shapes();
     ASSERT_GE(ops.size(), 3u);
     EXPECT_EQ(ops[0].kind, PaintOp::Kind::rect);
     EXPECT_DOUBLE_EQ(ops[0].rect.bottom(), 400);
@@ -439,7 +505,8 @@ TEST(MacdPaintTest, InvalidParametersDrawNothing)
         PaintRig rig(macdCandles(std::vector<double>(static_cast<std::size_t>(c.candles), 0.5)), 0, 10);
         const auto macd = macdIndicator(c.param);
         rig.paint(*macd, 1, -1, 0);
-        EXPECT_TRUE(rig.device.ops().empty());
+        EXPECT_TRUE(rig.shapes().empty());
+        EXPECT_EQ(rig.device.texts().size(), 3);
     }
 }
 
@@ -514,6 +581,33 @@ TEST(BollPaintTest, UnusableParametersOrNoFillDrawLess)
     }
 }
 
+TEST(BollPaintTest, SubChartDrawsCandlesUnderTheBandAndLabels)
+{
+    const BOLLParam param{ 2, 2 };
+    const auto subBoll = [&](BOLLParam p) {
+        return std::make_shared<BOLLIndicator>(BOLLIndicator::Fields{
+            .key = IndicatorType::subBoll, .height = 100, .padding = {}, .calcParam = p, .lineWidth = 1 });
+    };
+    PaintRig rig(bollCandles(param), 0, 3);
+    const auto boll = subBoll(param);
+    rig.paint(*boll, 300, 0, 0);
+    const std::vector<PaintOp> shapes = rig.shapes();
+    // The bar candles (one path per colour), then the three bands and the fill.
+    ASSERT_EQ(shapes.size(), 2u + 4u);
+    EXPECT_EQ(shapes[0].kind, PaintOp::Kind::path);
+    EXPECT_EQ(shapes[0].pen.color(), kPaintLong);
+    EXPECT_EQ(shapes[2].pen.color(), QColor::fromRgba(0xFF000000));
+    EXPECT_EQ(shapes.back().kind, PaintOp::Kind::polygon);
+    EXPECT_EQ(rig.device.texts().size(), 3);
+
+    // A band multiplier of 0 draws neither band nor candles; the labels stay.
+    PaintRig none(bollCandles(BOLLParam{ 2, 0 }), 0, 3);
+    const auto flat = subBoll(BOLLParam{ 2, 0 });
+    none.paint(*flat, 300, 0, 0);
+    EXPECT_TRUE(none.shapes().empty());
+    EXPECT_EQ(none.device.texts().size(), 3);
+}
+
 TEST(BollPaintTest, ReadsTheValuesOfItsOwnParameters)
 {
     const BOLLParam other{ 3, 1 };
@@ -553,7 +647,7 @@ TEST(KdjPaintTest, ThreeLinesOverCandlesWithAllValues)
     KDJIndicator bad(KDJIndicator::Fields{ .padding = {}, .calcParam = { 5, 1, 1 }, .lineWidth = 1 });
     PaintRig few(candles, 0, 4);
     few.paint(bad, 100, 0, 0);
-    EXPECT_TRUE(few.device.ops().empty());
+    EXPECT_TRUE(few.shapes().empty());
 }
 
 TEST(RsiPaintTest, OneLinePerPeriodWithValues)
@@ -635,7 +729,15 @@ TEST(SarPaintTest, FixedColourRadiusAndSingleCandle)
     PaintRig single(sarCandles(1, param), 0, 1);
     const auto alone = makeSar();
     single.paint(*alone, 300, 0);
-    EXPECT_TRUE(single.ops(PaintOp::Kind::ellipse).empty());
+    EXPECT_TRUE(single.device.ops().empty());
+
+    // In its own row a single candle still gets the value labels.
+    PaintRig row(sarCandles(1, param), 0, 1);
+    SARIndicator subSar(
+        SARIndicator::Fields{ .key = IndicatorType::subSar, .height = 100, .padding = {}, .calcParam = param });
+    row.paint(subSar, 300, 0, 0);
+    EXPECT_TRUE(row.shapes().empty());
+    EXPECT_EQ(row.device.texts().size(), 3);
 }
 
 // ---- Time row.
