@@ -115,7 +115,7 @@ bool KlineCanvasView::event(QEvent* e)
         case QEvent::TouchEnd:
         case QEvent::TouchCancel:
             if (m_touch) {
-                m_touch->handleTouchEvent(*static_cast<QTouchEvent*>(e));
+                m_touch->handleTouchEvent(*static_cast<QTouchEvent*>(e), this);
                 e->accept();
                 return true;
             }

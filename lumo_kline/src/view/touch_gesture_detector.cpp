@@ -7,6 +7,7 @@
 
 #include <QLineF>
 #include <QTouchEvent>
+#include <QWidget>
 
 #include <cmath>
 
@@ -296,8 +297,11 @@ void TouchGestureDetector::checkLongPress()
     onLongPressStart(m_downPosition);
 }
 
-bool TouchGestureDetector::handleTouchEvent(const QTouchEvent& event)
+bool TouchGestureDetector::handleTouchEvent(const QTouchEvent& event, const QWidget* target)
 {
+    const auto local = [target](const QEventPoint& point) {
+        return target ? target->mapFromGlobal(point.globalPosition()) : point.position();
+    };
     const std::int64_t now = m_clock();
     if (event.type() == QEvent::TouchCancel) {
         onPointerUp();
@@ -320,11 +324,11 @@ bool TouchGestureDetector::handleTouchEvent(const QTouchEvent& event)
         if (point.state() != QEventPoint::Pressed) {
             continue;
         }
-        m_points[point.id()] = point.position();
+        m_points[point.id()] = local(point);
         added = true;
         if (m_points.size() == 1) {
             m_phase = Phase::possible;
-            m_downPosition = point.position();
+            m_downPosition = local(point);
             m_downTime = now;
             m_holdTimer.start();
         }
@@ -344,11 +348,11 @@ bool TouchGestureDetector::handleTouchEvent(const QTouchEvent& event)
             continue;
         }
         auto it = m_points.find(point.id());
-        if (it == m_points.end() || it->second == point.position()) {
+        if (it == m_points.end() || it->second == local(point)) {
             continue;
         }
-        const QPointF delta = point.position() - it->second;
-        it->second = point.position();
+        const QPointF delta = local(point) - it->second;
+        it->second = local(point);
         moved = true;
         onPointerMove(delta);
     }

@@ -13,6 +13,7 @@
 #include <optional>
 
 class QTouchEvent;
+class QWidget;
 
 namespace lumo_kline {
 
@@ -38,8 +39,9 @@ public:
     TouchGestureDetector(const TouchGestureDetector&) = delete;
     TouchGestureDetector& operator=(const TouchGestureDetector&) = delete;
 
-    // Returns whether the event was used.
-    bool handleTouchEvent(const QTouchEvent& event);
+    // Returns whether the event was used. With a `target` the points'
+    // positions are taken from their global positions mapped into it.
+    bool handleTouchEvent(const QTouchEvent& event, const QWidget* target = nullptr);
     // Starts the long press once a lone finger has been held still long
     // enough (the hold timer calls it).
     void checkLongPress();

@@ -18,7 +18,10 @@ public:
 
     void advanceBy(qint64 ms)
     {
-        QCoreApplication::processEvents();
+        // Lets newly started animations reach the timer (queued in steps).
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::processEvents();
+        }
         m_elapsed += ms;
         advance();
     }

@@ -18,6 +18,7 @@
 #include "lumo_kline/tests/support/recording_kline_host.h"
 
 #include <QApplication>
+#include <QTest>
 
 #include <cstdint>
 #include <functional>
@@ -64,6 +65,7 @@ struct WidgetFixture {
     void start()
     {
         view->show();
+        (void)QTest::qWaitForWindowExposed(view.get());
         QApplication::processEvents();
     }
 
