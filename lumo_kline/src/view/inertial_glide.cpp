@@ -68,4 +68,26 @@ bool InertialGlide::start(LumoKlineController& controller, double velocityX, Tic
     return true;
 }
 
+bool InertialGlide::startOnRecord(LumoKlineController& controller, double velocityX, std::optional<GestureData>& record)
+{
+    if (!record) {
+        return false;
+    }
+    const double x0 = record->offset().x();
+    return start(
+        controller, velocityX,
+        [&controller, &record, x0](double distance) {
+            if (record) {
+                record->update(QPointF(x0 + distance, record->offset().y()));
+                controller.moveChart(*record);
+            }
+        },
+        [&record] {
+            if (record) {
+                record->end();
+                record.reset();
+            }
+        });
+}
+
 } // namespace lumo_kline

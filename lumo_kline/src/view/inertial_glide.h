@@ -1,7 +1,10 @@
 #pragma once
 
+#include "lumo_kline/src/model/gesture_data.h"
+
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QVariantAnimation;
 
@@ -28,6 +31,10 @@ public:
     // `tick` gets the distance covered so far, `done` runs at the end.
     // False (nothing done) when no glide applies.
     bool start(LumoKlineController& controller, double velocityX, TickCallback tick, DoneCallback done);
+    // The glide of a pan record: each tick moves the record (while it
+    // exists) to its glide start x plus the distance covered and moves the
+    // chart; the end ends and drops the record. `record` must outlive the glide.
+    bool startOnRecord(LumoKlineController& controller, double velocityX, std::optional<GestureData>& record);
     void stop();
     // The running (or last) glide; null before the first one.
     QVariantAnimation* animation() const { return m_animation.get(); }

@@ -41,6 +41,11 @@ ScalePosition scaleAnchor(LumoKlineController& controller, QPointF position)
     return ScalePosition::middle;
 }
 
+bool isFinitePoint(QPointF p)
+{
+    return std::isfinite(p.x()) && std::isfinite(p.y());
+}
+
 double pinchScale(double scale)
 {
     return scale != 1 ? std::log(scale) + 1 : 1.0;
@@ -62,6 +67,38 @@ QString pointText(QPointF p)
 QString recordText(const std::optional<GestureData>& record)
 {
     return record ? QString::fromStdString(record->toString()) : QStringLiteral("null");
+}
+
+bool switchEditedDrawing(LumoKlineController& controller, const KlineLog& log, QPointF p)
+{
+    DrawBinding& draw = controller.drawBinding();
+    const DrawObjectPtr hit = draw.hitTestDrawObject(p);
+    if (!hit || hit == draw.drawState().object()) {
+        return false;
+    }
+    log.logd([&] { return QStringLiteral("onTapUp draw(editing) switch object:") + pointText(p); });
+    draw.onDrawSelect(hit);
+    return true;
+}
+
+bool selectDrawingAt(LumoKlineController& controller, const KlineLog& log, QPointF p)
+{
+    DrawBinding& draw = controller.drawBinding();
+    const DrawState state = draw.drawState();
+    if (!state.isPrepared() && !(state.isExited() && controller.drawConfig().allowSelectWhenExit())) {
+        return false;
+    }
+    const DrawObjectPtr hit = draw.hitTestDrawObject(p);
+    if (!hit) {
+        return false;
+    }
+    log.logd([&] {
+        return (state.isExited() ? QStringLiteral("onTapUp draw(exited) select object:")
+                                 : QStringLiteral("onTapUp draw(prepared) select object:"))
+            + pointText(p);
+    });
+    draw.onDrawSelect(hit);
+    return true;
 }
 
 void longPressStart(LumoKlineController& controller, const KlineLog& log, std::optional<GestureData>& longData, QPointF p)
@@ -120,15 +157,6 @@ void longPressEnd(LumoKlineController& controller, const KlineLog& log, std::opt
 
 } // namespace gesture_rules
 
-namespace {
-
-bool nonTouchIsFinite(QPointF p)
-{
-    return std::isfinite(p.x()) && std::isfinite(p.y());
-}
-
-} // namespace
-
 NonTouchGestureDetector::NonTouchGestureDetector(LumoKlineController& controller)
     : KlineLog(controller.logger())
     , m_controller(controller)
@@ -149,7 +177,7 @@ void NonTouchGestureDetector::onTapUp(QPointF p)
     const DrawState state = draw.drawState();
     if (state.isDrawing()) {
         const QPointF q = state.pointerOffset().value_or(p);
-        if (!nonTouchIsFinite(q)) {
+        if (!gesture_rules::isFinitePoint(q)) {
             return;
         }
         m_hoverData.emplace(GestureType::tap, q);
@@ -161,10 +189,7 @@ void NonTouchGestureDetector::onTapUp(QPointF p)
         return;
     }
     if (state.isEditing()) {
-        const DrawObjectPtr hit = draw.hitTestDrawObject(p);
-        if (hit && hit != state.object()) {
-            logd([&] { return QStringLiteral("onTapUp draw(editing) switch object:") + gesture_rules::pointText(p); });
-            draw.onDrawSelect(hit);
+        if (gesture_rules::switchEditedDrawing(m_controller, *this, p)) {
             return;
         }
         m_hoverData.emplace(GestureType::tap, p);
@@ -175,17 +200,7 @@ void NonTouchGestureDetector::onTapUp(QPointF p)
         }
         return;
     }
-    if (state.isExited() && !m_controller.drawConfig().allowSelectWhenExit()) {
-        return;
-    }
-    if (const DrawObjectPtr hit = draw.hitTestDrawObject(p)) {
-        logd([&] {
-            return (state.isExited() ? QStringLiteral("onTapUp draw(exited) select object:")
-                                     : QStringLiteral("onTapUp draw(prepared) select object:"))
-                + gesture_rules::pointText(p);
-        });
-        draw.onDrawSelect(hit);
-    }
+    gesture_rules::selectDrawingAt(m_controller, *this, p);
 }
 
 void NonTouchGestureDetector::onPanStart(QPointF p)
@@ -238,17 +253,7 @@ void NonTouchGestureDetector::onPanEnd(double velocityX)
         return QStringLiteral("onPanEnd inertial movement, velocity:") + QString::number(velocityX)
             + QStringLiteral(" => ") + m_controller.gestureConfig().tolerance().toString();
     });
-    const double x0 = m_panData->offset().x();
-    const bool gliding = m_glide.start(
-        m_controller, velocityX,
-        [this, x0](double distance) {
-            if (m_panData) {
-                m_panData->update(QPointF(x0 + distance, m_panData->offset().y()));
-                m_controller.moveChart(*m_panData);
-            }
-        },
-        [this] { gesture_rules::endAndClear(m_panData); });
-    if (gliding) {
+    if (m_glide.startOnRecord(m_controller, velocityX, m_panData)) {
         return;
     }
     gesture_rules::endAndClear(m_panData);
@@ -299,7 +304,7 @@ void NonTouchGestureDetector::onHover(QPointF p)
             return;
         }
         const auto pointer = state.pointerOffset();
-        if (state.isDrawing() && pointer && nonTouchIsFinite(*pointer)) {
+        if (state.isDrawing() && pointer && gesture_rules::isFinitePoint(*pointer)) {
             if (m_controller.isCrossing()) {
                 m_controller.cancelCross();
             }

@@ -68,6 +68,8 @@ bool isLocked(LumoKlineController& controller);
 // Auto picks by the third of the canvas width the position lies in (the
 // limits count as the middle); any other setting wins over the position.
 ScalePosition scaleAnchor(LumoKlineController& controller, QPointF position);
+// Both coordinates finite.
+bool isFinitePoint(QPointF p);
 // ln(s) + 1 for s != 1.
 double pinchScale(double scale);
 // Ends the record and drops it.
@@ -75,6 +77,10 @@ void endAndClear(std::optional<GestureData>& record);
 // Debug texts: "Offset(x, y)", a record or "null".
 QString pointText(QPointF p);
 QString recordText(const std::optional<GestureData>& record);
+// Editing: selects the drawing hit at p when it is another one.
+bool switchEditedDrawing(LumoKlineController& controller, const KlineLog& log, QPointF p);
+// Prepared, or Exited with allowSelectWhenExit: selects the drawing hit at p.
+bool selectDrawingAt(LumoKlineController& controller, const KlineLog& log, QPointF p);
 // The long press of both layers, on the layer's own record.
 void longPressStart(LumoKlineController& controller, const KlineLog& log, std::optional<GestureData>& longData, QPointF p);
 void longPressMoveUpdate(LumoKlineController& controller, std::optional<GestureData>& longData, QPointF p);

@@ -13,15 +13,6 @@
 
 namespace lumo_kline {
 
-namespace {
-
-bool touchIsFinite(QPointF p)
-{
-    return std::isfinite(p.x()) && std::isfinite(p.y());
-}
-
-} // namespace
-
 TouchGestureDetector::TouchGestureDetector(LumoKlineController& controller, GestureClock clock)
     : KlineLog(controller.logger())
     , m_controller(controller)
@@ -46,7 +37,7 @@ void TouchGestureDetector::onTapUp(QPointF p)
         const DrawState state = draw.drawState();
         if (state.isDrawing()) {
             const auto q = state.pointerOffset();
-            if (!q || !touchIsFinite(*q)) {
+            if (!q || !gesture_rules::isFinitePoint(*q)) {
                 return;
             }
             m_tapData.emplace(GestureType::tap, *q);
@@ -58,10 +49,7 @@ void TouchGestureDetector::onTapUp(QPointF p)
             return;
         }
         if (state.isEditing()) {
-            const DrawObjectPtr hit = draw.hitTestDrawObject(p);
-            if (hit && hit != state.object()) {
-                logd([&] { return QStringLiteral("onTapUp draw(editing) switch object:") + gesture_rules::pointText(p); });
-                draw.onDrawSelect(hit);
+            if (gesture_rules::switchEditedDrawing(m_controller, *this, p)) {
                 return;
             }
             m_tapData.emplace(GestureType::tap, p);
@@ -70,16 +58,8 @@ void TouchGestureDetector::onTapUp(QPointF p)
             gesture_rules::endAndClear(m_tapData);
             return;
         }
-        if (state.isPrepared() || (state.isExited() && m_controller.drawConfig().allowSelectWhenExit())) {
-            if (const DrawObjectPtr hit = draw.hitTestDrawObject(p)) {
-                logd([&] {
-                    return (state.isExited() ? QStringLiteral("onTapUp draw(exited) select object:")
-                                             : QStringLiteral("onTapUp draw(prepared) select object:"))
-                        + gesture_rules::pointText(p);
-                });
-                draw.onDrawSelect(hit);
-                return;
-            }
+        if (gesture_rules::selectDrawingAt(m_controller, *this, p)) {
+            return;
         }
     }
     m_tapData.emplace(GestureType::tap, p);
@@ -100,7 +80,7 @@ void TouchGestureDetector::onPointerMove(QPointF d)
         if (state.isDrawing() && pointer) {
             if (!m_gestureResolved) {
                 resolveGesture();
-                if (touchIsFinite(*pointer)) {
+                if (gesture_rules::isFinitePoint(*pointer)) {
                     m_tapData.emplace(GestureType::pan, *pointer);
                 }
             }
@@ -205,17 +185,7 @@ void TouchGestureDetector::onScaleEnd(double velocityX, int pointerCount)
         }
     } else if (m_panScaleData->type() == GestureType::pan) {
         logd([&] { return QStringLiteral("onScaleEnd inertial movement, velocity:") + QString::number(velocityX); });
-        const double x0 = m_panScaleData->offset().x();
-        const bool gliding = m_glide.start(
-            m_controller, velocityX,
-            [this, x0](double distance) {
-                if (m_panScaleData) {
-                    m_panScaleData->update(QPointF(x0 + distance, m_panScaleData->offset().y()));
-                    m_controller.moveChart(*m_panScaleData);
-                }
-            },
-            [this] { gesture_rules::endAndClear(m_panScaleData); });
-        if (gliding) {
+        if (m_glide.startOnRecord(m_controller, velocityX, m_panScaleData)) {
             return;
         }
         gesture_rules::endAndClear(m_panScaleData);

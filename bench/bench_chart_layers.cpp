@@ -1,0 +1,109 @@
+// Painting the chart's two layers into a 1920 x 1080 image: the lower layer
+// (grid, candles, MA, volume, MACD) at several visible candle counts, and the
+// upper layer (drawings, crosshair) for one crosshair move.
+
+#include "lumo_kline/examples/example_kline_host.h"
+#include "lumo_kline/src/kline_controller/lumo_kline_controller.h"
+#include "lumo_kline/src/view/kline_canvas_view.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+using namespace lumo_kline;
+
+constexpr QSize kBenchCanvas(1920, 1080);
+constexpr int kBenchCandles = 5000;
+
+// A started chart filling the canvas, `visible` candles across the main chart.
+struct LayerBench {
+    example::ExampleKlineHost host{ false, QSizeF(kBenchCanvas.width(), 700) };
+    std::unique_ptr<LumoKlineController> chart;
+    QImage image{ kBenchCanvas, QImage::Format_ARGB32_Premultiplied };
+
+    explicit LayerBench(int visible)
+    {
+        chart = std::make_unique<LumoKlineController>(host);
+        chart->initState();
+        chart->addIndicatorInMain(IndicatorType::ma);
+        chart->addIndicatorInMain(IndicatorType::volume);
+        chart->addIndicatorInSub(IndicatorType::macd);
+        const double subHeight = chart->subRectHeight();
+        chart->setMainSize(QSizeF(kBenchCanvas.width(), kBenchCanvas.height() - subHeight));
+        const double slot = chart->mainChartWidth() / visible;
+        const double spacing = chart->candleActualWidth() - chart->candleWidth();
+        chart->setCandleWidth(std::max(slot - spacing, 0.1));
+        const CandleReq req{ .instId = "BENCH", .bar = "1m", .precision = 2 };
+        chart->switchKlineData(req);
+        chart->updateKlineData(req, example::generateCandles(kBenchCandles, 1'700'000'000'000));
+        chart->setPaintDxOffset(0);
+        paintLower(); // first pass lays out the paint objects
+    }
+
+    void paintLower()
+    {
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        KlineCanvasView::paintLowerLayer(*chart, painter, QSizeF(kBenchCanvas));
+    }
+
+    void paintUpper()
+    {
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        KlineCanvasView::paintUpperLayer(*chart, painter, QSizeF(kBenchCanvas));
+    }
+};
+
+void BM_LowerLayer(benchmark::State& state)
+{
+    LayerBench bench(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        bench.chart->markRepaintChart(false);
+        bench.paintLower();
+        benchmark::DoNotOptimize(bench.image.constBits());
+    }
+    state.counters["visible"] = bench.chart->curKlineData().end() - bench.chart->curKlineData().start();
+}
+BENCHMARK(BM_LowerLayer)->Arg(120)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+void BM_UpperLayerCrossMove(benchmark::State& state)
+{
+    LayerBench bench(500);
+    bench.chart->startCross(GestureData(GestureType::hover, { 600, 300 }), true);
+    double x = 600;
+    for (auto _ : state) {
+        x = x > 1500 ? 600 : x + 7;
+        bench.chart->updateCross(GestureData(GestureType::hover, { x, 300 }));
+        bench.paintUpper();
+        benchmark::DoNotOptimize(bench.image.constBits());
+    }
+}
+BENCHMARK(BM_UpperLayerCrossMove)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    }
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

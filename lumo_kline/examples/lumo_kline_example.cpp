@@ -1,0 +1,115 @@
+// The chart over a few thousand generated candles with the indicators open
+// and the drawing tools in the toolbar.
+//
+//   build/lumo_kline/examples/lumo_kline_example [--dark] [--screenshot out.png]
+
+#include "lumo_kline/examples/example_kline_host.h"
+#include "lumo_kline/src/kline_controller/lumo_kline_controller.h"
+#include "lumo_kline/src/view/lumo_kline_widget.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QMainWindow>
+#include <QPixmap>
+#include <QScrollArea>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <memory>
+
+namespace {
+
+using namespace lumo_kline;
+
+constexpr int kExampleCandleCount = 3000;
+constexpr std::int64_t kExampleNewestTs = 1'700'000'000'000;
+
+// Shown by the chart while a drawing is selected.
+QWidget* makeExampleDrawToolbar(LumoKlineController& chart)
+{
+    auto* bar = new QWidget;
+    bar->setAutoFillBackground(true);
+    auto* layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(6, 4, 6, 4);
+    const auto add = [&](const QString& text, auto action) {
+        auto* button = new QToolButton(bar);
+        button->setText(text);
+        QObject::connect(button, &QToolButton::clicked, bar, action);
+        layout->addWidget(button);
+    };
+    DrawBinding& draw = chart.drawBinding();
+    add(QStringLiteral("Lock"), [&draw] {
+        const auto& object = draw.drawState().object();
+        draw.setDrawLockState(!(object && object->overlay().lock()));
+    });
+    add(QStringLiteral("Top"), [&draw] { draw.moveDrawStateObjectToTop(); });
+    add(QStringLiteral("Delete"), [&draw] { draw.deleteDrawObject(); });
+    return bar;
+}
+
+void addExampleDrawTools(QToolBar& toolbar, LumoKlineController& chart)
+{
+    DrawBinding& draw = chart.drawBinding();
+    for (const IDrawType* type : draw.supportDrawTypes()) {
+        const QString name = QString::fromUtf8(type->id().data(), static_cast<qsizetype>(type->id().size()));
+        QObject::connect(toolbar.addAction(name), &QAction::triggered, &toolbar, [&draw, type] {
+            draw.prepareDraw();
+            draw.startDraw(*type);
+        });
+    }
+    toolbar.addSeparator();
+    QObject::connect(toolbar.addAction(QStringLiteral("Exit tools")), &QAction::triggered, &toolbar,
+        [&draw] { draw.exitDraw(); });
+    QObject::connect(toolbar.addAction(QStringLiteral("Clear")), &QAction::triggered, &toolbar,
+        [&draw] { draw.deleteAllDrawObject(); });
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    const bool dark = args.contains(QStringLiteral("--dark"));
+    const int shotAt = static_cast<int>(args.indexOf(QStringLiteral("--screenshot")));
+    const QString screenshot = shotAt >= 0 && shotAt + 1 < args.size() ? args.at(shotAt + 1) : QString();
+
+    example::ExampleKlineHost host(dark);
+    auto chart = std::make_shared<LumoKlineController>(host);
+
+    QMainWindow window;
+    window.setWindowTitle(QStringLiteral("lumo_kline example"));
+    auto* view = new LumoKlineWidget(chart, makeExampleDrawToolbar(*chart), nullptr);
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(view);
+    window.setCentralWidget(scroll);
+    auto* tools = window.addToolBar(QStringLiteral("Drawing"));
+    addExampleDrawTools(*tools, *chart);
+
+    for (const IndicatorType main : { IndicatorType::ma, IndicatorType::boll }) {
+        chart->addIndicatorInMain(main);
+    }
+    for (const IndicatorType sub : { IndicatorType::macd, IndicatorType::kdj, IndicatorType::rsi }) {
+        chart->addIndicatorInSub(sub);
+    }
+    window.resize(1100, 820);
+    window.show();
+
+    const CandleReq req{ .instId = "DEMO", .bar = "1m", .precision = 2 };
+    chart->switchKlineData(req);
+    chart->updateKlineData(req, example::generateCandles(kExampleCandleCount, kExampleNewestTs));
+    // Nothing older to load.
+    chart->onLoadMoreCandles = [raw = chart.get()](const CandleReq& more) { raw->stopLoading(more); };
+
+    if (!screenshot.isEmpty()) {
+        QTimer::singleShot(300, &window, [&window, screenshot] {
+            window.grab().save(screenshot);
+            QApplication::quit();
+        });
+    }
+    const int code = QApplication::exec();
+    return code;
+}
