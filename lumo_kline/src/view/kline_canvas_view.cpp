@@ -1,6 +1,9 @@
 #include "lumo_kline/src/view/kline_canvas_view.h"
 
+#include "lumo_kline/src/core/cross_painter.h"
 #include "lumo_kline/src/core/draw/draw_painter.h"
+#include "lumo_kline/src/core/grid_background_painter.h"
+#include "lumo_kline/src/core/indicator_chart_painter.h"
 #include "lumo_kline/src/kline_controller/lumo_kline_controller.h"
 #include "lumo_kline/src/view/mouse_gesture_recognizer.h"
 #include "lumo_kline/src/view/non_touch_gesture_detector.h"
@@ -41,14 +44,14 @@ KlineCanvasView::~KlineCanvasView() = default;
 
 void KlineCanvasView::paintLowerLayer(LumoKlineController& controller, QPainter& canvas, QSizeF size)
 {
-    (void)controller;
-    (void)canvas;
-    (void)size;
+    GridBackgroundPainter(controller).paint(canvas, size);
+    IndicatorChartPainter(controller).paint(canvas, size);
 }
 
 void KlineCanvasView::paintUpperLayer(LumoKlineController& controller, QPainter& canvas, QSizeF size)
 {
     DrawPainter(controller.drawBinding()).paint(canvas, size);
+    CrossPainter(controller).paint(canvas, size);
 }
 
 bool KlineCanvasView::renderLayer(QImage& image, std::optional<LayerKey>& rendered, LayerKey key, bool lower)
