@@ -1,10 +1,51 @@
 #include "lumo_kline/src/indicators/candle_paint_object.h"
 
+#include "lumo_kline/src/config/grid_config.h"
+#include "lumo_kline/src/config/mark_config.h"
+#include "lumo_kline/src/config/setting_config.h"
 #include "lumo_kline/src/data/kline_data.h"
+#include "lumo_kline/src/extension/render/draw_path.h"
+#include "lumo_kline/src/extension/render/draw_text.h"
+#include "lumo_kline/src/framework/chart/i_paint_controller.h"
 #include "lumo_kline/src/framework/chart/paint_value_text.h"
 #include "lumo_kline/src/utils/format_util.h"
 
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+
 namespace lumo_kline {
+namespace {
+
+void candleDrawLine(QPainter& canvas, const Paint& paint, QPointF from, QPointF to)
+{
+    QPainterPath path(from);
+    path.lineTo(to);
+    drawPath(canvas, path, paint);
+}
+
+QPainterPath candlePolyline(const std::vector<QPointF>& points)
+{
+    QPainterPath path;
+    if (!points.empty()) {
+        path.moveTo(points.front());
+        for (std::size_t i = 1; i < points.size(); ++i) {
+            path.lineTo(points[i]);
+        }
+    }
+    return path;
+}
+
+QColor candleWithAlpha(QColor color, double opacity)
+{
+    color.setAlphaF(static_cast<float>(opacity));
+    return color;
+}
+
+} // namespace
 
 CandlePaintObject::CandlePaintObject(CandleIndicator& indicator, IPaintController& controller)
     : PaintYAxisMarkOnCrossMixin<TypedPaintObjectBox<CandleIndicator>>(indicator, controller)
@@ -29,7 +70,16 @@ std::optional<MinMax> CandlePaintObject::initState(int start, int end)
     return range;
 }
 
-void CandlePaintObject::paintChart(QPainter& /*canvas*/) {}
+void CandlePaintObject::paintChart(QPainter& canvas)
+{
+    paintCandleChart(canvas);
+    const CandleIndicator& candle = indicator();
+    if (candle.isTimeSharing() && candle.preClose()) {
+        paintPreCloseBaseline(canvas);
+    } else if (settingConfig().showYAxisTick()) {
+        paintYAxisPriceTick(canvas);
+    }
+}
 
 void CandlePaintObject::onCross(QPainter& canvas, QPointF offset)
 {
@@ -41,6 +91,298 @@ QString CandlePaintObject::formatMarkValueOnCross(const BagNum& value, int /*pre
     return formatPrice(paintDecimal(value), klineData().req().precision, false, false);
 }
 
-void CandlePaintObject::paintExtraAboveChart(QPainter& /*canvas*/) {}
+void CandlePaintObject::paintExtraAboveChart(QPainter& canvas)
+{
+    paintLatestPriceMark(canvas);
+}
+
+void CandlePaintObject::paintCandleChart(QPainter& canvas)
+{
+    const KlineData& data = klineData();
+    if (!data.canPaintChart()) {
+        return;
+    }
+    const CandleIndicator& record = indicator();
+    const SettingConfig& setting = settingConfig();
+    const int first = start();
+    const int last = std::min(end(), data.length());
+    const double startX = startCandleDx() - candleWidthHalf();
+    const double step = candleActualWidth();
+    const CandleStyle style = record.candleStyle();
+    const bool lineStyle = style == CandleStyle::closeLine || style == CandleStyle::mountainLine;
+
+    std::vector<QPointF> closePoints;
+    std::vector<QPointF> avgPoints;
+    const CandlePtr firstCandle = data.getCandle(first);
+    BagNum hv = firstCandle->high();
+    BagNum lv = firstCandle->low();
+    std::optional<QPointF> highPoint;
+    std::optional<QPointF> lowPoint;
+    const bool scrolled = paintDxOffset() > 0;
+
+    for (int i = first; i < last; ++i) {
+        const CandlePtr candle = data.getCandle(i);
+        if (!candle) {
+            continue;
+        }
+        const double x = startX - (i - first) * step;
+        const double yHigh = valueToDy(candle->high());
+        const double yLow = valueToDy(candle->low());
+        if (lineStyle) {
+            closePoints.emplace_back(x, valueToDy(candle->close()));
+            avgPoints.emplace_back(x, valueToDy(candle->bnSumAvePrice()));
+        } else {
+            const bool rising = candle->close() > candle->open()
+                || (candle->close() == candle->open() && candle->prechange
+                    && candle->prechange->toDouble() > 0);
+            const double yOpen = valueToDy(candle->open());
+            const double yClose = valueToDy(candle->close());
+            const double top = std::min(yOpen, yClose);
+            const double bottom = std::max(yOpen, yClose);
+            const Paint wick = rising ? setting.defLongLinePaint() : setting.defShortLinePaint();
+            if (yHigh < top) {
+                candleDrawLine(canvas, wick, { x, yHigh }, { x, top });
+            }
+            if (yLow > bottom) {
+                candleDrawLine(canvas, wick, { x, yLow }, { x, bottom });
+            }
+            if (candle->open() == candle->close()) {
+                candleDrawLine(canvas, wick, { x - 2, yOpen }, { x + 2, yOpen });
+            } else {
+                Paint bar = rising ? setting.defLongBarPaint() : setting.defShortBarPaint();
+                const double half = bar.strokeWidth / 2;
+                QPainterPath body;
+                body.addRect(QRectF(QPointF(x - half, top), QPointF(x + half, bottom)));
+                if (style == CandleStyle::hollow && rising) {
+                    bar.strokeWidth = 1;
+                } else {
+                    bar.style = PaintingStyle::fill;
+                }
+                drawPath(canvas, body, bar);
+            }
+            if (record.high().show()) {
+                if (scrolled) {
+                    if (m_visibleMax && candle->high() == *m_visibleMax) {
+                        highPoint = QPointF(x, yHigh);
+                        hv = *m_visibleMax;
+                    }
+                } else if (x > 0 && candle->high() >= hv) {
+                    highPoint = QPointF(x, yHigh);
+                    hv = candle->high();
+                }
+            }
+            if (record.low().show()) {
+                if (scrolled) {
+                    if (m_visibleMin && candle->low() == *m_visibleMin) {
+                        lowPoint = QPointF(x, yLow);
+                        lv = *m_visibleMin;
+                    }
+                } else if (x > 0 && candle->low() <= lv) {
+                    lowPoint = QPointF(x, yLow);
+                    lv = candle->low();
+                }
+            }
+        }
+        if (candle->buyNum != 0) {
+            paintTradeMark(canvas, { x, yHigh }, { x, yLow }, record.high(), candle->buyNum);
+        }
+    }
+
+    if (lineStyle) {
+        const QPainterPath closeLine = candlePolyline(closePoints);
+        const Paint closePaint = setting.defCloseLinePaint();
+        drawPath(canvas, closeLine, closePaint);
+        drawPath(canvas, candlePolyline(avgPoints), setting.defAvgLinePaint());
+        if (style == CandleStyle::mountainLine && !closePoints.empty()) {
+            const QRectF& chart = chartRect();
+            QPainterPath area = closeLine;
+            area.lineTo(closePoints.back().x(), chart.bottom());
+            area.lineTo(closePoints.front().x(), chart.bottom());
+            area.closeSubpath();
+            QLinearGradient gradient(QPointF(chart.center().x(), chart.top()), QPointF(chart.center().x(), chart.bottom()));
+            gradient.setColorAt(0, candleWithAlpha(closePaint.color, 0.3));
+            gradient.setColorAt(1, candleWithAlpha(closePaint.color, 0.05));
+            canvas.save();
+            canvas.setRenderHint(QPainter::Antialiasing, true);
+            canvas.fillPath(area, gradient);
+            canvas.restore();
+        }
+        return;
+    }
+    if (highPoint && hv > BagNum::zero()) {
+        paintPriceMark(canvas, *highPoint, hv, record.high());
+    }
+    if (lowPoint && lv > BagNum::zero()) {
+        paintPriceMark(canvas, *lowPoint, lv, record.low());
+    }
+}
+
+void CandlePaintObject::paintPriceMark(
+    QPainter& canvas, QPointF point, const BagNum& value, const MarkConfig& mark) const
+{
+    const double dir = point.x() > chartRectWidthHalf() ? -1 : 1;
+    const double length = mark.line().length().value_or(0);
+    candleDrawLine(canvas, mark.line().linePaint(), point, { point.x() + dir * length, point.y() });
+    const QString text = formatPrice(paintDecimal(value), klineData().req().precision);
+    drawTextArea(canvas,
+        QPointF(point.x() + dir * length + dir * mark.spacing(), point.y() - mark.text().areaHeight() / 2), text,
+        mark.text(), TextAreaPlacement{ .drawDirection = dir < 0 ? DrawDirection::rtl : DrawDirection::ltr });
+}
+
+void CandlePaintObject::paintTradeMark(
+    QPainter& canvas, QPointF high, QPointF low, const MarkConfig& mark, double buyNum) const
+{
+    const double length = mark.line().length().value_or(0);
+    const double spacing = mark.spacing();
+    const double textHeight = mark.text().textHeight();
+    const bool above = high.y() - (length + spacing + textHeight) > chartRect().top();
+    const QPointF anchor = above ? high : low;
+    const double d = above ? -1 : 1;
+    const bool buy = buyNum > 0;
+    const QColor color = buy ? settingConfig().longColor() : settingConfig().shortColor();
+
+    const LineConfig& latestLine = indicator().latest().line();
+    QPainterPath path(anchor);
+    path.lineTo(anchor.x(), anchor.y() + d * length);
+    drawLineByConfig(canvas, path,
+        latestLine.copyWith(LineConfig::Changes{ .paint = latestLine.paint().copyWith({ .color = color }) }));
+
+    TextStyle style = mark.text().style();
+    style.color = color;
+    drawTextArea(canvas, QPointF(anchor.x(), anchor.y() + d * length + d * (spacing + textHeight)),
+        buy ? QStringLiteral("B") : QStringLiteral("S"), mark.text().copyWith({ .style = style }),
+        TextAreaPlacement{ .drawDirection = DrawDirection::center });
+}
+
+void CandlePaintObject::paintYAxisPriceTick(QPainter& canvas) const
+{
+    const int count = controller().gridConfig().horizontal().count();
+    if (count <= 0) {
+        return;
+    }
+    const TextAreaConfig& ticks = settingConfig().ticksText();
+    const double height = drawableRect().height();
+    const int precision = klineData().req().precision;
+    for (int i = 1; i <= count; ++i) {
+        const double y = i * height / count;
+        const std::optional<BagNum> value = dyToValue(y);
+        if (!value) {
+            continue;
+        }
+        drawTextArea(canvas, QPointF(chartRect().right(), y - ticks.areaHeight()),
+            formatNumber(paintDecimal(*value), precision, FormatOptions{ .showThousands = true }), ticks,
+            TextAreaPlacement{ .drawDirection = DrawDirection::rtl, .drawableRect = drawableRect() });
+    }
+}
+
+void CandlePaintObject::paintPreCloseBaseline(QPainter& canvas) const
+{
+    const std::optional<BagNum>& preClose = indicator().preClose();
+    if (!preClose) {
+        return;
+    }
+    const QRectF& chart = chartRect();
+    const double y = valueToDy(*preClose);
+    if (!(y >= chart.top() && y <= chart.bottom())) {
+        return;
+    }
+    QPainterPath path(QPointF(chart.left(), y));
+    path.lineTo(chart.right(), y);
+    drawLineType(canvas, LineType::dashed, path, settingConfig().defBaseLinePaint());
+    const TextAreaConfig& ticks = settingConfig().ticksText();
+    drawTextArea(canvas, QPointF(chart.right(), y - ticks.areaHeight()),
+        formatPrice(paintDecimal(*preClose), klineData().req().precision, false, true), ticks,
+        TextAreaPlacement{ .drawDirection = DrawDirection::rtl, .drawableRect = drawableRect() });
+}
+
+void CandlePaintObject::paintLatestPriceMark(QPainter& canvas)
+{
+    const CandleIndicator& record = indicator();
+    const MarkConfig& latest = record.latest();
+    const MarkConfig& last = record.last();
+    if (!latest.show() || !last.show()) {
+        return;
+    }
+    const CandlePtr newest = klineData().getCandle(0);
+    if (!newest) {
+        return;
+    }
+    const BagNum& close = newest->close();
+    const MinMax& range = minMax();
+    const QRectF& chart = chartRect();
+    double y = 0;
+    if (close >= range.max) {
+        y = chart.top();
+    } else if (close <= range.min) {
+        y = chart.bottom();
+    } else {
+        y = clampDyInChart(valueToDy(close));
+    }
+    const double right = chart.right();
+    const int precision = klineData().req().precision;
+
+    if (paintDxOffset() >= m_latestBoxOffset) {
+        QPainterPath path(QPointF(right, y));
+        path.lineTo(0, y);
+        drawLineByConfig(canvas, path, last.line());
+        drawTextArea(canvas,
+            QPointF(right + m_latestBoxOffset - last.spacing(), y - last.text().areaHeight() / 2),
+            formatPrice(paintDecimal(close), precision) + QStringLiteral(" \u25B8"), last.text(),
+            TextAreaPlacement{ .drawDirection = DrawDirection::rtl, .drawableRect = drawableRect() });
+        return;
+    }
+
+    QPainterPath path(QPointF(right, y));
+    path.lineTo(startCandleDx(), y);
+    drawLineByConfig(canvas, path, latest.line());
+
+    const SettingConfig& setting = settingConfig();
+    const std::optional<QColor> background = record.useCandleColorAsLatestBg()
+        ? std::optional<QColor>(close >= newest->open() ? setting.longColor() : setting.shortColor())
+        : latest.text().background();
+    std::optional<QString> countDown;
+    if (record.showCountDown()) {
+        if (const std::optional<QDateTime> next = newest->nextUpdateDateTime(klineData().req().bar)) {
+            countDown = formatTimeDiff(*next, controller().clock().now());
+        }
+    }
+    BorderRadius radius = latest.text().borderRadius().value_or(BorderRadius{});
+    const BorderRadius priceRadius = radius;
+    if (countDown) {
+        radius.bottomLeft = Radius{};
+        radius.bottomRight = Radius{};
+    }
+    const double boxTop = y - latest.text().areaHeight() / 2;
+    const QSizeF size = drawTextArea(canvas, QPointF(right - latest.spacing(), boxTop),
+        formatPrice(paintDecimal(close), precision, false), latest.text(),
+        TextAreaPlacement{ .drawDirection = DrawDirection::rtl,
+            .drawableRect = drawableRect(),
+            .backgroundColor = background,
+            .borderRadius = radius });
+    m_latestBoxOffset = -size.width();
+    if (!countDown) {
+        return;
+    }
+    const TextAreaConfig& area = record.countDown();
+    TextStyle style = area.style();
+    const double lineHeight = (area.areaHeight() - 1) / area.textHeight();
+    if (lineHeight > 0) {
+        style.height = lineHeight;
+    }
+    drawText(canvas, QPointF(right - latest.spacing(), boxTop + size.height() - 0.5),
+        TextDrawing{
+            .text = *countDown,
+            .style = style,
+            .strutStyle = area.strutStyle(),
+            .textAlign = area.textAlign(),
+            .maxLines = area.maxLines().value_or(1),
+            .textWidth = size.width(),
+            .backgroundColor = area.background(),
+            .borderRadius = BorderRadius{ .bottomLeft = priceRadius.topLeft, .bottomRight = priceRadius.topRight },
+            .borderSide = area.border(),
+            .drawDirection = DrawDirection::rtl,
+            .drawableRect = drawableRect(),
+        });
+}
 
 } // namespace lumo_kline

@@ -8,12 +8,18 @@
 
 namespace lumo_kline {
 
-// Draws the candles, their high and low marks and the newest-price mark.
+class MarkConfig;
+
+// Draws the candles in their style, the high and low price marks, the
+// "B"/"S" trade marks, the price axis labels or the previous-close base
+// line, and above everything the newest-price mark with its countdown.
 class CandlePaintObject : public PaintYAxisMarkOnCrossMixin<TypedPaintObjectBox<CandleIndicator>> {
 public:
     CandlePaintObject(CandleIndicator& indicator, IPaintController& controller);
 
     std::optional<MinMax> initState(int start, int end) override;
+    // The candles, then the base line of a time-sharing chart with a
+    // previous close, else the axis labels when they are shown.
     void paintChart(QPainter& canvas) override;
     void onCross(QPainter& canvas, QPointF offset) override;
     void paintExtraAboveChart(QPainter& canvas) override;
@@ -21,10 +27,28 @@ public:
     // the shown request's precision.
     QString formatMarkValueOnCross(const BagNum& value, int precision) const override;
 
+    // The visible candles in the record's style with their marks.
+    void paintCandleChart(QPainter& canvas);
+    // A short line from `point` toward the chart's middle and the value's
+    // text beyond it.
+    void paintPriceMark(QPainter& canvas, QPointF point, const BagNum& value, const MarkConfig& mark) const;
+    // "B" (buyNum > 0) or "S" above the candle, or below it when there is no
+    // room above.
+    void paintTradeMark(
+        QPainter& canvas, QPointF high, QPointF low, const MarkConfig& mark, double buyNum) const;
+    // The value labels at the grid's horizontal lines below the top one.
+    void paintYAxisPriceTick(QPainter& canvas) const;
+    // The dashed line at the previous close with its label.
+    void paintPreCloseBaseline(QPainter& canvas) const;
+    // The newest close across the chart: a line, the price box and the
+    // countdown while there is room right of the newest candle, else a line
+    // across the chart with a rounded label.
+    void paintLatestPriceMark(QPainter& canvas);
+
     // The bounds of the range the last initState answered; none without one.
     const std::optional<BagNum>& visibleMax() const { return m_visibleMax; }
     const std::optional<BagNum>& visibleMin() const { return m_visibleMin; }
-    // Minus the width of the newest-price label as last drawn.
+    // Minus the width of the newest-price box as last drawn.
     double latestBoxOffset() const { return m_latestBoxOffset; }
 
 private:

@@ -36,7 +36,7 @@ public:
     const GestureConfig& gestureConfig() const;
     const CrossConfig& crossConfig() const override;
     const TooltipConfig& tooltipConfig() const;
-    const GridConfig& gridConfig() const;
+    const GridConfig& gridConfig() const override;
     DrawConfig drawConfig() const override;
     // Installs a configuration that is not installed anywhere else (a theme
     // switch). With another key the open indicators, main rectangle and

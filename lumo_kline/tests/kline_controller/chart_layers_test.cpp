@@ -81,6 +81,7 @@ TEST(ChartLayersTest, WithoutCandlesNothingIsDrawnAndTheResetWaits)
     f.show(100);
     device.clear();
     paintChartLayer(*f.chart, device);
+    EXPECT_FALSE(device.ops().empty());
     EXPECT_FALSE(f.chart->pendingReset());
 }
 

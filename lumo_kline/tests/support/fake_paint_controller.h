@@ -9,6 +9,7 @@
 //   indicator->ensurePaintObject(chart);
 
 #include "lumo_kline/src/config/cross_config.h"
+#include "lumo_kline/src/config/grid_config.h"
 #include "lumo_kline/src/config/setting_config.h"
 #include "lumo_kline/src/data/kline_data.h"
 #include "lumo_kline/src/framework/chart/i_paint_controller.h"
@@ -59,6 +60,8 @@ public:
         return std::accumulate(subHeights.begin(), subHeights.begin() + slot, 0.0);
     }
     bool isCrossing() const override { return crossing; }
+    const GridConfig& gridConfig() const override { return grid; }
+    const KlineClock& clock() const override { return testClock ? *testClock : KlineClock::system(); }
 
     SettingConfig setting;
     CrossConfig cross{ CrossConfig::Fields{} };
@@ -70,6 +73,9 @@ public:
     // Heights of the sub rows, top to bottom.
     std::vector<double> subHeights;
     bool crossing = false;
+    GridConfig grid;
+    // Null: the system clock.
+    std::shared_ptr<KlineClock> testClock;
 };
 
 } // namespace lumo_kline::testing

@@ -9,6 +9,7 @@
 namespace lumo_kline {
 
 class CrossConfig;
+class GridConfig;
 class ILogger;
 class KlineData;
 class SettingConfig;
@@ -41,6 +42,9 @@ public:
     virtual double calculateIndicatorTop(int slot) const = 0;
     // The crosshair is shown.
     virtual bool isCrossing() const = 0;
+    // The grid the price axis labels follow; the default grid unless
+    // overridden.
+    virtual const GridConfig& gridConfig() const;
     // The time the painting reads (the latest-price countdown).
     virtual const KlineClock& clock() const { return KlineClock::system(); }
 };

@@ -1,5 +1,6 @@
 #include "lumo_kline/src/framework/chart/paint_object.h"
 
+#include "lumo_kline/src/config/grid_config.h"
 #include "lumo_kline/src/config/setting_config.h"
 #include "lumo_kline/src/data/kline_data.h"
 #include "lumo_kline/src/framework/chart/i_paint_controller.h"
@@ -11,6 +12,12 @@
 #include <stdexcept>
 
 namespace lumo_kline {
+
+const GridConfig& IPaintController::gridConfig() const
+{
+    static const GridConfig defaults;
+    return defaults;
+}
 
 Indicator& PaintObject::indicator() const
 {
