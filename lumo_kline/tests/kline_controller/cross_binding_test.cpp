@@ -1,7 +1,9 @@
 // The crosshair: showing and hiding, snapping to candle slots, the tooltip
 // rows and where the tooltip goes.
 
+#include "lumo_kline/src/config/tooltip_config.h"
 #include "lumo_kline/src/core/cross_painter.h"
+#include "lumo_kline/src/framework/chart/multi_paint_object_indicator.h"
 #include "lumo_kline/tests/support/candle_fixtures.h"
 #include "lumo_kline/tests/support/controller_fixture.h"
 #include "lumo_kline/tests/support/recording_paint_device.h"
@@ -201,6 +203,43 @@ TEST_F(CrossPaintTest, TooltipGoesToTheSideAwayFromTheCrosshair)
     const auto rightSide = item("Time");
     ASSERT_TRUE(rightSide);
     EXPECT_GT(rightSide->rect.left(), 200);
+}
+
+TEST_F(CrossPaintTest, TwoColumnsReadAsOneBox)
+{
+    const TooltipConfig& tooltip = f.chart->tooltipConfig();
+    const double top = tooltip.margin().top
+        + (f.chart->mainIndicator().drawBelowTipsArea() ? f.chart->mainIndicator().padding().top : 0);
+    const auto boxes = [&] {
+        std::vector<QRectF> out;
+        for (const PaintOp& op : device.ops()) {
+            if (op.kind != PaintOp::Kind::text && op.filled() && op.brush.color() == tooltip.background()) {
+                out.push_back(op.path.isEmpty() ? op.rect : op.path.boundingRect());
+            }
+        }
+        return out;
+    };
+
+    paintAt(305, 100);
+    auto left = boxes();
+    ASSERT_EQ(left.size(), 2u);
+    EXPECT_DOUBLE_EQ(left[0].left(), tooltip.margin().left);
+    EXPECT_DOUBLE_EQ(left[0].top(), top);
+    EXPECT_NEAR(left[1].left(), left[0].right() - 1, 0.01);
+
+    paintAt(55, 100);
+    auto right = boxes();
+    ASSERT_EQ(right.size(), 2u);
+    EXPECT_DOUBLE_EQ(right[0].right(), 400 - tooltip.margin().right);
+    EXPECT_NEAR(right[1].right(), right[0].left() + 1, 0.01);
+}
+
+TEST_F(CrossPaintTest, BlankRightOfTheNewestCandleShowsTheNewestCandle)
+{
+    f.chart->setPaintDxOffset(-100);
+    const CandlePtr newest = f.chart->curKlineData().getCandle(0);
+    const QString time = newest->formatDateTime(f.chart->curKlineData().timeBar());
+    EXPECT_TRUE(paintAt(352, 100).join("").contains(time));
 }
 
 TEST_F(CrossPaintTest, HostRowsReplaceTheDefaultsAndAnEmptyListHidesTheTooltip)
