@@ -105,41 +105,77 @@ std::optional<std::int64_t> BaseData::indexToTimestamp(double index) const
 
 const std::vector<double>* BaseData::doubleViews(ViewField field) const
 {
-    const auto f = static_cast<std::size_t>(field);
-    if (!m_columnChecked[f]) {
-        m_columnChecked[f] = true;
-        m_columnValid[f] = false;
-        std::vector<double>& column = m_columns[f];
-        column.resize(m_list.size());
-        for (std::size_t i = 0; i < m_list.size(); ++i) {
-            const CandleModel& candle = *m_list[i];
-            const BagNum& v = field == ViewField::high ? candle.high()
-                : field == ViewField::low              ? candle.low()
-                : field == ViewField::close            ? candle.close()
-                                                       : candle.vol();
-            if (!v.isDouble()) {
-                return nullptr;
-            }
-            column[i] = std::get<double>(v.value());
-        }
-        m_columnValid[f] = true;
+    Column& column = m_columns[static_cast<std::size_t>(field)];
+    if (!column.built) {
+        column.values.assign(m_list.size(), 0.0);
+        column.dirtyFrom = 0;
+        column.dirtyTo = length();
+        column.built = true;
     }
-    return m_columnValid[f] ? &m_columns[f] : nullptr;
+    // A double view never changes again, so checked entries stay valid.
+    for (; column.dirtyFrom < column.dirtyTo; ++column.dirtyFrom) {
+        const CandleModel& candle = *m_list[static_cast<std::size_t>(column.dirtyFrom)];
+        const BagNum& v = field == ViewField::high ? candle.high()
+            : field == ViewField::low              ? candle.low()
+            : field == ViewField::close            ? candle.close()
+                                                   : candle.vol();
+        if (!v.isDouble()) {
+            return nullptr;
+        }
+        column.values[static_cast<std::size_t>(column.dirtyFrom)] = std::get<double>(v.value());
+    }
+    return &column.values;
 }
 
 void BaseData::invalidateViews()
 {
-    m_columnChecked.fill(false);
+    for (Column& column : m_columns) {
+        column.built = false;
+    }
+}
+
+void BaseData::markViewsChanged(int from, int to)
+{
+    for (Column& column : m_columns) {
+        if (column.dirtyFrom < column.dirtyTo) {
+            column.dirtyFrom = std::min(column.dirtyFrom, from);
+            column.dirtyTo = std::max(column.dirtyTo, to);
+        } else {
+            column.dirtyFrom = from;
+            column.dirtyTo = to;
+        }
+    }
+}
+
+void BaseData::spliceColumns(int at, int erased, int inserted)
+{
+    for (Column& column : m_columns) {
+        if (!column.built) {
+            continue;
+        }
+        if (column.dirtyFrom < column.dirtyTo) {
+            column.built = false;
+            continue;
+        }
+        auto& v = column.values;
+        v.erase(v.begin() + at, v.begin() + at + erased);
+        v.insert(v.begin() + at, static_cast<std::size_t>(inserted), 0.0);
+        column.dirtyFrom = at;
+        column.dirtyTo = at + inserted;
+    }
 }
 
 std::optional<Range> BaseData::mergeCandleList(const CandleList& page)
 {
+    ++m_revision;
+    m_kept = length();
     if (page.empty()) {
         return std::nullopt;
     }
-    invalidateViews();
     if (m_list.empty()) {
+        invalidateViews();
         m_list = page;
+        m_kept = 0;
         return Range{0, length()};
     }
     const std::int64_t pageFirst = page.front()->ts;
@@ -153,20 +189,26 @@ std::optional<Range> BaseData::mergeCandleList(const CandleList& page)
         while (i >= 0 && m_list[static_cast<std::size_t>(i)]->ts <= pageFirst) {
             --i;
         }
+        spliceColumns(i + 1, length() - (i + 1), static_cast<int>(page.size()));
         m_list.erase(m_list.begin() + (i + 1), m_list.end());
         m_list.insert(m_list.end(), page.begin(), page.end());
+        m_kept = 0;
         return Range{i + 1, length()};
     }
     if (page.size() == 1 && pageFirst == m_list.front()->ts) {
+        spliceColumns(0, 1, 1);
         m_list.front() = page.front();
+        m_kept = length() - 1;
         return Range{0, 1};
     }
     std::size_t k = 0;
     while (k < m_list.size() && m_list[k]->ts >= pageLast) {
         ++k;
     }
+    spliceColumns(0, static_cast<int>(k), static_cast<int>(page.size()));
     m_list.erase(m_list.begin(), m_list.begin() + static_cast<std::ptrdiff_t>(k));
     m_list.insert(m_list.begin(), page.begin(), page.end());
+    m_kept = length() - static_cast<int>(page.size());
     return Range{0, static_cast<int>(page.size())};
 }
 
@@ -175,7 +217,7 @@ void BaseData::initBasicData(Range range, bool reset)
     const int from = std::max(range.start, 0);
     const int to = std::min(range.end, length());
     if (from < to) {
-        invalidateViews();
+        markViewsChanged(from, to);
     }
     for (int i = from; i < to; ++i) {
         m_list[static_cast<std::size_t>(i)]->initBasicData(reset);
@@ -204,6 +246,8 @@ void BaseData::dispose()
 {
     setLogger(nullptr);
     invalidateViews();
+    ++m_revision;
+    m_kept = 0;
     m_list.clear();
     m_start = 0;
     m_end = 0;

@@ -79,17 +79,36 @@ public:
     // drops the logger.
     virtual void dispose();
 
+protected:
+    // Counts the list's changes (merges and disposal).
+    std::uint64_t listRevision() const { return m_revision; }
+    // The number of oldest candles the last change left as they were.
+    int keptByLastMerge() const { return m_kept; }
+
 private:
+    // One column of doubles; the entries in [dirtyFrom, dirtyTo) wait for a
+    // check of their views.
+    struct Column {
+        std::vector<double> values;
+        int dirtyFrom = 0;
+        int dirtyTo = 0;
+        bool built = false;
+    };
+
     void invalidateViews();
+    void markViewsChanged(int from, int to);
+    // Repeats a list edit on the built columns: `erased` entries at `at`
+    // replaced by `inserted` unchecked ones.
+    void spliceColumns(int at, int erased, int inserted);
 
     CandleReq m_req;
     CandleList m_list;
     int m_start = 0;
     int m_end = 0;
-    // Column per ViewField; built on demand, dropped by merges and view changes.
-    mutable std::array<std::vector<double>, 4> m_columns;
-    mutable std::array<bool, 4> m_columnChecked {};
-    mutable std::array<bool, 4> m_columnValid {};
+    std::uint64_t m_revision = 0;
+    int m_kept = 0;
+    // Column per ViewField, built on demand and kept in step with merges.
+    mutable std::array<Column, 4> m_columns;
 };
 
 } // namespace lumo_kline

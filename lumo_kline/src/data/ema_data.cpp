@@ -9,7 +9,7 @@ namespace lumo_kline {
 void EMAData::precompute(const IndicatorKey& key, const CalcParams& params, Range range, bool reset)
 {
     if (const auto* p = std::get_if<std::vector<MaParam>>(&params); p && key == IndicatorKey(IndicatorType::ema)) {
-        calcuAndCacheEma(*p);
+        computeEma(*p, !reset);
         return;
     }
     VOLMAData::precompute(key, params, range, reset);
@@ -25,14 +25,54 @@ void EMAData::dispose()
 
 void EMAData::calcuAndCacheEma(const std::vector<MaParam>& params)
 {
+    computeEma(params, false);
+}
+
+void EMAData::computeEma(const std::vector<MaParam>& params, bool resume)
+{
     if (isEmpty() || params.empty()) {
         return;
     }
+    const std::size_t n = params.size();
+    if (m_emaRunParams != params) {
+        m_emaRunParams = params;
+        m_emaRuns.assign(n, {});
+        resume = false;
+    }
     kernels::withReader(*this, {ViewField::close}, [&](const auto& read) {
-        for (std::size_t k = 0; k < params.size(); ++k) {
-            kernels::ema(read, length(), params[k].count, [&](int i, const auto& v) {
-                kernels::slot(candleAt(i).emaList, k, params.size()) = kernels::toBag(v);
-            });
+        const auto put = [&](std::size_t k) {
+            return [this, k, n](int i, const auto& v) { kernels::slot(candleAt(i).emaList, k, n) = kernels::toBag(v); };
+        };
+        if constexpr (kernels::isDoubleReader<decltype(read)>) {
+            // Continue every period from the newest unchanged candle, or none.
+            std::vector<std::pair<int, EmaState<double>>> points;
+            for (std::size_t k = 0; resume && k < n; ++k) {
+                if (params[k].count < 1 || length() < params[k].count) {
+                    points.emplace_back(0, EmaState<double> {});
+                    continue;
+                }
+                auto point = m_emaRuns[k].resumePoint(listRevision(), keptByLastMerge(), length());
+                if (!point || !kernels::storedSlotIs(candleAt(point->first).emaList, k, n, point->second.value)) {
+                    break;
+                }
+                points.push_back(*point);
+            }
+            const bool continued = resume && points.size() == n;
+            for (std::size_t k = 0; k < n; ++k) {
+                kernels::From<EmaState<double>> from;
+                if (continued) {
+                    from = {&points[k].second, points[k].first};
+                    m_emaRuns[k].continueRecord(listRevision(), length(), from.index);
+                } else {
+                    m_emaRuns[k].startRecord(listRevision(), length());
+                }
+                kernels::ema(read, length(), params[k].count, put(k), from, kernels::saveTo(m_emaRuns[k]));
+            }
+        } else {
+            for (std::size_t k = 0; k < n; ++k) {
+                m_emaRuns[k].reset();
+                kernels::ema(read, length(), params[k].count, put(k));
+            }
         }
     });
 }

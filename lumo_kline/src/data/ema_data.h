@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lumo_kline/src/data/resume_states.h"
 #include "lumo_kline/src/data/vol_ma_data.h"
 
 #include <optional>
@@ -18,6 +19,13 @@ public:
 
     void calcuAndCacheEma(const std::vector<MaParam>& params);
     std::optional<MinMax> calcuEmaMinmax(const std::vector<MaParam>& params, int start, int end, bool needRecalculate = false);
+
+private:
+    // After a newer page only the new candles are computed (`resume`).
+    void computeEma(const std::vector<MaParam>& params, bool resume);
+
+    std::vector<MaParam> m_emaRunParams;
+    std::vector<ResumeStates<EmaState<double>>> m_emaRuns;
 };
 
 } // namespace lumo_kline

@@ -6,6 +6,7 @@
 // Include only in the store's .cpp files.
 
 #include "lumo_kline/src/data/base_data.h"
+#include "lumo_kline/src/data/resume_states.h"
 #include "lumo_kline/src/model/bag_num.h"
 
 #include <algorithm>
@@ -99,6 +100,33 @@ void withReader(const BaseData& data, std::initializer_list<Field> fields, Fn&& 
 template <class Read>
 using NumOf = std::decay_t<decltype(std::declval<Read>()(Field::close, 0))>;
 
+template <class Read>
+constexpr bool isDoubleReader = std::is_same_v<NumOf<Read>, double>;
+
+// The stored value is exactly the double v.
+inline bool storedIs(const std::optional<BagNum>& stored, double v)
+{
+    return stored && stored->isDouble() && std::get<double>(stored->value()) == v;
+}
+inline bool storedIs(const std::optional<double>& stored, double v)
+{
+    return stored && *stored == v;
+}
+
+// The stored slot k of a list sized for n parameters is exactly v.
+template <class Slots>
+bool storedSlotIs(const Slots& list, std::size_t k, std::size_t n, double v)
+{
+    return list.size() == n && storedIs(list[k], v);
+}
+
+// Keeps the states of a run in `states`.
+template <class State>
+auto saveTo(ResumeStates<State>& states)
+{
+    return [&states](int i, const State& st) { states.save(i, st); };
+}
+
 inline bool rangeOk(int length, int s, int e)
 {
     return length > 0 && s >= 0 && s < e && e <= length;
@@ -106,8 +134,8 @@ inline bool rangeOk(int length, int s, int e)
 
 // Slot k of a per-candle list sized for n parameters; a list of another size
 // (left from another parameter list) is replaced.
-template <class T>
-std::optional<T>& slot(std::vector<std::optional<T>>& list, std::size_t k, std::size_t n)
+template <class Slots>
+typename Slots::value_type& slot(Slots& list, std::size_t k, std::size_t n)
 {
     if (list.size() != n) {
         list.assign(n, std::nullopt);
@@ -136,25 +164,52 @@ void movingAverage(const Read& read, Field field, int length, int p, int s, int 
     }
 }
 
+// A run that starts from scratch, or continues below `index` from the
+// state after that index.
+template <class State>
+struct From {
+    const State* state = nullptr;
+    int index = 0;
+};
+
+// Ignores the states of a run.
+struct NoSave {
+    template <class State>
+    void operator()(int, const State&) const
+    {
+    }
+};
+
 // EMA of the close with period p over the whole list, seeded with the
-// linearly weighted mean of the p oldest closes.
-template <class Read, class Put>
-void ema(const Read& read, int length, int p, Put&& put)
+// linearly weighted mean of the p oldest closes; save(i, state) after each
+// value.
+template <class Read, class Put, class Save = NoSave>
+void ema(const Read& read, int length, int p, Put&& put, From<EmaState<NumOf<Read>>> from = {}, Save&& save = {})
 {
     using N = NumOf<Read>;
     if (p < 1 || length < p) {
         return;
     }
-    const int i0 = length - p;
-    const double total = static_cast<double>(static_cast<std::int64_t>(p) * (p + 1) / 2);
-    N value = lit<N>(0);
-    for (int j = 0; j < p; ++j) {
-        value = value + mulD(read(Field::close, i0 + j), static_cast<double>(p - j) / total);
+    EmaState<N> st;
+    int i = 0;
+    if (from.state != nullptr) {
+        st = *from.state;
+        i = from.index - 1;
+    } else {
+        const int i0 = length - p;
+        const double total = static_cast<double>(static_cast<std::int64_t>(p) * (p + 1) / 2);
+        st.value = lit<N>(0);
+        for (int j = 0; j < p; ++j) {
+            st.value = st.value + mulD(read(Field::close, i0 + j), static_cast<double>(p - j) / total);
+        }
+        put(i0, st.value);
+        save(i0, st);
+        i = i0 - 1;
     }
-    put(i0, value);
-    for (int i = i0 - 1; i >= 0; --i) {
-        value = divN(lit<N>(2) * read(Field::close, i) + value * lit<N>(p - 1), p + 1);
-        put(i, value);
+    for (; i >= 0; --i) {
+        st.value = divN(lit<N>(2) * read(Field::close, i) + st.value * lit<N>(p - 1), p + 1);
+        put(i, st.value);
+        save(i, st);
     }
 }
 
@@ -194,58 +249,65 @@ void boll(const Read& read, int length, int n, int k, int s, int e, Put&& put)
 
 // MACD over the whole list; put(i, dif, dea, bar). The caller checks the
 // parameters (MACDParam::isValid).
-template <class Read, class Put>
-void macd(const Read& read, int length, int s, int l, int m, Put&& put)
+template <class Read, class Put, class Save = NoSave>
+void macd(const Read& read, int length, int s, int l, int m, Put&& put, From<MacdState<NumOf<Read>>> from = {},
+    Save&& save = {})
 {
     using N = NumOf<Read>;
-    N closeSum = lit<N>(0);
-    N emaS = lit<N>(0);
-    N emaL = lit<N>(0);
-    N difSum = lit<N>(0);
-    N dea = lit<N>(0);
-    int j = 0;
-    for (int i = length - 1; i >= 0; --i) {
-        ++j;
+    MacdState<N> st {lit<N>(0), lit<N>(0), lit<N>(0), lit<N>(0), lit<N>(0), 0};
+    int i = length - 1;
+    if (from.state != nullptr) {
+        st = *from.state;
+        i = from.index - 1;
+    }
+    for (; i >= 0; --i) {
+        const int j = ++st.seen;
         const N c = read(Field::close, i);
-        closeSum = closeSum + c;
+        st.closeSum = st.closeSum + c;
         if (j == s) {
-            emaS = divN(closeSum, s);
+            st.emaS = divN(st.closeSum, s);
         } else if (j > s) {
-            emaS = divN(lit<N>(2) * c + emaS * lit<N>(s - 1), s + 1);
+            st.emaS = divN(lit<N>(2) * c + st.emaS * lit<N>(s - 1), s + 1);
         }
         if (j == l) {
-            emaL = divN(closeSum, l);
+            st.emaL = divN(st.closeSum, l);
         } else if (j > l) {
-            emaL = divN(lit<N>(2) * c + emaL * lit<N>(l - 1), l + 1);
+            st.emaL = divN(lit<N>(2) * c + st.emaL * lit<N>(l - 1), l + 1);
         }
-        if (j <= l) {
-            continue;
+        if (j > l) {
+            const N dif = st.emaS - st.emaL;
+            st.difSum = st.difSum + dif;
+            if (j >= l + m) {
+                if (j == l + m) {
+                    st.dea = divN(st.difSum, m);
+                } else {
+                    st.dea = divN(lit<N>(2) * dif + st.dea * lit<N>(m - 1), m + 1);
+                }
+                put(i, dif, st.dea, (dif - st.dea) * lit<N>(2));
+            }
         }
-        const N dif = emaS - emaL;
-        difSum = difSum + dif;
-        if (j < l + m) {
-            continue;
-        }
-        if (j == l + m) {
-            dea = divN(difSum, m);
-        } else {
-            dea = divN(lit<N>(2) * dif + dea * lit<N>(m - 1), m + 1);
-        }
-        put(i, dif, dea, (dif - dea) * lit<N>(2));
+        save(i, st);
     }
 }
 
 // KDJ over [s, e) from 50/50 at the oldest full window; put(i, k, d, j).
-template <class Read, class Put>
-void kdj(const Read& read, int length, int n, int m1, int m2, int s, int e, Put&& put)
+template <class Read, class Put, class Save = NoSave>
+void kdj(const Read& read, int length, int n, int m1, int m2, int s, int e, Put&& put,
+    From<KdjState<NumOf<Read>>> from = {}, Save&& save = {})
 {
     using N = NumOf<Read>;
     if (!(n > 0 && m1 > 0 && m2 > 0 && length >= n && rangeOk(length, s, e))) {
         return;
     }
-    N k = lit<N>(50);
-    N d = lit<N>(50);
-    for (int i = std::min(length - n, e - 1); i >= s; --i) {
+    KdjState<N> st {lit<N>(50), lit<N>(50)};
+    int i = std::min(length - n, e - 1);
+    if (from.state != nullptr) {
+        st = *from.state;
+        i = from.index - 1;
+    }
+    N& k = st.k;
+    N& d = st.d;
+    for (; i >= s; --i) {
         N hi = read(Field::high, i + n - 1);
         N lo = read(Field::low, i + n - 1);
         for (int w = i + n - 2; w >= i; --w) {
@@ -263,12 +325,24 @@ void kdj(const Read& read, int length, int n, int m1, int m2, int s, int e, Put&
         k = divN(rsv + k * lit<N>(m1 - 1), m1);
         d = divN(k + d * lit<N>(m2 - 1), m2);
         put(i, k, d, k * lit<N>(3) - d * lit<N>(2));
+        save(i, st);
     }
 }
 
+// The RSI of period p from the sums of gains and losses of its window.
+template <class N>
+double rsiValue(const RsiState<N>& st, int p)
+{
+    const N meanLoss = divN(st.loss, p);
+    if (isZeroN(meanLoss)) {
+        return 100.0;
+    }
+    return toD(lit<N>(100) - lit<N>(100) / (divN(st.gain, p) / meanLoss + lit<N>(1)));
+}
+
 // RSI of period p (simple means of gains and losses); put(i, value).
-template <class Read, class Put>
-void rsi(const Read& read, int length, int p, Put&& put)
+template <class Read, class Put, class Save = NoSave>
+void rsi(const Read& read, int length, int p, Put&& put, From<RsiState<NumOf<Read>>> from = {}, Save&& save = {})
 {
     using N = NumOf<Read>;
     if (p < 1 || length <= p) {
@@ -277,41 +351,49 @@ void rsi(const Read& read, int length, int p, Put&& put)
     const auto diff = [&](int j) { return N(read(Field::close, j) - read(Field::close, j + 1)); };
     const auto gain = [&](const N& x) { return x > lit<N>(0) ? x : lit<N>(0); };
     const auto loss = [&](const N& x) { return x > lit<N>(0) ? lit<N>(0) : absN(x); };
-    const auto value = [&](const N& g, const N& l) {
-        const N meanLoss = divN(l, p);
-        if (isZeroN(meanLoss)) {
-            return 100.0;
+    RsiState<N> st {lit<N>(0), lit<N>(0)};
+    int j = 0;
+    if (from.state != nullptr) {
+        st = *from.state;
+        j = from.index - 1;
+    } else {
+        for (int w = length - 2; w >= length - 1 - p; --w) {
+            const N x = diff(w);
+            st.gain = st.gain + gain(x);
+            st.loss = st.loss + loss(x);
         }
-        return toD(lit<N>(100) - lit<N>(100) / (divN(g, p) / meanLoss + lit<N>(1)));
-    };
-    N g = lit<N>(0);
-    N l = lit<N>(0);
-    for (int j = length - 2; j >= length - 1 - p; --j) {
-        const N x = diff(j);
-        g = g + gain(x);
-        l = l + loss(x);
+        put(length - 1 - p, rsiValue(st, p));
+        save(length - 1 - p, st);
+        j = length - 2 - p;
     }
-    put(length - 1 - p, value(g, l));
-    for (int j = length - 2 - p; j >= 0; --j) {
+    for (; j >= 0; --j) {
         const N entering = diff(j);
         const N leaving = diff(j + p);
-        g = g - gain(leaving) + gain(entering);
-        l = l - loss(leaving) + loss(entering);
-        put(j, value(g, l));
+        st.gain = st.gain - gain(leaving) + gain(entering);
+        st.loss = st.loss - loss(leaving) + loss(entering);
+        put(j, rsiValue(st, p));
+        save(j, st);
     }
 }
 
 // Parabolic SAR from the oldest candle; put(i, sar, flag).
-template <class Read, class Put>
-void sar(const Read& read, int length, double startAf, double step, double maxAf, Put&& put)
+template <class Read, class Put, class Save = NoSave>
+void sar(const Read& read, int length, double startAf, double step, double maxAf, Put&& put,
+    From<SarState<NumOf<Read>>> from = {}, Save&& save = {})
 {
     using N = NumOf<Read>;
-    bool rising = false;
-    N extreme = lit<N>(0);
-    bool hasExtreme = false;
-    double af = startAf;
-    N prev = lit<N>(0);
-    for (int i = length - 1; i >= 0; --i) {
+    SarState<N> st {false, false, lit<N>(0), startAf, lit<N>(0), 0};
+    int i = length - 1;
+    if (from.state != nullptr) {
+        st = *from.state;
+        i = from.index - 1;
+    }
+    bool& rising = st.rising;
+    N& extreme = st.extreme;
+    bool& hasExtreme = st.hasExtreme;
+    double& af = st.af;
+    N& prev = st.prev;
+    for (; i >= 0; --i) {
         const int b = std::min(i + 1, length - 1);
         N value;
         int flag = 0;
@@ -362,6 +444,8 @@ void sar(const Read& read, int length, double startAf, double step, double maxAf
         }
         put(i, value, flag);
         prev = value;
+        st.flag = flag;
+        save(i, st);
     }
 }
 

@@ -9,7 +9,7 @@ namespace lumo_kline {
 void KDJData::precompute(const IndicatorKey& key, const CalcParams& params, Range range, bool reset)
 {
     if (const auto* p = std::get_if<KDJParam>(&params); p && key == IndicatorKey(IndicatorType::kdj)) {
-        calcuAndCacheKDJ(*p, 0, length());
+        computeKdj(*p, !reset);
         return;
     }
     MACDData::precompute(key, params, range, reset);
@@ -34,15 +34,64 @@ void KDJData::dispose()
     MACDData::dispose();
 }
 
+namespace {
+
+template <class N>
+void putKdj(CandleModel& c, const N& k, const N& d, const N& j)
+{
+    c.kdjK = kernels::toBag(k);
+    c.kdjD = kernels::toBag(d);
+    c.kdjJ = kernels::toBag(j);
+}
+
+} // namespace
+
 void KDJData::calcuAndCacheKDJ(const KDJParam& param, int start, int end)
 {
+    if (start == 0 && end == length()) {
+        computeKdj(param, false);
+        return;
+    }
+    // A part run starts its own recurrence: later runs start over.
+    m_kdjRun.reset();
     kernels::withReader(*this, {ViewField::high, ViewField::low, ViewField::close}, [&](const auto& read) {
-        kernels::kdj(read, length(), param.n, param.m1, param.m2, start, end, [&](int i, const auto& k, const auto& d, const auto& j) {
-            CandleModel& c = candleAt(i);
-            c.kdjK = kernels::toBag(k);
-            c.kdjD = kernels::toBag(d);
-            c.kdjJ = kernels::toBag(j);
-        });
+        kernels::kdj(read, length(), param.n, param.m1, param.m2, start, end,
+            [&](int i, const auto& k, const auto& d, const auto& j) { putKdj(candleAt(i), k, d, j); });
+    });
+}
+
+void KDJData::computeKdj(const KDJParam& param, bool resume)
+{
+    if (m_kdjRunParam != param) {
+        m_kdjRunParam = param;
+        m_kdjRun.reset();
+        resume = false;
+    }
+    kernels::withReader(*this, {ViewField::high, ViewField::low, ViewField::close}, [&](const auto& read) {
+        const auto put = [&](int i, const auto& k, const auto& d, const auto& j) { putKdj(candleAt(i), k, d, j); };
+        if constexpr (kernels::isDoubleReader<decltype(read)>) {
+            std::optional<std::pair<int, KdjState<double>>> point;
+            if (resume) {
+                point = m_kdjRun.resumePoint(listRevision(), keptByLastMerge(), length());
+            }
+            const auto holds = [&](const std::pair<int, KdjState<double>>& at) {
+                const CandleModel& c = candleAt(at.first);
+                const KdjState<double>& st = at.second;
+                return kernels::storedIs(c.kdjK, st.k) && kernels::storedIs(c.kdjD, st.d)
+                    && kernels::storedIs(c.kdjJ, st.k * 3 - st.d * 2);
+            };
+            kernels::From<KdjState<double>> from;
+            if (point && holds(*point)) {
+                from = {&point->second, point->first};
+                m_kdjRun.continueRecord(listRevision(), length(), from.index);
+            } else {
+                m_kdjRun.startRecord(listRevision(), length());
+            }
+            kernels::kdj(read, length(), param.n, param.m1, param.m2, 0, length(), put, from, kernels::saveTo(m_kdjRun));
+        } else {
+            m_kdjRun.reset();
+            kernels::kdj(read, length(), param.n, param.m1, param.m2, 0, length(), put);
+        }
     });
 }
 

@@ -17,6 +17,13 @@ public:
 
     void calcuAndCacheKDJ(const KDJParam& param, int start, int end);
     std::optional<MinMax> calcuKdjMinmax(const KDJParam& param, int start, int end, bool needRecalculate = false);
+
+private:
+    // After a newer page only the new candles are computed (`resume`).
+    void computeKdj(const KDJParam& param, bool resume);
+
+    std::optional<KDJParam> m_kdjRunParam;
+    ResumeStates<KdjState<double>> m_kdjRun;
 };
 
 } // namespace lumo_kline

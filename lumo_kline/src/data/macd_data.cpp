@@ -9,7 +9,7 @@ namespace lumo_kline {
 void MACDData::precompute(const IndicatorKey& key, const CalcParams& params, Range range, bool reset)
 {
     if (const auto* p = std::get_if<MACDParam>(&params); p && key == IndicatorKey(IndicatorType::macd)) {
-        calcuAndCacheMacd(*p);
+        computeMacd(*p, !reset);
         return;
     }
     EMAData::precompute(key, params, range, reset);
@@ -36,16 +36,54 @@ void MACDData::dispose()
 
 void MACDData::calcuAndCacheMacd(const MACDParam& param)
 {
+    computeMacd(param, false);
+}
+
+void MACDData::computeMacd(const MACDParam& param, bool resume)
+{
     if (!param.isValid(length())) {
         return;
     }
+    if (m_macdRunParam != param) {
+        m_macdRunParam = param;
+        m_macdRun.reset();
+        resume = false;
+    }
     kernels::withReader(*this, {ViewField::close}, [&](const auto& read) {
-        kernels::macd(read, length(), param.s, param.l, param.m, [&](int i, const auto& dif, const auto& dea, const auto& bar) {
+        const auto put = [&](int i, const auto& dif, const auto& dea, const auto& bar) {
             CandleModel& c = candleAt(i);
             c.macdDif = kernels::toBag(dif);
             c.macdDea = kernels::toBag(dea);
             c.macdBar = kernels::toBag(bar);
-        });
+        };
+        if constexpr (kernels::isDoubleReader<decltype(read)>) {
+            std::optional<std::pair<int, MacdState<double>>> point;
+            if (resume) {
+                point = m_macdRun.resumePoint(listRevision(), keptByLastMerge(), length());
+            }
+            // The newest unchanged candle still holds the values of that state.
+            const auto holds = [&](const std::pair<int, MacdState<double>>& at) {
+                const MacdState<double>& st = at.second;
+                if (st.seen < param.l + param.m) {
+                    return false;
+                }
+                const CandleModel& c = candleAt(at.first);
+                const double dif = st.emaS - st.emaL;
+                return kernels::storedIs(c.macdDif, dif) && kernels::storedIs(c.macdDea, st.dea)
+                    && kernels::storedIs(c.macdBar, (dif - st.dea) * 2);
+            };
+            kernels::From<MacdState<double>> from;
+            if (point && holds(*point)) {
+                from = {&point->second, point->first};
+                m_macdRun.continueRecord(listRevision(), length(), from.index);
+            } else {
+                m_macdRun.startRecord(listRevision(), length());
+            }
+            kernels::macd(read, length(), param.s, param.l, param.m, put, from, kernels::saveTo(m_macdRun));
+        } else {
+            m_macdRun.reset();
+            kernels::macd(read, length(), param.s, param.l, param.m, put);
+        }
     });
 }
 

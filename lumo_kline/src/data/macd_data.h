@@ -17,6 +17,13 @@ public:
 
     void calcuAndCacheMacd(const MACDParam& param);
     std::optional<MinMax> calcuMacdMinmax(const MACDParam& param, int start, int end, bool needRecalculate = false);
+
+private:
+    // After a newer page only the new candles are computed (`resume`).
+    void computeMacd(const MACDParam& param, bool resume);
+
+    std::optional<MACDParam> m_macdRunParam;
+    ResumeStates<MacdState<double>> m_macdRun;
 };
 
 } // namespace lumo_kline

@@ -3,13 +3,14 @@
 #include "lumo_kline/src/data/indicator_kernels.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace lumo_kline {
 
 void RSIData::precompute(const IndicatorKey& key, const CalcParams& params, Range range, bool reset)
 {
     if (const auto* p = std::get_if<std::vector<RsiParam>>(&params); p && key == IndicatorKey(IndicatorType::rsi)) {
-        calcuAndCacheRsi(*p);
+        computeRsi(*p, !reset);
         return;
     }
     SARData::precompute(key, params, range, reset);
@@ -25,22 +26,77 @@ void RSIData::dispose()
 
 void RSIData::calcuAndCacheRsi(const std::vector<RsiParam>& params)
 {
+    computeRsi(params, false);
+}
+
+void RSIData::computeRsi(const std::vector<RsiParam>& params, bool resume)
+{
     if (isEmpty() || params.empty()) {
         return;
     }
     const std::size_t n = params.size();
-    kernels::withReader(*this, {ViewField::close}, [&](const auto& read) {
-        for (std::size_t k = 0; k < n; ++k) {
-            const int p = params[k].count;
-            if (p < 1 || length() <= p) {
-                continue;
+    if (m_rsiRunParams != params) {
+        m_rsiRunParams = params;
+        m_rsiRuns.assign(n, {});
+        resume = false;
+    }
+    const auto valid = [&](std::size_t k) { return params[k].count >= 1 && length() > params[k].count; };
+    // Every candle gets a list for the parameters once one of them computes.
+    bool sized = false;
+    const auto sizeLists = [&] {
+        if (std::exchange(sized, true)) {
+            return;
+        }
+        for (const auto& candle : list()) {
+            if (candle->rsiList.size() != n) {
+                candle->rsiList.assign(n, std::nullopt);
             }
-            for (const auto& candle : list()) {
-                if (candle->rsiList.size() != n) {
-                    candle->rsiList.assign(n, std::nullopt);
+        }
+    };
+    const auto put = [&](std::size_t k) {
+        return [this, k, n](int i, double v) { kernels::slot(candleAt(i).rsiList, k, n) = v; };
+    };
+    kernels::withReader(*this, {ViewField::close}, [&](const auto& read) {
+        if constexpr (kernels::isDoubleReader<decltype(read)>) {
+            // Continue every period from the newest unchanged candle, or none.
+            std::vector<std::pair<int, RsiState<double>>> points;
+            for (std::size_t k = 0; resume && k < n; ++k) {
+                if (!valid(k)) {
+                    points.emplace_back(0, RsiState<double> {});
+                    continue;
+                }
+                auto point = m_rsiRuns[k].resumePoint(listRevision(), keptByLastMerge(), length());
+                if (!point
+                    || !kernels::storedSlotIs(
+                        candleAt(point->first).rsiList, k, n, kernels::rsiValue(point->second, params[k].count))) {
+                    break;
+                }
+                points.push_back(*point);
+            }
+            const bool continued = resume && points.size() == n;
+            for (std::size_t k = 0; k < n; ++k) {
+                if (!valid(k)) {
+                    m_rsiRuns[k].reset();
+                    continue;
+                }
+                kernels::From<RsiState<double>> from;
+                if (continued) {
+                    from = {&points[k].second, points[k].first};
+                    m_rsiRuns[k].continueRecord(listRevision(), length(), from.index);
+                } else {
+                    sizeLists();
+                    m_rsiRuns[k].startRecord(listRevision(), length());
+                }
+                kernels::rsi(read, length(), params[k].count, put(k), from, kernels::saveTo(m_rsiRuns[k]));
+            }
+        } else {
+            for (std::size_t k = 0; k < n; ++k) {
+                m_rsiRuns[k].reset();
+                if (valid(k)) {
+                    sizeLists();
+                    kernels::rsi(read, length(), params[k].count, put(k));
                 }
             }
-            kernels::rsi(read, length(), p, [&](int i, double v) { kernels::slot(candleAt(i).rsiList, k, n) = v; });
         }
     });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lumo_kline/src/data/resume_states.h"
 #include "lumo_kline/src/data/sar_data.h"
 
 #include <optional>
@@ -17,6 +18,13 @@ public:
 
     void calcuAndCacheRsi(const std::vector<RsiParam>& params);
     std::optional<MinMax> calcuRsiMinmax(const std::vector<RsiParam>& params, int start, int end, bool needRecalculate = false);
+
+private:
+    // After a newer page only the new candles are computed (`resume`).
+    void computeRsi(const std::vector<RsiParam>& params, bool resume);
+
+    std::vector<RsiParam> m_rsiRunParams;
+    std::vector<ResumeStates<RsiState<double>>> m_rsiRuns;
 };
 
 } // namespace lumo_kline

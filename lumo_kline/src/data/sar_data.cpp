@@ -10,7 +10,7 @@ void SARData::precompute(const IndicatorKey& key, const CalcParams& params, Rang
 {
     if (const auto* p = std::get_if<SARParam>(&params);
         p && (key == IndicatorKey(IndicatorType::sar) || key == IndicatorKey(IndicatorType::subSar))) {
-        calcuAndCacheSar(*p);
+        computeSar(*p, !reset);
         return;
     }
     BOLLData::precompute(key, params, range, reset);
@@ -21,20 +21,59 @@ void SARData::dispose()
     for (const auto& candle : list()) {
         candle->sarCaches.clear();
     }
+    m_sarRuns.clear();
     BOLLData::dispose();
 }
 
 void SARData::calcuAndCacheSar(const SARParam& param)
 {
+    computeSar(param, false);
+}
+
+void SARData::computeSar(const SARParam& param, bool resume)
+{
     if (isEmpty()) {
         return;
     }
+    auto found = std::find_if(m_sarRuns.begin(), m_sarRuns.end(), [&](const auto& run) { return run.first == param; });
+    if (found == m_sarRuns.end()) {
+        constexpr std::size_t kKeptRuns = 4;
+        if (m_sarRuns.size() == kKeptRuns) {
+            m_sarRuns.erase(m_sarRuns.begin());
+        }
+        m_sarRuns.emplace_back(param, ResumeStates<SarState<double>> {});
+        found = m_sarRuns.end() - 1;
+        resume = false;
+    }
+    ResumeStates<SarState<double>>& run = found->second;
     kernels::withReader(*this, {ViewField::high, ViewField::low}, [&](const auto& read) {
-        kernels::sar(read, length(), param.startAf, param.step, param.maxAf, [&](int i, const auto& value, int flag) {
+        const auto put = [&](int i, const auto& value, int flag) {
             SarValues& values = candleAt(i).sarEntry(param);
             values.value = kernels::toBag(value);
             values.flag = flag;
-        });
+        };
+        const double startAf = param.startAf;
+        if constexpr (kernels::isDoubleReader<decltype(read)>) {
+            std::optional<std::pair<int, SarState<double>>> point;
+            if (resume) {
+                point = run.resumePoint(listRevision(), keptByLastMerge(), length());
+            }
+            const auto holds = [&](const std::pair<int, SarState<double>>& at) {
+                const SarValues* v = candleAt(at.first).sar(param);
+                return v != nullptr && kernels::storedIs(v->value, at.second.prev) && v->flag == at.second.flag;
+            };
+            kernels::From<SarState<double>> from;
+            if (point && holds(*point)) {
+                from = {&point->second, point->first};
+                run.continueRecord(listRevision(), length(), from.index);
+            } else {
+                run.startRecord(listRevision(), length());
+            }
+            kernels::sar(read, length(), startAf, param.step, param.maxAf, put, from, kernels::saveTo(run));
+        } else {
+            run.reset();
+            kernels::sar(read, length(), startAf, param.step, param.maxAf, put);
+        }
     });
 }
 

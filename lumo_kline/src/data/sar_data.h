@@ -20,6 +20,13 @@ public:
     // Computes the whole list (without clearing) when the oldest visible
     // candle has no value.
     std::optional<MinMax> calcuSarMinmax(const SARParam& param, int start, int end);
+
+private:
+    // After a newer page only the new candles are computed (`resume`).
+    void computeSar(const SARParam& param, bool resume);
+
+    // One run per parameter set, the most recent last.
+    std::vector<std::pair<SARParam, ResumeStates<SarState<double>>>> m_sarRuns;
 };
 
 } // namespace lumo_kline

@@ -7,6 +7,8 @@
 #include "lumo_kline/src/utils/convert_util.h"
 #include "lumo_kline/src/utils/format_util.h"
 
+#include <algorithm>
+
 namespace lumo_kline {
 
 namespace {
@@ -224,7 +226,8 @@ auto& entryFor(Entries& entries, const Param& param)
 template <class Entries, class Param>
 void eraseEntry(Entries& entries, const Param& param)
 {
-    std::erase_if(entries, [&](const auto& entry) { return entry.param == param; });
+    entries.erase(std::remove_if(entries.begin(), entries.end(), [&](const auto& entry) { return entry.param == param; }),
+        entries.end());
 }
 
 } // namespace

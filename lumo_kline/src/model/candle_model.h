@@ -3,6 +3,7 @@
 #include "lumo_kline/src/config/boll_param.h"
 #include "lumo_kline/src/config/sar_param.h"
 #include "lumo_kline/src/constant/time_bar.h"
+#include "lumo_kline/src/framework/collection/inline_vector.h"
 #include "lumo_kline/src/framework/serializers/json_types.h"
 #include "lumo_kline/src/model/bag_num.h"
 #include "lumo_kline/src/model/decimal.h"
@@ -62,9 +63,13 @@ struct SarValues {
     std::optional<int> flag;
 };
 
-// Per-candle indicator result list, one slot per parameter.
-using BagNumSlots = std::vector<std::optional<BagNum>>;
-using DoubleSlots = std::vector<std::optional<double>>;
+// Per-candle indicator result list, one slot per parameter; the usual
+// parameter counts fit without allocating.
+using BagNumSlots = InlineVector<std::optional<BagNum>, 3>;
+using DoubleSlots = InlineVector<std::optional<double>, 3>;
+// Per-parameter-set entries; one set fits without allocating.
+using BollCaches = InlineVector<BollValues, 1>;
+using SarCaches = InlineVector<SarValues, 1>;
 
 // One candle, shared between the host's lists and the chart's store: it has
 // identity only (two candles are equal when they are the same object). The
@@ -152,8 +157,8 @@ public:
     BagNumSlots emaList;
     // BOLL and SAR keep one entry per parameter set (main and sub-chart
     // indicators with different parameters must not share values).
-    std::vector<BollValues> bollCaches;
-    std::vector<SarValues> sarCaches;
+    BollCaches bollCaches;
+    SarCaches sarCaches;
     std::optional<BagNum> macdDif;
     std::optional<BagNum> macdDea;
     std::optional<BagNum> macdBar;

@@ -10,6 +10,11 @@ const MinMax& MinMax::zero()
 
 std::optional<MinMax> MinMax::getMinMaxByList(const std::vector<std::optional<BagNum>>& values)
 {
+    return minMaxOf(values);
+}
+
+std::optional<MinMax> MinMax::minMaxOf(std::span<const std::optional<BagNum>> values)
+{
     std::optional<MinMax> result;
     for (const auto& v : values) {
         if (!v) {

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "lumo_kline/src/framework/collection/inline_vector.h"
 #include "lumo_kline/src/model/bag_num.h"
 
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,12 @@ public:
     // The bounds of the present values (absent ones are skipped); none when
     // the list holds no value.
     static std::optional<MinMax> getMinMaxByList(const std::vector<std::optional<BagNum>>& values);
+    template <std::size_t N>
+    static std::optional<MinMax> getMinMaxByList(const InlineVector<std::optional<BagNum>, N>& values)
+    {
+        return minMaxOf(values);
+    }
+    static std::optional<MinMax> minMaxOf(std::span<const std::optional<BagNum>> values);
 
     // max - min, or 1 when the bounds are equal.
     BagNum diffDivisor() const;

@@ -1,0 +1,242 @@
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <initializer_list>
+#include <iterator>
+#include <memory>
+#include <new>
+#include <stdexcept>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace lumo_kline {
+
+// A vector that keeps up to N elements inside the object (no allocation)
+// and moves to the heap beyond that. Reads and writes like std::vector and
+// converts to and from it, so code written against std::vector<T> keeps
+// compiling.
+template <class T, std::size_t N>
+class InlineVector {
+    static_assert(N > 0);
+
+public:
+    using value_type = T;
+    using size_type = std::size_t;
+    using difference_type = std::ptrdiff_t;
+    using reference = T&;
+    using const_reference = const T&;
+    using pointer = T*;
+    using const_pointer = const T*;
+    using iterator = T*;
+    using const_iterator = const T*;
+
+    InlineVector() noexcept = default;
+    InlineVector(size_type count, const T& value) { assign(count, value); }
+    InlineVector(std::initializer_list<T> values) { append(values.begin(), values.end()); }
+    InlineVector(const std::vector<T>& values) { append(values.begin(), values.end()); }
+    InlineVector(const InlineVector& other) { append(other.begin(), other.end()); }
+    InlineVector(InlineVector&& other) noexcept(std::is_nothrow_move_constructible_v<T>) { take(std::move(other)); }
+    ~InlineVector() { release(); }
+
+    InlineVector& operator=(const InlineVector& other)
+    {
+        if (this != &other) {
+            clear();
+            append(other.begin(), other.end());
+        }
+        return *this;
+    }
+    InlineVector& operator=(InlineVector&& other) noexcept(std::is_nothrow_move_constructible_v<T>)
+    {
+        if (this != &other) {
+            release();
+            take(std::move(other));
+        }
+        return *this;
+    }
+    InlineVector& operator=(std::initializer_list<T> values)
+    {
+        clear();
+        append(values.begin(), values.end());
+        return *this;
+    }
+    InlineVector& operator=(const std::vector<T>& values)
+    {
+        clear();
+        append(values.begin(), values.end());
+        return *this;
+    }
+
+    operator std::vector<T>() const { return std::vector<T>(begin(), end()); }
+
+    iterator begin() noexcept { return m_data; }
+    iterator end() noexcept { return m_data + m_size; }
+    const_iterator begin() const noexcept { return m_data; }
+    const_iterator end() const noexcept { return m_data + m_size; }
+    const_iterator cbegin() const noexcept { return begin(); }
+    const_iterator cend() const noexcept { return end(); }
+    T* data() noexcept { return m_data; }
+    const T* data() const noexcept { return m_data; }
+
+    size_type size() const noexcept { return m_size; }
+    bool empty() const noexcept { return m_size == 0; }
+    size_type capacity() const noexcept { return m_capacity; }
+
+    T& operator[](size_type i) { return m_data[i]; }
+    const T& operator[](size_type i) const { return m_data[i]; }
+    T& at(size_type i)
+    {
+        checkIndex(i);
+        return m_data[i];
+    }
+    const T& at(size_type i) const
+    {
+        checkIndex(i);
+        return m_data[i];
+    }
+    T& front() { return m_data[0]; }
+    const T& front() const { return m_data[0]; }
+    T& back() { return m_data[m_size - 1]; }
+    const T& back() const { return m_data[m_size - 1]; }
+
+    void clear() noexcept
+    {
+        std::destroy_n(m_data, m_size);
+        m_size = 0;
+    }
+
+    void assign(size_type count, const T& value)
+    {
+        clear();
+        reserve(count);
+        std::uninitialized_fill_n(m_data, count, value);
+        m_size = count;
+    }
+
+    void reserve(size_type wanted)
+    {
+        if (wanted <= m_capacity) {
+            return;
+        }
+        T* fresh = static_cast<T*>(::operator new(wanted * sizeof(T), std::align_val_t {alignof(T)}));
+        std::uninitialized_move_n(m_data, m_size, fresh);
+        std::destroy_n(m_data, m_size);
+        freeHeap();
+        m_data = fresh;
+        m_capacity = wanted;
+    }
+
+    void resize(size_type count) { resize(count, T()); }
+    void resize(size_type count, const T& value)
+    {
+        if (count < m_size) {
+            std::destroy(m_data + count, m_data + m_size);
+        } else if (count > m_size) {
+            reserve(count);
+            std::uninitialized_fill(m_data + m_size, m_data + count, value);
+        }
+        m_size = count;
+    }
+
+    void push_back(const T& value) { emplace_back(value); }
+    void push_back(T&& value) { emplace_back(std::move(value)); }
+
+    template <class... Args>
+    T& emplace_back(Args&&... args)
+    {
+        if (m_size == m_capacity) {
+            // The arguments may refer into this vector: build first.
+            T value(std::forward<Args>(args)...);
+            reserve(m_capacity * 2);
+            ::new (static_cast<void*>(m_data + m_size)) T(std::move(value));
+        } else {
+            ::new (static_cast<void*>(m_data + m_size)) T(std::forward<Args>(args)...);
+        }
+        return m_data[m_size++];
+    }
+
+    void pop_back()
+    {
+        --m_size;
+        std::destroy_at(m_data + m_size);
+    }
+
+    iterator erase(const_iterator position) { return erase(position, position + 1); }
+    iterator erase(const_iterator first, const_iterator last)
+    {
+        T* from = m_data + (first - m_data);
+        T* to = m_data + (last - m_data);
+        if (from != to) {
+            T* newEnd = std::move(to, end(), from);
+            std::destroy(newEnd, end());
+            m_size = static_cast<size_type>(newEnd - m_data);
+        }
+        return from;
+    }
+
+    friend bool operator==(const InlineVector& a, const InlineVector& b) { return std::ranges::equal(a, b); }
+    friend bool operator==(const InlineVector& a, const std::vector<T>& b) { return std::ranges::equal(a, b); }
+
+private:
+    T* inlineData() noexcept { return reinterpret_cast<T*>(m_inline); }
+    bool onHeap() const noexcept { return m_capacity > N; }
+
+    void checkIndex(size_type i) const
+    {
+        if (i >= m_size) {
+            throw std::out_of_range("InlineVector index out of range");
+        }
+    }
+
+    template <class It>
+    void append(It first, It last)
+    {
+        reserve(m_size + static_cast<size_type>(std::distance(first, last)));
+        for (; first != last; ++first) {
+            ::new (static_cast<void*>(m_data + m_size)) T(*first);
+            ++m_size;
+        }
+    }
+
+    // Expects an empty inline state (fresh or released).
+    void take(InlineVector&& other)
+    {
+        if (other.onHeap()) {
+            m_data = other.m_data;
+            m_size = other.m_size;
+            m_capacity = other.m_capacity;
+            other.m_data = other.inlineData();
+            other.m_size = 0;
+            other.m_capacity = N;
+            return;
+        }
+        std::uninitialized_move_n(other.m_data, other.m_size, m_data);
+        m_size = other.m_size;
+        other.clear();
+    }
+
+    void freeHeap() noexcept
+    {
+        if (onHeap()) {
+            ::operator delete(m_data, std::align_val_t {alignof(T)});
+        }
+    }
+
+    // Destroys the elements and returns to the empty inline state.
+    void release() noexcept
+    {
+        clear();
+        freeHeap();
+        m_data = inlineData();
+        m_capacity = N;
+    }
+
+    T* m_data = inlineData();
+    size_type m_size = 0;
+    size_type m_capacity = N;
+    alignas(T) std::byte m_inline[N * sizeof(T)];
+};
+
+} // namespace lumo_kline
