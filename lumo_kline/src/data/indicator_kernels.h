@@ -120,6 +120,40 @@ bool storedSlotIs(const Slots& list, std::size_t k, std::size_t n, double v)
     return list.size() == n && storedIs(list[k], v);
 }
 
+// A run that starts from scratch, or continues below `index` from the
+// state after that index.
+template <class State>
+struct From {
+    const State* state = nullptr;
+    int index = 0;
+};
+
+// Ignores the states of a run.
+struct NoSave {
+    template <class State>
+    void operator()(int, const State&) const
+    {
+    }
+};
+
+// Where a run starts: after the newest unchanged candle when `resume` is
+// asked, a state is kept for it and holds(point) finds the candle still
+// holding that state's values; else from scratch. `point` keeps the state.
+template <class State, class Holds>
+From<State> beginRun(ResumeStates<State>& run, std::optional<std::pair<int, State>>& point, bool resume,
+    std::uint64_t revision, int kept, int length, Holds&& holds)
+{
+    if (resume) {
+        point = run.resumePoint(revision, kept, length);
+    }
+    if (point && holds(*point)) {
+        run.continueRecord(revision, length, point->first);
+        return {&point->second, point->first};
+    }
+    run.startRecord(revision, length);
+    return {};
+}
+
 // Keeps the states of a run in `states`.
 template <class State>
 auto saveTo(ResumeStates<State>& states)
@@ -163,22 +197,6 @@ void movingAverage(const Read& read, Field field, int length, int p, int s, int 
         put(i, divN(sum, p));
     }
 }
-
-// A run that starts from scratch, or continues below `index` from the
-// state after that index.
-template <class State>
-struct From {
-    const State* state = nullptr;
-    int index = 0;
-};
-
-// Ignores the states of a run.
-struct NoSave {
-    template <class State>
-    void operator()(int, const State&) const
-    {
-    }
-};
 
 // EMA of the close with period p over the whole list, seeded with the
 // linearly weighted mean of the p oldest closes; save(i, state) after each

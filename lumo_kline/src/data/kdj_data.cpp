@@ -70,23 +70,14 @@ void KDJData::computeKdj(const KDJParam& param, bool resume)
     kernels::withReader(*this, {ViewField::high, ViewField::low, ViewField::close}, [&](const auto& read) {
         const auto put = [&](int i, const auto& k, const auto& d, const auto& j) { putKdj(candleAt(i), k, d, j); };
         if constexpr (kernels::isDoubleReader<decltype(read)>) {
-            std::optional<std::pair<int, KdjState<double>>> point;
-            if (resume) {
-                point = m_kdjRun.resumePoint(listRevision(), keptByLastMerge(), length());
-            }
             const auto holds = [&](const std::pair<int, KdjState<double>>& at) {
                 const CandleModel& c = candleAt(at.first);
                 const KdjState<double>& st = at.second;
                 return kernels::storedIs(c.kdjK, st.k) && kernels::storedIs(c.kdjD, st.d)
                     && kernels::storedIs(c.kdjJ, st.k * 3 - st.d * 2);
             };
-            kernels::From<KdjState<double>> from;
-            if (point && holds(*point)) {
-                from = {&point->second, point->first};
-                m_kdjRun.continueRecord(listRevision(), length(), from.index);
-            } else {
-                m_kdjRun.startRecord(listRevision(), length());
-            }
+            std::optional<std::pair<int, KdjState<double>>> point;
+            const auto from = kernels::beginRun(m_kdjRun, point, resume, listRevision(), keptByLastMerge(), length(), holds);
             kernels::kdj(read, length(), param.n, param.m1, param.m2, 0, length(), put, from, kernels::saveTo(m_kdjRun));
         } else {
             m_kdjRun.reset();

@@ -57,10 +57,6 @@ void MACDData::computeMacd(const MACDParam& param, bool resume)
             c.macdBar = kernels::toBag(bar);
         };
         if constexpr (kernels::isDoubleReader<decltype(read)>) {
-            std::optional<std::pair<int, MacdState<double>>> point;
-            if (resume) {
-                point = m_macdRun.resumePoint(listRevision(), keptByLastMerge(), length());
-            }
             // The newest unchanged candle still holds the values of that state.
             const auto holds = [&](const std::pair<int, MacdState<double>>& at) {
                 const MacdState<double>& st = at.second;
@@ -72,13 +68,8 @@ void MACDData::computeMacd(const MACDParam& param, bool resume)
                 return kernels::storedIs(c.macdDif, dif) && kernels::storedIs(c.macdDea, st.dea)
                     && kernels::storedIs(c.macdBar, (dif - st.dea) * 2);
             };
-            kernels::From<MacdState<double>> from;
-            if (point && holds(*point)) {
-                from = {&point->second, point->first};
-                m_macdRun.continueRecord(listRevision(), length(), from.index);
-            } else {
-                m_macdRun.startRecord(listRevision(), length());
-            }
+            std::optional<std::pair<int, MacdState<double>>> point;
+            const auto from = kernels::beginRun(m_macdRun, point, resume, listRevision(), keptByLastMerge(), length(), holds);
             kernels::macd(read, length(), param.s, param.l, param.m, put, from, kernels::saveTo(m_macdRun));
         } else {
             m_macdRun.reset();

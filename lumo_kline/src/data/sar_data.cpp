@@ -54,21 +54,12 @@ void SARData::computeSar(const SARParam& param, bool resume)
         };
         const double startAf = param.startAf;
         if constexpr (kernels::isDoubleReader<decltype(read)>) {
-            std::optional<std::pair<int, SarState<double>>> point;
-            if (resume) {
-                point = run.resumePoint(listRevision(), keptByLastMerge(), length());
-            }
             const auto holds = [&](const std::pair<int, SarState<double>>& at) {
                 const SarValues* v = candleAt(at.first).sar(param);
                 return v != nullptr && kernels::storedIs(v->value, at.second.prev) && v->flag == at.second.flag;
             };
-            kernels::From<SarState<double>> from;
-            if (point && holds(*point)) {
-                from = {&point->second, point->first};
-                run.continueRecord(listRevision(), length(), from.index);
-            } else {
-                run.startRecord(listRevision(), length());
-            }
+            std::optional<std::pair<int, SarState<double>>> point;
+            const auto from = kernels::beginRun(run, point, resume, listRevision(), keptByLastMerge(), length(), holds);
             kernels::sar(read, length(), startAf, param.step, param.maxAf, put, from, kernels::saveTo(run));
         } else {
             run.reset();

@@ -47,20 +47,12 @@ std::optional<double> value(const std::optional<BagNum>& v)
 
 std::vector<MaParam> periods(std::initializer_list<int> counts)
 {
-    std::vector<MaParam> out;
-    for (int c : counts) {
-        out.push_back({c});
-    }
-    return out;
+    return testing::periodParams<MaParam>(counts);
 }
 
 std::vector<RsiParam> rsiPeriods(std::initializer_list<int> counts)
 {
-    std::vector<RsiParam> out;
-    for (int c : counts) {
-        out.push_back({c});
-    }
-    return out;
+    return testing::periodParams<RsiParam>(counts);
 }
 
 TEST(IndicatorComputeTest, ReferenceValues)

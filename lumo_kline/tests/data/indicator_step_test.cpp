@@ -22,20 +22,12 @@ CandleReq stepReq()
 
 std::vector<MaParam> stepPeriods(std::initializer_list<int> counts)
 {
-    std::vector<MaParam> out;
-    for (int c : counts) {
-        out.push_back({c});
-    }
-    return out;
+    return testing::periodParams<MaParam>(counts);
 }
 
 std::vector<RsiParam> stepRsiPeriods(std::initializer_list<int> counts)
 {
-    std::vector<RsiParam> out;
-    for (int c : counts) {
-        out.push_back({c});
-    }
-    return out;
+    return testing::periodParams<RsiParam>(counts);
 }
 
 struct StepCase {

@@ -87,6 +87,17 @@ inline std::vector<CandleFields> randomWalkFields(int count, unsigned seed, std:
     return out;
 }
 
+// Period parameters (MaParam, RsiParam) of the given counts.
+template <class Param>
+std::vector<Param> periodParams(std::initializer_list<int> counts)
+{
+    std::vector<Param> out;
+    for (int c : counts) {
+        out.push_back({c});
+    }
+    return out;
+}
+
 // Candles of fields[from, to), newest first.
 inline CandleList newestFirst(const std::vector<CandleFields>& oldestFirst, std::size_t from, std::size_t to)
 {
