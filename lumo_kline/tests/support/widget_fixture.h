@@ -22,9 +22,27 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <memory>
 
 namespace lumo_kline::testing {
+
+// A host configuration (before init) with its drawing or gesture record replaced.
+inline void replaceConfigRecords(
+    LumoKlineConfig& config, std::optional<DrawConfig> draw, std::optional<GestureConfig> gesture = std::nullopt)
+{
+    LumoKlineConfig replaced({ .key = config.key(),
+        .grid = config.grid(),
+        .setting = config.setting(),
+        .gesture = gesture.value_or(config.gesture()),
+        .cross = config.cross(),
+        .draw = draw.value_or(config.draw()),
+        .tooltip = config.tooltip(),
+        .indicators = config.indicators(),
+        .main = config.main(),
+        .sub = config.sub() });
+    config = std::move(replaced);
+}
 
 struct WidgetFixture {
     RecordingKlineHost host;

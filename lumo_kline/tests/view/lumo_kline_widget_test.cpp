@@ -7,8 +7,6 @@
 #include "lumo_kline/tests/support/qt_printers.h"
 #include "lumo_kline/tests/support/widget_fixture.h"
 
-#include <nlohmann/json.hpp>
-
 #include <QApplication>
 #include <QEnterEvent>
 #include <QMouseEvent>
@@ -202,12 +200,12 @@ TEST(LumoKlineWidgetMagnifierTest, AnEmptySizeOrDisabledMagnifierShowsNothing)
     for (const QSizeF size : { QSizeF(0, 80), QSizeF(80, 0) }) {
         WidgetFixture f;
         f.host.adjustConfig = [size](LumoKlineConfig& config) {
-            Json json = config.toJson();
-            MagnifierConfig::Fields magnifier = MagnifierConfig::fromJson(json["draw"]["magnifier"]).fields();
+            DrawConfig::Fields draw = config.draw().fields();
+            MagnifierConfig::Fields magnifier = draw.magnifier.fields();
             magnifier.enable = true;
             magnifier.size = size;
-            json["draw"]["magnifier"] = MagnifierConfig(magnifier).toJson();
-            config = LumoKlineConfig::fromJson(json);
+            draw.magnifier = MagnifierConfig(magnifier);
+            testing::replaceConfigRecords(config, DrawConfig(draw));
         };
         f.chart = std::make_shared<LumoKlineController>(f.host);
         f.view = std::make_unique<LumoKlineWidget>(f.chart, nullptr, nullptr);

@@ -8,8 +8,6 @@
 #include "lumo_kline/tests/support/qt_printers.h"
 #include "lumo_kline/tests/support/widget_fixture.h"
 
-#include <nlohmann/json.hpp>
-
 #include <QVariantAnimation>
 #include <gtest/gtest.h>
 
@@ -191,11 +189,9 @@ TEST(NonTouchGestureConfigTest, AFixedAnchorIgnoresThePosition)
     for (const ScalePosition fixed : { ScalePosition::left, ScalePosition::middle, ScalePosition::right }) {
         WidgetFixture f;
         f.host.adjustConfig = [fixed](LumoKlineConfig& config) {
-            Json json = config.toJson();
-            GestureConfig::Fields gesture = GestureConfig::fromJson(json["gesture"]).fields();
+            GestureConfig::Fields gesture = config.gesture().fields();
             gesture.scalePosition = fixed;
-            json["gesture"] = GestureConfig(gesture).toJson();
-            config = LumoKlineConfig::fromJson(json);
+            testing::replaceConfigRecords(config, std::nullopt, GestureConfig(gesture));
         };
         f.chart = std::make_shared<LumoKlineController>(f.host);
         f.view = std::make_unique<LumoKlineWidget>(f.chart, nullptr, nullptr);
