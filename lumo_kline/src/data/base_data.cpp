@@ -134,19 +134,6 @@ void BaseData::invalidateViews()
     }
 }
 
-void BaseData::markViewsChanged(int from, int to)
-{
-    for (Column& column : m_columns) {
-        if (column.dirtyFrom < column.dirtyTo) {
-            column.dirtyFrom = std::min(column.dirtyFrom, from);
-            column.dirtyTo = std::max(column.dirtyTo, to);
-        } else {
-            column.dirtyFrom = from;
-            column.dirtyTo = to;
-        }
-    }
-}
-
 void BaseData::spliceColumns(int at, int erased, int inserted)
 {
     for (Column& column : m_columns) {
@@ -216,11 +203,53 @@ void BaseData::initBasicData(Range range, bool reset)
 {
     const int from = std::max(range.start, 0);
     const int to = std::min(range.end, length());
-    if (from < to) {
-        markViewsChanged(from, to);
+    if (from >= to) {
+        return;
     }
+    // The columns take the new views in the same pass: a built column over
+    // the range, an unbuilt one when the range is the whole list.
+    std::array<bool, 4> fill {};
+    for (std::size_t f = 0; f < m_columns.size(); ++f) {
+        Column& column = m_columns[f];
+        if (!column.built && from == 0 && to == length()) {
+            column.values.resize(m_list.size());
+            column.built = true;
+            column.dirtyFrom = 0;
+            column.dirtyTo = 0;
+        }
+        fill[f] = column.built;
+    }
+    std::array<int, 4> failedAt {to, to, to, to};
     for (int i = from; i < to; ++i) {
-        m_list[static_cast<std::size_t>(i)]->initBasicData(reset);
+        CandleModel& candle = *m_list[static_cast<std::size_t>(i)];
+        candle.initBasicData(reset);
+        const std::array<const BagNum*, 4> views {&candle.high(), &candle.low(), &candle.close(), &candle.vol()};
+        for (std::size_t f = 0; f < views.size(); ++f) {
+            if (!fill[f]) {
+                continue;
+            }
+            if (views[f]->isDouble()) {
+                m_columns[f].values[static_cast<std::size_t>(i)] = std::get<double>(views[f]->value());
+            } else {
+                failedAt[f] = i;
+                fill[f] = false;
+            }
+        }
+    }
+    for (std::size_t f = 0; f < m_columns.size(); ++f) {
+        Column& column = m_columns[f];
+        if (!column.built) {
+            continue;
+        }
+        const bool wasClean = column.dirtyFrom >= column.dirtyTo;
+        const bool coveredByRange = column.dirtyFrom >= from && column.dirtyTo <= to;
+        if (wasClean || coveredByRange) {
+            column.dirtyFrom = failedAt[f];
+            column.dirtyTo = to;
+        } else {
+            column.dirtyFrom = std::min(column.dirtyFrom, failedAt[f]);
+            column.dirtyTo = std::max(column.dirtyTo, to);
+        }
     }
 }
 

@@ -96,7 +96,6 @@ private:
     };
 
     void invalidateViews();
-    void markViewsChanged(int from, int to);
     // Repeats a list edit on the built columns: `erased` entries at `at`
     // replaced by `inserted` unchecked ones.
     void spliceColumns(int at, int erased, int inserted);

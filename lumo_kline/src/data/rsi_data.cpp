@@ -41,15 +41,24 @@ void RSIData::computeRsi(const std::vector<RsiParam>& params, bool resume)
         resume = false;
     }
     const auto valid = [&](std::size_t k) { return params[k].count >= 1 && length() > params[k].count; };
-    // Every candle gets a list for the parameters once one of them computes.
+    // Every candle gets a list for the parameters once one of them computes;
+    // the runs size the lists they write, so only the oldest candles, which
+    // no period reaches, are left.
     bool sized = false;
     const auto sizeLists = [&] {
         if (std::exchange(sized, true)) {
             return;
         }
-        for (const auto& candle : list()) {
-            if (candle->rsiList.size() != n) {
-                candle->rsiList.assign(n, std::nullopt);
+        int shortest = length();
+        for (std::size_t k = 0; k < n; ++k) {
+            if (valid(k)) {
+                shortest = std::min(shortest, params[k].count);
+            }
+        }
+        for (int i = std::max(length() - shortest, 0); i < length(); ++i) {
+            auto& rsiList = candleAt(i).rsiList;
+            if (rsiList.size() != n) {
+                rsiList.assign(n, std::nullopt);
             }
         }
     };
