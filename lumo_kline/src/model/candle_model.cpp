@@ -13,10 +13,10 @@ namespace lumo_kline {
 
 namespace {
 
-const BagNum& view(std::optional<BagNum>& slot, const Decimal& source)
+const BagNum& view(std::optional<BagNum>& slot, const Decimal& source, bool asDouble)
 {
     if (!slot) {
-        slot = BagNum::fromDecimal(source);
+        slot = asDouble ? BagNum::fromNum(source.toDouble()) : BagNum::fromDecimal(source);
     }
     return *slot;
 }
@@ -55,16 +55,16 @@ CandleModel::CandleModel(CandleFields f)
 {
 }
 
-const BagNum& CandleModel::open() const { return view(m_open, o); }
-const BagNum& CandleModel::high() const { return view(m_high, h); }
-const BagNum& CandleModel::low() const { return view(m_low, l); }
-const BagNum& CandleModel::close() const { return view(m_close, c); }
-const BagNum& CandleModel::vol() const { return view(m_vol, v); }
+const BagNum& CandleModel::open() const { return view(m_open, o, m_doubleViews); }
+const BagNum& CandleModel::high() const { return view(m_high, h, m_doubleViews); }
+const BagNum& CandleModel::low() const { return view(m_low, l, m_doubleViews); }
+const BagNum& CandleModel::close() const { return view(m_close, c, m_doubleViews); }
+const BagNum& CandleModel::vol() const { return view(m_vol, v, m_doubleViews); }
 
 const std::optional<BagNum>& CandleModel::volCcy() const
 {
     if (!m_volCcy && vc) {
-        m_volCcy = BagNum::fromDecimal(*vc);
+        view(m_volCcy, *vc, m_doubleViews);
     }
     return m_volCcy;
 }
@@ -72,29 +72,26 @@ const std::optional<BagNum>& CandleModel::volCcy() const
 const BagNum& CandleModel::bnSumAvePrice() const
 {
     if (!m_sumAvePrice) {
-        m_sumAvePrice = BagNum::fromDecimal(sumAvePrice.value_or(Decimal()));
+        // Without a value: the decimal zero, also after initBasicData.
+        view(m_sumAvePrice, sumAvePrice.value_or(Decimal()), m_doubleViews && sumAvePrice);
     }
     return *m_sumAvePrice;
 }
 
 void CandleModel::initBasicData(bool reset)
 {
-    if (!reset && m_open && m_high && m_low && m_close && m_vol) {
+    if (!reset && (m_doubleViews || (m_open && m_high && m_low && m_close && m_vol))) {
         return;
     }
-    m_open = BagNum::fromNum(o.toDouble());
-    m_high = BagNum::fromNum(h.toDouble());
-    m_low = BagNum::fromNum(l.toDouble());
-    m_close = BagNum::fromNum(c.toDouble());
-    m_vol = BagNum::fromNum(v.toDouble());
+    // Every view becomes a double; each is converted when first read.
+    m_doubleViews = true;
+    m_open.reset();
+    m_high.reset();
+    m_low.reset();
+    m_close.reset();
+    m_vol.reset();
     m_sumAvePrice.reset();
-    if (sumAvePrice) {
-        m_sumAvePrice = BagNum::fromNum(sumAvePrice->toDouble());
-    }
     m_volCcy.reset();
-    if (vc) {
-        m_volCcy = BagNum::fromNum(vc->toDouble());
-    }
 }
 
 Decimal CandleModel::range() const { return h - l; }

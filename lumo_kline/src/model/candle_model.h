@@ -191,6 +191,8 @@ private:
     mutable std::optional<BagNum> m_vol;
     mutable std::optional<BagNum> m_volCcy;
     mutable std::optional<BagNum> m_sumAvePrice;
+    // Set by initBasicData: views are built as doubles when first read.
+    bool m_doubleViews = false;
 };
 
 } // namespace lumo_kline
