@@ -38,7 +38,14 @@ struct ControllerFixture {
     // The fixture's settings, changed by `change`, installed whole.
     void useSettings(const std::function<void(SettingConfig::Fields&)>& change)
     {
-        SettingConfig::Fields f = chart->settingConfig().fields();
+        installTestSettings(*chart, change);
+    }
+
+    // 400 x 300 unpadded main chart, slots of 10, changed by `change`.
+    static void installTestSettings(
+        LumoKlineController& chart, const std::function<void(SettingConfig::Fields&)>& change)
+    {
+        SettingConfig::Fields f = chart.settingConfig().fields();
         f.pixel = 1;
         f.mainRect = QRectF(0, 0, 400, 300);
         f.mainPadding = {};
@@ -50,7 +57,7 @@ struct ControllerFixture {
         f.alwaysCalculateScreenOfCandlesIfEnough = false;
         f.autoScrollToLatest = true;
         change(f);
-        chart->setSettingConfig(SettingConfig(f));
+        chart.setSettingConfig(SettingConfig(f));
     }
 
     static CandleReq req(const std::string& instId = "AAA")

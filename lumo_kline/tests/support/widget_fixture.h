@@ -56,19 +56,7 @@ struct WidgetFixture {
         const std::function<void(SettingConfig::Fields&)>& change = [](SettingConfig::Fields&) {})
     {
         chart = std::make_shared<LumoKlineController>(host);
-        SettingConfig::Fields f = chart->settingConfig().fields();
-        f.pixel = 1;
-        f.mainRect = QRectF(0, 0, 400, 300);
-        f.mainPadding = {};
-        f.candleWidth = 7;
-        f.candleFixedSpacing = 3;
-        f.candleMaxWidth = 40;
-        f.minPaintBlankRate = 0.5;
-        f.firstCandleInitOffset = 80;
-        f.alwaysCalculateScreenOfCandlesIfEnough = false;
-        f.autoScrollToLatest = true;
-        change(f);
-        chart->setSettingConfig(SettingConfig(f));
+        ControllerFixture::installTestSettings(*chart, change);
 
         toolbar = new QWidget;
         toolbar->setFixedSize(120, 30);
