@@ -120,6 +120,23 @@ void CandlePaintObject::paintCandleChart(QPainter& canvas)
     std::optional<QPointF> lowPoint;
     const bool scrolled = paintDxOffset() > 0;
 
+    // Shapes are collected by colour and drawn in a few calls: candles never
+    // overlap one another, so the order between them does not show.
+    struct Shapes {
+        QList<QLineF> wicks; // and the ticks of unchanged candles
+        QList<QRectF> bodies;
+        QList<QRectF> outlines; // hollow candles
+    };
+    Shapes rising;
+    Shapes falling;
+    struct TradeMark {
+        QPointF high;
+        QPointF low;
+        double buyNum;
+    };
+    std::vector<TradeMark> trades;
+    const double half = setting.candleWidth() / 2;
+
     for (int i = first; i < last; ++i) {
         const CandlePtr candle = data.getCandle(i);
         if (!candle) {
@@ -132,33 +149,25 @@ void CandlePaintObject::paintCandleChart(QPainter& canvas)
             closePoints.emplace_back(x, valueToDy(candle->close()));
             avgPoints.emplace_back(x, valueToDy(candle->bnSumAvePrice()));
         } else {
-            const bool rising = candle->close() > candle->open()
+            const bool isRising = candle->close() > candle->open()
                 || (candle->close() == candle->open() && candle->prechange
                     && candle->prechange->toDouble() > 0);
+            Shapes& shapes = isRising ? rising : falling;
             const double yOpen = valueToDy(candle->open());
             const double yClose = valueToDy(candle->close());
             const double top = std::min(yOpen, yClose);
             const double bottom = std::max(yOpen, yClose);
-            const Paint wick = rising ? setting.defLongLinePaint() : setting.defShortLinePaint();
             if (yHigh < top) {
-                candleDrawLine(canvas, wick, { x, yHigh }, { x, top });
+                shapes.wicks.append(QLineF(x, yHigh, x, top));
             }
             if (yLow > bottom) {
-                candleDrawLine(canvas, wick, { x, yLow }, { x, bottom });
+                shapes.wicks.append(QLineF(x, yLow, x, bottom));
             }
             if (candle->open() == candle->close()) {
-                candleDrawLine(canvas, wick, { x - 2, yOpen }, { x + 2, yOpen });
+                shapes.wicks.append(QLineF(x - 2, yOpen, x + 2, yOpen));
             } else {
-                Paint bar = rising ? setting.defLongBarPaint() : setting.defShortBarPaint();
-                const double half = bar.strokeWidth / 2;
-                QPainterPath body;
-                body.addRect(QRectF(QPointF(x - half, top), QPointF(x + half, bottom)));
-                if (style == CandleStyle::hollow && rising) {
-                    bar.strokeWidth = 1;
-                } else {
-                    bar.style = PaintingStyle::fill;
-                }
-                drawPath(canvas, body, bar);
+                const QRectF body(QPointF(x - half, top), QPointF(x + half, bottom));
+                (style == CandleStyle::hollow && isRising ? shapes.outlines : shapes.bodies).append(body);
             }
             if (record.high().show()) {
                 if (scrolled) {
@@ -184,8 +193,34 @@ void CandlePaintObject::paintCandleChart(QPainter& canvas)
             }
         }
         if (candle->buyNum != 0) {
-            paintTradeMark(canvas, { x, yHigh }, { x, yLow }, record.high(), candle->buyNum);
+            trades.push_back({ { x, yHigh }, { x, yLow }, candle->buyNum });
         }
+    }
+
+    const auto drawShapes = [&](const Shapes& shapes, const Paint& line, Paint bar) {
+        if (shapes.wicks.isEmpty() && shapes.bodies.isEmpty() && shapes.outlines.isEmpty()) {
+            return;
+        }
+        canvas.save();
+        line.applyTo(canvas);
+        canvas.drawLines(shapes.wicks);
+        if (!shapes.bodies.isEmpty()) {
+            bar.style = PaintingStyle::fill;
+            bar.applyTo(canvas);
+            canvas.drawRects(shapes.bodies);
+        }
+        if (!shapes.outlines.isEmpty()) {
+            bar.style = PaintingStyle::stroke;
+            bar.strokeWidth = 1;
+            bar.applyTo(canvas);
+            canvas.drawRects(shapes.outlines);
+        }
+        canvas.restore();
+    };
+    drawShapes(rising, setting.defLongLinePaint(), setting.defLongBarPaint());
+    drawShapes(falling, setting.defShortLinePaint(), setting.defShortBarPaint());
+    for (const TradeMark& trade : trades) {
+        paintTradeMark(canvas, trade.high, trade.low, record.high(), trade.buyNum);
     }
 
     if (lineStyle) {

@@ -6,6 +6,8 @@
 #include "lumo_kline/src/framework/chart/tips_line.h"
 #include "lumo_kline/src/indicators/indicator_series.h"
 
+#include <QLineF>
+#include <QList>
 #include <QPainter>
 
 namespace lumo_kline {
@@ -44,6 +46,9 @@ void MACDPaintObject::paintMacdChart(QPainter& canvas)
     const double hollowHalf = candleWidthHalf() - setting.candleSpacing();
     QPolygonF difLine;
     QPolygonF deaLine;
+    // Bars by colour and form, drawn in four calls: bars never overlap.
+    QList<QRectF> hollowBars[2];
+    QList<QLineF> solidBars[2];
     const CandleList& list = data.list();
     const int stop = seriesEnd(data.start(), data.end(), data.length());
     for (int i = data.start(); i < stop; ++i) {
@@ -58,16 +63,27 @@ void MACDPaintObject::paintMacdChart(QPainter& canvas)
         const BagNum& bar = *candle.macdBar;
         const std::optional<BagNum> olderBar
             = i + 1 < data.length() ? list[static_cast<std::size_t>(i + 1)]->macdBar : std::nullopt;
-        const QColor& color = bar > BagNum::zero() ? setting.longColor() : setting.shortColor();
+        const int rising = bar > BagNum::zero() ? 1 : 0;
         if (isHollowMacdBar(bar, olderBar)) {
-            Paint::stroke(color, 1).applyTo(canvas);
-            canvas.drawRect(QRectF(QPointF(x - hollowHalf, zeroDy), QPointF(x + hollowHalf, valueToDy(bar, false)))
-                                .normalized());
+            hollowBars[rising].append(
+                QRectF(QPointF(x - hollowHalf, zeroDy), QPointF(x + hollowHalf, valueToDy(bar, false))).normalized());
         } else {
-            Paint::stroke(color, setting.candleWidth()).applyTo(canvas);
-            canvas.drawLine(QPointF(x, zeroDy), QPointF(x, valueToDy(bar, true)));
+            solidBars[rising].append(QLineF(QPointF(x, zeroDy), QPointF(x, valueToDy(bar, true))));
         }
     }
+    canvas.save();
+    for (const int rising : { 0, 1 }) {
+        const QColor& color = rising ? setting.longColor() : setting.shortColor();
+        if (!hollowBars[rising].isEmpty()) {
+            Paint::stroke(color, 1).applyTo(canvas);
+            canvas.drawRects(hollowBars[rising]);
+        }
+        if (!solidBars[rising].isEmpty()) {
+            Paint::stroke(color, setting.candleWidth()).applyTo(canvas);
+            canvas.drawLines(solidBars[rising]);
+        }
+    }
+    canvas.restore();
     strokeSeriesLine(canvas, difLine, tipsLineColor(macd.difTips()), macd.lineWidth());
     strokeSeriesLine(canvas, deaLine, tipsLineColor(macd.deaTips()), macd.lineWidth());
 }

@@ -2,6 +2,7 @@
 
 #include "lumo_kline/src/config/setting_config.h"
 #include "lumo_kline/src/data/kline_data.h"
+#include "lumo_kline/src/extension/render/opacity_layer.h"
 #include "lumo_kline/src/extension/render/paint.h"
 #include "lumo_kline/src/framework/chart/paint_value_text.h"
 #include "lumo_kline/src/framework/chart/tips_line.h"
@@ -11,6 +12,8 @@
 #include <QLineF>
 #include <QList>
 #include <QPainter>
+
+#include <algorithm>
 
 namespace lumo_kline {
 
@@ -43,15 +46,40 @@ void VolumePaintObject::paintChart(QPainter& canvas)
         const double bottom = chartRect().bottom();
         QList<QLineF> longBars;
         QList<QLineF> shortBars;
+        QRectF bounds; // of the bars' centre lines
         for (int i = data.start(); i < data.end(); ++i) {
             const CandleModel& candle = *data.list()[static_cast<std::size_t>(i)];
             const double x = columns.centerX(i);
-            (candle.isLong() ? longBars : shortBars).append(QLineF(x, valueToDy(candle.vol(), true), x, bottom));
+            const double y = valueToDy(candle.vol(), true);
+            bounds |= QRectF(QPointF(x, y), QPointF(x, bottom)).normalized();
+            (candle.isLong() ? longBars : shortBars).append(QLineF(x, y, x, bottom));
         }
-        longPaint.applyTo(canvas);
-        canvas.drawLines(longBars);
-        shortPaint.applyTo(canvas);
-        canvas.drawLines(shortBars);
+        const auto drawBars = [&](QPainter& painter, const Paint& longBar, const Paint& shortBar) {
+            longBar.applyTo(painter);
+            painter.drawLines(longBars);
+            shortBar.applyTo(painter);
+            painter.drawLines(shortBars);
+        };
+        // Tinted bars share one alpha and never overlap: drawn as one layer.
+        const int alpha = longPaint.color.alpha();
+        bool painted = false;
+        if (alpha < 255 && shortPaint.color.alpha() == alpha && longPaint.blendMode == BlendMode::srcOver
+            && shortPaint.blendMode == BlendMode::srcOver && !(longBars.isEmpty() && shortBars.isEmpty())) {
+            const double half = std::max(longPaint.strokeWidth, shortPaint.strokeWidth) / 2;
+            const auto drawOpaque = [&](QPainter& layer) {
+                Paint longBar = longPaint;
+                Paint shortBar = shortPaint;
+                longBar.color.setAlpha(255);
+                shortBar.color.setAlpha(255);
+                drawBars(layer, longBar, shortBar);
+            };
+            painted = paintInOpacityLayer(canvas, bounds.adjusted(-half, 0, half, 0), alpha / 255.0, drawOpaque);
+        }
+        if (!painted) {
+            canvas.save();
+            drawBars(canvas, longPaint, shortPaint);
+            canvas.restore();
+        }
     }
     if (m_isInSub && settingConfig().showYAxisTick()) {
         paintYAxisScale(canvas, indicator().precision(), indicator().tickCount());

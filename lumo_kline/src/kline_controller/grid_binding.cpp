@@ -4,17 +4,30 @@
 #include "lumo_kline/src/extension/render/draw_path.h"
 #include "lumo_kline/src/indicators/time_indicator.h"
 
+#include <QLineF>
+#include <QList>
 #include <QPainter>
 #include <QPainterPath>
 
 namespace lumo_kline {
 namespace {
 
-void gridDrawLine(QPainter& canvas, const GridAxis& axis, QPointF from, QPointF to)
+// Draws an axis's lines: solid ones in one call, others one by one so each
+// line's dashes start at its own beginning.
+void gridDrawLines(QPainter& canvas, const GridAxis& axis, const QList<QLineF>& lines)
 {
-    QPainterPath path(from);
-    path.lineTo(to);
-    drawLineType(canvas, axis.type(), path, axis.paint(), axis.dashes());
+    if (axis.type() == LineType::solid) {
+        canvas.save();
+        axis.paint().applyTo(canvas);
+        canvas.drawLines(lines);
+        canvas.restore();
+        return;
+    }
+    for (const QLineF& line : lines) {
+        QPainterPath path(line.p1());
+        path.lineTo(line.p2());
+        drawLineType(canvas, axis.type(), path, axis.paint(), axis.dashes());
+    }
 }
 
 } // namespace
@@ -54,17 +67,18 @@ void GridBinding::paintGridBg(QPainter& canvas) const
     const GridAxis& horizontal = grid.horizontal();
     if (horizontal.show()) {
         const int count = horizontal.count();
-        gridDrawLine(canvas, horizontal, { l, t }, { r, t });
+        QList<QLineF> lines{ QLineF(l, t, r, t) };
         for (int i = 1; i < count; ++i) {
             const double y = i * b / count;
-            gridDrawLine(canvas, horizontal, { l, y }, { r, y });
+            lines.append(QLineF(l, y, r, y));
         }
-        gridDrawLine(canvas, horizontal, { l, b }, { r, b });
+        lines.append(QLineF(l, b, r, b));
         double y = sub.top();
         for (const auto& row : subRectIndicators()) {
             y += row->height();
-            gridDrawLine(canvas, horizontal, { l, y }, { r, y });
+            lines.append(QLineF(l, y, r, y));
         }
+        gridDrawLines(canvas, horizontal, lines);
     }
 
     const GridAxis& vertical = grid.vertical();
@@ -75,15 +89,16 @@ void GridBinding::paintGridBg(QPainter& canvas) const
         const double subTop = timeAtBottom ? sub.top() : sub.top() + timeHeight;
         const double subBottom = timeAtBottom ? sub.bottom() - timeHeight : sub.bottom();
         const int count = vertical.count();
-        gridDrawLine(canvas, vertical, { l, t }, { l, sub.bottom() });
+        QList<QLineF> lines{ QLineF(l, t, l, sub.bottom()) };
         for (int i = 1; i < count; ++i) {
             const double x = i * r / count;
-            gridDrawLine(canvas, vertical, { x, t }, { x, b });
+            lines.append(QLineF(x, t, x, b));
             if (subBottom > subTop) {
-                gridDrawLine(canvas, vertical, { x, subTop }, { x, subBottom });
+                lines.append(QLineF(x, subTop, x, subBottom));
             }
         }
-        gridDrawLine(canvas, vertical, { r, t }, { r, sub.bottom() });
+        lines.append(QLineF(r, t, r, sub.bottom()));
+        gridDrawLines(canvas, vertical, lines);
     }
 }
 

@@ -20,11 +20,13 @@
 #include "lumo_kline/tests/support/recording_paint_device.h"
 
 #include <QDateTime>
+#include <QImage>
 #include <QPainter>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -68,7 +70,7 @@ public:
     // One chart pass of the indicator's paint object in `slot` with the
     // value range max..min. The pass's range step computes missing values
     // into the candles' caches; the values a test set are put back first.
-    void paint(Indicator& indicator, double max, double min, int slot = -1)
+    void paint(Indicator& indicator, double max, double min, int slot = -1, QPaintDevice* target = nullptr)
     {
         indicator.ensurePaintObject(chart);
         PaintObjectBox* box = indicator.paintObject();
@@ -76,7 +78,7 @@ public:
         box->doInitState(slot, chart.data->start(), chart.data->end(), true);
         restoreCaches(caches);
         box->setMinMax(std::make_shared<MinMax>(BagNum::fromNum(max), BagNum::fromNum(min)));
-        QPainter painter(&device);
+        QPainter painter(target != nullptr ? target : &device);
         box->paintChart(painter);
     }
 
@@ -307,6 +309,25 @@ TEST(VolumePaintTest, MainChartBarsAreTintedAndUnlabelled)
     EXPECT_TRUE(rig.device.texts().isEmpty());
 }
 
+TEST(VolumePaintTest, TintedBarsOnAnImageKeepTheirAlpha)
+{
+    PaintRig rig(volumeCandles(), 0, 3);
+    VolumeIndicator volume(VolumeIndicator::Fields{ .height = 60, .padding = {} });
+    QImage image(400, 400, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    rig.paint(volume, 1000, 0, -1, &image);
+
+    // The newest bar spans 391..399 from y 270 down to 300, long tinted.
+    const QColor inside = image.pixelColor(395, 285);
+    const QColor tint = rig.chart.setting.longTintColor();
+    EXPECT_NEAR(inside.alpha(), tint.alpha(), 1);
+    EXPECT_NEAR(inside.red(), tint.red(), 2);
+    EXPECT_NEAR(inside.green(), tint.green(), 2);
+    EXPECT_NEAR(inside.blue(), tint.blue(), 2);
+    EXPECT_EQ(image.pixelColor(395, 265).alpha(), 0); // above the bar
+    EXPECT_EQ(image.pixelColor(395, 305).alpha(), 0); // below the chart
+}
+
 TEST(VolumePaintTest, NoCandlesOrAStartOutsideDrawNoBars)
 {
     VolumeIndicator volume(VolumeIndicator::Fields{ .key = IndicatorType::subVol, .height = 100 });
@@ -448,10 +469,14 @@ TEST(MacdPaintTest, BarsAreHollowWhenRisingAndColouredBySign)
     // The axis labels come after the chart.
     EXPECT_EQ(rig.device.texts().size(), 3);
     EXPECT_EQ(rig.device.ops().back().kind, PaintOp::Kind::text);
+    // Bars come first, grouped by colour and form; each is found by its column.
     for (std::size_t i = 0; i < expected.size(); ++i) {
         SCOPED_TRACE(i);
-        const PaintOp& op = ops[i];
         const double x = rig.x(static_cast<int>(i));
+        const auto found = std::find_if(ops.begin(), ops.begin() + static_cast<std::ptrdiff_t>(expected.size()),
+            [&](const PaintOp& op) { return qFuzzyCompare(op.path.boundingRect().center().x(), x); });
+        ASSERT_NE(found, ops.begin() + static_cast<std::ptrdiff_t>(expected.size()));
+        const PaintOp& op = *found;
         EXPECT_EQ(op.pen.color(), expected[i].color);
         if (expected[i].hollow) {
             ASSERT_EQ(op.kind, PaintOp::Kind::rect);

@@ -10,9 +10,9 @@ namespace {
 
 using testing::ControllerFixture;
 
-class RecordingLogger : public ILogger {
+class WiringLogger : public ILogger {
 public:
-    explicit RecordingLogger(bool debug) : m_debug(debug) {}
+    explicit WiringLogger(bool debug) : m_debug(debug) {}
     bool isDebug() const override { return m_debug; }
     void logd(const QString& message) override { lines.push_back(message); }
     void logi(const QString& message) override { lines.push_back(message); }
@@ -49,7 +49,7 @@ TEST(LumoKlineControllerWiringTest, PrecomputeTimingGoesToADebugLoggerOnly)
     for (const bool debug : { true, false }) {
         SCOPED_TRACE(debug);
         testing::RecordingKlineHost host;
-        auto logger = std::make_shared<RecordingLogger>(debug);
+        auto logger = std::make_shared<WiringLogger>(debug);
         LumoKlineController chart(host, logger);
         chart.initState();
         chart.switchKlineData(ControllerFixture::req());

@@ -165,11 +165,17 @@ public:
         : m_runs(std::move(runs))
         , m_root(root)
         , m_scale(scaleFor(m_runs, root))
-        , m_layout(QString(text).replace(QLatin1Char('\n'), QChar::LineSeparator), fontOf(root))
+        , m_rootFont(fontOf(root))
+        , m_layout(QString(text).replace(QLatin1Char('\n'), QChar::LineSeparator), m_rootFont)
     {
+        // One font per run, reused for its format and metrics: a font object
+        // keeps the engine it has looked up.
         QList<QTextLayout::FormatRange> formats;
+        m_runMetrics.reserve(m_runs.size());
         for (const Run& run : m_runs) {
-            formats.append({ run.start, run.length, formatOf(run.style) });
+            const QFont font = sameFont(run.style, m_root) ? m_rootFont : fontOf(run.style);
+            formats.append({ run.start, run.length, formatOf(run.style, font) });
+            m_runMetrics.push_back(metricsOf(font, layoutSizeOf(run.style), run.style.height));
         }
         m_layout.setFormats(formats);
         QTextOption option(alignmentOf(d.textAlign));
@@ -204,6 +210,12 @@ private:
         return whole ? 1 : kFractionalScale;
     }
 
+    static bool sameFont(const TextStyle& a, const TextStyle& b)
+    {
+        return a.fontFamily == b.fontFamily && fontSizeOf(a) == fontSizeOf(b) && a.fontWeight == b.fontWeight
+            && a.fontStyle == b.fontStyle && a.decoration == b.decoration;
+    }
+
     double layoutSizeOf(const TextStyle& style) const { return fontSizeOf(style) * m_scale; }
 
     QFont fontOf(const TextStyle& style) const
@@ -216,10 +228,10 @@ private:
         return font;
     }
 
-    QTextCharFormat formatOf(const TextStyle& style) const
+    QTextCharFormat formatOf(const TextStyle& style, const QFont& font) const
     {
         QTextCharFormat format;
-        format.setFont(fontOf(style));
+        format.setFont(font);
         format.setForeground(QBrush(style.color.value_or(QColor::fromRgba(0xFF000000))));
         if (style.decoration == TextDecoration::underline) {
             format.setUnderlineStyle(underlineStyleOf(style.decorationStyle.value_or(TextDecorationStyle::solid)));
@@ -318,24 +330,21 @@ private:
         const int start = line.textStart();
         const int end = start + line.textLength();
         std::optional<LineMetrics> m;
-        for (const Run& run : m_runs) {
+        for (std::size_t i = 0; i < m_runs.size(); ++i) {
+            const Run& run = m_runs[i];
             if (run.start < end && run.start + run.length > start) {
-                const LineMetrics r = runMetrics(run.style);
-                m = m ? m->max(r) : r;
+                m = m ? m->max(m_runMetrics[i]) : m_runMetrics[i];
             }
         }
-        return m ? *m : runMetrics(m_root);
-    }
-
-    LineMetrics runMetrics(const TextStyle& style) const
-    {
-        return metricsOf(fontOf(style), layoutSizeOf(style), style.height);
+        return m ? *m : metricsOf(m_rootFont, layoutSizeOf(m_root), m_root.height);
     }
 
     std::vector<Run> m_runs;
     TextStyle m_root;
     double m_scale;
+    QFont m_rootFont;
     QTextLayout m_layout;
+    std::vector<LineMetrics> m_runMetrics;
     std::optional<LineMetrics> m_strut;
     bool m_strutForced = false;
     // Layout units.
