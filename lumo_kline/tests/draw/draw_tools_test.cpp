@@ -42,8 +42,8 @@ std::unique_ptr<RecordingPaintDevice> drawToolRecord(DrawObject& object, const F
 std::vector<std::vector<QPointF>> drawToolStrokes(const std::unique_ptr<RecordingPaintDevice>& device)
 {
     std::vector<std::vector<QPointF>> out;
-    for (const auto& op : device->ops(PaintOp::Kind::path)) {
-        if (!op.stroked() || op.filled()) {
+    for (const auto& op : device->calls()) {
+        if ((op.kind != PaintOp::Kind::path && op.kind != PaintOp::Kind::line) || !op.stroked() || op.filled()) {
             continue;
         }
         for (const QPolygonF& polygon : op.path.toSubpathPolygons()) {

@@ -181,7 +181,7 @@ TEST(ChartLayersTest, GridAxesKeepTheirOwnDashesAndCanBeHidden)
         GridBackgroundPainter(*dashed.chart).paint(painter, QSizeF(400, 500));
     }
     // The left line from 0 to the sub area's bottom in 10 px dashes.
-    const auto strokes = device.ops();
+    const auto strokes = device.calls();
     ASSERT_FALSE(strokes.empty());
     const QPainterPath& left = strokes.front().path;
     EXPECT_GE(left.elementCount(), 2 * static_cast<int>(dashed.chart->subRect().bottom() / 20));

@@ -116,7 +116,17 @@ TEST(CircularIntervalListTest, WrapsAround)
 
 class DrawLineTest : public ::testing::Test {
 protected:
-    std::vector<PaintOp> paths() const { return device.ops(PaintOp::Kind::path); }
+    // Paths and lines, the lines of one call as one path.
+    std::vector<PaintOp> paths() const
+    {
+        std::vector<PaintOp> out;
+        for (const PaintOp& op : device.calls()) {
+            if (op.kind == PaintOp::Kind::path || op.kind == PaintOp::Kind::line) {
+                out.push_back(op);
+            }
+        }
+        return out;
+    }
 
     RecordingPaintDevice device;
 };
@@ -151,6 +161,47 @@ TEST_F(DrawLineTest, LineTypes)
 
     // An empty pattern draws solid.
     EXPECT_EQ(ops[3].path, path);
+}
+
+TEST_F(DrawLineTest, StraightLinesDashLikePathsAndTooFineDashesDrawSolid)
+{
+    // A straight line and the same line as a two-segment path get the same dashes.
+    const QPainterPath straight = line({ 0, 5 }, { 0, 17 });
+    QPainterPath bent(QPointF(0, 5));
+    bent.lineTo(0, 11);
+    bent.lineTo(0, 17);
+    const QPainterPath longLine = line({ 0, 0 }, { 1000, 0 });
+    // Two separate lines (a crosshair): the pattern carries on into the second.
+    QPainterPath cross = line({ 0, 40 }, { 7, 40 });
+    cross.moveTo(3, 30);
+    cross.lineTo(3, 36);
+    {
+        QPainter painter(&device);
+        drawLineType(painter, LineType::dashed, cross, Paint::stroke(Qt::red, 1), std::vector<double>{ 3, 2 });
+    }
+    CircularIntervalList<double> intervals(std::vector<double>{ 3, 2 });
+    ASSERT_EQ(paths().size(), 1u);
+    EXPECT_EQ(paths()[0].path.toSubpathPolygons(), dashPath(cross, intervals).toSubpathPolygons());
+    device.clear();
+    {
+        QPainter painter(&device);
+        drawLineType(painter, LineType::dashed, straight, Paint::stroke(Qt::red, 1), std::vector<double>{ 3, 2 });
+        drawLineType(painter, LineType::dashed, bent, Paint::stroke(Qt::red, 1), std::vector<double>{ 3, 2 });
+        drawLineType(painter, LineType::dashed, longLine, Paint::stroke(Qt::red, 1), std::vector<double>{ 1e-3 });
+    }
+    const auto ops = paths();
+    ASSERT_EQ(ops.size(), 3u);
+    const auto ys = [](const QPainterPath& path) {
+        std::vector<std::pair<double, double>> out;
+        for (const QPolygonF& piece : path.toSubpathPolygons()) {
+            out.emplace_back(piece.front().y(), piece.back().y());
+        }
+        return out;
+    };
+    const std::vector<std::pair<double, double>> expected{ { 5, 8 }, { 10, 13 }, { 15, 17 } };
+    EXPECT_EQ(ys(ops[0].path), expected);
+    EXPECT_EQ(ys(ops[1].path), expected);
+    EXPECT_EQ(ops[2].path, longLine);
 }
 
 TEST_F(DrawLineTest, ByConfigUsesTheConfigsPaintAndDashes)

@@ -4,6 +4,7 @@
 #include "lumo_kline/tests/support/qt_printers.h"
 #include "lumo_kline/tests/support/recording_paint_device.h"
 
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 
@@ -280,6 +281,54 @@ TEST_F(DrawTextTest, SpansInheritUnsetStyleFromTheirParent)
     EXPECT_EQ(texts[1].pen.color(), QColor(Qt::blue));
     EXPECT_EQ(texts[0].font.pixelSize(), 20);
     EXPECT_EQ(texts[1].font.pixelSize(), 20);
+}
+
+TEST_F(DrawTextTest, RepeatedTextsDrawWhatTheirOwnStyleAndLimitsSay)
+{
+    // Laid-out texts are reused; every property that shapes or colours a text
+    // still counts, whatever was drawn before.
+    TextDrawing d;
+    d.text = "12.50";
+    d.style = tenPixels();
+    const QSizeF first = draw({ 0, 0 }, d);
+    EXPECT_EQ(draw({ 0, 30 }, d), first);
+
+    d.style.color = QColor(Qt::red);
+    draw({ 0, 60 }, d);
+    d.style.fontSize = 20;
+    const QSizeF bigger = draw({ 0, 90 }, d);
+    d.style.fontWeight = FontWeight::w700;
+    draw({ 0, 120 }, d);
+    d.textWidth = 7; // wraps to one glyph per line
+    const QSizeF narrow = draw({ 0, 150 }, d);
+
+    const auto texts = device.ops(PaintOp::Kind::text);
+    ASSERT_GE(texts.size(), 6u);
+    EXPECT_EQ(texts[0].pen.color(), QColor(Qt::black));
+    EXPECT_EQ(texts[1].pen.color(), QColor(Qt::black));
+    EXPECT_EQ(texts[2].pen.color(), QColor(Qt::red));
+    EXPECT_EQ(texts[2].font.pixelSize(), 10);
+    EXPECT_EQ(texts[3].font.pixelSize(), 20);
+    EXPECT_GT(bigger.width(), first.width());
+    EXPECT_EQ(texts[4].font.weight(), QFont::Bold);
+    EXPECT_EQ(narrow.width(), 7);
+    EXPECT_GT(narrow.height(), bigger.height());
+}
+
+TEST_F(DrawTextTest, ANewApplicationFontReachesRepeatedTexts)
+{
+    TextDrawing d;
+    d.text = "12.50";
+    d.style = tenPixels();
+    const double plain = draw({ 0, 0 }, d).width();
+    const QFont appFont = QGuiApplication::font();
+    QFont spaced = appFont;
+    spaced.setLetterSpacing(QFont::AbsoluteSpacing, 4);
+    QGuiApplication::setFont(spaced);
+    const double wide = draw({ 0, 0 }, d).width();
+    QGuiApplication::setFont(appFont);
+    EXPECT_GT(wide, plain + 10);
+    EXPECT_EQ(draw({ 0, 0 }, d).width(), plain);
 }
 
 TEST_F(DrawTextTest, StrutForcesTheLineHeight)

@@ -58,6 +58,7 @@ public:
 
     void drawLines(const QLineF* lines, int count) override
     {
+        ++call;
         for (int i = 0; i < count; ++i) {
             PaintOp op = current(PaintOp::Kind::line);
             op.line = m_transform.map(lines[i]);
@@ -70,6 +71,7 @@ public:
 
     void drawRects(const QRectF* rects, int count) override
     {
+        ++call;
         for (int i = 0; i < count; ++i) {
             PaintOp op = current(PaintOp::Kind::rect);
             QPainterPath shape;
@@ -82,6 +84,7 @@ public:
 
     void drawEllipse(const QRectF& rect) override
     {
+        ++call;
         PaintOp op = current(PaintOp::Kind::ellipse);
         QPainterPath shape;
         shape.addEllipse(rect);
@@ -92,6 +95,7 @@ public:
 
     void drawPath(const QPainterPath& path) override
     {
+        ++call;
         PaintOp op = current(PaintOp::Kind::path);
         op.path = m_transform.map(path);
         op.rect = op.path.boundingRect();
@@ -100,6 +104,7 @@ public:
 
     void drawPolygon(const QPointF* points, int count, PolygonDrawMode mode) override
     {
+        ++call;
         PaintOp op = current(mode == PolylineMode ? PaintOp::Kind::line : PaintOp::Kind::polygon);
         const QPolygonF polygon = m_transform.map(QPolygonF(QList<QPointF>(points, points + count)));
         op.path.addPolygon(polygon);
@@ -115,6 +120,7 @@ public:
 
     void drawPoints(const QPointF* points, int count) override
     {
+        ++call;
         PaintOp op = current(PaintOp::Kind::points);
         for (int i = 0; i < count; ++i) {
             const QPointF p = m_transform.map(points[i]);
@@ -127,6 +133,7 @@ public:
 
     void drawTextItem(const QPointF& p, const QTextItem& item) override
     {
+        ++call;
         PaintOp op = current(PaintOp::Kind::text);
         op.text = item.text();
         op.font = item.font();
@@ -145,6 +152,7 @@ public:
 private:
     void drawImageOp(const QRectF& r)
     {
+        ++call;
         PaintOp op = current(PaintOp::Kind::image);
         op.rect = m_transform.mapRect(r);
         op.path.addRect(op.rect);
@@ -155,6 +163,7 @@ private:
     {
         PaintOp op;
         op.kind = kind;
+        op.call = call;
         op.pen = m_pen;
         op.brush = m_brush;
         op.font = m_font;
@@ -167,6 +176,8 @@ private:
     }
 
     void push(PaintOp op) { ops.push_back(std::move(op)); }
+
+    int call = 0;
 
     QPen m_pen;
     QBrush m_brush;
@@ -203,6 +214,20 @@ std::vector<PaintOp> RecordingPaintDevice::ops(PaintOp::Kind kind) const
     std::vector<PaintOp> out;
     for (const PaintOp& op : m_engine->ops) {
         if (op.kind == kind) {
+            out.push_back(op);
+        }
+    }
+    return out;
+}
+
+std::vector<PaintOp> RecordingPaintDevice::calls() const
+{
+    std::vector<PaintOp> out;
+    for (const PaintOp& op : m_engine->ops) {
+        if (!out.empty() && out.back().call == op.call) {
+            out.back().path.addPath(op.path);
+            out.back().rect = out.back().rect.united(op.rect);
+        } else {
             out.push_back(op);
         }
     }

@@ -54,6 +54,8 @@ struct PaintOp {
     double opacity = 1;
     bool clipped = false;
     QPainterPath clipPath;
+    // Ops of one engine call (lines or rectangles drawn together) share it.
+    int call = 0;
 
     // Drawn with a visible pen / brush.
     bool stroked() const { return pen.style() != Qt::NoPen && pen.color().alpha() != 0; }
@@ -70,6 +72,9 @@ public:
 
     const std::vector<PaintOp>& ops() const;
     std::vector<PaintOp> ops(PaintOp::Kind kind) const;
+    // One op per engine call: the shapes of a call drawn together merged
+    // into its first op's path and rectangle.
+    std::vector<PaintOp> calls() const;
     // The texts drawn, in order, one entry per text item.
     QStringList texts() const;
     void clear();

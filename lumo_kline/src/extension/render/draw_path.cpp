@@ -3,6 +3,7 @@
 #include "lumo_kline/src/config/line_config.h"
 
 #include <QLineF>
+#include <QList>
 #include <QPainter>
 #include <QPolygonF>
 
@@ -51,6 +52,21 @@ void appendPiece(QPainterPath& out, const QPolygonF& polyline, double from, doub
         }
         walked = segEnd;
     }
+}
+
+// Only separate straight lines: each a move followed by one line.
+bool isStraightSegments(const QPainterPath& path)
+{
+    const int count = path.elementCount();
+    if (count == 0 || count % 2 != 0) {
+        return false;
+    }
+    for (int i = 0; i < count; i += 2) {
+        if (!path.elementAt(i).isMoveTo() || !path.elementAt(i + 1).isLineTo()) {
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -113,6 +129,40 @@ void drawDashPath(QPainter& painter, const QPainterPath& path, const Paint& pain
         return;
     }
     CircularIntervalList<double> intervals(std::vector<double>(pattern.begin(), pattern.end()));
+    if (paint.style == PaintingStyle::stroke && isStraightSegments(path)) {
+        // Straight segments dash into lines, which Qt strokes far faster
+        // than a path of pieces. The walk is dashPath's.
+        double total = 0;
+        for (int i = 0; i < path.elementCount(); i += 2) {
+            total += QLineF(path.elementAt(i), path.elementAt(i + 1)).length();
+        }
+        const double meanInterval = std::accumulate(pattern.begin(), pattern.end(), 0.0) / pattern.size();
+        if (!std::isfinite(total) || total / meanInterval > kMaxDashPieces) {
+            drawPath(painter, path, paint);
+            return;
+        }
+        QList<QLineF> dashes;
+        for (int i = 0; i < path.elementCount(); i += 2) {
+            const QLineF segment(path.elementAt(i), path.elementAt(i + 1));
+            const double length = segment.length();
+            double distance = 0;
+            bool draw = true;
+            while (distance < length) {
+                const double len = intervals.next();
+                if (draw) {
+                    dashes.append(QLineF(segment.pointAt(distance / length),
+                        segment.pointAt(std::min(distance + len, length) / length)));
+                }
+                distance += len;
+                draw = !draw;
+            }
+        }
+        painter.save();
+        paint.applyTo(painter);
+        painter.drawLines(dashes);
+        painter.restore();
+        return;
+    }
     drawPath(painter, dashPath(path, intervals), paint);
 }
 

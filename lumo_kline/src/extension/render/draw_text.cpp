@@ -5,17 +5,25 @@
 #include "lumo_kline/src/extension/render/draw_path.h"
 #include "lumo_kline/src/extension/render/paint.h"
 
+#include <QByteArray>
+#include <QCoreApplication>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextCharFormat>
 #include <QTextLayout>
 #include <QTextOption>
+#include <QThread>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <optional>
+#include <type_traits>
+#include <unordered_map>
 
 namespace lumo_kline {
 
@@ -191,7 +199,7 @@ public:
     // Logical size.
     QSizeF size() const { return m_size / m_scale; }
 
-    void draw(QPainter& painter, QPointF origin)
+    void draw(QPainter& painter, QPointF origin) const
     {
         painter.save();
         painter.translate(origin);
@@ -351,6 +359,154 @@ private:
     QSizeF m_size;
 };
 
+
+// Writes everything a text block's layout depends on into a cache key.
+class TextBlockKey {
+public:
+    void add(double v) { m_bytes.append(reinterpret_cast<const char*>(&v), sizeof v); }
+    void add(int v) { m_bytes.append(reinterpret_cast<const char*>(&v), sizeof v); }
+    void add(bool v) { m_bytes.append(v ? '1' : '0'); }
+    void add(const QString& v)
+    {
+        add(static_cast<int>(v.size()));
+        m_bytes.append(reinterpret_cast<const char*>(v.constData()), v.size() * qsizetype(sizeof(QChar)));
+    }
+    void add(const QColor& v)
+    {
+        add(v.isValid());
+        const quint64 rgba = v.rgba64();
+        m_bytes.append(reinterpret_cast<const char*>(&rgba), sizeof rgba);
+    }
+    template <class E>
+        requires std::is_enum_v<E>
+    void add(E v)
+    {
+        add(static_cast<int>(v));
+    }
+    template <class T>
+    void add(const std::optional<T>& v)
+    {
+        add(v.has_value());
+        if (v) {
+            add(*v);
+        }
+    }
+    void add(const TextStyle& s)
+    {
+        add(s.color);
+        add(s.fontSize);
+        add(s.fontFamily);
+        add(s.fontStyle);
+        add(s.height);
+        add(s.fontWeight);
+        add(s.textBaseline);
+        add(s.decoration);
+        add(s.decorationColor);
+        add(s.decorationStyle);
+    }
+    void add(const StrutStyle& s)
+    {
+        add(s.fontFamily);
+        add(s.height);
+        add(s.leadingDistribution);
+        add(s.leading);
+        add(s.fontWeight);
+        add(s.fontStyle);
+        add(s.forceStrutHeight);
+    }
+
+    QByteArray take() { return std::move(m_bytes); }
+
+private:
+    QByteArray m_bytes;
+};
+
+QByteArray textBlockKey(const QString& text, const std::vector<Run>& runs, const TextStyle& root, const TextDrawing& d)
+{
+    TextBlockKey key;
+    key.add(text);
+    key.add(root);
+    for (const Run& run : runs) {
+        key.add(run.start);
+        key.add(run.length);
+        key.add(run.style);
+    }
+    key.add(d.strutStyle);
+    key.add(d.textAlign);
+    key.add(d.maxLines);
+    key.add(d.textWidth);
+    key.add(d.minWidth);
+    key.add(d.maxWidth);
+    key.add(d.textWidthBasis);
+    return key.take();
+}
+
+// Laid-out texts of the last frames, per thread: shaping dominates the cost of
+// a label, and a chart draws the same labels frame after frame. A key holds
+// everything the layout depends on, so a hit draws what a fresh layout would.
+// Two generations bound it: a full one becomes the old one, and hits in the old
+// one move back.
+class TextBlockCache {
+public:
+    std::shared_ptr<const TextBlock> find(const QByteArray& key)
+    {
+        // Unset font properties come from the application font: a new one
+        // makes every block stale.
+        const QFont appFont = QGuiApplication::font();
+        if (!m_appFont || !(appFont == *m_appFont)) {
+            clear();
+            m_appFont = appFont;
+        }
+        if (const auto it = m_current.find(key); it != m_current.end()) {
+            return it->second;
+        }
+        const auto old = m_old.find(key);
+        if (old == m_old.end()) {
+            return nullptr;
+        }
+        std::shared_ptr<const TextBlock> block = old->second;
+        insert(key, block);
+        return block;
+    }
+
+    void insert(const QByteArray& key, std::shared_ptr<const TextBlock> block)
+    {
+        if (m_current.size() >= kGenerationSize) {
+            m_old = std::move(m_current);
+            m_current.clear();
+        }
+        m_current.emplace(key, std::move(block));
+    }
+
+    void clear()
+    {
+        m_current.clear();
+        m_old.clear();
+        m_appFont.reset();
+    }
+
+private:
+    static constexpr std::size_t kGenerationSize = 512;
+    std::optional<QFont> m_appFont;
+    std::unordered_map<QByteArray, std::shared_ptr<const TextBlock>> m_current;
+    std::unordered_map<QByteArray, std::shared_ptr<const TextBlock>> m_old;
+};
+
+TextBlockCache& textBlockCache()
+{
+    thread_local TextBlockCache cache;
+    thread_local const bool registered = [] {
+        // The GUI thread's layouts hold fonts: let them go with the application.
+        if (QCoreApplication::instance() != nullptr
+            && QThread::currentThread() == QCoreApplication::instance()->thread()) {
+            qAddPostRoutine([] { textBlockCache().clear(); });
+        }
+        return true;
+    }();
+    (void)registered;
+    return cache;
+}
+
 } // namespace
 
 QSizeF drawText(QPainter& painter, QPointF offset, const TextDrawing& d)
@@ -370,8 +526,13 @@ QSizeF drawText(QPainter& painter, QPointF offset, const TextDrawing& d)
         text = d.text;
         runs.push_back({ 0, static_cast<int>(text.size()), root });
     }
-    TextBlock block(text, std::move(runs), root, d);
-    QSizeF size = block.size();
+    const QByteArray key = textBlockKey(text, runs, root, d);
+    std::shared_ptr<const TextBlock> block = textBlockCache().find(key);
+    if (!block) {
+        block = std::make_shared<const TextBlock>(text, std::move(runs), root, d);
+        textBlockCache().insert(key, block);
+    }
+    QSizeF size = block->size();
 
     const bool padded = d.padding && (d.padding->horizontal() > 0 || d.padding->vertical() > 0);
     if (padded) {
@@ -414,7 +575,7 @@ QSizeF drawText(QPainter& painter, QPointF offset, const TextDrawing& d)
         }
     }
 
-    block.draw(painter, origin);
+    block->draw(painter, origin);
     return size;
 }
 
