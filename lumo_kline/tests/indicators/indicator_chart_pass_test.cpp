@@ -26,11 +26,7 @@ using testing::RecordingPaintDevice;
 
 TEST(IndicatorChartPassTest, EveryIndicatorDrawsInItsRow)
 {
-    ControllerFixture f([](LumoKlineConfig& config) {
-        Json json = config.toJson();
-        json["setting"]["subChartMaxCount"] = 6;
-        config = LumoKlineConfig::fromJson(json);
-    });
+    ControllerFixture f(testing::jsonPatch([](Json& json) { json["setting"]["subChartMaxCount"] = 6; }));
     for (const IndicatorType type : { IndicatorType::ma, IndicatorType::ema, IndicatorType::boll, IndicatorType::sar,
              IndicatorType::volume }) {
         f.chart->addIndicatorInMain(type);

@@ -33,14 +33,7 @@ using testing::PaintOp;
 using testing::RecordingPaintDevice;
 
 // Changes each configuration the host hands out through its JSON.
-std::function<void(LumoKlineConfig&)> layersPatch(std::function<void(Json&)> patch)
-{
-    return [patch = std::move(patch)](LumoKlineConfig& config) {
-        Json json = config.toJson();
-        patch(json);
-        config = LumoKlineConfig::fromJson(json);
-    };
-}
+using testing::jsonPatch;
 
 void paintChartLayer(LumoKlineController& chart, QPaintDevice& device)
 {
@@ -50,7 +43,7 @@ void paintChartLayer(LumoKlineController& chart, QPaintDevice& device)
 
 TEST(ChartLayersTest, PassGivesTheMainChartSlotMinusOneThenTheRowsInOrder)
 {
-    ControllerFixture f(layersPatch([](Json& json) { json["indicators"]["time"]["position"] = "middle"; }));
+    ControllerFixture f(jsonPatch([](Json& json) { json["indicators"]["time"]["position"] = "middle"; }));
     f.chart->addIndicatorInSub(IndicatorType::macd);
     f.chart->addIndicatorInSub(IndicatorType::kdj);
     f.show(100);
@@ -118,7 +111,7 @@ std::vector<std::tuple<double, double, double, double>> gridLines(const Recordin
 
 TEST(ChartLayersTest, GridLinesDivideTheMainChartAndMarkEachRow)
 {
-    ControllerFixture f(layersPatch([](Json& json) {
+    ControllerFixture f(jsonPatch([](Json& json) {
         json["grid"]["horizontal"]["count"] = 5;
         json["grid"]["horizontal"]["type"] = "solid";
         json["grid"]["vertical"]["count"] = 4;
@@ -152,7 +145,7 @@ TEST(ChartLayersTest, GridLinesDivideTheMainChartAndMarkEachRow)
 
 TEST(ChartLayersTest, GridAxesKeepTheirOwnDashesAndCanBeHidden)
 {
-    ControllerFixture f(layersPatch([](Json& json) {
+    ControllerFixture f(jsonPatch([](Json& json) {
         json["grid"]["horizontal"]["count"] = 1;
         json["grid"]["horizontal"]["type"] = "solid";
         json["grid"]["vertical"]["show"] = false;
@@ -169,7 +162,7 @@ TEST(ChartLayersTest, GridAxesKeepTheirOwnDashesAndCanBeHidden)
         EXPECT_EQ(y1, y2);
     }
 
-    ControllerFixture dashed(layersPatch([](Json& json) {
+    ControllerFixture dashed(jsonPatch([](Json& json) {
         json["grid"]["horizontal"]["show"] = false;
         json["grid"]["vertical"]["count"] = 1;
         json["grid"]["vertical"]["type"] = "dashed";
@@ -186,7 +179,7 @@ TEST(ChartLayersTest, GridAxesKeepTheirOwnDashesAndCanBeHidden)
     const QPainterPath& left = strokes.front().path;
     EXPECT_GE(left.elementCount(), 2 * static_cast<int>(dashed.chart->subRect().bottom() / 20));
 
-    ControllerFixture hidden(layersPatch([](Json& json) { json["grid"]["show"] = false; }));
+    ControllerFixture hidden(jsonPatch([](Json& json) { json["grid"]["show"] = false; }));
     device.clear();
     {
         QPainter painter(&device);

@@ -24,14 +24,7 @@ using testing::ControllerFixture;
 using testing::PaintOp;
 using testing::RecordingPaintDevice;
 
-std::function<void(LumoKlineConfig&)> crossPatch(std::function<void(Json&)> patch)
-{
-    return [patch = std::move(patch)](LumoKlineConfig& config) {
-        Json json = config.toJson();
-        patch(json);
-        config = LumoKlineConfig::fromJson(json);
-    };
-}
+using testing::jsonPatch;
 
 GestureData tapAt(double x, double y)
 {
@@ -70,7 +63,7 @@ TEST(CrossBindingTest, ASecondTapHidesTheCrosshairAndTellsTheHost)
 
 TEST(CrossBindingTest, DisabledCrosshairNeverShows)
 {
-    ControllerFixture f(crossPatch([](Json& json) { json["cross"]["enable"] = false; }));
+    ControllerFixture f(jsonPatch([](Json& json) { json["cross"]["enable"] = false; }));
     f.show(100);
     EXPECT_FALSE(f.chart->startCross(tapAt(200, 100)));
     EXPECT_FALSE(f.chart->isCrossing());
@@ -95,7 +88,7 @@ TEST(CrossBindingTest, PositionsSnapToSlotCentres)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const bool move = c.moveInBlank;
-        ControllerFixture f(crossPatch([move](Json& json) { json["cross"]["moveByCandleInBlank"] = move; }));
+        ControllerFixture f(jsonPatch([move](Json& json) { json["cross"]["moveByCandleInBlank"] = move; }));
         f.show(1000);
         f.chart->setPaintDxOffset(c.offset);
         f.chart->startCross(tapAt(c.at.x(), c.at.y()));

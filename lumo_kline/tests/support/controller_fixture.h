@@ -19,6 +19,21 @@
 
 namespace lumo_kline::testing {
 
+// A configuration adjustment for ControllerFixture that edits the stored
+// JSON form of the configuration. The fixture hands the configuration over
+// before the chart starts it, so it is started here to be written.
+inline std::function<void(LumoKlineConfig&)> jsonPatch(std::function<void(Json&)> patch)
+{
+    return [patch = std::move(patch)](LumoKlineConfig& config) {
+        if (!config.isInitialized()) {
+            config.init();
+        }
+        Json json = config.toJson();
+        patch(json);
+        config = LumoKlineConfig::fromJson(json);
+    };
+}
+
 struct ControllerFixture {
     static constexpr std::int64_t kMinuteMs = 60'000;
     static constexpr std::int64_t kNewestTs = 1'000'000 * kMinuteMs;
