@@ -220,7 +220,23 @@ void BaseData::initBasicData(Range range, bool reset)
         fill[f] = column.built;
     }
     std::array<int, 4> failedAt {to, to, to, to};
+    // The candles and their decimals are scattered over the heap: ask for
+    // them ahead so that several misses are in flight.
+    constexpr int kSourcesAhead = 16;
+    constexpr int kDigitsAhead = 8;
+    for (int i = from; i < to && i < from + kSourcesAhead; ++i) {
+        m_list[static_cast<std::size_t>(i)]->prefetchViewSources();
+    }
+    for (int i = from; i < to && i < from + kDigitsAhead; ++i) {
+        m_list[static_cast<std::size_t>(i)]->prefetchViewDigits();
+    }
     for (int i = from; i < to; ++i) {
+        if (i + kSourcesAhead < to) {
+            m_list[static_cast<std::size_t>(i + kSourcesAhead)]->prefetchViewSources();
+        }
+        if (i + kDigitsAhead < to) {
+            m_list[static_cast<std::size_t>(i + kDigitsAhead)]->prefetchViewDigits();
+        }
         CandleModel& candle = *m_list[static_cast<std::size_t>(i)];
         candle.initBasicData(reset);
         const std::array<const BagNum*, 4> views {&candle.high(), &candle.low(), &candle.close(), &candle.vol()};

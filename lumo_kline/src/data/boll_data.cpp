@@ -28,6 +28,7 @@ void BOLLData::calcuAndCacheBoll(const BOLLParam& param, int start, int end)
 {
     kernels::withReader(*this, {ViewField::close}, [&](const auto& read) {
         kernels::boll(read, length(), param.n, param.std, start, end, [&](int i, const auto& mb, const auto& up, const auto& dn) {
+            kernels::prefetchAhead(list(), i, &CandleModel::bollCaches);
             BollValues& values = candleAt(i).bollEntry(param);
             values.mb = kernels::toBag(mb);
             values.up = kernels::toBag(up);

@@ -58,16 +58,25 @@ void EMAData::computeEma(const std::vector<MaParam>& params, bool resume)
                 points.push_back(*point);
             }
             const bool continued = resume && points.size() == n;
+            std::vector<kernels::From<EmaState<double>>> froms(n);
+            std::vector<int> periods(n);
             for (std::size_t k = 0; k < n; ++k) {
-                kernels::From<EmaState<double>> from;
+                periods[k] = params[k].count;
                 if (continued) {
-                    from = {&points[k].second, points[k].first};
-                    m_emaRuns[k].continueRecord(listRevision(), length(), from.index);
+                    froms[k] = {&points[k].second, points[k].first};
+                    m_emaRuns[k].continueRecord(listRevision(), length(), froms[k].index);
                 } else {
                     m_emaRuns[k].startRecord(listRevision(), length());
                 }
-                kernels::ema(read, length(), params[k].count, put(k), from, kernels::saveTo(m_emaRuns[k]));
             }
+            kernels::emas(read, length(), periods, froms,
+                [&](int i, std::size_t k, double v) {
+                    if (k == 0) {
+                        kernels::prefetchAhead(list(), i, &CandleModel::emaList);
+                    }
+                    kernels::slot(candleAt(i).emaList, k, n) = BagNum::fromNum(v);
+                },
+                [&](std::size_t k, int i, const EmaState<double>& st) { m_emaRuns[k].save(i, st); });
         } else {
             for (std::size_t k = 0; k < n; ++k) {
                 m_emaRuns[k].reset();

@@ -166,6 +166,23 @@ inline bool rangeOk(int length, int s, int e)
     return length > 0 && s >= 0 && s < e && e <= length;
 }
 
+// Asks for the cache lines of a candle's field a few indexes lower, which a
+// loop running to lower indexes reads and writes soon: the candles are far
+// apart, and a miss on each would stall the loop.
+template <class M>
+void prefetchAhead(const CandleList& list, int i, M CandleModel::*member)
+{
+    constexpr int kAhead = 8;
+    if (i < kAhead || static_cast<std::size_t>(i) > list.size()) {
+        return;
+    }
+    const auto* first = reinterpret_cast<const char*>(&((*list[static_cast<std::size_t>(i - kAhead)]).*member));
+    for (const char* p = first; p < first + sizeof(M); p += 64) {
+        __builtin_prefetch(p, 1);
+    }
+    __builtin_prefetch(first + sizeof(M) - 1, 1);
+}
+
 // Slot k of a per-candle list sized for n parameters; a list of another size
 // (left from another parameter list) is replaced.
 template <class Slots>
@@ -195,6 +212,51 @@ void movingAverage(const Read& read, Field field, int length, int p, int s, int 
     for (int i = i0 - 1; i >= s; --i) {
         sum = sum - read(field, i + p) + read(field, i);
         put(i, divN(sum, p));
+    }
+}
+
+// movingAverage for several periods in one pass over the candles: the same
+// values; put(i, k, value) for period k, the periods of a candle together.
+template <class Read, class Put>
+void movingAverages(const Read& read, Field field, int length, const std::vector<int>& periods, int start, int e, Put&& put)
+{
+    using N = NumOf<Read>;
+    struct Run {
+        int p = 0;
+        int i0 = -1;
+        int s = 0;
+        N sum {};
+    };
+    std::vector<Run> runs(periods.size());
+    int top = -1;
+    int bottom = length;
+    for (std::size_t k = 0; k < periods.size(); ++k) {
+        Run& r = runs[k];
+        r.p = periods[k];
+        r.s = std::max(start - r.p, 0);
+        if (r.p < 1 || length < r.p || !rangeOk(length, r.s, e)) {
+            r.i0 = -1;
+            continue;
+        }
+        r.i0 = std::min(length - r.p, e - 1);
+        top = std::max(top, r.i0);
+        bottom = std::min({bottom, r.s, r.i0});
+    }
+    for (int i = top; i >= bottom; --i) {
+        for (std::size_t k = 0; k < runs.size(); ++k) {
+            Run& r = runs[k];
+            if (i == r.i0) {
+                r.sum = read(field, i);
+                for (int j = i + 1; j < i + r.p; ++j) {
+                    r.sum = r.sum + read(field, j);
+                }
+            } else if (i < r.i0 && i >= r.s) {
+                r.sum = r.sum - read(field, i + r.p) + read(field, i);
+            } else {
+                continue;
+            }
+            put(i, k, divN(r.sum, r.p));
+        }
     }
 }
 
@@ -347,6 +409,63 @@ void kdj(const Read& read, int length, int n, int m1, int m2, int s, int e, Put&
     }
 }
 
+// ema for several periods in one pass over the candles: the same values
+// and states; put(i, k, value) and save(k, i, state) for period k.
+template <class Read, class Put, class Save>
+void emas(const Read& read, int length, const std::vector<int>& periods,
+    const std::vector<From<EmaState<NumOf<Read>>>>& froms, Put&& put, Save&& save)
+{
+    using N = NumOf<Read>;
+    struct Run {
+        bool valid = false;
+        bool seeded = false;
+        int p = 0;
+        // The recurrence runs at this index and below.
+        int next = -1;
+        EmaState<N> st;
+    };
+    std::vector<Run> runs(periods.size());
+    int top = -1;
+    for (std::size_t k = 0; k < periods.size(); ++k) {
+        Run& r = runs[k];
+        r.p = periods[k];
+        if (r.p < 1 || length < r.p) {
+            continue;
+        }
+        r.valid = true;
+        if (k < froms.size() && froms[k].state != nullptr) {
+            r.st = *froms[k].state;
+            r.seeded = true;
+            r.next = froms[k].index - 1;
+            top = std::max(top, r.next);
+        } else {
+            r.next = length - r.p;
+            top = std::max(top, r.next);
+        }
+    }
+    for (int i = top; i >= 0; --i) {
+        for (std::size_t k = 0; k < runs.size(); ++k) {
+            Run& r = runs[k];
+            if (!r.valid || i > r.next) {
+                continue;
+            }
+            if (!r.seeded) {
+                const double total = static_cast<double>(static_cast<std::int64_t>(r.p) * (r.p + 1) / 2);
+                r.st.value = lit<N>(0);
+                for (int j = 0; j < r.p; ++j) {
+                    r.st.value = r.st.value + mulD(read(Field::close, i + j), static_cast<double>(r.p - j) / total);
+                }
+                r.seeded = true;
+            } else {
+                r.st.value = divN(lit<N>(2) * read(Field::close, i) + r.st.value * lit<N>(r.p - 1), r.p + 1);
+            }
+            r.next = i - 1;
+            put(i, k, r.st.value);
+            save(k, i, r.st);
+        }
+    }
+}
+
 // The RSI of period p from the sums of gains and losses of its window.
 template <class N>
 double rsiValue(const RsiState<N>& st, int p)
@@ -391,6 +510,67 @@ void rsi(const Read& read, int length, int p, Put&& put, From<RsiState<NumOf<Rea
         st.loss = st.loss - loss(leaving) + loss(entering);
         put(j, rsiValue(st, p));
         save(j, st);
+    }
+}
+
+// rsi for several periods in one pass over the candles: the same values and
+// states; put(i, k, value) and save(k, i, state) for period k.
+template <class Read, class Put, class Save>
+void rsis(const Read& read, int length, const std::vector<int>& periods,
+    const std::vector<From<RsiState<NumOf<Read>>>>& froms, Put&& put, Save&& save)
+{
+    using N = NumOf<Read>;
+    const auto diff = [&](int j) { return N(read(Field::close, j) - read(Field::close, j + 1)); };
+    const auto gain = [&](const N& x) { return x > lit<N>(0) ? x : lit<N>(0); };
+    const auto loss = [&](const N& x) { return x > lit<N>(0) ? lit<N>(0) : absN(x); };
+    struct Run {
+        bool valid = false;
+        bool seeded = false;
+        int p = 0;
+        int next = -1;
+        RsiState<N> st {lit<N>(0), lit<N>(0)};
+    };
+    std::vector<Run> runs(periods.size());
+    int top = -1;
+    for (std::size_t k = 0; k < periods.size(); ++k) {
+        Run& r = runs[k];
+        r.p = periods[k];
+        if (r.p < 1 || length <= r.p) {
+            continue;
+        }
+        r.valid = true;
+        if (k < froms.size() && froms[k].state != nullptr) {
+            r.st = *froms[k].state;
+            r.seeded = true;
+            r.next = froms[k].index - 1;
+        } else {
+            r.next = length - 1 - r.p;
+        }
+        top = std::max(top, r.next);
+    }
+    for (int j = top; j >= 0; --j) {
+        for (std::size_t k = 0; k < runs.size(); ++k) {
+            Run& r = runs[k];
+            if (!r.valid || j > r.next) {
+                continue;
+            }
+            if (!r.seeded) {
+                for (int w = length - 2; w >= length - 1 - r.p; --w) {
+                    const N x = diff(w);
+                    r.st.gain = r.st.gain + gain(x);
+                    r.st.loss = r.st.loss + loss(x);
+                }
+                r.seeded = true;
+            } else {
+                const N entering = diff(j);
+                const N leaving = diff(j + r.p);
+                r.st.gain = r.st.gain - gain(leaving) + gain(entering);
+                r.st.loss = r.st.loss - loss(leaving) + loss(entering);
+            }
+            r.next = j - 1;
+            put(j, k, rsiValue(r.st, r.p));
+            save(k, j, r.st);
+        }
     }
 }
 

@@ -28,13 +28,18 @@ void MAData::calcuAndCacheMa(const std::vector<MaParam>& params, int start, int 
     if (isEmpty() || params.empty()) {
         return;
     }
+    std::vector<int> periods;
+    periods.reserve(params.size());
+    for (const MaParam& param : params) {
+        periods.push_back(param.count);
+    }
     kernels::withReader(*this, {kernels::Field::close}, [&](const auto& read) {
-        for (std::size_t k = 0; k < params.size(); ++k) {
-            const int p = params[k].count;
-            kernels::movingAverage(read, kernels::Field::close, length(), p, std::max(start - p, 0), end, [&](int i, const auto& v) {
-                kernels::slot(candleAt(i).maList, k, params.size()) = kernels::toBag(v);
-            });
-        }
+        kernels::movingAverages(read, kernels::Field::close, length(), periods, start, end, [&](int i, std::size_t k, const auto& v) {
+            if (k == 0) {
+                kernels::prefetchAhead(list(), i, &CandleModel::maList);
+            }
+            kernels::slot(candleAt(i).maList, k, params.size()) = kernels::toBag(v);
+        });
     });
 }
 

@@ -83,21 +83,30 @@ void RSIData::computeRsi(const std::vector<RsiParam>& params, bool resume)
                 points.push_back(*point);
             }
             const bool continued = resume && points.size() == n;
+            std::vector<kernels::From<RsiState<double>>> froms(n);
+            std::vector<int> periods(n);
             for (std::size_t k = 0; k < n; ++k) {
+                periods[k] = params[k].count;
                 if (!valid(k)) {
                     m_rsiRuns[k].reset();
                     continue;
                 }
-                kernels::From<RsiState<double>> from;
                 if (continued) {
-                    from = {&points[k].second, points[k].first};
-                    m_rsiRuns[k].continueRecord(listRevision(), length(), from.index);
+                    froms[k] = {&points[k].second, points[k].first};
+                    m_rsiRuns[k].continueRecord(listRevision(), length(), froms[k].index);
                 } else {
                     sizeLists();
                     m_rsiRuns[k].startRecord(listRevision(), length());
                 }
-                kernels::rsi(read, length(), params[k].count, put(k), from, kernels::saveTo(m_rsiRuns[k]));
             }
+            kernels::rsis(read, length(), periods, froms,
+                [&](int i, std::size_t k, double v) {
+                    if (k == 0) {
+                        kernels::prefetchAhead(list(), i, &CandleModel::rsiList);
+                    }
+                    kernels::slot(candleAt(i).rsiList, k, n) = v;
+                },
+                [&](std::size_t k, int i, const RsiState<double>& st) { m_rsiRuns[k].save(i, st); });
         } else {
             for (std::size_t k = 0; k < n; ++k) {
                 m_rsiRuns[k].reset();

@@ -48,6 +48,7 @@ void SARData::computeSar(const SARParam& param, bool resume)
     ResumeStates<SarState<double>>& run = found->second;
     kernels::withReader(*this, {ViewField::high, ViewField::low}, [&](const auto& read) {
         const auto put = [&](int i, const auto& value, int flag) {
+            kernels::prefetchAhead(list(), i, &CandleModel::sarCaches);
             SarValues& values = candleAt(i).sarEntry(param);
             values.value = kernels::toBag(value);
             values.flag = flag;

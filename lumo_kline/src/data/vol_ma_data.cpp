@@ -40,12 +40,17 @@ void VOLMAData::calcuAndCacheVolMa(const std::vector<MaParam>& params, int start
     }
     kernels::DoubleReader read;
     read.columns[static_cast<std::size_t>(ViewField::vol)] = volumes;
-    for (std::size_t k = 0; k < params.size(); ++k) {
-        const int p = params[k].count;
-        kernels::movingAverage(read, ViewField::vol, length(), p, std::max(start - p, 0), end, [&](int i, double v) {
-            kernels::slot(candleAt(i).volMaList, k, params.size()) = BagNum::fromNum(v);
-        });
+    std::vector<int> periods;
+    periods.reserve(params.size());
+    for (const MaParam& param : params) {
+        periods.push_back(param.count);
     }
+    kernels::movingAverages(read, ViewField::vol, length(), periods, start, end, [&](int i, std::size_t k, double v) {
+        if (k == 0) {
+            kernels::prefetchAhead(list(), i, &CandleModel::volMaList);
+        }
+        kernels::slot(candleAt(i).volMaList, k, params.size()) = BagNum::fromNum(v);
+    });
 }
 
 std::optional<MinMax> VOLMAData::calcuVolMaMinmax(const std::vector<MaParam>& params, int start, int end)

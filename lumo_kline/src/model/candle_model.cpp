@@ -94,6 +94,22 @@ void CandleModel::initBasicData(bool reset)
     m_volCcy.reset();
 }
 
+void CandleModel::prefetchViewSources() const
+{
+    for (const void* p : {static_cast<const void*>(&h), static_cast<const void*>(&v), static_cast<const void*>(&m_high),
+             static_cast<const void*>(&m_vol)}) {
+        __builtin_prefetch(p, 0);
+    }
+}
+
+void CandleModel::prefetchViewDigits() const
+{
+    for (const Decimal* d : {&h, &l, &c, &v}) {
+        __builtin_prefetch(d->rational().get_num_mpz_t()->_mp_d, 0);
+        __builtin_prefetch(d->rational().get_den_mpz_t()->_mp_d, 0);
+    }
+}
+
 Decimal CandleModel::range() const { return h - l; }
 Decimal CandleModel::change() const { return c - o; }
 

@@ -120,6 +120,11 @@ public:
     // Turns the views into doubles; without reset only when one of open,
     // high, low, close and vol is not built yet.
     void initBasicData(bool reset = false);
+    // Cache hints for a loop that builds the high, low, close and vol views
+    // of many candles: first the candle's own lines, some candles later the
+    // digits of its decimals (reading the decimals needs the first).
+    void prefetchViewSources() const;
+    void prefetchViewDigits() const;
 
     // other.ts - ts: an ascending sort puts the newest candle first.
     std::int64_t compareTo(const CandleModel& other) const { return other.ts - ts; }
