@@ -39,10 +39,17 @@ void EMAData::computeEma(const std::vector<MaParam>& params, bool resume)
         m_emaRuns.assign(n, {});
         resume = false;
     }
+    std::vector<int> periods(n);
+    for (std::size_t k = 0; k < n; ++k) {
+        periods[k] = params[k].count;
+    }
+    const auto put = [&](int i, std::size_t k, const auto& v) {
+        if (k == 0) {
+            kernels::prefetchAhead(list(), i, &CandleModel::emaList);
+        }
+        kernels::slot(candleAt(i).emaList, k, n) = kernels::toBag(v);
+    };
     kernels::withReader(*this, {ViewField::close}, [&](const auto& read) {
-        const auto put = [&](std::size_t k) {
-            return [this, k, n](int i, const auto& v) { kernels::slot(candleAt(i).emaList, k, n) = kernels::toBag(v); };
-        };
         if constexpr (kernels::isDoubleReader<decltype(read)>) {
             // Continue every period from the newest unchanged candle, or none.
             std::vector<std::pair<int, EmaState<double>>> points;
@@ -59,9 +66,7 @@ void EMAData::computeEma(const std::vector<MaParam>& params, bool resume)
             }
             const bool continued = resume && points.size() == n;
             std::vector<kernels::From<EmaState<double>>> froms(n);
-            std::vector<int> periods(n);
             for (std::size_t k = 0; k < n; ++k) {
-                periods[k] = params[k].count;
                 if (continued) {
                     froms[k] = {&points[k].second, points[k].first};
                     m_emaRuns[k].continueRecord(listRevision(), length(), froms[k].index);
@@ -69,19 +74,13 @@ void EMAData::computeEma(const std::vector<MaParam>& params, bool resume)
                     m_emaRuns[k].startRecord(listRevision(), length());
                 }
             }
-            kernels::emas(read, length(), periods, froms,
-                [&](int i, std::size_t k, double v) {
-                    if (k == 0) {
-                        kernels::prefetchAhead(list(), i, &CandleModel::emaList);
-                    }
-                    kernels::slot(candleAt(i).emaList, k, n) = BagNum::fromNum(v);
-                },
+            kernels::emas(read, length(), periods, froms, put,
                 [&](std::size_t k, int i, const EmaState<double>& st) { m_emaRuns[k].save(i, st); });
         } else {
-            for (std::size_t k = 0; k < n; ++k) {
-                m_emaRuns[k].reset();
-                kernels::ema(read, length(), params[k].count, put(k));
+            for (auto& run : m_emaRuns) {
+                run.reset();
             }
+            kernels::emas(read, length(), periods, {}, put, kernels::NoSave {});
         }
     });
 }

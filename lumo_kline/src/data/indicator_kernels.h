@@ -134,6 +134,10 @@ struct NoSave {
     void operator()(int, const State&) const
     {
     }
+    template <class State>
+    void operator()(std::size_t, int, const State&) const
+    {
+    }
 };
 
 // Where a run starts: after the newest unchanged candle when `resume` is
@@ -194,29 +198,10 @@ typename Slots::value_type& slot(Slots& list, std::size_t k, std::size_t n)
     return list[k];
 }
 
-// Simple moving average of `field` with period p over [s, e) and the p newer
-// candles whose windows reach into it; put(i, value).
-template <class Read, class Put>
-void movingAverage(const Read& read, Field field, int length, int p, int s, int e, Put&& put)
-{
-    using N = NumOf<Read>;
-    if (p < 1 || length < p || !rangeOk(length, s, e)) {
-        return;
-    }
-    const int i0 = std::min(length - p, e - 1);
-    N sum = read(field, i0);
-    for (int j = i0 + 1; j < i0 + p; ++j) {
-        sum = sum + read(field, j);
-    }
-    put(i0, divN(sum, p));
-    for (int i = i0 - 1; i >= s; --i) {
-        sum = sum - read(field, i + p) + read(field, i);
-        put(i, divN(sum, p));
-    }
-}
-
-// movingAverage for several periods in one pass over the candles: the same
-// values; put(i, k, value) for period k, the periods of a candle together.
+// Simple moving averages of `field` for several periods over [start, e)
+// (each period also over the p newer candles whose windows reach into it),
+// in one pass over the candles; put(i, k, value) for period k, the periods
+// of a candle together.
 template <class Read, class Put>
 void movingAverages(const Read& read, Field field, int length, const std::vector<int>& periods, int start, int e, Put&& put)
 {
@@ -257,39 +242,6 @@ void movingAverages(const Read& read, Field field, int length, const std::vector
             }
             put(i, k, divN(r.sum, r.p));
         }
-    }
-}
-
-// EMA of the close with period p over the whole list, seeded with the
-// linearly weighted mean of the p oldest closes; save(i, state) after each
-// value.
-template <class Read, class Put, class Save = NoSave>
-void ema(const Read& read, int length, int p, Put&& put, From<EmaState<NumOf<Read>>> from = {}, Save&& save = {})
-{
-    using N = NumOf<Read>;
-    if (p < 1 || length < p) {
-        return;
-    }
-    EmaState<N> st;
-    int i = 0;
-    if (from.state != nullptr) {
-        st = *from.state;
-        i = from.index - 1;
-    } else {
-        const int i0 = length - p;
-        const double total = static_cast<double>(static_cast<std::int64_t>(p) * (p + 1) / 2);
-        st.value = lit<N>(0);
-        for (int j = 0; j < p; ++j) {
-            st.value = st.value + mulD(read(Field::close, i0 + j), static_cast<double>(p - j) / total);
-        }
-        put(i0, st.value);
-        save(i0, st);
-        i = i0 - 1;
-    }
-    for (; i >= 0; --i) {
-        st.value = divN(lit<N>(2) * read(Field::close, i) + st.value * lit<N>(p - 1), p + 1);
-        put(i, st.value);
-        save(i, st);
     }
 }
 
@@ -409,8 +361,9 @@ void kdj(const Read& read, int length, int n, int m1, int m2, int s, int e, Put&
     }
 }
 
-// ema for several periods in one pass over the candles: the same values
-// and states; put(i, k, value) and save(k, i, state) for period k.
+// EMAs of the close for several periods over the whole list, each seeded with
+// the linearly weighted mean of its p oldest closes, in one pass over the
+// candles; put(i, k, value) and save(k, i, state) for period k.
 template <class Read, class Put, class Save>
 void emas(const Read& read, int length, const std::vector<int>& periods,
     const std::vector<From<EmaState<NumOf<Read>>>>& froms, Put&& put, Save&& save)
@@ -477,44 +430,8 @@ double rsiValue(const RsiState<N>& st, int p)
     return toD(lit<N>(100) - lit<N>(100) / (divN(st.gain, p) / meanLoss + lit<N>(1)));
 }
 
-// RSI of period p (simple means of gains and losses); put(i, value).
-template <class Read, class Put, class Save = NoSave>
-void rsi(const Read& read, int length, int p, Put&& put, From<RsiState<NumOf<Read>>> from = {}, Save&& save = {})
-{
-    using N = NumOf<Read>;
-    if (p < 1 || length <= p) {
-        return;
-    }
-    const auto diff = [&](int j) { return N(read(Field::close, j) - read(Field::close, j + 1)); };
-    const auto gain = [&](const N& x) { return x > lit<N>(0) ? x : lit<N>(0); };
-    const auto loss = [&](const N& x) { return x > lit<N>(0) ? lit<N>(0) : absN(x); };
-    RsiState<N> st {lit<N>(0), lit<N>(0)};
-    int j = 0;
-    if (from.state != nullptr) {
-        st = *from.state;
-        j = from.index - 1;
-    } else {
-        for (int w = length - 2; w >= length - 1 - p; --w) {
-            const N x = diff(w);
-            st.gain = st.gain + gain(x);
-            st.loss = st.loss + loss(x);
-        }
-        put(length - 1 - p, rsiValue(st, p));
-        save(length - 1 - p, st);
-        j = length - 2 - p;
-    }
-    for (; j >= 0; --j) {
-        const N entering = diff(j);
-        const N leaving = diff(j + p);
-        st.gain = st.gain - gain(leaving) + gain(entering);
-        st.loss = st.loss - loss(leaving) + loss(entering);
-        put(j, rsiValue(st, p));
-        save(j, st);
-    }
-}
-
-// rsi for several periods in one pass over the candles: the same values and
-// states; put(i, k, value) and save(k, i, state) for period k.
+// RSIs of several periods (simple means of gains and losses) in one pass
+// over the candles; put(i, k, value) and save(k, i, state) for period k.
 template <class Read, class Put, class Save>
 void rsis(const Read& read, int length, const std::vector<int>& periods,
     const std::vector<From<RsiState<NumOf<Read>>>>& froms, Put&& put, Save&& save)

@@ -62,8 +62,15 @@ void RSIData::computeRsi(const std::vector<RsiParam>& params, bool resume)
             }
         }
     };
-    const auto put = [&](std::size_t k) {
-        return [this, k, n](int i, double v) { kernels::slot(candleAt(i).rsiList, k, n) = v; };
+    std::vector<int> periods(n);
+    for (std::size_t k = 0; k < n; ++k) {
+        periods[k] = params[k].count;
+    }
+    const auto put = [&](int i, std::size_t k, double v) {
+        if (k == 0) {
+            kernels::prefetchAhead(list(), i, &CandleModel::rsiList);
+        }
+        kernels::slot(candleAt(i).rsiList, k, n) = v;
     };
     kernels::withReader(*this, {ViewField::close}, [&](const auto& read) {
         if constexpr (kernels::isDoubleReader<decltype(read)>) {
@@ -84,9 +91,7 @@ void RSIData::computeRsi(const std::vector<RsiParam>& params, bool resume)
             }
             const bool continued = resume && points.size() == n;
             std::vector<kernels::From<RsiState<double>>> froms(n);
-            std::vector<int> periods(n);
             for (std::size_t k = 0; k < n; ++k) {
-                periods[k] = params[k].count;
                 if (!valid(k)) {
                     m_rsiRuns[k].reset();
                     continue;
@@ -99,22 +104,16 @@ void RSIData::computeRsi(const std::vector<RsiParam>& params, bool resume)
                     m_rsiRuns[k].startRecord(listRevision(), length());
                 }
             }
-            kernels::rsis(read, length(), periods, froms,
-                [&](int i, std::size_t k, double v) {
-                    if (k == 0) {
-                        kernels::prefetchAhead(list(), i, &CandleModel::rsiList);
-                    }
-                    kernels::slot(candleAt(i).rsiList, k, n) = v;
-                },
+            kernels::rsis(read, length(), periods, froms, put,
                 [&](std::size_t k, int i, const RsiState<double>& st) { m_rsiRuns[k].save(i, st); });
         } else {
             for (std::size_t k = 0; k < n; ++k) {
                 m_rsiRuns[k].reset();
                 if (valid(k)) {
                     sizeLists();
-                    kernels::rsi(read, length(), params[k].count, put(k));
                 }
             }
+            kernels::rsis(read, length(), periods, {}, put, kernels::NoSave {});
         }
     });
 }
