@@ -361,6 +361,67 @@ void kdj(const Read& read, int length, int n, int m1, int m2, int s, int e, Put&
     }
 }
 
+// One period's recurrence among several run side by side.
+struct PeriodRun {
+    bool valid = false;
+    bool seeded = false;
+    // The run's next index; it runs down to 0.
+    int next = -1;
+};
+
+// Visits the valid runs side by side from the highest index down to 0, the
+// runs of one index together: seed(k, i) at a run's first index when it is
+// not seeded yet, else step(k, i).
+template <class Seed, class Step>
+void sideBySide(std::vector<PeriodRun>& runs, Seed&& seed, Step&& step)
+{
+    int top = -1;
+    for (const PeriodRun& r : runs) {
+        if (r.valid) {
+            top = std::max(top, r.next);
+        }
+    }
+    for (int i = top; i >= 0; --i) {
+        for (std::size_t k = 0; k < runs.size(); ++k) {
+            PeriodRun& r = runs[k];
+            if (!r.valid || i > r.next) {
+                continue;
+            }
+            if (r.seeded) {
+                step(k, i);
+            } else {
+                seed(k, i);
+                r.seeded = true;
+            }
+            r.next = i - 1;
+        }
+    }
+}
+
+// Runs for the periods with at least p + extra candles, continued from
+// `froms` where given; a fresh run starts at first(p).
+template <class State, class First>
+std::vector<PeriodRun> periodRuns(const std::vector<int>& periods, const std::vector<From<State>>& froms,
+    std::vector<State>& states, int extra, int length, First&& first)
+{
+    std::vector<PeriodRun> runs(periods.size());
+    for (std::size_t k = 0; k < periods.size(); ++k) {
+        const int p = periods[k];
+        if (p < 1 || length < p + extra) {
+            continue;
+        }
+        runs[k].valid = true;
+        if (k < froms.size() && froms[k].state != nullptr) {
+            states[k] = *froms[k].state;
+            runs[k].seeded = true;
+            runs[k].next = froms[k].index - 1;
+        } else {
+            runs[k].next = first(p);
+        }
+    }
+    return runs;
+}
+
 // EMAs of the close for several periods over the whole list, each seeded with
 // the linearly weighted mean of its p oldest closes, in one pass over the
 // candles; put(i, k, value) and save(k, i, state) for period k.
@@ -369,54 +430,28 @@ void emas(const Read& read, int length, const std::vector<int>& periods,
     const std::vector<From<EmaState<NumOf<Read>>>>& froms, Put&& put, Save&& save)
 {
     using N = NumOf<Read>;
-    struct Run {
-        bool valid = false;
-        bool seeded = false;
-        int p = 0;
-        // The recurrence runs at this index and below.
-        int next = -1;
-        EmaState<N> st;
-    };
-    std::vector<Run> runs(periods.size());
-    int top = -1;
-    for (std::size_t k = 0; k < periods.size(); ++k) {
-        Run& r = runs[k];
-        r.p = periods[k];
-        if (r.p < 1 || length < r.p) {
-            continue;
-        }
-        r.valid = true;
-        if (k < froms.size() && froms[k].state != nullptr) {
-            r.st = *froms[k].state;
-            r.seeded = true;
-            r.next = froms[k].index - 1;
-            top = std::max(top, r.next);
-        } else {
-            r.next = length - r.p;
-            top = std::max(top, r.next);
-        }
-    }
-    for (int i = top; i >= 0; --i) {
-        for (std::size_t k = 0; k < runs.size(); ++k) {
-            Run& r = runs[k];
-            if (!r.valid || i > r.next) {
-                continue;
+    std::vector<EmaState<N>> states(periods.size());
+    std::vector<PeriodRun> runs = periodRuns(periods, froms, states, 0, length, [&](int p) { return length - p; });
+    sideBySide(
+        runs,
+        [&](std::size_t k, int i) {
+            const int p = periods[k];
+            const double total = static_cast<double>(static_cast<std::int64_t>(p) * (p + 1) / 2);
+            EmaState<N>& st = states[k];
+            st.value = lit<N>(0);
+            for (int j = 0; j < p; ++j) {
+                st.value = st.value + mulD(read(Field::close, i + j), static_cast<double>(p - j) / total);
             }
-            if (!r.seeded) {
-                const double total = static_cast<double>(static_cast<std::int64_t>(r.p) * (r.p + 1) / 2);
-                r.st.value = lit<N>(0);
-                for (int j = 0; j < r.p; ++j) {
-                    r.st.value = r.st.value + mulD(read(Field::close, i + j), static_cast<double>(r.p - j) / total);
-                }
-                r.seeded = true;
-            } else {
-                r.st.value = divN(lit<N>(2) * read(Field::close, i) + r.st.value * lit<N>(r.p - 1), r.p + 1);
-            }
-            r.next = i - 1;
-            put(i, k, r.st.value);
-            save(k, i, r.st);
-        }
-    }
+            put(i, k, st.value);
+            save(k, i, st);
+        },
+        [&](std::size_t k, int i) {
+            const int p = periods[k];
+            EmaState<N>& st = states[k];
+            st.value = divN(lit<N>(2) * read(Field::close, i) + st.value * lit<N>(p - 1), p + 1);
+            put(i, k, st.value);
+            save(k, i, st);
+        });
 }
 
 // The RSI of period p from the sums of gains and losses of its window.
@@ -440,55 +475,31 @@ void rsis(const Read& read, int length, const std::vector<int>& periods,
     const auto diff = [&](int j) { return N(read(Field::close, j) - read(Field::close, j + 1)); };
     const auto gain = [&](const N& x) { return x > lit<N>(0) ? x : lit<N>(0); };
     const auto loss = [&](const N& x) { return x > lit<N>(0) ? lit<N>(0) : absN(x); };
-    struct Run {
-        bool valid = false;
-        bool seeded = false;
-        int p = 0;
-        int next = -1;
-        RsiState<N> st {lit<N>(0), lit<N>(0)};
-    };
-    std::vector<Run> runs(periods.size());
-    int top = -1;
-    for (std::size_t k = 0; k < periods.size(); ++k) {
-        Run& r = runs[k];
-        r.p = periods[k];
-        if (r.p < 1 || length <= r.p) {
-            continue;
-        }
-        r.valid = true;
-        if (k < froms.size() && froms[k].state != nullptr) {
-            r.st = *froms[k].state;
-            r.seeded = true;
-            r.next = froms[k].index - 1;
-        } else {
-            r.next = length - 1 - r.p;
-        }
-        top = std::max(top, r.next);
-    }
-    for (int j = top; j >= 0; --j) {
-        for (std::size_t k = 0; k < runs.size(); ++k) {
-            Run& r = runs[k];
-            if (!r.valid || j > r.next) {
-                continue;
+    std::vector<RsiState<N>> states(periods.size(), RsiState<N> {lit<N>(0), lit<N>(0)});
+    std::vector<PeriodRun> runs = periodRuns(periods, froms, states, 1, length, [&](int p) { return length - 1 - p; });
+    sideBySide(
+        runs,
+        [&](std::size_t k, int j) {
+            const int p = periods[k];
+            RsiState<N>& st = states[k];
+            for (int w = length - 2; w >= length - 1 - p; --w) {
+                const N x = diff(w);
+                st.gain = st.gain + gain(x);
+                st.loss = st.loss + loss(x);
             }
-            if (!r.seeded) {
-                for (int w = length - 2; w >= length - 1 - r.p; --w) {
-                    const N x = diff(w);
-                    r.st.gain = r.st.gain + gain(x);
-                    r.st.loss = r.st.loss + loss(x);
-                }
-                r.seeded = true;
-            } else {
-                const N entering = diff(j);
-                const N leaving = diff(j + r.p);
-                r.st.gain = r.st.gain - gain(leaving) + gain(entering);
-                r.st.loss = r.st.loss - loss(leaving) + loss(entering);
-            }
-            r.next = j - 1;
-            put(j, k, rsiValue(r.st, r.p));
-            save(k, j, r.st);
-        }
-    }
+            put(j, k, rsiValue(st, p));
+            save(k, j, st);
+        },
+        [&](std::size_t k, int j) {
+            const int p = periods[k];
+            RsiState<N>& st = states[k];
+            const N entering = diff(j);
+            const N leaving = diff(j + p);
+            st.gain = st.gain - gain(leaving) + gain(entering);
+            st.loss = st.loss - loss(leaving) + loss(entering);
+            put(j, k, rsiValue(st, p));
+            save(k, j, st);
+        });
 }
 
 // Parabolic SAR from the oldest candle; put(i, sar, flag).
