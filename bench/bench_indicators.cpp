@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <limits>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -70,12 +71,17 @@ void precomputeAll(benchmark::State& state)
         // New candle objects every time: nothing cached from the last run.
         state.PauseTiming();
         CandleList candles = toCandles(series(n), 0, static_cast<std::size_t>(n));
+        std::optional<KlineData> data;
         state.ResumeTiming();
-        KlineData data(req());
-        data.precomputeKlineData(params, candles, true);
-        benchmark::DoNotOptimize(data.list().front()->kdjJ);
+        data.emplace(req());
+        data->precomputeKlineData(params, candles, true);
+        benchmark::DoNotOptimize(data->list().front()->kdjJ);
+        // The store goes while paused too: freeing its buffers after the
+        // candles makes the allocator tidy up the candles' freed memory, which
+        // is no part of the computation.
         state.PauseTiming();
-        data.dispose();
+        data->dispose();
+        data.reset();
         candles.clear();
         state.ResumeTiming();
     }
