@@ -290,6 +290,26 @@ Result all(const CandleList& newestFirst)
 void plainReference(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        // New candle objects every time, made and freed while paused, as for
+        // precompute all: both read candles in the same state.
+        state.PauseTiming();
+        CandleList candles = toCandles(series(n), 0, static_cast<std::size_t>(n));
+        state.ResumeTiming();
+        auto r = plain::all(candles);
+        benchmark::DoNotOptimize(r.lines.back().back());
+        state.PauseTiming();
+        candles.clear();
+        state.ResumeTiming();
+    }
+}
+
+// The same loop over one set of candles read again and again: warm in the
+// caches, which precompute all cannot be (it stores its results in the
+// candles, so each run needs new ones). A lower bound for comparison.
+void plainReferenceWarm(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
     const CandleList candles = toCandles(series(n), 0, static_cast<std::size_t>(n));
     for (auto _ : state) {
         auto r = plain::all(candles);
@@ -300,6 +320,12 @@ void plainReference(benchmark::State& state)
 BENCHMARK(precomputeAll)->Name("precompute all")->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(stepOne)->Name("step one")->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(plainReference)->Name("plain reference")->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(plainReferenceWarm)
+    ->Name("plain reference warm")
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
 
 // Console output plus the ratio of each precompute-all time to the plain reference.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -330,6 +356,10 @@ int main(int argc, char** argv)
         if (all != reporter.times.end() && ref != reporter.times.end() && ref->second > 0) {
             std::printf("ratio precompute all / plain reference at %s: %.2f (target <= 3 at 10000 and 100000)\n", n,
                 all->second / ref->second);
+        }
+        const auto warm = reporter.times.find(std::string("plain reference warm/") + n);
+        if (all != reporter.times.end() && warm != reporter.times.end() && warm->second > 0) {
+            std::printf("ratio precompute all / plain reference warm at %s: %.2f\n", n, all->second / warm->second);
         }
         const auto step = reporter.times.find(std::string("step one/") + n);
         if (step != reporter.times.end()) {
