@@ -495,15 +495,17 @@ private:
 TextBlockCache& textBlockCache()
 {
     thread_local TextBlockCache cache;
-    thread_local const bool registered = [] {
-        // The GUI thread's layouts hold fonts: let them go with the application.
-        if (QCoreApplication::instance() != nullptr
-            && QThread::currentThread() == QCoreApplication::instance()->thread()) {
-            qAddPostRoutine([] { textBlockCache().clear(); });
-        }
-        return true;
-    }();
-    (void)registered;
+    // The GUI thread's layouts hold fonts: they go with each application
+    // object, before the fonts do.
+    thread_local bool clearsWithTheApplication = false;
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (!clearsWithTheApplication && app != nullptr && QThread::currentThread() == app->thread()) {
+        clearsWithTheApplication = true;
+        qAddPostRoutine([] {
+            textBlockCache().clear();
+            clearsWithTheApplication = false;
+        });
+    }
     return cache;
 }
 
