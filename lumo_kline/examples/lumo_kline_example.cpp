@@ -9,8 +9,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QColor>
 #include <QHBoxLayout>
 #include <QMainWindow>
+#include <QPalette>
 #include <QPixmap>
 #include <QScrollArea>
 #include <QTimer>
@@ -75,6 +77,18 @@ int main(int argc, char** argv)
     const bool dark = args.contains(QStringLiteral("--dark"));
     const int shotAt = static_cast<int>(args.indexOf(QStringLiteral("--screenshot")));
     const QString screenshot = shotAt >= 0 && shotAt + 1 < args.size() ? args.at(shotAt + 1) : QString();
+
+    if (dark) {
+        // The chart is transparent: the window behind it carries the dark background.
+        QPalette palette = app.palette();
+        palette.setColor(QPalette::Window, QColor(0x12, 0x12, 0x12));
+        palette.setColor(QPalette::Base, QColor(0x12, 0x12, 0x12));
+        palette.setColor(QPalette::Button, QColor(0x2F, 0x2F, 0x2F));
+        for (const QPalette::ColorRole role : { QPalette::WindowText, QPalette::Text, QPalette::ButtonText }) {
+            palette.setColor(role, QColor(0xE0, 0xE0, 0xE0));
+        }
+        QApplication::setPalette(palette);
+    }
 
     example::ExampleKlineHost host(dark);
     auto chart = std::make_shared<LumoKlineController>(host);
