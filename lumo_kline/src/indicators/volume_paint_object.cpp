@@ -2,6 +2,7 @@
 
 #include "lumo_kline/src/config/setting_config.h"
 #include "lumo_kline/src/data/kline_data.h"
+#include "lumo_kline/src/extension/render/draw_path.h"
 #include "lumo_kline/src/extension/render/opacity_layer.h"
 #include "lumo_kline/src/extension/render/paint.h"
 #include "lumo_kline/src/framework/chart/paint_value_text.h"
@@ -55,10 +56,8 @@ void VolumePaintObject::paintChart(QPainter& canvas)
             (candle.isLong() ? longBars : shortBars).append(QLineF(x, y, x, bottom));
         }
         const auto drawBars = [&](QPainter& painter, const Paint& longBar, const Paint& shortBar) {
-            longBar.applyTo(painter);
-            painter.drawLines(longBars);
-            shortBar.applyTo(painter);
-            painter.drawLines(shortBars);
+            drawLines(painter, longBars, longBar);
+            drawLines(painter, shortBars, shortBar);
         };
         // Tinted bars share one alpha and never overlap: drawn as one layer.
         const int alpha = longPaint.color.alpha();
@@ -76,9 +75,7 @@ void VolumePaintObject::paintChart(QPainter& canvas)
             painted = paintInOpacityLayer(canvas, bounds.adjusted(-half, 0, half, 0), alpha / 255.0, drawOpaque);
         }
         if (!painted) {
-            canvas.save();
             drawBars(canvas, longPaint, shortPaint);
-            canvas.restore();
         }
     }
     if (m_isInSub && settingConfig().showYAxisTick()) {

@@ -17,10 +17,7 @@ namespace {
 void gridDrawLines(QPainter& canvas, const GridAxis& axis, const QList<QLineF>& lines)
 {
     if (axis.type() == LineType::solid) {
-        canvas.save();
-        axis.paint().applyTo(canvas);
-        canvas.drawLines(lines);
-        canvas.restore();
+        drawLines(canvas, lines, axis.paint());
         return;
     }
     for (const QLineF& line : lines) {

@@ -120,6 +120,14 @@ void drawPath(QPainter& painter, const QPainterPath& path, const Paint& paint)
     painter.restore();
 }
 
+void drawLines(QPainter& painter, const QList<QLineF>& lines, const Paint& paint)
+{
+    painter.save();
+    paint.applyTo(painter);
+    painter.drawLines(lines);
+    painter.restore();
+}
+
 void drawDashPath(QPainter& painter, const QPainterPath& path, const Paint& paint,
     std::optional<std::span<const double>> dashes)
 {
@@ -129,41 +137,19 @@ void drawDashPath(QPainter& painter, const QPainterPath& path, const Paint& pain
         return;
     }
     CircularIntervalList<double> intervals(std::vector<double>(pattern.begin(), pattern.end()));
-    if (paint.style == PaintingStyle::stroke && isStraightSegments(path)) {
-        // Straight segments dash into lines, which Qt strokes far faster
-        // than a path of pieces. The walk is dashPath's.
-        double total = 0;
-        for (int i = 0; i < path.elementCount(); i += 2) {
-            total += QLineF(path.elementAt(i), path.elementAt(i + 1)).length();
+    const QPainterPath dashed = dashPath(path, intervals);
+    if (paint.style == PaintingStyle::stroke && isStraightSegments(dashed)) {
+        // Dashes of straight lines are lines, which Qt strokes far faster
+        // than a path of pieces.
+        QList<QLineF> lines;
+        lines.reserve(dashed.elementCount() / 2);
+        for (int i = 0; i < dashed.elementCount(); i += 2) {
+            lines.append(QLineF(dashed.elementAt(i), dashed.elementAt(i + 1)));
         }
-        const double meanInterval = std::accumulate(pattern.begin(), pattern.end(), 0.0) / pattern.size();
-        if (!std::isfinite(total) || total / meanInterval > kMaxDashPieces) {
-            drawPath(painter, path, paint);
-            return;
-        }
-        QList<QLineF> dashes;
-        for (int i = 0; i < path.elementCount(); i += 2) {
-            const QLineF segment(path.elementAt(i), path.elementAt(i + 1));
-            const double length = segment.length();
-            double distance = 0;
-            bool draw = true;
-            while (distance < length) {
-                const double len = intervals.next();
-                if (draw) {
-                    dashes.append(QLineF(segment.pointAt(distance / length),
-                        segment.pointAt(std::min(distance + len, length) / length)));
-                }
-                distance += len;
-                draw = !draw;
-            }
-        }
-        painter.save();
-        paint.applyTo(painter);
-        painter.drawLines(dashes);
-        painter.restore();
+        drawLines(painter, lines, paint);
         return;
     }
-    drawPath(painter, dashPath(path, intervals), paint);
+    drawPath(painter, dashed, paint);
 }
 
 void drawLineType(QPainter& painter, LineType type, const QPainterPath& path, Paint paint,

@@ -4,6 +4,8 @@
 #include "lumo_kline/src/extension/render/circular_interval_list.h"
 #include "lumo_kline/src/extension/render/paint.h"
 
+#include <QLineF>
+#include <QList>
 #include <QPainterPath>
 
 #include <optional>
@@ -43,5 +45,7 @@ void drawLineByConfig(QPainter& painter, const QPainterPath& path, const LineCon
 
 // Draws `path` with `paint` as it is.
 void drawPath(QPainter& painter, const QPainterPath& path, const Paint& paint);
+// Strokes `lines` with `paint` in one call.
+void drawLines(QPainter& painter, const QList<QLineF>& lines, const Paint& paint);
 
 } // namespace lumo_kline
