@@ -5,6 +5,7 @@
 #include "lumo_kline/examples/example_kline_host.h"
 #include "lumo_kline/src/kline_controller/lumo_kline_controller.h"
 #include "lumo_kline/src/view/kline_canvas_view.h"
+#include "lumo_kline/src/view/layer_image.h"
 
 #include <benchmark/benchmark.h>
 
@@ -27,7 +28,9 @@ constexpr int kBenchCandles = 5000;
 struct LayerBench {
     example::ExampleKlineHost host{ false, QSizeF(kBenchCanvas.width(), 700) };
     std::unique_ptr<LumoKlineController> chart;
-    QImage image{ kBenchCanvas, QImage::Format_ARGB32_Premultiplied };
+    // As the view keeps them: the upper layer clears only what it painted last.
+    LayerImage lower;
+    LayerImage upper{ true };
 
     explicit LayerBench(int visible)
     {
@@ -50,18 +53,14 @@ struct LayerBench {
 
     void paintLower()
     {
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        KlineCanvasView::paintLowerLayer(*chart, painter, QSizeF(kBenchCanvas));
+        lower.render(kBenchCanvas, 1,
+            [&](QPainter& painter) { KlineCanvasView::paintLowerLayer(*chart, painter, QSizeF(kBenchCanvas)); });
     }
 
     void paintUpper()
     {
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        KlineCanvasView::paintUpperLayer(*chart, painter, QSizeF(kBenchCanvas));
+        upper.render(kBenchCanvas, 1,
+            [&](QPainter& painter) { KlineCanvasView::paintUpperLayer(*chart, painter, QSizeF(kBenchCanvas)); });
     }
 };
 
@@ -71,7 +70,7 @@ void BM_LowerLayer(benchmark::State& state)
     for (auto _ : state) {
         bench.chart->markRepaintChart(false);
         bench.paintLower();
-        benchmark::DoNotOptimize(bench.image.constBits());
+        benchmark::DoNotOptimize(bench.lower.image().constBits());
     }
     state.counters["visible"] = bench.chart->curKlineData().end() - bench.chart->curKlineData().start();
 }
@@ -86,7 +85,7 @@ void BM_UpperLayerCrossMove(benchmark::State& state)
         x = x > 1500 ? 600 : x + 7;
         bench.chart->updateCross(GestureData(GestureType::hover, { x, 300 }));
         bench.paintUpper();
-        benchmark::DoNotOptimize(bench.image.constBits());
+        benchmark::DoNotOptimize(bench.upper.image().constBits());
     }
 }
 BENCHMARK(BM_UpperLayerCrossMove)->Unit(benchmark::kMillisecond);

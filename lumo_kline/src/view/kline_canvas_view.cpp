@@ -54,21 +54,15 @@ void KlineCanvasView::paintUpperLayer(LumoKlineController& controller, QPainter&
     CrossPainter(controller).paint(canvas, size);
 }
 
-bool KlineCanvasView::renderLayer(QImage& image, std::optional<LayerKey>& rendered, LayerKey key, bool lower)
+bool KlineCanvasView::renderLayer(LayerImage& layer, std::optional<LayerKey>& rendered, LayerKey key, bool lower)
 {
     const qreal dpr = devicePixelRatioF();
     const QSize pixels(qCeil(width() * dpr), qCeil(height() * dpr));
+    const QImage& image = layer.image();
     if (rendered == key && image.size() == pixels && image.devicePixelRatio() == dpr) {
         return false;
     }
-    if (image.size() != pixels) {
-        image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-    }
-    image.setDevicePixelRatio(dpr);
-    image.fill(Qt::transparent);
-    if (!pixels.isEmpty()) {
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
+    layer.render(pixels, dpr, [&](QPainter& painter) {
         try {
             if (lower) {
                 paintLowerLayer(m_controller, painter, size());
@@ -80,7 +74,7 @@ bool KlineCanvasView::renderLayer(QImage& image, std::optional<LayerKey>& render
         } catch (...) {
             m_controller.logi(QStringLiteral("layer paint failed"));
         }
-    }
+    });
     rendered = key;
     return true;
 }
@@ -102,8 +96,8 @@ void KlineCanvasView::paintEvent(QPaintEvent*)
 {
     ensureLayers();
     QPainter painter(this);
-    painter.drawImage(QPointF(0, 0), m_lower);
-    painter.drawImage(QPointF(0, 0), m_upper);
+    painter.drawImage(QPointF(0, 0), m_lower.image());
+    painter.drawImage(QPointF(0, 0), m_upper.image());
 }
 
 bool KlineCanvasView::event(QEvent* e)

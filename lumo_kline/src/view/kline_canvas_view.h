@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lumo_kline/src/view/gesture_clock.h"
+#include "lumo_kline/src/view/layer_image.h"
 
 #include <QImage>
 #include <QTimer>
@@ -23,7 +24,8 @@ class TouchGestureDetector;
 // The chart's painted layers and its gesture layer. The lower layer (grid
 // and indicators) and the upper layer (drawings and crosshair) are cached
 // images, each re-rendered only when one of its two repaint counters, the
-// size or the pixel ratio changed; a paint composes them. Input goes to the
+// size or the pixel ratio changed; a paint composes them. The upper layer
+// clears only what its last render painted. Input goes to the
 // mouse and trackpad detector, or to the touch detector when chosen.
 class KlineCanvasView : public QWidget {
 public:
@@ -38,8 +40,8 @@ public:
 
     // Re-renders the layers whose counters or size changed.
     void ensureLayers();
-    const QImage& lowerLayer() const { return m_lower; }
-    const QImage& upperLayer() const { return m_upper; }
+    const QImage& lowerLayer() const { return m_lower.image(); }
+    const QImage& upperLayer() const { return m_upper.image(); }
     int lowerRenderCount() const { return m_lowerRenders; }
     int upperRenderCount() const { return m_upperRenders; }
 
@@ -65,7 +67,7 @@ protected:
 private:
     using LayerKey = std::array<int, 2>;
 
-    bool renderLayer(QImage& image, std::optional<LayerKey>& rendered, LayerKey key, bool lower);
+    bool renderLayer(LayerImage& layer, std::optional<LayerKey>& rendered, LayerKey key, bool lower);
     void handleNativeGesture(QNativeGestureEvent* event);
     void endWheelPinch();
 
@@ -73,8 +75,8 @@ private:
     std::unique_ptr<NonTouchGestureDetector> m_nonTouch;
     std::unique_ptr<MouseGestureRecognizer> m_mouse;
     std::unique_ptr<TouchGestureDetector> m_touch;
-    QImage m_lower;
-    QImage m_upper;
+    LayerImage m_lower;
+    LayerImage m_upper{ true };
     std::optional<LayerKey> m_lowerKey;
     std::optional<LayerKey> m_upperKey;
     int m_lowerRenders = 0;

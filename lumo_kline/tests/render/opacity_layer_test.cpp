@@ -1,5 +1,6 @@
 #include "lumo_kline/src/extension/render/opacity_layer.h"
 
+#include "lumo_kline/tests/support/image_compare.h"
 #include "lumo_kline/tests/support/recording_paint_device.h"
 
 #include <QImage>
@@ -13,6 +14,8 @@
 
 namespace lumo_kline {
 namespace {
+
+using testing::maxChannelDifference;
 
 const QColor kLongBar = QColor::fromRgb(0x10, 0xa0, 0x10);
 const QColor kShortBar = QColor::fromRgb(0xe0, 0x30, 0x30);
@@ -41,20 +44,6 @@ void drawBars(QPainter& painter, int alpha)
         const double x = 10.25 + i * 9.3;
         painter.drawLine(QLineF(x, 150, x, 20 + i * 7.7));
     }
-}
-
-int maxChannelDifference(const QImage& a, const QImage& b)
-{
-    int worst = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y);
-            const QRgb q = b.pixel(x, y);
-            worst = std::max({ worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q)) });
-        }
-    }
-    return worst;
 }
 
 TEST(OpacityLayerTest, MatchesDrawingEachShapeTranslucent)

@@ -11,6 +11,7 @@
 #include <QEnterEvent>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
+#include <QPainter>
 #include <QPointingDevice>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
@@ -316,4 +317,104 @@ TEST(LumoKlineWidgetInputTest, OnlyPinchesZoomAPlainWheelDoesNothing)
 }
 
 } // namespace
+
+namespace {
+
+// The upper layer as a fresh, wholly cleared image would hold it.
+QImage freshUpperLayer(LumoKlineController& chart, const KlineCanvasView& canvas)
+{
+    QImage image(canvas.upperLayer().size(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(canvas.upperLayer().devicePixelRatio());
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    KlineCanvasView::paintUpperLayer(chart, painter, canvas.size());
+    return image;
+}
+
+// Largest channel difference, and how many pixels one image shows where the
+// other is empty (what a stale frame would leave behind).
+struct LayerDifference {
+    int worst = 0;
+    int strayPixels = 0;
+};
+
+void widgetSendLeave(QWidget& target)
+{
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&target, &leave);
+}
+
+LayerDifference compareLayers(const QImage& layer, const QImage& fresh)
+{
+    LayerDifference d;
+    for (int y = 0; y < layer.height(); ++y) {
+        for (int x = 0; x < layer.width(); ++x) {
+            const QRgb p = layer.pixel(x, y);
+            const QRgb q = fresh.pixel(x, y);
+            d.worst = std::max({ d.worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q)) });
+            if ((qAlpha(p) == 0) != (qAlpha(q) == 0) && std::abs(qAlpha(p) - qAlpha(q)) > 2) {
+                ++d.strayPixels;
+            }
+        }
+    }
+    return d;
+}
+
+} // namespace
+
+TEST_F(WidgetDrawingTest, TheUpperLayerClearsWhatItsLastFramePaintedAndNothingLingers)
+{
+    f.chart->addIndicatorInMain(IndicatorType::ma);
+    f.chart->addIndicatorInSub(IndicatorType::macd);
+    DrawBinding& draw = f.chart->drawBinding();
+    draw.setDrawContinuous(false);
+    draw.startDraw(drawTypeOf(DrawType::horizontalLine));
+    draw.onDrawConfirm(GestureData(GestureType::tap, { 200, 150 }));
+    draw.exitDraw();
+    ASSERT_EQ(draw.drawObjectManager()->overlayObjectList().size(), 1u);
+    KlineCanvasView& canvas = f.canvas();
+    canvas.ensureLayers();
+
+    // Both sides of the tooltip, the sub chart, the time axis, a hide and a
+    // return, then the drawing deleted.
+    const struct {
+        const char* name;
+        std::optional<QPointF> hover;
+    } frames[] = {
+        { "enter", QPointF(100, 100) },
+        { "right half", QPointF(330, 40) },
+        { "left half", QPointF(15, 250) },
+        { "sub chart", QPointF(205, 330) },
+        { "time axis", QPointF(60, 305) },
+        { "left", std::nullopt },
+        { "back", QPointF(390, 5) },
+        { "again", QPointF(391, 6) },
+    };
+    bool inside = false;
+    for (const auto& frame : frames) {
+        SCOPED_TRACE(frame.name);
+        if (!frame.hover) {
+            widgetSendLeave(canvas);
+            inside = false;
+        } else if (!inside) {
+            widgetSendEnter(canvas, *frame.hover);
+            inside = true;
+        } else {
+            widgetSendHover(canvas, *frame.hover);
+        }
+        EXPECT_EQ(f.chart->isCrossing(), frame.hover.has_value());
+        canvas.ensureLayers();
+        const LayerDifference d = compareLayers(canvas.upperLayer(), freshUpperLayer(*f.chart, canvas));
+        EXPECT_EQ(d.strayPixels, 0);
+        EXPECT_LE(d.worst, 2);
+    }
+    draw.deleteAllDrawObject();
+    canvas.ensureLayers();
+    const LayerDifference d = compareLayers(canvas.upperLayer(), freshUpperLayer(*f.chart, canvas));
+    EXPECT_EQ(d.strayPixels, 0);
+    EXPECT_LE(d.worst, 2);
+}
+
 } // namespace lumo_kline

@@ -1,9 +1,11 @@
 #include "lumo_kline/src/extension/render/draw_circle.h"
 
 #include "lumo_kline/src/config/point_config.h"
+#include "lumo_kline/src/extension/render/painted_area.h"
 
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace lumo_kline {
@@ -12,6 +14,8 @@ namespace {
 
 void drawCircle(QPainter& painter, QPointF center, double radius, const Paint& paint)
 {
+    const double reach = paint.style == PaintingStyle::stroke ? std::max(paint.strokeWidth, 0.0) : 0;
+    PaintedArea::note(painter, QRectF(center.x() - radius, center.y() - radius, 2 * radius, 2 * radius), reach);
     painter.save();
     paint.applyTo(painter);
     painter.drawEllipse(center, radius, radius);

@@ -1,6 +1,8 @@
 #include "lumo_kline/src/extension/render/draw_path.h"
 
 #include "lumo_kline/src/config/line_config.h"
+#include "lumo_kline/src/extension/render/axis_lines.h"
+#include "lumo_kline/src/extension/render/painted_area.h"
 
 #include <QLineF>
 #include <QList>
@@ -10,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <optional>
 
 namespace lumo_kline {
 
@@ -69,6 +72,95 @@ bool isStraightSegments(const QPainterPath& path)
     return true;
 }
 
+// How far a stroke in `paint` reaches past its centre line, joins and caps
+// included; a hairline's single pixel is within the collector's margin.
+double strokeReach(const Paint& paint, bool joins)
+{
+    if (paint.style != PaintingStyle::stroke || !(paint.strokeWidth > 0)) {
+        return 0;
+    }
+    const double miter = joins && paint.strokeJoin == Qt::MiterJoin ? std::max(paint.strokeMiterLimit, 1.0) : 1.0;
+    return paint.strokeWidth * miter;
+}
+
+void noteLines(const QPainter& painter, const QList<QLineF>& lines, const Paint& paint)
+{
+    // Horizontal and vertical lines each make one band, so that a crosshair
+    // counts as two thin strips rather than the whole canvas.
+    QRectF horizontal;
+    QRectF vertical;
+    QRectF other;
+    const auto add = [](QRectF& to, const QLineF& line) {
+        const QRectF r = QRectF(line.p1(), line.p2()).normalized();
+        to = to.isNull() ? r : to.united(r);
+    };
+    for (const QLineF& line : lines) {
+        if (line.y1() == line.y2()) {
+            add(horizontal, line);
+        } else if (line.x1() == line.x2()) {
+            add(vertical, line);
+        } else {
+            add(other, line);
+        }
+    }
+    const double reach = strokeReach(paint, false);
+    for (const QRectF* band : { &horizontal, &vertical, &other }) {
+        if (!band->isNull()) {
+            PaintedArea::note(painter, *band, reach);
+        }
+    }
+}
+
+// Walks each contour from its start, taking lengths from `intervals`,
+// alternately kept (handed to `keep` as distances along the contour) and
+// skipped, always starting with a kept one; the pattern carries on from one
+// contour to the next. False, having kept nothing, when the pattern is
+// invalid or so fine that it would make an unreasonable number of pieces.
+template <class Keep>
+bool walkDashes(const QList<QPolygonF>& contours, CircularIntervalList<double>& intervals, Keep&& keep)
+{
+    const std::vector<double>& pattern = intervals.values();
+    if (!isValidDashPattern(pattern)) {
+        return false;
+    }
+    double total = 0;
+    for (const QPolygonF& contour : contours) {
+        total += polylineLength(contour);
+    }
+    const double meanInterval = std::accumulate(pattern.begin(), pattern.end(), 0.0) / pattern.size();
+    if (!std::isfinite(total) || total / meanInterval > kMaxDashPieces) {
+        return false;
+    }
+    for (const QPolygonF& contour : contours) {
+        const double length = polylineLength(contour);
+        double distance = 0;
+        bool draw = true;
+        while (distance < length) {
+            const double len = intervals.next();
+            if (draw) {
+                keep(contour, distance, distance + len);
+            }
+            distance += len;
+            draw = !draw;
+        }
+    }
+    return true;
+}
+
+// The contours of `path` when each is one straight segment.
+std::optional<QList<QPolygonF>> straightContours(const QPainterPath& path)
+{
+    if (!isStraightSegments(path)) {
+        return std::nullopt;
+    }
+    QList<QPolygonF> contours;
+    contours.reserve(path.elementCount() / 2);
+    for (int i = 0; i < path.elementCount(); i += 2) {
+        contours.append(QPolygonF({ QPointF(path.elementAt(i)), QPointF(path.elementAt(i + 1)) }));
+    }
+    return contours;
+}
+
 } // namespace
 
 bool isValidDashPattern(std::span<const double> pattern)
@@ -81,39 +173,19 @@ bool isValidDashPattern(std::span<const double> pattern)
 
 QPainterPath dashPath(const QPainterPath& path, CircularIntervalList<double>& intervals)
 {
-    const std::vector<double>& pattern = intervals.values();
-    if (!isValidDashPattern(pattern)) {
-        return path;
-    }
-    const QList<QPolygonF> contours = path.toSubpathPolygons();
-    double total = 0;
-    for (const QPolygonF& contour : contours) {
-        total += polylineLength(contour);
-    }
-    const double meanInterval = std::accumulate(pattern.begin(), pattern.end(), 0.0) / pattern.size();
-    if (!std::isfinite(total) || total / meanInterval > kMaxDashPieces) {
-        return path;
-    }
-
     QPainterPath dashed;
-    for (const QPolygonF& contour : contours) {
-        const double length = polylineLength(contour);
-        double distance = 0;
-        bool draw = true;
-        while (distance < length) {
-            const double len = intervals.next();
-            if (draw) {
-                appendPiece(dashed, contour, distance, distance + len);
-            }
-            distance += len;
-            draw = !draw;
-        }
-    }
-    return dashed;
+    const QList<QPolygonF> contours = path.toSubpathPolygons();
+    const bool walked = walkDashes(contours, intervals, [&](const QPolygonF& contour, double from, double to) {
+        appendPiece(dashed, contour, from, to);
+    });
+    return walked ? dashed : path;
 }
 
 void drawPath(QPainter& painter, const QPainterPath& path, const Paint& paint)
 {
+    if (PaintedArea::isCollecting()) {
+        PaintedArea::note(painter, path.controlPointRect(), strokeReach(paint, true));
+    }
     painter.save();
     paint.applyTo(painter);
     painter.drawPath(path);
@@ -122,9 +194,24 @@ void drawPath(QPainter& painter, const QPainterPath& path, const Paint& paint)
 
 void drawLines(QPainter& painter, const QList<QLineF>& lines, const Paint& paint)
 {
+    if (PaintedArea::isCollecting()) {
+        noteLines(painter, lines, paint);
+    }
+    if (blendAxisAlignedLines(painter, lines, paint)) {
+        return;
+    }
     painter.save();
     paint.applyTo(painter);
     painter.drawLines(lines);
+    painter.restore();
+}
+
+void drawRect(QPainter& painter, const QRectF& rect, const Paint& paint)
+{
+    PaintedArea::note(painter, rect, strokeReach(paint, true));
+    painter.save();
+    paint.applyTo(painter);
+    painter.drawRect(rect);
     painter.restore();
 }
 
@@ -137,19 +224,28 @@ void drawDashPath(QPainter& painter, const QPainterPath& path, const Paint& pain
         return;
     }
     CircularIntervalList<double> intervals(std::vector<double>(pattern.begin(), pattern.end()));
-    const QPainterPath dashed = dashPath(path, intervals);
-    if (paint.style == PaintingStyle::stroke && isStraightSegments(dashed)) {
-        // Dashes of straight lines are lines, which Qt strokes far faster
-        // than a path of pieces.
-        QList<QLineF> lines;
-        lines.reserve(dashed.elementCount() / 2);
-        for (int i = 0; i < dashed.elementCount(); i += 2) {
-            lines.append(QLineF(dashed.elementAt(i), dashed.elementAt(i + 1)));
+    if (paint.style == PaintingStyle::stroke) {
+        if (const std::optional<QList<QPolygonF>> contours = straightContours(path)) {
+            // Dashes of straight lines are lines, which are drawn far faster
+            // than a path of pieces.
+            QList<QLineF> lines;
+            const bool walked = walkDashes(*contours, intervals, [&](const QPolygonF& contour, double from, double to) {
+                // Only called with from < length.
+                const QLineF segment(contour[0], contour[1]);
+                const double length = segment.length();
+                lines.append(QLineF(segment.pointAt(from / length), to < length ? segment.pointAt(to / length) : segment.p2()));
+            });
+            if (!walked) {
+                // Drawn solid.
+                for (const QPolygonF& contour : *contours) {
+                    lines.append(QLineF(contour[0], contour[1]));
+                }
+            }
+            drawLines(painter, lines, paint);
+            return;
         }
-        drawLines(painter, lines, paint);
-        return;
     }
-    drawPath(painter, dashed, paint);
+    drawPath(painter, dashPath(path, intervals), paint);
 }
 
 void drawLineType(QPainter& painter, LineType type, const QPainterPath& path, Paint paint,

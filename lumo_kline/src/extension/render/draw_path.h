@@ -47,5 +47,7 @@ void drawLineByConfig(QPainter& painter, const QPainterPath& path, const LineCon
 void drawPath(QPainter& painter, const QPainterPath& path, const Paint& paint);
 // Strokes `lines` with `paint` in one call.
 void drawLines(QPainter& painter, const QList<QLineF>& lines, const Paint& paint);
+// Fills or strokes `rect` with `paint`.
+void drawRect(QPainter& painter, const QRectF& rect, const Paint& paint);
 
 } // namespace lumo_kline

@@ -3,6 +3,8 @@
 #include "lumo_kline/src/config/text_area_config.h"
 #include "lumo_kline/src/extension/render/canvas_geometry.h"
 #include "lumo_kline/src/extension/render/draw_path.h"
+#include "lumo_kline/src/extension/render/painted_area.h"
+#include "lumo_kline/src/extension/render/picture_cache.h"
 #include "lumo_kline/src/extension/render/paint.h"
 
 #include <QByteArray>
@@ -194,10 +196,20 @@ public:
         m_layout.setCacheEnabled(true);
         setStrut(d.strutStyle);
         layOut(d);
+        m_inkBounds = inkBounds();
     }
 
     // Logical size.
     QSizeF size() const { return m_size / m_scale; }
+
+    // Where drawing at `origin` can leave pixels, logical: every line's
+    // text, grown by half the largest font size for glyphs that reach past
+    // their advances and for decorations.
+    QRectF paintedBounds(QPointF origin = QPointF()) const
+    {
+        const QRectF& r = m_inkBounds;
+        return QRectF(origin + r.topLeft() / m_scale, r.size() / m_scale);
+    }
 
     void draw(QPainter& painter, QPointF origin) const
     {
@@ -333,6 +345,20 @@ private:
         return y;
     }
 
+    QRectF inkBounds() const
+    {
+        QRectF bounds;
+        double em = layoutSizeOf(m_root);
+        for (const Run& run : m_runs) {
+            em = std::max(em, layoutSizeOf(run.style));
+        }
+        for (int i = 0; i < m_layout.lineCount(); ++i) {
+            const QRectF line = m_layout.lineAt(i).naturalTextRect();
+            bounds = bounds.isNull() ? line : bounds.united(line);
+        }
+        return bounds.adjusted(-em / 2, -em / 2, em / 2, em / 2);
+    }
+
     LineMetrics lineMetrics(const QTextLine& line) const
     {
         const int start = line.textStart();
@@ -357,6 +383,7 @@ private:
     bool m_strutForced = false;
     // Layout units.
     QSizeF m_size;
+    QRectF m_inkBounds;
 };
 
 
@@ -482,14 +509,19 @@ public:
     {
         m_current.clear();
         m_old.clear();
+        m_pictures.clear();
         m_appFont.reset();
     }
+
+    // Drawn blocks, under the blocks' keys: stale with them.
+    PictureCache& pictures() { return m_pictures; }
 
 private:
     static constexpr std::size_t kGenerationSize = 512;
     std::optional<QFont> m_appFont;
     std::unordered_map<QByteArray, std::shared_ptr<const TextBlock>> m_current;
     std::unordered_map<QByteArray, std::shared_ptr<const TextBlock>> m_old;
+    PictureCache m_pictures;
 };
 
 TextBlockCache& textBlockCache()
@@ -507,6 +539,43 @@ TextBlockCache& textBlockCache()
         });
     }
     return cache;
+}
+
+// The background and border of a text box. Boxes of one size and look come
+// back often (a tooltip, an axis label), so they are drawn as pictures.
+void drawBox(QPainter& painter, const QRectF& box, const TextDrawing& d, bool background, bool border)
+{
+    const auto paintBox = [&](QPainter& canvas, QPointF at) {
+        const QRectF placed(at, box.size());
+        QPainterPath outline;
+        if (d.borderRadius) {
+            outline = roundedRectPath(placed, *d.borderRadius);
+        } else {
+            outline.addRect(placed);
+        }
+        if (background) {
+            drawPath(canvas, outline, Paint::fill(*d.backgroundColor));
+        }
+        if (border) {
+            drawPath(canvas, outline, Paint::stroke(d.borderSide->color, d.borderSide->width));
+        }
+    };
+    TextBlockKey key;
+    // No text key starts with a negative length.
+    key.add(-1);
+    key.add(box.width());
+    key.add(box.height());
+    key.add(background ? std::optional<QColor>(*d.backgroundColor) : std::nullopt);
+    key.add(border ? std::optional<QColor>(d.borderSide->color) : std::nullopt);
+    key.add(border ? d.borderSide->width : 0.0);
+    const BorderRadius radius = d.borderRadius.value_or(BorderRadius{});
+    for (const Radius& corner : { radius.topLeft, radius.topRight, radius.bottomLeft, radius.bottomRight }) {
+        key.add(corner.x);
+        key.add(corner.y);
+    }
+    const double reach = border ? std::abs(d.borderSide->width) : 0;
+    const QRectF bounds = QRectF(QPointF(), box.size()).adjusted(-reach, -reach, reach, reach);
+    textBlockCache().pictures().draw(painter, key.take(), box.topLeft(), bounds, paintBox);
 }
 
 } // namespace
@@ -559,25 +628,16 @@ QSizeF drawText(QPainter& painter, QPointF offset, const TextDrawing& d)
     const bool background = d.backgroundColor && d.backgroundColor->alpha() != 0;
     const bool border = d.borderSide && d.borderSide->color.alpha() != 0 && d.borderSide->width > 0;
     if (padded || background || border) {
-        const QRectF box(QPointF(x, y), size);
-        QPainterPath outline;
-        if (d.borderRadius) {
-            outline = roundedRectPath(box, *d.borderRadius);
-        } else {
-            outline.addRect(box);
-        }
-        if (background) {
-            drawPath(painter, outline, Paint::fill(*d.backgroundColor));
-        }
-        if (border) {
-            drawPath(painter, outline, Paint::stroke(d.borderSide->color, d.borderSide->width));
+        if (background || border) {
+            drawBox(painter, QRectF(QPointF(x, y), size), d, background, border);
         }
         if (d.padding) {
             origin += QPointF(d.padding->left, d.padding->top);
         }
     }
 
-    block->draw(painter, origin);
+    textBlockCache().pictures().draw(painter, key, origin, block->paintedBounds(),
+        [&block](QPainter& canvas, QPointF at) { block->draw(canvas, at); });
     return size;
 }
 

@@ -1,5 +1,7 @@
 #include "lumo_kline/src/extension/render/opacity_layer.h"
 
+#include "lumo_kline/src/extension/render/painted_area.h"
+
 #include <QImage>
 #include <QPaintEngine>
 #include <QPainter>
@@ -36,12 +38,14 @@ bool paintInOpacityLayer(
     QImage layer(area.size(), QImage::Format_ARGB32_Premultiplied);
     layer.fill(Qt::transparent);
     {
+        const PaintedArea::Pause offscreen;
         QPainter painter(&layer);
         painter.setRenderHints(canvas.renderHints());
         painter.setTransform(toDevice * QTransform::fromTranslate(-area.left(), -area.top()));
         draw(painter);
     }
 
+    PaintedArea::note(canvas, bounds);
     canvas.save();
     // Device pixels one to one: the world transform undoes the device's pixel ratio.
     const qreal ratio = device->devicePixelRatio();

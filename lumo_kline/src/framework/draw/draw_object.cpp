@@ -121,10 +121,7 @@ void DrawObject::drawAxisTicksText(const IDrawContext& context, QPainter& canvas
     if (bounds.width() > 0 && gap) {
         const QRectF band(QPointF(bounds.left(), time.top()),
             QPointF(bounds.right(), time.top() + ticksTextConfig().areaHeight()));
-        canvas.save();
-        gap->applyTo(canvas);
-        canvas.drawRect(band);
-        canvas.restore();
+        drawRect(canvas, band, *gap);
         const bool leftLast = pointerAt && pointerAt->x() == bounds.left();
         const double first = leftLast ? bounds.right() : bounds.left();
         const double last = leftLast ? bounds.left() : bounds.right();
@@ -140,10 +137,7 @@ void DrawObject::drawAxisTicksText(const IDrawContext& context, QPainter& canvas
             const auto clampY = [&](double y) { return std::max(main.top(), std::min(y, main.bottom())); };
             const double right = main.right() - config().spacing();
             const QRectF band(QPointF(right - width, clampY(bounds.top())), QPointF(right, clampY(bounds.bottom())));
-            canvas.save();
-            gap->applyTo(canvas);
-            canvas.drawRect(band);
-            canvas.restore();
+            drawRect(canvas, band, *gap);
         }
         const bool topLast = pointerAt && pointerAt->y() == bounds.top();
         const double first = topLast ? bounds.bottom() : bounds.top();

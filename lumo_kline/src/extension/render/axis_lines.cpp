@@ -1,0 +1,155 @@
+#include "lumo_kline/src/extension/render/axis_lines.h"
+
+#include "lumo_kline/src/extension/render/paint.h"
+
+#include <QImage>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QTransform>
+
+#include <algorithm>
+#include <cmath>
+
+namespace lumo_kline {
+
+namespace {
+
+constexpr int kBlendRowsAhead = 8;
+
+// Each channel of the premultiplied pixel `p` times a / 255, rounded.
+quint32 byteMul(quint32 p, quint32 a)
+{
+    quint32 t = (p & 0xff00ff) * a;
+    t = ((t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
+    quint32 u = ((p >> 8) & 0xff00ff) * a;
+    u = (u + ((u >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
+    return t | u;
+}
+
+// Source-over of `src` (premultiplied) onto `dst`.
+quint32 over(quint32 dst, quint32 src)
+{
+    return src + byteMul(dst, 255 - (src >> 24));
+}
+
+// How much of the unit cell [i, i + 1) the span [from, to) covers.
+double overlap(double from, double to, int i)
+{
+    return std::max(0.0, std::min(to, i + 1.0) - std::max(from, double(i)));
+}
+
+quint32 alphaOf(double cover)
+{
+    return static_cast<quint32>(cover * 255 + 0.5);
+}
+
+// Blends `color` over the device pixels of [left, right) x [top, bottom),
+// each by the share of it the area covers; the area lies within the image
+// whose rows start `stride` bytes apart from `bits`.
+void blendArea(uchar* bits, qsizetype stride, double left, double top, double right, double bottom, quint32 color,
+    double opacity)
+{
+    const int x0 = static_cast<int>(std::floor(left));
+    const int x1 = static_cast<int>(std::ceil(right));
+    const int y0 = static_cast<int>(std::floor(top));
+    const int y1 = static_cast<int>(std::ceil(bottom));
+    // Shares of the first and last column (the same column when one).
+    const double firstShare = overlap(left, right, x0);
+    const double lastShare = overlap(left, right, x1 - 1);
+    struct RowSources {
+        quint32 first;
+        quint32 inner;
+        quint32 last;
+    };
+    const auto sourcesFor = [&](double rowCover) {
+        return RowSources{ byteMul(color, alphaOf(rowCover * firstShare)), byteMul(color, alphaOf(rowCover)),
+            byteMul(color, alphaOf(rowCover * lastShare)) };
+    };
+    // Rows the area covers whole share their sources.
+    const RowSources whole = sourcesFor(opacity);
+    for (int y = y0; y < y1; ++y) {
+        // Rows of a vertical line lie pages apart, where the hardware does
+        // not fetch ahead: ask for later rows early.
+        if (y + kBlendRowsAhead < y1) {
+            __builtin_prefetch(bits + (y + kBlendRowsAhead) * stride + x0 * qsizetype(sizeof(quint32)), 1);
+        }
+        const double rowShare = overlap(top, bottom, y);
+        const RowSources src = rowShare == 1 ? whole : sourcesFor(rowShare * opacity);
+        auto* row = reinterpret_cast<quint32*>(bits + y * stride);
+        const auto blendAt = [row](int x, quint32 source) {
+            if (source != 0) {
+                row[x] = over(row[x], source);
+            }
+        };
+        blendAt(x0, src.first);
+        if (x1 - 1 > x0) {
+            for (int x = x0 + 1; x < x1 - 1; ++x) {
+                blendAt(x, src.inner);
+            }
+            blendAt(x1 - 1, src.last);
+        }
+    }
+}
+
+} // namespace
+
+bool blendAxisAlignedLines(QPainter& painter, const QList<QLineF>& lines, const Paint& paint)
+{
+    if (paint.style != PaintingStyle::stroke || !paint.isAntiAlias || paint.blendMode != BlendMode::srcOver
+        || paint.strokeCap == Qt::RoundCap || !(paint.strokeWidth >= 0) || !std::isfinite(paint.strokeWidth)) {
+        return false;
+    }
+    QPaintDevice* device = painter.device();
+    if (device == nullptr || device->devType() != QInternal::Image || painter.paintEngine() == nullptr
+        || painter.paintEngine()->type() != QPaintEngine::Raster || painter.hasClipping()
+        || painter.compositionMode() != QPainter::CompositionMode_SourceOver) {
+        return false;
+    }
+    auto& image = *static_cast<QImage*>(device);
+    if (image.format() != QImage::Format_ARGB32_Premultiplied || !image.isDetached()) {
+        return false;
+    }
+    const QTransform toDevice = painter.deviceTransform();
+    if (toDevice.type() > QTransform::TxScale) {
+        return false;
+    }
+    for (const QLineF& line : lines) {
+        if (line.x1() != line.x2() && line.y1() != line.y2()) {
+            return false;
+        }
+    }
+
+    const quint32 color = qPremultiply(paint.color.rgba());
+    const double opacity = std::clamp(painter.opacity(), 0.0, 1.0);
+    const double scaleX = std::abs(toDevice.m11());
+    const double scaleY = std::abs(toDevice.m22());
+    // A hairline is one device pixel wide.
+    const double halfAcross = paint.strokeWidth / 2;
+    const double halfAlong = paint.strokeCap == Qt::SquareCap ? halfAcross : 0;
+
+    uchar* const bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    const double width = image.width();
+    const double height = image.height();
+    for (const QLineF& line : lines) {
+        const QPointF a = toDevice.map(line.p1());
+        const QPointF b = toDevice.map(line.p2());
+        const bool horizontal = line.y1() == line.y2();
+        // Across the line, then along it, in device pixels.
+        const double across = paint.strokeWidth > 0 ? halfAcross * (horizontal ? scaleY : scaleX) : 0.5;
+        const double along = halfAlong * (horizontal ? scaleX : scaleY);
+        const double growX = horizontal ? along : across;
+        const double growY = horizontal ? across : along;
+        const double left = std::max(std::min(a.x(), b.x()) - growX, 0.0);
+        const double right = std::min(std::max(a.x(), b.x()) + growX, width);
+        const double top = std::max(std::min(a.y(), b.y()) - growY, 0.0);
+        const double bottom = std::min(std::max(a.y(), b.y()) + growY, height);
+        // Also false for NaN.
+        if (left < right && top < bottom) {
+            blendArea(bits, stride, left, top, right, bottom, color, opacity);
+        }
+    }
+    return true;
+}
+
+} // namespace lumo_kline

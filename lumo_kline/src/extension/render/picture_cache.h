@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QPointF>
+#include <QRect>
+#include <QRectF>
+
+#include <cstddef>
+#include <functional>
+#include <unordered_map>
+
+class QPainter;
+
+namespace lumo_kline {
+
+// Replays repeated drawings as images. The second time something is drawn
+// under the same key, at the same scale and the same fraction of a device
+// pixel, it is painted once into an image; from then on that image is
+// copied in, shifted by whole device pixels: the same glyph and edge
+// placement as painting it again, at the cost of one blit. Holds a bounded
+// number of images and bytes, the least recently used going first.
+class PictureCache {
+public:
+    // Draws with `paint(canvas, at)`, whose every pixel lies within
+    // `bounds` moved to `origin` (logical coordinates). Painting that a blit
+    // would not reproduce exactly (not a raster image, a rotation, another
+    // composition mode than source-over) is always drawn directly.
+    void draw(QPainter& painter, const QByteArray& key, QPointF origin, const QRectF& bounds,
+        const std::function<void(QPainter& canvas, QPointF at)>& paint);
+
+    void clear();
+
+private:
+    struct Picture {
+        QImage image;
+        // Device pixels the image covers, for the drawing at `origin`.
+        QRect rect;
+        QPointF origin;
+        // Whether it was asked for before; the image is made at the second ask.
+        bool made = false;
+    };
+
+    Picture* find(const QByteArray& key);
+    Picture& insert(const QByteArray& key, Picture picture);
+
+    std::unordered_map<QByteArray, Picture> m_current;
+    std::unordered_map<QByteArray, Picture> m_old;
+    std::size_t m_currentBytes = 0;
+};
+
+} // namespace lumo_kline

@@ -1,0 +1,68 @@
+#include "lumo_kline/src/view/layer_image.h"
+
+#include "lumo_kline/src/extension/render/painted_area.h"
+
+#include <QPainter>
+
+#include <cstring>
+
+namespace lumo_kline {
+
+namespace {
+
+constexpr int kClearRowsAhead = 8;
+
+} // namespace
+
+void LayerImage::render(QSize pixels, qreal dpr, const std::function<void(QPainter&)>& paint)
+{
+    if (m_image.size() != pixels || m_image.devicePixelRatio() != dpr) {
+        m_image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        m_image.setDevicePixelRatio(dpr);
+        m_painted.reset();
+    }
+    clear();
+    if (pixels.isEmpty()) {
+        return;
+    }
+    QPainter painter(&m_image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (!m_clearPainted) {
+        paint(painter);
+        return;
+    }
+    // Unknown until the paint returns: an exception leaves it so.
+    m_painted.reset();
+    PaintedArea area;
+    paint(painter);
+    m_painted = area.rects();
+}
+
+void LayerImage::clear()
+{
+    if (!m_painted) {
+        m_image.fill(Qt::transparent);
+        return;
+    }
+    const QRect bounds = m_image.rect();
+    uchar* const bits = m_image.bits();
+    const qsizetype stride = m_image.bytesPerLine();
+    for (const QRect& painted : *m_painted) {
+        const QRect r = painted.intersected(bounds);
+        if (r.isEmpty()) {
+            continue;
+        }
+        const std::size_t bytes = static_cast<std::size_t>(r.width()) * sizeof(quint32);
+        uchar* row = bits + r.top() * stride + static_cast<qsizetype>(r.left()) * sizeof(quint32);
+        for (int y = r.top(); y <= r.bottom(); ++y, row += stride) {
+            // Rows of a tall, narrow area lie pages apart, where the hardware
+            // does not fetch ahead: ask for later rows early.
+            if (y + kClearRowsAhead <= r.bottom()) {
+                __builtin_prefetch(row + kClearRowsAhead * stride, 1);
+            }
+            std::memset(row, 0, bytes);
+        }
+    }
+}
+
+} // namespace lumo_kline
