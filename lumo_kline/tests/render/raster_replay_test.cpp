@@ -244,5 +244,30 @@ TEST(TextPicturesTest, AnotherColourOrARotationIsNotReplayedFromAPicture)
     EXPECT_EQ(draw(red, rotate), once) << "drawn afresh each time";
 }
 
+TEST(TextPicturesTest, PicturesKeepMatchingAsOldOnesMakeWayForNew)
+{
+    QImage image(120, 40, QImage::Format_ARGB32_Premultiplied);
+    const auto draw = [&](int n, QPointF at) {
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        TextDrawing d;
+        d.text = QStringLiteral("label %1").arg(n);
+        d.backgroundColor = QColor(220, 220, 255);
+        drawText(painter, at, d);
+        painter.end();
+        return image.copy();
+    };
+    const QImage first = draw(0, { 2.5, 3 });
+    // Enough pictures to push the first ones out more than once.
+    for (int n = 0; n < 3000; ++n) {
+        for (int i = 0; i < 3; ++i) {
+            draw(n, { 2.5 + i, 3 });
+        }
+    }
+    EXPECT_EQ(maxChannelDifference(draw(0, { 2.5, 3 }), first), 0) << "drawn afresh again";
+    draw(0, { 2.5, 3 });
+    EXPECT_LE(maxChannelDifference(draw(0, { 2.5, 3 }), first), 2) << "replayed again";
+}
+
 } // namespace
 } // namespace lumo_kline
