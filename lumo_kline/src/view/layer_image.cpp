@@ -4,7 +4,12 @@
 
 #include <QPainter>
 
+#include <cstdint>
 #include <cstring>
+
+#ifdef Q_OS_LINUX
+#include <sys/mman.h>
+#endif
 
 namespace lumo_kline {
 
@@ -12,12 +17,29 @@ namespace {
 
 constexpr int kClearRowsAhead = 8;
 
+// A layer is megabytes that a crosshair walks down a column at a time, a
+// page per row: on Linux its memory asks for huge pages, so that the walk
+// does not miss the address cache at every row. Before the first write.
+void adviseHugePages([[maybe_unused]] QImage& image)
+{
+#ifdef Q_OS_LINUX
+    constexpr std::uintptr_t kHugePage = std::uintptr_t{ 2 } << 20;
+    const auto start = reinterpret_cast<std::uintptr_t>(image.bits());
+    const std::uintptr_t first = (start + kHugePage - 1) & ~(kHugePage - 1);
+    const std::uintptr_t end = (start + static_cast<std::uintptr_t>(image.sizeInBytes())) & ~(kHugePage - 1);
+    if (end > first) {
+        madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+    }
+#endif
+}
+
 } // namespace
 
 void LayerImage::render(QSize pixels, qreal dpr, const std::function<void(QPainter&)>& paint)
 {
     if (m_image.size() != pixels || m_image.devicePixelRatio() != dpr) {
         m_image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        adviseHugePages(m_image);
         m_image.setDevicePixelRatio(dpr);
         m_painted.reset();
     }

@@ -8,6 +8,7 @@
 #include <QTransform>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace lumo_kline {
@@ -38,55 +39,60 @@ double overlap(double from, double to, int i)
     return std::max(0.0, std::min(to, i + 1.0) - std::max(from, double(i)));
 }
 
+// 0 to 255 for a cover from 0 to 1.
 quint32 alphaOf(double cover)
 {
-    return static_cast<quint32>(cover * 255 + 0.5);
+    return std::min(static_cast<quint32>(cover * 255 + 0.5), 255u);
 }
 
-// Blends `color` over the device pixels of [left, right) x [top, bottom),
-// each by the share of it the area covers; the area lies within the image
-// whose rows start `stride` bytes apart from `bits`.
-void blendArea(uchar* bits, qsizetype stride, double left, double top, double right, double bottom, quint32 color,
-    double opacity)
+// The colour at each of the 256 coverages.
+using Sources = std::array<quint32, 256>;
+
+Sources sourcesOf(quint32 color)
 {
-    const int x0 = static_cast<int>(std::floor(left));
-    const int x1 = static_cast<int>(std::ceil(right));
-    const int y0 = static_cast<int>(std::floor(top));
-    const int y1 = static_cast<int>(std::ceil(bottom));
+    Sources sources{};
+    for (quint32 a = 0; a < sources.size(); ++a) {
+        sources[a] = byteMul(color, a);
+    }
+    return sources;
+}
+
+// Blends the colour of `sources` over the device pixels of [left, right) x
+// [top, bottom), each by the share of it the area covers (times `opacity`);
+// the area lies within the image whose rows start `stride` bytes apart from
+// `bits`, all its coordinates at or above 0.
+void blendArea(uchar* bits, qsizetype stride, double left, double top, double right, double bottom,
+    const Sources& sources, double opacity)
+{
+    const auto down = [](double v) { return static_cast<int>(v); };
+    const auto up = [](double v) { return static_cast<int>(v) + (static_cast<int>(v) < v ? 1 : 0); };
+    const int x0 = down(left);
+    const int x1 = up(right);
+    const int y0 = down(top);
+    const int y1 = up(bottom);
     // Shares of the first and last column (the same column when one).
     const double firstShare = overlap(left, right, x0);
     const double lastShare = overlap(left, right, x1 - 1);
-    struct RowSources {
-        quint32 first;
-        quint32 inner;
-        quint32 last;
-    };
-    const auto sourcesFor = [&](double rowCover) {
-        return RowSources{ byteMul(color, alphaOf(rowCover * firstShare)), byteMul(color, alphaOf(rowCover)),
-            byteMul(color, alphaOf(rowCover * lastShare)) };
-    };
-    // Rows the area covers whole share their sources.
-    const RowSources whole = sourcesFor(opacity);
     for (int y = y0; y < y1; ++y) {
         // Rows of a vertical line lie pages apart, where the hardware does
         // not fetch ahead: ask for later rows early.
         if (y + kBlendRowsAhead < y1) {
             __builtin_prefetch(bits + (y + kBlendRowsAhead) * stride + x0 * qsizetype(sizeof(quint32)), 1);
         }
-        const double rowShare = overlap(top, bottom, y);
-        const RowSources src = rowShare == 1 ? whole : sourcesFor(rowShare * opacity);
+        const double rowCover = overlap(top, bottom, y) * opacity;
         auto* row = reinterpret_cast<quint32*>(bits + y * stride);
         const auto blendAt = [row](int x, quint32 source) {
             if (source != 0) {
                 row[x] = over(row[x], source);
             }
         };
-        blendAt(x0, src.first);
+        blendAt(x0, sources[alphaOf(rowCover * firstShare)]);
         if (x1 - 1 > x0) {
+            const quint32 inner = sources[alphaOf(rowCover)];
             for (int x = x0 + 1; x < x1 - 1; ++x) {
-                blendAt(x, src.inner);
+                blendAt(x, inner);
             }
-            blendAt(x1 - 1, src.last);
+            blendAt(x1 - 1, sources[alphaOf(rowCover * lastShare)]);
         }
     }
 }
@@ -119,7 +125,7 @@ bool blendAxisAlignedLines(QPainter& painter, const QList<QLineF>& lines, const 
         }
     }
 
-    const quint32 color = qPremultiply(paint.color.rgba());
+    const Sources sources = sourcesOf(qPremultiply(paint.color.rgba()));
     const double opacity = std::clamp(painter.opacity(), 0.0, 1.0);
     const double scaleX = std::abs(toDevice.m11());
     const double scaleY = std::abs(toDevice.m22());
@@ -146,7 +152,7 @@ bool blendAxisAlignedLines(QPainter& painter, const QList<QLineF>& lines, const 
         const double bottom = std::min(std::max(a.y(), b.y()) + growY, height);
         // Also false for NaN.
         if (left < right && top < bottom) {
-            blendArea(bits, stride, left, top, right, bottom, color, opacity);
+            blendArea(bits, stride, left, top, right, bottom, sources, opacity);
         }
     }
     return true;
