@@ -3,10 +3,12 @@
 #include "lumo_kline/src/utils/double_text.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QTime>
 
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 
 namespace lumo_kline {
 
@@ -26,7 +28,39 @@ QString defaultUnitText(ThousandUnit unit)
 
 QString twoDigits(int v)
 {
-    return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0'));
+    if (v < 0 || v > 99) {
+        return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0'));
+    }
+    const QChar digits[] = { QLatin1Char(static_cast<char>('0' + v / 10 % 10)),
+        QLatin1Char(static_cast<char>('0' + v % 10)) };
+    return QString(digits, 2);
+}
+
+struct LocalDateTime {
+    int year = 1970;
+    int month = 1;
+    int day = 1;
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+};
+
+// The local date and time at `ts` (milliseconds since the epoch): straight
+// from the C library where there is one, far cheaper than a QDateTime.
+LocalDateTime localDateTimeOf(std::int64_t ts)
+{
+#ifdef Q_OS_UNIX
+    const std::int64_t seconds = ts / 1000 - (ts % 1000 < 0 ? 1 : 0);
+    const auto t = static_cast<std::time_t>(seconds);
+    std::tm local{};
+    if (static_cast<std::int64_t>(t) == seconds && localtime_r(&t, &local) != nullptr && local.tm_sec < 60) {
+        return { local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec };
+    }
+#endif
+    const QDateTime dt = QDateTime::fromMSecsSinceEpoch(ts);
+    const QDate d = dt.date();
+    const QTime time = dt.time();
+    return { d.year(), d.month(), d.day(), time.hour(), time.minute(), time.second() };
 }
 
 QString fromStd(const std::string& s)
@@ -205,13 +239,11 @@ QString cutInvalidZero(double value)
 
 QString formatDateTimeByTimeBar(std::int64_t ts, const std::optional<TimeBar>& bar)
 {
-    const QDateTime dt = QDateTime::fromMSecsSinceEpoch(ts);
-    const QDate d = dt.date();
-    const QTime t = dt.time();
-    const QString date = QString::number(d.year()) + QLatin1Char('/') + twoDigits(d.month()) + QLatin1Char('/')
-        + twoDigits(d.day());
-    const QString hm = twoDigits(t.hour()) + QLatin1Char(':') + twoDigits(t.minute());
-    const QString hms = hm + QLatin1Char(':') + twoDigits(t.second());
+    const LocalDateTime t = localDateTimeOf(ts);
+    const QString date = QString::number(t.year) + QLatin1Char('/') + twoDigits(t.month) + QLatin1Char('/')
+        + twoDigits(t.day);
+    const QString hm = twoDigits(t.hour) + QLatin1Char(':') + twoDigits(t.minute);
+    const QString hms = hm + QLatin1Char(':') + twoDigits(t.second);
     if (!bar) {
         return date + QLatin1Char(' ') + hms;
     }

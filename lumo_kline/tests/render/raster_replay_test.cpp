@@ -2,6 +2,7 @@
 // pictures must look like Qt painting it afresh.
 
 #include "lumo_kline/src/extension/render/axis_lines.h"
+#include "lumo_kline/src/extension/render/draw_circle.h"
 #include "lumo_kline/src/extension/render/draw_text.h"
 #include "lumo_kline/src/extension/render/paint.h"
 
@@ -242,6 +243,30 @@ TEST(TextPicturesTest, AnotherColourOrARotationIsNotReplayedFromAPicture)
     const QImage once = draw(red, rotate);
     draw(red, rotate);
     EXPECT_EQ(draw(red, rotate), once) << "drawn afresh each time";
+}
+
+TEST(CirclePicturesTest, ARepeatedPointLooksLikeItsFirstDrawing)
+{
+    const auto drawAt = [](QPointF at, qreal ratio) {
+        QImage image(QSize(80, 50) * ratio, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(QColor(240, 230, 200, 180));
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        drawBorderCircle(painter, at, 3.3, Paint::fill(QColor(20, 90, 200)), 2.2, QColor(20, 90, 200, 128));
+        return image;
+    };
+    for (const qreal ratio : { 1.0, 2.0 }) {
+        SCOPED_TRACE(ratio);
+        const QPointF at(12.37, 10.61);
+        const QImage first = drawAt(at, ratio);
+        const QPointF step(20 / ratio, 9 / ratio);
+        drawAt(at + step, ratio);
+        const QImage replayed = drawAt(at + 2 * step, ratio);
+        const QRect box(QPoint(0, 0), QSize(25, 20) * ratio);
+        EXPECT_LE(maxChannelDifference(first.copy(box), replayed.copy(box.translated(40, 18))), 2);
+        EXPECT_GT(maxChannelDifference(first, drawAt({ -50, -50 }, ratio)), 100) << "the point was drawn";
+    }
 }
 
 TEST(TextPicturesTest, PicturesKeepMatchingAsOldOnesMakeWayForNew)

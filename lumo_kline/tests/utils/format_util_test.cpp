@@ -7,6 +7,8 @@
 
 #include <QTimeZone>
 
+#include <ctime>
+
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -119,6 +121,31 @@ TEST(FormatNumberTest, CompactUnitsAreReplaceable)
     EXPECT_EQ(formatAmount(dec("1500")), "1.5k");
     setThousandUnitBuilder({});
     EXPECT_EQ(formatAmount(dec("1500")), "1.5K");
+}
+
+// The local clock as Qt reads it, for a zone with daylight saving.
+TEST(FormatDateTest, AgreesWithQtAcrossDaylightSavingAndBeforeTheEpoch)
+{
+    const QByteArray saved = qgetenv("TZ");
+    qputenv("TZ", "America/New_York");
+    tzset();
+    const std::int64_t hour = 3'600'000;
+    // 2024-03-10 07:00 UTC is the spring change, 2024-11-03 06:00 UTC the autumn one.
+    const std::int64_t spring = QDateTime(QDate(2024, 3, 10), QTime(7, 0), QTimeZone::utc()).toMSecsSinceEpoch();
+    const std::int64_t autumn = QDateTime(QDate(2024, 11, 3), QTime(6, 0), QTimeZone::utc()).toMSecsSinceEpoch();
+    for (const std::int64_t ts : { spring - hour - 1, spring - 1, spring, spring + hour, autumn - hour, autumn - 1,
+             autumn, autumn + 1500, std::int64_t{ 0 }, std::int64_t{ -1 }, std::int64_t{ -1001 },
+             std::int64_t{ -86'400'000LL * 366 }, std::int64_t{ 4'102'444'800'000LL } }) {
+        SCOPED_TRACE(ts);
+        const QDateTime qt = QDateTime::fromMSecsSinceEpoch(ts);
+        EXPECT_EQ(formatDateTimeByTimeBar(ts), qt.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")));
+    }
+    if (saved.isEmpty()) {
+        qunsetenv("TZ");
+    } else {
+        qputenv("TZ", saved);
+    }
+    tzset();
 }
 
 TEST(FormatDateTest, ByTimeBarInLocalTime)

@@ -2,6 +2,7 @@
 
 #include "lumo_kline/src/config/point_config.h"
 #include "lumo_kline/src/extension/render/painted_area.h"
+#include "lumo_kline/src/extension/render/picture_cache.h"
 
 #include <QPainter>
 
@@ -30,10 +31,33 @@ void drawBorderCircle(QPainter& painter, QPointF center, double radius, const Pa
     if (!std::isfinite(center.x()) || !std::isfinite(center.y())) {
         return;
     }
-    if (borderWidth && *borderWidth > 0 && borderColor && borderColor->alpha() != 0) {
-        drawCircle(painter, center, radius + *borderWidth / 2, Paint::stroke(*borderColor, *borderWidth));
+    const bool border = borderWidth && *borderWidth > 0 && borderColor && borderColor->alpha() != 0;
+    const auto paintCircles = [&](QPainter& canvas, QPointF at) {
+        if (border) {
+            drawCircle(canvas, at, radius + *borderWidth / 2, Paint::stroke(*borderColor, *borderWidth));
+        }
+        drawCircle(canvas, at, radius, paint);
+    };
+    // A crosshair's point is drawn on every move: a picture of it is reused.
+    QByteArray key;
+    const auto add = [&key](auto value) { key.append(reinterpret_cast<const char*>(&value), sizeof value); };
+    add(static_cast<int>(PictureKind::circle));
+    add(radius);
+    add(paint.color.rgba64());
+    add(paint.strokeWidth);
+    add(static_cast<int>(paint.style));
+    add(static_cast<int>(paint.blendMode));
+    add(paint.isAntiAlias);
+    add(border ? *borderWidth : 0.0);
+    add(border ? borderColor->rgba64() : QRgba64());
+    const double reach = std::abs(radius) + (border ? *borderWidth : 0)
+        + (paint.style == PaintingStyle::stroke ? std::max(paint.strokeWidth, 0.0) : 0);
+    const QRectF bounds(-reach, -reach, 2 * reach, 2 * reach);
+    if (paint.blendMode != BlendMode::srcOver || !std::isfinite(reach)) {
+        paintCircles(painter, center);
+        return;
     }
-    drawCircle(painter, center, radius, paint);
+    PictureCache::ofThisThread().draw(painter, key, center, bounds, paintCircles);
 }
 
 void drawCirclePoint(QPainter& painter, QPointF center, const PointConfig& config)

@@ -509,19 +509,16 @@ public:
     {
         m_current.clear();
         m_old.clear();
-        m_pictures.clear();
+        // Pictures of texts are as stale as their layouts.
+        PictureCache::ofThisThread().clear();
         m_appFont.reset();
     }
-
-    // Drawn blocks, under the blocks' keys: stale with them.
-    PictureCache& pictures() { return m_pictures; }
 
 private:
     static constexpr std::size_t kGenerationSize = 512;
     std::optional<QFont> m_appFont;
     std::unordered_map<QByteArray, std::shared_ptr<const TextBlock>> m_current;
     std::unordered_map<QByteArray, std::shared_ptr<const TextBlock>> m_old;
-    PictureCache m_pictures;
 };
 
 TextBlockCache& textBlockCache()
@@ -561,8 +558,7 @@ void drawBox(QPainter& painter, const QRectF& box, const TextDrawing& d, bool ba
         }
     };
     TextBlockKey key;
-    // No text key starts with a negative length.
-    key.add(-1);
+    key.add(PictureKind::textBox);
     key.add(box.width());
     key.add(box.height());
     key.add(background ? std::optional<QColor>(*d.backgroundColor) : std::nullopt);
@@ -575,7 +571,7 @@ void drawBox(QPainter& painter, const QRectF& box, const TextDrawing& d, bool ba
     }
     const double reach = border ? std::abs(d.borderSide->width) : 0;
     const QRectF bounds = QRectF(QPointF(), box.size()).adjusted(-reach, -reach, reach, reach);
-    textBlockCache().pictures().draw(painter, key.take(), box.topLeft(), bounds, paintBox);
+    PictureCache::ofThisThread().draw(painter, key.take(), box.topLeft(), bounds, paintBox);
 }
 
 } // namespace
@@ -636,7 +632,7 @@ QSizeF drawText(QPainter& painter, QPointF offset, const TextDrawing& d)
         }
     }
 
-    textBlockCache().pictures().draw(painter, key, origin, block->paintedBounds(),
+    PictureCache::ofThisThread().draw(painter, key, origin, block->paintedBounds(),
         [&block](QPainter& canvas, QPointF at) { block->draw(canvas, at); });
     return size;
 }

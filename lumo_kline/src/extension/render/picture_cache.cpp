@@ -16,6 +16,7 @@ namespace {
 // images; the older one is dropped when the newer one fills up.
 constexpr std::size_t kGenerationEntries = 1024;
 constexpr std::size_t kGenerationBytes = std::size_t{ 4 } << 20;
+constexpr qint64 kFractions = 64;
 // Larger drawings are not worth the memory.
 constexpr qint64 kMaxPicturePixels = 512 * 512;
 
@@ -51,11 +52,12 @@ void PictureCache::draw(QPainter& painter, const QByteArray& key, QPointF origin
         return;
     }
 
-    // Same scale and fraction of a pixel: the same picture, shifted.
+    // Same scale and fraction of a pixel: the same picture, shifted. The
+    // fraction in 64ths, the precision Qt places glyphs and edges at.
     QByteArray fullKey = key;
     appendBytes(fullKey, toDevice.m11());
-    appendBytes(fullKey, at.x() - std::floor(at.x()));
-    appendBytes(fullKey, at.y() - std::floor(at.y()));
+    appendBytes(fullKey, static_cast<int>(qRound64(at.x() * kFractions) & (kFractions - 1)));
+    appendBytes(fullKey, static_cast<int>(qRound64(at.y() * kFractions) & (kFractions - 1)));
     appendBytes(fullKey, static_cast<int>(painter.renderHints()));
 
     Picture* picture = find(fullKey);
@@ -92,6 +94,12 @@ void PictureCache::draw(QPainter& painter, const QByteArray& key, QPointF origin
     painter.setWorldTransform(toDevice.inverted() * painter.worldTransform());
     painter.drawImage(picture->rect.topLeft() + shift, picture->image);
     painter.restore();
+}
+
+PictureCache& PictureCache::ofThisThread()
+{
+    thread_local PictureCache cache;
+    return cache;
 }
 
 void PictureCache::clear()

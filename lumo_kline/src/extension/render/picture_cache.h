@@ -14,6 +14,10 @@ class QPainter;
 
 namespace lumo_kline {
 
+// How the keys of the helpers' pictures begin: a text's key with its length,
+// the others with one of these.
+enum class PictureKind : int { textBox = -1, circle = -2 };
+
 // Replays repeated drawings as images. The second time something is drawn
 // under the same key, at the same scale and the same fraction of a device
 // pixel, it is painted once into an image; from then on that image is
@@ -30,6 +34,10 @@ public:
         const std::function<void(QPainter& canvas, QPointF at)>& paint);
 
     void clear();
+
+    // This thread's cache, shared by the render helpers. Keys of different
+    // helpers start differently.
+    static PictureCache& ofThisThread();
 
 private:
     struct Picture {
