@@ -390,6 +390,9 @@ private:
 // Writes everything a text block's layout depends on into a cache key.
 class TextBlockKey {
 public:
+    // Room for a few styled runs without growing.
+    TextBlockKey() { m_bytes.reserve(512); }
+
     void add(double v) { m_bytes.append(reinterpret_cast<const char*>(&v), sizeof v); }
     void add(int v) { m_bytes.append(reinterpret_cast<const char*>(&v), sizeof v); }
     void add(bool v) { m_bytes.append(v ? '1' : '0'); }

@@ -29,12 +29,6 @@ bool canReplay(const QPainter& painter, const QTransform& toDevice)
         && toDevice.type() <= QTransform::TxScale && toDevice.m11() == toDevice.m22() && toDevice.m11() > 0;
 }
 
-template <class T>
-void appendBytes(QByteArray& to, T value)
-{
-    to.append(reinterpret_cast<const char*>(&value), sizeof value);
-}
-
 } // namespace
 
 void PictureCache::draw(QPainter& painter, const QByteArray& key, QPointF origin, const QRectF& bounds,
@@ -54,12 +48,11 @@ void PictureCache::draw(QPainter& painter, const QByteArray& key, QPointF origin
 
     // Same scale and fraction of a pixel: the same picture, shifted. The
     // fraction in 64ths, the precision Qt places glyphs and edges at.
-    QByteArray fullKey = key;
-    appendBytes(fullKey, toDevice.m11());
-    appendBytes(fullKey, static_cast<int>(qRound64(at.x() * kFractions) & (kFractions - 1)));
-    appendBytes(fullKey, static_cast<int>(qRound64(at.y() * kFractions) & (kFractions - 1)));
-    appendBytes(fullKey, static_cast<int>(painter.renderHints()));
-
+    const Key fullKey{ .drawing = key,
+        .scale = toDevice.m11(),
+        .fractionX = static_cast<int>(qRound64(at.x() * kFractions) & (kFractions - 1)),
+        .fractionY = static_cast<int>(qRound64(at.y() * kFractions) & (kFractions - 1)),
+        .hints = static_cast<int>(painter.renderHints()) };
     Picture* picture = find(fullKey);
     if (picture == nullptr) {
         insert(fullKey, Picture{});
@@ -109,7 +102,12 @@ void PictureCache::clear()
     m_currentBytes = 0;
 }
 
-PictureCache::Picture* PictureCache::find(const QByteArray& key)
+std::size_t PictureCache::KeyHash::operator()(const Key& key) const
+{
+    return qHashMulti(0, key.drawing, key.scale, key.fractionX, key.fractionY, key.hints);
+}
+
+PictureCache::Picture* PictureCache::find(const Key& key)
 {
     if (const auto it = m_current.find(key); it != m_current.end()) {
         return &it->second;
@@ -123,7 +121,7 @@ PictureCache::Picture* PictureCache::find(const QByteArray& key)
     return &insert(key, std::move(moved));
 }
 
-PictureCache::Picture& PictureCache::insert(const QByteArray& key, Picture picture)
+PictureCache::Picture& PictureCache::insert(const Key& key, Picture picture)
 {
     if (m_current.size() >= kGenerationEntries || m_currentBytes >= kGenerationBytes) {
         m_old = std::move(m_current);

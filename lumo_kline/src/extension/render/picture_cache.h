@@ -49,11 +49,26 @@ private:
         bool made = false;
     };
 
-    Picture* find(const QByteArray& key);
-    Picture& insert(const QByteArray& key, Picture picture);
+    // The caller's key, and the scale, fraction of a pixel and render hints
+    // it is drawn with.
+    struct Key {
+        QByteArray drawing;
+        double scale = 1;
+        int fractionX = 0;
+        int fractionY = 0;
+        int hints = 0;
 
-    std::unordered_map<QByteArray, Picture> m_current;
-    std::unordered_map<QByteArray, Picture> m_old;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& key) const;
+    };
+
+    Picture* find(const Key& key);
+    Picture& insert(const Key& key, Picture picture);
+
+    std::unordered_map<Key, Picture, KeyHash> m_current;
+    std::unordered_map<Key, Picture, KeyHash> m_old;
     std::size_t m_currentBytes = 0;
 };
 
