@@ -180,8 +180,13 @@ TEST_F(DrawLineTest, StraightLinesDashLikePathsAndTooFineDashesDrawSolid)
         drawLineType(painter, LineType::dashed, cross, Paint::stroke(Qt::red, 1), std::vector<double>{ 3, 2 });
     }
     CircularIntervalList<double> intervals(std::vector<double>{ 3, 2 });
-    ASSERT_EQ(paths().size(), 1u);
-    EXPECT_EQ(paths()[0].path.toSubpathPolygons(), dashPath(cross, intervals).toSubpathPolygons());
+    // One call per line.
+    ASSERT_EQ(paths().size(), 2u);
+    QList<QPolygonF> drawn;
+    for (const auto& op : paths()) {
+        drawn.append(op.path.toSubpathPolygons());
+    }
+    EXPECT_EQ(drawn, dashPath(cross, intervals).toSubpathPolygons());
     device.clear();
     {
         QPainter painter(&device);

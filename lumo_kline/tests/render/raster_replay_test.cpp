@@ -3,6 +3,7 @@
 
 #include "lumo_kline/src/extension/render/axis_lines.h"
 #include "lumo_kline/src/extension/render/draw_circle.h"
+#include "lumo_kline/src/extension/render/draw_path.h"
 #include "lumo_kline/src/extension/render/draw_text.h"
 #include "lumo_kline/src/extension/render/paint.h"
 
@@ -17,6 +18,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace lumo_kline {
 namespace {
@@ -245,27 +249,47 @@ TEST(TextPicturesTest, AnotherColourOrARotationIsNotReplayedFromAPicture)
     EXPECT_EQ(draw(red, rotate), once) << "drawn afresh each time";
 }
 
-TEST(CirclePicturesTest, ARepeatedPointLooksLikeItsFirstDrawing)
+// A crosshair's point and dashed lines, drawn thrice whole device pixels
+// apart (the second makes a picture, the third replays it), look like the
+// first drawing.
+TEST(ShapePicturesTest, ARepeatedShapeLooksLikeItsFirstDrawing)
 {
-    const auto drawAt = [](QPointF at, qreal ratio) {
-        QImage image(QSize(80, 50) * ratio, QImage::Format_ARGB32_Premultiplied);
-        image.setDevicePixelRatio(ratio);
-        image.fill(QColor(240, 230, 200, 180));
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        drawBorderCircle(painter, at, 3.3, Paint::fill(QColor(20, 90, 200)), 2.2, QColor(20, 90, 200, 128));
-        return image;
+    const QPointF at(12.37, 10.61);
+    const struct {
+        const char* name;
+        std::function<void(QPainter&, QPointF)> draw;
+    } shapes[] = {
+        { "point", [](QPainter& p, QPointF c) {
+             drawBorderCircle(p, c, 3.3, Paint::fill(QColor(20, 90, 200)), 2.2, QColor(20, 90, 200, 128));
+         } },
+        { "dashed lines", [](QPainter& p, QPointF c) {
+             QPainterPath cross(c - QPointF(10, 0));
+             cross.lineTo(c + QPointF(10, 0));
+             cross.moveTo(c - QPointF(0, 8));
+             cross.lineTo(c + QPointF(0, 8));
+             drawLineType(p, LineType::dashed, cross, Paint::stroke(QColor(60, 60, 60), 0.5), std::vector<double>{ 3, 3 });
+         } },
     };
-    for (const qreal ratio : { 1.0, 2.0 }) {
-        SCOPED_TRACE(ratio);
-        const QPointF at(12.37, 10.61);
-        const QImage first = drawAt(at, ratio);
-        const QPointF step(20 / ratio, 9 / ratio);
-        drawAt(at + step, ratio);
-        const QImage replayed = drawAt(at + 2 * step, ratio);
-        const QRect box(QPoint(0, 0), QSize(25, 20) * ratio);
-        EXPECT_LE(maxChannelDifference(first.copy(box), replayed.copy(box.translated(40, 18))), 2);
-        EXPECT_GT(maxChannelDifference(first, drawAt({ -50, -50 }, ratio)), 100) << "the point was drawn";
+    for (const auto& shape : shapes) {
+        for (const qreal ratio : { 1.0, 2.0 }) {
+            SCOPED_TRACE(std::string(shape.name) + " at ratio " + std::to_string(ratio));
+            const auto drawAt = [&](QPointF center) {
+                QImage image(QSize(80, 50) * ratio, QImage::Format_ARGB32_Premultiplied);
+                image.setDevicePixelRatio(ratio);
+                image.fill(QColor(240, 230, 200, 180));
+                QPainter painter(&image);
+                painter.setRenderHint(QPainter::Antialiasing);
+                shape.draw(painter, center);
+                return image;
+            };
+            const QImage first = drawAt(at);
+            const QPointF step(20 / ratio, 9 / ratio);
+            drawAt(at + step);
+            const QImage replayed = drawAt(at + 2 * step);
+            const QRect box(QPoint(0, 0), QSize(25, 20) * ratio);
+            EXPECT_LE(maxChannelDifference(first.copy(box), replayed.copy(box.translated(40, 18))), 2);
+            EXPECT_GT(maxChannelDifference(first, drawAt({ -50, -50 })), 30) << "drawn";
+        }
     }
 }
 

@@ -137,9 +137,13 @@ bool blendAxisAlignedLines(QPainter& painter, const QList<QLineF>& lines, const 
     const qsizetype stride = image.bytesPerLine();
     const double width = image.width();
     const double height = image.height();
+    // Scale and move only (no shear or rotation).
+    const auto map = [&toDevice](QPointF p) {
+        return QPointF(toDevice.m11() * p.x() + toDevice.dx(), toDevice.m22() * p.y() + toDevice.dy());
+    };
     for (const QLineF& line : lines) {
-        const QPointF a = toDevice.map(line.p1());
-        const QPointF b = toDevice.map(line.p2());
+        const QPointF a = map(line.p1());
+        const QPointF b = map(line.p2());
         const bool horizontal = line.y1() == line.y2();
         // Across the line, then along it, in device pixels.
         const double across = paint.strokeWidth > 0 ? halfAcross * (horizontal ? scaleY : scaleX) : 0.5;

@@ -22,6 +22,8 @@ public:
     }
 
     std::size_t size() const { return m_values.size(); }
+    // Index of the value next() gives.
+    std::size_t position() const { return m_index; }
     const std::vector<T>& values() const { return m_values; }
 
 private:

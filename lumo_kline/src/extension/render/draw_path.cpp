@@ -3,6 +3,7 @@
 #include "lumo_kline/src/config/line_config.h"
 #include "lumo_kline/src/extension/render/axis_lines.h"
 #include "lumo_kline/src/extension/render/painted_area.h"
+#include "lumo_kline/src/extension/render/picture_cache.h"
 
 #include <QLineF>
 #include <QList>
@@ -116,10 +117,10 @@ void noteLines(const QPainter& painter, const QList<QLineF>& lines, const Paint&
 // skipped, always starting with a kept one; the pattern carries on from one
 // contour to the next. False, having kept nothing, when the pattern is
 // invalid or so fine that it would make an unreasonable number of pieces.
-template <class Keep>
-bool walkDashes(const QList<QPolygonF>& contours, CircularIntervalList<double>& intervals, Keep&& keep)
+// Whether walking `contours` with `pattern` ends within a reasonable number
+// of pieces (a valid pattern, finite lengths).
+bool dashesFit(const QList<QPolygonF>& contours, std::span<const double> pattern)
 {
-    const std::vector<double>& pattern = intervals.values();
     if (!isValidDashPattern(pattern)) {
         return false;
     }
@@ -128,23 +129,59 @@ bool walkDashes(const QList<QPolygonF>& contours, CircularIntervalList<double>& 
         total += polylineLength(contour);
     }
     const double meanInterval = std::accumulate(pattern.begin(), pattern.end(), 0.0) / pattern.size();
-    if (!std::isfinite(total) || total / meanInterval > kMaxDashPieces) {
-        return false;
-    }
-    for (const QPolygonF& contour : contours) {
-        const double length = polylineLength(contour);
-        double distance = 0;
-        bool draw = true;
-        while (distance < length) {
-            const double len = intervals.next();
-            if (draw) {
-                keep(contour, distance, distance + len);
-            }
-            distance += len;
-            draw = !draw;
+    return std::isfinite(total) && total / meanInterval <= kMaxDashPieces;
+}
+
+// Walks `contour` from its start, taking lengths from `intervals`,
+// alternately kept (handed to `keep` as distances along the contour, the
+// first below its length) and skipped, always starting with a kept one.
+template <class Keep>
+void walkContour(const QPolygonF& contour, CircularIntervalList<double>& intervals, Keep&& keep)
+{
+    const double length = polylineLength(contour);
+    double distance = 0;
+    bool draw = true;
+    while (distance < length) {
+        const double len = intervals.next();
+        if (draw) {
+            keep(distance, distance + len);
         }
+        distance += len;
+        draw = !draw;
     }
-    return true;
+}
+
+// The dashes of one straight segment. A crosshair draws the same dashed
+// line again and again at new places, so it is replayed as a picture.
+void drawDashedSegment(QPainter& painter, const QLineF& segment, std::size_t phase,
+    std::span<const double> pattern, const QList<QLineF>& dashes, const Paint& paint)
+{
+    if (dashes.isEmpty()) {
+        return;
+    }
+    if (paint.blendMode != BlendMode::srcOver) {
+        drawLines(painter, dashes, paint);
+        return;
+    }
+    QByteArray key;
+    const auto add = [&key](auto value) { key.append(reinterpret_cast<const char*>(&value), sizeof value); };
+    add(static_cast<int>(PictureKind::dashedSegment));
+    add(segment.dx());
+    add(segment.dy());
+    add(phase);
+    for (const double length : pattern) {
+        add(length);
+    }
+    add(paint.color.rgba64());
+    add(paint.strokeWidth);
+    add(static_cast<int>(paint.strokeCap));
+    add(paint.isAntiAlias);
+    const double reach = strokeReach(paint, false);
+    const QRectF bounds = QRectF(QPointF(0, 0), QPointF(segment.dx(), segment.dy())).normalized().adjusted(
+        -reach, -reach, reach, reach);
+    // Drawn where it lies: the picture is made with the painter moved.
+    PictureCache::ofThisThread().draw(
+        painter, key, segment.p1(), bounds, [&](QPainter& canvas, QPointF) { drawLines(canvas, dashes, paint); });
 }
 
 // The contours of `path` when each is one straight segment.
@@ -173,12 +210,15 @@ bool isValidDashPattern(std::span<const double> pattern)
 
 QPainterPath dashPath(const QPainterPath& path, CircularIntervalList<double>& intervals)
 {
-    QPainterPath dashed;
     const QList<QPolygonF> contours = path.toSubpathPolygons();
-    const bool walked = walkDashes(contours, intervals, [&](const QPolygonF& contour, double from, double to) {
-        appendPiece(dashed, contour, from, to);
-    });
-    return walked ? dashed : path;
+    if (!dashesFit(contours, intervals.values())) {
+        return path;
+    }
+    QPainterPath dashed;
+    for (const QPolygonF& contour : contours) {
+        walkContour(contour, intervals, [&](double from, double to) { appendPiece(dashed, contour, from, to); });
+    }
+    return dashed;
 }
 
 void drawPath(QPainter& painter, const QPainterPath& path, const Paint& paint)
@@ -228,20 +268,25 @@ void drawDashPath(QPainter& painter, const QPainterPath& path, const Paint& pain
         if (const std::optional<QList<QPolygonF>> contours = straightContours(path)) {
             // Dashes of straight lines are lines, which are drawn far faster
             // than a path of pieces.
-            QList<QLineF> lines;
-            const bool walked = walkDashes(*contours, intervals, [&](const QPolygonF& contour, double from, double to) {
-                // Only called with from < length.
-                const QLineF segment(contour[0], contour[1]);
-                const double length = segment.length();
-                lines.append(QLineF(segment.pointAt(from / length), to < length ? segment.pointAt(to / length) : segment.p2()));
-            });
-            if (!walked) {
+            if (!dashesFit(*contours, pattern)) {
                 // Drawn solid.
+                QList<QLineF> lines;
                 for (const QPolygonF& contour : *contours) {
                     lines.append(QLineF(contour[0], contour[1]));
                 }
+                drawLines(painter, lines, paint);
+                return;
             }
-            drawLines(painter, lines, paint);
+            for (const QPolygonF& contour : *contours) {
+                const QLineF segment(contour[0], contour[1]);
+                const std::size_t phase = intervals.position();
+                QList<QLineF> dashes;
+                walkContour(contour, intervals, [&](double from, double to) {
+                    const double length = segment.length();
+                    dashes.append(QLineF(segment.pointAt(from / length), to < length ? segment.pointAt(to / length) : segment.p2()));
+                });
+                drawDashedSegment(painter, segment, phase, pattern, dashes, paint);
+            }
             return;
         }
     }

@@ -16,7 +16,7 @@ namespace lumo_kline {
 
 // How the keys of the helpers' pictures begin: a text's key with its length,
 // the others with one of these.
-enum class PictureKind : int { textBox = -1, circle = -2 };
+enum class PictureKind : int { textBox = -1, circle = -2, dashedSegment = -3 };
 
 // Replays repeated drawings as images. The second time something is drawn
 // under the same key, at the same scale and the same fraction of a device
