@@ -1,6 +1,6 @@
 // Painting the chart's two layers into a 1920 x 1080 image: the lower layer
 // (grid, candles, MA, volume, MACD) at several visible candle counts, and the
-// upper layer (drawings, crosshair) for one crosshair move.
+// upper layer (drawings, crosshair) for crosshair moves.
 
 #include "lumo_kline/examples/example_kline_host.h"
 #include "lumo_kline/src/kline_controller/lumo_kline_controller.h"
@@ -89,6 +89,28 @@ void BM_UpperLayerCrossMove(benchmark::State& state)
     }
 }
 BENCHMARK(BM_UpperLayerCrossMove)->Unit(benchmark::kMillisecond);
+
+// The crosshair swept to and fro across all 500 candles, one candle a frame:
+// more new texts than the picture cache keeps, so they are mostly drawn anew.
+void BM_UpperLayerCrossSweep(benchmark::State& state)
+{
+    LayerBench bench(500);
+    const double step = bench.chart->candleActualWidth();
+    const double right = bench.chart->mainChartWidth() - step / 2;
+    double x = step / 2;
+    double direction = 1;
+    bench.chart->startCross(GestureData(GestureType::hover, { x, 300 }), true);
+    for (auto _ : state) {
+        if (x + direction * step > right || x + direction * step < 0) {
+            direction = -direction;
+        }
+        x += direction * step;
+        bench.chart->updateCross(GestureData(GestureType::hover, { x, 300 }));
+        bench.paintUpper();
+        benchmark::DoNotOptimize(bench.upper.image().constBits());
+    }
+}
+BENCHMARK(BM_UpperLayerCrossSweep)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
