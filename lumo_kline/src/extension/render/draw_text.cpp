@@ -302,8 +302,15 @@ private:
         } else {
             breakLines(kUnboundedWidth, std::numeric_limits<int>::max());
         }
-        const double width = std::max(minWidth, std::min(widestLine(), maxWidth));
-        breakLines(width, maxLines);
+        const double widest = widestLine();
+        const double width = std::max(minWidth, std::min(widest, maxWidth));
+        // Lines that already fit, drawn from their left edge, break and sit
+        // the same at the final width: no second pass.
+        const bool final = alignmentOf(d.textAlign) == Qt::AlignLeft && widest <= width
+            && m_layout.lineCount() <= maxLines;
+        if (!final) {
+            breakLines(width, maxLines);
+        }
         m_size = QSizeF(width, placeLines());
     }
 
