@@ -168,24 +168,121 @@ LineMetrics metricsOf(const QFont& font, double layoutPixelSize, std::optional<d
     return { top, box - top };
 }
 
+class TextBlockKey {
+public:
+    // Room for a few styled runs without growing.
+    TextBlockKey() { m_bytes.reserve(512); }
+
+    void add(double v) { m_bytes.append(reinterpret_cast<const char*>(&v), sizeof v); }
+    void add(int v) { m_bytes.append(reinterpret_cast<const char*>(&v), sizeof v); }
+    void add(bool v) { m_bytes.append(v ? '1' : '0'); }
+    void add(const QString& v)
+    {
+        add(static_cast<int>(v.size()));
+        m_bytes.append(reinterpret_cast<const char*>(v.constData()), v.size() * qsizetype(sizeof(QChar)));
+    }
+    void add(const QColor& v)
+    {
+        add(v.isValid());
+        const quint64 rgba = v.rgba64();
+        m_bytes.append(reinterpret_cast<const char*>(&rgba), sizeof rgba);
+    }
+    template <class E>
+        requires std::is_enum_v<E>
+    void add(E v)
+    {
+        add(static_cast<int>(v));
+    }
+    template <class T>
+    void add(const std::optional<T>& v)
+    {
+        add(v.has_value());
+        if (v) {
+            add(*v);
+        }
+    }
+    void add(const TextStyle& s)
+    {
+        add(s.color);
+        add(s.fontSize);
+        add(s.fontFamily);
+        add(s.fontStyle);
+        add(s.height);
+        add(s.fontWeight);
+        add(s.textBaseline);
+        add(s.decoration);
+        add(s.decorationColor);
+        add(s.decorationStyle);
+    }
+    void add(const StrutStyle& s)
+    {
+        add(s.fontFamily);
+        add(s.height);
+        add(s.leadingDistribution);
+        add(s.leading);
+        add(s.fontWeight);
+        add(s.fontStyle);
+        add(s.forceStrutHeight);
+    }
+
+    QByteArray take() { return std::move(m_bytes); }
+
+private:
+    QByteArray m_bytes;
+};
+
+// A run style's font, character format and line metrics at one scale.
+struct RunFace {
+    QFont font;
+    QTextCharFormat format;
+    LineMetrics metrics;
+};
+
+// Faces of the styles drawn lately: a few styles serve most texts, and
+// making a font and a format is a large part of laying a new text out.
+class RunFaces {
+public:
+    template <class Make>
+    const RunFace& get(const TextStyle& style, double scale, Make&& make)
+    {
+        TextBlockKey key;
+        key.add(style);
+        key.add(scale);
+        const QByteArray bytes = key.take();
+        if (const auto it = m_faces.find(bytes); it != m_faces.end()) {
+            return it->second;
+        }
+        if (m_faces.size() >= kCapacity) {
+            m_faces.clear();
+        }
+        return m_faces.emplace(bytes, make()).first->second;
+    }
+
+    void clear() { m_faces.clear(); }
+
+private:
+    static constexpr std::size_t kCapacity = 256;
+    std::unordered_map<QByteArray, RunFace> m_faces;
+};
+
 // Text laid out in lines at `scale` times its logical size, ready to draw.
 class TextBlock {
 public:
-    TextBlock(const QString& text, std::vector<Run> runs, const TextStyle& root, const TextDrawing& d)
+    TextBlock(const QString& text, std::vector<Run> runs, const TextStyle& root, const TextDrawing& d, RunFaces& faces)
         : m_runs(std::move(runs))
         , m_root(root)
         , m_scale(scaleFor(m_runs, root))
-        , m_rootFont(fontOf(root))
+        , m_rootFont(faceOf(faces, root).font)
         , m_layout(QString(text).replace(QLatin1Char('\n'), QChar::LineSeparator), m_rootFont)
     {
-        // One font per run, reused for its format and metrics: a font object
-        // keeps the engine it has looked up.
+        // One font per style, reused for its format and metrics: a font
+        // object keeps the engine it has looked up.
         QList<QTextLayout::FormatRange> formats;
         m_runMetrics.reserve(m_runs.size());
         for (const Run& run : m_runs) {
-            const QFont font = sameFont(run.style, m_root) ? m_rootFont : fontOf(run.style);
-            formats.append({ run.start, run.length, formatOf(run.style, font) });
-            m_runMetrics.push_back(metricsOf(font, layoutSizeOf(run.style), run.style.height));
+            const RunFace& face = faceOf(faces, run.style);
+            formats.append({ run.start, run.length, face.format });
+            m_runMetrics.push_back(face.metrics);
         }
         m_layout.setFormats(formats);
         QTextOption option(alignmentOf(d.textAlign));
@@ -230,10 +327,14 @@ private:
         return whole ? 1 : kFractionalScale;
     }
 
-    static bool sameFont(const TextStyle& a, const TextStyle& b)
+    const RunFace& faceOf(RunFaces& faces, const TextStyle& style) const
     {
-        return a.fontFamily == b.fontFamily && fontSizeOf(a) == fontSizeOf(b) && a.fontWeight == b.fontWeight
-            && a.fontStyle == b.fontStyle && a.decoration == b.decoration;
+        return faces.get(style, m_scale, [&] {
+            QFont font = fontOf(style);
+            QTextCharFormat format = formatOf(style, font);
+            const LineMetrics metrics = metricsOf(font, layoutSizeOf(style), style.height);
+            return RunFace{ std::move(font), std::move(format), metrics };
+        });
     }
 
     double layoutSizeOf(const TextStyle& style) const { return fontSizeOf(style) * m_scale; }
@@ -395,68 +496,6 @@ private:
 
 
 // Writes everything a text block's layout depends on into a cache key.
-class TextBlockKey {
-public:
-    // Room for a few styled runs without growing.
-    TextBlockKey() { m_bytes.reserve(512); }
-
-    void add(double v) { m_bytes.append(reinterpret_cast<const char*>(&v), sizeof v); }
-    void add(int v) { m_bytes.append(reinterpret_cast<const char*>(&v), sizeof v); }
-    void add(bool v) { m_bytes.append(v ? '1' : '0'); }
-    void add(const QString& v)
-    {
-        add(static_cast<int>(v.size()));
-        m_bytes.append(reinterpret_cast<const char*>(v.constData()), v.size() * qsizetype(sizeof(QChar)));
-    }
-    void add(const QColor& v)
-    {
-        add(v.isValid());
-        const quint64 rgba = v.rgba64();
-        m_bytes.append(reinterpret_cast<const char*>(&rgba), sizeof rgba);
-    }
-    template <class E>
-        requires std::is_enum_v<E>
-    void add(E v)
-    {
-        add(static_cast<int>(v));
-    }
-    template <class T>
-    void add(const std::optional<T>& v)
-    {
-        add(v.has_value());
-        if (v) {
-            add(*v);
-        }
-    }
-    void add(const TextStyle& s)
-    {
-        add(s.color);
-        add(s.fontSize);
-        add(s.fontFamily);
-        add(s.fontStyle);
-        add(s.height);
-        add(s.fontWeight);
-        add(s.textBaseline);
-        add(s.decoration);
-        add(s.decorationColor);
-        add(s.decorationStyle);
-    }
-    void add(const StrutStyle& s)
-    {
-        add(s.fontFamily);
-        add(s.height);
-        add(s.leadingDistribution);
-        add(s.leading);
-        add(s.fontWeight);
-        add(s.fontStyle);
-        add(s.forceStrutHeight);
-    }
-
-    QByteArray take() { return std::move(m_bytes); }
-
-private:
-    QByteArray m_bytes;
-};
 
 QByteArray textBlockKey(const QString& text, const std::vector<Run>& runs, const TextStyle& root, const TextDrawing& d)
 {
@@ -519,16 +558,20 @@ public:
     {
         m_current.clear();
         m_old.clear();
+        m_faces.clear();
         // Pictures of texts are as stale as their layouts.
         PictureCache::ofThisThread().clear();
         m_appFont.reset();
     }
+
+    RunFaces& faces() { return m_faces; }
 
 private:
     static constexpr std::size_t kGenerationSize = 512;
     std::optional<QFont> m_appFont;
     std::unordered_map<QByteArray, std::shared_ptr<const TextBlock>> m_current;
     std::unordered_map<QByteArray, std::shared_ptr<const TextBlock>> m_old;
+    RunFaces m_faces;
 };
 
 TextBlockCache& textBlockCache()
@@ -606,7 +649,7 @@ QSizeF drawText(QPainter& painter, QPointF offset, const TextDrawing& d)
     const QByteArray key = textBlockKey(text, runs, root, d);
     std::shared_ptr<const TextBlock> block = textBlockCache().find(key);
     if (!block) {
-        block = std::make_shared<const TextBlock>(text, std::move(runs), root, d);
+        block = std::make_shared<const TextBlock>(text, std::move(runs), root, d, textBlockCache().faces());
         textBlockCache().insert(key, block);
     }
     QSizeF size = block->size();
