@@ -31,7 +31,7 @@ QString twoDigits(int v)
     if (v < 0 || v > 99) {
         return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0'));
     }
-    const QChar digits[] = { QLatin1Char(static_cast<char>('0' + v / 10 % 10)),
+    const QChar digits[] = { QLatin1Char(static_cast<char>('0' + v / 10)),
         QLatin1Char(static_cast<char>('0' + v % 10)) };
     return QString(digits, 2);
 }

@@ -1,9 +1,9 @@
 #include "lumo_kline/src/extension/render/axis_lines.h"
 
 #include "lumo_kline/src/extension/render/paint.h"
+#include "lumo_kline/src/extension/render/raster_target.h"
 
 #include <QImage>
-#include <QPaintEngine>
 #include <QPainter>
 #include <QTransform>
 
@@ -105,13 +105,11 @@ bool blendAxisAlignedLines(QPainter& painter, const QList<QLineF>& lines, const 
         || paint.strokeCap == Qt::RoundCap || !(paint.strokeWidth >= 0) || !std::isfinite(paint.strokeWidth)) {
         return false;
     }
-    QPaintDevice* device = painter.device();
-    if (device == nullptr || device->devType() != QInternal::Image || painter.paintEngine() == nullptr
-        || painter.paintEngine()->type() != QPaintEngine::Raster || painter.hasClipping()
-        || painter.compositionMode() != QPainter::CompositionMode_SourceOver) {
+    QImage* target = rasterImageOf(painter);
+    if (target == nullptr || painter.hasClipping() || painter.compositionMode() != QPainter::CompositionMode_SourceOver) {
         return false;
     }
-    auto& image = *static_cast<QImage*>(device);
+    QImage& image = *target;
     if (image.format() != QImage::Format_ARGB32_Premultiplied || !image.isDetached()) {
         return false;
     }

@@ -40,7 +40,7 @@ void drawBorderCircle(QPainter& painter, QPointF center, double radius, const Pa
     };
     // A crosshair's point is drawn on every move: a picture of it is reused.
     QByteArray key;
-    const auto add = [&key](auto value) { key.append(reinterpret_cast<const char*>(&value), sizeof value); };
+    const auto add = [&key](const auto& value) { appendKeyBytes(key, value); };
     add(static_cast<int>(PictureKind::circle));
     add(radius);
     add(paint.color.rgba64());

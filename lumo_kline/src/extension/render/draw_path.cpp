@@ -112,11 +112,6 @@ void noteLines(const QPainter& painter, const QList<QLineF>& lines, const Paint&
     }
 }
 
-// Walks each contour from its start, taking lengths from `intervals`,
-// alternately kept (handed to `keep` as distances along the contour) and
-// skipped, always starting with a kept one; the pattern carries on from one
-// contour to the next. False, having kept nothing, when the pattern is
-// invalid or so fine that it would make an unreasonable number of pieces.
 // Whether walking `contours` with `pattern` ends within a reasonable number
 // of pieces (a valid pattern, finite lengths).
 bool dashesFit(const QList<QPolygonF>& contours, std::span<const double> pattern)
@@ -164,7 +159,7 @@ void drawDashedSegment(QPainter& painter, const QLineF& segment, std::size_t pha
         return;
     }
     QByteArray key;
-    const auto add = [&key](auto value) { key.append(reinterpret_cast<const char*>(&value), sizeof value); };
+    const auto add = [&key](const auto& value) { appendKeyBytes(key, value); };
     add(static_cast<int>(PictureKind::dashedSegment));
     add(segment.dx());
     add(segment.dy());
@@ -279,10 +274,10 @@ void drawDashPath(QPainter& painter, const QPainterPath& path, const Paint& pain
             }
             for (const QPolygonF& contour : *contours) {
                 const QLineF segment(contour[0], contour[1]);
+                const double length = segment.length();
                 const std::size_t phase = intervals.position();
                 QList<QLineF> dashes;
                 walkContour(contour, intervals, [&](double from, double to) {
-                    const double length = segment.length();
                     dashes.append(QLineF(segment.pointAt(from / length), to < length ? segment.pointAt(to / length) : segment.p2()));
                 });
                 drawDashedSegment(painter, segment, phase, pattern, dashes, paint);

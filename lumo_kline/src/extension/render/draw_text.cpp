@@ -171,10 +171,10 @@ LineMetrics metricsOf(const QFont& font, double layoutPixelSize, std::optional<d
 class TextBlockKey {
 public:
     // Room for a few styled runs without growing.
-    TextBlockKey() { m_bytes.reserve(512); }
+    explicit TextBlockKey(qsizetype room = 512) { m_bytes.reserve(room); }
 
-    void add(double v) { m_bytes.append(reinterpret_cast<const char*>(&v), sizeof v); }
-    void add(int v) { m_bytes.append(reinterpret_cast<const char*>(&v), sizeof v); }
+    void add(double v) { appendKeyBytes(m_bytes, v); }
+    void add(int v) { appendKeyBytes(m_bytes, v); }
     void add(bool v) { m_bytes.append(v ? '1' : '0'); }
     void add(const QString& v)
     {
@@ -184,8 +184,7 @@ public:
     void add(const QColor& v)
     {
         add(v.isValid());
-        const quint64 rgba = v.rgba64();
-        m_bytes.append(reinterpret_cast<const char*>(&rgba), sizeof rgba);
+        appendKeyBytes(m_bytes, quint64(v.rgba64()));
     }
     template <class E>
         requires std::is_enum_v<E>
@@ -245,7 +244,7 @@ public:
     template <class Make>
     const RunFace& get(const TextStyle& style, double scale, Make&& make)
     {
-        TextBlockKey key;
+        TextBlockKey key(64);
         key.add(style);
         key.add(scale);
         const QByteArray bytes = key.take();
@@ -494,9 +493,7 @@ private:
     QRectF m_inkBounds;
 };
 
-
 // Writes everything a text block's layout depends on into a cache key.
-
 QByteArray textBlockKey(const QString& text, const std::vector<Run>& runs, const TextStyle& root, const TextDrawing& d)
 {
     TextBlockKey key;
@@ -610,7 +607,7 @@ void drawBox(QPainter& painter, const QRectF& box, const TextDrawing& d, bool ba
             drawPath(canvas, outline, Paint::stroke(d.borderSide->color, d.borderSide->width));
         }
     };
-    TextBlockKey key;
+    TextBlockKey key(96);
     key.add(PictureKind::textBox);
     key.add(box.width());
     key.add(box.height());
@@ -676,13 +673,11 @@ QSizeF drawText(QPainter& painter, QPointF offset, const TextDrawing& d)
     QPointF origin(x, y);
     const bool background = d.backgroundColor && d.backgroundColor->alpha() != 0;
     const bool border = d.borderSide && d.borderSide->color.alpha() != 0 && d.borderSide->width > 0;
-    if (padded || background || border) {
-        if (background || border) {
-            drawBox(painter, QRectF(QPointF(x, y), size), d, background, border);
-        }
-        if (d.padding) {
-            origin += QPointF(d.padding->left, d.padding->top);
-        }
+    if (background || border) {
+        drawBox(painter, QRectF(QPointF(x, y), size), d, background, border);
+    }
+    if (d.padding) {
+        origin += QPointF(d.padding->left, d.padding->top);
     }
 
     PictureCache::ofThisThread().draw(painter, key, origin, block->paintedBounds(),

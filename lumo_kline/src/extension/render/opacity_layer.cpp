@@ -1,9 +1,9 @@
 #include "lumo_kline/src/extension/render/opacity_layer.h"
 
 #include "lumo_kline/src/extension/render/painted_area.h"
+#include "lumo_kline/src/extension/render/raster_target.h"
 
 #include <QImage>
-#include <QPaintEngine>
 #include <QPainter>
 #include <QTransform>
 
@@ -15,22 +15,17 @@ namespace lumo_kline {
 bool paintInOpacityLayer(
     QPainter& canvas, const QRectF& bounds, double opacity, const std::function<void(QPainter&)>& draw)
 {
-    QPaintDevice* device = canvas.device();
-    if (device == nullptr || device->devType() != QInternal::Image || canvas.paintEngine() == nullptr
-        || canvas.paintEngine()->type() != QPaintEngine::Raster) {
-        return false;
-    }
+    const QImage* target = rasterImageOf(canvas);
     const QTransform toDevice = canvas.deviceTransform();
-    if (toDevice.type() > QTransform::TxScale || toDevice.m11() != toDevice.m22() || toDevice.m11() <= 0) {
+    if (target == nullptr || !isEvenScale(toDevice)) {
         return false;
     }
     if (!std::isfinite(bounds.left()) || !std::isfinite(bounds.top()) || !std::isfinite(bounds.right())
         || !std::isfinite(bounds.bottom()) || !std::isfinite(opacity)) {
         return false;
     }
-    const QImage& target = *static_cast<QImage*>(device);
     // One pixel of margin for anti-aliased edges.
-    const QRect area = toDevice.mapRect(bounds).toAlignedRect().adjusted(-1, -1, 1, 1).intersected(target.rect());
+    const QRect area = toDevice.mapRect(bounds).toAlignedRect().adjusted(-1, -1, 1, 1).intersected(target->rect());
     if (area.isEmpty() || opacity <= 0) {
         return true;
     }
@@ -46,14 +41,7 @@ bool paintInOpacityLayer(
     }
 
     PaintedArea::note(canvas, bounds);
-    canvas.save();
-    // Device pixels one to one: the world transform undoes the device's pixel ratio.
-    const qreal ratio = device->devicePixelRatio();
-    canvas.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
-    canvas.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    canvas.setOpacity(canvas.opacity() * std::min(opacity, 1.0));
-    canvas.drawImage(area.topLeft(), layer);
-    canvas.restore();
+    drawImageAtDevicePixels(canvas, area.topLeft(), layer, std::min(opacity, 1.0));
     return true;
 }
 

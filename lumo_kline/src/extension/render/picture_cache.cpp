@@ -1,8 +1,8 @@
 #include "lumo_kline/src/extension/render/picture_cache.h"
 
 #include "lumo_kline/src/extension/render/painted_area.h"
+#include "lumo_kline/src/extension/render/raster_target.h"
 
-#include <QPaintEngine>
 #include <QPainter>
 #include <QTransform>
 
@@ -20,13 +20,10 @@ constexpr qint64 kFractions = 64;
 // Larger drawings are not worth the memory.
 constexpr qint64 kMaxPicturePixels = 512 * 512;
 
-bool canReplay(const QPainter& painter, const QTransform& toDevice)
+bool canReplay(QPainter& painter, const QTransform& toDevice)
 {
-    const QPaintDevice* device = painter.device();
-    return device != nullptr && device->devType() == QInternal::Image && painter.paintEngine() != nullptr
-        && painter.paintEngine()->type() == QPaintEngine::Raster
-        && painter.compositionMode() == QPainter::CompositionMode_SourceOver
-        && toDevice.type() <= QTransform::TxScale && toDevice.m11() == toDevice.m22() && toDevice.m11() > 0;
+    return rasterImageOf(painter) != nullptr && painter.compositionMode() == QPainter::CompositionMode_SourceOver
+        && isEvenScale(toDevice);
 }
 
 } // namespace
@@ -82,11 +79,7 @@ void PictureCache::draw(QPainter& painter, const QByteArray& key, QPointF origin
     }
 
     const QPoint shift(qRound(at.x() - picture->origin.x()), qRound(at.y() - picture->origin.y()));
-    painter.save();
-    // Device pixels one to one.
-    painter.setWorldTransform(toDevice.inverted() * painter.worldTransform());
-    painter.drawImage(picture->rect.topLeft() + shift, picture->image);
-    painter.restore();
+    drawImageAtDevicePixels(painter, picture->rect.topLeft() + shift, picture->image);
 }
 
 PictureCache& PictureCache::ofThisThread()

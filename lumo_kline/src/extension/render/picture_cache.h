@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <type_traits>
 #include <unordered_map>
 
 class QPainter;
@@ -17,6 +18,14 @@ namespace lumo_kline {
 // How the keys of the helpers' pictures begin: a text's key with its length,
 // the others with one of these.
 enum class PictureKind : int { textBox = -1, circle = -2, dashedSegment = -3 };
+
+// Appends the bytes of `value` to a picture key.
+template <class T>
+    requires std::is_trivially_copyable_v<T>
+void appendKeyBytes(QByteArray& key, const T& value)
+{
+    key.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
 
 // Replays repeated drawings as images. The second time something is drawn
 // under the same key, at the same scale and the same fraction of a device
