@@ -1,8 +1,10 @@
 #pragma once
 // A dialog of the overlay service: a dimmed mask over the whole window with
-// the dialog's frame placed at an alignment inside it.
+// the dialog's frame placed at an alignment inside it, or next to an anchor.
 
+#include <QColor>
 #include <QMargins>
+#include <QPointer>
 #include <QString>
 #include <QVariant>
 #include <QWidget>
@@ -23,6 +25,29 @@ public:
 
     // Puts `content` in the frame (the old content is deleted).
     void setContent(QWidget* content, Qt::Alignment alignment, const QMargins& margin);
+
+    // The mask's colour (painted as given, alpha included); whether a click
+    // on it closes the dialog; whether Esc and the back key do the same
+    // (never on a dialog the mask may not close).
+    void setMask(const QColor& color, bool clickCloses, bool backKeyCloses);
+    [[nodiscard]] QColor maskColor() const { return maskColor_; }
+    [[nodiscard]] bool maskClickCloses() const { return maskClickCloses_; }
+    [[nodiscard]] bool backKeyCloses() const { return backKeyCloses_; }
+
+    // The dialog shows only while `owner` is shown (its page is not covered)
+    // and closes when `owner` is deleted or leaves the window. Null: always.
+    void setOwner(QWidget* owner);
+    [[nodiscard]] QWidget* owner() const { return owner_.data(); }
+    // Places the frame below `anchor` (above it when there is more room
+    // there), kept inside the window. Null: at the alignment.
+    void setAnchor(QWidget* anchor);
+    [[nodiscard]] QWidget* anchor() const { return anchor_.data(); }
+
+    // Shows the dialog when its owner allows, else keeps it hidden until then.
+    void present();
+    // Whether the page under it cannot be seen: the frame fills the window or
+    // the mask is opaque.
+    [[nodiscard]] bool coversWindow() const;
     // Closes once: says `finished(result)`, hides and deletes itself later.
     void close(const QVariant& result = {});
     [[nodiscard]] bool isClosing() const { return closing_; }
@@ -30,6 +55,8 @@ public:
 
 signals:
     void finished(const QVariant& result);
+    // Shown or hidden with its owner, or laid out anew.
+    void presentationChanged();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -39,11 +66,22 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void followOwner();
+    void checkOwnerMounted();
+    [[nodiscard]] QRect anchoredFrame(const QSize& size, const QRect& available) const;
+
     QString tag_;
     Qt::Alignment alignment_ = Qt::AlignCenter;
     QMargins margin_;
     QWidget* frame_ = nullptr;
     QWidget* content_ = nullptr;
+    QColor maskColor_;
+    bool maskClickCloses_ = true;
+    bool backKeyCloses_ = false;
+    QPointer<QWidget> owner_;
+    bool owned_ = false;
+    bool ownerMounted_ = false; // seen shown in the window
+    QPointer<QWidget> anchor_;
     bool pressedOnMask_ = false;
     bool closing_ = false;
 };

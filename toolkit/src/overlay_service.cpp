@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cmath>
 
 namespace toolkit {
 
@@ -164,16 +165,44 @@ OverlayDialog* OverlayService::showDialog(QWidget* content, const DialogOptions&
     OverlayDialog* dialog = options.tag.isEmpty() ? nullptr : this->dialog(options.tag);
     if (dialog == nullptr) {
         dialog = new OverlayDialog(options.tag, window_);
+        dialog->hide();
         dialogs_.emplace_back(dialog);
         connect(dialog, &OverlayDialog::finished, this, [this, dialog] {
             std::erase_if(dialogs_, [dialog](const QPointer<OverlayDialog>& d) { return d.isNull() || d == dialog; });
+            emit dialogsChanged();
+        });
+        connect(dialog, &OverlayDialog::presentationChanged, this, [this] {
+            restack();
+            emit dialogsChanged();
         });
     }
+    QColor mask = options.maskColor.isValid() ? options.maskColor : QColor(Qt::black);
+    const double opacity = std::isnan(options.maskOpacity) ? DialogOptions{}.maskOpacity : options.maskOpacity;
+    mask.setAlpha(qRound(mask.alpha() * std::clamp(opacity, 0.0, 1.0)));
+    dialog->setMask(mask, options.maskClickCloses, options.backKeyCloses);
+    dialog->setOwner(options.owner ? options.owner.data() : options.anchor.data());
+    dialog->setAnchor(options.anchor);
     dialog->setContent(content, options.alignment, options.margin);
-    dialog->show();
-    dialog->setFocus();
+    dialog->present();
     restack();
+    emit dialogsChanged();
     return dialog;
+}
+
+OverlayDialog* OverlayService::showPopup(QWidget* content, QWidget* anchor, const QString& tag)
+{
+    DialogOptions options;
+    options.tag = tag;
+    options.maskColor = Qt::transparent;
+    options.backKeyCloses = true;
+    options.anchor = anchor;
+    return showDialog(content, options);
+}
+
+bool OverlayService::coversWindow() const
+{
+    return std::any_of(dialogs_.begin(), dialogs_.end(),
+                       [](const QPointer<OverlayDialog>& d) { return d && d->coversWindow(); });
 }
 
 OverlayDialog* OverlayService::dialog(const QString& tag) const

@@ -1,7 +1,8 @@
 #pragma once
-// Overlays on the main window: toasts, a blocking loading overlay and
-// dialogs with at most one open per tag.
+// Overlays on the main window: toasts, a blocking loading overlay, dialogs
+// with at most one open per tag, and popups anchored to a widget.
 
+#include <QColor>
 #include <QMargins>
 #include <QObject>
 #include <QPointer>
@@ -9,6 +10,7 @@
 
 #include <chrono>
 #include <map>
+#include <vector>
 
 class QLabel;
 class QTimer;
@@ -27,6 +29,16 @@ public:
         Qt::Alignment alignment = Qt::AlignCenter;
         QString tag; // empty: never reused
         QMargins margin;
+        QColor maskColor = Qt::black;
+        double maskOpacity = 0.46; // times the colour's own alpha
+        bool maskClickCloses = true;
+        // Esc and the back key close it too (only when the mask may).
+        bool backKeyCloses = false;
+        // Hidden while this widget's page is covered; closed when it goes.
+        QPointer<QWidget> owner;
+        // Placed next to this widget instead of at the alignment; owner
+        // defaults to it.
+        QPointer<QWidget> anchor;
     };
 
     explicit OverlayService(QWidget* window);
@@ -52,6 +64,17 @@ public:
     // Closes the dialog of `tag`, if open; answers whether one was.
     bool dismissDialog(const QString& tag);
     [[nodiscard]] int dialogCount() const;
+
+    // A popup (menu, picker) below or above `anchor`, over a clear mask:
+    // a click beside it or Esc closes it, and it closes with the anchor's page.
+    OverlayDialog* showPopup(QWidget* content, QWidget* anchor, const QString& tag = {});
+
+    // Whether an open dialog hides the whole window (see OverlayDialog::coversWindow).
+    [[nodiscard]] bool coversWindow() const;
+
+signals:
+    // A dialog opened, closed, was shown or hidden with its owner, or moved.
+    void dialogsChanged();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

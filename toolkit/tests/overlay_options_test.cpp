@@ -1,0 +1,190 @@
+#include "toolkit/src/overlay_dialog.h"
+#include "toolkit/src/overlay_service.h"
+#include "toolkit/tests/support/shell_window.h"
+
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using toolkit::OverlayDialog;
+using toolkit::OverlayService;
+
+QWidget* boxContent(int width, int height)
+{
+    auto* content = new QWidget;
+    content->setFixedSize(width, height);
+    return content;
+}
+
+class OverlayOptionsTest : public toolkit_test::ShellWindow {
+protected:
+    void clickAt(QPoint pos) { QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, pos); }
+};
+
+TEST_F(OverlayOptionsTest, BackKeysCloseOnlyADismissibleDialogThatAsksForIt)
+{
+    struct Case {
+        const char* name;
+        bool maskClickCloses;
+        bool backKeyCloses;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool closes;
+    };
+    const Case cases[] = {
+        {"esc, dismissible", true, true, Qt::Key_Escape, {}, true},
+        {"back key, dismissible", true, true, Qt::Key_Back, {}, true},
+        {"alt+left, dismissible", true, true, Qt::Key_Left, Qt::AltModifier, true},
+        {"esc, not dismissible", false, true, Qt::Key_Escape, {}, false},
+        {"esc, default options", true, false, Qt::Key_Escape, {}, false},
+        {"other key", true, true, Qt::Key_A, {}, false},
+    };
+    router->push(QStringLiteral("/a/1")); // a back key that got through would pop it
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* content = boxContent(200, 200);
+        auto* inner = new QPushButton(QStringLiteral("inside"), content);
+        OverlayService::DialogOptions options;
+        options.maskClickCloses = c.maskClickCloses;
+        options.backKeyCloses = c.backKeyCloses;
+        OverlayDialog* dialog = overlay->showDialog(content, options);
+        QSignalSpy finished(dialog, &OverlayDialog::finished);
+        const QString before = router->location();
+
+        if (c.key == Qt::Key_Escape) {
+            inner->setFocus(); // Esc from inside the content; buttons take arrows themselves
+        }
+        QTest::keyClick(window->windowHandle(), c.key, c.modifiers);
+        EXPECT_EQ(finished.count(), c.closes ? 1 : 0);
+        // The key never reaches the page below.
+        EXPECT_EQ(router->location(), before);
+        dialog->close();
+    }
+}
+
+TEST_F(OverlayOptionsTest, MaskClickClosesUnlessSwitchedOff)
+{
+    OverlayService::DialogOptions keep;
+    keep.maskClickCloses = false;
+    OverlayDialog* dialog = overlay->showDialog(boxContent(100, 100), keep);
+    QSignalSpy finished(dialog, &OverlayDialog::finished);
+    clickAt(QPoint(5, 5));
+    EXPECT_EQ(finished.count(), 0);
+    EXPECT_EQ(overlay->dialogCount(), 1);
+    dialog->close();
+
+    dialog = overlay->showDialog(boxContent(100, 100), {});
+    QSignalSpy closed(dialog, &OverlayDialog::finished);
+    clickAt(QPoint(5, 5));
+    EXPECT_EQ(closed.count(), 1);
+}
+
+TEST_F(OverlayOptionsTest, MaskColourAndOpacity)
+{
+    // Default: black at 46 %.
+    OverlayDialog* dialog = overlay->showDialog(boxContent(100, 100), {});
+    EXPECT_EQ(dialog->maskColor(), QColor(0, 0, 0, 117));
+    EXPECT_FALSE(overlay->coversWindow());
+    dialog->close();
+
+    OverlayService::DialogOptions tinted;
+    tinted.maskColor = QColor(255, 0, 0);
+    tinted.maskOpacity = 0.2;
+    EXPECT_EQ(overlay->showDialog(boxContent(100, 100), tinted)->maskColor(), QColor(255, 0, 0, 51));
+
+    // An opaque mask is painted as given and hides the whole window.
+    OverlayService::DialogOptions opaque;
+    opaque.maskColor = QColor(0, 0, 255);
+    opaque.maskOpacity = 7.0; // clamped
+    overlay->showDialog(boxContent(100, 100), opaque);
+    EXPECT_TRUE(overlay->coversWindow());
+    EXPECT_EQ(window->grab().toImage().pixelColor(5, 5), QColor(0, 0, 255));
+}
+
+TEST_F(OverlayOptionsTest, OwnedDialogHidesWhileItsPageIsCoveredAndClosesWithIt)
+{
+    router->push(QStringLiteral("/a/1"));
+    QWidget* owner = current();
+    ASSERT_EQ(owner->objectName(), "/a/1");
+    OverlayService::DialogOptions options;
+    options.owner = owner;
+    QPointer<OverlayDialog> dialog = overlay->showDialog(boxContent(100, 100), options);
+    QSignalSpy finished(dialog.data(), &OverlayDialog::finished);
+    EXPECT_TRUE(dialog->isVisible());
+
+    // Another page covers it, another branch is shown: hidden, not closed.
+    router->push(QStringLiteral("/cover/x"));
+    EXPECT_FALSE(dialog->isVisible());
+    router->pop();
+    EXPECT_TRUE(dialog->isVisible());
+    router->goBranch(1);
+    EXPECT_FALSE(dialog->isVisible());
+    router->goBranch(0); // reselecting would reset the branch; this one was left as it was
+    ASSERT_EQ(current(), owner);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(overlay->dialogCount(), 1);
+
+    // Its page goes: closed.
+    router->pop();
+    QTRY_COMPARE(finished.count(), 1);
+    EXPECT_EQ(overlay->dialogCount(), 0);
+    QTRY_VERIFY(dialog.isNull());
+}
+
+TEST_F(OverlayOptionsTest, DialogOpenedForAPageNotShownYetWaitsForIt)
+{
+    router->push(QStringLiteral("/cover/x"));
+    QWidget* below = router->shell();
+    OverlayService::DialogOptions options;
+    options.owner = below;
+    OverlayDialog* dialog = overlay->showDialog(boxContent(100, 100), options);
+    EXPECT_FALSE(dialog->isVisible());
+    router->pop();
+    EXPECT_TRUE(dialog->isVisible());
+}
+
+TEST_F(OverlayOptionsTest, PopupSitsAtItsAnchorAndClosesWithItsPage)
+{
+    router->push(QStringLiteral("/a/1"));
+    QWidget* page = current();
+    struct Case {
+        QRect anchor;
+        QRect frame;
+    };
+    const Case cases[] = {
+        {QRect(20, 20, 120, 40), QRect(20, 60, 100, 50)},   // below, left edges aligned
+        {QRect(20, 540, 120, 40), QRect(20, 490, 100, 50)}, // no room below: above
+        {QRect(350, 20, 40, 40), QRect(300, 60, 100, 50)},  // kept inside the window
+    };
+    for (const Case& c : cases) {
+        auto* anchor = new QPushButton(QStringLiteral("menu"), page);
+        anchor->setGeometry(c.anchor);
+        anchor->show();
+        OverlayDialog* popup = overlay->showPopup(boxContent(100, 50), anchor);
+        EXPECT_EQ(popup->frame()->geometry(), c.frame);
+        EXPECT_EQ(popup->maskColor().alpha(), 0);
+        popup->close();
+    }
+
+    auto* anchor = page->findChild<QPushButton*>();
+    OverlayDialog* popup = overlay->showPopup(boxContent(100, 50), anchor);
+    QSignalSpy escaped(popup, &OverlayDialog::finished);
+    QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
+    EXPECT_EQ(escaped.count(), 1);
+
+    popup = overlay->showPopup(boxContent(100, 50), anchor);
+    QSignalSpy clickedBeside(popup, &OverlayDialog::finished);
+    clickAt(QPoint(300, 400));
+    EXPECT_EQ(clickedBeside.count(), 1);
+
+    popup = overlay->showPopup(boxContent(100, 50), anchor);
+    QSignalSpy poppedAway(popup, &OverlayDialog::finished);
+    router->pop();
+    QTRY_COMPARE(poppedAway.count(), 1);
+}
+
+} // namespace
