@@ -510,6 +510,7 @@ void Router::settle()
         shownLocation_ = location;
         emit locationChanged(location);
     }
+    emit pagesChanged();
 }
 
 } // namespace toolkit

@@ -93,6 +93,9 @@ public:
 signals:
     void locationChanged(const QString& location);
     void branchChanged(int index);
+    // After every navigation, once the stacks have settled (the top page may
+    // have changed even when the location did not).
+    void pagesChanged();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -1,0 +1,140 @@
+#include "toolkit/src/overlay_dialog.h"
+#include "toolkit/src/visibility_tracker.h"
+#include "toolkit/tests/support/qt_printers.h"
+#include "toolkit/tests/support/shell_window.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace {
+
+using toolkit::OverlayDialog;
+using toolkit::OverlayService;
+using toolkit::VisibilityTracker;
+
+class VisibilityTrackerTest : public toolkit_test::ShellWindow {
+protected:
+    void SetUp() override
+    {
+        ShellWindow::SetUp();
+        tracker = std::make_unique<VisibilityTracker>(*router, overlay);
+    }
+
+    void watch(QWidget* widget)
+    {
+        tracker->watch(widget, [this, name = widget->objectName()](bool visible) {
+            told << name + (visible ? QStringLiteral(" +") : QStringLiteral(" -"));
+        });
+    }
+
+    // What was told since the last call.
+    QStringList take() { return std::exchange(told, {}); }
+
+    OverlayDialog* openDialog(bool fullWindow)
+    {
+        auto* content = new QWidget;
+        content->setMinimumSize(50, 50);
+        if (fullWindow) {
+            content->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        }
+        return overlay->showDialog(content, {});
+    }
+
+    std::unique_ptr<VisibilityTracker> tracker;
+    QStringList told;
+};
+
+TEST_F(VisibilityTrackerTest, CoveredPageIsToldEachTimeOnce)
+{
+    QWidget* root = current();
+    watch(root);
+    EXPECT_EQ(take(), QStringList{"/a +"}); // visible already
+
+    router->push(QStringLiteral("/a/1"));
+    QWidget* inner = current();
+    watch(inner);
+    EXPECT_EQ(take(), (QStringList{"/a -", "/a/1 +"}));
+
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        QStringList told;
+        bool visibleAfter;
+    };
+    OverlayDialog* dialog = nullptr;
+    const Step steps[] = {
+        {"other branch", [&] { router->goBranch(1); }, {"/a/1 -"}, false},
+        {"back to the branch", [&] { router->goBranch(0); }, {"/a/1 +"}, true},
+        {"full-window dialog", [&] { dialog = openDialog(true); }, {"/a/1 -"}, false},
+        {"dialog closed", [&] { dialog->close(); }, {"/a/1 +"}, true},
+        {"small dialog", [&] { dialog = openDialog(false); }, {}, true},
+        {"small dialog closed", [&] { dialog->close(); }, {}, true},
+        {"page covering the shell", [&] { router->push(QStringLiteral("/cover/1")); }, {"/a/1 -"}, false},
+        {"popped", [&] { router->pop(); }, {"/a/1 +"}, true},
+        {"same location pushed again", [&] { router->push(QStringLiteral("/a/1")); }, {"/a/1 -"}, false},
+        {"and popped", [&] { router->pop(); }, {"/a/1 +"}, true},
+        {"window hidden", [&] { window->hide(); }, {"/a/1 -"}, false},
+        {"window shown", [&] { window->show(); }, {"/a/1 +"}, true},
+        {"window minimised", [&] { window->setWindowState(Qt::WindowMinimized); }, {"/a/1 -"}, false},
+        {"window restored", [&] { window->setWindowState(Qt::WindowNoState); }, {"/a/1 +"}, true},
+        {"page popped", [&] { router->pop(); }, {"/a/1 -", "/a +"}, false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.act();
+        EXPECT_EQ(take(), step.told);
+        EXPECT_EQ(tracker->isFullyVisible(inner), step.visibleAfter);
+    }
+}
+
+TEST_F(VisibilityTrackerTest, WidgetsInsideAPageFollowItsPage)
+{
+    auto* child = new QWidget(current());
+    child->setObjectName(QStringLiteral("child"));
+    watch(child);
+    EXPECT_EQ(take(), QStringList{"child +"});
+    EXPECT_TRUE(tracker->isFullyVisible(child));
+
+    QSignalSpy changed(tracker.get(), &VisibilityTracker::visiblePageChanged);
+    router->push(QStringLiteral("/cover/1"));
+    EXPECT_EQ(take(), QStringList{"child -"});
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed.at(0).at(0).value<QWidget*>(), current());
+
+    tracker->unwatch(child);
+    router->pop();
+    EXPECT_TRUE(take().isEmpty());
+}
+
+TEST_F(VisibilityTrackerTest, FailingOrNavigatingCallbacksLeaveOthersTold)
+{
+    tracker->watch(current(), [](bool) { throw std::runtime_error("page failed"); });
+    router->push(QStringLiteral("/a/1"));
+    QWidget* inner = current();
+
+    // A page that sends the user on as it shows again.
+    bool sendOn = false;
+    tracker->watch(inner, [&](bool visible) {
+        told << (visible ? QStringLiteral("/a/1 +") : QStringLiteral("/a/1 -"));
+        if (visible && std::exchange(sendOn, false)) {
+            router->push(QStringLiteral("/cover/2"));
+        }
+    });
+    EXPECT_EQ(take(), QStringList{"/a/1 +"});
+    router->push(QStringLiteral("/cover/1"));
+    EXPECT_EQ(take(), QStringList{"/a/1 -"});
+
+    sendOn = true;
+    QSignalSpy changed(tracker.get(), &VisibilityTracker::visiblePageChanged);
+    router->pop();
+    EXPECT_EQ(take(), (QStringList{"/a/1 +", "/a/1 -"}));
+    EXPECT_EQ(current()->objectName(), "/cover/2");
+    EXPECT_EQ(tracker->visiblePage(), current());
+    ASSERT_EQ(changed.count(), 1);
+}
+
+} // namespace
