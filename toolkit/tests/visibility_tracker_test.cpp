@@ -10,7 +10,7 @@
 
 #include <stdexcept>
 
-namespace {
+namespace visibility_tracker_test {
 
 using toolkit::OverlayDialog;
 using toolkit::OverlayService;
@@ -137,4 +137,4 @@ TEST_F(VisibilityTrackerTest, FailingOrNavigatingCallbacksLeaveOthersTold)
     ASSERT_EQ(changed.count(), 1);
 }
 
-} // namespace
+} // namespace visibility_tracker_test
