@@ -1,13 +1,14 @@
 #include "veldrun_client/src/util/share_util.h"
 
 #include "lumo_kline/src/model/decimal.h"
-#include "toolkit/src/overlay_service.h"
+#include "toolkit/src/guard.h"
 #include "toolkit/src/route_match.h"
 #include "toolkit/src/router.h"
 #include "veldrun_client/generated/s.h"
 #include "veldrun_client/src/app/global_navigator_key.h"
 #include "veldrun_client/src/provider/share_platform_provider.h"
 #include "veldrun_client/src/provider/system_config_notifier.h"
+#include "veldrun_client/src/provider/ui_feedback_provider.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -24,11 +25,20 @@ namespace {
 
 using share_util_json = nlohmann::ordered_json;
 
+// Through the root scope's feedback; nothing while no root is mounted.
 void shareUtilToast(const QString& text)
 {
-    if (toolkit::OverlayService* overlay = globalNavigatorKey().overlay()) {
-        overlay->showToast(text);
+    toolkit::Scope* scope = globalNavigatorKey().ref();
+    if (scope == nullptr) {
+        return;
     }
+    toolkit::guard(
+        [&] {
+            if (const auto& feedback = scope->read(uiFeedbackProvider)) {
+                feedback->showToast(text);
+            }
+        },
+        [](const QString&) {});
 }
 
 // The "share_url" field of the service's "website_url" configuration entry.
