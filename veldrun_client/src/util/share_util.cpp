@@ -5,6 +5,7 @@
 #include "toolkit/src/route_match.h"
 #include "toolkit/src/router.h"
 #include "veldrun_client/generated/s.h"
+#include "veldrun_client/src/app/app_locations.h"
 #include "veldrun_client/src/app/global_navigator_key.h"
 #include "veldrun_client/src/provider/share_platform_provider.h"
 #include "veldrun_client/src/provider/system_config_notifier.h"
@@ -175,7 +176,7 @@ std::optional<JsonObject> ShareUtil::decodeTrainingResult(const QString& d)
 
 QString ShareUtil::pkRoomLink(const QString& shareUrl, const QString& roomCode)
 {
-    return shareUrl + QStringLiteral("/#/pk?room_code=") + roomCode;
+    return shareUrl + QStringLiteral("/#") + AppLocations::pkRoom(roomCode);
 }
 
 QString ShareUtil::pkRoomClipboardText(const QString& roomCode, const QString& link)
@@ -185,7 +186,7 @@ QString ShareUtil::pkRoomClipboardText(const QString& roomCode, const QString& l
 
 QString ShareUtil::inviteLink(const QString& shareUrl, const QString& inviteCode)
 {
-    return shareUrl + QStringLiteral("/register?invite_code=") + inviteCode;
+    return shareUrl + AppLocations::registerWithInvite(inviteCode);
 }
 
 bool ShareUtil::isShareCode(const QString& code)
