@@ -118,6 +118,9 @@ TEST_F(MyAppTest, RootViewMountsTheShellAndFollowsTheThemeMode)
     // Design-size scaling follows the window.
     app->resize(786, 1704);
     EXPECT_DOUBLE_EQ(toolkit::ScreenScale::instance().radiusFactor(), 2.0);
+    const PageMetrics metrics = app->pageContext().metrics();
+    EXPECT_DOUBLE_EQ(metrics.w(10), 20.0);
+    EXPECT_EQ(metrics.size(10.2, 5), QSize(20, 10));
 
     app.reset();
     EXPECT_EQ(globalNavigatorKey().ref(), nullptr);
