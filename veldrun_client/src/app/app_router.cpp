@@ -71,11 +71,12 @@ QString AppRouter::initialLocation(const QString& startRoute)
     return startRoute.isEmpty() || startRoute == QStringLiteral("/") ? kHome : startRoute;
 }
 
-toolkit::Router::Config AppRouter::config(const PageContext& context, SignInProbe signedIn)
+toolkit::Router::Config AppRouter::config(const PageContext& context, SignInProbe signedIn,
+                                          const QString& startRoute)
 {
     toolkit::Scope* scope = &context.scope();
     toolkit::Router::Config config;
-    config.initialLocation = initialLocation();
+    config.initialLocation = initialLocation(startRoute);
     config.branches = shellBranches(context);
     config.shell = [scope](toolkit::Router& router, QWidget* branchArea) -> QWidget* {
         return new MainAdaptiveScaffold(router, branchArea, scope);

@@ -44,13 +44,14 @@ public:
     // The full-screen routes whose pages exist, in table order; as above.
     static std::vector<toolkit::Router::Route> routeList(const PageContext& context);
 
-    // The platform's start route; "/" (always so on the desktop) opens "/home".
+    // The platform's start route; empty or "/" (always so on the desktop) opens "/home".
     static QString initialLocation(const QString& startRoute = QStringLiteral("/"));
 
-    // The router configuration: shell framed by MainAdaptiveScaffold
-    // (following the theme mode of the context's scope), the redirect
-    // reading `signedIn`.
-    static toolkit::Router::Config config(const PageContext& context, SignInProbe signedIn);
+    // The router configuration opening `startRoute`: shell framed by
+    // MainAdaptiveScaffold (following the theme mode of the context's scope),
+    // the redirect reading `signedIn`.
+    static toolkit::Router::Config config(const PageContext& context, SignInProbe signedIn,
+                                          const QString& startRoute = QStringLiteral("/"));
 };
 
 } // namespace veldrun

@@ -20,6 +20,8 @@ struct AppWiring {
     // Base address of the service, when given on the command line or in
     // VELDRUN_API_BASE_URL.
     QUrl apiBaseUrl;
+    // The platform's start route (`--start-route`); "/" opens "/home".
+    QString startRoute = QStringLiteral("/");
     // The pages' clock; null: the system clock.
     std::shared_ptr<toolkit::PageClock> clock;
     // Whether the user is signed in, for the redirect (empty: no sign-in state yet).

@@ -44,7 +44,7 @@ MyApp::MyApp(toolkit::Scope& scope, AppWiring wiring, QWidget* parent)
     applyLocale(localeWatch_.state());
 
     // The first page is built once the context holds the router and overlay.
-    toolkit::Router::Config config = AppRouter::config(context_, wiring_.signedIn);
+    toolkit::Router::Config config = AppRouter::config(context_, wiring_.signedIn, wiring_.startRoute);
     const QString start = std::exchange(config.initialLocation, QString());
     router_ = new toolkit::Router(std::move(config), this);
     router_->setObjectName(QStringLiteral("rootRouter"));

@@ -126,5 +126,21 @@ TEST_F(MyAppTest, RootViewMountsTheShellAndFollowsTheThemeMode)
     EXPECT_EQ(globalNavigatorKey().ref(), nullptr);
 }
 
+TEST_F(MyAppTest, OpensTheStartRouteWithTheContextInPlace)
+{
+    AppWiring wiring = AppWiring::defaults();
+    wiring.createHttpClient = nullptr;
+    wiring.loadConfiguration = nullptr;
+    wiring.restoreSignIn = nullptr;
+    wiring.startRoute = QStringLiteral("/training-center");
+    start(std::move(wiring));
+    EXPECT_EQ(app->router()->location(), "/training-center");
+    EXPECT_EQ(app->router()->currentBranch(), 0);
+    ASSERT_TRUE(app->pageContext().attached());
+    EXPECT_EQ(&app->pageContext().router(), app->router());
+    EXPECT_EQ(&app->pageContext().overlay(), app->overlay());
+    EXPECT_EQ(&app->pageContext().scope(), &scope);
+}
+
 } // namespace
 } // namespace veldrun
