@@ -49,5 +49,6 @@ if [ -z "$base_url" ]; then
   exit 1
 fi
 echo "service double at $base_url"
+grep -m1 '^demo sign-in: ' "$log" || true
 
 VELDRUN_API_BASE_URL="$base_url" "$build_dir/veldrun_client/veldrun_client" --api-base-url "$base_url" "$@"
