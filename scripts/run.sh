@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the app. With VELDRUN_API_BASE_URL set it talks to that service;
 # otherwise it builds and starts the local service double on 127.0.0.1, points
-# the app at it and stops the double when the app exits.
+# the app at it and stops the double when the app exits. Arguments go to the
+# app, e.g. --start-route '/share-result?d=...' opens that location first.
 #   PORT=8787 (0 picks a free port), BUILD_DIR=build-run, JOBS=<cores>
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -48,5 +49,6 @@ if [ -z "$base_url" ]; then
   exit 1
 fi
 echo "service double at $base_url"
+grep -m1 '^demo sign-in: ' "$log" || true
 
 VELDRUN_API_BASE_URL="$base_url" "$build_dir/veldrun_client/veldrun_client" --api-base-url "$base_url" "$@"

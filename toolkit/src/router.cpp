@@ -43,7 +43,9 @@ Router::Router(Config config, QWidget* parent) : QWidget(parent), config_(std::m
     setFocusPolicy(Qt::StrongFocus);
     rootLayout_ = new QStackedLayout(this);
     branches_.resize(config_.branches.size());
-    go(config_.initialLocation);
+    if (!config_.initialLocation.isEmpty()) {
+        go(config_.initialLocation);
+    }
 }
 
 Router::~Router() = default;

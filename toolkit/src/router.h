@@ -47,7 +47,7 @@ public:
     using ErrorBuilder = std::function<QWidget*(const Location& location, const QString& message)>;
 
     struct Config {
-        QString initialLocation = QStringLiteral("/");
+        QString initialLocation = QStringLiteral("/"); // empty: nothing until the first go()
         std::vector<Branch> branches;
         ShellBuilder shell;
         std::vector<Route> routes; // pages that cover the shell
@@ -56,7 +56,7 @@ public:
         ErrorBuilder errorPage; // default: messagePage
     };
 
-    // Builds the page of the initial location at once.
+    // Builds the page of the initial location at once (none when it is empty).
     explicit Router(Config config, QWidget* parent = nullptr);
     ~Router() override;
 

@@ -100,6 +100,19 @@ TEST_F(RouterTest, StartsOnTheInitialBranchAndBuildsOtherBranchesOnlyWhenShown)
     EXPECT_EQ(router.branchDepth(2), 1);
 }
 
+TEST_F(RouterTest, AnEmptyInitialLocationWaitsForTheFirstGo)
+{
+    Router::Config c = config();
+    c.initialLocation.clear();
+    Router router(std::move(c));
+    EXPECT_TRUE(built.isEmpty());
+    EXPECT_EQ(router.currentPage(), nullptr);
+    EXPECT_EQ(router.location(), QString());
+    router.go(QStringLiteral("/pk"));
+    EXPECT_EQ(router.location(), "/pk");
+    EXPECT_EQ(built.size(), 1);
+}
+
 TEST_F(RouterTest, CoveringPagePopsBackToTheSameShellPage)
 {
     Router router(config());

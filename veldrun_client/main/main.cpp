@@ -40,19 +40,26 @@ T orDefault(const char* what, F step, T fallback)
     return fallback;
 }
 
-QUrl apiBaseUrl(const QApplication& app)
+// The service address and the start route from the command line; the
+// address falls back to $VELDRUN_API_BASE_URL.
+void readCommandLine(const QApplication& app, veldrun::AppWiring& wiring)
 {
     QCommandLineParser parser;
     const QCommandLineOption baseUrl(QStringLiteral("api-base-url"), QStringLiteral("Base address of the service."),
                                      QStringLiteral("url"));
+    const QCommandLineOption startRoute(QStringLiteral("start-route"),
+                                        QStringLiteral("Location to open first, for example /share-result?d=..."),
+                                        QStringLiteral("location"), QStringLiteral("/"));
     parser.addOption(baseUrl);
+    parser.addOption(startRoute);
     parser.addHelpOption();
     parser.process(app);
     QString text = parser.value(baseUrl);
     if (text.isEmpty()) {
         text = qEnvironmentVariable("VELDRUN_API_BASE_URL");
     }
-    return QUrl(text);
+    wiring.apiBaseUrl = QUrl(text);
+    wiring.startRoute = parser.value(startRoute);
 }
 
 } // namespace
@@ -66,7 +73,7 @@ int main(int argc, char* argv[])
     veldrun::AppTheme::installFontSubstitutions();
 
     veldrun::AppWiring wiring = veldrun::AppWiring::defaults();
-    wiring.apiBaseUrl = apiBaseUrl(app);
+    readCommandLine(app, wiring);
 
     // Everything below reads the store synchronously, so it must be open first.
     const bool storeOpen = orDefault(

@@ -1,7 +1,9 @@
 // Runs the service double on 127.0.0.1 for the local demo:
 //   service_double_server [--port N]     (default 8787; 0 picks a free port)
-// Prints "listening on <address>" and stops cleanly on SIGTERM or SIGINT.
+// Prints "listening on <address>" and the demo account's sign-in, and stops
+// cleanly on SIGTERM or SIGINT.
 #include "testing/service_double/src/service_double.h"
+#include "testing/service_double/src/service_state.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -67,6 +69,8 @@ int main(int argc, char** argv)
         return 1;
     }
     std::printf("listening on %s\n", qPrintable(server.baseUrl().toString()));
+    std::printf("demo sign-in: %s / %s\n", qPrintable(service_double::ServiceState::traderEmail()),
+                qPrintable(service_double::ServiceState::seedPassword()));
     std::fflush(stdout);
 
     const int code = app.exec();

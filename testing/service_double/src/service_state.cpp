@@ -1,6 +1,9 @@
 #include "testing/service_double/src/service_state.h"
 
+#include "testing/service_double/src/detail/training_engine.h"
 #include "testing/service_double/src/detail/world.h"
+
+#include <algorithm>
 
 namespace service_double {
 
@@ -179,6 +182,134 @@ void ServiceState::addAdminReply(const QString& ticketId, const QString& content
     if (ticket->status == QLatin1String("open")) {
         ticket->status = QStringLiteral("pending");
     }
+}
+
+QStringList ServiceState::addFinishedSessions(const QString& email, int count)
+{
+    QStringList ids;
+    const detail::User* user = world_->userByEmail(email);
+    if (user == nullptr) {
+        return ids;
+    }
+    const QString userId = user->id;
+    for (int i = 0; i < count; ++i) {
+        detail::TrainingSession& session =
+            detail::startSession(*world_, userId, {QStringLiteral("random"), std::nullopt, QString()});
+        const detail::Stock& stock = detail::stockOf(*world_, session);
+        const int buyIndex = session.firstDay + session.startOffset;
+        const int sellIndex = std::min(buyIndex + 3 + i % 5, session.firstDay + session.dayCount - 1);
+        const detail::DailyRow& buyDay = stock.days[static_cast<size_t>(buyIndex)];
+        const detail::DailyRow& sellDay = stock.days[static_cast<size_t>(sellIndex)];
+        const double budget = session.available * 0.5 / buyDay.close;
+        const qint64 lots = static_cast<qint64>(budget / 100) * 100;
+        const qint64 shares = lots > 0 ? lots : std::max<qint64>(1, static_cast<qint64>(budget));
+        detail::applyTrade(*world_, session, QStringLiteral("buy"), buyDay.close, shares, buyDay.date);
+        detail::applyTrade(*world_, session, QStringLiteral("sell"), sellDay.close, shares, sellDay.date);
+        detail::closeSession(*world_, session);
+        ids.append(session.id);
+    }
+    return ids;
+}
+
+QStringList ServiceState::addInvitedUsers(const QString& email, int count)
+{
+    QStringList emails;
+    const detail::User* inviter = world_->userByEmail(email);
+    if (inviter == nullptr) {
+        return emails;
+    }
+    const QString inviterId = inviter->id;
+    const QString stem = email.section(QLatin1Char('@'), 0, 0);
+    for (int i = 0; i < count; ++i) {
+        QString address;
+        int n = i;
+        do {
+            address = QStringLiteral("%1-invited-%2@example.invalid").arg(stem).arg(++n);
+        } while (world_->userByEmail(address) != nullptr);
+        detail::User& user =
+            world_->addUser(address, seedPassword(), QStringLiteral("Invited %1").arg(n), inviterId);
+        user.nickname = user.fullName;
+        emails.append(address);
+    }
+    return emails;
+}
+
+QStringList ServiceState::addTickets(const QString& email, int count)
+{
+    QStringList ids;
+    const detail::User* user = world_->userByEmail(email);
+    if (user == nullptr) {
+        return ids;
+    }
+    const QString categories[] = {QStringLiteral("suggestion"), QStringLiteral("payment"), QStringLiteral("bug"),
+                                  QStringLiteral("other")};
+    for (int i = 0; i < count; ++i) {
+        detail::Ticket ticket;
+        ticket.id = world_->newId();
+        ticket.userId = user->id;
+        ticket.title = QStringLiteral("Question %1").arg(i + 1);
+        ticket.content = QStringLiteral("Details of question %1.").arg(i + 1);
+        ticket.status = QStringLiteral("open");
+        ticket.category = categories[i % 4];
+        ticket.createdAt = world_->now().addDays(-(count - i));
+        ids.append(ticket.id);
+        world_->tickets.push_back(std::move(ticket));
+    }
+    return ids;
+}
+
+QStringList ServiceState::addWatchlistEntries(const QString& email, int count)
+{
+    QStringList codes;
+    const detail::User* user = world_->userByEmail(email);
+    if (user == nullptr) {
+        return codes;
+    }
+    std::vector<detail::WatchEntry>& entries = world_->watchlists[user->id];
+    for (const detail::Stock& stock : world_->market.stocks()) {
+        if (codes.size() >= count) {
+            break;
+        }
+        const bool listed = std::any_of(entries.begin(), entries.end(),
+                                        [&](const detail::WatchEntry& e) { return e.tsCode == stock.code; });
+        if (!listed) {
+            entries.push_back({stock.code, world_->now()});
+            codes.append(stock.code);
+        }
+    }
+    return codes;
+}
+
+QStringList ServiceState::addPkHistory(const QString& email, int count)
+{
+    QStringList rooms;
+    const detail::User* user = world_->userByEmail(email);
+    if (user == nullptr || world_->pkRecords.empty()) {
+        return rooms;
+    }
+    const QString results[] = {QStringLiteral("win"), QStringLiteral("loss"), QStringLiteral("draw")};
+    const auto& stocks = world_->market.stocks();
+    for (int i = 0; i < count; ++i) {
+        const detail::PkPlayerRecord opponent = world_->pkRecords[static_cast<size_t>(i) % world_->pkRecords.size()];
+        const detail::Stock& stock = stocks[static_cast<size_t>(i) % stocks.size()];
+        detail::PkHistoryEntry entry;
+        entry.userId = user->id;
+        entry.roomId = world_->newId();
+        entry.tsCode = stock.code;
+        entry.startDate = stock.days[static_cast<size_t>(200 + i % 100)].date.toString(QStringLiteral("yyyy-MM-dd"));
+        entry.createdAt = world_->now().addSecs(-3600LL * (count - i));
+        entry.bet = 10;
+        entry.duration = 3;
+        entry.result = results[i % 3];
+        entry.userScore = i % 3 == 0 ? 2.5 : (i % 3 == 1 ? -1.5 : 0.0);
+        entry.opponentScore = i % 3 == 0 ? 0.5 : (i % 3 == 1 ? 1.0 : 0.0);
+        entry.opponentId = opponent.userId;
+        entry.opponentNickname = opponent.nickname;
+        entry.opponentAvatar = opponent.avatar;
+        rooms.append(entry.roomId);
+        world_->pkHistory.push_back(std::move(entry));
+    }
+    return rooms;
 }
 
 void ServiceState::setAiPieces(std::vector<QByteArray> pieces)

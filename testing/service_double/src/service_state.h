@@ -83,6 +83,19 @@ public:
 
     void addAdminReply(const QString& ticketId, const QString& content);
 
+    // More of the account's list items, so a page can page through them;
+    // each answers what it added, in order. Nothing for an unknown account.
+    // Finished daily sessions (one buy and one sell each): session ids.
+    QStringList addFinishedSessions(const QString& email, int count);
+    // Accounts invited by this one: their e-mail addresses.
+    QStringList addInvitedUsers(const QString& email, int count);
+    // Open tickets, one day apart: ticket ids.
+    QStringList addTickets(const QString& email, int count);
+    // Stocks not listed yet, at most as many as there are: stock codes.
+    QStringList addWatchlistEntries(const QString& email, int count);
+    // Past battles against the seeded arena players: room ids.
+    QStringList addPkHistory(const QString& email, int count);
+
     // The AI text: raw byte pieces written one by one with a pause between.
     void setAiPieces(std::vector<QByteArray> pieces);
     void setAiPause(int ms);

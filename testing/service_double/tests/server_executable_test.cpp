@@ -16,12 +16,15 @@ TEST(ServerExecutable, AnswersOnLoopbackAndStopsOnSigterm)
     QByteArray output;
     QElapsedTimer clock;
     clock.start();
-    while (!output.contains('\n') && clock.elapsed() < 10000) {
+    while (output.count('\n') < 2 && clock.elapsed() < 10000) {
         process.waitForReadyRead(200);
         output += process.readAllStandardOutput();
     }
-    ASSERT_TRUE(output.startsWith("listening on http://127.0.0.1:")) << output.constData();
-    const QUrl base(QString::fromLatin1(output.mid(13).trimmed()));
+    const QList<QByteArray> lines = output.split('\n');
+    ASSERT_GE(lines.size(), 2) << output.constData();
+    ASSERT_TRUE(lines[0].startsWith("listening on http://127.0.0.1:")) << output.constData();
+    EXPECT_EQ(lines[1], "demo sign-in: trader@example.invalid / Passw0rd!");
+    const QUrl base(QString::fromLatin1(lines[0].mid(13).trimmed()));
 
     HttpProbe probe(base);
     const ProbeReply reply = probe.get(QStringLiteral("/api/v1/app/configs/all"));

@@ -2,6 +2,7 @@
 
 #include "veldrun_client/generated/s.h"
 #include "veldrun_client/src/app/main_adaptive_scaffold.h"
+#include "veldrun_client/src/app/page_context.h"
 #include "veldrun_client/src/pages/branch_placeholder_page.h"
 
 namespace veldrun {
@@ -48,7 +49,7 @@ std::optional<QString> signInRedirect(const QString& path, std::optional<bool> s
     return std::nullopt;
 }
 
-std::vector<toolkit::Router::Branch> AppRouter::shellBranches()
+std::vector<toolkit::Router::Branch> AppRouter::shellBranches([[maybe_unused]] const PageContext& context)
 {
     return {
         {QStringLiteral("/training-center"), placeholder(&S::trainingCenter), {}},
@@ -59,9 +60,9 @@ std::vector<toolkit::Router::Branch> AppRouter::shellBranches()
     };
 }
 
-std::vector<toolkit::Router::Route> AppRouter::routeList()
+std::vector<toolkit::Router::Route> AppRouter::routeList([[maybe_unused]] const PageContext& context)
 {
-    // Each page joins the table when it is built.
+    // Each page joins the table when it is built, its builder capturing `&context`.
     return {};
 }
 
@@ -70,15 +71,17 @@ QString AppRouter::initialLocation(const QString& startRoute)
     return startRoute.isEmpty() || startRoute == QStringLiteral("/") ? kHome : startRoute;
 }
 
-toolkit::Router::Config AppRouter::config(toolkit::Scope* scope, SignInProbe signedIn)
+toolkit::Router::Config AppRouter::config(const PageContext& context, SignInProbe signedIn,
+                                          const QString& startRoute)
 {
+    toolkit::Scope* scope = &context.scope();
     toolkit::Router::Config config;
-    config.initialLocation = initialLocation();
-    config.branches = shellBranches();
+    config.initialLocation = initialLocation(startRoute);
+    config.branches = shellBranches(context);
     config.shell = [scope](toolkit::Router& router, QWidget* branchArea) -> QWidget* {
         return new MainAdaptiveScaffold(router, branchArea, scope);
     };
-    config.routes = routeList();
+    config.routes = routeList(context);
     config.redirect = [scope, signedIn = std::move(signedIn)](const toolkit::Location& target) {
         return signInRedirect(target.path, signedIn ? signedIn(scope) : std::nullopt);
     };

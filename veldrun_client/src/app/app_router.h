@@ -17,6 +17,8 @@ class Scope;
 
 namespace veldrun {
 
+class PageContext;
+
 // Paths open to everybody.
 const QStringList& publicPages();
 // Paths only for signed-out users.
@@ -36,17 +38,20 @@ public:
     inline static const QString kHome = QStringLiteral("/home");
     inline static const QString kLogin = QStringLiteral("/login");
 
-    // The shell's five branches in tab order.
-    static std::vector<toolkit::Router::Branch> shellBranches();
-    // The full-screen routes whose pages exist, in table order.
-    static std::vector<toolkit::Router::Route> routeList();
+    // The shell's five branches in tab order. Builders keep a reference to
+    // `context`, which must outlive the router.
+    static std::vector<toolkit::Router::Branch> shellBranches(const PageContext& context);
+    // The full-screen routes whose pages exist, in table order; as above.
+    static std::vector<toolkit::Router::Route> routeList(const PageContext& context);
 
-    // The platform's start route; "/" (always so on the desktop) opens "/home".
+    // The platform's start route; empty or "/" (always so on the desktop) opens "/home".
     static QString initialLocation(const QString& startRoute = QStringLiteral("/"));
 
-    // The router configuration: shell framed by MainAdaptiveScaffold
-    // (following the theme mode of `scope`), the redirect reading `signedIn`.
-    static toolkit::Router::Config config(toolkit::Scope* scope, SignInProbe signedIn);
+    // The router configuration opening `startRoute`: shell framed by
+    // MainAdaptiveScaffold (following the theme mode of the context's scope),
+    // the redirect reading `signedIn`.
+    static toolkit::Router::Config config(const PageContext& context, SignInProbe signedIn,
+                                          const QString& startRoute = QStringLiteral("/"));
 };
 
 } // namespace veldrun

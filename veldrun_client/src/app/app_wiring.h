@@ -7,10 +7,12 @@
 #include <QUrl>
 
 #include <functional>
+#include <memory>
 
 namespace toolkit {
+class PageClock;
 class Scope;
-}
+} // namespace toolkit
 
 namespace veldrun {
 
@@ -18,6 +20,10 @@ struct AppWiring {
     // Base address of the service, when given on the command line or in
     // VELDRUN_API_BASE_URL.
     QUrl apiBaseUrl;
+    // The platform's start route (`--start-route`); "/" opens "/home".
+    QString startRoute = QStringLiteral("/");
+    // The pages' clock; null: the system clock.
+    std::shared_ptr<toolkit::PageClock> clock;
     // Whether the user is signed in, for the redirect (empty: no sign-in state yet).
     SignInProbe signedIn;
     // Creates the process-wide HTTP client (before the first frame).

@@ -1,6 +1,7 @@
 #include "veldrun_client/src/app/my_app.h"
 
 #include "toolkit/src/overlay_service.h"
+#include "toolkit/src/page_clock.h"
 #include "toolkit/src/router.h"
 #include "toolkit/src/screen_scale.h"
 #include "veldrun_client/src/app/global_navigator_key.h"
@@ -18,10 +19,13 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <utility>
+
 namespace veldrun {
 
 MyApp::MyApp(toolkit::Scope& scope, AppWiring wiring, QWidget* parent)
-    : QWidget(parent), scope_(scope), wiring_(std::move(wiring))
+    : QWidget(parent), scope_(scope), wiring_(std::move(wiring)),
+      context_(scope, wiring_.clock ? *wiring_.clock : toolkit::PageClock::system())
 {
     setObjectName(QStringLiteral("MyApp"));
     setAutoFillBackground(true);
@@ -39,13 +43,18 @@ MyApp::MyApp(toolkit::Scope& scope, AppWiring wiring, QWidget* parent)
                                 [this](const std::optional<toolkit::Locale>& locale) { applyLocale(locale); });
     applyLocale(localeWatch_.state());
 
-    router_ = new toolkit::Router(AppRouter::config(&scope_, wiring_.signedIn), this);
+    // The first page is built once the context holds the router and overlay.
+    toolkit::Router::Config config = AppRouter::config(context_, wiring_.signedIn, wiring_.startRoute);
+    const QString start = std::exchange(config.initialLocation, QString());
+    router_ = new toolkit::Router(std::move(config), this);
     router_->setObjectName(QStringLiteral("rootRouter"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(router_);
     overlay_ = new toolkit::OverlayService(this);
+    context_.attach(*router_, *overlay_);
     globalNavigatorKey().mount(&scope_, router_, overlay_);
+    router_->go(start);
 }
 
 MyApp::~MyApp()
@@ -53,6 +62,8 @@ MyApp::~MyApp()
     if (globalNavigatorKey().router() == router_) {
         globalNavigatorKey().unmount();
     }
+    // Pages go while the context they were built with still exists.
+    delete router_;
 }
 
 void MyApp::showEvent(QShowEvent* event)

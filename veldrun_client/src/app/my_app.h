@@ -7,6 +7,7 @@
 #include "toolkit/src/notifier.h"
 #include "toolkit/src/state_scope.h"
 #include "veldrun_client/src/app/app_wiring.h"
+#include "veldrun_client/src/app/page_context.h"
 #include "veldrun_client/src/theme/theme_mode.h"
 
 #include <QPointer>
@@ -35,6 +36,7 @@ public:
 
     [[nodiscard]] toolkit::Router* router() const { return router_; }
     [[nodiscard]] toolkit::OverlayService* overlay() const { return overlay_; }
+    [[nodiscard]] const PageContext& pageContext() const { return context_; }
     [[nodiscard]] bool firstFrameShown() const { return firstFrameShown_; }
 
 signals:
@@ -56,6 +58,7 @@ private:
 
     toolkit::Scope& scope_;
     AppWiring wiring_;
+    PageContext context_;
     toolkit::Router* router_ = nullptr;
     toolkit::OverlayService* overlay_ = nullptr;
     toolkit::Watch<toolkit::ValueNotifier<ThemeMode>> themeWatch_;

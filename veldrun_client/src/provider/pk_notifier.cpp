@@ -1,7 +1,5 @@
 #include "veldrun_client/src/provider/pk_notifier.h"
 
-#include "toolkit/src/overlay_service.h"
-#include "veldrun_client/src/app/global_navigator_key.h"
 #include "veldrun_client/src/network/pk_api.h"
 #include "veldrun_client/src/provider/auth_notifier.h"
 #include "veldrun_client/src/provider/ui_feedback_provider.h"
@@ -24,26 +22,26 @@ bool pkHasRoom(const std::optional<QString>& roomId)
     return roomId.has_value() && !roomId->isEmpty();
 }
 
-// The blocking overlay of the main window while a match is sought.
+// The blocking loading overlay while a match is sought.
 class PkLoadingOverlay {
 public:
-    PkLoadingOverlay() : overlay_(globalNavigatorKey().overlay())
+    explicit PkLoadingOverlay(std::shared_ptr<UiFeedback> feedback) : feedback_(std::move(feedback))
     {
-        if (overlay_) {
-            overlay_->showLoading();
+        if (feedback_) {
+            toolkit::guard([&] { feedback_->showLoading(QString()); }, [](const QString&) {});
         }
     }
     ~PkLoadingOverlay()
     {
-        if (overlay_) {
-            overlay_->dismissLoading();
+        if (feedback_) {
+            toolkit::guard([&] { feedback_->dismissLoading(); }, [](const QString&) {});
         }
     }
     PkLoadingOverlay(const PkLoadingOverlay&) = delete;
     PkLoadingOverlay& operator=(const PkLoadingOverlay&) = delete;
 
 private:
-    QPointer<toolkit::OverlayService> overlay_;
+    std::shared_ptr<UiFeedback> feedback_;
 };
 
 } // namespace
@@ -208,7 +206,7 @@ QCoro::Task<bool> PKNotifier::matchPublic(std::int64_t betAmount, std::int64_t d
     roomTag_.invalidate();
     ApiResult<PKRoomResponseModel> result;
     {
-        const PkLoadingOverlay loading;
+        const PkLoadingOverlay loading(feedback_);
         result = co_await settledCall(apiMatchPublicPlayer(betAmount, duration));
     }
     if (!self) {

@@ -6,6 +6,7 @@
 #include "toolkit/src/router.h"
 #include "toolkit/src/state_scope.h"
 #include "veldrun_client/generated/s.h"
+#include "veldrun_client/src/app/app_locations.h"
 #include "veldrun_client/src/app/global_navigator_key.h"
 #include "veldrun_client/src/provider/auth_notifier.h"
 #include "veldrun_client/src/provider/learn_candle_notifier.h"
@@ -13,7 +14,6 @@
 
 #include <QDateTime>
 #include <QPointer>
-#include <QUrl>
 #include <QWidget>
 
 #include <cmath>
@@ -102,18 +102,6 @@ void commonUtilToast(toolkit::Scope* scope, const QString& text)
 
 } // namespace
 
-QString CommonUtil::trainingLocation(TrainType trainType, const std::optional<QString>& tsCode, std::int64_t t)
-{
-    QString location = QStringLiteral("/kline-train/") + QString::fromUtf8(trainType.value());
-    if (tsCode.has_value()) {
-        location += QStringLiteral("?code=") + QString::fromLatin1(QUrl::toPercentEncoding(*tsCode)) +
-                    QStringLiteral("&t=");
-    } else {
-        location += QStringLiteral("?t=");
-    }
-    return location + QString::number(t);
-}
-
 QCoro::Task<void> CommonUtil::onStartTraining(QWidget* context, toolkit::Scope* ref, TrainType trainType, bool restart,
                                               std::optional<QString> startDate, std::optional<QString> tsCode)
 {
@@ -164,7 +152,7 @@ QCoro::Task<void> CommonUtil::onStartTraining(QWidget* context, toolkit::Scope* 
     if (router == nullptr || !commonUtilMounted(caller)) {
         co_return;
     }
-    const QString location = trainingLocation(trainType, tsCode, QDateTime::currentMSecsSinceEpoch());
+    const QString location = AppLocations::training(trainType, tsCode, QDateTime::currentMSecsSinceEpoch());
     if (restart) {
         router->replace(location);
     } else {

@@ -54,9 +54,6 @@ public:
     static QCoro::Task<void> onStartTraining(QWidget* context, toolkit::Scope* ref, TrainType trainType,
                                              bool restart = false, std::optional<QString> startDate = std::nullopt,
                                              std::optional<QString> tsCode = std::nullopt);
-    // "/kline-train/<type value>?t=<t>", or "?code=<tsCode, percent-encoded>&t=<t>".
-    [[nodiscard]] static QString trainingLocation(TrainType trainType, const std::optional<QString>& tsCode,
-                                                  std::int64_t t);
 
     // `value` with exactly `digits` decimals, ties half away from zero on its
     // shortest decimal text; none when not finite.

@@ -1,13 +1,15 @@
 #include "veldrun_client/src/util/share_util.h"
 
 #include "lumo_kline/src/model/decimal.h"
-#include "toolkit/src/overlay_service.h"
+#include "toolkit/src/guard.h"
 #include "toolkit/src/route_match.h"
 #include "toolkit/src/router.h"
 #include "veldrun_client/generated/s.h"
+#include "veldrun_client/src/app/app_locations.h"
 #include "veldrun_client/src/app/global_navigator_key.h"
 #include "veldrun_client/src/provider/share_platform_provider.h"
 #include "veldrun_client/src/provider/system_config_notifier.h"
+#include "veldrun_client/src/provider/ui_feedback_provider.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -24,11 +26,20 @@ namespace {
 
 using share_util_json = nlohmann::ordered_json;
 
+// Through the root scope's feedback; nothing while no root is mounted.
 void shareUtilToast(const QString& text)
 {
-    if (toolkit::OverlayService* overlay = globalNavigatorKey().overlay()) {
-        overlay->showToast(text);
+    toolkit::Scope* scope = globalNavigatorKey().ref();
+    if (scope == nullptr) {
+        return;
     }
+    toolkit::guard(
+        [&] {
+            if (const auto& feedback = scope->read(uiFeedbackProvider)) {
+                feedback->showToast(text);
+            }
+        },
+        [](const QString&) {});
 }
 
 // The "share_url" field of the service's "website_url" configuration entry.
@@ -165,7 +176,7 @@ std::optional<JsonObject> ShareUtil::decodeTrainingResult(const QString& d)
 
 QString ShareUtil::pkRoomLink(const QString& shareUrl, const QString& roomCode)
 {
-    return shareUrl + QStringLiteral("/#/pk?room_code=") + roomCode;
+    return shareUrl + QStringLiteral("/#") + AppLocations::pkRoom(roomCode);
 }
 
 QString ShareUtil::pkRoomClipboardText(const QString& roomCode, const QString& link)
@@ -175,7 +186,7 @@ QString ShareUtil::pkRoomClipboardText(const QString& roomCode, const QString& l
 
 QString ShareUtil::inviteLink(const QString& shareUrl, const QString& inviteCode)
 {
-    return shareUrl + QStringLiteral("/register?invite_code=") + inviteCode;
+    return shareUrl + AppLocations::registerWithInvite(inviteCode);
 }
 
 bool ShareUtil::isShareCode(const QString& code)

@@ -53,9 +53,11 @@ public:
     // UTF-8 JSON holding an object.
     static std::optional<JsonObject> decodeTrainingResult(const QString& d);
 
+    // shareUrl + "/#/pk?room_code=" + the code, percent-encoded.
     static QString pkRoomLink(const QString& shareUrl, const QString& roomCode);
     // "joinroom:" + code + "\n\n" + the localised invitation with the link.
     static QString pkRoomClipboardText(const QString& roomCode, const QString& link);
+    // shareUrl + "/register?invite_code=" + the code, percent-encoded.
     static QString inviteLink(const QString& shareUrl, const QString& inviteCode);
 
     // Six capital letters or digits, nothing else.

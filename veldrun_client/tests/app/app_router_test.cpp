@@ -1,7 +1,10 @@
+#include "toolkit/src/page_clock.h"
 #include "toolkit/src/router.h"
+#include "toolkit/src/state_scope.h"
 #include "veldrun_client/generated/s.h"
 #include "veldrun_client/src/app/app_router.h"
 #include "veldrun_client/src/app/main_adaptive_scaffold.h"
+#include "veldrun_client/src/app/page_context.h"
 #include "veldrun_client/src/pages/branch_placeholder_page.h"
 
 #include <QAbstractButton>
@@ -53,8 +56,11 @@ TEST(SignInRedirect, Table)
 TEST(AppRouter, OpensOnHome)
 {
     EXPECT_EQ(AppRouter::initialLocation(), "/home");
+    EXPECT_EQ(AppRouter::initialLocation(QString()), "/home");
     EXPECT_EQ(AppRouter::initialLocation(QStringLiteral("/share-result?d=x")), "/share-result?d=x");
-    const auto branches = AppRouter::shellBranches();
+    toolkit::Scope scope;
+    const PageContext context(scope, toolkit::PageClock::system());
+    const auto branches = AppRouter::shellBranches(context);
     ASSERT_EQ(branches.size(), 5u);
     const char* paths[] = {"/training-center", "/home", "/pk", "/watchlist", "/profile"};
     for (std::size_t i = 0; i < branches.size(); ++i) {
@@ -67,7 +73,8 @@ class AppRouterTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        toolkit::Router::Config config = AppRouter::config(nullptr, [this](toolkit::Scope*) { return signedIn; });
+        toolkit::Router::Config config =
+            AppRouter::config(context, [this](toolkit::Scope*) { return signedIn; });
         const auto page = [](const QString& text) {
             return [text](const toolkit::RouteMatch& match) -> QWidget* {
                 auto* label = new QLabel(text + QLatin1Char(' ') + match.location.text);
@@ -96,6 +103,8 @@ protected:
     }
 
     std::optional<bool> signedIn;
+    toolkit::Scope scope;
+    PageContext context{scope, toolkit::PageClock::system()};
     std::unique_ptr<toolkit::Router> router;
 };
 

@@ -118,9 +118,28 @@ TEST_F(MyAppTest, RootViewMountsTheShellAndFollowsTheThemeMode)
     // Design-size scaling follows the window.
     app->resize(786, 1704);
     EXPECT_DOUBLE_EQ(toolkit::ScreenScale::instance().radiusFactor(), 2.0);
+    const PageMetrics metrics = app->pageContext().metrics();
+    EXPECT_DOUBLE_EQ(metrics.w(10), 20.0);
+    EXPECT_EQ(metrics.size(10.2, 5), QSize(20, 10));
 
     app.reset();
     EXPECT_EQ(globalNavigatorKey().ref(), nullptr);
+}
+
+TEST_F(MyAppTest, OpensTheStartRouteWithTheContextInPlace)
+{
+    AppWiring wiring = AppWiring::defaults();
+    wiring.createHttpClient = nullptr;
+    wiring.loadConfiguration = nullptr;
+    wiring.restoreSignIn = nullptr;
+    wiring.startRoute = QStringLiteral("/training-center");
+    start(std::move(wiring));
+    EXPECT_EQ(app->router()->location(), "/training-center");
+    EXPECT_EQ(app->router()->currentBranch(), 0);
+    ASSERT_TRUE(app->pageContext().attached());
+    EXPECT_EQ(&app->pageContext().router(), app->router());
+    EXPECT_EQ(&app->pageContext().overlay(), app->overlay());
+    EXPECT_EQ(&app->pageContext().scope(), &scope);
 }
 
 } // namespace

@@ -1,6 +1,5 @@
 // The PK notifier against the service double: matching, private rooms, the
 // room poll, progress sync, leaderboard and history.
-#include "toolkit/src/overlay_service.h"
 #include "veldrun_client/src/provider/auth_notifier.h"
 #include "veldrun_client/src/provider/pk_notifier.h"
 #include "veldrun_client/src/provider/ui_feedback_provider.h"
@@ -8,7 +7,6 @@
 #include "veldrun_client/tests/support/signed_in_fixture.h"
 
 #include <QRegularExpression>
-#include <QWidget>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -368,23 +366,19 @@ TEST_F(PkNotifierTest, LeaderboardConfigurationAndTheirFailures)
 
 TEST_F(PkNotifierTest, MatchingShowsTheLoadingOverlayAndToastsAFailure)
 {
-    QWidget window;
-    auto* overlay = new toolkit::OverlayService(&window);
-    globalNavigatorKey().mount(root_.get(), nullptr, overlay);
-
     double_.addFault("POST", kPk + QStringLiteral("/match"), Fault::delayed(200));
     auto match = notifier().matchPublic(10, 3);
-    EXPECT_TRUE(overlay->isLoading());
+    EXPECT_TRUE(feedback->loading);
     EXPECT_TRUE(finish(std::move(match)));
-    EXPECT_FALSE(overlay->isLoading());
+    EXPECT_FALSE(feedback->loading);
 
     finish(notifier().cancelMatch());
     double_.state().setPkEnabled(false);
     EXPECT_FALSE(finish(notifier().matchPublic(10, 3)));
-    EXPECT_FALSE(overlay->isLoading());
+    EXPECT_FALSE(feedback->loading);
+    EXPECT_EQ(feedback->loadingMessages.size(), 2);
     EXPECT_EQ(feedback->toasts, QStringList{QStringLiteral("The arena is closed")});
     EXPECT_FALSE(notifier().isPolling());
-    globalNavigatorKey().mount(root_.get());
 }
 
 TEST_F(PkNotifierTest, ADisposedNotifierStopsPolling)

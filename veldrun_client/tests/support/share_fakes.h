@@ -1,13 +1,11 @@
 #pragma once
 // Recording stand-ins of the clipboard and the share sheet.
 
-#include "toolkit/src/overlay_service.h"
 #include "veldrun_client/src/util/clipboard.h"
 #include "veldrun_client/src/util/share_sheet.h"
+#include "veldrun_client/tests/support/recording_ui_feedback.h"
 
-#include <QLabel>
-#include <QPointer>
-
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -36,7 +34,7 @@ public:
     QCoro::Task<ShareSheetResult> share(QString text) override
     {
         shared.push_back(text);
-        toastWhenOpened = overlay && overlay->toast() ? overlay->toast()->text() : QString();
+        toastWhenOpened = feedback && !feedback->toasts.isEmpty() ? feedback->toasts.back() : QString();
         if (failure) {
             throw std::runtime_error(failure->toStdString());
         }
@@ -46,8 +44,8 @@ public:
     std::vector<QString> shared;
     ShareSheetResult result = ShareSheetResult::success;
     std::optional<QString> failure; // share throws this text
-    QPointer<toolkit::OverlayService> overlay;
-    QString toastWhenOpened; // the toast shown when the sheet opened
+    std::shared_ptr<RecordingUiFeedback> feedback;
+    QString toastWhenOpened; // the last toast of `feedback` when the sheet opened
 };
 
 } // namespace veldrun::testing

@@ -21,19 +21,6 @@ using service_double::ServiceState;
 
 const QString kEntryStartPath = QStringLiteral("/api/v1/training/start");
 
-TEST(TrainingLocation, TypeValueCodeAndTime)
-{
-    EXPECT_EQ(CommonUtil::trainingLocation(TrainType::random, std::nullopt, 42), QStringLiteral("/kline-train/random?t=42"));
-    EXPECT_EQ(CommonUtil::trainingLocation(TrainType::custom, QStringLiteral("000001.SZ"), 7),
-              QStringLiteral("/kline-train/custom?code=000001.SZ&t=7"));
-    EXPECT_EQ(CommonUtil::trainingLocation(TrainType::strategy, QStringLiteral("a&t=1#x y"), 7),
-              QStringLiteral("/kline-train/strategy?code=a%26t%3D1%23x%20y&t=7"));
-    const auto parsed = toolkit::Location::parse(
-        CommonUtil::trainingLocation(TrainType::minTarget, QStringLiteral("a&t=1"), 9));
-    EXPECT_EQ(parsed.queryParameter(QStringLiteral("code")), QStringLiteral("a&t=1"));
-    EXPECT_EQ(parsed.queryParameter(QStringLiteral("t")), QStringLiteral("9"));
-}
-
 class EntryRoutineTest : public testing::ServiceFixture {
 protected:
     void SetUp() override

@@ -1,6 +1,7 @@
 #include "toolkit/src/router.h"
 #include "veldrun_client/src/provider/share_platform_provider.h"
 #include "veldrun_client/src/provider/system_config_notifier.h"
+#include "veldrun_client/src/provider/ui_feedback_provider.h"
 #include "veldrun_client/src/util/share_util.h"
 #include "veldrun_client/tests/support/main_window_fixture.h"
 #include "veldrun_client/tests/support/share_fakes.h"
@@ -135,8 +136,9 @@ protected:
         MainWindowFixture::SetUp();
         clipboard = std::make_shared<FakeClipboard>();
         sheet = std::make_shared<FakeShareSheet>();
-        sheet->overlay = overlay;
+        sheet->feedback = feedback;
         scope.overrideValue(sharePlatformProvider, SharePlatform{clipboard, sheet});
+        scope.overrideValue(uiFeedbackProvider, std::shared_ptr<UiFeedback>(feedback));
     }
     void TearDown() override
     {
@@ -155,7 +157,8 @@ protected:
         globalNavigatorKey().mount(&scope, router.get(), overlay);
     }
 
-    QString toastText() const { return overlay->toast() ? overlay->toast()->text() : QString(); }
+    // The last toast.
+    QString toastText() const { return feedback->toasts.isEmpty() ? QString() : feedback->toasts.back(); }
 
     // The service's "website_url" entry with this JSON value.
     void configureWebsite(const nlohmann::ordered_json& value)
@@ -166,6 +169,7 @@ protected:
 
     std::shared_ptr<FakeClipboard> clipboard;
     std::shared_ptr<FakeShareSheet> sheet;
+    std::shared_ptr<testing::RecordingUiFeedback> feedback = std::make_shared<testing::RecordingUiFeedback>();
     std::unique_ptr<toolkit::Router> router;
 };
 

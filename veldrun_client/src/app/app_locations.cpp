@@ -1,0 +1,95 @@
+#include "veldrun_client/src/app/app_locations.h"
+
+#include <QUrl>
+
+namespace veldrun {
+
+namespace {
+
+QString appLocationType(TrainType type)
+{
+    const std::string_view value = type.value();
+    return QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size()));
+}
+
+} // namespace
+
+QString AppLocations::encoded(const QString& value)
+{
+    // QUrl::toPercentEncoding keeps only the unreserved characters; QUrlQuery
+    // would leave "+" as it is, which the router reads as a space.
+    return QString::fromLatin1(QUrl::toPercentEncoding(value));
+}
+
+QString AppLocations::withQuery(const QString& path, const QList<std::pair<QString, QString>>& query)
+{
+    QString location = path;
+    QChar separator = QLatin1Char('?');
+    for (const auto& [name, value] : query) {
+        location += separator + encoded(name) + QLatin1Char('=') + encoded(value);
+        separator = QLatin1Char('&');
+    }
+    return location;
+}
+
+QString AppLocations::training(TrainType type, const std::optional<QString>& code, std::int64_t t)
+{
+    const QString path = QStringLiteral("/kline-train/") + encoded(appLocationType(type));
+    const QString time = QString::number(t);
+    if (code.has_value()) {
+        return withQuery(path, {{QStringLiteral("code"), *code}, {QStringLiteral("t"), time}});
+    }
+    return withQuery(path, {{QStringLiteral("t"), time}});
+}
+
+QString AppLocations::targetTrainConfig(TrainType type)
+{
+    return QStringLiteral("/target-train-config/") + encoded(appLocationType(type));
+}
+
+QString AppLocations::tryKlineTrain(TrainType type)
+{
+    return withQuery(QStringLiteral("/try-kline-train"), {{QStringLiteral("type"), appLocationType(type)}});
+}
+
+QString AppLocations::trainingReview(const QString& sessionId)
+{
+    return withQuery(QStringLiteral("/traning-review"), {{QStringLiteral("sessionId"), sessionId}});
+}
+
+QString AppLocations::stockDetail(const QString& code)
+{
+    return withQuery(QStringLiteral("/stock-detail"), {{QStringLiteral("code"), code}});
+}
+
+QString AppLocations::strategyDetail(const QString& id, const QString& name)
+{
+    return withQuery(QStringLiteral("/strategy-detail"), {{QStringLiteral("id"), id}, {QStringLiteral("name"), name}});
+}
+
+QString AppLocations::indicatorSetting(const QString& indicatorKey)
+{
+    return withQuery(QStringLiteral("/indicator-setting"), {{QStringLiteral("indicatorKey"), indicatorKey}});
+}
+
+QString AppLocations::pkWaiting(const QString& roomCode)
+{
+    return QStringLiteral("/pk-waiting/") + encoded(roomCode);
+}
+
+QString AppLocations::pkRoom(const QString& roomCode)
+{
+    return withQuery(QStringLiteral("/pk"), {{QStringLiteral("room_code"), roomCode}});
+}
+
+QString AppLocations::registerWithInvite(const QString& inviteCode)
+{
+    return withQuery(QStringLiteral("/register"), {{QStringLiteral("invite_code"), inviteCode}});
+}
+
+QString AppLocations::shareResult(const QString& d)
+{
+    return withQuery(QStringLiteral("/share-result"), {{QStringLiteral("d"), d}});
+}
+
+} // namespace veldrun

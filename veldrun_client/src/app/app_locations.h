@@ -1,0 +1,54 @@
+#pragma once
+// Locations that carry outside values (codes, ids, names, encoded results).
+// Every value is percent-encoded as UTF-8, so "+", "&", "/", "#", spaces and
+// any other character read back unchanged; pages push only these.
+
+#include "veldrun_client/src/model/stock/train_type.h"
+
+#include <QList>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <utility>
+
+namespace veldrun {
+
+class AppLocations {
+public:
+    // Opened with a `TicketModel` as the navigation's extra object.
+    inline static const QString ticketDetail = QStringLiteral("/ticket-detail");
+
+    // Every byte but the unreserved ones (letters, digits, "-", ".", "_", "~")
+    // as %XX of its UTF-8 form.
+    [[nodiscard]] static QString encoded(const QString& value);
+    // `path` followed by "?name=value&…" with each name and value encoded;
+    // `path` alone when `query` is empty.
+    [[nodiscard]] static QString withQuery(const QString& path, const QList<std::pair<QString, QString>>& query);
+
+    // "/kline-train/<type>?t=<t>", or "?code=<code>&t=<t>" with a code
+    // (stock code or strategy id); a new `t` builds a new page.
+    [[nodiscard]] static QString training(TrainType type, const std::optional<QString>& code, std::int64_t t);
+    // "/target-train-config/<type>".
+    [[nodiscard]] static QString targetTrainConfig(TrainType type);
+    // "/try-kline-train?type=<type>".
+    [[nodiscard]] static QString tryKlineTrain(TrainType type);
+    // "/traning-review?sessionId=<id>".
+    [[nodiscard]] static QString trainingReview(const QString& sessionId);
+    // "/stock-detail?code=<code>".
+    [[nodiscard]] static QString stockDetail(const QString& code);
+    // "/strategy-detail?id=<id>&name=<name>".
+    [[nodiscard]] static QString strategyDetail(const QString& id, const QString& name);
+    // "/indicator-setting?indicatorKey=<key>" (the chart's controller goes as extra).
+    [[nodiscard]] static QString indicatorSetting(const QString& indicatorKey);
+    // "/pk-waiting/<roomCode>".
+    [[nodiscard]] static QString pkWaiting(const QString& roomCode);
+    // "/pk?room_code=<roomCode>": the lobby offering to join the room.
+    [[nodiscard]] static QString pkRoom(const QString& roomCode);
+    // "/register?invite_code=<inviteCode>".
+    [[nodiscard]] static QString registerWithInvite(const QString& inviteCode);
+    // "/share-result?d=<d>".
+    [[nodiscard]] static QString shareResult(const QString& d);
+};
+
+} // namespace veldrun

@@ -1,0 +1,61 @@
+// The page test fixture itself: the demo trader signed in against the
+// double, navigation through the real router, clicks and recorded toasts.
+#include "toolkit/src/router.h"
+#include "veldrun_client/generated/s.h"
+#include "veldrun_client/src/app/main_adaptive_scaffold.h"
+#include "veldrun_client/src/pages/branch_placeholder_page.h"
+#include "veldrun_client/src/provider/auth_notifier.h"
+#include "veldrun_client/src/util/share_util.h"
+#include "veldrun_client/tests/support/page_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace veldrun {
+namespace {
+
+using service_double::ServiceState;
+
+using DemoTraderPages = testing::PageFixture;
+using SignedOutPages = testing::SignedOutPageFixture;
+
+TEST_F(DemoTraderPages, SignsInAndRendersAPushedPlaceholder)
+{
+    const AuthState& auth = root_->read(authProvider);
+    ASSERT_TRUE(auth.user.has_value());
+    EXPECT_EQ(QString::fromStdString(auth.user->email()), ServiceState::traderEmail());
+    EXPECT_TRUE(waitForRequest(QStringLiteral("/api/v1/app/refresh-token")));
+
+    auto* page = qobject_cast<BranchPlaceholderPage*>(push(QStringLiteral("/pk")));
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->isVisible());
+    EXPECT_EQ(page->title(), S::current().battle());
+    EXPECT_EQ(router().location(), "/pk");
+
+    auto* scaffold = qobject_cast<MainAdaptiveScaffold*>(router().shell());
+    ASSERT_NE(scaffold, nullptr);
+    ASSERT_TRUE(click(scaffold->bottomDestination(0)));
+    EXPECT_EQ(router().location(), "/training-center");
+
+    // Pages reach the same router and feedback through their context.
+    EXPECT_EQ(&context().router(), &router());
+    EXPECT_EQ(context().feedback(), feedback);
+    EXPECT_EQ(&context().clock(), clock.get());
+    EXPECT_TRUE(toasts().isEmpty()) << toasts().join('|').toStdString();
+    QCoro::waitFor(ShareUtil::copyClipboard(QStringLiteral("AB12CD")));
+    EXPECT_EQ(clipboard->held, "AB12CD");
+    EXPECT_EQ(lastToast(), S::current().copiedToClipboard());
+}
+
+TEST_F(SignedOutPages, ProtectedLocationsGoToSignIn)
+{
+    EXPECT_FALSE(root_->read(authProvider).signedIn());
+    EXPECT_TRUE(double_.requestsTo(QStringLiteral("/api/v1/app/refresh-token")).empty());
+    push(QStringLiteral("/pk"));
+    EXPECT_EQ(router().location(), "/login");
+    auto* page = qobject_cast<BranchPlaceholderPage*>(go(QStringLiteral("/training-center")));
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->title(), S::current().trainingCenter());
+}
+
+} // namespace
+} // namespace veldrun

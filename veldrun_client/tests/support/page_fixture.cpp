@@ -1,0 +1,106 @@
+#include "veldrun_client/tests/support/page_fixture.h"
+
+#include "toolkit/src/screen_scale.h"
+#include "veldrun_client/src/provider/auth_notifier.h"
+#include "veldrun_client/src/provider/local_provider.h"
+#include "veldrun_client/src/provider/share_platform_provider.h"
+#include "veldrun_client/src/provider/system_config_notifier.h"
+#include "veldrun_client/src/provider/theme_mode_provider.h"
+#include "veldrun_client/src/provider/ui_feedback_provider.h"
+
+#include <QSignalSpy>
+
+namespace veldrun::testing {
+
+void PageFixture::SetUp()
+{
+    ServiceFixture::SetUp();
+    if (HasFatalFailure()) {
+        return;
+    }
+    shareSheet->feedback = feedback;
+    root_->overrideValue(uiFeedbackProvider, std::shared_ptr<UiFeedback>(feedback));
+    root_->overrideValue(sharePlatformProvider, SharePlatform{clipboard, shareSheet});
+    root_->overrideValue(localProvider, std::optional<toolkit::Locale>(toolkit::Locale(QStringLiteral("en"))));
+    root_->overrideValue(themeModeProvider, ThemeMode::light);
+    if (account() == Account::demoTrader) {
+        storeToken(double_.state().issueToken(service_double::ServiceState::traderEmail()));
+    }
+
+    // The root view makes the client, as at a real start.
+    disposeHttpClient();
+    AppWiring wiring = AppWiring::defaults();
+    wiring.apiBaseUrl = double_.baseUrl();
+    wiring.clock = clock;
+    app = std::make_unique<MyApp>(*root_, wiring);
+    app->resize(windowSize());
+    QSignalSpy started(app.get(), &MyApp::startupCallsStarted);
+    app->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(app.get()));
+    ASSERT_TRUE(started.count() > 0 || started.wait(5000)) << "start-up calls";
+
+    // The configuration and, signed in, the restored sign-in are in place.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !root_->read(systemConfigProvider).configs.empty(); }, 5000));
+    if (account() == Account::demoTrader) {
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return root_->read(authProvider).status == AuthStatus::authenticated; }, 5000))
+            << "the demo trader is not signed in";
+    }
+    settle();
+}
+
+void PageFixture::TearDown()
+{
+    app.reset();
+    toolkit::ScreenScale::instance().setWindowSize({393, 852});
+    ServiceFixture::TearDown();
+}
+
+void PageFixture::settle()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+QWidget* PageFixture::push(const QString& location)
+{
+    router().push(location);
+    settle();
+    return currentPage();
+}
+
+QWidget* PageFixture::go(const QString& location)
+{
+    router().go(location);
+    settle();
+    return currentPage();
+}
+
+bool PageFixture::waitForRequest(const QString& path, int count, int timeoutMs)
+{
+    return double_.waitForRequests(path, count, timeoutMs);
+}
+
+bool PageFixture::click(QWidget* widget)
+{
+    if (widget == nullptr || !widget->isVisible()) {
+        return false;
+    }
+    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+    settle();
+    return true;
+}
+
+bool PageFixture::type(QWidget* widget, const QString& text)
+{
+    if (widget == nullptr || !widget->isVisible()) {
+        return false;
+    }
+    widget->setFocus(Qt::OtherFocusReason);
+    QTest::keyClicks(widget, text);
+    settle();
+    return true;
+}
+
+} // namespace veldrun::testing

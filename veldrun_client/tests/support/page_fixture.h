@@ -1,0 +1,84 @@
+#pragma once
+// The real root view (router, shell, overlay) against the in-process service
+// double, signed in as the demo trader or signed out, with recorded toasts,
+// a fake clipboard and share sheet and a manual page clock; helpers to navigate, wait for requests,
+// click, type and read the toasts.
+
+#include "toolkit/src/page_clock.h"
+#include "toolkit/src/router.h"
+#include "veldrun_client/src/app/my_app.h"
+#include "veldrun_client/tests/support/recording_ui_feedback.h"
+#include "veldrun_client/tests/support/service_fixture.h"
+#include "veldrun_client/tests/support/share_fakes.h"
+
+#include <QTest>
+#include <QWidget>
+
+#include <memory>
+
+namespace veldrun::testing {
+
+class PageFixture : public ServiceFixture {
+protected:
+    enum class Account { demoTrader, signedOut };
+
+    void SetUp() override;
+    void TearDown() override;
+
+    // Who the app starts as; override for signed-out pages.
+    virtual Account account() const { return Account::demoTrader; }
+    // The window size at start (the design size).
+    virtual QSize windowSize() const { return {393, 852}; }
+
+    [[nodiscard]] toolkit::Router& router() const { return *app->router(); }
+    [[nodiscard]] QWidget* currentPage() const { return app->router()->currentPage(); }
+    [[nodiscard]] const PageContext& context() const { return app->pageContext(); }
+
+    // Navigates and lets the new page settle; answers the page shown.
+    QWidget* push(const QString& location);
+    QWidget* go(const QString& location);
+
+    // Runs the event loop until `count` requests to `path` ("*" matches one
+    // segment) are in the double's log.
+    bool waitForRequest(const QString& path, int count = 1, int timeoutMs = 5000);
+
+    // The visible widget named `objectName` in the window, else null.
+    template <class W = QWidget>
+    W* find(const QString& objectName) const
+    {
+        for (W* widget : app->findChildren<W*>(objectName)) {
+            if (widget->isVisible()) {
+                return widget;
+            }
+        }
+        return nullptr;
+    }
+    // Clicks the middle of `widget`; false when it is missing or hidden.
+    bool click(QWidget* widget);
+    bool click(const QString& objectName) { return click(find(objectName)); }
+    // Focuses `widget` and types `text` into it.
+    bool type(QWidget* widget, const QString& text);
+    bool type(const QString& objectName, const QString& text) { return type(find(objectName), text); }
+
+    // Every toast shown since the start, oldest first.
+    [[nodiscard]] const QStringList& toasts() const { return feedback->toasts; }
+    [[nodiscard]] QString lastToast() const { return toasts().isEmpty() ? QString() : toasts().back(); }
+
+    std::shared_ptr<RecordingUiFeedback> feedback = std::make_shared<RecordingUiFeedback>();
+    std::shared_ptr<FakeClipboard> clipboard = std::make_shared<FakeClipboard>();
+    std::shared_ptr<FakeShareSheet> shareSheet = std::make_shared<FakeShareSheet>();
+    // The pages' clock: moves only by clock->advance(…).
+    std::shared_ptr<toolkit::ManualPageClock> clock = std::make_shared<toolkit::ManualPageClock>();
+    std::unique_ptr<MyApp> app;
+
+private:
+    void settle();
+};
+
+// The same, signed out.
+class SignedOutPageFixture : public PageFixture {
+protected:
+    Account account() const override { return Account::signedOut; }
+};
+
+} // namespace veldrun::testing
