@@ -1,6 +1,12 @@
+#include "toolkit/src/locale.h"
+#include "toolkit/src/screen_scale.h"
+#include "veldrun_client/generated/s.h"
 #include "veldrun_client/src/theme/app_theme.h"
+#include "veldrun_client/src/widget/empty_widget.h"
 #include "veldrun_client/src/widget/loading_widget.h"
+#include "veldrun_client/src/widget/material_icons.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QTest>
 #include <QVBoxLayout>
@@ -63,6 +69,28 @@ TEST(LoadingWidget, SpinsInThePrimaryColourOnlyWhileShown)
         host.page->hide();
         EXPECT_FALSE(spinner->isSpinning());
     }
+}
+
+TEST(EmptyWidget, GreyHistoryIconOverNoHistoryDataInEitherLanguage)
+{
+    auto* empty = new EmptyWidget;
+    SmallWidgetHost host(AppTheme::darkTheme(), empty);
+    host.page->show();
+    EXPECT_EQ(empty->glyph(), material_icons::history);
+    EXPECT_EQ(empty->text(), "No history data");
+    EXPECT_EQ(empty->color(), host.page->palette().color(QPalette::Disabled, QPalette::WindowText));
+    EXPECT_GE(empty->sizeHint().height(), qRound(toolkit::ScreenScale::instance().r(EmptyWidget::kIconSize)));
+
+    S::load(toolkit::Locale("zh"));
+    QEvent languageChange(QEvent::LanguageChange);
+    QApplication::sendEvent(empty, &languageChange);
+    EXPECT_EQ(empty->text(), "暂无历史数据");
+    S::load(toolkit::Locale("en"));
+
+    // A given text stays as given.
+    EmptyWidget custom(material_icons::group, QStringLiteral("No invite records"));
+    EXPECT_EQ(custom.glyph(), material_icons::group);
+    EXPECT_EQ(custom.text(), "No invite records");
 }
 
 } // namespace
