@@ -39,6 +39,7 @@ struct SmallWidgetHost {
         page->setAutoFillBackground(true);
         page->resize(200, 200);
         auto* layout = new QVBoxLayout(page.get());
+        layout->setSizeConstraint(QLayout::SetNoConstraint); // a top-level window keeps its size
         layout->addWidget(child, 0, Qt::AlignCenter);
     }
     std::unique_ptr<QWidget> page;

@@ -53,7 +53,9 @@ TEST(QrCodeView, PaintedWidgetDecodesInBothThemesGround)
         auto* view = new QrCodeView(text, 180, QrCodeView::Level::M);
         view->setBackground(c.ground);
         auto* layout = new QVBoxLayout(host.get());
+        layout->setSizeConstraint(QLayout::SetNoConstraint); // a top-level window keeps its size
         layout->addWidget(view);
+        host->resize(220, 220);
         host->show();
         EXPECT_EQ(testing::decodeQrCode(host->grab().toImage()), text);
     }
