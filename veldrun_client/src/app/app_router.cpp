@@ -2,7 +2,7 @@
 
 #include "veldrun_client/generated/s.h"
 #include "veldrun_client/src/app/main_adaptive_scaffold.h"
-#include "veldrun_client/src/app/page_context.h"
+#include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/pages/branch_placeholder_page.h"
 
 namespace veldrun {

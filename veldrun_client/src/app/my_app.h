@@ -7,7 +7,7 @@
 #include "toolkit/src/notifier.h"
 #include "toolkit/src/state_scope.h"
 #include "veldrun_client/src/app/app_wiring.h"
-#include "veldrun_client/src/app/page_context.h"
+#include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/theme/theme_mode.h"
 
 #include <QPointer>

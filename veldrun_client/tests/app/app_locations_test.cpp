@@ -1,5 +1,5 @@
 #include "toolkit/src/router.h"
-#include "veldrun_client/src/app/app_locations.h"
+#include "veldrun_client/src/core/app_locations.h"
 #include "veldrun_client/src/util/share_util.h"
 
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "veldrun_client/src/app/page_context.h"
+#include "veldrun_client/src/core/page_context.h"
 
 #include "toolkit/src/overlay_service.h"
 #include "toolkit/src/router.h"

@@ -2,7 +2,7 @@
 // What a page is built with: the root scope, the router, the overlay, the
 // user feedback, the clock and the window's metrics.
 
-#include "veldrun_client/src/app/page_metrics.h"
+#include "veldrun_client/src/core/page_metrics.h"
 
 #include <QPointer>
 

@@ -1,4 +1,4 @@
-#include "veldrun_client/src/app/app_locations.h"
+#include "veldrun_client/src/core/app_locations.h"
 
 #include <QUrl>
 
