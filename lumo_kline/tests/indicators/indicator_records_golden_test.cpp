@@ -81,7 +81,7 @@ std::vector<Param> goldenPeriods(std::initializer_list<int> counts)
     for (int count : counts) {
         Param p;
         p.count = count;
-        p.tips.label = "P" + std::to_string(count);
+        p.tips.label = QStringLiteral("P%1").arg(count).toStdString();
         out.push_back(p);
     }
     return out;
