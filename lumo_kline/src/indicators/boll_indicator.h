@@ -13,7 +13,7 @@ namespace lumo_kline {
 
 class BOLLPaintObject;
 
-// What a BOLLIndicator holds (BOLLIndicator::Fields).
+// The values of BOLLIndicator (BOLLIndicator::Fields).
 struct BOLLIndicatorFields {
     // Required in JSON.
     IndicatorKey key = IndicatorType::boll;

@@ -13,7 +13,7 @@ namespace lumo_kline {
 
 class CandlePaintObject;
 
-// What a CandleIndicator holds (CandleIndicator::Fields).
+// The values of CandleIndicator (CandleIndicator::Fields).
 struct CandleIndicatorFields {
     IndicatorKey key = IndicatorType::candle;
     QString name = QStringLiteral("Candle");

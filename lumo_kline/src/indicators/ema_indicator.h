@@ -10,7 +10,7 @@ namespace lumo_kline {
 
 class EMAPaintObject;
 
-// What a EMAIndicator holds (EMAIndicator::Fields).
+// The values of EMAIndicator (EMAIndicator::Fields).
 struct EMAIndicatorFields {
     IndicatorKey key = IndicatorType::ema;
     QString name = QStringLiteral("EMA");

@@ -10,7 +10,7 @@ namespace lumo_kline {
 
 class KDJPaintObject;
 
-// What a KDJIndicator holds (KDJIndicator::Fields).
+// The values of KDJIndicator (KDJIndicator::Fields).
 struct KDJIndicatorFields {
     IndicatorKey key = IndicatorType::kdj;
     QString name = QStringLiteral("KDJ");

@@ -10,7 +10,7 @@ namespace lumo_kline {
 
 class MAPaintObject;
 
-// What a MAIndicator holds (MAIndicator::Fields).
+// The values of MAIndicator (MAIndicator::Fields).
 struct MAIndicatorFields {
     IndicatorKey key = IndicatorType::ma;
     QString name = QStringLiteral("MA");

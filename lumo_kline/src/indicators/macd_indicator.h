@@ -10,7 +10,7 @@ namespace lumo_kline {
 
 class MACDPaintObject;
 
-// What a MACDIndicator holds (MACDIndicator::Fields).
+// The values of MACDIndicator (MACDIndicator::Fields).
 struct MACDIndicatorFields {
     IndicatorKey key = IndicatorType::macd;
     QString name = QStringLiteral("MACD");

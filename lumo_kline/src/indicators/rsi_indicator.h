@@ -10,7 +10,7 @@ namespace lumo_kline {
 
 class RSIPaintObject;
 
-// What a RSIIndicator holds (RSIIndicator::Fields).
+// The values of RSIIndicator (RSIIndicator::Fields).
 struct RSIIndicatorFields {
     IndicatorKey key = IndicatorType::rsi;
     QString name = QStringLiteral("RSI");

@@ -12,7 +12,7 @@ namespace lumo_kline {
 
 class SARPaintObject;
 
-// What a SARIndicator holds (SARIndicator::Fields).
+// The values of SARIndicator (SARIndicator::Fields).
 struct SARIndicatorFields {
     // Required in JSON.
     IndicatorKey key = IndicatorType::sar;

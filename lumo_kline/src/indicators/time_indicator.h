@@ -9,7 +9,7 @@ namespace lumo_kline {
 
 class TimePaintObject;
 
-// What a TimeIndicator holds (TimeIndicator::Fields).
+// The values of TimeIndicator (TimeIndicator::Fields).
 struct TimeIndicatorFields {
     IndicatorKey key = IndicatorType::time;
     QString name = QStringLiteral("Time");

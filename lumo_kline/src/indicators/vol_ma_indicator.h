@@ -10,7 +10,7 @@ namespace lumo_kline {
 
 class VolMaPaintObject;
 
-// What a VolMaIndicator holds (VolMaIndicator::Fields).
+// The values of VolMaIndicator (VolMaIndicator::Fields).
 struct VolMaIndicatorFields {
     IndicatorKey key = IndicatorType::volMa;
     QString name = QStringLiteral("VOLMA");

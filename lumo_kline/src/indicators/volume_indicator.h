@@ -9,7 +9,7 @@ namespace lumo_kline {
 
 class VolumePaintObject;
 
-// What a VolumeIndicator holds (VolumeIndicator::Fields).
+// The values of VolumeIndicator (VolumeIndicator::Fields).
 struct VolumeIndicatorFields {
     // Required in JSON.
     IndicatorKey key = IndicatorType::volume;
