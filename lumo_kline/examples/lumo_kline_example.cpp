@@ -4,8 +4,9 @@
 //   build/lumo_kline/examples/lumo_kline_example [--dark] [--screenshot out.png]
 
 #include "lumo_kline/examples/example_kline_host.h"
-#include "lumo_kline/src/kline_controller/lumo_kline_controller.h"
-#include "lumo_kline/src/view/lumo_kline_widget.h"
+#include "lumo_kline/src/framework/draw/draw_state.h"
+#include "lumo_kline/src/framework/draw/draw_type.h"
+#include "lumo_kline/src/session/chart_session.h"
 
 #include <QAction>
 #include <QApplication>
@@ -29,7 +30,7 @@ constexpr int kExampleCandleCount = 3000;
 constexpr std::int64_t kExampleNewestTs = 1'700'000'000'000;
 
 // Shown by the chart while a drawing is selected.
-QWidget* makeExampleDrawToolbar(LumoKlineController& chart)
+QWidget* makeExampleDrawToolbar(KlineChart& chart)
 {
     auto* bar = new QWidget;
     bar->setAutoFillBackground(true);
@@ -41,31 +42,29 @@ QWidget* makeExampleDrawToolbar(LumoKlineController& chart)
         QObject::connect(button, &QToolButton::clicked, bar, action);
         layout->addWidget(button);
     };
-    DrawBinding& draw = chart.drawBinding();
-    add(QStringLiteral("Lock"), [&draw] {
-        const auto& object = draw.drawState().object();
-        draw.setDrawLockState(!(object && object->overlay().lock()));
+    add(QStringLiteral("Lock"), [&chart] {
+        const auto& object = chart.drawStateNotifier().value().object();
+        chart.setDrawLockState(!(object && object->overlay().lock()));
     });
-    add(QStringLiteral("Top"), [&draw] { draw.moveDrawStateObjectToTop(); });
-    add(QStringLiteral("Delete"), [&draw] { draw.deleteDrawObject(); });
+    add(QStringLiteral("Top"), [&chart] { chart.moveDrawStateObjectToTop(); });
+    add(QStringLiteral("Delete"), [&chart] { chart.deleteDrawObject(); });
     return bar;
 }
 
-void addExampleDrawTools(QToolBar& toolbar, LumoKlineController& chart)
+void addExampleDrawTools(QToolBar& toolbar, KlineChart& chart)
 {
-    DrawBinding& draw = chart.drawBinding();
-    for (const IDrawType* type : draw.supportDrawTypes()) {
+    for (const IDrawType* type : chart.supportDrawTypes()) {
         const QString name = QString::fromUtf8(type->id().data(), static_cast<qsizetype>(type->id().size()));
-        QObject::connect(toolbar.addAction(name), &QAction::triggered, &toolbar, [&draw, type] {
-            draw.prepareDraw();
-            draw.startDraw(*type);
+        QObject::connect(toolbar.addAction(name), &QAction::triggered, &toolbar, [&chart, type] {
+            chart.prepareDraw();
+            chart.startDraw(*type);
         });
     }
     toolbar.addSeparator();
     QObject::connect(toolbar.addAction(QStringLiteral("Exit tools")), &QAction::triggered, &toolbar,
-        [&draw] { draw.exitDraw(); });
+        [&chart] { chart.exitDraw(); });
     QObject::connect(toolbar.addAction(QStringLiteral("Clear")), &QAction::triggered, &toolbar,
-        [&draw] { draw.deleteAllDrawObject(); });
+        [&chart] { chart.deleteAllDrawObject(); });
 }
 
 } // namespace
@@ -90,33 +89,34 @@ int main(int argc, char** argv)
         QApplication::setPalette(palette);
     }
 
-    example::ExampleKlineHost host(dark);
-    auto chart = std::make_shared<LumoKlineController>(host);
+    ChartSession session(std::make_unique<example::ExampleKlineHost>(dark));
+    KlineChart& chart = session.chart();
 
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("lumo_kline example"));
-    auto* view = new LumoKlineWidget(chart, makeExampleDrawToolbar(*chart), nullptr);
+    LumoKlineWidget* view = session.createWidget(makeExampleDrawToolbar(chart), nullptr, {}, nullptr);
     auto* scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setWidget(view);
     window.setCentralWidget(scroll);
     auto* tools = window.addToolBar(QStringLiteral("Drawing"));
-    addExampleDrawTools(*tools, *chart);
+    addExampleDrawTools(*tools, chart);
 
     for (const IndicatorType main : { IndicatorType::ma, IndicatorType::boll }) {
-        chart->addIndicatorInMain(main);
+        chart.addIndicatorInMain(main);
     }
     for (const IndicatorType sub : { IndicatorType::macd, IndicatorType::kdj, IndicatorType::rsi }) {
-        chart->addIndicatorInSub(sub);
+        chart.addIndicatorInSub(sub);
     }
     window.resize(1100, 820);
     window.show();
 
     const CandleReq req{ .instId = "DEMO", .bar = "1m", .precision = 2 };
-    chart->switchKlineData(req);
-    chart->updateKlineData(req, example::generateCandles(kExampleCandleCount, kExampleNewestTs));
+    chart.switchKlineData(req);
+    chart.updateKlineData(req, example::generateCandles(kExampleCandleCount, kExampleNewestTs));
     // Nothing older to load.
-    chart->onLoadMoreCandles = [raw = chart.get()](const CandleReq& more) { raw->stopLoading(more); };
+    QObject::connect(view, &LumoKlineWidget::loadMoreRequested, &window,
+        [&chart](const CandleReq& more) { chart.stopLoading(more); });
 
     if (!screenshot.isEmpty()) {
         QTimer::singleShot(300, &window, [&window, screenshot] {

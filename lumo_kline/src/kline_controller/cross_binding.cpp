@@ -52,6 +52,9 @@ bool CrossBinding::startCross(const GestureData& data, bool force)
         if (onCrossCustomTooltip) {
             onCrossCustomTooltip(nullptr, nullptr);
         }
+        if (KlineHookObserver* observer = hookObserver()) {
+            observer->crossCandleCalled(nullptr);
+        }
         return false;
     }
     logd([&] {
@@ -264,6 +267,9 @@ void CrossBinding::paintTooltip(QPainter& canvas, QPointF offset, const CandlePt
     std::optional<std::vector<TooltipInfo>> custom;
     if (onCrossCustomTooltip) {
         custom = onCrossCustomTooltip(candle, prev);
+    }
+    if (KlineHookObserver* observer = hookObserver()) {
+        observer->crossCandleCalled(candle);
     }
     const std::vector<TooltipInfo> rows
         = custom ? std::move(*custom) : genTooltipInfoListByLables(defaultTooltipLabels(), *candle, prev.get());

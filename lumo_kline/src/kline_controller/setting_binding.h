@@ -3,6 +3,7 @@
 #include "lumo_kline/src/config/lumo_kline_config.h"
 #include "lumo_kline/src/framework/notifier/kline_state_notifier.h"
 #include "lumo_kline/src/kline_controller/kline_binding_base.h"
+#include "lumo_kline/src/kline_controller/kline_hook_observer.h"
 #include "lumo_kline/src/model/candle_req.h"
 
 #include <QRectF>
@@ -103,6 +104,9 @@ public:
 
     // Set by the host: asked for candles older than the loaded ones.
     LoadMoreCallback onLoadMoreCandles;
+    // The chart view's listener to the hooks (at most one; null clears it).
+    void setHookObserver(KlineHookObserver* observer) { m_hookObserver = observer; }
+    KlineHookObserver* hookObserver() const { return m_hookObserver; }
 
 protected:
     using KlineBindingBase::KlineBindingBase;
@@ -124,6 +128,7 @@ private:
     mutable std::unique_ptr<LumoKlineConfig> m_config;
     mutable IndicatorMap<SinglePaintObjectIndicator> m_customMain;
     mutable IndicatorMap<Indicator> m_customSub;
+    KlineHookObserver* m_hookObserver = nullptr;
 };
 
 } // namespace lumo_kline

@@ -301,8 +301,13 @@ void StateBinding::checkAndLoadMoreCandlesWhenPanEnd(std::optional<double> panDi
     } else {
         publishRequest(renewed);
     }
-    if (state == RequestState::none && next != RequestState::none && onLoadMoreCandles) {
-        onLoadMoreCandles(renewed);
+    if (state == RequestState::none && next != RequestState::none) {
+        if (onLoadMoreCandles) {
+            onLoadMoreCandles(renewed);
+        }
+        if (KlineHookObserver* observer = hookObserver()) {
+            observer->loadMoreCandlesCalled(renewed);
+        }
     }
 }
 

@@ -10,6 +10,8 @@ namespace lumo_kline {
 // Holds the drawing toolbar at its own size and reports drags on it (on
 // its background or on anything inside that leaves the press unused).
 class DrawToolbarSlot : public QWidget {
+    Q_OBJECT
+
 public:
     using DragCallback = std::function<void(QPointF delta)>;
 

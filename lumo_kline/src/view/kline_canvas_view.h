@@ -28,6 +28,8 @@ class TouchGestureDetector;
 // clears only what its last render painted. Input goes to the
 // mouse and trackpad detector, or to the touch detector when chosen.
 class KlineCanvasView : public QWidget {
+    Q_OBJECT
+
 public:
     // A Ctrl + wheel pinch ends after this long without another wheel event.
     static constexpr int kWheelPinchIdleMs = 200;

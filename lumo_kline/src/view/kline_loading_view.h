@@ -11,6 +11,8 @@ namespace lumo_kline {
 // turning arc in a square of the configured size, centred in the widget. It
 // lets every input through and turns only while shown.
 class KlineLoadingView : public QWidget {
+    Q_OBJECT
+
 public:
     explicit KlineLoadingView(QWidget* parent = nullptr);
 

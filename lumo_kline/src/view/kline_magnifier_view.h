@@ -16,6 +16,8 @@ class LumoKlineController;
 // label) and shows the chart's layers around the point enlarged. It covers
 // the canvas and lets every input through.
 class KlineMagnifierView : public QWidget {
+    Q_OBJECT
+
 public:
     KlineMagnifierView(LumoKlineController& controller, KlineCanvasView& canvas, QWidget* parent = nullptr);
 

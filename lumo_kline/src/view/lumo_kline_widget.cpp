@@ -32,6 +32,18 @@ bool klineWidgetIsFinite(QPointF p)
 
 } // namespace
 
+// Turns the controller's hook calls into the view's signals.
+class LumoKlineWidget::HookBridge final : public KlineHookObserver {
+public:
+    explicit HookBridge(LumoKlineWidget& view) : m_view(view) {}
+
+    void loadMoreCandlesCalled(const CandleReq& req) override { emit m_view.loadMoreRequested(req); }
+    void crossCandleCalled(const CandlePtr& candle) override { m_view.setCrossCandle(candle); }
+
+private:
+    LumoKlineWidget& m_view;
+};
+
 LumoKlineWidget::LumoKlineWidget(std::shared_ptr<LumoKlineController> controller, QWidget* drawToolbar,
     QWidget* mainBackgroundView, QWidget* parent)
     : LumoKlineWidget(std::move(controller), drawToolbar, mainBackgroundView, Options{}, parent)
@@ -66,10 +78,18 @@ LumoKlineWidget::LumoKlineWidget(std::shared_ptr<LumoKlineController> controller
         }
     };
     m_loading = new KlineLoadingView(this);
+
+    m_hooks = std::make_unique<HookBridge>(*this);
+    m_controller->setHookObserver(m_hooks.get());
+    m_unlisten.push_back(
+        klineWidgetListen(m_controller->drawBinding().drawStateNotifier(), [this] { emit drawStateChanged(); }));
 }
 
 LumoKlineWidget::~LumoKlineWidget()
 {
+    if (m_controller->hookObserver() == m_hooks.get()) {
+        m_controller->setHookObserver(nullptr);
+    }
     stopListening();
     // Children that call the controller go before it may be released.
     delete m_loading;
@@ -115,7 +135,12 @@ void LumoKlineWidget::start()
     };
     m_unlisten.push_back(klineWidgetListen(c.repaintGridNotifier(), repaint));
     m_unlisten.push_back(klineWidgetListen(c.repaintChartNotifier(), repaintWithMagnifier));
-    m_unlisten.push_back(klineWidgetListen(c.repaintCrossNotifier(), repaint));
+    m_unlisten.push_back(klineWidgetListen(c.repaintCrossNotifier(), [this] {
+        m_canvas->update();
+        if (!m_controller->isCrossing()) {
+            setCrossCandle(nullptr);
+        }
+    }));
     m_unlisten.push_back(klineWidgetListen(c.drawBinding().drawRepaintCounter(), repaintWithMagnifier));
     m_unlisten.push_back(klineWidgetListen(c.candleRequestNotifier(), [this] { refreshLoading(); }));
     m_unlisten.push_back(klineWidgetListen(c.drawBinding().drawStateNotifier(), [this] { refreshToolbar(); }));
@@ -185,6 +210,15 @@ void LumoKlineWidget::refreshToolbar()
     m_toolbarSlot->show();
     m_toolbarSlot->raise();
     m_loading->raise();
+}
+
+void LumoKlineWidget::setCrossCandle(const CandlePtr& candle)
+{
+    if (candle == m_crossCandle) {
+        return;
+    }
+    m_crossCandle = candle;
+    emit crossCandleChanged(candle);
 }
 
 bool LumoKlineWidget::updateDrawToolbarPosition(QPointF offset)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lumo_kline/src/model/candle_req.h"
 #include "lumo_kline/src/view/gesture_clock.h"
 
 #include <QPointF>
@@ -7,11 +8,13 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
 namespace lumo_kline {
 
+class CandleModel;
 class DrawToolbarSlot;
 class KlineCanvasView;
 class KlineLoadingView;
@@ -27,9 +30,16 @@ class LumoKlineController;
 // Showing it the first time starts the controller; destroying it disposes
 // the controller (the page may dispose it again).
 //
+// Its signals follow the controller's hooks (which stay the host's to set):
+// connect them with a receiver, so nothing is called after the receiver is
+// gone.
+//
 //   auto chart = std::make_shared<LumoKlineController>(host, logger);
 //   auto* view = new LumoKlineWidget(chart, new MyDrawToolbar(chart), new MyMarkView, page);
+//   connect(view, &LumoKlineWidget::loadMoreRequested, page, &MyPage::loadMore);
 class LumoKlineWidget : public QWidget {
+    Q_OBJECT
+
 public:
     struct Options {
         // Stored only; the width is always taken from the space given.
@@ -70,6 +80,16 @@ public:
 
     QSize sizeHint() const override;
 
+signals:
+    // Older candles than the loaded ones are wanted (answer with
+    // updateKlineData or stopLoading of `req`).
+    void loadMoreRequested(const lumo_kline::CandleReq& req);
+    // The candle under the crosshair changed; null once the crosshair is gone.
+    void crossCandleChanged(const std::shared_ptr<lumo_kline::CandleModel>& candle);
+    // The drawing state (exited, prepared, drawing, editing, or its drawing)
+    // changed.
+    void drawStateChanged();
+
 protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -82,6 +102,9 @@ private:
     void relayout();
     void refreshLoading();
     void refreshToolbar();
+    void setCrossCandle(const std::shared_ptr<CandleModel>& candle);
+
+    class HookBridge;
 
     std::shared_ptr<LumoKlineController> m_controller;
     Options m_options;
@@ -94,6 +117,8 @@ private:
     bool m_started = false;
     // Listener removals, run before the controller is disposed.
     std::vector<std::function<void()>> m_unlisten;
+    std::unique_ptr<HookBridge> m_hooks;
+    std::shared_ptr<CandleModel> m_crossCandle;
 };
 
 } // namespace lumo_kline

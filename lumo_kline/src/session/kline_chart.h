@@ -1,0 +1,121 @@
+#pragma once
+
+#include "lumo_kline/src/framework/collection/linked_hash_set.h"
+#include "lumo_kline/src/framework/draw/magnet_mode.h"
+#include "lumo_kline/src/framework/notifier/kline_state_notifier.h"
+#include "lumo_kline/src/model/candle_req.h"
+#include "lumo_kline/src/model/indicator_key.h"
+
+#include <QRectF>
+#include <QSizeF>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace lumo_kline {
+
+class CandleModel;
+class DrawState;
+class GestureData;
+class IDrawType;
+class IndicatorsConfig;
+class KlineData;
+class LumoKlineConfig;
+class LumoKlineController;
+class SettingConfig;
+struct DrawLineStyleChange;
+struct TooltipInfo;
+
+// What a page and the views around a chart use to drive it: its candles,
+// its indicators and configuration, the display toggles, the drawing
+// commands and the values they watch. A handle on the controller, which it
+// does not own; the chart's layers and layout stay behind it.
+//
+//   KlineChart& chart = session.chart();
+//   chart.switchKlineData(req);
+//   chart.updateKlineData(req, candlesNewestFirst);
+class KlineChart {
+public:
+    using CandlePtr = std::shared_ptr<CandleModel>;
+    using CandleList = std::vector<CandlePtr>;
+    // Tooltip rows of the crossed candle and its older neighbour; none keeps
+    // the chart's rows, an empty list hides the tooltip.
+    using CrossTooltipCallback
+        = std::function<std::optional<std::vector<TooltipInfo>>(const CandlePtr& candle, const CandlePtr& prev)>;
+
+    explicit KlineChart(LumoKlineController& controller) : m_controller(&controller) {}
+
+    // Candles. Pages newest first; see the controller for the states of a
+    // request.
+    bool switchKlineData(const CandleReq& req);
+    void updateKlineData(const CandleReq& req, const CandleList& candles);
+    void stopLoading(const CandleReq& req);
+    // The shown series (its range and precomputed values).
+    KlineData& curKlineData() const;
+    // The newest shown candle, null without candles.
+    CandlePtr newestCandle() const;
+    KlineStateNotifier<CandleReq>& candleRequestNotifier() const;
+    KlineStateNotifier<bool>& historyScrolledNotifier() const;
+
+    // Indicators.
+    std::vector<IndicatorKey> supportMainIndicatorKeys() const;
+    std::vector<IndicatorKey> supportSubIndicatorKeys() const;
+    LinkedHashSet<IndicatorKey> mainIndicatorKeys() const;
+    LinkedHashSet<IndicatorKey> subIndicatorKeys() const;
+    void addIndicatorInMain(const IndicatorKey& key);
+    void delIndicatorInMain(const IndicatorKey& key);
+    void addIndicatorInSub(const IndicatorKey& key);
+    void delIndicatorInSub(const IndicatorKey& key);
+
+    // Configuration, changed in memory; stored when the chart ends, switches
+    // theme or on storeLumoKlineConfig.
+    const SettingConfig& settingConfig() const;
+    void setSettingConfig(SettingConfig config);
+    const IndicatorsConfig& indicatorsConfig() const;
+    void setIndicatorsConfig(IndicatorsConfig config);
+    // A theme switch: the configuration of the new theme.
+    void updateLumoKlineConfig(std::unique_ptr<LumoKlineConfig> config);
+    void storeLumoKlineConfig();
+    QRectF mainRect() const;
+    QSizeF mainMinSize() const;
+    void setMainSize(QSizeF size);
+    // Zoom around the gesture's anchor.
+    void scaleChart(const GestureData& data);
+
+    // Display toggles; each changes only when the value differs.
+    bool isShowLatestPrice() const;
+    void setShowLatestPrice(bool show);
+    bool isShowYAxisTick() const;
+    void setShowYAxisTick(bool show);
+
+    // The host's tooltip rows (see CrossTooltipCallback).
+    void setCrossCustomTooltip(CrossTooltipCallback callback);
+
+    // Drawing tools.
+    std::vector<const IDrawType*> supportDrawTypes() const;
+    void prepareDraw();
+    void exitDraw();
+    void startDraw(const IDrawType& type);
+    void setDrawVisibility(bool visible);
+    void setDrawMagnetMode(MagnetMode mode);
+    void setDrawContinuous(bool continuous);
+    void deleteDrawObject();
+    void deleteAllDrawObject();
+    bool setDrawLockState(bool lock);
+    bool changeDrawLineStyle(const DrawLineStyleChange& change);
+    bool moveDrawStateObjectToTop();
+    bool moveDrawStateObjectToBottom();
+    bool isDrawOnTop() const;
+    bool isDrawOnBottom() const;
+    KlineStateNotifier<DrawState>& drawStateNotifier() const;
+    KlineStateNotifier<bool>& drawVisibilityNotifier() const;
+    KlineStateNotifier<MagnetMode>& drawMagnetNotifier() const;
+    KlineStateNotifier<bool>& drawContinuousNotifier() const;
+
+private:
+    LumoKlineController* m_controller;
+};
+
+} // namespace lumo_kline
