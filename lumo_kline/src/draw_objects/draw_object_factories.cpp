@@ -16,6 +16,7 @@
 #include "lumo_kline/src/draw_objects/trend_angle_draw_object.h"
 #include "lumo_kline/src/draw_objects/trend_line_draw_object.h"
 #include "lumo_kline/src/draw_objects/vertical_line_draw_object.h"
+#include "lumo_kline/src/framework/draw/draw_type.h"
 
 namespace lumo_kline {
 namespace {
@@ -51,16 +52,16 @@ DrawObjectFactory drawToolFactoryOf(DrawType type)
 
 } // namespace
 
-const std::vector<std::pair<const IDrawType*, DrawObjectFactory>>& builtInDrawObjectFactories()
+const DrawObjectRegistry& builtInDrawObjectRegistry()
 {
-    static const auto table = [] {
-        std::vector<std::pair<const IDrawType*, DrawObjectFactory>> out;
+    static const auto registry = [] {
+        DrawObjectRegistry out;
         for (DrawType type : drawTypeRegistryOrder()) {
-            out.emplace_back(&drawTypeOf(type), drawToolFactoryOf(type));
+            out.add(drawTypeOf(type), drawToolFactoryOf(type));
         }
         return out;
     }();
-    return table;
+    return registry;
 }
 
 } // namespace lumo_kline

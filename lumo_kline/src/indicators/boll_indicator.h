@@ -2,7 +2,7 @@
 
 #include "lumo_kline/src/config/boll_param.h"
 #include "lumo_kline/src/config/tips_config.h"
-#include "lumo_kline/src/framework/chart/single_paint_object_indicator.h"
+#include "lumo_kline/src/framework/chart/indicator_record.h"
 
 #include <QColor>
 
@@ -11,39 +11,41 @@
 
 namespace lumo_kline {
 
-// Bollinger bands, in the main chart (key boll) or a sub-chart (key subBoll).
-class BOLLIndicator : public SinglePaintObjectIndicator, public IPrecomputable {
-public:
-    struct Fields {
-        // Required in JSON.
-        IndicatorKey key = IndicatorType::boll;
-        QString name = QStringLiteral("BOLL");
-        // Required in JSON.
-        double height = 0;
-        EdgeInsets padding{ 0, 5, 0, 5 };
-        int zIndex = 0;
-        BOLLParam calcParam{};
-        TipsConfig mbTips{};
-        TipsConfig upTips{};
-        TipsConfig dnTips{};
-        EdgeInsets tipsPadding{};
-        double lineWidth = 0;
-        bool isFillBetweenUpAndDn = true;
-        // Unset: the middle line's tips colour (opaque black without one)
-        // at opacity 0.1.
-        std::optional<QColor> fillColor{};
-        int tickCount = 3;
-    };
+class BOLLPaintObject;
 
+// The values of BOLLIndicator (BOLLIndicator::Fields).
+struct BOLLIndicatorFields {
+    // Required in JSON.
+    IndicatorKey key = IndicatorType::boll;
+    QString name = QStringLiteral("BOLL");
+    // Required in JSON.
+    double height = 0;
+    EdgeInsets padding{ 0, 5, 0, 5 };
+    int zIndex = 0;
+    BOLLParam calcParam{};
+    TipsConfig mbTips{};
+    TipsConfig upTips{};
+    TipsConfig dnTips{};
+    EdgeInsets tipsPadding{};
+    double lineWidth = 0;
+    bool isFillBetweenUpAndDn = true;
+    // Unset: the middle line's tips colour (opaque black without one)
+    // at opacity 0.1.
+    std::optional<QColor> fillColor{};
+    int tickCount = 3;
+};
+
+// Bollinger bands, in the main chart (key boll) or a sub-chart (key subBoll).
+class BOLLIndicator : public PrecomputedIndicatorRecord<BOLLIndicator, BOLLIndicatorFields, BOLLPaintObject> {
+public:
     explicit BOLLIndicator(Fields fields);
 
-    static std::shared_ptr<BOLLIndicator> fromJson(const Json& json);
-    Json toJson() const override;
-    // fillColor is always set.
-    Fields fields() const;
     // A new record with `calcParam` replaced and every other field kept; it
     // has no paint object yet.
-    std::shared_ptr<BOLLIndicator> copyWith(const BOLLParam& calcParam) const;
+    std::shared_ptr<BOLLIndicator> copyWith(const BOLLParam& calcParam) const
+    {
+        return copied([&](Fields& f) { f.calcParam = calcParam; });
+    }
 
     const BOLLParam& calcParam() const { return m_fields.calcParam; }
     const TipsConfig& mbTips() const { return m_fields.mbTips; }
@@ -54,14 +56,8 @@ public:
     bool isFillBetweenUpAndDn() const { return m_fields.isFillBetweenUpAndDn; }
     const QColor& fillColor() const { return *m_fields.fillColor; }
     int tickCount() const { return m_fields.tickCount; }
-
-    // calcParam.
-    CalcParams getCalcParam() const override;
-    // A BOLLPaintObject.
-    std::unique_ptr<PaintObjectBox> createPaintObject(IPaintController& controller) override;
-
-private:
-    Fields m_fields;
 };
+
+extern template class IndicatorRecord<BOLLIndicator, BOLLIndicatorFields, BOLLPaintObject>;
 
 } // namespace lumo_kline

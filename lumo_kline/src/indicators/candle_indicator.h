@@ -3,7 +3,7 @@
 #include "lumo_kline/src/config/copy_with.h"
 #include "lumo_kline/src/config/mark_config.h"
 #include "lumo_kline/src/config/text_area_config.h"
-#include "lumo_kline/src/framework/chart/single_paint_object_indicator.h"
+#include "lumo_kline/src/framework/chart/indicator_record.h"
 #include "lumo_kline/src/model/bag_num.h"
 
 #include <memory>
@@ -11,31 +11,34 @@
 
 namespace lumo_kline {
 
-// The candles of the main chart with their price marks.
-class CandleIndicator : public SinglePaintObjectIndicator {
-public:
-    struct Fields {
-        IndicatorKey key = IndicatorType::candle;
-        QString name = QStringLiteral("Candle");
-        // Required in JSON.
-        double height = 0;
-        EdgeInsets padding{ 0, 5, 0, 5 };
-        int zIndex = -1;
-        // Marks at the highest high and the lowest low of the visible candles.
-        MarkConfig high{};
-        MarkConfig low{};
-        // The two forms of the newest close's mark; both must be shown.
-        MarkConfig last{};
-        MarkConfig latest{};
-        bool useCandleColorAsLatestBg = true;
-        bool showCountDown = true;
-        TextAreaConfig countDown{};
-        CandleStyle candleStyle = CandleStyle::solid;
-        // The close a time-sharing chart is drawn against.
-        std::optional<BagNum> preClose{};
-        bool isTimeSharing = false;
-    };
+class CandlePaintObject;
 
+// The values of CandleIndicator (CandleIndicator::Fields).
+struct CandleIndicatorFields {
+    IndicatorKey key = IndicatorType::candle;
+    QString name = QStringLiteral("Candle");
+    // Required in JSON.
+    double height = 0;
+    EdgeInsets padding{ 0, 5, 0, 5 };
+    int zIndex = -1;
+    // Marks at the highest high and the lowest low of the visible candles.
+    MarkConfig high{};
+    MarkConfig low{};
+    // The two forms of the newest close's mark; both must be shown.
+    MarkConfig last{};
+    MarkConfig latest{};
+    bool useCandleColorAsLatestBg = true;
+    bool showCountDown = true;
+    TextAreaConfig countDown{};
+    CandleStyle candleStyle = CandleStyle::solid;
+    // The close a time-sharing chart is drawn against.
+    std::optional<BagNum> preClose{};
+    bool isTimeSharing = false;
+};
+
+// The candles of the main chart with their price marks.
+class CandleIndicator : public IndicatorRecord<CandleIndicator, CandleIndicatorFields, CandlePaintObject> {
+public:
     // Fields replaced by copyWith; left out keeps the record's value, and
     // preClose given as an empty inner value clears it:
     //   candle.copyWith({.isTimeSharing = true, .preClose = std::optional<BagNum>()})
@@ -46,14 +49,8 @@ public:
         Unsettable<BagNum> preClose{};
     };
 
-    explicit CandleIndicator(Fields fields);
+    explicit CandleIndicator(Fields fields) : IndicatorRecord(std::move(fields)) {}
 
-    // Fails (JsonReadError) on a missing required key, a value of the wrong
-    // kind or a candleStyle that is not an exact style name.
-    static std::shared_ptr<CandleIndicator> fromJson(const Json& json);
-    Json toJson() const override;
-    // Every field, the head with its current height and padding.
-    Fields fields() const;
     // A new record with the changes and every other field kept; it has no
     // paint object yet.
     std::shared_ptr<CandleIndicator> copyWith(const Changes& changes) const;
@@ -69,12 +66,8 @@ public:
     CandleStyle candleStyle() const { return m_fields.candleStyle; }
     const std::optional<BagNum>& preClose() const { return m_fields.preClose; }
     bool isTimeSharing() const { return m_fields.isTimeSharing; }
-
-    // A CandlePaintObject.
-    std::unique_ptr<PaintObjectBox> createPaintObject(IPaintController& controller) override;
-
-private:
-    Fields m_fields;
 };
+
+extern template class IndicatorRecord<CandleIndicator, CandleIndicatorFields, CandlePaintObject>;
 
 } // namespace lumo_kline

@@ -1,52 +1,49 @@
 #pragma once
 
 #include "lumo_kline/src/config/ma_param.h"
-#include "lumo_kline/src/framework/chart/single_paint_object_indicator.h"
+#include "lumo_kline/src/framework/chart/indicator_record.h"
 
 #include <memory>
 #include <vector>
 
 namespace lumo_kline {
 
+class EMAPaintObject;
+
+// The values of EMAIndicator (EMAIndicator::Fields).
+struct EMAIndicatorFields {
+    IndicatorKey key = IndicatorType::ema;
+    QString name = QStringLiteral("EMA");
+    // Required in JSON.
+    double height = 0;
+    EdgeInsets padding{ 0, 5, 0, 5 };
+    int zIndex = 0;
+    // Every period the settings pages offer.
+    std::vector<MaParam> allCalcParams{};
+    std::vector<MaParam> calcParams{};
+    EdgeInsets tipsPadding{};
+    double lineWidth = 0;
+};
+
 // Exponential moving averages of the close, one line per period.
-class EMAIndicator : public SinglePaintObjectIndicator, public IPrecomputable {
+class EMAIndicator : public PrecomputedIndicatorRecord<EMAIndicator, EMAIndicatorFields, EMAPaintObject> {
 public:
-    struct Fields {
-        IndicatorKey key = IndicatorType::ema;
-        QString name = QStringLiteral("EMA");
-        // Required in JSON.
-        double height = 0;
-        EdgeInsets padding{ 0, 5, 0, 5 };
-        int zIndex = 0;
-        // Every period the settings pages offer.
-        std::vector<MaParam> allCalcParams{};
-        std::vector<MaParam> calcParams{};
-        EdgeInsets tipsPadding{};
-        double lineWidth = 0;
-    };
+    explicit EMAIndicator(Fields fields) : PrecomputedIndicatorRecord(std::move(fields)) {}
 
-    explicit EMAIndicator(Fields fields);
-
-    static std::shared_ptr<EMAIndicator> fromJson(const Json& json);
-    Json toJson() const override;
-    Fields fields() const;
     // A new record with `calcParams` replaced and every other field kept; it
     // has no paint object yet.
-    std::shared_ptr<EMAIndicator> copyWith(std::vector<MaParam> calcParams) const;
+    std::shared_ptr<EMAIndicator> copyWith(std::vector<MaParam> calcParams) const
+    {
+        return copied([&](Fields& f) { f.calcParams = std::move(calcParams); });
+    }
 
     // The periods computed and drawn.
     const std::vector<MaParam>& calcParams() const { return m_fields.calcParams; }
     const std::vector<MaParam>& allCalcParams() const { return m_fields.allCalcParams; }
     const EdgeInsets& tipsPadding() const { return m_fields.tipsPadding; }
     double lineWidth() const { return m_fields.lineWidth; }
-
-    // calcParams.
-    CalcParams getCalcParam() const override;
-    // A EMAPaintObject.
-    std::unique_ptr<PaintObjectBox> createPaintObject(IPaintController& controller) override;
-
-private:
-    Fields m_fields;
 };
+
+extern template class IndicatorRecord<EMAIndicator, EMAIndicatorFields, EMAPaintObject>;
 
 } // namespace lumo_kline

@@ -1,67 +1,28 @@
 #include "lumo_kline/src/indicators/kdj_indicator.h"
 
-#include "lumo_kline/src/framework/serializers/record_fields.h"
+#include "lumo_kline/src/framework/chart/indicator_record_json.h"
 #include "lumo_kline/src/indicators/kdj_paint_object.h"
 
 namespace lumo_kline {
 
-namespace {
+template <>
+struct RecordJson<KDJIndicatorFields> {
+    static inline const auto table = std::make_tuple(
+        json::field("key", &KDJIndicatorFields::key),
+        json::field("name", &KDJIndicatorFields::name),
+        json::field("height", &KDJIndicatorFields::height),
+        json::field("padding", &KDJIndicatorFields::padding),
+        json::field("zIndex", &KDJIndicatorFields::zIndex),
+        json::field("calcParam", &KDJIndicatorFields::calcParam),
+        json::requiredField("ktips", &KDJIndicatorFields::ktips),
+        json::requiredField("dtips", &KDJIndicatorFields::dtips),
+        json::requiredField("jtips", &KDJIndicatorFields::jtips),
+        json::requiredField("tipsPadding", &KDJIndicatorFields::tipsPadding),
+        json::field("tickCount", &KDJIndicatorFields::tickCount),
+        json::requiredField("lineWidth", &KDJIndicatorFields::lineWidth),
+        json::field("precision", &KDJIndicatorFields::precision));
+};
 
-using KdjIndicatorFields = KDJIndicator::Fields;
-const auto kKdjIndicatorJson = std::make_tuple(
-    json::field("key", &KdjIndicatorFields::key),
-    json::field("name", &KdjIndicatorFields::name),
-    json::field("height", &KdjIndicatorFields::height),
-    json::field("padding", &KdjIndicatorFields::padding),
-    json::field("zIndex", &KdjIndicatorFields::zIndex),
-    json::field("calcParam", &KdjIndicatorFields::calcParam),
-    json::requiredField("ktips", &KdjIndicatorFields::ktips),
-    json::requiredField("dtips", &KdjIndicatorFields::dtips),
-    json::requiredField("jtips", &KdjIndicatorFields::jtips),
-    json::requiredField("tipsPadding", &KdjIndicatorFields::tipsPadding),
-    json::field("tickCount", &KdjIndicatorFields::tickCount),
-    json::requiredField("lineWidth", &KdjIndicatorFields::lineWidth),
-    json::field("precision", &KdjIndicatorFields::precision));
-
-} // namespace
-
-KDJIndicator::KDJIndicator(Fields fields)
-    : SinglePaintObjectIndicator(fields.key, fields.name, fields.height, fields.padding, PaintMode::combine,
-        fields.zIndex)
-    , m_fields(std::move(fields))
-{
-}
-
-std::shared_ptr<KDJIndicator> KDJIndicator::fromJson(const Json& json)
-{
-    return std::make_shared<KDJIndicator>(json::readFields<Fields>(json, kKdjIndicatorJson));
-}
-
-Json KDJIndicator::toJson() const
-{
-    return json::writeFields(fields(), kKdjIndicatorJson, json::UnsetFields::writeNull);
-}
-
-KDJIndicator::Fields KDJIndicator::fields() const
-{
-    return withCurrentLayout(m_fields);
-}
-
-std::shared_ptr<KDJIndicator> KDJIndicator::copyWith(const KDJParam& calcParam) const
-{
-    Fields copy = fields();
-    copy.calcParam = calcParam;
-    return std::make_shared<KDJIndicator>(std::move(copy));
-}
-
-CalcParams KDJIndicator::getCalcParam() const
-{
-    return m_fields.calcParam;
-}
-
-std::unique_ptr<PaintObjectBox> KDJIndicator::createPaintObject(IPaintController& controller)
-{
-    return std::make_unique<KDJPaintObject>(*this, controller);
-}
+template class IndicatorRecord<KDJIndicator, KDJIndicatorFields, KDJPaintObject>;
 
 } // namespace lumo_kline

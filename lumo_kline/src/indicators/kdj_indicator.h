@@ -2,39 +2,42 @@
 
 #include "lumo_kline/src/config/kdj_param.h"
 #include "lumo_kline/src/config/tips_config.h"
-#include "lumo_kline/src/framework/chart/single_paint_object_indicator.h"
+#include "lumo_kline/src/framework/chart/indicator_record.h"
 
 #include <memory>
 
 namespace lumo_kline {
 
+class KDJPaintObject;
+
+// The values of KDJIndicator (KDJIndicator::Fields).
+struct KDJIndicatorFields {
+    IndicatorKey key = IndicatorType::kdj;
+    QString name = QStringLiteral("KDJ");
+    double height = 60;
+    EdgeInsets padding{ 0, 12, 0, 0 };
+    int zIndex = 0;
+    KDJParam calcParam{};
+    TipsConfig ktips{};
+    TipsConfig dtips{};
+    TipsConfig jtips{};
+    EdgeInsets tipsPadding{};
+    int tickCount = 3;
+    double lineWidth = 0;
+    int precision = 2;
+};
+
 // KDJ lines in a sub-chart.
-class KDJIndicator : public SinglePaintObjectIndicator, public IPrecomputable {
+class KDJIndicator : public PrecomputedIndicatorRecord<KDJIndicator, KDJIndicatorFields, KDJPaintObject> {
 public:
-    struct Fields {
-        IndicatorKey key = IndicatorType::kdj;
-        QString name = QStringLiteral("KDJ");
-        double height = 60;
-        EdgeInsets padding{ 0, 12, 0, 0 };
-        int zIndex = 0;
-        KDJParam calcParam{};
-        TipsConfig ktips{};
-        TipsConfig dtips{};
-        TipsConfig jtips{};
-        EdgeInsets tipsPadding{};
-        int tickCount = 3;
-        double lineWidth = 0;
-        int precision = 2;
-    };
+    explicit KDJIndicator(Fields fields) : PrecomputedIndicatorRecord(std::move(fields)) {}
 
-    explicit KDJIndicator(Fields fields);
-
-    static std::shared_ptr<KDJIndicator> fromJson(const Json& json);
-    Json toJson() const override;
-    Fields fields() const;
     // A new record with `calcParam` replaced and every other field kept; it
     // has no paint object yet.
-    std::shared_ptr<KDJIndicator> copyWith(const KDJParam& calcParam) const;
+    std::shared_ptr<KDJIndicator> copyWith(const KDJParam& calcParam) const
+    {
+        return copied([&](Fields& f) { f.calcParam = calcParam; });
+    }
 
     const KDJParam& calcParam() const { return m_fields.calcParam; }
     const TipsConfig& ktips() const { return m_fields.ktips; }
@@ -44,14 +47,8 @@ public:
     int tickCount() const { return m_fields.tickCount; }
     double lineWidth() const { return m_fields.lineWidth; }
     int precision() const { return m_fields.precision; }
-
-    // calcParam.
-    CalcParams getCalcParam() const override;
-    // A KDJPaintObject.
-    std::unique_ptr<PaintObjectBox> createPaintObject(IPaintController& controller) override;
-
-private:
-    Fields m_fields;
 };
+
+extern template class IndicatorRecord<KDJIndicator, KDJIndicatorFields, KDJPaintObject>;
 
 } // namespace lumo_kline

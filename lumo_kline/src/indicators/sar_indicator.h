@@ -2,7 +2,7 @@
 
 #include "lumo_kline/src/config/paint_config.h"
 #include "lumo_kline/src/config/sar_param.h"
-#include "lumo_kline/src/framework/chart/single_paint_object_indicator.h"
+#include "lumo_kline/src/framework/chart/indicator_record.h"
 #include "lumo_kline/src/model/text_style.h"
 
 #include <memory>
@@ -10,33 +10,32 @@
 
 namespace lumo_kline {
 
+class SARPaintObject;
+
+// The values of SARIndicator (SARIndicator::Fields).
+struct SARIndicatorFields {
+    // Required in JSON.
+    IndicatorKey key = IndicatorType::sar;
+    QString name = QStringLiteral("SAR");
+    // Required in JSON.
+    double height = 0;
+    EdgeInsets padding{ 0, 5, 0, 5 };
+    int zIndex = 0;
+    SARParam calcParam{};
+    // Unset: a third of the candle width.
+    std::optional<double> radius{};
+    PaintConfig paint{};
+    // Colour each dot by the trend at its candle instead of paint's colour.
+    bool useCandleColor = true;
+    EdgeInsets tipsPadding{};
+    TextStyle tipsStyle{};
+    int tickCount = 3;
+};
+
 // Parabolic SAR dots, in the main chart (key sar) or a sub-chart (key subSar).
-class SARIndicator : public SinglePaintObjectIndicator, public IPrecomputable {
+class SARIndicator : public PrecomputedIndicatorRecord<SARIndicator, SARIndicatorFields, SARPaintObject> {
 public:
-    struct Fields {
-        // Required in JSON.
-        IndicatorKey key = IndicatorType::sar;
-        QString name = QStringLiteral("SAR");
-        // Required in JSON.
-        double height = 0;
-        EdgeInsets padding{ 0, 5, 0, 5 };
-        int zIndex = 0;
-        SARParam calcParam{};
-        // Unset: a third of the candle width.
-        std::optional<double> radius{};
-        PaintConfig paint{};
-        // Colour each dot by the trend at its candle instead of paint's colour.
-        bool useCandleColor = true;
-        EdgeInsets tipsPadding{};
-        TextStyle tipsStyle{};
-        int tickCount = 3;
-    };
-
-    explicit SARIndicator(Fields fields);
-
-    static std::shared_ptr<SARIndicator> fromJson(const Json& json);
-    Json toJson() const override;
-    Fields fields() const;
+    explicit SARIndicator(Fields fields) : PrecomputedIndicatorRecord(std::move(fields)) {}
 
     const SARParam& calcParam() const { return m_fields.calcParam; }
     const std::optional<double>& radius() const { return m_fields.radius; }
@@ -45,14 +44,8 @@ public:
     const EdgeInsets& tipsPadding() const { return m_fields.tipsPadding; }
     const TextStyle& tipsStyle() const { return m_fields.tipsStyle; }
     int tickCount() const { return m_fields.tickCount; }
-
-    // calcParam.
-    CalcParams getCalcParam() const override;
-    // A SARPaintObject.
-    std::unique_ptr<PaintObjectBox> createPaintObject(IPaintController& controller) override;
-
-private:
-    Fields m_fields;
 };
+
+extern template class IndicatorRecord<SARIndicator, SARIndicatorFields, SARPaintObject>;
 
 } // namespace lumo_kline

@@ -1,39 +1,34 @@
 #pragma once
 
 #include "lumo_kline/src/config/text_area_config.h"
-#include "lumo_kline/src/framework/chart/single_paint_object_indicator.h"
+#include "lumo_kline/src/framework/chart/indicator_record.h"
 
 #include <memory>
 
 namespace lumo_kline {
 
+class TimePaintObject;
+
+// The values of TimeIndicator (TimeIndicator::Fields).
+struct TimeIndicatorFields {
+    IndicatorKey key = IndicatorType::time;
+    QString name = QStringLiteral("Time");
+    double height = 15;
+    EdgeInsets padding{};
+    int zIndex = 0;
+    TextAreaConfig timeTick{};
+    DrawPosition position = DrawPosition::middle;
+};
+
 // The row of date labels under the main chart or below the sub-charts.
-class TimeIndicator : public SinglePaintObjectIndicator {
+class TimeIndicator : public IndicatorRecord<TimeIndicator, TimeIndicatorFields, TimePaintObject> {
 public:
-    struct Fields {
-        IndicatorKey key = IndicatorType::time;
-        QString name = QStringLiteral("Time");
-        double height = 15;
-        EdgeInsets padding{};
-        int zIndex = 0;
-        TextAreaConfig timeTick{};
-        DrawPosition position = DrawPosition::middle;
-    };
-
-    explicit TimeIndicator(Fields fields);
-
-    static std::shared_ptr<TimeIndicator> fromJson(const Json& json);
-    Json toJson() const override;
-    Fields fields() const;
+    explicit TimeIndicator(Fields fields) : IndicatorRecord(std::move(fields)) {}
 
     const TextAreaConfig& timeTick() const { return m_fields.timeTick; }
     DrawPosition position() const { return m_fields.position; }
-
-    // A TimePaintObject.
-    std::unique_ptr<PaintObjectBox> createPaintObject(IPaintController& controller) override;
-
-private:
-    Fields m_fields;
 };
+
+extern template class IndicatorRecord<TimeIndicator, TimeIndicatorFields, TimePaintObject>;
 
 } // namespace lumo_kline

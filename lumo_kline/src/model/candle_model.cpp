@@ -29,7 +29,7 @@ std::optional<double> exactRate(const Decimal& numerator, const Decimal& denomin
     if (denominator.isZero()) {
         return std::nullopt;
     }
-    return Decimal::nearestDouble(numerator.rational() / denominator.rational());
+    return Decimal::nearestDouble(numerator, denominator);
 }
 
 } // namespace
@@ -105,8 +105,7 @@ void CandleModel::prefetchViewSources() const
 void CandleModel::prefetchViewDigits() const
 {
     for (const Decimal* d : {&h, &l, &c, &v}) {
-        __builtin_prefetch(d->rational().get_num_mpz_t()->_mp_d, 0);
-        __builtin_prefetch(d->rational().get_den_mpz_t()->_mp_d, 0);
+        d->prefetchDigits();
     }
 }
 

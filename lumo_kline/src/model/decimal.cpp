@@ -1,14 +1,41 @@
 #include "lumo_kline/src/model/decimal.h"
 #include "lumo_kline/src/utils/char_util.h"
 
+#include <gmpxx.h>
+
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstddef>
 #include <functional>
+#include <new>
 #include <string>
 #include <system_error>
 
 namespace lumo_kline {
+
+// The GMP rational held in a decimal's storage.
+class DecimalRational {
+public:
+    static mpq_ptr of(Decimal& d) { return std::launder(reinterpret_cast<mpq_ptr>(d.m_rep)); }
+    static mpq_srcptr of(const Decimal& d) { return std::launder(reinterpret_cast<mpq_srcptr>(d.m_rep)); }
+
+    // A decimal holding the value of `q`, which is left zero.
+    static Decimal take(mpq_class& q)
+    {
+        Decimal d;
+        mpq_swap(of(d), q.get_mpq_t());
+        return d;
+    }
+
+    static_assert(sizeof(__mpq_struct) == Decimal::kRepSize);
+    static_assert(alignof(__mpq_struct) <= 8);
+    static_assert(offsetof(__mpq_struct, _mp_num) + offsetof(__mpz_struct, _mp_size) == Decimal::kNumSizeOffset);
+    static_assert(offsetof(__mpq_struct, _mp_num) + offsetof(__mpz_struct, _mp_d) == Decimal::kNumLimbsOffset);
+    static_assert(offsetof(__mpq_struct, _mp_den) + offsetof(__mpz_struct, _mp_d) == Decimal::kDenLimbsOffset);
+    static_assert(sizeof(__mpz_struct::_mp_size) == sizeof(int));
+};
 
 namespace {
 
@@ -17,6 +44,9 @@ static_assert(sizeof(long) == sizeof(std::int64_t), "GMP's signed long must hold
 // Exponents beyond this are rejected: no real value needs them, and a huge
 // power of ten would exhaust memory.
 constexpr long kMaxExponent = 10000;
+
+mpq_ptr decimalRep(Decimal& d) { return DecimalRational::of(d); }
+mpq_srcptr decimalRep(const Decimal& d) { return DecimalRational::of(d); }
 
 mpz_class pow10z(unsigned long e)
 {
@@ -28,6 +58,13 @@ mpz_class pow10z(unsigned long e)
 [[noreturn]] void throwFormat(std::string_view text)
 {
     throw DecimalFormatException("Invalid decimal text: \"" + std::string(text) + "\"");
+}
+
+mpq_class absOf(mpq_srcptr value)
+{
+    mpq_class a;
+    mpq_abs(a.get_mpq_t(), value);
+    return a;
 }
 
 // |value| * 10^digits rounded half away from zero, as a non-negative integer.
@@ -65,22 +102,109 @@ std::string withPoint(const mpz_class& n, int fractionDigits)
     return s;
 }
 
-std::size_t hashMpz(const mpz_class& z)
+std::size_t hashMpz(mpz_srcptr z)
 {
-    std::size_t h = static_cast<std::size_t>(sgn(z) + 1);
-    const std::size_t n = mpz_size(z.get_mpz_t());
+    std::size_t h = static_cast<std::size_t>(mpz_sgn(z) + 1);
+    const std::size_t n = mpz_size(z);
     for (std::size_t i = 0; i < n; ++i) {
-        const auto limb = static_cast<std::size_t>(mpz_getlimbn(z.get_mpz_t(), static_cast<mp_size_t>(i)));
+        const auto limb = static_cast<std::size_t>(mpz_getlimbn(z, static_cast<mp_size_t>(i)));
         h ^= limb + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
     }
     return h;
 }
 
+// A quotient without a finite decimal expansion is cut toward zero to
+// kDivisionScale fraction digits.
+void cutToDivisionScale(mpq_ptr quotient)
+{
+    mpz_class rest(mpq_denref(quotient));
+    mpz_remove(rest.get_mpz_t(), rest.get_mpz_t(), mpz_class(2).get_mpz_t());
+    mpz_remove(rest.get_mpz_t(), rest.get_mpz_t(), mpz_class(5).get_mpz_t());
+    if (rest == 1) {
+        return;
+    }
+    const mpz_class scale = pow10z(Decimal::kDivisionScale);
+    mpz_class n = mpz_class(mpq_numref(quotient)) * scale;
+    mpz_tdiv_q(n.get_mpz_t(), n.get_mpz_t(), mpq_denref(quotient));
+    mpz_set(mpq_numref(quotient), n.get_mpz_t());
+    mpz_set(mpq_denref(quotient), scale.get_mpz_t());
+    mpq_canonicalize(quotient);
+}
+
+// Nearest double of any rational, correctly rounded.
+double nearestDoubleOf(mpq_srcptr value)
+{
+    const mpz_srcptr num = mpq_numref(value);
+    const mpz_srcptr den = mpq_denref(value);
+    if (mpz_sgn(num) == 0) {
+        return 0.0;
+    }
+    if (mpz_sizeinbase(num, 2) <= 53 && mpz_sizeinbase(den, 2) <= 53) {
+        return mpz_get_d(num) / mpz_get_d(den);
+    }
+    // Scale |num| / den so that the integer quotient has at least 55 bits,
+    // keep a sticky bit for a non-zero remainder and round to 53 bits, half
+    // to even.
+    mpz_class a(num);
+    a = ::abs(a);
+    mpz_class b(den);
+    const long shift = 55 - (static_cast<long>(mpz_sizeinbase(a.get_mpz_t(), 2)) - static_cast<long>(mpz_sizeinbase(b.get_mpz_t(), 2)));
+    if (shift >= 0) {
+        a <<= static_cast<mp_bitcnt_t>(shift);
+    } else {
+        b <<= static_cast<mp_bitcnt_t>(-shift);
+    }
+    mpz_class q;
+    mpz_class r;
+    mpz_tdiv_qr(q.get_mpz_t(), r.get_mpz_t(), a.get_mpz_t(), b.get_mpz_t());
+    const bool sticky = sgn(r) != 0;
+    const long bits = static_cast<long>(mpz_sizeinbase(q.get_mpz_t(), 2));
+    const long drop = bits - 53;
+    mpz_class mantissa = q >> static_cast<mp_bitcnt_t>(drop);
+    const mpz_class rest = q - (mantissa << static_cast<mp_bitcnt_t>(drop));
+    const mpz_class half = mpz_class(1) << static_cast<mp_bitcnt_t>(drop - 1);
+    const int c = cmp(rest, half);
+    if (c > 0 || (c == 0 && sticky) || (c == 0 && mpz_odd_p(mantissa.get_mpz_t()))) {
+        mantissa += 1;
+    }
+    const double magnitude = std::ldexp(mantissa.get_d(), static_cast<int>(drop - shift));
+    return mpz_sgn(num) < 0 ? -magnitude : magnitude;
+}
+
 } // namespace
 
-Decimal::Decimal(std::int64_t value)
-    : m_value(static_cast<long>(value))
+Decimal::Decimal()
 {
+    mpq_init(decimalRep(*this));
+}
+
+Decimal::Decimal(std::int64_t value)
+{
+    mpq_init(decimalRep(*this));
+    mpq_set_si(decimalRep(*this), static_cast<long>(value), 1);
+}
+
+Decimal::Decimal(const Decimal& o)
+{
+    mpz_init_set(mpq_numref(decimalRep(*this)), mpq_numref(decimalRep(o)));
+    mpz_init_set(mpq_denref(decimalRep(*this)), mpq_denref(decimalRep(o)));
+}
+
+Decimal::Decimal(Decimal&& o) noexcept
+{
+    std::memcpy(m_rep, o.m_rep, kRepSize);
+    mpq_init(decimalRep(o));
+}
+
+Decimal& Decimal::operator=(const Decimal& o)
+{
+    mpq_set(decimalRep(*this), decimalRep(o));
+    return *this;
+}
+
+Decimal::~Decimal()
+{
+    mpq_clear(decimalRep(*this));
 }
 
 Decimal Decimal::parse(std::string_view text)
@@ -159,7 +283,7 @@ Decimal Decimal::parse(std::string_view text)
         value = mpq_class(mantissa, pow10z(static_cast<unsigned long>(-scale)));
         value.canonicalize();
     }
-    return Decimal(std::move(value));
+    return DecimalRational::take(value);
 }
 
 std::optional<Decimal> Decimal::tryParse(std::string_view text)
@@ -183,25 +307,34 @@ Decimal Decimal::fromDouble(double value)
 
 Decimal Decimal::pow10(int exponent)
 {
+    mpq_class value;
     if (exponent >= 0) {
-        return Decimal(mpq_class(pow10z(static_cast<unsigned long>(exponent))));
+        value = mpq_class(pow10z(static_cast<unsigned long>(exponent)));
+    } else {
+        value = mpq_class(mpz_class(1), pow10z(static_cast<unsigned long>(-static_cast<long>(exponent))));
     }
-    return Decimal(mpq_class(mpz_class(1), pow10z(static_cast<unsigned long>(-static_cast<long>(exponent)))));
+    return DecimalRational::take(value);
 }
 
 Decimal Decimal::operator+(const Decimal& o) const
 {
-    return Decimal(mpq_class(m_value + o.m_value));
+    Decimal r;
+    mpq_add(decimalRep(r), decimalRep(*this), decimalRep(o));
+    return r;
 }
 
 Decimal Decimal::operator-(const Decimal& o) const
 {
-    return Decimal(mpq_class(m_value - o.m_value));
+    Decimal r;
+    mpq_sub(decimalRep(r), decimalRep(*this), decimalRep(o));
+    return r;
 }
 
 Decimal Decimal::operator*(const Decimal& o) const
 {
-    return Decimal(mpq_class(m_value * o.m_value));
+    Decimal r;
+    mpq_mul(decimalRep(r), decimalRep(*this), decimalRep(o));
+    return r;
 }
 
 Decimal Decimal::operator/(const Decimal& o) const
@@ -209,91 +342,58 @@ Decimal Decimal::operator/(const Decimal& o) const
     if (o.isZero()) {
         throw DecimalZeroDenominatorException("Decimal division by zero");
     }
-    return fromQuotient(mpq_class(m_value / o.m_value));
+    Decimal r;
+    mpq_div(decimalRep(r), decimalRep(*this), decimalRep(o));
+    cutToDivisionScale(decimalRep(r));
+    return r;
 }
 
 Decimal Decimal::operator-() const
 {
-    return Decimal(mpq_class(-m_value));
+    Decimal r;
+    mpq_neg(decimalRep(r), decimalRep(*this));
+    return r;
+}
+
+bool Decimal::operator==(const Decimal& o) const
+{
+    return mpq_equal(decimalRep(*this), decimalRep(o)) != 0;
 }
 
 std::strong_ordering Decimal::operator<=>(const Decimal& o) const
 {
-    const int c = cmp(m_value, o.m_value);
+    const int c = mpq_cmp(decimalRep(*this), decimalRep(o));
     return c < 0 ? std::strong_ordering::less : (c > 0 ? std::strong_ordering::greater : std::strong_ordering::equal);
 }
 
 Decimal Decimal::abs() const
 {
-    return Decimal(mpq_class(::abs(m_value)));
+    Decimal r;
+    mpq_abs(decimalRep(r), decimalRep(*this));
+    return r;
 }
 
 bool Decimal::isInteger() const
 {
-    return m_value.get_den() == 1;
+    return mpz_cmp_ui(mpq_denref(decimalRep(*this)), 1) == 0;
 }
 
-Decimal Decimal::fromQuotient(mpq_class quotient)
+double Decimal::nearestDouble(const Decimal& numerator, const Decimal& denominator)
 {
-    mpz_class rest = quotient.get_den();
-    mpz_remove(rest.get_mpz_t(), rest.get_mpz_t(), mpz_class(2).get_mpz_t());
-    mpz_remove(rest.get_mpz_t(), rest.get_mpz_t(), mpz_class(5).get_mpz_t());
-    if (rest == 1) {
-        return Decimal(std::move(quotient));
+    if (denominator.isZero()) {
+        throw DecimalZeroDenominatorException("Decimal division by zero");
     }
-    const mpz_class scale = pow10z(kDivisionScale);
-    mpz_class n = quotient.get_num() * scale;
-    mpz_tdiv_q(n.get_mpz_t(), n.get_mpz_t(), quotient.get_den_mpz_t());
-    mpq_class cut(n, scale);
-    cut.canonicalize();
-    return Decimal(std::move(cut));
-}
-
-double Decimal::nearestDouble(const mpq_class& value)
-{
-    const mpz_srcptr num = value.get_num_mpz_t();
-    const mpz_srcptr den = value.get_den_mpz_t();
-    if (mpz_sgn(num) == 0) {
-        return 0.0;
-    }
-    if (mpz_sizeinbase(num, 2) <= 53 && mpz_sizeinbase(den, 2) <= 53) {
-        return mpz_get_d(num) / mpz_get_d(den);
-    }
-    // Scale |num| / den so that the integer quotient has at least 55 bits,
-    // keep a sticky bit for a non-zero remainder and round to 53 bits, half
-    // to even.
-    mpz_class a(num);
-    a = ::abs(a);
-    mpz_class b(den);
-    const long shift = 55 - (static_cast<long>(mpz_sizeinbase(a.get_mpz_t(), 2)) - static_cast<long>(mpz_sizeinbase(b.get_mpz_t(), 2)));
-    if (shift >= 0) {
-        a <<= static_cast<mp_bitcnt_t>(shift);
-    } else {
-        b <<= static_cast<mp_bitcnt_t>(-shift);
-    }
-    mpz_class q;
-    mpz_class r;
-    mpz_tdiv_qr(q.get_mpz_t(), r.get_mpz_t(), a.get_mpz_t(), b.get_mpz_t());
-    const bool sticky = sgn(r) != 0;
-    const long bits = static_cast<long>(mpz_sizeinbase(q.get_mpz_t(), 2));
-    const long drop = bits - 53;
-    mpz_class mantissa = q >> static_cast<mp_bitcnt_t>(drop);
-    const mpz_class rest = q - (mantissa << static_cast<mp_bitcnt_t>(drop));
-    const mpz_class half = mpz_class(1) << static_cast<mp_bitcnt_t>(drop - 1);
-    const int c = cmp(rest, half);
-    if (c > 0 || (c == 0 && sticky) || (c == 0 && mpz_odd_p(mantissa.get_mpz_t()))) {
-        mantissa += 1;
-    }
-    const double magnitude = std::ldexp(mantissa.get_d(), static_cast<int>(drop - shift));
-    return mpz_sgn(num) < 0 ? -magnitude : magnitude;
+    mpq_class quotient;
+    mpq_div(quotient.get_mpq_t(), decimalRep(numerator), decimalRep(denominator));
+    return nearestDoubleOf(quotient.get_mpq_t());
 }
 
 double Decimal::toDouble() const
 {
     // Numerator and denominator both exact as doubles: one IEEE division
     // is correctly rounded.
-    const mpz_srcptr num = m_value.get_num_mpz_t();
-    const mpz_srcptr den = m_value.get_den_mpz_t();
+    const mpz_srcptr num = mpq_numref(decimalRep(*this));
+    const mpz_srcptr den = mpq_denref(decimalRep(*this));
     if (mpz_sizeinbase(num, 2) <= 53 && mpz_sizeinbase(den, 2) <= 53) {
         return mpz_get_d(num) / mpz_get_d(den);
     }
@@ -303,7 +403,7 @@ double Decimal::toDouble() const
     double result = 0.0;
     const auto res = std::from_chars(text.data(), text.data() + text.size(), result);
     if (res.ec == std::errc::result_out_of_range) {
-        const bool huge = cmp(::abs(m_value), 1) >= 0;
+        const bool huge = cmp(absOf(decimalRep(*this)), 1) >= 0;
         result = huge ? HUGE_VAL : 0.0;
         if (isNegative()) {
             result = -result;
@@ -317,7 +417,7 @@ std::string Decimal::toStringAsFixed(int digits) const
     if (digits < 0) {
         digits = 0;
     }
-    const mpz_class q = scaledRounded(::abs(m_value), digits);
+    const mpz_class q = scaledRounded(absOf(decimalRep(*this)), digits);
     std::string s = withPoint(q, digits);
     if (isNegative() && sgn(q) != 0) {
         s.insert(0, 1, '-');
@@ -335,7 +435,7 @@ std::string Decimal::toStringAsExponential(int digits) const
     if (isZero()) {
         mantissa = withPoint(mpz_class(0), digits);
     } else {
-        const mpq_class a = ::abs(m_value);
+        const mpq_class a = absOf(decimalRep(*this));
         // Estimate floor(log10 |v|), then correct it.
         exponent = static_cast<long>(mpz_sizeinbase(a.get_num_mpz_t(), 10)) - static_cast<long>(mpz_sizeinbase(a.get_den_mpz_t(), 10));
         auto power = [](long e) {
@@ -363,9 +463,9 @@ std::string Decimal::toStringAsExponential(int digits) const
 
 std::string Decimal::toString() const
 {
-    const mpz_class& den = m_value.get_den();
-    const auto twos = static_cast<long>(mpz_scan1(den.get_mpz_t(), 0));
-    mpz_class rest = den;
+    const mpz_srcptr den = mpq_denref(decimalRep(*this));
+    const auto twos = static_cast<long>(mpz_scan1(den, 0));
+    mpz_class rest(den);
     const auto fives = static_cast<long>(mpz_remove(rest.get_mpz_t(), rest.get_mpz_t(), mpz_class(5).get_mpz_t()));
     const int digits = static_cast<int>(std::max(twos, fives));
     return toStringAsFixed(digits);
@@ -373,8 +473,8 @@ std::string Decimal::toString() const
 
 std::size_t Decimal::hash() const
 {
-    const std::size_t h = hashMpz(m_value.get_num());
-    return h ^ (hashMpz(m_value.get_den()) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2));
+    const std::size_t h = hashMpz(mpq_numref(decimalRep(*this)));
+    return h ^ (hashMpz(mpq_denref(decimalRep(*this))) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2));
 }
 
 } // namespace lumo_kline

@@ -1,10 +1,9 @@
 #pragma once
 
-#include <gmpxx.h>
-
 #include <compare>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -31,9 +30,26 @@ class Decimal {
 public:
     static constexpr int kDivisionScale = 17;
 
-    Decimal() = default;
+    Decimal();
     explicit Decimal(std::int64_t value);
     explicit Decimal(int value) : Decimal(static_cast<std::int64_t>(value)) {}
+    Decimal(const Decimal& o);
+    Decimal(Decimal&& o) noexcept;
+    Decimal& operator=(const Decimal& o);
+    Decimal& operator=(Decimal&& o) noexcept
+    {
+        swap(o);
+        return *this;
+    }
+    ~Decimal();
+
+    void swap(Decimal& o) noexcept
+    {
+        unsigned char tmp[kRepSize];
+        std::memcpy(tmp, m_rep, kRepSize);
+        std::memcpy(m_rep, o.m_rep, kRepSize);
+        std::memcpy(o.m_rep, tmp, kRepSize);
+    }
 
     // Optional sign, digits, optional fraction, optional exponent; blanks
     // around the text are ignored. Throws DecimalFormatException.
@@ -51,19 +67,25 @@ public:
     Decimal operator/(const Decimal& o) const;
     Decimal operator-() const;
 
-    bool operator==(const Decimal& o) const { return m_value == o.m_value; }
+    bool operator==(const Decimal& o) const;
     std::strong_ordering operator<=>(const Decimal& o) const;
 
-    bool isZero() const { return sgn(m_value) == 0; }
-    bool isNegative() const { return sgn(m_value) < 0; }
-    int signum() const { return sgn(m_value); }
+    bool isZero() const { return numeratorSize() == 0; }
+    bool isNegative() const { return numeratorSize() < 0; }
+    int signum() const
+    {
+        const int size = numeratorSize();
+        return (size > 0) - (size < 0);
+    }
     Decimal abs() const;
     bool isInteger() const;
 
     // Nearest double, correctly rounded.
     double toDouble() const;
-    // Nearest double of any rational (also one without a finite expansion).
-    static double nearestDouble(const mpq_class& value);
+    // Nearest double of the exact quotient numerator / denominator, also one
+    // without a finite expansion (not cut to kDivisionScale digits). Throws
+    // DecimalZeroDenominatorException for a zero denominator.
+    static double nearestDouble(const Decimal& numerator, const Decimal& denominator);
     // Exactly `digits` fraction digits, rounded half away from zero.
     std::string toStringAsFixed(int digits) const;
     // Mantissa with `digits` fraction digits rounded half away from zero,
@@ -73,14 +95,42 @@ public:
     std::string toString() const;
 
     std::size_t hash() const;
-    const mpq_class& rational() const { return m_value; }
+
+    // Hints the cache to load the digits of numerator and denominator.
+    void prefetchDigits() const
+    {
+        __builtin_prefetch(limbsAt(kNumLimbsOffset), 0);
+        __builtin_prefetch(limbsAt(kDenLimbsOffset), 0);
+    }
 
 private:
-    explicit Decimal(mpq_class value) : m_value(std::move(value)) {}
-    static Decimal fromQuotient(mpq_class quotient);
+    friend class DecimalRational;
 
-    mpq_class m_value;
+    // The GMP rational lives in m_rep: numerator then denominator, each an
+    // allocation count, a signed size (the sign is the number's sign) and a
+    // digit pointer. decimal.cpp checks these offsets against gmp.h.
+    static constexpr std::size_t kRepSize = 32;
+    static constexpr std::size_t kNumSizeOffset = 4;
+    static constexpr std::size_t kNumLimbsOffset = 8;
+    static constexpr std::size_t kDenLimbsOffset = 24;
+
+    int numeratorSize() const
+    {
+        int size = 0;
+        std::memcpy(&size, m_rep + kNumSizeOffset, sizeof size);
+        return size;
+    }
+    const void* limbsAt(std::size_t offset) const
+    {
+        const void* limbs = nullptr;
+        std::memcpy(&limbs, m_rep + offset, sizeof limbs);
+        return limbs;
+    }
+
+    alignas(8) unsigned char m_rep[kRepSize];
 };
+
+inline void swap(Decimal& a, Decimal& b) noexcept { a.swap(b); }
 
 } // namespace lumo_kline
 

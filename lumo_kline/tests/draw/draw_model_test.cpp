@@ -1,3 +1,4 @@
+#include "lumo_kline/src/draw_objects/draw_object_factories.h"
 #include "lumo_kline/src/framework/draw/overlay_draw_object_manager.h"
 
 #include "lumo_kline/tests/support/fake_draw_context.h"
@@ -77,7 +78,7 @@ TEST(PointTest, EqualityIgnoresThePosition)
 
 TEST(DrawTypeTest, RegistryListsTheToolsInMenuOrderWithTheirPointCounts)
 {
-    OverlayDrawObjectManager manager(nullptr, nullptr);
+    OverlayDrawObjectManager manager(nullptr, nullptr, builtInDrawObjectRegistry());
     EXPECT_EQ(drawModelIds(manager.supportDrawTypes()),
         (std::vector<std::string>{ "trendLine", "trendAngle", "crossLine", "horizontalLine", "horizontalRayLine",
             "horizontalTrendLine", "verticalLine", "extendedTrendLine", "arrowLine", "rayLine", "priceLine",
@@ -97,9 +98,23 @@ TEST(DrawTypeTest, RegistryListsTheToolsInMenuOrderWithTheirPointCounts)
     }
 }
 
+TEST(DrawTypeTest, ManagerCreatesOnlyTheToolsOfItsRegistry)
+{
+    DrawObjectRegistry registry;
+    registry.add(drawTypeOf(DrawType::rectangle), builtInDrawObjectRegistry().factoryOf(drawTypeOf(DrawType::rectangle)));
+    registry.add(drawTypeOf(DrawType::trendLine), builtInDrawObjectRegistry().factoryOf(drawTypeOf(DrawType::trendLine)));
+    OverlayDrawObjectManager manager(nullptr, nullptr, registry);
+    EXPECT_EQ(drawModelIds(manager.supportDrawTypes()), (std::vector<std::string>{ "rectangle", "trendLine" }));
+    const auto rectangle = manager.createDrawObject(fakeDrawConfig(), drawTypeOf(DrawType::rectangle));
+    ASSERT_TRUE(rectangle);
+    EXPECT_EQ(&rectangle->overlay().type(), &drawTypeOf(DrawType::rectangle));
+    EXPECT_FALSE(manager.createDrawObject(fakeDrawConfig(), drawTypeOf(DrawType::fibFans)));
+    EXPECT_TRUE(OverlayDrawObjectManager(nullptr, nullptr, DrawObjectRegistry()).supportDrawTypes().empty());
+}
+
 TEST(DrawStateObjectTest, PointerWalksThroughThePointsWhilePlacing)
 {
-    OverlayDrawObjectManager manager(nullptr, nullptr);
+    OverlayDrawObjectManager manager(nullptr, nullptr, builtInDrawObjectRegistry());
     const auto object = manager.createDrawObject(fakeDrawConfig(), drawTypeOf(DrawType::parallelChannel));
     object->addPointer(Point::pointer(0, { 10, 20 }));
     ASSERT_TRUE(object->pointer());
@@ -143,7 +158,7 @@ TEST(DrawStateObjectTest, TicksMarksBoundsSpanTheLastTwoFinitePositions)
     }
 
     // While placing, the pointer stands in for the next point.
-    OverlayDrawObjectManager manager(nullptr, nullptr);
+    OverlayDrawObjectManager manager(nullptr, nullptr, builtInDrawObjectRegistry());
     const auto placing = manager.createDrawObject(fakeDrawConfig(), drawTypeOf(DrawType::trendLine));
     placing->addPointer(Point::pointer(0, { 10, 10 }));
     placing->pointer()->offset = { 30, 5 };
@@ -194,7 +209,7 @@ protected:
         return out;
     }
 
-    OverlayDrawObjectManager manager{ nullptr, nullptr };
+    OverlayDrawObjectManager manager{ nullptr, nullptr, builtInDrawObjectRegistry() };
 };
 
 TEST_F(DrawManagerTest, StackingPutsNewDrawingsOnTopAndRestacksOnZChanges)

@@ -133,9 +133,10 @@ TEST(DrawToolsTest, HitTestTable)
 TEST(DrawToolsTest, IncompleteDrawingsAreNeitherHitNorPainted)
 {
     FakeDrawContext context;
-    for (const auto* type : OverlayDrawObjectManager(nullptr, nullptr).supportDrawTypes()) {
+    const OverlayDrawObjectManager factory(nullptr, nullptr, builtInDrawObjectRegistry());
+    for (const auto* type : factory.supportDrawTypes()) {
         SCOPED_TRACE(std::string(type->id()));
-        const DrawObjectPtr object = OverlayDrawObjectManager(nullptr, nullptr).createDrawObject(fakeDrawConfig(), *type);
+        const DrawObjectPtr object = factory.createDrawObject(fakeDrawConfig(), *type);
         EXPECT_FALSE(object->hitTest(context, { 100, 100 }, true));
         EXPECT_TRUE(drawToolRecord(*object, context)->ops().empty());
     }
@@ -201,7 +202,7 @@ TEST(DrawToolsTest, TrendAngleArcTurnsTowardsARisingLineOnScreen)
 TEST(DrawToolsTest, TrendAngleWhilePlacedShowsTheAngleOnceOutsideTheArcBox)
 {
     FakeDrawContext context;
-    OverlayDrawObjectManager factory(nullptr, nullptr);
+    OverlayDrawObjectManager factory(nullptr, nullptr, builtInDrawObjectRegistry());
     const auto object = factory.createDrawObject(fakeDrawConfig(), drawTypeOf(DrawType::trendAngle));
     object->addPointer(Point::pointer(0, { 100, 200 }));
     const auto labelsAt = [&](QPointF pointer) {
@@ -293,7 +294,7 @@ TEST(DrawToolsTest, HorizontalFiguresKeepTheFirstPointsLevel)
     EXPECT_EQ(points[1]->offset, QPointF(250, 140));
 
     // While placing, the floating second point follows the mouse horizontally.
-    OverlayDrawObjectManager factory(nullptr, nullptr);
+    OverlayDrawObjectManager factory(nullptr, nullptr, builtInDrawObjectRegistry());
     const auto placing = factory.createDrawObject(fakeDrawConfig(), drawTypeOf(DrawType::horizontalRayLine));
     placing->addPointer(Point::pointer(0, { 100, 100 }));
     placing->onUpdateDrawPoint(*placing->pointer(), { 300, 20 });

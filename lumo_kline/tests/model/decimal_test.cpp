@@ -137,22 +137,61 @@ namespace {
 TEST(DecimalTest, NearestDoubleOfRationals)
 {
     struct Case {
-        mpq_class value;
+        Decimal numerator;
+        Decimal denominator;
         double expected;
     };
+    const auto d = [](const char* text) { return Decimal::parse(text); };
     const std::vector<Case> cases = {
-        {mpq_class(2, 3), 2.0 / 3.0},
-        {mpq_class(mpz_class("9007199254740993")), 9007199254740992.0},  // tie: to even
-        {mpq_class(mpz_class("9007199254740995")), 9007199254740996.0},  // tie: to even
-        {mpq_class(mpz_class("-9007199254740997")), -9007199254740996.0},
-        {Decimal::parse("0.12345678901234567890123").rational(), 0.12345678901234567890123},
-        {mpq_class(mpz_class("100000000000000000000000000001"), mpz_class("300000000000000000000")), 333333333.33333333333},
-        {mpq_class(1, mpz_class("300000000000000000000000000000")), 1.0 / 3e29},
-        {mpq_class(0), 0.0},
+        {Decimal(2), Decimal(3), 2.0 / 3.0},
+        {d("9007199254740993"), Decimal(1), 9007199254740992.0},  // tie: to even
+        {d("9007199254740995"), Decimal(1), 9007199254740996.0},  // tie: to even
+        {d("-9007199254740997"), Decimal(1), -9007199254740996.0},
+        {d("0.12345678901234567890123"), Decimal(1), 0.12345678901234567890123},
+        {d("100000000000000000000000000001"), d("300000000000000000000"), 333333333.33333333333},
+        {Decimal(1), d("300000000000000000000000000000"), 1.0 / 3e29},
+        {Decimal(0), Decimal(1), 0.0},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(Decimal::nearestDouble(c.value), c.expected) << c.value.get_str();
+        EXPECT_EQ(Decimal::nearestDouble(c.numerator, c.denominator), c.expected)
+            << c.numerator.toString() << " / " << c.denominator.toString();
     }
+    EXPECT_THROW(Decimal::nearestDouble(Decimal(1), Decimal(0)), DecimalZeroDenominatorException);
+}
+
+TEST(DecimalTest, CopiesAndMovesKeepTheirOwnValues)
+{
+    Decimal a = Decimal::parse("-12.345");
+    Decimal copy = a;
+    copy = copy + Decimal(1);
+    EXPECT_EQ(a.toString(), "-12.345");
+    EXPECT_EQ(copy.toString(), "-11.345");
+
+    Decimal moved = std::move(copy);
+    EXPECT_EQ(moved.toString(), "-11.345");
+    // A moved-from decimal is zero and takes new values.
+    EXPECT_TRUE(copy.isZero()); // NOLINT(bugprone-use-after-move)
+    copy = Decimal::parse("0.5");
+    EXPECT_EQ(copy.toString(), "0.5");
+
+    const Decimal& self = a;
+    a = self;
+    EXPECT_EQ(a.toString(), "-12.345");
+    moved = std::move(a);
+    EXPECT_EQ(moved.toString(), "-12.345");
+    EXPECT_EQ(moved.signum(), -1);
+    EXPECT_TRUE(moved.isNegative());
+
+    std::vector<Decimal> values;
+    for (int i = 0; i < 100; ++i) {
+        values.push_back(Decimal::parse(std::to_string(i) + ".25"));
+    }
+    for (int i = 0; i < 100; ++i) {
+        EXPECT_EQ(values[static_cast<std::size_t>(i)].toString(), std::to_string(i) + ".25");
+    }
+    std::swap(values.front(), values.back());
+    EXPECT_EQ(values.front().toString(), "99.25");
+    EXPECT_EQ(values.back().toString(), "0.25");
 }
 
 } // namespace

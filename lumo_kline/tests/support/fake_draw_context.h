@@ -7,6 +7,7 @@
 //   whose newest starts at kFakeNewestTs.
 
 #include "lumo_kline/src/data/kline_data.h"
+#include "lumo_kline/src/draw_objects/draw_object_factories.h"
 #include "lumo_kline/src/framework/draw/i_draw_context.h"
 #include "lumo_kline/src/framework/draw/overlay_draw_object_manager.h"
 #include "lumo_kline/tests/support/candle_fixtures.h"
@@ -120,7 +121,7 @@ private:
 inline DrawObjectPtr placedDrawing(DrawType type, const std::vector<QPointF>& points,
     const DrawConfig& config = fakeDrawConfig(), const std::string& key = "ABC")
 {
-    OverlayDrawObjectManager factory(nullptr, nullptr);
+    OverlayDrawObjectManager factory(nullptr, nullptr, builtInDrawObjectRegistry());
     DrawObjectPtr object = factory.createDrawObject(config, Overlay(key, drawTypeOf(type), config.drawLine()));
     for (std::size_t i = 0; i < points.size(); ++i) {
         object->addPointer(Point::pointer(static_cast<int>(i), points[i]));

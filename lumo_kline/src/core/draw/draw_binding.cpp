@@ -1,6 +1,7 @@
 #include "lumo_kline/src/core/draw/draw_binding.h"
 
 #include "lumo_kline/src/data/kline_data.h"
+#include "lumo_kline/src/draw_objects/draw_object_factories.h"
 #include "lumo_kline/src/framework/draw/draw_geometry.h"
 
 #include <cmath>
@@ -21,7 +22,7 @@ void DrawBinding::init(IConfiguration* configuration, std::shared_ptr<ILogger> l
     if (m_manager) {
         throw std::logic_error("DrawBinding::init: the drawing manager exists already");
     }
-    m_manager = std::make_unique<OverlayDrawObjectManager>(configuration, std::move(logger));
+    m_manager = std::make_unique<OverlayDrawObjectManager>(configuration, std::move(logger), builtInDrawObjectRegistry());
 }
 
 void DrawBinding::initState()

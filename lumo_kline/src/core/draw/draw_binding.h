@@ -4,7 +4,7 @@
 #include "lumo_kline/src/framework/draw/i_draw_context.h"
 #include "lumo_kline/src/framework/draw/magnet_mode.h"
 #include "lumo_kline/src/framework/draw/overlay_draw_object_manager.h"
-#include "lumo_kline/src/kline_controller/kline_state_notifier.h"
+#include "lumo_kline/src/framework/notifier/kline_state_notifier.h"
 #include "lumo_kline/src/model/gesture_data.h"
 
 #include <QPointF>

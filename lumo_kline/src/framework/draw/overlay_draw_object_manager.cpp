@@ -1,11 +1,10 @@
 #include "lumo_kline/src/framework/draw/overlay_draw_object_manager.h"
 
-#include <algorithm>
-
 namespace lumo_kline {
 
-OverlayDrawObjectManager::OverlayDrawObjectManager(IConfiguration* configuration, std::shared_ptr<ILogger> logger)
-    : KlineLog(std::move(logger)), m_configuration(configuration)
+OverlayDrawObjectManager::OverlayDrawObjectManager(IConfiguration* configuration, std::shared_ptr<ILogger> logger,
+    DrawObjectRegistry registry)
+    : KlineLog(std::move(logger)), m_configuration(configuration), m_registry(std::move(registry))
 {
 }
 
@@ -16,25 +15,11 @@ DrawObjectPtr OverlayDrawObjectManager::createDrawObject(const DrawConfig& confi
 
 DrawObjectPtr OverlayDrawObjectManager::createDrawObject(const DrawConfig& config, Overlay overlay) const
 {
-    const auto& factories = builtInDrawObjectFactories();
-    const auto it = std::find_if(factories.begin(), factories.end(),
-        [&](const auto& entry) { return entry.first == &overlay.type(); });
-    if (it == factories.end() || !it->second) {
+    const DrawObjectFactory factory = m_registry.factoryOf(overlay.type());
+    if (!factory) {
         return nullptr;
     }
-    return it->second(std::move(overlay), config);
-}
-
-const std::vector<const IDrawType*>& OverlayDrawObjectManager::supportDrawTypes() const
-{
-    static const auto types = [] {
-        std::vector<const IDrawType*> out;
-        for (const auto& entry : builtInDrawObjectFactories()) {
-            out.push_back(entry.first);
-        }
-        return out;
-    }();
-    return types;
+    return factory(std::move(overlay), config);
 }
 
 void OverlayDrawObjectManager::addDrawObject(const DrawObjectPtr& object, bool addToTop, bool replaceIfPresent)

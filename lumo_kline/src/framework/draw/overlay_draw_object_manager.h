@@ -1,9 +1,9 @@
 #pragma once
 
 #include "lumo_kline/src/config/draw_config.h"
-#include "lumo_kline/src/draw_objects/draw_object_factories.h"
 #include "lumo_kline/src/framework/collection/sortable_hash_set.h"
 #include "lumo_kline/src/framework/draw/draw_object.h"
+#include "lumo_kline/src/framework/draw/draw_object_registry.h"
 #include "lumo_kline/src/framework/logger/kline_log.h"
 #include "lumo_kline/src/model/candle_req.h"
 
@@ -34,8 +34,10 @@ using DrawObjectSet = SortableHashSet<DrawObjectPtr, DrawObjectZLess, DrawObject
 // shown.
 class OverlayDrawObjectManager : public KlineLog {
 public:
-    // The host configuration is kept, not used.
-    OverlayDrawObjectManager(IConfiguration* configuration, std::shared_ptr<ILogger> logger);
+    // The host configuration is kept, not used; the registry holds the
+    // tools that can be created.
+    OverlayDrawObjectManager(IConfiguration* configuration, std::shared_ptr<ILogger> logger,
+        DrawObjectRegistry registry);
 
     IConfiguration* configuration() const { return m_configuration; }
     // Instrument whose drawings the list holds ("" at first).
@@ -47,7 +49,7 @@ public:
     // The tool object of a given overlay; none when its type has no factory.
     DrawObjectPtr createDrawObject(const DrawConfig& config, Overlay overlay) const;
     // The tool types that can be created, in menu order.
-    const std::vector<const IDrawType*>& supportDrawTypes() const;
+    const std::vector<const IDrawType*>& supportDrawTypes() const { return m_registry.types(); }
 
     // With addToTop the object first goes on top (it need not be listed).
     // An equal listed drawing is replaced and disposed when replaceIfPresent,
@@ -79,6 +81,7 @@ public:
 
 private:
     IConfiguration* m_configuration;
+    DrawObjectRegistry m_registry;
     std::string m_currentKey;
     DrawObjectSet m_list;
 };

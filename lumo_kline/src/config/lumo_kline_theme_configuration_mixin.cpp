@@ -1,4 +1,4 @@
-#include "lumo_kline/src/framework/configuration/lumo_kline_theme_configuration_mixin.h"
+#include "lumo_kline/src/config/lumo_kline_theme_configuration_mixin.h"
 
 #include "lumo_kline/src/config/draw_params.h"
 #include "lumo_kline/src/config/loading_config.h"
