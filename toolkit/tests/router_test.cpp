@@ -1,3 +1,4 @@
+#include "testing/test_main/expect_qt_warning.h"
 #include "toolkit/src/router.h"
 #include "toolkit/tests/support/qt_printers.h"
 
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -239,13 +241,18 @@ TEST(RouterRedirects, MoreThanTheLimitInARowOrALoopShowsTheErrorPage)
         int chain; // /r/0 -> /r/1 -> ... -> /r/<chain>
         bool loop;
         const char* shown;
+        const char* warning = nullptr; // what the router logs
     };
     const Case cases[] = {
         {5, false, "/r/5"},
-        {6, false, "Too many redirects"},
-        {2, true, "Redirect loop"},
+        {6, false, "Too many redirects", "Too many redirects"},
+        {2, true, "Redirect loop", "Redirect loop"},
     };
     for (const Case& c : cases) {
+        std::optional<veldrun::testing::ExpectQtWarning> logged;
+        if (c.warning != nullptr) {
+            logged.emplace(QString::fromUtf8(c.warning));
+        }
         Router::Config config;
         config.routes = {{QStringLiteral("/r/:n"), [](const RouteMatch& m) { return toolkit::messagePage(m.location.text); }}};
         config.initialLocation = QStringLiteral("/r/5");
@@ -271,17 +278,22 @@ TEST_F(RouterTest, BrokenRoutesShowAnErrorPageNeverACrash)
         const char* location;
         bool withTicket;
         const char* shown;
+        const char* warning = nullptr; // what the router logs
     };
     const Case cases[] = {
         {"/ticket-detail", false, "参数错误"},
         {"/ticket-detail", true, "ticket T1"},
-        {"/throws", false, "bad page"},
-        {"/null", false, "No page for /null"},
-        {"/nowhere", false, "Page not found: /nowhere"},
+        {"/throws", false, "bad page", "bad page"},
+        {"/null", false, "No page for /null", "No page for /null"},
+        {"/nowhere", false, "Page not found: /nowhere", "Page not found"},
     };
     Router router(config());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.location);
+        std::optional<veldrun::testing::ExpectQtWarning> logged;
+        if (c.warning != nullptr) {
+            logged.emplace(QString::fromUtf8(c.warning));
+        }
         router.push(QString::fromUtf8(c.location), c.withTicket ? std::any(Ticket{QStringLiteral("T1")}) : std::any());
         EXPECT_EQ(pageText(router.currentPage()), QString::fromUtf8(c.shown));
     }

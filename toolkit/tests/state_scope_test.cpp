@@ -1,3 +1,4 @@
+#include "testing/test_main/expect_qt_warning.h"
 #include "toolkit/src/state_scope.h"
 
 #include <QCoreApplication>
@@ -234,6 +235,7 @@ TEST_F(StateScopeTest, WatcherContextGoneOrCallbackThrowingIsHarmless)
     auto context = std::make_unique<QObject>();
     int calls = 0;
     auto watch = scope.watch(keptHolder, context.get(), [&](const CountState&) { ++calls; });
+    const veldrun::testing::ExpectQtWarning logged(QStringLiteral("a state watcher failed"));
     auto throwing = scope.watch(keptHolder, &scope, [](const CountState&) { throw std::runtime_error("bad view"); });
     scope.notifier(keptHolder)->increment();
     context.reset();

@@ -230,11 +230,14 @@ TEST_F(TrainingSessionTest, HistoryFiltersAndPages)
     EXPECT_EQ(all["total"], 7);  // the seeded history
     EXPECT_EQ(all["items"].size(), 3u);
     EXPECT_EQ(all["size"], 3);
-    for (const Json& item : history({{QStringLiteral("train_type"), QStringLiteral("random")}})["items"]) {
+    // Pages are named: a range-for over history(...)["items"] dangles.
+    const Json random = history({{QStringLiteral("train_type"), QStringLiteral("random")}});
+    for (const Json& item : random["items"]) {
         EXPECT_EQ(item["train_type"], "random");
     }
     const std::string name = all["items"][0]["stock_name"];
-    for (const Json& item : history({{QStringLiteral("query"), QString::fromStdString(name).left(4).toLower()}})["items"]) {
+    const Json found = history({{QStringLiteral("query"), QString::fromStdString(name).left(4).toLower()}});
+    for (const Json& item : found["items"]) {
         EXPECT_EQ(item["stock_name"], name);
     }
     EXPECT_EQ(history({{QStringLiteral("end_date"), QStringLiteral("2000-01-01")}})["total"], 0);

@@ -146,7 +146,17 @@ HttpClient::HttpClient(toolkit::Scope* root, HttpSettings settings, QObject* par
     transport_->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
 }
 
-HttpClient::~HttpClient() = default;
+HttpClient::~HttpClient()
+{
+    // Requests in flight end now as cancelled: a reply deleted with the
+    // manager would never resume the coroutine waiting on it.
+    closing_ = true;
+    for (QNetworkReply* reply : transport_->findChildren<QNetworkReply*>()) {
+        if (!reply->isFinished()) {
+            reply->abort();
+        }
+    }
+}
 
 void HttpClient::addHeader(const QString& languageCode)
 {
@@ -180,7 +190,7 @@ QCoro::Task<HttpClient::Outcome> HttpClient::send(QString path, HttpMethod metho
     const QPointer<HttpClient> self(this);
 
     co_await qCoro(reply.get()).waitForFinished();
-    if (self.isNull() || reply.get() == nullptr) {
+    if (self.isNull() || self->closing_ || reply.get() == nullptr) {
         // The client went away meanwhile.
         outcome.failure = HttpFailure{HttpFailure::Kind::cancel, std::nullopt, {}, {}};
         co_return outcome;

@@ -90,6 +90,7 @@ private:
     QNetworkAccessManager* transport_;
     std::map<QByteArray, QByteArray> extraHeaders_;
     AuthInterceptor auth_;
+    bool closing_ = false;
 };
 
 // The process-wide client, made once by the root view.

@@ -6,7 +6,7 @@
 #include "toolkit/src/router.h"
 #include "veldrun_client/generated/s.h"
 #include "veldrun_client/src/core/app_locations.h"
-#include "veldrun_client/src/app/global_navigator_key.h"
+#include "veldrun_client/src/core/global_navigator_key.h"
 #include "veldrun_client/src/provider/share_platform_provider.h"
 #include "veldrun_client/src/provider/system_config_notifier.h"
 #include "veldrun_client/src/provider/ui_feedback_provider.h"

@@ -1,5 +1,6 @@
 #include "veldrun_client/src/util/cache_util.h"
 
+#include "testing/test_main/expect_qt_warning.h"
 #include "veldrun_client/src/model/stock/stock_info_model.h"
 #include "veldrun_client/tests/support/log_capture.h"
 #include "veldrun_client/tests/support/preferences_fixture.h"
@@ -180,6 +181,7 @@ TEST_F(CacheUtilTest, TokenStaysOutOfFilesAndLogs)
 
 TEST_F(CacheUtilTest, WithoutASecretBackendTheTokenLastsForTheRun)
 {
+    const testing::ExpectQtWarning unavailable(QStringLiteral("secret store unavailable"));
     secrets_->unavailable = true;
     reopen();
     const QString token = QStringLiteral("tok-memory-only");
@@ -222,6 +224,7 @@ TEST_F(CacheUtilTest, AMalformedBooleanReadsAsAbsent)
         QSettings plain(settingsPath(), QSettings::IniFormat);
         plain.setValue(QStringLiteral("bool/has_seen_trial_dialog"), QStringLiteral("maybe"));
     }
+    const testing::ExpectQtWarning malformed(QStringLiteral("ignoring a malformed boolean"));
     reopen();
     EXPECT_EQ(cache().get<bool>(cache_keys::hasSeenTrialDialog), std::nullopt);
 }

@@ -1,3 +1,4 @@
+#include "testing/test_main/expect_qt_warning.h"
 #include "toolkit/src/overlay_dialog.h"
 #include "veldrun_client/src/provider/theme_mode_provider.h"
 #include "veldrun_client/src/theme/lk_theme.h"
@@ -111,6 +112,7 @@ TEST_F(DialogManagerTest, FrameCornersFollowTheAnchor)
 
 TEST_F(DialogManagerTest, NothingToShowCompletesAtOnce)
 {
+    const testing::ExpectQtWarning failed(QStringLiteral("could not be built"));
     std::optional<QVariant> thrown;
     auto a = open(thrown, manager.show(Qt::AlignCenter, []() -> QWidget* { throw std::runtime_error("bad"); },
                                        QStringLiteral("x")));
@@ -121,6 +123,7 @@ TEST_F(DialogManagerTest, NothingToShowCompletesAtOnce)
     EXPECT_EQ(overlay->dialogCount(), 0);
 
     globalNavigatorKey().unmount();
+    const testing::ExpectQtWarning noWindow(QStringLiteral("no main window to show dialog"));
     std::optional<QVariant> unmounted;
     auto c = open(unmounted, manager.showCenterDialog([] { return fixedContent(10, 10); }));
     ASSERT_TRUE(unmounted.has_value());

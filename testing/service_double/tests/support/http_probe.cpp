@@ -87,7 +87,8 @@ ProbeReply HttpProbe::send(const QByteArray& method, const QString& path, const 
     if (!reply->isFinished()) {
         loop.exec();
     }
-    const QByteArray rest = reply->readAll();
+    // An aborted or failed reply is closed: nothing is left to read.
+    const QByteArray rest = reply->isOpen() ? reply->readAll() : QByteArray();
     if (!rest.isEmpty()) {
         result.pieces.push_back(rest);
         result.body += rest;
