@@ -14,7 +14,7 @@ packages=(
   # libraries
   libgmp-dev nlohmann-json3-dev libqrencode-dev
   # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libzbar-dev
   # secret-service backend for the keychain test, fonts (text and Material icons)
   gnome-keyring dbus dbus-x11 libsecret-tools
   fonts-dejavu-core fonts-noto-cjk fonts-material-design-icons-iconfont

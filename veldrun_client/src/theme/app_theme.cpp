@@ -102,6 +102,10 @@ const ThemeData& AppTheme::of(Brightness brightness)
 void AppTheme::installFontSubstitutions()
 {
     QFont::insertSubstitutions(kFontFamily, {QStringLiteral("Noto Sans CJK SC"), QStringLiteral("DejaVu Sans")});
+    QFont::insertSubstitutions(QString::fromLatin1(kRobotoFamily),
+                               {QStringLiteral("DejaVu Sans"), QStringLiteral("Noto Sans CJK SC")});
+    QFont::insertSubstitutions(QString::fromLatin1(kRobotoMonoFamily),
+                               {QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Noto Sans Mono CJK SC")});
 }
 
 } // namespace veldrun

@@ -38,7 +38,12 @@ public:
     static const ThemeData& lightTheme();
     static const ThemeData& darkTheme();
     static const ThemeData& of(Brightness brightness);
-    // The font the themes name, with the installed CJK family standing in.
+    // Families pages ask for by name: figures and monospaced figures.
+    static constexpr const char* kRobotoFamily = "Roboto";
+    static constexpr const char* kRobotoMonoFamily = "Roboto Mono";
+
+    // The families the themes and pages name, with installed ones standing
+    // in (CJK glyphs from the Noto CJK families).
     static void installFontSubstitutions();
 };
 

@@ -26,7 +26,7 @@ DialogManager& DialogManager::instance()
 }
 
 QCoro::Task<QVariant> DialogManager::show(Qt::Alignment alignment, Builder builder, QString tag,
-                                          std::optional<QMargins> margin)
+                                          std::optional<QMargins> margin, std::optional<QColor> background)
 {
     toolkit::OverlayService* overlay = globalNavigatorKey().overlay();
     if (overlay == nullptr) {
@@ -44,7 +44,7 @@ QCoro::Task<QVariant> DialogManager::show(Qt::Alignment alignment, Builder build
     if (content == nullptr) {
         co_return QVariant();
     }
-    auto* wrapper = new DialogWrapper(content, alignment);
+    auto* wrapper = new DialogWrapper(content, alignment, std::move(background));
     QPointer<toolkit::OverlayDialog> dialog =
         overlay->showDialog(wrapper, toolkit::OverlayService::DialogOptions{alignment, tag, margin.value_or(QMargins())});
     if (dialog.isNull()) {

@@ -2,6 +2,7 @@
 // Dialogs of the app: anchored in the main window, at most one open per tag,
 // framed by DialogWrapper.
 
+#include <QColor>
 #include <QMargins>
 #include <QString>
 #include <QVariant>
@@ -25,9 +26,11 @@ public:
     // Shows the content anchored at `alignment` (inside `margin` when given)
     // and completes with the dialog's result when it closes: an invalid value
     // when closed by a tap outside or when nothing could be shown. A dialog
-    // of the same tag that is open takes the new content instead.
+    // of the same tag that is open takes the new content instead. The frame
+    // takes `background`, else the current colour set's page background.
     QCoro::Task<QVariant> show(Qt::Alignment alignment, Builder builder, QString tag,
-                               std::optional<QMargins> margin = std::nullopt);
+                               std::optional<QMargins> margin = std::nullopt,
+                               std::optional<QColor> background = std::nullopt);
 
     // Centred, 20 (scaled as a radius) from every side; tag "indicatorHelpDialog".
     QCoro::Task<QVariant> showCenterDialog(Builder builder);

@@ -1,0 +1,170 @@
+#include "veldrun_client/src/widget/avatar_widget.h"
+
+#include "veldrun_client/src/widget/material_icons.h"
+#include "veldrun_client/src/widget/network_image_loader.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+
+namespace veldrun {
+
+namespace {
+constexpr double kLetterScale = 0.4;
+constexpr double kIconScale = 0.6;
+constexpr int kTintAlpha = 38; // about 15 %
+} // namespace
+
+AvatarWidget::AvatarWidget(QString imageUrl, QString name, double size, QWidget* parent)
+    : QWidget(parent), imageUrl_(std::move(imageUrl)), name_(std::move(name)), size_(std::max(1.0, size))
+{
+    setObjectName(QStringLiteral("avatarWidget"));
+    setAttribute(Qt::WA_TranslucentBackground);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    connect(&NetworkImageLoader::instance(), &NetworkImageLoader::finished, this,
+            [this](const QString& address, bool ok) {
+                if (address != imageUrl_ || !picture_.isNull() || failed_) {
+                    return;
+                }
+                if (ok) {
+                    picture_ = NetworkImageLoader::instance().cached(address).value_or(QImage());
+                }
+                failed_ = picture_.isNull();
+                update();
+                emit pictureSettled(!failed_);
+            });
+    startLoad();
+}
+
+void AvatarWidget::setImageUrl(QString imageUrl)
+{
+    if (imageUrl == imageUrl_) {
+        return;
+    }
+    imageUrl_ = std::move(imageUrl);
+    startLoad();
+}
+
+void AvatarWidget::setName(QString name)
+{
+    name_ = std::move(name);
+    update();
+}
+
+void AvatarWidget::setBoxHeight(std::optional<double> height)
+{
+    height_ = height;
+    updateGeometry();
+    update();
+}
+
+void AvatarWidget::setBackground(std::optional<QColor> color)
+{
+    background_ = std::move(color);
+    update();
+}
+
+void AvatarWidget::setFallback(Fallback fallback)
+{
+    fallback_ = fallback;
+    update();
+}
+
+void AvatarWidget::startLoad()
+{
+    picture_ = QImage();
+    failed_ = false;
+    update();
+    if (imageUrl_.isEmpty()) {
+        return;
+    }
+    NetworkImageLoader& loader = NetworkImageLoader::instance();
+    if (std::optional<QImage> cached = loader.cached(imageUrl_)) {
+        picture_ = std::move(*cached);
+        return;
+    }
+    if (loader.hasFailed(imageUrl_)) {
+        failed_ = true;
+        return;
+    }
+    loader.load(imageUrl_);
+}
+
+QString AvatarWidget::letterFor(const QString& name)
+{
+    if (name.isEmpty()) {
+        return QStringLiteral("?");
+    }
+    // A whole code point, so a name that starts outside the BMP keeps its
+    // first character intact.
+    const qsizetype length = name.size() > 1 && name.at(0).isHighSurrogate() && name.at(1).isLowSurrogate() ? 2 : 1;
+    return name.left(length).toUpper();
+}
+
+bool AvatarWidget::showsFallback() const
+{
+    return picture_.isNull() && (imageUrl_.isEmpty() || failed_);
+}
+
+QString AvatarWidget::shownLetter() const
+{
+    return showsFallback() && fallback_ == Fallback::letter ? letterFor(name_) : QString();
+}
+
+QSize AvatarWidget::sizeHint() const
+{
+    return {static_cast<int>(std::ceil(size_)), static_cast<int>(std::ceil(height_.value_or(size_)))};
+}
+
+QColor AvatarWidget::circleColor() const
+{
+    if (background_.has_value()) {
+        return *background_;
+    }
+    QColor primary = palette().color(QPalette::Link);
+    if (showsFallback() && fallback_ == Fallback::personIcon) {
+        primary.setAlpha(kTintAlpha);
+    }
+    return primary;
+}
+
+void AvatarWidget::paintEvent(QPaintEvent* /*event*/)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    QRectF circle(0, 0, size_, size_);
+    circle.moveCenter(QRectF(rect()).center());
+    QPainterPath clip;
+    clip.addEllipse(circle);
+    painter.fillPath(clip, circleColor());
+
+    if (!picture_.isNull()) {
+        // Cover: the picture fills the circle, cropped to its middle.
+        const double crop = std::min(picture_.width() / circle.width(), picture_.height() / circle.height());
+        const QSizeF taken(circle.width() * crop, circle.height() * crop);
+        const QRectF from(QPointF((picture_.width() - taken.width()) / 2.0, (picture_.height() - taken.height()) / 2.0),
+                          taken);
+        painter.setClipPath(clip);
+        painter.drawImage(circle, picture_, from);
+        return;
+    }
+    if (!showsFallback()) {
+        return; // loading: the bare circle
+    }
+    if (fallback_ == Fallback::personIcon) {
+        const int pixels = std::max(1, static_cast<int>(std::lround(size_ * kIconScale)));
+        const QColor color = background_.has_value() ? QColor(Qt::white) : palette().color(QPalette::Link);
+        MaterialIcons::paint(painter, material_icons::person, circle, pixels, color);
+        return;
+    }
+    QFont letterFont = font();
+    letterFont.setPixelSize(std::max(1, static_cast<int>(std::lround(size_ * kLetterScale))));
+    letterFont.setWeight(QFont::Bold);
+    painter.setFont(letterFont);
+    painter.setPen(Qt::white);
+    painter.drawText(circle, Qt::AlignCenter, letterFor(name_));
+}
+
+} // namespace veldrun

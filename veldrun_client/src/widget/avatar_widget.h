@@ -1,0 +1,67 @@
+#pragma once
+// A round user picture: the picture at an http(s) address, else the first
+// letter of the name (or "?"), or a person icon, on a coloured circle.
+
+#include <QColor>
+#include <QImage>
+#include <QString>
+#include <QWidget>
+
+#include <optional>
+
+namespace veldrun {
+
+class AvatarWidget : public QWidget {
+    Q_OBJECT
+public:
+    // What shows when there is no picture (no address, or it cannot load).
+    enum class Fallback { letter, personIcon };
+
+    // `size` is the circle's diameter and the widget's width, logical pixels.
+    AvatarWidget(QString imageUrl, QString name, double size, QWidget* parent = nullptr);
+
+    [[nodiscard]] const QString& imageUrl() const { return imageUrl_; }
+    void setImageUrl(QString imageUrl);
+    [[nodiscard]] const QString& name() const { return name_; }
+    void setName(QString name);
+    // Box height; the size unless set.
+    void setBoxHeight(std::optional<double> height);
+    // Circle colour; without one the theme's primary colour, or a tint of it
+    // behind the person icon.
+    void setBackground(std::optional<QColor> color);
+    void setFallback(Fallback fallback);
+
+    // The name's first character in upper case, "?" for no name.
+    [[nodiscard]] static QString letterFor(const QString& name);
+    // What is drawn now.
+    [[nodiscard]] bool showsPicture() const { return !picture_.isNull(); }
+    [[nodiscard]] bool showsFallback() const;
+    // The letter drawn now; empty while a picture shows or loads, or with the
+    // person icon.
+    [[nodiscard]] QString shownLetter() const;
+
+    [[nodiscard]] QSize sizeHint() const override;
+    [[nodiscard]] QSize minimumSizeHint() const override { return sizeHint(); }
+
+signals:
+    // The picture finished loading, or failed (then the fallback shows).
+    void pictureSettled(bool loaded);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void startLoad();
+    [[nodiscard]] QColor circleColor() const;
+
+    QString imageUrl_;
+    QString name_;
+    double size_;
+    std::optional<double> height_;
+    std::optional<QColor> background_;
+    Fallback fallback_ = Fallback::letter;
+    QImage picture_;
+    bool failed_ = false;
+};
+
+} // namespace veldrun

@@ -1,0 +1,134 @@
+#pragma once
+// Calendar pickers shown as centred dialogs: one date, or a range of dates.
+// Dates outside [firstDate, lastDate] cannot be picked.
+
+#include <QDate>
+#include <QString>
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+
+class QCalendarWidget;
+class QLabel;
+class QPushButton;
+
+namespace veldrun {
+
+struct DatePickerOptions {
+    QDate initialDate; // clamped into the range; today when invalid
+    QDate firstDate;   // open when invalid
+    QDate lastDate;    // open when invalid; a last before the first is the first
+    QString helpText;    // empty: "Select Date"
+    QString cancelText;  // empty: "Cancel"
+    QString confirmText; // empty: "Confirm"
+    // Light colours in either theme.
+    bool alwaysLight = false;
+};
+
+struct DateRange {
+    QDate start;
+    QDate end;
+    bool operator==(const DateRange&) const = default;
+};
+
+struct DateRangePickerOptions {
+    std::optional<DateRange> initialRange; // dropped when not inside the range
+    QDate firstDate;
+    QDate lastDate;
+    QString helpText;
+    QString cancelText;
+    QString confirmText;
+    bool alwaysLight = false;
+};
+
+// The common frame: help text, headline, calendar, cancel and confirm.
+class CalendarPickerBase : public QWidget {
+    Q_OBJECT
+public:
+    [[nodiscard]] QCalendarWidget* calendar() const { return calendar_; }
+    [[nodiscard]] QLabel* helpLabel() const { return help_; }
+    [[nodiscard]] QLabel* headline() const { return headline_; }
+    [[nodiscard]] QPushButton* cancelButton() const { return cancel_; }
+    [[nodiscard]] QPushButton* confirmButton() const { return confirm_; }
+
+signals:
+    void cancelled();
+
+protected:
+    CalendarPickerBase(QDate firstDate, QDate lastDate, const QString& helpText, const QString& cancelText,
+                       const QString& confirmText, bool alwaysLight, QWidget* parent);
+    // Closes the enclosing dialog with `result` (none: cancelled).
+    void finish(const QVariant& result);
+    [[nodiscard]] QDate firstDate() const { return first_; }
+    [[nodiscard]] QDate lastDate() const { return last_; }
+    [[nodiscard]] QDate clamp(QDate date) const;
+    // Greys the days of the shown page that cannot be picked.
+    void markOutOfRange();
+    // Colours that are not palette roles, read again when the palette changes.
+    virtual void restyle();
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    // The dialog frame's colour when framed, else the window colour.
+    [[nodiscard]] QColor groundColor() const;
+
+    bool restyling_ = false;
+    QColor styledGround_;
+    QDate first_;
+    QDate last_;
+    QCalendarWidget* calendar_ = nullptr;
+    QLabel* help_ = nullptr;
+    QLabel* headline_ = nullptr;
+    QPushButton* cancel_ = nullptr;
+    QPushButton* confirm_ = nullptr;
+};
+
+class DatePickerDialog : public CalendarPickerBase {
+    Q_OBJECT
+public:
+    static inline const QString tag = QStringLiteral("datePickerDialog");
+
+    explicit DatePickerDialog(DatePickerOptions options, QWidget* parent = nullptr);
+
+    [[nodiscard]] QDate selectedDate() const;
+
+    // Shows a picker centred on the main window; the confirmed date, or
+    // nothing when cancelled, dismissed or when nothing could be shown.
+    static QCoro::Task<std::optional<QDate>> pick(DatePickerOptions options);
+
+signals:
+    void picked(QDate date);
+};
+
+class DateRangePickerDialog : public CalendarPickerBase {
+    Q_OBJECT
+public:
+    static inline const QString tag = QStringLiteral("dateRangePickerDialog");
+
+    explicit DateRangePickerDialog(DateRangePickerOptions options, QWidget* parent = nullptr);
+
+    // The first click picks the start, the second the end (a day before the
+    // start starts again there); confirm needs both.
+    [[nodiscard]] std::optional<DateRange> range() const;
+    [[nodiscard]] QDate start() const { return start_; }
+
+    static QCoro::Task<std::optional<DateRange>> pick(DateRangePickerOptions options);
+
+signals:
+    void picked(DateRange range);
+
+protected:
+    void restyle() override;
+
+private:
+    void choose(QDate date);
+    void refresh();
+
+    QDate start_;
+    QDate end_;
+};
+
+} // namespace veldrun

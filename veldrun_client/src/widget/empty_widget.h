@@ -1,0 +1,49 @@
+#pragma once
+// The empty state of a list: a grey icon above a grey line of text, centred.
+
+#include <QString>
+#include <QWidget>
+
+#include <optional>
+
+namespace veldrun {
+
+class EmptyWidget : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr double kIconSize = 48.0; // design units, scaled as a radius
+    static constexpr double kFontSize = 14.0; // design units, scaled as a font
+    static constexpr double kGap = 12.0;      // design units, height
+
+    // The empty history: a history icon above "No history data", which
+    // follows the language.
+    explicit EmptyWidget(QWidget* parent = nullptr);
+    // `glyph` (material_icons) above `text`.
+    EmptyWidget(char16_t glyph, QString text, QWidget* parent = nullptr);
+
+    [[nodiscard]] char16_t glyph() const { return glyph_; }
+    [[nodiscard]] QString text() const;
+    void setText(QString text);
+    // Icon size in design units (scaled as a radius).
+    void setIconSize(double designSize);
+    // The grey of icon and text: the palette's disabled text colour.
+    [[nodiscard]] QColor color() const;
+
+    [[nodiscard]] QSize sizeHint() const override;
+    [[nodiscard]] QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    [[nodiscard]] QFont textFont() const;
+    [[nodiscard]] int iconPixels() const;
+    [[nodiscard]] QRect textBounds(int width) const;
+
+    char16_t glyph_;
+    std::optional<QString> text_; // none: the catalogue's "No history data"
+    double iconSize_ = kIconSize;
+};
+
+} // namespace veldrun

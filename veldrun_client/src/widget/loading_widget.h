@@ -1,0 +1,42 @@
+#pragma once
+// A turning circular spinner of a given size, centred in the widget.
+
+#include <QColor>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <QWidget>
+
+#include <optional>
+
+namespace veldrun {
+
+class LoadingWidget : public QWidget {
+    Q_OBJECT
+public:
+    // `size` is the spinner's diameter in logical pixels.
+    explicit LoadingWidget(int size = 30, QWidget* parent = nullptr);
+
+    [[nodiscard]] int spinnerSize() const { return size_; }
+    // The arc's colour; without one the theme's primary colour (the palette's
+    // link role).
+    void setColor(std::optional<QColor> color);
+    [[nodiscard]] QColor color() const;
+    // Turns only while shown.
+    [[nodiscard]] bool isSpinning() const { return timer_.isActive(); }
+
+    [[nodiscard]] QSize sizeHint() const override { return {size_, size_}; }
+    [[nodiscard]] QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    int size_;
+    std::optional<QColor> color_;
+    QTimer timer_;
+    QElapsedTimer clock_;
+};
+
+} // namespace veldrun

@@ -1,0 +1,98 @@
+#include "toolkit/src/locale.h"
+#include "toolkit/src/screen_scale.h"
+#include "veldrun_client/generated/s.h"
+#include "veldrun_client/src/theme/app_theme.h"
+#include "veldrun_client/src/widget/empty_widget.h"
+#include "veldrun_client/src/widget/loading_widget.h"
+#include "veldrun_client/src/widget/material_icons.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace veldrun {
+namespace {
+
+// Pixels of `image` that are exactly `color`.
+int countPixelsOf(const QImage& image, const QColor& color)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            n += image.pixelColor(x, y).rgb() == color.rgb() ? 1 : 0;
+        }
+    }
+    return n;
+}
+
+// A themed page holding one widget, centred.
+struct SmallWidgetHost {
+    explicit SmallWidgetHost(const ThemeData& theme, QWidget* child)
+    {
+        page = std::make_unique<QWidget>();
+        page->setPalette(theme.palette());
+        page->setAutoFillBackground(true);
+        page->resize(200, 200);
+        auto* layout = new QVBoxLayout(page.get());
+        layout->setSizeConstraint(QLayout::SetNoConstraint); // a top-level window keeps its size
+        layout->addWidget(child, 0, Qt::AlignCenter);
+    }
+    std::unique_ptr<QWidget> page;
+};
+
+TEST(LoadingWidget, SpinsInThePrimaryColourOnlyWhileShown)
+{
+    for (const ThemeData* theme : {&AppTheme::lightTheme(), &AppTheme::darkTheme()}) {
+        SCOPED_TRACE(theme->isDark() ? "dark" : "light");
+        auto* spinner = new LoadingWidget(30);
+        SmallWidgetHost host(*theme, spinner);
+        EXPECT_EQ(spinner->sizeHint(), QSize(30, 30));
+        EXPECT_FALSE(spinner->isSpinning());
+        host.page->show();
+        EXPECT_TRUE(spinner->isSpinning());
+        EXPECT_EQ(spinner->color(), theme->primaryColor);
+        EXPECT_GT(countPixelsOf(spinner->grab().toImage(), theme->primaryColor), 0);
+
+        // The arc moves between frames.
+        const QImage before = spinner->grab().toImage();
+        QTest::qWait(120);
+        EXPECT_NE(spinner->grab().toImage(), before);
+
+        spinner->setColor(QColor(0xFFFF9800u));
+        EXPECT_GT(countPixelsOf(spinner->grab().toImage(), QColor(0xFFFF9800u)), 0);
+        EXPECT_EQ(countPixelsOf(spinner->grab().toImage(), theme->primaryColor), 0);
+
+        host.page->hide();
+        EXPECT_FALSE(spinner->isSpinning());
+    }
+}
+
+TEST(EmptyWidget, GreyHistoryIconOverNoHistoryDataInEitherLanguage)
+{
+    auto* empty = new EmptyWidget;
+    SmallWidgetHost host(AppTheme::darkTheme(), empty);
+    host.page->show();
+    EXPECT_EQ(empty->glyph(), material_icons::history);
+    EXPECT_EQ(empty->text(), "No history data");
+    EXPECT_EQ(empty->color(), host.page->palette().color(QPalette::Disabled, QPalette::WindowText));
+    EXPECT_GE(empty->sizeHint().height(), qRound(toolkit::ScreenScale::instance().r(EmptyWidget::kIconSize)));
+
+    S::load(toolkit::Locale("zh"));
+    QEvent languageChange(QEvent::LanguageChange);
+    QApplication::sendEvent(empty, &languageChange);
+    EXPECT_EQ(empty->text(), "暂无历史数据");
+    S::load(toolkit::Locale("en"));
+
+    // A given text stays as given.
+    EmptyWidget custom(material_icons::group, QStringLiteral("No invite records"));
+    EXPECT_EQ(custom.glyph(), material_icons::group);
+    EXPECT_EQ(custom.text(), "No invite records");
+}
+
+} // namespace
+} // namespace veldrun
