@@ -4,6 +4,7 @@
 #include "veldrun_client/src/app/main_adaptive_scaffold.h"
 #include "veldrun_client/src/app/page_context.h"
 #include "veldrun_client/src/pages/auth/login_page.h"
+#include "veldrun_client/src/pages/auth/register_page.h"
 #include "veldrun_client/src/pages/branch_placeholder_page.h"
 
 namespace veldrun {
@@ -73,6 +74,7 @@ std::vector<toolkit::Router::Route> AppRouter::routeList(const PageContext& cont
     // Each page joins the table when it is built, its builder capturing `&context`.
     return {
         {kLogin, page<LoginPage>(context)},
+        {QStringLiteral("/register"), page<RegisterPage>(context)},
     };
 }
 
