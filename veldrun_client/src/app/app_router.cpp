@@ -3,6 +3,7 @@
 #include "veldrun_client/generated/s.h"
 #include "veldrun_client/src/app/main_adaptive_scaffold.h"
 #include "veldrun_client/src/app/page_context.h"
+#include "veldrun_client/src/pages/auth/forgot_password_page.h"
 #include "veldrun_client/src/pages/auth/login_page.h"
 #include "veldrun_client/src/pages/auth/register_page.h"
 #include "veldrun_client/src/pages/branch_placeholder_page.h"
@@ -75,6 +76,7 @@ std::vector<toolkit::Router::Route> AppRouter::routeList(const PageContext& cont
     return {
         {kLogin, page<LoginPage>(context)},
         {QStringLiteral("/register"), page<RegisterPage>(context)},
+        {QStringLiteral("/forgot-password"), page<ForgotPasswordPage>(context)},
     };
 }
 
