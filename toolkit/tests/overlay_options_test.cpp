@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace overlay_options_test {
 
 using toolkit::OverlayDialog;
 using toolkit::OverlayService;
@@ -187,4 +187,4 @@ TEST_F(OverlayOptionsTest, PopupSitsAtItsAnchorAndClosesWithItsPage)
     QTRY_COMPARE(poppedAway.count(), 1);
 }
 
-} // namespace
+} // namespace overlay_options_test

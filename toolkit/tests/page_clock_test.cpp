@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-namespace {
+namespace page_clock_test {
 
 using namespace std::chrono_literals;
 using toolkit::ManualPageClock;
@@ -143,4 +143,4 @@ TEST(SystemPageClockTest, FiresOnTheEventLoopAndStops)
     EXPECT_EQ(once, 1);
 }
 
-} // namespace
+} // namespace page_clock_test

@@ -10,11 +10,40 @@
 
 #include <stdexcept>
 
-namespace {
+namespace visibility_tracker_test {
 
 using toolkit::OverlayDialog;
 using toolkit::OverlayService;
 using toolkit::VisibilityTracker;
+
+// Counts the warnings of one logging category while it lives (keeping them
+// from the log); other messages go on as before.
+class WarningCounter {
+public:
+    explicit WarningCounter(const char* category)
+    {
+        category_ = category;
+        count_ = 0;
+        previous_ = qInstallMessageHandler(&WarningCounter::handle);
+    }
+    ~WarningCounter() { qInstallMessageHandler(previous_); }
+    WarningCounter(const WarningCounter&) = delete;
+    WarningCounter& operator=(const WarningCounter&) = delete;
+    [[nodiscard]] int count() const { return count_; }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
+    {
+        if (type == QtWarningMsg && context.category != nullptr && qstrcmp(context.category, category_) == 0) {
+            ++count_;
+        } else if (previous_ != nullptr) {
+            previous_(type, context, message);
+        }
+    }
+    static inline const char* category_ = nullptr;
+    static inline int count_ = 0;
+    static inline QtMessageHandler previous_ = nullptr;
+};
 
 class VisibilityTrackerTest : public toolkit_test::ShellWindow {
 protected:
@@ -112,8 +141,12 @@ TEST_F(VisibilityTrackerTest, WidgetsInsideAPageFollowItsPage)
 
 TEST_F(VisibilityTrackerTest, FailingOrNavigatingCallbacksLeaveOthersTold)
 {
-    tracker->watch(current(), [](bool) { throw std::runtime_error("page failed"); });
-    router->push(QStringLiteral("/a/1"));
+    {
+        const WarningCounter warnings("toolkit.visibility");
+        tracker->watch(current(), [](bool) { throw std::runtime_error("page failed"); });
+        router->push(QStringLiteral("/a/1"));
+        EXPECT_EQ(warnings.count(), 2); // told visible, then hidden
+    }
     QWidget* inner = current();
 
     // A page that sends the user on as it shows again.
@@ -137,4 +170,4 @@ TEST_F(VisibilityTrackerTest, FailingOrNavigatingCallbacksLeaveOthersTold)
     ASSERT_EQ(changed.count(), 1);
 }
 
-} // namespace
+} // namespace visibility_tracker_test

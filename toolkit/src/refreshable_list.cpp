@@ -1,0 +1,384 @@
+#include "toolkit/src/refreshable_list.h"
+
+#include <QAbstractItemModel>
+#include <QLabel>
+#include <QListView>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include <algorithm>
+
+namespace toolkit {
+
+namespace {
+// A drag starts pulling once it has moved this far down.
+constexpr int kDragSlop = 6;
+// Pull distance of one wheel notch.
+constexpr int kWheelNotchPull = 35;
+} // namespace
+
+class RefreshableList::View : public QListView {
+public:
+    using QListView::QListView;
+
+    // Lays out pending rows now, so the scroll range is current.
+    void settle() { executeDelayedItemsLayout(); }
+};
+
+RefreshableList::RefreshableList(QWidget* parent) : RefreshableList(PageClock::system(), parent) {}
+
+RefreshableList::RefreshableList(PageClock& clock, QWidget* parent) : QWidget(parent), clock_(clock)
+{
+    build();
+}
+
+RefreshableList::~RefreshableList() = default;
+
+void RefreshableList::build()
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    headerLabel_ = new QLabel(this);
+    headerLabel_->setObjectName(QStringLiteral("refreshHeader"));
+    headerLabel_->setTextFormat(Qt::PlainText);
+    headerLabel_->setAlignment(Qt::AlignCenter);
+    headerLabel_->setFixedHeight(0);
+    headerLabel_->hide();
+    layout->addWidget(headerLabel_);
+
+    body_ = new QStackedWidget(this);
+    view_ = new View(body_);
+    view_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    view_->setFrameShape(QFrame::NoFrame);
+    body_->addWidget(view_);
+    layout->addWidget(body_, 1);
+
+    footerLabel_ = new QLabel(this);
+    footerLabel_->setObjectName(QStringLiteral("loadMoreFooter"));
+    footerLabel_->setTextFormat(Qt::PlainText);
+    footerLabel_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    footerLabel_->setContentsMargins(16, 8, 16, 8);
+    footerLabel_->hide();
+    layout->addWidget(footerLabel_);
+
+    watchForPull(view_->viewport());
+    QScrollBar* bar = view_->verticalScrollBar();
+    connect(bar, &QScrollBar::valueChanged, this, [this] {
+        waitForScroll_ = false;
+        scheduleCheck();
+    });
+    connect(bar, &QScrollBar::rangeChanged, this, &RefreshableList::scheduleCheck);
+}
+
+void RefreshableList::setModel(QAbstractItemModel* model)
+{
+    if (model_) {
+        disconnect(model_, nullptr, this, nullptr);
+    }
+    model_ = model;
+    view_->setModel(model);
+    if (model != nullptr) {
+        connect(model, &QAbstractItemModel::rowsInserted, this, &RefreshableList::onRowsAppended);
+        connect(model, &QAbstractItemModel::rowsRemoved, this, [this] {
+            updateBody();
+            scheduleCheck();
+        });
+        connect(model, &QAbstractItemModel::modelReset, this, [this] {
+            loadingMore_ = false;
+            waitForScroll_ = false;
+            setFooter(hasMore_ ? FooterState::Idle : FooterState::NoMore);
+            updateBody();
+            scheduleCheck();
+        });
+        connect(model, &QAbstractItemModel::layoutChanged, this, &RefreshableList::scheduleCheck);
+    }
+    loadingMore_ = false;
+    updateBody();
+    scheduleCheck();
+}
+
+QListView* RefreshableList::view() const
+{
+    return view_;
+}
+
+void RefreshableList::setEmptyState(QWidget* widget)
+{
+    if (empty_) {
+        body_->removeWidget(empty_);
+        empty_->deleteLater();
+    }
+    empty_ = widget;
+    if (widget != nullptr) {
+        body_->addWidget(widget);
+        watchForPull(widget);
+    }
+    updateBody();
+}
+
+bool RefreshableList::isEmptyStateShown() const
+{
+    return empty_ && body_->currentWidget() == empty_;
+}
+
+void RefreshableList::triggerRefresh()
+{
+    if (!isRefreshing()) {
+        startRefresh();
+    }
+}
+
+void RefreshableList::finishRefresh(bool success)
+{
+    if (!isRefreshing()) {
+        return;
+    }
+    setHeader(success ? HeaderState::Succeeded : HeaderState::Failed);
+    headerTimer_ = clock_.startOnce(kResultDuration, [this] { setHeader(HeaderState::Idle); });
+    scheduleCheck();
+}
+
+void RefreshableList::finishLoadMore(bool success)
+{
+    loadingMore_ = false;
+    if (success) {
+        setFooter(hasMore_ ? FooterState::Idle : FooterState::NoMore);
+        scheduleCheck();
+    } else {
+        waitForScroll_ = true;
+        setFooter(FooterState::Failed);
+    }
+}
+
+void RefreshableList::setHasMore(bool hasMore)
+{
+    hasMore_ = hasMore;
+    if (!loadingMore_) {
+        setFooter(hasMore ? FooterState::Idle : FooterState::NoMore);
+    }
+    scheduleCheck();
+}
+
+void RefreshableList::setTexts(const Texts& texts)
+{
+    texts_ = texts;
+    setHeader(header_);
+    setFooter(footer_);
+}
+
+bool RefreshableList::eventFilter(QObject* watched, QEvent* event)
+{
+    const bool pullable = watched == view_->viewport() || (empty_ && watched == empty_);
+    if (!pullable) {
+        return QWidget::eventFilter(watched, event);
+    }
+    switch (event->type()) {
+    case QEvent::Resize:
+        scheduleCheck();
+        break;
+    case QEvent::MouseButtonPress: {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        pressed_ = mouse->button() == Qt::LeftButton && header_ == HeaderState::Idle && atTop();
+        pulling_ = false;
+        pressY_ = qRound(mouse->position().y());
+        break;
+    }
+    case QEvent::MouseMove: {
+        if (!pressed_) {
+            break;
+        }
+        const int dy = qRound(static_cast<QMouseEvent*>(event)->position().y()) - pressY_;
+        if (!pulling_ && dy > kDragSlop) {
+            pulling_ = true;
+        }
+        if (pulling_) {
+            setPull(std::max(0, dy));
+            return true;
+        }
+        break;
+    }
+    case QEvent::MouseButtonRelease:
+        if (pressed_) {
+            pressed_ = false;
+            if (pulling_) {
+                pulling_ = false;
+                releasePull();
+                return true;
+            }
+        }
+        break;
+    case QEvent::Wheel: {
+        const auto* wheel = static_cast<QWheelEvent*>(event);
+        const int dy = !wheel->pixelDelta().isNull() ? wheel->pixelDelta().y()
+                                                     : wheel->angleDelta().y() * kWheelNotchPull / 120;
+        const bool pullingByWheel = pull_ > 0 && !pressed_;
+        if (header_ == HeaderState::Idle && dy > 0 && atTop()) {
+            setPull(pull_ + dy);
+        } else if (pullingByWheel && (header_ == HeaderState::Pulling || header_ == HeaderState::Armed)) {
+            setPull(std::max(0, pull_ + dy));
+        } else if (header_ != HeaderState::Pulling && header_ != HeaderState::Armed) {
+            break;
+        }
+        if (pull_ >= kTriggerDistance) {
+            releasePull();
+        } else if (pull_ > 0) {
+            headerTimer_ = clock_.startOnce(kWheelSettle, [this] { releasePull(); });
+        }
+        return true;
+    }
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void RefreshableList::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    scheduleCheck();
+}
+
+void RefreshableList::watchForPull(QWidget* widget)
+{
+    widget->installEventFilter(this);
+}
+
+bool RefreshableList::atTop() const
+{
+    if (isEmptyStateShown()) {
+        return true;
+    }
+    const QScrollBar* bar = view_->verticalScrollBar();
+    return bar->value() <= bar->minimum();
+}
+
+void RefreshableList::setPull(int distance)
+{
+    pull_ = distance;
+    setHeader(distance >= kTriggerDistance ? HeaderState::Armed
+              : distance > 0               ? HeaderState::Pulling
+                                           : HeaderState::Idle);
+}
+
+void RefreshableList::releasePull()
+{
+    headerTimer_.reset();
+    if (pull_ >= kTriggerDistance) {
+        startRefresh();
+    } else {
+        setPull(0);
+    }
+}
+
+void RefreshableList::startRefresh()
+{
+    headerTimer_.reset();
+    pull_ = 0;
+    setHeader(HeaderState::Refreshing);
+    emit refreshRequested();
+}
+
+void RefreshableList::setHeader(HeaderState state)
+{
+    header_ = state;
+    int height = kTriggerDistance;
+    switch (state) {
+    case HeaderState::Idle:
+        height = 0;
+        break;
+    case HeaderState::Pulling:
+        headerLabel_->setText(texts_.pull);
+        height = std::min(pull_, 2 * kTriggerDistance);
+        break;
+    case HeaderState::Armed:
+        headerLabel_->setText(texts_.release);
+        height = std::min(pull_, 2 * kTriggerDistance);
+        break;
+    case HeaderState::Refreshing:
+        headerLabel_->setText(texts_.refreshing);
+        break;
+    case HeaderState::Succeeded:
+        headerLabel_->setText(texts_.refreshed);
+        break;
+    case HeaderState::Failed:
+        headerLabel_->setText(texts_.refreshFailed);
+        break;
+    }
+    headerLabel_->setFixedHeight(height);
+    headerLabel_->setVisible(height > 0);
+    updateBody();
+}
+
+void RefreshableList::setFooter(FooterState state)
+{
+    footer_ = state;
+    switch (state) {
+    case FooterState::Idle:
+        break;
+    case FooterState::Loading:
+        footerLabel_->setText(texts_.loading);
+        break;
+    case FooterState::NoMore:
+        footerLabel_->setText(texts_.noMore);
+        break;
+    case FooterState::Failed:
+        footerLabel_->setText(texts_.loadFailed);
+        break;
+    }
+    const bool hasRows = model_ && model_->rowCount(view_->rootIndex()) > 0;
+    footerLabel_->setVisible(state != FooterState::Idle && (state != FooterState::NoMore || hasRows));
+}
+
+void RefreshableList::updateBody()
+{
+    const bool noRows = !model_ || model_->rowCount(view_->rootIndex()) == 0;
+    QWidget* shown = empty_ && noRows && !isRefreshing() ? empty_.data() : view_;
+    if (body_->currentWidget() != shown) {
+        body_->setCurrentWidget(shown);
+    }
+}
+
+void RefreshableList::scheduleCheck()
+{
+    if (checkQueued_) {
+        return;
+    }
+    checkQueued_ = true;
+    // After the view has taken in the model's change.
+    QTimer::singleShot(0, this, &RefreshableList::checkNearEnd);
+}
+
+void RefreshableList::checkNearEnd()
+{
+    checkQueued_ = false;
+    if (!model_ || !isVisible() || !hasMore_ || loadingMore_ || waitForScroll_ || isRefreshing() ||
+        model_->rowCount(view_->rootIndex()) == 0) {
+        return;
+    }
+    view_->settle();
+    const QScrollBar* bar = view_->verticalScrollBar();
+    if (bar->maximum() - bar->value() > kNearEndDistance) {
+        return;
+    }
+    loadingMore_ = true;
+    setFooter(FooterState::Loading);
+    emit nearEnd();
+}
+
+void RefreshableList::onRowsAppended()
+{
+    if (loadingMore_) {
+        loadingMore_ = false;
+        setFooter(hasMore_ ? FooterState::Idle : FooterState::NoMore);
+    }
+    updateBody();
+    scheduleCheck();
+}
+
+} // namespace toolkit
