@@ -2,6 +2,7 @@
 // back and close controls, Esc, and the verification-code countdown.
 #include "toolkit/src/router.h"
 #include "veldrun_client/generated/s.h"
+#include "veldrun_client/src/config/i18n_manager.h"
 #include "veldrun_client/src/pages/auth/auth_pages.h"
 #include "veldrun_client/tests/pages/auth/auth_page_fixture.h"
 
@@ -141,6 +142,18 @@ TEST_F(AuthFrame, CardIsAtMost400WideAndCentred)
         ASSERT_NE(close, nullptr);
         EXPECT_LT(close->mapTo(app.get(), QPoint(0, 0)).x(), 20) << width;
     }
+}
+
+TEST_F(AuthFrame, TextsFollowALanguageSwitch)
+{
+    go(QStringLiteral("/register"));
+    QCoro::waitFor(I18nManager::switchLocale(toolkit::Locale(QStringLiteral("zh"))));
+    ASSERT_TRUE(waitUntil([&] { return find<QLabel>(QStringLiteral("authTitle"))->text() == "新用户注册"; }));
+    EXPECT_EQ(edit(QStringLiteral("emailInput"))->placeholderText(), "请输入邮箱");
+    EXPECT_EQ(button(QStringLiteral("registerButton"))->text(), "注 册");
+    EXPECT_EQ(button(QStringLiteral("getCodeButton"))->text(), "获取验证码");
+    QCoro::waitFor(I18nManager::switchLocale(toolkit::Locale(QStringLiteral("en"))));
+    EXPECT_TRUE(waitUntil([&] { return button(QStringLiteral("registerButton"))->text() == "Register"; }));
 }
 
 struct CodePage {
