@@ -103,6 +103,8 @@ bool render(const PageShot& shot, veldrun::ThemeMode mode, service_double::Servi
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
+    // A steady text cursor: the same picture on every run.
+    QApplication::setCursorFlashTime(0);
     QStringList args = QCoreApplication::arguments().mid(1);
     const QDir out(args.isEmpty() ? QStringLiteral("docs") : args.takeFirst());
     veldrun::AppTheme::installFontSubstitutions();
