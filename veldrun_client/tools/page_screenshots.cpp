@@ -18,12 +18,15 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <cstdio>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -33,11 +36,19 @@ struct PageShot {
     bool signedIn; // as the demo trader
     QSize size;
     const char* language;
+    // Texts typed into the named inputs before the shot.
+    std::vector<std::pair<const char*, const char*>> typed = {};
 };
 
 const PageShot kPages[] = {
     {"shell-narrow", "/home", true, {393, 852}, "en"},
     {"shell-wide", "/home", true, {1200, 852}, "en"},
+    {"login", "/login", false, {393, 852}, "en",
+     {{"accountInput", "trader@example.com"}, {"passwordInput", "Passw0rd!"}}},
+    {"register", "/register", false, {393, 852}, "en",
+     {{"emailInput", "newcomer@example.com"}, {"passwordInput", "Newc0mer!"}}},
+    {"forgot-password", "/forgot-password", false, {393, 852}, "en",
+     {{"emailInput", "trader@example.com"}, {"passwordInput", "N3w-Passw0rd"}}},
 };
 
 // Network replies and timers after the last request settle the page.
@@ -72,6 +83,11 @@ bool render(const PageShot& shot, veldrun::ThemeMode mode, service_double::Servi
         const bool ready = QTest::qWaitForWindowExposed(&window) && (started.count() > 0 || started.wait(5000)) &&
                            (!shot.signedIn || QTest::qWaitFor(signedIn, 5000));
         if (ready) {
+            for (const auto& [name, text] : shot.typed) {
+                if (auto* input = window.findChild<QLineEdit*>(QString::fromLatin1(name))) {
+                    input->setText(QString::fromUtf8(text));
+                }
+            }
             QTest::qWait(kSettleMs);
             saved = window.grab().save(path);
         } else {
@@ -87,6 +103,8 @@ bool render(const PageShot& shot, veldrun::ThemeMode mode, service_double::Servi
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
+    // A steady text cursor: the same picture on every run.
+    QApplication::setCursorFlashTime(0);
     QStringList args = QCoreApplication::arguments().mid(1);
     const QDir out(args.isEmpty() ? QStringLiteral("docs") : args.takeFirst());
     veldrun::AppTheme::installFontSubstitutions();

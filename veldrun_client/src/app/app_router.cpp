@@ -3,6 +3,9 @@
 #include "veldrun_client/generated/s.h"
 #include "veldrun_client/src/app/main_adaptive_scaffold.h"
 #include "veldrun_client/src/core/page_context.h"
+#include "veldrun_client/src/pages/auth/forgot_password_page.h"
+#include "veldrun_client/src/pages/auth/login_page.h"
+#include "veldrun_client/src/pages/auth/register_page.h"
 #include "veldrun_client/src/pages/branch_placeholder_page.h"
 
 namespace veldrun {
@@ -15,6 +18,13 @@ toolkit::Router::PageBuilder placeholder(QString (S::*title)() const)
     return [title](const toolkit::RouteMatch&) -> QWidget* {
         return new BranchPlaceholderPage([title](const S& s) { return (s.*title)(); });
     };
+}
+
+// A page built from the context alone.
+template <class Page>
+toolkit::Router::PageBuilder page(const PageContext& context)
+{
+    return [&context](const toolkit::RouteMatch&) -> QWidget* { return new Page(context); };
 }
 
 } // namespace
@@ -60,10 +70,14 @@ std::vector<toolkit::Router::Branch> AppRouter::shellBranches([[maybe_unused]] c
     };
 }
 
-std::vector<toolkit::Router::Route> AppRouter::routeList([[maybe_unused]] const PageContext& context)
+std::vector<toolkit::Router::Route> AppRouter::routeList(const PageContext& context)
 {
     // Each page joins the table when it is built, its builder capturing `&context`.
-    return {};
+    return {
+        {kLogin, page<LoginPage>(context)},
+        {QStringLiteral("/register"), page<RegisterPage>(context)},
+        {QStringLiteral("/forgot-password"), page<ForgotPasswordPage>(context)},
+    };
 }
 
 QString AppRouter::initialLocation(const QString& startRoute)

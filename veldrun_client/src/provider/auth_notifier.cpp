@@ -215,8 +215,10 @@ QCoro::Task<bool> AuthNotifier::recoverPassword(QString code, QString email, QSt
         co_return false;
     }
     if (result.success()) {
-        setState(AuthState::unauthenticated(S::current().passwordResetSuccess()));
+        // The service's reply first, so that the sign-in page's "please login"
+        // toast, shown on the state change, is the one left.
         toast(result.message());
+        setState(AuthState::unauthenticated(S::current().passwordResetSuccess()));
         co_return true;
     }
     const QString text = authFailureText(result);

@@ -82,6 +82,8 @@ protected:
                 return label;
             };
         };
+        // Stand-ins instead of the app's pages.
+        config.routes.clear();
         config.routes.push_back({QStringLiteral("/login"), page(QStringLiteral("login"))});
         config.routes.push_back({QStringLiteral("/register"), page(QStringLiteral("register"))});
         config.routes.push_back({QStringLiteral("/kline-train/:type"), page(QStringLiteral("train"))});

@@ -1,0 +1,639 @@
+#include "veldrun_client/src/pages/auth/auth_pages.h"
+
+#include "toolkit/src/guard.h"
+#include "toolkit/src/page_clock.h"
+#include "toolkit/src/router.h"
+#include "toolkit/src/screen_scale.h"
+#include "toolkit/src/state_scope.h"
+#include "veldrun_client/src/app/app_router.h"
+#include "veldrun_client/src/core/page_context.h"
+#include "veldrun_client/src/provider/auth_notifier.h"
+#include "veldrun_client/src/widget/material_icons.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QProxyStyle>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+#include <chrono>
+
+namespace veldrun {
+
+namespace {
+
+// Design lengths shared by the pieces.
+constexpr double kInputHeight = 50;
+constexpr double kCornerRadius = 12;
+constexpr double kInputPadding = 14;
+constexpr double kIconSize = 20;
+constexpr double kInputFontSize = 16;
+constexpr double kButtonFontSize = 16;
+constexpr double kLinkFontSize = 14;
+constexpr double kCloseButtonSize = 40;
+constexpr double kCodeButtonWidth = 104;
+
+// Runs `apply` now and whenever the window's scale changes while `piece` lives.
+void followScale(QWidget* piece, const PageContext& context, const std::function<void(const PageMetrics&)>& apply)
+{
+    const PageMetrics metrics = context.metrics();
+    apply(metrics);
+    QObject::connect(&metrics.scale(), &toolkit::ScreenScale::changed, piece, [apply, metrics] { apply(metrics); });
+}
+
+QFont sizedFont(QFont font, const PageMetrics& metrics, double fontSize, int weight)
+{
+    font.setPixelSize(std::max(1, qRound(metrics.sp(fontSize))));
+    font.setWeight(static_cast<QFont::Weight>(weight));
+    return font;
+}
+
+// The application's style with "•" as the password mask.
+class PasswordStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        if (hint == QStyle::SH_LineEdit_PasswordCharacter) {
+            return 0x2022;
+        }
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+QStyle* passwordStyle()
+{
+    static QPointer<PasswordStyle> style;
+    if (style.isNull()) {
+        style = new PasswordStyle;
+        style->setParent(QCoreApplication::instance());
+    }
+    return style.data();
+}
+
+} // namespace
+
+QString messageText(Message message)
+{
+    return message != nullptr ? (S::current().*message)() : QString();
+}
+
+void showToast(const PageContext& context, const QString& text)
+{
+    if (const auto feedback = context.feedback()) {
+        feedback->showToast(text);
+    }
+}
+
+bool isValidEmail(const QString& text)
+{
+    static const QRegularExpression pattern(
+        QRegularExpression::anchoredPattern(QStringLiteral("[a-zA-Z0-9._%+-]+@[a-zA-Z0-9.-]+\\.[a-zA-Z]{2,}")),
+        QRegularExpression::CaseInsensitiveOption);
+    return pattern.match(text).hasMatch();
+}
+
+bool isPasswordLengthValid(const QString& password)
+{
+    const auto length = password.toUcs4().size();
+    return length >= 8 && length <= 16;
+}
+
+std::optional<Message> firstFailure(std::initializer_list<FormCheck> checks)
+{
+    for (const FormCheck& check : checks) {
+        if (check.failed) {
+            return check.message;
+        }
+    }
+    return std::nullopt;
+}
+
+// --- AuthText ------------------------------------------------------------------
+
+AuthText::AuthText(const PageContext& context, Message message, double fontSize, int weight, QWidget* parent)
+    : QLabel(parent)
+{
+    setTextFormat(Qt::PlainText);
+    setWordWrap(true);
+    followScale(this, context, [this, fontSize, weight](const PageMetrics& metrics) {
+        setFont(sizedFont(font(), metrics, fontSize, weight));
+    });
+    setMessage(message);
+}
+
+void AuthText::setMessage(Message message)
+{
+    message_ = message;
+    setText(messageText(message));
+}
+
+void AuthText::setPlainText(const QString& text)
+{
+    message_ = nullptr;
+    setText(text);
+}
+
+void AuthText::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange && message_ != nullptr) {
+        setText(messageText(message_));
+    }
+    QLabel::changeEvent(event);
+}
+
+AuthText* buildTitle(const PageContext& context, Message message, QWidget* parent)
+{
+    auto* title = new AuthText(context, message, 26, 700, parent);
+    title->setObjectName(QStringLiteral("authTitle"));
+    return title;
+}
+
+AuthText* buildLabel(const PageContext& context, Message message, QWidget* parent)
+{
+    return new AuthText(context, message, 14, 500, parent);
+}
+
+// --- AuthForm ------------------------------------------------------------------
+
+AuthForm::AuthForm(const PageContext& context, Message title, QWidget* parent) : QWidget(parent), context_(context)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(buildTitle(context_, title, this));
+    addGap(12);
+}
+
+void AuthForm::addField(Message label, QWidget* field)
+{
+    addRow(buildLabel(context_, label, this), 16);
+    addRow(field, 8);
+}
+
+void AuthForm::addRow(QWidget* row, double gap, Qt::Alignment alignment)
+{
+    addGap(gap);
+    static_cast<QVBoxLayout*>(layout())->addWidget(row, 0, alignment);
+}
+
+void AuthForm::addGap(double gap)
+{
+    auto* spacer = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    layout()->addItem(spacer);
+    followScale(this, context_, [this, spacer, gap](const PageMetrics& metrics) {
+        spacer->changeSize(0, metrics.hi(gap), QSizePolicy::Minimum, QSizePolicy::Fixed);
+        layout()->invalidate();
+    });
+}
+
+// --- AuthInput -----------------------------------------------------------------
+
+AuthInput::AuthInput(const PageContext& context, const QString& name, Message hint, char16_t icon, Kind kind,
+                     QWidget* parent)
+    : QWidget(parent), context_(context), hint_(hint), icon_(icon)
+{
+    setObjectName(name + QStringLiteral("Field"));
+    edit_ = new QLineEdit(this);
+    edit_->setObjectName(name);
+    edit_->setFrame(false);
+    edit_->setPlaceholderText(messageText(hint_));
+    // The field paints the fill; the line edit only its text.
+    QPalette palette = edit_->palette();
+    palette.setColor(QPalette::Base, Qt::transparent);
+    edit_->setPalette(palette);
+    if (kind == Kind::password) {
+        edit_->setEchoMode(QLineEdit::Password);
+        edit_->setStyle(passwordStyle());
+        edit_->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText |
+                                   Qt::ImhNoAutoUppercase);
+    }
+    edit_->installEventFilter(this);
+    setFocusProxy(edit_);
+    setCursor(Qt::IBeamCursor);
+
+    auto* layout = new QHBoxLayout(this);
+    layout->setSpacing(0);
+    layout->addWidget(edit_);
+    followScale(this, context_, [this, layout](const PageMetrics& metrics) {
+        const int padding = metrics.ri(kInputPadding);
+        layout->setContentsMargins(padding + metrics.ri(kIconSize) + metrics.ri(10), 0, padding, 0);
+        edit_->setFont(sizedFont(edit_->font(), metrics, kInputFontSize, 400));
+        setFixedHeight(metrics.hi(kInputHeight));
+    });
+}
+
+bool AuthInput::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == edit_ && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+        update();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void AuthInput::paintEvent(QPaintEvent* /*event*/)
+{
+    const PageMetrics metrics = context_.metrics();
+    const bool focused = edit_->hasFocus();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double border = focused ? 1.5 : 1.0;
+    const QRectF box = QRectF(rect()).adjusted(border / 2, border / 2, -border / 2, -border / 2);
+    QPainterPath path;
+    path.addRoundedRect(box, metrics.r(kCornerRadius), metrics.r(kCornerRadius));
+    painter.fillPath(path, palette().color(QPalette::Base));
+    QColor line = focused ? palette().color(QPalette::Highlight) : palette().color(QPalette::Mid);
+    if (!focused) {
+        line.setAlphaF(0.6f);
+    }
+    painter.setPen(QPen(line, border));
+    painter.drawPath(path);
+
+    const double iconSize = metrics.r(kIconSize);
+    const QRectF iconBox(metrics.r(kInputPadding), (height() - iconSize) / 2, iconSize, iconSize);
+    MaterialIcons::paint(painter, icon_, iconBox, qRound(iconSize),
+                         focused ? palette().color(QPalette::Highlight) : palette().color(QPalette::PlaceholderText));
+}
+
+void AuthInput::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        edit_->setPlaceholderText(messageText(hint_));
+    }
+    QWidget::changeEvent(event);
+}
+
+// --- AuthButton ----------------------------------------------------------------
+
+AuthButton::AuthButton(const PageContext& context, Kind kind, Message message, QWidget* parent)
+    : QPushButton(parent), context_(context), kind_(kind)
+{
+    setFocusPolicy(Qt::TabFocus);
+    setCursor(Qt::PointingHandCursor);
+    setAutoDefault(false);
+    followScale(this, context_, [this](const PageMetrics&) { applyMetrics(); });
+    setMessage(message);
+}
+
+void AuthButton::setMessage(Message message)
+{
+    message_ = message;
+    setText(messageText(message));
+    updateGeometry();
+}
+
+void AuthButton::setGlyph(char16_t glyph)
+{
+    icon_ = glyph;
+    updateGeometry();
+    update();
+}
+
+void AuthButton::setBold(bool bold)
+{
+    bold_ = bold;
+    applyMetrics();
+}
+
+void AuthButton::applyMetrics()
+{
+    const PageMetrics metrics = context_.metrics();
+    switch (kind_) {
+    case Kind::primary:
+        setFont(sizedFont(font(), metrics, kButtonFontSize, 600));
+        setFixedHeight(metrics.hi(kInputHeight));
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        break;
+    case Kind::outlined:
+        setFont(sizedFont(font(), metrics, kLinkFontSize, 500));
+        setFixedSize(metrics.ri(kCodeButtonWidth), metrics.hi(kInputHeight));
+        break;
+    case Kind::link:
+        setFont(sizedFont(font(), metrics, kLinkFontSize, bold_ ? 700 : 400));
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        break;
+    case Kind::icon:
+        setFixedSize(metrics.ri(kCloseButtonSize), metrics.ri(kCloseButtonSize));
+        break;
+    }
+    updateGeometry();
+    update();
+}
+
+QSize AuthButton::sizeHint() const
+{
+    const PageMetrics metrics = context_.metrics();
+    const QFontMetrics fm(font());
+    const int iconWidth = icon_ != 0 ? metrics.ri(kIconSize) + metrics.ri(4) : 0;
+    switch (kind_) {
+    case Kind::primary:
+        return {fm.horizontalAdvance(text()) + 2 * metrics.ri(24), metrics.hi(kInputHeight)};
+    case Kind::outlined:
+        return {metrics.ri(kCodeButtonWidth), metrics.hi(kInputHeight)};
+    case Kind::link:
+        return {iconWidth + fm.horizontalAdvance(text()) + 2 * metrics.ri(4),
+                std::max(fm.height(), iconWidth) + 2 * metrics.ri(6)};
+    case Kind::icon:
+        return {metrics.ri(kCloseButtonSize), metrics.ri(kCloseButtonSize)};
+    }
+    return {};
+}
+
+QColor AuthButton::foreground() const
+{
+    switch (kind_) {
+    case Kind::primary:
+        return palette().color(QPalette::HighlightedText);
+    case Kind::icon:
+        return palette().color(QPalette::WindowText);
+    case Kind::outlined:
+    case Kind::link:
+        break;
+    }
+    return palette().color(QPalette::Link);
+}
+
+void AuthButton::paintEvent(QPaintEvent* /*event*/)
+{
+    const PageMetrics metrics = context_.metrics();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75);
+    const double radius = kind_ == Kind::icon ? box.height() / 2 : metrics.r(kCornerRadius);
+    QPainterPath shape;
+    shape.addRoundedRect(box, radius, radius);
+    const qreal opacity = isEnabled() ? 1.0 : 0.5;
+
+    const QColor primary = palette().color(QPalette::Link);
+    if (kind_ == Kind::primary) {
+        QColor fill = primary;
+        fill.setAlphaF(isDown() ? 0.85f : 1.0f);
+        painter.setOpacity(opacity);
+        painter.fillPath(shape, fill);
+    } else if (kind_ == Kind::outlined) {
+        painter.setOpacity(opacity);
+        painter.setPen(QPen(primary, 1.0));
+        painter.drawPath(shape);
+    } else if (underMouse() || isDown()) {
+        QColor hover = foreground();
+        hover.setAlphaF(isDown() ? 0.12f : 0.06f);
+        painter.fillPath(shape, hover);
+    }
+    if (hasFocus()) {
+        QColor ring = palette().color(QPalette::Highlight);
+        ring.setAlphaF(0.6f);
+        painter.setOpacity(1.0);
+        painter.setPen(QPen(ring, 1.5));
+        painter.drawPath(shape);
+    }
+
+    painter.setOpacity(opacity);
+    painter.setPen(foreground());
+    painter.setFont(font());
+    if (kind_ == Kind::icon) {
+        MaterialIcons::paint(painter, icon_, QRectF(rect()), metrics.ri(24), foreground());
+        return;
+    }
+    const QFontMetrics fm(font());
+    const int iconWidth = icon_ != 0 ? metrics.ri(kIconSize) + metrics.ri(4) : 0;
+    const int content = iconWidth + fm.horizontalAdvance(text());
+    QRectF line(rect());
+    line.setLeft((width() - content) / 2.0);
+    if (icon_ != 0) {
+        const double size = metrics.r(kIconSize);
+        MaterialIcons::paint(painter, icon_, QRectF(line.left(), (height() - size) / 2, size, size), qRound(size),
+                             foreground());
+        line.setLeft(line.left() + iconWidth);
+    }
+    painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text());
+}
+
+void AuthButton::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange && message_ != nullptr) {
+        setMessage(message_);
+    }
+    QPushButton::changeEvent(event);
+}
+
+AuthButton* buildPrimaryButton(const PageContext& context, const QString& name, Message label, QWidget* parent)
+{
+    auto* button = new AuthButton(context, AuthButton::Kind::primary, label, parent);
+    button->setObjectName(name);
+    return button;
+}
+
+QWidget* buildBottomEntry(const PageContext& context, Message plain, Message link, const QString& linkName,
+                          std::function<void()> action, QWidget* parent)
+{
+    auto* row = new QWidget(parent);
+    auto* text = new AuthText(context, plain, kLinkFontSize, 400, row);
+    text->setWordWrap(false);
+    text->setForegroundRole(QPalette::PlaceholderText);
+    auto* button = new AuthButton(context, AuthButton::Kind::link, link, row);
+    button->setObjectName(linkName);
+    button->setBold(true);
+    QObject::connect(button, &QPushButton::clicked, row, std::move(action));
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addStretch(1);
+    layout->addWidget(text);
+    layout->addWidget(button);
+    layout->addStretch(1);
+    return row;
+}
+
+AuthButton* buildBackButton(const PageContext& context, QWidget* parent)
+{
+    auto* back = new AuthButton(context, AuthButton::Kind::link, &S::back, parent);
+    back->setObjectName(QStringLiteral("authBack"));
+    back->setGlyph(material_icons::arrowBack);
+    QObject::connect(back, &QPushButton::clicked, back, [&context] {
+        toolkit::Router& router = context.router();
+        if (router.canPop()) {
+            router.pop();
+        } else {
+            router.go(AppRouter::kLogin);
+        }
+    });
+    return back;
+}
+
+// --- VerificationCodeRow -------------------------------------------------------
+
+VerificationCodeRow::VerificationCodeRow(const PageContext& context, const AuthInput& email, QString type,
+                                         QWidget* parent)
+    : QWidget(parent), context_(context), email_(email), type_(std::move(type))
+{
+    code_ = new AuthInput(context_, QStringLiteral("codeInput"), &S::verificationCode, material_icons::shield,
+                          AuthInput::Kind::text, this);
+    getCode_ = new AuthButton(context_, AuthButton::Kind::outlined, &S::getVerificationCode, this);
+    getCode_->setObjectName(QStringLiteral("getCodeButton"));
+    countdown_ = new AuthText(context_, nullptr, kLinkFontSize, 500, this);
+    countdown_->setObjectName(QStringLiteral("codeCountdown"));
+    countdown_->setForegroundRole(QPalette::Link);
+    countdown_->setAlignment(Qt::AlignCenter);
+    connect(getCode_, &QPushButton::clicked, this, [this] { (void)requestCode(); });
+
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(code_, 1);
+    layout->addWidget(getCode_);
+    layout->addWidget(countdown_);
+    followScale(this, context_, [this, layout](const PageMetrics& metrics) {
+        layout->setSpacing(metrics.ri(12));
+        countdown_->setFixedSize(metrics.ri(kCodeButtonWidth), metrics.hi(kInputHeight));
+    });
+    setSecondsLeft(0);
+}
+
+VerificationCodeRow::~VerificationCodeRow() = default;
+
+QCoro::Task<void> VerificationCodeRow::requestCode()
+{
+    const QString email = email_.text().trimmed();
+    if (const auto failure =
+            firstFailure({{email.isEmpty(), &S::enterPhoneOrEmail}, {!isValidEmail(email), &S::invalidEmailFormat}})) {
+        showToast(context_, messageText(*failure));
+        co_return;
+    }
+    const QPointer<VerificationCodeRow> self(this);
+    const PageContext* context = &context_;
+    const std::optional<bool> sent =
+        co_await toolkit::guarded(context->scope().notifier(authProvider)->sendVerificationCode(email, type_),
+                                  [context](const QString& text) { showToast(*context, text); });
+    if (self && sent == true) {
+        self->startCountdown();
+    }
+}
+
+void VerificationCodeRow::startCountdown()
+{
+    ticker_.reset();
+    setSecondsLeft(kCountdownSeconds);
+    ticker_ = context_.clock().startPeriodic(std::chrono::seconds(1), [this] {
+        setSecondsLeft(secondsLeft_ - 1);
+        if (secondsLeft_ <= 0) {
+            ticker_->stop();
+        }
+    });
+}
+
+void VerificationCodeRow::setSecondsLeft(int seconds)
+{
+    secondsLeft_ = std::max(0, seconds);
+    const bool counting = secondsLeft_ > 0;
+    countdown_->setPlainText(counting ? QStringLiteral("%1s").arg(secondsLeft_) : QString());
+    countdown_->setVisible(counting);
+    getCode_->setVisible(!counting);
+}
+
+// --- AuthWrapper ---------------------------------------------------------------
+
+AuthWrapper::AuthWrapper(const PageContext& context, QWidget* form, AuthButton* back, QWidget* parent)
+    : QWidget(parent), context_(context), form_(form), back_(back)
+{
+    // The palette's Window role is the scaffold background, LKTheme::pageBg2.
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Window);
+
+    card_ = new QWidget;
+    card_->setObjectName(QStringLiteral("authCard"));
+    auto* cardLayout = new QVBoxLayout(card_);
+    cardLayout->setSpacing(0);
+    if (back_ != nullptr) {
+        cardLayout->addWidget(back_, 0, Qt::AlignLeft);
+    }
+    cardLayout->addWidget(form_);
+
+    auto* content = new QWidget;
+    content->setAutoFillBackground(false);
+    auto* contentLayout = new QVBoxLayout(content);
+    contentLayout->addStretch(1);
+    contentLayout->addWidget(card_, 0, Qt::AlignHCenter);
+    contentLayout->addStretch(1);
+
+    scroll_ = new QScrollArea(this);
+    scroll_->setObjectName(QStringLiteral("authScroll"));
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setFocusPolicy(Qt::NoFocus);
+    scroll_->setWidgetResizable(true);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->setBackgroundRole(QPalette::Window);
+    scroll_->viewport()->setAutoFillBackground(false);
+    scroll_->viewport()->installEventFilter(this);
+    scroll_->setWidget(content);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scroll_);
+
+    close_ = new AuthButton(context_, AuthButton::Kind::icon, nullptr, this);
+    close_->setObjectName(QStringLiteral("authClose"));
+    close_->setGlyph(material_icons::close);
+    connect(close_, &QPushButton::clicked, this, [this] { context_.router().go(AppRouter::kHome); });
+
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(escape, &QShortcut::activated, this, [this] { (back_ != nullptr ? back_ : close_)->click(); });
+
+    followScale(this, context_, [this, cardLayout, contentLayout](const PageMetrics& metrics) {
+        const int side = metrics.ri(24);
+        cardLayout->setContentsMargins(side, metrics.hi(16), side, metrics.hi(24));
+        cardLayout->setSpacing(metrics.hi(12));
+        // Room for the close button above the card when the page scrolls.
+        contentLayout->setContentsMargins(0, metrics.hi(8) + metrics.ri(kCloseButtonSize), 0, 0);
+        placeCloseButton();
+    });
+}
+
+void AuthWrapper::setSubmitButton(AuthButton* button)
+{
+    for (QLineEdit* edit : form_->findChildren<QLineEdit*>()) {
+        connect(edit, &QLineEdit::returnPressed, button, [button] {
+            if (button->isEnabled()) {
+                button->click();
+            }
+        });
+    }
+}
+
+bool AuthWrapper::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == scroll_->viewport() && event->type() == QEvent::Resize) {
+        card_->setFixedWidth(std::min(kMaxCardWidth, scroll_->viewport()->width()));
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void AuthWrapper::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    placeCloseButton();
+}
+
+void AuthWrapper::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // The first input takes the keyboard once, when the page first shows.
+    if (!focused_) {
+        focused_ = true;
+        if (auto* first = form_->findChild<QLineEdit*>()) {
+            first->setFocus(Qt::OtherFocusReason);
+        }
+    }
+}
+
+void AuthWrapper::placeCloseButton()
+{
+    const PageMetrics metrics = context_.metrics();
+    close_->move(metrics.ri(12), metrics.hi(8));
+    close_->raise();
+}
+
+} // namespace veldrun

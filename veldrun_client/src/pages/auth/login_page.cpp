@@ -1,0 +1,70 @@
+#include "veldrun_client/src/pages/auth/login_page.h"
+
+#include "toolkit/src/guard.h"
+#include "toolkit/src/router.h"
+#include "veldrun_client/src/app/app_router.h"
+#include "veldrun_client/src/core/page_context.h"
+#include "veldrun_client/src/pages/auth/auth_pages.h"
+#include "veldrun_client/src/widget/material_icons.h"
+
+#include <QVBoxLayout>
+
+namespace veldrun {
+
+LoginPage::LoginPage(const PageContext& context, QWidget* parent) : QWidget(parent), context_(context)
+{
+    setObjectName(QStringLiteral("loginPage"));
+    auto* form = new AuthForm(context_, &S::login);
+    account_ = new AuthInput(context_, QStringLiteral("accountInput"), &S::inputEmail, material_icons::person,
+                             AuthInput::Kind::text, form);
+    form->addField(&S::account, account_);
+    password_ = new AuthInput(context_, QStringLiteral("passwordInput"), &S::enterLoginPassword,
+                              material_icons::lock, AuthInput::Kind::password, form);
+    form->addField(&S::password, password_);
+    auto* forgot = new AuthButton(context_, AuthButton::Kind::link, &S::forgotPassword, form);
+    forgot->setObjectName(QStringLiteral("forgotPasswordLink"));
+    connect(forgot, &QPushButton::clicked, this, [this] { context_.router().push(QStringLiteral("/forgot-password")); });
+    form->addRow(forgot, 4, Qt::AlignRight);
+    submit_ = buildPrimaryButton(context_, QStringLiteral("loginButton"), &S::login, form);
+    connect(submit_, &QPushButton::clicked, this, &LoginPage::login);
+    form->addRow(submit_, 12);
+    form->addRow(buildBottomEntry(context_, &S::noAccount, &S::registerNow, QStringLiteral("registerLink"),
+                                  [this] { context_.router().push(QStringLiteral("/register")); }, form),
+                 16);
+
+    auto* wrapper = new AuthWrapper(context_, form, nullptr, this);
+    wrapper->setSubmitButton(submit_);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(wrapper);
+
+    auth_ = context_.scope().watch(authProvider, this, [this](const AuthState& state) { onAuthChanged(state); });
+    showBusy(auth_.state().status == AuthStatus::loading);
+}
+
+void LoginPage::onAuthChanged(const AuthState& state)
+{
+    showBusy(state.status == AuthStatus::loading);
+    if (state.status == AuthStatus::authenticated) {
+        context_.router().go(AppRouter::kHome);
+    }
+    if (state.status == AuthStatus::unauthenticated && state.msg.has_value()) {
+        showToast(context_, *state.msg);
+    }
+}
+
+void LoginPage::showBusy(bool busy)
+{
+    submit_->setMessage(busy ? &S::loggingIn : &S::login);
+    submit_->setEnabled(!busy);
+}
+
+void LoginPage::login()
+{
+    const PageContext* context = &context_;
+    (void)toolkit::guarded(
+        context->scope().notifier(authProvider)->login(account_->text().trimmed(), password_->text().trimmed()),
+        [context](const QString& text) { showToast(*context, text); });
+}
+
+} // namespace veldrun

@@ -1,0 +1,34 @@
+#pragma once
+// "/login": e-mail and password, links to recovery and sign-up. While it is
+// mounted it opens "/home" once the user is signed in and shows the message
+// of every sign-out, also those caused by the pages pushed over it.
+
+#include "toolkit/src/state_scope.h"
+#include "veldrun_client/src/provider/auth_notifier.h"
+
+#include <QWidget>
+
+namespace veldrun {
+
+class AuthButton;
+class AuthInput;
+class PageContext;
+
+class LoginPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit LoginPage(const PageContext& context, QWidget* parent = nullptr);
+
+private:
+    void onAuthChanged(const AuthState& state);
+    void showBusy(bool busy);
+    void login();
+
+    const PageContext& context_;
+    AuthInput* account_ = nullptr;
+    AuthInput* password_ = nullptr;
+    AuthButton* submit_ = nullptr;
+    toolkit::Watch<AuthNotifier> auth_;
+};
+
+} // namespace veldrun
