@@ -439,7 +439,7 @@ QCoro::Task<bool> LearnCandleNotifier::closeTrainingSession(bool syncToServer)
         co_return false;
     }
     // The settled result changes the user's figures; not awaited.
-    toolkit::guard([&] { (void)ref_.notifier(authProvider)->initAuth(false); }, [](const QString&) {});
+    toolkit::guard([&] { (void)ref_.notifier(authProvider)->initAuth(false); }, toolkit::Dropped{"reloading the user"});
     co_return true;
 }
 

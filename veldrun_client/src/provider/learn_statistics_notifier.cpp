@@ -40,10 +40,10 @@ LearnStatisticsHooks LearnStatisticsHooks::forApp(const toolkit::Ref& ref)
     return LearnStatisticsHooks{
         [ref] {
             bool signedIn = false;
-            toolkit::guard([&] { signedIn = ref.read(authProvider).signedIn(); }, [](const QString&) {});
+            toolkit::guard([&] { signedIn = ref.read(authProvider).signedIn(); }, toolkit::Dropped{"reading the sign-in"});
             return signedIn;
         },
-        [ref] { toolkit::guard([&] { (void)ref.notifier(authProvider)->initAuth(); }, [](const QString&) {}); }};
+        [ref] { toolkit::guard([&] { (void)ref.notifier(authProvider)->initAuth(); }, toolkit::Dropped{"reloading the user"}); }};
 }
 
 const toolkit::Holder<LearnStatisticsNotifier> learnStatisticsProvider(

@@ -86,7 +86,7 @@ void PKNotifier::setPollInterval(std::chrono::milliseconds interval)
 void PKNotifier::toast(const QString& text) const
 {
     if (feedback_) {
-        toolkit::guard([&] { feedback_->showToast(text); }, [](const QString&) {});
+        toolkit::guard([&] { feedback_->showToast(text); }, toolkit::Dropped{"showing a toast"});
     }
 }
 
