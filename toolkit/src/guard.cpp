@@ -1,6 +1,19 @@
 #include "toolkit/src/guard.h"
 
+#include <QLoggingCategory>
+
 namespace toolkit {
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcDropped, "toolkit.dropped")
+
+} // namespace
+
+void Dropped::operator()(const QString& text) const
+{
+    qCInfo(lcDropped).noquote() << what << "failed:" << text;
+}
 
 QString errorText(const std::exception_ptr& error)
 {

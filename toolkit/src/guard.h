@@ -15,6 +15,14 @@ namespace toolkit {
 // The text of an exception: its what(), or "unknown error".
 QString errorText(const std::exception_ptr& error);
 
+// An error handler for failures nothing else can show: logs what was being
+// done and the error ("toolkit.dropped", info level), e.g.
+//   guard([&] { reload(); }, Dropped{"reloading the user"});
+struct Dropped {
+    const char* what;
+    void operator()(const QString& text) const;
+};
+
 // Runs `body`; an exception escaping it goes to `onError(text)`.
 // Answers whether `body` finished normally.
 template <class Body, class OnError>
@@ -44,7 +52,7 @@ QCoro::Task<std::optional<T>> guarded(QCoro::Task<T> task, OnError onError)
     } catch (...) {
         error = std::current_exception();
     }
-    guard([&] { onError(errorText(error)); }, [](const QString&) {});
+    guard([&] { onError(errorText(error)); }, Dropped{"an error handler"});
     co_return std::nullopt;
 }
 
@@ -59,7 +67,7 @@ QCoro::Task<bool> guarded(QCoro::Task<void> task, OnError onError)
     } catch (...) {
         error = std::current_exception();
     }
-    guard([&] { onError(errorText(error)); }, [](const QString&) {});
+    guard([&] { onError(errorText(error)); }, Dropped{"an error handler"});
     co_return false;
 }
 

@@ -323,7 +323,7 @@ QWidget* Router::errorPage(const Location& location, const QString& message) con
     qCWarning(lcRouter) << message << "at" << location.text;
     QWidget* page = nullptr;
     if (config_.errorPage) {
-        guard([&] { page = config_.errorPage(location, message); }, [](const QString&) {});
+        guard([&] { page = config_.errorPage(location, message); }, Dropped{"building the error page"});
     }
     return page != nullptr ? page : messagePage(message);
 }

@@ -258,24 +258,27 @@ void boll(const Read& read, int length, int n, int k, int s, int e, Put&& put)
     if (i0 < s) {
         return;
     }
-    N sum = lit<N>(0);
-    N sumSq = lit<N>(0);
-    for (int j = i0 + 1; j < i0 + n; ++j) {
-        const N c = read(Field::close, j);
-        sum = sum + c;
-        sumSq = sumSq + c * c;
-    }
+    // Each window on its own: the mean as the first close plus the mean
+    // offset from it, then the squared offsets from that mean. Equal closes
+    // give a mean equal to the close and a variance of exactly zero, which
+    // running sums of squares do not for closes not exact in binary.
+    // Closes in the number kind (decimal views give number bands).
+    const auto close = [&read](int j) { return lit<N>(0) + read(Field::close, j); };
     for (int i = i0; i >= s; --i) {
-        const N c = read(Field::close, i);
-        const N total = sum + c;
-        const N totalSq = sumSq + c * c;
-        const N mb = divN(total, n);
-        const N variance = divN(totalSq - mb * mb * lit<N>(n), n);
+        const N first = close(i);
+        N offsets = lit<N>(0);
+        for (int j = i + 1; j < i + n; ++j) {
+            offsets = offsets + (close(j) - first);
+        }
+        const N mb = first + divN(offsets, n);
+        N squares = lit<N>(0);
+        for (int j = i; j < i + n; ++j) {
+            const N d = close(j) - mb;
+            squares = squares + d * d;
+        }
+        const N variance = divN(squares, n);
         const N sd = variance > lit<N>(0) ? fromD<N>(std::sqrt(toD(variance))) : lit<N>(0);
         put(i, mb, mb + lit<N>(k) * sd, mb - lit<N>(k) * sd);
-        const N leaving = read(Field::close, i + n - 1);
-        sum = total - leaving;
-        sumSq = totalSq - leaving * leaving;
     }
 }
 

@@ -32,11 +32,16 @@ public:
     // Repaints the drawing layer while a drawing is held or listed.
     void markRepaintDraw() override;
 
+    // Expires when the controller is destroyed: tells this controller from a
+    // later one at the same address.
+    std::weak_ptr<const void> lifetime() const { return m_lifetime; }
+
 protected:
     void init() override;
 
 private:
     DrawBinding m_draw;
+    std::shared_ptr<const void> m_lifetime = std::make_shared<char>();
 };
 
 } // namespace lumo_kline

@@ -207,6 +207,29 @@ CandlePtr CandleModel::clone() const
     return fromJson(toJson());
 }
 
+CandlePtr CandleModel::copyWithConfirm(std::string confirm) const
+{
+    return create(CandleFields{
+        .ts = ts,
+        .o = o,
+        .h = h,
+        .l = l,
+        .c = c,
+        .v = v,
+        .prechange = prechange,
+        .perPrechange = perPrechange,
+        .turnover = turnover,
+        .volumeRate = volumeRate,
+        .amplitude = amplitude,
+        .vc = vc,
+        .vcq = vcq,
+        .confirm = std::move(confirm),
+        .buyNum = buyNum,
+        .avePrice = avePrice,
+        .sumAvePrice = sumAvePrice,
+    });
+}
+
 QString CandleModel::formatDateTime(const std::optional<TimeBar>& bar) const
 {
     return formatDateTimeByTimeBar(ts, bar);

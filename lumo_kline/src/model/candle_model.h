@@ -148,6 +148,9 @@ public:
     static CandlePtr fromJson(const Json& json);
     // A new candle read back from this one's JSON, without views or caches.
     CandlePtr clone() const;
+    // A new candle of the same fields with another confirm text, without
+    // views or caches; no JSON on the way.
+    CandlePtr copyWithConfirm(std::string confirm) const;
 
     // Local date and time of ts.
     QDateTime dateTime() const;

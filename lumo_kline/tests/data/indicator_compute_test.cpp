@@ -323,6 +323,25 @@ TEST(IndicatorComputeTest, MainAndSubKeepTheirOwnBollAndSar)
     EXPECT_TRUE(series[0]->sarCaches.empty());
 }
 
+TEST(IndicatorComputeTest, BollOfEqualClosesHasOneBandAtTheClose)
+{
+    // Closes not exact in binary: running sums of squares left bands apart.
+    for (const char* close : {"10.1", "0.3", "123.45"}) {
+        SCOPED_TRACE(close);
+        const BOLLParam param {20, 2};
+        KlineData data(dailyReq());
+        data.precomputeKlineData({{IndicatorType::boll, param}}, fromOldest(std::vector<std::string>(30, close)), true);
+        const double expected = std::stod(close);
+        for (int i = 0; i <= 10; ++i) {
+            const BollValues* v = data.list()[static_cast<std::size_t>(i)]->boll(param);
+            ASSERT_TRUE(v != nullptr && v->isComplete()) << i;
+            EXPECT_EQ(v->mb->toDouble(), expected) << i;
+            EXPECT_EQ(v->up->toDouble(), expected) << i;
+            EXPECT_EQ(v->dn->toDouble(), expected) << i;
+        }
+    }
+}
+
 TEST(IndicatorComputeTest, ValueRangesPickTheAnchorAndRecalculate)
 {
     // Closes 1..10, newest first: MA 3 exists on indexes 0..7.

@@ -98,6 +98,27 @@ TEST(CandleModelTest, CloneReadsBackWithoutCaches)
     EXPECT_TRUE(copy2->avePrice->isZero());
 }
 
+TEST(CandleModelTest, CopyWithConfirmKeepsEveryFieldButConfirm)
+{
+    auto candle = CandleModel::create({.ts = 5000, .o = Decimal::parse("1"), .h = Decimal::parse("2"),
+        .l = Decimal::parse("0.5"), .c = Decimal::parse("1.5"), .v = Decimal::parse("7"),
+        .vc = Decimal::parse("12.25"), .confirm = "1", .buyNum = -200, .sumAvePrice = Decimal::parse("3")});
+    candle->initBasicData();
+    candle->maList = {BagNum::fromNum(1.0)};
+    const auto copy = candle->copyWithConfirm("0.0123");
+    EXPECT_NE(copy, candle);
+    EXPECT_EQ(copy->confirm, "0.0123");
+    EXPECT_EQ(candle->confirm, "1");
+    Json expected = candle->toJson();
+    expected["confirm"] = "0.0123";
+    EXPECT_EQ(copy->toJson(), expected);
+    // Absent fields stay absent (a JSON round trip reads them as zero).
+    EXPECT_FALSE(copy->avePrice.has_value());
+    EXPECT_FALSE(copy->turnover.has_value());
+    EXPECT_TRUE(copy->maList.empty());
+    EXPECT_TRUE(copy->close().isDecimal());
+}
+
 TEST(CandleModelTest, NumberViews)
 {
     auto candle = makeCandle(1, "1.1", "2", "1", "1.1");

@@ -4,6 +4,8 @@
 
 #include "veldrun_client/src/model/record_codec.h"
 
+#include "lumo_kline/src/utils/double_text.h"
+
 namespace veldrun {
 
 // --- RecordReadError ----------------------------------------------------------
@@ -162,21 +164,7 @@ void appendText(std::string& out, const std::string& v) { out += v; }
 
 void appendText(std::string& out, double v)
 {
-    if (std::isnan(v)) {
-        out += "NaN";
-        return;
-    }
-    if (std::isinf(v)) {
-        out += v < 0 ? "-Infinity" : "Infinity";
-        return;
-    }
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, v);
-    const std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
-    out += text;
-    if (text.find_first_of(".e") == std::string_view::npos) {
-        out += ".0";
-    }
+    out += lumo_kline::shortestDoubleText(v);
 }
 
 void appendText(std::string& out, std::int64_t v) { out += std::to_string(v); }

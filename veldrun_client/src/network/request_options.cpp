@@ -1,5 +1,7 @@
 #include "veldrun_client/src/network/request_options.h"
 
+#include "lumo_kline/src/utils/double_text.h"
+
 #include <QUrl>
 
 #include <nlohmann/json.hpp>
@@ -12,13 +14,12 @@ namespace veldrun {
 
 QString queryNumber(double value)
 {
+    if (std::isfinite(value)) {
+        return QString::fromStdString(lumo_kline::shortestDoubleText(value));
+    }
     std::array<char, 64> buffer{};
     const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-    QString text = error == std::errc() ? QString::fromLatin1(buffer.data(), end - buffer.data()) : QString();
-    if (std::isfinite(value) && !text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e'))) {
-        text += QStringLiteral(".0");
-    }
-    return text;
+    return error == std::errc() ? QString::fromLatin1(buffer.data(), end - buffer.data()) : QString();
 }
 
 QByteArray encodeQuery(const QueryParameters& parameters)

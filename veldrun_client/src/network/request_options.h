@@ -24,7 +24,8 @@ struct QueryParameter {
 using QueryParameters = std::vector<QueryParameter>;
 
 // A number as a query value: the shortest text that reads back as the same
-// double, with ".0" for whole values ("10.0", "0.1", "1e+21").
+// double, fixed for 1e-6 <= |x| < 1e21 with ".0" for whole values
+// ("100000.0", "0.0001", "1e+21").
 QString queryNumber(double value);
 
 // "a=1&b&c=x%20y": names and values percent-encoded (everything but

@@ -54,7 +54,7 @@ AuthNotifier::AuthNotifier(std::shared_ptr<UiFeedback> feedback, QObject* parent
 void AuthNotifier::toast(const QString& text) const
 {
     if (feedback_) {
-        toolkit::guard([&] { feedback_->showToast(text); }, [](const QString&) {});
+        toolkit::guard([&] { feedback_->showToast(text); }, toolkit::Dropped{"showing a toast"});
     }
 }
 
@@ -277,7 +277,7 @@ void installSignOutHook(HttpClient& client)
         if (root.isNull()) {
             return;
         }
-        toolkit::guard([&] { (void)root->notifier(authProvider)->logout(message); }, [](const QString&) {});
+        toolkit::guard([&] { (void)root->notifier(authProvider)->logout(message); }, toolkit::Dropped{"signing out"});
     });
 }
 

@@ -4,6 +4,7 @@
 #include "veldrun_client/src/provider/kline_theme_provider.h"
 
 #include <functional>
+#include <stdexcept>
 
 namespace veldrun {
 
@@ -137,9 +138,25 @@ void KlineStateNotifier::setCandleStyle(lumo_kline::CandleStyle style, std::opti
     notifyListeners();
 }
 
-const toolkit::Family<lumo_kline::LumoKlineController*, KlineStateNotifier> klineStateProvider(
-    "klineState", [](toolkit::Ref& ref, lumo_kline::LumoKlineController* const& controller) {
-        return std::make_unique<KlineStateNotifier>(ref, *controller);
+KlineControllerKey::KlineControllerKey(lumo_kline::LumoKlineController* controller)
+    : controller_(controller), lifetime_(controller ? controller->lifetime() : std::weak_ptr<const void>())
+{
+}
+
+bool KlineControllerKey::operator<(const KlineControllerKey& other) const
+{
+    if (controller_ != other.controller_) {
+        return std::less<>()(controller_, other.controller_);
+    }
+    return lifetime_.owner_before(other.lifetime_);
+}
+
+const toolkit::Family<KlineControllerKey, KlineStateNotifier> klineStateProvider(
+    "klineState", [](toolkit::Ref& ref, const KlineControllerKey& key) {
+        if (!key.alive()) {
+            throw std::invalid_argument("the chart controller is gone");
+        }
+        return std::make_unique<KlineStateNotifier>(ref, *key.controller());
     });
 
 } // namespace veldrun

@@ -11,6 +11,7 @@
 #include "toolkit/src/state_scope.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -20,9 +21,30 @@ class LumoKlineController;
 
 namespace veldrun {
 
+// One controller's lifetime: a later controller at the same address is
+// another key.
+class KlineControllerKey {
+public:
+    explicit KlineControllerKey(lumo_kline::LumoKlineController* controller);
+
+    [[nodiscard]] lumo_kline::LumoKlineController* controller() const { return controller_; }
+    // False once the controller is gone.
+    [[nodiscard]] bool alive() const { return !lifetime_.expired(); }
+
+    bool operator<(const KlineControllerKey& other) const;
+
+private:
+    lumo_kline::LumoKlineController* controller_;
+    std::weak_ptr<const void> lifetime_;
+};
+
 class KlineStateNotifier : public toolkit::Notifier<std::uint64_t> {
 public:
     KlineStateNotifier(toolkit::Ref ref, lumo_kline::LumoKlineController& controller, QObject* parent = nullptr);
+
+    // Tells the watchers that the display settings changed (a page that
+    // changed them on the controller directly).
+    void notifyListeners() { setState(state() + 1); }
 
     [[nodiscard]] lumo_kline::LumoKlineController& controller() const { return *controller_; }
 
@@ -55,13 +77,13 @@ public:
     void setCandleStyle(lumo_kline::CandleStyle style, std::optional<int> size = std::nullopt);
 
 private:
-    void notifyListeners() { setState(state() + 1); }
-
     toolkit::Ref ref_;
     lumo_kline::LumoKlineController* controller_;
 };
 
-// "klineState": one notifier per controller, released when nothing watches it.
-extern const toolkit::Family<lumo_kline::LumoKlineController*, KlineStateNotifier> klineStateProvider;
+// "klineState": one notifier per controller lifetime, released when nothing
+// watches it:
+//   root->watch(klineStateProvider(KlineControllerKey(&controller)))
+extern const toolkit::Family<KlineControllerKey, KlineStateNotifier> klineStateProvider;
 
 } // namespace veldrun

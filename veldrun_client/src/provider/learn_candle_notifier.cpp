@@ -96,6 +96,20 @@ QString failureWithError(const QString& title, const QString& error)
     return title + QStringLiteral(": ") + error;
 }
 
+// The chart request of a session: the kind's value and its bar.
+lumo_kline::CandleReq sessionRequest(TrainType trainType)
+{
+    return lumo_kline::CandleReq{
+        .instId = std::string(trainType.value()),
+        .bar = trainType.isMinute() ? "1m" : "1D",
+        .limit = 100,
+        .page = 1,
+        .precision = 2,
+        .state = lumo_kline::RequestState::none,
+        .sourceTag = "dizo",
+    };
+}
+
 } // namespace
 
 LearnCandleNotifier::LearnCandleNotifier(toolkit::Ref ref, std::shared_ptr<UiFeedback> feedback)
@@ -105,9 +119,23 @@ LearnCandleNotifier::LearnCandleNotifier(toolkit::Ref ref, std::shared_ptr<UiFee
 
 void LearnCandleNotifier::reset()
 {
+    const bool held = !replayList_.empty() || !state().sessionId.isEmpty();
     replayList_.clear();
     shownCount_ = 0;
+    chartRequest_.reset();
+    guest_ = false;
     setState(LearnCandleState{});
+    if (held && mounted()) {
+        emit sessionReset();
+    }
+}
+
+void LearnCandleNotifier::markTraded(const lumo_kline::CandlePtr& candle, TradeType type, std::int64_t shares)
+{
+    candle->buyNum += signedShares(type, shares);
+    if (mounted()) {
+        emit tradeMarked(candle);
+    }
 }
 
 void LearnCandleNotifier::setZoomLevel(double zoomLevel)
@@ -162,22 +190,16 @@ QCoro::Task<bool> LearnCandleNotifier::startTraining(TrainType trainType, std::o
         co_return false;
     }
     co_return toolkit::guard(
-        [&] {
-            setState(state().copyWith({.isTrainging = true}));
-            setUpSession(payload->trainingSession, payload->trainData, trainType);
-        },
+        [&] { setUpSession(payload->trainingSession, payload->trainData, trainType, SessionLoadKind::start); },
         [&](const QString& error) { failLoading(failureWithError(S::current().initializationFailed(), error)); });
 }
 
 void LearnCandleNotifier::setUpSession(const TrainingSessionModel& session, const StockApiModel& trainData,
-                                       TrainType trainType)
+                                       TrainType trainType, SessionLoadKind kind)
 {
     const lumo_kline::CandleList& candles = trainData.candles();
     if (candles.empty()) {
         throw std::runtime_error("the session has no candles");
-    }
-    for (const lumo_kline::CandlePtr& candle : candles) {
-        candle->initBasicData();
     }
 
     std::size_t shown = 1;
@@ -198,23 +220,29 @@ void LearnCandleNotifier::setUpSession(const TrainingSessionModel& session, cons
     const TradeInfoModel account(session.availableAssets() + static_cast<double>(held) * price,
                                  session.availableAssets(), price, held, session.costPrice(), session.principal());
 
+    const bool running = kind == SessionLoadKind::start || kind == SessionLoadKind::guestStart;
     replayList_ = candles;
     shownCount_ = shown;
     setState(state().copyWith({
         .sessionId = QString::fromStdString(session.id()),
         .isLoading = false,
+        .isTrainging = running ? std::optional<bool>(true) : std::nullopt,
         .stockInfo = trainData.stockInfo(),
         .curlist = shownNewestFirst(candles, shown),
         .tradeInfo = account,
         .listSize = static_cast<std::int64_t>(candles.size()),
         .learnMinuteModel = LearnMinuteModel(trainData.preClose(), open, open, open),
     }));
+    chartRequest_ = sessionRequest(trainType);
+    if (mounted()) {
+        emit sessionLoaded(kind, *chartRequest_, state().curlist);
+    }
 }
 
-QCoro::Task<int> LearnCandleNotifier::loadNextCandle(bool syncToServer)
+QCoro::Task<StepResult> LearnCandleNotifier::loadNextCandle(bool syncToServer)
 {
     if (shownCount_ >= replayList_.size()) {
-        co_return -1;
+        co_return StepResult::noCandleLeft;
     }
     const lumo_kline::CandlePtr candle = replayList_[shownCount_];
     ++shownCount_;
@@ -242,6 +270,9 @@ QCoro::Task<int> LearnCandleNotifier::loadNextCandle(bool syncToServer)
         .tradeInfo = nextAccount,
         .learnMinuteModel = minute.copyWith(high, low),
     }));
+    if (mounted()) {
+        emit candleRevealed(candle);
+    }
 
     if (syncToServer && !sessionId.isEmpty()) {
         // Reported without waiting; the reply is not looked at.
@@ -251,18 +282,21 @@ QCoro::Task<int> LearnCandleNotifier::loadNextCandle(bool syncToServer)
     }
 
     if (shownCount_ < replayList_.size()) {
-        co_return 1;
+        co_return StepResult::shown;
     }
     const std::int64_t held = state().tradeInfo.holdingShares();
-    if (held > 0) {
+    if (held > 0 && guest_) {
+        // The service does not know a guest's holdings.
+        executeLocalTradeAction(TradeType::sell, held);
+    } else if (held > 0) {
         const auto self = toolkit::alive(this);
         co_await executeTradeAction(TradeType::sell, held);
         if (!self) {
-            co_return 2;
+            co_return StepResult::sessionEnded;
         }
     }
     setState(state().copyWith({.isTrainging = false}));
-    co_return 2;
+    co_return StepResult::sessionEnded;
 }
 
 QCoro::Task<TradeResultType> LearnCandleNotifier::executeTradeAction(TradeType type, std::int64_t shares)
@@ -303,12 +337,12 @@ QCoro::Task<TradeResultType> LearnCandleNotifier::executeTradeAction(TradeType t
         .holdingShares = held,
         .costPrice = booked.costPrice(),
     });
-    traded->buyNum += signedShares(type, shares);
     setState(state().copyWith({
         .isLoading = false,
         .tradeLoglist = withTradeFirst(state().tradeLoglist, newTradeLog(type, shares, price, date)),
         .tradeInfo = nextAccount,
     }));
+    markTraded(traded, type, shares);
     co_return result;
 }
 
@@ -364,13 +398,13 @@ TradeResultType LearnCandleNotifier::executeLocalTradeAction(TradeType type, std
                 .holdingShares = nextHeld,
                 .costPrice = nextCost,
             });
-            candle->buyNum += signedShares(type, shares);
             setState(state().copyWith({
                 .isLoading = false,
                 .tradeLoglist = withTradeFirst(state().tradeLoglist, newTradeLog(type, shares, price, date)),
                 .tradeInfo = nextAccount,
             }));
             result = TradeResultType::success;
+            markTraded(candle, type, shares);
         },
         [&](const QString& error) {
             failLoading(QStringLiteral("Trade calculation error: ") + error);
@@ -405,7 +439,7 @@ QCoro::Task<bool> LearnCandleNotifier::closeTrainingSession(bool syncToServer)
         co_return false;
     }
     // The settled result changes the user's figures; not awaited.
-    toolkit::guard([&] { (void)ref_.notifier(authProvider)->initAuth(false); }, [](const QString&) {});
+    toolkit::guard([&] { (void)ref_.notifier(authProvider)->initAuth(false); }, toolkit::Dropped{"reloading the user"});
     co_return true;
 }
 
@@ -441,6 +475,10 @@ QCoro::Task<bool> LearnCandleNotifier::getTrainingDetail(QString sessionId)
                 .tradeInfo = account,
                 .historyLogList = std::move(logs),
             }));
+            chartRequest_ = sessionRequest(TrainType::fromValue(session.trainType()));
+            if (mounted()) {
+                emit sessionLoaded(SessionLoadKind::review, *chartRequest_, state().curlist);
+            }
         },
         [&](const QString& error) { failLoading(failureWithError(S::current().loadingDetailFailed(), error)); });
 }
@@ -454,7 +492,9 @@ QCoro::Task<bool> LearnCandleNotifier::getPKTrainingDetail(QString sessionId)
         co_return false;
     }
     co_return toolkit::guard(
-        [&] { setUpSession(payload->trainingSession, payload->trainData, TrainType::pkBattle); },
+        [&] {
+            setUpSession(payload->trainingSession, payload->trainData, TrainType::pkBattle, SessionLoadKind::pkBattle);
+        },
         [&](const QString& error) { failLoading(failureWithError(S::current().loadingDetailFailed(), error)); });
 }
 
@@ -468,8 +508,9 @@ QCoro::Task<bool> LearnCandleNotifier::initTryTraining(QString trainType)
     }
     co_return toolkit::guard(
         [&] {
-            setState(state().copyWith({.isTrainging = true}));
-            setUpSession(payload->trainingSession, payload->trainData, TrainType::fromValue(trainType.toStdString()));
+            guest_ = true;
+            setUpSession(payload->trainingSession, payload->trainData, TrainType::fromValue(trainType.toStdString()),
+                         SessionLoadKind::guestStart);
         },
         [&](const QString& error) {
             failLoading(failureWithError(S::current().initializationFailed(), error));

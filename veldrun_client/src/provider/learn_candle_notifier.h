@@ -3,6 +3,7 @@
 // the service or computed locally, settling, review, PK battle and guest
 // trial loads.
 
+#include "lumo_kline/src/model/candle_req.h"
 #include "toolkit/src/state_scope.h"
 #include "veldrun_client/src/model/stock/train_type.h"
 #include "veldrun_client/src/model/stock/trade_type.h"
@@ -27,7 +28,21 @@ struct TrainingPayload;
 template <class T>
 class ApiResult;
 
+// What a step did.
+enum class StepResult {
+    // No candle was left; nothing changed.
+    noCandleLeft = -1,
+    // One more candle is shown.
+    shown = 1,
+    // The last candle is shown: held shares were sold and the session ended.
+    sessionEnded = 2,
+};
+
+// Which load brought a session in.
+enum class SessionLoadKind { start, guestStart, review, pkBattle };
+
 class LearnCandleNotifier : public toolkit::Notifier<LearnCandleState> {
+    Q_OBJECT
 public:
     // `feedback` shows the guest trial's failures; none: not shown.
     LearnCandleNotifier(toolkit::Ref ref, std::shared_ptr<UiFeedback> feedback);
@@ -46,10 +61,10 @@ public:
     void reset();
     void setZoomLevel(double zoomLevel);
 
-    // Shows the next candle: 1, or 2 after the last one (held shares are sold
-    // and the session ends), -1 when none is left. With `syncToServer` the
-    // step is reported without waiting.
-    QCoro::Task<int> loadNextCandle(bool syncToServer = true);
+    // Shows the next candle. With `syncToServer` the step is reported
+    // without waiting. After the last candle held shares are sold (locally in
+    // a guest session) and the session ends.
+    QCoro::Task<StepResult> loadNextCandle(bool syncToServer = true);
 
     // Buys or sells at the newest shown close through the service.
     QCoro::Task<TradeResultType> executeTradeAction(TradeType type, std::int64_t shares);
@@ -63,14 +78,33 @@ public:
     QCoro::Task<bool> getTrainingDetail(QString sessionId);
     // Loads the player's session of a PK battle, set up for play.
     QCoro::Task<bool> getPKTrainingDetail(QString sessionId);
-    // Starts a guest session of the kind value (unknown values: random).
+    // Starts a guest session of the kind value (unknown values: random). Its
+    // trades, the last step's sale included, are booked locally.
     QCoro::Task<bool> initTryTraining(QString trainType);
 
+    // The chart request that names the held session's candles (the kind's
+    // value, "1m" or "1D"); none without a session.
+    [[nodiscard]] const std::optional<lumo_kline::CandleReq>& chartRequest() const { return chartRequest_; }
+
+signals:
+    // A load set up a session; `candles` are the shown ones, newest first.
+    void sessionLoaded(veldrun::SessionLoadKind kind, const lumo_kline::CandleReq& request,
+                       const lumo_kline::CandleList& candles);
+    // A step showed `candle`, now the newest.
+    void candleRevealed(const lumo_kline::CandlePtr& candle);
+    // A booked trade changed the marker of `candle`.
+    void tradeMarked(const lumo_kline::CandlePtr& candle);
+    // The held session was dropped.
+    void sessionReset();
+
 private:
-    // Replay list, shown part, account and minute figures of a loaded session.
-    void setUpSession(const TrainingSessionModel& session, const StockApiModel& trainData, TrainType trainType);
+    // Replay list, shown part, account and minute figures of a loaded session;
+    // a started session (own or guest) is running only once set up.
+    void setUpSession(const TrainingSessionModel& session, const StockApiModel& trainData, TrainType trainType,
+                      SessionLoadKind kind);
     // Resets, then loading with no error: the first step of every load.
     void beginLoad();
+    void markTraded(const lumo_kline::CandlePtr& candle, TradeType type, std::int64_t shares);
     // The payload of a load's request; nothing when released (state
     // untouched) or refused (message stored, and shown with `toastRefusal`).
     QCoro::Task<std::optional<TrainingPayload>> awaitPayload(QCoro::Task<ApiResult<TrainingPayload>> request,
@@ -82,6 +116,9 @@ private:
     std::shared_ptr<UiFeedback> feedback_;
     lumo_kline::CandleList replayList_;
     std::size_t shownCount_ = 0;
+    std::optional<lumo_kline::CandleReq> chartRequest_;
+    // The session was started as a guest trial.
+    bool guest_ = false;
 };
 
 // The app's training session, kept for the whole run.

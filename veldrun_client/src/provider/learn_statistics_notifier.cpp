@@ -40,10 +40,10 @@ LearnStatisticsHooks LearnStatisticsHooks::forApp(const toolkit::Ref& ref)
     return LearnStatisticsHooks{
         [ref] {
             bool signedIn = false;
-            toolkit::guard([&] { signedIn = ref.read(authProvider).signedIn(); }, [](const QString&) {});
+            toolkit::guard([&] { signedIn = ref.read(authProvider).signedIn(); }, toolkit::Dropped{"reading the sign-in"});
             return signedIn;
         },
-        [ref] { toolkit::guard([&] { (void)ref.notifier(authProvider)->initAuth(); }, [](const QString&) {}); }};
+        [ref] { toolkit::guard([&] { (void)ref.notifier(authProvider)->initAuth(); }, toolkit::Dropped{"reloading the user"}); }};
 }
 
 const toolkit::Holder<LearnStatisticsNotifier> learnStatisticsProvider(
@@ -66,6 +66,11 @@ void LearnStatisticsNotifier::fail(const QString& message)
     setState(state().copyWith({.isLoading = false, .errorMessage = message}));
 }
 
+void LearnStatisticsNotifier::failHistory(const QString& message)
+{
+    setState(state().copyWith({.errorMessage = message, .isHistoryLoading = false}));
+}
+
 QCoro::Task<void> LearnStatisticsNotifier::refreshHistory(TrainingHistoryFilter filter)
 {
     if (!signedIn()) {
@@ -73,9 +78,9 @@ QCoro::Task<void> LearnStatisticsNotifier::refreshHistory(TrainingHistoryFilter 
     }
     const std::uint64_t generation = ++historyGeneration_;
     const auto& history = state().trainingHistory;
-    setState(state().copyWith({.isLoading = true,
-                               .trainingHistory = PageModel<TrainingSessionModel>(
-                                   1, history.size(), history.total(), history.items())}));
+    setState(state().copyWith({.trainingHistory = PageModel<TrainingSessionModel>(
+                                   1, history.size(), history.total(), history.items()),
+                               .isHistoryLoading = true}));
     const auto self = toolkit::alive(this);
     const TrainingHistoryQuery query = learnStatisticsQuery(filter, 1);
     const auto reply = co_await apiGetTrainingHistory(query);
@@ -83,19 +88,19 @@ QCoro::Task<void> LearnStatisticsNotifier::refreshHistory(TrainingHistoryFilter 
         co_return;
     }
     if (!reply.data()) {
-        fail(reply.message());
+        failHistory(reply.message());
         co_return;
     }
     if (hooks_.reloadUser) {
         hooks_.reloadUser();
     }
-    setState(state().copyWith({.isLoading = false, .trainingHistory = *reply.data()}));
+    setState(state().copyWith({.trainingHistory = *reply.data(), .isHistoryLoading = false}));
 }
 
 QCoro::Task<void> LearnStatisticsNotifier::getTrainingHistory(TrainingHistoryFilter filter)
 {
     const auto& history = state().trainingHistory;
-    if (state().isLoading || loadingNextPage_ || history.page() * history.size() >= history.total()) {
+    if (state().isHistoryLoading || loadingNextPage_ || history.page() * history.size() >= history.total()) {
         co_return;
     }
     const std::uint64_t generation = historyGeneration_;
@@ -111,16 +116,16 @@ QCoro::Task<void> LearnStatisticsNotifier::getTrainingHistory(TrainingHistoryFil
         co_return;
     }
     if (!reply.data()) {
-        fail(reply.message());
+        failHistory(reply.message());
         co_return;
     }
     const auto& current = state().trainingHistory;
     setState(state().copyWith(
-        {.isLoading = false,
-         .errorMessage = QString(),
+        {.errorMessage = QString(),
          .trainingHistory = PageModel<TrainingSessionModel>(
              reply.data()->page(), current.size(), current.total(),
-             learnStatisticsJoined(current.items(), reply.data()->items()))}));
+             learnStatisticsJoined(current.items(), reply.data()->items())),
+         .isHistoryLoading = false}));
 }
 
 QCoro::Task<bool> LearnStatisticsNotifier::getTrainingProfile()
@@ -145,8 +150,9 @@ QCoro::Task<bool> LearnStatisticsNotifier::getTrainingProfile()
 QCoro::Task<void> LearnStatisticsNotifier::getEquityCurve(std::int64_t seasonId, std::int64_t page, QString period)
 {
     const auto self = toolkit::alive(this);
+    const RequestTag::Value tag = page == 1 ? curveTag_.next() : curveTag_.current();
     const auto reply = co_await apiGetSeasonCurve(seasonId, period, page);
-    if (!self) {
+    if (!self || !curveTag_.isCurrent(tag)) {
         co_return;
     }
     if (!reply.data()) {

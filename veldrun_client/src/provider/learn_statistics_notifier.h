@@ -5,6 +5,7 @@
 #include "toolkit/src/notifier.h"
 #include "toolkit/src/state_scope.h"
 #include "veldrun_client/src/provider/learn_statistics_state.h"
+#include "veldrun_client/src/provider/notifier_call.h"
 
 #include <QString>
 
@@ -39,15 +40,16 @@ class LearnStatisticsNotifier : public toolkit::Notifier<LearnStatisticsState> {
 public:
     explicit LearnStatisticsNotifier(LearnStatisticsHooks hooks, QObject* parent = nullptr);
 
-    // Page 1 of the history, replacing the list (signed in only).
+    // Page 1 of the history, replacing the list (signed in only); raises
+    // isHistoryLoading, not the flag of the other loads.
     QCoro::Task<void> refreshHistory(TrainingHistoryFilter filter = {});
-    // The next page, appended in reply order, while more exist and nothing
-    // loads; the loading flag stays down. A refresh meanwhile drops it.
+    // The next page, appended in reply order, while more exist and no refresh
+    // runs; no loading flag rises. A refresh meanwhile drops it.
     QCoro::Task<void> getTrainingHistory(TrainingHistoryFilter filter = {});
     // False when signed out or refused.
     QCoro::Task<bool> getTrainingProfile();
     // Twenty points a page; page 1 replaces the points, later pages append.
-    // Season 0 is all time.
+    // Season 0 is all time. Page 1 outdates the pages still loading.
     QCoro::Task<void> getEquityCurve(std::int64_t seasonId, std::int64_t page = 1, QString period = QStringLiteral("all"));
     QCoro::Task<void> getTrainingRadar(std::int64_t seasonId);
     QCoro::Task<bool> getSeasonStats(std::int64_t seasonId);
@@ -57,11 +59,14 @@ public:
 private:
     [[nodiscard]] bool signedIn() const;
     void fail(const QString& message);
+    void failHistory(const QString& message);
 
     LearnStatisticsHooks hooks_;
     // Bumped by every refresh, so an older next page is not appended.
     std::uint64_t historyGeneration_ = 0;
     bool loadingNextPage_ = false;
+    // Page 1 of a season and period outdates the pages still loading.
+    RequestTag curveTag_;
 };
 
 // Released when no view watches it.

@@ -29,6 +29,9 @@ LearnStatisticsState LearnStatisticsState::copyWith(Changes changes) const
     if (changes.seasonList) {
         next.seasonList = std::move(*changes.seasonList);
     }
+    if (changes.isHistoryLoading) {
+        next.isHistoryLoading = *changes.isHistoryLoading;
+    }
     return next;
 }
 

@@ -16,6 +16,7 @@ namespace veldrun {
 struct LearnStatisticsState {
     static constexpr std::int64_t kPageSize = 20;
 
+    // A profile, season, radar or season list load is running.
     bool isLoading = false;
     QString errorMessage;
     PageModel<TrainingSessionModel> trainingHistory{0, kPageSize, 0, {}};
@@ -24,6 +25,8 @@ struct LearnStatisticsState {
     TrainingRadarModel trainingRadar;
     UserSeasonTrainingModel seasonStatsModel;
     std::vector<TrainingSeasonModel> seasonList;
+    // A history refresh is running.
+    bool isHistoryLoading = false;
 
     // The fields a copy replaces; an empty one keeps the old value.
     struct Changes {
@@ -35,6 +38,7 @@ struct LearnStatisticsState {
         std::optional<TrainingRadarModel> trainingRadar;
         std::optional<UserSeasonTrainingModel> seasonStatsModel;
         std::optional<std::vector<TrainingSeasonModel>> seasonList;
+        std::optional<bool> isHistoryLoading;
     };
 
     [[nodiscard]] LearnStatisticsState copyWith(Changes changes) const;

@@ -95,7 +95,7 @@ void LLMNotifier::dropStream()
 
 void LLMNotifier::reloadUser()
 {
-    toolkit::guard([&] { (void)ref_.notifier(authProvider)->initAuth(false); }, [](const QString&) {});
+    toolkit::guard([&] { (void)ref_.notifier(authProvider)->initAuth(false); }, toolkit::Dropped{"reloading the user"});
 }
 
 const toolkit::Holder<LLMNotifier> llmProvider(

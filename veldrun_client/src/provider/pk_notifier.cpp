@@ -84,7 +84,7 @@ void PKNotifier::setPollInterval(std::chrono::milliseconds interval)
 void PKNotifier::toast(const QString& text) const
 {
     if (feedback_) {
-        toolkit::guard([&] { feedback_->showToast(text); }, [](const QString&) {});
+        toolkit::guard([&] { feedback_->showToast(text); }, toolkit::Dropped{"showing a toast"});
     }
 }
 
@@ -126,6 +126,16 @@ QCoro::Task<> PKNotifier::pollTick()
     const RequestTag::Value tag = pollTag_.current();
     const auto result = co_await settledCall(apiCheckRoomStatus(*roomId));
     if (!self || !pollTag_.isCurrent(tag) || state().currentRoomId != roomId) {
+        co_return;
+    }
+    if (result.code() == QLatin1String("404") || result.code() == QLatin1String("403")) {
+        // The room is gone or not ours: polling it further is pointless.
+        stopPolling();
+        patchState(*this, [](PKState& s) {
+            s.roomStatus = pk_status::dissolved;
+            s.currentRoomId = QString();
+            s.activeRoomCode = QString();
+        });
         co_return;
     }
     if (!result.success() || !result.data()) {
@@ -272,16 +282,26 @@ QCoro::Task<QString> PKNotifier::createPrivate(std::int64_t betAmount, std::int6
     co_return pkText(result.data()->roomCode()).value_or(QString());
 }
 
-QCoro::Task<bool> PKNotifier::joinPrivate(QString roomCode)
+QCoro::Task<PKJoinResult> PKNotifier::joinPrivate(QString roomCode)
 {
     auto self = toolkit::alive(this);
     roomTag_.invalidate();
     const auto result = co_await settledCall(apiJoinPrivateRoom(roomCode));
-    if (!self || !result.success() || !result.data()) {
-        co_return false;
+    if (!self) {
+        co_return PKJoinResult{};
+    }
+    if (!result.success() || !result.data()) {
+        co_return PKJoinResult{.joined = false, .message = result.message()};
     }
     applyJoinedRoom(*result.data());
-    co_return true;
+    co_return PKJoinResult{.joined = true, .message = QString()};
+}
+
+void PKNotifier::ensureRoomPoll()
+{
+    if (!isPolling() && pkHasRoom(state().currentRoomId) && state().roomStatus == pk_status::waiting) {
+        startPollingReady();
+    }
 }
 
 QCoro::Task<> PKNotifier::leaveRoom(std::optional<QString> roomId, bool dissolve)
@@ -315,19 +335,19 @@ QCoro::Task<> PKNotifier::dissolveRoom(QString roomId)
     return leaveRoom(roomId, true);
 }
 
-QCoro::Task<bool> PKNotifier::syncProgress(QString currentDate, bool finished, double currentProfit,
-                                           double currentPrice)
+QCoro::Task<PKSyncOutcome> PKNotifier::syncProgress(QString currentDate, bool finished, double currentProfit,
+                                                    double currentPrice)
 {
     const std::optional<QString> roomId = state().currentRoomId;
     if (!pkHasRoom(roomId)) {
-        co_return false;
+        co_return PKSyncOutcome{};
     }
     auto self = toolkit::alive(this);
     const RequestTag::Value tag = syncTag_.next();
     const auto result = co_await settledCall(
         apiSyncPkProgress(*roomId, PkProgress{currentDate, currentProfit, currentPrice, finished}));
     if (!self || !result.success() || !result.data() || state().currentRoomId != roomId) {
-        co_return false;
+        co_return PKSyncOutcome{};
     }
     const PKSyncResponseModel& reply = *result.data();
     if (syncTag_.isCurrent(tag)) {
@@ -337,7 +357,7 @@ QCoro::Task<bool> PKNotifier::syncProgress(QString currentDate, bool finished, d
             s.roomStatus = QString::fromStdString(reply.status());
         });
     }
-    co_return reply.status() == "finished";
+    co_return PKSyncOutcome{.finished = reply.status() == "finished", .timeLeft = reply.timeLeft().value_or(0)};
 }
 
 template <class T>

@@ -59,6 +59,26 @@ inline const QString dissolved = QStringLiteral("dissolved");
 inline const QString finished = QStringLiteral("finished");
 } // namespace pk_status
 
+// The answer of a private-room join.
+struct PKJoinResult {
+    bool joined = false;
+    // The service's or the check's failure text; empty after a join.
+    QString message;
+
+    explicit operator bool() const { return joined; }
+};
+
+// The answer of a progress sync.
+struct PKSyncOutcome {
+    // The room has ended.
+    bool finished = false;
+    // Seconds left as the reply said (0 when it said nothing); none when no
+    // reply came.
+    std::optional<std::int64_t> timeLeft;
+
+    explicit operator bool() const { return finished; }
+};
+
 class PKNotifier : public toolkit::Notifier<PKState> {
 public:
     // The signed-in user's id, "" when nobody is signed in.
@@ -78,7 +98,9 @@ public:
     // The room code, "" on failure; starts the poll.
     QCoro::Task<QString> createPrivate(std::int64_t betAmount, std::int64_t duration);
     // A malformed code is refused without a request; starts the poll.
-    QCoro::Task<bool> joinPrivate(QString roomCode);
+    QCoro::Task<PKJoinResult> joinPrivate(QString roomCode);
+    // Starts the room poll when a room waits and none runs.
+    void ensureRoomPoll();
     // Stops the poll, leaves a waiting room and starts afresh (keeping the
     // configuration).
     QCoro::Task<> cancelMatch();
@@ -86,8 +108,9 @@ public:
     // afresh (keeping the configuration).
     QCoro::Task<> dissolveRoom(QString roomId);
     // `currentDate` "yyyy-MM-dd", `currentProfit` the return as a fraction.
-    // Answers whether the battle is finished.
-    QCoro::Task<bool> syncProgress(QString currentDate, bool finished, double currentProfit, double currentPrice);
+    // Answers whether the battle is finished and the time left.
+    QCoro::Task<PKSyncOutcome> syncProgress(QString currentDate, bool finished, double currentProfit,
+                                            double currentPrice);
     QCoro::Task<std::optional<std::vector<PKRankingModel>>> getPkRankings();
     QCoro::Task<std::optional<PKRankingModel>> getMyPkRanking();
     // The next page of ten, or page 1 again when refreshing.

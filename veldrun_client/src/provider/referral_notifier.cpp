@@ -20,6 +20,7 @@ QCoro::Task<std::optional<PageModel<InvitedUserModel>>> ReferralNotifier::getInv
 {
     using Page = PageModel<InvitedUserModel>;
     auto self = toolkit::alive(this);
+    const RequestTag::Value tag = page == 1 ? listTag_.next() : listTag_.current();
     patchState(*this, [](ReferralState& s) { s.status = ReferralStatus::loading; });
     bool thrown = false;
     ApiResult<Page> result;
@@ -28,7 +29,7 @@ QCoro::Task<std::optional<PageModel<InvitedUserModel>>> ReferralNotifier::getInv
     } catch (...) {
         thrown = true;
     }
-    if (!self) {
+    if (!self || !listTag_.isCurrent(tag)) {
         co_return std::nullopt;
     }
     if (thrown || !result.success() || !result.data()) {

@@ -4,6 +4,7 @@
 #include "toolkit/src/state_scope.h"
 #include "veldrun_client/src/model/page_model/page_model.h"
 #include "veldrun_client/src/model/user/invited_user_model.h"
+#include "veldrun_client/src/provider/notifier_call.h"
 
 #include <QString>
 
@@ -31,8 +32,12 @@ public:
     explicit ReferralNotifier(QObject* parent = nullptr);
 
     // Page 1 replaces the held users, a later page appends to them. Answers
-    // the page as received, or nothing on failure.
+    // the page as received, or nothing on failure. Page 1 outdates the later
+    // pages still loading: they answer nothing and change nothing.
     QCoro::Task<std::optional<PageModel<InvitedUserModel>>> getInvitedUsers(std::int64_t page);
+
+private:
+    RequestTag listTag_;
 };
 
 // Released when no page watches it.

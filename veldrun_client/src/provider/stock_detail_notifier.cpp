@@ -6,9 +6,8 @@
 
 namespace veldrun {
 
-const toolkit::Holder<StockDetailNotifier> stockDetailProvider(
-    "stockDetailProvider", [](toolkit::Ref&) { return std::make_unique<StockDetailNotifier>(); },
-    toolkit::Lifetime::AutoRelease);
+const toolkit::Family<QString, StockDetailNotifier> stockDetailProvider(
+    "stockDetailProvider", [](toolkit::Ref&, const QString&) { return std::make_unique<StockDetailNotifier>(); });
 
 StockDetailNotifier::StockDetailNotifier(QObject* parent)
     : toolkit::Notifier<StockDetailState>(StockDetailState{}, parent)

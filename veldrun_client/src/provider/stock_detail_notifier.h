@@ -57,7 +57,8 @@ private:
     std::string historyCode_;
 };
 
-// Released when no page watches it.
-extern const toolkit::Holder<StockDetailNotifier> stockDetailProvider;
+// One per stock code, so stacked stock pages keep apart; released when no
+// page watches it.
+extern const toolkit::Family<QString, StockDetailNotifier> stockDetailProvider;
 
 } // namespace veldrun

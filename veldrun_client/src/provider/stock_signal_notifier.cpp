@@ -4,9 +4,8 @@
 
 namespace veldrun {
 
-const toolkit::Holder<StockSignalNotifier> stockSignalProvider(
-    "stockSignalProvider", [](toolkit::Ref&) { return std::make_unique<StockSignalNotifier>(); },
-    toolkit::Lifetime::AutoRelease);
+const toolkit::Family<QString, StockSignalNotifier> stockSignalProvider(
+    "stockSignalProvider", [](toolkit::Ref&, const QString&) { return std::make_unique<StockSignalNotifier>(); });
 
 StockSignalNotifier::StockSignalNotifier(QObject* parent)
     : toolkit::Notifier<StockSignalState>(StockSignalState{}, parent)

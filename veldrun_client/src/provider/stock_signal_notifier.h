@@ -33,7 +33,8 @@ private:
     RequestTag tag_;
 };
 
-// Released when no page watches it.
-extern const toolkit::Holder<StockSignalNotifier> stockSignalProvider;
+// One per stock code, so stacked stock pages keep apart; released when no
+// page watches it.
+extern const toolkit::Family<QString, StockSignalNotifier> stockSignalProvider;
 
 } // namespace veldrun

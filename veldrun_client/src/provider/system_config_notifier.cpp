@@ -69,7 +69,7 @@ SystemConfigNotifier::SystemConfigNotifier(std::shared_ptr<UiFeedback> feedback,
 void SystemConfigNotifier::toast(const QString& text) const
 {
     if (feedback_) {
-        toolkit::guard([&] { feedback_->showToast(text); }, [](const QString&) {});
+        toolkit::guard([&] { feedback_->showToast(text); }, toolkit::Dropped{"showing a toast"});
     }
 }
 
@@ -141,7 +141,7 @@ bool SystemConfigNotifier::checkForUpdates() const
             }
             update = compareVersions(installed, configTextForm(*field));
         },
-        [](const QString&) {});
+        toolkit::Dropped{"comparing versions"});
     return update;
 }
 
@@ -198,7 +198,7 @@ bool SystemConfigNotifier::launchUrl(const QString& address)
     bool opened = false;
     if (url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
         !url.host().isEmpty() && feedback_) {
-        toolkit::guard([&] { opened = feedback_->openUrl(url); }, [](const QString&) {});
+        toolkit::guard([&] { opened = feedback_->openUrl(url); }, toolkit::Dropped{"opening the download page"});
     }
     if (!opened) {
         toast(QStringLiteral("Exception: Could not launch ") + address);

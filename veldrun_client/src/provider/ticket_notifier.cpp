@@ -37,13 +37,14 @@ QCoro::Task<> TicketNotifier::getMyTickets()
 QCoro::Task<> TicketNotifier::getTicketDetail(QString id)
 {
     auto self = toolkit::alive(this);
-    patchState(*this, [](TicketState& s) { s.isLoading = true; });
+    const RequestTag::Value tag = detailTag_.next();
+    patchState(*this, [](TicketState& s) { s.isDetailLoading = true; });
     const auto result = co_await settledCall(apiGetTicketDetail(id));
-    if (!self) {
+    if (!self || !detailTag_.isCurrent(tag)) {
         co_return;
     }
     patchState(*this, [&](TicketState& s) {
-        s.isLoading = false;
+        s.isDetailLoading = false;
         if (!result.success() || !result.data()) {
             s.errorMessage = result.message();
             return;

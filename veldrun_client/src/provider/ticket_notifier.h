@@ -4,6 +4,7 @@
 
 #include "toolkit/src/state_scope.h"
 #include "veldrun_client/src/model/user/ticket_model.h"
+#include "veldrun_client/src/provider/notifier_call.h"
 
 #include <QString>
 
@@ -20,7 +21,10 @@ struct TicketState {
     // The ticket last loaded in detail.
     std::optional<TicketModel> selectedTicket;
     QString errorMessage;
+    // The list is loading.
     bool isLoading = false;
+    // A ticket is loading in detail.
+    bool isDetailLoading = false;
     // The service's count of all the user's tickets.
     std::int64_t total = 0;
     // Only the first page of ten is ever loaded.
@@ -40,6 +44,10 @@ public:
     QCoro::Task<bool> replyTicket(QString content, QString ticketId);
     // Reloads the list after a success.
     QCoro::Task<bool> closeTicket(QString id);
+
+private:
+    // Only the newest detail request's reply is applied.
+    RequestTag detailTag_;
 };
 
 // Released when no page watches it.

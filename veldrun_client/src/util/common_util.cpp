@@ -97,7 +97,7 @@ void commonUtilToast(toolkit::Scope* scope, const QString& text)
                 feedback->showToast(text);
             }
         },
-        [](const QString&) {});
+        toolkit::Dropped{"showing a toast"});
 }
 
 } // namespace
@@ -111,7 +111,7 @@ QCoro::Task<void> CommonUtil::onStartTraining(QWidget* context, toolkit::Scope* 
         co_return;
     }
     bool signedIn = false;
-    toolkit::guard([&] { signedIn = scope->read(authProvider).signedIn(); }, [](const QString&) {});
+    toolkit::guard([&] { signedIn = scope->read(authProvider).signedIn(); }, toolkit::Dropped{"reading the sign-in"});
     if (!signedIn) {
         if (toolkit::Router* router = globalNavigatorKey().router()) {
             router->go(QStringLiteral("/login"));

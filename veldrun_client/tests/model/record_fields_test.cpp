@@ -212,5 +212,18 @@ TEST(RecordShape, TextFormListsEveryField)
     EXPECT_NE(full.find("byCode: {z: StockInfoModel(name: Z"), std::string::npos);
 }
 
+TEST(RecordShape, TextFormWritesNumbersInFixedForm)
+{
+    const std::vector<std::pair<double, const char*>> cases = {
+        {100000.0, "100000.0"}, {3e6, "3000000.0"}, {0.0001, "0.0001"}, {12.0, "12.0"},
+        {0.1, "0.1"},           {12.5, "12.5"},     {123000.0, "123000.0"},
+    };
+    for (const auto& [value, text] : cases) {
+        std::string out;
+        record::appendText(out, value);
+        EXPECT_EQ(out, text) << value;
+    }
+}
+
 }  // namespace
 }  // namespace veldrun

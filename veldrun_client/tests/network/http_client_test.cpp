@@ -168,6 +168,9 @@ TEST(QueryNumber, ShortestRoundTripWithPointZero)
 {
     const std::vector<std::pair<double, const char*>> cases = {
         {10.0, "10.0"}, {0.1, "0.1"}, {12.345, "12.345"}, {-3.0, "-3.0"}, {0.0, "0.0"}, {1e21, "1e+21"},
+        // Fixed form through the whole usual range, never "1e+05" or "1e-04".
+        {100000.0, "100000.0"}, {3e6, "3000000.0"}, {0.0001, "0.0001"}, {12.0, "12.0"}, {12.5, "12.5"},
+        {123000.0, "123000.0"},
     };
     for (const auto& [value, text] : cases) {
         EXPECT_EQ(queryNumber(value), QString::fromLatin1(text)) << value;

@@ -62,6 +62,31 @@ TEST_F(TicketNotifierTest, DetailReplacesTheMatchingEntryAndNeverAppends)
     EXPECT_EQ(state().selectedTicket->id(), answeredId.toStdString());
 }
 
+TEST_F(TicketNotifierTest, NewestDetailWinsAndTheListKeepsItsOwnFlag)
+{
+    finish(notifier().getMyTickets());
+    ASSERT_EQ(state().tickets.size(), 2u);
+    const QString older = QString::fromStdString(state().tickets.front().id());
+    const QString newer = QString::fromStdString(state().tickets.back().id());
+    double_.addFault("GET", kTickets + QLatin1Char('/') + older, Fault::delayed(300));
+    auto slow = notifier().getTicketDetail(older);
+    EXPECT_TRUE(state().isDetailLoading);
+    EXPECT_FALSE(state().isLoading);
+    finish(notifier().getTicketDetail(newer));
+    finish(std::move(slow));
+    ASSERT_TRUE(state().selectedTicket);
+    EXPECT_EQ(state().selectedTicket->id(), newer.toStdString());
+    EXPECT_FALSE(state().isDetailLoading);
+
+    // A list load meanwhile leaves the detail flag alone, and the other way.
+    double_.addFault("GET", kTickets + QLatin1Char('/') + newer, Fault::delayed(300));
+    auto detail = notifier().getTicketDetail(newer);
+    finish(notifier().getMyTickets());
+    EXPECT_TRUE(state().isDetailLoading);
+    finish(std::move(detail));
+    EXPECT_FALSE(state().isDetailLoading);
+}
+
 TEST_F(TicketNotifierTest, ReplyPostsAndReloadsOnlyTheSelectedTicket)
 {
     finish(notifier().getMyTickets());
@@ -167,7 +192,7 @@ TEST_F(WatchlistNotifierTest, RemoveWithRefreshReloadsWhateverTheOutcome)
 class ReferralNotifierTest : public testing::WatchedNotifierFixture<ReferralNotifier, referralProvider> {
 protected:
     // A reply page of `count` invited users named "<prefix>0", "<prefix>1", ...
-    void scriptPage(int page, int count, int total, const std::string& prefix)
+    void scriptPage(int page, int count, int total, const std::string& prefix, int delayMs = 0)
     {
         nlohmann::ordered_json items = nlohmann::ordered_json::array();
         for (int i = 0; i < count; ++i) {
@@ -178,7 +203,7 @@ protected:
                              {"created_at", "2025-01-02T03:04:05+00:00"}});
         }
         const nlohmann::ordered_json body = {{"items", items}, {"page", page}, {"size", 10}, {"total", total}};
-        double_.addFault("GET", kInvitedPath, Fault::rawBody(QByteArray::fromStdString(body.dump())));
+        double_.addFault("GET", kInvitedPath, Fault::rawBody(QByteArray::fromStdString(body.dump())).delay(delayMs));
     }
 
     std::vector<std::string> heldIds()
@@ -222,6 +247,20 @@ TEST_F(ReferralNotifierTest, LaterPagesAppendAndPageOneReplaces)
     scriptPage(1, 2, 2, "c");
     finish(notifier().getInvitedUsers(1));
     EXPECT_EQ(heldIds(), (std::vector<std::string>{"c0", "c1"}));
+}
+
+TEST_F(ReferralNotifierTest, ARefreshOutdatesALaterPageStillLoading)
+{
+    scriptPage(1, 10, 25, "a");
+    finish(notifier().getInvitedUsers(1));
+    scriptPage(2, 10, 25, "b", 300);
+    auto late = notifier().getInvitedUsers(2);
+    scriptPage(1, 2, 2, "c");
+    finish(notifier().getInvitedUsers(1));
+    EXPECT_FALSE(finish(std::move(late)));
+    EXPECT_EQ(heldIds(), (std::vector<std::string>{"c0", "c1"}));
+    EXPECT_EQ(state().invitedUsers->page(), 1);
+    EXPECT_EQ(state().status, ReferralStatus::loaded);
 }
 
 TEST_F(ReferralNotifierTest, LaterPageWithNothingHeldAndFailure)

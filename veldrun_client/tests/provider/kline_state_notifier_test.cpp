@@ -27,7 +27,7 @@ protected:
         chart = std::make_unique<lumo_kline::LumoKlineController>(*host);
         chart->initState();
         chart->setMainSize({960, 300});
-        watch = root_->watch(klineStateProvider(chart.get()), nullptr, [this](const std::uint64_t&) { ++notified; });
+        watch = root_->watch(klineStateProvider(KlineControllerKey(chart.get())), nullptr, [this](const std::uint64_t&) { ++notified; });
     }
     void TearDown() override
     {
@@ -50,8 +50,36 @@ protected:
 TEST_F(KlineStateNotifierTest, OneNotifierPerController)
 {
     start();
-    EXPECT_EQ(root_->notifier(klineStateProvider(chart.get())), watch.notifier());
+    EXPECT_EQ(root_->notifier(klineStateProvider(KlineControllerKey(chart.get()))), watch.notifier());
     EXPECT_EQ(&notifier().controller(), chart.get());
+}
+
+TEST_F(KlineStateNotifierTest, ALaterControllerAtTheSameAddressGetsAFreshNotifier)
+{
+    DefaultLumoKlineConfiguration sharedHost(ref());
+    alignas(lumo_kline::LumoKlineController) unsigned char storage[sizeof(lumo_kline::LumoKlineController)];
+    auto* first = new (storage) lumo_kline::LumoKlineController(sharedHost);
+    auto held = root_->watch(klineStateProvider(KlineControllerKey(first)));
+    KlineStateNotifier* stale = held.notifier();
+    first->dispose();
+    first->~LumoKlineController();
+
+    auto* second = new (storage) lumo_kline::LumoKlineController(sharedHost);
+    ASSERT_EQ(static_cast<void*>(second), static_cast<void*>(first));
+    KlineStateNotifier* fresh = root_->notifier(klineStateProvider(KlineControllerKey(second)));
+    EXPECT_NE(fresh, stale);
+    EXPECT_EQ(&fresh->controller(), second);
+    held.reset();
+    second->dispose();
+    second->~LumoKlineController();
+}
+
+TEST_F(KlineStateNotifierTest, PagesCanNotifyAfterChangingTheControllerThemselves)
+{
+    start();
+    const int before = notified;
+    notifier().notifyListeners();
+    EXPECT_EQ(notified, before + 1);
 }
 
 TEST_F(KlineStateNotifierTest, SupportedMainKeysHoldTheAvlLineButNeverTheCandles)

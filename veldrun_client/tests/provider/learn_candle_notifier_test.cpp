@@ -247,7 +247,7 @@ TEST_F(LearnCandleNotifierTest, StartWithoutCandlesFailsInitialisation)
     const LearnCandleState& s = state();
     EXPECT_TRUE(s.errorMessage.startsWith(QStringLiteral("Initialization failed: "))) << s.errorMessage.toStdString();
     EXPECT_FALSE(s.isLoading);
-    EXPECT_TRUE(s.isTrainging);  // set before the set-up failed
+    EXPECT_FALSE(s.isTrainging);  // running only once set up
     EXPECT_TRUE(s.sessionId.isEmpty());
     EXPECT_TRUE(s.curlist.empty());
 }
@@ -258,7 +258,7 @@ TEST_F(LearnCandleNotifierTest, ZoomLevelSurvivesStepsAndTradesButNotANewStart)
     notifier()->setZoomLevel(1.5);
     EXPECT_EQ(state().zoomLevel, 1.5);
     EXPECT_EQ(state().curlist.size(), 61u);
-    EXPECT_EQ(awaitTask(notifier()->loadNextCandle(false)), 1);
+    EXPECT_EQ(awaitTask(notifier()->loadNextCandle(false)), StepResult::shown);
     EXPECT_EQ(notifier()->executeLocalTradeAction(TradeType::buy, 100), TradeResultType::success);
     EXPECT_EQ(awaitTask(notifier()->executeTradeAction(TradeType::buy, 100)), TradeResultType::success);
     EXPECT_EQ(state().zoomLevel, 1.5);
@@ -274,15 +274,15 @@ TEST_F(LearnCandleNotifierTest, StepsToTheEndThenSellsAndEnds)
     ASSERT_EQ(awaitTask(notifier()->executeTradeAction(TradeType::buy, 100)), TradeResultType::success);
     double_.clearRequests();
 
-    std::vector<int> answers;
+    std::vector<StepResult> answers;
     for (int i = 0; i < 21; ++i) {
         answers.push_back(awaitTask(notifier()->loadNextCandle()));
-        if (answers.back() == 1) {
+        if (answers.back() == StepResult::shown) {
             EXPECT_TRUE(state().isTrainging);
         }
     }
-    std::vector<int> expected(18, 1);
-    expected.insert(expected.end(), {2, -1, -1});
+    std::vector<StepResult> expected(18, StepResult::shown);
+    expected.insert(expected.end(), {StepResult::sessionEnded, StepResult::noCandleLeft, StepResult::noCandleLeft});
     EXPECT_EQ(answers, expected);
     EXPECT_EQ(notifier()->shownCount(), 80u);
     EXPECT_EQ(state().curlist.size(), 80u);
@@ -328,7 +328,7 @@ TEST_F(LearnCandleNotifierTest, StepReportsDateAndCloseAndRevaluesTheAccount)
     const LearnMinuteModel before = state().learnMinuteModel;
     double_.clearRequests();
 
-    ASSERT_EQ(awaitTask(notifier()->loadNextCandle()), 1);
+    ASSERT_EQ(awaitTask(notifier()->loadNextCandle()), StepResult::shown);
     const lumo_kline::CandlePtr& candle = state().curlist.front();
     EXPECT_EQ(candle.get(), notifier()->replayList()[61].get());
     const double close = candle->c.toDouble();
@@ -484,7 +484,7 @@ TEST_F(LearnCandleNotifierTest, ServiceTradeMarksTheCandleTradedEvenAfterAStep)
 
     auto trade = notifier()->executeTradeAction(TradeType::buy, 100);
     EXPECT_TRUE(state().isLoading);
-    ASSERT_EQ(awaitTask(notifier()->loadNextCandle(false)), 1);
+    ASSERT_EQ(awaitTask(notifier()->loadNextCandle(false)), StepResult::shown);
     const lumo_kline::CandlePtr stepped = state().curlist.front();
     ASSERT_NE(stepped.get(), traded.get());
     EXPECT_EQ(awaitTask(std::move(trade)), TradeResultType::success);
@@ -594,7 +594,7 @@ TEST_F(LearnCandleNotifierTest, ReviewShowsEveryCandleWithTheMarkersOfItsLogs)
     EXPECT_FALSE(s.isLoading);
     EXPECT_EQ(s.listSize, 0);
     EXPECT_EQ(s.learnMinuteModel.high(), 0.0);
-    EXPECT_EQ(awaitTask(notifier()->loadNextCandle()), -1);
+    EXPECT_EQ(awaitTask(notifier()->loadNextCandle()), StepResult::noCandleLeft);
 }
 
 TEST_F(LearnCandleNotifierTest, ReviewOfAMinuteSessionMarksEveryCandleOfTheDay)
@@ -654,7 +654,7 @@ TEST_F(LearnCandleNotifierTest, PkDetailIsSetUpForPlayWithoutRunning)
     EXPECT_EQ(s.sessionId, id);
     EXPECT_FALSE(s.isTrainging);
     EXPECT_TRUE(s.historyLogList.empty());
-    EXPECT_EQ(awaitTask(notifier()->loadNextCandle()), 1);
+    EXPECT_EQ(awaitTask(notifier()->loadNextCandle()), StepResult::shown);
 
     EXPECT_FALSE(awaitTask(notifier()->getPKTrainingDetail(QStringLiteral("no-such-session"))));
     EXPECT_EQ(state().errorMessage, QStringLiteral("Training session not found"));
@@ -674,26 +674,28 @@ TEST_F(LearnCandleNotifierTest, GuestTrialStartsWithoutSignIn)
     EXPECT_TRUE(feedback_->toasts.isEmpty());
 }
 
-TEST_F(LearnCandleNotifierTest, GuestTrialEndsEvenWhenTheForcedSaleFails)
+TEST_F(LearnCandleNotifierTest, GuestTrialBooksTheLastStepSaleLocally)
 {
+    // The service refuses a guest's trade with 401, which would also toast a
+    // sign-out to someone never signed in.
     storeToken(QString());
     ASSERT_TRUE(awaitTask(notifier()->initTryTraining(QStringLiteral("random"))));
     ASSERT_EQ(notifier()->executeLocalTradeAction(TradeType::buy, 100), TradeResultType::success);
-    int last = 0;
-    while (last != 2) {
+    StepResult last = StepResult::shown;
+    while (last != StepResult::sessionEnded) {
         last = awaitTask(notifier()->loadNextCandle(false));
-        ASSERT_NE(last, -1);
+        ASSERT_NE(last, StepResult::noCandleLeft);
     }
-    // The service does not know the guest's holdings: they stay, valued at
-    // the last close.
     const LearnCandleState& s = state();
     EXPECT_FALSE(s.isTrainging);
     EXPECT_FALSE(s.isLoading);
-    EXPECT_EQ(s.tradeInfo.holdingShares(), 100);
-    EXPECT_DOUBLE_EQ(s.tradeInfo.totalAssets(),
-                     s.tradeInfo.availableAssets() + 100 * s.curlist.front()->c.toDouble());
-    EXPECT_EQ(double_.requestsTo(kTradePath).size(), 1u);
-    EXPECT_EQ(s.tradeLoglist.size(), 1u);
+    EXPECT_EQ(s.tradeInfo.holdingShares(), 0);
+    EXPECT_DOUBLE_EQ(s.tradeInfo.totalAssets(), s.tradeInfo.availableAssets());
+    ASSERT_EQ(s.tradeLoglist.size(), 2u);
+    EXPECT_EQ(s.tradeLoglist.front().tradeType(), TradeType::sell);
+    EXPECT_EQ(s.curlist.front()->buyNum, -100.0);
+    EXPECT_TRUE(double_.requestsTo(kTradePath).empty());
+    EXPECT_TRUE(feedback_->toasts.isEmpty());
 }
 
 TEST_F(LearnCandleNotifierTest, GuestTrialOfAnUnknownKindIsDaily)
@@ -715,8 +717,80 @@ TEST_F(LearnCandleNotifierTest, GuestTrialFailuresToast)
     payload["train_data"]["data"] = Json::array();
     replyNextWith(kGuestStartPath, payload);
     EXPECT_FALSE(awaitTask(notifier()->initTryTraining(QStringLiteral("random"))));
+    EXPECT_FALSE(state().isTrainging);  // running only once set up
     ASSERT_EQ(feedback_->toasts.size(), 2);
     EXPECT_EQ(state().errorMessage, QStringLiteral("Initialization failed: ") + feedback_->toasts.back());
+}
+
+// ---- session events ---------------------------------------------------------------
+
+// The notifier's events as short texts, in order.
+class EventLog {
+public:
+    explicit EventLog(LearnCandleNotifier* n)
+    {
+        QObject::connect(n, &LearnCandleNotifier::sessionLoaded, &context_,
+                         [this](SessionLoadKind kind, const lumo_kline::CandleReq& req, const lumo_kline::CandleList& c) {
+                             events.push_back("loaded " + std::to_string(static_cast<int>(kind)) + " " + req.key() +
+                                              " " + std::to_string(c.size()));
+                             candles = c;
+                         });
+        QObject::connect(n, &LearnCandleNotifier::candleRevealed, &context_,
+                         [this](const lumo_kline::CandlePtr& c) {
+                             events.push_back("revealed");
+                             candles.insert(candles.begin(), c);
+                         });
+        QObject::connect(n, &LearnCandleNotifier::tradeMarked, &context_, [this](const lumo_kline::CandlePtr& c) {
+            events.push_back("marked " + std::to_string(c->buyNum));
+        });
+        QObject::connect(n, &LearnCandleNotifier::sessionReset, &context_, [this] { events.push_back("reset"); });
+    }
+
+    std::vector<std::string> events;
+    lumo_kline::CandleList candles;  // as the events tell them, newest first
+
+private:
+    QObject context_;
+};
+
+TEST_F(LearnCandleNotifierTest, SessionEventsFollowStartStepsTradeAndReset)
+{
+    EventLog log(notifier());
+    ASSERT_TRUE(startDaily());
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(awaitTask(notifier()->loadNextCandle()), StepResult::shown);
+    }
+    ASSERT_EQ(awaitTask(notifier()->executeTradeAction(TradeType::buy, 100)), TradeResultType::success);
+    EXPECT_EQ(log.candles, state().curlist);
+    notifier()->reset();
+    EXPECT_EQ(log.events, (std::vector<std::string>{"loaded 0 random-1D 61", "revealed", "revealed", "revealed",
+                                                    "marked 100.000000", "reset"}));
+}
+
+TEST_F(LearnCandleNotifierTest, EveryLoadTellsItsKindAndRequest)
+{
+    ASSERT_TRUE(startDaily());
+    const QString sessionId = state().sessionId;
+    struct Case {
+        const char* name;
+        std::function<QCoro::Task<bool>(LearnCandleNotifier*)> load;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"review", [&](LearnCandleNotifier* n) { return n->getTrainingDetail(sessionId); }, "loaded 2 random-1D 80"},
+        {"pk", [&](LearnCandleNotifier* n) { return n->getPKTrainingDetail(sessionId); }, "loaded 3 pk_battle-1D 61"},
+        {"guest", [](LearnCandleNotifier* n) { return n->initTryTraining(QStringLiteral("min_random")); },
+         "loaded 1 min_random-1m 1"},
+        {"start", [](LearnCandleNotifier* n) { return n->startTraining(TrainType::random); }, "loaded 0 random-1D 61"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EventLog log(notifier());
+        ASSERT_TRUE(awaitTask(c.load(notifier())));
+        // A load over a held session drops it first.
+        EXPECT_EQ(log.events, (std::vector<std::string>{"reset", c.expected}));
+        EXPECT_EQ(log.candles, state().curlist);
+    }
 }
 
 // ---- a released notifier ---------------------------------------------------------

@@ -221,6 +221,55 @@ TEST_F(LearnStatisticsTest, EquityCurvePageOneReplacesLaterPagesAppend)
     EXPECT_EQ(times(), (std::vector<std::string>{"n1"}));
 }
 
+TEST_F(LearnStatisticsTest, EquityCurveOfTheNewestSeasonOrPeriodWins)
+{
+    const auto times = [this] {
+        std::vector<std::string> out;
+        for (const auto& point : state().equityCurveItems.items()) {
+            out.push_back(point.time());
+        }
+        return out;
+    };
+    struct Case {
+        const char* name;
+        std::int64_t lateSeason;
+        std::int64_t latePage;
+    };
+    // A late page 2 of the old series, and a late page 1 of another period.
+    for (const Case& c : {Case{"later page", 0, 2}, Case{"first page", 7, 1}}) {
+        SCOPED_TRACE(c.name);
+        double_.addFault("GET", kCurvePath, Fault::rawBody(curvePage(1, 30, {"o1"})));
+        QCoro::waitFor(notifier->getEquityCurve(0));
+        double_.addFault("GET", kCurvePath, Fault::rawBody(curvePage(c.latePage, 30, {"late"})).delay(300));
+        auto late = notifier->getEquityCurve(c.lateSeason, c.latePage);
+        double_.addFault("GET", kCurvePath, Fault::rawBody(curvePage(1, 30, {"n1", "n2"})));
+        QCoro::waitFor(notifier->getEquityCurve(0, 1, QStringLiteral("month")));
+        QCoro::waitFor(std::move(late));
+        EXPECT_EQ(times(), (std::vector<std::string>{"n1", "n2"}));
+        EXPECT_EQ(state().equityCurveItems.page(), 1);
+    }
+}
+
+TEST_F(LearnStatisticsTest, HistoryRefreshAndOtherLoadsKeepTheirOwnFlags)
+{
+    double_.addFault("GET", kHistoryPath, Fault::rawBody(historyPage(1, 1, {"h"})).delay(300));
+    auto refresh = notifier->refreshHistory();
+    EXPECT_TRUE(state().isHistoryLoading);
+    EXPECT_FALSE(state().isLoading);
+    EXPECT_TRUE(QCoro::waitFor(notifier->getTrainingProfile()));
+    // The profile finishing does not end the refresh.
+    EXPECT_TRUE(state().isHistoryLoading);
+    EXPECT_FALSE(state().isLoading);
+
+    double_.addFault("GET", QStringLiteral("/api/v1/training/profile"), Fault::delayed(300));
+    auto profile = notifier->getTrainingProfile();
+    QCoro::waitFor(std::move(refresh));
+    EXPECT_FALSE(state().isHistoryLoading);
+    EXPECT_TRUE(state().isLoading);
+    EXPECT_TRUE(QCoro::waitFor(std::move(profile)));
+    EXPECT_FALSE(state().isLoading);
+}
+
 TEST_F(LearnStatisticsTest, ProfileSeasonsRadarAndStatsFromTheService)
 {
     EXPECT_TRUE(QCoro::waitFor(notifier->getTrainingProfile()));

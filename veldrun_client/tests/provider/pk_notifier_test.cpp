@@ -2,6 +2,8 @@
 // room poll, progress sync, leaderboard and history.
 #include "veldrun_client/src/provider/auth_notifier.h"
 #include "veldrun_client/src/provider/pk_notifier.h"
+
+#include "veldrun_client/src/network/pk_api.h"
 #include "veldrun_client/src/provider/ui_feedback_provider.h"
 #include "veldrun_client/tests/support/recording_ui_feedback.h"
 #include "veldrun_client/tests/support/signed_in_fixture.h"
@@ -187,8 +189,49 @@ TEST_F(PkNotifierTest, JoiningAPrivateRoom)
     ASSERT_TRUE(eventually([&] { return guest->state().roomStatus == pk_status::racing; }));
     EXPECT_TRUE(guest->state().mySessionId);
 
-    EXPECT_FALSE(finish(guest->joinPrivate(code)));  // no longer open: no toast from here
+    const PKJoinResult closed = finish(guest->joinPrivate(code));  // no longer open: no toast from here
+    EXPECT_FALSE(closed);
+    EXPECT_FALSE(closed.message.isEmpty());  // for the lobby's own toast
     EXPECT_TRUE(feedback->toasts.isEmpty());
+    EXPECT_FALSE(finish(notifier().joinPrivate(QStringLiteral("ab12"))).message.isEmpty());
+}
+
+TEST_F(PkNotifierTest, EnsureRoomPollStartsOnlyForAWaitingRoom)
+{
+    notifier().ensureRoomPoll();
+    EXPECT_FALSE(notifier().isPolling());
+    {
+        auto elsewhere = separateNotifier(traderId);
+        ASSERT_FALSE(finish(elsewhere->createPrivate(10, 3)).isEmpty());
+    }
+    // The open room found again (the lobby reopened): waiting, no poll yet.
+    finish(notifier().checkMyActiveRoom());
+    ASSERT_EQ(state().roomStatus, pk_status::waiting);
+    ASSERT_FALSE(notifier().isPolling());
+    notifier().ensureRoomPoll();
+    EXPECT_TRUE(notifier().isPolling());
+    const QString roomId = *state().currentRoomId;
+    ASSERT_TRUE(eventually([&] { return checksOf(roomId) > 0; }));
+}
+
+TEST_F(PkNotifierTest, RoomPollStopsWhenTheRoomIsGone)
+{
+    for (int status : {404, 403}) {
+        SCOPED_TRACE(status);
+        finish(notifier().createPrivate(10, 3));
+        ASSERT_TRUE(notifier().isPolling());
+        const QString roomId = *state().currentRoomId;
+        double_.addFault("GET", kCheckPattern, Fault::withStatus(status, QStringLiteral("Room not found")));
+        ASSERT_TRUE(eventually([&] { return !notifier().isPolling(); }));
+        EXPECT_EQ(state().roomStatus, pk_status::dissolved);
+        EXPECT_EQ(state().currentRoomId, QString());
+        const std::size_t checks = checksOf(roomId);
+        QTest::qWait(200);
+        EXPECT_EQ(checksOf(roomId), checks);
+        // Leave the double's room, so the next case can open one.
+        finish(apiDissolveRoom(roomId));
+        signIn(ServiceState::traderEmail());
+    }
 }
 
 TEST_F(PkNotifierTest, ActiveRoomCheck)
@@ -260,7 +303,9 @@ TEST_F(PkNotifierTest, SyncProgress)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reply.toStdString());
         double_.addFault("POST", QStringLiteral("/api/v1/pk/room/*/sync"), Fault::rawBody(c.reply));
-        EXPECT_EQ(finish(notifier().syncProgress(QStringLiteral("2025-01-03"), true, 0.02, 10.5)), c.finished);
+        const PKSyncOutcome outcome = finish(notifier().syncProgress(QStringLiteral("2025-01-03"), true, 0.02, 10.5));
+        EXPECT_EQ(outcome.finished, c.finished);
+        EXPECT_EQ(outcome.timeLeft, c.timeLeft);
         EXPECT_DOUBLE_EQ(state().opponentScore, c.opponentScore);
         EXPECT_EQ(state().timeLeft, c.timeLeft);
         EXPECT_EQ(state().roomStatus, QString::fromLatin1(c.status));

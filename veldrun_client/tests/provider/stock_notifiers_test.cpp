@@ -30,7 +30,25 @@ bool newestFirst(const lumo_kline::CandleList& list)
     return true;
 }
 
-using StockDetailNotifierTest = testing::WatchedNotifierFixture<StockDetailNotifier, stockDetailProvider>;
+using StockDetailNotifierTest = testing::WatchedMemberFixture<StockDetailNotifier, stockDetailProvider>;
+
+TEST_F(StockDetailNotifierTest, StackedStockPagesKeepTheirOwnStates)
+{
+    const auto other = root_->watch(stockDetailProvider(QStringLiteral("600102.VX")));
+    const auto otherSignals = root_->watch(stockSignalProvider(QStringLiteral("600102.VX")));
+    const auto ownSignals = root_->watch(stockSignalProvider(QStringLiteral("600101.VX")));
+    ASSERT_NE(other.notifier(), &notifier());
+    ASSERT_NE(otherSignals.notifier(), ownSignals.notifier());
+    EXPECT_EQ(root_->notifier(stockDetailProvider(QStringLiteral("600101.VX"))), &notifier());
+
+    EXPECT_TRUE(finish(notifier().getStockDetailData(requestFor("600101.VX"))));
+    EXPECT_TRUE(finish(other.notifier()->getStockDetailData(requestFor("600102.VX"))));
+    finish(ownSignals.notifier()->getStockLatestSignals(QStringLiteral("600101.VX")));
+    EXPECT_EQ(state().stockInfo.code(), "600101.VX");
+    EXPECT_EQ(other.state().stockInfo.code(), "600102.VX");
+    EXPECT_TRUE(ownSignals.state().signalsData.has_value());
+    EXPECT_FALSE(otherSignals.state().signalsData.has_value());
+}
 
 TEST_F(StockDetailNotifierTest, DetailBringsRecordAndFavouriteFlag)
 {
@@ -143,7 +161,7 @@ TEST(StockDetailStateTest, StartsEmpty)
     EXPECT_EQ(state.page, 1);
 }
 
-using StockSignalNotifierTest = testing::WatchedNotifierFixture<StockSignalNotifier, stockSignalProvider>;
+using StockSignalNotifierTest = testing::WatchedMemberFixture<StockSignalNotifier, stockSignalProvider>;
 
 TEST_F(StockSignalNotifierTest, FailureKeepsEarlierSignals)
 {

@@ -53,4 +53,20 @@ protected:
     toolkit::Watch<N> watch;
 };
 
+// The member of `family` for one stock code, watched for the whole test.
+template <class N, const toolkit::Family<QString, N>& family>
+class WatchedMemberFixture : public SignedInFixture {
+protected:
+    void SetUp() override
+    {
+        SignedInFixture::SetUp();
+        watch = root_->watch(family(QStringLiteral("600101.VX")));
+    }
+
+    N& notifier() { return *watch.notifier(); }
+    const typename N::State& state() { return watch.state(); }
+
+    toolkit::Watch<N> watch;
+};
+
 } // namespace veldrun::testing

@@ -1,0 +1,46 @@
+#pragma once
+// Feeds one chart with the training session: a loaded session is switched
+// to and handed over whole, each step adds its candle, a trade repaints its
+// marker and a reset empties the chart. The chart prepares the candles
+// itself.
+
+#include "lumo_kline/src/model/candle_model.h"
+#include "lumo_kline/src/model/candle_req.h"
+#include "veldrun_client/src/provider/learn_candle_notifier.h"
+
+#include <QObject>
+
+#include <optional>
+
+namespace lumo_kline {
+class LumoKlineController;
+}
+
+namespace veldrun {
+
+class TrainingChartFeed : public QObject {
+    Q_OBJECT
+public:
+    // `controller` must outlive the feed. A session the notifier already
+    // holds is shown at once. `precision` replaces the request's price
+    // digits (the guest trial shows 4).
+    TrainingChartFeed(LearnCandleNotifier& notifier, lumo_kline::LumoKlineController& controller,
+                      std::optional<int> precision = std::nullopt, QObject* parent = nullptr);
+
+    // The request the chart shows the session under; none before a load.
+    [[nodiscard]] const std::optional<lumo_kline::CandleReq>& request() const { return request_; }
+
+private:
+    void showSession(const lumo_kline::CandleReq& request, const lumo_kline::CandleList& candles);
+    void addCandle(const lumo_kline::CandlePtr& candle);
+    void repaintMarker();
+    void clear();
+    // Drops what the chart still holds under the request's key.
+    void dropHeldCandles(const lumo_kline::CandleReq& request);
+
+    lumo_kline::LumoKlineController& controller_;
+    std::optional<int> precision_;
+    std::optional<lumo_kline::CandleReq> request_;
+};
+
+} // namespace veldrun
