@@ -20,6 +20,18 @@ void KlineChart::stopLoading(const CandleReq& req)
     m_controller->stopLoading(req);
 }
 
+void KlineChart::clearKlineData(const CandleReq& req)
+{
+    if (const auto* held = m_controller->klineDataCache().find(req.key()); held && !(*held)->isEmpty()) {
+        (*held)->dispose();
+    }
+}
+
+void KlineChart::repaintChart(bool reset)
+{
+    m_controller->markRepaintChart(reset);
+}
+
 KlineData& KlineChart::curKlineData() const
 {
     return m_controller->curKlineData();

@@ -52,6 +52,12 @@ public:
     bool switchKlineData(const CandleReq& req);
     void updateKlineData(const CandleReq& req, const CandleList& candles);
     void stopLoading(const CandleReq& req);
+    // Forgets the candles held under the request's key, so a new series of
+    // the same key starts afresh instead of merging.
+    void clearKlineData(const CandleReq& req);
+    // Repaints the candles (a changed trade marker); `reset` recomputes
+    // the layout as well.
+    void repaintChart(bool reset = false);
     // The shown series (its range and precomputed values).
     KlineData& curKlineData() const;
     // The newest shown candle, null without candles.

@@ -3,6 +3,7 @@
 // pages that cover it, and the sign-in redirect.
 
 #include "toolkit/src/router.h"
+#include "veldrun_client/src/core/app_locations.h"
 
 #include <QString>
 #include <QStringList>
@@ -35,8 +36,8 @@ std::optional<QString> signInRedirect(const QString& path, std::optional<bool> s
 class AppRouter {
 public:
     static constexpr int kRedirectLimit = 5;
-    inline static const QString kHome = QStringLiteral("/home");
-    inline static const QString kLogin = QStringLiteral("/login");
+    inline static const QString kHome = AppLocations::home;
+    inline static const QString kLogin = AppLocations::login;
 
     // The shell's five branches in tab order. Builders keep a reference to
     // `context`, which must outlive the router.

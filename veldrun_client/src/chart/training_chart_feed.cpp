@@ -1,6 +1,6 @@
 #include "veldrun_client/src/chart/training_chart_feed.h"
 
-#include "lumo_kline/src/kline_controller/lumo_kline_controller.h"
+#include "lumo_kline/src/session/kline_chart.h"
 #include "toolkit/src/guard.h"
 
 #include <QLoggingCategory>
@@ -18,9 +18,9 @@ void logFailure(const char* what, const QString& error)
 
 } // namespace
 
-TrainingChartFeed::TrainingChartFeed(LearnCandleNotifier& notifier, lumo_kline::LumoKlineController& controller,
+TrainingChartFeed::TrainingChartFeed(LearnCandleNotifier& notifier, lumo_kline::KlineChart& chart,
                                      std::optional<int> precision, QObject* parent)
-    : QObject(parent), controller_(controller), precision_(precision)
+    : QObject(parent), chart_(chart), precision_(precision)
 {
     connect(&notifier, &LearnCandleNotifier::sessionLoaded, this,
             [this](SessionLoadKind, const lumo_kline::CandleReq& request, const lumo_kline::CandleList& candles) {
@@ -44,10 +44,11 @@ void TrainingChartFeed::showSession(const lumo_kline::CandleReq& request, const 
             if (precision_) {
                 shown.precision = *precision_;
             }
-            dropHeldCandles(shown);
+            // A new session of the same kind must not merge into the last one.
+            chart_.clearKlineData(shown);
             request_ = shown;
-            controller_.switchKlineData(shown);
-            controller_.updateKlineData(shown, candles);
+            chart_.switchKlineData(shown);
+            chart_.updateKlineData(shown, candles);
         },
         [](const QString& error) { logFailure("showing the session", error); });
 }
@@ -57,13 +58,13 @@ void TrainingChartFeed::addCandle(const lumo_kline::CandlePtr& candle)
     if (!request_) {
         return;
     }
-    toolkit::guard([&] { controller_.updateKlineData(*request_, {candle}); },
+    toolkit::guard([&] { chart_.updateKlineData(*request_, {candle}); },
                    [](const QString& error) { logFailure("adding a candle", error); });
 }
 
 void TrainingChartFeed::repaintMarker()
 {
-    toolkit::guard([&] { controller_.markRepaintChart(false); },
+    toolkit::guard([&] { chart_.repaintChart(false); },
                    [](const QString& error) { logFailure("repainting a marker", error); });
 }
 
@@ -76,20 +77,13 @@ void TrainingChartFeed::clear()
         [&] {
             const lumo_kline::CandleReq request = *request_;
             request_.reset();
-            dropHeldCandles(request);
-            controller_.switchKlineData(request);
-            controller_.stopLoading(request);
-            controller_.markRepaintChart(true);
+            chart_.clearKlineData(request);
+            chart_.switchKlineData(request);
+            chart_.stopLoading(request);
+            chart_.repaintChart(true);
         },
         [](const QString& error) { logFailure("clearing the chart", error); });
 }
 
-void TrainingChartFeed::dropHeldCandles(const lumo_kline::CandleReq& request)
-{
-    // A new session of the same kind must not merge into the last one.
-    if (const auto* held = controller_.klineDataCache().find(request.key()); held && !(*held)->isEmpty()) {
-        (*held)->dispose();
-    }
-}
 
 } // namespace veldrun

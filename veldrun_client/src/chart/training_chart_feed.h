@@ -13,7 +13,7 @@
 #include <optional>
 
 namespace lumo_kline {
-class LumoKlineController;
+class KlineChart;
 }
 
 namespace veldrun {
@@ -21,11 +21,10 @@ namespace veldrun {
 class TrainingChartFeed : public QObject {
     Q_OBJECT
 public:
-    // `controller` must outlive the feed. A session the notifier already
+    // `chart` must outlive the feed. A session the notifier already
     // holds is shown at once. `precision` replaces the request's price
     // digits (the guest trial shows 4).
-    TrainingChartFeed(LearnCandleNotifier& notifier, lumo_kline::LumoKlineController& controller,
-                      std::optional<int> precision = std::nullopt, QObject* parent = nullptr);
+    TrainingChartFeed(LearnCandleNotifier& notifier, lumo_kline::KlineChart& chart, std::optional<int> precision = std::nullopt, QObject* parent = nullptr);
 
     // The request the chart shows the session under; none before a load.
     [[nodiscard]] const std::optional<lumo_kline::CandleReq>& request() const { return request_; }
@@ -35,10 +34,8 @@ private:
     void addCandle(const lumo_kline::CandlePtr& candle);
     void repaintMarker();
     void clear();
-    // Drops what the chart still holds under the request's key.
-    void dropHeldCandles(const lumo_kline::CandleReq& request);
 
-    lumo_kline::LumoKlineController& controller_;
+    lumo_kline::KlineChart& chart_;
     std::optional<int> precision_;
     std::optional<lumo_kline::CandleReq> request_;
 };

@@ -16,6 +16,8 @@ namespace veldrun {
 
 class AppLocations {
 public:
+    inline static const QString home = QStringLiteral("/home");
+    inline static const QString login = QStringLiteral("/login");
     // Opened with a `TicketModel` as the navigation's extra object.
     inline static const QString ticketDetail = QStringLiteral("/ticket-detail");
 

@@ -3,6 +3,7 @@
 #include "veldrun_client/src/chart/training_chart_feed.h"
 
 #include "lumo_kline/src/kline_controller/lumo_kline_controller.h"
+#include "lumo_kline/src/session/kline_chart.h"
 #include "veldrun_client/src/config/default_lumo_kline_configuration.h"
 #include "veldrun_client/src/provider/ui_feedback_provider.h"
 #include "veldrun_client/tests/support/service_fixture.h"
@@ -34,6 +35,7 @@ protected:
         chart = std::make_unique<lumo_kline::LumoKlineController>(*host);
         chart->initState();
         chart->setMainSize({960, 300});
+        handle = std::make_unique<lumo_kline::KlineChart>(*chart);
     }
     void TearDown() override
     {
@@ -47,13 +49,14 @@ protected:
     LearnCandleNotifier* notifier() { return root_->notifier(learnCandleProvider); }
     void makeFeed(std::optional<int> precision = std::nullopt)
     {
-        feed = std::make_unique<TrainingChartFeed>(*notifier(), *chart, precision);
+        feed = std::make_unique<TrainingChartFeed>(*notifier(), *handle, precision);
     }
     // The candles the chart holds, newest first.
     lumo_kline::CandleList stored() const { return chart->curKlineData().list(); }
 
     std::unique_ptr<DefaultLumoKlineConfiguration> host;
     std::unique_ptr<lumo_kline::LumoKlineController> chart;
+    std::unique_ptr<lumo_kline::KlineChart> handle;
     std::unique_ptr<TrainingChartFeed> feed;
 };
 

@@ -5,7 +5,7 @@
 #include "toolkit/src/router.h"
 #include "toolkit/src/screen_scale.h"
 #include "toolkit/src/state_scope.h"
-#include "veldrun_client/src/app/app_router.h"
+#include "veldrun_client/src/core/app_locations.h"
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/provider/auth_notifier.h"
 #include "veldrun_client/src/widget/material_icons.h"
@@ -459,7 +459,7 @@ AuthButton* buildBackButton(const PageContext& context, QWidget* parent)
         if (router.canPop()) {
             router.pop();
         } else {
-            router.go(AppRouter::kLogin);
+            router.go(AppLocations::login);
         }
     });
     return back;
@@ -576,7 +576,7 @@ AuthWrapper::AuthWrapper(const PageContext& context, QWidget* form, AuthButton* 
     close_ = new AuthButton(context_, AuthButton::Kind::icon, nullptr, this);
     close_->setObjectName(QStringLiteral("authClose"));
     close_->setGlyph(material_icons::close);
-    connect(close_, &QPushButton::clicked, this, [this] { context_.router().go(AppRouter::kHome); });
+    connect(close_, &QPushButton::clicked, this, [this] { context_.router().go(AppLocations::home); });
 
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setContext(Qt::WidgetWithChildrenShortcut);

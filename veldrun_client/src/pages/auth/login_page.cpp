@@ -2,7 +2,7 @@
 
 #include "toolkit/src/guard.h"
 #include "toolkit/src/router.h"
-#include "veldrun_client/src/app/app_router.h"
+#include "veldrun_client/src/core/app_locations.h"
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/pages/auth/auth_pages.h"
 #include "veldrun_client/src/widget/material_icons.h"
@@ -46,7 +46,7 @@ void LoginPage::onAuthChanged(const AuthState& state)
 {
     showBusy(state.status == AuthStatus::loading);
     if (state.status == AuthStatus::authenticated) {
-        context_.router().go(AppRouter::kHome);
+        context_.router().go(AppLocations::home);
     }
     if (state.status == AuthStatus::unauthenticated && state.msg.has_value()) {
         showToast(context_, *state.msg);
