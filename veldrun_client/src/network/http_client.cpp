@@ -1,5 +1,6 @@
 #include "veldrun_client/src/network/http_client.h"
 
+#include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -148,13 +149,15 @@ HttpClient::HttpClient(toolkit::Scope* root, HttpSettings settings, QObject* par
 
 HttpClient::~HttpClient()
 {
-    // Requests in flight end now as cancelled: a reply deleted with the
-    // manager would never resume the coroutine waiting on it.
+    // Requests in flight end now as cancelled. The coroutine waiting on a
+    // reply resumes through a queued call to the reply, lost once the
+    // manager deletes it: deliver those calls here.
     closing_ = true;
     for (QNetworkReply* reply : transport_->findChildren<QNetworkReply*>()) {
         if (!reply->isFinished()) {
             reply->abort();
         }
+        QCoreApplication::sendPostedEvents(reply, QEvent::MetaCall);
     }
 }
 

@@ -108,6 +108,10 @@ TEST_F(DialogManagerTest, FrameCornersFollowTheAnchor)
               C(DialogWrapper::BottomLeft | DialogWrapper::BottomRight));
     EXPECT_EQ(DialogWrapper::roundedCorners(Qt::AlignLeft | Qt::AlignBottom),
               C(DialogWrapper::TopLeft | DialogWrapper::TopRight | DialogWrapper::BottomLeft | DialogWrapper::BottomRight));
+
+    // The test ends with nothing waiting on the dialog.
+    dialog->close(QVariant());
+    QTRY_VERIFY(result.has_value());
 }
 
 TEST_F(DialogManagerTest, NothingToShowCompletesAtOnce)
