@@ -252,7 +252,10 @@ TEST_F(LearnStatisticsTest, EquityCurveOfTheNewestSeasonOrPeriodWins)
 
 TEST_F(LearnStatisticsTest, HistoryRefreshAndOtherLoadsKeepTheirOwnFlags)
 {
-    double_.addFault("GET", kHistoryPath, Fault::rawBody(historyPage(1, 1, {"h"})).delay(300));
+    // Delays long enough that an undelayed profile load ends well inside
+    // them, even on a loaded machine or under the sanitizers.
+    constexpr int kSlowMs = 1500;
+    double_.addFault("GET", kHistoryPath, Fault::rawBody(historyPage(1, 1, {"h"})).delay(kSlowMs));
     auto refresh = notifier->refreshHistory();
     EXPECT_TRUE(state().isHistoryLoading);
     EXPECT_FALSE(state().isLoading);
@@ -261,7 +264,7 @@ TEST_F(LearnStatisticsTest, HistoryRefreshAndOtherLoadsKeepTheirOwnFlags)
     EXPECT_TRUE(state().isHistoryLoading);
     EXPECT_FALSE(state().isLoading);
 
-    double_.addFault("GET", QStringLiteral("/api/v1/training/profile"), Fault::delayed(300));
+    double_.addFault("GET", QStringLiteral("/api/v1/training/profile"), Fault::delayed(kSlowMs));
     auto profile = notifier->getTrainingProfile();
     QCoro::waitFor(std::move(refresh));
     EXPECT_FALSE(state().isHistoryLoading);
