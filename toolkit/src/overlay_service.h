@@ -6,13 +6,13 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QWidget>
 
 #include <chrono>
-#include <map>
+#include <vector>
 
 class QLabel;
 class QTimer;
-class QWidget;
 
 namespace toolkit {
 

@@ -2,7 +2,7 @@
 
 #include "veldrun_client/generated/app_localization_delegate.h"
 #include "veldrun_client/generated/s.h"
-#include "veldrun_client/src/app/global_navigator_key.h"
+#include "veldrun_client/src/core/global_navigator_key.h"
 #include "veldrun_client/src/network/http_client.h"
 #include "veldrun_client/src/provider/local_provider.h"
 #include "veldrun_client/src/util/cache_util.h"

@@ -1,7 +1,7 @@
 #include "veldrun_client/src/provider/pk_notifier.h"
 
 #include "toolkit/src/overlay_service.h"
-#include "veldrun_client/src/app/global_navigator_key.h"
+#include "veldrun_client/src/core/global_navigator_key.h"
 #include "veldrun_client/src/network/pk_api.h"
 #include "veldrun_client/src/provider/auth_notifier.h"
 #include "veldrun_client/src/provider/ui_feedback_provider.h"

@@ -1,6 +1,6 @@
 #include "veldrun_client/src/provider/theme_provider.h"
 
-#include "veldrun_client/src/app/global_navigator_key.h"
+#include "veldrun_client/src/core/global_navigator_key.h"
 #include "veldrun_client/src/provider/theme_mode_provider.h"
 
 namespace veldrun {

@@ -6,7 +6,7 @@
 #include "toolkit/src/router.h"
 #include "toolkit/src/state_scope.h"
 #include "veldrun_client/generated/s.h"
-#include "veldrun_client/src/app/global_navigator_key.h"
+#include "veldrun_client/src/core/global_navigator_key.h"
 #include "veldrun_client/src/provider/auth_notifier.h"
 #include "veldrun_client/src/provider/learn_candle_notifier.h"
 #include "veldrun_client/src/provider/ui_feedback_provider.h"

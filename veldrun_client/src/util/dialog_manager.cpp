@@ -3,7 +3,7 @@
 #include "toolkit/src/overlay_dialog.h"
 #include "toolkit/src/overlay_service.h"
 #include "toolkit/src/screen_scale.h"
-#include "veldrun_client/src/app/global_navigator_key.h"
+#include "veldrun_client/src/core/global_navigator_key.h"
 #include "veldrun_client/src/widget/dialog_wrapper.h"
 
 #include <QLoggingCategory>

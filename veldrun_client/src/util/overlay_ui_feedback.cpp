@@ -2,7 +2,7 @@
 
 #include "toolkit/src/overlay_dialog.h"
 #include "toolkit/src/overlay_service.h"
-#include "veldrun_client/src/app/global_navigator_key.h"
+#include "veldrun_client/src/core/global_navigator_key.h"
 #include "veldrun_client/src/provider/theme_mode_provider.h"
 #include "veldrun_client/src/theme/app_theme.h"
 #include "veldrun_client/src/theme/theme_mode.h"

@@ -3,7 +3,7 @@
 #include "toolkit/src/overlay_dialog.h"
 #include "toolkit/src/overlay_service.h"
 #include "veldrun_client/generated/s.h"
-#include "veldrun_client/src/app/global_navigator_key.h"
+#include "veldrun_client/src/core/global_navigator_key.h"
 #include "veldrun_client/src/util/clipboard.h"
 #include "veldrun_client/src/util/dialog_manager.h"
 

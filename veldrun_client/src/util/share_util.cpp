@@ -5,7 +5,7 @@
 #include "toolkit/src/route_match.h"
 #include "toolkit/src/router.h"
 #include "veldrun_client/generated/s.h"
-#include "veldrun_client/src/app/global_navigator_key.h"
+#include "veldrun_client/src/core/global_navigator_key.h"
 #include "veldrun_client/src/provider/share_platform_provider.h"
 #include "veldrun_client/src/provider/system_config_notifier.h"
 

@@ -5,7 +5,7 @@
 #include "toolkit/src/overlay_service.h"
 #include "toolkit/src/screen_scale.h"
 #include "toolkit/src/state_scope.h"
-#include "veldrun_client/src/app/global_navigator_key.h"
+#include "veldrun_client/src/core/global_navigator_key.h"
 
 #include <QTest>
 #include <QWidget>

@@ -5,7 +5,7 @@
 #include "toolkit/src/locale.h"
 #include "toolkit/src/state_scope.h"
 #include "veldrun_client/generated/s.h"
-#include "veldrun_client/src/app/global_navigator_key.h"
+#include "veldrun_client/src/core/global_navigator_key.h"
 #include "veldrun_client/tests/support/preferences_fixture.h"
 
 #include <memory>

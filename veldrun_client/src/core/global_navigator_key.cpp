@@ -1,4 +1,4 @@
-#include "veldrun_client/src/app/global_navigator_key.h"
+#include "veldrun_client/src/core/global_navigator_key.h"
 
 #include "toolkit/src/overlay_service.h"
 #include "toolkit/src/router.h"
