@@ -134,17 +134,16 @@ QCoro::Task<bool> AuthNotifier::refreshToken()
 
 QCoro::Task<void> AuthNotifier::login(QString account, QString password)
 {
-    const auto self = toolkit::alive(this);
     setState(AuthState::loading());
-    const ApiResult<AuthToken> result = co_await apiLogin(account, password);
-    if (!self) {
+    const auto result = co_await whileMounted(apiLogin(account, password));
+    if (!result) {
         co_return;
     }
-    if (result.data().has_value()) {
-        (void)storeTokenAndLoadUser(QString::fromStdString(result.data()->accessToken()));
+    if (result->data().has_value()) {
+        (void)storeTokenAndLoadUser(QString::fromStdString(result->data()->accessToken()));
         co_return;
     }
-    co_await logout(authFailureText(result));
+    co_await logout(authFailureText(*result));
 }
 
 QCoro::Task<void> AuthNotifier::storeTokenAndLoadUser(QString token)

@@ -26,12 +26,7 @@ QCoro::Task<> SignalNotifier::getRecentSignals(std::int64_t limit, std::optional
         if (!tag_.isCurrent(tag)) {
             return;
         }
-        if (result->success() && result->data()) {
-            s.recentSignals = *result->data();
-            s.errorMessage.clear();
-        } else {
-            s.errorMessage = result->message();
-        }
+        takeResult(s, *result, [&](const auto& recent) { s.recentSignals = recent; });
     });
 }
 

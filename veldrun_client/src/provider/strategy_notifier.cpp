@@ -67,12 +67,7 @@ QCoro::Task<> StrategyNotifier::load(RequestTag& tag, QCoro::Task<ApiResult<T>> 
         if (!tag.isCurrent(mine)) {
             return;
         }
-        if (result->success() && result->data()) {
-            store(s, *result->data());
-            s.errorMessage.clear();
-        } else {
-            s.errorMessage = result->message();
-        }
+        takeResult(s, *result, [&](const auto& data) { store(s, data); });
     });
 }
 

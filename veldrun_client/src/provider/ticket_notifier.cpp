@@ -23,13 +23,10 @@ QCoro::Task<> TicketNotifier::getMyTickets()
     }
     patchState(*this, [&](TicketState& s) {
         s.isLoading = false;
-        if (result->success() && result->data()) {
-            s.tickets = result->data()->items();
-            s.total = result->data()->total();
-            s.errorMessage.clear();
-        } else {
-            s.errorMessage = result->message();
-        }
+        takeResult(s, *result, [&](const auto& page) {
+            s.tickets = page.items();
+            s.total = page.total();
+        });
     });
 }
 
@@ -61,16 +58,15 @@ QCoro::Task<> TicketNotifier::getTicketDetail(QString id)
 
 QCoro::Task<bool> TicketNotifier::createTicket(TicketCategory category, QString content, QString title)
 {
-    auto self = toolkit::alive(this);
     patchState(*this, [](TicketState& s) { s.isLoading = true; });
-    const auto result = co_await settledCall(apiCreateTicket(category, content, title));
-    if (!self) {
+    const auto result = co_await whileMounted(settledCall(apiCreateTicket(category, content, title)));
+    if (!result) {
         co_return false;
     }
-    if (!result.success()) {
+    if (!result->success()) {
         patchState(*this, [&](TicketState& s) {
             s.isLoading = false;
-            s.errorMessage = result.message();
+            s.errorMessage = result->message();
         });
         co_return false;
     }

@@ -22,12 +22,7 @@ QCoro::Task<> WatchlistNotifier::getWatchlist()
     }
     patchState(*this, [&](WatchlistState& s) {
         s.isLoading = false;
-        if (result->success() && result->data()) {
-            s.watchlist = result->data()->items();
-            s.errorMessage.clear();
-        } else {
-            s.errorMessage = result->message();
-        }
+        takeResult(s, *result, [&](const auto& page) { s.watchlist = page.items(); });
     });
 }
 
