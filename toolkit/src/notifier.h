@@ -79,6 +79,28 @@ public:
     }
 
 protected:
+    // Awaits `task` on behalf of this notifier: answers its value while the
+    // notifier is still mounted afterwards, nothing once it was released
+    // meanwhile. Exceptions pass through.
+    template <class T>
+    QCoro::Task<std::optional<T>> whileMounted(QCoro::Task<T> task)
+    {
+        const Alive<Notifier> self(this);
+        T value = co_await std::move(task);
+        if (!self) {
+            co_return std::nullopt;
+        }
+        co_return std::optional<T>(std::move(value));
+    }
+
+    // Void form: answers whether the notifier is still mounted afterwards.
+    QCoro::Task<bool> whileMounted(QCoro::Task<void> task)
+    {
+        const Alive<Notifier> self(this);
+        co_await std::move(task);
+        co_return static_cast<bool>(self);
+    }
+
     // Awaits `task`; an exception escaping it becomes `failed(state, text)`
     // while this notifier is still mounted (the app's reducer typically stores
     // the text and clears its loading flag). Answers the task's value, or

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -50,13 +51,12 @@ public:
     // Awaits the reply; stores it only while this notifier is still alive.
     QCoro::Task<bool> load(FakeReply* reply)
     {
-        auto self = toolkit::alive(this);
         setState({state().count, true, {}, state().label});
-        const int value = co_await qCoro(reply, &FakeReply::answered);
-        if (!self) {
+        const std::optional<int> value = co_await whileMounted(qCoro(reply, &FakeReply::answered));
+        if (!value) {
             co_return false;
         }
-        setState({value, false, {}, state().label});
+        setState({*value, false, {}, state().label});
         co_return true;
     }
 

@@ -134,17 +134,16 @@ QCoro::Task<bool> AuthNotifier::refreshToken()
 
 QCoro::Task<void> AuthNotifier::login(QString account, QString password)
 {
-    const auto self = toolkit::alive(this);
     setState(AuthState::loading());
-    const ApiResult<AuthToken> result = co_await apiLogin(account, password);
-    if (!self) {
+    const auto result = co_await whileMounted(apiLogin(account, password));
+    if (!result) {
         co_return;
     }
-    if (result.data().has_value()) {
-        (void)storeTokenAndLoadUser(QString::fromStdString(result.data()->accessToken()));
+    if (result->data().has_value()) {
+        (void)storeTokenAndLoadUser(QString::fromStdString(result->data()->accessToken()));
         co_return;
     }
-    co_await logout(authFailureText(result));
+    co_await logout(authFailureText(*result));
 }
 
 QCoro::Task<void> AuthNotifier::storeTokenAndLoadUser(QString token)
@@ -175,53 +174,49 @@ QCoro::Task<void> AuthNotifier::storeTokenAndLoadUser(QString token)
 
 QCoro::Task<void> AuthNotifier::signup(QString email, QString password, QString code, QString inviteCode)
 {
-    const auto self = toolkit::alive(this);
     setState(AuthState::loading());
-    const ApiResult<AuthToken> result =
-        co_await apiSignup(email, password, code, fullNameFromEmail(email), inviteCode);
-    if (!self) {
+    const auto result = co_await whileMounted(apiSignup(email, password, code, fullNameFromEmail(email), inviteCode));
+    if (!result) {
         co_return;
     }
-    if (result.data().has_value()) {
-        (void)storeTokenAndLoadUser(QString::fromStdString(result.data()->accessToken()));
+    if (result->data().has_value()) {
+        (void)storeTokenAndLoadUser(QString::fromStdString(result->data()->accessToken()));
         co_return;
     }
-    const QString text = authFailureText(result);
+    const QString text = authFailureText(*result);
     setState(AuthState::unauthenticated(text));
     toast(text);
 }
 
 QCoro::Task<bool> AuthNotifier::sendVerificationCode(QString email, QString type)
 {
-    const auto self = toolkit::alive(this);
-    const ApiResult<JsonValue> result = co_await apiSendVerificationCode(email, type);
-    if (!self) {
+    const auto result = co_await whileMounted(apiSendVerificationCode(email, type));
+    if (!result) {
         co_return false;
     }
-    if (result.success()) {
-        toast(result.message());
+    if (result->success()) {
+        toast(result->message());
         co_return true;
     }
-    toast(authFailureText(result));
+    toast(authFailureText(*result));
     co_return false;
 }
 
 QCoro::Task<bool> AuthNotifier::recoverPassword(QString code, QString email, QString newPassword)
 {
-    const auto self = toolkit::alive(this);
     setState(AuthState::loading());
-    const ApiResult<JsonValue> result = co_await apiRecoverPassword(email, code, newPassword);
-    if (!self) {
+    const auto result = co_await whileMounted(apiRecoverPassword(email, code, newPassword));
+    if (!result) {
         co_return false;
     }
-    if (result.success()) {
+    if (result->success()) {
         // The service's reply first, so that the sign-in page's "please login"
         // toast, shown on the state change, is the one left.
-        toast(result.message());
+        toast(result->message());
         setState(AuthState::unauthenticated(S::current().passwordResetSuccess()));
         co_return true;
     }
-    const QString text = authFailureText(result);
+    const QString text = authFailureText(*result);
     setState(AuthState::unauthenticated(text));
     toast(text);
     co_return false;

@@ -3,6 +3,7 @@
 #include "veldrun_client/generated/s.h"
 #include "veldrun_client/src/network/training_api.h"
 #include "veldrun_client/src/provider/auth_notifier.h"
+#include "veldrun_client/src/provider/notifier_call.h"
 #include "veldrun_client/src/provider/ui_feedback_provider.h"
 #include "veldrun_client/src/util/date_util.h"
 
@@ -140,18 +141,24 @@ void LearnCandleNotifier::markTraded(const lumo_kline::CandlePtr& candle, TradeT
 
 void LearnCandleNotifier::setZoomLevel(double zoomLevel)
 {
-    setState(state().copyWith({.zoomLevel = zoomLevel}));
+    patchState(*this, [&](LearnCandleState& s) { s.zoomLevel = zoomLevel; });
 }
 
 void LearnCandleNotifier::beginLoad()
 {
     reset();
-    setState(state().copyWith({.isLoading = true, .errorMessage = QString()}));
+    patchState(*this, [&](LearnCandleState& s) {
+        s.isLoading = true;
+        s.errorMessage.clear();
+    });
 }
 
 void LearnCandleNotifier::failLoading(const QString& message)
 {
-    setState(state().copyWith({.isLoading = false, .errorMessage = message}));
+    patchState(*this, [&](LearnCandleState& s) {
+        s.isLoading = false;
+        s.errorMessage = message;
+    });
 }
 
 void LearnCandleNotifier::toast(const QString& text) const
@@ -164,19 +171,18 @@ void LearnCandleNotifier::toast(const QString& text) const
 QCoro::Task<std::optional<TrainingPayload>> LearnCandleNotifier::awaitPayload(
     QCoro::Task<ApiResult<TrainingPayload>> request, bool toastRefusal)
 {
-    const auto self = toolkit::alive(this);
-    const ApiResult<TrainingPayload> reply = co_await std::move(request);
-    if (!self) {
+    const auto reply = co_await whileMounted(std::move(request));
+    if (!reply) {
         co_return std::nullopt;
     }
-    if (!reply.data()) {
-        failLoading(reply.message());
+    if (!reply->data()) {
+        failLoading(reply->message());
         if (toastRefusal) {
-            toast(reply.message());
+            toast(reply->message());
         }
         co_return std::nullopt;
     }
-    co_return reply.data();
+    co_return reply->data();
 }
 
 QCoro::Task<bool> LearnCandleNotifier::startTraining(TrainType trainType, std::optional<QString> startDate,
@@ -223,16 +229,18 @@ void LearnCandleNotifier::setUpSession(const TrainingSessionModel& session, cons
     const bool running = kind == SessionLoadKind::start || kind == SessionLoadKind::guestStart;
     replayList_ = candles;
     shownCount_ = shown;
-    setState(state().copyWith({
-        .sessionId = QString::fromStdString(session.id()),
-        .isLoading = false,
-        .isTrainging = running ? std::optional<bool>(true) : std::nullopt,
-        .stockInfo = trainData.stockInfo(),
-        .curlist = shownNewestFirst(candles, shown),
-        .tradeInfo = account,
-        .listSize = static_cast<std::int64_t>(candles.size()),
-        .learnMinuteModel = LearnMinuteModel(trainData.preClose(), open, open, open),
-    }));
+    patchState(*this, [&](LearnCandleState& s) {
+        s.sessionId = QString::fromStdString(session.id());
+        s.isLoading = false;
+        if (running) {
+            s.isTrainging = true;
+        }
+        s.stockInfo = trainData.stockInfo();
+        s.curlist = shownNewestFirst(candles, shown);
+        s.tradeInfo = account;
+        s.listSize = static_cast<std::int64_t>(candles.size());
+        s.learnMinuteModel = LearnMinuteModel(trainData.preClose(), open, open, open);
+    });
     chartRequest_ = sessionRequest(trainType);
     if (mounted()) {
         emit sessionLoaded(kind, *chartRequest_, state().curlist);
@@ -265,11 +273,12 @@ QCoro::Task<StepResult> LearnCandleNotifier::loadNextCandle(bool syncToServer)
     const double low = minute.low() == 0 ? candle->l.toDouble() : std::min(minute.low(), candle->l.toDouble());
     const QString sessionId = current.sessionId;
 
-    setState(current.copyWith({
-        .curlist = std::move(curlist),
-        .tradeInfo = nextAccount,
-        .learnMinuteModel = minute.copyWith(high, low),
-    }));
+    const LearnMinuteModel nextMinute = minute.copyWith(high, low);
+    patchState(*this, [&](LearnCandleState& s) {
+        s.curlist = std::move(curlist);
+        s.tradeInfo = nextAccount;
+        s.learnMinuteModel = nextMinute;
+    });
     if (mounted()) {
         emit candleRevealed(candle);
     }
@@ -295,7 +304,7 @@ QCoro::Task<StepResult> LearnCandleNotifier::loadNextCandle(bool syncToServer)
             co_return StepResult::sessionEnded;
         }
     }
-    setState(state().copyWith({.isTrainging = false}));
+    patchState(*this, [](LearnCandleState& s) { s.isTrainging = false; });
     co_return StepResult::sessionEnded;
 }
 
@@ -310,7 +319,7 @@ QCoro::Task<TradeResultType> LearnCandleNotifier::executeTradeAction(TradeType t
     const lumo_kline::CandlePtr traded = state().curlist.front();
     const double price = closeOfCandle(traded);
     const DateTime date = localDateOfCandle(traded);
-    setState(state().copyWith({.isLoading = true}));
+    patchState(*this, [](LearnCandleState& s) { s.isLoading = true; });
 
     const auto self = toolkit::alive(this);
     // Named, not a temporary of the co_await expression: GCC 12 mishandles
@@ -337,11 +346,11 @@ QCoro::Task<TradeResultType> LearnCandleNotifier::executeTradeAction(TradeType t
         .holdingShares = held,
         .costPrice = booked.costPrice(),
     });
-    setState(state().copyWith({
-        .isLoading = false,
-        .tradeLoglist = withTradeFirst(state().tradeLoglist, newTradeLog(type, shares, price, date)),
-        .tradeInfo = nextAccount,
-    }));
+    patchState(*this, [&](LearnCandleState& s) {
+        s.isLoading = false;
+        s.tradeLoglist = withTradeFirst(s.tradeLoglist, newTradeLog(type, shares, price, date));
+        s.tradeInfo = nextAccount;
+    });
     markTraded(traded, type, shares);
     co_return result;
 }
@@ -354,7 +363,7 @@ TradeResultType LearnCandleNotifier::executeLocalTradeAction(TradeType type, std
     const lumo_kline::CandlePtr candle = state().curlist.front();
     const double price = closeOfCandle(candle);
     const DateTime date = localDateOfCandle(candle);
-    setState(state().copyWith({.isLoading = true}));
+    patchState(*this, [](LearnCandleState& s) { s.isLoading = true; });
 
     TradeResultType result = TradeResultType::unknown;
     toolkit::guard(
@@ -373,7 +382,7 @@ TradeResultType LearnCandleNotifier::executeLocalTradeAction(TradeType type, std
             double nextCash = cash;
             if (type == TradeType::sell) {
                 if (held < shares) {
-                    setState(state().copyWith({.isLoading = false}));
+                    patchState(*this, [](LearnCandleState& s) { s.isLoading = false; });
                     result = TradeResultType::notHolding;
                     return;
                 }
@@ -382,7 +391,7 @@ TradeResultType LearnCandleNotifier::executeLocalTradeAction(TradeType type, std
                 nextCash = cash + amount;
             } else {
                 if (!(cash >= amount)) {
-                    setState(state().copyWith({.isLoading = false}));
+                    patchState(*this, [](LearnCandleState& s) { s.isLoading = false; });
                     result = TradeResultType::notAvailable;
                     return;
                 }
@@ -398,11 +407,11 @@ TradeResultType LearnCandleNotifier::executeLocalTradeAction(TradeType type, std
                 .holdingShares = nextHeld,
                 .costPrice = nextCost,
             });
-            setState(state().copyWith({
-                .isLoading = false,
-                .tradeLoglist = withTradeFirst(state().tradeLoglist, newTradeLog(type, shares, price, date)),
-                .tradeInfo = nextAccount,
-            }));
+            patchState(*this, [&](LearnCandleState& s) {
+                s.isLoading = false;
+                s.tradeLoglist = withTradeFirst(s.tradeLoglist, newTradeLog(type, shares, price, date));
+                s.tradeInfo = nextAccount;
+            });
             result = TradeResultType::success;
             markTraded(candle, type, shares);
         },
@@ -420,22 +429,21 @@ QCoro::Task<bool> LearnCandleNotifier::closeTrainingSession(bool syncToServer)
         co_return false;
     }
     if (!syncToServer) {
-        setState(state().copyWith({.isTrainging = false}));
+        patchState(*this, [](LearnCandleState& s) { s.isTrainging = false; });
         co_return true;
     }
-    const auto self = toolkit::alive(this);
-    const ApiResult<JsonObject> reply = co_await apiCloseTraining(sessionId);
-    if (!self) {
+    const auto reply = co_await whileMounted(apiCloseTraining(sessionId));
+    if (!reply) {
         co_return false;
     }
     if (state().sessionId == sessionId) {
-        if (reply.data()) {
-            setState(state().copyWith({.isTrainging = false}));
+        if (reply->data()) {
+            patchState(*this, [](LearnCandleState& s) { s.isTrainging = false; });
         } else {
-            setState(state().copyWith({.errorMessage = reply.message()}));
+            patchState(*this, [&](LearnCandleState& s) { s.errorMessage = reply->message(); });
         }
     }
-    if (!reply.data()) {
+    if (!reply->data()) {
         co_return false;
     }
     // The settled result changes the user's figures; not awaited.
@@ -467,14 +475,14 @@ QCoro::Task<bool> LearnCandleNotifier::getTrainingDetail(QString sessionId)
             shownCount_ = candles.size();
             lumo_kline::CandleList curlist = shownNewestFirst(candles, candles.size());
             syncTradeMarkersToCandles(curlist, logs);
-            setState(state().copyWith({
-                .sessionId = QString::fromStdString(session.id()),
-                .isLoading = false,
-                .stockInfo = payload->trainData.stockInfo(),
-                .curlist = std::move(curlist),
-                .tradeInfo = account,
-                .historyLogList = std::move(logs),
-            }));
+            patchState(*this, [&](LearnCandleState& s) {
+                s.sessionId = QString::fromStdString(session.id());
+                s.isLoading = false;
+                s.stockInfo = payload->trainData.stockInfo();
+                s.curlist = std::move(curlist);
+                s.tradeInfo = account;
+                s.historyLogList = std::move(logs);
+            });
             chartRequest_ = sessionRequest(TrainType::fromValue(session.trainType()));
             if (mounted()) {
                 emit sessionLoaded(SessionLoadKind::review, *chartRequest_, state().curlist);

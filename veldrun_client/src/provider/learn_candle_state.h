@@ -39,24 +39,6 @@ struct LearnCandleState {
     LearnMinuteModel learnMinuteModel;
     double zoomLevel = 1.0;
 
-    // The values a copy replaces; an empty one keeps the old value.
-    struct Changes {
-        std::optional<QString> sessionId{};
-        std::optional<bool> isLoading{};
-        std::optional<bool> isTrainging{};
-        std::optional<StockInfoModel> stockInfo{};
-        std::optional<lumo_kline::CandleList> curlist{};
-        std::optional<std::vector<TradeLogModel>> tradeLoglist{};
-        std::optional<TradeInfoModel> tradeInfo{};
-        std::optional<QString> errorMessage{};
-        std::optional<std::vector<TrainingTradeLogModel>> historyLogList{};
-        std::optional<std::int64_t> listSize{};
-        std::optional<LearnMinuteModel> learnMinuteModel{};
-        std::optional<double> zoomLevel{};
-    };
-
-    [[nodiscard]] LearnCandleState copyWith(Changes changes) const;
-
     // Name, code, symbol, industry and area empty; no market.
     static StockInfoModel emptyStockInfo();
 };

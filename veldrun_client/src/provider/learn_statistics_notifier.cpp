@@ -63,12 +63,18 @@ bool LearnStatisticsNotifier::signedIn() const
 
 void LearnStatisticsNotifier::fail(const QString& message)
 {
-    setState(state().copyWith({.isLoading = false, .errorMessage = message}));
+    patchState(*this, [&](LearnStatisticsState& s) {
+        s.isLoading = false;
+        s.errorMessage = message;
+    });
 }
 
 void LearnStatisticsNotifier::failHistory(const QString& message)
 {
-    setState(state().copyWith({.errorMessage = message, .isHistoryLoading = false}));
+    patchState(*this, [&](LearnStatisticsState& s) {
+        s.errorMessage = message;
+        s.isHistoryLoading = false;
+    });
 }
 
 QCoro::Task<void> LearnStatisticsNotifier::refreshHistory(TrainingHistoryFilter filter)
@@ -77,24 +83,27 @@ QCoro::Task<void> LearnStatisticsNotifier::refreshHistory(TrainingHistoryFilter 
         co_return;
     }
     const std::uint64_t generation = ++historyGeneration_;
-    const auto& history = state().trainingHistory;
-    setState(state().copyWith({.trainingHistory = PageModel<TrainingSessionModel>(
-                                   1, history.size(), history.total(), history.items()),
-                               .isHistoryLoading = true}));
-    const auto self = toolkit::alive(this);
+    patchState(*this, [](LearnStatisticsState& s) {
+        const auto& history = s.trainingHistory;
+        s.trainingHistory = PageModel<TrainingSessionModel>(1, history.size(), history.total(), history.items());
+        s.isHistoryLoading = true;
+    });
     const TrainingHistoryQuery query = learnStatisticsQuery(filter, 1);
-    const auto reply = co_await apiGetTrainingHistory(query);
-    if (!self || generation != historyGeneration_) {
+    const auto reply = co_await whileMounted(apiGetTrainingHistory(query));
+    if (!reply || generation != historyGeneration_) {
         co_return;
     }
-    if (!reply.data()) {
-        failHistory(reply.message());
+    if (!reply->data()) {
+        failHistory(reply->message());
         co_return;
     }
     if (hooks_.reloadUser) {
         hooks_.reloadUser();
     }
-    setState(state().copyWith({.trainingHistory = *reply.data(), .isHistoryLoading = false}));
+    patchState(*this, [&](LearnStatisticsState& s) {
+        s.trainingHistory = *reply->data();
+        s.isHistoryLoading = false;
+    });
 }
 
 QCoro::Task<void> LearnStatisticsNotifier::getTrainingHistory(TrainingHistoryFilter filter)
@@ -105,27 +114,27 @@ QCoro::Task<void> LearnStatisticsNotifier::getTrainingHistory(TrainingHistoryFil
     }
     const std::uint64_t generation = historyGeneration_;
     loadingNextPage_ = true;
-    const auto self = toolkit::alive(this);
     const TrainingHistoryQuery query = learnStatisticsQuery(filter, history.page() + 1);
-    const auto reply = co_await apiGetTrainingHistory(query);
-    if (!self) {
+    const auto reply = co_await whileMounted(apiGetTrainingHistory(query));
+    if (!reply) {
         co_return;
     }
     loadingNextPage_ = false;
     if (generation != historyGeneration_) {
         co_return;
     }
-    if (!reply.data()) {
-        failHistory(reply.message());
+    if (!reply->data()) {
+        failHistory(reply->message());
         co_return;
     }
-    const auto& current = state().trainingHistory;
-    setState(state().copyWith(
-        {.errorMessage = QString(),
-         .trainingHistory = PageModel<TrainingSessionModel>(
-             reply.data()->page(), current.size(), current.total(),
-             learnStatisticsJoined(current.items(), reply.data()->items())),
-         .isHistoryLoading = false}));
+    patchState(*this, [&](LearnStatisticsState& s) {
+        const auto& current = s.trainingHistory;
+        s.errorMessage.clear();
+        s.trainingHistory =
+            PageModel<TrainingSessionModel>(reply->data()->page(), current.size(), current.total(),
+                                            learnStatisticsJoined(current.items(), reply->data()->items()));
+        s.isHistoryLoading = false;
+    });
 }
 
 QCoro::Task<bool> LearnStatisticsNotifier::getTrainingProfile()
@@ -133,86 +142,94 @@ QCoro::Task<bool> LearnStatisticsNotifier::getTrainingProfile()
     if (!signedIn()) {
         co_return false;
     }
-    setState(state().copyWith({.isLoading = true}));
-    const auto self = toolkit::alive(this);
-    const auto reply = co_await apiGetProfile();
-    if (!self) {
+    patchState(*this, [](LearnStatisticsState& s) { s.isLoading = true; });
+    const auto reply = co_await whileMounted(apiGetProfile());
+    if (!reply) {
         co_return false;
     }
-    if (!reply.data()) {
-        fail(reply.message());
+    if (!reply->data()) {
+        fail(reply->message());
         co_return false;
     }
-    setState(state().copyWith({.isLoading = false, .profileModel = *reply.data()}));
+    patchState(*this, [&](LearnStatisticsState& s) {
+        s.isLoading = false;
+        s.profileModel = *reply->data();
+    });
     co_return true;
 }
 
 QCoro::Task<void> LearnStatisticsNotifier::getEquityCurve(std::int64_t seasonId, std::int64_t page, QString period)
 {
-    const auto self = toolkit::alive(this);
     const RequestTag::Value tag = page == 1 ? curveTag_.next() : curveTag_.current();
-    const auto reply = co_await apiGetSeasonCurve(seasonId, period, page);
-    if (!self || !curveTag_.isCurrent(tag)) {
+    const auto reply = co_await whileMounted(apiGetSeasonCurve(seasonId, period, page));
+    if (!reply || !curveTag_.isCurrent(tag)) {
         co_return;
     }
-    if (!reply.data()) {
-        setState(state().copyWith({.errorMessage = reply.message()}));
+    if (!reply->data()) {
+        patchState(*this, [&](LearnStatisticsState& s) { s.errorMessage = reply->message(); });
         co_return;
     }
-    const PageModel<AssetCurvePointModel>& received = *reply.data();
+    const PageModel<AssetCurvePointModel>& received = *reply->data();
     const std::vector<AssetCurvePointModel> kept =
         received.page() == 1 ? std::vector<AssetCurvePointModel>{} : state().equityCurveItems.items();
-    setState(state().copyWith(
-        {.errorMessage = QString(),
-         .equityCurveItems = PageModel<AssetCurvePointModel>(received.page(), received.size(), received.total(),
-                                                             learnStatisticsJoined(kept, received.items()))}));
+    patchState(*this, [&](LearnStatisticsState& s) {
+        s.errorMessage.clear();
+        s.equityCurveItems = PageModel<AssetCurvePointModel>(received.page(), received.size(), received.total(),
+                                                             learnStatisticsJoined(kept, received.items()));
+    });
 }
 
 QCoro::Task<void> LearnStatisticsNotifier::getTrainingRadar(std::int64_t seasonId)
 {
-    setState(state().copyWith({.isLoading = true}));
-    const auto self = toolkit::alive(this);
-    const auto reply = co_await apiGetRadar(seasonId);
-    if (!self) {
+    patchState(*this, [](LearnStatisticsState& s) { s.isLoading = true; });
+    const auto reply = co_await whileMounted(apiGetRadar(seasonId));
+    if (!reply) {
         co_return;
     }
-    if (!reply.data()) {
-        fail(reply.message());
+    if (!reply->data()) {
+        fail(reply->message());
         co_return;
     }
-    setState(state().copyWith({.isLoading = false, .trainingRadar = *reply.data()}));
+    patchState(*this, [&](LearnStatisticsState& s) {
+        s.isLoading = false;
+        s.trainingRadar = *reply->data();
+    });
 }
 
 QCoro::Task<bool> LearnStatisticsNotifier::getSeasonStats(std::int64_t seasonId)
 {
-    setState(state().copyWith({.isLoading = true}));
-    const auto self = toolkit::alive(this);
-    const auto reply = co_await apiGetSeasonStats(seasonId);
-    if (!self) {
+    patchState(*this, [](LearnStatisticsState& s) { s.isLoading = true; });
+    const auto reply = co_await whileMounted(apiGetSeasonStats(seasonId));
+    if (!reply) {
         co_return false;
     }
-    if (!reply.data()) {
-        fail(reply.message());
+    if (!reply->data()) {
+        fail(reply->message());
         co_return false;
     }
-    setState(state().copyWith({.isLoading = false, .seasonStatsModel = *reply.data()}));
+    patchState(*this, [&](LearnStatisticsState& s) {
+        s.isLoading = false;
+        s.seasonStatsModel = *reply->data();
+    });
     co_return true;
 }
 
 QCoro::Task<std::int64_t> LearnStatisticsNotifier::getSeasonList()
 {
-    setState(state().copyWith({.isLoading = true}));
-    const auto self = toolkit::alive(this);
-    const auto reply = co_await apiGetTrainingSeason();
-    if (!self) {
+    patchState(*this, [](LearnStatisticsState& s) { s.isLoading = true; });
+    const auto reply = co_await whileMounted(apiGetTrainingSeason());
+    if (!reply) {
         co_return 0;
     }
-    if (!reply.data()) {
-        fail(reply.message());
+    if (!reply->data()) {
+        fail(reply->message());
         co_return 0;
     }
-    const std::vector<TrainingSeasonModel>& seasons = *reply.data();
-    setState(state().copyWith({.isLoading = false, .seasonList = seasons}));
+    const std::vector<TrainingSeasonModel>& seasons = *reply->data();
+    patchState(*this, [&](LearnStatisticsState& s) {
+        s.isLoading = false;
+        s.seasonList = seasons;
+    });
     co_return seasons.empty() ? 0 : seasons.back().id();
 }
 

@@ -6,7 +6,6 @@
 
 #include <QString>
 
-#include <optional>
 #include <vector>
 
 namespace veldrun {
@@ -27,21 +26,6 @@ struct LearnStatisticsState {
     std::vector<TrainingSeasonModel> seasonList;
     // A history refresh is running.
     bool isHistoryLoading = false;
-
-    // The fields a copy replaces; an empty one keeps the old value.
-    struct Changes {
-        std::optional<bool> isLoading;
-        std::optional<QString> errorMessage;
-        std::optional<PageModel<TrainingSessionModel>> trainingHistory;
-        std::optional<TrainingProfileModel> profileModel;
-        std::optional<PageModel<AssetCurvePointModel>> equityCurveItems;
-        std::optional<TrainingRadarModel> trainingRadar;
-        std::optional<UserSeasonTrainingModel> seasonStatsModel;
-        std::optional<std::vector<TrainingSeasonModel>> seasonList;
-        std::optional<bool> isHistoryLoading;
-    };
-
-    [[nodiscard]] LearnStatisticsState copyWith(Changes changes) const;
 };
 
 } // namespace veldrun

@@ -1,7 +1,7 @@
 #pragma once
 // Small pieces the feature notifiers share: a service call whose exceptions
-// become failed results, request tags that mark replies as outdated, and a
-// patch-style state update.
+// become failed results, request tags that mark replies as outdated, the
+// patch-style state update and the taking of a result into a state.
 
 #include "toolkit/src/guard.h"
 #include "veldrun_client/src/network/api_result.h"
@@ -50,6 +50,20 @@ void patchState(N& notifier, F&& change)
     typename N::State next = notifier.state();
     std::forward<F>(change)(next);
     notifier.setState(std::move(next));
+}
+
+// Takes a settled call into a state with an `errorMessage`: on success its
+// data goes to `store(data)` and the error is cleared, otherwise the call's
+// message becomes the error. The loading flags stay with the caller.
+template <class State, class T, class Store>
+void takeResult(State& state, const ApiResult<T>& result, Store&& store)
+{
+    if (result.success() && result.data()) {
+        std::forward<Store>(store)(*result.data());
+        state.errorMessage.clear();
+    } else {
+        state.errorMessage = result.message();
+    }
 }
 
 } // namespace veldrun

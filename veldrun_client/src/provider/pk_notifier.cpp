@@ -122,13 +122,12 @@ QCoro::Task<> PKNotifier::pollTick()
     if (!pkHasRoom(roomId)) {
         co_return;
     }
-    auto self = toolkit::alive(this);
     const RequestTag::Value tag = pollTag_.current();
-    const auto result = co_await settledCall(apiCheckRoomStatus(*roomId));
-    if (!self || !pollTag_.isCurrent(tag) || state().currentRoomId != roomId) {
+    const auto result = co_await whileMounted(settledCall(apiCheckRoomStatus(*roomId)));
+    if (!result || !pollTag_.isCurrent(tag) || state().currentRoomId != roomId) {
         co_return;
     }
-    if (result.code() == QLatin1String("404") || result.code() == QLatin1String("403")) {
+    if (result->code() == QLatin1String("404") || result->code() == QLatin1String("403")) {
         // The room is gone or not ours: polling it further is pointless.
         stopPolling();
         patchState(*this, [](PKState& s) {
@@ -138,10 +137,10 @@ QCoro::Task<> PKNotifier::pollTick()
         });
         co_return;
     }
-    if (!result.success() || !result.data()) {
+    if (!result->success() || !result->data()) {
         co_return;
     }
-    const PKRoomResponseModel& room = *result.data();
+    const PKRoomResponseModel& room = *result->data();
     const QString status = pkText(room.status()).value_or(QString());
     if (status == pk_status::racing) {
         stopPolling();
@@ -168,33 +167,31 @@ QCoro::Task<> PKNotifier::pollTick()
 
 QCoro::Task<> PKNotifier::loadConfig()
 {
-    auto self = toolkit::alive(this);
     beginLoad();
-    const auto result = co_await settledCall(apiGetPkConfig());
-    if (!self) {
+    const auto result = co_await whileMounted(settledCall(apiGetPkConfig()));
+    if (!result) {
         co_return;
     }
-    const bool ok = result.success() && result.data();
+    const bool ok = result->success() && result->data();
     patchState(*this, [&](PKState& s) {
         endLoad(s);
         if (ok) {
-            s.config = *result.data();
+            s.config = *result->data();
         }
     });
     if (!ok) {
-        toast(result.message());
+        toast(result->message());
     }
 }
 
 QCoro::Task<> PKNotifier::checkMyActiveRoom()
 {
-    auto self = toolkit::alive(this);
     const RequestTag::Value tag = roomTag_.current();
-    const auto result = co_await settledCall(apiGetMyActiveRoom());
-    if (!self || !roomTag_.isCurrent(tag) || isPolling()) {
+    const auto result = co_await whileMounted(settledCall(apiGetMyActiveRoom()));
+    if (!result || !roomTag_.isCurrent(tag) || isPolling()) {
         co_return;
     }
-    const std::optional<PKRoomResponseModel>& room = result.data();
+    const std::optional<PKRoomResponseModel>& room = result->data();
     patchState(*this, [&](PKState& s) {
         s.roomStatus = pk_status::waiting;
         if (room) {
@@ -268,32 +265,30 @@ void PKNotifier::applyJoinedRoom(const PKRoomResponseModel& room)
 
 QCoro::Task<QString> PKNotifier::createPrivate(std::int64_t betAmount, std::int64_t duration)
 {
-    auto self = toolkit::alive(this);
     roomTag_.invalidate();
-    const auto result = co_await settledCall(apiCreatePrivateRoom(betAmount, duration));
-    if (!self) {
+    const auto result = co_await whileMounted(settledCall(apiCreatePrivateRoom(betAmount, duration)));
+    if (!result) {
         co_return QString();
     }
-    if (!result.success() || !result.data()) {
-        toast(result.message());
+    if (!result->success() || !result->data()) {
+        toast(result->message());
         co_return QString();
     }
-    applyJoinedRoom(*result.data());
-    co_return pkText(result.data()->roomCode()).value_or(QString());
+    applyJoinedRoom(*result->data());
+    co_return pkText(result->data()->roomCode()).value_or(QString());
 }
 
 QCoro::Task<PKJoinResult> PKNotifier::joinPrivate(QString roomCode)
 {
-    auto self = toolkit::alive(this);
     roomTag_.invalidate();
-    const auto result = co_await settledCall(apiJoinPrivateRoom(roomCode));
-    if (!self) {
+    const auto result = co_await whileMounted(settledCall(apiJoinPrivateRoom(roomCode)));
+    if (!result) {
         co_return PKJoinResult{};
     }
-    if (!result.success() || !result.data()) {
-        co_return PKJoinResult{.joined = false, .message = result.message()};
+    if (!result->success() || !result->data()) {
+        co_return PKJoinResult{.joined = false, .message = result->message()};
     }
-    applyJoinedRoom(*result.data());
+    applyJoinedRoom(*result->data());
     co_return PKJoinResult{.joined = true, .message = QString()};
 }
 
@@ -342,14 +337,13 @@ QCoro::Task<PKSyncOutcome> PKNotifier::syncProgress(QString currentDate, bool fi
     if (!pkHasRoom(roomId)) {
         co_return PKSyncOutcome{};
     }
-    auto self = toolkit::alive(this);
     const RequestTag::Value tag = syncTag_.next();
-    const auto result = co_await settledCall(
-        apiSyncPkProgress(*roomId, PkProgress{currentDate, currentProfit, currentPrice, finished}));
-    if (!self || !result.success() || !result.data() || state().currentRoomId != roomId) {
+    const auto result = co_await whileMounted(settledCall(
+        apiSyncPkProgress(*roomId, PkProgress{currentDate, currentProfit, currentPrice, finished})));
+    if (!result || !result->success() || !result->data() || state().currentRoomId != roomId) {
         co_return PKSyncOutcome{};
     }
-    const PKSyncResponseModel& reply = *result.data();
+    const PKSyncResponseModel& reply = *result->data();
     if (syncTag_.isCurrent(tag)) {
         patchState(*this, [&](PKState& s) {
             s.opponentScore = reply.opponentScore().value_or(0.0);
@@ -363,24 +357,23 @@ QCoro::Task<PKSyncOutcome> PKNotifier::syncProgress(QString currentDate, bool fi
 template <class T>
 QCoro::Task<std::optional<T>> PKNotifier::loadShown(QCoro::Task<ApiResult<T>> call, std::optional<T> PKState::*field)
 {
-    auto self = toolkit::alive(this);
     beginLoad();
-    const auto result = co_await settledCall(std::move(call));
-    if (!self) {
+    const auto result = co_await whileMounted(settledCall(std::move(call)));
+    if (!result) {
         co_return std::nullopt;
     }
-    const bool ok = result.success() && result.data();
+    const bool ok = result->success() && result->data();
     patchState(*this, [&](PKState& s) {
         endLoad(s);
         if (ok) {
-            s.*field = *result.data();
+            s.*field = *result->data();
         }
     });
     if (!ok) {
-        toast(result.message());
+        toast(result->message());
         co_return std::nullopt;
     }
-    co_return result.data();
+    co_return result->data();
 }
 
 QCoro::Task<std::optional<std::vector<PKRankingModel>>> PKNotifier::getPkRankings()
@@ -399,24 +392,23 @@ QCoro::Task<> PKNotifier::getPkHistory(bool isRefresh)
     if (!isRefresh && (!state().hasMoreHistory || historyLoads_ > 0)) {
         co_return;
     }
-    auto self = toolkit::alive(this);
     const std::int64_t page = isRefresh ? 1 : state().currentPage;
     const RequestTag::Value tag = historyTag_.next();
     ++historyLoads_;
     beginLoad();
-    const auto result = co_await settledCall(apiGetPkHistory(page));
-    if (!self) {
+    const auto result = co_await whileMounted(settledCall(apiGetPkHistory(page)));
+    if (!result) {
         co_return;
     }
     --historyLoads_;
     const bool current = historyTag_.isCurrent(tag);
-    const bool ok = result.success() && result.data();
+    const bool ok = result->success() && result->data();
     patchState(*this, [&](PKState& s) {
         endLoad(s);
         if (!current || !ok) {
             return;
         }
-        const PKHistoryResponseModel& reply = *result.data();
+        const PKHistoryResponseModel& reply = *result->data();
         std::vector<PKHistoryItemModel> list = isRefresh ? std::vector<PKHistoryItemModel>{}
                                                          : s.history.value_or(std::vector<PKHistoryItemModel>{});
         list.insert(list.end(), reply.data().begin(), reply.data().end());
@@ -426,7 +418,7 @@ QCoro::Task<> PKNotifier::getPkHistory(bool isRefresh)
         s.history = std::move(list);
     });
     if (current && !ok) {
-        toast(result.message());
+        toast(result->message());
     }
 }
 

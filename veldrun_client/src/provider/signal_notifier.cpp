@@ -12,13 +12,12 @@ SignalNotifier::SignalNotifier(QObject* parent) : toolkit::Notifier<SignalState>
 
 QCoro::Task<> SignalNotifier::getRecentSignals(std::int64_t limit, std::optional<QString> signalType)
 {
-    auto self = toolkit::alive(this);
     clearSignals();
     const RequestTag::Value tag = tag_.current();
     ++running_;
     patchState(*this, [](SignalState& s) { s.isLoading = true; });
-    const auto result = co_await settledCall(apiGetRecentSignals(limit, signalType));
-    if (!self) {
+    const auto result = co_await whileMounted(settledCall(apiGetRecentSignals(limit, signalType)));
+    if (!result) {
         co_return;
     }
     --running_;
@@ -27,12 +26,7 @@ QCoro::Task<> SignalNotifier::getRecentSignals(std::int64_t limit, std::optional
         if (!tag_.isCurrent(tag)) {
             return;
         }
-        if (result.success() && result.data()) {
-            s.recentSignals = *result.data();
-            s.errorMessage.clear();
-        } else {
-            s.errorMessage = result.message();
-        }
+        takeResult(s, *result, [&](const auto& recent) { s.recentSignals = recent; });
     });
 }
 

@@ -16,24 +16,23 @@ StockDetailNotifier::StockDetailNotifier(QObject* parent)
 
 QCoro::Task<bool> StockDetailNotifier::getStockDetailData(lumo_kline::CandleReq req)
 {
-    auto self = toolkit::alive(this);
     const RequestTag::Value tag = detailTag_.next();
     historyTag_.invalidate();
     patchState(*this, [](StockDetailState& s) {
         s.curlist = {};
         s.isFavorite = false;
     });
-    const auto result = co_await settledCall(getStockDetail(QString::fromStdString(req.instId)));
-    if (!self || !detailTag_.isCurrent(tag)) {
+    const auto result = co_await whileMounted(settledCall(getStockDetail(QString::fromStdString(req.instId))));
+    if (!result || !detailTag_.isCurrent(tag)) {
         co_return false;
     }
-    if (!result.success() || !result.data()) {
-        patchState(*this, [&](StockDetailState& s) { s.errorMessage = result.message(); });
+    if (!result->success() || !result->data()) {
+        patchState(*this, [&](StockDetailState& s) { s.errorMessage = result->message(); });
         co_return false;
     }
     patchState(*this, [&](StockDetailState& s) {
-        s.stockInfo = result.data()->stockInfo();
-        s.isFavorite = result.data()->isFavorite();
+        s.stockInfo = result->data()->stockInfo();
+        s.isFavorite = result->data()->isFavorite();
         s.errorMessage.clear();
     });
     co_return true;
@@ -41,7 +40,6 @@ QCoro::Task<bool> StockDetailNotifier::getStockDetailData(lumo_kline::CandleReq 
 
 QCoro::Task<bool> StockDetailNotifier::getStockHistoryData(lumo_kline::CandleReq req, std::int64_t page)
 {
-    auto self = toolkit::alive(this);
     if (page == 1) {
         historyTag_.invalidate();
         historyCode_ = req.instId;
@@ -51,20 +49,21 @@ QCoro::Task<bool> StockDetailNotifier::getStockHistoryData(lumo_kline::CandleReq
         co_return false;
     }
     const RequestTag::Value tag = historyTag_.current();
-    const auto result = co_await settledCall(getStockDataHistory(QString::fromStdString(req.instId), page));
-    if (!self || !historyTag_.isCurrent(tag) || historyCode_ != req.instId) {
+    const auto result =
+        co_await whileMounted(settledCall(getStockDataHistory(QString::fromStdString(req.instId), page)));
+    if (!result || !historyTag_.isCurrent(tag) || historyCode_ != req.instId) {
         co_return false;
     }
-    if (!result.success() || !result.data()) {
-        patchState(*this, [&](StockDetailState& s) { s.errorMessage = result.message(); });
+    if (!result->success() || !result->data()) {
+        patchState(*this, [&](StockDetailState& s) { s.errorMessage = result->message(); });
         co_return false;
     }
-    const lumo_kline::CandleList& received = result.data()->candles();
+    const lumo_kline::CandleList& received = result->data()->candles();
     patchState(*this, [&](StockDetailState& s) {
         lumo_kline::CandleList list = s.curlist;
         list.insert(list.end(), received.rbegin(), received.rend());
         s.curlist = std::move(list);
-        s.page = result.data()->page();
+        s.page = result->data()->page();
         s.errorMessage.clear();
         s.hasMore = received.size() == kHistoryPageSize;
     });
@@ -73,17 +72,16 @@ QCoro::Task<bool> StockDetailNotifier::getStockHistoryData(lumo_kline::CandleReq
 
 QCoro::Task<> StockDetailNotifier::getStockMatchData(QString code)
 {
-    auto self = toolkit::alive(this);
     const RequestTag::Value tag = matchTag_.next();
-    const auto result = co_await settledCall(apiGetMatchList(code));
-    if (!self || !matchTag_.isCurrent(tag)) {
+    const auto result = co_await whileMounted(settledCall(apiGetMatchList(code)));
+    if (!result || !matchTag_.isCurrent(tag)) {
         co_return;
     }
     patchState(*this, [&](StockDetailState& s) {
-        if (result.success() && result.data()) {
-            s.stockMatchModel = *result.data();
+        if (result->success() && result->data()) {
+            s.stockMatchModel = *result->data();
         } else {
-            s.errorMessage = result.message();
+            s.errorMessage = result->message();
         }
     });
 }

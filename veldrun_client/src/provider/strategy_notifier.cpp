@@ -54,12 +54,11 @@ StrategyNotifier::StrategyNotifier(QObject* parent) : toolkit::Notifier<Strategy
 template <class T, class Store>
 QCoro::Task<> StrategyNotifier::load(RequestTag& tag, QCoro::Task<ApiResult<T>> call, Store store)
 {
-    auto self = toolkit::alive(this);
     const RequestTag::Value mine = tag.next();
     ++running_;
     patchState(*this, [](StrategyState& s) { s.isLoading = true; });
-    const auto result = co_await settledCall(std::move(call));
-    if (!self) {
+    const auto result = co_await whileMounted(settledCall(std::move(call)));
+    if (!result) {
         co_return;
     }
     patchState(*this, [&](StrategyState& s) {
@@ -68,12 +67,7 @@ QCoro::Task<> StrategyNotifier::load(RequestTag& tag, QCoro::Task<ApiResult<T>> 
         if (!tag.isCurrent(mine)) {
             return;
         }
-        if (result.success() && result.data()) {
-            store(s, *result.data());
-            s.errorMessage.clear();
-        } else {
-            s.errorMessage = result.message();
-        }
+        takeResult(s, *result, [&](const auto& data) { store(s, data); });
     });
 }
 

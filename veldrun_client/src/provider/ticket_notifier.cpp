@@ -13,43 +13,38 @@ TicketNotifier::TicketNotifier(QObject* parent) : toolkit::Notifier<TicketState>
 
 QCoro::Task<> TicketNotifier::getMyTickets()
 {
-    auto self = toolkit::alive(this);
     patchState(*this, [](TicketState& s) {
         s.isLoading = true;
         s.currentPage = 1;
     });
-    const auto result = co_await settledCall(apiGetMyTickets());
-    if (!self) {
+    const auto result = co_await whileMounted(settledCall(apiGetMyTickets()));
+    if (!result) {
         co_return;
     }
     patchState(*this, [&](TicketState& s) {
         s.isLoading = false;
-        if (result.success() && result.data()) {
-            s.tickets = result.data()->items();
-            s.total = result.data()->total();
-            s.errorMessage.clear();
-        } else {
-            s.errorMessage = result.message();
-        }
+        takeResult(s, *result, [&](const auto& page) {
+            s.tickets = page.items();
+            s.total = page.total();
+        });
     });
 }
 
 QCoro::Task<> TicketNotifier::getTicketDetail(QString id)
 {
-    auto self = toolkit::alive(this);
     const RequestTag::Value tag = detailTag_.next();
     patchState(*this, [](TicketState& s) { s.isDetailLoading = true; });
-    const auto result = co_await settledCall(apiGetTicketDetail(id));
-    if (!self || !detailTag_.isCurrent(tag)) {
+    const auto result = co_await whileMounted(settledCall(apiGetTicketDetail(id)));
+    if (!result || !detailTag_.isCurrent(tag)) {
         co_return;
     }
     patchState(*this, [&](TicketState& s) {
         s.isDetailLoading = false;
-        if (!result.success() || !result.data()) {
-            s.errorMessage = result.message();
+        if (!result->success() || !result->data()) {
+            s.errorMessage = result->message();
             return;
         }
-        const TicketModel& loaded = *result.data();
+        const TicketModel& loaded = *result->data();
         const std::string key = id.toStdString();
         for (TicketModel& ticket : s.tickets) {
             if (ticket.id() == key) {
@@ -63,16 +58,15 @@ QCoro::Task<> TicketNotifier::getTicketDetail(QString id)
 
 QCoro::Task<bool> TicketNotifier::createTicket(TicketCategory category, QString content, QString title)
 {
-    auto self = toolkit::alive(this);
     patchState(*this, [](TicketState& s) { s.isLoading = true; });
-    const auto result = co_await settledCall(apiCreateTicket(category, content, title));
-    if (!self) {
+    const auto result = co_await whileMounted(settledCall(apiCreateTicket(category, content, title)));
+    if (!result) {
         co_return false;
     }
-    if (!result.success()) {
+    if (!result->success()) {
         patchState(*this, [&](TicketState& s) {
             s.isLoading = false;
-            s.errorMessage = result.message();
+            s.errorMessage = result->message();
         });
         co_return false;
     }
@@ -82,9 +76,8 @@ QCoro::Task<bool> TicketNotifier::createTicket(TicketCategory category, QString 
 
 QCoro::Task<bool> TicketNotifier::replyTicket(QString content, QString ticketId)
 {
-    auto self = toolkit::alive(this);
-    const auto result = co_await settledCall(apiUserReplyTicket(content, ticketId));
-    if (!self || !result.success() || !state().selectedTicket) {
+    const auto result = co_await whileMounted(settledCall(apiUserReplyTicket(content, ticketId)));
+    if (!result || !result->success() || !state().selectedTicket) {
         co_return false;
     }
     (void)getTicketDetail(QString::fromStdString(state().selectedTicket->id()));
@@ -93,9 +86,8 @@ QCoro::Task<bool> TicketNotifier::replyTicket(QString content, QString ticketId)
 
 QCoro::Task<bool> TicketNotifier::closeTicket(QString id)
 {
-    auto self = toolkit::alive(this);
-    const auto result = co_await settledCall(apiCloseMyTicket(id));
-    if (!self || !result.success()) {
+    const auto result = co_await whileMounted(settledCall(apiCloseMyTicket(id)));
+    if (!result || !result->success()) {
         co_return false;
     }
     (void)getMyTickets();

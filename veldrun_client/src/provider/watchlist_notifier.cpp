@@ -15,28 +15,21 @@ WatchlistNotifier::WatchlistNotifier(QObject* parent) : toolkit::Notifier<Watchl
 
 QCoro::Task<> WatchlistNotifier::getWatchlist()
 {
-    auto self = toolkit::alive(this);
     patchState(*this, [](WatchlistState& s) { s.isLoading = true; });
-    const auto result = co_await settledCall(apiGetWatchlist());
-    if (!self) {
+    const auto result = co_await whileMounted(settledCall(apiGetWatchlist()));
+    if (!result) {
         co_return;
     }
     patchState(*this, [&](WatchlistState& s) {
         s.isLoading = false;
-        if (result.success() && result.data()) {
-            s.watchlist = result.data()->items();
-            s.errorMessage.clear();
-        } else {
-            s.errorMessage = result.message();
-        }
+        takeResult(s, *result, [&](const auto& page) { s.watchlist = page.items(); });
     });
 }
 
 QCoro::Task<bool> WatchlistNotifier::addWatchlist(QString tsCode)
 {
-    auto self = toolkit::alive(this);
-    const auto result = co_await settledCall(apiAddWatchlist(tsCode));
-    co_return self && result.success();
+    const auto result = co_await whileMounted(settledCall(apiAddWatchlist(tsCode)));
+    co_return result && result->success();
 }
 
 QCoro::Task<bool> WatchlistNotifier::removeWatchlist(QString tsCode, bool refresh)
