@@ -2,6 +2,7 @@
 #include "toolkit/src/overlay_service.h"
 #include "toolkit/tests/support/shell_window.h"
 
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -51,8 +52,9 @@ TEST_F(OverlayOptionsTest, BackKeysCloseOnlyADismissibleDialogThatAsksForIt)
         OverlayService::DialogOptions options;
         options.maskClickCloses = c.maskClickCloses;
         options.backKeyCloses = c.backKeyCloses;
-        OverlayDialog* dialog = overlay->showDialog(content, options);
-        QSignalSpy finished(dialog, &OverlayDialog::finished);
+        // A closed dialog may already be deleted when the key click returns.
+        const QPointer<OverlayDialog> dialog = overlay->showDialog(content, options);
+        QSignalSpy finished(dialog.data(), &OverlayDialog::finished);
         const QString before = router->location();
 
         if (c.key == Qt::Key_Escape) {
@@ -62,7 +64,9 @@ TEST_F(OverlayOptionsTest, BackKeysCloseOnlyADismissibleDialogThatAsksForIt)
         EXPECT_EQ(finished.count(), c.closes ? 1 : 0);
         // The key never reaches the page below.
         EXPECT_EQ(router->location(), before);
-        dialog->close();
+        if (dialog) {
+            dialog->close();
+        }
     }
 }
 
