@@ -6,11 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir="${BUILD_DIR:-build-asan}"
 jobs="${JOBS:-$(nproc)}"
-if [ -z "${CCACHE_BASEDIR:-}" ]; then
-  parent="$(dirname "$PWD")"
-  if [ "$parent" = "/" ]; then parent="$PWD"; fi
-  export CCACHE_BASEDIR="$parent"
-fi
+. scripts/ccache-env.sh
 # With -g ccache would key on the build folder too; the debug info's folder
 # may then name the tree that first built an object.
 export CCACHE_NOHASHDIR=1
