@@ -264,7 +264,8 @@ TEST_F(LearnStatisticsTest, HistoryRefreshAndOtherLoadsKeepTheirOwnFlags)
     EXPECT_TRUE(state().isHistoryLoading);
     EXPECT_FALSE(state().isLoading);
 
-    double_.addFault("GET", QStringLiteral("/api/v1/training/profile"), Fault::delayed(kSlowMs));
+    // Answered well after the refresh, so the two replies never land together.
+    double_.addFault("GET", QStringLiteral("/api/v1/training/profile"), Fault::delayed(2 * kSlowMs));
     auto profile = notifier->getTrainingProfile();
     QCoro::waitFor(std::move(refresh));
     EXPECT_FALSE(state().isHistoryLoading);
