@@ -24,6 +24,7 @@
 #include <QTest>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -38,6 +39,9 @@ struct PageShot {
     const char* language;
     // Texts typed into the named inputs before the shot.
     std::vector<std::pair<const char*, const char*>> typed = {};
+    // Acts on the settled page (press buttons, open a dialog, seed the
+    // double's state) before the shot; the page settles again afterwards.
+    std::function<void(veldrun::MyApp& window, service_double::ServiceDouble& service)> prepare = {};
 };
 
 const PageShot kPages[] = {
@@ -89,6 +93,10 @@ bool render(const PageShot& shot, veldrun::ThemeMode mode, service_double::Servi
                 }
             }
             QTest::qWait(kSettleMs);
+            if (shot.prepare) {
+                shot.prepare(window, service);
+                QTest::qWait(kSettleMs);
+            }
             saved = window.grab().save(path);
         } else {
             std::fprintf(stderr, "%s did not start%s\n", shot.name, shot.signedIn ? " signed in" : "");
