@@ -73,28 +73,28 @@ QCoro::Task<void> AuthNotifier::initAuth(bool reset)
     if (!AuthInterceptor::storedToken().has_value()) {
         co_return;
     }
-    const auto self = toolkit::alive(this);
     const AuthState before = state();
     if (reset) {
         setState(AuthState::loading());
-        const Refresh refresh = co_await renewToken();
-        if (!self) {
+        const auto refresh = co_await whileMounted(renewToken());
+        if (!refresh) {
             co_return;
         }
-        if (!refresh.renewed) {
-            if (refresh.rejected) {
-                co_await logout(refresh.message);
+        if (!refresh->renewed) {
+            if (refresh->rejected) {
+                co_await logout(refresh->message);
             } else {
                 setState(before);
-                toast(refresh.message);
+                toast(refresh->message);
             }
             co_return;
         }
     }
-    const ApiResult<UserModel> me = co_await apiGetMe();
-    if (!self) {
+    const auto reply = co_await whileMounted(apiGetMe());
+    if (!reply) {
         co_return;
     }
+    const ApiResult<UserModel>& me = *reply;
     if (me.data().has_value()) {
         setState(AuthState::authenticated(*me.data()));
     } else if (me.credentialsRejected()) {
@@ -224,25 +224,24 @@ QCoro::Task<bool> AuthNotifier::recoverPassword(QString code, QString email, QSt
 
 QCoro::Task<bool> AuthNotifier::updateUser(QString fullName)
 {
-    const auto self = toolkit::alive(this);
     const AuthState before = state();
     setState(AuthState::loading());
     nlohmann::ordered_json fields = nlohmann::ordered_json::object();
     fields["full_name"] = fullName.toStdString();
-    const ApiResult<UserModel> result = co_await apiUpdateMe(fields);
-    if (!self) {
+    const auto result = co_await whileMounted(apiUpdateMe(fields));
+    if (!result) {
         co_return false;
     }
-    if (result.data().has_value()) {
-        setState(AuthState::authenticated(*result.data()));
+    if (result->data().has_value()) {
+        setState(AuthState::authenticated(*result->data()));
         co_return true;
     }
-    if (result.credentialsRejected()) {
-        co_await logout(authFailureText(result));
+    if (result->credentialsRejected()) {
+        co_await logout(authFailureText(*result));
         co_return false;
     }
     setState(before);
-    toast(authFailureText(result));
+    toast(authFailureText(*result));
     co_return false;
 }
 

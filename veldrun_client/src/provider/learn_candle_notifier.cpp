@@ -298,9 +298,8 @@ QCoro::Task<StepResult> LearnCandleNotifier::loadNextCandle(bool syncToServer)
         // The service does not know a guest's holdings.
         executeLocalTradeAction(TradeType::sell, held);
     } else if (held > 0) {
-        const auto self = toolkit::alive(this);
-        co_await executeTradeAction(TradeType::sell, held);
-        if (!self) {
+        const auto sold = co_await whileMounted(executeTradeAction(TradeType::sell, held));
+        if (!sold) {
             co_return StepResult::sessionEnded;
         }
     }

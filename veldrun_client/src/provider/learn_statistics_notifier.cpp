@@ -165,17 +165,13 @@ QCoro::Task<void> LearnStatisticsNotifier::getEquityCurve(std::int64_t seasonId,
     if (!reply || !curveTag_.isCurrent(tag)) {
         co_return;
     }
-    if (!reply->data()) {
-        patchState(*this, [&](LearnStatisticsState& s) { s.errorMessage = reply->message(); });
-        co_return;
-    }
-    const PageModel<AssetCurvePointModel>& received = *reply->data();
-    const std::vector<AssetCurvePointModel> kept =
-        received.page() == 1 ? std::vector<AssetCurvePointModel>{} : state().equityCurveItems.items();
     patchState(*this, [&](LearnStatisticsState& s) {
-        s.errorMessage.clear();
-        s.equityCurveItems = PageModel<AssetCurvePointModel>(received.page(), received.size(), received.total(),
-                                                             learnStatisticsJoined(kept, received.items()));
+        takeResult(s, *reply, [&](const PageModel<AssetCurvePointModel>& received) {
+            const std::vector<AssetCurvePointModel> kept =
+                received.page() == 1 ? std::vector<AssetCurvePointModel>{} : s.equityCurveItems.items();
+            s.equityCurveItems = PageModel<AssetCurvePointModel>(received.page(), received.size(), received.total(),
+                                                                 learnStatisticsJoined(kept, received.items()));
+        });
     });
 }
 

@@ -209,21 +209,20 @@ QCoro::Task<> PKNotifier::checkMyActiveRoom()
 
 QCoro::Task<bool> PKNotifier::matchPublic(std::int64_t betAmount, std::int64_t duration)
 {
-    auto self = toolkit::alive(this);
     roomTag_.invalidate();
-    ApiResult<PKRoomResponseModel> result;
+    std::optional<ApiResult<PKRoomResponseModel>> result;
     {
         const PkLoadingOverlay loading(feedback_);
-        result = co_await settledCall(apiMatchPublicPlayer(betAmount, duration));
+        result = co_await whileMounted(settledCall(apiMatchPublicPlayer(betAmount, duration)));
     }
-    if (!self) {
+    if (!result) {
         co_return false;
     }
-    if (!result.success() || !result.data()) {
-        toast(result.message());
+    if (!result->success() || !result->data()) {
+        toast(result->message());
         co_return false;
     }
-    const PKRoomResponseModel& room = *result.data();
+    const PKRoomResponseModel& room = *result->data();
     patchState(*this, [&](PKState& s) {
         s.duration = room.duration().value_or(s.duration);
         if (room.roomId()) {
@@ -301,15 +300,16 @@ void PKNotifier::ensureRoomPoll()
 
 QCoro::Task<> PKNotifier::leaveRoom(std::optional<QString> roomId, bool dissolve)
 {
-    auto self = toolkit::alive(this);
     stopPolling();
     if (pkHasRoom(state().currentRoomId) && state().roomStatus == pk_status::waiting && roomId) {
+        // One await per statement: GCC 12 miscompiles a co_await inside ?:.
+        std::optional<ApiResult<JsonValue>> left;
         if (dissolve) {
-            (void)co_await settledCall(apiDissolveRoom(*roomId));
+            left = co_await whileMounted(settledCall(apiDissolveRoom(*roomId)));
         } else {
-            (void)co_await settledCall(apiExitMatch(*roomId));
+            left = co_await whileMounted(settledCall(apiExitMatch(*roomId)));
         }
-        if (!self) {
+        if (!left) {
             co_return;
         }
     }

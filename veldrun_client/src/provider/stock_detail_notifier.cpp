@@ -26,16 +26,13 @@ QCoro::Task<bool> StockDetailNotifier::getStockDetailData(lumo_kline::CandleReq 
     if (!result || !detailTag_.isCurrent(tag)) {
         co_return false;
     }
-    if (!result->success() || !result->data()) {
-        patchState(*this, [&](StockDetailState& s) { s.errorMessage = result->message(); });
-        co_return false;
-    }
     patchState(*this, [&](StockDetailState& s) {
-        s.stockInfo = result->data()->stockInfo();
-        s.isFavorite = result->data()->isFavorite();
-        s.errorMessage.clear();
+        takeResult(s, *result, [&](const auto& detail) {
+            s.stockInfo = detail.stockInfo();
+            s.isFavorite = detail.isFavorite();
+        });
     });
-    co_return true;
+    co_return result->success() && result->data();
 }
 
 QCoro::Task<bool> StockDetailNotifier::getStockHistoryData(lumo_kline::CandleReq req, std::int64_t page)
@@ -54,20 +51,15 @@ QCoro::Task<bool> StockDetailNotifier::getStockHistoryData(lumo_kline::CandleReq
     if (!result || !historyTag_.isCurrent(tag) || historyCode_ != req.instId) {
         co_return false;
     }
-    if (!result->success() || !result->data()) {
-        patchState(*this, [&](StockDetailState& s) { s.errorMessage = result->message(); });
-        co_return false;
-    }
-    const lumo_kline::CandleList& received = result->data()->candles();
     patchState(*this, [&](StockDetailState& s) {
-        lumo_kline::CandleList list = s.curlist;
-        list.insert(list.end(), received.rbegin(), received.rend());
-        s.curlist = std::move(list);
-        s.page = result->data()->page();
-        s.errorMessage.clear();
-        s.hasMore = received.size() == kHistoryPageSize;
+        takeResult(s, *result, [&](const auto& history) {
+            const lumo_kline::CandleList& received = history.candles();
+            s.curlist.insert(s.curlist.end(), received.rbegin(), received.rend());
+            s.page = history.page();
+            s.hasMore = received.size() == kHistoryPageSize;
+        });
     });
-    co_return true;
+    co_return result->success() && result->data();
 }
 
 QCoro::Task<> StockDetailNotifier::getStockMatchData(QString code)

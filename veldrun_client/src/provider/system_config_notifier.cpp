@@ -75,19 +75,12 @@ void SystemConfigNotifier::toast(const QString& text) const
 
 QCoro::Task<void> SystemConfigNotifier::initConfigs()
 {
-    const auto self = toolkit::alive(this);
-    std::optional<ApiResult<std::vector<SystemConfigModel>>> result;
-    QString failure;
-    try {
-        result = co_await apiSystemConfigs();
-    } catch (...) {
-        failure = toolkit::errorText(std::current_exception());
-    }
-    if (!self) {
+    const auto result = co_await whileMounted(settledCall(apiSystemConfigs()));
+    if (!result) {
         co_return;
     }
-    if (!result.has_value() || !result->data().has_value()) {
-        setState(SystemConfigState{state().configs, result.has_value() ? result->message() : failure});
+    if (!result->data().has_value()) {
+        setState(SystemConfigState{state().configs, result->message()});
         co_return;
     }
     setState(SystemConfigState{*result->data(), state().errorMessage});

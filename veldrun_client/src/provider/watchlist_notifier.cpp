@@ -34,18 +34,14 @@ QCoro::Task<bool> WatchlistNotifier::addWatchlist(QString tsCode)
 
 QCoro::Task<bool> WatchlistNotifier::removeWatchlist(QString tsCode, bool refresh)
 {
-    auto self = toolkit::alive(this);
-    const auto result = co_await settledCall(apiRemoveWatchlist(tsCode));
-    if (!self) {
+    const auto result = co_await whileMounted(settledCall(apiRemoveWatchlist(tsCode)));
+    if (!result) {
         co_return false;
     }
-    if (refresh) {
-        co_await getWatchlist();
-        if (!self) {
-            co_return false;
-        }
+    if (refresh && !co_await whileMounted(getWatchlist())) {
+        co_return false;
     }
-    co_return result.success();
+    co_return result->success();
 }
 
 } // namespace veldrun
