@@ -52,6 +52,10 @@ function(veldrun_add_test_binary name dir)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_precompile_headers(${name} PRIVATE
     <gtest/gtest.h> <gmock/gmock.h> <QtCore> <QtGui> <QtWidgets> <QtTest> <nlohmann/json.hpp>)
+  # The test sources are most of the build and gain nothing from the
+  # optimiser (at -O1 with the sanitizers they compile three times slower);
+  # the libraries under test keep the tree's level.
+  target_compile_options(${name} PRIVATE -O0)
   veldrun_warnings(${name})
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "${VELDRUN_TEST_ENV}" TIMEOUT 900)

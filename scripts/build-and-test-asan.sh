@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the tests with AddressSanitizer and UndefinedBehaviorSanitizer
-# (-O1 -g; no benchmarks or examples) and runs them; any report (an error,
+# (-O1 -g1, test sources at -O0; no benchmarks or examples) and runs them; any report (an error,
 # undefined behaviour, a leak) fails. BUILD_DIR overrides the build tree.
 set -euo pipefail
 cd "$(dirname "$0")/.."
