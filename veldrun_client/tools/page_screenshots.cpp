@@ -14,6 +14,7 @@
 #include "veldrun_client/src/provider/theme_mode_provider.h"
 #include "veldrun_client/src/theme/app_theme.h"
 #include "veldrun_client/src/util/cache_util.h"
+#include "veldrun_client/tools/chart_chrome_preview.h"
 #include "veldrun_client/tests/support/memory_secret_store.h"
 
 #include <QApplication>
@@ -53,6 +54,9 @@ const PageShot kPages[] = {
      {{"emailInput", "newcomer@example.com"}, {"passwordInput", "Newc0mer!"}}},
     {"forgot-password", "/forgot-password", false, {393, 852}, "en",
      {{"emailInput", "trader@example.com"}, {"passwordInput", "N3w-Passw0rd"}}},
+    // The chart chrome around a chart of generated candles, on a stand-in page.
+    {"chart-chrome", "/home", true, {960, 852}, "en", {},
+     [](veldrun::MyApp& window, service_double::ServiceDouble&) { veldrun::showChartChromePreview(window); }},
 };
 
 // Network replies and timers after the last request settle the page.
