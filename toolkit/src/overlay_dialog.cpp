@@ -1,14 +1,19 @@
 #include "toolkit/src/overlay_dialog.h"
 
+#include <QEasingCurve>
 #include <QEvent>
+#include <QGraphicsEffect>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 #include <algorithm>
+#include <utility>
 
 namespace toolkit {
 
@@ -20,6 +25,80 @@ bool isBackKey(const QKeyEvent* event)
 {
     return event->key() == Qt::Key_Escape || event->key() == Qt::Key_Back ||
            (event->key() == Qt::Key_Left && event->modifiers() == Qt::AltModifier);
+}
+
+// Draws the frame, content included, as it is while coming in. Qt paints
+// nothing under the frame's opaque content, not even the page, so the effect
+// fills the frame's own place first: with what lay there before the dialog
+// opened, under the mask.
+class EntranceEffect : public QGraphicsEffect {
+public:
+    EntranceEffect(QPixmap behind, const QColor& mask, QObject* parent)
+        : QGraphicsEffect(parent), behind_(std::move(behind)), mask_(mask)
+    {
+    }
+
+    void setEntrance(const OverlayDialog::Entrance& entrance)
+    {
+        entrance_ = entrance;
+        updateBoundingRect();
+        update();
+    }
+
+    [[nodiscard]] QRectF boundingRectFor(const QRectF& rect) const override
+    {
+        return rect.united(rect.translated(entrance_.offset));
+    }
+
+protected:
+    void draw(QPainter* painter) override
+    {
+        QPoint origin;
+        const QPixmap pixmap = sourcePixmap(Qt::LogicalCoordinates, &origin, QGraphicsEffect::NoPad);
+        if (pixmap.isNull()) {
+            return;
+        }
+        const QRectF place(origin, pixmap.deviceIndependentSize());
+        if (!behind_.isNull()) {
+            painter->drawPixmap(place, behind_, QRectF(behind_.rect()));
+        }
+        painter->fillRect(place, mask_);
+        if (entrance_.opacity <= 0) {
+            return;
+        }
+        const QPointF centre = place.center();
+        painter->save();
+        painter->setOpacity(painter->opacity() * entrance_.opacity);
+        painter->setRenderHint(QPainter::SmoothPixmapTransform);
+        painter->translate(centre + entrance_.offset);
+        painter->scale(entrance_.scale, entrance_.scale);
+        painter->translate(-centre);
+        painter->drawPixmap(origin, pixmap);
+        painter->restore();
+    }
+
+private:
+    OverlayDialog::Entrance entrance_;
+    QPixmap behind_;
+    QColor mask_;
+};
+
+// The edge a frame at `alignment` slides in from; none for the centre.
+Qt::Edges entranceEdge(Qt::Alignment alignment)
+{
+    if (alignment & Qt::AlignTop) {
+        return Qt::TopEdge;
+    }
+    if (alignment & Qt::AlignBottom) {
+        return Qt::BottomEdge;
+    }
+    if (alignment & Qt::AlignLeft) {
+        return Qt::LeftEdge;
+    }
+    if (alignment & Qt::AlignRight) {
+        return Qt::RightEdge;
+    }
+    return {};
 }
 } // namespace
 
@@ -112,9 +191,16 @@ void OverlayDialog::followOwner()
         ownerMounted_ = true;
     }
     if (show == isHidden()) {
+        // A popup next to its anchor appears at once.
+        const bool enters = show && !std::exchange(shownOnce_, true) && !anchor_;
+        // While the dialog is still hidden: what its frame will cover.
+        const QPixmap behind = enters && parentWidget() != nullptr ? parentWidget()->grab(frame_->geometry()) : QPixmap();
         setVisible(show);
         if (show) {
             setFocus();
+            if (enters) {
+                startEntrance(behind);
+            }
         }
         emit presentationChanged();
     }
@@ -134,6 +220,7 @@ void OverlayDialog::close(const QVariant& result)
         return;
     }
     closing_ = true;
+    endEntrance();
     hide();
     emit finished(result);
     deleteLater();
@@ -174,6 +261,68 @@ QRect OverlayDialog::anchoredFrame(const QSize& size, const QRect& available) co
     const int x = std::clamp(target.left(), available.left(), std::max(available.left(), available.right() + 1 - size.width()));
     const int y = down ? target.bottom() + 1 : target.top() - height;
     return {x, y, size.width(), height};
+}
+
+OverlayDialog::Entrance OverlayDialog::entrance() const
+{
+    const double progress = entranceProgress_;
+    if (!entranceEdge_) {
+        return {kEntranceScale + (1 - kEntranceScale) * progress, QPointF(), progress};
+    }
+    // From just past its edge of the window to where it is laid out.
+    const QRect frame = frame_->geometry();
+    const QRect window = rect();
+    QPointF away;
+    if (entranceEdge_ & Qt::TopEdge) {
+        away.setY(window.top() - frame.bottom() - 1);
+    } else if (entranceEdge_ & Qt::BottomEdge) {
+        away.setY(window.bottom() + 1 - frame.top());
+    } else if (entranceEdge_ & Qt::LeftEdge) {
+        away.setX(window.left() - frame.right() - 1);
+    } else {
+        away.setX(window.right() + 1 - frame.left());
+    }
+    return {1, away * (1 - progress), 1};
+}
+
+void OverlayDialog::startEntrance(const QPixmap& behind)
+{
+    entranceEdge_ = entranceEdge(alignment_);
+    frame_->setGraphicsEffect(new EntranceEffect(behind, maskColor_, frame_));
+    entrance_ = new QVariantAnimation(this);
+    entrance_->setDuration(static_cast<int>(kEntranceDuration.count()));
+    entrance_->setStartValue(0.0);
+    entrance_->setEndValue(1.0);
+    entrance_->setEasingCurve(QEasingCurve::OutCubic);
+    connect(entrance_, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& value) { stepEntrance(value.toDouble()); });
+    connect(entrance_, &QVariantAnimation::finished, this, &OverlayDialog::endEntrance);
+    stepEntrance(0);
+    entrance_->start();
+}
+
+void OverlayDialog::stepEntrance(double progress)
+{
+    entranceProgress_ = progress;
+    if (auto* effect = dynamic_cast<EntranceEffect*>(frame_->graphicsEffect())) {
+        effect->setEntrance(entrance());
+    }
+    // Where the frame was drawn a moment ago is mask again.
+    update();
+}
+
+void OverlayDialog::endEntrance()
+{
+    QVariantAnimation* animation = std::exchange(entrance_, nullptr);
+    if (animation == nullptr) {
+        return;
+    }
+    animation->disconnect(this);
+    animation->stop();
+    animation->deleteLater();
+    entranceProgress_ = 1;
+    frame_->setGraphicsEffect(nullptr);
+    update();
 }
 
 void OverlayDialog::paintEvent(QPaintEvent* /*event*/)

@@ -1,19 +1,39 @@
 #pragma once
 // A dialog of the overlay service: a dimmed mask over the whole window with
 // the dialog's frame placed at an alignment inside it, or next to an anchor.
+// A dialog at the centre scales in when first shown, one at an edge slides
+// in from it; one next to an anchor appears at once.
 
 #include <QColor>
 #include <QMargins>
+#include <QPointF>
 #include <QPointer>
 #include <QString>
 #include <QVariant>
 #include <QWidget>
+
+#include <chrono>
+
+class QPixmap;
+class QVariantAnimation;
 
 namespace toolkit {
 
 class OverlayDialog : public QWidget {
     Q_OBJECT
 public:
+    static constexpr std::chrono::milliseconds kEntranceDuration{200};
+    // Size of a centred frame, as a factor, when it starts to scale in.
+    static constexpr double kEntranceScale = 0.8;
+
+    // How the frame is drawn while it comes in: scaled about its centre,
+    // moved by `offset` and faded; the identity once it is in.
+    struct Entrance {
+        double scale = 1;
+        QPointF offset;
+        double opacity = 1;
+    };
+
     OverlayDialog(QString tag, QWidget* window);
 
     [[nodiscard]] const QString& tag() const { return tag_; }
@@ -53,6 +73,9 @@ public:
     [[nodiscard]] bool isClosing() const { return closing_; }
     void relayout();
 
+    [[nodiscard]] bool isEntering() const { return entrance_ != nullptr; }
+    [[nodiscard]] Entrance entrance() const;
+
 signals:
     void finished(const QVariant& result);
     // Shown or hidden with its owner, or laid out anew.
@@ -69,6 +92,9 @@ private:
     void followOwner();
     void checkOwnerMounted();
     [[nodiscard]] QRect anchoredFrame(const QSize& size, const QRect& available) const;
+    void startEntrance(const QPixmap& behind);
+    void stepEntrance(double progress);
+    void endEntrance();
 
     QString tag_;
     Qt::Alignment alignment_ = Qt::AlignCenter;
@@ -84,6 +110,12 @@ private:
     QPointer<QWidget> anchor_;
     bool pressedOnMask_ = false;
     bool closing_ = false;
+    bool shownOnce_ = false;
+    // While coming in: the running animation, its eased progress and the edge
+    // the frame slides in from (none: it scales in).
+    QVariantAnimation* entrance_ = nullptr;
+    double entranceProgress_ = 1;
+    Qt::Edges entranceEdge_;
 };
 
 } // namespace toolkit

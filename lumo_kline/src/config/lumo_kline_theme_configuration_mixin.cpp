@@ -55,13 +55,15 @@ BorderRadius themeRadii(double r)
     return BorderRadius::all(Radius::circular(r));
 }
 
-// Text of a tips line: colour, the theme's text size, line height.
+// Text of a tips line: colour, the theme's text size, line height, ellipsis
+// overflow.
 TextStyle themeTipsStyle(const ILumoKlineTheme& theme, const QColor& color, double height)
 {
     TextStyle style;
     style.color = color;
     style.fontSize = theme.normalTextSize();
     style.height = height;
+    style.overflow = TextOverflow::ellipsis;
     return style;
 }
 

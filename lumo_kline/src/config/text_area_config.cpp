@@ -28,6 +28,7 @@ TextStyle TextAreaConfig::defaultStyle()
     style.color = QColor::fromRgba(0xFF000000);
     style.fontSize = 10;
     style.height = 1;
+    style.overflow = TextOverflow::ellipsis;
     return style;
 }
 

@@ -18,7 +18,7 @@ namespace lumo_kline {
 // and an optional background, padding, border and rounded corners.
 class TextAreaConfig {
 public:
-    // Opaque black, size 10, line height 1.
+    // Opaque black, size 10, line height 1, ellipsis overflow.
     static TextStyle defaultStyle();
 
     struct Fields {

@@ -12,6 +12,7 @@ TextStyle TipsConfig::defaultStyle()
     style.color = QColor::fromRgba(0xFF000000);
     style.fontSize = 10;
     style.height = 1.2;
+    style.overflow = TextOverflow::ellipsis;
     return style;
 }
 

@@ -17,7 +17,7 @@ struct TipsConfig {
     std::optional<int> precision;
     TextStyle style = defaultStyle();
 
-    // Opaque black, size 10, line height 1.2.
+    // Opaque black, size 10, line height 1.2, ellipsis overflow.
     static TextStyle defaultStyle();
 
     // {"label", "precision" (only when set), "style"}

@@ -51,4 +51,9 @@ LUMO_KLINE_ENUM_NAMES(TextDecorationStyle, "solid", "double", "dotted", "dashed"
 enum class TextLeadingDistribution { proportional, even };
 LUMO_KLINE_ENUM_NAMES(TextLeadingDistribution, "proportional", "even");
 
+// What a text does past its width limit: its last line cut (clip) or cut
+// and ended with "…" (ellipsis).
+enum class TextOverflow { clip, ellipsis };
+LUMO_KLINE_ENUM_NAMES(TextOverflow, "clip", "ellipsis");
+
 } // namespace lumo_kline

@@ -23,6 +23,8 @@ struct TextStyle {
     std::optional<TextDecoration> decoration;
     std::optional<QColor> decorationColor;
     std::optional<TextDecorationStyle> decorationStyle;
+    // Unset: clip. Not part of the style's JSON.
+    std::optional<TextOverflow> overflow;
 
     bool operator==(const TextStyle&) const = default;
 };

@@ -1,6 +1,8 @@
 #include "lumo_kline/src/extension/render/draw_text.h"
 
 #include "lumo_kline/src/config/text_area_config.h"
+#include "lumo_kline/src/config/tips_config.h"
+#include "lumo_kline/src/framework/chart/tips_line.h"
 #include "lumo_kline/tests/support/qt_printers.h"
 #include "lumo_kline/tests/support/recording_paint_device.h"
 
@@ -10,8 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace lumo_kline {
 namespace {
@@ -363,6 +368,166 @@ TEST_F(DrawTextTest, TextAreaAppliesItsConfig)
     EXPECT_EQ(fill.rect, QRectF(56, 50, 44, 12));
     EXPECT_EQ(fill.brush.color(), QColor(Qt::green));
     EXPECT_EQ(device.texts().join(""), "line one");
+}
+
+constexpr QChar kEllipsis(0x2026);
+
+// What a text drawn within a width shows, and how wide it is drawn.
+struct Shown {
+    QString text;
+    double right = 0;
+};
+
+TEST_F(DrawTextTest, OverflowCutsWithAnEllipsisOrClips)
+{
+    const QString tips = "MA5: 12.34  MA10: 56.78";
+    TextDrawing probe;
+    probe.text = tips;
+    probe.style = tenPixels();
+    const double full = draw({ 0, 0 }, probe).width();
+    ASSERT_GT(full, 60);
+
+    const struct {
+        const char* name;
+        QString text;
+        std::optional<TextOverflow> overflow;
+        double maxWidth; // times the width of `tips` on one line
+        std::optional<int> maxLines;
+        bool ellipsis;
+        bool whole; // shows all of the text
+    } cases[] = {
+        { "too wide, ellipsis", tips, TextOverflow::ellipsis, 0.6, 1, true, false },
+        { "too wide, clip", tips, TextOverflow::clip, 0.6, 1, false, false },
+        { "too wide, overflow unset", tips, std::nullopt, 0.6, 1, false, false },
+        { "fits, ellipsis", tips, TextOverflow::ellipsis, 1.5, 1, false, true },
+        { "fits exactly, ellipsis", tips, TextOverflow::ellipsis, 1.0, 1, false, true },
+        { "no width limit, ellipsis", "one\ntwo", TextOverflow::ellipsis, INFINITY, 1, false, false },
+        { "lines left out after a hard break", "one\ntwo", TextOverflow::ellipsis, 1.5, 1, true, false },
+        { "last of two lines cut", tips + tips, TextOverflow::ellipsis, 0.8, 2, true, false },
+        { "no line limit: the first wrapping line", tips, TextOverflow::ellipsis, 0.6, std::nullopt, true, false },
+        { "no line limit, clip: wraps", tips, TextOverflow::clip, 0.6, std::nullopt, false, true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        device.clear();
+        TextDrawing d;
+        d.text = c.text;
+        d.style = tenPixels();
+        d.style.overflow = c.overflow;
+        d.maxWidth = c.maxWidth * full;
+        d.maxLines = c.maxLines;
+        const QSizeF size = draw({ 0, 0 }, d);
+        const QString shown = device.texts().join("");
+        EXPECT_EQ(shown.endsWith(kEllipsis), c.ellipsis) << shown.toStdString();
+        // Lines may be drawn without their breaking blanks.
+        const auto bare = [](QString text) { return text.remove(' ').remove('\n'); };
+        QString kept = bare(shown);
+        kept.chop(c.ellipsis ? 1 : 0);
+        EXPECT_TRUE(bare(c.text).startsWith(kept)) << shown.toStdString();
+        if (c.whole) {
+            EXPECT_EQ(kept, bare(c.text));
+        } else {
+            EXPECT_LT(kept.size(), bare(c.text).size());
+        }
+        // Nothing is drawn past the limit.
+        for (const PaintOp& item : device.ops(PaintOp::Kind::text)) {
+            EXPECT_LE(item.rect.right(), d.maxWidth + 0.5) << item.text.toStdString();
+        }
+        EXPECT_LE(size.width(), d.maxWidth);
+        if (c.maxLines == 1) {
+            EXPECT_EQ(size.height(), 10);
+        }
+    }
+}
+
+TEST_F(DrawTextTest, EllipsisTakesTheStyleOfTheLastCharacterKept)
+{
+    TextStyle red = tenPixels();
+    red.color = QColor(Qt::red);
+    TextStyle blue = tenPixels();
+    blue.color = QColor(Qt::blue);
+    TextSpan line{ .text = "",
+        .children = { { .text = "MA5: 12.34  ", .style = red }, { .text = "MA10: 56.78", .style = blue } } };
+    line.style.overflow = TextOverflow::ellipsis;
+    TextDrawing d;
+    d.textSpan = line;
+    const double full = draw({ 0, 0 }, d).width();
+
+    for (const auto& [limit, colour] : { std::pair{ 0.8, QColor(Qt::blue) }, std::pair{ 0.3, QColor(Qt::red) } }) {
+        SCOPED_TRACE(limit);
+        device.clear();
+        d.maxWidth = limit * full;
+        d.maxLines = 1;
+        draw({ 0, 0 }, d);
+        const auto items = device.ops(PaintOp::Kind::text);
+        ASSERT_FALSE(items.empty());
+        EXPECT_TRUE(items.back().text.endsWith(kEllipsis));
+        EXPECT_EQ(items.back().pen.color(), colour);
+        EXPECT_LE(items.back().rect.right(), d.maxWidth + 0.5);
+    }
+}
+
+TEST_F(DrawTextTest, OverflowKeepsRepeatedTextsApart)
+{
+    // The same text and limits drawn with either overflow, in turn: each
+    // draw shows its own, however the laid-out texts are reused.
+    TextDrawing d;
+    d.text = "MA5: 12.34  MA10: 56.78";
+    d.style = tenPixels();
+    d.maxWidth = 60;
+    d.maxLines = 1;
+    for (const TextOverflow overflow : { TextOverflow::clip, TextOverflow::ellipsis, TextOverflow::clip }) {
+        device.clear();
+        d.style.overflow = overflow;
+        draw({ 0, 0 }, d);
+        EXPECT_EQ(device.texts().join("").endsWith(kEllipsis), overflow == TextOverflow::ellipsis);
+    }
+}
+
+TEST_F(DrawTextTest, ATipsLineWiderThanItsRectEndsInAnEllipsis)
+{
+    TextStyle style = TipsConfig::defaultStyle();
+    const std::vector<TipsSpan> spans{ { "MA5: 12.34  ", style }, { "MA10: 56.78  ", style } };
+    const EdgeInsets padding{ 8, 0, 0, 0 };
+    QPainter painter(&device);
+    ASSERT_TRUE(paintTipsLine(painter, spans, QRectF(0, 0, 400, 50), padding));
+    const QString wide = device.texts().join("");
+    device.clear();
+    const std::optional<QSizeF> size = paintTipsLine(painter, spans, QRectF(0, 0, 80, 50), padding);
+    painter.end();
+
+    EXPECT_EQ(wide.trimmed(), "MA5: 12.34  MA10: 56.78");
+    ASSERT_TRUE(size);
+    EXPECT_LE(size->width(), 80);
+    const QString cut = device.texts().join("");
+    EXPECT_TRUE(cut.endsWith(kEllipsis)) << cut.toStdString();
+    for (const PaintOp& item : device.ops(PaintOp::Kind::text)) {
+        EXPECT_LE(item.rect.right(), 80.5);
+    }
+}
+
+TEST_F(DrawTextTest, TextAreaDefaultEndsInAnEllipsisUntilReadBackFromJson)
+{
+    const TextAreaConfig area;
+    EXPECT_EQ(area.style().overflow, TextOverflow::ellipsis);
+    EXPECT_EQ(TipsConfig::defaultStyle().overflow, TextOverflow::ellipsis);
+    // The style's JSON has no overflow.
+    const TextAreaConfig back = TextAreaConfig::fromJson(area.toJson());
+    EXPECT_EQ(back.style().overflow, std::nullopt);
+    EXPECT_FALSE(back.toJson()["style"].contains("overflow"));
+    EXPECT_EQ(TipsConfig::fromJson(TipsConfig{}.toJson()).style.overflow, std::nullopt);
+    // An absent style is the default one.
+    EXPECT_EQ(TipsConfig::fromJson(Json::object()).style.overflow, TextOverflow::ellipsis);
+
+    const auto drawn = [this](const TextAreaConfig& config) {
+        device.clear();
+        QPainter painter(&device);
+        drawTextArea(painter, { 0, 0 }, "a label far too long", config.copyWith({ .maxWidth = 40.0 }));
+        painter.end();
+        return device.texts().join("");
+    };
+    EXPECT_TRUE(drawn(area).endsWith(kEllipsis));
+    EXPECT_FALSE(drawn(back).endsWith(kEllipsis));
 }
 
 } // namespace

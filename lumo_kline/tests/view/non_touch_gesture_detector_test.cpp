@@ -4,9 +4,9 @@
 #include "lumo_kline/src/view/mouse_gesture_recognizer.h"
 #include "lumo_kline/src/utils/format_util.h"
 #include "lumo_kline/src/view/velocity_tracker.h"
-#include "lumo_kline/tests/support/manual_animation_driver.h"
 #include "lumo_kline/tests/support/qt_printers.h"
 #include "lumo_kline/tests/support/widget_fixture.h"
+#include "testing/test_main/manual_animation_driver.h"
 
 #include <QVariantAnimation>
 #include <gtest/gtest.h>
@@ -16,7 +16,7 @@
 namespace lumo_kline {
 namespace {
 
-using testing::ManualAnimationDriver;
+using veldrun::testing::ManualAnimationDriver;
 using testing::WidgetFixture;
 
 // A shown chart of 1000 candles scrolled into history, with the view's own

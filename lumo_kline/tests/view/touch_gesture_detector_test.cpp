@@ -2,9 +2,9 @@
 
 #include "lumo_kline/src/kline_controller/lumo_kline_controller.h"
 #include "lumo_kline/src/utils/format_util.h"
-#include "lumo_kline/tests/support/manual_animation_driver.h"
 #include "lumo_kline/tests/support/qt_printers.h"
 #include "lumo_kline/tests/support/widget_fixture.h"
+#include "testing/test_main/manual_animation_driver.h"
 
 #include <QApplication>
 #include <QPointingDevice>
@@ -18,7 +18,7 @@
 namespace lumo_kline {
 namespace {
 
-using testing::ManualAnimationDriver;
+using veldrun::testing::ManualAnimationDriver;
 using testing::WidgetFixture;
 
 QPointingDevice* touchTestDevice()

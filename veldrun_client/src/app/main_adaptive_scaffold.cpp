@@ -2,7 +2,7 @@
 
 #include "toolkit/src/router.h"
 #include "veldrun_client/generated/s.h"
-#include "veldrun_client/src/provider/theme_mode_provider.h"
+#include "veldrun_client/src/provider/theme_provider.h"
 #include "veldrun_client/src/util/common_util.h"
 #include "veldrun_client/src/widget/material_icons.h"
 
@@ -289,9 +289,10 @@ MainAdaptiveScaffold::MainAdaptiveScaffold(toolkit::Router& router, QWidget* bra
 
     connect(&router, &toolkit::Router::branchChanged, this, &MainAdaptiveScaffold::setCurrentIndex);
     if (scope != nullptr) {
-        themeWatch_ = scope->watch(themeModeProvider, this,
-                                   [this](ThemeMode mode) { setTheme(AppTheme::of(brightnessOf(mode))); });
-        setTheme(AppTheme::of(brightnessOf(themeWatch_.state())));
+        themeWatch_ = scope->select(
+            themeProvider, [](const LKTheme* theme) { return theme->brightness(); }, this,
+            [this](Brightness brightness) { setTheme(AppTheme::of(brightness)); });
+        setTheme(AppTheme::of(themeWatch_.state()->brightness()));
     } else {
         restyle();
     }

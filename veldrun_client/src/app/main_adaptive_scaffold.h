@@ -20,6 +20,8 @@ class Router;
 
 namespace veldrun {
 
+class LKTheme;
+
 class MainAdaptiveScaffold : public QWidget {
     Q_OBJECT
 public:
@@ -64,7 +66,7 @@ private:
     QLabel* version_ = nullptr;
     std::vector<QAbstractButton*> sideEntries_;
     std::vector<QAbstractButton*> bottomDestinations_;
-    toolkit::Watch<toolkit::ValueNotifier<ThemeMode>> themeWatch_;
+    toolkit::Watch<toolkit::ValueNotifier<const LKTheme*>> themeWatch_;
     int current_ = 0;
     bool wide_ = false;
 };

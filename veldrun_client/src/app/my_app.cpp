@@ -7,13 +7,15 @@
 #include "veldrun_client/src/config/i18n_manager.h"
 #include "veldrun_client/src/core/global_navigator_key.h"
 #include "veldrun_client/src/provider/local_provider.h"
-#include "veldrun_client/src/provider/theme_mode_provider.h"
+#include "veldrun_client/src/provider/theme_provider.h"
 #include "veldrun_client/src/theme/app_theme.h"
 
 #include <QApplication>
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QPalette>
 #include <QPropertyAnimation>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -36,9 +38,12 @@ MyApp::MyApp(toolkit::Scope& scope, AppWiring wiring, QWidget* parent)
     }
 
     toolkit::ScreenScale::instance().track(this);
-    themeWatch_ = scope_.watch(themeModeProvider, this,
-                               [this](ThemeMode mode) { applyTheme(AppTheme::of(brightnessOf(mode)), true); });
-    applyTheme(AppTheme::of(brightnessOf(themeWatch_.state())), false);
+    // Only a change of what is shown fades: a mode that shows the same
+    // brightness as before changes nothing.
+    themeWatch_ = scope_.select(
+        themeProvider, [](const LKTheme* theme) { return theme->brightness(); }, this,
+        [this](Brightness brightness) { applyTheme(AppTheme::of(brightness), true); });
+    applyTheme(AppTheme::of(themeWatch_.state()->brightness()), false);
     localeWatch_ = scope_.watch(localProvider, this,
                                 [this](const std::optional<toolkit::Locale>& locale) { applyLocale(locale); });
     applyLocale(localeWatch_.state());
@@ -79,6 +84,17 @@ void MyApp::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     toolkit::ScreenScale::instance().setWindowSize(size());
+}
+
+bool MyApp::event(QEvent* event)
+{
+    // The platform's colours changed (its light or dark scheme, say); the
+    // window gets this, its children do not. Unwatched, the brightness is
+    // read afresh when the system mode starts watching it.
+    if (event->type() == QEvent::ApplicationPaletteChange && scope_.contains(platformBrightnessProvider)) {
+        scope_.notifier(platformBrightnessProvider)->set(paletteBrightness(QGuiApplication::palette()));
+    }
+    return QWidget::event(event);
 }
 
 bool MyApp::eventFilter(QObject* watched, QEvent* event)

@@ -23,6 +23,7 @@ class Router;
 
 namespace veldrun {
 
+class LKTheme;
 struct ThemeData;
 
 class MyApp : public QWidget {
@@ -49,6 +50,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void afterFirstFrame();
@@ -61,7 +63,7 @@ private:
     PageContext context_;
     toolkit::Router* router_ = nullptr;
     toolkit::OverlayService* overlay_ = nullptr;
-    toolkit::Watch<toolkit::ValueNotifier<ThemeMode>> themeWatch_;
+    toolkit::Watch<toolkit::ValueNotifier<const LKTheme*>> themeWatch_;
     toolkit::Watch<toolkit::ValueNotifier<std::optional<toolkit::Locale>>> localeWatch_;
     QPointer<QWindow> watchedWindow_;
     bool firstFrameShown_ = false;

@@ -3,12 +3,22 @@
 #include "veldrun_client/src/core/global_navigator_key.h"
 #include "veldrun_client/src/provider/theme_mode_provider.h"
 
+#include <QGuiApplication>
+#include <QPalette>
+
 namespace veldrun {
 
+const toolkit::ValueHolder<Brightness> platformBrightnessProvider(
+    "platformBrightnessProvider",
+    std::function<Brightness(toolkit::Ref&)>([](toolkit::Ref&) { return paletteBrightness(QGuiApplication::palette()); }),
+    toolkit::Lifetime::AutoRelease);
+
 const toolkit::ValueHolder<const LKTheme*> themeProvider(
-    "themeProvider",
-    std::function<const LKTheme*(toolkit::Ref&)>(
-        [](toolkit::Ref& ref) { return &lkThemeFor(brightnessOf(ref.watch(themeModeProvider))); }));
+    "themeProvider", std::function<const LKTheme*(toolkit::Ref&)>([](toolkit::Ref& ref) {
+        const ThemeMode mode = ref.watch(themeModeProvider);
+        // Only the system mode changes with the platform.
+        return &lkThemeFor(mode == ThemeMode::system ? ref.watch(platformBrightnessProvider) : brightnessOf(mode));
+    }));
 
 const LKTheme& currentLKTheme()
 {

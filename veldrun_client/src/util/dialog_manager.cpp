@@ -45,7 +45,16 @@ QCoro::Task<QVariant> DialogManager::show(Qt::Alignment alignment, Builder build
     if (content == nullptr) {
         co_return QVariant();
     }
-    auto* wrapper = new DialogWrapper(content, alignment, std::move(background));
+    // An open dialog of the tag keeps its frame, which moves to the new look.
+    toolkit::OverlayDialog* open = tag.isEmpty() ? nullptr : overlay->dialog(tag);
+    auto* wrapper = open != nullptr ? qobject_cast<DialogWrapper*>(open->content()) : nullptr;
+    if (wrapper != nullptr) {
+        wrapper->setContent(content);
+        wrapper->setAlignment(alignment);
+        wrapper->setBackground(std::move(background));
+    } else {
+        wrapper = new DialogWrapper(content, alignment, std::move(background));
+    }
     toolkit::OverlayService::DialogOptions options{alignment, tag, margin.value_or(QMargins())};
     options.owner = owner;
     QPointer<toolkit::OverlayDialog> dialog = overlay->showDialog(wrapper, options);

@@ -26,10 +26,10 @@ public:
     // Shows the content anchored at `alignment` (inside `margin` when given)
     // and completes with the dialog's result when it closes: an invalid value
     // when closed by a tap outside or when nothing could be shown. A dialog
-    // of the same tag that is open takes the new content instead. The frame
-    // takes `background`, else the current colour set's page background.
-    // With an `owner` the dialog hides while its page is covered and closes
-    // when the owner goes.
+    // of the same tag that is open takes the new content instead, its frame
+    // moving to the new corners and colour. The frame takes `background`,
+    // else the current colour set's page background. With an `owner` the
+    // dialog hides while its page is covered and closes when the owner goes.
     QCoro::Task<QVariant> show(Qt::Alignment alignment, Builder builder, QString tag,
                                std::optional<QMargins> margin = std::nullopt,
                                std::optional<QColor> background = std::nullopt, QPointer<QWidget> owner = nullptr);

@@ -1,9 +1,11 @@
+#include "testing/test_main/manual_animation_driver.h"
 #include "toolkit/src/router.h"
 #include "toolkit/src/screen_scale.h"
 #include "veldrun_client/src/app/main_adaptive_scaffold.h"
 #include "veldrun_client/src/app/my_app.h"
 #include "veldrun_client/src/config/i18n_manager.h"
 #include "veldrun_client/src/core/global_navigator_key.h"
+#include "veldrun_client/src/provider/kline_theme_provider.h"
 #include "veldrun_client/src/provider/local_provider.h"
 #include "veldrun_client/src/provider/theme_mode_provider.h"
 #include "veldrun_client/src/provider/theme_provider.h"
@@ -12,6 +14,9 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QGraphicsOpacityEffect>
+#include <QGuiApplication>
+#include <QPalette>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -124,6 +129,65 @@ TEST_F(MyAppTest, RootViewMountsTheShellAndFollowsTheThemeMode)
 
     app.reset();
     EXPECT_EQ(globalNavigatorKey().ref(), nullptr);
+}
+
+TEST_F(MyAppTest, SystemModeFollowsThePlatformsPaletteWhileRunning)
+{
+    const QPalette saved = QGuiApplication::palette();
+    const auto platform = [&saved](const QColor& window) {
+        QPalette palette = saved;
+        palette.setColor(QPalette::Window, window);
+        QGuiApplication::setPalette(palette);
+        QCoreApplication::processEvents();
+    };
+    const struct {
+        const char* name;
+        ThemeMode mode;
+        bool follows;
+    } cases[] = {{"system", ThemeMode::system, true}, {"light", ThemeMode::light, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform(QColor(0xF0, 0xF0, 0xF0));
+        toolkit::Scope root;
+        root.overrideValue(themeModeProvider, c.mode);
+        AppWiring wiring = AppWiring::defaults();
+        wiring.createHttpClient = nullptr;
+        wiring.loadConfiguration = nullptr;
+        wiring.restoreSignIn = nullptr;
+        auto view = std::make_unique<MyApp>(root, std::move(wiring));
+        view->resize(393, 852);
+        view->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        EXPECT_EQ(root.read(themeProvider), &lkLightTheme());
+        int chartThemes = 0;
+        auto chart = root.watch(defaultKlineThemeProvider, nullptr, [&chartThemes](const KlineThemePtr&) { ++chartThemes; });
+        const KlineThemePtr before = chart.state();
+
+        const auto fades = [&view] { return view->findChildren<QGraphicsOpacityEffect*>().size(); };
+        const auto calm = fades();
+        testing::ManualAnimationDriver time;
+        platform(QColor(0x20, 0x20, 0x20));
+        EXPECT_EQ(root.read(themeProvider), c.follows ? static_cast<const LKTheme*>(&lkDarkTheme()) : &lkLightTheme());
+        EXPECT_EQ(chartThemes, c.follows ? 1 : 0);
+        EXPECT_EQ(chart.state() != before, c.follows);
+        const ThemeData& shown = c.follows ? AppTheme::darkTheme() : AppTheme::lightTheme();
+        EXPECT_EQ(view->palette().color(QPalette::Window), shown.scaffoldBackground);
+        auto* shell = qobject_cast<MainAdaptiveScaffold*>(view->router()->shell());
+        ASSERT_NE(shell, nullptr);
+        EXPECT_EQ(shell->theme().isDark(), c.follows);
+        // The old colours fade out over the new ones, as after a choice.
+        EXPECT_EQ(fades(), calm + (c.follows ? 1 : 0));
+        time.advanceBy(MyApp::kThemeAnimation.count());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(fades(), calm);
+
+        // A change that keeps the brightness switches nothing.
+        platform(QColor(0x30, 0x30, 0x30));
+        EXPECT_EQ(chartThemes, c.follows ? 1 : 0);
+        chart.reset();
+        view.reset();
+    }
+    QGuiApplication::setPalette(saved);
 }
 
 TEST_F(MyAppTest, OpensTheStartRouteWithTheContextInPlace)

@@ -1,6 +1,8 @@
 #include "testing/test_main/expect_qt_warning.h"
+#include "testing/test_main/manual_animation_driver.h"
 #include "toolkit/src/overlay_dialog.h"
 #include "veldrun_client/src/provider/theme_mode_provider.h"
+#include "veldrun_client/src/provider/theme_provider.h"
 #include "veldrun_client/src/theme/lk_theme.h"
 #include "veldrun_client/src/util/dialog_manager.h"
 #include "veldrun_client/src/widget/dialog_wrapper.h"
@@ -12,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <optional>
 #include <stdexcept>
 
@@ -33,6 +36,7 @@ protected:
         result = co_await std::move(shown);
     }
     DialogManager& manager = DialogManager::instance();
+    testing::ManualAnimationDriver time;
 };
 
 TEST_F(DialogManagerTest, SameTagReusesTheOpenDialog)
@@ -96,6 +100,7 @@ TEST_F(DialogManagerTest, FrameCornersFollowTheAnchor)
 
     const QRect frame = dialog->frame()->geometry();
     EXPECT_EQ(frame.bottom(), window->height() - 1);
+    time.advanceBy(toolkit::OverlayDialog::kEntranceDuration.count());
     const QImage image = window->grab().toImage();
     const QRgb pageBg = lkDarkTheme().pageBg().rgb();
     EXPECT_EQ(image.pixel(frame.bottomLeft()), pageBg);
@@ -112,6 +117,60 @@ TEST_F(DialogManagerTest, FrameCornersFollowTheAnchor)
     // The test ends with nothing waiting on the dialog.
     dialog->close(QVariant());
     QTRY_VERIFY(result.has_value());
+}
+
+TEST_F(DialogManagerTest, FrameAnimatesChangesOfItsShapeAndColour)
+{
+    scope.overrideValue(themeModeProvider, ThemeMode::light);
+    std::optional<QVariant> result;
+    auto bottom = open(result, manager.showBottomDialog([] { return fixedContent(200, 100); }));
+    auto* dialog = overlay->dialog(QStringLiteral("IndicatorSelectDialog"));
+    ASSERT_NE(dialog, nullptr);
+    auto* wrapper = qobject_cast<DialogWrapper*>(dialog->content());
+    ASSERT_NE(wrapper, nullptr);
+    time.advanceBy(toolkit::OverlayDialog::kEntranceDuration.count());
+    EXPECT_FALSE(wrapper->isAnimating());
+    using Corners = std::array<double, 4>; // top left, top right, bottom left, bottom right
+    EXPECT_EQ(wrapper->paintedCorners(), (Corners{1, 1, 0, 0}));
+
+    // The same tag at the centre in red: the frame stays and moves to its
+    // new corners and colour.
+    const QColor light = lkLightTheme().pageBg();
+    const QColor red(255, 0, 0);
+    std::optional<QVariant> again;
+    auto centre = open(again, manager.show(Qt::AlignCenter, [] { return fixedContent(200, 100); },
+                                           QStringLiteral("IndicatorSelectDialog"), std::nullopt, red));
+    EXPECT_EQ(dialog->content(), wrapper);
+    EXPECT_EQ(wrapper->background(), red);
+    const struct {
+        qint64 advance;
+        double t;
+    } steps[] = {{0, 0.0}, {100, 0.5}, {100, 1.0}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.t);
+        time.advanceBy(step.advance);
+        EXPECT_EQ(wrapper->paintedCorners(), (Corners{1, 1, step.t, step.t}));
+        const QColor c = wrapper->paintedBackground();
+        EXPECT_NEAR(c.redF(), light.redF() + (1 - light.redF()) * step.t, 0.01);
+        EXPECT_NEAR(c.greenF(), light.greenF() * (1 - step.t), 0.01);
+    }
+    EXPECT_FALSE(wrapper->isAnimating());
+    EXPECT_EQ(wrapper->paintedBackground(), red);
+
+    // Without a colour of its own it follows the colour set, as slowly.
+    wrapper->setBackground(std::nullopt);
+    time.advanceBy(DialogWrapper::kAnimation.count());
+    EXPECT_EQ(wrapper->paintedBackground(), light);
+    scope.notifier(themeModeProvider)->set(ThemeMode::dark);
+    EXPECT_EQ(wrapper->background(), lkDarkTheme().pageBg());
+    EXPECT_EQ(wrapper->paintedBackground(), light);
+    time.advanceBy(100);
+    EXPECT_TRUE(wrapper->isAnimating());
+    time.advanceBy(100);
+    EXPECT_EQ(wrapper->paintedBackground(), lkDarkTheme().pageBg());
+
+    dialog->close(QVariant());
+    QTRY_VERIFY(again.has_value());
 }
 
 TEST_F(DialogManagerTest, NothingToShowCompletesAtOnce)

@@ -14,6 +14,7 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextBoundaryFinder>
 #include <QTextCharFormat>
 #include <QTextLayout>
 #include <QTextOption>
@@ -40,6 +41,8 @@ constexpr double kUnboundedWidth = 1e7;
 // out this many times larger and drawn scaled down, which keeps its metrics
 // within 1/32 px of the asked size.
 constexpr double kFractionalScale = 16;
+// Ends a line that leaves text out when the style asks for an ellipsis.
+constexpr QChar kEllipsis(0x2026);
 
 template <class T>
 void inherit(std::optional<T>& own, const std::optional<T>& parent)
@@ -62,6 +65,7 @@ TextStyle merge(const TextStyle& parent, TextStyle child)
     inherit(child.decoration, parent.decoration);
     inherit(child.decorationColor, parent.decorationColor);
     inherit(child.decorationStyle, parent.decorationStyle);
+    inherit(child.overflow, parent.overflow);
     return child;
 }
 
@@ -212,6 +216,7 @@ public:
         add(s.decoration);
         add(s.decorationColor);
         add(s.decorationStyle);
+        add(s.overflow);
     }
     void add(const StrutStyle& s)
     {
@@ -274,16 +279,7 @@ public:
         , m_rootFont(faceOf(faces, root).font)
         , m_layout(QString(text).replace(QLatin1Char('\n'), QChar::LineSeparator), m_rootFont)
     {
-        // One font per style, reused for its format and metrics: a font
-        // object keeps the engine it has looked up.
-        QList<QTextLayout::FormatRange> formats;
-        m_runMetrics.reserve(m_runs.size());
-        for (const Run& run : m_runs) {
-            const RunFace& face = faceOf(faces, run.style);
-            formats.append({ run.start, run.length, face.format });
-            m_runMetrics.push_back(face.metrics);
-        }
-        m_layout.setFormats(formats);
+        applyRuns(faces);
         QTextOption option(alignmentOf(d.textAlign));
         option.setTextDirection(Qt::LeftToRight);
         option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -291,7 +287,7 @@ public:
         m_layout.setTextOption(option);
         m_layout.setCacheEnabled(true);
         setStrut(d.strutStyle);
-        layOut(d);
+        layOut(d, faces);
         m_inkBounds = inkBounds();
     }
 
@@ -337,6 +333,22 @@ private:
     }
 
     double layoutSizeOf(const TextStyle& style) const { return fontSizeOf(style) * m_scale; }
+
+    // The runs' formats on the layout and their line metrics. One font per
+    // style, reused for its format and metrics: a font object keeps the
+    // engine it has looked up.
+    void applyRuns(RunFaces& faces)
+    {
+        QList<QTextLayout::FormatRange> formats;
+        m_runMetrics.clear();
+        m_runMetrics.reserve(m_runs.size());
+        for (const Run& run : m_runs) {
+            const RunFace& face = faceOf(faces, run.style);
+            formats.append({ run.start, run.length, face.format });
+            m_runMetrics.push_back(face.metrics);
+        }
+        m_layout.setFormats(formats);
+    }
 
     QFont fontOf(const TextStyle& style) const
     {
@@ -390,12 +402,16 @@ private:
         m_strutForced = strut->forceStrutHeight.value_or(false);
     }
 
-    void layOut(const TextDrawing& d)
+    void layOut(const TextDrawing& d, RunFaces& faces)
     {
-        const int maxLines = d.maxLines ? std::max(1, *d.maxLines) : std::numeric_limits<int>::max();
+        int maxLines = d.maxLines ? std::max(1, *d.maxLines) : std::numeric_limits<int>::max();
         const double minWidth = (d.textWidth ? *d.textWidth : d.minWidth) * m_scale;
         const double maxWidth = (d.textWidth ? *d.textWidth : d.maxWidth) * m_scale;
         const double breakWidth = std::isfinite(maxWidth) ? maxWidth : kUnboundedWidth;
+        const bool ellipsis = m_root.overflow == TextOverflow::ellipsis && std::isfinite(maxWidth);
+        if (ellipsis && !d.maxLines) {
+            maxLines = linesUpToFirstWrap(breakWidth);
+        }
 
         if (d.textWidthBasis == TextWidthBasis::longestLine) {
             breakLines(breakWidth, maxLines);
@@ -403,7 +419,7 @@ private:
             breakLines(kUnboundedWidth, std::numeric_limits<int>::max());
         }
         const double widest = widestLine();
-        const double width = std::max(minWidth, std::min(widest, maxWidth));
+        double width = std::max(minWidth, std::min(widest, maxWidth));
         // Lines that already fit, drawn from their left edge, break and sit
         // the same at the final width: no second pass.
         const bool final = alignmentOf(d.textAlign) == Qt::AlignLeft && widest <= width
@@ -411,10 +427,21 @@ private:
         if (!final) {
             breakLines(width, maxLines);
         }
+        if (ellipsis && leavesTextOut()) {
+            // The cut line may use all the room there is; the box grows to
+            // hold it (parent basis) or fits the lines as cut (longest line).
+            ellipsize(breakWidth, faces);
+            const double cut = std::max(minWidth, std::min(widestLine(), maxWidth));
+            width = d.textWidthBasis == TextWidthBasis::longestLine ? cut : std::max(width, cut);
+            if (width != breakWidth) {
+                breakLines(width, maxLines);
+            }
+        }
         m_size = QSizeF(width, placeLines());
     }
 
-    void breakLines(double width, int maxLines)
+    // `lastWidth` is the width of the last line when it is the maxLines-th.
+    void breakLines(double width, int maxLines, std::optional<double> lastWidth = std::nullopt)
     {
         m_layout.beginLayout();
         for (int count = 0; count < maxLines; ++count) {
@@ -422,9 +449,117 @@ private:
             if (!line.isValid()) {
                 break;
             }
-            line.setLineWidth(width);
+            line.setLineWidth(lastWidth && count + 1 == maxLines ? *lastWidth : width);
         }
         m_layout.endLayout();
+    }
+
+    int lineEnd(const QTextLine& line) const { return line.textStart() + line.textLength(); }
+
+    bool leavesTextOut() const
+    {
+        const int count = m_layout.lineCount();
+        return count > 0 && lineEnd(m_layout.lineAt(count - 1)) < m_layout.text().size();
+    }
+
+    // Without a line limit an ellipsis ends the first line that wraps.
+    int linesUpToFirstWrap(double width)
+    {
+        breakLines(width, std::numeric_limits<int>::max());
+        const QString& text = m_layout.text();
+        for (int i = 0; i + 1 < m_layout.lineCount(); ++i) {
+            const int end = lineEnd(m_layout.lineAt(i));
+            if (end > 0 && text.at(end - 1) != QChar::LineSeparator) {
+                return i + 1;
+            }
+        }
+        return std::numeric_limits<int>::max();
+    }
+
+    // Cuts the text after the widest part of the last line (up to its hard
+    // break) that leaves room within `width` for an ellipsis in the style of
+    // the last character kept, and adds the ellipsis.
+    void ellipsize(double width, RunFaces& faces)
+    {
+        const QString text = m_layout.text();
+        const std::vector<Run> runs = m_runs;
+        const int lines = m_layout.lineCount();
+        const int start = m_layout.lineAt(lines - 1).textStart();
+        const int stop = [&] {
+            const qsizetype hardBreak = text.indexOf(QChar::LineSeparator, start);
+            return hardBreak < 0 ? static_cast<int>(text.size()) : static_cast<int>(hardBreak);
+        }();
+        const TextStyle* style = &styleAt(runs, std::max(start, stop - 1));
+
+        // The last line unbroken, measured from its left edge.
+        const QTextOption option = m_layout.textOption();
+        QTextOption fromLeft = option;
+        fromLeft.setAlignment(Qt::AlignLeft);
+        m_layout.setTextOption(fromLeft);
+        breakLines(width, lines, kUnboundedWidth);
+        const QTextLine whole = m_layout.lineAt(lines - 1);
+        const double left = whole.cursorToX(start);
+        int cut = start;
+        for (int pass = 0; pass < 2; ++pass) {
+            const double room = width - ellipsisWidth(faces, *style);
+            cut = std::min(whole.xToCursor(left + room, QTextLine::CursorBetweenCharacters), stop);
+            while (cut > start && whole.cursorToX(cut) - left > room) {
+                cut = m_layout.previousCursorPosition(cut);
+            }
+            const TextStyle* kept = &styleAt(runs, std::max(start, cut - 1));
+            if (*kept == *style) {
+                break;
+            }
+            style = kept;
+        }
+        m_layout.setTextOption(option);
+
+        // Shaping may differ from the measure by a hair: step back until the
+        // ellipsis stays on the line.
+        for (;;) {
+            cutRuns(runs, cut, *style);
+            m_layout.setText(text.left(cut) + kEllipsis);
+            applyRuns(faces);
+            breakLines(width, lines);
+            if (!leavesTextOut() || cut <= start) {
+                return;
+            }
+            cut = previousGrapheme(text, cut);
+        }
+    }
+
+    double ellipsisWidth(RunFaces& faces, const TextStyle& style) const
+    {
+        return QFontMetricsF(faceOf(faces, style).font).horizontalAdvance(kEllipsis);
+    }
+
+    const TextStyle& styleAt(const std::vector<Run>& runs, int position) const
+    {
+        for (const Run& run : runs) {
+            if (position >= run.start && position < run.start + run.length) {
+                return run.style;
+            }
+        }
+        return m_root;
+    }
+
+    // m_runs: `runs` up to `cut`, then one character in `ellipsisStyle`.
+    void cutRuns(const std::vector<Run>& runs, int cut, const TextStyle& ellipsisStyle)
+    {
+        m_runs.clear();
+        for (const Run& run : runs) {
+            if (run.start < cut) {
+                m_runs.push_back({ run.start, std::min(run.length, cut - run.start), run.style });
+            }
+        }
+        m_runs.push_back({ cut, 1, ellipsisStyle });
+    }
+
+    static int previousGrapheme(const QString& text, int position)
+    {
+        QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+        finder.setPosition(position);
+        return std::max(0, static_cast<int>(finder.toPreviousBoundary()));
     }
 
     double widestLine() const

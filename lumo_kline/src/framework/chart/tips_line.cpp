@@ -5,6 +5,8 @@
 #include "lumo_kline/src/framework/chart/paint_value_text.h"
 #include "lumo_kline/src/utils/format_util.h"
 
+#include <algorithm>
+
 namespace lumo_kline {
 
 QString tipsValueText(const BagNum& value, int precision)
@@ -45,6 +47,8 @@ std::optional<QSizeF> paintTipsLine(
         return std::nullopt;
     }
     TextSpan line;
+    // The line is cut as its first series asks.
+    line.style.overflow = spans.front().style.overflow;
     for (const TipsSpan& span : spans) {
         line.children.push_back(TextSpan{ .text = span.text, .style = span.style });
     }
@@ -53,6 +57,7 @@ std::optional<QSizeF> paintTipsLine(
             .textSpan = std::move(line),
             .textAlign = TextAlign::left,
             .maxLines = 1,
+            .maxWidth = std::max(0.0, rect.width() - padding.horizontal()),
             .padding = padding,
             .drawDirection = DrawDirection::ltr,
             .drawableRect = rect,

@@ -65,8 +65,9 @@ std::vector<TipsSpan> completeTipsSpans(std::initializer_list<TipsSeries> series
 CandlePtr tipsCandle(const PaintObjectBox& box, const CandlePtr& model, std::optional<QPointF> offset);
 
 // Draws the spans as one line from the top-left corner of `rect` inside
-// `padding`, kept inside `rect`; the drawn box's size (text plus padding),
-// or none when there is no span.
+// `padding`, kept inside `rect` and no wider than it (a longer line is cut
+// as the first span's style says); the drawn box's size (text plus
+// padding), or none when there is no span.
 std::optional<QSizeF> paintTipsLine(
     QPainter& canvas, const std::vector<TipsSpan>& spans, const QRectF& rect, const EdgeInsets& padding);
 

@@ -9,12 +9,14 @@
 #include <QAnimationDriver>
 #include <QCoreApplication>
 
-namespace lumo_kline::testing {
+namespace veldrun::testing {
 
 class ManualAnimationDriver : public QAnimationDriver {
 public:
     ManualAnimationDriver() { install(); }
     ~ManualAnimationDriver() override { uninstall(); }
+    ManualAnimationDriver(const ManualAnimationDriver&) = delete;
+    ManualAnimationDriver& operator=(const ManualAnimationDriver&) = delete;
 
     void advanceBy(qint64 ms)
     {
@@ -22,13 +24,13 @@ public:
         for (int i = 0; i < 3; ++i) {
             QCoreApplication::processEvents();
         }
-        m_elapsed += ms;
+        elapsed_ += ms;
         advance();
     }
-    qint64 elapsed() const override { return m_elapsed; }
+    [[nodiscard]] qint64 elapsed() const override { return elapsed_; }
 
 private:
-    qint64 m_elapsed = 0;
+    qint64 elapsed_ = 0;
 };
 
-} // namespace lumo_kline::testing
+} // namespace veldrun::testing
