@@ -32,6 +32,17 @@
 
 namespace {
 
+// Clicks the visible widget of that name, if any.
+void clickNamed(QWidget& window, const char* name)
+{
+    for (QWidget* widget : window.findChildren<QWidget*>(QString::fromLatin1(name))) {
+        if (widget->isVisible()) {
+            QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+            return;
+        }
+    }
+}
+
 struct PageShot {
     const char* name;
     const char* location;
@@ -57,6 +68,30 @@ const PageShot kPages[] = {
     // The chart chrome around a chart of generated candles, on a stand-in page.
     {"chart-chrome", "/home", true, {960, 852}, "en", {},
      [](veldrun::MyApp& window, service_double::ServiceDouble&) { veldrun::showChartChromePreview(window); }},
+    {"profile-narrow", "/profile", true, {393, 852}, "en"},
+    {"profile-wide", "/profile", true, {1200, 852}, "en"},
+    {"profile-signed-out", "/profile", true, {393, 852}, "en", {},
+     [](veldrun::MyApp& window, service_double::ServiceDouble&) {
+         // A sign-out while the page shows.
+         QCoro::waitFor(window.pageContext().scope().notifier(veldrun::authProvider)->logout());
+     }},
+    {"profile-edit", "/profile", true, {393, 852}, "en", {},
+     [](veldrun::MyApp& window, service_double::ServiceDouble&) { clickNamed(window, "editProfileRow"); }},
+    {"profile-contact", "/profile", true, {393, 852}, "en", {},
+     [](veldrun::MyApp& window, service_double::ServiceDouble&) { clickNamed(window, "contactRow"); }},
+    {"profile-language", "/profile", true, {393, 852}, "en", {},
+     [](veldrun::MyApp& window, service_double::ServiceDouble&) { clickNamed(window, "languageRow"); }},
+    {"profile-about", "/profile", true, {393, 852}, "en", {},
+     [](veldrun::MyApp& window, service_double::ServiceDouble&) { window.router()->push(QStringLiteral("/about")); }},
+    {"profile-invitation", "/profile", true, {393, 852}, "en", {},
+     [](veldrun::MyApp& window, service_double::ServiceDouble&) {
+         window.router()->push(QStringLiteral("/share_referral"));
+     }},
+    {"profile-invited-users", "/profile", true, {393, 852}, "en", {},
+     [](veldrun::MyApp& window, service_double::ServiceDouble& service) {
+         service.state().addInvitedUsers(service_double::ServiceState::traderEmail(), 4);
+         window.router()->push(QStringLiteral("/invited_users"));
+     }},
 };
 
 // Network replies and timers after the last request settle the page.

@@ -70,6 +70,13 @@ std::optional<QString> ServiceState::inviteCode(const QString& email) const
     return user ? std::optional<QString>(user->inviteCode) : std::nullopt;
 }
 
+void ServiceState::setInviteCode(const QString& email, const QString& code)
+{
+    if (detail::User* user = world_->userByEmail(email)) {
+        user->inviteCode = code;
+    }
+}
+
 QString ServiceState::issueToken(const QString& email)
 {
     const detail::User* user = world_->userByEmail(email);

@@ -37,6 +37,8 @@ public:
     QString addUser(const QString& email, const QString& password, const QString& fullName);  // user id
     std::optional<QString> userId(const QString& email) const;
     std::optional<QString> inviteCode(const QString& email) const;
+    // Replaces the account's invitation code as stored ("" for none).
+    void setInviteCode(const QString& email, const QString& code);
     // A valid access token for the account, as if it had signed in.
     QString issueToken(const QString& email);
     void revokeTokens(const QString& email);

@@ -36,6 +36,13 @@ TEST_F(AccountTest, SignInGivesABearerTokenForMe)
     EXPECT_EQ(me["full_name"], "Demo Trader");
     EXPECT_TRUE(me["avatar_url"].is_null());
     EXPECT_EQ(me["invite_code"].get<std::string>().size(), 6u);
+
+    // A test may store another code, or none.
+    for (const QString& code : {QStringLiteral("ab12cd"), QString()}) {
+        server.state().setInviteCode(ServiceState::traderEmail(), code);
+        EXPECT_EQ(probe->get(kApp + QStringLiteral("/me")).json()["invite_code"], code.toStdString());
+        EXPECT_EQ(server.state().inviteCode(ServiceState::traderEmail()), code);
+    }
 }
 
 TEST_F(AccountTest, RefusedSignInsAndTokens)

@@ -7,6 +7,10 @@
 #include "veldrun_client/src/pages/auth/login_page.h"
 #include "veldrun_client/src/pages/auth/register_page.h"
 #include "veldrun_client/src/pages/branch_placeholder_page.h"
+#include "veldrun_client/src/pages/profile/about_page.h"
+#include "veldrun_client/src/pages/profile/invited_users_page.h"
+#include "veldrun_client/src/pages/profile/profile_page.h"
+#include "veldrun_client/src/pages/profile/share_referral_page.h"
 
 namespace veldrun {
 
@@ -59,14 +63,14 @@ std::optional<QString> signInRedirect(const QString& path, std::optional<bool> s
     return std::nullopt;
 }
 
-std::vector<toolkit::Router::Branch> AppRouter::shellBranches([[maybe_unused]] const PageContext& context)
+std::vector<toolkit::Router::Branch> AppRouter::shellBranches(const PageContext& context)
 {
     return {
         {QStringLiteral("/training-center"), placeholder(&S::trainingCenter), {}},
         {QStringLiteral("/home"), placeholder(&S::strategyLab), {}},
         {QStringLiteral("/pk"), placeholder(&S::battle), {}},
         {QStringLiteral("/watchlist"), placeholder(&S::myWatchlist), {}},
-        {QStringLiteral("/profile"), placeholder(&S::personalCenter), {}},
+        {QStringLiteral("/profile"), page<ProfilePage>(context), {}},
     };
 }
 
@@ -77,6 +81,9 @@ std::vector<toolkit::Router::Route> AppRouter::routeList(const PageContext& cont
         {kLogin, page<LoginPage>(context)},
         {QStringLiteral("/register"), page<RegisterPage>(context)},
         {QStringLiteral("/forgot-password"), page<ForgotPasswordPage>(context)},
+        {QStringLiteral("/about"), page<AboutPage>(context)},
+        {QStringLiteral("/share_referral"), page<ShareReferralPage>(context)},
+        {QStringLiteral("/invited_users"), page<InvitedUsersPage>(context)},
     };
 }
 

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace toolkit {
 class PageClock;
@@ -31,6 +32,8 @@ struct AppWiring {
     // Started 100 ms after the first frame, in this order, without waiting.
     std::function<void(toolkit::Scope& scope)> loadConfiguration;
     std::function<void(toolkit::Scope& scope)> restoreSignIn;
+    // Routes after the app's own (tests: stand-ins for pages not built).
+    std::vector<toolkit::Router::Route> standInRoutes;
 
     // The program's own wiring.
     static AppWiring defaults();

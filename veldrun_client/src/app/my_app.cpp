@@ -50,6 +50,7 @@ MyApp::MyApp(toolkit::Scope& scope, AppWiring wiring, QWidget* parent)
 
     // The first page is built once the context holds the router and overlay.
     toolkit::Router::Config config = AppRouter::config(context_, wiring_.signedIn, wiring_.startRoute);
+    config.routes.insert(config.routes.end(), wiring_.standInRoutes.begin(), wiring_.standInRoutes.end());
     const QString start = std::exchange(config.initialLocation, QString());
     router_ = new toolkit::Router(std::move(config), this);
     router_->setObjectName(QStringLiteral("rootRouter"));

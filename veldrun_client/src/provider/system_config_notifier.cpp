@@ -187,16 +187,26 @@ void SystemConfigNotifier::onTapOpenWebsite(const QString& field)
 bool SystemConfigNotifier::launchUrl(const QString& address)
 {
     const QUrl url(address, QUrl::StrictMode);
-    const QString scheme = url.scheme();
     bool opened = false;
-    if (url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
-        !url.host().isEmpty() && feedback_) {
+    if (isLaunchable(url) && feedback_) {
         toolkit::guard([&] { opened = feedback_->openUrl(url); }, toolkit::Dropped{"opening the download page"});
     }
     if (!opened) {
         toast(QStringLiteral("Exception: Could not launch ") + address);
     }
     return opened;
+}
+
+bool SystemConfigNotifier::isLaunchable(const QUrl& url)
+{
+    if (!url.isValid()) {
+        return false;
+    }
+    const QString scheme = url.scheme();
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("https")) {
+        return !url.host().isEmpty();
+    }
+    return scheme == QLatin1String("mailto") && url.path().contains(QLatin1Char('@'));
 }
 
 const toolkit::Holder<SystemConfigNotifier> systemConfigProvider("systemConfigProvider", [](toolkit::Ref& ref) {

@@ -9,6 +9,7 @@
 #include "veldrun_client/src/util/ui_feedback.h"
 
 #include <QString>
+#include <QUrl>
 
 #include <qcoro/qcorotask.h>
 
@@ -55,9 +56,13 @@ public:
     QCoro::Task<void> showUpdateDialog();
     // Opens the address under `field` of "website_url".
     void onTapOpenWebsite(const QString& field);
-    // Opens an http or https address in the system browser; anything else,
-    // or a refusal, is shown as a toast. Answers whether it was opened.
+    // Opens an address that passes isLaunchable in the system browser (or
+    // mail program); anything else, or a refusal, is shown as a toast.
+    // Answers whether it was opened.
     bool launchUrl(const QString& address);
+    // Whether an address may be handed to the platform: http or https with
+    // a host, or mailto with a recipient.
+    [[nodiscard]] static bool isLaunchable(const QUrl& url);
 
 private:
     void toast(const QString& text) const;

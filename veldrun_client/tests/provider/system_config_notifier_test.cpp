@@ -116,7 +116,7 @@ TEST(SystemConfigLookups, OnlyABooleanTrueSwitchesAiOn)
     EXPECT_FALSE(empty.notifier.isEnableAI());
 }
 
-TEST(SystemConfigUrls, OnlyWebAddressesReachTheOpener)
+TEST(SystemConfigUrls, OnlyWebAndMailAddressesReachTheOpener)
 {
     const struct {
         const char* address;
@@ -128,7 +128,8 @@ TEST(SystemConfigUrls, OnlyWebAddressesReachTheOpener)
         {"file:///etc/passwd", false},
         {"javascript:alert(1)", false},
         {"veldrun://open?x=1", false},
-        {"mailto:support@veldrun.example", false},
+        {"mailto:support@veldrun.example", true},
+        {"mailto:", false},
         {"http://", false},
         {"", false},
         {"not a url", false},

@@ -32,6 +32,7 @@ void PageFixture::SetUp()
     AppWiring wiring = AppWiring::defaults();
     wiring.apiBaseUrl = double_.baseUrl();
     wiring.clock = clock;
+    wiring.standInRoutes = standInRoutes();
     app = std::make_unique<MyApp>(*root_, wiring);
     app->resize(windowSize());
     QSignalSpy started(app.get(), &MyApp::startupCallsStarted);

@@ -29,6 +29,8 @@ protected:
     virtual Account account() const { return Account::demoTrader; }
     // The window size at start (the design size).
     virtual QSize windowSize() const { return {393, 852}; }
+    // Routes added after the app's own: stand-ins for pages a test leads to.
+    virtual std::vector<toolkit::Router::Route> standInRoutes() const { return {}; }
 
     [[nodiscard]] toolkit::Router& router() const { return *app->router(); }
     [[nodiscard]] QWidget* currentPage() const { return app->router()->currentPage(); }

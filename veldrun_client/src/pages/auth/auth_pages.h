@@ -28,11 +28,17 @@ class PageTimer;
 namespace veldrun {
 
 class PageContext;
+class PageMetrics;
 
 // A catalogue text, read again on every language switch.
 using Message = QString (S::*)() const;
 // The text of `message` in the current language; "" for none.
 [[nodiscard]] QString messageText(Message message);
+
+// Runs `apply` now and whenever the window's scale changes while `piece` lives.
+void followScale(QWidget* piece, const PageContext& context, const std::function<void(const PageMetrics&)>& apply);
+// `font` at a design font size and weight.
+[[nodiscard]] QFont sizedFont(QFont font, const PageMetrics& metrics, double fontSize, int weight);
 
 // Whether the whole text is an e-mail address (letters in any case).
 [[nodiscard]] bool isValidEmail(const QString& text);

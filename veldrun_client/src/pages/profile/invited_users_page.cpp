@@ -1,0 +1,218 @@
+#include "veldrun_client/src/pages/profile/invited_users_page.h"
+
+#include "toolkit/src/guard.h"
+#include "toolkit/src/list_model_adapter.h"
+#include "toolkit/src/refreshable_list.h"
+#include "veldrun_client/src/core/page_context.h"
+#include "veldrun_client/src/pages/profile/profile_widgets.h"
+#include "veldrun_client/src/provider/referral_notifier.h"
+#include "veldrun_client/src/widget/avatar_widget.h"
+#include "veldrun_client/src/widget/empty_widget.h"
+#include "veldrun_client/src/widget/material_icons.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QListView>
+#include <QPointer>
+#include <QStyledItemDelegate>
+#include <QVBoxLayout>
+
+namespace veldrun {
+
+namespace {
+
+constexpr double kUserRowHeight = 84;
+constexpr double kUserRowGap = 10;
+
+std::vector<InvitedUserModel> heldUsers(const ReferralState& state)
+{
+    return state.invitedUsers.has_value() ? state.invitedUsers->items() : std::vector<InvitedUserModel>{};
+}
+
+// One invited user on a card: picture or person icon, nickname, code, time.
+class InvitedUserRow : public QWidget {
+public:
+    InvitedUserRow(const PageContext& context, const InvitedUserModel& user, QWidget* parent)
+        : QWidget(parent),
+          code_(QString::fromStdString(user.inviteCode())),
+          time_(InvitedUsersPage::formatInvitedAt(user.createdAt()))
+    {
+        setObjectName(QStringLiteral("invitedUserRow"));
+        const PageMetrics metrics = context.metrics();
+        auto* card = new Card(context, this);
+        auto* frame = new QVBoxLayout(this);
+        // Rows keep their size in tall windows: lengths scale as radii.
+        const int gap = metrics.ri(kUserRowGap / 2);
+        frame->setContentsMargins(metrics.ri(12), gap, metrics.ri(12), gap);
+        frame->addWidget(card);
+        auto* avatar = new AvatarWidget(QString::fromStdString(user.avatar()), QString(), metrics.r(48), card);
+        avatar->setObjectName(QStringLiteral("invitedUserAvatar"));
+        avatar->setFallback(AvatarWidget::Fallback::personIcon);
+        auto* name = new AuthText(context, nullptr, 15, 700, card);
+        name->setObjectName(QStringLiteral("invitedUserName"));
+        name->setPlainText(QString::fromStdString(user.nickname()));
+        name->setWordWrap(false);
+        codeText_ = new AuthText(context, nullptr, 12, 400, card);
+        codeText_->setObjectName(QStringLiteral("invitedUserCode"));
+        codeText_->setForegroundRole(QPalette::PlaceholderText);
+        timeText_ = new AuthText(context, nullptr, 12, 400, card);
+        timeText_->setObjectName(QStringLiteral("invitedUserTime"));
+        timeText_->setForegroundRole(QPalette::PlaceholderText);
+        auto* texts = new QVBoxLayout;
+        texts->setSpacing(metrics.ri(2));
+        texts->addWidget(name);
+        texts->addWidget(codeText_);
+        texts->addWidget(timeText_);
+        auto* row = new QHBoxLayout;
+        row->setContentsMargins(metrics.ri(14), metrics.ri(10), metrics.ri(14), metrics.ri(10));
+        row->setSpacing(metrics.ri(12));
+        row->addWidget(avatar, 0, Qt::AlignVCenter);
+        row->addLayout(texts, 1);
+        card->body()->addLayout(row);
+        retranslate();
+    }
+
+protected:
+    void changeEvent(QEvent* event) override
+    {
+        if (event->type() == QEvent::LanguageChange) {
+            retranslate();
+        }
+        QWidget::changeEvent(event);
+    }
+
+private:
+    void retranslate()
+    {
+        const S& s = S::current();
+        codeText_->setPlainText(s.inviteCode() + QStringLiteral(": ") + code_);
+        timeText_->setPlainText(s.invitedAt() + QStringLiteral(": ") + time_);
+    }
+
+    QString code_;
+    QString time_;
+    AuthText* codeText_ = nullptr;
+    AuthText* timeText_ = nullptr;
+};
+
+// Rows as tall as the cards; the cards are index widgets.
+class RowSpacer : public QStyledItemDelegate {
+public:
+    RowSpacer(const PageContext& context, QObject* parent) : QStyledItemDelegate(parent), context_(context) {}
+
+    [[nodiscard]] QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& /*index*/) const override
+    {
+        return {option.rect.width(), context_.metrics().ri(kUserRowHeight + kUserRowGap)};
+    }
+    void paint(QPainter* /*painter*/, const QStyleOptionViewItem& /*option*/, const QModelIndex& /*index*/) const override
+    {
+    }
+
+private:
+    const PageContext& context_;
+};
+
+} // namespace
+
+InvitedUsersPage::InvitedUsersPage(const PageContext& context, QWidget* parent) : QWidget(parent), context_(context)
+{
+    setObjectName(QStringLiteral("invitedUsersPage"));
+    auto* bar = new PageAppBar(context_, &S::inviteRecords, true, this);
+
+    list_ = new toolkit::RefreshableList(context_.clock(), this);
+    list_->setObjectName(QStringLiteral("invitedUsersList"));
+    QListView* view = list_->view();
+    view->setFrameShape(QFrame::NoFrame);
+    view->setSelectionMode(QAbstractItemView::NoSelection);
+    view->setFocusPolicy(Qt::NoFocus);
+    view->setBackgroundRole(QPalette::Window);
+    view->viewport()->setBackgroundRole(QPalette::Window);
+    view->setItemDelegate(new RowSpacer(context_, view));
+    view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    auto* empty = new EmptyWidget(material_icons::group, S::current().noInviteRecords());
+    empty->setObjectName(QStringLiteral("invitedUsersEmpty"));
+    list_->setEmptyState(empty);
+
+    model_ = new toolkit::ListModelAdapter<InvitedUserModel>(
+        context_.scope(), referralProvider, heldUsers,
+        [](const InvitedUserModel& user, int role) -> QVariant {
+            return role == Qt::DisplayRole ? QVariant(QString::fromStdString(user.nickname())) : QVariant();
+        },
+        this);
+    model_->setSame([](const InvitedUserModel& a, const InvitedUserModel& b) { return a.id() == b.id(); });
+    list_->setModel(model_);
+    connect(model_, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex&, int first, int last) { addRowWidgets(first, last); });
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] { addRowWidgets(0, model_->rowCount() - 1); });
+    addRowWidgets(0, model_->rowCount() - 1);
+
+    connect(list_, &toolkit::RefreshableList::refreshRequested, this, [this] { (void)load(true); });
+    connect(list_, &toolkit::RefreshableList::nearEnd, this, [this] { (void)load(false); });
+
+    stackUnderBar(this, bar, list_);
+
+    // Page 1 once the page is on screen.
+    QMetaObject::invokeMethod(this, [this] { (void)load(false); }, Qt::QueuedConnection);
+}
+
+InvitedUsersPage::~InvitedUsersPage() = default;
+
+QString InvitedUsersPage::formatInvitedAt(const DateTime& time)
+{
+    const DateTime::Fields f = time.toLocal().fields();
+    return QString::asprintf("%d-%02d-%02d %02d:%02d", f.year, f.month, f.day, f.hour, f.minute);
+}
+
+void InvitedUsersPage::addRowWidgets(int first, int last)
+{
+    QListView* view = list_->view();
+    for (int row = first; row <= last && row < model_->rowCount(); ++row) {
+        view->setIndexWidget(model_->index(row), new InvitedUserRow(context_, model_->at(row), view));
+    }
+}
+
+QCoro::Task<void> InvitedUsersPage::load(bool refresh)
+{
+    if (refresh) {
+        ++generation_;
+        nextPage_ = 1;
+        hasMore_ = true;
+        list_->setHasMore(true);
+    } else if (!hasMore_ || loading_) {
+        list_->finishLoadMore();
+        co_return;
+    }
+    loading_ = true;
+    const std::uint64_t generation = generation_;
+    const std::int64_t page = refresh ? 1 : nextPage_;
+    const QPointer<InvitedUsersPage> self(this);
+    const PageContext* context = &context_;
+    ReferralNotifier* notifier = context->scope().notifier(referralProvider);
+    QCoro::Task<std::optional<PageModel<InvitedUserModel>>> request = notifier->getInvitedUsers(page);
+    const auto onError = [context](const QString& error) { showToast(*context, error); };
+    const auto received = co_await toolkit::guarded(std::move(request), onError);
+    if (!self || generation != generation_) {
+        co_return;
+    }
+    loading_ = false;
+    const bool ok = received.has_value() && received->has_value();
+    if (ok) {
+        if (std::ssize((*received)->items()) >= kPageSize) {
+            nextPage_ = page + 1;
+        } else {
+            hasMore_ = false;
+        }
+        list_->setHasMore(hasMore_);
+    } else if (received.has_value()) {
+        // The notifier keeps the reason; the user sees it once.
+        const std::optional<QString> reason = context->scope().read(referralProvider).errorMessage;
+        showToast(*context, reason.value_or(ReferralNotifier::loadFailedText()));
+    }
+    if (refresh) {
+        list_->finishRefresh(ok);
+    } else {
+        list_->finishLoadMore(ok);
+    }
+}
+
+} // namespace veldrun

@@ -1,0 +1,461 @@
+#include "veldrun_client/src/pages/profile/profile_page.h"
+
+#include "toolkit/src/guard.h"
+#include "toolkit/src/locale.h"
+#include "toolkit/src/overlay_dialog.h"
+#include "toolkit/src/overlay_service.h"
+#include "toolkit/src/router.h"
+#include "toolkit/src/visibility_tracker.h"
+#include "veldrun_client/src/config/i18n_manager.h"
+#include "veldrun_client/src/core/app_locations.h"
+#include "veldrun_client/src/core/page_context.h"
+#include "veldrun_client/src/pages/profile/profile_dialogs.h"
+#include "veldrun_client/src/pages/profile/profile_widgets.h"
+#include "veldrun_client/src/provider/local_provider.h"
+#include "veldrun_client/src/provider/system_config_notifier.h"
+#include "veldrun_client/src/provider/theme_provider.h"
+#include "veldrun_client/src/theme/lk_theme.h"
+#include "veldrun_client/src/theme/theme_manager.h"
+#include "veldrun_client/src/util/common_util.h"
+#include "veldrun_client/src/util/ui_feedback.h"
+#include "veldrun_client/src/widget/avatar_widget.h"
+#include "veldrun_client/src/widget/loading_widget.h"
+#include "veldrun_client/src/widget/material_icons.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QStackedLayout>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <nlohmann/json.hpp>
+
+namespace veldrun {
+
+namespace {
+
+QString fromStd(const std::string& value)
+{
+    return QString::fromStdString(value);
+}
+
+// A Material glyph as a label in the placeholder grey.
+QLabel* glyphLabel(char16_t glyph, int pixelSize, QWidget* parent)
+{
+    auto* label = new QLabel(QString(QChar(glyph)), parent);
+    label->setFont(MaterialIcons::font(pixelSize));
+    label->setForegroundRole(QPalette::PlaceholderText);
+    label->setAlignment(Qt::AlignCenter);
+    return label;
+}
+
+// The text under `field` of "website_url"; "" when absent or not a text.
+QString websiteAddress(const SystemConfigNotifier& config, const QString& field)
+{
+    const std::optional<JsonValue> value = config.getValue(QStringLiteral("website_url"), field);
+    return value.has_value() && value->json().is_string() ? QString::fromStdString(value->json().get<std::string>())
+                                                           : QString();
+}
+
+} // namespace
+
+ProfilePage::ProfilePage(const PageContext& context, QWidget* parent) : QWidget(parent), context_(context)
+{
+    setObjectName(QStringLiteral("profilePage"));
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Window);
+    stack_ = new QStackedLayout(this);
+    signedOut_ = buildSignedOut();
+    signedIn_ = buildSignedIn();
+    stack_->addWidget(signedOut_);
+    stack_->addWidget(signedIn_);
+
+    auth_ = context_.scope().watch(authProvider, this, [this](const AuthState&) { render(); });
+    theme_ = context_.scope().watch(themeProvider, this, [this](const LKTheme* theme) { renderTheme(theme); });
+    if (context_.attached()) {
+        tracker_ = new toolkit::VisibilityTracker(context_.router(), &context_.overlay(), this);
+        tracker_->watch(this, [this](bool visible) { onFullyVisible(visible); });
+    }
+    render();
+    renderTheme(theme_.state());
+    applyWidth();
+}
+
+QWidget* ProfilePage::buildSignedOut()
+{
+    auto* view = new QWidget(this);
+    view->setObjectName(QStringLiteral("profileSignedOut"));
+    auto* icon = glyphLabel(material_icons::accountCircle, context_.metrics().ri(96), view);
+    auto* title = new AuthText(context_, &S::youAreNotLoggedIn, 20, 600, view);
+    title->setAlignment(Qt::AlignCenter);
+    auto* hint = new AuthText(context_, &S::loginToViewInfo, 14, 400, view);
+    hint->setAlignment(Qt::AlignCenter);
+    hint->setForegroundRole(QPalette::PlaceholderText);
+    auto* login = buildPrimaryButton(context_, QStringLiteral("loginNowButton"), &S::loginNow, view);
+    login->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    connect(login, &QPushButton::clicked, this, [this] { context_.router().go(AppLocations::login); });
+
+    auto* layout = new QVBoxLayout(view);
+    layout->addStretch(1);
+    layout->addWidget(icon);
+    layout->addWidget(title);
+    layout->addWidget(hint);
+    layout->addWidget(login, 0, Qt::AlignHCenter);
+    layout->addStretch(1);
+    followScale(view, context_, [layout, login](const PageMetrics& metrics) {
+        layout->setContentsMargins(metrics.ri(32), 0, metrics.ri(32), 0);
+        layout->setSpacing(metrics.hi(12));
+        login->setFixedWidth(metrics.ri(200));
+    });
+    return view;
+}
+
+QWidget* ProfilePage::buildSignedIn()
+{
+    auto* view = new QWidget(this);
+    view->setObjectName(QStringLiteral("profileSignedIn"));
+    appBar_ = new PageAppBar(context_, &S::personalCenter, false, view);
+    column_ = new PageColumn(context_, view);
+    stackUnderBar(view, appBar_, column_);
+
+    QVBoxLayout* column = column_->column();
+    mobileHeader_ = buildMobileHeader();
+    pcHeader_ = buildPcHeader();
+    column->addWidget(mobileHeader_);
+    column->addWidget(pcHeader_);
+
+    auto addHeading = [this, column](Message message) {
+        auto* heading = new AuthText(context_, message, 13, 700, column_->widget());
+        heading->setForegroundRole(QPalette::PlaceholderText);
+        column->addSpacing(context_.metrics().hi(20));
+        column->addWidget(heading);
+        column->addSpacing(context_.metrics().hi(8));
+    };
+
+    addHeading(&S::training);
+    auto* training = new Card(context_, column_->widget());
+    connect(addMenuRow(training, QStringLiteral("statisticsRow"), material_icons::barChart, &S::statisticalAnalysis),
+            &QAbstractButton::clicked, this, [this] { context_.router().push(QStringLiteral("/training-statistics")); });
+    connect(addMenuRow(training, QStringLiteral("historyRow"), material_icons::history, &S::trainingHistory),
+            &QAbstractButton::clicked, this, [this] { context_.router().push(QStringLiteral("/training-history")); });
+    connect(addMenuRow(training, QStringLiteral("inviteRow"), material_icons::people, &S::shareReferral),
+            &QAbstractButton::clicked, this, [this] { context_.router().push(QStringLiteral("/share_referral")); });
+    column->addWidget(training);
+
+    addHeading(&S::preferenceSettings);
+    auto* preferences = new Card(context_, column_->widget());
+    themeRow_ = addMenuRow(preferences, QStringLiteral("themeRow"), material_icons::darkMode, &S::enableDarkMode);
+    themeSwitch_ = new ToggleSwitch(context_, themeRow_);
+    themeSwitch_->setObjectName(QStringLiteral("themeSwitch"));
+    themeRow_->setTrailing(themeSwitch_);
+    connect(themeSwitch_, &QAbstractButton::clicked, this,
+            [](bool on) { ThemeManager::swithThemeMode(on ? ThemeMode::dark : ThemeMode::light); });
+    connect(addMenuRow(preferences, QStringLiteral("contactRow"), material_icons::supportAgent, &S::contactSupport),
+            &QAbstractButton::clicked, this, &ProfilePage::showContactSheet);
+    connect(addMenuRow(preferences, QStringLiteral("editProfileRow"), material_icons::edit, &S::editProfile),
+            &QAbstractButton::clicked, this, &ProfilePage::showEditDialog);
+    connect(addMenuRow(preferences, QStringLiteral("languageRow"), material_icons::language, &S::languageSettings),
+            &QAbstractButton::clicked, this, &ProfilePage::showLanguageDialog);
+    connect(addMenuRow(preferences, QStringLiteral("aboutRow"), material_icons::infoOutline, &S::aboutUs),
+            &QAbstractButton::clicked, this, [this] { context_.router().push(QStringLiteral("/about")); });
+    column->addWidget(preferences);
+
+    auto* signOut = new OutlineButton(context_, &S::logout, kDangerColor, column_->widget());
+    signOut->setObjectName(QStringLiteral("logoutButton"));
+    connect(signOut, &QPushButton::clicked, this, [this] { (void)logout(); });
+    column->addSpacing(context_.metrics().hi(28));
+    column->addWidget(signOut);
+    return view;
+}
+
+MenuRow* ProfilePage::addMenuRow(Card* card, const QString& name, char16_t glyph, QString (S::*title)() const)
+{
+    auto* row = new MenuRow(context_, glyph, title, card);
+    row->setObjectName(name);
+    card->addRow(row);
+    return row;
+}
+
+QWidget* ProfilePage::buildMobileHeader()
+{
+    auto* card = new Card(context_, column_->widget());
+    card->setObjectName(QStringLiteral("profileMobileHeader"));
+    auto* row = new QHBoxLayout;
+    mobileAvatar_ = new AvatarWidget(QString(), QString(), context_.metrics().r(48), card);
+    mobileName_ = new AuthText(context_, nullptr, 17, 600, card);
+    mobileName_->setObjectName(QStringLiteral("profileName"));
+    mobileEmail_ = new AuthText(context_, nullptr, 13, 400, card);
+    mobileEmail_->setObjectName(QStringLiteral("profileEmail"));
+    mobileEmail_->setForegroundRole(QPalette::PlaceholderText);
+    mobileBusy_ = new LoadingWidget(context_.metrics().ri(20), card);
+    mobileBusy_->setObjectName(QStringLiteral("profileBusy"));
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(context_.metrics().hi(4));
+    texts->addWidget(mobileName_);
+    texts->addWidget(mobileEmail_);
+    row->addWidget(mobileAvatar_);
+    row->addSpacing(context_.metrics().ri(14));
+    row->addLayout(texts, 1);
+    row->addWidget(mobileBusy_);
+    row->setContentsMargins(uniformMargins(context_.metrics(), 16));
+    card->body()->addLayout(row);
+    return card;
+}
+
+QWidget* ProfilePage::buildPcHeader()
+{
+    auto* card = new Card(context_, column_->widget());
+    card->setObjectName(QStringLiteral("profilePcHeader"));
+    auto* row = new QHBoxLayout;
+    pcAvatar_ = new AvatarWidget(QString(), QString(), context_.metrics().r(90), card);
+    welcome_ = new AuthText(context_, nullptr, 22, 700, card);
+    welcome_->setObjectName(QStringLiteral("profileWelcome"));
+    pcEmail_ = new AuthText(context_, nullptr, 14, 400, card);
+    pcEmail_->setObjectName(QStringLiteral("profileEmail"));
+    pcEmail_->setForegroundRole(QPalette::PlaceholderText);
+    pcBusy_ = new LoadingWidget(context_.metrics().ri(24), card);
+    pcBusy_->setObjectName(QStringLiteral("profileBusy"));
+    auto* settings = new AuthButton(context_, AuthButton::Kind::icon, nullptr, card);
+    settings->setObjectName(QStringLiteral("profileSettingsButton"));
+    settings->setGlyph(material_icons::settingsOutlined);
+    settings->setToolTip(S::current().editProfile());
+    connect(settings, &QPushButton::clicked, this, &ProfilePage::showEditDialog);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(context_.metrics().hi(6));
+    texts->addStretch(1);
+    texts->addWidget(welcome_);
+    texts->addWidget(pcEmail_);
+    texts->addStretch(1);
+    row->addWidget(pcAvatar_);
+    row->addSpacing(context_.metrics().ri(24));
+    row->addLayout(texts, 1);
+    row->addWidget(pcBusy_);
+    row->addWidget(settings);
+    row->setContentsMargins(uniformMargins(context_.metrics(), 24));
+    card->body()->addLayout(row);
+    return card;
+}
+
+void ProfilePage::render()
+{
+    const AuthState& state = auth_.state();
+    std::optional<UserModel> user = state.user;
+    // A rename passes through a loading state without a user: the page
+    // keeps showing who is signed in until the answer.
+    const bool busy = renaming_ && state.status == AuthStatus::loading;
+    if (!user.has_value() && busy) {
+        user = shownUser_;
+    }
+    if (!user.has_value()) {
+        stack_->setCurrentWidget(signedOut_);
+        return;
+    }
+    shownUser_ = user;
+    const QString name = fromStd(user->fullName());
+    const QString email = fromStd(user->email());
+    const QString avatar = fromStd(user->avatarUrl().value_or(std::string()));
+    for (AvatarWidget* picture : {mobileAvatar_, pcAvatar_}) {
+        if (picture->imageUrl() != avatar) {
+            picture->setImageUrl(avatar);
+        }
+        picture->setName(name);
+    }
+    mobileName_->setPlainText(name);
+    mobileEmail_->setPlainText(email);
+    welcome_->setPlainText(S::current().welcomeBack(name));
+    pcEmail_->setPlainText(email);
+    mobileBusy_->setVisible(busy);
+    pcBusy_->setVisible(busy);
+    stack_->setCurrentWidget(signedIn_);
+}
+
+void ProfilePage::renderTheme(const LKTheme* theme)
+{
+    const bool dark = theme != nullptr && theme->isDark();
+    themeRow_->setGlyph(dark ? material_icons::lightMode : material_icons::darkMode);
+    themeRow_->setTitle(dark ? &S::enableLightMode : &S::enableDarkMode);
+    themeSwitch_->setChecked(dark);
+}
+
+void ProfilePage::applyWidth()
+{
+    wide_ = CommonUtil::isWidthScreen(this);
+    appBar_->setVisible(!wide_);
+    mobileHeader_->setVisible(!wide_);
+    pcHeader_->setVisible(wide_);
+    column_->setMaxContentWidth(wide_ ? kMaxWideWidth : 0);
+}
+
+void ProfilePage::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    applyWidth();
+}
+
+void ProfilePage::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    applyWidth();
+}
+
+void ProfilePage::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        render();
+    }
+    QWidget::changeEvent(event);
+}
+
+void ProfilePage::onFullyVisible(bool visible)
+{
+    if (!visible || !auth_.state().user.has_value()) {
+        return;
+    }
+    const PageContext* context = &context_;
+    (void)toolkit::guarded(context->scope().notifier(authProvider)->initAuth(false),
+                           [context](const QString& error) { showToast(*context, error); });
+}
+
+void ProfilePage::openContactAddress(const QString& address)
+{
+    const QUrl url(address, QUrl::StrictMode);
+    bool opened = false;
+    if (SystemConfigNotifier::isLaunchable(url)) {
+        if (const auto feedback = context_.feedback()) {
+            toolkit::guard([&] { opened = feedback->openUrl(url); }, toolkit::Dropped{"opening a contact address"});
+        }
+    }
+    if (!opened) {
+        showToast(context_, S::current().couldNotLaunchUrl(address));
+    }
+}
+
+void ProfilePage::showContactSheet()
+{
+    const SystemConfigNotifier& config = *context_.scope().notifier(systemConfigProvider);
+    std::vector<ContactSheet::Address> addresses;
+    const struct {
+        const char* field;
+        Message label;
+        char16_t glyph;
+        const char* name;
+    } kinds[] = {
+        {"custom_contact_url", &S::contactViaCustomService, material_icons::chat, "contactCustomRow"},
+        {"whatsapp_url", &S::contactViaWhatsApp, material_icons::chatBubbleOutline, "contactWhatsAppRow"},
+        {"wechat_url", &S::contactViaWeChat, material_icons::wechat, "contactWeChatRow"},
+    };
+    for (const auto& kind : kinds) {
+        const QString url = websiteAddress(config, QString::fromLatin1(kind.field));
+        if (!url.isEmpty()) {
+            addresses.push_back({url, kind.label, kind.glyph, QString::fromLatin1(kind.name)});
+        }
+    }
+    auto* sheet = new ContactSheet(context_, addresses);
+    toolkit::OverlayService::DialogOptions options;
+    options.alignment = Qt::AlignBottom | Qt::AlignHCenter;
+    options.tag = kContactSheetTag;
+    options.backKeyCloses = true;
+    options.owner = this;
+    context_.overlay().showDialog(sheet, options);
+    connect(sheet, &ContactSheet::addressChosen, this, &ProfilePage::openContactAddress);
+    connect(sheet, &ContactSheet::ticketChosen, this, [this] {
+        context_.overlay().dismissDialog(kContactSheetTag);
+        context_.router().push(QStringLiteral("/tickets"));
+    });
+}
+
+void ProfilePage::showEditDialog()
+{
+    if (!shownUser_.has_value()) {
+        return;
+    }
+    auto* content = new EditProfileDialog(context_, fromStd(shownUser_->fullName()));
+    toolkit::OverlayService::DialogOptions options;
+    options.tag = kEditDialogTag;
+    options.maskClickCloses = false;
+    options.owner = this;
+    context_.overlay().showDialog(content, options);
+    // The dialog takes the focus when shown; the field is where typing goes.
+    content->field()->setFocus(Qt::OtherFocusReason);
+    const QPointer<EditProfileDialog> editor(content);
+    connect(content, &EditProfileDialog::cancelled, this,
+            [this] { context_.overlay().dismissDialog(kEditDialogTag); });
+    connect(content, &EditProfileDialog::confirmed, this,
+            [this, editor](const QString& entered) { (void)rename(editor, entered); });
+}
+
+QCoro::Task<void> ProfilePage::rename(QPointer<EditProfileDialog> dialog, QString entered)
+{
+    const QString name = entered.trimmed();
+    if (name.isEmpty()) {
+        showToast(context_, S::current().nicknameCannotBeEmpty());
+        co_return;
+    }
+    toolkit::OverlayService& overlay = context_.overlay();
+    if (shownUser_.has_value() && name == fromStd(shownUser_->fullName())) {
+        overlay.dismissDialog(kEditDialogTag);
+        co_return;
+    }
+    const QPointer<ProfilePage> self(this);
+    const PageContext* context = &context_;
+    if (dialog) {
+        dialog->setSaving(true);
+    }
+    renaming_ = true;
+    QCoro::Task<bool> update = context->scope().notifier(authProvider)->updateUser(name);
+    const auto onError = [context](const QString& error) { showToast(*context, error); };
+    (void)co_await toolkit::guarded(std::move(update), onError);
+    if (!self) {
+        co_return;
+    }
+    renaming_ = false;
+    render();
+    if (dialog) {
+        overlay.dismissDialog(kEditDialogTag);
+    }
+}
+
+void ProfilePage::showLanguageDialog()
+{
+    const std::optional<toolkit::Locale> chosen = context_.scope().read(localProvider);
+    const QString current = chosen.has_value() ? I18nManager::normalizeLang(*chosen) : QString();
+    auto* content = new LanguageDialog(context_, current);
+    toolkit::OverlayService::DialogOptions options;
+    options.tag = kLanguageDialogTag;
+    options.backKeyCloses = true;
+    options.owner = this;
+    context_.overlay().showDialog(content, options);
+    connect(content, &LanguageDialog::cancelled, this,
+            [this] { context_.overlay().dismissDialog(kLanguageDialogTag); });
+    connect(content, &LanguageDialog::chosen, this, [this](const QString& code, Message label) {
+        context_.overlay().dismissDialog(kLanguageDialogTag);
+        (void)switchLanguage(code, label);
+    });
+}
+
+QCoro::Task<void> ProfilePage::switchLanguage(QString languageCode, QString (S::*label)() const)
+{
+    const PageContext* context = &context_;
+    const toolkit::Locale locale(languageCode);
+    QCoro::Task<void> change = I18nManager::switchLocale(locale);
+    const auto onError = [context](const QString& error) { showToast(*context, error); };
+    const bool switched = co_await toolkit::guarded(std::move(change), onError);
+    if (switched) {
+        showToast(*context, S::current().languageSwitchedTo(messageText(label)));
+    }
+}
+
+QCoro::Task<void> ProfilePage::logout()
+{
+    const QPointer<ProfilePage> self(this);
+    const PageContext* context = &context_;
+    QCoro::Task<void> signOut = context->scope().notifier(authProvider)->logout();
+    const auto onError = [context](const QString& error) { showToast(*context, error); };
+    (void)co_await toolkit::guarded(std::move(signOut), onError);
+    if (self) {
+        context->router().go(AppLocations::login);
+    }
+}
+
+} // namespace veldrun

@@ -1,0 +1,289 @@
+#include "veldrun_client/src/pages/profile/share_referral_page.h"
+
+#include "toolkit/src/guard.h"
+#include "toolkit/src/router.h"
+#include "toolkit/src/state_scope.h"
+#include "veldrun_client/src/core/page_context.h"
+#include "veldrun_client/src/pages/profile/profile_widgets.h"
+#include "veldrun_client/src/provider/auth_notifier.h"
+#include "veldrun_client/src/util/share_util.h"
+#include "veldrun_client/src/widget/loading_widget.h"
+#include "veldrun_client/src/widget/material_icons.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+namespace veldrun {
+
+namespace {
+
+// A round icon in a filled circle with its label below; the whole of it
+// takes the click.
+class ShareButton : public QAbstractButton {
+public:
+    ShareButton(const PageContext& context, char16_t glyph, Message label, QWidget* parent)
+        : QAbstractButton(parent), context_(context), glyph_(glyph), label_(label)
+    {
+        setText(messageText(label));
+        setFocusPolicy(Qt::TabFocus);
+        setCursor(Qt::PointingHandCursor);
+        followScale(this, context_, [this](const PageMetrics& metrics) {
+            setFont(sizedFont(font(), metrics, 13, 500));
+            setFixedSize(sizeHint());
+        });
+    }
+
+    [[nodiscard]] QSize sizeHint() const override
+    {
+        const PageMetrics metrics = context_.metrics();
+        return {std::max(metrics.ri(72), QFontMetrics(font()).horizontalAdvance(text()) + metrics.ri(8)),
+                metrics.ri(52) + metrics.ri(8) + QFontMetrics(font()).height() + metrics.ri(4)};
+    }
+
+protected:
+    void paintEvent(QPaintEvent* /*event*/) override
+    {
+        const PageMetrics metrics = context_.metrics();
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setOpacity(isEnabled() ? 1.0 : 0.4);
+        const double circle = metrics.r(52);
+        const QRectF disc((width() - circle) / 2, 0, circle, circle);
+        QColor fill = palette().color(QPalette::Link);
+        fill.setAlphaF(isDown() ? 0.24f : (underMouse() || hasFocus() ? 0.18f : 0.12f));
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(fill);
+        painter.drawEllipse(disc);
+        const double icon = metrics.r(26);
+        MaterialIcons::paint(painter, glyph_, QRectF(disc.center().x() - icon / 2, disc.center().y() - icon / 2, icon, icon),
+                             qRound(icon), palette().color(QPalette::Link));
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.setFont(font());
+        const double top = disc.bottom() + metrics.r(8);
+        painter.drawText(QRectF(0, top, width(), height() - top), Qt::AlignHCenter | Qt::AlignTop, text());
+    }
+    void changeEvent(QEvent* event) override
+    {
+        if (event->type() == QEvent::LanguageChange) {
+            setText(messageText(label_));
+            setFixedSize(sizeHint());
+        }
+        QAbstractButton::changeEvent(event);
+    }
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (!clickOnEnter(this, event)) {
+            QAbstractButton::keyPressEvent(event);
+        }
+    }
+
+private:
+    const PageContext& context_;
+    char16_t glyph_;
+    Message label_;
+};
+
+// The small filled "Copy" pill of the code card.
+class Pill : public QPushButton {
+public:
+    Pill(const PageContext& context, Message label, QWidget* parent)
+        : QPushButton(messageText(label), parent), context_(context), label_(label)
+    {
+        setFocusPolicy(Qt::TabFocus);
+        setCursor(Qt::PointingHandCursor);
+        setAutoDefault(false);
+        followScale(this, context_, [this](const PageMetrics& metrics) {
+            setFont(sizedFont(font(), metrics, 13, 600));
+            setFixedSize(sizeHint());
+        });
+    }
+
+    [[nodiscard]] QSize sizeHint() const override
+    {
+        const PageMetrics metrics = context_.metrics();
+        return {QFontMetrics(font()).horizontalAdvance(text()) + metrics.ri(28), metrics.ri(30)};
+    }
+
+protected:
+    void paintEvent(QPaintEvent* /*event*/) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setOpacity(isEnabled() ? 1.0 : 0.4);
+        QColor fill = palette().color(QPalette::Link);
+        fill.setAlphaF(isDown() ? 0.8f : 1.0f);
+        painter.setPen(hasFocus() ? QPen(palette().color(QPalette::WindowText), 1.5) : QPen(Qt::NoPen));
+        painter.setBrush(fill);
+        const QRectF box = QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75);
+        painter.drawRoundedRect(box, box.height() / 2, box.height() / 2);
+        painter.setPen(palette().color(QPalette::HighlightedText));
+        painter.setFont(font());
+        painter.drawText(rect(), Qt::AlignCenter, text());
+    }
+    void changeEvent(QEvent* event) override
+    {
+        if (event->type() == QEvent::LanguageChange) {
+            setText(messageText(label_));
+            setFixedSize(sizeHint());
+        }
+        QPushButton::changeEvent(event);
+    }
+
+private:
+    const PageContext& context_;
+    Message label_;
+};
+
+} // namespace
+
+ShareReferralPage::ShareReferralPage(const PageContext& context, QWidget* parent) : QWidget(parent), context_(context)
+{
+    setObjectName(QStringLiteral("shareReferralPage"));
+    auto* bar = new PageAppBar(context_, &S::shareReferral, true, this);
+    auto* holder = new QWidget(this);
+    stack_ = new QStackedLayout(holder);
+    auto* spinner = new LoadingWidget(context_.metrics().ri(30), holder);
+    spinner->setObjectName(QStringLiteral("shareReferralLoading"));
+    auto* centred = new QWidget(holder);
+    auto* centredLayout = new QVBoxLayout(centred);
+    centredLayout->addWidget(spinner, 0, Qt::AlignCenter);
+    stack_->addWidget(centred);
+
+    auto* body = new PageColumn(context_, holder);
+    body->setMaxContentWidth(context_.metrics().ri(600));
+    content_ = body;
+    stack_->addWidget(body);
+    stackUnderBar(this, bar, holder);
+
+    QWidget* inside = body->widget();
+    QVBoxLayout* column = body->column();
+    const PageMetrics metrics = context_.metrics();
+
+    // The code card.
+    auto* codeCard = new Card(context_, inside);
+    codeCard->setObjectName(QStringLiteral("inviteCodeCard"));
+    auto* cardLayout = new QVBoxLayout;
+    cardLayout->setContentsMargins(uniformMargins(metrics, 20));
+    cardLayout->setSpacing(metrics.hi(14));
+    auto* label = new AuthText(context_, &S::yourInviteCode, 14, 500, codeCard);
+    label->setForegroundRole(QPalette::PlaceholderText);
+    label->setAlignment(Qt::AlignCenter);
+    codeText_ = new AuthText(context_, nullptr, 30, 700, codeCard);
+    codeText_->setObjectName(QStringLiteral("inviteCodeText"));
+    codeText_->setWordWrap(false);
+    QFont spaced = codeText_->font();
+    spaced.setLetterSpacing(QFont::AbsoluteSpacing, metrics.r(6));
+    codeText_->setFont(spaced);
+    codeText_->setForegroundRole(QPalette::Link);
+    auto* copy = new Pill(context_, &S::copy, codeCard);
+    copy->setObjectName(QStringLiteral("copyCodeButton"));
+    connect(copy, &QPushButton::clicked, this, [this] { (void)copyCode(); });
+    auto* codeRow = new QHBoxLayout;
+    codeRow->setSpacing(metrics.ri(16));
+    codeRow->addStretch(1);
+    codeRow->addWidget(codeText_);
+    codeRow->addWidget(copy, 0, Qt::AlignVCenter);
+    codeRow->addStretch(1);
+    cardLayout->addWidget(label);
+    cardLayout->addLayout(codeRow);
+    codeCard->body()->addLayout(cardLayout);
+    column->addWidget(codeCard);
+
+    // The share section.
+    column->addSpacing(metrics.hi(24));
+    auto* heading = new AuthText(context_, &S::shareWithFriends, 16, 600, inside);
+    column->addWidget(heading);
+    column->addSpacing(metrics.hi(14));
+    auto* shareRow = new QHBoxLayout;
+    const struct {
+        const char* name;
+        char16_t glyph;
+        Message label;
+        const char* platform;
+    } buttons[] = {
+        {"shareWhatsApp", material_icons::chatBubbleOutline, &S::whatsapp, "whatsapp"},
+        {"shareReddit", material_icons::reddit, &S::reddit, "reddit"},
+        {"shareLink", material_icons::link, &S::copy, "link"},
+        {"shareMore", material_icons::moreHoriz, &S::more, "more"},
+    };
+    std::vector<QWidget*> inert{copy};
+    shareRow->addStretch(1);
+    for (const auto& entry : buttons) {
+        auto* button = new ShareButton(context_, entry.glyph, entry.label, inside);
+        button->setObjectName(QString::fromLatin1(entry.name));
+        const QString platform = QString::fromLatin1(entry.platform);
+        connect(button, &QAbstractButton::clicked, this, [this, platform] { (void)share(platform); });
+        shareRow->addWidget(button);
+        shareRow->addStretch(1);
+        inert.push_back(button);
+    }
+    column->addLayout(shareRow);
+
+    // The way to the invited users.
+    column->addSpacing(metrics.hi(24));
+    auto* records = new Card(context_, inside);
+    auto* recordsRow = new MenuRow(context_, material_icons::people, &S::inviteRecords, records);
+    recordsRow->setObjectName(QStringLiteral("inviteRecordsRow"));
+    connect(recordsRow, &QAbstractButton::clicked, this,
+            [this] { context_.router().push(QStringLiteral("/invited_users")); });
+    records->addRow(recordsRow);
+    column->addWidget(records);
+
+    // The code is read once the page is on screen.
+    QMetaObject::invokeMethod(
+        this,
+        [this, inert] {
+            load();
+            for (QWidget* widget : inert) {
+                widget->setEnabled(code_.has_value());
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+void ShareReferralPage::load()
+{
+    loading_ = true;
+    const AuthState& auth = context_.scope().read(authProvider);
+    code_.reset();
+    if (auth.user.has_value() && auth.user->inviteCode().has_value() && !auth.user->inviteCode()->empty()) {
+        code_ = QString::fromStdString(*auth.user->inviteCode()).toUpper();
+    }
+    codeText_->setPlainText(code_.value_or(kNoCode));
+    loading_ = false;
+    stack_->setCurrentWidget(content_);
+}
+
+QCoro::Task<void> ShareReferralPage::copyCode()
+{
+    if (!code_.has_value()) {
+        co_return;
+    }
+    const PageContext* context = &context_;
+    QCoro::Task<void> copy = ShareUtil::copyClipboard(*code_);
+    const auto onError = [context](const QString& error) { showToast(*context, error); };
+    (void)co_await toolkit::guarded(std::move(copy), onError);
+}
+
+QCoro::Task<void> ShareReferralPage::share(QString platform)
+{
+    if (!code_.has_value()) {
+        co_return;
+    }
+    const QString code = *code_;
+    const PageContext* context = &context_;
+    const auto onError = [context](const QString& error) { showToast(*context, error); };
+    QCoro::Task<std::optional<QString>> copy = ShareUtil::copyInviteUrl(code);
+    const std::optional<std::optional<QString>> link = co_await toolkit::guarded(std::move(copy), onError);
+    if (!link.has_value() || !link->has_value() || platform == QLatin1String("link")) {
+        co_return;
+    }
+    const QString text = S::current().shareText(code, **link);
+    QCoro::Task<void> sheet = ShareUtil::shareText(text);
+    (void)co_await toolkit::guarded(std::move(sheet), onError);
+}
+
+} // namespace veldrun

@@ -1,0 +1,45 @@
+#pragma once
+// "/share_referral": the signed-in user's invitation code (upper case) with
+// a copy pill, four ways to pass the invitation link on, and the way to the
+// invited users.
+
+#include <QString>
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+
+class QStackedLayout;
+
+namespace veldrun {
+
+class AuthText;
+class PageContext;
+
+class ShareReferralPage : public QWidget {
+    Q_OBJECT
+public:
+    // Shown in place of a missing code.
+    inline static const QString kNoCode = QStringLiteral("------");
+
+    explicit ShareReferralPage(const PageContext& context, QWidget* parent = nullptr);
+
+    [[nodiscard]] bool isLoading() const { return loading_; }
+    [[nodiscard]] const std::optional<QString>& inviteCode() const { return code_; }
+
+private:
+    void load();
+    QCoro::Task<void> copyCode();
+    // `platform`: "whatsapp", "reddit", "link" (copies only) or "more".
+    QCoro::Task<void> share(QString platform);
+
+    const PageContext& context_;
+    QStackedLayout* stack_ = nullptr;
+    QWidget* content_ = nullptr;
+    AuthText* codeText_ = nullptr;
+    bool loading_ = true;
+    std::optional<QString> code_;
+};
+
+} // namespace veldrun

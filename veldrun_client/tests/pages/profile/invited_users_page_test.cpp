@@ -1,0 +1,180 @@
+// The invited users against the double: paging to the end, one request at a
+// time, a tall window, pull-to-refresh, the rows and the failures.
+#include "testing/service_double/src/fault.h"
+#include "toolkit/src/refreshable_list.h"
+#include "veldrun_client/generated/s.h"
+#include "veldrun_client/src/pages/profile/invited_users_page.h"
+#include "veldrun_client/src/provider/auth_notifier.h"
+#include "testing/test_main/expect_qt_warning.h"
+#include "veldrun_client/tests/pages/profile/account_page_fixture.h"
+
+#include <QLabel>
+#include <QListView>
+#include <QScrollBar>
+
+#include <gtest/gtest.h>
+
+namespace veldrun {
+namespace {
+
+using service_double::Fault;
+using service_double::ServiceState;
+
+class InvitedUsersPageTest : public testing::AccountPageFixture {
+protected:
+    void SetUp() override
+    {
+        AccountPageFixture::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        // With the three seeded: 23.
+        double_.state().addInvitedUsers(ServiceState::traderEmail(), 20);
+    }
+
+    InvitedUsersPage* open()
+    {
+        auto* page = qobject_cast<InvitedUsersPage*>(push(QStringLiteral("/invited_users")));
+        return page;
+    }
+    // The page numbers asked for, in order.
+    [[nodiscard]] std::vector<int> pagesAsked() const
+    {
+        std::vector<int> pages;
+        for (const auto& request : double_.requestsTo(kInvited)) {
+            pages.push_back(request.queryValue(QStringLiteral("page")).value_or(QString()).toInt());
+        }
+        return pages;
+    }
+    [[nodiscard]] int rows() const
+    {
+        const auto* list = find<toolkit::RefreshableList>(QStringLiteral("invitedUsersList"));
+        return list != nullptr && list->view()->model() != nullptr ? list->view()->model()->rowCount() : -1;
+    }
+    void scrollToEnd(InvitedUsersPage* page)
+    {
+        QScrollBar* bar = page->list()->view()->verticalScrollBar();
+        bar->setValue(bar->maximum());
+        QCoreApplication::processEvents();
+    }
+};
+
+TEST_F(InvitedUsersPageTest, PagesThroughToTheEndOneRequestAtATime)
+{
+    double_.addFault("GET", kInvited, Fault::delayed(150));
+    InvitedUsersPage* page = open();
+    ASSERT_NE(page, nullptr);
+    // Before the first reply: the empty view, no spinner.
+    EXPECT_NE(find(QStringLiteral("invitedUsersEmpty")), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return rows() == 10; }));
+    EXPECT_EQ(page->nextPage(), 2);
+    EXPECT_EQ(find(QStringLiteral("invitedUsersEmpty")), nullptr);
+
+    // Two quick scrolls to the end ask once.
+    double_.addFault("GET", kInvited, Fault::delayed(200));
+    scrollToEnd(page);
+    page->list()->view()->verticalScrollBar()->setValue(0);
+    QCoreApplication::processEvents();
+    scrollToEnd(page);
+    EXPECT_TRUE(page->isLoading());
+    EXPECT_EQ(page->list()->footerState(), toolkit::RefreshableList::FooterState::Loading);
+    ASSERT_TRUE(waitUntil([&] { return rows() == 20 && !page->isLoading(); }));
+    EXPECT_EQ(pagesAsked(), (std::vector<int>{1, 2}));
+
+    // The last page holds the seeded invitees, one with a picture address
+    // that does not resolve.
+    testing::ExpectQtWarning unreachable(QStringLiteral("picture not loaded"));
+    scrollToEnd(page);
+    ASSERT_TRUE(waitUntil([&] { return rows() == 23 && !page->isLoading(); }));
+    ASSERT_TRUE(waitUntil([&] { return unreachable.count() > 0; }, 15000));
+    EXPECT_FALSE(page->hasMore());
+    scrollToEnd(page);
+    QTest::qWait(50);
+    EXPECT_EQ(pagesAsked(), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(page->list()->footerState(), toolkit::RefreshableList::FooterState::NoMore);
+}
+
+TEST_F(InvitedUsersPageTest, ATallWindowLoadsTheSecondPageUnscrolled)
+{
+    app->resize(393, 2000);
+    InvitedUsersPage* page = open();
+    ASSERT_TRUE(waitUntil([&] { return rows() == 20; }));
+    EXPECT_EQ(page->list()->view()->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(pagesAsked().at(1), 2);
+}
+
+TEST_F(InvitedUsersPageTest, APullStartsAgainAtPageOne)
+{
+    InvitedUsersPage* page = open();
+    ASSERT_TRUE(waitUntil([&] { return rows() == 10; }));
+    scrollToEnd(page);
+    ASSERT_TRUE(waitUntil([&] { return rows() == 20 && !page->isLoading(); }));
+
+    // A pull while the next page loads: that page's reply is dropped.
+    double_.addFault("GET", kInvited, Fault::delayed(300));
+    scrollToEnd(page);
+    ASSERT_TRUE(page->isLoading());
+    page->list()->view()->verticalScrollBar()->setValue(0);
+    page->list()->triggerRefresh();
+    ASSERT_TRUE(waitUntil([&] { return !page->isLoading() && double_.requestsTo(kInvited).size() == 4; }));
+    ASSERT_TRUE(waitUntil([&] { return rows() == 10; }));
+    QTest::qWait(400);
+    EXPECT_EQ(pagesAsked(), (std::vector<int>{1, 2, 3, 1}));
+    EXPECT_EQ(rows(), 10);
+    EXPECT_EQ(page->nextPage(), 2);
+    EXPECT_TRUE(page->hasMore());
+}
+
+TEST_F(InvitedUsersPageTest, RowsShowTheUserTheCodeAndTheLocalTime)
+{
+    open();
+    ASSERT_TRUE(waitUntil([&] { return rows() == 10; }));
+    const auto names = app->findChildren<QLabel*>(QStringLiteral("invitedUserName"));
+    ASSERT_FALSE(names.isEmpty());
+    const auto codes = app->findChildren<QLabel*>(QStringLiteral("invitedUserCode"));
+    ASSERT_FALSE(codes.isEmpty());
+    const QString code = *double_.state().inviteCode(ServiceState::traderEmail());
+    EXPECT_EQ(codes.front()->text(), S::current().inviteCode() + QStringLiteral(": ") + code);
+    const auto times = app->findChildren<QLabel*>(QStringLiteral("invitedUserTime"));
+    ASSERT_FALSE(times.isEmpty());
+    EXPECT_TRUE(times.front()->text().startsWith(S::current().invitedAt() + QStringLiteral(": ")));
+
+    // Local time, numbers padded (the tests run at UTC+8).
+    const struct {
+        DateTime time;
+        const char* shown;
+    } cases[] = {
+        {DateTime::utc(2024, 3, 5, 1, 7), "2024-03-05 09:07"},
+        {DateTime::utc(2023, 12, 31, 16, 0), "2024-01-01 00:00"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(InvitedUsersPage::formatInvitedAt(c.time), c.shown);
+    }
+}
+
+TEST_F(InvitedUsersPageTest, AFailedFirstLoadKeepsTheEmptyViewAndSaysWhy)
+{
+    double_.addFault("GET", kInvited, Fault::withStatus(503, QStringLiteral("down for maintenance")));
+    InvitedUsersPage* page = open();
+    ASSERT_TRUE(waitUntil([&] { return !toasts().isEmpty(); }));
+    EXPECT_EQ(lastToast(), "down for maintenance");
+    EXPECT_FALSE(page->isLoading());
+    EXPECT_EQ(page->nextPage(), 1);
+    EXPECT_NE(find(QStringLiteral("invitedUsersEmpty")), nullptr);
+    EXPECT_EQ(double_.requestsTo(kInvited).size(), 1u);
+}
+
+TEST_F(InvitedUsersPageTest, NoInvitedUsersShowTheEmptyView)
+{
+    const QString rival = ServiceState::rivalEmail();
+    storeToken(double_.state().issueToken(rival));
+    QCoro::waitFor(root_->notifier(authProvider)->initAuth());
+    InvitedUsersPage* page = open();
+    ASSERT_TRUE(waitUntil([&] { return !page->isLoading() && !double_.requestsTo(kInvited).empty(); }));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(page->hasMore());
+    EXPECT_EQ(rows(), 0);
+    auto* empty = find(QStringLiteral("invitedUsersEmpty"));
+    ASSERT_NE(empty, nullptr);
+}
+
+} // namespace
+} // namespace veldrun

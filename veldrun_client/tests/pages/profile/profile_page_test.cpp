@@ -1,0 +1,391 @@
+// The profile page against the double: the two views, the narrow and wide
+// layouts, the user fetched again on each full view, renaming, theme and
+// language, the contact sheet and signing out.
+#include "testing/service_double/src/fault.h"
+#include "toolkit/src/locale.h"
+#include "toolkit/src/overlay_dialog.h"
+#include "toolkit/src/overlay_service.h"
+#include "toolkit/src/router.h"
+#include "veldrun_client/generated/s.h"
+#include "veldrun_client/src/app/main_adaptive_scaffold.h"
+#include "veldrun_client/src/config/i18n_manager.h"
+#include "veldrun_client/src/pages/profile/profile_page.h"
+#include "veldrun_client/src/provider/auth_notifier.h"
+#include "veldrun_client/src/provider/theme_mode_provider.h"
+#include "veldrun_client/src/util/cache_util.h"
+#include "veldrun_client/tests/pages/profile/account_page_fixture.h"
+
+#include <QAbstractButton>
+#include <QSignalSpy>
+#include <QLabel>
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+namespace veldrun {
+namespace {
+
+using service_double::Fault;
+
+class ProfilePageTest : public testing::AccountPageFixture {
+protected:
+    void SetUp() override
+    {
+        AccountPageFixture::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        mesBefore = requestCount("GET", kMe);
+        QSignalSpy reloaded(root_->notifier(authProvider), &toolkit::NotifierBase::changed);
+        page = qobject_cast<ProfilePage*>(go(QStringLiteral("/profile")));
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(waitForMeGets(1));
+        // The user is stored again before the test acts.
+        ASSERT_TRUE(reloaded.count() > 0 || reloaded.wait(5000));
+    }
+
+    // Waits until `count` more GET /me than before the page were sent.
+    bool waitForMeGets(int count) { return double_.waitForRequests(kMe, mesBefore + count) && meGets() >= count; }
+    [[nodiscard]] int meGets() const { return requestCount("GET", kMe) - mesBefore; }
+
+    [[nodiscard]] QString shownText(const QString& name) const
+    {
+        const auto* label = find<QLabel>(name);
+        return label != nullptr ? label->text() : QStringLiteral("<missing>");
+    }
+    [[nodiscard]] QWidget* editDialog() const { return find(QStringLiteral("editProfileDialog")); }
+    [[nodiscard]] QLineEdit* nickname() const { return find<QLineEdit>(QStringLiteral("nicknameInput")); }
+    void resizeWindow(int width)
+    {
+        app->resize(width, 852);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
+
+    ProfilePage* page = nullptr;
+    int mesBefore = 0;
+};
+
+TEST_F(ProfilePageTest, ShowsTheSignedInUserAndTheSignedOutViewAfterASignOutElsewhere)
+{
+    EXPECT_NE(find(QStringLiteral("profileSignedIn")), nullptr);
+    EXPECT_EQ(find(QStringLiteral("profileSignedOut")), nullptr);
+    EXPECT_EQ(shownText(QStringLiteral("profileName")), "Demo Trader");
+    EXPECT_EQ(shownText(QStringLiteral("profileEmail")), service_double::ServiceState::traderEmail());
+    EXPECT_EQ(find(QStringLiteral("profileBusy")), nullptr);
+
+    // An expired token elsewhere signs out: the page turns at once.
+    QCoro::waitFor(root_->notifier(authProvider)->logout(QStringLiteral("expired")));
+    QCoreApplication::processEvents();
+    EXPECT_NE(find(QStringLiteral("profileSignedOut")), nullptr);
+    EXPECT_EQ(find(QStringLiteral("profileSignedIn")), nullptr);
+    ASSERT_TRUE(click(QStringLiteral("loginNowButton")));
+    EXPECT_EQ(router().location(), "/login");
+}
+
+TEST_F(ProfilePageTest, NarrowUpTo900AndWideFrom901)
+{
+    const struct {
+        int width;
+        bool wide;
+    } cases[] = {{900, false}, {901, true}, {393, false}, {1400, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        resizeWindow(c.width);
+        EXPECT_EQ(page->isWide(), c.wide);
+        EXPECT_EQ(find(QStringLiteral("pageAppBar")) != nullptr, !c.wide);
+        EXPECT_EQ(find(QStringLiteral("profileMobileHeader")) != nullptr, !c.wide);
+        EXPECT_EQ(find(QStringLiteral("profilePcHeader")) != nullptr, c.wide);
+    }
+    resizeWindow(1400);
+    EXPECT_EQ(shownText(QStringLiteral("profileWelcome")), S::current().welcomeBack(QStringLiteral("Demo Trader")));
+    // The body is at most 1200 wide.
+    EXPECT_LE(find(QStringLiteral("profilePcHeader"))->width(), ProfilePage::kMaxWideWidth);
+    ASSERT_TRUE(click(QStringLiteral("profileSettingsButton")));
+    EXPECT_NE(editDialog(), nullptr);
+}
+
+TEST_F(ProfilePageTest, EachFullViewFetchesTheUserOnce)
+{
+    EXPECT_EQ(meGets(), 1);
+    // A pushed page covers it; coming back is a full view.
+    ASSERT_TRUE(click(QStringLiteral("aboutRow")));
+    EXPECT_EQ(router().location(), "/about");
+    router().pop();
+    ASSERT_TRUE(waitForMeGets(2));
+
+    // Another tab and back.
+    auto* scaffold = qobject_cast<MainAdaptiveScaffold*>(router().shell());
+    ASSERT_NE(scaffold, nullptr);
+    ASSERT_TRUE(click(scaffold->bottomDestination(1)));
+    EXPECT_EQ(router().location(), "/home");
+    ASSERT_TRUE(click(scaffold->bottomDestination(4)));
+    EXPECT_EQ(router().location(), "/profile");
+    ASSERT_TRUE(waitForMeGets(3));
+
+    // A dialog over it is not a new view.
+    ASSERT_TRUE(click(QStringLiteral("languageRow")));
+    app->overlay()->dismissDialog(ProfilePage::kLanguageDialogTag);
+    QTest::qWait(50);
+    EXPECT_EQ(meGets(), 3);
+}
+
+TEST_F(ProfilePageTest, MenuRowsOpenTheirPages)
+{
+    const struct {
+        const char* row;
+        const char* location;
+    } cases[] = {
+        {"statisticsRow", "/training-statistics"},
+        {"historyRow", "/training-history"},
+        {"inviteRow", "/share_referral"},
+        {"aboutRow", "/about"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        ASSERT_TRUE(click(QString::fromLatin1(c.row)));
+        EXPECT_EQ(router().location(), c.location);
+        EXPECT_TRUE(router().canPop());
+        router().pop();
+        QCoreApplication::processEvents();
+    }
+}
+
+TEST_F(ProfilePageTest, NicknamesThatAreEmptyOrUnchangedSendNothing)
+{
+    const struct {
+        const char* typed;
+        bool refused; // toast and the dialog stays
+    } cases[] = {{"", true}, {"   ", true}, {" Demo Trader ", false}, {"Demo Trader", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ASSERT_TRUE(click(QStringLiteral("editProfileRow")));
+        ASSERT_NE(nickname(), nullptr);
+        EXPECT_EQ(nickname()->text(), "Demo Trader");
+        EXPECT_TRUE(nickname()->hasFocus());
+        nickname()->clear();
+        QTest::keyClicks(nickname(), QString::fromLatin1(c.typed));
+        const auto shown = toasts().size();
+        ASSERT_TRUE(click(QStringLiteral("editConfirm")));
+        if (c.refused) {
+            EXPECT_EQ(lastToast(), S::current().nicknameCannotBeEmpty());
+            EXPECT_NE(editDialog(), nullptr);
+            ASSERT_TRUE(click(QStringLiteral("editCancel")));
+        } else {
+            EXPECT_EQ(toasts().size(), shown);
+        }
+        QCoreApplication::processEvents();
+        EXPECT_EQ(editDialog(), nullptr);
+    }
+    EXPECT_EQ(requestCount("PUT", kMe), 0);
+}
+
+TEST_F(ProfilePageTest, TheNicknameFieldStopsAtTwentyCharactersAndTheMaskDoesNotClose)
+{
+    ASSERT_TRUE(click(QStringLiteral("editProfileRow")));
+    nickname()->clear();
+    QTest::keyClicks(nickname(), QStringLiteral("abcdefghijklmnopqrstu"));
+    EXPECT_EQ(nickname()->text(), "abcdefghijklmnopqrst");
+    // A click beside the dialog leaves it open.
+    QTest::mouseClick(app->overlay()->dialog(ProfilePage::kEditDialogTag), Qt::LeftButton, {}, QPoint(5, 5));
+    QCoreApplication::processEvents();
+    EXPECT_NE(editDialog(), nullptr);
+    // Esc in the dialog cancels.
+    nickname()->setFocus();
+    QTest::keyClick(nickname(), Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(editDialog(), nullptr);
+}
+
+TEST_F(ProfilePageTest, ANewNameIsSentAndShownWhileTheOldOneStaysDuringTheRequest)
+{
+    double_.addFault("PUT", kMe, Fault::delayed(400));
+    ASSERT_TRUE(click(QStringLiteral("editProfileRow")));
+    nickname()->clear();
+    QTest::keyClicks(nickname(), QStringLiteral("  Chart Fan "));
+    QTest::keyClick(nickname(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+
+    // Meanwhile: still signed in with the old name, busy, the dialog locked.
+    ASSERT_NE(editDialog(), nullptr);
+    EXPECT_FALSE(find<QAbstractButton>(QStringLiteral("editConfirm"))->isEnabled());
+    EXPECT_FALSE(find<QAbstractButton>(QStringLiteral("editCancel"))->isEnabled());
+    EXPECT_NE(find(QStringLiteral("editSaving")), nullptr);
+    EXPECT_EQ(root_->read(authProvider).status, AuthStatus::loading);
+    EXPECT_NE(find(QStringLiteral("profileSignedIn")), nullptr);
+    EXPECT_EQ(find(QStringLiteral("profileSignedOut")), nullptr);
+    EXPECT_EQ(shownText(QStringLiteral("profileName")), "Demo Trader");
+    EXPECT_NE(find(QStringLiteral("profileBusy")), nullptr);
+
+    ASSERT_TRUE(waitUntil([&] { return editDialog() == nullptr; }));
+    EXPECT_EQ(lastJsonBody(kMe), nlohmann::json::parse(R"({"full_name": "Chart Fan"})"));
+    EXPECT_EQ(shownText(QStringLiteral("profileName")), "Chart Fan");
+    EXPECT_EQ(find(QStringLiteral("profileBusy")), nullptr);
+}
+
+TEST_F(ProfilePageTest, AFailedRenameKeepsTheOldNameAndSaysWhy)
+{
+    double_.addFault("PUT", kMe, Fault::withStatus(503, QStringLiteral("down for maintenance")));
+    ASSERT_TRUE(click(QStringLiteral("editProfileRow")));
+    nickname()->clear();
+    QTest::keyClicks(nickname(), QStringLiteral("Chart Fan"));
+    ASSERT_TRUE(click(QStringLiteral("editConfirm")));
+    ASSERT_TRUE(waitUntil([&] { return editDialog() == nullptr; }));
+    EXPECT_EQ(requestCount("PUT", kMe), 1);
+    EXPECT_TRUE(root_->read(authProvider).signedIn());
+    EXPECT_NE(find(QStringLiteral("profileSignedIn")), nullptr);
+    EXPECT_EQ(shownText(QStringLiteral("profileName")), "Demo Trader");
+    EXPECT_TRUE(lastToast().contains(QStringLiteral("down for maintenance"))) << lastToast().toStdString();
+}
+
+TEST_F(ProfilePageTest, TheThemeSwitchStoresDarkOrLight)
+{
+    auto storedTheme = [] { return CacheUtil::instance().get<QString>(cache_keys::theme).value_or(QString()); };
+    auto* themeSwitch = find<QAbstractButton>(QStringLiteral("themeSwitch"));
+    ASSERT_NE(themeSwitch, nullptr);
+    EXPECT_FALSE(themeSwitch->isChecked());
+    EXPECT_EQ(find<QAbstractButton>(QStringLiteral("themeRow"))->text(), S::current().enableDarkMode());
+
+    ASSERT_TRUE(click(themeSwitch));
+    EXPECT_EQ(root_->read(themeModeProvider), ThemeMode::dark);
+    EXPECT_EQ(storedTheme(), "dark");
+    EXPECT_TRUE(themeSwitch->isChecked());
+    EXPECT_EQ(find<QAbstractButton>(QStringLiteral("themeRow"))->text(), S::current().enableLightMode());
+
+    ASSERT_TRUE(click(themeSwitch));
+    EXPECT_EQ(root_->read(themeModeProvider), ThemeMode::light);
+    EXPECT_EQ(storedTheme(), "light");
+
+    // From the system mode (a light platform here) the switch picks dark.
+    root_->notifier(themeModeProvider)->set(ThemeMode::system);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(themeSwitch->isChecked());
+    ASSERT_TRUE(click(themeSwitch));
+    EXPECT_EQ(root_->read(themeModeProvider), ThemeMode::dark);
+    EXPECT_EQ(storedTheme(), "dark");
+
+    // A click on the row beside the switch changes nothing.
+    ASSERT_TRUE(click(QStringLiteral("themeRow")));
+    EXPECT_EQ(root_->read(themeModeProvider), ThemeMode::dark);
+}
+
+TEST_F(ProfilePageTest, ALanguageChoiceIsStoredSentAndConfirmed)
+{
+    ASSERT_TRUE(click(QStringLiteral("languageRow")));
+    auto* english = find<QAbstractButton>(QStringLiteral("languageOption_en"));
+    ASSERT_NE(english, nullptr);
+    ASSERT_NE(find(QStringLiteral("languageOption_zh")), nullptr);
+
+    ASSERT_TRUE(click(QStringLiteral("languageOption_zh")));
+    ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("languageDialog")) == nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return !toasts().isEmpty(); }));
+    EXPECT_EQ(CacheUtil::instance().get<QString>(cache_keys::locale), QStringLiteral("zh"));
+    EXPECT_EQ(lastToast(), S::current().languageSwitchedTo(S::current().simplifiedChinese()));
+    EXPECT_TRUE(lastToast().startsWith(QStringLiteral("语言已切换为"))) << lastToast().toStdString();
+    // The page follows the language.
+    EXPECT_EQ(find<QAbstractButton>(QStringLiteral("aboutRow"))->text(), S::current().aboutUs());
+
+    // The next request asks for Chinese.
+    const int before = requestCount("GET", kMe);
+    ASSERT_TRUE(click(QStringLiteral("aboutRow")));
+    router().pop();
+    ASSERT_TRUE(double_.waitForRequests(kMe, before + 1));
+    EXPECT_EQ(double_.lastRequestTo(kMe)->header("x-lang"), QByteArray("zh"));
+
+    // Back to English for the tests after this one.
+    ASSERT_TRUE(click(QStringLiteral("languageRow")));
+    ASSERT_TRUE(click(QStringLiteral("languageOption_en")));
+    ASSERT_TRUE(waitUntil([&] { return CacheUtil::instance().get<QString>(cache_keys::locale) == "en"; }));
+}
+
+TEST_F(ProfilePageTest, ContactRowsFollowTheConfiguration)
+{
+    const struct {
+        const char* website;
+        std::vector<const char*> rows; // top to bottom
+    } cases[] = {
+        {R"({"share_url": "{base}"})", {"contactTicketRow"}},
+        {R"({"wechat_url": "https://wechat.example.invalid/x", "whatsapp_url": ""})",
+         {"contactWeChatRow", "contactTicketRow"}},
+        {R"({"custom_contact_url": "https://help.example.invalid", "whatsapp_url": "https://wa.example.invalid",
+             "wechat_url": "https://wechat.example.invalid/x"})",
+         {"contactCustomRow", "contactWhatsAppRow", "contactWeChatRow", "contactTicketRow"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.website);
+        configure(QStringLiteral("website_url"), QString::fromUtf8(c.website));
+        ASSERT_TRUE(click(QStringLiteral("contactRow")));
+        int lastY = -1;
+        for (const char* name : c.rows) {
+            QWidget* row = find(QString::fromLatin1(name));
+            ASSERT_NE(row, nullptr) << name;
+            const int y = row->mapTo(app.get(), QPoint()).y();
+            EXPECT_GT(y, lastY) << name;
+            lastY = y;
+        }
+        for (const char* name : {"contactCustomRow", "contactWhatsAppRow", "contactWeChatRow"}) {
+            if (std::find(c.rows.begin(), c.rows.end(), std::string_view(name)) == c.rows.end()) {
+                EXPECT_EQ(find(QString::fromLatin1(name)), nullptr) << name;
+            }
+        }
+        app->overlay()->dismissDialog(ProfilePage::kContactSheetTag);
+        QCoreApplication::processEvents();
+    }
+
+    // The ticket row closes the sheet and opens the tickets.
+    ASSERT_TRUE(click(QStringLiteral("contactRow")));
+    ASSERT_TRUE(click(QStringLiteral("contactTicketRow")));
+    EXPECT_EQ(find(QStringLiteral("contactSheet")), nullptr);
+    EXPECT_EQ(router().location(), "/tickets");
+}
+
+TEST_F(ProfilePageTest, OnlyWebAndMailAddressesAreOpened)
+{
+    const struct {
+        const char* address;
+        bool opens;
+    } cases[] = {
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"https://help.example.invalid/chat", true},
+        {"mailto:help@example.com", true},
+        {"ftp://files.example.invalid", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.address);
+        const QString address = QString::fromLatin1(c.address);
+        configure(QStringLiteral("website_url"),
+                  QStringLiteral(R"({"custom_contact_url": "%1"})").arg(address));
+        ASSERT_TRUE(click(QStringLiteral("contactRow")));
+        const auto opened = feedback->opened.size();
+        const auto shown = toasts().size();
+        ASSERT_TRUE(click(QStringLiteral("contactCustomRow")));
+        if (c.opens) {
+            ASSERT_EQ(feedback->opened.size(), opened + 1);
+            EXPECT_EQ(feedback->opened.back(), QUrl(address));
+            EXPECT_EQ(toasts().size(), shown);
+        } else {
+            EXPECT_EQ(feedback->opened.size(), opened);
+            EXPECT_EQ(lastToast(), S::current().couldNotLaunchUrl(address));
+        }
+        // The sheet stays.
+        EXPECT_NE(find(QStringLiteral("contactSheet")), nullptr);
+        app->overlay()->dismissDialog(ProfilePage::kContactSheetTag);
+        QCoreApplication::processEvents();
+    }
+    // A platform that refuses is reported too.
+    feedback->openSucceeds = false;
+    configure(QStringLiteral("website_url"), QStringLiteral(R"({"custom_contact_url": "https://x.example.invalid"})"));
+    ASSERT_TRUE(click(QStringLiteral("contactRow")));
+    ASSERT_TRUE(click(QStringLiteral("contactCustomRow")));
+    EXPECT_EQ(lastToast(), S::current().couldNotLaunchUrl(QStringLiteral("https://x.example.invalid")));
+}
+
+TEST_F(ProfilePageTest, LogoutSignsOutAndOpensTheSignInPage)
+{
+    ASSERT_TRUE(click(QStringLiteral("logoutButton")));
+    ASSERT_TRUE(waitUntil([&] { return router().location() == "/login"; }));
+    EXPECT_FALSE(root_->read(authProvider).signedIn());
+    EXPECT_EQ(lastToast(), AuthNotifier::logoutSuccess);
+}
+
+} // namespace
+} // namespace veldrun
