@@ -16,6 +16,7 @@
 #include "veldrun_client/src/util/cache_util.h"
 #include "veldrun_client/tests/support/memory_secret_store.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
@@ -53,6 +54,23 @@ const PageShot kPages[] = {
      {{"emailInput", "newcomer@example.com"}, {"passwordInput", "Newc0mer!"}}},
     {"forgot-password", "/forgot-password", false, {393, 852}, "en",
      {{"emailInput", "trader@example.com"}, {"passwordInput", "N3w-Passw0rd"}}},
+    {"pk-lobby", "/pk", true, {393, 852}, "en", {},
+     [](veldrun::MyApp& window, service_double::ServiceDouble&) {
+         // The 100 stake and the 5 minutes chosen.
+         for (const char* name : {"pkStake_100", "pkDuration_5"}) {
+             if (auto* tile = window.findChild<QAbstractButton*>(QString::fromLatin1(name))) {
+                 tile->click();
+             }
+         }
+     }},
+    {"pk-waiting", "/pk", true, {393, 852}, "en", {},
+     [](veldrun::MyApp& window, service_double::ServiceDouble&) {
+         if (auto* create = window.findChild<QAbstractButton*>(QStringLiteral("pkRoomButton"))) {
+             create->click();
+             (void)QTest::qWaitFor(
+                 [&] { return window.findChild<QWidget*>(QStringLiteral("pkWaitingRoomPage")) != nullptr; });
+         }
+     }},
 };
 
 // Network replies and timers after the last request settle the page.

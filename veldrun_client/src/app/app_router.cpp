@@ -7,6 +7,10 @@
 #include "veldrun_client/src/pages/auth/login_page.h"
 #include "veldrun_client/src/pages/auth/register_page.h"
 #include "veldrun_client/src/pages/branch_placeholder_page.h"
+#include "veldrun_client/src/pages/pk/pk_lobby_page.h"
+#include "veldrun_client/src/pages/pk/pk_stand_in_page.h"
+#include "veldrun_client/src/pages/pk/pk_waiting_room_page.h"
+#include "veldrun_client/src/pages/pk/pk_widgets.h"
 
 namespace veldrun {
 
@@ -18,6 +22,22 @@ toolkit::Router::PageBuilder placeholder(QString (S::*title)() const)
     return [title](const toolkit::RouteMatch&) -> QWidget* {
         return new BranchPlaceholderPage([title](const S& s) { return (s.*title)(); });
     };
+}
+
+// The page of `build` named `name`.
+toolkit::Router::PageBuilder named(toolkit::Router::PageBuilder build, QString name)
+{
+    return [build = std::move(build), name = std::move(name)](const toolkit::RouteMatch& match) -> QWidget* {
+        QWidget* page = build(match);
+        page->setObjectName(name);
+        return page;
+    };
+}
+
+// A PK page not built yet.
+toolkit::Router::PageBuilder standIn(const PageContext& context, Message title)
+{
+    return [&context, title](const toolkit::RouteMatch&) -> QWidget* { return new PkStandInPage(context, title); };
 }
 
 // A page built from the context alone.
@@ -59,12 +79,12 @@ std::optional<QString> signInRedirect(const QString& path, std::optional<bool> s
     return std::nullopt;
 }
 
-std::vector<toolkit::Router::Branch> AppRouter::shellBranches([[maybe_unused]] const PageContext& context)
+std::vector<toolkit::Router::Branch> AppRouter::shellBranches(const PageContext& context)
 {
     return {
         {QStringLiteral("/training-center"), placeholder(&S::trainingCenter), {}},
         {QStringLiteral("/home"), placeholder(&S::strategyLab), {}},
-        {QStringLiteral("/pk"), placeholder(&S::battle), {}},
+        {QStringLiteral("/pk"), page<PKLobbyPage>(context), {}},
         {QStringLiteral("/watchlist"), placeholder(&S::myWatchlist), {}},
         {QStringLiteral("/profile"), placeholder(&S::personalCenter), {}},
     };
@@ -77,6 +97,14 @@ std::vector<toolkit::Router::Route> AppRouter::routeList(const PageContext& cont
         {kLogin, page<LoginPage>(context)},
         {QStringLiteral("/register"), page<RegisterPage>(context)},
         {QStringLiteral("/forgot-password"), page<ForgotPasswordPage>(context)},
+        {QStringLiteral("/pk-waiting/:roomCode"),
+         [&context](const toolkit::RouteMatch& match) -> QWidget* {
+             return new PKWaitingRoomPage(context, match.pathParameter(QStringLiteral("roomCode")));
+         }},
+        // Stand-ins until the battle, history and leaderboard pages exist.
+        {kPkBattleLocation, named(standIn(context, &S::battle), kPkBattlePageName)},
+        {QStringLiteral("/pk-history"), standIn(context, &S::pkHistory)},
+        {QStringLiteral("/pk-leaderboard"), standIn(context, &S::seasonLeaderboard)},
     };
 }
 
