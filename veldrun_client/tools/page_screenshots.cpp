@@ -17,6 +17,7 @@
 #include "veldrun_client/tools/chart_chrome_preview.h"
 #include "veldrun_client/tests/support/memory_secret_store.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
@@ -91,6 +92,22 @@ const PageShot kPages[] = {
      [](veldrun::MyApp& window, service_double::ServiceDouble& service) {
          service.state().addInvitedUsers(service_double::ServiceState::traderEmail(), 4);
          window.router()->push(QStringLiteral("/invited_users"));
+    {"pk-lobby", "/pk", true, {393, 852}, "en", {},
+     [](veldrun::MyApp& window, service_double::ServiceDouble&) {
+         // The 100 stake and the 5 minutes chosen.
+         for (const char* name : {"pkStake_100", "pkDuration_5"}) {
+             if (auto* tile = window.findChild<QAbstractButton*>(QString::fromLatin1(name))) {
+                 tile->click();
+             }
+         }
+     }},
+    {"pk-waiting", "/pk", true, {393, 852}, "en", {},
+     [](veldrun::MyApp& window, service_double::ServiceDouble&) {
+         if (auto* create = window.findChild<QAbstractButton*>(QStringLiteral("pkRoomButton"))) {
+             create->click();
+             (void)QTest::qWaitFor(
+                 [&] { return window.findChild<QWidget*>(QStringLiteral("pkWaitingRoomPage")) != nullptr; });
+         }
      }},
 };
 

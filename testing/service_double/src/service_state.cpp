@@ -1,5 +1,7 @@
 #include "testing/service_double/src/service_state.h"
 
+#include "testing/service_double/src/detail/api_error.h"
+#include "testing/service_double/src/detail/router.h"
 #include "testing/service_double/src/detail/training_engine.h"
 #include "testing/service_double/src/detail/world.h"
 
@@ -176,6 +178,20 @@ void ServiceState::setBotJoinDelay(int ms)
 void ServiceState::setPkEnabled(bool enabled)
 {
     world_->pk.enabled = enabled;
+}
+
+bool ServiceState::joinPrivateRoom(const QString& email, const QString& code)
+{
+    const detail::User* user = world_->userByEmail(email);
+    if (user == nullptr) {
+        return false;
+    }
+    try {
+        detail::joinPrivateRoom(*world_, *user, code);
+        return true;
+    } catch (const detail::ApiError&) {
+        return false;
+    }
 }
 
 void ServiceState::addAdminReply(const QString& ticketId, const QString& content)

@@ -82,6 +82,9 @@ public:
     // Milliseconds before a simulated opponent joins a waiting public match.
     void setBotJoinDelay(int ms);
     void setPkEnabled(bool enabled);
+    // The account joins the waiting private room `code`, as its join request
+    // would; false when that request would be refused.
+    bool joinPrivateRoom(const QString& email, const QString& code);
 
     void addAdminReply(const QString& ticketId, const QString& content);
 

@@ -141,6 +141,20 @@ TEST_F(PkTest, PrivateRoomBetweenTwoPlayers)
     EXPECT_EQ(rival->post(kPk + QStringLiteral("/private/join/") + code).detail(), "The room is no longer open");
 }
 
+TEST_F(PkTest, AnAccountJoinsAPrivateRoomDirectly)
+{
+    const Json created = probe->postJson(kPk + QStringLiteral("/private/create"), stake(10, 3)).json();
+    const QString code = QString::fromStdString(created["room_code"]);
+    EXPECT_FALSE(server.state().joinPrivateRoom(ServiceState::traderEmail(), code));  // one's own room
+    EXPECT_FALSE(server.state().joinPrivateRoom(QStringLiteral("nobody@example.invalid"), code));
+    EXPECT_FALSE(server.state().joinPrivateRoom(ServiceState::rivalEmail(), QStringLiteral("000000")));
+    ASSERT_TRUE(server.state().joinPrivateRoom(ServiceState::rivalEmail(), code));
+    const Json mine = check(*probe, id(created));
+    EXPECT_EQ(mine["status"], "racing");
+    EXPECT_EQ(mine["p2_id"], server.state().userId(ServiceState::rivalEmail())->toStdString());
+    EXPECT_FALSE(server.state().joinPrivateRoom(ServiceState::rivalEmail(), code));  // no longer open
+}
+
 TEST_F(PkTest, PublicMatchPairsTwoWaitingPlayers)
 {
     server.state().setBotJoinDelay(60000);

@@ -11,6 +11,10 @@
 #include "veldrun_client/src/pages/profile/invited_users_page.h"
 #include "veldrun_client/src/pages/profile/profile_page.h"
 #include "veldrun_client/src/pages/profile/share_referral_page.h"
+#include "veldrun_client/src/pages/pk/pk_lobby_page.h"
+#include "veldrun_client/src/pages/pk/pk_stand_in_page.h"
+#include "veldrun_client/src/pages/pk/pk_waiting_room_page.h"
+#include "veldrun_client/src/pages/pk/pk_widgets.h"
 
 namespace veldrun {
 
@@ -22,6 +26,22 @@ toolkit::Router::PageBuilder placeholder(QString (S::*title)() const)
     return [title](const toolkit::RouteMatch&) -> QWidget* {
         return new BranchPlaceholderPage([title](const S& s) { return (s.*title)(); });
     };
+}
+
+// The page of `build` named `name`.
+toolkit::Router::PageBuilder named(toolkit::Router::PageBuilder build, QString name)
+{
+    return [build = std::move(build), name = std::move(name)](const toolkit::RouteMatch& match) -> QWidget* {
+        QWidget* page = build(match);
+        page->setObjectName(name);
+        return page;
+    };
+}
+
+// A PK page not built yet.
+toolkit::Router::PageBuilder standIn(const PageContext& context, Message title)
+{
+    return [&context, title](const toolkit::RouteMatch&) -> QWidget* { return new PkStandInPage(context, title); };
 }
 
 // A page built from the context alone.
@@ -68,7 +88,7 @@ std::vector<toolkit::Router::Branch> AppRouter::shellBranches(const PageContext&
     return {
         {QStringLiteral("/training-center"), placeholder(&S::trainingCenter), {}},
         {QStringLiteral("/home"), placeholder(&S::strategyLab), {}},
-        {QStringLiteral("/pk"), placeholder(&S::battle), {}},
+        {QStringLiteral("/pk"), page<PKLobbyPage>(context), {}},
         {QStringLiteral("/watchlist"), placeholder(&S::myWatchlist), {}},
         {QStringLiteral("/profile"), page<ProfilePage>(context), {}},
     };
@@ -84,6 +104,14 @@ std::vector<toolkit::Router::Route> AppRouter::routeList(const PageContext& cont
         {QStringLiteral("/about"), page<AboutPage>(context)},
         {QStringLiteral("/share_referral"), page<ShareReferralPage>(context)},
         {QStringLiteral("/invited_users"), page<InvitedUsersPage>(context)},
+        {QStringLiteral("/pk-waiting/:roomCode"),
+         [&context](const toolkit::RouteMatch& match) -> QWidget* {
+             return new PKWaitingRoomPage(context, match.pathParameter(QStringLiteral("roomCode")));
+         }},
+        // Stand-ins until the battle, history and leaderboard pages exist.
+        {kPkBattleLocation, named(standIn(context, &S::battle), kPkBattlePageName)},
+        {QStringLiteral("/pk-history"), standIn(context, &S::pkHistory)},
+        {QStringLiteral("/pk-leaderboard"), standIn(context, &S::seasonLeaderboard)},
     };
 }
 

@@ -25,11 +25,11 @@ TEST_F(DemoTraderPages, SignsInAndRendersAPushedPlaceholder)
     EXPECT_EQ(QString::fromStdString(auth.user->email()), ServiceState::traderEmail());
     EXPECT_TRUE(waitForRequest(QStringLiteral("/api/v1/app/refresh-token")));
 
-    auto* page = qobject_cast<BranchPlaceholderPage*>(push(QStringLiteral("/pk")));
+    auto* page = qobject_cast<BranchPlaceholderPage*>(push(QStringLiteral("/watchlist")));
     ASSERT_NE(page, nullptr);
     EXPECT_TRUE(page->isVisible());
-    EXPECT_EQ(page->title(), S::current().battle());
-    EXPECT_EQ(router().location(), "/pk");
+    EXPECT_EQ(page->title(), S::current().myWatchlist());
+    EXPECT_EQ(router().location(), "/watchlist");
 
     auto* scaffold = qobject_cast<MainAdaptiveScaffold*>(router().shell());
     ASSERT_NE(scaffold, nullptr);

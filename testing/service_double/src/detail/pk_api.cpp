@@ -316,25 +316,8 @@ Reply createPrivate(ApiContext& ctx)
 Reply joinPrivate(ApiContext& ctx)
 {
     const User& user = ctx.requireUser();
-    const QString code = ctx.pathParam(QStringLiteral("code"));
-    PkRoom* found = nullptr;
-    for (PkRoom& room : ctx.world.rooms) {
-        if (room.isPrivate && room.code == code) {
-            advance(ctx.world, room);
-            found = &room;
-        }
-    }
-    if (found == nullptr || found->status == QLatin1String("dissolved")) {
-        throw ApiError::plain(404, QStringLiteral("Room not found"));
-    }
-    if (found->p1.userId == user.id) {
-        throw ApiError::plain(400, QStringLiteral("You cannot join your own room"));
-    }
-    if (!isWaiting(*found)) {
-        throw ApiError::plain(400, QStringLiteral("The room is no longer open"));
-    }
-    beginRace(ctx.world, *found, user.id, false);
-    return Reply::json(roomJson(*found, user.id));
+    const PkRoom& room = joinPrivateRoom(ctx.world, user, ctx.pathParam(QStringLiteral("code")));
+    return Reply::json(roomJson(room, user.id));
 }
 
 Reply myActive(ApiContext& ctx)
@@ -556,6 +539,28 @@ Reply history(ApiContext& ctx)
 }
 
 }  // namespace
+
+const PkRoom& joinPrivateRoom(World& world, const User& user, const QString& code)
+{
+    PkRoom* found = nullptr;
+    for (PkRoom& room : world.rooms) {
+        if (room.isPrivate && room.code == code) {
+            advance(world, room);
+            found = &room;
+        }
+    }
+    if (found == nullptr || found->status == QLatin1String("dissolved")) {
+        throw ApiError::plain(404, QStringLiteral("Room not found"));
+    }
+    if (found->p1.userId == user.id) {
+        throw ApiError::plain(400, QStringLiteral("You cannot join your own room"));
+    }
+    if (!isWaiting(*found)) {
+        throw ApiError::plain(400, QStringLiteral("The room is no longer open"));
+    }
+    beginRace(world, *found, user.id, false);
+    return *found;
+}
 
 void addPkRoutes(Router& router)
 {

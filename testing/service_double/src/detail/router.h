@@ -40,4 +40,8 @@ void addTrainingRoutes(Router& router);
 void addMarketRoutes(Router& router);
 void addPkRoutes(Router& router);
 
+// `user` joins the waiting private room `code` and the battle starts; throws
+// ApiError as the join request answers.
+const PkRoom& joinPrivateRoom(World& world, const User& user, const QString& code);
+
 }  // namespace service_double::detail

@@ -1,0 +1,450 @@
+#include "veldrun_client/src/pages/pk/pk_lobby_page.h"
+
+#include "toolkit/src/guard.h"
+#include "toolkit/src/overlay_dialog.h"
+#include "toolkit/src/overlay_service.h"
+#include "toolkit/src/router.h"
+#include "toolkit/src/visibility_tracker.h"
+#include "veldrun_client/src/core/app_locations.h"
+#include "veldrun_client/src/core/page_context.h"
+#include "veldrun_client/src/pages/pk/pk_widgets.h"
+#include "veldrun_client/src/util/share_util.h"
+#include "veldrun_client/src/widget/loading_widget.h"
+#include "veldrun_client/src/widget/material_icons.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPointer>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace veldrun {
+
+namespace {
+
+const QString kPkHistoryLocation = QStringLiteral("/pk-history");
+const QString kPkLeaderboardLocation = QStringLiteral("/pk-leaderboard");
+
+// Design lengths of the page.
+constexpr double kLobbyPadding = 16;
+constexpr double kLobbyHeadingSize = 16;
+
+bool hasOwnRoom(const PKState& state)
+{
+    return state.activeRoomCode.has_value() && !state.activeRoomCode->isEmpty();
+}
+
+AuthText* buildLobbyHeading(const PageContext& context, Message message, const QString& name, QWidget* parent)
+{
+    auto* heading = new AuthText(context, message, kLobbyHeadingSize, 700, parent);
+    heading->setObjectName(name);
+    return heading;
+}
+
+// The searching dialog: accent spinner, text, and "Cancel Match".
+QWidget* buildSearchingDialog(const PageContext& context, const std::function<void()>& cancel)
+{
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("pkSearchingDialog"));
+    auto* spinner = new LoadingWidget(context.metrics().ri(40), content);
+    spinner->setColor(pkAccent());
+    auto* text = new AuthText(context, &S::searchingForOpponent, 16, 500, content);
+    text->setObjectName(QStringLiteral("pkSearchingText"));
+    text->setAlignment(Qt::AlignCenter);
+    auto* cancelButton = new PkButton(context, PkButton::Kind::text, &S::cancelMatch, content);
+    cancelButton->setObjectName(QStringLiteral("pkCancelMatchButton"));
+    cancelButton->setTextColor(pkDanger());
+    QObject::connect(cancelButton, &QPushButton::clicked, content, cancel);
+
+    auto* layout = new QVBoxLayout(content);
+    layout->setSpacing(0);
+    layout->addWidget(spinner, 0, Qt::AlignHCenter);
+    layout->addSpacing(context.metrics().hi(20));
+    layout->addWidget(text);
+    layout->addSpacing(context.metrics().hi(16));
+    layout->addWidget(cancelButton, 0, Qt::AlignHCenter);
+    return pkDialogFrame(context, content);
+}
+
+} // namespace
+
+PKLobbyPage::PKLobbyPage(const PageContext& context, QWidget* parent) : QWidget(parent), context_(context)
+{
+    setObjectName(QStringLiteral("pkLobbyPage"));
+    auto* bar = new PkAppBar(context_, &S::pkArena, this);
+    auto* history = bar->addAction(material_icons::history, QStringLiteral("pkHistoryButton"));
+    history->setToolTip(S::current().pkHistory());
+    connect(history, &QPushButton::clicked, this, [this] { context_.router().push(kPkHistoryLocation); });
+    auto* leaderboard = bar->addAction(material_icons::leaderboard, QStringLiteral("pkLeaderboardButton"));
+    leaderboard->setToolTip(S::current().seasonLeaderboard());
+    connect(leaderboard, &QPushButton::clicked, this, [this] { context_.router().push(kPkLeaderboardLocation); });
+
+    body_ = new QStackedWidget(this);
+    spinnerView_ = new QWidget(body_);
+    spinnerView_->setObjectName(QStringLiteral("pkLobbySpinner"));
+    auto* spinnerLayout = new QVBoxLayout(spinnerView_);
+    spinnerLayout->addWidget(new LoadingWidget(context_.metrics().ri(30), spinnerView_), 0, Qt::AlignCenter);
+    auto* preparing = new AuthText(context_, &S::seasonPreparing, 16, 400, body_);
+    preparing->setObjectName(QStringLiteral("pkSeasonPreparing"));
+    preparing->setAlignment(Qt::AlignCenter);
+    preparing->setForegroundRole(QPalette::PlaceholderText);
+    preparingView_ = preparing;
+
+    // The arena: stakes, durations, and the actions at the bottom.
+    auto* scroll = new QScrollArea(body_);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    arenaView_ = scroll;
+    auto* arena = new QWidget;
+    arena->setObjectName(QStringLiteral("pkArena"));
+    arena->setAutoFillBackground(false);
+    scroll->viewport()->setAutoFillBackground(false);
+    stakes_ = new PkStakeGrid(context_, arena);
+    stakes_->setObjectName(QStringLiteral("pkStakeGrid"));
+    connect(stakes_, &PkStakeGrid::chosen, this, &PKLobbyPage::selectBet);
+    auto* durationBox = new QWidget(arena);
+    durationRow_ = new QHBoxLayout(durationBox);
+    durationRow_->setContentsMargins(0, 0, 0, 0);
+    auto* start = new PkButton(context_, PkButton::Kind::filled, &S::startRandomMatch, arena);
+    start->setObjectName(QStringLiteral("pkStartMatchButton"));
+    connect(start, &QPushButton::clicked, this, [this] { (void)startMatch(); });
+    roomButton_ = new PkButton(context_, PkButton::Kind::outlined, &S::createPrivateRoom, arena);
+    roomButton_->setObjectName(QStringLiteral("pkRoomButton"));
+    connect(roomButton_, &QPushButton::clicked, this, [this] {
+        if (roomButton_->isMarked()) {
+            openMyRoom();
+        } else {
+            (void)createPrivateRoom();
+        }
+    });
+    auto* join = new PkButton(context_, PkButton::Kind::outlined, &S::enterRoomCodeToJoin, arena);
+    join->setObjectName(QStringLiteral("pkJoinButton"));
+    connect(join, &QPushButton::clicked, this, [this] { showJoinDialog(QString()); });
+
+    auto* column = new QVBoxLayout(arena);
+    column->setSpacing(0);
+    column->addWidget(buildLobbyHeading(context_, &S::selectBetAmount, QStringLiteral("pkStakeHeading"), arena));
+    auto* gapAfterStakeHeading = new QSpacerItem(0, 0);
+    column->addItem(gapAfterStakeHeading);
+    column->addWidget(stakes_);
+    auto* gapBeforeDurationHeading = new QSpacerItem(0, 0);
+    column->addItem(gapBeforeDurationHeading);
+    column->addWidget(buildLobbyHeading(context_, &S::selectDuration, QStringLiteral("pkDurationHeading"), arena));
+    auto* gapAfterDurationHeading = new QSpacerItem(0, 0);
+    column->addItem(gapAfterDurationHeading);
+    column->addWidget(durationBox);
+    column->addStretch(1);
+    auto* gapBeforeActions = new QSpacerItem(0, 0);
+    column->addItem(gapBeforeActions);
+    column->addWidget(start);
+    auto* gapBetweenActions = new QSpacerItem(0, 0);
+    column->addItem(gapBetweenActions);
+    auto* row = new QHBoxLayout;
+    row->addWidget(roomButton_, 1);
+    row->addWidget(join, 1);
+    column->addLayout(row);
+    scroll->setWidget(arena);
+    pkFollowScale(arena, context_, [column, row, this, gapAfterStakeHeading, gapBeforeDurationHeading, gapAfterDurationHeading, gapBeforeActions, gapBetweenActions](const PageMetrics& metrics) {
+        column->setContentsMargins(metrics.margins(kLobbyPadding, 8, kLobbyPadding, kLobbyPadding + 8));
+        const auto gap = [&](QSpacerItem* spacer, double height) {
+            spacer->changeSize(0, metrics.hi(height), QSizePolicy::Minimum, QSizePolicy::Fixed);
+        };
+        gap(gapAfterStakeHeading, 12);
+        gap(gapBeforeDurationHeading, 24);
+        gap(gapAfterDurationHeading, 12);
+        gap(gapBeforeActions, 24);
+        gap(gapBetweenActions, 12);
+        row->setSpacing(metrics.wi(12));
+        durationRow_->setSpacing(metrics.wi(12));
+        column->invalidate();
+    });
+
+    body_->addWidget(spinnerView_);
+    body_->addWidget(preparingView_);
+    body_->addWidget(arenaView_);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(bar);
+    layout->addWidget(body_, 1);
+
+    pk_ = context_.scope().watch(pkProvider, this, [this](const PKState& state) { render(state); });
+    lastStatus_ = pk_.state().roomStatus;
+    status_ = context_.scope().select(
+        pkProvider, [](const PKState& state) { return state.roomStatus; }, this,
+        [this](const std::optional<QString>& status) { onStatusChanged(status); });
+    render(pk_.state());
+
+    // Watched once the navigation that builds the page is done: the router
+    // cannot be asked for its top page before.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            visibility_ = new toolkit::VisibilityTracker(context_.router(), &context_.overlay(), this);
+            visibility_->watch(this, [this](bool visible) {
+                if (visible) {
+                    // Told in the middle of a navigation: load once it is done.
+                    QMetaObject::invokeMethod(this, &PKLobbyPage::loadOnView, Qt::QueuedConnection);
+                }
+            });
+        },
+        Qt::QueuedConnection);
+}
+
+PKLobbyPage::~PKLobbyPage() = default;
+
+void PKLobbyPage::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!pickUpStarted_) {
+        pickUpStarted_ = true;
+        // After the first frame.
+        QMetaObject::invokeMethod(this, [this] { (void)pickUpRoomCode(); }, Qt::QueuedConnection);
+    }
+}
+
+void PKLobbyPage::loadOnView()
+{
+    PKNotifier* pk = pk_.notifier();
+    (void)toolkit::guarded(pk->loadConfig(), toolkit::Dropped{"loading the arena"});
+    (void)toolkit::guarded(pk->checkMyActiveRoom(), toolkit::Dropped{"checking the open room"});
+}
+
+void PKLobbyPage::render(const PKState& state)
+{
+    if (!state.config) {
+        body_->setCurrentWidget(spinnerView_);
+    } else if (!state.config->isEnabled()) {
+        body_->setCurrentWidget(preparingView_);
+    } else {
+        stakes_->setAmounts(state.config->allowedBets());
+        stakes_->setSelected(selectedBet_);
+        renderDurations(state.config->allowedDurations());
+        body_->setCurrentWidget(arenaView_);
+    }
+    const bool mine = hasOwnRoom(state);
+    roomButton_->setMarked(mine);
+    roomButton_->setMessage(mine ? &S::returnToMyRoom : &S::createPrivateRoom);
+}
+
+void PKLobbyPage::renderDurations(const std::vector<std::int64_t>& minutes)
+{
+    if (minutes != durationValues_) {
+        durationValues_ = minutes;
+        for (PkChoiceTile* chip : durations_) {
+            durationRow_->removeWidget(chip);
+            chip->hide();
+            chip->deleteLater();
+        }
+        durations_.clear();
+        for (const std::int64_t value : minutes) {
+            auto* chip = new PkChoiceTile(context_, PkChoiceTile::Kind::duration, value,
+                                          durationRow_->parentWidget());
+            chip->setObjectName(QStringLiteral("pkDuration_%1").arg(value));
+            chip->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+            chip->setFixedHeight(chip->sizeHint().height());
+            connect(chip, &QAbstractButton::clicked, this, [this, value] { selectDuration(value); });
+            durationRow_->addWidget(chip, 1);
+            durations_.push_back(chip);
+        }
+    }
+    for (PkChoiceTile* chip : durations_) {
+        chip->setSelected(chip->value() == selectedDuration_);
+    }
+}
+
+void PKLobbyPage::selectBet(std::int64_t amount)
+{
+    selectedBet_ = amount;
+    stakes_->setSelected(amount);
+}
+
+void PKLobbyPage::selectDuration(std::int64_t minutes)
+{
+    selectedDuration_ = minutes;
+    for (PkChoiceTile* chip : durations_) {
+        chip->setSelected(chip->value() == minutes);
+    }
+}
+
+void PKLobbyPage::onStatusChanged(const std::optional<QString>& status)
+{
+    const std::optional<QString> before = std::exchange(lastStatus_, status);
+    if (before == pk_status::waiting && status == pk_status::racing) {
+        context_.overlay().dismissDialog(kSearchingDialogTag);
+        openPkBattle(context_);
+    }
+}
+
+QCoro::Task<> PKLobbyPage::pickUpRoomCode()
+{
+    const QPointer<PKLobbyPage> self(this);
+    const std::optional<std::optional<QString>> code =
+        co_await toolkit::guarded(ShareUtil::getPKRoomCode(), toolkit::Dropped{"picking up a room code"});
+    if (self && code && *code && !(*code)->isEmpty()) {
+        self->showJoinDialog(**code);
+    }
+}
+
+QCoro::Task<> PKLobbyPage::startMatch()
+{
+    const QPointer<PKLobbyPage> self(this);
+    const PageContext* context = &context_;
+    const auto toast = [context](const QString& text) { showToast(*context, text); };
+    const std::int64_t bet = selectedBet_;
+    const std::int64_t duration = selectedDuration_;
+    auto match = pk_.notifier()->matchPublic(bet, duration);
+    const std::optional<bool> matched = co_await toolkit::guarded(std::move(match), toast);
+    if (!self || matched != true || !self->pk_) {
+        co_return;
+    }
+    const std::optional<QString> status = self->pk_.state().roomStatus;
+    if (status == pk_status::waiting) {
+        self->showSearchingDialog();
+    } else if (status == pk_status::racing) {
+        // The rival was already waiting: the battle starts now.
+        openPkBattle(self->context_);
+    }
+}
+
+void PKLobbyPage::showSearchingDialog()
+{
+    const PageContext* context = &context_;
+    const auto cancel = [context] {
+        PKNotifier* pk = context->scope().notifier(pkProvider);
+        (void)toolkit::guarded(pk->cancelMatch(), toolkit::Dropped{"cancelling the match"});
+        context->overlay().dismissDialog(kSearchingDialogTag);
+    };
+    toolkit::OverlayService::DialogOptions options;
+    options.tag = kSearchingDialogTag;
+    options.owner = this;
+    options.backKeyCloses = true;
+    context_.overlay().showDialog(buildSearchingDialog(context_, cancel), options);
+}
+
+QCoro::Task<> PKLobbyPage::createPrivateRoom()
+{
+    const QPointer<PKLobbyPage> self(this);
+    const PageContext* context = &context_;
+    const auto toast = [context](const QString& text) { showToast(*context, text); };
+    const std::int64_t bet = selectedBet_;
+    const std::int64_t duration = selectedDuration_;
+    std::optional<QString> code;
+    {
+        const PkLoadingOverlay loading(context_, &S::creatingRoom);
+        auto create = pk_.notifier()->createPrivate(bet, duration);
+        code = co_await toolkit::guarded(std::move(create), toast);
+    }
+    if (!self || !code || code->isEmpty() || !self->pk_ || self->pk_.state().roomStatus != pk_status::waiting) {
+        co_return;
+    }
+    self->context_.router().push(AppLocations::pkWaiting(*code));
+}
+
+void PKLobbyPage::openMyRoom()
+{
+    const std::optional<QString> code = pk_.state().activeRoomCode;
+    if (code && !code->isEmpty()) {
+        context_.router().push(AppLocations::pkWaiting(*code));
+    }
+}
+
+void PKLobbyPage::showJoinDialog(const QString& code)
+{
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("pkJoinDialog"));
+    auto* title = new AuthText(context_, &S::joinPrivateRoom, 18, 700, content);
+    auto* input = new QLineEdit(content);
+    input->setObjectName(QStringLiteral("pkRoomCodeInput"));
+    input->setMaxLength(kRoomCodeLength);
+    input->setPlaceholderText(S::current().enterRoomCodeFromFriend());
+    input->setInputMethodHints(Qt::ImhPreferNumbers | Qt::ImhPreferUppercase | Qt::ImhNoPredictiveText);
+    auto* counter = new AuthText(context_, nullptr, 12, 400, content);
+    counter->setObjectName(QStringLiteral("pkRoomCodeCounter"));
+    counter->setAlignment(Qt::AlignRight);
+    counter->setForegroundRole(QPalette::PlaceholderText);
+    const auto count = [input, counter] {
+        counter->setPlainText(QStringLiteral("%1/%2").arg(input->text().size()).arg(kRoomCodeLength));
+    };
+    // Codes are capitals and digits: what is typed shows upper-cased.
+    connect(input, &QLineEdit::textEdited, input, [input] {
+        const QString upper = input->text().toUpper();
+        if (upper != input->text()) {
+            const int cursor = input->cursorPosition();
+            input->setText(upper);
+            input->setCursorPosition(cursor);
+        }
+    });
+    connect(input, &QLineEdit::textChanged, counter, count);
+    auto* cancel = new PkButton(context_, PkButton::Kind::text, &S::cancel, content);
+    cancel->setObjectName(QStringLiteral("pkJoinCancelButton"));
+    cancel->setTextColor(std::nullopt);
+    auto* confirm = new PkButton(context_, PkButton::Kind::filled, &S::confirmJoin, content);
+    confirm->setObjectName(QStringLiteral("pkJoinConfirmButton"));
+    confirm->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    const PageContext* context = &context_;
+    connect(cancel, &QPushButton::clicked, content, [context] { context->overlay().dismissDialog(kJoinDialogTag); });
+    connect(confirm, &QPushButton::clicked, this, [this, input] { confirmJoin(input); });
+    connect(input, &QLineEdit::returnPressed, this, [this, input] { confirmJoin(input); });
+    input->setText(code.toUpper().left(kRoomCodeLength));
+    count();
+
+    auto* layout = new QVBoxLayout(content);
+    layout->setSpacing(context_.metrics().hi(12));
+    layout->addWidget(title);
+    layout->addWidget(input);
+    layout->addWidget(counter);
+    auto* actions = new QHBoxLayout;
+    actions->setSpacing(context_.metrics().wi(8));
+    actions->addStretch(1);
+    actions->addWidget(cancel);
+    actions->addWidget(confirm);
+    layout->addLayout(actions);
+    pkFollowScale(input, context_, [input](const PageMetrics& metrics) {
+        QFont font = input->font();
+        font.setPixelSize(std::max(1, qRound(metrics.sp(16))));
+        input->setFont(font);
+        input->setMinimumHeight(metrics.hi(44));
+    });
+
+    toolkit::OverlayService::DialogOptions options;
+    options.tag = kJoinDialogTag;
+    options.owner = this;
+    options.backKeyCloses = true;
+    context_.overlay().showDialog(pkDialogFrame(context_, content), options);
+    input->setFocus(Qt::PopupFocusReason);
+}
+
+void PKLobbyPage::confirmJoin(QLineEdit* input)
+{
+    const QString typed = input->text();
+    if (typed.isEmpty()) {
+        return;
+    }
+    const QString code = typed.toUpper();
+    if (!ShareUtil::isShareCode(code)) {
+        showToast(context_, S::current().invalidReq());
+        return;
+    }
+    context_.overlay().dismissDialog(kJoinDialogTag);
+    (void)joinRoom(code);
+}
+
+QCoro::Task<> PKLobbyPage::joinRoom(QString code)
+{
+    const PageContext* context = &context_;
+    const auto toast = [context](const QString& text) { showToast(*context, text); };
+    std::optional<PKJoinResult> result;
+    {
+        const PkLoadingOverlay loading(*context, &S::joiningRoom);
+        auto join = pk_.notifier()->joinPrivate(code);
+        result = co_await toolkit::guarded(std::move(join), toast);
+    }
+    if (result && !result->joined && !result->message.isEmpty()) {
+        toast(result->message);
+    }
+}
+
+} // namespace veldrun

@@ -1,0 +1,92 @@
+#pragma once
+// "/pk": the PK arena. The user picks a stake and a battle length, then looks
+// for a random opponent (a searching dialog that can cancel), opens a
+// private room and waits in it, or joins a friend's room by its code (typed,
+// or picked up once from the location or the clipboard). Each time the page
+// is fully visible it reloads the arena configuration and the user's open
+// room; when the room the user is in starts, it opens the battle.
+
+#include "toolkit/src/state_scope.h"
+#include "veldrun_client/src/provider/pk_notifier.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+class QLineEdit;
+class QStackedWidget;
+class QHBoxLayout;
+
+namespace toolkit {
+class VisibilityTracker;
+}
+
+namespace veldrun {
+
+class PageContext;
+class PkButton;
+class PkChoiceTile;
+class PkStakeGrid;
+
+class PKLobbyPage : public QWidget {
+    Q_OBJECT
+public:
+    static inline const QString kSearchingDialogTag = QStringLiteral("pk-searching");
+    static inline const QString kJoinDialogTag = QStringLiteral("pk-join");
+    static constexpr std::int64_t kDefaultBet = 50;
+    static constexpr std::int64_t kDefaultDuration = 3;
+    static constexpr int kRoomCodeLength = 6;
+
+    explicit PKLobbyPage(const PageContext& context, QWidget* parent = nullptr);
+    ~PKLobbyPage() override;
+
+    [[nodiscard]] std::int64_t selectedBet() const { return selectedBet_; }
+    [[nodiscard]] std::int64_t selectedDuration() const { return selectedDuration_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void render(const PKState& state);
+    void renderDurations(const std::vector<std::int64_t>& minutes);
+    void onStatusChanged(const std::optional<QString>& status);
+    void loadOnView();
+    void selectBet(std::int64_t amount);
+    void selectDuration(std::int64_t minutes);
+
+    QCoro::Task<> pickUpRoomCode();
+    QCoro::Task<> startMatch();
+    void showSearchingDialog();
+    QCoro::Task<> createPrivateRoom();
+    void openMyRoom();
+    void showJoinDialog(const QString& code);
+    void confirmJoin(QLineEdit* input);
+    QCoro::Task<> joinRoom(QString code);
+
+    const PageContext& context_;
+    std::int64_t selectedBet_ = kDefaultBet;
+    std::int64_t selectedDuration_ = kDefaultDuration;
+    // The room status of the last change seen.
+    std::optional<QString> lastStatus_;
+    bool pickUpStarted_ = false;
+
+    QStackedWidget* body_ = nullptr;
+    QWidget* spinnerView_ = nullptr;
+    QWidget* preparingView_ = nullptr;
+    QWidget* arenaView_ = nullptr;
+    PkStakeGrid* stakes_ = nullptr;
+    QHBoxLayout* durationRow_ = nullptr;
+    std::vector<std::int64_t> durationValues_;
+    std::vector<PkChoiceTile*> durations_;
+    PkButton* roomButton_ = nullptr;
+    toolkit::VisibilityTracker* visibility_ = nullptr;
+    toolkit::Watch<PKNotifier> pk_;
+    toolkit::Watch<PKNotifier> status_;
+};
+
+} // namespace veldrun

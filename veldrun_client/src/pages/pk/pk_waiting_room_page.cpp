@@ -1,0 +1,332 @@
+#include "veldrun_client/src/pages/pk/pk_waiting_room_page.h"
+
+#include "toolkit/src/guard.h"
+#include "toolkit/src/overlay_service.h"
+#include "toolkit/src/page_clock.h"
+#include "toolkit/src/router.h"
+#include "veldrun_client/src/core/page_context.h"
+#include "veldrun_client/src/pages/pk/pk_widgets.h"
+#include "veldrun_client/src/util/share_util.h"
+#include "veldrun_client/src/widget/loading_widget.h"
+#include "veldrun_client/src/widget/material_icons.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPointer>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <chrono>
+#include <limits>
+
+namespace veldrun {
+
+namespace {
+
+constexpr double kWaitingBadgeSize = 96;
+constexpr double kWaitingColumnWidth = 360;
+
+// The accent spinner on a round accent-tinted badge.
+class PkSpinnerBadge : public QWidget {
+public:
+    PkSpinnerBadge(const PageContext& context, QWidget* parent) : QWidget(parent)
+    {
+        auto* spinner = new LoadingWidget(context.metrics().ri(40), this);
+        spinner->setColor(pkAccent());
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(spinner, 0, Qt::AlignCenter);
+        pkFollowScale(this, context, [this](const PageMetrics& metrics) {
+            setFixedSize(metrics.ri(kWaitingBadgeSize), metrics.ri(kWaitingBadgeSize));
+        });
+    }
+
+protected:
+    void paintEvent(QPaintEvent* /*event*/) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QColor tint = pkAccent();
+        tint.setAlphaF(0.12f);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(tint);
+        painter.drawEllipse(QRectF(rect()));
+    }
+};
+
+AuthText* waitingRoomText(const PageContext& context, Message message, double size, int weight, const QString& name,
+                      QWidget* parent)
+{
+    auto* text = new AuthText(context, message, size, weight, parent);
+    text->setObjectName(name);
+    text->setAlignment(Qt::AlignCenter);
+    return text;
+}
+
+} // namespace
+
+PKWaitingRoomPage::PKWaitingRoomPage(const PageContext& context, QString roomCode, QWidget* parent)
+    : QWidget(parent), context_(context), roomCode_(std::move(roomCode))
+{
+    setObjectName(QStringLiteral("pkWaitingRoomPage"));
+    setFocusPolicy(Qt::ClickFocus);
+    auto* bar = new PkAppBar(context_, &S::myPrivateRoom, this);
+    connect(bar->addBackButton(), &QPushButton::clicked, this, &PKWaitingRoomPage::showCancelDialog);
+
+    auto* column = new QWidget;
+    column->setObjectName(QStringLiteral("pkWaitingColumn"));
+    auto* roomLabel = waitingRoomText(context_, &S::roomNumber, 16, 500, QStringLiteral("pkRoomNumberLabel"), column);
+    roomLabel->setForegroundRole(QPalette::PlaceholderText);
+    auto* code = waitingRoomText(context_, nullptr, 44, 800, QStringLiteral("pkRoomCode"), column);
+    code->setWordWrap(false);
+    code->setPlainText(roomCode_);
+    auto* waiting = waitingRoomText(context_, &S::waitingForOpponent, 16, 500, QStringLiteral("pkWaitingText"), column);
+    countdownLine_ = waitingRoomText(context_, nullptr, 13, 500, QStringLiteral("pkCountdown"), column);
+    QPalette red = countdownLine_->palette();
+    red.setColor(QPalette::WindowText, pkDanger());
+    countdownLine_->setPalette(red);
+    auto* copy = new PkButton(context_, PkButton::Kind::filled, &S::copyInviteLink, column);
+    copy->setObjectName(QStringLiteral("pkCopyInviteButton"));
+    copy->setGlyph(material_icons::contentCopy);
+    connect(copy, &QPushButton::clicked, this, [this] {
+        (void)toolkit::guarded(ShareUtil::sharePKRoom(roomCode_, false), toolkit::Dropped{"copying the invitation"});
+    });
+    auto* share = new PkButton(context_, PkButton::Kind::filled, &S::shareInviteLink, column);
+    share->setObjectName(QStringLiteral("pkShareInviteButton"));
+    share->setGlyph(material_icons::share);
+    connect(share, &QPushButton::clicked, this, [this] {
+        (void)toolkit::guarded(ShareUtil::sharePKRoom(roomCode_, true), toolkit::Dropped{"sharing the invitation"});
+    });
+    auto* dissolve = new PkButton(context_, PkButton::Kind::text, &S::dissolveRoom, column);
+    dissolve->setObjectName(QStringLiteral("pkDissolveButton"));
+    connect(dissolve, &QPushButton::clicked, this, &PKWaitingRoomPage::showCancelDialog);
+
+    auto* rows = new QVBoxLayout(column);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(0);
+    rows->addWidget(new PkSpinnerBadge(context_, column), 0, Qt::AlignHCenter);
+    const auto gap = [&](double height) {
+        auto* spacer = new QSpacerItem(0, 0);
+        rows->addItem(spacer);
+        pkFollowScale(column, context_, [spacer, height, rows](const PageMetrics& metrics) {
+            spacer->changeSize(0, metrics.hi(height), QSizePolicy::Minimum, QSizePolicy::Fixed);
+            rows->invalidate();
+        });
+    };
+    gap(32);
+    rows->addWidget(roomLabel);
+    gap(8);
+    rows->addWidget(code);
+    gap(24);
+    rows->addWidget(waiting);
+    gap(8);
+    rows->addWidget(countdownLine_);
+    gap(40);
+    rows->addWidget(copy);
+    gap(12);
+    rows->addWidget(share);
+    gap(16);
+    rows->addWidget(dissolve, 0, Qt::AlignHCenter);
+    pkFollowScale(column, context_, [column, code](const PageMetrics& metrics) {
+        column->setMaximumWidth(metrics.ri(kWaitingColumnWidth));
+        QFont font = code->font();
+        font.setLetterSpacing(QFont::AbsoluteSpacing, metrics.w(8));
+        code->setFont(font);
+    });
+
+    auto* centre = new QWidget;
+    auto* centreLayout = new QVBoxLayout(centre);
+    centreLayout->addStretch(1);
+    // The column takes the width up to its maximum, centred.
+    auto* across = new QHBoxLayout;
+    across->addStretch(0);
+    across->addWidget(column, 1);
+    across->addStretch(0);
+    centreLayout->addLayout(across);
+    centreLayout->addStretch(2);
+    pkFollowScale(centre, context_, [centreLayout](const PageMetrics& metrics) {
+        centreLayout->setContentsMargins(metrics.margins(16, 8, 16, 24));
+    });
+    auto* scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    centre->setAutoFillBackground(false);
+    scroll->setWidget(centre);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(bar);
+    layout->addWidget(scroll, 1);
+
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(escape, &QShortcut::activated, this, [this] { context_.router().maybePop(); });
+
+    status_ = context_.scope().select(
+        pkProvider, [](const PKState& state) { return state.roomStatus; }, this,
+        [this](const std::optional<QString>& status) { onStatusChanged(status); });
+    lastStatus_ = status_.state().roomStatus;
+    startCountdown();
+}
+
+PKWaitingRoomPage::~PKWaitingRoomPage() = default;
+
+int PKWaitingRoomPage::secondsLeft(const std::optional<DateTime>& createdAt,
+                                   std::optional<std::int64_t> dismissSeconds, const QDateTime& now)
+{
+    const std::int64_t lifetime = dismissSeconds.value_or(kDefaultDismissSeconds);
+    if (!createdAt) {
+        return static_cast<int>(std::max<std::int64_t>(0, lifetime));
+    }
+    // Whole seconds elapsed, truncated; a creation time ahead of this
+    // clock counts as now.
+    const std::int64_t elapsed = std::max<std::int64_t>(
+        0, (now.toMSecsSinceEpoch() - createdAt->millisecondsSinceEpoch()) / 1000);
+    return static_cast<int>(std::clamp<std::int64_t>(lifetime - elapsed, 0, std::numeric_limits<int>::max()));
+}
+
+void PKWaitingRoomPage::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // Only a page on the stack takes a guard.
+    context_.router().setPopGuard(this, [this] {
+        showCancelDialog();
+        return false;
+    });
+    // A room found again after a restart has no poll yet.
+    if (status_) {
+        status_.notifier()->ensureRoomPoll();
+    }
+    if (focusWidget() == nullptr) {
+        setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void PKWaitingRoomPage::startCountdown()
+{
+    const PKState& state = status_.state();
+    const std::optional<std::int64_t> lifetime =
+        state.config ? std::optional<std::int64_t>(state.config->dismissWaitSeconds()) : std::nullopt;
+    remainingSeconds_ = secondsLeft(state.roomCreatedAt, lifetime, context_.clock().now());
+    showCountdown();
+    countdown_ = context_.clock().startPeriodic(std::chrono::seconds(1), [this] { tick(); });
+}
+
+void PKWaitingRoomPage::tick()
+{
+    if (remainingSeconds_ <= 0) {
+        countdown_.reset();
+        (void)dissolveRoom();
+        return;
+    }
+    --remainingSeconds_;
+    showCountdown();
+}
+
+void PKWaitingRoomPage::showCountdown()
+{
+    const int minutes = remainingSeconds_ / 60;
+    const int seconds = remainingSeconds_ % 60;
+    countdownLine_->setPlainText(S::current().roomWillAutoDissolveIn(
+        QString::number(minutes), QStringLiteral("%1").arg(seconds, 2, 10, QLatin1Char('0'))));
+}
+
+void PKWaitingRoomPage::onStatusChanged(const std::optional<QString>& status)
+{
+    const std::optional<QString> before = std::exchange(lastStatus_, status);
+    if (before != pk_status::waiting || dissolving_) {
+        return;
+    }
+    if (status == pk_status::racing) {
+        countdown_.reset();
+        showToast(context_, S::current().opponentJoined());
+        context_.overlay().dismissDialog(kConfirmDialogTag);
+        openPkBattle(context_);
+    } else if (status == pk_status::dissolved) {
+        countdown_.reset();
+        showToast(context_, S::current().roomAutoDissolved());
+        leave();
+    }
+}
+
+void PKWaitingRoomPage::showCancelDialog()
+{
+    if (dissolving_) {
+        return;
+    }
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("pkDissolveDialog"));
+    auto* title = new AuthText(context_, &S::dissolveRoom, 18, 700, content);
+    auto* text = new AuthText(context_, &S::confirmDissolveRoom, 15, 400, content);
+    text->setObjectName(QStringLiteral("pkDissolveText"));
+    auto* wait = new PkButton(context_, PkButton::Kind::text, &S::waitAWhile, content);
+    wait->setObjectName(QStringLiteral("pkWaitAWhileButton"));
+    auto* confirm = new PkButton(context_, PkButton::Kind::danger, &S::confirmDissolve, content);
+    confirm->setObjectName(QStringLiteral("pkConfirmDissolveButton"));
+    confirm->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    const PageContext* context = &context_;
+    connect(wait, &QPushButton::clicked, content, [context] { context->overlay().dismissDialog(kConfirmDialogTag); });
+    connect(confirm, &QPushButton::clicked, this, [this] {
+        context_.overlay().dismissDialog(kConfirmDialogTag);
+        (void)dissolveRoom();
+    });
+
+    auto* layout = new QVBoxLayout(content);
+    layout->setSpacing(context_.metrics().hi(12));
+    layout->addWidget(title);
+    layout->addWidget(text);
+    auto* actions = new QHBoxLayout;
+    actions->setSpacing(context_.metrics().wi(8));
+    actions->addStretch(1);
+    actions->addWidget(wait);
+    actions->addWidget(confirm);
+    layout->addSpacing(context_.metrics().hi(8));
+    layout->addLayout(actions);
+    toolkit::OverlayService::DialogOptions options;
+    options.tag = kConfirmDialogTag;
+    options.owner = this;
+    options.backKeyCloses = true;
+    context_.overlay().showDialog(pkDialogFrame(context_, content), options);
+}
+
+QCoro::Task<> PKWaitingRoomPage::dissolveRoom()
+{
+    if (dissolving_) {
+        co_return;
+    }
+    dissolving_ = true;
+    countdown_.reset();
+    const QPointer<PKWaitingRoomPage> self(this);
+    const PageContext* context = &context_;
+    {
+        const PkLoadingOverlay loading(*context, &S::dissolvingRoom);
+        PKNotifier* pk = context->scope().notifier(pkProvider);
+        const std::optional<QString> roomId = pk->state().currentRoomId;
+        if (roomId && !roomId->isEmpty()) {
+            auto dissolve = pk->dissolveRoom(*roomId);
+            co_await toolkit::guarded(std::move(dissolve), toolkit::Dropped{"dissolving the room"});
+            (void)toolkit::guarded(context->scope().notifier(pkProvider)->cancelMatch(),
+                                   toolkit::Dropped{"leaving the room"});
+        }
+    }
+    if (self) {
+        self->leave();
+    }
+}
+
+void PKWaitingRoomPage::leave()
+{
+    context_.overlay().dismissDialog(kConfirmDialogTag);
+    toolkit::Router& router = context_.router();
+    if (router.currentPage() == this) {
+        router.pop();
+    }
+}
+
+} // namespace veldrun

@@ -1,0 +1,339 @@
+// The PK lobby against the double: loads on every full view, the arena's
+// stakes and durations, the random match with its searching dialog, private
+// rooms, and joining by a typed or picked-up code.
+#include "toolkit/src/router.h"
+#include "veldrun_client/generated/s.h"
+#include "veldrun_client/src/app/main_adaptive_scaffold.h"
+#include "veldrun_client/src/network/pk_api.h"
+#include "veldrun_client/tests/pages/pk/pk_page_fixture.h"
+
+#include <QLineEdit>
+#include <QPointer>
+
+namespace veldrun {
+namespace {
+
+using service_double::Fault;
+using service_double::ServiceState;
+
+class PkLobbyPageTest : public testing::PkPageFixture {
+protected:
+    PkChoiceTile* tile(const QString& name) const { return find<PkChoiceTile>(name); }
+    [[nodiscard]] QLineEdit* codeInput() const { return find<QLineEdit>(QStringLiteral("pkRoomCodeInput")); }
+
+    // Types `code` into the join dialog and confirms it.
+    void joinWith(const QString& code)
+    {
+        ASSERT_TRUE(click(QStringLiteral("pkJoinButton")));
+        QLineEdit* input = codeInput();
+        ASSERT_NE(input, nullptr);
+        input->clear();
+        ASSERT_TRUE(type(input, code));
+        ASSERT_TRUE(click(QStringLiteral("pkJoinConfirmButton")));
+    }
+};
+
+TEST_F(PkLobbyPageTest, EveryFullViewLoadsTheArenaAndTheOpenRoom)
+{
+    ASSERT_NE(openLobby(), nullptr);
+    ASSERT_TRUE(waitForRequest(kConfig, 1));
+    ASSERT_TRUE(waitForRequest(kMyActive, 1));
+    EXPECT_EQ(labelText(QStringLiteral("pkAppBarTitle")), S::current().pkArena());
+    ASSERT_TRUE(click(tile(QStringLiteral("pkStake_100"))));
+    ASSERT_TRUE(click(tile(QStringLiteral("pkDuration_5"))));
+
+    // Back from a page pushed over it.
+    ASSERT_TRUE(click(QStringLiteral("pkHistoryButton")));
+    EXPECT_EQ(router().location(), "/pk-history");
+    ASSERT_TRUE(click(QStringLiteral("pkBackButton")));
+    EXPECT_EQ(router().location(), "/pk");
+    EXPECT_TRUE(waitForRequest(kConfig, 2));
+    EXPECT_TRUE(waitForRequest(kMyActive, 2));
+
+    // Back from another tab: the choices are kept.
+    auto* scaffold = qobject_cast<MainAdaptiveScaffold*>(router().shell());
+    ASSERT_NE(scaffold, nullptr);
+    ASSERT_TRUE(click(scaffold->bottomDestination(0)));
+    ASSERT_TRUE(click(scaffold->bottomDestination(2)));
+    EXPECT_TRUE(waitForRequest(kConfig, 3));
+    EXPECT_TRUE(waitForRequest(kMyActive, 3));
+    ASSERT_TRUE(waitUntil([&] { return tile(QStringLiteral("pkStake_100")) != nullptr; }));
+    EXPECT_TRUE(tile(QStringLiteral("pkStake_100"))->isSelected());
+    EXPECT_FALSE(tile(QStringLiteral("pkStake_50"))->isSelected());
+    EXPECT_TRUE(tile(QStringLiteral("pkDuration_5"))->isSelected());
+
+    ASSERT_TRUE(click(QStringLiteral("pkLeaderboardButton")));
+    EXPECT_EQ(router().location(), "/pk-leaderboard");
+    idle(100);
+    EXPECT_EQ(requestCount(kConfig), 3);
+    EXPECT_TRUE(toasts().isEmpty()) << toasts().join('|').toStdString();
+}
+
+TEST_F(PkLobbyPageTest, SpinnerUntilTheArenaLoadsAndAClosedSeason)
+{
+    double_.addFault("GET", kConfig, Fault::delayed(300));
+    double_.state().setPkEnabled(false);
+    go(QStringLiteral("/pk"));
+    EXPECT_NE(find(QStringLiteral("pkLobbySpinner")), nullptr);
+    EXPECT_EQ(find(QStringLiteral("pkStartMatchButton")), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("pkSeasonPreparing")) != nullptr; }));
+    EXPECT_EQ(labelText(QStringLiteral("pkSeasonPreparing")), S::current().seasonPreparing());
+    EXPECT_EQ(find(QStringLiteral("pkStartMatchButton")), nullptr);
+}
+
+TEST_F(PkLobbyPageTest, StakeCardsFollowTheGridWidth)
+{
+    ASSERT_NE(openLobby(), nullptr);
+    auto* grid = find<PkStakeGrid>(QStringLiteral("pkStakeGrid"));
+    ASSERT_NE(grid, nullptr);
+    ASSERT_EQ(grid->cards().size(), 4u);
+    const struct {
+        int width;
+        double ratio;
+    } cases[] = {{600, 1.5}, {601, 2.2}, {800, 2.2}, {801, 3.5}, {361, 1.5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        EXPECT_DOUBLE_EQ(PkStakeGrid::cardRatio(c.width), c.ratio);
+        grid->resize(c.width, grid->heightForWidth(c.width));
+        const QRect first = grid->cards()[0]->geometry();
+        const QRect last = grid->cards()[3]->geometry();
+        EXPECT_NEAR(static_cast<double>(first.width()) / first.height(), c.ratio, 0.03);
+        // Two columns, two rows, the grid as tall as they are.
+        EXPECT_EQ(grid->cards()[1]->geometry().top(), first.top());
+        EXPECT_GT(last.left(), first.right());
+        EXPECT_EQ(last.bottom() + 1, grid->heightForWidth(c.width));
+    }
+}
+
+TEST_F(PkLobbyPageTest, WithoutTheDefaultsOfferedNothingIsMarkedAndTheDefaultsAreSent)
+{
+    double_.addFault("GET", kConfig,
+                     Fault::rawBody(R"({"is_enabled": true, "allowed_bets": [10, 100], "allowed_durations": [5, 10],)"
+                                    R"( "tax_rate": 0.05, "match_duration_minutes": 3, "bot_wait_seconds": 5,)"
+                                    R"( "dismiss_wait_seconds": 300})"),
+                     -1);
+    ASSERT_NE(openLobby(), nullptr);
+    for (const char* name : {"pkStake_10", "pkStake_100", "pkDuration_5", "pkDuration_10"}) {
+        ASSERT_NE(tile(QString::fromLatin1(name)), nullptr) << name;
+        EXPECT_FALSE(tile(QString::fromLatin1(name))->isSelected()) << name;
+    }
+    EXPECT_EQ(tile(QStringLiteral("pkStake_10"))->caption(), QStringLiteral("10 ") + S::current().dia());
+    EXPECT_EQ(tile(QStringLiteral("pkDuration_5"))->topText(), "5");
+    ASSERT_TRUE(click(QStringLiteral("pkStartMatchButton")));
+    ASSERT_TRUE(waitForRequest(kMatch));
+    EXPECT_EQ(lastJsonBody(kMatch)["bet_amount"], 50);
+    EXPECT_EQ(lastJsonBody(kMatch)["duration"], 3);
+}
+
+TEST_F(PkLobbyPageTest, TheBattleOpensOnceWhetherOrNotTheSearchingDialogWasClosed)
+{
+    for (const bool closeByMask : {false, true}) {
+        SCOPED_TRACE(closeByMask);
+        ASSERT_NE(openLobby(), nullptr);
+        double_.state().setBotJoinDelay(600);
+        ASSERT_TRUE(click(tile(QStringLiteral("pkStake_10"))));
+        ASSERT_TRUE(click(QStringLiteral("pkStartMatchButton")));
+        ASSERT_TRUE(waitUntil([&] { return dialog(PKLobbyPage::kSearchingDialogTag) != nullptr; }));
+        EXPECT_EQ(labelText(QStringLiteral("pkSearchingText")), S::current().searchingForOpponent());
+        EXPECT_EQ(lastJsonBody(kMatch)["bet_amount"], 10);
+        if (closeByMask) {
+            ASSERT_TRUE(clickMask(PKLobbyPage::kSearchingDialogTag));
+            EXPECT_EQ(dialog(PKLobbyPage::kSearchingDialogTag), nullptr);
+            EXPECT_TRUE(pk().isPolling());
+        }
+        ASSERT_TRUE(waitUntil([&] { return onBattle(); }));
+        EXPECT_EQ(dialog(PKLobbyPage::kSearchingDialogTag), nullptr);
+        idle(100);
+        EXPECT_EQ(battlePages(), 1);
+        EXPECT_EQ(router().location(), "/pk-battle");
+        QCoro::waitFor(pk().cancelMatch());
+    }
+}
+
+TEST_F(PkLobbyPageTest, CancelLeavesTheSearchAndAnAnswerOfRacingThenOpensTheBattle)
+{
+    ASSERT_NE(openLobby(), nullptr);
+    ASSERT_TRUE(click(QStringLiteral("pkStartMatchButton")));
+    ASSERT_TRUE(waitUntil([&] { return dialog(PKLobbyPage::kSearchingDialogTag) != nullptr; }));
+    const QString roomId = pkState().currentRoomId.value_or(QString());
+    ASSERT_FALSE(roomId.isEmpty());
+    ASSERT_TRUE(click(QStringLiteral("pkCancelMatchButton")));
+    EXPECT_EQ(dialog(PKLobbyPage::kSearchingDialogTag), nullptr);
+    ASSERT_TRUE(waitForRequest(kPk + QStringLiteral("/room/exit/") + roomId));
+    ASSERT_TRUE(waitUntil([&] { return !pkState().roomStatus.has_value(); }));
+    EXPECT_FALSE(pkState().currentRoomId.has_value());
+    EXPECT_TRUE(pkState().config.has_value());
+    EXPECT_FALSE(pk().isPolling());
+    EXPECT_EQ(double_.state().room(roomId)->status, pk_status::dissolved);
+
+    // A rival was already waiting: the service answers "racing" at once.
+    double_.addFault("POST", kMatch,
+                     Fault::rawBody(R"({"room_id": "r-ready", "status": "racing", "duration": 3,)"
+                                    R"( "my_session_id": "s-ready"})"));
+    ASSERT_TRUE(click(QStringLiteral("pkStartMatchButton")));
+    ASSERT_TRUE(waitUntil([&] { return onBattle(); }));
+    idle(100);
+    EXPECT_EQ(battlePages(), 1);
+    EXPECT_EQ(dialog(PKLobbyPage::kSearchingDialogTag), nullptr);
+    EXPECT_EQ(pkState().mySessionId, "s-ready");
+}
+
+TEST_F(PkLobbyPageTest, AFailedMatchIsToldAndNothingOpens)
+{
+    ASSERT_NE(openLobby(), nullptr);
+    double_.addFault("POST", kMatch, Fault::withStatus(500, QStringLiteral("Matching is down")));
+    ASSERT_TRUE(click(QStringLiteral("pkStartMatchButton")));
+    ASSERT_TRUE(waitUntil([&] { return !toasts().isEmpty(); }));
+    EXPECT_EQ(lastToast(), "Matching is down");
+    idle(100);
+    EXPECT_EQ(dialog(PKLobbyPage::kSearchingDialogTag), nullptr);
+    EXPECT_EQ(router().location(), "/pk");
+}
+
+TEST_F(PkLobbyPageTest, CreatingARoomOpensItsWaitingRoomAndTheLobbyOffersTheWayBack)
+{
+    ASSERT_NE(openLobby(), nullptr);
+    EXPECT_EQ(buttonText(QStringLiteral("pkRoomButton")), S::current().createPrivateRoom());
+    ASSERT_TRUE(click(QStringLiteral("pkRoomButton")));
+    ASSERT_TRUE(waitUntil([&] { return qobject_cast<PKWaitingRoomPage*>(currentPage()) != nullptr; }));
+    const QString code = pkState().activeRoomCode.value_or(QString());
+    ASSERT_EQ(code.size(), 6);
+    EXPECT_EQ(router().location(), "/pk-waiting/" + code);
+    EXPECT_EQ(labelText(QStringLiteral("pkRoomCode")), code);
+    EXPECT_EQ(lastJsonBody(kCreate)["bet_amount"], 50);
+    EXPECT_EQ(lastJsonBody(kCreate)["duration"], 3);
+    EXPECT_TRUE(feedback->loadingMessages.contains(S::current().creatingRoom()));
+    EXPECT_FALSE(feedback->loading);
+
+    // The lobby below offers the room again, also after its next load.
+    const int loads = requestCount(kMyActive);
+    ASSERT_TRUE(router().pop());
+    ASSERT_TRUE(waitForRequest(kMyActive, loads + 1));
+    idle(100);
+    EXPECT_EQ(buttonText(QStringLiteral("pkRoomButton")), S::current().returnToMyRoom());
+    const int creations = requestCount(kCreate);
+    ASSERT_TRUE(click(QStringLiteral("pkRoomButton")));
+    EXPECT_EQ(router().location(), "/pk-waiting/" + code);
+    EXPECT_EQ(requestCount(kCreate), creations);
+
+    // Dissolved elsewhere: a new room is offered.
+    ASSERT_TRUE(router().pop());
+    const auto dissolved = QCoro::waitFor(apiDissolveRoom(pkState().currentRoomId.value_or(QString())));
+    ASSERT_TRUE(dissolved.success());
+    ASSERT_TRUE(waitUntil([&] { return buttonText(QStringLiteral("pkRoomButton")) == S::current().createPrivateRoom(); }));
+    EXPECT_FALSE(pk().isPolling());
+}
+
+TEST_F(PkLobbyPageTest, AFailedCreationStaysInTheLobby)
+{
+    ASSERT_NE(openLobby(), nullptr);
+    double_.addFault("POST", kCreate, Fault::withStatus(400, QStringLiteral("You already have an open room")));
+    ASSERT_TRUE(click(QStringLiteral("pkRoomButton")));
+    ASSERT_TRUE(waitUntil([&] { return !toasts().isEmpty(); }));
+    EXPECT_EQ(lastToast(), "You already have an open room");
+    EXPECT_EQ(router().location(), "/pk");
+    EXPECT_FALSE(feedback->loading);
+}
+
+TEST_F(PkLobbyPageTest, TheRoomCodeIsPickedUpFromTheLocationBeforeTheClipboard)
+{
+    const struct {
+        const char* location;
+        const char* clipboardText;
+        const char* expected; // "" for no dialog
+    } cases[] = {
+        {"/pk?room_code=BB22CC", "joinroom:AB12CD", "BB22CC"},
+        {"/pk", "Join me! joinroom:AB12CD then joinroom:ZZ99ZZ", "AB12CD"},
+        {"/pk?room_code=bb22cc", "joinroom:AB12CD", "AB12CD"},
+        {"/pk", "joinroom:ab12cd", ""},
+        {"/pk", "", ""},
+    };
+    QPointer<PKLobbyPage> previous;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.location + std::string(" / ") + c.clipboardText);
+        clipboard->held = QString::fromLatin1(c.clipboardText);
+        // A new lobby each time (the pick-up runs once per lobby): a page
+        // that covers the shell first.
+        go(QStringLiteral("/pk-history"));
+        PKLobbyPage* lobby = openLobby(QString::fromLatin1(c.location));
+        ASSERT_NE(lobby, nullptr);
+        ASSERT_TRUE(previous.isNull());
+        previous = lobby;
+        idle(50);
+        if (*c.expected == '\0') {
+            EXPECT_EQ(dialog(PKLobbyPage::kJoinDialogTag), nullptr);
+            continue;
+        }
+        ASSERT_NE(dialog(PKLobbyPage::kJoinDialogTag), nullptr);
+        EXPECT_EQ(codeInput()->text(), QString::fromLatin1(c.expected));
+        EXPECT_EQ(labelText(QStringLiteral("pkRoomCodeCounter")), "6/6");
+        ASSERT_TRUE(click(QStringLiteral("pkJoinCancelButton")));
+        EXPECT_EQ(dialog(PKLobbyPage::kJoinDialogTag), nullptr);
+    }
+    EXPECT_EQ(requestCount(kPk + QStringLiteral("/private/join/*")), 0);
+}
+
+TEST_F(PkLobbyPageTest, MalformedCodesNeverReachTheService)
+{
+    ASSERT_NE(openLobby(), nullptr);
+    ASSERT_TRUE(click(QStringLiteral("pkJoinButton")));
+    ASSERT_NE(dialog(PKLobbyPage::kJoinDialogTag), nullptr);
+    EXPECT_EQ(codeInput()->placeholderText(), S::current().enterRoomCodeFromFriend());
+    EXPECT_EQ(codeInput()->maxLength(), 6);
+
+    // Empty: nothing happens, the dialog stays.
+    ASSERT_TRUE(click(QStringLiteral("pkJoinConfirmButton")));
+    EXPECT_NE(dialog(PKLobbyPage::kJoinDialogTag), nullptr);
+    EXPECT_TRUE(toasts().isEmpty());
+
+    for (const char* code : {"ab/..", "12345", "AB 12C"}) {
+        SCOPED_TRACE(code);
+        codeInput()->clear();
+        ASSERT_TRUE(type(codeInput(), QString::fromLatin1(code)));
+        ASSERT_TRUE(click(QStringLiteral("pkJoinConfirmButton")));
+        EXPECT_EQ(lastToast(), S::current().invalidReq());
+        EXPECT_NE(dialog(PKLobbyPage::kJoinDialogTag), nullptr);
+    }
+    // What is typed shows upper-cased, limited to six characters.
+    codeInput()->clear();
+    ASSERT_TRUE(type(codeInput(), QStringLiteral("ab12cdef")));
+    EXPECT_EQ(codeInput()->text(), "AB12CD");
+    idle(100);
+    EXPECT_EQ(requestCount(kPk + QStringLiteral("/private/join/*")), 0);
+}
+
+TEST_F(PkLobbyPageTest, AFailedJoinShowsTheServicesText)
+{
+    ASSERT_NE(openLobby(), nullptr);
+    joinWith(QStringLiteral("zz99zz"));
+    EXPECT_EQ(dialog(PKLobbyPage::kJoinDialogTag), nullptr);
+    ASSERT_TRUE(waitForRequest(kPk + QStringLiteral("/private/join/ZZ99ZZ")));
+    ASSERT_TRUE(waitUntil([&] { return !toasts().isEmpty(); }));
+    EXPECT_EQ(lastToast(), "Room not found");
+    EXPECT_TRUE(feedback->loadingMessages.contains(S::current().joiningRoom()));
+    EXPECT_FALSE(feedback->loading);
+    EXPECT_EQ(router().location(), "/pk");
+}
+
+TEST_F(PkLobbyPageTest, JoiningAFriendsRoomOpensTheBattle)
+{
+    // The rival's room, made while the rival is signed in.
+    const QString traderToken = double_.state().issueToken(ServiceState::traderEmail());
+    storeToken(double_.state().issueToken(ServiceState::rivalEmail()));
+    const auto room = QCoro::waitFor(apiCreatePrivateRoom(10, 3));
+    storeToken(traderToken);
+    ASSERT_TRUE(room.success() && room.data() && room.data()->roomCode());
+    const QString created = QString::fromStdString(*room.data()->roomCode());
+
+    ASSERT_NE(openLobby(), nullptr);
+    ASSERT_TRUE(click(QStringLiteral("pkJoinButton")));
+    ASSERT_TRUE(type(codeInput(), created));
+    QTest::keyClick(codeInput(), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return onBattle(); }));
+    idle(100);
+    EXPECT_EQ(battlePages(), 1);
+    EXPECT_FALSE(pkState().mySessionId.value_or(QString()).isEmpty());
+}
+
+} // namespace
+} // namespace veldrun

@@ -1,0 +1,131 @@
+#pragma once
+// The PK pages against the double, signed in as the demo trader, with a fast
+// room poll and the page clock starting at the double's time.
+
+#include "testing/service_double/src/service_state.h"
+#include "toolkit/src/overlay_dialog.h"
+#include "toolkit/src/overlay_service.h"
+#include "veldrun_client/src/pages/pk/pk_lobby_page.h"
+#include "veldrun_client/src/pages/pk/pk_waiting_room_page.h"
+#include "veldrun_client/src/pages/pk/pk_widgets.h"
+#include "veldrun_client/src/provider/pk_notifier.h"
+#include "veldrun_client/tests/support/page_fixture.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <functional>
+
+namespace veldrun::testing {
+
+class PkPageFixture : public PageFixture {
+protected:
+    static inline const QString kPk = QStringLiteral("/api/v1/pk");
+    static inline const QString kConfig = QStringLiteral("/api/v1/pk/config");
+    static inline const QString kMyActive = QStringLiteral("/api/v1/pk/private/my-active");
+    static inline const QString kMatch = QStringLiteral("/api/v1/pk/match");
+    static inline const QString kCreate = QStringLiteral("/api/v1/pk/private/create");
+    static inline const QString kCheck = QStringLiteral("/api/v1/pk/room/*/check");
+    static constexpr std::chrono::milliseconds kFastPoll{40};
+
+    void SetUp() override
+    {
+        // Room ages are counted between the double's clock and the page's.
+        clock = std::make_shared<toolkit::ManualPageClock>(QDateTime::currentDateTimeUtc());
+        PageFixture::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        double_.state().setBotJoinDelay(60000);
+        pk().setPollInterval(kFastPoll);
+    }
+
+    void TearDown() override
+    {
+        // No poll may outlive the test's double.
+        if (root_ && root_->contains(pkProvider)) {
+            QCoro::waitFor(pk().cancelMatch());
+        }
+        PageFixture::TearDown();
+    }
+
+    PKNotifier& pk() { return *root_->notifier(pkProvider); }
+    const PKState& pkState() { return root_->read(pkProvider); }
+
+    // The lobby at `location`, its configuration loaded.
+    PKLobbyPage* openLobby(const QString& location = QStringLiteral("/pk"))
+    {
+        auto* lobby = qobject_cast<PKLobbyPage*>(go(location));
+        if (lobby == nullptr || !waitUntil([&] { return find(QStringLiteral("pkStartMatchButton")) != nullptr; })) {
+            return nullptr;
+        }
+        return lobby;
+    }
+
+    static bool waitUntil(const std::function<bool()>& done, int timeoutMs = 5000)
+    {
+        return QTest::qWaitFor(done, timeoutMs);
+    }
+    // Lets replies and timers that are already due settle for a while.
+    static void idle(int ms = 200) { QTest::qWait(ms); }
+
+    [[nodiscard]] int requestCount(const QString& path) const
+    {
+        return static_cast<int>(double_.requestsTo(path).size());
+    }
+    [[nodiscard]] nlohmann::json lastJsonBody(const QString& path) const
+    {
+        const auto request = double_.lastRequestTo(path);
+        return request ? nlohmann::json::parse(request->body.toStdString(), nullptr, false) : nlohmann::json();
+    }
+
+    // Battle pages on the router's stacks.
+    [[nodiscard]] int battlePages() const
+    {
+        int count = 0;
+        for (const QWidget* page : router().findChildren<QWidget*>(kPkBattlePageName)) {
+            count += router().contains(page) ? 1 : 0;
+        }
+        return count;
+    }
+    [[nodiscard]] bool onBattle() const
+    {
+        return currentPage() != nullptr && currentPage()->objectName() == kPkBattlePageName;
+    }
+
+    // The open dialog of `tag`, not closing; else null.
+    [[nodiscard]] toolkit::OverlayDialog* dialog(const QString& tag) const
+    {
+        toolkit::OverlayDialog* open = context().overlay().dialog(tag);
+        return open != nullptr && !open->isClosing() && open->isVisible() ? open : nullptr;
+    }
+    // Clicks the dimmed mask beside the dialog's frame.
+    bool clickMask(const QString& tag)
+    {
+        toolkit::OverlayDialog* open = dialog(tag);
+        if (open == nullptr) {
+            return false;
+        }
+        const QPoint corner(2, 2);
+        EXPECT_FALSE(open->frame()->geometry().contains(corner));
+        QTest::mousePress(open, Qt::LeftButton, {}, corner);
+        QTest::mouseRelease(open, Qt::LeftButton, {}, corner);
+        QCoreApplication::processEvents();
+        return true;
+    }
+
+    [[nodiscard]] QString labelText(const QString& name) const
+    {
+        const auto* label = find<QLabel>(name);
+        return label != nullptr ? label->text() : QStringLiteral("<missing>");
+    }
+    [[nodiscard]] QString buttonText(const QString& name) const
+    {
+        const auto* button = find<QPushButton>(name);
+        return button != nullptr ? button->text() : QStringLiteral("<missing>");
+    }
+};
+
+} // namespace veldrun::testing
