@@ -53,6 +53,11 @@ const PageShot kPages[] = {
      {{"emailInput", "newcomer@example.com"}, {"passwordInput", "Newc0mer!"}}},
     {"forgot-password", "/forgot-password", false, {393, 852}, "en",
      {{"emailInput", "trader@example.com"}, {"passwordInput", "N3w-Passw0rd"}}},
+    {"training-center", "/training-center", true, {393, 852}, "en"},
+    {"training-center-wide", "/training-center", true, {1200, 852}, "en"},
+    // A visitor's first view: the welcome dialog over the centre.
+    {"training-center-visitor", "/training-center", false, {393, 852}, "en"},
+    {"training-statistics", "/training-statistics", true, {393, 852}, "en"},
 };
 
 // Network replies and timers after the last request settle the page.

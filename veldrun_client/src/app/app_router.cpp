@@ -7,6 +7,8 @@
 #include "veldrun_client/src/pages/auth/login_page.h"
 #include "veldrun_client/src/pages/auth/register_page.h"
 #include "veldrun_client/src/pages/branch_placeholder_page.h"
+#include "veldrun_client/src/pages/training/training_center_page.h"
+#include "veldrun_client/src/pages/training/training_statistics_page.h"
 
 namespace veldrun {
 
@@ -59,10 +61,10 @@ std::optional<QString> signInRedirect(const QString& path, std::optional<bool> s
     return std::nullopt;
 }
 
-std::vector<toolkit::Router::Branch> AppRouter::shellBranches([[maybe_unused]] const PageContext& context)
+std::vector<toolkit::Router::Branch> AppRouter::shellBranches(const PageContext& context)
 {
     return {
-        {QStringLiteral("/training-center"), placeholder(&S::trainingCenter), {}},
+        {QStringLiteral("/training-center"), page<TrainingCenterPage>(context), {}},
         {QStringLiteral("/home"), placeholder(&S::strategyLab), {}},
         {QStringLiteral("/pk"), placeholder(&S::battle), {}},
         {QStringLiteral("/watchlist"), placeholder(&S::myWatchlist), {}},
@@ -77,6 +79,7 @@ std::vector<toolkit::Router::Route> AppRouter::routeList(const PageContext& cont
         {kLogin, page<LoginPage>(context)},
         {QStringLiteral("/register"), page<RegisterPage>(context)},
         {QStringLiteral("/forgot-password"), page<ForgotPasswordPage>(context)},
+        {QStringLiteral("/training-statistics"), page<TrainingStatisticsPage>(context)},
     };
 }
 
