@@ -19,6 +19,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -58,6 +60,13 @@ const PageShot kPages[] = {
     // A visitor's first view: the welcome dialog over the centre.
     {"training-center-visitor", "/training-center", false, {393, 852}, "en"},
     {"training-statistics", "/training-statistics", true, {393, 852}, "en"},
+    // The same, scrolled to the radar.
+    {"training-statistics-radar", "/training-statistics", true, {393, 852}, "en", {},
+     [](veldrun::MyApp& window, service_double::ServiceDouble&) {
+         if (auto* scroll = window.findChild<QScrollArea*>(QStringLiteral("statisticsScroll"))) {
+             scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+         }
+     }},
 };
 
 // Network replies and timers after the last request settle the page.

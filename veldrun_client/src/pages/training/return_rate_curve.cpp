@@ -182,7 +182,8 @@ public:
         setObjectName(QStringLiteral("returnRateChart"));
         setRenderHint(QPainter::Antialiasing);
         setFrameShape(QFrame::NoFrame);
-        setStyleSheet(QStringLiteral("background: transparent"));
+        setBackgroundBrush(Qt::NoBrush);
+        viewport()->setAutoFillBackground(false);
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         viewport()->setMouseTracking(true);
@@ -291,6 +292,12 @@ protected:
             applyColors();
         }
         QChartView::changeEvent(event);
+    }
+    void showEvent(QShowEvent* event) override
+    {
+        // The window's palette is known once the view is in it.
+        applyColors();
+        QChartView::showEvent(event);
     }
     void mousePressEvent(QMouseEvent* event) override
     {

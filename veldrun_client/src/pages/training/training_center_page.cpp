@@ -7,6 +7,7 @@
 #include "toolkit/src/visibility_tracker.h"
 #include "veldrun_client/src/core/app_locations.h"
 #include "veldrun_client/src/core/page_context.h"
+#include "veldrun_client/src/network/auth_interceptor.h"
 #include "veldrun_client/src/pages/training/training_figures.h"
 #include "veldrun_client/src/pages/training/training_history_item.h"
 #include "veldrun_client/src/pages/training/training_widgets.h"
@@ -304,8 +305,13 @@ TrainingCenterPage::TrainingCenterPage(const PageContext& context, QWidget* pare
                                          [this](const LearnStatisticsState& state) { showStatistics(state); });
     config_ = context_.scope().watch(systemConfigProvider, this, [this](const SystemConfigState&) { showNotice(); });
     auth_ = context_.scope().watch(authProvider, this, [this](const AuthState& state) {
+        const bool signedInNow = state.signedIn() && !trial_->isHidden();
         showAuth(state);
         checkWelcome(state);
+        // Signed in while in view (a restore after the first build): load what a visitor could not.
+        if (signedInNow && visibility_ != nullptr && visibility_->isFullyVisible(this)) {
+            reload();
+        }
     });
     showStatistics(statistics_.state());
     showNotice();
@@ -513,8 +519,11 @@ void TrainingCenterPage::reload()
 
 void TrainingCenterPage::checkWelcome(const AuthState& state)
 {
-    // A sign-in restore still running decides when it ends.
-    if (welcomeDecided_ || state.status == AuthStatus::loading) {
+    // A sign-in restore still running, or about to start with a stored
+    // token, decides when it ends.
+    const bool restoring = state.status == AuthStatus::loading ||
+                           (state.status == AuthStatus::initial && AuthInterceptor::storedToken().has_value());
+    if (welcomeDecided_ || restoring) {
         return;
     }
     welcomeDecided_ = true;
@@ -601,6 +610,10 @@ void TrainingCenterPage::showWelcome()
     auto* tryNow = buildPrimaryButton(context_, QStringLiteral("tryNowButton"), &S::tryNow, dialog);
     auto* later = new AuthButton(context_, AuthButton::Kind::link, &S::lookAroundFirst, dialog);
     later->setObjectName(QStringLiteral("lookAroundButton"));
+    // A grey link: the quiet choice.
+    QPalette grey = later->palette();
+    grey.setColor(QPalette::Link, grey.color(QPalette::PlaceholderText));
+    later->setPalette(grey);
 
     auto* body = new QVBoxLayout;
     body->setSpacing(0);

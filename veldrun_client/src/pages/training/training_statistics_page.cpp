@@ -290,7 +290,8 @@ public:
         view_->setObjectName(QStringLiteral("abilityRadarChart"));
         view_->setRenderHint(QPainter::Antialiasing);
         view_->setFrameShape(QFrame::NoFrame);
-        view_->setStyleSheet(QStringLiteral("background: transparent"));
+        view_->setBackgroundBrush(Qt::NoBrush);
+        view_->viewport()->setAutoFillBackground(false);
 
         auto* column = new QVBoxLayout(card);
         column->setSpacing(0);
@@ -353,6 +354,11 @@ protected:
             applyColors();
         }
         QWidget::changeEvent(event);
+    }
+    void showEvent(QShowEvent* event) override
+    {
+        applyColors();
+        QWidget::showEvent(event);
     }
 
 private:
@@ -481,8 +487,6 @@ TrainingStatisticsPage::TrainingStatisticsPage(const PageContext& context, QWidg
         QFont font = sizedFont(tabs_->font(), metrics, 14, 600);
         tabs_->setFont(font);
     });
-    tabs_->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 8px 14px; border: none; background: transparent; }"
-                                        "QTabBar::tab:selected { border-bottom: 2px solid palette(link); color: palette(link); }"));
 
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setContext(Qt::WidgetWithChildrenShortcut);
@@ -502,7 +506,26 @@ void TrainingStatisticsPage::changeEvent(QEvent* event)
     if (event->type() == QEvent::LanguageChange && tabs_ != nullptr) {
         tabs_->setTabText(0, S::current().allTime());
     }
+    if (event->type() == QEvent::PaletteChange && tabs_ != nullptr) {
+        styleTabs();
+    }
     QWidget::changeEvent(event);
+}
+
+void TrainingStatisticsPage::showEvent(QShowEvent* event)
+{
+    styleTabs();
+    QWidget::showEvent(event);
+}
+
+void TrainingStatisticsPage::styleTabs()
+{
+    // The selected tab and its line in the primary colour, the others in the text colour.
+    const QString text = palette().color(QPalette::WindowText).name();
+    const QString primary = palette().color(QPalette::Link).name();
+    tabs_->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 8px 14px; border: none; background: transparent; color: %1; }"
+                                        "QTabBar::tab:selected { border-bottom: 2px solid %2; color: %2; }")
+                             .arg(text, primary));
 }
 
 int TrainingStatisticsPage::selectedTab() const

@@ -35,8 +35,10 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    void styleTabs();
     void showState(const LearnStatisticsState& state);
     void showSeasons(const std::vector<TrainingSeasonModel>& seasons);
     [[nodiscard]] std::int64_t seasonIdOf(int tab) const;

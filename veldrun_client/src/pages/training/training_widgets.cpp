@@ -188,14 +188,18 @@ void TrainingAppBar::placeTitle()
 {
     title_->adjustSize();
     const int y = (height() - title_->height()) / 2;
-    if (centred_) {
-        title_->move((width() - title_->width()) / 2, y);
-        return;
-    }
-    int x = layout()->contentsMargins().left();
+    int left = layout()->contentsMargins().left();
     if (auto* back = findChild<QWidget*>(QStringLiteral("appBarBack"))) {
-        x = back->geometry().right() + 8;
+        left = back->geometry().right() + 8;
     }
+    const QRect actions = actions_->geometry();
+    const int right = actions.isValid() && actions.width() > 0 ? actions.left() - 8 : width() - 16;
+    const int room = std::max(0, right - left);
+    const int w = std::min(title_->width(), room);
+    title_->resize(w, title_->height());
+    // Centred when it fits between the back arrow and the actions.
+    const int centred = (width() - w) / 2;
+    const int x = centred_ && centred >= left && centred + w <= right ? centred : left;
     title_->move(x, y);
 }
 

@@ -7,6 +7,7 @@
 #include "veldrun_client/src/pages/training/training_center_page.h"
 #include "veldrun_client/src/pages/training/training_figures.h"
 #include "veldrun_client/src/pages/training/training_history_item.h"
+#include "veldrun_client/src/provider/auth_notifier.h"
 #include "veldrun_client/src/provider/learn_statistics_notifier.h"
 #include "veldrun_client/src/provider/system_config_notifier.h"
 #include "veldrun_client/src/util/cache_util.h"
@@ -307,6 +308,19 @@ TEST_F(TrainingCenterTest, EmptyHistoryShowsTheEmptyState)
 TEST_F(TrainingCenterTest, SignedInUserNeverSeesTheWelcome)
 {
     openCentre();
+    waitForReload(1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(app->overlay()->dialog(QStringLiteral("trainingWelcome")), nullptr);
+    EXPECT_FALSE(CacheUtil::instance().get<bool>(hasSeenKey()).has_value());
+}
+
+TEST_F(TrainingCenterTest, StartingOnTheCentreWaitsForTheSignInRestore)
+{
+    // A new run that opens on the centre while the stored sign-in is restored.
+    root_->reset(authProvider);
+    restartApp(kCentre);
+    ASSERT_NE(qobject_cast<TrainingCenterPage*>(currentPage()), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return root_->read(authProvider).status == AuthStatus::authenticated; }));
     waitForReload(1);
     QCoreApplication::processEvents();
     EXPECT_EQ(app->overlay()->dialog(QStringLiteral("trainingWelcome")), nullptr);

@@ -72,7 +72,7 @@ protected:
     }
 
     // Closes the app and starts it again on the same preferences, as a new run.
-    void restartApp()
+    void restartApp(const QString& startRoute = QStringLiteral("/"))
     {
         this->app.reset();
         this->reopen();
@@ -80,6 +80,7 @@ protected:
         AppWiring wiring = AppWiring::defaults();
         wiring.apiBaseUrl = this->double_.baseUrl();
         wiring.clock = this->clock;
+        wiring.startRoute = startRoute;
         this->app = std::make_unique<MyApp>(*this->root_, wiring);
         this->app->resize(this->windowSize());
         QSignalSpy started(this->app.get(), &MyApp::startupCallsStarted);
