@@ -21,6 +21,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -107,6 +109,16 @@ const PageShot kPages[] = {
              create->click();
              (void)QTest::qWaitFor(
                  [&] { return window.findChild<QWidget*>(QStringLiteral("pkWaitingRoomPage")) != nullptr; });
+    {"training-center", "/training-center", true, {393, 852}, "en"},
+    {"training-center-wide", "/training-center", true, {1200, 852}, "en"},
+    // A visitor's first view: the welcome dialog over the centre.
+    {"training-center-visitor", "/training-center", false, {393, 852}, "en"},
+    {"training-statistics", "/training-statistics", true, {393, 852}, "en"},
+    // The same, scrolled to the radar.
+    {"training-statistics-radar", "/training-statistics", true, {393, 852}, "en", {},
+     [](veldrun::MyApp& window, service_double::ServiceDouble&) {
+         if (auto* scroll = window.findChild<QScrollArea*>(QStringLiteral("statisticsScroll"))) {
+             scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
          }
      }},
 };

@@ -7,14 +7,16 @@
 #include "veldrun_client/src/pages/auth/login_page.h"
 #include "veldrun_client/src/pages/auth/register_page.h"
 #include "veldrun_client/src/pages/branch_placeholder_page.h"
-#include "veldrun_client/src/pages/profile/about_page.h"
-#include "veldrun_client/src/pages/profile/invited_users_page.h"
-#include "veldrun_client/src/pages/profile/profile_page.h"
-#include "veldrun_client/src/pages/profile/share_referral_page.h"
 #include "veldrun_client/src/pages/pk/pk_lobby_page.h"
 #include "veldrun_client/src/pages/pk/pk_stand_in_page.h"
 #include "veldrun_client/src/pages/pk/pk_waiting_room_page.h"
 #include "veldrun_client/src/pages/pk/pk_widgets.h"
+#include "veldrun_client/src/pages/profile/about_page.h"
+#include "veldrun_client/src/pages/profile/invited_users_page.h"
+#include "veldrun_client/src/pages/profile/profile_page.h"
+#include "veldrun_client/src/pages/profile/share_referral_page.h"
+#include "veldrun_client/src/pages/training/training_center_page.h"
+#include "veldrun_client/src/pages/training/training_statistics_page.h"
 
 namespace veldrun {
 
@@ -86,7 +88,7 @@ std::optional<QString> signInRedirect(const QString& path, std::optional<bool> s
 std::vector<toolkit::Router::Branch> AppRouter::shellBranches(const PageContext& context)
 {
     return {
-        {QStringLiteral("/training-center"), placeholder(&S::trainingCenter), {}},
+        {QStringLiteral("/training-center"), page<TrainingCenterPage>(context), {}},
         {QStringLiteral("/home"), placeholder(&S::strategyLab), {}},
         {QStringLiteral("/pk"), page<PKLobbyPage>(context), {}},
         {QStringLiteral("/watchlist"), placeholder(&S::myWatchlist), {}},
@@ -112,6 +114,7 @@ std::vector<toolkit::Router::Route> AppRouter::routeList(const PageContext& cont
         {kPkBattleLocation, named(standIn(context, &S::battle), kPkBattlePageName)},
         {QStringLiteral("/pk-history"), standIn(context, &S::pkHistory)},
         {QStringLiteral("/pk-leaderboard"), standIn(context, &S::seasonLeaderboard)},
+        {QStringLiteral("/training-statistics"), page<TrainingStatisticsPage>(context)},
     };
 }
 

@@ -87,6 +87,7 @@ protected:
         config.routes.push_back({QStringLiteral("/login"), page(QStringLiteral("login"))});
         config.routes.push_back({QStringLiteral("/register"), page(QStringLiteral("register"))});
         config.routes.push_back({QStringLiteral("/kline-train/:type"), page(QStringLiteral("train"))});
+        config.branches[0].build = page(QStringLiteral("centre"));
         config.branches[1].routes.push_back({QStringLiteral("/home/detail"), page(QStringLiteral("detail"))});
         router = std::make_unique<toolkit::Router>(std::move(config));
         router->resize(393, 852);

@@ -4,6 +4,7 @@
 #include "veldrun_client/generated/s.h"
 #include "veldrun_client/src/app/main_adaptive_scaffold.h"
 #include "veldrun_client/src/pages/branch_placeholder_page.h"
+#include "veldrun_client/src/pages/training/training_center_page.h"
 #include "veldrun_client/src/provider/auth_notifier.h"
 #include "veldrun_client/src/util/share_util.h"
 #include "veldrun_client/tests/support/page_fixture.h"
@@ -52,9 +53,7 @@ TEST_F(SignedOutPages, ProtectedLocationsGoToSignIn)
     EXPECT_TRUE(double_.requestsTo(QStringLiteral("/api/v1/app/refresh-token")).empty());
     push(QStringLiteral("/pk"));
     EXPECT_EQ(router().location(), "/login");
-    auto* page = qobject_cast<BranchPlaceholderPage*>(go(QStringLiteral("/training-center")));
-    ASSERT_NE(page, nullptr);
-    EXPECT_EQ(page->title(), S::current().trainingCenter());
+    EXPECT_NE(qobject_cast<TrainingCenterPage*>(go(QStringLiteral("/training-center"))), nullptr);
 }
 
 } // namespace

@@ -45,6 +45,12 @@ void followScale(QWidget* piece, const PageContext& context, const std::function
 // Whether a password has 8 to 16 characters, counted as code points.
 [[nodiscard]] bool isPasswordLengthValid(const QString& password);
 
+// Runs `apply` now and whenever the window's scale changes while `piece` lives.
+void followScale(QWidget* piece, const PageContext& context, const std::function<void(const PageMetrics&)>& apply);
+
+// `font` at a design font size and weight.
+[[nodiscard]] QFont sizedFont(QFont font, const PageMetrics& metrics, double fontSize, int weight);
+
 // Shows `text` as a toast through the context's feedback.
 void showToast(const PageContext& context, const QString& text);
 

@@ -1,0 +1,657 @@
+#include "veldrun_client/src/pages/training/training_center_page.h"
+
+#include "toolkit/src/guard.h"
+#include "toolkit/src/overlay_dialog.h"
+#include "toolkit/src/overlay_service.h"
+#include "toolkit/src/router.h"
+#include "toolkit/src/visibility_tracker.h"
+#include "veldrun_client/src/core/app_locations.h"
+#include "veldrun_client/src/core/page_context.h"
+#include "veldrun_client/src/network/auth_interceptor.h"
+#include "veldrun_client/src/pages/training/training_figures.h"
+#include "veldrun_client/src/pages/training/training_history_item.h"
+#include "veldrun_client/src/pages/training/training_widgets.h"
+#include "veldrun_client/src/theme/app_theme.h"
+#include "veldrun_client/src/util/cache_util.h"
+#include "veldrun_client/src/util/common_util.h"
+#include "veldrun_client/src/widget/empty_widget.h"
+#include "veldrun_client/src/widget/material_icons.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <optional>
+
+namespace veldrun {
+
+namespace {
+
+// One card of the two sections: a start kind or a location to push.
+struct CentreCardSpec {
+    const char* name;
+    Message label;
+    char16_t icon;
+    QColor color; // invalid: the primary colour
+    std::optional<TrainType> start;
+    QString location;
+};
+
+const std::vector<CentreCardSpec>& centreDailyCards()
+{
+    static const std::vector<CentreCardSpec> cards{
+        {"randomCard", &S::blindBoxRandomTraining, material_icons::shuffle, QColor(), TrainType::random, {}},
+        {"customCard", &S::fixedPointReview, material_icons::search, QColor(0xFFFF9800u), std::nullopt,
+         AppLocations::targetTrainConfig(TrainType::custom)},
+        {"limitUpCard", &S::limitUpChallenge, material_icons::trendingUp, QColor(0xFFFF5252u), TrainType::limitUp, {}},
+        {"limitDownCard", &S::limitDownBaptism, material_icons::trendingDown, QColor(0xFF607D8Bu),
+         TrainType::limitDown, {}},
+        {"breakoutCard", &S::strongBreakout, material_icons::bolt, QColor(0xFFE040FBu), TrainType::breakout, {}},
+        {"strategiesCard", &S::moreStrategyTraining, material_icons::rocket, QColor(0xFFFF5722u), std::nullopt,
+         QStringLiteral("/all-strategies")},
+    };
+    return cards;
+}
+
+const std::vector<CentreCardSpec>& centreMinuteCards()
+{
+    static const std::vector<CentreCardSpec> cards{
+        {"minRandomCard", &S::minRandom, material_icons::timerOutlined, QColor(0xFF009688u), TrainType::minRandom, {}},
+        {"minTargetCard", &S::minTarget, material_icons::historyToggleOff, QColor(0xFF536DFEu), std::nullopt,
+         AppLocations::targetTrainConfig(TrainType::minTarget)},
+        {"minThreeDayRandomCard", &S::minThreeDayRandom, material_icons::viewWeekOutlined, QColor(0xFFFF9800u),
+         TrainType::minThreeDayRandom, {}},
+        {"minThreeDayTargetCard", &S::minThreeDayTarget, material_icons::calendarViewWeek, QColor(0xFFFF4081u),
+         std::nullopt, AppLocations::targetTrainConfig(TrainType::minThreeDayTarget)},
+    };
+    return cards;
+}
+
+const QString kCentreStatistics = QStringLiteral("/training-statistics");
+const QColor kCentreAmber(0xFFFFC107u);
+
+QColor centreWithAlpha(QColor color, double alpha)
+{
+    color.setAlphaF(static_cast<float>(alpha));
+    return color;
+}
+
+QColor centreMixedTowardWhite(const QColor& color, double amount)
+{
+    return QColor::fromRgbF(static_cast<float>(color.redF() + (1 - color.redF()) * amount),
+                            static_cast<float>(color.greenF() + (1 - color.greenF()) * amount),
+                            static_cast<float>(color.blueF() + (1 - color.blueF()) * amount));
+}
+
+// A card of the grid: its icon over its label, cut with an ellipsis.
+class CentreTrainingCard : public RoundedPanel {
+public:
+    CentreTrainingCard(const PageContext& context, const CentreCardSpec& spec, QWidget* parent)
+        : RoundedPanel(context, 16, parent), context_(context), spec_(spec)
+    {
+        setObjectName(QString::fromLatin1(spec.name));
+        setClickable(true);
+        setBorder([](const QPalette& palette) {
+            return isDarkPalette(palette) ? QColor(255, 255, 255, 13) : QColor(128, 128, 128, 30);
+        });
+        setToolTip(messageText(spec_.label));
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        RoundedPanel::paintEvent(event);
+        const PageMetrics metrics = context_.metrics();
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QColor color = spec_.color.isValid() ? spec_.color : palette().color(QPalette::Link);
+        if (isDarkPalette(palette())) {
+            color = centreMixedTowardWhite(color, 0.2);
+        }
+        const QFont font = sizedFont(this->font(), metrics, 13, 700);
+        const QFontMetrics fm(font);
+        const double iconSize = metrics.r(28);
+        const double gap = metrics.h(8);
+        const double content = iconSize + gap + fm.height();
+        const double top = (height() - content) / 2;
+        MaterialIcons::paint(painter, spec_.icon, QRectF((width() - iconSize) / 2, top, iconSize, iconSize),
+                             qRound(iconSize), color);
+        const int inset = metrics.wi(16);
+        const QString label = fm.elidedText(messageText(spec_.label), Qt::ElideRight, width() - 2 * inset);
+        painter.setFont(font);
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawText(QRectF(inset, top + iconSize + gap, width() - 2 * inset, fm.height()),
+                         Qt::AlignCenter | Qt::TextSingleLine, label);
+    }
+
+    void changeEvent(QEvent* event) override
+    {
+        if (event->type() == QEvent::LanguageChange) {
+            setToolTip(messageText(spec_.label));
+            update();
+        }
+        RoundedPanel::changeEvent(event);
+    }
+
+private:
+    const PageContext& context_;
+    CentreCardSpec spec_;
+};
+
+} // namespace
+
+// The cards in 3 columns of cells 2.5 times as wide as high on the wide
+// layout, else 2 columns of 1.8; 16 between cells.
+class CardGrid : public QWidget {
+public:
+    CardGrid(const PageContext& context, QWidget* parent) : QWidget(parent), context_(context)
+    {
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+
+    void addCard(QWidget* card) { cards_.push_back(card); }
+
+    [[nodiscard]] int columns() const { return CommonUtil::isWidthScreen(window()->width()) ? 3 : 2; }
+
+    [[nodiscard]] bool hasHeightForWidth() const override { return true; }
+    [[nodiscard]] int heightForWidth(int width) const override
+    {
+        const int count = static_cast<int>(cards_.size());
+        const int columns = this->columns();
+        const int rows = (count + columns - 1) / columns;
+        return rows * cellHeight(width) + std::max(0, rows - 1) * gap();
+    }
+    [[nodiscard]] QSize sizeHint() const override { return {400, heightForWidth(400)}; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        place();
+    }
+    bool event(QEvent* event) override
+    {
+        // The column count follows the window, not only this widget.
+        if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show) {
+            place();
+        }
+        return QWidget::event(event);
+    }
+
+private:
+    [[nodiscard]] int gap() const { return context_.metrics().wi(16); }
+    [[nodiscard]] int cellWidth(int width) const
+    {
+        const int columns = this->columns();
+        return std::max(1, (width - (columns - 1) * gap()) / columns);
+    }
+    [[nodiscard]] int cellHeight(int width) const
+    {
+        const double aspect = columns() == 3 ? 2.5 : 1.8;
+        return static_cast<int>(cellWidth(width) / aspect);
+    }
+    void place()
+    {
+        const int columns = this->columns();
+        const int w = cellWidth(width());
+        const int h = cellHeight(width());
+        for (int i = 0; i < static_cast<int>(cards_.size()); ++i) {
+            cards_[i]->setGeometry((i % columns) * (w + gap()), (i / columns) * (h + gap()), w, h);
+        }
+        if (height() != heightForWidth(width())) {
+            updateGeometry();
+        }
+    }
+
+    const PageContext& context_;
+    std::vector<QWidget*> cards_;
+};
+
+TrainingCenterPage::TrainingCenterPage(const PageContext& context, QWidget* parent) : QWidget(parent), context_(context)
+{
+    setObjectName(QStringLiteral("trainingCenterPage"));
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Window);
+
+    auto* bar = new TrainingAppBar(context_, &S::alphaTrainCenter, false, false, this);
+    auto* search = new AuthButton(context_, AuthButton::Kind::icon, nullptr, bar);
+    search->setObjectName(QStringLiteral("searchButton"));
+    search->setGlyph(material_icons::search);
+    connect(search, &QPushButton::clicked, this, [this] { context_.router().push(QStringLiteral("/search")); });
+    bar->addAction(search);
+    trial_ = new AuthButton(context_, AuthButton::Kind::link, &S::trialPlay, bar);
+    trial_->setObjectName(QStringLiteral("trialPlayButton"));
+    trial_->setBold(true);
+    connect(trial_, &QPushButton::clicked, this,
+            [this] { context_.router().go(AppLocations::tryKlineTrain(TrainType::random)); });
+    bar->addAction(trial_);
+
+    // The block of notice, figures, cards and the recent row, then the history.
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("trainingCenterContent"));
+    auto* block = new QVBoxLayout;
+    block->setSpacing(0);
+    noticeHolder_ = buildNotice(content);
+    block->addWidget(noticeHolder_);
+    block->addWidget(buildStatsHeader(content));
+    block->addWidget(buildGap(context_, 12, content));
+    block->addWidget(buildSectionTitle(context_, &S::dailyTrainingTitle, content));
+    block->addWidget(buildGap(context_, 12, content));
+    dailyGrid_ = buildGrid(true, content);
+    block->addWidget(dailyGrid_);
+    block->addWidget(buildGap(context_, 24, content));
+    block->addWidget(buildSectionTitle(context_, &S::minuteTrainingTitle, content));
+    block->addWidget(buildGap(context_, 12, content));
+    minuteGrid_ = buildGrid(false, content);
+    block->addWidget(minuteGrid_);
+    block->addWidget(buildGap(context_, 24, content));
+    block->addWidget(buildRecentRow(content));
+
+    historyList_ = new QWidget(content);
+    historyList_->setObjectName(QStringLiteral("recentHistory"));
+    auto* historyLayout = new QVBoxLayout(historyList_);
+    historyLayout->setContentsMargins(0, 0, 0, 0);
+    historyLayout->setSpacing(0);
+    empty_ = new EmptyWidget(material_icons::history, S::current().noTrainingRecords(), content);
+    empty_->setObjectName(QStringLiteral("noTrainingRecords"));
+
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addLayout(block);
+    column->addWidget(historyList_);
+    auto* emptyGap = buildGap(context_, 40, content);
+    column->addWidget(emptyGap);
+    column->addWidget(empty_);
+    column->addStretch(1);
+    emptyGap_ = emptyGap;
+    followScale(content, context_, [block](const PageMetrics& metrics) {
+        block->setContentsMargins(metrics.margins(16, 16, 16, 16));
+    });
+
+    // Centred, at most 1200 wide.
+    auto* frame = new QWidget;
+    auto* frameLayout = new QHBoxLayout(frame);
+    frameLayout->setContentsMargins(0, 0, 0, 0);
+    frameLayout->addStretch(0);
+    frameLayout->addWidget(content, 1);
+    frameLayout->addStretch(0);
+    content->setMaximumWidth(kMaxContentWidth);
+
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("trainingCenterScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setBackgroundRole(QPalette::Window);
+    scroll->viewport()->setAutoFillBackground(false);
+    scroll->setWidget(frame);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(bar);
+    layout->addWidget(scroll, 1);
+
+    statistics_ = context_.scope().watch(learnStatisticsProvider, this,
+                                         [this](const LearnStatisticsState& state) { showStatistics(state); });
+    config_ = context_.scope().watch(systemConfigProvider, this, [this](const SystemConfigState&) { showNotice(); });
+    auth_ = context_.scope().watch(authProvider, this, [this](const AuthState& state) {
+        const bool signedInNow = state.signedIn() && !trial_->isHidden();
+        showAuth(state);
+        checkWelcome(state);
+        // Signed in while in view (a restore after the first build): load what a visitor could not.
+        if (signedInNow && visibility_ != nullptr && visibility_->isFullyVisible(this)) {
+            reload();
+        }
+    });
+    showStatistics(statistics_.state());
+    showNotice();
+    showAuth(auth_.state());
+
+    visibility_ = new toolkit::VisibilityTracker(context_.router(), &context_.overlay(), this);
+    visibility_->watch(this, [this](bool visible) {
+        if (visible) {
+            reload();
+        }
+    });
+    // Right after the first build.
+    QTimer::singleShot(0, this, [this] { checkWelcome(auth_.state()); });
+}
+
+TrainingCenterPage::~TrainingCenterPage() = default;
+
+int TrainingCenterPage::cardColumns() const
+{
+    return dailyGrid_->columns();
+}
+
+QWidget* TrainingCenterPage::buildNotice(QWidget* parent)
+{
+    auto* card = new RoundedPanel(context_, 16, parent);
+    card->setObjectName(QStringLiteral("noticeCard"));
+    card->setBorder([](const QPalette& palette) { return centreWithAlpha(kCentreAmber, isDarkPalette(palette) ? 0.3 : 0.5); });
+    auto* icon = new GlyphView(context_, material_icons::autoAwesome, 20, [](const QPalette&) { return kCentreAmber; }, card);
+    noticeTitle_ = new AuthText(context_, nullptr, 15, 700, card);
+    noticeTitle_->setObjectName(QStringLiteral("noticeTitle"));
+    noticeContent_ = new AuthText(context_, nullptr, 13, 400, card);
+    noticeContent_->setObjectName(QStringLiteral("noticeContent"));
+    auto* titleRow = new QHBoxLayout;
+    titleRow->addWidget(icon);
+    titleRow->addWidget(noticeTitle_, 1);
+    auto* layout = new QVBoxLayout(card);
+    layout->addLayout(titleRow);
+    layout->addWidget(noticeContent_);
+    // The card and 16 below it.
+    auto* holder = new QWidget(parent);
+    auto* outer = new QVBoxLayout(holder);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(card);
+    followScale(card, context_, [layout, titleRow, outer](const PageMetrics& metrics) {
+        layout->setContentsMargins(metrics.margins(15, 15, 15, 15));
+        layout->setSpacing(metrics.hi(12));
+        titleRow->setSpacing(metrics.wi(8));
+        outer->setContentsMargins(0, 0, 0, metrics.hi(16));
+    });
+    return holder;
+}
+
+QWidget* TrainingCenterPage::buildStatsHeader(QWidget* parent)
+{
+    auto* header = new RoundedPanel(context_, 12, parent);
+    header->setObjectName(QStringLiteral("statsHeader"));
+    header->setClickable(true);
+    header->setShadow(QColor(0, 0, 0, 18), 2, 10);
+    connect(header, &RoundedPanel::clicked, this, [this] { context_.router().push(kCentreStatistics); });
+    auto* row = new QHBoxLayout(header);
+    const auto item = [&](Message label, const QString& name, int weight) {
+        auto* cell = new QVBoxLayout;
+        auto* caption = new AuthText(context_, label, 10, 400, header);
+        caption->setForegroundRole(QPalette::PlaceholderText);
+        caption->setAlignment(Qt::AlignCenter);
+        auto* value = new AuthText(context_, nullptr, 14, weight, header);
+        value->setObjectName(name);
+        value->setAlignment(Qt::AlignCenter);
+        value->setWordWrap(false);
+        QFont mono = value->font();
+        mono.setFamily(QString::fromLatin1(AppTheme::kRobotoMonoFamily));
+        value->setFont(mono);
+        for (AuthText* text : {caption, value}) {
+            text->setAttribute(Qt::WA_TransparentForMouseEvents);
+        }
+        cell->addWidget(caption);
+        cell->addWidget(value);
+        row->addLayout(cell, 1);
+        return value;
+    };
+    const auto divider = [&] {
+        auto* line = new RoundedPanel(context_, 0, header);
+        line->setFill([](const QRectF&, const QPalette&) { return QBrush(QColor(158, 158, 158, 51)); });
+        line->setAttribute(Qt::WA_TransparentForMouseEvents);
+        followScale(line, context_, [line](const PageMetrics& metrics) { line->setFixedSize(1, metrics.hi(24)); });
+        row->addWidget(line, 0, Qt::AlignVCenter);
+    };
+    returnRate_ = item(&S::returnRate, QStringLiteral("headerReturnRate"), 700);
+    divider();
+    totalProfit_ = item(&S::cumulativeProfitAmount, QStringLiteral("headerTotalProfit"), 600);
+    divider();
+    winRate_ = item(&S::winRate, QStringLiteral("headerWinRate"), 600);
+    divider();
+    totalSessions_ = item(&S::totalSessions, QStringLiteral("headerTotalSessions"), 600);
+    followScale(header, context_, [row](const PageMetrics& metrics) {
+        row->setContentsMargins(metrics.margins(16, 12, 16, 12));
+        row->setSpacing(metrics.wi(4));
+    });
+    return header;
+}
+
+CardGrid* TrainingCenterPage::buildGrid(bool daily, QWidget* parent)
+{
+    auto* grid = new CardGrid(context_, parent);
+    grid->setObjectName(daily ? QStringLiteral("dailyGrid") : QStringLiteral("minuteGrid"));
+    for (const CentreCardSpec& spec : daily ? centreDailyCards() : centreMinuteCards()) {
+        auto* card = new CentreTrainingCard(context_, spec, grid);
+        grid->addCard(card);
+        connect(card, &RoundedPanel::clicked, this, [this, spec] {
+            if (spec.start) {
+                startTraining(*spec.start);
+            } else {
+                context_.router().push(spec.location);
+            }
+        });
+    }
+    return grid;
+}
+
+QWidget* TrainingCenterPage::buildRecentRow(QWidget* parent)
+{
+    auto* row = new QWidget(parent);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(buildSectionTitle(context_, &S::recentTraining, row), 1);
+    auto* link = new RoundedPanel(context_, 8, row);
+    link->setObjectName(QStringLiteral("statisticalAnalysisLink"));
+    link->setFill([](const QRectF&, const QPalette&) { return QBrush(Qt::transparent); });
+    link->setClickable(true);
+    connect(link, &RoundedPanel::clicked, this, [this] { context_.router().push(kCentreStatistics); });
+    const auto blue = [](const QPalette& palette) { return palette.color(QPalette::Link); };
+    auto* text = new AuthText(context_, &S::statisticalAnalysis, 13, 500, link);
+    text->setWordWrap(false);
+    text->setForegroundRole(QPalette::Link);
+    text->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* chevron = new GlyphView(context_, material_icons::chevronRight, 18, blue, link);
+    auto* linkLayout = new QHBoxLayout(link);
+    linkLayout->setContentsMargins(4, 2, 0, 2);
+    linkLayout->setSpacing(0);
+    linkLayout->addWidget(text);
+    linkLayout->addWidget(chevron);
+    layout->addWidget(link);
+    return row;
+}
+
+void TrainingCenterPage::showStatistics(const LearnStatisticsState& state)
+{
+    const CentreHeaderFigures figures = centreHeaderFigures(state.profileModel);
+    returnRate_->setPlainText(figures.returnRate);
+    totalProfit_->setPlainText(figures.totalProfit);
+    winRate_->setPlainText(figures.winRate);
+    totalSessions_->setPlainText(figures.totalSessions);
+    for (AuthText* result : {returnRate_, totalProfit_}) {
+        setTextColor(result, figures.up ? training_colors::gain : training_colors::loss);
+    }
+
+    const auto& sessions = state.trainingHistory.items();
+    auto* layout = static_cast<QVBoxLayout*>(historyList_->layout());
+    while (historyItems_.size() < sessions.size()) {
+        auto* item = new TrainingHistoryItem(context_, historyList_);
+        layout->addWidget(item);
+        historyItems_.push_back(item);
+    }
+    for (std::size_t i = 0; i < historyItems_.size(); ++i) {
+        const bool shown = i < sessions.size();
+        if (shown) {
+            historyItems_[i]->setSession(sessions[i]);
+        }
+        historyItems_[i]->setVisible(shown);
+    }
+    const bool empty = sessions.empty();
+    historyList_->setVisible(!empty);
+    empty_->setVisible(empty);
+    emptyGap_->setVisible(empty);
+}
+
+void TrainingCenterPage::showNotice()
+{
+    TrainingNotice notice;
+    toolkit::guard([&] { notice = trainingNotice(config_.notifier()->getValue(QStringLiteral("index_notice"))); },
+                   toolkit::Dropped{"reading the notice"});
+    noticeTitle_->setPlainText(notice.title);
+    noticeContent_->setPlainText(notice.content);
+    QColor body = palette().color(QPalette::WindowText);
+    body.setAlphaF(0.7f);
+    setTextColor(noticeContent_, body);
+    noticeHolder_->setVisible(!notice.title.isEmpty());
+}
+
+void TrainingCenterPage::showAuth(const AuthState& state)
+{
+    trial_->setVisible(state.status != AuthStatus::authenticated);
+}
+
+void TrainingCenterPage::reload()
+{
+    LearnStatisticsNotifier* notifier = statistics_.notifier();
+    if (notifier == nullptr) {
+        return;
+    }
+    // Failures stay in the notifier's state; this page shows none of its own.
+    (void)toolkit::guarded(notifier->getTrainingProfile(), toolkit::Dropped{"reloading the profile"});
+    (void)toolkit::guarded(notifier->refreshHistory(), toolkit::Dropped{"reloading the history"});
+}
+
+void TrainingCenterPage::checkWelcome(const AuthState& state)
+{
+    // A sign-in restore still running, or about to start with a stored
+    // token, decides when it ends.
+    const bool restoring = state.status == AuthStatus::loading ||
+                           (state.status == AuthStatus::initial && AuthInterceptor::storedToken().has_value());
+    if (welcomeDecided_ || restoring) {
+        return;
+    }
+    welcomeDecided_ = true;
+    if (state.status == AuthStatus::authenticated || !CacheUtil::initialized()) {
+        return;
+    }
+    bool seen = false;
+    toolkit::guard([&] { seen = CacheUtil::instance().get<bool>(QString::fromLatin1(cache_keys::hasSeenTrialDialog)).value_or(false); },
+                   toolkit::Dropped{"reading the trial dialog flag"});
+    if (seen) {
+        return;
+    }
+    showWelcome();
+    (void)toolkit::guarded(CacheUtil::instance().setBool(QString::fromLatin1(cache_keys::hasSeenTrialDialog), true),
+                           toolkit::Dropped{"storing the trial dialog flag"});
+}
+
+void TrainingCenterPage::startTraining(TrainType type)
+{
+    (void)CommonUtil::onStartTraining(this, &context_.scope(), type);
+}
+
+void TrainingCenterPage::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        empty_->setText(S::current().noTrainingRecords());
+    }
+    if (event->type() == QEvent::PaletteChange && noticeContent_ != nullptr) {
+        showNotice();
+    }
+    QWidget::changeEvent(event);
+}
+
+// --- Welcome dialog ---------------------------------------------------------------
+
+namespace {
+
+// The header of the welcome dialog: a diagonal primary gradient with rounded
+// top corners around the rocket.
+class CentreWelcomeHeader : public QWidget {
+public:
+    CentreWelcomeHeader(const PageContext& context, QWidget* parent) : QWidget(parent), context_(context)
+    {
+        followScale(this, context_, [this](const PageMetrics& metrics) { setFixedHeight(metrics.ri(60) + 2 * metrics.hi(30)); });
+    }
+
+protected:
+    void paintEvent(QPaintEvent* /*event*/) override
+    {
+        const PageMetrics metrics = context_.metrics();
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QColor primary = palette().color(QPalette::Link);
+        QLinearGradient gradient(rect().topLeft(), rect().bottomRight());
+        gradient.setColorAt(0, primary);
+        gradient.setColorAt(1, centreWithAlpha(primary, 0.7));
+        const double radius = metrics.r(20);
+        QPainterPath path;
+        path.addRoundedRect(QRectF(rect()), radius, radius);
+        path.addRect(QRectF(0, height() / 2.0, width(), height() / 2.0));
+        path.setFillRule(Qt::WindingFill);
+        painter.fillPath(path.simplified(), gradient);
+        const double icon = metrics.r(60);
+        MaterialIcons::paint(painter, material_icons::rocketLaunchRounded,
+                             QRectF((width() - icon) / 2, (height() - icon) / 2, icon, icon), qRound(icon), Qt::white);
+    }
+
+private:
+    const PageContext& context_;
+};
+
+} // namespace
+
+void TrainingCenterPage::showWelcome()
+{
+    auto* dialog = new RoundedPanel(context_, 20, nullptr);
+    dialog->setObjectName(QStringLiteral("welcomeDialog"));
+    auto* header = new CentreWelcomeHeader(context_, dialog);
+    auto* title = new AuthText(context_, &S::startTrainingTitle, 20, 700, dialog);
+    title->setAlignment(Qt::AlignCenter);
+    auto* description = new AuthText(context_, &S::startTrainingDescription, 14, 400, dialog);
+    description->setAlignment(Qt::AlignCenter);
+    description->setForegroundRole(QPalette::PlaceholderText);
+    auto* tryNow = buildPrimaryButton(context_, QStringLiteral("tryNowButton"), &S::tryNow, dialog);
+    auto* later = new AuthButton(context_, AuthButton::Kind::link, &S::lookAroundFirst, dialog);
+    later->setObjectName(QStringLiteral("lookAroundButton"));
+    // A grey link: the quiet choice.
+    QPalette grey = later->palette();
+    grey.setColor(QPalette::Link, grey.color(QPalette::PlaceholderText));
+    later->setPalette(grey);
+
+    auto* body = new QVBoxLayout;
+    body->setSpacing(0);
+    body->addWidget(title);
+    body->addWidget(buildGap(context_, 12, dialog));
+    body->addWidget(description);
+    body->addWidget(buildGap(context_, 24, dialog));
+    body->addWidget(tryNow);
+    body->addWidget(buildGap(context_, 12, dialog));
+    body->addWidget(later, 0, Qt::AlignHCenter);
+    auto* layout = new QVBoxLayout(dialog);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(header);
+    layout->addLayout(body);
+    const QPointer<QWidget> window = this->window();
+    followScale(dialog, context_, [dialog, body, window](const PageMetrics& metrics) {
+        body->setContentsMargins(metrics.margins(24, 24, 24, 24));
+        const int available = window ? window->width() - 2 * metrics.wi(24) : 400;
+        dialog->setFixedWidth(std::min(400, available));
+    });
+
+    toolkit::OverlayService::DialogOptions options;
+    options.tag = QStringLiteral("trainingWelcome");
+    options.maskClickCloses = false;
+    options.owner = this;
+    const QPointer<toolkit::OverlayDialog> shown = context_.overlay().showDialog(dialog, options);
+    connect(tryNow, &QPushButton::clicked, this, [this, shown] {
+        if (shown) {
+            shown->close();
+        }
+        context_.router().go(AppLocations::tryKlineTrain(TrainType::random));
+    });
+    connect(later, &QPushButton::clicked, this, [shown] {
+        if (shown) {
+            shown->close();
+        }
+    });
+}
+
+} // namespace veldrun

@@ -1,0 +1,83 @@
+#pragma once
+// "/training-center", the first tab: the notice, the all-time figures, the
+// ten training cards and the recent sessions. The figures and the recent
+// sessions reload each time the page is fully in view; a visitor gets the
+// trial button and, once per installation, a welcome dialog.
+
+#include "toolkit/src/state_scope.h"
+#include "veldrun_client/src/model/stock/train_type.h"
+#include "veldrun_client/src/provider/auth_notifier.h"
+#include "veldrun_client/src/provider/learn_statistics_notifier.h"
+#include "veldrun_client/src/provider/system_config_notifier.h"
+
+#include <QWidget>
+
+#include <vector>
+
+namespace toolkit {
+class VisibilityTracker;
+}
+
+namespace veldrun {
+
+class AuthButton;
+class AuthText;
+class CardGrid;
+class EmptyWidget;
+class PageContext;
+class RoundedPanel;
+class TrainingHistoryItem;
+
+class TrainingCenterPage : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kMaxContentWidth = 1200;
+
+    explicit TrainingCenterPage(const PageContext& context, QWidget* parent = nullptr);
+    ~TrainingCenterPage() override;
+
+    // Columns of the card grids now (3 on the wide layout, else 2).
+    [[nodiscard]] int cardColumns() const;
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    QWidget* buildNotice(QWidget* parent);
+    QWidget* buildStatsHeader(QWidget* parent);
+    CardGrid* buildGrid(bool daily, QWidget* parent);
+    QWidget* buildRecentRow(QWidget* parent);
+
+    void showStatistics(const LearnStatisticsState& state);
+    void showNotice();
+    void showAuth(const AuthState& state);
+    void reload();
+    void checkWelcome(const AuthState& state);
+    void showWelcome();
+    void startTraining(TrainType type);
+
+    const PageContext& context_;
+    toolkit::Watch<LearnStatisticsNotifier> statistics_;
+    toolkit::Watch<SystemConfigNotifier> config_;
+    toolkit::Watch<AuthNotifier> auth_;
+    toolkit::VisibilityTracker* visibility_ = nullptr;
+
+    AuthButton* trial_ = nullptr;
+    QWidget* noticeHolder_ = nullptr;
+    AuthText* noticeTitle_ = nullptr;
+    AuthText* noticeContent_ = nullptr;
+    AuthText* returnRate_ = nullptr;
+    AuthText* totalProfit_ = nullptr;
+    AuthText* winRate_ = nullptr;
+    AuthText* totalSessions_ = nullptr;
+    CardGrid* dailyGrid_ = nullptr;
+    CardGrid* minuteGrid_ = nullptr;
+    QWidget* historyList_ = nullptr;
+    std::vector<TrainingHistoryItem*> historyItems_;
+    EmptyWidget* empty_ = nullptr;
+    QWidget* emptyGap_ = nullptr;
+    // The welcome dialog is decided once, when the sign-in restore has settled.
+    bool welcomeDecided_ = false;
+};
+
+} // namespace veldrun

@@ -1,0 +1,79 @@
+#pragma once
+// The texts and colours of the training figures: the centre's stats header,
+// a history row, the statistics dashboard and the notice of the centre.
+
+#include "veldrun_client/src/model/json_value.h"
+#include "veldrun_client/src/model/stock/training_rank_level.h"
+#include "veldrun_client/src/model/stock/training_session_model.h"
+#include "veldrun_client/src/model/stock/training_statistics_models.h"
+
+#include <QColor>
+#include <QString>
+
+#include <optional>
+
+namespace veldrun {
+
+namespace training_colors {
+inline const QColor gain = QColor(0xFF33BD65u);
+inline const QColor loss = QColor(0xFFF54346u);
+// The dashboard's profit: red for a gain, green for a loss.
+inline const QColor redAccent = QColor(0xFFFF5252u);
+inline const QColor greenAccent = QColor(0xFF69F0AEu);
+} // namespace training_colors
+
+// `value` with exactly `digits` decimals; "--" when it is not finite.
+[[nodiscard]] QString fixedText(double value, int digits);
+// "+" in front when `plus`, then fixedText.
+[[nodiscard]] QString signedText(double value, int digits, bool plus);
+
+// The stats header of the training centre.
+struct CentreHeaderFigures {
+    QString returnRate;   // "+0.00%"
+    QString totalProfit;  // "+0.00"
+    QString winRate;      // "0.0%"
+    QString totalSessions;
+    bool up = true; // the return rate is 0 or more
+};
+[[nodiscard]] CentreHeaderFigures centreHeaderFigures(const TrainingProfileModel& profile);
+
+// The notice card: an empty title means no card.
+struct TrainingNotice {
+    QString title;
+    QString content;
+};
+[[nodiscard]] TrainingNotice trainingNotice(const std::optional<JsonValue>& value);
+
+// One row of the training history.
+struct HistoryRowFigures {
+    QString title;  // "name (code)"
+    QString time;   // local "yyyy-MM-dd HH:mm"
+    QString kind;   // the label of the training kind
+    QString rate;   // "+12.34%"
+    QString amount; // "+61.70", "-500.00"
+    bool up = true; // the rate is 0 or more; chooses the colour
+};
+[[nodiscard]] HistoryRowFigures historyRowFigures(const TrainingSessionModel& session);
+
+// The statistics dashboard for one record.
+struct DashboardFigures {
+    QString returnRate;
+    QString profit;
+    bool profitUp = true; // red accent when true, green accent otherwise
+    QString totalSessions;
+    QString winRate;
+    QString profitLossRatio;
+    QString maxStrike;
+    QString maxDrawdown;
+    QString beatMarketRate;
+    QString tradeCount;
+    QString heavyPositionRate;
+    QString sharpeRatio;
+    // Season records only.
+    std::optional<TrainingRankLevel> rank;
+    QString rankScore;
+};
+[[nodiscard]] DashboardFigures dashboardFigures(const TrainingProfileModel& profile);
+[[nodiscard]] DashboardFigures dashboardFigures(const UserSeasonTrainingModel& season);
+
+} // namespace veldrun

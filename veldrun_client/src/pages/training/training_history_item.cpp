@@ -1,0 +1,106 @@
+#include "veldrun_client/src/pages/training/training_history_item.h"
+
+#include "toolkit/src/router.h"
+#include "veldrun_client/src/core/app_locations.h"
+#include "veldrun_client/src/core/page_context.h"
+#include "veldrun_client/src/model/stock/training_session_model.h"
+#include "veldrun_client/src/pages/training/training_figures.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace veldrun {
+
+TrainingHistoryItem::TrainingHistoryItem(const PageContext& context, QWidget* parent)
+    : QWidget(parent), context_(context)
+{
+    setObjectName(QStringLiteral("trainingHistoryItem"));
+    card_ = new RoundedPanel(context_, 12, this);
+    card_->setObjectName(QStringLiteral("historyItemCard"));
+    card_->setClickable(true);
+    card_->setFill([](const QRectF&, const QPalette& palette) {
+        return QBrush(isDarkPalette(palette) ? QColor(0xFF212121u) : QColor(Qt::white));
+    });
+    card_->setShadow(QColor(0, 0, 0, 13), 4, 10);
+    connect(card_, &RoundedPanel::clicked, this, [this] {
+        if (session_) {
+            context_.router().push(AppLocations::trainingReview(QString::fromStdString(session_->id())));
+        }
+    });
+
+    title_ = new AuthText(context_, nullptr, 16, 700, card_);
+    title_->setObjectName(QStringLiteral("historyTitle"));
+    time_ = new AuthText(context_, nullptr, 12, 400, card_);
+    time_->setObjectName(QStringLiteral("historyTime"));
+    kind_ = new AuthText(context_, nullptr, 12, 400, card_);
+    kind_->setObjectName(QStringLiteral("historyKind"));
+    for (AuthText* grey : {time_, kind_}) {
+        grey->setForegroundRole(QPalette::PlaceholderText);
+    }
+    rate_ = new AuthText(context_, nullptr, 18, 700, card_);
+    rate_->setObjectName(QStringLiteral("historyRate"));
+    amount_ = new AuthText(context_, nullptr, 14, 500, card_);
+    amount_->setObjectName(QStringLiteral("historyAmount"));
+    for (AuthText* text : {title_, time_, kind_, rate_, amount_}) {
+        text->setWordWrap(false);
+        text->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    rate_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    amount_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    auto* left = new QVBoxLayout;
+    left->addWidget(title_);
+    left->addWidget(time_);
+    left->addWidget(kind_);
+    auto* right = new QVBoxLayout;
+    right->addStretch(1);
+    right->addWidget(rate_);
+    right->addWidget(amount_);
+    right->addStretch(1);
+    auto* row = new QHBoxLayout(card_);
+    row->addLayout(left, 1);
+    row->addLayout(right);
+    auto* outer = new QVBoxLayout(this);
+    outer->addWidget(card_);
+    followScale(this, context_, [outer, row, left, right](const PageMetrics& metrics) {
+        outer->setContentsMargins(metrics.margins(16, 8, 16, 8));
+        row->setContentsMargins(metrics.margins(16, 16, 16, 16));
+        left->setSpacing(metrics.hi(3));
+        right->setSpacing(metrics.hi(2));
+    });
+}
+
+TrainingHistoryItem::~TrainingHistoryItem() = default;
+
+void TrainingHistoryItem::setSession(const TrainingSessionModel& session)
+{
+    session_ = std::make_unique<TrainingSessionModel>(session);
+    refresh();
+}
+
+void TrainingHistoryItem::refresh()
+{
+    if (!session_) {
+        return;
+    }
+    const HistoryRowFigures figures = historyRowFigures(*session_);
+    title_->setPlainText(figures.title);
+    time_->setPlainText(S::current().trainingTime() + QStringLiteral(": ") + figures.time);
+    kind_->setPlainText(figures.kind);
+    rate_->setPlainText(figures.rate);
+    amount_->setPlainText(figures.amount);
+    for (AuthText* result : {rate_, amount_}) {
+        setTextColor(result, figures.up ? training_colors::gain : training_colors::loss);
+    }
+}
+
+void TrainingHistoryItem::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        refresh();
+    }
+    QWidget::changeEvent(event);
+}
+
+} // namespace veldrun

@@ -1,0 +1,657 @@
+#include "veldrun_client/src/pages/training/training_statistics_page.h"
+
+#include "toolkit/src/guard.h"
+#include "toolkit/src/router.h"
+#include "veldrun_client/src/core/page_context.h"
+#include "veldrun_client/src/pages/training/return_rate_curve.h"
+#include "veldrun_client/src/pages/training/training_figures.h"
+#include "veldrun_client/src/pages/training/training_widgets.h"
+#include "veldrun_client/src/theme/app_theme.h"
+#include "veldrun_client/src/widget/loading_widget.h"
+
+#include <QAreaSeries>
+#include <QCategoryAxis>
+#include <QChartView>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLineSeries>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QPolarChart>
+#include <QScatterSeries>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTimer>
+#include <QValueAxis>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace veldrun {
+
+namespace {
+
+const QColor kDashboardFrom(0xFF1A237Eu);
+const QColor kDashboardTo(0xFF283593u);
+
+QColor statisticsWhite(double alpha)
+{
+    QColor white(Qt::white);
+    white.setAlphaF(static_cast<float>(alpha));
+    return white;
+}
+
+AuthText* statisticsText(const PageContext& context, Message message, double size, int weight, QColor color,
+                         QWidget* parent, bool mono = false)
+{
+    auto* text = new AuthText(context, message, size, weight, parent);
+    text->setWordWrap(false);
+    setTextColor(text, color);
+    if (mono) {
+        QFont font = text->font();
+        font.setFamily(QString::fromLatin1(AppTheme::kRobotoMonoFamily));
+        text->setFont(font);
+    }
+    return text;
+}
+
+// The badge of a season's rank: the level's colour in a diagonal gradient
+// behind its name and the score.
+class StatisticsRankBadge : public QWidget {
+public:
+    StatisticsRankBadge(const PageContext& context, QWidget* parent) : QWidget(parent), context_(context)
+    {
+        setObjectName(QStringLiteral("rankBadge"));
+        label_ = statisticsText(context_, nullptr, 11, 700, Qt::white, this);
+        label_->setObjectName(QStringLiteral("rankLabel"));
+        label_->setAlignment(Qt::AlignCenter);
+        score_ = statisticsText(context_, nullptr, 12, 700, Qt::white, this, true);
+        score_->setObjectName(QStringLiteral("rankScore"));
+        score_->setAlignment(Qt::AlignCenter);
+        auto* layout = new QVBoxLayout(this);
+        layout->addWidget(label_);
+        layout->addWidget(score_);
+        followScale(this, context_, [layout](const PageMetrics& metrics) {
+            layout->setContentsMargins(metrics.margins(16, 8, 16, 8));
+            layout->setSpacing(metrics.hi(4));
+        });
+    }
+
+    void setRank(TrainingRankLevel level, const QString& score)
+    {
+        color_ = level.color();
+        label_->setPlainText(level.label());
+        score_->setPlainText(score);
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent* /*event*/) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const double radius = context_.metrics().r(20);
+        const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -3);
+        QColor shadow = color_;
+        shadow.setAlphaF(0.3f);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(shadow);
+        painter.drawRoundedRect(box.translated(0, 2), radius, radius);
+        QLinearGradient fill(box.topLeft(), box.bottomRight());
+        QColor from = color_;
+        from.setAlphaF(0.8f);
+        QColor to = color_;
+        to.setAlphaF(0.4f);
+        fill.setColorAt(0, from);
+        fill.setColorAt(1, to);
+        QColor border = color_;
+        border.setAlphaF(0.6f);
+        painter.setPen(QPen(border, 1));
+        painter.setBrush(fill);
+        painter.drawRoundedRect(box, radius, radius);
+    }
+
+private:
+    const PageContext& context_;
+    AuthText* label_ = nullptr;
+    AuthText* score_ = nullptr;
+    QColor color_ = Qt::gray;
+};
+
+} // namespace
+
+// The figure card of one record: two large figures (and the rank badge on a
+// season), a divider and nine small figures, three to a line.
+class StatisticsDashboard : public QWidget {
+public:
+    StatisticsDashboard(const PageContext& context, QWidget* parent) : QWidget(parent), context_(context)
+    {
+        setObjectName(QStringLiteral("statisticsDashboard"));
+        const auto large = [&](Message label, const QString& name, double size, QVBoxLayout*& column) {
+            column = new QVBoxLayout;
+            column->addWidget(statisticsText(context_, label, 11, 400, statisticsWhite(0.7), this));
+            auto* value = statisticsText(context_, nullptr, size, 700, Qt::white, this, true);
+            value->setObjectName(name);
+            column->addWidget(value);
+            return value;
+        };
+        QVBoxLayout* rateColumn = nullptr;
+        QVBoxLayout* profitColumn = nullptr;
+        returnRate_ = large(&S::cumulativeReturnRate, QStringLiteral("dashReturnRate"), 28, rateColumn);
+        profit_ = large(&S::cumulativeProfitAmount, QStringLiteral("dashProfit"), 18, profitColumn);
+        badge_ = new StatisticsRankBadge(context_, this);
+        auto* top = new QHBoxLayout;
+        top->addLayout(rateColumn);
+        top->addStretch(1);
+        top->addLayout(profitColumn);
+        top->addStretch(1);
+        top->addWidget(badge_, 0, Qt::AlignVCenter);
+
+        divider_ = new RoundedPanel(context_, 0, this);
+        divider_->setFill([](const QRectF&, const QPalette&) { return QBrush(statisticsWhite(0.1)); });
+        divider_->setFixedHeight(1);
+
+        auto* grid = new QGridLayout;
+        const std::pair<Message, const char*> small[] = {
+            {&S::totalSessions, "dashTotalSessions"},   {&S::winRate, "dashWinRate"},
+            {&S::profitLossRatio, "dashProfitLossRatio"}, {&S::maxStrike, "dashMaxStrike"},
+            {&S::maxDrawdown, "dashMaxDrawdown"},       {&S::beatMarketRate, "dashBeatMarketRate"},
+            {&S::tradeCount, "dashTradeCount"},         {&S::heavyPositionRate, "dashHeavyPositionRate"},
+            {&S::sharpeRatio, "dashSharpeRatio"},
+        };
+        int i = 0;
+        for (const auto& [label, name] : small) {
+            auto* cell = new QVBoxLayout;
+            auto* caption = statisticsText(context_, label, 10, 400, statisticsWhite(0.54), this);
+            caption->setAlignment(Qt::AlignCenter);
+            auto* value = statisticsText(context_, nullptr, 14, 600, Qt::white, this, true);
+            value->setObjectName(QString::fromLatin1(name));
+            value->setAlignment(Qt::AlignCenter);
+            cell->addWidget(caption);
+            cell->addWidget(value);
+            grid->addLayout(cell, i / 3, i % 3);
+            small_.push_back(value);
+            ++i;
+        }
+        for (int c = 0; c < 3; ++c) {
+            grid->setColumnStretch(c, 1);
+        }
+
+        auto* column = new QVBoxLayout(this);
+        column->setSpacing(0);
+        column->addLayout(top);
+        auto* above = buildGap(context_, 20, this);
+        column->addWidget(above);
+        column->addWidget(divider_);
+        column->addWidget(buildGap(context_, 20, this));
+        column->addLayout(grid);
+        followScale(this, context_, [column, grid, rateColumn, profitColumn](const PageMetrics& metrics) {
+            column->setContentsMargins(metrics.margins(16 + 24, 16 + 24, 16 + 24, 16 + 24));
+            grid->setVerticalSpacing(metrics.hi(20));
+            rateColumn->setSpacing(metrics.hi(4));
+            profitColumn->setSpacing(metrics.hi(4));
+        });
+    }
+
+    void show(const DashboardFigures& f)
+    {
+        returnRate_->setPlainText(f.returnRate);
+        profit_->setPlainText(f.profit);
+        // Red for a gain and green for a loss, as on the market.
+        setTextColor(profit_, f.profitUp ? training_colors::redAccent : training_colors::greenAccent);
+        const QString values[] = {f.totalSessions, f.winRate,        f.profitLossRatio,
+                                  f.maxStrike,     f.maxDrawdown,    f.beatMarketRate,
+                                  f.tradeCount,    f.heavyPositionRate, f.sharpeRatio};
+        for (std::size_t i = 0; i < small_.size(); ++i) {
+            small_[i]->setPlainText(values[i]);
+        }
+        badge_->setVisible(f.rank.has_value());
+        if (f.rank) {
+            badge_->setRank(*f.rank, f.rankScore);
+        }
+    }
+
+protected:
+    void paintEvent(QPaintEvent* /*event*/) override
+    {
+        const PageMetrics metrics = context_.metrics();
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF card = QRectF(rect()).adjusted(metrics.w(16), metrics.h(16), -metrics.w(16), -metrics.h(16));
+        const double radius = metrics.r(24);
+        QColor shadow = kDashboardFrom;
+        shadow.setAlphaF(0.3f);
+        painter.setPen(Qt::NoPen);
+        for (int i = 3; i >= 1; --i) {
+            QColor ring = shadow;
+            ring.setAlphaF(0.3f / 3);
+            const double spread = metrics.r(12) * i / 6.0;
+            painter.setBrush(ring);
+            painter.drawRoundedRect(card.translated(0, metrics.h(6)).adjusted(-spread, -spread, spread, spread),
+                                    radius + spread, radius + spread);
+        }
+        QLinearGradient fill(card.topLeft(), card.bottomRight());
+        fill.setColorAt(0, kDashboardFrom);
+        fill.setColorAt(1, kDashboardTo);
+        painter.setBrush(fill);
+        painter.drawRoundedRect(card, radius, radius);
+    }
+
+private:
+    const PageContext& context_;
+    AuthText* returnRate_ = nullptr;
+    AuthText* profit_ = nullptr;
+    StatisticsRankBadge* badge_ = nullptr;
+    RoundedPanel* divider_ = nullptr;
+    std::vector<AuthText*> small_;
+};
+
+// The five abilities on a polar chart: profitability, timing, win rate,
+// risk control and activity, clockwise from the top.
+class StatisticsRadar : public QWidget {
+public:
+    StatisticsRadar(const PageContext& context, QWidget* parent) : QWidget(parent), context_(context)
+    {
+        setObjectName(QStringLiteral("abilityRadar"));
+        auto* card = new RoundedPanel(context_, 20, this);
+        card->setFill([](const QRectF&, const QPalette& palette) {
+            return QBrush(isDarkPalette(palette) ? palette.color(QPalette::Base) : QColor(Qt::white));
+        });
+        auto* title = new AuthText(context_, &S::abilityRadar, 15, 700, card);
+        title->setWordWrap(false);
+
+        chart_ = new QPolarChart;
+        chart_->legend()->hide();
+        chart_->setBackgroundVisible(false);
+        chart_->setMargins(QMargins(0, 0, 0, 0));
+        angles_ = new QCategoryAxis(chart_);
+        angles_->setRange(0, 360);
+        angles_->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+        radius_ = new QValueAxis(chart_);
+        radius_->setTickCount(4);
+        radius_->setLabelsVisible(false);
+        radius_->setLineVisible(false);
+        chart_->addAxis(angles_, QPolarChart::PolarOrientationAngular);
+        chart_->addAxis(radius_, QPolarChart::PolarOrientationRadial);
+        line_ = new QLineSeries(chart_);
+        area_ = new QAreaSeries(line_);
+        points_ = new QScatterSeries(chart_);
+        points_->setMarkerSize(5);
+        for (QAbstractSeries* series : std::initializer_list<QAbstractSeries*>{area_, points_}) {
+            chart_->addSeries(series);
+            series->attachAxis(angles_);
+            series->attachAxis(radius_);
+        }
+        view_ = new QChartView(chart_, card);
+        view_->setObjectName(QStringLiteral("abilityRadarChart"));
+        view_->setRenderHint(QPainter::Antialiasing);
+        view_->setFrameShape(QFrame::NoFrame);
+        view_->setBackgroundBrush(Qt::NoBrush);
+        view_->viewport()->setAutoFillBackground(false);
+
+        auto* column = new QVBoxLayout(card);
+        column->setSpacing(0);
+        column->addWidget(title);
+        column->addWidget(buildGap(context_, 20, card));
+        column->addWidget(view_);
+        auto* outer = new QVBoxLayout(this);
+        outer->addWidget(card);
+        followScale(this, context_, [this, outer, column](const PageMetrics& metrics) {
+            outer->setContentsMargins(metrics.wi(16), 0, metrics.wi(16), 0);
+            column->setContentsMargins(metrics.margins(20, 20, 20, 20));
+            view_->setFixedHeight(metrics.hi(220));
+            chart_->setFont(sizedFont(font(), metrics, 11, 400));
+        });
+        retitle();
+        applyColors();
+    }
+
+    // The scores in axis order.
+    [[nodiscard]] std::vector<double> values() const
+    {
+        std::vector<double> out;
+        for (const QPointF& point : points_->points()) {
+            out.push_back(point.y());
+        }
+        return out;
+    }
+    [[nodiscard]] QStringList axisTitles() const
+    {
+        QStringList labels = angles_->categoriesLabels();
+        // The top axis is the last category (360°); list it first.
+        if (!labels.isEmpty()) {
+            labels.prepend(labels.takeLast());
+        }
+        return labels;
+    }
+
+    void setRadar(const TrainingRadarModel& radar)
+    {
+        const double values[] = {radar.profitability(), radar.timing(), radar.winRate(), radar.discipline(),
+                                 radar.activity()};
+        QList<QPointF> points;
+        for (int i = 0; i < 5; ++i) {
+            points.append(QPointF(i * 72.0, values[i]));
+        }
+        points_->replace(points);
+        points.append(QPointF(360.0, values[0]));
+        line_->replace(points);
+        const double top = *std::max_element(std::begin(values), std::end(values));
+        radius_->setRange(0, top > 0 ? top * 1.1 : 1.0);
+    }
+
+protected:
+    void changeEvent(QEvent* event) override
+    {
+        if (event->type() == QEvent::LanguageChange) {
+            retitle();
+        }
+        if (event->type() == QEvent::PaletteChange) {
+            applyColors();
+        }
+        QWidget::changeEvent(event);
+    }
+    void showEvent(QShowEvent* event) override
+    {
+        applyColors();
+        QWidget::showEvent(event);
+    }
+
+private:
+    void retitle()
+    {
+        for (const QString& label : angles_->categoriesLabels()) {
+            angles_->remove(label);
+        }
+        const S& s = S::current();
+        angles_->append(s.timing(), 72);
+        angles_->append(s.winRate(), 144);
+        angles_->append(s.discipline(), 216);
+        angles_->append(s.activity(), 288);
+        angles_->append(s.profitability(), 360);
+    }
+
+    void applyColors()
+    {
+        const QColor primary = palette().color(QPalette::Link);
+        QColor fill = primary;
+        fill.setAlphaF(0.15f);
+        area_->setBrush(fill);
+        area_->setPen(QPen(primary, 1.5));
+        points_->setColor(primary);
+        points_->setBorderColor(primary);
+        const QColor grid(158, 158, 158, 26);
+        for (QAbstractAxis* axis : std::initializer_list<QAbstractAxis*>{angles_, radius_}) {
+            axis->setGridLineColor(grid);
+        }
+        angles_->setLabelsColor(palette().color(QPalette::PlaceholderText));
+        angles_->setLineVisible(false);
+    }
+
+    const PageContext& context_;
+    QPolarChart* chart_ = nullptr;
+    QCategoryAxis* angles_ = nullptr;
+    QValueAxis* radius_ = nullptr;
+    QLineSeries* line_ = nullptr;
+    QAreaSeries* area_ = nullptr;
+    QScatterSeries* points_ = nullptr;
+    QChartView* view_ = nullptr;
+};
+
+// --- The page -------------------------------------------------------------------
+
+TrainingStatisticsPage::TrainingStatisticsPage(const PageContext& context, QWidget* parent)
+    : QWidget(parent), context_(context)
+{
+    setObjectName(QStringLiteral("trainingStatisticsPage"));
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Window);
+
+    auto* bar = new TrainingAppBar(context_, &S::statisticalAnalysis, true, true, this);
+    auto* history = new AuthButton(context_, AuthButton::Kind::link, &S::trainingHistory, bar);
+    history->setObjectName(QStringLiteral("trainingHistoryButton"));
+    history->setBold(true);
+    connect(history, &QPushButton::clicked, this, [this] { context_.router().push(QStringLiteral("/training-history")); });
+    bar->addAction(history);
+
+    tabs_ = new QTabBar(this);
+    tabs_->setObjectName(QStringLiteral("seasonTabs"));
+    tabs_->setExpanding(false);
+    tabs_->setUsesScrollButtons(true);
+    tabs_->setDrawBase(false);
+    tabs_->addTab(S::current().allTime());
+    connect(tabs_, &QTabBar::tabBarClicked, this, [this](int index) {
+        // A tap on the selected tab reloads it; another tab loads through currentChanged.
+        if (index >= 0 && index == tabs_->currentIndex()) {
+            loadTab(index);
+        }
+    });
+    connect(tabs_, &QTabBar::currentChanged, this, [this](int index) {
+        if (!settingTabs_ && index >= 0) {
+            loadTab(index);
+        }
+    });
+    auto* tabBand = new RoundedPanel(context_, 0, this);
+    tabBand->setFill([](const QRectF&, const QPalette& palette) { return QBrush(palette.color(QPalette::Window)); });
+    tabBand->setBorder([](const QPalette& palette) {
+        return isDarkPalette(palette) ? QColor(255, 255, 255, 26) : QColor(0xFFE0E0E0u);
+    });
+    auto* tabLayout = new QHBoxLayout(tabBand);
+    tabLayout->addWidget(tabs_);
+    tabLayout->addStretch(1);
+
+    dashboard_ = new StatisticsDashboard(context_, this);
+    curve_ = new ReturnRateCurve(context_, this);
+    radar_ = new StatisticsRadar(context_, this);
+    connect(curve_, &ReturnRateCurve::periodTapped, this, &TrainingStatisticsPage::loadCurve);
+    connect(curve_, &ReturnRateCurve::farEndReached, this, [this] { (void)loadNextCurvePage(); });
+
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(dashboard_);
+    column->addWidget(curve_);
+    column->addWidget(radar_);
+    column->addWidget(buildGap(context_, 40, content));
+    column->addStretch(1);
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("statisticsScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    scroll->setWidget(content);
+    auto* spinner = new LoadingWidget(30);
+    spinner->setObjectName(QStringLiteral("statisticsSpinner"));
+    auto* spinnerPage = new QWidget;
+    auto* spinnerLayout = new QVBoxLayout(spinnerPage);
+    spinnerLayout->addWidget(spinner, 0, Qt::AlignCenter);
+    body_ = new QStackedWidget(this);
+    body_->addWidget(scroll);
+    body_->addWidget(spinnerPage);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(bar);
+    layout->addWidget(tabBand);
+    layout->addWidget(body_, 1);
+    followScale(this, context_, [tabBand, tabLayout, this](const PageMetrics& metrics) {
+        tabBand->setFixedHeight(metrics.hi(45));
+        tabLayout->setContentsMargins(metrics.wi(8), 0, metrics.wi(8), 0);
+        QFont font = sizedFont(tabs_->font(), metrics, 14, 600);
+        tabs_->setFont(font);
+    });
+
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(escape, &QShortcut::activated, this, [this] { context_.router().maybePop(); });
+
+    statistics_ = context_.scope().watch(learnStatisticsProvider, this,
+                                         [this](const LearnStatisticsState& state) { showState(state); });
+    showState(statistics_.state());
+    // Right after the first build.
+    QTimer::singleShot(0, this, [this] { (void)firstLoad(); });
+}
+
+TrainingStatisticsPage::~TrainingStatisticsPage() = default;
+
+void TrainingStatisticsPage::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange && tabs_ != nullptr) {
+        tabs_->setTabText(0, S::current().allTime());
+    }
+    if (event->type() == QEvent::PaletteChange && tabs_ != nullptr) {
+        styleTabs();
+    }
+    QWidget::changeEvent(event);
+}
+
+void TrainingStatisticsPage::showEvent(QShowEvent* event)
+{
+    styleTabs();
+    QWidget::showEvent(event);
+}
+
+void TrainingStatisticsPage::styleTabs()
+{
+    // The selected tab and its line in the primary colour, the others in the text colour.
+    const QString text = palette().color(QPalette::WindowText).name();
+    const QString primary = palette().color(QPalette::Link).name();
+    tabs_->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 8px 14px; border: none; background: transparent; color: %1; }"
+                                        "QTabBar::tab:selected { border-bottom: 2px solid %2; color: %2; }")
+                             .arg(text, primary));
+}
+
+int TrainingStatisticsPage::selectedTab() const
+{
+    return tabs_->currentIndex();
+}
+
+std::int64_t TrainingStatisticsPage::selectedSeasonId() const
+{
+    return seasonIdOf(selectedTab());
+}
+
+std::int64_t TrainingStatisticsPage::seasonIdOf(int tab) const
+{
+    return tab >= 1 && tab <= static_cast<int>(seasonIds_.size()) ? seasonIds_[tab - 1] : 0;
+}
+
+void TrainingStatisticsPage::showState(const LearnStatisticsState& state)
+{
+    showSeasons(state.seasonList);
+    body_->setCurrentIndex(state.isLoading ? 1 : 0);
+    dashboard_->show(selectedTab() == 0 ? dashboardFigures(state.profileModel) : dashboardFigures(state.seasonStatsModel));
+    curve_->setPoints(state.equityCurveItems);
+    radar_->setRadar(state.trainingRadar);
+}
+
+void TrainingStatisticsPage::showSeasons(const std::vector<TrainingSeasonModel>& seasons)
+{
+    std::vector<std::int64_t> ids;
+    for (const TrainingSeasonModel& season : seasons) {
+        ids.push_back(season.id());
+    }
+    if (ids == seasonIds_) {
+        return;
+    }
+    const bool recount = ids.size() != seasonIds_.size();
+    seasonIds_ = ids;
+    settingTabs_ = true;
+    while (tabs_->count() > 1) {
+        tabs_->removeTab(tabs_->count() - 1);
+    }
+    for (const TrainingSeasonModel& season : seasons) {
+        tabs_->addTab(QString::fromStdString(season.name()));
+    }
+    // A new list opens on the season the first load takes: the last one.
+    if (recount) {
+        tabs_->setCurrentIndex(static_cast<int>(seasons.size()));
+    }
+    settingTabs_ = false;
+}
+
+QCoro::Task<void> TrainingStatisticsPage::firstLoad()
+{
+    const QPointer<TrainingStatisticsPage> self(this);
+    const QPointer<LearnStatisticsNotifier> notifier(statistics_.notifier());
+    if (!notifier) {
+        co_return;
+    }
+    const toolkit::Dropped dropped{"loading the statistics"};
+    const std::optional<std::int64_t> listed = co_await toolkit::guarded(notifier->getSeasonList(), dropped);
+    if (!self || !notifier) {
+        co_return;
+    }
+    const std::int64_t id = listed.value_or(0);
+    if (id != 0) {
+        co_await toolkit::guarded(notifier->getSeasonStats(id), dropped);
+    } else {
+        co_await toolkit::guarded(notifier->getTrainingProfile(), dropped);
+    }
+    if (!self || !notifier) {
+        co_return;
+    }
+    co_await toolkit::guarded(notifier->getTrainingRadar(id), dropped);
+    if (!self || !notifier) {
+        co_return;
+    }
+    const QString period = curve_->period();
+    (void)toolkit::guarded(notifier->getEquityCurve(id, 1, period), dropped);
+}
+
+void TrainingStatisticsPage::loadTab(int tab)
+{
+    LearnStatisticsNotifier* notifier = statistics_.notifier();
+    if (notifier == nullptr) {
+        return;
+    }
+    const std::int64_t id = seasonIdOf(tab);
+    const toolkit::Dropped dropped{"loading a statistics tab"};
+    if (id != 0) {
+        (void)toolkit::guarded(notifier->getSeasonStats(id), dropped);
+    } else {
+        (void)toolkit::guarded(notifier->getTrainingProfile(), dropped);
+    }
+    // The curve keeps the period its toggle shows.
+    (void)toolkit::guarded(notifier->getEquityCurve(id, 1, curve_->period()), dropped);
+    (void)toolkit::guarded(notifier->getTrainingRadar(id), dropped);
+    showState(notifier->state());
+}
+
+void TrainingStatisticsPage::loadCurve(const QString& period)
+{
+    if (LearnStatisticsNotifier* notifier = statistics_.notifier()) {
+        (void)toolkit::guarded(notifier->getEquityCurve(selectedSeasonId(), 1, period),
+                               toolkit::Dropped{"loading the curve"});
+    }
+}
+
+QCoro::Task<void> TrainingStatisticsPage::loadNextCurvePage()
+{
+    const QPointer<LearnStatisticsNotifier> notifier(statistics_.notifier());
+    if (curvePagePending_ || !notifier) {
+        co_return;
+    }
+    const auto& points = notifier->state().equityCurveItems;
+    if (points.page() * points.size() >= points.total()) {
+        co_return;
+    }
+    const QPointer<TrainingStatisticsPage> self(this);
+    curvePagePending_ = true;
+    const std::int64_t id = selectedSeasonId();
+    const std::int64_t page = points.page() + 1;
+    const QString period = curve_->period();
+    co_await toolkit::guarded(notifier->getEquityCurve(id, page, period), toolkit::Dropped{"loading more of the curve"});
+    if (self) {
+        curvePagePending_ = false;
+    }
+}
+
+} // namespace veldrun

@@ -1,0 +1,64 @@
+#pragma once
+// "/training-statistics": tabs for all time and each season; for the chosen
+// one the figure card, the return-rate curve and the ability radar. The
+// first load opens the season the service lists last.
+
+#include "toolkit/src/state_scope.h"
+#include "veldrun_client/src/provider/learn_statistics_notifier.h"
+
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include <cstdint>
+
+class QStackedWidget;
+class QTabBar;
+
+namespace veldrun {
+
+class PageContext;
+class ReturnRateCurve;
+class StatisticsDashboard;
+class StatisticsRadar;
+
+class TrainingStatisticsPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit TrainingStatisticsPage(const PageContext& context, QWidget* parent = nullptr);
+    ~TrainingStatisticsPage() override;
+
+    [[nodiscard]] int selectedTab() const;
+    // 0 for all time, else the id of the selected season.
+    [[nodiscard]] std::int64_t selectedSeasonId() const;
+    [[nodiscard]] ReturnRateCurve* curve() const { return curve_; }
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void styleTabs();
+    void showState(const LearnStatisticsState& state);
+    void showSeasons(const std::vector<TrainingSeasonModel>& seasons);
+    [[nodiscard]] std::int64_t seasonIdOf(int tab) const;
+    QCoro::Task<void> firstLoad();
+    void loadTab(int tab);
+    void loadCurve(const QString& period);
+    QCoro::Task<void> loadNextCurvePage();
+
+    const PageContext& context_;
+    toolkit::Watch<LearnStatisticsNotifier> statistics_;
+    QTabBar* tabs_ = nullptr;
+    QStackedWidget* body_ = nullptr;
+    StatisticsDashboard* dashboard_ = nullptr;
+    ReturnRateCurve* curve_ = nullptr;
+    StatisticsRadar* radar_ = nullptr;
+    std::vector<std::int64_t> seasonIds_;
+    // Tabs set by the page, not by the user.
+    bool settingTabs_ = false;
+    // One next-page request of the curve at a time.
+    bool curvePagePending_ = false;
+};
+
+} // namespace veldrun

@@ -1,0 +1,402 @@
+// The training centre against the double: figures, notice, cards, the
+// reload on each full view, the recent sessions and the welcome dialog.
+#include "toolkit/src/overlay_dialog.h"
+#include "toolkit/src/overlay_service.h"
+#include "veldrun_client/generated/s.h"
+#include "veldrun_client/src/core/app_locations.h"
+#include "veldrun_client/src/pages/training/training_center_page.h"
+#include "veldrun_client/src/pages/training/training_figures.h"
+#include "veldrun_client/src/pages/training/training_history_item.h"
+#include "veldrun_client/src/provider/auth_notifier.h"
+#include "veldrun_client/src/provider/learn_statistics_notifier.h"
+#include "veldrun_client/src/provider/system_config_notifier.h"
+#include "veldrun_client/src/util/cache_util.h"
+#include "veldrun_client/tests/pages/training/training_page_fixture.h"
+
+#include <QLabel>
+
+#include <gtest/gtest.h>
+
+namespace veldrun {
+namespace {
+
+using testing::Json;
+
+const QString kCentre = QStringLiteral("/training-center");
+
+QString hasSeenKey()
+{
+    return QString::fromLatin1(cache_keys::hasSeenTrialDialog);
+}
+
+class TrainingCenterTest : public testing::TrainingPageFixture {
+protected:
+    TrainingCenterPage* openCentre()
+    {
+        auto* page = qobject_cast<TrainingCenterPage*>(go(kCentre));
+        EXPECT_NE(page, nullptr);
+        return page;
+    }
+    // Both reloads of one full view have been answered.
+    void waitForReload(int count)
+    {
+        ASSERT_TRUE(waitForRequest(kProfile, count));
+        ASSERT_TRUE(waitForRequest(kHistory, count));
+        ASSERT_TRUE(waitUntil([&] {
+            const auto& state = root_->read(learnStatisticsProvider);
+            return !state.isLoading && !state.isHistoryLoading;
+        }));
+    }
+    [[nodiscard]] std::vector<TrainingHistoryItem*> shownRows() const
+    {
+        std::vector<TrainingHistoryItem*> rows;
+        for (auto* row : app->findChildren<TrainingHistoryItem*>()) {
+            if (row->isVisible()) {
+                rows.push_back(row);
+            }
+        }
+        return rows;
+    }
+};
+
+class VisitorCenterTest : public testing::SignedOutTrainingPageFixture {
+protected:
+    [[nodiscard]] toolkit::OverlayDialog* welcome() const { return app->overlay()->dialog(QStringLiteral("trainingWelcome")); }
+    [[nodiscard]] bool welcomeShown() const { return welcome() != nullptr && !welcome()->isClosing(); }
+    [[nodiscard]] std::optional<bool> storedFlag() const { return CacheUtil::instance().get<bool>(hasSeenKey()); }
+    void closeWelcome()
+    {
+        ASSERT_TRUE(welcomeShown());
+        ASSERT_TRUE(click(QStringLiteral("lookAroundButton")));
+        ASSERT_TRUE(waitUntil([&] { return welcome() == nullptr; }));
+    }
+};
+
+TEST_F(TrainingCenterTest, ShowsTheTradersFiguresAndRecentSessions)
+{
+    openCentre();
+    waitForReload(1);
+    const auto& state = root_->read(learnStatisticsProvider);
+    const CentreHeaderFigures figures = centreHeaderFigures(state.profileModel);
+    EXPECT_EQ(textOf(QStringLiteral("headerReturnRate")), figures.returnRate);
+    EXPECT_EQ(textOf(QStringLiteral("headerTotalProfit")), figures.totalProfit);
+    EXPECT_EQ(textOf(QStringLiteral("headerWinRate")), figures.winRate);
+    EXPECT_EQ(textOf(QStringLiteral("headerTotalSessions")), QString::number(state.profileModel.totalSessions()));
+    ASSERT_FALSE(state.trainingHistory.items().empty());
+    EXPECT_EQ(shownRows().size(), state.trainingHistory.items().size());
+    EXPECT_EQ(find(QStringLiteral("noTrainingRecords")), nullptr);
+    // The seeded notice of the double.
+    EXPECT_EQ(textOf(QStringLiteral("noticeTitle")), "The new season is open");
+    EXPECT_EQ(find(QStringLiteral("trialPlayButton")), nullptr);
+    EXPECT_NE(find(QStringLiteral("searchButton")), nullptr);
+}
+
+TEST_F(TrainingCenterTest, HeaderColoursFollowTheReturnRate)
+{
+    struct Case {
+        Json profile;
+        const char* rate;
+        const char* profit;
+        const char* winRate;
+        QColor color;
+    };
+    const Case cases[] = {
+        {{{"total_unit_value", 0.0}}, "+0.00%", "+0.00", "0.0%", training_colors::gain},
+        {{{"total_unit_value", 0.95}, {"total_profit_amount", -50.0}}, "-5.00%", "-50.00", "0.0%", training_colors::loss},
+        {{{"total_sessions", 0}, {"total_win_sessions", 2}}, "+0.00%", "+0.00", "0.0%", training_colors::gain},
+    };
+    openCentre();
+    waitForReload(1);
+    int reloads = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.profile.dump());
+        script(kProfile, testing::profileJson(c.profile));
+        // Another tab and back: a new full view reloads.
+        router().goBranch(1);
+        router().goBranch(0);
+        waitForReload(++reloads);
+        EXPECT_EQ(textOf(QStringLiteral("headerReturnRate")), c.rate);
+        EXPECT_EQ(textOf(QStringLiteral("headerTotalProfit")), c.profit);
+        EXPECT_EQ(textOf(QStringLiteral("headerWinRate")), c.winRate);
+        EXPECT_EQ(colorOf(QStringLiteral("headerReturnRate")), c.color);
+        EXPECT_EQ(colorOf(QStringLiteral("headerTotalProfit")), c.color);
+    }
+}
+
+TEST_F(TrainingCenterTest, NoticeFollowsTheConfiguration)
+{
+    struct Case {
+        const char* value;
+        const char* title; // "" for no card
+        const char* content;
+    };
+    const Case cases[] = {
+        {R"({"title": "Maintenance", "content": "Back at noon."})", "Maintenance", "Back at noon."},
+        {R"({"title": "", "content": "Back at noon."})", "", ""},
+        {R"({"title": "Maintenance"})", "Maintenance", ""},
+        {R"(["Maintenance"])", "", ""},
+        {R"("Maintenance")", "", ""},
+    };
+    openCentre();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        double_.state().setConfig(QStringLiteral("index_notice"), QString::fromLatin1(c.value));
+        QCoro::waitFor(root_->notifier(systemConfigProvider)->initConfigs());
+        QCoreApplication::processEvents();
+        if (QString::fromLatin1(c.title).isEmpty()) {
+            EXPECT_EQ(find(QStringLiteral("noticeCard")), nullptr);
+        } else {
+            EXPECT_EQ(textOf(QStringLiteral("noticeTitle")), c.title);
+            EXPECT_EQ(find<QLabel>(QStringLiteral("noticeTitle"))->text(), c.title);
+            auto* content = app->findChild<QLabel*>(QStringLiteral("noticeContent"));
+            ASSERT_NE(content, nullptr);
+            EXPECT_EQ(content->text(), c.content);
+        }
+    }
+}
+
+TEST_F(TrainingCenterTest, WindowWiderThan900ShowsThreeColumns)
+{
+    TrainingCenterPage* page = openCentre();
+    ASSERT_NE(page, nullptr);
+    for (const auto& [width, columns] : {std::pair{900, 2}, std::pair{901, 3}, std::pair{393, 2}}) {
+        app->resize(width, 852);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(page->cardColumns(), columns) << width;
+        auto* grid = find(QStringLiteral("dailyGrid"));
+        ASSERT_NE(grid, nullptr);
+        auto* first = find(QStringLiteral("randomCard"));
+        auto* second = find(QStringLiteral("customCard"));
+        auto* fourth = find(QStringLiteral("limitDownCard"));
+        ASSERT_TRUE(first && second && fourth);
+        // Cards of one row side by side, the next row below.
+        EXPECT_EQ(first->y(), second->y());
+        EXPECT_EQ(fourth->y() > first->y(), columns == 2 || columns == 3);
+        EXPECT_EQ(fourth->x() == first->x(), columns == 3);
+        const double aspect = static_cast<double>(first->width()) / first->height();
+        EXPECT_NEAR(aspect, columns == 3 ? 2.5 : 1.8, 0.05) << width;
+    }
+}
+
+TEST_F(TrainingCenterTest, StartCardsStartTheirKindAndOpenTheTrainingPage)
+{
+    struct Case {
+        const char* card;
+        TrainType kind;
+    };
+    const Case cases[] = {
+        {"randomCard", TrainType::random},
+        {"limitUpCard", TrainType::limitUp},
+        {"limitDownCard", TrainType::limitDown},
+        {"breakoutCard", TrainType::breakout},
+        {"minRandomCard", TrainType::minRandom},
+        {"minThreeDayRandomCard", TrainType::minThreeDayRandom},
+    };
+    const auto missing = whileMissing({"/kline-train/:type"});
+    int starts = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.card);
+        openCentre();
+        ASSERT_TRUE(click(QString::fromLatin1(c.card)));
+        ASSERT_TRUE(waitForRequest(kStart, ++starts));
+        EXPECT_EQ(double_.lastRequestTo(kStart)->queryValue(QStringLiteral("train_type")),
+                  QString::fromUtf8(c.kind.value().data(), static_cast<qsizetype>(c.kind.value().size())));
+        const QString prefix = QStringLiteral("/kline-train/%1?t=")
+                                   .arg(QString::fromUtf8(c.kind.value().data(), static_cast<qsizetype>(c.kind.value().size())));
+        ASSERT_TRUE(waitUntil([&] { return router().location().startsWith(prefix); })) << router().location().toStdString();
+    }
+}
+
+TEST_F(TrainingCenterTest, OtherCardsAndLinksPushTheirLocations)
+{
+    struct Case {
+        const char* widget;
+        QString location;
+    };
+    const Case cases[] = {
+        {"customCard", QStringLiteral("/target-train-config/custom")},
+        {"minTargetCard", QStringLiteral("/target-train-config/min_target")},
+        {"minThreeDayTargetCard", QStringLiteral("/target-train-config/three_min_target")},
+        {"strategiesCard", QStringLiteral("/all-strategies")},
+        {"statsHeader", QStringLiteral("/training-statistics")},
+        {"statisticalAnalysisLink", QStringLiteral("/training-statistics")},
+        {"searchButton", QStringLiteral("/search")},
+    };
+    const auto missing = whileMissing({"/target-train-config/:type", "/all-strategies", "/search"});
+    openCentre();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.widget);
+        ASSERT_TRUE(click(QString::fromLatin1(c.widget)));
+        EXPECT_EQ(router().location(), c.location);
+        EXPECT_TRUE(router().canPop());
+        router().pop();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(router().location(), kCentre);
+    }
+    EXPECT_EQ(requestCount(kStart), 0);
+}
+
+TEST_F(TrainingCenterTest, EachFullViewReloadsProfileAndHistory)
+{
+    openCentre();
+    waitForReload(1);
+    EXPECT_EQ(double_.lastRequestTo(kHistory)->queryValue(QStringLiteral("page")), "1");
+    // Back from a pushed page.
+    const auto missing = whileMissing({"/search"});
+    push(QStringLiteral("/search"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(requestCount(kProfile), 1);
+    router().pop();
+    waitForReload(2);
+    // Back to the tab.
+    router().goBranch(1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(requestCount(kProfile), 2);
+    router().goBranch(0);
+    waitForReload(3);
+    EXPECT_EQ(double_.lastRequestTo(kHistory)->queryValue(QStringLiteral("page")), "1");
+}
+
+TEST_F(TrainingCenterTest, RecentSessionRowsShowTheirResultsAndOpenTheReview)
+{
+    const std::vector<Json> sessions{
+        testing::sessionJson({{"id", "a b+c/1"}, {"profit_rate", 0.1234}, {"principal", 500.0}, {"final_total_assets", 561.70}}),
+        testing::sessionJson({{"id", "s2"}, {"profit_rate", -0.05}, {"principal", 500.0}, {"final_total_assets", 475.0}}),
+        testing::sessionJson({{"id", "s3"}, {"principal", 500.0}, {"train_type", "unknown_kind"}}),
+    };
+    script(kHistory, testing::pageJson(sessions, 1, 3));
+    openCentre();
+    waitForReload(1);
+    const auto rows = shownRows();
+    ASSERT_EQ(rows.size(), 3u);
+    const auto rowText = [](QWidget* row, const char* name) {
+        return row->findChild<QLabel*>(QString::fromLatin1(name))->text();
+    };
+    const auto rowColor = [](QWidget* row, const char* name) {
+        return row->findChild<QLabel*>(QString::fromLatin1(name))->palette().color(QPalette::WindowText);
+    };
+    EXPECT_EQ(rowText(rows[0], "historyTitle"), "Harbor Steel (600101.VX)");
+    EXPECT_EQ(rowText(rows[0], "historyRate"), "+12.34%");
+    EXPECT_EQ(rowText(rows[0], "historyAmount"), "+61.70");
+    EXPECT_EQ(rowColor(rows[0], "historyAmount"), training_colors::gain);
+    EXPECT_EQ(rowText(rows[1], "historyRate"), "-5.00%");
+    EXPECT_EQ(rowText(rows[1], "historyAmount"), "-25.00");
+    EXPECT_EQ(rowColor(rows[1], "historyRate"), training_colors::loss);
+    EXPECT_EQ(rowText(rows[2], "historyRate"), "+0.00%");
+    EXPECT_EQ(rowText(rows[2], "historyAmount"), "-500.00");
+    EXPECT_EQ(rowColor(rows[2], "historyRate"), training_colors::gain);
+    EXPECT_EQ(rowText(rows[2], "historyKind"), TrainType(TrainType::random).label());
+    const QDateTime local = QDateTime(QDate(2024, 3, 5), QTime(23, 30), Qt::UTC).toLocalTime();
+    EXPECT_EQ(rowText(rows[2], "historyTime"),
+              S::current().trainingTime() + QStringLiteral(": ") + local.toString(QStringLiteral("yyyy-MM-dd HH:mm")));
+
+    const auto missing = whileMissing({"/traning-review"});
+    ASSERT_TRUE(click(rows[0]->findChild<QWidget*>(QStringLiteral("historyItemCard"))));
+    EXPECT_EQ(router().location(), "/traning-review?sessionId=a%20b%2Bc%2F1");
+    EXPECT_EQ(router().location(), AppLocations::trainingReview(QStringLiteral("a b+c/1")));
+}
+
+TEST_F(TrainingCenterTest, EmptyHistoryShowsTheEmptyState)
+{
+    script(kHistory, testing::pageJson({}, 1, 0));
+    openCentre();
+    waitForReload(1);
+    EXPECT_TRUE(shownRows().empty());
+    EXPECT_NE(find(QStringLiteral("noTrainingRecords")), nullptr);
+}
+
+TEST_F(TrainingCenterTest, SignedInUserNeverSeesTheWelcome)
+{
+    openCentre();
+    waitForReload(1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(app->overlay()->dialog(QStringLiteral("trainingWelcome")), nullptr);
+    EXPECT_FALSE(CacheUtil::instance().get<bool>(hasSeenKey()).has_value());
+}
+
+TEST_F(TrainingCenterTest, StartingOnTheCentreWaitsForTheSignInRestore)
+{
+    // A new run that opens on the centre while the stored sign-in is restored.
+    root_->reset(authProvider);
+    restartApp(kCentre);
+    ASSERT_NE(qobject_cast<TrainingCenterPage*>(currentPage()), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return root_->read(authProvider).status == AuthStatus::authenticated; }));
+    waitForReload(1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(app->overlay()->dialog(QStringLiteral("trainingWelcome")), nullptr);
+    EXPECT_FALSE(CacheUtil::instance().get<bool>(hasSeenKey()).has_value());
+}
+
+TEST_F(VisitorCenterTest, WelcomeShowsOncePerInstallation)
+{
+    ASSERT_FALSE(storedFlag().has_value());
+    go(kCentre);
+    ASSERT_TRUE(waitUntil([&] { return welcomeShown(); }));
+    // Stored as soon as it opens.
+    EXPECT_EQ(storedFlag(), true);
+    // A click on the mask keeps it.
+    QTest::mouseClick(welcome(), Qt::LeftButton, {}, QPoint(3, 3));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(welcomeShown());
+    closeWelcome();
+    EXPECT_EQ(router().location(), kCentre);
+
+    // Neither on another view of the page nor after a restart.
+    router().goBranch(1);
+    router().goBranch(0);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(welcomeShown());
+    restartApp();
+    go(kCentre);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(welcomeShown());
+
+    // Without the flag it comes back, once.
+    ASSERT_TRUE(QCoro::waitFor(CacheUtil::instance().remove(hasSeenKey())));
+    restartApp();
+    go(kCentre);
+    ASSERT_TRUE(waitUntil([&] { return welcomeShown(); }));
+    closeWelcome();
+    restartApp();
+    go(kCentre);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(welcomeShown());
+}
+
+TEST_F(VisitorCenterTest, TryNowOpensTheGuestTrial)
+{
+    go(kCentre);
+    ASSERT_TRUE(waitUntil([&] { return welcomeShown(); }));
+    const auto missing = whileMissing({"/try-kline-train"});
+    ASSERT_TRUE(click(QStringLiteral("tryNowButton")));
+    EXPECT_EQ(router().location(), "/try-kline-train?type=random");
+    EXPECT_FALSE(router().canPop());
+    EXPECT_TRUE(waitUntil([&] { return welcome() == nullptr; }));
+}
+
+TEST_F(VisitorCenterTest, VisitorGetsTheTrialButtonNoReloadsAndSignInForCards)
+{
+    go(kCentre);
+    ASSERT_TRUE(waitUntil([&] { return welcomeShown(); }));
+    closeWelcome();
+    router().goBranch(1);
+    router().goBranch(0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(requestCount(kProfile), 0);
+    EXPECT_EQ(requestCount(kHistory), 0);
+    EXPECT_EQ(textOf(QStringLiteral("headerReturnRate")), "+0.00%");
+    EXPECT_NE(find(QStringLiteral("noTrainingRecords")), nullptr);
+
+    {
+        const auto missing = whileMissing({"/try-kline-train"});
+        ASSERT_TRUE(click(QStringLiteral("trialPlayButton")));
+    }
+    EXPECT_EQ(router().location(), "/try-kline-train?type=random");
+    go(kCentre);
+    ASSERT_TRUE(click(QStringLiteral("randomCard")));
+    EXPECT_TRUE(waitUntil([&] { return router().location() == "/login"; }));
+    EXPECT_EQ(requestCount(kStart), 0);
+}
+
+} // namespace
+} // namespace veldrun

@@ -1,0 +1,348 @@
+// The statistics page against the double: the opening season, tab taps,
+// the dashboard, the spinner, the radar and the return-rate curve with its
+// periods and paging.
+#include "veldrun_client/generated/s.h"
+#include "veldrun_client/src/pages/training/return_rate_curve.h"
+#include "veldrun_client/src/pages/training/training_figures.h"
+#include "veldrun_client/src/pages/training/training_statistics_page.h"
+#include "veldrun_client/src/provider/learn_statistics_notifier.h"
+#include "veldrun_client/src/widget/loading_widget.h"
+#include "veldrun_client/tests/pages/training/training_page_fixture.h"
+
+#include <QLabel>
+#include <QScrollBar>
+#include <QTabBar>
+
+#include <gtest/gtest.h>
+
+namespace veldrun {
+namespace {
+
+using testing::Json;
+
+const QString kStatisticsPage = QStringLiteral("/training-statistics");
+
+TEST(ReturnRateCurveValues, YRangeAndAxisLabels)
+{
+    struct Case {
+        std::vector<double> values;
+        double minY;
+        double maxY;
+    };
+    const Case cases[] = {
+        {{1.0}, 0.97, 1.03},
+        {{0.0, 0.0}, -0.03, 0.03},
+        {{0.9, 1.2}, 0.855, 1.245},
+        {{1.2, 0.9, 1.0}, 0.855, 1.245},
+    };
+    for (const Case& c : cases) {
+        const CurveYRange range = curveYRange(c.values);
+        EXPECT_NEAR(range.minY, c.minY, 1e-9);
+        EXPECT_NEAR(range.maxY, c.maxY, 1e-9);
+    }
+    const CurveYRange range = curveYRange({0.9, 1.2});
+    const std::vector<double> ticks = curveYTicks(range);
+    ASSERT_GE(ticks.size(), 3u);
+    EXPECT_DOUBLE_EQ(ticks.front(), range.minY);
+    EXPECT_DOUBLE_EQ(ticks.back(), range.maxY);
+    EXPECT_FALSE(curveYLabel(range.minY, range).has_value());
+    EXPECT_EQ(curveYLabel(1.2, range), "20.0%");
+    EXPECT_EQ(curveYLabel(1.0, range), "0.0%");
+    EXPECT_EQ(curveYLabel(0.9, range), "-10.0%");
+}
+
+TEST(ReturnRateCurveValues, DateLabels)
+{
+    struct Case {
+        const char* time;
+        const char* period;
+        const char* label;
+    };
+    const Case cases[] = {
+        {"2024-03-05", "all", "3-5"},       {"2024-03-05", "day", "3-5"},
+        {"2024-03-05", "month", "2024-3"},  {"2024-11-25T10:00:00", "all", "11-25"},
+        {"2024-12-01", "month", "2024-12"}, {"last week", "day", "last week"},
+        {"", "all", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(curveDateLabel(QString::fromLatin1(c.time), QString::fromLatin1(c.period)), c.label)
+            << c.time << " " << c.period;
+    }
+}
+
+class StatisticsPageTest : public testing::TrainingPageFixture {
+protected:
+    // Opens the page and waits for its first load to be answered.
+    TrainingStatisticsPage* open()
+    {
+        auto* page = qobject_cast<TrainingStatisticsPage*>(push(kStatisticsPage));
+        EXPECT_NE(page, nullptr);
+        EXPECT_TRUE(waitForRequest(kCurve));
+        // The curve's page 1 is answered too.
+        EXPECT_TRUE(waitUntil([&] { return root_->read(learnStatisticsProvider).equityCurveItems.page() >= 1; }));
+        settled();
+        return page;
+    }
+    void settled()
+    {
+        EXPECT_TRUE(waitUntil([&] { return !root_->read(learnStatisticsProvider).isLoading; }));
+        QCoreApplication::processEvents();
+    }
+    [[nodiscard]] QTabBar* tabs() const { return find<QTabBar>(QStringLiteral("seasonTabs")); }
+    void tapTab(int index)
+    {
+        QTabBar* bar = tabs();
+        ASSERT_NE(bar, nullptr);
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+        QCoreApplication::processEvents();
+    }
+    [[nodiscard]] QString lastQuery(const QString& path, const char* name) const
+    {
+        const auto request = double_.lastRequestTo(path);
+        return request ? request->queryValue(QString::fromLatin1(name)).value_or(QString()) : QStringLiteral("<none>");
+    }
+    [[nodiscard]] int curvePageRequests(int page) const
+    {
+        int count = 0;
+        for (const auto& request : double_.requestsTo(kCurve)) {
+            count += request.queryValue(QStringLiteral("page")) == QString::number(page) ? 1 : 0;
+        }
+        return count;
+    }
+    [[nodiscard]] static ReturnRateCurve* curveOf(TrainingStatisticsPage* page) { return page->curve(); }
+    // Scrolls the curve to its far end (the first point).
+    static void scrollToFarEnd(ReturnRateCurve* curve)
+    {
+        curve->scrollBar()->setValue(curve->scrollBar()->maximum());
+        QCoreApplication::processEvents();
+    }
+};
+
+TEST_F(StatisticsPageTest, FirstLoadOpensTheSeasonListedLast)
+{
+    TrainingStatisticsPage* page = open();
+    ASSERT_NE(page, nullptr);
+    const auto& state = root_->read(learnStatisticsProvider);
+    ASSERT_GE(state.seasonList.size(), 2u);
+    const TrainingSeasonModel& last = state.seasonList.back();
+    const QString lastId = QString::number(last.id());
+    // The selected tab and the loaded figures name the same season.
+    EXPECT_EQ(page->selectedTab(), static_cast<int>(state.seasonList.size()));
+    EXPECT_EQ(tabs()->count(), static_cast<int>(state.seasonList.size()) + 1);
+    EXPECT_EQ(tabs()->tabText(0), S::current().allTime());
+    EXPECT_EQ(tabs()->tabText(page->selectedTab()), QString::fromStdString(last.name()));
+    EXPECT_EQ(lastQuery(kSeasonStats, "season_id"), lastId);
+    EXPECT_EQ(lastQuery(kRadar, "season_id"), lastId);
+    EXPECT_EQ(lastQuery(kCurve, "season_id"), lastId);
+    EXPECT_EQ(lastQuery(kCurve, "period"), "all");
+    EXPECT_EQ(lastQuery(kCurve, "page"), "1");
+    EXPECT_EQ(requestCount(kProfile), 0);
+
+    const DashboardFigures figures = dashboardFigures(state.seasonStatsModel);
+    EXPECT_EQ(textOf(QStringLiteral("dashReturnRate")), figures.returnRate);
+    EXPECT_EQ(textOf(QStringLiteral("dashWinRate")), figures.winRate);
+    EXPECT_NE(find(QStringLiteral("rankBadge")), nullptr);
+    EXPECT_EQ(textOf(QStringLiteral("rankLabel")), figures.rank->label());
+    EXPECT_NE(find(QStringLiteral("abilityRadar")), nullptr);
+}
+
+TEST_F(StatisticsPageTest, NoSeasonOpensAllTime)
+{
+    script(kSeasonList, Json::array());
+    TrainingStatisticsPage* page = open();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(tabs()->count(), 1);
+    EXPECT_EQ(page->selectedTab(), 0);
+    EXPECT_EQ(requestCount(kProfile), 1);
+    EXPECT_EQ(requestCount(kSeasonStats), 0);
+    EXPECT_EQ(lastQuery(kCurve, "season_id"), "0");
+    EXPECT_EQ(find(QStringLiteral("rankBadge")), nullptr);
+}
+
+TEST_F(StatisticsPageTest, DashboardShowsTheRecordOfTheSelectedTab)
+{
+    script(kSeasonStats, testing::seasonStatsJson({{"session_count", 10}, {"win_count", 7}, {"max_drawdown", 0.1234},
+                                                   {"profit_amount", -3.5}, {"rank_score", 1234.6},
+                                                   {"rank_level", "elite"}, {"season_unit_value", 0.0}}));
+    open();
+    EXPECT_EQ(textOf(QStringLiteral("dashWinRate")), "70.0%");
+    EXPECT_EQ(textOf(QStringLiteral("dashProfitLossRatio")), "2.33");
+    EXPECT_EQ(textOf(QStringLiteral("dashMaxDrawdown")), "12.34%");
+    EXPECT_EQ(textOf(QStringLiteral("dashProfit")), "-3.50");
+    EXPECT_EQ(colorOf(QStringLiteral("dashProfit")), training_colors::greenAccent);
+    EXPECT_EQ(textOf(QStringLiteral("dashReturnRate")), "+0.00%");
+    EXPECT_EQ(textOf(QStringLiteral("rankLabel")), S::current().diamond());
+    EXPECT_EQ(textOf(QStringLiteral("rankScore")), "1235");
+
+    // All time: the profile, no badge.
+    script(kProfile, testing::profileJson({{"total_sessions", 0}, {"total_profit_amount", 0.0}}));
+    tapTab(0);
+    ASSERT_TRUE(waitForRequest(kProfile));
+    settled();
+    EXPECT_EQ(textOf(QStringLiteral("dashWinRate")), "0.0%");
+    EXPECT_EQ(textOf(QStringLiteral("dashBeatMarketRate")), "0.0%");
+    EXPECT_EQ(textOf(QStringLiteral("dashHeavyPositionRate")), "0.00%");
+    EXPECT_EQ(textOf(QStringLiteral("dashProfitLossRatio")), "-");
+    EXPECT_EQ(textOf(QStringLiteral("dashProfit")), "+0.00");
+    EXPECT_EQ(colorOf(QStringLiteral("dashProfit")), training_colors::redAccent);
+    EXPECT_EQ(find(QStringLiteral("rankBadge")), nullptr);
+    EXPECT_EQ(lastQuery(kRadar, "season_id"), "0");
+    EXPECT_EQ(lastQuery(kCurve, "season_id"), "0");
+
+    // A rank level that names no level.
+    script(kSeasonStats, testing::seasonStatsJson({{"rank_level", "grandmaster"}}));
+    tapTab(tabs()->count() - 1);
+    ASSERT_TRUE(waitForRequest(kSeasonStats, 2));
+    settled();
+    EXPECT_EQ(textOf(QStringLiteral("rankLabel")), S::current().legend());
+}
+
+TEST_F(StatisticsPageTest, TabTapsReloadWithThePeriodTheToggleShows)
+{
+    TrainingStatisticsPage* page = open();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(click(QStringLiteral("periodMonth")));
+    ASSERT_TRUE(waitForRequest(kCurve, 2));
+    EXPECT_EQ(lastQuery(kCurve, "period"), "month");
+    EXPECT_EQ(lastQuery(kCurve, "page"), "1");
+    settled();
+
+    tapTab(0);
+    ASSERT_TRUE(waitForRequest(kCurve, 3));
+    EXPECT_EQ(lastQuery(kCurve, "period"), "month");
+    EXPECT_EQ(lastQuery(kCurve, "season_id"), "0");
+    EXPECT_EQ(page->curve()->period(), "month");
+    settled();
+    // The selected tab again reloads too.
+    const int profiles = requestCount(kProfile);
+    tapTab(0);
+    ASSERT_TRUE(waitForRequest(kProfile, profiles + 1));
+    ASSERT_TRUE(waitForRequest(kRadar, 3));
+    settled();
+}
+
+TEST_F(StatisticsPageTest, SpinnerShowsWhileTheFiguresLoad)
+{
+    open();
+    double_.addFault("GET", kProfile, service_double::Fault::delayed(400));
+    tapTab(0);
+    EXPECT_NE(find(QStringLiteral("statisticsSpinner")), nullptr);
+    EXPECT_EQ(find(QStringLiteral("statisticsDashboard")), nullptr);
+    settled();
+    EXPECT_EQ(find(QStringLiteral("statisticsSpinner")), nullptr);
+    EXPECT_NE(find(QStringLiteral("statisticsDashboard")), nullptr);
+}
+
+TEST_F(StatisticsPageTest, CurveCardFollowsItsPoints)
+{
+    struct Case {
+        int points;
+        bool card;
+        bool markers;
+    };
+    const Case cases[] = {{0, false, false}, {1, true, true}, {9, true, true}, {10, true, false}, {30, true, false}};
+    TrainingStatisticsPage* page = open();
+    ASSERT_NE(page, nullptr);
+    int curves = requestCount(kCurve);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.points);
+        script(kCurve, testing::pageJson(testing::curvePoints(std::min(c.points, 20)), 1, c.points));
+        // A tap on the selected tab loads page 1 again.
+        tapTab(page->selectedTab());
+        ASSERT_TRUE(waitForRequest(kCurve, ++curves));
+        ASSERT_TRUE(waitUntil([&] { return page->curve()->pointCount() == std::min(c.points, 20); }));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(find(QStringLiteral("returnRateCurve")) != nullptr, c.card);
+        EXPECT_EQ(find(QStringLiteral("periodToggle")) != nullptr, c.card);
+        EXPECT_EQ(page->curve()->markersShown(), c.markers);
+    }
+    // 20 points: 20 × 50 + 60 design units; only the part in view is drawn.
+    EXPECT_EQ(page->curve()->contentWidth(), 20 * 50 + 60);
+    EXPECT_LT(page->curve()->drawnPointCount(), 20);
+    EXPECT_EQ(page->curve()->tooltipText(0), "0.00%");
+    EXPECT_EQ(page->curve()->dateLabel(4), "3-5");
+}
+
+TEST_F(StatisticsPageTest, OneNextPageAtATimeWhileMoreRemain)
+{
+    script(kCurve, testing::pageJson(testing::curvePoints(20), 1, 40));
+    TrainingStatisticsPage* page = open();
+    ASSERT_NE(page, nullptr);
+    ReturnRateCurve* curve = page->curve();
+    ASSERT_TRUE(waitUntil([&] { return curve->pointCount() == 20; }));
+    EXPECT_TRUE(curve->moreRemain());
+    EXPECT_FALSE(curve->moreIndicator()->isHidden());
+
+    script(kCurve, testing::pageJson(testing::curvePoints(20, 20), 2, 40), 400);
+    scrollToFarEnd(curve);
+    ASSERT_TRUE(waitForRequest(kCurve, 2));
+    EXPECT_EQ(lastQuery(kCurve, "page"), "2");
+    EXPECT_EQ(lastQuery(kCurve, "season_id"), QString::number(page->selectedSeasonId()));
+    // More scrolling while it is pending asks for nothing more.
+    curve->scrollBar()->setValue(curve->scrollBar()->maximum() - 10);
+    scrollToFarEnd(curve);
+    ASSERT_TRUE(waitUntil([&] { return curve->pointCount() == 40; }));
+    EXPECT_EQ(curvePageRequests(2), 1);
+
+    // 40 of 40: nothing more, no indicator.
+    EXPECT_FALSE(curve->moreRemain());
+    EXPECT_TRUE(curve->moreIndicator()->isHidden());
+    curve->scrollBar()->setValue(0);
+    scrollToFarEnd(curve);
+    QTest::qWait(50);
+    EXPECT_EQ(curvePageRequests(3), 0);
+    EXPECT_EQ(requestCount(kCurve), 2);
+}
+
+TEST_F(StatisticsPageTest, AStalePageNeverJoinsANewChoice)
+{
+    for (const bool byTab : {false, true}) {
+        SCOPED_TRACE(byTab ? "tab" : "period");
+        script(kCurve, testing::pageJson(testing::curvePoints(20), 1, 60));
+        TrainingStatisticsPage* page = open();
+        ASSERT_NE(page, nullptr);
+        ReturnRateCurve* curve = page->curve();
+        ASSERT_TRUE(waitUntil([&] { return curve->pointCount() == 20; }));
+        const int before = requestCount(kCurve);
+
+        script(kCurve, testing::pageJson(testing::curvePoints(20, 20), 2, 60), 300);
+        scrollToFarEnd(curve);
+        ASSERT_TRUE(waitForRequest(kCurve, before + 1));
+        script(kCurve, testing::pageJson(testing::curvePoints(5, 0, 1.5), 1, 5));
+        if (byTab) {
+            tapTab(0);
+        } else {
+            ASSERT_TRUE(click(QStringLiteral("periodDay")));
+        }
+        ASSERT_TRUE(waitForRequest(kCurve, before + 2));
+        ASSERT_TRUE(waitUntil([&] { return curve->pointCount() == 5; }));
+        // The late page 2 arrives and is dropped.
+        QTest::qWait(450);
+        EXPECT_EQ(curve->pointCount(), 5);
+        EXPECT_EQ(root_->read(learnStatisticsProvider).equityCurveItems.items().size(), 5u);
+        router().pop();
+        QCoreApplication::processEvents();
+    }
+}
+
+TEST_F(StatisticsPageTest, HistoryButtonAndEscape)
+{
+    open();
+    {
+        const auto missing = whileMissing({"/training-history"});
+        ASSERT_TRUE(click(QStringLiteral("trainingHistoryButton")));
+        EXPECT_EQ(router().location(), "/training-history");
+    }
+    router().pop();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(router().location(), kStatisticsPage);
+    QWidget* inPage = find(QStringLiteral("trainingHistoryButton"));
+    ASSERT_NE(inPage, nullptr);
+    inPage->setFocus();
+    QTest::keyClick(inPage, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_NE(router().location(), kStatisticsPage);
+}
+
+} // namespace
+} // namespace veldrun
