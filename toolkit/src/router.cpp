@@ -9,6 +9,8 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace toolkit {
 
 Q_LOGGING_CATEGORY(lcRouter, "toolkit.router")
@@ -81,10 +83,10 @@ void Router::replace(const QString& location, std::any extra)
 {
     run([this, location, extra = std::move(extra)] {
         const Target target = resolve(location, extra);
-        if (hasShell() && root_.size() == 1) {
-            BranchStack& branch = branches_[currentBranch_];
-            if (branch.pages.size() > 1) {
-                truncateBranch(branch, branch.pages.size() - 1);
+        BranchStack* branch = root_.size() == 1 ? shownBranch() : nullptr;
+        if (branch != nullptr) {
+            if (branch->pages.size() > 1) {
+                truncateBranch(*branch, branch->pages.size() - 1);
                 pushTo(target);
             } else {
                 goTo(target);
@@ -106,9 +108,8 @@ bool Router::pop()
     run([this] {
         if (root_.size() > 1) {
             truncateRoot(root_.size() - 1);
-        } else if (hasShell()) {
-            BranchStack& branch = branches_[currentBranch_];
-            truncateBranch(branch, branch.pages.size() - 1);
+        } else if (BranchStack* branch = shownBranch()) {
+            truncateBranch(*branch, branch->pages.size() - 1);
         }
     });
     return true;
@@ -135,7 +136,8 @@ bool Router::canPop() const
     if (root_.size() > 1) {
         return true;
     }
-    return hasShell() && branches_[currentBranch_].pages.size() > 1;
+    const BranchStack* branch = shownBranch();
+    return branch != nullptr && branch->pages.size() > 1;
 }
 
 void Router::goBranch(int index)
@@ -392,6 +394,19 @@ bool Router::hasShell() const
     return !shell_.isNull() && !root_.empty() && root_.front().widget == shell_;
 }
 
+const Router::BranchStack* Router::shownBranch() const
+{
+    if (!hasShell() || currentBranch_ < 0 || currentBranch_ >= static_cast<int>(branches_.size())) {
+        return nullptr;
+    }
+    return &branches_[static_cast<std::size_t>(currentBranch_)];
+}
+
+Router::BranchStack* Router::shownBranch()
+{
+    return const_cast<BranchStack*>(std::as_const(*this).shownBranch());
+}
+
 void Router::ensureShell()
 {
     if (hasShell()) {
@@ -480,8 +495,9 @@ Router::Page* Router::topPage()
         return nullptr;
     }
     if (root_.size() == 1 && hasShell()) {
-        BranchStack& branch = branches_[currentBranch_];
-        return branch.pages.empty() ? nullptr : &branch.pages.back();
+        // Nothing while the shell is being made and no branch shows yet.
+        BranchStack* branch = shownBranch();
+        return branch == nullptr || branch->pages.empty() ? nullptr : &branch->pages.back();
     }
     return &root_.back();
 }

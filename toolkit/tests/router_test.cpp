@@ -376,4 +376,23 @@ TEST_F(RouterTest, NavigationFromABuilderRunsAfterTheCurrentOne)
     EXPECT_EQ(spy.count(), 1);
 }
 
+TEST_F(RouterTest, ABranchPageBuiltWhileTheShellComesUpSeesNoCurrentPage)
+{
+    Router::Config c = config();
+    c.initialLocation = QStringLiteral("/login");
+    Router* self = nullptr;
+    std::optional<std::pair<QWidget*, bool>> seen;
+    c.branches[2].build = [&](const RouteMatch& m) {
+        seen = std::pair{self->currentPage(), self->canPop()};
+        return toolkit::messagePage(m.location.text);
+    };
+    Router router(c);
+    self = &router;
+    router.go(QStringLiteral("/pk"));
+    ASSERT_TRUE(seen.has_value());
+    EXPECT_EQ(seen->first, nullptr);
+    EXPECT_FALSE(seen->second);
+    EXPECT_EQ(pageText(router.currentPage()), "/pk");
+}
+
 } // namespace
