@@ -73,6 +73,46 @@ private:
     int menuMaxWidth_ = 100;
 };
 
+// The choices a menu showed last, and the handler a choice goes to by index.
+template <class Item, class T>
+class PopupChoices {
+public:
+    using Builder = std::function<std::vector<Item>()>;
+    using OnSelected = std::function<void(const T&)>;
+
+    PopupChoices(Builder builder, OnSelected onSelected)
+        : builder_(std::move(builder)),
+          onSelected_(std::move(onSelected))
+    {
+    }
+
+    // Builds the items anew, each turned into a view by `makeView(item,
+    // holds current)`.
+    template <class View, class MakeView>
+    std::vector<View> build(const std::optional<T>& current, MakeView makeView)
+    {
+        shown_ = builder_ ? builder_() : std::vector<Item>{};
+        std::vector<View> views;
+        views.reserve(shown_.size());
+        for (const Item& item : shown_) {
+            views.push_back(makeView(item, current && *current == item.value));
+        }
+        return views;
+    }
+    void choose(int index) const
+    {
+        if (index >= 0 && index < static_cast<int>(shown_.size()) && onSelected_) {
+            const T value = shown_[static_cast<std::size_t>(index)].value;
+            onSelected_(value);
+        }
+    }
+
+private:
+    Builder builder_;
+    OnSelected onSelected_;
+    std::vector<Item> shown_;
+};
+
 template <class T>
 struct PopupMenuEntry {
     T value;
@@ -86,13 +126,12 @@ struct PopupMenuEntry {
 template <class T>
 class LumoPopupMenuButton : public PopupMenuButtonBase {
 public:
-    using Builder = std::function<std::vector<PopupMenuEntry<T>>()>;
-    using OnSelected = std::function<void(const T&)>;
+    using Choices = PopupChoices<PopupMenuEntry<T>, T>;
 
-    LumoPopupMenuButton(Builder builder, OnSelected onSelected, QWidget* parent = nullptr)
+    LumoPopupMenuButton(typename Choices::Builder builder, typename Choices::OnSelected onSelected,
+                        QWidget* parent = nullptr)
         : PopupMenuButtonBase(parent),
-          builder_(std::move(builder)),
-          onSelected_(std::move(onSelected))
+          choices_(std::move(builder), std::move(onSelected))
     {
     }
 
@@ -103,27 +142,15 @@ public:
 protected:
     std::vector<EntryView> buildEntries() override
     {
-        shown_ = builder_ ? builder_() : std::vector<PopupMenuEntry<T>>{};
-        std::vector<EntryView> views;
-        views.reserve(shown_.size());
-        for (const PopupMenuEntry<T>& entry : shown_) {
-            views.push_back({entry.text, entry.icon, initial_ && *initial_ == entry.value});
-        }
-        return views;
+        return choices_.template build<EntryView>(initial_, [](const PopupMenuEntry<T>& entry, bool current) {
+            return EntryView{entry.text, entry.icon, current};
+        });
     }
-    void choose(int index) override
-    {
-        if (index >= 0 && index < static_cast<int>(shown_.size()) && onSelected_) {
-            const T value = shown_[static_cast<std::size_t>(index)].value;
-            onSelected_(value);
-        }
-    }
+    void choose(int index) override { choices_.choose(index); }
 
 private:
-    Builder builder_;
-    OnSelected onSelected_;
+    Choices choices_;
     std::optional<T> initial_;
-    std::vector<PopupMenuEntry<T>> shown_;
 };
 
 // The untyped part of LumoPopupHorizMenuButton: the popup row under a tag.
@@ -171,13 +198,12 @@ struct PopupHorizMenuItem {
 template <class T>
 class LumoPopupHorizMenuButton : public PopupHorizMenuButtonBase {
 public:
-    using Builder = std::function<std::vector<PopupHorizMenuItem<T>>()>;
-    using OnSelected = std::function<void(const T&)>;
+    using Choices = PopupChoices<PopupHorizMenuItem<T>, T>;
 
-    LumoPopupHorizMenuButton(Icon icon, QString tag, Builder builder, OnSelected onSelected, QWidget* parent = nullptr)
+    LumoPopupHorizMenuButton(Icon icon, QString tag, typename Choices::Builder builder,
+                             typename Choices::OnSelected onSelected, QWidget* parent = nullptr)
         : PopupHorizMenuButtonBase(std::move(icon), std::move(tag), parent),
-          builder_(std::move(builder)),
-          onSelected_(std::move(onSelected))
+          choices_(std::move(builder), std::move(onSelected))
     {
     }
 
@@ -187,27 +213,15 @@ public:
 protected:
     std::vector<ItemView> buildItems() override
     {
-        shown_ = builder_ ? builder_() : std::vector<PopupHorizMenuItem<T>>{};
-        std::vector<ItemView> views;
-        views.reserve(shown_.size());
-        for (const PopupHorizMenuItem<T>& item : shown_) {
-            views.push_back({item.icon, item.color, item.padding, item.valueKey, value_ && *value_ == item.value});
-        }
-        return views;
+        return choices_.template build<ItemView>(value_, [](const PopupHorizMenuItem<T>& item, bool current) {
+            return ItemView{item.icon, item.color, item.padding, item.valueKey, current};
+        });
     }
-    void choose(int index) override
-    {
-        if (index >= 0 && index < static_cast<int>(shown_.size()) && onSelected_) {
-            const T value = shown_[static_cast<std::size_t>(index)].value;
-            onSelected_(value);
-        }
-    }
+    void choose(int index) override { choices_.choose(index); }
 
 private:
-    Builder builder_;
-    OnSelected onSelected_;
+    Choices choices_;
     std::optional<T> value_;
-    std::vector<PopupHorizMenuItem<T>> shown_;
 };
 
 } // namespace veldrun

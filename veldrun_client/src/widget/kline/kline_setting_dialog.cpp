@@ -1,5 +1,6 @@
 #include "veldrun_client/src/widget/kline/kline_setting_dialog.h"
 
+#include "toolkit/src/guard.h"
 #include "toolkit/src/overlay_service.h"
 #include "toolkit/src/screen_scale.h"
 #include "veldrun_client/generated/s.h"
@@ -115,16 +116,24 @@ KlineSettingDialog::KlineSettingDialog(const lumo_kline::KlineChart& chart, QWid
                               [this](const std::uint64_t&) { refreshBoxes(); });
     }
     connect(lastPrice_, &QCheckBox::clicked, this, [this] {
-        if (state_ && listeners_.chartAlive()) {
-            state_.notifier()->setShowLatestPrice(!chart_.isShowLatestPrice());
-        }
-        refreshBoxes();
+        toolkit::guard(
+            [this] {
+                if (state_ && listeners_.chartAlive()) {
+                    state_.notifier()->setShowLatestPrice(!chart_.isShowLatestPrice());
+                }
+                refreshBoxes();
+            },
+            toolkit::Dropped{"switching the latest price"});
     });
     connect(yAxis_, &QCheckBox::clicked, this, [this] {
-        if (state_ && listeners_.chartAlive()) {
-            state_.notifier()->setShowYAxisTick(!chart_.isShowYAxisTick());
-        }
-        refreshBoxes();
+        toolkit::guard(
+            [this] {
+                if (state_ && listeners_.chartAlive()) {
+                    state_.notifier()->setShowYAxisTick(!chart_.isShowYAxisTick());
+                }
+                refreshBoxes();
+            },
+            toolkit::Dropped{"switching the price scale"});
     });
     themeWatch_ = followTheme(this, [this] { restyle(); });
     retranslate();

@@ -94,9 +94,13 @@ void LumoKlineSizeSlider::apply(int step)
     if (!listeners_.chartAlive()) {
         return;
     }
-    const double value = valueAt(step);
-    const QSizeF size = curSize();
-    chart_.setMainSize(axis_ == Qt::Vertical ? QSizeF(size.width(), value) : QSizeF(value, size.height()));
+    toolkit::guard(
+        [&] {
+            const double value = valueAt(step);
+            const QSizeF size = curSize();
+            chart_.setMainSize(axis_ == Qt::Vertical ? QSizeF(size.width(), value) : QSizeF(value, size.height()));
+        },
+        toolkit::Dropped{"resizing the main chart"});
 }
 
 } // namespace veldrun
