@@ -180,20 +180,13 @@ public:
     CurveChartView(const PageContext& context, QWidget* parent) : QChartView(parent), context_(context)
     {
         setObjectName(QStringLiteral("returnRateChart"));
-        setRenderHint(QPainter::Antialiasing);
-        setFrameShape(QFrame::NoFrame);
-        setBackgroundBrush(Qt::NoBrush);
-        viewport()->setAutoFillBackground(false);
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         viewport()->setMouseTracking(true);
         setMouseTracking(true);
 
         auto* chart = new QChart;
-        chart->legend()->hide();
-        chart->setBackgroundVisible(false);
-        chart->setMargins(QMargins(0, 0, 0, 0));
-        chart->setBackgroundRoundness(0);
+        makePlain(chart);
         line_ = new QSplineSeries(chart);
         upper_ = new QLineSeries(chart);
         lower_ = new QLineSeries(chart);
@@ -216,6 +209,7 @@ public:
             series->attachAxis(y_);
         }
         setChart(chart);
+        makePlain(this);
         applyColors();
     }
 

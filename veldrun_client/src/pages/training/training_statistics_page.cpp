@@ -197,7 +197,7 @@ public:
         });
     }
 
-    void show(const DashboardFigures& f)
+    void setFigures(const DashboardFigures& f)
     {
         returnRate_->setPlainText(f.returnRate);
         profit_->setPlainText(f.profit);
@@ -265,9 +265,7 @@ public:
         title->setWordWrap(false);
 
         chart_ = new QPolarChart;
-        chart_->legend()->hide();
-        chart_->setBackgroundVisible(false);
-        chart_->setMargins(QMargins(0, 0, 0, 0));
+        makePlain(chart_);
         angles_ = new QCategoryAxis(chart_);
         angles_->setRange(0, 360);
         angles_->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
@@ -288,10 +286,7 @@ public:
         }
         view_ = new QChartView(chart_, card);
         view_->setObjectName(QStringLiteral("abilityRadarChart"));
-        view_->setRenderHint(QPainter::Antialiasing);
-        view_->setFrameShape(QFrame::NoFrame);
-        view_->setBackgroundBrush(Qt::NoBrush);
-        view_->viewport()->setAutoFillBackground(false);
+        makePlain(view_);
 
         auto* column = new QVBoxLayout(card);
         column->setSpacing(0);
@@ -308,25 +303,6 @@ public:
         });
         retitle();
         applyColors();
-    }
-
-    // The scores in axis order.
-    [[nodiscard]] std::vector<double> values() const
-    {
-        std::vector<double> out;
-        for (const QPointF& point : points_->points()) {
-            out.push_back(point.y());
-        }
-        return out;
-    }
-    [[nodiscard]] QStringList axisTitles() const
-    {
-        QStringList labels = angles_->categoriesLabels();
-        // The top axis is the last category (360°); list it first.
-        if (!labels.isEmpty()) {
-            labels.prepend(labels.takeLast());
-        }
-        return labels;
     }
 
     void setRadar(const TrainingRadarModel& radar)
@@ -547,7 +523,7 @@ void TrainingStatisticsPage::showState(const LearnStatisticsState& state)
 {
     showSeasons(state.seasonList);
     body_->setCurrentIndex(state.isLoading ? 1 : 0);
-    dashboard_->show(selectedTab() == 0 ? dashboardFigures(state.profileModel) : dashboardFigures(state.seasonStatsModel));
+    dashboard_->setFigures(selectedTab() == 0 ? dashboardFigures(state.profileModel) : dashboardFigures(state.seasonStatsModel));
     curve_->setPoints(state.equityCurveItems);
     radar_->setRadar(state.trainingRadar);
 }

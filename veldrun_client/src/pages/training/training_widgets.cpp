@@ -4,7 +4,10 @@
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/widget/material_icons.h"
 
+#include <QChart>
+#include <QChartView>
 #include <QHBoxLayout>
+#include <QLegend>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -238,6 +241,22 @@ QWidget* buildSectionTitle(const PageContext& context, Message title, QWidget* p
         layout->setSpacing(metrics.wi(8));
     });
     return row;
+}
+
+void makePlain(QChart* chart)
+{
+    chart->legend()->hide();
+    chart->setBackgroundVisible(false);
+    chart->setMargins(QMargins(0, 0, 0, 0));
+    chart->setBackgroundRoundness(0);
+}
+
+void makePlain(QChartView* view)
+{
+    view->setRenderHint(QPainter::Antialiasing);
+    view->setFrameShape(QFrame::NoFrame);
+    view->setBackgroundBrush(Qt::NoBrush);
+    view->viewport()->setAutoFillBackground(false);
 }
 
 QWidget* buildGap(const PageContext& context, double height, QWidget* parent)

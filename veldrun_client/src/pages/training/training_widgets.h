@@ -9,6 +9,8 @@
 
 #include <functional>
 
+class QChart;
+class QChartView;
 class QHBoxLayout;
 
 namespace veldrun {
@@ -99,6 +101,11 @@ private:
 
 // A primary bar 4 wide and 16 high, then the title in 16 bold.
 QWidget* buildSectionTitle(const PageContext& context, Message title, QWidget* parent);
+
+// A chart without legend, background or margins; a frameless, transparent,
+// antialiased view of it.
+void makePlain(QChart* chart);
+void makePlain(QChartView* view);
 
 // A vertical gap of `height` design units.
 QWidget* buildGap(const PageContext& context, double height, QWidget* parent);

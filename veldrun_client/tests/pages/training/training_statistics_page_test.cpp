@@ -9,7 +9,11 @@
 #include "veldrun_client/src/widget/loading_widget.h"
 #include "veldrun_client/tests/pages/training/training_page_fixture.h"
 
+#include <QCategoryAxis>
+#include <QChartView>
 #include <QLabel>
+#include <QPolarChart>
+#include <QScatterSeries>
 #include <QScrollBar>
 #include <QTabBar>
 
@@ -323,6 +327,35 @@ TEST_F(StatisticsPageTest, AStalePageNeverJoinsANewChoice)
         router().pop();
         QCoreApplication::processEvents();
     }
+}
+
+TEST_F(StatisticsPageTest, RadarShowsTheFiveAbilitiesClockwiseFromTheTop)
+{
+    script(kRadar, Json{{"profitability", 80.0}, {"timing", 60.0}, {"activity", 40.0}, {"discipline", 70.0},
+                        {"win_rate", 55.0}});
+    open();
+    auto* view = find<QChartView>(QStringLiteral("abilityRadarChart"));
+    ASSERT_NE(view, nullptr);
+    auto* polar = qobject_cast<QPolarChart*>(view->chart());
+    ASSERT_NE(polar, nullptr);
+    QScatterSeries* points = nullptr;
+    for (QAbstractSeries* series : polar->series()) {
+        if (auto* scatter = qobject_cast<QScatterSeries*>(series)) {
+            points = scatter;
+        }
+    }
+    ASSERT_NE(points, nullptr);
+    const QList<QPointF> expected{{0, 80}, {72, 60}, {144, 55}, {216, 70}, {288, 40}};
+    EXPECT_EQ(points->points(), expected);
+    const auto angular = polar->axes(QPolarChart::PolarOrientationAngular);
+    ASSERT_EQ(angular.size(), 1);
+    auto* axis = qobject_cast<QCategoryAxis*>(angular.first());
+    ASSERT_NE(axis, nullptr);
+    // Profitability closes the circle at the top (360°).
+    const S& s = S::current();
+    EXPECT_EQ(axis->categoriesLabels(), QStringList({s.timing(), s.winRate(), s.discipline(), s.activity(), s.profitability()}));
+    EXPECT_EQ(axis->endValue(s.profitability()), 360);
+    EXPECT_EQ(axis->endValue(s.timing()), 72);
 }
 
 TEST_F(StatisticsPageTest, HistoryButtonAndEscape)
