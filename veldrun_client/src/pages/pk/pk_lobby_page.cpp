@@ -333,7 +333,7 @@ QCoro::Task<> PKLobbyPage::createPrivateRoom()
     const std::int64_t duration = selectedDuration_;
     std::optional<QString> code;
     {
-        const PkLoadingOverlay loading(context_, &S::creatingRoom);
+        const PkBusyOverlay loading(context_, &S::creatingRoom);
         auto create = pk_.notifier()->createPrivate(bet, duration);
         code = co_await toolkit::guarded(std::move(create), toast);
     }
@@ -438,7 +438,7 @@ QCoro::Task<> PKLobbyPage::joinRoom(QString code)
     const auto toast = [context](const QString& text) { showToast(*context, text); };
     std::optional<PKJoinResult> result;
     {
-        const PkLoadingOverlay loading(*context, &S::joiningRoom);
+        const PkBusyOverlay loading(*context, &S::joiningRoom);
         auto join = pk_.notifier()->joinPrivate(code);
         result = co_await toolkit::guarded(std::move(join), toast);
     }

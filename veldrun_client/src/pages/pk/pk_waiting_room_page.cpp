@@ -305,7 +305,7 @@ QCoro::Task<> PKWaitingRoomPage::dissolveRoom()
     const QPointer<PKWaitingRoomPage> self(this);
     const PageContext* context = &context_;
     {
-        const PkLoadingOverlay loading(*context, &S::dissolvingRoom);
+        const PkBusyOverlay loading(*context, &S::dissolvingRoom);
         PKNotifier* pk = context->scope().notifier(pkProvider);
         const std::optional<QString> roomId = pk->state().currentRoomId;
         if (roomId && !roomId->isEmpty()) {

@@ -92,14 +92,14 @@ void openPkBattle(const PageContext& context)
     opening = false;
 }
 
-PkLoadingOverlay::PkLoadingOverlay(const PageContext& context, Message message) : feedback_(context.feedback())
+PkBusyOverlay::PkBusyOverlay(const PageContext& context, Message message) : feedback_(context.feedback())
 {
     if (feedback_) {
         toolkit::guard([&] { feedback_->showLoading(messageText(message)); }, toolkit::Dropped{"showing the loading"});
     }
 }
 
-PkLoadingOverlay::~PkLoadingOverlay()
+PkBusyOverlay::~PkBusyOverlay()
 {
     if (feedback_) {
         toolkit::guard([&] { feedback_->dismissLoading(); }, toolkit::Dropped{"closing the loading"});

@@ -41,12 +41,12 @@ inline const QString kPkBattlePageName = QStringLiteral("pkBattlePage");
 void openPkBattle(const PageContext& context);
 
 // Shows the blocking loading overlay with `message` while it lives.
-class PkLoadingOverlay {
+class PkBusyOverlay {
 public:
-    PkLoadingOverlay(const PageContext& context, Message message);
-    ~PkLoadingOverlay();
-    PkLoadingOverlay(const PkLoadingOverlay&) = delete;
-    PkLoadingOverlay& operator=(const PkLoadingOverlay&) = delete;
+    PkBusyOverlay(const PageContext& context, Message message);
+    ~PkBusyOverlay();
+    PkBusyOverlay(const PkBusyOverlay&) = delete;
+    PkBusyOverlay& operator=(const PkBusyOverlay&) = delete;
 
 private:
     std::shared_ptr<UiFeedback> feedback_;
