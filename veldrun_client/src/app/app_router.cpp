@@ -7,6 +7,7 @@
 #include "veldrun_client/src/pages/auth/login_page.h"
 #include "veldrun_client/src/pages/auth/register_page.h"
 #include "veldrun_client/src/pages/branch_placeholder_page.h"
+#include "veldrun_client/src/pages/training/learn_kline_page.h"
 
 namespace veldrun {
 
@@ -77,6 +78,11 @@ std::vector<toolkit::Router::Route> AppRouter::routeList(const PageContext& cont
         {kLogin, page<LoginPage>(context)},
         {QStringLiteral("/register"), page<RegisterPage>(context)},
         {QStringLiteral("/forgot-password"), page<ForgotPasswordPage>(context)},
+        {QStringLiteral("/kline-train/:type"),
+         [&context](const toolkit::RouteMatch& match) -> QWidget* {
+             return new LearnKlinePage(context, match.pathParameter(QStringLiteral("type")),
+                                       match.queryParameter(QStringLiteral("code")));
+         }},
     };
 }
 

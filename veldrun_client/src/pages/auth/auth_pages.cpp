@@ -38,21 +38,6 @@ constexpr double kLinkFontSize = 14;
 constexpr double kCloseButtonSize = 40;
 constexpr double kCodeButtonWidth = 104;
 
-// Runs `apply` now and whenever the window's scale changes while `piece` lives.
-void followScale(QWidget* piece, const PageContext& context, const std::function<void(const PageMetrics&)>& apply)
-{
-    const PageMetrics metrics = context.metrics();
-    apply(metrics);
-    QObject::connect(&metrics.scale(), &toolkit::ScreenScale::changed, piece, [apply, metrics] { apply(metrics); });
-}
-
-QFont sizedFont(QFont font, const PageMetrics& metrics, double fontSize, int weight)
-{
-    font.setPixelSize(std::max(1, qRound(metrics.sp(fontSize))));
-    font.setWeight(static_cast<QFont::Weight>(weight));
-    return font;
-}
-
 // The application's style with "•" as the password mask.
 class PasswordStyle : public QProxyStyle {
 public:
@@ -77,18 +62,6 @@ QStyle* passwordStyle()
 }
 
 } // namespace
-
-QString messageText(Message message)
-{
-    return message != nullptr ? (S::current().*message)() : QString();
-}
-
-void showToast(const PageContext& context, const QString& text)
-{
-    if (const auto feedback = context.feedback()) {
-        feedback->showToast(text);
-    }
-}
 
 bool isValidEmail(const QString& text)
 {

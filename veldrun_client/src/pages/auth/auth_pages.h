@@ -5,7 +5,7 @@
 // their lengths in design units through the page metrics and follow window
 // resizes and language switches by themselves.
 
-#include "veldrun_client/generated/s.h"
+#include "veldrun_client/src/widget/page_pieces.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -29,18 +29,10 @@ namespace veldrun {
 
 class PageContext;
 
-// A catalogue text, read again on every language switch.
-using Message = QString (S::*)() const;
-// The text of `message` in the current language; "" for none.
-[[nodiscard]] QString messageText(Message message);
-
 // Whether the whole text is an e-mail address (letters in any case).
 [[nodiscard]] bool isValidEmail(const QString& text);
 // Whether a password has 8 to 16 characters, counted as code points.
 [[nodiscard]] bool isPasswordLengthValid(const QString& password);
-
-// Shows `text` as a toast through the context's feedback.
-void showToast(const PageContext& context, const QString& text);
 
 // One check of a form: when `failed`, `message` is what the user is told.
 struct FormCheck {
