@@ -17,6 +17,7 @@
 #include "veldrun_client/src/provider/theme_mode_provider.h"
 #include "veldrun_client/src/theme/app_theme.h"
 #include "veldrun_client/src/util/cache_util.h"
+#include "veldrun_client/tools/chart_chrome_preview.h"
 #include "veldrun_client/tests/support/memory_secret_store.h"
 
 #include <QApplication>
@@ -72,7 +73,8 @@ void playTraining(veldrun::MyApp& window, service_double::ServiceDouble&)
     press(window, "stepButton");
     press(window, "confirmTradeButton");
     press(window, "stepButton");
-    QTest::qWait(300);
+    // The trade's toast is gone.
+    QTest::qWait(2100);
 }
 
 const PageShot kPages[] = {
@@ -93,6 +95,9 @@ const PageShot kPages[] = {
          QTest::qWait(300);
      }},
     {"training-wide", "/training-center", true, {1200, 852}, "en", {}, playTraining},
+    // The chart chrome around a chart of generated candles, on a stand-in page.
+    {"chart-chrome", "/home", true, {960, 852}, "en", {},
+     [](veldrun::MyApp& window, service_double::ServiceDouble&) { veldrun::showChartChromePreview(window); }},
 };
 
 // Network replies and timers after the last request settle the page.

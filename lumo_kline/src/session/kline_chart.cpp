@@ -5,6 +5,11 @@
 
 namespace lumo_kline {
 
+std::weak_ptr<const void> KlineChart::lifetime() const
+{
+    return m_controller->lifetime();
+}
+
 bool KlineChart::switchKlineData(const CandleReq& req)
 {
     return m_controller->switchKlineData(req);

@@ -47,6 +47,12 @@ public:
 
     explicit KlineChart(LumoKlineController& controller) : m_controller(&controller) {}
 
+    // Expires when the controller goes; one per controller, so a later
+    // controller at the same address is told apart.
+    std::weak_ptr<const void> lifetime() const;
+    // Handles on the same controller.
+    bool operator==(const KlineChart& other) const { return m_controller == other.m_controller; }
+
     // Candles. Pages newest first; see the controller for the states of a
     // request.
     bool switchKlineData(const CandleReq& req);

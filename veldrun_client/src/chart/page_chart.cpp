@@ -92,7 +92,7 @@ lumo_kline::LumoKlineWidget* PageChart::createView(QWidget* drawToolbar, QWidget
     connect(view, &lumo_kline::LumoKlineWidget::crossCandleChanged, this, &PageChart::onCrossCandle);
     connect(view, &lumo_kline::LumoKlineWidget::loadMoreRequested, this, &PageChart::onLoadMore);
     view->installEventFilter(this);
-    display_ = context_.scope().watch(klineStateProvider(KlineControllerKey(&view->controller())), this,
+    display_ = context_.scope().watch(klineStateProvider(KlineControllerKey(chart())), this,
                                       [this](const std::uint64_t&) { dropMainVolume(); });
     dropMainVolume();
     return view;

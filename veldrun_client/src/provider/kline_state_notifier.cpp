@@ -26,54 +26,54 @@ bool klineStateIsLineStyle(lumo_kline::CandleStyle style)
 
 } // namespace
 
-KlineStateNotifier::KlineStateNotifier(toolkit::Ref ref, lumo_kline::LumoKlineController& controller, QObject* parent)
-    : toolkit::Notifier<std::uint64_t>(0, parent), ref_(std::move(ref)), controller_(&controller)
+KlineStateNotifier::KlineStateNotifier(toolkit::Ref ref, lumo_kline::KlineChart chart, QObject* parent)
+    : toolkit::Notifier<std::uint64_t>(0, parent), ref_(std::move(ref)), chart_(chart)
 {
 }
 
 std::vector<lumo_kline::IndicatorKey> KlineStateNotifier::supportMainIndicatorKeys() const
 {
-    return controller_->supportMainIndicatorKeys();
+    return chart_.supportMainIndicatorKeys();
 }
 
 lumo_kline::LinkedHashSet<lumo_kline::IndicatorKey> KlineStateNotifier::mainIndicatorKeys() const
 {
-    return controller_->mainIndicatorKeys();
+    return chart_.mainIndicatorKeys();
 }
 
 void KlineStateNotifier::onTapMainIndicator(const lumo_kline::IndicatorKey& key)
 {
-    if (controller_->mainIndicatorKeys().contains(key)) {
-        controller_->delIndicatorInMain(key);
+    if (chart_.mainIndicatorKeys().contains(key)) {
+        chart_.delIndicatorInMain(key);
     } else {
-        controller_->addIndicatorInMain(key);
+        chart_.addIndicatorInMain(key);
     }
     notifyListeners();
 }
 
 std::vector<lumo_kline::IndicatorKey> KlineStateNotifier::supportSubIndicatorKeys() const
 {
-    return controller_->supportSubIndicatorKeys();
+    return chart_.supportSubIndicatorKeys();
 }
 
 lumo_kline::LinkedHashSet<lumo_kline::IndicatorKey> KlineStateNotifier::subIndicatorKeys() const
 {
-    return controller_->subIndicatorKeys();
+    return chart_.subIndicatorKeys();
 }
 
 void KlineStateNotifier::onTapSubIndicator(const lumo_kline::IndicatorKey& key)
 {
-    if (controller_->subIndicatorKeys().contains(key)) {
-        controller_->delIndicatorInSub(key);
+    if (chart_.subIndicatorKeys().contains(key)) {
+        chart_.delIndicatorInSub(key);
     } else {
-        controller_->addIndicatorInSub(key);
+        chart_.addIndicatorInSub(key);
     }
     notifyListeners();
 }
 
 bool KlineStateNotifier::isShowLatestPrice() const
 {
-    return controller_->indicatorsConfig().candle()->latest().show();
+    return chart_.indicatorsConfig().candle()->latest().show();
 }
 
 void KlineStateNotifier::setShowLatestPrice(bool show)
@@ -81,8 +81,8 @@ void KlineStateNotifier::setShowLatestPrice(bool show)
     if (show == isShowLatestPrice()) {
         return;
     }
-    controller_->setIndicatorsConfig(
-        klineStateWithCandleFields(controller_->indicatorsConfig(), [show](lumo_kline::CandleIndicator::Fields& fields) {
+    chart_.setIndicatorsConfig(
+        klineStateWithCandleFields(chart_.indicatorsConfig(), [show](lumo_kline::CandleIndicator::Fields& fields) {
             fields.latest = fields.latest.copyWith({ .show = show });
         }));
     notifyListeners();
@@ -90,7 +90,7 @@ void KlineStateNotifier::setShowLatestPrice(bool show)
 
 bool KlineStateNotifier::isShowYAxisTick() const
 {
-    return controller_->settingConfig().showYAxisTick();
+    return chart_.settingConfig().showYAxisTick();
 }
 
 void KlineStateNotifier::setShowYAxisTick(bool show)
@@ -98,13 +98,13 @@ void KlineStateNotifier::setShowYAxisTick(bool show)
     if (show == isShowYAxisTick()) {
         return;
     }
-    controller_->setSettingConfig(controller_->settingConfig().copyWith({ .showYAxisTick = show }));
+    chart_.setSettingConfig(chart_.settingConfig().copyWith({ .showYAxisTick = show }));
     notifyListeners();
 }
 
 void KlineStateNotifier::setTimeSharing(bool isTimeSharing, std::optional<lumo_kline::BagNum> preClose)
 {
-    controller_->setIndicatorsConfig(klineStateWithCandleFields(controller_->indicatorsConfig(),
+    chart_.setIndicatorsConfig(klineStateWithCandleFields(chart_.indicatorsConfig(),
         [&](lumo_kline::CandleIndicator::Fields& fields) {
             fields.isTimeSharing = isTimeSharing;
             fields.preClose = std::move(preClose);
@@ -115,20 +115,20 @@ void KlineStateNotifier::setTimeSharing(bool isTimeSharing, std::optional<lumo_k
 void KlineStateNotifier::setCandleStyle(lumo_kline::CandleStyle style, std::optional<int> size)
 {
     const double scale = currentKlineTheme(ref_)->scale();
-    controller_->setIndicatorsConfig(klineStateWithCandleFields(controller_->indicatorsConfig(),
+    chart_.setIndicatorsConfig(klineStateWithCandleFields(chart_.indicatorsConfig(),
         [style](lumo_kline::CandleIndicator::Fields& fields) { fields.candleStyle = style; }));
-    const lumo_kline::SettingConfig& setting = controller_->settingConfig();
+    const lumo_kline::SettingConfig& setting = chart_.settingConfig();
     if (klineStateIsLineStyle(style)) {
         // A session of `size` candles fills the width exactly.
         const double width = size && *size > 0 ? setting.mainRect().width() / *size : scale;
-        controller_->setSettingConfig(setting.copyWith({
+        chart_.setSettingConfig(setting.copyWith({
             .candleWidth = width,
             .candleFixedSpacing = std::optional<double>(0),
             .firstCandleInitOffset = 0,
             .autoScrollToLatest = false,
         }));
     } else {
-        controller_->setSettingConfig(setting.copyWith({
+        chart_.setSettingConfig(setting.copyWith({
             .candleWidth = 7 * scale,
             .candleFixedSpacing = std::optional<double>(1 * scale),
             .firstCandleInitOffset = 80 * scale,
@@ -139,15 +139,18 @@ void KlineStateNotifier::setCandleStyle(lumo_kline::CandleStyle style, std::opti
 }
 
 KlineControllerKey::KlineControllerKey(lumo_kline::LumoKlineController* controller)
-    : controller_(controller), lifetime_(controller ? controller->lifetime() : std::weak_ptr<const void>())
+    : chart_(controller ? std::optional<lumo_kline::KlineChart>(std::in_place, *controller) : std::nullopt),
+      lifetime_(controller ? controller->lifetime() : std::weak_ptr<const void>())
+{
+}
+
+KlineControllerKey::KlineControllerKey(const lumo_kline::KlineChart& chart) : chart_(chart), lifetime_(chart.lifetime())
 {
 }
 
 bool KlineControllerKey::operator<(const KlineControllerKey& other) const
 {
-    if (controller_ != other.controller_) {
-        return std::less<>()(controller_, other.controller_);
-    }
+    // Each controller has a lifetime of its own.
     return lifetime_.owner_before(other.lifetime_);
 }
 
@@ -156,7 +159,7 @@ const toolkit::Family<KlineControllerKey, KlineStateNotifier> klineStateProvider
         if (!key.alive()) {
             throw std::invalid_argument("the chart controller is gone");
         }
-        return std::make_unique<KlineStateNotifier>(ref, *key.controller());
+        return std::make_unique<KlineStateNotifier>(ref, *key.chart());
     });
 
 } // namespace veldrun

@@ -8,6 +8,7 @@
 #include "lumo_kline/src/framework/collection/linked_hash_set.h"
 #include "lumo_kline/src/model/bag_num.h"
 #include "lumo_kline/src/model/indicator_key.h"
+#include "lumo_kline/src/session/kline_chart.h"
 #include "toolkit/src/state_scope.h"
 
 #include <cstdint>
@@ -26,27 +27,30 @@ namespace veldrun {
 class KlineControllerKey {
 public:
     explicit KlineControllerKey(lumo_kline::LumoKlineController* controller);
+    // The chart a page or a view around it holds.
+    explicit KlineControllerKey(const lumo_kline::KlineChart& chart);
 
-    [[nodiscard]] lumo_kline::LumoKlineController* controller() const { return controller_; }
+    // None for a key made of no controller.
+    [[nodiscard]] const std::optional<lumo_kline::KlineChart>& chart() const { return chart_; }
     // False once the controller is gone.
     [[nodiscard]] bool alive() const { return !lifetime_.expired(); }
 
     bool operator<(const KlineControllerKey& other) const;
 
 private:
-    lumo_kline::LumoKlineController* controller_;
+    std::optional<lumo_kline::KlineChart> chart_;
     std::weak_ptr<const void> lifetime_;
 };
 
 class KlineStateNotifier : public toolkit::Notifier<std::uint64_t> {
 public:
-    KlineStateNotifier(toolkit::Ref ref, lumo_kline::LumoKlineController& controller, QObject* parent = nullptr);
+    KlineStateNotifier(toolkit::Ref ref, lumo_kline::KlineChart chart, QObject* parent = nullptr);
 
     // Tells the watchers that the display settings changed (a page that
     // changed them on the controller directly).
     void notifyListeners() { setState(state() + 1); }
 
-    [[nodiscard]] lumo_kline::LumoKlineController& controller() const { return *controller_; }
+    [[nodiscard]] const lumo_kline::KlineChart& chart() const { return chart_; }
 
     // Main-chart keys the chart can show (the host's AVL line included), never
     // the candle key.
@@ -78,12 +82,12 @@ public:
 
 private:
     toolkit::Ref ref_;
-    lumo_kline::LumoKlineController* controller_;
+    lumo_kline::KlineChart chart_;
 };
 
 // "klineState": one notifier per controller lifetime, released when nothing
 // watches it:
-//   root->watch(klineStateProvider(KlineControllerKey(&controller)))
+//   root->watch(klineStateProvider(KlineControllerKey(session.chart())))
 extern const toolkit::Family<KlineControllerKey, KlineStateNotifier> klineStateProvider;
 
 } // namespace veldrun

@@ -26,7 +26,8 @@ DialogManager& DialogManager::instance()
 }
 
 QCoro::Task<QVariant> DialogManager::show(Qt::Alignment alignment, Builder builder, QString tag,
-                                          std::optional<QMargins> margin, std::optional<QColor> background)
+                                          std::optional<QMargins> margin, std::optional<QColor> background,
+                                          QPointer<QWidget> owner)
 {
     toolkit::OverlayService* overlay = globalNavigatorKey().overlay();
     if (overlay == nullptr) {
@@ -45,8 +46,9 @@ QCoro::Task<QVariant> DialogManager::show(Qt::Alignment alignment, Builder build
         co_return QVariant();
     }
     auto* wrapper = new DialogWrapper(content, alignment, std::move(background));
-    QPointer<toolkit::OverlayDialog> dialog =
-        overlay->showDialog(wrapper, toolkit::OverlayService::DialogOptions{alignment, tag, margin.value_or(QMargins())});
+    toolkit::OverlayService::DialogOptions options{alignment, tag, margin.value_or(QMargins())};
+    options.owner = owner;
+    QPointer<toolkit::OverlayDialog> dialog = overlay->showDialog(wrapper, options);
     if (dialog.isNull()) {
         co_return QVariant();
     }
@@ -61,9 +63,10 @@ QCoro::Task<QVariant> DialogManager::showCenterDialog(Builder builder)
                 QMargins(margin, margin, margin, margin));
 }
 
-QCoro::Task<QVariant> DialogManager::showBottomDialog(Builder builder)
+QCoro::Task<QVariant> DialogManager::showBottomDialog(Builder builder, QPointer<QWidget> owner)
 {
-    return show(Qt::AlignBottom | Qt::AlignHCenter, std::move(builder), QStringLiteral("IndicatorSelectDialog"));
+    return show(Qt::AlignBottom | Qt::AlignHCenter, std::move(builder), QStringLiteral("IndicatorSelectDialog"),
+                std::nullopt, std::nullopt, std::move(owner));
 }
 
 } // namespace veldrun

@@ -4,15 +4,15 @@
 
 #include <QColor>
 #include <QMargins>
+#include <QPointer>
 #include <QString>
 #include <QVariant>
+#include <QWidget>
 
 #include <qcoro/qcorotask.h>
 
 #include <functional>
 #include <optional>
-
-class QWidget;
 
 namespace veldrun {
 
@@ -28,14 +28,16 @@ public:
     // when closed by a tap outside or when nothing could be shown. A dialog
     // of the same tag that is open takes the new content instead. The frame
     // takes `background`, else the current colour set's page background.
+    // With an `owner` the dialog hides while its page is covered and closes
+    // when the owner goes.
     QCoro::Task<QVariant> show(Qt::Alignment alignment, Builder builder, QString tag,
                                std::optional<QMargins> margin = std::nullopt,
-                               std::optional<QColor> background = std::nullopt);
+                               std::optional<QColor> background = std::nullopt, QPointer<QWidget> owner = nullptr);
 
     // Centred, 20 (scaled as a radius) from every side; tag "indicatorHelpDialog".
     QCoro::Task<QVariant> showCenterDialog(Builder builder);
     // At the bottom centre, no margin; tag "IndicatorSelectDialog".
-    QCoro::Task<QVariant> showBottomDialog(Builder builder);
+    QCoro::Task<QVariant> showBottomDialog(Builder builder, QPointer<QWidget> owner = nullptr);
 };
 
 } // namespace veldrun

@@ -28,6 +28,7 @@ constexpr NamedGlyph kNamedGlyphs[] = {
     {u"analytics", material_icons::analytics},
     {u"architecture", material_icons::architecture},
     {u"arrow_back", material_icons::arrowBack},
+    {u"arrow_drop_down", material_icons::arrowDropDown},
     {u"arrow_forward_ios", material_icons::arrowForwardIos},
     {u"assignment", material_icons::assignment},
     {u"auto_awesome", material_icons::autoAwesome},

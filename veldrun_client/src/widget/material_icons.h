@@ -87,6 +87,7 @@ inline constexpr char16_t sort = 0xe164;
 inline constexpr char16_t filterList = 0xe152;
 inline constexpr char16_t editNote = 0xe745;
 inline constexpr char16_t dragIndicator = 0xe945;
+inline constexpr char16_t arrowDropDown = 0xe5c5;
 inline constexpr char16_t verticalAlignTop = 0xe25a;
 inline constexpr char16_t verticalAlignBottom = 0xe258;
 inline constexpr char16_t close = 0xe5cd;

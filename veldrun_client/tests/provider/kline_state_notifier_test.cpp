@@ -51,7 +51,7 @@ TEST_F(KlineStateNotifierTest, OneNotifierPerController)
 {
     start();
     EXPECT_EQ(root_->notifier(klineStateProvider(KlineControllerKey(chart.get()))), watch.notifier());
-    EXPECT_EQ(&notifier().controller(), chart.get());
+    EXPECT_EQ(notifier().chart(), lumo_kline::KlineChart(*chart));
 }
 
 TEST_F(KlineStateNotifierTest, ALaterControllerAtTheSameAddressGetsAFreshNotifier)
@@ -68,7 +68,7 @@ TEST_F(KlineStateNotifierTest, ALaterControllerAtTheSameAddressGetsAFreshNotifie
     ASSERT_EQ(static_cast<void*>(second), static_cast<void*>(first));
     KlineStateNotifier* fresh = root_->notifier(klineStateProvider(KlineControllerKey(second)));
     EXPECT_NE(fresh, stale);
-    EXPECT_EQ(&fresh->controller(), second);
+    EXPECT_EQ(fresh->chart(), lumo_kline::KlineChart(*second));
     held.reset();
     second->dispose();
     second->~LumoKlineController();

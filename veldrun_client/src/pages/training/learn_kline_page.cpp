@@ -12,6 +12,10 @@
 #include "veldrun_client/src/pages/training/training_widgets.h"
 #include "veldrun_client/src/util/common_util.h"
 #include "veldrun_client/src/util/share_util.h"
+#include "veldrun_client/src/widget/kline/lumo_kline_draw_toolbar.h"
+#include "veldrun_client/src/widget/kline/lumo_kline_mark_view.h"
+#include "veldrun_client/src/widget/kline/lumo_kline_setting_bar.h"
+#include "veldrun_client/src/widget/kline/market_tooltip_custom_view.h"
 #include "veldrun_client/src/widget/loading_widget.h"
 #include "veldrun_client/src/widget/material_icons.h"
 
@@ -182,19 +186,16 @@ void LearnKlinePage::buildFrame(QWidget* frame)
     auto* columnLayout = new QVBoxLayout(column);
     columnLayout->setContentsMargins(0, 0, 0, 0);
     columnLayout->setSpacing(0);
-    quoteHeaderSlot_ = new QWidget(column);
-    quoteHeaderSlot_->setObjectName(QStringLiteral("quoteHeaderSlot"));
-    settingBarSlot_ = new QWidget(column);
-    settingBarSlot_->setObjectName(QStringLiteral("settingBarSlot"));
-    for (QWidget* slot : {quoteHeaderSlot_, settingBarSlot_}) {
-        auto* slotLayout = new QVBoxLayout(slot);
-        slotLayout->setContentsMargins(0, 0, 0, 0);
-        slot->hide();
-    }
-    auto* view = chart_.createView(nullptr, nullptr, column);
+    quoteHeader_ = new MarketTooltipCustomView(candleReq_.precision, nullptr, isMinute_, column);
+    quoteHeader_->setObjectName(QStringLiteral("quoteHeader"));
+    settingBar_ = new LumoKlineSettingBar(chart_.chart(), true, trainType_.label(), 0, context_.clock(), column);
+    settingBar_->setObjectName(QStringLiteral("trainingSettingBar"));
+    const PageMetrics metrics = context_.metrics();
+    auto* view = chart_.createView(new LumoKlineDrawToolbar(chart_.chart()),
+                                   new LumoKlineMarkView(QMargins(metrics.wi(10), 0, 0, metrics.hi(10))), column);
     view->setObjectName(QStringLiteral("trainingChart"));
-    columnLayout->addWidget(quoteHeaderSlot_);
-    columnLayout->addWidget(settingBarSlot_);
+    columnLayout->addWidget(quoteHeader_);
+    columnLayout->addWidget(settingBar_);
     columnLayout->addWidget(view);
     columnLayout->addWidget(new DividerLine(column));
     columnLayout->addStretch(1);
@@ -245,6 +246,14 @@ void LearnKlinePage::showEvent(QShowEvent* event)
     QMetaObject::invokeMethod(this, &LearnKlinePage::initData, Qt::QueuedConnection);
 }
 
+void LearnKlinePage::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        settingBar_->setTitle(trainType_.label());
+    }
+    QWidget::changeEvent(event);
+}
+
 void LearnKlinePage::initData()
 {
     LearnCandleNotifier* notifier = session_.notifier();
@@ -263,6 +272,7 @@ void LearnKlinePage::initData()
 void LearnKlinePage::showSession()
 {
     const LearnCandleState& state = session_.state();
+    quoteHeader_->setFallbackCandle(chart_.chart().newestCandle());
     chart_.showNewestInHeader();
     chart_.applyDisplay(ChartDisplay::session(isMinute_, state.learnMinuteModel.preClose(),
                                               static_cast<int>(state.listSize)));
@@ -282,6 +292,7 @@ void LearnKlinePage::render(const LearnCandleState& state)
     const bool masked = isMaskedKind(trainType_);
     appBar_->setTitle(masked ? kMaskedTitle : QString::fromStdString(state.stockInfo.name()),
                       masked ? kMaskedTitle : QString::fromStdString(state.stockInfo.code()));
+    settingBar_->setRemainingCount(isMinute_ ? 0 : static_cast<int>(state.listSize - std::ssize(state.curlist)));
     figures_->setAccount(state.tradeInfo);
     panel_->setQuote(state.curlist.front()->c.toDouble(), state.tradeInfo.availableAssets(),
                      state.tradeInfo.holdingShares());

@@ -25,6 +25,8 @@ namespace veldrun {
 
 class AccountFigures;
 class ChartPageAppBar;
+class LumoKlineSettingBar;
+class MarketTooltipCustomView;
 class PageContext;
 class TradePanel;
 class TrainingChartFeed;
@@ -43,6 +45,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void buildFrame(QWidget* frame);
@@ -74,8 +77,8 @@ private:
     QStackedLayout* body_ = nullptr;
     QWidget* loading_ = nullptr;
     QWidget* frame_ = nullptr;
-    QWidget* quoteHeaderSlot_ = nullptr;
-    QWidget* settingBarSlot_ = nullptr;
+    MarketTooltipCustomView* quoteHeader_ = nullptr;
+    LumoKlineSettingBar* settingBar_ = nullptr;
     AccountFigures* figures_ = nullptr;
     TradePanel* panel_ = nullptr;
     bool shown_ = false;

@@ -155,7 +155,11 @@ void TrainingButton::paintEvent(QPaintEvent* /*event*/)
     const QFontMetrics fm(font());
     const int glyphSize = glyph_ != 0 ? metrics.ri(fontSize_ + 2) : 0;
     const int gap = glyph_ != 0 ? metrics.ri(4) : 0;
-    const int textWidth = std::min(fm.horizontalAdvance(text()), width() - glyphSize - gap);
+    // Cut only a text that does not fit beside the glyph.
+    const int room = std::max(0, width() - glyphSize - gap - 2 * metrics.ri(4));
+    const int advance = fm.horizontalAdvance(text());
+    const QString shown = advance <= room ? text() : fm.elidedText(text(), Qt::ElideRight, room);
+    const int textWidth = std::min(advance, room);
     const double left = (width() - glyphSize - gap - textWidth) / 2.0;
     if (glyph_ != 0) {
         MaterialIcons::paint(painter, glyph_, QRectF(left, (height() - glyphSize) / 2.0, glyphSize, glyphSize),
@@ -164,7 +168,7 @@ void TrainingButton::paintEvent(QPaintEvent* /*event*/)
     painter.setPen(foreground);
     painter.setFont(font());
     const QRectF line(left + glyphSize + gap, 0, textWidth, height());
-    painter.drawText(line, Qt::AlignCenter | Qt::TextSingleLine, fm.elidedText(text(), Qt::ElideRight, textWidth));
+    painter.drawText(line, Qt::AlignCenter | Qt::TextSingleLine | Qt::TextDontClip, shown);
 }
 
 void TrainingButton::changeEvent(QEvent* event)

@@ -1,0 +1,62 @@
+#pragma once
+// The chart settings at the bottom of the window: the latest-price mark, the
+// price scale, the main chart's height and the candles' zoom. Every change
+// acts on the chart at once; the dialog stores nothing.
+
+#include "lumo_kline/src/session/kline_chart.h"
+#include "toolkit/src/state_scope.h"
+#include "veldrun_client/src/provider/kline_state_notifier.h"
+#include "veldrun_client/src/widget/kline/chart_listeners.h"
+#include "veldrun_client/src/widget/theme_follower.h"
+
+#include <QWidget>
+
+class QCheckBox;
+class QLabel;
+
+namespace veldrun {
+
+class LumoKlineSizeSlider;
+class LumoKlineZoomButtons;
+
+class KlineSettingDialog : public QWidget {
+    Q_OBJECT
+public:
+    explicit KlineSettingDialog(const lumo_kline::KlineChart& chart, QWidget* parent = nullptr);
+
+    [[nodiscard]] bool isHeightDragging() const { return heightDragging_; }
+    [[nodiscard]] QCheckBox* lastPriceBox() const { return lastPrice_; }
+    [[nodiscard]] QCheckBox* yAxisBox() const { return yAxis_; }
+    [[nodiscard]] LumoKlineSizeSlider* heightSlider() const { return slider_; }
+    [[nodiscard]] LumoKlineZoomButtons* zoomButtons() const { return zoom_; }
+    // The parts hidden while the height slider is dragged.
+    [[nodiscard]] QWidget* body() const { return body_; }
+    [[nodiscard]] QWidget* zoomCard() const { return zoomCard_; }
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void refreshBoxes();
+    void retranslate();
+    void restyle();
+    void setHeightDragging(bool dragging);
+
+    lumo_kline::KlineChart chart_;
+    ChartListeners listeners_;
+    toolkit::Watch<KlineStateNotifier> state_;
+    bool heightDragging_ = false;
+    QWidget* body_ = nullptr;
+    QLabel* title_ = nullptr;
+    QCheckBox* lastPrice_ = nullptr;
+    QCheckBox* yAxis_ = nullptr;
+    QWidget* heightCard_ = nullptr;
+    QLabel* heightLabel_ = nullptr;
+    LumoKlineSizeSlider* slider_ = nullptr;
+    QWidget* zoomCard_ = nullptr;
+    QLabel* zoomLabel_ = nullptr;
+    LumoKlineZoomButtons* zoom_ = nullptr;
+    ThemeWatch themeWatch_;
+};
+
+} // namespace veldrun

@@ -1,0 +1,304 @@
+#include "veldrun_client/src/widget/kline/lumo_kline_draw_toolbar.h"
+
+#include "lumo_kline/src/framework/draw/draw_state.h"
+#include "lumo_kline/src/framework/draw/draw_state_object.h"
+#include "toolkit/src/overlay_service.h"
+#include "veldrun_client/src/core/global_navigator_key.h"
+#include "veldrun_client/src/core/page_metrics.h"
+#include "veldrun_client/src/widget/material_icons.h"
+#include "veldrun_client/src/widget/svg_icon.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace veldrun {
+
+namespace {
+
+constexpr int kToolbarHeight = 38;
+const QString kToolbarPaintColorAsset = QStringLiteral("assets/svgs/paint_color.svg");
+
+QColor toolbarStrongText()
+{
+    return currentLKTheme().isDark() ? QColor(Qt::white) : QColor(Qt::black);
+}
+
+QColor toolbarGreyText()
+{
+    return currentLKTheme().isDark() ? QColor(0xFF909090u) : QColor(0xFF949494u);
+}
+
+QString toolbarWidthText(double width)
+{
+    return QStringLiteral("%1 px").arg(static_cast<int>(width));
+}
+
+QString toolbarLineTypeName(lumo_kline::LineType type)
+{
+    return QString::fromUtf8(lumo_kline::enumName(type).data());
+}
+
+QString toolbarLineTypeAsset(lumo_kline::LineType type)
+{
+    return QStringLiteral("assets/svgs/line_type_%1.svg").arg(toolbarLineTypeName(type));
+}
+
+QIcon toolbarMenuIcon(const QString& path)
+{
+    return QIcon(tintedSvgIcon(path, toolbarStrongText(), 24, 2.0));
+}
+
+const lumo_kline::Overlay* toolbarHeldOverlay(const lumo_kline::KlineChart& chart)
+{
+    const lumo_kline::DrawState& state = chart.drawStateNotifier().value();
+    return state.object() ? &state.object()->overlay() : nullptr;
+}
+
+} // namespace
+
+LumoKlineDrawToolbar::LumoKlineDrawToolbar(const lumo_kline::KlineChart& chart, QWidget* parent)
+    : QWidget(parent),
+      chart_(chart),
+      listeners_(chart)
+{
+    setObjectName(QStringLiteral("lumoKlineDrawToolbar"));
+    row_ = new QWidget(this);
+    auto* row = new QHBoxLayout(row_);
+    row->setContentsMargins(4, 0, 6, 0);
+    row->setSpacing(2);
+
+    handle_ = new ShrinkIconButton(material_icons::dragIndicatorRounded, {}, row_);
+    handle_->setObjectName(QStringLiteral("drawToolbarHandle"));
+    handle_->setIconSize(20);
+    handle_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    handle_->setEnabled(true);
+
+    color_ = new LumoPopupHorizMenuButton<QColor>(
+        kToolbarPaintColorAsset, colorRowTag,
+        [] {
+            std::vector<PopupHorizMenuItem<QColor>> items;
+            int index = 0;
+            for (const QColor& color : lineColors()) {
+                items.push_back({QStringLiteral("lineColor%1").arg(index++), color, kToolbarPaintColorAsset, color, 4});
+            }
+            return items;
+        },
+        [this](const QColor& color) {
+            if (listeners_.chartAlive()) {
+                chart_.changeDrawLineStyle({.color = color});
+            }
+        },
+        row_);
+    color_->setObjectName(QStringLiteral("drawToolbarColor"));
+
+    width_ = new LumoPopupMenuButton<double>(
+        [] {
+            std::vector<PopupMenuEntry<double>> entries;
+            for (const double width : kWidths) {
+                entries.push_back(
+                    {width, toolbarWidthText(width),
+                     toolbarMenuIcon(QStringLiteral("assets/svgs/line_weight_%1.svg").arg(static_cast<int>(width)))});
+            }
+            return entries;
+        },
+        [this](const double& width) {
+            if (listeners_.chartAlive()) {
+                chart_.changeDrawLineStyle({.strokeWidth = width});
+            }
+        },
+        row_);
+    width_->setObjectName(QStringLiteral("drawToolbarWidth"));
+    width_->setMenuOffset(16);
+    width_->setMenuWidth(40, 80);
+    widthLabel_ = new QLabel;
+    widthLabel_->setObjectName(QStringLiteral("drawToolbarWidthText"));
+    QFont widthFont = font();
+    widthFont.setPixelSize(std::max(1, PageMetrics().ri(12)));
+    widthFont.setWeight(QFont::Medium);
+    widthLabel_->setFont(widthFont);
+    width_->setChild(widthLabel_);
+
+    type_ = new LumoPopupMenuButton<lumo_kline::LineType>(
+        [] {
+            std::vector<PopupMenuEntry<lumo_kline::LineType>> entries;
+            for (const lumo_kline::LineType type : kLineTypes) {
+                QString name = toolbarLineTypeName(type);
+                name[0] = name[0].toUpper();
+                entries.push_back({type, name, toolbarMenuIcon(toolbarLineTypeAsset(type))});
+            }
+            return entries;
+        },
+        [this](const lumo_kline::LineType& type) {
+            if (listeners_.chartAlive()) {
+                chart_.changeDrawLineStyle({.lineType = type});
+            }
+        },
+        row_);
+    type_->setObjectName(QStringLiteral("drawToolbarLineType"));
+    type_->setMenuOffset(18);
+    type_->setMenuWidth(40, 100);
+    typeIcon_ = new QLabel;
+    typeIcon_->setObjectName(QStringLiteral("drawToolbarLineTypeIcon"));
+    type_->setChild(typeIcon_);
+
+    order_ = new ShrinkIconButton(QStringLiteral("assets/svgs/visual_order.svg"), {}, row_);
+    order_->setOnPressed([this] { showSetVisualOrderDialog(order_); });
+    order_->setObjectName(QStringLiteral("drawToolbarOrder"));
+    lock_ = new ShrinkIconButton(QStringLiteral("assets/svgs/unlock.svg"), {}, row_);
+    lock_->setOnPressed([this] {
+        if (const lumo_kline::Overlay* overlay = listeners_.chartAlive() ? toolbarHeldOverlay(chart_) : nullptr) {
+            chart_.setDrawLockState(!overlay->lock());
+        }
+    });
+    lock_->setObjectName(QStringLiteral("drawToolbarLock"));
+    delete_ = new ShrinkIconButton(QStringLiteral("assets/svgs/delete.svg"), {}, row_);
+    delete_->setOnPressed([this] {
+        if (listeners_.chartAlive()) {
+            chart_.deleteDrawObject();
+        }
+    });
+    delete_->setObjectName(QStringLiteral("drawToolbarDelete"));
+
+    for (QWidget* item : std::initializer_list<QWidget*>{handle_, color_, width_, type_, order_, lock_, delete_}) {
+        row->addWidget(item, 0, Qt::AlignVCenter);
+    }
+    auto* frame = new QHBoxLayout(this);
+    frame->setContentsMargins(0, 0, 0, 0);
+    frame->addWidget(row_);
+
+    listeners_.listen(chart_.drawStateNotifier(), [this] { refresh(); });
+    themeWatch_ = followTheme(this, [this] { refresh(); });
+    refresh();
+}
+
+const std::array<QColor, 8>& LumoKlineDrawToolbar::lineColors()
+{
+    static const std::array<QColor, 8> colors{
+        QColor(0xFF536DFEu), // indigo accent
+        QColor(0xFF448AFFu), // blue accent
+        QColor(0xFFFF5252u), // red accent
+        QColor(0xFFFF4081u), // pink accent
+        QColor(0xFFE040FBu), // purple accent
+        QColor(0xFF69F0AEu), // green accent
+        QColor(0xFFFFFF00u), // yellow accent
+        QColor(0xFFFFAB40u), // orange accent
+    };
+    return colors;
+}
+
+QColor LumoKlineDrawToolbar::shownColor(const QColor& color)
+{
+    const auto& colors = lineColors();
+    const auto found =
+        std::find_if(colors.begin(), colors.end(), [&](const QColor& c) { return c.rgba() == color.rgba(); });
+    return found == colors.end() ? colors.front() : *found;
+}
+
+double LumoKlineDrawToolbar::shownWidth(double strokeWidth)
+{
+    const bool offered = std::any_of(kWidths.begin(), kWidths.end(), [&](double w) { return w == strokeWidth; });
+    return offered ? strokeWidth : 1.0;
+}
+
+void LumoKlineDrawToolbar::refresh()
+{
+    const lumo_kline::Overlay* overlay = listeners_.chartAlive() ? toolbarHeldOverlay(chart_) : nullptr;
+    const bool had = hasDrawing_;
+    hasDrawing_ = overlay != nullptr;
+    row_->setVisible(hasDrawing_);
+    if (overlay != nullptr) {
+        const QColor strong = toolbarStrongText();
+        const lumo_kline::LineConfig& line = overlay->line();
+        const QColor shown = shownColor(line.paint().color());
+        color_->setColor(shown);
+        color_->setValue(shown);
+        const double width = shownWidth(line.paint().strokeWidth());
+        width_->setInitialValue(width);
+        widthLabel_->setText(toolbarWidthText(width));
+        QPalette palette = widthLabel_->palette();
+        palette.setColor(QPalette::WindowText, currentLKTheme().t1());
+        widthLabel_->setPalette(palette);
+        type_->setInitialValue(line.type());
+        typeIcon_->setPixmap(tintedSvgIcon(toolbarLineTypeAsset(line.type()), strong, 22, devicePixelRatioF()));
+        lock_->setIcon(overlay->lock() ? QStringLiteral("assets/svgs/lock.svg")
+                                       : QStringLiteral("assets/svgs/unlock.svg"));
+        for (ShrinkIconButton* button : {order_, lock_, delete_}) {
+            button->setColor(strong);
+        }
+        handle_->setColor(toolbarGreyText());
+    }
+    if (had != hasDrawing_) {
+        updateGeometry();
+        adjustSize();
+    }
+    update();
+}
+
+QSize LumoKlineDrawToolbar::sizeHint() const
+{
+    if (!hasDrawing_) {
+        return {0, 0};
+    }
+    return {row_->sizeHint().width(), kToolbarHeight};
+}
+
+void LumoKlineDrawToolbar::showSetVisualOrderDialog(QWidget* anchor)
+{
+    toolkit::OverlayService* overlay = globalNavigatorKey().overlay();
+    if (overlay == nullptr || !listeners_.chartAlive()) {
+        return;
+    }
+    const bool onTop = chart_.isDrawOnTop();
+    const bool onBottom = chart_.isDrawOnBottom();
+    auto* card = new QWidget;
+    card->setObjectName(QStringLiteral("drawVisualOrderCard"));
+    card->setAttribute(Qt::WA_StyledBackground);
+    card->setStyleSheet(QStringLiteral("#drawVisualOrderCard { background: %1; border-radius: 6px; }")
+                            .arg(currentLKTheme().cardBg().name()));
+    auto* row = new QHBoxLayout(card);
+    row->setContentsMargins(4, 2, 4, 2);
+    row->setSpacing(2);
+    lumo_kline::KlineChart chart = chart_;
+    std::weak_ptr<const void> lifetime = chart_.lifetime();
+    auto* top = new ShrinkIconButton(material_icons::verticalAlignTopRounded, [chart, lifetime]() mutable {
+        if (!lifetime.expired()) {
+            chart.moveDrawStateObjectToTop();
+        }
+        if (toolkit::OverlayService* service = globalNavigatorKey().overlay()) {
+            service->dismissDialog(visualOrderTag);
+        }
+    });
+    top->setObjectName(QStringLiteral("drawOrderTop"));
+    top->setColor(onTop ? toolbarStrongText() : toolbarGreyText());
+    auto* bottom = new ShrinkIconButton(material_icons::verticalAlignBottomRounded, [chart, lifetime]() mutable {
+        if (toolkit::OverlayService* service = globalNavigatorKey().overlay()) {
+            service->dismissDialog(visualOrderTag);
+        }
+        if (!lifetime.expired()) {
+            chart.moveDrawStateObjectToBottom();
+        }
+    });
+    bottom->setObjectName(QStringLiteral("drawOrderBottom"));
+    bottom->setColor(onBottom ? toolbarStrongText() : toolbarGreyText());
+    row->addWidget(top);
+    row->addWidget(bottom);
+    overlay->showPopup(card, anchor, visualOrderTag);
+}
+
+void LumoKlineDrawToolbar::paintEvent(QPaintEvent*)
+{
+    if (!hasDrawing_) {
+        return;
+    }
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(currentLKTheme().cardBg());
+    painter.drawRoundedRect(QRectF(rect()), 6, 6);
+}
+
+} // namespace veldrun

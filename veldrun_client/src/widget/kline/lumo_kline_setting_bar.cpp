@@ -1,0 +1,267 @@
+#include "veldrun_client/src/widget/kline/lumo_kline_setting_bar.h"
+
+#include "toolkit/src/overlay_service.h"
+#include "toolkit/src/page_clock.h"
+#include "veldrun_client/generated/s.h"
+#include "veldrun_client/src/core/global_navigator_key.h"
+#include "veldrun_client/src/core/page_metrics.h"
+#include "veldrun_client/src/util/dialog_manager.h"
+#include "veldrun_client/src/widget/dialog_wrapper.h"
+#include "veldrun_client/src/widget/kline/kline_setting_dialog.h"
+#include "veldrun_client/src/widget/kline/lumo_kline_draw_menubar.h"
+#include "veldrun_client/src/widget/material_icons.h"
+#include "veldrun_client/src/widget/shrink_icon_button.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include <qcoro/qcorotask.h>
+
+namespace veldrun {
+
+namespace {
+
+constexpr int kSettingBarHeight = 32;
+constexpr double kSettingBarIconSize = 18;
+const QColor kSettingBarDrawModeOn(0xFF33BD65u);
+
+QColor settingBarStrongText()
+{
+    return currentLKTheme().isDark() ? QColor(Qt::white) : QColor(Qt::black);
+}
+
+QLabel* settingBarGlyph(char16_t glyph, QWidget* parent)
+{
+    auto* label = new QLabel(QString(QChar(glyph)), parent);
+    label->setFont(MaterialIcons::font(12));
+    label->setFixedSize(14, 14);
+    label->setAlignment(Qt::AlignCenter);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, QColor(0xFF9E9E9Eu));
+    label->setPalette(palette);
+    return label;
+}
+
+void settingBarTextColor(QLabel* label, const QColor& color)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+}
+
+} // namespace
+
+LumoKlineSettingBar::LumoKlineSettingBar(const lumo_kline::KlineChart& chart, bool isTraining, QString title,
+                                         int remainingCount, toolkit::PageClock& clock, QWidget* parent)
+    : QWidget(parent),
+      chart_(chart),
+      listeners_(chart),
+      isTraining_(isTraining),
+      title_(std::move(title)),
+      remainingCount_(std::max(0, remainingCount))
+{
+    setObjectName(QStringLiteral("lumoKlineSettingBar"));
+    bar_ = new QWidget(this);
+    bar_->setObjectName(QStringLiteral("settingBarRow"));
+    bar_->setFixedHeight(kSettingBarHeight);
+    auto* row = new QHBoxLayout(bar_);
+    row->setContentsMargins(12, 0, 12, 0);
+    row->setSpacing(0);
+
+    titleLabel_ = new QLabel(bar_);
+    titleLabel_->setObjectName(QStringLiteral("settingBarTitle"));
+    titleLabel_->setTextFormat(Qt::PlainText);
+    QFont titleFont = font();
+    titleFont.setPixelSize(std::max(1, PageMetrics().ri(11)));
+    titleFont.setWeight(QFont::Bold);
+    titleLabel_->setFont(titleFont);
+    row->addWidget(titleLabel_);
+    row->addSpacing(12);
+
+    if (isTraining_) {
+        QFont clockFont = titleFont;
+        clockFont.setWeight(QFont::Medium);
+        elapsedGroup_ = new QWidget(bar_);
+        auto* elapsed = new QHBoxLayout(elapsedGroup_);
+        elapsed->setContentsMargins(0, 0, 0, 0);
+        elapsed->setSpacing(3);
+        elapsedIcon_ = settingBarGlyph(material_icons::accessTimeRounded, elapsedGroup_);
+        elapsedLabel_ = new QLabel(formatDuration(0), elapsedGroup_);
+        elapsedLabel_->setObjectName(QStringLiteral("settingBarElapsed"));
+        elapsedLabel_->setFont(clockFont);
+        elapsed->addWidget(elapsedIcon_);
+        elapsed->addWidget(elapsedLabel_);
+        row->addWidget(elapsedGroup_);
+
+        remainingGroup_ = new QWidget(bar_);
+        auto* remaining = new QHBoxLayout(remainingGroup_);
+        remaining->setContentsMargins(12, 0, 0, 0);
+        remaining->setSpacing(3);
+        remainingIcon_ = settingBarGlyph(material_icons::calendarTodayOutlined, remainingGroup_);
+        remainingLabel_ = new QLabel(remainingGroup_);
+        remainingLabel_->setObjectName(QStringLiteral("settingBarRemaining"));
+        remainingLabel_->setFont(clockFont);
+        remaining->addWidget(remainingIcon_);
+        remaining->addWidget(remainingLabel_);
+        row->addWidget(remainingGroup_);
+
+        timer_ = clock.startPeriodic(std::chrono::seconds(1), [this] {
+            ++elapsedSeconds_;
+            elapsedLabel_->setText(formatDuration(elapsedSeconds_));
+        });
+    }
+    row->addStretch(1);
+
+    const auto iconButton = [this, row](char16_t glyph, const char* name, std::function<void()> onPressed) {
+        auto* button = new ShrinkIconButton(glyph, std::move(onPressed), bar_);
+        button->setObjectName(QString::fromLatin1(name));
+        button->setIconSize(kSettingBarIconSize);
+        button->setPadding(3);
+        row->addWidget(button, 0, Qt::AlignVCenter);
+        return button;
+    };
+    indicators_ = iconButton(material_icons::analyticsOutlined, "settingBarIndicators", [this] { openIndicators(); });
+    drawModeButton_ = iconButton(material_icons::editRounded, "settingBarDrawMode", [this] { toggleDrawMode(); });
+    settings_ = iconButton(material_icons::settingsOutlined, "settingBarSettings", [this] { openSettings(); });
+
+    column_ = new QVBoxLayout(this);
+    column_->setContentsMargins(0, 0, 0, 0);
+    column_->setSpacing(0);
+    column_->addWidget(bar_);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+
+    themeWatch_ = followTheme(this, [this] {
+        restyle();
+        update();
+    });
+    refreshTexts();
+    restyle();
+}
+
+LumoKlineSettingBar::~LumoKlineSettingBar()
+{
+    if (timer_) {
+        timer_->stop();
+    }
+}
+
+LumoKlineDrawMenubar* LumoKlineSettingBar::drawMenubar() const
+{
+    return menubar_.data();
+}
+
+QString LumoKlineSettingBar::formatDuration(int seconds)
+{
+    const int s = std::max(0, seconds);
+    const int hours = s / 3600;
+    const int minutes = (s % 3600) / 60;
+    const int rest = s % 60;
+    const QString tail =
+        QStringLiteral("%1:%2").arg(minutes, 2, 10, QLatin1Char('0')).arg(rest, 2, 10, QLatin1Char('0'));
+    return hours < 1 ? tail : QStringLiteral("%1:%2").arg(hours).arg(tail);
+}
+
+void LumoKlineSettingBar::setTitle(QString title)
+{
+    title_ = std::move(title);
+    refreshTexts();
+}
+
+void LumoKlineSettingBar::setRemainingCount(int remainingCount)
+{
+    remainingCount_ = std::max(0, remainingCount);
+    refreshTexts();
+}
+
+void LumoKlineSettingBar::refreshTexts()
+{
+    titleLabel_->setText(title_);
+    if (remainingGroup_ != nullptr) {
+        remainingLabel_->setText(S::current().remainingDays(remainingCount_));
+        remainingGroup_->setVisible(remainingCount_ > 0);
+    }
+}
+
+void LumoKlineSettingBar::restyle()
+{
+    const LKTheme& theme = currentLKTheme();
+    const QColor strong = settingBarStrongText();
+    settingBarTextColor(titleLabel_, strong);
+    if (elapsedLabel_ != nullptr) {
+        settingBarTextColor(elapsedLabel_, strong);
+        settingBarTextColor(remainingLabel_, strong);
+    }
+    indicators_->setColor(theme.t1());
+    settings_->setColor(theme.t1());
+    drawModeButton_->setIcon(drawMode_ ? material_icons::editOffRounded : material_icons::editRounded);
+    drawModeButton_->setColor(drawMode_ ? kSettingBarDrawModeOn : theme.t1());
+}
+
+void LumoKlineSettingBar::toggleDrawMode()
+{
+    if (!listeners_.chartAlive()) {
+        return;
+    }
+    drawMode_ = !drawMode_;
+    if (drawMode_) {
+        chart_.prepareDraw();
+        auto* menubar = new LumoKlineDrawMenubar(chart_, this);
+        column_->addWidget(menubar);
+        menubar_ = menubar;
+    } else {
+        if (menubar_) {
+            column_->removeWidget(menubar_);
+            delete menubar_.data();
+        }
+        chart_.exitDraw();
+    }
+    restyle();
+    emit drawModeChanged(drawMode_);
+}
+
+void LumoKlineSettingBar::openIndicators()
+{
+    if (!indicatorDialog_ || !listeners_.chartAlive()) {
+        return;
+    }
+    DialogManager::Builder builder = [builder = indicatorDialog_, chart = chart_] { return builder(chart); };
+    QCoro::connect(DialogManager::instance().showBottomDialog(std::move(builder), this), this, [](const QVariant&) {});
+}
+
+void LumoKlineSettingBar::openSettings()
+{
+    toolkit::OverlayService* overlay = globalNavigatorKey().overlay();
+    if (overlay == nullptr || !listeners_.chartAlive()) {
+        return;
+    }
+    const Qt::Alignment bottom = Qt::AlignBottom | Qt::AlignHCenter;
+    auto* wrapper = new DialogWrapper(new KlineSettingDialog(chart_), bottom);
+    toolkit::OverlayService::DialogOptions options;
+    options.alignment = bottom;
+    options.tag = settingDialogTag;
+    options.owner = this;
+    overlay->showDialog(wrapper, options);
+}
+
+void LumoKlineSettingBar::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange) {
+        refreshTexts();
+    }
+}
+
+void LumoKlineSettingBar::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    QPen line(currentLKTheme().dividerLine());
+    line.setWidthF(0.5);
+    painter.setPen(line);
+    const double y = bar_->geometry().bottom() + 0.75;
+    painter.drawLine(QPointF(0, y), QPointF(width(), y));
+}
+
+} // namespace veldrun

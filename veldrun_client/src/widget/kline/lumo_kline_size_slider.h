@@ -1,0 +1,47 @@
+#pragma once
+// A slider that sets the height (or width) of a chart's main chart, between
+// its minimum size and the larger of a wished maximum and its present size.
+
+#include "lumo_kline/src/session/kline_chart.h"
+#include "veldrun_client/src/widget/kline/chart_listeners.h"
+
+#include <QSizeF>
+#include <QWidget>
+
+#include <functional>
+
+class QSlider;
+
+namespace veldrun {
+
+class LumoKlineSizeSlider : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kDivisions = 100;
+
+    // `axis` vertical sets the height, horizontal the width; `onDragging`
+    // hears true when a drag starts and false when it ends.
+    LumoKlineSizeSlider(const lumo_kline::KlineChart& chart, QSizeF maxSize, Qt::Orientation axis,
+                        std::function<void(bool)> onDragging = {}, QWidget* parent = nullptr);
+
+    [[nodiscard]] QSizeF maxSize() const { return maxSize_; }
+    [[nodiscard]] QSizeF curSize() const;
+    [[nodiscard]] double minValue() const;
+    [[nodiscard]] double maxValue() const;
+    [[nodiscard]] double curValue() const;
+    // The value of slider step `step` (0 to kDivisions).
+    [[nodiscard]] double valueAt(int step) const;
+    [[nodiscard]] QSlider* slider() const { return slider_; }
+
+private:
+    void apply(int step);
+
+    lumo_kline::KlineChart chart_;
+    ChartListeners listeners_;
+    QSizeF maxSize_;
+    Qt::Orientation axis_;
+    std::function<void(bool)> onDragging_;
+    QSlider* slider_ = nullptr;
+};
+
+} // namespace veldrun

@@ -1,0 +1,188 @@
+// The zoom buttons, the size slider, the chart setting dialog and what
+// becomes of the chrome's dialogs when the chart's page goes.
+#include "veldrun_client/src/widget/kline/kline_setting_dialog.h"
+
+#include "lumo_kline/src/config/setting_config.h"
+#include "veldrun_client/src/provider/learn_candle_notifier.h"
+#include "veldrun_client/src/util/cache_util.h"
+#include "veldrun_client/src/widget/kline/lumo_kline_draw_toolbar.h"
+#include "veldrun_client/src/widget/kline/lumo_kline_mark_view.h"
+#include "veldrun_client/src/widget/kline/lumo_kline_setting_bar.h"
+#include "veldrun_client/src/widget/kline/lumo_kline_size_slider.h"
+#include "veldrun_client/src/widget/kline/lumo_kline_zoom_buttons.h"
+#include "veldrun_client/src/widget/shrink_icon_button.h"
+#include "veldrun_client/tests/support/chart_chrome_fixture.h"
+
+#include <QCheckBox>
+#include <QSlider>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace veldrun {
+namespace {
+
+const QString kLightConfigKey = QStringLiteral("lumo_kline_config_key-light");
+
+class ChartSettingsTest : public testing::ChartChromeFixture {
+protected:
+    void SetUp() override
+    {
+        ChartChromeFixture::SetUp();
+        sessionWatch = root_->watch(learnCandleProvider);
+    }
+    void TearDown() override
+    {
+        sessionWatch.reset();
+        ChartChromeFixture::TearDown();
+    }
+    double level() { return root_->read(learnCandleProvider).zoomLevel; }
+    void setLevel(double value) { root_->notifier(learnCandleProvider)->setZoomLevel(value); }
+
+    toolkit::Watch<LearnCandleNotifier> sessionWatch;
+};
+
+TEST_F(ChartSettingsTest, ZoomStepsStopAtTheLevelsBounds)
+{
+    auto* zoom = mount(new LumoKlineZoomButtons(chart()));
+    showChart();
+    const double startWidth = chart().settingConfig().candleWidth();
+    for (int i = 0; i < 12; ++i) {
+        zoom->plusButton()->click();
+    }
+    EXPECT_DOUBLE_EQ(level(), 3.0);
+    EXPECT_GT(chart().settingConfig().candleWidth(), startWidth);
+    const double widest = chart().settingConfig().candleWidth();
+    zoom->plusButton()->click();
+    EXPECT_DOUBLE_EQ(level(), 3.0) << "the 13th press does nothing";
+    EXPECT_DOUBLE_EQ(chart().settingConfig().candleWidth(), widest);
+
+    setLevel(1.0);
+    for (int i = 0; i < 7; ++i) {
+        zoom->minusButton()->click();
+    }
+    EXPECT_DOUBLE_EQ(level(), 0.5);
+    zoom->minusButton()->click();
+    EXPECT_DOUBLE_EQ(level(), 0.5);
+}
+
+TEST_F(ChartSettingsTest, AtTheWidestCandlesThePlusStillRaisesTheLevel)
+{
+    auto* zoom = mount(new LumoKlineZoomButtons(chart()));
+    showChart();
+    const double widest = chart().settingConfig().candleMaxWidth();
+    chart().setSettingConfig(chart().settingConfig().copyWith({.candleWidth = widest}));
+    zoom->plusButton()->click();
+    EXPECT_NEAR(level(), 1.1, 1e-9);
+    EXPECT_DOUBLE_EQ(chart().settingConfig().candleWidth(), widest);
+}
+
+TEST_F(ChartSettingsTest, WithoutAMainRectangleZoomDoesNothing)
+{
+    LumoKlineZoomButtons zoom(chart());
+    ASSERT_TRUE(chart().mainRect().isEmpty()) << "a chart not yet laid out";
+    zoom.plusButton()->click();
+    EXPECT_DOUBLE_EQ(level(), 1.0);
+}
+
+TEST_F(ChartSettingsTest, SliderRangeHoldsThePresentSizeAndDragsSetTheHeight)
+{
+    showChart();
+    const QSizeF current = chart().mainRect().size();
+    ASSERT_FALSE(current.isEmpty());
+    const struct {
+        QSizeF wished;
+        QSizeF bound;
+    } cases[] = {
+        {{10, 10}, current},
+        {{current.width() + 100, 10}, {current.width() + 100, current.height()}},
+        {{5000, 5000}, {5000, 5000}},
+    };
+    for (const auto& c : cases) {
+        LumoKlineSizeSlider slider(chart(), c.wished, Qt::Vertical);
+        EXPECT_EQ(slider.maxSize(), c.bound) << c.wished.width() << "x" << c.wished.height();
+        EXPECT_DOUBLE_EQ(slider.maxValue(), c.bound.height());
+        EXPECT_DOUBLE_EQ(slider.minValue(), chart().mainMinSize().height());
+    }
+    LumoKlineSizeSlider full(chart(), {10, 10}, Qt::Vertical);
+    EXPECT_EQ(full.slider()->value(), LumoKlineSizeSlider::kDivisions) << "the thumb starts at the right end";
+
+    std::vector<bool> drags;
+    LumoKlineSizeSlider slider(chart(), {current.width(), current.height() * 2}, Qt::Vertical,
+                               [&drags](bool dragging) { drags.push_back(dragging); });
+    slider.slider()->setSliderDown(true);
+    slider.slider()->setSliderPosition(75);
+    slider.slider()->setSliderDown(false);
+    EXPECT_EQ(drags, (std::vector<bool>{true, false}));
+    EXPECT_DOUBLE_EQ(chart().mainRect().height(), slider.valueAt(75));
+    EXPECT_DOUBLE_EQ(chart().mainRect().width(), current.width());
+}
+
+TEST_F(ChartSettingsTest, BoxesChangeTheChartAndOnlyTheChartsEndStoresThem)
+{
+    auto* bar = mount(new LumoKlineSettingBar(chart(), false, QStringLiteral("Chart"), 0, clock));
+    showChart();
+    bar->settingsButton()->click();
+    QApplication::processEvents();
+    auto* settings = dialog(LumoKlineSettingBar::settingDialogTag)->findChild<KlineSettingDialog*>();
+    ASSERT_NE(settings, nullptr);
+    ASSERT_TRUE(settings->lastPriceBox()->isChecked());
+    ASSERT_TRUE(settings->yAxisBox()->isChecked());
+    const std::optional<QString> before = CacheUtil::instance().get<QString>(kLightConfigKey);
+
+    settings->lastPriceBox()->click();
+    settings->yAxisBox()->click();
+    EXPECT_FALSE(chart().isShowLatestPrice());
+    EXPECT_FALSE(chart().isShowYAxisTick());
+    EXPECT_FALSE(settings->lastPriceBox()->isChecked());
+    EXPECT_EQ(CacheUtil::instance().get<QString>(kLightConfigKey), before) << "nothing stored yet";
+
+    // A change made through the chart's display settings shows in the box.
+    root_->notifier(klineStateProvider(KlineControllerKey(chart())))->setShowYAxisTick(true);
+    EXPECT_TRUE(settings->yAxisBox()->isChecked());
+    settings->yAxisBox()->click();
+    EXPECT_FALSE(chart().isShowYAxisTick());
+
+    // Dragging the height slider hides all but the slider.
+    QSlider* height = settings->heightSlider()->slider();
+    height->setSliderDown(true);
+    EXPECT_TRUE(settings->isHeightDragging());
+    EXPECT_FALSE(settings->body()->isVisible());
+    EXPECT_FALSE(settings->zoomCard()->isVisible());
+    EXPECT_TRUE(height->isVisible());
+    height->setSliderDown(false);
+    EXPECT_TRUE(settings->body()->isVisible());
+    EXPECT_TRUE(settings->zoomCard()->isVisible());
+
+    delete page.data();
+    session.reset();
+    const std::optional<QString> stored = CacheUtil::instance().get<QString>(kLightConfigKey);
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_NE(stored, before);
+    EXPECT_TRUE(stored->contains(QStringLiteral("\"showYAxisTick\":false")));
+}
+
+TEST_F(ChartSettingsTest, PoppingTheChartsPageClosesEveryDialogOfItsChrome)
+{
+    auto* bar = mount(new LumoKlineSettingBar(chart(), true, QStringLiteral("Chart"), 3, clock));
+    auto* toolbar = new LumoKlineDrawToolbar(chart());
+    showChart(toolbar, new LumoKlineMarkView);
+    chart().prepareDraw();
+    placeSelectedLine();
+    bar->settingsButton()->click();
+    toolbar->colorButton()->click();
+    toolbar->orderButton()->click();
+    QApplication::processEvents();
+    ASSERT_NE(dialog(LumoKlineSettingBar::settingDialogTag), nullptr);
+    ASSERT_NE(dialog(LumoKlineDrawToolbar::colorRowTag), nullptr);
+    ASSERT_NE(dialog(LumoKlineDrawToolbar::visualOrderTag), nullptr);
+
+    delete page.data();
+    QApplication::processEvents();
+    EXPECT_EQ(overlay->dialogCount(), 0);
+    EXPECT_EQ(clock.activeTimers(), 0);
+}
+
+} // namespace
+} // namespace veldrun

@@ -1,0 +1,132 @@
+// The drawing menu bar follows the chart's drawing values and acts on them.
+#include "veldrun_client/src/widget/kline/lumo_kline_draw_menubar.h"
+
+#include "lumo_kline/src/core/draw/draw_binding.h"
+#include "lumo_kline/src/framework/draw/draw_state.h"
+#include "lumo_kline/src/framework/draw/draw_type.h"
+#include "veldrun_client/src/widget/material_icons.h"
+#include "veldrun_client/src/widget/shrink_icon_button.h"
+#include "veldrun_client/tests/support/chart_chrome_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace veldrun {
+namespace {
+
+using lumo_kline::MagnetMode;
+
+class DrawMenubarTest : public testing::ChartChromeFixture {
+protected:
+    void SetUp() override
+    {
+        ChartChromeFixture::SetUp();
+        menubar = mount(new LumoKlineDrawMenubar(chart()));
+        showChart();
+        chart().prepareDraw();
+    }
+    lumo_kline::DrawBinding& draw() { return controller().drawBinding(); }
+    ShrinkIconButton* tool(const char* name) const
+    {
+        return menubar->findChild<ShrinkIconButton*>(QString::fromLatin1(name));
+    }
+    // Names of the highlighted tools.
+    std::vector<QString> highlighted() const
+    {
+        std::vector<QString> names;
+        for (ShrinkIconButton* button : menubar->toolButtons()) {
+            if (button->color() == LumoKlineDrawMenubar::activeColor()) {
+                names.push_back(button->objectName());
+            }
+        }
+        return names;
+    }
+
+    LumoKlineDrawMenubar* menubar = nullptr;
+};
+
+TEST_F(DrawMenubarTest, SixteenToolsInTheChartsOrderWithTheirLabels)
+{
+    const char* order[] = {"trendLine",      "trendAngle",        "crossLine",
+                           "horizontalLine", "horizontalRayLine", "horizontalTrendLine",
+                           "verticalLine",   "extendedTrendLine", "arrowLine",
+                           "rayLine",        "priceLine",         "parallelChannel",
+                           "rectangle",      "fibRetracement",    "fibExpansion",
+                           "fibFans"};
+    ASSERT_EQ(menubar->toolButtons().size(), std::size(order));
+    for (std::size_t i = 0; i < std::size(order); ++i) {
+        EXPECT_EQ(menubar->toolButtons()[i]->objectName(), QString::fromLatin1(order[i]));
+    }
+    EXPECT_EQ(tool("trendLine")->label(), QStringLiteral("Line"));
+    EXPECT_EQ(tool("horizontalRayLine")->label(), QStringLiteral("Horiz Ray"));
+    EXPECT_EQ(tool("fibFans")->label(), QStringLiteral("Fan"));
+    EXPECT_EQ(LumoKlineDrawMenubar::toolName(QStringLiteral("myTool")), QStringLiteral("myTool"));
+    EXPECT_EQ(LumoKlineDrawMenubar::toolIcon(QStringLiteral("myTool")), material_icons::editNote);
+    EXPECT_TRUE(highlighted().empty());
+}
+
+TEST_F(DrawMenubarTest, TheHighlightFollowsTheHeldDrawing)
+{
+    tool("rectangle")->click();
+    EXPECT_EQ(highlighted(), std::vector<QString>{QStringLiteral("rectangle")});
+    tool("rectangle")->click();
+    EXPECT_TRUE(draw().drawState().isPrepared()) << "a second tap returns to Prepared";
+    EXPECT_TRUE(highlighted().empty());
+
+    // A drawing selected on the chart.
+    placeSelectedLine();
+    EXPECT_EQ(highlighted(), std::vector<QString>{QStringLiteral("horizontalLine")});
+    tool("horizontalLine")->click();
+    EXPECT_TRUE(draw().drawState().isPrepared());
+    EXPECT_TRUE(highlighted().empty());
+}
+
+TEST_F(DrawMenubarTest, ModeButtonsCycleAndToggle)
+{
+    const MagnetMode expected[] = {MagnetMode::weak, MagnetMode::strong, MagnetMode::normal};
+    for (const MagnetMode mode : expected) {
+        menubar->magnetButton()->click();
+        EXPECT_EQ(draw().drawMagnet(), mode);
+        EXPECT_EQ(menubar->magnetButton()->icon(),
+                  ShrinkIconButton::Icon(QStringLiteral("assets/svgs/magnet_mode_%1.svg")
+                                             .arg(QLatin1String(lumo_kline::enumName(mode).data()))));
+        EXPECT_EQ(menubar->magnetButton()->color() == LumoKlineDrawMenubar::idleColor(), mode == MagnetMode::normal);
+    }
+
+    const bool continuous = draw().isDrawContinuous();
+    menubar->continuousButton()->click();
+    EXPECT_EQ(draw().isDrawContinuous(), !continuous);
+    EXPECT_EQ(menubar->continuousButton()->color() == LumoKlineDrawMenubar::activeColor(), !continuous);
+    // A change made elsewhere shows too.
+    chart().setDrawContinuous(continuous);
+    EXPECT_EQ(menubar->continuousButton()->color() == LumoKlineDrawMenubar::activeColor(), continuous);
+}
+
+TEST_F(DrawMenubarTest, HiddenDrawingsMakeTheToolsInertUntilShown)
+{
+    menubar->showButton()->click();
+    EXPECT_FALSE(draw().isDrawVisibility());
+    EXPECT_EQ(menubar->showButton()->icon(), ShrinkIconButton::Icon(material_icons::visibilityOffOutlined));
+    tool("trendLine")->click();
+    EXPECT_FALSE(draw().drawState().isDrawing());
+    EXPECT_TRUE(highlighted().empty());
+
+    menubar->showButton()->click();
+    EXPECT_TRUE(draw().isDrawVisibility());
+    EXPECT_TRUE(draw().drawState().isPrepared());
+    tool("trendLine")->click();
+    EXPECT_TRUE(draw().drawState().isDrawing());
+}
+
+TEST_F(DrawMenubarTest, ClearRemovesEveryDrawingAndKeepsDrawingModeOn)
+{
+    placeSelectedLine({200, 150});
+    placeSelectedLine({200, 220}, lumo_kline::DrawType::priceLine);
+    ASSERT_EQ(drawingCount(), 2u);
+    menubar->clearButton()->click();
+    EXPECT_EQ(drawingCount(), 0u);
+    EXPECT_FALSE(draw().drawState().isExited());
+    EXPECT_TRUE(highlighted().empty());
+}
+
+} // namespace
+} // namespace veldrun

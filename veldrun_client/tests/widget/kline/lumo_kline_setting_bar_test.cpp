@@ -1,0 +1,144 @@
+// The setting bar: its clock, its texts, the drawing mode with the drawing
+// menu bar under it, and the dialogs its icons open.
+#include "veldrun_client/src/widget/kline/lumo_kline_setting_bar.h"
+
+#include "lumo_kline/src/core/draw/draw_binding.h"
+#include "lumo_kline/src/framework/draw/draw_state.h"
+#include "lumo_kline/src/framework/draw/draw_type.h"
+#include "veldrun_client/src/widget/kline/kline_setting_dialog.h"
+#include "veldrun_client/src/widget/kline/lumo_kline_draw_menubar.h"
+#include "veldrun_client/src/widget/shrink_icon_button.h"
+#include "veldrun_client/tests/support/chart_chrome_fixture.h"
+
+#include <QLabel>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+namespace veldrun {
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(LumoKlineSettingBarFormat, DurationTexts)
+{
+    const struct {
+        int seconds;
+        const char* text;
+    } cases[] = {
+        {0, "00:00"},      {9, "00:09"},      {75, "01:15"},       {3599, "59:59"},
+        {3600, "1:00:00"}, {3725, "1:02:05"}, {36000, "10:00:00"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(LumoKlineSettingBar::formatDuration(c.seconds), QString::fromLatin1(c.text)) << c.seconds;
+    }
+}
+
+class SettingBarTest : public testing::ChartChromeFixture {
+protected:
+    LumoKlineSettingBar* makeBar(bool isTraining, int remaining = 0)
+    {
+        bar = mount(new LumoKlineSettingBar(chart(), isTraining, QStringLiteral("Random"), remaining, clock));
+        return bar;
+    }
+    lumo_kline::DrawBinding& draw() { return controller().drawBinding(); }
+    const lumo_kline::DrawState& drawState() { return draw().drawState(); }
+
+    LumoKlineSettingBar* bar = nullptr;
+};
+
+TEST_F(SettingBarTest, TheTrainingClockTicksFromTheBarsCreationAndSurvivesNewTexts)
+{
+    makeBar(true, 5);
+    showChart();
+    ASSERT_NE(bar->elapsedLabel(), nullptr);
+    EXPECT_EQ(bar->elapsedLabel()->text(), QStringLiteral("00:00"));
+    EXPECT_EQ(bar->remainingLabel()->text(), QStringLiteral("Remaining 5 days"));
+    EXPECT_TRUE(bar->remainingLabel()->isVisible());
+
+    clock.advance(75s);
+    EXPECT_EQ(bar->elapsedLabel()->text(), QStringLiteral("01:15"));
+    QLabel* elapsed = bar->elapsedLabel();
+    bar->setTitle(QStringLiteral("Minute"));
+    bar->setRemainingCount(0);
+    clock.advance(1s);
+    EXPECT_EQ(bar->elapsedLabel(), elapsed) << "updated in place";
+    EXPECT_EQ(bar->titleLabel()->text(), QStringLiteral("Minute"));
+    EXPECT_EQ(elapsed->text(), QStringLiteral("01:16"));
+    EXPECT_FALSE(bar->remainingLabel()->isVisible()) << "no count, no calendar group";
+    EXPECT_TRUE(elapsed->isVisible());
+
+    delete bar;
+    EXPECT_EQ(clock.activeTimers(), 0);
+    clock.advance(5s); // nothing ticks into the gone bar
+}
+
+TEST_F(SettingBarTest, WithoutTheTrainingFlagNoClockRuns)
+{
+    makeBar(false, 7);
+    showChart();
+    EXPECT_FALSE(bar->hasClock());
+    EXPECT_EQ(bar->elapsedLabel(), nullptr);
+    EXPECT_EQ(bar->remainingLabel(), nullptr);
+    EXPECT_EQ(clock.activeTimers(), 0);
+}
+
+TEST_F(SettingBarTest, DrawingModeOffDropsTheDrawingBeingPlacedAndKeepsFinishedOnes)
+{
+    makeBar(true);
+    showChart();
+    EXPECT_TRUE(drawState().isExited());
+    EXPECT_EQ(bar->drawMenubar(), nullptr);
+
+    bar->drawModeButton()->click();
+    EXPECT_TRUE(bar->isDrawMode());
+    EXPECT_TRUE(drawState().isPrepared());
+    ASSERT_NE(bar->drawMenubar(), nullptr);
+    EXPECT_EQ(bar->drawModeButton()->color(), QColor(0xFF33BD65u));
+
+    placeSelectedLine();
+    startLine();
+    bar->drawModeButton()->click();
+    EXPECT_FALSE(bar->isDrawMode());
+    EXPECT_TRUE(drawState().isExited());
+    EXPECT_EQ(drawingCount(), 1u) << "the finished line stays, the started one is dropped";
+    QApplication::processEvents();
+    EXPECT_EQ(bar->drawMenubar(), nullptr) << "the menu bar leaves the tree";
+}
+
+TEST_F(SettingBarTest, IndicatorsIconOpensTheHookedDialogOwnedByThePage)
+{
+    makeBar(true);
+    showChart();
+    bar->indicatorsButton()->click();
+    EXPECT_EQ(overlay->dialogCount(), 0) << "no dialog hooked";
+
+    int built = 0;
+    bar->setIndicatorDialogBuilder([&built](const lumo_kline::KlineChart&) {
+        ++built;
+        return new QLabel(QStringLiteral("indicators"));
+    });
+    bar->indicatorsButton()->click();
+    QApplication::processEvents();
+    EXPECT_EQ(built, 1);
+    toolkit::OverlayDialog* shown = dialog(QStringLiteral("IndicatorSelectDialog"));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->alignment(), Qt::AlignBottom | Qt::AlignHCenter);
+    EXPECT_EQ(shown->owner(), bar);
+}
+
+TEST_F(SettingBarTest, SettingsIconOpensTheSettingDialogAtTheBottom)
+{
+    makeBar(false);
+    showChart();
+    bar->settingsButton()->click();
+    QApplication::processEvents();
+    toolkit::OverlayDialog* shown = dialog(QStringLiteral("KlineSettingDialog"));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->alignment(), Qt::AlignBottom | Qt::AlignHCenter);
+    EXPECT_NE(shown->findChild<KlineSettingDialog*>(), nullptr);
+}
+
+} // namespace
+} // namespace veldrun

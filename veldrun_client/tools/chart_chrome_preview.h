@@ -1,0 +1,14 @@
+#pragma once
+// A stand-in chart page for the screenshots of the chart chrome: the quote
+// header, the setting bar in drawing mode, a chart of generated candles with
+// a selected drawing and its toolbar, and the chart setting dialog open.
+
+class QWidget;
+
+namespace veldrun {
+
+// Covers `window` with the preview (owned by the window) and opens the
+// setting dialog on it.
+void showChartChromePreview(QWidget& window);
+
+} // namespace veldrun
