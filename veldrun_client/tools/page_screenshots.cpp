@@ -95,6 +95,7 @@ const PageShot kPages[] = {
          QTest::qWait(300);
      }},
     {"training-wide", "/training-center", true, {1200, 852}, "en", {}, playTraining},
+    {"trial-public-result", "/share-result?d=eyJyIjoiMTIuNTAiLCJhIjoiMTEyNTAwLjAwIiwiYyI6MywicyI6IkJyaWdodHdhdmUgTWVkaWEifQ==", false, {393, 852}, "en"},
     // The chart chrome around a chart of generated candles, on a stand-in page.
     {"chart-chrome", "/home", true, {960, 852}, "en", {},
      [](veldrun::MyApp& window, service_double::ServiceDouble&) { veldrun::showChartChromePreview(window); }},

@@ -8,6 +8,7 @@
 #include "veldrun_client/src/pages/auth/register_page.h"
 #include "veldrun_client/src/pages/branch_placeholder_page.h"
 #include "veldrun_client/src/pages/training/learn_kline_page.h"
+#include "veldrun_client/src/pages/trial/public_result_page.h"
 
 namespace veldrun {
 
@@ -82,6 +83,10 @@ std::vector<toolkit::Router::Route> AppRouter::routeList(const PageContext& cont
          [&context](const toolkit::RouteMatch& match) -> QWidget* {
              return new LearnKlinePage(context, match.pathParameter(QStringLiteral("type")),
                                        match.queryParameter(QStringLiteral("code")));
+         }},
+        {QStringLiteral("/share-result"),
+         [&context](const toolkit::RouteMatch& match) -> QWidget* {
+             return new PublicResultPage(context, match.queryParameter(QStringLiteral("d")));
          }},
     };
 }

@@ -90,34 +90,9 @@ std::optional<Message> firstFailure(std::initializer_list<FormCheck> checks)
 // --- AuthText ------------------------------------------------------------------
 
 AuthText::AuthText(const PageContext& context, Message message, double fontSize, int weight, QWidget* parent)
-    : QLabel(parent)
+    : PageLabel(context, message, fontSize, weight, parent)
 {
-    setTextFormat(Qt::PlainText);
     setWordWrap(true);
-    followScale(this, context, [this, fontSize, weight](const PageMetrics& metrics) {
-        setFont(sizedFont(font(), metrics, fontSize, weight));
-    });
-    setMessage(message);
-}
-
-void AuthText::setMessage(Message message)
-{
-    message_ = message;
-    setText(messageText(message));
-}
-
-void AuthText::setPlainText(const QString& text)
-{
-    message_ = nullptr;
-    setText(text);
-}
-
-void AuthText::changeEvent(QEvent* event)
-{
-    if (event->type() == QEvent::LanguageChange && message_ != nullptr) {
-        setText(messageText(message_));
-    }
-    QLabel::changeEvent(event);
 }
 
 AuthText* buildTitle(const PageContext& context, Message message, QWidget* parent)

@@ -42,22 +42,12 @@ struct FormCheck {
 // The message of the first failed check, in the given order.
 [[nodiscard]] std::optional<Message> firstFailure(std::initializer_list<FormCheck> checks);
 
-// A catalogue text in a design font size and weight; window-text colour
-// unless another palette role is given.
-class AuthText : public QLabel {
+// A catalogue text in a design font size and weight that wraps; window-text
+// colour unless another palette role is given.
+class AuthText : public PageLabel {
     Q_OBJECT
 public:
     AuthText(const PageContext& context, Message message, double fontSize, int weight, QWidget* parent);
-
-    void setMessage(Message message);
-    // Any text, not from the catalogue (the countdown).
-    void setPlainText(const QString& text);
-
-protected:
-    void changeEvent(QEvent* event) override;
-
-private:
-    Message message_ = nullptr;
 };
 
 // The page title and a field label above an input.

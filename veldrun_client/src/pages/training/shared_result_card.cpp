@@ -182,11 +182,10 @@ SharedResultCard::SharedResultCard(const PageContext& context, const JsonObject&
     auto* footerLayout = new QHBoxLayout(footer);
     footerLayout->setContentsMargins(0, 0, 0, 0);
     footerLayout->addLayout(brand, 1);
-    if (!link.isEmpty()) {
-        qr_ = new QrCodeView(link, context_.metrics().ri(kResultQrSize), QrCodeView::Level::L, footer);
-        qr_->setObjectName(QStringLiteral("resultQrCode"));
-        footerLayout->addWidget(qr_, 0, Qt::AlignVCenter);
-    }
+    qr_ = new QrCodeView(link, context_.metrics().ri(kResultQrSize), QrCodeView::Level::L, footer);
+    qr_->setObjectName(QStringLiteral("resultQrCode"));
+    qr_->setHidden(link.isEmpty());
+    footerLayout->addWidget(qr_, 0, Qt::AlignVCenter);
     bodyLayout->addWidget(footer);
 
     auto* layout = new QVBoxLayout(this);
@@ -200,10 +199,20 @@ SharedResultCard::SharedResultCard(const PageContext& context, const JsonObject&
         headerLayout->setSpacing(metrics.hi(6));
         bodyLayout->setContentsMargins(side, metrics.hi(14), side, metrics.hi(18));
         bodyLayout->setSpacing(metrics.hi(10));
-        if (qr_ != nullptr) {
-            qr_->setMargin(metrics.ri(kResultQrMargin));
-        }
+        qr_->setMargin(metrics.ri(kResultQrMargin));
     });
+}
+
+QrCodeView* SharedResultCard::qrCode() const
+{
+    return qr_->isHidden() ? nullptr : qr_;
+}
+
+void SharedResultCard::setLink(const QString& link)
+{
+    qr_->setText(link);
+    qr_->setHidden(link.isEmpty());
+    update();
 }
 
 void SharedResultCard::paintEvent(QPaintEvent* /*event*/)
@@ -222,7 +231,7 @@ void SharedResultCard::paintEvent(QPaintEvent* /*event*/)
     painter.setClipPath(card);
     painter.fillRect(header_->geometry(), tint);
     painter.restore();
-    if (qr_ != nullptr) {
+    if (!qr_->isHidden()) {
         const QRectF box = QRectF(QRect(qr_->mapTo(this, QPoint(0, 0)), qr_->size())).adjusted(-0.5, -0.5, 0.5, 0.5);
         painter.setPen(QPen(kResultRule, 1.0));
         painter.drawRoundedRect(box, metrics.r(4), metrics.r(4));

@@ -34,7 +34,10 @@ public:
     // The text of a key; a number as written, "null" when missing.
     [[nodiscard]] static QString fieldText(const JsonObject& result, const char* key);
 
-    [[nodiscard]] QrCodeView* qrCode() const { return qr_; }
+    // The QR code; null while there is no link.
+    [[nodiscard]] QrCodeView* qrCode() const;
+    // Shows `link` as the QR code; empty: none.
+    void setLink(const QString& link);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
