@@ -8,8 +8,11 @@
 #include "toolkit/src/router.h"
 #include "toolkit/src/state_scope.h"
 #include "veldrun_client/src/app/my_app.h"
+#include "veldrun_client/src/core/app_locations.h"
+#include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/network/http_client.h"
 #include "veldrun_client/src/provider/auth_notifier.h"
+#include "veldrun_client/src/provider/learn_candle_notifier.h"
 #include "veldrun_client/src/provider/local_provider.h"
 #include "veldrun_client/src/provider/theme_mode_provider.h"
 #include "veldrun_client/src/theme/app_theme.h"
@@ -21,6 +24,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -59,6 +63,34 @@ struct PageShot {
     std::function<void(veldrun::MyApp& window, service_double::ServiceDouble& service)> prepare = {};
 };
 
+// Clicks the shown button named `name`, if any, and lets the page settle.
+void press(veldrun::MyApp& window, const char* name)
+{
+    for (auto* button : window.findChildren<QPushButton*>(QString::fromLatin1(name))) {
+        if (button->isVisible()) {
+            button->click();
+            QTest::qWait(150);
+            return;
+        }
+    }
+}
+
+// A daily training session opened as the entry routine opens it, two steps
+// on and with 100 shares bought.
+void playTraining(veldrun::MyApp& window, service_double::ServiceDouble&)
+{
+    const veldrun::PageContext& context = window.pageContext();
+    QCoro::waitFor(context.scope().notifier(veldrun::learnCandleProvider)->startTraining(veldrun::TrainType::random));
+    context.router().push(veldrun::AppLocations::training(veldrun::TrainType::random, std::nullopt, 1));
+    QTest::qWait(300);
+    press(window, "stepButton");
+    press(window, "stepButton");
+    press(window, "confirmTradeButton");
+    press(window, "stepButton");
+    // The trade's toast is gone.
+    QTest::qWait(2100);
+}
+
 const PageShot kPages[] = {
     {"shell-narrow", "/home", true, {393, 852}, "en"},
     {"shell-wide", "/home", true, {1200, 852}, "en"},
@@ -68,6 +100,16 @@ const PageShot kPages[] = {
      {{"emailInput", "newcomer@example.com"}, {"passwordInput", "Newc0mer!"}}},
     {"forgot-password", "/forgot-password", false, {393, 852}, "en",
      {{"emailInput", "trader@example.com"}, {"passwordInput", "N3w-Passw0rd"}}},
+    {"training", "/training-center", true, {393, 852}, "en", {}, playTraining},
+    {"training-result", "/training-center", true, {393, 852}, "en", {},
+     [](veldrun::MyApp& window, service_double::ServiceDouble& service) {
+         playTraining(window, service);
+         press(window, "chartPageBack");
+         press(window, "settleConfirmButton");
+         QTest::qWait(300);
+     }},
+    {"training-wide", "/training-center", true, {1200, 852}, "en", {}, playTraining},
+    {"trial-public-result", "/share-result?d=eyJyIjoiMTIuNTAiLCJhIjoiMTEyNTAwLjAwIiwiYyI6MywicyI6IkJyaWdodHdhdmUgTWVkaWEifQ==", false, {393, 852}, "en"},
     // The chart chrome around a chart of generated candles, on a stand-in page.
     {"chart-chrome", "/home", true, {960, 852}, "en", {},
      [](veldrun::MyApp& window, service_double::ServiceDouble&) { veldrun::showChartChromePreview(window); }},

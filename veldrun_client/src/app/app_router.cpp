@@ -15,8 +15,10 @@
 #include "veldrun_client/src/pages/profile/invited_users_page.h"
 #include "veldrun_client/src/pages/profile/profile_page.h"
 #include "veldrun_client/src/pages/profile/share_referral_page.h"
+#include "veldrun_client/src/pages/training/learn_kline_page.h"
 #include "veldrun_client/src/pages/training/training_center_page.h"
 #include "veldrun_client/src/pages/training/training_statistics_page.h"
+#include "veldrun_client/src/pages/trial/public_result_page.h"
 
 namespace veldrun {
 
@@ -115,6 +117,15 @@ std::vector<toolkit::Router::Route> AppRouter::routeList(const PageContext& cont
         {QStringLiteral("/pk-history"), standIn(context, &S::pkHistory)},
         {QStringLiteral("/pk-leaderboard"), standIn(context, &S::seasonLeaderboard)},
         {QStringLiteral("/training-statistics"), page<TrainingStatisticsPage>(context)},
+        {QStringLiteral("/kline-train/:type"),
+         [&context](const toolkit::RouteMatch& match) -> QWidget* {
+             return new LearnKlinePage(context, match.pathParameter(QStringLiteral("type")),
+                                       match.queryParameter(QStringLiteral("code")));
+         }},
+        {QStringLiteral("/share-result"),
+         [&context](const toolkit::RouteMatch& match) -> QWidget* {
+             return new PublicResultPage(context, match.queryParameter(QStringLiteral("d")));
+         }},
     };
 }
 

@@ -63,32 +63,6 @@ QStyle* passwordStyle()
 
 } // namespace
 
-void followScale(QWidget* piece, const PageContext& context, const std::function<void(const PageMetrics&)>& apply)
-{
-    const PageMetrics metrics = context.metrics();
-    apply(metrics);
-    QObject::connect(&metrics.scale(), &toolkit::ScreenScale::changed, piece, [apply, metrics] { apply(metrics); });
-}
-
-QFont sizedFont(QFont font, const PageMetrics& metrics, double fontSize, int weight)
-{
-    font.setPixelSize(std::max(1, qRound(metrics.sp(fontSize))));
-    font.setWeight(static_cast<QFont::Weight>(weight));
-    return font;
-}
-
-QString messageText(Message message)
-{
-    return message != nullptr ? (S::current().*message)() : QString();
-}
-
-void showToast(const PageContext& context, const QString& text)
-{
-    if (const auto feedback = context.feedback()) {
-        feedback->showToast(text);
-    }
-}
-
 bool isValidEmail(const QString& text)
 {
     static const QRegularExpression pattern(
@@ -116,34 +90,9 @@ std::optional<Message> firstFailure(std::initializer_list<FormCheck> checks)
 // --- AuthText ------------------------------------------------------------------
 
 AuthText::AuthText(const PageContext& context, Message message, double fontSize, int weight, QWidget* parent)
-    : QLabel(parent)
+    : PageLabel(context, message, fontSize, weight, parent)
 {
-    setTextFormat(Qt::PlainText);
     setWordWrap(true);
-    followScale(this, context, [this, fontSize, weight](const PageMetrics& metrics) {
-        setFont(sizedFont(font(), metrics, fontSize, weight));
-    });
-    setMessage(message);
-}
-
-void AuthText::setMessage(Message message)
-{
-    message_ = message;
-    setText(messageText(message));
-}
-
-void AuthText::setPlainText(const QString& text)
-{
-    message_ = nullptr;
-    setText(text);
-}
-
-void AuthText::changeEvent(QEvent* event)
-{
-    if (event->type() == QEvent::LanguageChange && message_ != nullptr) {
-        setText(messageText(message_));
-    }
-    QLabel::changeEvent(event);
 }
 
 AuthText* buildTitle(const PageContext& context, Message message, QWidget* parent)

@@ -5,7 +5,7 @@
 // their lengths in design units through the page metrics and follow window
 // resizes and language switches by themselves.
 
-#include "veldrun_client/generated/s.h"
+#include "veldrun_client/src/widget/page_pieces.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -28,31 +28,11 @@ class PageTimer;
 namespace veldrun {
 
 class PageContext;
-class PageMetrics;
-
-// A catalogue text, read again on every language switch.
-using Message = QString (S::*)() const;
-// The text of `message` in the current language; "" for none.
-[[nodiscard]] QString messageText(Message message);
-
-// Runs `apply` now and whenever the window's scale changes while `piece` lives.
-void followScale(QWidget* piece, const PageContext& context, const std::function<void(const PageMetrics&)>& apply);
-// `font` at a design font size and weight.
-[[nodiscard]] QFont sizedFont(QFont font, const PageMetrics& metrics, double fontSize, int weight);
 
 // Whether the whole text is an e-mail address (letters in any case).
 [[nodiscard]] bool isValidEmail(const QString& text);
 // Whether a password has 8 to 16 characters, counted as code points.
 [[nodiscard]] bool isPasswordLengthValid(const QString& password);
-
-// Runs `apply` now and whenever the window's scale changes while `piece` lives.
-void followScale(QWidget* piece, const PageContext& context, const std::function<void(const PageMetrics&)>& apply);
-
-// `font` at a design font size and weight.
-[[nodiscard]] QFont sizedFont(QFont font, const PageMetrics& metrics, double fontSize, int weight);
-
-// Shows `text` as a toast through the context's feedback.
-void showToast(const PageContext& context, const QString& text);
 
 // One check of a form: when `failed`, `message` is what the user is told.
 struct FormCheck {
@@ -62,22 +42,12 @@ struct FormCheck {
 // The message of the first failed check, in the given order.
 [[nodiscard]] std::optional<Message> firstFailure(std::initializer_list<FormCheck> checks);
 
-// A catalogue text in a design font size and weight; window-text colour
-// unless another palette role is given.
-class AuthText : public QLabel {
+// A catalogue text in a design font size and weight that wraps; window-text
+// colour unless another palette role is given.
+class AuthText : public PageLabel {
     Q_OBJECT
 public:
     AuthText(const PageContext& context, Message message, double fontSize, int weight, QWidget* parent);
-
-    void setMessage(Message message);
-    // Any text, not from the catalogue (the countdown).
-    void setPlainText(const QString& text);
-
-protected:
-    void changeEvent(QEvent* event) override;
-
-private:
-    Message message_ = nullptr;
 };
 
 // The page title and a field label above an input.

@@ -1,0 +1,206 @@
+#include "veldrun_client/src/chart/page_chart.h"
+
+#include "lumo_kline/src/config/lumo_kline_config.h"
+#include "lumo_kline/src/data/kline_data.h"
+#include "lumo_kline/src/kline_controller/i_configuration.h"
+#include "lumo_kline/src/model/tooltip_info.h"
+#include "lumo_kline/src/utils/double_text.h"
+#include "toolkit/src/guard.h"
+#include "veldrun_client/src/config/default_lumo_kline_configuration.h"
+#include "veldrun_client/src/core/page_context.h"
+#include "veldrun_client/src/util/log_print_impl.h"
+
+#include <QEvent>
+#include <QLoggingCategory>
+
+#include <algorithm>
+
+namespace veldrun {
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcPageChart, "veldrun.chart.page")
+
+const toolkit::Dropped kPageChartDroppedCross{"showing the crossed candle"};
+
+// The candle next older than `candle` in a newest-first list; null for the
+// oldest or an unknown one.
+lumo_kline::CandlePtr pageChartOlderNeighbour(const lumo_kline::CandleList& newestFirst, const lumo_kline::CandlePtr& candle)
+{
+    const auto at = std::find(newestFirst.begin(), newestFirst.end(), candle);
+    if (at == newestFirst.end() || std::next(at) == newestFirst.end()) {
+        return nullptr;
+    }
+    return *std::next(at);
+}
+
+// The crossed candle's range against its older neighbour, as the header's
+// "confirm" text; "" without a neighbour or a usable close.
+std::string pageChartRangeRateText(const lumo_kline::CandleModel& candle, const lumo_kline::CandlePtr& older)
+{
+    if (!older) {
+        return {};
+    }
+    const std::optional<double> rate = candle.rangeRate(*older);
+    return rate ? lumo_kline::shortestDoubleText(*rate) : std::string();
+}
+
+} // namespace
+
+ChartDisplay ChartDisplay::session(bool minute, double preClose, int size)
+{
+    ChartDisplay display;
+    display.style = minute ? lumo_kline::CandleStyle::closeLine : lumo_kline::CandleStyle::solid;
+    display.showLatestPrice = !minute;
+    display.timeSharing = minute;
+    display.preClose = preClose;
+    display.size = size;
+    return display;
+}
+
+PageChart::PageChart(const PageContext& context, Options options)
+    : context_(context)
+    , session_(std::make_unique<DefaultLumoKlineConfiguration>(toolkit::Ref(&context.scope(), nullptr)),
+               std::make_shared<LogPrintImpl>(false))
+{
+    lumo_kline::KlineChart& kline = chart();
+    if (options.subVolume) {
+        kline.addIndicatorInSub(lumo_kline::IndicatorType::subVol);
+    }
+    if (options.mainMa) {
+        kline.addIndicatorInMain(lumo_kline::IndicatorType::ma);
+    } else {
+        kline.delIndicatorInMain(lumo_kline::IndicatorType::ma);
+    }
+    // The quote header above the chart replaces the chart's own tooltip.
+    kline.setCrossCustomTooltip([](const lumo_kline::CandlePtr&, const lumo_kline::CandlePtr&) {
+        return std::optional<std::vector<lumo_kline::TooltipInfo>>(std::vector<lumo_kline::TooltipInfo>{});
+    });
+    market_ = context_.scope().watch(marketCandleProvider);
+    shownTheme_ = context_.scope().read(defaultKlineThemeProvider);
+    theme_ = context_.scope().watch(defaultKlineThemeProvider, this, [this](const KlineThemePtr&) { onThemeChanged(); });
+}
+
+PageChart::~PageChart() = default;
+
+lumo_kline::LumoKlineWidget* PageChart::createView(QWidget* drawToolbar, QWidget* markView, QWidget* parent)
+{
+    lumo_kline::LumoKlineWidget::Options options;
+    options.autoAdaptLayout = true;
+    options.drawToolbarInitHeight = context_.metrics().h(20);
+    auto* view = session_.createWidget(drawToolbar, markView, options, parent);
+    connect(view, &lumo_kline::LumoKlineWidget::crossCandleChanged, this, &PageChart::onCrossCandle);
+    connect(view, &lumo_kline::LumoKlineWidget::loadMoreRequested, this, &PageChart::onLoadMore);
+    view->installEventFilter(this);
+    display_ = context_.scope().watch(klineStateProvider(KlineControllerKey(chart())), this,
+                                      [this](const std::uint64_t&) { dropMainVolume(); });
+    dropMainVolume();
+    return view;
+}
+
+void PageChart::applyDisplay(const ChartDisplay& display)
+{
+    KlineStateNotifier* state = display_.notifier();
+    if (state == nullptr) {
+        return;
+    }
+    toolkit::guard(
+        [&] {
+            state->setShowLatestPrice(display.showLatestPrice);
+            std::optional<lumo_kline::BagNum> preClose;
+            if (display.preClose) {
+                preClose = lumo_kline::BagNum::fromNum(*display.preClose);
+            }
+            state->setTimeSharing(display.timeSharing, preClose);
+            state->setCandleStyle(display.style, display.size);
+        },
+        [](const QString& error) { qCInfo(lcPageChart) << "display settings failed:" << error; });
+    const bool line =
+        display.style == lumo_kline::CandleStyle::closeLine || display.style == lumo_kline::CandleStyle::mountainLine;
+    lineStyle_ = line ? std::optional<ChartDisplay>(display) : std::nullopt;
+    fittedWidth_ = view() != nullptr ? view()->width() : -1;
+}
+
+void PageChart::showInHeader(const lumo_kline::CandlePtr& candle)
+{
+    if (MarketCandleNotifier* market = market_.notifier()) {
+        market->setCrossActive(false);
+        market->emitCandle(candle);
+    }
+}
+
+void PageChart::showNewestInHeader()
+{
+    showInHeader(chart().newestCandle());
+}
+
+bool PageChart::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == view() && event->type() == QEvent::Resize && lineStyle_ && view()->width() != fittedWidth_) {
+        fitLineStyle();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void PageChart::onCrossCandle(const lumo_kline::CandlePtr& candle)
+{
+    toolkit::guard(
+        [&] {
+            MarketCandleNotifier* market = market_.notifier();
+            if (market == nullptr) {
+                return;
+            }
+            if (!candle) {
+                showNewestInHeader();
+                return;
+            }
+            const lumo_kline::CandlePtr older = pageChartOlderNeighbour(chart().curKlineData().list(), candle);
+            market->emitOnCross(candle->copyWithConfirm(pageChartRangeRateText(*candle, older)));
+        },
+        kPageChartDroppedCross);
+}
+
+void PageChart::onLoadMore(const lumo_kline::CandleReq& request)
+{
+    // Every candle is on the chart from the start: end the request on the
+    // next turn of the event loop.
+    QMetaObject::invokeMethod(
+        this,
+        [this, request] {
+            toolkit::guard([&] { chart().stopLoading(request); }, toolkit::Dropped{"ending a load request"});
+        },
+        Qt::QueuedConnection);
+}
+
+void PageChart::onThemeChanged()
+{
+    const KlineThemePtr theme = context_.scope().read(defaultKlineThemeProvider);
+    if (theme == shownTheme_) {
+        return;
+    }
+    shownTheme_ = theme;
+    toolkit::guard([&] { chart().updateLumoKlineConfig(session_.host().getLumoKlineConfig()); },
+                   toolkit::Dropped{"switching the chart theme"});
+}
+
+void PageChart::dropMainVolume()
+{
+    toolkit::guard(
+        [&] {
+            if (chart().mainIndicatorKeys().contains(lumo_kline::IndicatorType::volume)) {
+                chart().delIndicatorInMain(lumo_kline::IndicatorType::volume);
+            }
+        },
+        toolkit::Dropped{"removing the main-chart volume"});
+}
+
+void PageChart::fitLineStyle()
+{
+    if (KlineStateNotifier* state = display_.notifier(); state != nullptr && lineStyle_) {
+        fittedWidth_ = view()->width();
+        toolkit::guard([&] { state->setCandleStyle(lineStyle_->style, lineStyle_->size); },
+                       toolkit::Dropped{"fitting the line to the width"});
+    }
+}
+
+} // namespace veldrun

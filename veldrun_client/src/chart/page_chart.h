@@ -1,0 +1,91 @@
+#pragma once
+// The one chart of a chart page: its session (the app's host and a quiet
+// logger), the crosshair quote for the quote header, requests for older
+// candles answered at once, the configuration following the chart theme, a
+// volume indicator never kept in the main chart, and display settings through
+// the chart-state notifier. A page holds one as a member, sets it up with its
+// own values and makes its view once:
+//
+//   PageChart chart_{context, {.mainMa = !minute}};                 // member
+//   auto* view = chart_.createView(toolbar, markView, this);
+//   chart_.applyDisplay(ChartDisplay::session(minute, preClose, size)); // after the first frame
+
+#include "lumo_kline/src/constant/kline_enums.h"
+#include "lumo_kline/src/model/candle_model.h"
+#include "lumo_kline/src/session/chart_session.h"
+#include "toolkit/src/state_scope.h"
+#include "veldrun_client/src/provider/kline_state_notifier.h"
+#include "veldrun_client/src/provider/kline_theme_provider.h"
+#include "veldrun_client/src/provider/market_candle_notifier.h"
+
+#include <QObject>
+
+#include <optional>
+
+namespace veldrun {
+
+class PageContext;
+
+// How the chart draws its series.
+struct ChartDisplay {
+    lumo_kline::CandleStyle style = lumo_kline::CandleStyle::solid;
+    bool showLatestPrice = true;
+    bool timeSharing = false;
+    std::optional<double> preClose;
+    // Candles that span the main chart's width (line styles only).
+    std::optional<int> size;
+
+    // A replayed session: minute kinds as one close line over the whole
+    // session with time sharing and no latest-price mark, daily kinds as
+    // solid candles with the mark.
+    static ChartDisplay session(bool minute, double preClose, int size);
+};
+
+class PageChart : public QObject {
+    Q_OBJECT
+public:
+    struct Options {
+        // The moving average in the main chart (minute sessions show none).
+        bool mainMa = true;
+        // The volume under the main chart.
+        bool subVolume = true;
+    };
+
+    PageChart(const PageContext& context, Options options);
+    ~PageChart() override;
+
+    [[nodiscard]] lumo_kline::KlineChart& chart() { return session_.chart(); }
+    // The view, made once; null before.
+    lumo_kline::LumoKlineWidget* createView(QWidget* drawToolbar, QWidget* markView, QWidget* parent);
+    [[nodiscard]] lumo_kline::LumoKlineWidget* view() const { return session_.widget(); }
+
+    // Applies `display` through the chart-state notifier; a line style is
+    // fitted again whenever the view's width changes. Needs the view.
+    void applyDisplay(const ChartDisplay& display);
+
+    // The quote header shows `candle` (ending a crosshair quote), or the
+    // newest shown candle.
+    void showInHeader(const lumo_kline::CandlePtr& candle);
+    void showNewestInHeader();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void onCrossCandle(const lumo_kline::CandlePtr& candle);
+    void onLoadMore(const lumo_kline::CandleReq& request);
+    void onThemeChanged();
+    void dropMainVolume();
+    void fitLineStyle();
+
+    const PageContext& context_;
+    lumo_kline::ChartSession session_;
+    toolkit::Watch<MarketCandleNotifier> market_;
+    toolkit::Watch<toolkit::ValueNotifier<KlineThemePtr>> theme_;
+    KlineThemePtr shownTheme_;
+    toolkit::Watch<KlineStateNotifier> display_;
+    std::optional<ChartDisplay> lineStyle_;
+    int fittedWidth_ = -1;
+};
+
+} // namespace veldrun

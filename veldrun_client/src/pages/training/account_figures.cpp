@@ -1,0 +1,95 @@
+#include "veldrun_client/src/pages/training/account_figures.h"
+
+#include "veldrun_client/src/core/page_context.h"
+#include "veldrun_client/src/model/stock/trade_info_model.h"
+#include "veldrun_client/src/pages/training/training_button.h"
+#include "veldrun_client/src/theme/app_theme.h"
+#include "veldrun_client/src/util/common_util.h"
+
+#include <QGridLayout>
+#include <QVBoxLayout>
+
+namespace veldrun {
+
+namespace {
+
+struct AccountFigureItem {
+    const char* name;
+    Message label;
+};
+
+constexpr std::array<AccountFigureItem, 6> kAccountFigureItems{{
+    {"availableAssetsValue", &S::availableAssets},
+    {"holdingValueValue", &S::holdingValue},
+    {"profitLossValue", &S::profitLossAmount},
+    {"totalAssetsValue", &S::totalAssets},
+    {"costPriceValue", &S::costPrice},
+    {"returnRateValue", &S::returnRate},
+}};
+
+Qt::Alignment accountFigureAlignment(int column)
+{
+    switch (column) {
+    case 0:
+        return Qt::AlignLeft | Qt::AlignVCenter;
+    case 1:
+        return Qt::AlignHCenter | Qt::AlignVCenter;
+    default:
+        return Qt::AlignRight | Qt::AlignVCenter;
+    }
+}
+
+} // namespace
+
+AccountFigures::AccountFigures(const PageContext& context, QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("accountFigures"));
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(0, 0, 0, 0);
+    for (int i = 0; i < static_cast<int>(kAccountFigureItems.size()); ++i) {
+        const int column = i % 3;
+        auto* item = new QWidget(this);
+        auto* layout = new QVBoxLayout(item);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto* label = new PageLabel(context, kAccountFigureItems[i].label, 10, 400, item);
+        label->setColor(training_colors::grey);
+        label->setAlignment(accountFigureAlignment(column));
+        auto* value = new PageLabel(context, nullptr, 13, 700, item);
+        value->setObjectName(QString::fromLatin1(kAccountFigureItems[i].name));
+        value->setFamily(QString::fromLatin1(AppTheme::kRobotoFamily));
+        value->setAlignment(accountFigureAlignment(column));
+        value->setShrinkToFit(true);
+        layout->addWidget(label);
+        layout->addWidget(value);
+        followScale(item, context, [layout](const PageMetrics& metrics) { layout->setSpacing(metrics.hi(4)); });
+        values_[static_cast<std::size_t>(i)] = value;
+        grid->addWidget(item, i / 3, column);
+        grid->setColumnStretch(column, 1);
+    }
+    followScale(this, context, [grid](const PageMetrics& metrics) {
+        grid->setHorizontalSpacing(metrics.wi(8));
+        grid->setVerticalSpacing(metrics.hi(10));
+    });
+}
+
+void AccountFigures::setAccount(const TradeInfoModel& account)
+{
+    const double gain = account.totalAssets() - account.principal();
+    const double rate = gain == 0 || account.principal() == 0 ? 0.0 : gain / account.principal() * 100;
+    const QColor gainColor = gain >= 0 ? training_colors::gain : training_colors::loss;
+    const std::array<QString, 6> texts{
+        CommonUtil::formatPrice(account.availableAssets()),
+        CommonUtil::formatPrice(account.currentPrice() * static_cast<double>(account.holdingShares())),
+        CommonUtil::formatPrice(gain),
+        CommonUtil::formatPrice(account.totalAssets()),
+        CommonUtil::formatPrice(account.costPrice()),
+        CommonUtil::formatPercent(rate),
+    };
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        values_[i]->setPlainText(texts[i]);
+    }
+    values_[2]->setColor(gainColor);
+    values_[5]->setColor(gainColor);
+}
+
+} // namespace veldrun

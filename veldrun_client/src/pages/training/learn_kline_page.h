@@ -1,0 +1,87 @@
+#pragma once
+// "/kline-train/:type" (query "code"): the signed-in user's running training
+// session. The replayed chart under its quote header and setting bar, the
+// account figures and the trade panel with the step button; leaving a
+// running session asks to settle it, and every end shows the result dialog.
+// The session is the training-session notifier's; the page only drives it.
+
+#include "lumo_kline/src/model/candle_req.h"
+#include "toolkit/src/state_scope.h"
+#include "veldrun_client/src/chart/page_chart.h"
+#include "veldrun_client/src/model/stock/train_type.h"
+#include "veldrun_client/src/provider/learn_candle_notifier.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include <memory>
+#include <optional>
+
+class QStackedLayout;
+
+namespace veldrun {
+
+class AccountFigures;
+class ChartPageAppBar;
+class LumoKlineSettingBar;
+class MarketTooltipCustomView;
+class PageContext;
+class TradePanel;
+class TrainingChartFeed;
+class TrainingReplay;
+
+class LearnKlinePage : public QWidget {
+    Q_OBJECT
+public:
+    // `type` is the training kind's value ("" reads as random); `code` the
+    // stock code or strategy id the session was started with.
+    LearnKlinePage(const PageContext& context, QString type, std::optional<QString> code, QWidget* parent = nullptr);
+    ~LearnKlinePage() override;
+
+    // Kinds whose stock stays hidden ("*****") while playing.
+    [[nodiscard]] static bool isMaskedKind(TrainType type);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void buildFrame(QWidget* frame);
+    // Feeds the chart and applies the display settings after the first frame.
+    void initData();
+    void showSession();
+    void render(const LearnCandleState& state);
+    // The back guard: true lets the page close.
+    bool allowPop();
+    void onTapNext();
+    QCoro::Task<void> executeTrade();
+    QCoro::Task<void> closeAndExit();
+    // `shareable`: the session was settled on the service (Share and the QR
+    // code need that).
+    void showTrainingResult(bool shareable);
+
+    const PageContext& context_;
+    QString type_;
+    std::optional<QString> code_;
+    TrainType trainType_;
+    bool isMinute_;
+    lumo_kline::CandleReq candleReq_;
+    PageChart chart_;
+    std::unique_ptr<TrainingChartFeed> feed_;
+    toolkit::Watch<LearnCandleNotifier> session_;
+    TrainingReplay* replay_ = nullptr;
+
+    ChartPageAppBar* appBar_ = nullptr;
+    QStackedLayout* body_ = nullptr;
+    QWidget* loading_ = nullptr;
+    QWidget* frame_ = nullptr;
+    MarketTooltipCustomView* quoteHeader_ = nullptr;
+    LumoKlineSettingBar* settingBar_ = nullptr;
+    AccountFigures* figures_ = nullptr;
+    TradePanel* panel_ = nullptr;
+    bool shown_ = false;
+};
+
+} // namespace veldrun

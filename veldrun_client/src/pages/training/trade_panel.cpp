@@ -1,0 +1,377 @@
+#include "veldrun_client/src/pages/training/trade_panel.h"
+
+#include "veldrun_client/src/core/page_context.h"
+#include "veldrun_client/src/pages/training/training_button.h"
+#include "veldrun_client/src/util/common_util.h"
+#include "veldrun_client/src/widget/material_icons.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <limits>
+
+namespace veldrun {
+
+namespace {
+
+constexpr double kTradeTrackHeight = 36;
+constexpr double kTradeRadius = 8;
+
+// Floors a share count to whole lots; 0 for anything not finite or negative,
+// the largest whole lot for a count beyond the integer range.
+std::int64_t tradeWholeLots(double shares)
+{
+    if (!std::isfinite(shares) || shares <= 0) {
+        return 0;
+    }
+    const double lots = std::floor(shares / static_cast<double>(TradePanel::kLot));
+    constexpr auto kMaxLots = static_cast<double>(std::numeric_limits<std::int64_t>::max() / TradePanel::kLot);
+    return static_cast<std::int64_t>(std::min(lots, kMaxLots)) * TradePanel::kLot;
+}
+
+// One side of the switch: filled with its colour while selected.
+class TradeSideButton : public QPushButton {
+public:
+    TradeSideButton(const PageContext& context, Message label, QColor color, QWidget* parent)
+        : QPushButton(parent), context_(context), label_(label), color_(std::move(color))
+    {
+        setCheckable(true);
+        setAutoDefault(false);
+        setFocusPolicy(Qt::TabFocus);
+        setCursor(Qt::PointingHandCursor);
+        followScale(this, context_, [this](const PageMetrics& metrics) {
+            setFont(sizedFont(font(), metrics, 14, 700));
+            setFixedHeight(metrics.hi(kTradeTrackHeight - 6));
+        });
+        setText(messageText(label_));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const double radius = context_.metrics().r(kTradeRadius - 2);
+        if (isChecked()) {
+            QPainterPath shape;
+            shape.addRoundedRect(QRectF(rect()), radius, radius);
+            painter.fillPath(shape, color_);
+        }
+        if (hasFocus()) {
+            QColor ring = palette().color(QPalette::Highlight);
+            painter.setPen(QPen(ring, 2.0));
+            painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), radius, radius);
+        }
+        QFont face = font();
+        face.setBold(isChecked());
+        painter.setFont(face);
+        painter.setPen(isChecked() ? QColor(Qt::white) : palette().color(QPalette::PlaceholderText));
+        painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());
+    }
+    void changeEvent(QEvent* event) override
+    {
+        if (event->type() == QEvent::LanguageChange) {
+            setText(messageText(label_));
+        }
+        QPushButton::changeEvent(event);
+    }
+
+private:
+    const PageContext& context_;
+    Message label_;
+    QColor color_;
+};
+
+// A rounded track behind its children, in the page's background colour.
+class TradeTrack : public QWidget {
+public:
+    TradeTrack(const PageContext& context, QWidget* parent) : QWidget(parent), context_(context)
+    {
+        followScale(this, context_, [this](const PageMetrics& metrics) { setFixedHeight(metrics.hi(kTradeTrackHeight)); });
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const double radius = context_.metrics().r(kTradeRadius);
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+        painter.fillPath(shape, palette().color(QPalette::Window));
+        QColor line = palette().color(QPalette::Mid);
+        line.setAlphaF(0.5f);
+        painter.setPen(QPen(line, 1.0));
+        painter.drawPath(shape);
+    }
+
+private:
+    const PageContext& context_;
+};
+
+// A minus or plus beside the amount.
+class TradeStepButton : public QPushButton {
+public:
+    TradeStepButton(const PageContext& context, char16_t glyph, const QString& name, QWidget* parent)
+        : QPushButton(parent), context_(context), glyph_(glyph)
+    {
+        setObjectName(name);
+        setAutoDefault(false);
+        setFocusPolicy(Qt::TabFocus);
+        setCursor(Qt::PointingHandCursor);
+        followScale(this, context_, [this](const PageMetrics& metrics) {
+            setFixedSize(metrics.ri(32), metrics.hi(kTradeTrackHeight - 6));
+        });
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        if (underMouse() || isDown() || hasFocus()) {
+            QColor hover = palette().color(QPalette::WindowText);
+            hover.setAlphaF(isDown() ? 0.14f : 0.07f);
+            const double radius = context_.metrics().r(kTradeRadius - 2);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(hover);
+            painter.drawRoundedRect(QRectF(rect()), radius, radius);
+        }
+        MaterialIcons::paint(painter, glyph_, QRectF(rect()), context_.metrics().ri(18),
+                             palette().color(QPalette::WindowText));
+    }
+
+private:
+    const PageContext& context_;
+    char16_t glyph_;
+};
+
+} // namespace
+
+TradePanel::TradePanel(const PageContext& context, QWidget* parent) : QWidget(parent), context_(context)
+{
+    setObjectName(QStringLiteral("tradePanel"));
+
+    // Row 1: side switch and amount.
+    auto* sides = new TradeTrack(context_, this);
+    buySide_ = new TradeSideButton(context_, &S::buy, training_colors::buy, sides);
+    buySide_->setObjectName(QStringLiteral("buySideButton"));
+    sellSide_ = new TradeSideButton(context_, &S::sell, training_colors::sell, sides);
+    sellSide_->setObjectName(QStringLiteral("sellSideButton"));
+    auto* sidesLayout = new QHBoxLayout(sides);
+    sidesLayout->setSpacing(0);
+    sidesLayout->addWidget(buySide_);
+    sidesLayout->addWidget(sellSide_);
+    connect(buySide_, &QPushButton::clicked, this, [this] { selectSide(TradeType::buy); });
+    connect(sellSide_, &QPushButton::clicked, this, [this] { selectSide(TradeType::sell); });
+
+    auto* amountBox = new TradeTrack(context_, this);
+    auto* minus = new TradeStepButton(context_, material_icons::remove, QStringLiteral("amountMinus"), amountBox);
+    auto* plus = new TradeStepButton(context_, material_icons::add, QStringLiteral("amountPlus"), amountBox);
+    amount_ = new QLineEdit(kStartAmount, amountBox);
+    amount_->setObjectName(QStringLiteral("amountInput"));
+    amount_->setFrame(false);
+    amount_->setAlignment(Qt::AlignCenter);
+    amount_->setInputMethodHints(Qt::ImhDigitsOnly);
+    QPalette clear = amount_->palette();
+    clear.setColor(QPalette::Base, Qt::transparent);
+    amount_->setPalette(clear);
+    auto* amountLayout = new QHBoxLayout(amountBox);
+    amountLayout->setSpacing(0);
+    amountLayout->addWidget(minus);
+    amountLayout->addWidget(amount_, 1);
+    amountLayout->addWidget(plus);
+    connect(minus, &QPushButton::clicked, this, [this] { adjustAmount(-kLot); });
+    connect(plus, &QPushButton::clicked, this, [this] { adjustAmount(kLot); });
+    connect(amount_, &QLineEdit::textChanged, this, [this] { refresh(); });
+    connect(amount_, &QLineEdit::returnPressed, this, &TradePanel::confirmPressed);
+
+    auto* sideRow = new QHBoxLayout;
+    sideRow->addWidget(sides);
+    sideRow->addWidget(amountBox, 1);
+
+    // Row 2: fractions, Confirm and the step button.
+    auto* actionRow = new QHBoxLayout;
+    struct Fraction {
+        const char* name;
+        Message label;
+        double value;
+    };
+    for (const Fraction& fraction : {Fraction{"quarterButton", &S::quarterPosition, 0.25},
+                                     Fraction{"halfButton", &S::halfPosition, 0.5},
+                                     Fraction{"fullButton", &S::fullPosition, 1.0}}) {
+        auto* button = new TrainingButton(context_, TrainingButton::Kind::outlined, fraction.label, this);
+        button->setObjectName(QString::fromLatin1(fraction.name));
+        connect(button, &QPushButton::clicked, this, [this, value = fraction.value] { applyFraction(value); });
+        fractions_.append(button);
+        actionRow->addWidget(button, 1);
+    }
+    confirm_ = new TrainingButton(context_, TrainingButton::Kind::filled, &S::confirm, this);
+    confirm_->setObjectName(QStringLiteral("confirmTradeButton"));
+    connect(confirm_, &QPushButton::clicked, this, &TradePanel::confirmPressed);
+    step_ = new TrainingButton(context_, TrainingButton::Kind::filled, &S::nextCandle, this);
+    step_->setObjectName(QStringLiteral("stepButton"));
+    connect(step_, &QPushButton::clicked, this, &TradePanel::stepPressed);
+    actionRow->addWidget(confirm_, 1);
+    actionRow->addWidget(step_, 1);
+
+    // Row 3: estimate and what can be traded.
+    estimate_ = new PageLabel(context_, nullptr, 12, 500, this);
+    estimate_->setObjectName(QStringLiteral("estimateLabel"));
+    QColor estimateColor = training_colors::step;
+    estimateColor.setAlphaF(0.8f);
+    estimate_->setColor(estimateColor);
+    tradable_ = new PageLabel(context_, nullptr, 12, 400, this);
+    tradable_->setObjectName(QStringLiteral("tradableLabel"));
+    tradable_->setForegroundRole(QPalette::PlaceholderText);
+    tradable_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    auto* infoRow = new QHBoxLayout;
+    infoRow->addWidget(estimate_, 1);
+    infoRow->addWidget(tradable_);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(sideRow);
+    layout->addLayout(actionRow);
+    layout->addLayout(infoRow);
+    followScale(this, context_, [=, this](const PageMetrics& metrics) {
+        const int inset = metrics.ri(3);
+        sidesLayout->setContentsMargins(inset, inset, inset, inset);
+        amountLayout->setContentsMargins(inset, inset, inset, inset);
+        amount_->setFont(sizedFont(amount_->font(), metrics, 15, 700));
+        sideRow->setSpacing(metrics.wi(10));
+        actionRow->setSpacing(metrics.wi(6));
+        layout->setSpacing(metrics.hi(10));
+        applySideWidths();
+    });
+    const QList<QWidget*> tabOrder{buySide_, sellSide_, minus, amount_, plus, fractions_[0], fractions_[1],
+                                   fractions_[2], confirm_, step_};
+    for (qsizetype i = 1; i < tabOrder.size(); ++i) {
+        setTabOrder(tabOrder[i - 1], tabOrder[i]);
+    }
+    selectSide(TradeType::buy);
+}
+
+std::int64_t TradePanel::amount() const
+{
+    return parseAmount(amount_->text());
+}
+
+void TradePanel::resetAmount()
+{
+    amount_->setText(kStartAmount);
+}
+
+std::int64_t TradePanel::parseAmount(const QString& text)
+{
+    bool ok = false;
+    const qlonglong value = text.toLongLong(&ok, 10);
+    return ok ? value : 0;
+}
+
+std::int64_t TradePanel::buyableShares(double available, double price, double fraction)
+{
+    if (!std::isfinite(price) || price <= 0) {
+        return 0;
+    }
+    return tradeWholeLots(available * fraction / price);
+}
+
+std::int64_t TradePanel::sellableShares(std::int64_t held, double fraction)
+{
+    return tradeWholeLots(static_cast<double>(held) * fraction);
+}
+
+void TradePanel::setQuote(double price, double available, std::int64_t held)
+{
+    price_ = price;
+    available_ = available;
+    held_ = held;
+    refresh();
+}
+
+void TradePanel::setRunning(bool running)
+{
+    running_ = running;
+    refresh();
+}
+
+void TradePanel::setStepLabel(Message label)
+{
+    step_->setMessage(label);
+}
+
+void TradePanel::selectSide(TradeType side)
+{
+    side_ = side;
+    buySide_->setChecked(side == TradeType::buy);
+    sellSide_->setChecked(side == TradeType::sell);
+    resetAmount();
+    refresh();
+}
+
+void TradePanel::adjustAmount(std::int64_t delta)
+{
+    const std::int64_t current = amount();
+    const std::int64_t next = delta < 0 ? std::max<std::int64_t>(0, current + delta)
+                                        : (current > std::numeric_limits<std::int64_t>::max() - delta ? current
+                                                                                                       : current + delta);
+    amount_->setText(QString::number(next));
+}
+
+void TradePanel::applyFraction(double fraction)
+{
+    const std::int64_t shares =
+        side_ == TradeType::buy ? buyableShares(available_, price_, fraction) : sellableShares(held_, fraction);
+    amount_->setText(QString::number(shares));
+}
+
+void TradePanel::refresh()
+{
+    const QColor sideColor = side_ == TradeType::buy ? training_colors::buy : training_colors::sell;
+    confirm_->setColor(running_ ? sideColor : training_colors::grey);
+    step_->setColor(running_ ? training_colors::step : training_colors::grey);
+    for (TrainingButton* fraction : std::as_const(fractions_)) {
+        fraction->setColor(sideColor);
+    }
+
+    const bool priced = std::isfinite(price_) && price_ > 0;
+    const double estimate = priced ? static_cast<double>(amount()) * price_ : 0.0;
+    const S& s = S::current();
+    estimate_->setPlainText(s.estimatedAmount() + CommonUtil::formatPrice(estimate));
+    const bool buying = side_ == TradeType::buy;
+    const std::int64_t tradable = buying ? buyableShares(available_, price_, 1.0) : held_;
+    tradable_->setPlainText(QStringLiteral("%1 %2 %3").arg(buying ? s.canBuy() : s.canSell()).arg(tradable).arg(s.shares()));
+}
+
+void TradePanel::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    const bool wide = CommonUtil::isWidthScreen(this);
+    if (wide != wide_) {
+        wide_ = wide;
+        applySideWidths();
+    }
+}
+
+void TradePanel::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        refresh();
+    }
+    QWidget::changeEvent(event);
+}
+
+void TradePanel::applySideWidths()
+{
+    const int width = context_.metrics().wi(wide_ ? 30 : 80);
+    buySide_->setFixedWidth(width);
+    sellSide_->setFixedWidth(width);
+}
+
+} // namespace veldrun

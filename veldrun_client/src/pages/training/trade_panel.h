@@ -1,0 +1,85 @@
+#pragma once
+// The trade panel of a training session: the side switch (buy red, sell
+// green), the amount with steps of 100, the fractions of what can be bought
+// or sold, Confirm, the step button, the estimated amount and how many
+// shares can be traded. It books nothing itself: the page answers its
+// signals.
+
+#include "veldrun_client/src/model/stock/trade_type.h"
+#include "veldrun_client/src/widget/page_pieces.h"
+
+#include <QWidget>
+
+#include <cstdint>
+
+class QLineEdit;
+
+namespace veldrun {
+
+class PageContext;
+class PageLabel;
+class TrainingButton;
+
+class TradePanel : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr std::int64_t kLot = 100;
+    static inline const QString kStartAmount = QStringLiteral("100");
+
+    TradePanel(const PageContext& context, QWidget* parent);
+
+    // The newest close, the available cash and the held shares.
+    void setQuote(double price, double available, std::int64_t held);
+    // A running session colours Confirm by the side and the step button
+    // blue; an ended one greys both.
+    void setRunning(bool running);
+    void setStepLabel(Message label);
+
+    [[nodiscard]] TradeType side() const { return side_; }
+    // The amount text as a whole base-10 number, else 0.
+    [[nodiscard]] std::int64_t amount() const;
+    void resetAmount();
+    [[nodiscard]] QLineEdit* amountInput() const { return amount_; }
+
+    // The whole text as a base-10 integer; 0 for anything else, overflow too.
+    [[nodiscard]] static std::int64_t parseAmount(const QString& text);
+    // Whole lots of `fraction` of what `available` buys at `price`; 0 for a
+    // price that is not positive.
+    [[nodiscard]] static std::int64_t buyableShares(double available, double price, double fraction);
+    // Whole lots of `fraction` of the held shares.
+    [[nodiscard]] static std::int64_t sellableShares(std::int64_t held, double fraction);
+
+signals:
+    void confirmPressed();
+    void stepPressed();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void selectSide(TradeType side);
+    void adjustAmount(std::int64_t delta);
+    void applyFraction(double fraction);
+    void refresh();
+    void applySideWidths();
+
+    const PageContext& context_;
+    TradeType side_ = TradeType::buy;
+    double price_ = 0;
+    double available_ = 0;
+    std::int64_t held_ = 0;
+    bool running_ = true;
+    bool wide_ = false;
+
+    QPushButton* buySide_ = nullptr;
+    QPushButton* sellSide_ = nullptr;
+    QLineEdit* amount_ = nullptr;
+    QList<TrainingButton*> fractions_;
+    TrainingButton* confirm_ = nullptr;
+    TrainingButton* step_ = nullptr;
+    PageLabel* estimate_ = nullptr;
+    PageLabel* tradable_ = nullptr;
+};
+
+} // namespace veldrun

@@ -1,0 +1,84 @@
+#pragma once
+// Pieces of the chart pages: the colours of gains, losses and sides, a
+// rounded button filled or outlined in one colour, and the app bar with a
+// back arrow over a two-line title.
+
+#include "veldrun_client/src/widget/page_pieces.h"
+
+#include <QColor>
+#include <QPushButton>
+#include <QWidget>
+
+namespace veldrun {
+
+namespace training_colors {
+// Gains and the sell side.
+inline const QColor gain{0xFF33BD65u};
+// Losses and the buy side.
+inline const QColor loss{0xFFF54346u};
+inline const QColor buy = loss;
+inline const QColor sell = gain;
+// The step button while the session runs, Share.
+inline const QColor step{0xFF2196F3u};
+// Labels and everything of an ended session.
+inline const QColor grey{0xFF9E9E9Eu};
+} // namespace training_colors
+
+// A rounded button in one colour: filled with white bold text, or outlined
+// with the colour's text. Tab reaches it; a click leaves the focus.
+class TrainingButton : public QPushButton {
+    Q_OBJECT
+public:
+    enum class Kind { filled, outlined };
+
+    TrainingButton(const PageContext& context, Kind kind, Message message, QWidget* parent);
+
+    void setMessage(Message message);
+    void setColor(const QColor& color);
+    [[nodiscard]] QColor color() const { return color_; }
+    // Design height and font size (34 and 14 unless set).
+    void setDesignSize(double height, double fontSize);
+    void setGlyph(char16_t glyph);
+    // Fills the outlined kind with this colour under its outline.
+    void setGround(const QColor& ground);
+
+    [[nodiscard]] QSize sizeHint() const override;
+    [[nodiscard]] QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void applyMetrics();
+
+    const PageContext& context_;
+    Kind kind_;
+    Message message_ = nullptr;
+    QColor color_;
+    QColor ground_{Qt::transparent};
+    double height_ = 34;
+    double fontSize_ = 14;
+    char16_t glyph_ = 0;
+};
+
+// The bar over a chart page: a back arrow at the start and a centred title
+// of two lines (a name over a code).
+class ChartPageAppBar : public QWidget {
+    Q_OBJECT
+public:
+    ChartPageAppBar(const PageContext& context, QWidget* parent);
+
+    void setTitle(const QString& name, const QString& code);
+    [[nodiscard]] QPushButton* backButton() const { return back_; }
+
+signals:
+    void backRequested();
+
+private:
+    QPushButton* back_ = nullptr;
+    PageLabel* name_ = nullptr;
+    PageLabel* code_ = nullptr;
+};
+
+} // namespace veldrun

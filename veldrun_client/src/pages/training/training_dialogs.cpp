@@ -1,0 +1,154 @@
+#include "veldrun_client/src/pages/training/training_dialogs.h"
+
+#include "toolkit/src/overlay_dialog.h"
+#include "toolkit/src/overlay_service.h"
+#include "veldrun_client/src/core/page_context.h"
+#include "veldrun_client/src/pages/training/shared_result_card.h"
+#include "veldrun_client/src/pages/training/training_button.h"
+#include "veldrun_client/src/provider/theme_provider.h"
+#include "veldrun_client/src/widget/dialog_wrapper.h"
+
+#include <QHBoxLayout>
+#include <QShortcut>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace veldrun {
+
+namespace {
+
+constexpr double kSettleConfirmWidth = 280;
+constexpr double kResultDialogWidth = 320;
+const QString kSettleDialogTag = QStringLiteral("settleConfirmDialog");
+const QString kResultDialogTag = QStringLiteral("trainingResultDialog");
+
+// Closes `dialog` (if still open), then runs `action`.
+void closeDialogThen(const QPointer<toolkit::OverlayDialog>& dialog, const std::function<void()>& action,
+               const QVariant& result = {})
+{
+    if (dialog && !dialog->isClosing()) {
+        dialog->close(result);
+    }
+    if (action) {
+        action();
+    }
+}
+
+} // namespace
+
+toolkit::OverlayDialog* askToSettle(const PageContext& context, QWidget* page, std::function<void()> onConfirm)
+{
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("settleConfirm"));
+    auto* title = new PageLabel(context, &S::confirmSettlement, 17, 700, content);
+    title->setAlignment(Qt::AlignCenter);
+    auto* text = new PageLabel(context, &S::confirmExitAndSettlement, 14, 400, content);
+    text->setAlignment(Qt::AlignCenter);
+    text->setWordWrap(true);
+    text->setColor(training_colors::grey);
+    auto* cancel = new TrainingButton(context, TrainingButton::Kind::outlined, &S::cancel, content);
+    cancel->setObjectName(QStringLiteral("settleCancelButton"));
+    cancel->setColor(training_colors::grey);
+    auto* confirm = new TrainingButton(context, TrainingButton::Kind::filled, &S::confirm, content);
+    confirm->setObjectName(QStringLiteral("settleConfirmButton"));
+    confirm->setColor(training_colors::loss);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(cancel, 1);
+    buttons->addWidget(confirm, 1);
+    auto* layout = new QVBoxLayout(content);
+    layout->addWidget(title);
+    layout->addWidget(text);
+    layout->addLayout(buttons);
+    followScale(content, context, [content, layout, buttons](const PageMetrics& metrics) {
+        content->setFixedWidth(metrics.ri(kSettleConfirmWidth));
+        layout->setContentsMargins(metrics.ri(20), metrics.ri(22), metrics.ri(20), metrics.ri(18));
+        layout->setSpacing(metrics.hi(14));
+        buttons->setSpacing(metrics.ri(12));
+    });
+
+    toolkit::OverlayService::DialogOptions options;
+    options.tag = kSettleDialogTag;
+    options.backKeyCloses = true;
+    options.owner = page;
+    auto* wrapper = new DialogWrapper(content, Qt::AlignCenter, currentLKTheme().themeData().cardColor);
+    const QPointer<toolkit::OverlayDialog> dialog = context.overlay().showDialog(wrapper, options);
+    QObject::connect(cancel, &QPushButton::clicked, content, [dialog] { closeDialogThen(dialog, {}); });
+    QObject::connect(confirm, &QPushButton::clicked, content, [dialog] { closeDialogThen(dialog, {}, true); });
+    for (const auto key : {Qt::Key_Return, Qt::Key_Enter}) {
+        auto* enter = new QShortcut(QKeySequence(key), content);
+        enter->setContext(Qt::WidgetWithChildrenShortcut);
+        QObject::connect(enter, &QShortcut::activated, confirm, &QPushButton::click);
+    }
+    QObject::connect(dialog.data(), &toolkit::OverlayDialog::finished, page,
+                     [onConfirm = std::move(onConfirm)](const QVariant& result) {
+                         if (result.toBool() && onConfirm) {
+                             onConfirm();
+                         }
+                     });
+    confirm->setFocus(Qt::OtherFocusReason);
+    return dialog.data();
+}
+
+toolkit::OverlayDialog* showResultDialog(const PageContext& context, QWidget* page, const JsonObject& result,
+                                         const QString& link, std::vector<std::vector<ResultDialogButton>> rows)
+{
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("trainingResult"));
+    auto* layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new SharedResultCard(context, result, link, content));
+    std::vector<std::pair<TrainingButton*, const ResultDialogButton*>> actions;
+    std::vector<QHBoxLayout*> rowLayouts;
+    for (const auto& row : rows) {
+        auto* rowLayout = new QHBoxLayout;
+        for (const ResultDialogButton& spec : row) {
+            auto* button = new TrainingButton(
+                context, spec.filled ? TrainingButton::Kind::filled : TrainingButton::Kind::outlined, spec.label,
+                content);
+            button->setObjectName(spec.name);
+            button->setDesignSize(42, 15);
+            button->setGlyph(spec.glyph);
+            if (spec.filled) {
+                button->setColor(spec.color);
+            } else {
+                // Outlined in white on a translucent white ground, over the mask.
+                button->setColor(Qt::white);
+                button->setGround(QColor(255, 255, 255, 38));
+            }
+            rowLayout->addWidget(button, 1);
+            actions.emplace_back(button, &spec);
+        }
+        layout->addLayout(rowLayout);
+        rowLayouts.push_back(rowLayout);
+    }
+    followScale(content, context, [content, layout, rowLayouts](const PageMetrics& metrics) {
+        content->setFixedWidth(metrics.ri(kResultDialogWidth));
+        layout->setSpacing(metrics.hi(14));
+        for (QHBoxLayout* row : rowLayouts) {
+            row->setSpacing(metrics.ri(12));
+        }
+    });
+
+    toolkit::OverlayService::DialogOptions options;
+    options.tag = kResultDialogTag;
+    options.maskColor = Qt::black;
+    options.maskOpacity = 0.7;
+    options.maskClickCloses = false;
+    options.owner = page;
+    const QPointer<toolkit::OverlayDialog> dialog = context.overlay().showDialog(content, options);
+    for (const auto& [button, spec] : actions) {
+        QObject::connect(button, &QPushButton::clicked, content,
+                         [dialog, action = spec->action, keepsOpen = spec->keepsOpen] {
+                             if (keepsOpen) {
+                                 action();
+                             } else {
+                                 closeDialogThen(dialog, action);
+                             }
+                         });
+    }
+    return dialog.data();
+}
+
+} // namespace veldrun

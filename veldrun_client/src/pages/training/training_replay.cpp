@@ -1,0 +1,100 @@
+#include "veldrun_client/src/pages/training/training_replay.h"
+
+#include "toolkit/src/guard.h"
+#include "toolkit/src/page_clock.h"
+#include "veldrun_client/src/core/page_context.h"
+#include "veldrun_client/src/provider/learn_candle_notifier.h"
+#include "veldrun_client/src/widget/page_pieces.h"
+
+#include <QPointer>
+
+namespace veldrun {
+
+TrainingReplay::TrainingReplay(const PageContext& context, bool minute, bool reportSteps, QObject* parent)
+    : QObject(parent), context_(context), minute_(minute), reportSteps_(reportSteps)
+{
+}
+
+TrainingReplay::~TrainingReplay() = default;
+
+LearnCandleNotifier* TrainingReplay::notifier() const
+{
+    return context_.scope().notifier(learnCandleProvider);
+}
+
+bool TrainingReplay::running() const
+{
+    return context_.scope().read(learnCandleProvider).isTrainging;
+}
+
+void TrainingReplay::step()
+{
+    if (!running()) {
+        return;
+    }
+    if (!minute_) {
+        (void)stepOnce();
+    } else if (isPlaying()) {
+        stopPlay();
+    } else {
+        startPlay();
+    }
+}
+
+void TrainingReplay::startPlay()
+{
+    stoppedTimer_.reset();
+    playTimer_ = context_.clock().startPeriodic(kPlayInterval, [this] { (void)tick(); });
+    emit playingChanged(true);
+}
+
+void TrainingReplay::stopPlay()
+{
+    if (!playTimer_) {
+        return;
+    }
+    // Kept until the next start: a tick may be stopping its own timer.
+    playTimer_->stop();
+    stoppedTimer_ = std::move(playTimer_);
+    emit playingChanged(false);
+}
+
+QCoro::Task<void> TrainingReplay::stepOnce()
+{
+    const QPointer<TrainingReplay> self(this);
+    const PageContext* context = &context_;
+    auto next = notifier()->loadNextCandle(reportSteps_);
+    const std::optional<StepResult> result =
+        co_await toolkit::guarded(std::move(next), [context](const QString& text) { showToast(*context, text); });
+    if (self && result == StepResult::sessionEnded) {
+        emit self->lastStepReached();
+    }
+}
+
+QCoro::Task<void> TrainingReplay::tick()
+{
+    // One step at a time: a tick that would race the last step's sale waits
+    // for the next one.
+    if (tickPending_) {
+        co_return;
+    }
+    tickPending_ = true;
+    const QPointer<TrainingReplay> self(this);
+    const PageContext* context = &context_;
+    auto next = notifier()->loadNextCandle(false);
+    const std::optional<StepResult> result =
+        co_await toolkit::guarded(std::move(next), [context](const QString& text) { showToast(*context, text); });
+    if (!self) {
+        co_return;
+    }
+    tickPending_ = false;
+    if (result == StepResult::sessionEnded) {
+        stopPlay();
+        emit lastStepReached();
+    } else if (result == StepResult::noCandleLeft && running()) {
+        stopPlay();
+        emit replayExhausted();
+    }
+}
+
+} // namespace veldrun

@@ -1,0 +1,65 @@
+#pragma once
+// Moves a training session's replay forward: daily kinds one candle per
+// press of the step button, minute kinds by themselves every 500 ms on the
+// page clock, paused and resumed by the step button. The candle reaches the
+// chart and the quote header through the session's events; this says when
+// the replay ended.
+
+#include <QObject>
+
+#include <qcoro/qcorotask.h>
+
+#include <chrono>
+#include <memory>
+
+namespace toolkit {
+class PageTimer;
+}
+
+namespace veldrun {
+
+class LearnCandleNotifier;
+class PageContext;
+
+class TrainingReplay : public QObject {
+    Q_OBJECT
+public:
+    static constexpr std::chrono::milliseconds kPlayInterval{500};
+
+    // `reportSteps`: daily steps are reported to the service (never minute
+    // steps).
+    TrainingReplay(const PageContext& context, bool minute, bool reportSteps, QObject* parent);
+    ~TrainingReplay() override;
+
+    [[nodiscard]] bool isMinute() const { return minute_; }
+    [[nodiscard]] bool isPlaying() const { return playTimer_ != nullptr; }
+
+    // The step button: nothing once the session ended; a daily step, or
+    // pause and resume of a minute replay.
+    void step();
+    void startPlay();
+    void stopPlay();
+
+signals:
+    void playingChanged(bool playing);
+    // The last candle is shown; the session ended by itself.
+    void lastStepReached();
+    // A minute replay has nothing left to show while the session still runs.
+    void replayExhausted();
+
+private:
+    [[nodiscard]] LearnCandleNotifier* notifier() const;
+    [[nodiscard]] bool running() const;
+    QCoro::Task<void> stepOnce();
+    QCoro::Task<void> tick();
+
+    const PageContext& context_;
+    bool minute_;
+    bool reportSteps_;
+    std::unique_ptr<toolkit::PageTimer> playTimer_;
+    std::unique_ptr<toolkit::PageTimer> stoppedTimer_;
+    // A tick still awaits its step (the last step's closing sale).
+    bool tickPending_ = false;
+};
+
+} // namespace veldrun

@@ -1,0 +1,130 @@
+#include "veldrun_client/src/widget/page_pieces.h"
+
+#include "toolkit/src/screen_scale.h"
+#include "veldrun_client/src/core/page_context.h"
+#include "veldrun_client/src/util/ui_feedback.h"
+
+#include <QEvent>
+
+#include <algorithm>
+
+namespace veldrun {
+
+QString messageText(Message message)
+{
+    return message != nullptr ? (S::current().*message)() : QString();
+}
+
+void showToast(const PageContext& context, const QString& text)
+{
+    if (const auto feedback = context.feedback()) {
+        feedback->showToast(text);
+    }
+}
+
+void followScale(QWidget* piece, const PageContext& context, const std::function<void(const PageMetrics&)>& apply)
+{
+    const PageMetrics metrics = context.metrics();
+    apply(metrics);
+    QObject::connect(&metrics.scale(), &toolkit::ScreenScale::changed, piece, [apply, metrics] { apply(metrics); });
+}
+
+QFont sizedFont(QFont font, const PageMetrics& metrics, double fontSize, int weight)
+{
+    font.setPixelSize(std::max(1, qRound(metrics.sp(fontSize))));
+    font.setWeight(static_cast<QFont::Weight>(weight));
+    return font;
+}
+
+PageLabel::PageLabel(const PageContext& context, Message message, double fontSize, int weight, QWidget* parent)
+    : QLabel(parent), context_(context), fontSize_(fontSize), weight_(weight)
+{
+    setTextFormat(Qt::PlainText);
+    followScale(this, context_, [this](const PageMetrics&) { applyFont(); });
+    setMessage(message);
+}
+
+void PageLabel::setMessage(Message message)
+{
+    message_ = message;
+    setText(messageText(message));
+    applyFont();
+}
+
+void PageLabel::setPlainText(const QString& text)
+{
+    message_ = nullptr;
+    if (text != this->text()) {
+        setText(text);
+        applyFont();
+    }
+}
+
+void PageLabel::setShrinkToFit(bool shrink)
+{
+    shrink_ = shrink;
+    setSizePolicy(shrink ? QSizePolicy::Ignored : QSizePolicy::Preferred, sizePolicy().verticalPolicy());
+    applyFont();
+}
+
+void PageLabel::setFamily(const QString& family)
+{
+    family_ = family;
+    applyFont();
+}
+
+void PageLabel::setColor(const QColor& color)
+{
+    QPalette palette = this->palette();
+    if (color.isValid()) {
+        palette.setColor(foregroundRole(), color);
+        setPalette(palette);
+    } else {
+        setPalette(QPalette());
+    }
+}
+
+QSize PageLabel::minimumSizeHint() const
+{
+    if (!shrink_) {
+        return QLabel::minimumSizeHint();
+    }
+    return {0, QFontMetrics(font()).height()};
+}
+
+void PageLabel::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange && message_ != nullptr) {
+        setText(messageText(message_));
+        applyFont();
+    }
+    QLabel::changeEvent(event);
+}
+
+void PageLabel::resizeEvent(QResizeEvent* event)
+{
+    QLabel::resizeEvent(event);
+    if (shrink_) {
+        applyFont();
+    }
+}
+
+void PageLabel::applyFont()
+{
+    QFont font = sizedFont(this->font(), context_.metrics(), fontSize_, weight_);
+    if (!family_.isEmpty()) {
+        font.setFamily(family_);
+    }
+    if (shrink_ && width() > 0) {
+        const int wanted = QFontMetrics(font).horizontalAdvance(text());
+        if (wanted > width()) {
+            const double factor = static_cast<double>(width()) / wanted;
+            font.setPixelSize(std::max(1, static_cast<int>(font.pixelSize() * factor)));
+        }
+    }
+    if (font != this->font()) {
+        setFont(font);
+    }
+}
+
+} // namespace veldrun

@@ -1,0 +1,555 @@
+// The training page against the double: daily steps, trades and settling,
+// the last step, minute auto-play on the page clock, the trade panel's
+// figures, the crosshair quote, a refused close, the title and account
+// figures, a theme switch and leaving at any moment.
+#include "veldrun_client/src/pages/training/learn_kline_page.h"
+
+#include "lumo_kline/src/config/lumo_kline_config.h"
+#include "lumo_kline/src/kline_controller/lumo_kline_controller.h"
+#include "lumo_kline/src/view/lumo_kline_widget.h"
+#include "testing/service_double/src/service_state.h"
+#include "veldrun_client/generated/s.h"
+#include "veldrun_client/src/config/default_lumo_kline_configuration.h"
+#include "veldrun_client/src/core/app_locations.h"
+#include "veldrun_client/src/network/http_client.h"
+#include "veldrun_client/src/network/request_options.h"
+#include "veldrun_client/src/pages/training/shared_result_card.h"
+#include "veldrun_client/src/provider/kline_state_notifier.h"
+#include "veldrun_client/src/provider/learn_candle_notifier.h"
+#include "veldrun_client/src/provider/market_candle_notifier.h"
+#include "veldrun_client/src/provider/theme_mode_provider.h"
+#include "veldrun_client/src/util/share_util.h"
+#include "veldrun_client/src/widget/qr_code_view.h"
+#include "veldrun_client/tests/support/page_fixture.h"
+#include "veldrun_client/tests/support/qr_decoder.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+namespace veldrun {
+namespace {
+
+using PayloadJson = nlohmann::json;
+using service_double::Fault;
+
+const QString kPageStartPath = QStringLiteral("/api/v1/training/start");
+const QString kPageTradePath = QStringLiteral("/api/v1/training/trade");
+const QString kPageClosePath = QStringLiteral("/api/v1/training/close");
+
+class LearnKlinePageTest : public testing::PageFixture {
+protected:
+    LearnCandleNotifier* notifier() { return root_->notifier(learnCandleProvider); }
+    const LearnCandleState& session() { return root_->read(learnCandleProvider); }
+
+    // A start reply as the double sends it (the session exists there).
+    static PayloadJson fetchPayload(const QString& trainType)
+    {
+        RequestOptions options;
+        options.query = {{QStringLiteral("train_type"), trainType}};
+        const ApiResult<PayloadJson> reply = QCoro::waitFor(
+            httpClient().request<PayloadJson>(kPageStartPath, [](const PayloadJson& body) { return body; }, HttpMethod::post, options));
+        EXPECT_TRUE(reply.data().has_value()) << reply.message().toStdString();
+        return reply.data().value_or(PayloadJson::object());
+    }
+    // The next start replies with `payload`.
+    void replyNextWith(const PayloadJson& payload)
+    {
+        double_.addFault("POST", kPageStartPath, Fault::rawBody(QByteArray::fromStdString(payload.dump())));
+    }
+    static PayloadJson& newestShownRow(PayloadJson& payload)
+    {
+        PayloadJson& train = payload["train_data"];
+        for (PayloadJson& row : train["data"]) {
+            if (row["trade_date"] == train["train_start_date"]) {
+                return row;
+            }
+        }
+        throw std::logic_error("no start row");
+    }
+    static void setNewestPrice(PayloadJson& payload, double price)
+    {
+        PayloadJson& row = newestShownRow(payload);
+        for (const char* key : {"open", "high", "low", "close"}) {
+            row[key] = price;
+        }
+    }
+    static void setAccount(PayloadJson& payload, double available, std::int64_t held, double cost)
+    {
+        payload["session"]["available_assets"] = available;
+        payload["session"]["holding_shares"] = held;
+        payload["session"]["cost_price"] = cost;
+    }
+
+    // Starts a session of `type` and opens its page as the entry routine does.
+    LearnKlinePage* open(TrainType type, const std::optional<QString>& code = std::nullopt)
+    {
+        EXPECT_TRUE(QCoro::waitFor(notifier()->startTraining(type, std::nullopt, code)));
+        auto* page = qobject_cast<LearnKlinePage*>(push(AppLocations::training(type, code, ++location_)));
+        QCoreApplication::processEvents();
+        return page;
+    }
+
+    [[nodiscard]] QString label(const QString& name) const
+    {
+        const auto* shown = find<QLabel>(name);
+        return shown != nullptr ? shown->text() : QStringLiteral("<missing %1>").arg(name);
+    }
+    [[nodiscard]] QColor labelColor(const QString& name) const
+    {
+        const auto* shown = find<QLabel>(name);
+        return shown != nullptr ? shown->palette().color(shown->foregroundRole()) : QColor();
+    }
+    [[nodiscard]] QString buttonText(const QString& name) const
+    {
+        const auto* button = find<QPushButton>(name);
+        return button != nullptr ? button->text() : QStringLiteral("<missing %1>").arg(name);
+    }
+    [[nodiscard]] QString amountText() const { return find<QLineEdit>(QStringLiteral("amountInput"))->text(); }
+    void setAmount(const QString& text)
+    {
+        auto* input = find<QLineEdit>(QStringLiteral("amountInput"));
+        input->clear();
+        type(input, text);
+    }
+    [[nodiscard]] int requests(const QString& path) const { return static_cast<int>(double_.requestsTo(path).size()); }
+    [[nodiscard]] std::vector<QString> tradeActions() const
+    {
+        std::vector<QString> actions;
+        for (const auto& request : double_.requestsTo(kPageTradePath)) {
+            actions.push_back(request.queryValue(QStringLiteral("action")).value_or(QString()) + QLatin1Char(' ') +
+                              request.queryValue(QStringLiteral("amount")).value_or(QString()));
+        }
+        return actions;
+    }
+    static bool waitUntil(const std::function<bool()>& done, int timeoutMs = 5000)
+    {
+        return QTest::qWaitFor(done, timeoutMs);
+    }
+    // Presses the step button and waits for its report.
+    void stepDaily()
+    {
+        const int before = requests(kPageTradePath);
+        ASSERT_TRUE(click(QStringLiteral("stepButton")));
+        ASSERT_TRUE(waitForRequest(kPageTradePath, before + 1));
+    }
+    void trade(const QString& sideButton, const QString& amount)
+    {
+        ASSERT_TRUE(click(sideButton));
+        setAmount(amount);
+        const int before = requests(kPageTradePath);
+        const auto toastsBefore = toasts().size();
+        ASSERT_TRUE(click(QStringLiteral("confirmTradeButton")));
+        ASSERT_TRUE(waitForRequest(kPageTradePath, before + 1));
+        ASSERT_TRUE(waitUntil([&] { return toasts().size() > toastsBefore; }));
+    }
+    // Back, then Confirm in the question.
+    void settleByBack()
+    {
+        ASSERT_TRUE(click(QStringLiteral("chartPageBack")));
+        ASSERT_TRUE(click(QStringLiteral("settleConfirmButton")));
+    }
+    bool resultShown() const { return find(QStringLiteral("sharedResultCard")) != nullptr; }
+    lumo_kline::LumoKlineWidget* chartView() const
+    {
+        return find<lumo_kline::LumoKlineWidget>(QStringLiteral("trainingChart"));
+    }
+    lumo_kline::CandlePtr headerCandle() { return root_->read(marketCandleProvider).value.value_or(nullptr); }
+
+    std::int64_t location_ = 0;
+};
+
+TEST_F(LearnKlinePageTest, DailySessionEndToEnd)
+{
+    ASSERT_NE(open(TrainType::random), nullptr);
+    ASSERT_NE(find(QStringLiteral("trainingFrame")), nullptr);
+    EXPECT_EQ(amountText(), "100");
+    EXPECT_EQ(buttonText(QStringLiteral("stepButton")), S::current().nextCandle());
+    // The chart shows the session and the quote header its newest candle.
+    EXPECT_EQ(chartView()->controller().curKlineData().list(), session().curlist);
+    EXPECT_EQ(headerCandle(), session().curlist.front());
+
+    stepDaily();
+    stepDaily();
+    trade(QStringLiteral("buySideButton"), QStringLiteral("100"));
+    EXPECT_EQ(lastToast(), S::current().tradeSuccess());
+    stepDaily();
+    trade(QStringLiteral("sellSideButton"), QStringLiteral("100"));
+    EXPECT_EQ(amountText(), "100");
+    EXPECT_EQ(tradeActions(), (std::vector<QString>{"next 0", "next 0", "buy 100", "next 0", "sell 100"}));
+    EXPECT_EQ(headerCandle(), session().curlist.front());
+
+    settleByBack();
+    ASSERT_TRUE(waitUntil([&] { return resultShown(); }));
+    EXPECT_EQ(requests(kPageClosePath), 1);
+    EXPECT_FALSE(session().isTrainging);
+
+    const TrainingResultRecord record = TrainingResultRecord::of(QString::fromStdString(session().stockInfo.name()),
+                                                                 2, session().tradeInfo);
+    EXPECT_EQ(label(QStringLiteral("resultRate")),
+              SharedResultCard::rateText(JsonObject(nlohmann::ordered_json{{"r", record.rate.toStdString()}})));
+    EXPECT_EQ(label(QStringLiteral("resultAssets")), record.assets);
+    EXPECT_EQ(label(QStringLiteral("resultTradeCount")), "2 times");
+    EXPECT_EQ(label(QStringLiteral("resultStock")), record.stockName);
+    const auto* qr = find<QrCodeView>(QStringLiteral("resultQrCode"));
+    ASSERT_NE(qr, nullptr);
+    const QString link = ShareUtil::trainingResultLink(double_.baseUrl().toString(), ShareUtil::trainingResultJson(record));
+    EXPECT_EQ(testing::decodeQrCode(qr->toImage(400)), std::optional<QString>(link));
+    EXPECT_EQ(qr->level(), QrCodeView::Level::L);
+    EXPECT_NE(find(QStringLiteral("resultPlayAgainButton")), nullptr);
+
+    ASSERT_TRUE(click(QStringLiteral("resultFinishButton")));
+    EXPECT_EQ(qobject_cast<LearnKlinePage*>(currentPage()), nullptr);
+    EXPECT_FALSE(resultShown());
+    EXPECT_EQ(requests(kPageClosePath), 1);
+}
+
+TEST_F(LearnKlinePageTest, LastStepShowsTheResultWithoutAClose)
+{
+    ASSERT_NE(open(TrainType::random), nullptr);
+    for (int steps = 1; session().isTrainging && steps < 100; ++steps) {
+        ASSERT_TRUE(click(QStringLiteral("stepButton")));
+        ASSERT_TRUE(waitForRequest(kPageTradePath, steps));
+    }
+    ASSERT_TRUE(waitUntil([&] { return resultShown(); }));
+    EXPECT_TRUE(toasts().contains(S::current().lastStepSettlement()));
+    EXPECT_EQ(requests(kPageClosePath), 0);
+
+    ASSERT_TRUE(click(QStringLiteral("resultReviewButton")));
+    EXPECT_FALSE(resultShown());
+    EXPECT_EQ(buttonText(QStringLiteral("stepButton")), S::current().settlement());
+    const int reports = requests(kPageTradePath);
+    ASSERT_TRUE(click(QStringLiteral("stepButton")));
+    ASSERT_TRUE(click(QStringLiteral("confirmTradeButton")));
+    QTest::qWait(50);
+    EXPECT_EQ(requests(kPageTradePath), reports);
+
+    // An ended session closes at once, by the arrow or by Esc.
+    find(QStringLiteral("amountInput"))->setFocus();
+    QTest::keyClick(find(QStringLiteral("amountInput")), Qt::Key_Escape);
+    EXPECT_EQ(qobject_cast<LearnKlinePage*>(currentPage()), nullptr);
+    EXPECT_EQ(find(QStringLiteral("settleConfirm")), nullptr);
+    EXPECT_EQ(requests(kPageClosePath), 0);
+}
+
+TEST_F(LearnKlinePageTest, PlayAgainOnlyWithoutACode)
+{
+    LearnKlinePage* first = open(TrainType::random);
+    ASSERT_NE(first, nullptr);
+    const QString code = QString::fromStdString(session().stockInfo.code());
+    const int depth = router().rootDepth();
+    settleByBack();
+    ASSERT_TRUE(waitUntil([&] { return resultShown(); }));
+    ASSERT_TRUE(click(QStringLiteral("resultShareButton")));
+    ASSERT_TRUE(waitUntil([&] { return toasts().contains(S::current().shareLinkCopied()); }));
+    EXPECT_TRUE(resultShown());
+
+    // Play Again replaces the page with a new session of the same kind.
+    const QPointer<LearnKlinePage> old(first);
+    ASSERT_TRUE(click(QStringLiteral("resultPlayAgainButton")));
+    ASSERT_TRUE(waitForRequest(kPageStartPath, 2));
+    ASSERT_TRUE(waitUntil([&] {
+        auto* page = qobject_cast<LearnKlinePage*>(currentPage());
+        return page != nullptr && page != old && session().isTrainging;
+    }));
+    EXPECT_EQ(router().rootDepth(), depth);
+    EXPECT_TRUE(router().location().startsWith(QStringLiteral("/kline-train/random?t=")));
+    EXPECT_EQ(double_.lastRequestTo(kPageStartPath)->queryValue(QStringLiteral("ts_code")), std::nullopt);
+    router().pop();
+
+    ASSERT_NE(open(TrainType::custom, code), nullptr);
+    EXPECT_EQ(label(QStringLiteral("chartPageSubtitle")), code);
+    settleByBack();
+    ASSERT_TRUE(waitUntil([&] { return resultShown(); }));
+    EXPECT_EQ(find(QStringLiteral("resultPlayAgainButton")), nullptr);
+    EXPECT_NE(find(QStringLiteral("resultShareButton")), nullptr);
+}
+
+TEST_F(LearnKlinePageTest, MinuteSessionPlaysOnThePageClock)
+{
+    const int timersBefore = clock->activeTimers();
+    ASSERT_NE(open(TrainType::minRandom), nullptr);
+    EXPECT_EQ(buttonText(QStringLiteral("stepButton")), S::current().stop());
+    const auto shown = session().curlist.size();
+    clock->advance(std::chrono::milliseconds(1500));
+    EXPECT_EQ(session().curlist.size(), shown + 3);
+    EXPECT_EQ(headerCandle(), session().curlist.front());
+
+    ASSERT_TRUE(click(QStringLiteral("stepButton")));
+    EXPECT_EQ(buttonText(QStringLiteral("stepButton")), S::current().play());
+    clock->advance(std::chrono::milliseconds(2000));
+    EXPECT_EQ(session().curlist.size(), shown + 3);
+
+    ASSERT_TRUE(click(QStringLiteral("stepButton")));
+    EXPECT_EQ(buttonText(QStringLiteral("stepButton")), S::current().stop());
+    clock->advance(std::chrono::milliseconds(500));
+    EXPECT_EQ(session().curlist.size(), shown + 4);
+    EXPECT_EQ(requests(kPageTradePath), 0);
+
+    // Leaving stops the play.
+    router().pop();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(clock->activeTimers(), timersBefore);
+    clock->advance(std::chrono::milliseconds(2000));
+    EXPECT_EQ(session().curlist.size(), shown + 4);
+}
+
+TEST_F(LearnKlinePageTest, OneCandleMinuteReplaySettlesByItself)
+{
+    PayloadJson payload = fetchPayload(QStringLiteral("min_random"));
+    PayloadJson& rows = payload["train_data"]["data"];
+    rows = PayloadJson::array({rows.at(0)});
+    replyNextWith(payload);
+    ASSERT_NE(open(TrainType::minRandom), nullptr);
+    ASSERT_EQ(session().listSize, 1);
+    clock->advance(std::chrono::milliseconds(500));
+    ASSERT_TRUE(waitForRequest(kPageClosePath));
+    ASSERT_TRUE(waitUntil([&] { return resultShown(); }));
+    EXPECT_EQ(find(QStringLiteral("settleConfirm")), nullptr);
+    EXPECT_FALSE(session().isTrainging);
+    clock->advance(std::chrono::milliseconds(2000));
+    EXPECT_EQ(requests(kPageClosePath), 1);
+}
+
+TEST_F(LearnKlinePageTest, TradePanelFiguresAndChecks)
+{
+    PayloadJson payload = fetchPayload(QStringLiteral("random"));
+    setNewestPrice(payload, 12.34);
+    setAccount(payload, 10000, 300, 11);
+    replyNextWith(payload);
+    ASSERT_NE(open(TrainType::random), nullptr);
+
+    const S& s = S::current();
+    EXPECT_EQ(label(QStringLiteral("tradableLabel")), s.canBuy() + " 800 " + s.shares());
+    ASSERT_TRUE(click(QStringLiteral("halfButton")));
+    EXPECT_EQ(amountText(), "400");
+    EXPECT_EQ(label(QStringLiteral("estimateLabel")), s.estimatedAmount() + "4.94K");
+
+    ASSERT_TRUE(click(QStringLiteral("sellSideButton")));
+    EXPECT_EQ(amountText(), "100");
+    EXPECT_EQ(label(QStringLiteral("tradableLabel")), s.canSell() + " 300 " + s.shares());
+    for (const auto& [button, expected] : {std::pair{"quarterButton", "0"}, std::pair{"halfButton", "100"},
+                                           std::pair{"fullButton", "300"}}) {
+        ASSERT_TRUE(click(QString::fromLatin1(button)));
+        EXPECT_EQ(amountText(), expected) << button;
+    }
+
+    // Amounts that are not whole positive numbers book nothing.
+    for (const QString& amount : {QString(), QStringLiteral("1.5"), QStringLiteral("abc"), QStringLiteral("0"),
+                                  QStringLiteral("99999999999999999999")}) {
+        setAmount(amount);
+        ASSERT_TRUE(click(QStringLiteral("confirmTradeButton")));
+        EXPECT_EQ(lastToast(), s.enterValidShares()) << amount.toStdString();
+    }
+    EXPECT_EQ(requests(kPageTradePath), 0);
+
+    setAmount(QStringLiteral("50"));
+    ASSERT_TRUE(click(QStringLiteral("amountMinus")));
+    EXPECT_EQ(amountText(), "0");
+    ASSERT_TRUE(click(QStringLiteral("amountPlus")));
+    ASSERT_TRUE(click(QStringLiteral("amountPlus")));
+    EXPECT_EQ(amountText(), "200");
+    setAmount(QStringLiteral("350"));
+    ASSERT_TRUE(click(QStringLiteral("sellSideButton")));
+    EXPECT_EQ(amountText(), "100");
+
+    // Lots are not enforced; Enter in the amount confirms. (The double books
+    // at its own prices: trade on a candle it knows.)
+    stepDaily();
+    ASSERT_TRUE(click(QStringLiteral("buySideButton")));
+    setAmount(QStringLiteral("150"));
+    QTest::keyClick(find(QStringLiteral("amountInput")), Qt::Key_Return);
+    ASSERT_TRUE(waitForRequest(kPageTradePath, 2));
+    EXPECT_EQ(tradeActions(), (std::vector<QString>{"next 0", "buy 150"}));
+    ASSERT_TRUE(waitUntil([&] { return amountText() == "100" && lastToast() == s.tradeSuccess(); }));
+    EXPECT_EQ(session().tradeInfo.holdingShares(), 150);
+}
+
+TEST_F(LearnKlinePageTest, ZeroCloseBuysNothingAndEstimatesNothing)
+{
+    PayloadJson payload = fetchPayload(QStringLiteral("random"));
+    setNewestPrice(payload, 0);
+    setAccount(payload, 10000, 0, 0);
+    replyNextWith(payload);
+    ASSERT_NE(open(TrainType::random), nullptr);
+    const S& s = S::current();
+    EXPECT_EQ(label(QStringLiteral("tradableLabel")), s.canBuy() + " 0 " + s.shares());
+    EXPECT_EQ(label(QStringLiteral("estimateLabel")), s.estimatedAmount() + "--");
+    for (const char* fraction : {"quarterButton", "halfButton", "fullButton"}) {
+        ASSERT_TRUE(click(QString::fromLatin1(fraction)));
+        EXPECT_EQ(amountText(), "0") << fraction;
+    }
+}
+
+TEST_F(LearnKlinePageTest, CrosshairQuotesACopyAndReleaseShowsTheNewest)
+{
+    PayloadJson payload = fetchPayload(QStringLiteral("random"));
+    setNewestPrice(payload, 10);
+    replyNextWith(payload);
+    ASSERT_NE(open(TrainType::random), nullptr);
+    lumo_kline::LumoKlineWidget* view = chartView();
+    ASSERT_NE(view, nullptr);
+    const lumo_kline::CandlePtr newest = session().curlist.front();
+    const lumo_kline::CandlePtr oldest = session().curlist.back();
+    const std::string confirm = oldest->confirm;
+
+    emit view->crossCandleChanged(oldest);
+    ASSERT_NE(headerCandle(), nullptr);
+    EXPECT_NE(headerCandle(), oldest);
+    EXPECT_EQ(headerCandle()->ts, oldest->ts);
+    EXPECT_EQ(headerCandle()->confirm, "");
+    EXPECT_EQ(oldest->confirm, confirm);
+
+    emit view->crossCandleChanged(newest); // high = low
+    EXPECT_EQ(headerCandle()->ts, newest->ts);
+    EXPECT_EQ(headerCandle()->confirm, "0.0");
+    EXPECT_TRUE(root_->read(marketCandleProvider).value.has_value());
+
+    // A step while the crosshair quotes another candle still shows the step's candle.
+    emit view->crossCandleChanged(oldest);
+    stepDaily();
+    EXPECT_EQ(headerCandle(), session().curlist.front());
+
+    emit view->crossCandleChanged(oldest);
+    emit view->crossCandleChanged(nullptr);
+    EXPECT_EQ(headerCandle(), session().curlist.front());
+}
+
+TEST_F(LearnKlinePageTest, RefusedCloseShowsTheResultWithoutShareAndAsksAgain)
+{
+    ASSERT_NE(open(TrainType::random), nullptr);
+    double_.addFault("POST", kPageClosePath, Fault::withStatus(503, QStringLiteral("Settlement unavailable")));
+    settleByBack();
+    ASSERT_TRUE(waitUntil([&] { return resultShown(); }));
+    EXPECT_TRUE(toasts().contains(QStringLiteral("Settlement unavailable")));
+    EXPECT_EQ(find(QStringLiteral("resultShareButton")), nullptr);
+    EXPECT_EQ(find(QStringLiteral("resultQrCode")), nullptr);
+    EXPECT_TRUE(session().isTrainging);
+
+    ASSERT_TRUE(click(QStringLiteral("resultReviewButton")));
+    ASSERT_TRUE(click(QStringLiteral("chartPageBack")));
+    ASSERT_NE(find(QStringLiteral("settleConfirm")), nullptr);
+    ASSERT_TRUE(click(QStringLiteral("settleCancelButton")));
+    EXPECT_EQ(find(QStringLiteral("settleConfirm")), nullptr);
+    EXPECT_NE(qobject_cast<LearnKlinePage*>(currentPage()), nullptr);
+
+    settleByBack();
+    ASSERT_TRUE(waitForRequest(kPageClosePath, 2));
+    ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("resultShareButton")) != nullptr; }));
+    EXPECT_NE(find(QStringLiteral("resultQrCode")), nullptr);
+    EXPECT_FALSE(session().isTrainging);
+}
+
+TEST_F(LearnKlinePageTest, TitleIsMaskedForKindsThatPickTheirStock)
+{
+    for (const TrainType type : TrainType::values()) {
+        const bool masked = type == TrainType::random || type == TrainType::limitUp || type == TrainType::limitDown ||
+                            type == TrainType::breakout || type == TrainType::minRandom ||
+                            type == TrainType::minThreeDayRandom;
+        EXPECT_EQ(LearnKlinePage::isMaskedKind(type), masked) << type.toString();
+    }
+    ASSERT_NE(open(TrainType::minRandom), nullptr);
+    EXPECT_EQ(label(QStringLiteral("chartPageTitle")), "*****");
+    EXPECT_EQ(label(QStringLiteral("chartPageSubtitle")), "*****");
+}
+
+TEST_F(LearnKlinePageTest, AccountFiguresAndTheirColours)
+{
+    ASSERT_NE(open(TrainType::random), nullptr);
+    EXPECT_EQ(label(QStringLiteral("holdingValueValue")), "--");
+    EXPECT_EQ(label(QStringLiteral("costPriceValue")), "--");
+    EXPECT_EQ(label(QStringLiteral("profitLossValue")), "--");
+    EXPECT_EQ(label(QStringLiteral("returnRateValue")), "0.00%");
+    EXPECT_EQ(labelColor(QStringLiteral("returnRateValue")), SharedResultCard::kWinColor);
+    EXPECT_EQ(labelColor(QStringLiteral("profitLossValue")), SharedResultCard::kWinColor);
+    router().pop();
+
+    PayloadJson payload = fetchPayload(QStringLiteral("random"));
+    setAccount(payload, 90000, 0, 0);
+    payload["session"]["principal"] = 100000.0;
+    replyNextWith(payload);
+    ASSERT_NE(open(TrainType::random), nullptr);
+    EXPECT_EQ(label(QStringLiteral("returnRateValue")), "-10.00%");
+    EXPECT_EQ(labelColor(QStringLiteral("returnRateValue")), SharedResultCard::kLossColor);
+    EXPECT_EQ(labelColor(QStringLiteral("profitLossValue")), SharedResultCard::kLossColor);
+}
+
+TEST_F(LearnKlinePageTest, ThemeSwitchKeepsTheCandlesAndTakesTheStoredConfiguration)
+{
+    // The dark theme's stored configuration hides the Y-axis ticks.
+    root_->notifier(themeModeProvider)->set(ThemeMode::dark);
+    {
+        DefaultLumoKlineConfiguration host(toolkit::Ref(root_.get(), nullptr));
+        auto config = host.getLumoKlineConfig();
+        config->init();
+        config->setting() = config->setting().copyWith({.showYAxisTick = false});
+        host.saveLumoKlineConfig(*config);
+    }
+    root_->notifier(themeModeProvider)->set(ThemeMode::light);
+    ASSERT_NE(open(TrainType::random), nullptr);
+    lumo_kline::LumoKlineController& chart = chartView()->controller();
+    EXPECT_TRUE(chart.settingConfig().showYAxisTick());
+
+    root_->notifier(themeModeProvider)->set(ThemeMode::dark);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(chart.settingConfig().showYAxisTick());
+    EXPECT_EQ(chart.curKlineData().list(), session().curlist);
+    EXPECT_TRUE(session().isTrainging);
+}
+
+TEST_F(LearnKlinePageTest, LeavingEarlyLeavesNothingBehind)
+{
+    const int timersBefore = clock->activeTimers();
+    // Without a session: the spinner, and the arrow closes at once.
+    auto* page = qobject_cast<LearnKlinePage*>(push(AppLocations::training(TrainType::random, std::nullopt, 1)));
+    ASSERT_NE(page, nullptr);
+    EXPECT_NE(find(QStringLiteral("trainingSpinner")), nullptr);
+    ASSERT_TRUE(click(QStringLiteral("chartPageBack")));
+    EXPECT_EQ(qobject_cast<LearnKlinePage*>(currentPage()), nullptr);
+
+    // Popped before its first frame was handled, then while playing.
+    ASSERT_TRUE(QCoro::waitFor(notifier()->startTraining(TrainType::minRandom)));
+    router().push(AppLocations::training(TrainType::minRandom, std::nullopt, 2));
+    router().pop();
+    QCoreApplication::processEvents();
+    ASSERT_NE(open(TrainType::minRandom), nullptr);
+    router().pop();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(clock->activeTimers(), timersBefore);
+    const auto shown = session().curlist.size();
+    clock->advance(std::chrono::milliseconds(2000));
+    EXPECT_EQ(session().curlist.size(), shown);
+    EXPECT_EQ(app->findChildren<LearnKlinePage*>().size(), 0);
+}
+
+} // namespace
+} // namespace veldrun
+
+namespace veldrun {
+namespace {
+
+TEST_F(LearnKlinePageTest, IndicatorsFollowTheKindAndVolumeNeverStaysInTheMainChart)
+{
+    using lumo_kline::IndicatorType;
+    ASSERT_NE(open(TrainType::random), nullptr);
+    lumo_kline::LumoKlineController& chart = chartView()->controller();
+    EXPECT_TRUE(chart.mainIndicatorKeys().contains(IndicatorType::ma));
+    EXPECT_TRUE(chart.subIndicatorKeys().contains(IndicatorType::subVol));
+    chart.addIndicatorInMain(IndicatorType::volume);
+    root_->notifier(klineStateProvider(KlineControllerKey(&chart)))->notifyListeners();
+    EXPECT_FALSE(chart.mainIndicatorKeys().contains(IndicatorType::volume));
+    router().pop();
+
+    ASSERT_NE(open(TrainType::minRandom), nullptr);
+    EXPECT_FALSE(chartView()->controller().mainIndicatorKeys().contains(IndicatorType::ma));
+    EXPECT_FALSE(chartView()->controller().indicatorsConfig().candle()->latest().show());
+}
+
+} // namespace
+} // namespace veldrun

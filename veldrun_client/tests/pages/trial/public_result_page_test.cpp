@@ -1,0 +1,76 @@
+// The public result page read from a link: a readable result shows its card
+// with the link as a QR code; anything else the error view; both lead home,
+// signed out.
+#include "veldrun_client/src/pages/trial/public_result_page.h"
+
+#include "veldrun_client/src/core/app_locations.h"
+#include "veldrun_client/src/util/share_util.h"
+#include "veldrun_client/src/widget/qr_code_view.h"
+#include "veldrun_client/tests/support/page_fixture.h"
+#include "veldrun_client/tests/support/qr_decoder.h"
+
+#include <QLabel>
+
+#include <gtest/gtest.h>
+
+namespace veldrun {
+namespace {
+
+QString base64url(const QByteArray& bytes)
+{
+    return QString::fromLatin1(bytes.toBase64(QByteArray::Base64UrlEncoding));
+}
+
+class PublicResultPageTest : public testing::SignedOutPageFixture {
+protected:
+    PublicResultPage* open(const QString& location)
+    {
+        return qobject_cast<PublicResultPage*>(go(location));
+    }
+    [[nodiscard]] QString label(const QString& name) const
+    {
+        const auto* shown = find<QLabel>(name);
+        return shown != nullptr ? shown->text() : QStringLiteral("<missing %1>").arg(name);
+    }
+};
+
+TEST_F(PublicResultPageTest, ReadableLinkShowsTheCardAndLeadsHome)
+{
+    const QString d = base64url(R"({"r":"12.50","a":"980.50","c":3,"s":"Gamma Tech","t":"random","ts":1})");
+    ASSERT_NE(open(AppLocations::shareResult(d)), nullptr);
+    EXPECT_EQ(label(QStringLiteral("resultRate")), "+12.5%");
+    EXPECT_EQ(label(QStringLiteral("resultAssets")), "980.50");
+    EXPECT_EQ(label(QStringLiteral("resultStock")), "Gamma Tech");
+    EXPECT_EQ(find(QStringLiteral("resultLinkError")), nullptr);
+    const auto* qr = find<QrCodeView>(QStringLiteral("resultQrCode"));
+    ASSERT_NE(qr, nullptr);
+    EXPECT_EQ(testing::decodeQrCode(qr->toImage(400)),
+              std::optional<QString>(double_.baseUrl().toString() + "/#/share-result?d=" + d));
+
+    ASSERT_TRUE(click(QStringLiteral("iWantToTrainButton")));
+    EXPECT_EQ(router().location(), "/home");
+    EXPECT_TRUE(toasts().isEmpty());
+}
+
+TEST_F(PublicResultPageTest, UnreadableLinksShowTheErrorView)
+{
+    const QString valid = base64url(R"({"r":"1.00"})");
+    const QString locations[] = {
+        QStringLiteral("/share-result"),
+        AppLocations::shareResult(base64url("[1, 2]")),
+        AppLocations::shareResult(valid.left(valid.size() - 3)),
+        AppLocations::shareResult(base64url(QByteArray("{\"s\":\"\xff\xfe\"}"))),
+        AppLocations::shareResult(QStringLiteral("not base64!")),
+    };
+    for (const QString& location : locations) {
+        ASSERT_NE(open(location), nullptr) << location.toStdString();
+        EXPECT_NE(find(QStringLiteral("resultLinkError")), nullptr) << location.toStdString();
+        EXPECT_EQ(find(QStringLiteral("sharedResultCard")), nullptr) << location.toStdString();
+    }
+    ASSERT_TRUE(click(QStringLiteral("backToHomeButton")));
+    EXPECT_EQ(router().location(), "/home");
+    EXPECT_TRUE(toasts().isEmpty());
+}
+
+} // namespace
+} // namespace veldrun
