@@ -8,6 +8,7 @@
 #include "toolkit/src/router.h"
 #include "toolkit/src/state_scope.h"
 #include "veldrun_client/src/app/my_app.h"
+#include "veldrun_client/src/model/stock/stock_info_model.h"
 #include "veldrun_client/src/network/http_client.h"
 #include "veldrun_client/src/provider/auth_notifier.h"
 #include "veldrun_client/src/provider/local_provider.h"
@@ -16,12 +17,15 @@
 #include "veldrun_client/src/util/cache_util.h"
 #include "veldrun_client/tests/support/memory_secret_store.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <nlohmann/json.hpp>
 
 #include <cstdio>
 #include <functional>
@@ -53,6 +57,40 @@ const PageShot kPages[] = {
      {{"emailInput", "newcomer@example.com"}, {"passwordInput", "Newc0mer!"}}},
     {"forgot-password", "/forgot-password", false, {393, 852}, "en",
      {{"emailInput", "trader@example.com"}, {"passwordInput", "N3w-Passw0rd"}}},
+    {"search", "/search", true, {393, 852}, "en", {},
+     [](veldrun::MyApp& window, service_double::ServiceDouble& /*service*/) {
+         // Recent searches are read when the page opens: store some, then open it again.
+         std::vector<veldrun::StockInfoModel> history;
+         for (const auto& [name, code] : {std::pair{"Hexa Motors", "600103.VX"}, std::pair{"Mingtai Bank", "600104.VX"},
+                                          std::pair{"Orbitline Software", "000106.VX"},
+                                          std::pair{"Lanfeng Technology", "600101.VX"},
+                                          std::pair{"Brightwave Media", "300109.VX"}}) {
+             history.push_back(veldrun::StockInfoModel(
+                 {.name = name, .code = code, .symbol = std::string(code).substr(0, 6), .market = "Main Board"}));
+         }
+         QCoro::waitFor(veldrun::CacheUtil::instance().set(
+             QString::fromLatin1(veldrun::cache_keys::searchHistoryStocks), history));
+         window.router()->push(QStringLiteral("/search"));
+     }},
+    {"search-results", "/search", true, {393, 852}, "en", {},
+     [](veldrun::MyApp& window, service_double::ServiceDouble& /*service*/) {
+         if (auto* input = window.findChild<QLineEdit*>(QStringLiteral("searchInput"))) {
+             input->setText(QStringLiteral("60"));
+         }
+         QTest::qWait(900);
+     }},
+    {"target-train-config", "/target-train-config/custom", true, {393, 852}, "en"},
+    {"stock-picker", "/target-train-config/min_target", true, {393, 852}, "en", {},
+     [](veldrun::MyApp& window, service_double::ServiceDouble& /*service*/) {
+         if (auto* tile = window.findChild<QAbstractButton*>(QStringLiteral("stockTile"))) {
+             tile->click();
+         }
+         QTest::qWait(100);
+         if (auto* input = window.findChild<QLineEdit*>(QStringLiteral("pickerInput"))) {
+             input->setText(QStringLiteral("00"));
+         }
+         QTest::qWait(900);
+     }},
 };
 
 // Network replies and timers after the last request settle the page.

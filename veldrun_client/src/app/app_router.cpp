@@ -7,6 +7,8 @@
 #include "veldrun_client/src/pages/auth/login_page.h"
 #include "veldrun_client/src/pages/auth/register_page.h"
 #include "veldrun_client/src/pages/branch_placeholder_page.h"
+#include "veldrun_client/src/pages/search/modern_search_page.h"
+#include "veldrun_client/src/pages/search/target_train_config_page.h"
 
 namespace veldrun {
 
@@ -77,6 +79,11 @@ std::vector<toolkit::Router::Route> AppRouter::routeList(const PageContext& cont
         {kLogin, page<LoginPage>(context)},
         {QStringLiteral("/register"), page<RegisterPage>(context)},
         {QStringLiteral("/forgot-password"), page<ForgotPasswordPage>(context)},
+        {QStringLiteral("/search"), page<ModernSearchPage>(context)},
+        {QStringLiteral("/target-train-config/:type"),
+         [&context](const toolkit::RouteMatch& match) -> QWidget* {
+             return new TargetTrainConfigPage(context, match.pathParameter(QStringLiteral("type")));
+         }},
     };
 }
 
