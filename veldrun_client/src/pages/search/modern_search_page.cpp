@@ -48,10 +48,10 @@ namespace search_page {
 
 // A card that starts a training session: a coloured bar, title over
 // subtitle, and a chevron.
-class RecommendCard : public QAbstractButton {
+class RecommendCard : public HoverButton {
 public:
     RecommendCard(Message title, Message subtitle, QColor bar, QWidget* parent)
-        : QAbstractButton(parent), title_(title), subtitle_(subtitle), bar_(std::move(bar))
+        : HoverButton(parent), title_(title), subtitle_(subtitle), bar_(std::move(bar))
     {
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::TabFocus);
@@ -105,18 +105,8 @@ protected:
                              theme.t2());
         const double left = inner.left() + metrics.w(4) + metrics.w(12);
         const QRectF text(left, inner.top(), inner.right() - chevron - metrics.w(8) - left, inner.height());
-        const QFontMetricsF titleMetrics(titleFont());
-        const QFontMetricsF subtitleMetrics(subtitleFont());
-        const double top = middle - (titleMetrics.height() + subtitleMetrics.height()) / 2;
-        painter.setFont(titleFont());
-        painter.setPen(theme.t1());
-        painter.drawText(QRectF(text.left(), top, text.width(), titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                         titleMetrics.elidedText(title(), Qt::ElideRight, text.width()));
-        painter.setFont(subtitleFont());
-        painter.setPen(theme.t2());
-        painter.drawText(QRectF(text.left(), top + titleMetrics.height(), text.width(), subtitleMetrics.height()),
-                         Qt::AlignLeft | Qt::AlignVCenter,
-                         subtitleMetrics.elidedText(subtitle(), Qt::ElideRight, text.width()));
+        paintTitleLines(painter, text,
+                        {title(), titleFont(), theme.t1(), subtitle(), subtitleFont(), theme.t2()});
     }
     void changeEvent(QEvent* event) override
     {
@@ -124,16 +114,6 @@ protected:
             update();
         }
         QAbstractButton::changeEvent(event);
-    }
-    void enterEvent(QEnterEvent* event) override
-    {
-        update();
-        QAbstractButton::enterEvent(event);
-    }
-    void leaveEvent(QEvent* event) override
-    {
-        update();
-        QAbstractButton::leaveEvent(event);
     }
 
 private:

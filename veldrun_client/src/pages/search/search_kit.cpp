@@ -88,20 +88,10 @@ public:
                                  theme.t2());
             box.adjust(icon + metrics.w(16), 0, -(chevron + metrics.w(16)), 0);
         }
-        const QFont title = searchFont(option.font, kTitleFontSize, 500);
-        const QFont subtitle = searchFont(option.font, kSubtitleFontSize, 400);
-        const QFontMetricsF titleMetrics(title);
-        const QFontMetricsF subtitleMetrics(subtitle);
-        const double top = middle - (titleMetrics.height() + subtitleMetrics.height()) / 2;
-        const auto line = [&](const QFont& font, const QFontMetricsF& fm, const QString& text, double y,
-                              const QColor& color) {
-            painter->setFont(font);
-            painter->setPen(color);
-            painter->drawText(QRectF(box.left(), y, box.width(), fm.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                              fm.elidedText(text, Qt::ElideRight, box.width()));
-        };
-        line(title, titleMetrics, index.data(Qt::DisplayRole).toString(), top, theme.t1());
-        line(subtitle, subtitleMetrics, index.data(kSubtitleRole).toString(), top + titleMetrics.height(), theme.t2());
+        paintTitleLines(*painter, box,
+                        {index.data(Qt::DisplayRole).toString(), searchFont(option.font, kTitleFontSize, 500), theme.t1(),
+                         index.data(kSubtitleRole).toString(), searchFont(option.font, kSubtitleFontSize, 400),
+                         theme.t2()});
         painter->restore();
     }
 
@@ -133,6 +123,34 @@ QFont searchFont(QFont base, double designSize, int weight)
     base.setPixelSize(search_kit::fontPixels(designSize));
     base.setWeight(static_cast<QFont::Weight>(weight));
     return base;
+}
+
+void paintTitleLines(QPainter& painter, const QRectF& box, const TitleLines& lines)
+{
+    const QFontMetricsF titleMetrics(lines.titleFont);
+    const QFontMetricsF subtitleMetrics(lines.subtitleFont);
+    const double top = box.center().y() - (titleMetrics.height() + subtitleMetrics.height()) / 2;
+    const auto line = [&](const QFont& font, const QFontMetricsF& metrics, const QString& text, double y,
+                          const QColor& color) {
+        painter.setFont(font);
+        painter.setPen(color);
+        painter.drawText(QRectF(box.left(), y, box.width(), metrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                         metrics.elidedText(text, Qt::ElideRight, box.width()));
+    };
+    line(lines.titleFont, titleMetrics, lines.title, top, lines.titleColor);
+    line(lines.subtitleFont, subtitleMetrics, lines.subtitle, top + titleMetrics.height(), lines.subtitleColor);
+}
+
+void HoverButton::enterEvent(QEnterEvent* event)
+{
+    update();
+    QAbstractButton::enterEvent(event);
+}
+
+void HoverButton::leaveEvent(QEvent* event)
+{
+    update();
+    QAbstractButton::leaveEvent(event);
 }
 
 // --- SearchText -----------------------------------------------------------------

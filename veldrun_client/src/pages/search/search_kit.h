@@ -15,6 +15,7 @@
 #include <vector>
 
 class QLineEdit;
+class QPainter;
 class QListView;
 class QStandardItemModel;
 
@@ -32,6 +33,28 @@ enum class SearchTone { t1, t2, primary, onPrimary, redAccent };
 [[nodiscard]] QColor searchToneColor(const LKTheme& theme, SearchTone tone);
 // A copy of `base` at a design font size and weight.
 [[nodiscard]] QFont searchFont(QFont base, double designSize, int weight);
+
+// `title` over `subtitle`, each one line cut with an ellipsis, the pair
+// centred vertically in `box`.
+struct TitleLines {
+    QString title;
+    QFont titleFont;
+    QColor titleColor;
+    QString subtitle;
+    QFont subtitleFont;
+    QColor subtitleColor;
+};
+void paintTitleLines(QPainter& painter, const QRectF& box, const TitleLines& lines);
+
+// A button that repaints as the pointer enters and leaves it.
+class HoverButton : public QAbstractButton {
+public:
+    using QAbstractButton::QAbstractButton;
+
+protected:
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+};
 
 // One line of text, cut with an ellipsis when too long.
 class SearchText : public QWidget {

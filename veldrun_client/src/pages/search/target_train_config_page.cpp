@@ -26,9 +26,9 @@ namespace veldrun {
 
 // A choice of the set-up page: title over subtitle in a rounded outline,
 // an icon at the end.
-class TargetChoiceTile : public QAbstractButton {
+class TargetChoiceTile : public HoverButton {
 public:
-    TargetChoiceTile(char16_t glyph, QWidget* parent) : QAbstractButton(parent), glyph_(glyph)
+    TargetChoiceTile(char16_t glyph, QWidget* parent) : HoverButton(parent), glyph_(glyph)
     {
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
@@ -76,28 +76,7 @@ protected:
         MaterialIcons::paint(painter, glyph_, QRectF(inner.right() - icon, middle - icon / 2, icon, icon),
                              qRound(icon), theme.t2());
         const QRectF text(inner.left(), 0, inner.width() - icon - metrics.w(16), height());
-        const QFontMetricsF titleMetrics(titleFont());
-        const QFontMetricsF subtitleMetrics(subtitleFont());
-        const double top = middle - (titleMetrics.height() + subtitleMetrics.height()) / 2;
-        painter.setFont(titleFont());
-        painter.setPen(theme.t1());
-        painter.drawText(QRectF(text.left(), top, text.width(), titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                         titleMetrics.elidedText(title_, Qt::ElideRight, text.width()));
-        painter.setFont(subtitleFont());
-        painter.setPen(theme.t2());
-        painter.drawText(QRectF(text.left(), top + titleMetrics.height(), text.width(), subtitleMetrics.height()),
-                         Qt::AlignLeft | Qt::AlignVCenter,
-                         subtitleMetrics.elidedText(subtitle_, Qt::ElideRight, text.width()));
-    }
-    void enterEvent(QEnterEvent* event) override
-    {
-        update();
-        QAbstractButton::enterEvent(event);
-    }
-    void leaveEvent(QEvent* event) override
-    {
-        update();
-        QAbstractButton::leaveEvent(event);
+        paintTitleLines(painter, text, {title_, titleFont(), theme.t1(), subtitle_, subtitleFont(), theme.t2()});
     }
 
 private:
@@ -112,9 +91,9 @@ private:
 namespace target_config {
 
 // The full-width blue button with white text.
-class EnterButton : public QAbstractButton {
+class EnterButton : public HoverButton {
 public:
-    explicit EnterButton(QWidget* parent) : QAbstractButton(parent)
+    explicit EnterButton(QWidget* parent) : HoverButton(parent)
     {
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
@@ -140,16 +119,6 @@ protected:
         painter.setFont(searchFont(font(), 18, 500));
         painter.setPen(Qt::white);
         painter.drawText(rect(), Qt::AlignCenter, text());
-    }
-    void enterEvent(QEnterEvent* event) override
-    {
-        update();
-        QAbstractButton::enterEvent(event);
-    }
-    void leaveEvent(QEvent* event) override
-    {
-        update();
-        QAbstractButton::leaveEvent(event);
     }
 };
 
