@@ -78,17 +78,8 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         const LKTheme& theme = currentLKTheme();
         const PageMetrics metrics;
-        const double radius = metrics.r(kCardRadius);
-        QPainterPath path;
-        path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
-        painter.fillPath(path, theme.cardBg());
-        if (isDown() || underMouse() || hasFocus()) {
-            QColor wash = theme.t2();
-            wash.setAlphaF(isDown() ? 0.14f : 0.06f);
-            painter.fillPath(path, wash);
-        }
-        painter.setPen(QPen(theme.isDark() ? QColor(0xFF2F2F2Fu) : QColor(0xFFE3E6E9u), 1));
-        painter.drawPath(path);
+        paintFrame(painter, metrics.r(kCardRadius), theme.isDark() ? QColor(0xFF2F2F2Fu) : QColor(0xFFE3E6E9u),
+                   theme.cardBg());
 
         const QRectF inner = QRectF(rect()).adjusted(metrics.w(kCardPadding), metrics.h(kCardPadding),
                                                      -metrics.w(kCardPadding), -metrics.h(kCardPadding));

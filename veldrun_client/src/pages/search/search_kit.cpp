@@ -141,6 +141,23 @@ void paintTitleLines(QPainter& painter, const QRectF& box, const TitleLines& lin
     line(lines.subtitleFont, subtitleMetrics, lines.subtitle, top + titleMetrics.height(), lines.subtitleColor);
 }
 
+void HoverButton::paintFrame(QPainter& painter, double radius, const QColor& border,
+                             const std::optional<QColor>& fill) const
+{
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+    if (fill.has_value()) {
+        painter.fillPath(path, *fill);
+    }
+    if (isDown() || underMouse() || hasFocus()) {
+        QColor wash = currentLKTheme().t2();
+        wash.setAlphaF(isDown() ? 0.14f : 0.06f);
+        painter.fillPath(path, wash);
+    }
+    painter.setPen(QPen(border, 1));
+    painter.drawPath(path);
+}
+
 void HoverButton::enterEvent(QEnterEvent* event)
 {
     update();

@@ -52,6 +52,9 @@ public:
     using QAbstractButton::QAbstractButton;
 
 protected:
+    // The outlined box with rounded corners, filled with `fill` when given
+    // and washed while hovered, focused or pressed.
+    void paintFrame(QPainter& painter, double radius, const QColor& border, const std::optional<QColor>& fill) const;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
 };

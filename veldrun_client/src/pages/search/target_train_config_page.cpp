@@ -59,16 +59,7 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         const LKTheme& theme = currentLKTheme();
         const PageMetrics metrics;
-        const double radius = metrics.r(10);
-        QPainterPath path;
-        path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
-        if (isDown() || underMouse() || hasFocus()) {
-            QColor wash = theme.t2();
-            wash.setAlphaF(isDown() ? 0.14f : 0.06f);
-            painter.fillPath(path, wash);
-        }
-        painter.setPen(QPen(QColor(0xFFE0E0E0u), 1));
-        painter.drawPath(path);
+        paintFrame(painter, metrics.r(10), QColor(0xFFE0E0E0u), std::nullopt);
 
         const QRectF inner = QRectF(rect()).adjusted(metrics.w(16), 0, -metrics.w(16), 0);
         const double middle = inner.center().y();
