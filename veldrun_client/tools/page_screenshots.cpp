@@ -10,6 +10,7 @@
 #include "veldrun_client/src/app/my_app.h"
 #include "veldrun_client/src/core/app_locations.h"
 #include "veldrun_client/src/core/page_context.h"
+#include "veldrun_client/src/model/stock/stock_info_model.h"
 #include "veldrun_client/src/network/http_client.h"
 #include "veldrun_client/src/provider/auth_notifier.h"
 #include "veldrun_client/src/provider/learn_candle_notifier.h"
@@ -30,6 +31,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <nlohmann/json.hpp>
 
 #include <cstdio>
 #include <functional>
@@ -162,6 +165,39 @@ const PageShot kPages[] = {
          if (auto* scroll = window.findChild<QScrollArea*>(QStringLiteral("statisticsScroll"))) {
              scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
          }
+    {"search", "/search", true, {393, 852}, "en", {},
+     [](veldrun::MyApp& window, service_double::ServiceDouble& /*service*/) {
+         // Recent searches are read when the page opens: store some, then open it again.
+         std::vector<veldrun::StockInfoModel> history;
+         for (const auto& [name, code] : {std::pair{"Hexa Motors", "600103.VX"}, std::pair{"Mingtai Bank", "600104.VX"},
+                                          std::pair{"Orbitline Software", "000106.VX"},
+                                          std::pair{"Lanfeng Technology", "600101.VX"},
+                                          std::pair{"Brightwave Media", "300109.VX"}}) {
+             history.push_back(veldrun::StockInfoModel(
+                 {.name = name, .code = code, .symbol = std::string(code).substr(0, 6), .market = "Main Board"}));
+         }
+         QCoro::waitFor(veldrun::CacheUtil::instance().set(
+             QString::fromLatin1(veldrun::cache_keys::searchHistoryStocks), history));
+         window.router()->push(QStringLiteral("/search"));
+     }},
+    {"search-results", "/search", true, {393, 852}, "en", {},
+     [](veldrun::MyApp& window, service_double::ServiceDouble& /*service*/) {
+         if (auto* input = window.findChild<QLineEdit*>(QStringLiteral("searchInput"))) {
+             input->setText(QStringLiteral("60"));
+         }
+         QTest::qWait(900);
+     }},
+    {"target-train-config", "/target-train-config/custom", true, {393, 852}, "en"},
+    {"stock-picker", "/target-train-config/min_target", true, {393, 852}, "en", {},
+     [](veldrun::MyApp& window, service_double::ServiceDouble& /*service*/) {
+         if (auto* tile = window.findChild<QAbstractButton*>(QStringLiteral("stockTile"))) {
+             tile->click();
+         }
+         QTest::qWait(100);
+         if (auto* input = window.findChild<QLineEdit*>(QStringLiteral("pickerInput"))) {
+             input->setText(QStringLiteral("00"));
+         }
+         QTest::qWait(900);
      }},
 };
 

@@ -15,6 +15,8 @@
 #include "veldrun_client/src/pages/profile/invited_users_page.h"
 #include "veldrun_client/src/pages/profile/profile_page.h"
 #include "veldrun_client/src/pages/profile/share_referral_page.h"
+#include "veldrun_client/src/pages/search/modern_search_page.h"
+#include "veldrun_client/src/pages/search/target_train_config_page.h"
 #include "veldrun_client/src/pages/training/learn_kline_page.h"
 #include "veldrun_client/src/pages/training/training_center_page.h"
 #include "veldrun_client/src/pages/training/training_statistics_page.h"
@@ -125,6 +127,10 @@ std::vector<toolkit::Router::Route> AppRouter::routeList(const PageContext& cont
         {QStringLiteral("/share-result"),
          [&context](const toolkit::RouteMatch& match) -> QWidget* {
              return new PublicResultPage(context, match.queryParameter(QStringLiteral("d")));
+        {QStringLiteral("/search"), page<ModernSearchPage>(context)},
+        {QStringLiteral("/target-train-config/:type"),
+         [&context](const toolkit::RouteMatch& match) -> QWidget* {
+             return new TargetTrainConfigPage(context, match.pathParameter(QStringLiteral("type")));
          }},
     };
 }

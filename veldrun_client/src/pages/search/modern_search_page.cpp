@@ -1,0 +1,374 @@
+#include "veldrun_client/src/pages/search/modern_search_page.h"
+
+#include "toolkit/src/page_clock.h"
+#include "toolkit/src/router.h"
+#include "toolkit/src/screen_scale.h"
+#include "veldrun_client/src/core/app_locations.h"
+#include "veldrun_client/src/core/page_context.h"
+#include "veldrun_client/src/core/page_metrics.h"
+#include "veldrun_client/src/model/stock/stock_info_model.h"
+#include "veldrun_client/src/network/market_api.h"
+#include "veldrun_client/src/pages/search/search_history.h"
+#include "veldrun_client/src/pages/search/search_kit.h"
+#include "veldrun_client/src/provider/theme_provider.h"
+#include "veldrun_client/src/theme/lk_theme.h"
+#include "veldrun_client/src/util/common_util.h"
+#include "veldrun_client/src/widget/material_icons.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include <chrono>
+#include <functional>
+
+namespace veldrun {
+
+namespace search_page {
+
+constexpr double kCardPadding = 16;
+constexpr double kCardRadius = 12;
+constexpr double kSectionFontSize = 15;
+
+QString stockSubtitle(const StockInfoModel& stock)
+{
+    return QString::fromStdString(stock.code()) + QStringLiteral(" · ") +
+           QString::fromStdString(stock.market().value_or(std::string()));
+}
+
+} // namespace search_page
+
+namespace search_page {
+
+// A card that starts a training session: a coloured bar, title over
+// subtitle, and a chevron.
+class RecommendCard : public HoverButton {
+public:
+    RecommendCard(Message title, Message subtitle, QColor bar, QWidget* parent)
+        : HoverButton(parent), title_(title), subtitle_(subtitle), bar_(std::move(bar))
+    {
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::TabFocus);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        QObject::connect(&toolkit::ScreenScale::instance(), &toolkit::ScreenScale::changed, this,
+                         [this] { updateGeometry(); });
+    }
+
+    [[nodiscard]] QString title() const { return (S::current().*title_)(); }
+    [[nodiscard]] QString subtitle() const { return (S::current().*subtitle_)(); }
+
+    [[nodiscard]] QSize sizeHint() const override
+    {
+        const PageMetrics metrics;
+        const int text = QFontMetrics(titleFont()).height() + QFontMetrics(subtitleFont()).height();
+        return {metrics.wi(300), 2 * metrics.hi(kCardPadding) + std::max(metrics.hi(30), text)};
+    }
+    [[nodiscard]] QSize minimumSizeHint() const override { return {0, sizeHint().height()}; }
+
+protected:
+    void paintEvent(QPaintEvent* /*event*/) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const LKTheme& theme = currentLKTheme();
+        const PageMetrics metrics;
+        paintFrame(painter, metrics.r(kCardRadius), theme.isDark() ? QColor(0xFF2F2F2Fu) : QColor(0xFFE3E6E9u),
+                   theme.cardBg());
+
+        const QRectF inner = QRectF(rect()).adjusted(metrics.w(kCardPadding), metrics.h(kCardPadding),
+                                                     -metrics.w(kCardPadding), -metrics.h(kCardPadding));
+        const double middle = inner.center().y();
+        QPainterPath bar;
+        const double barHeight = metrics.h(30);
+        bar.addRoundedRect(QRectF(inner.left(), middle - barHeight / 2, metrics.w(4), barHeight), metrics.r(2),
+                           metrics.r(2));
+        painter.fillPath(bar, bar_);
+
+        const double chevron = metrics.r(24);
+        MaterialIcons::paint(painter, material_icons::chevronRight,
+                             QRectF(inner.right() - chevron, middle - chevron / 2, chevron, chevron), qRound(chevron),
+                             theme.t2());
+        const double left = inner.left() + metrics.w(4) + metrics.w(12);
+        const QRectF text(left, inner.top(), inner.right() - chevron - metrics.w(8) - left, inner.height());
+        paintTitleLines(painter, text,
+                        {title(), titleFont(), theme.t1(), subtitle(), subtitleFont(), theme.t2()});
+    }
+    void changeEvent(QEvent* event) override
+    {
+        if (event->type() == QEvent::LanguageChange) {
+            update();
+        }
+        QAbstractButton::changeEvent(event);
+    }
+
+private:
+    [[nodiscard]] QFont titleFont() const { return searchFont(font(), 15, 700); }
+    [[nodiscard]] QFont subtitleFont() const { return searchFont(font(), 12, 400); }
+
+    Message title_;
+    Message subtitle_;
+    QColor bar_;
+};
+
+// A fixed gap of a design height.
+class Gap : public QWidget {
+public:
+    Gap(double designHeight, QWidget* parent) : QWidget(parent), height_(designHeight)
+    {
+        apply();
+        QObject::connect(&toolkit::ScreenScale::instance(), &toolkit::ScreenScale::changed, this, [this] { apply(); });
+    }
+
+private:
+    void apply() { setFixedHeight(PageMetrics().hi(height_)); }
+
+    double height_;
+};
+
+} // namespace search_page
+
+ModernSearchPage::ModernSearchPage(const PageContext& context, QWidget* parent)
+    : QWidget(parent), context_(context), history_(SearchHistory::load())
+{
+    setObjectName(QStringLiteral("modernSearchPage"));
+
+    appBar_ = new QWidget(this);
+    appBar_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    field_ = new SearchField(QStringLiteral("searchInput"), &S::searchStockCodeOrSymbol, appBar_);
+    cancel_ = new SearchButton(&S::cancel, 15, SearchTone::primary, appBar_);
+    cancel_->setObjectName(QStringLiteral("searchCancelButton"));
+    connect(cancel_, &QAbstractButton::clicked, this, [this] {
+        if (context_.router().currentPage() == this) {
+            context_.router().pop();
+        }
+    });
+    auto* bar = new QHBoxLayout(appBar_);
+    bar->setSpacing(0);
+    bar->addWidget(field_, 1);
+    bar->addWidget(cancel_);
+
+    body_ = new QStackedWidget(this);
+
+    // The default view: recent searches, then the recommended training.
+    auto* scroll = new QScrollArea(body_);
+    scroll->setObjectName(QStringLiteral("searchDefaultView"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    content_ = new QWidget(scroll);
+    content_->setAutoFillBackground(false);
+    auto* column = new QVBoxLayout(content_);
+    column->setSpacing(0);
+
+    historyBlock_ = new QWidget(content_);
+    historyBlock_->setObjectName(QStringLiteral("recentSearchBlock"));
+    auto* historyColumn = new QVBoxLayout(historyBlock_);
+    historyColumn->setContentsMargins(0, 0, 0, 0);
+    historyColumn->setSpacing(0);
+    auto* header = new QHBoxLayout;
+    header->setSpacing(0);
+    recentTitle_ = new SearchText(&S::recentSearch, search_page::kSectionFontSize, 700, SearchTone::t1, historyBlock_);
+    auto* clear = new SearchButton(material_icons::delete_, 18, SearchTone::t2, historyBlock_);
+    clear->setObjectName(QStringLiteral("clearHistoryButton"));
+    clear->setToolTipMessage(&S::clearHistory);
+    connect(clear, &QAbstractButton::clicked, this, &ModernSearchPage::clearHistory);
+    header->addWidget(recentTitle_, 1);
+    header->addWidget(clear);
+    historyColumn->addLayout(header);
+    historyColumn->addWidget(new search_page::Gap(8, historyBlock_));
+    chips_ = new HistoryChips(historyBlock_);
+    chips_->onClick = [this](int index) {
+        if (index >= 0 && index < static_cast<int>(history_.size())) {
+            openStock(history_[static_cast<std::size_t>(index)]);
+        }
+    };
+    historyColumn->addWidget(chips_);
+    historyColumn->addWidget(new search_page::Gap(32, historyBlock_));
+    column->addWidget(historyBlock_);
+
+    recommendTitle_ =
+        new SearchText(&S::recommendedTraining, search_page::kSectionFontSize, 700, SearchTone::t1, content_);
+    column->addWidget(recommendTitle_);
+    column->addWidget(new search_page::Gap(16, content_));
+    const struct {
+        const char* name;
+        Message title;
+        Message subtitle;
+        QColor bar;
+        TrainType type;
+    } cards[] = {
+        {"randomTrainingCard", &S::blindSelectionRandom, &S::practiceMarketSense, QColor(0xFFFF9800u),
+         TrainType::random},
+        {"limitUpTrainingCard", &S::limitUpTraining, &S::practiceStrongStocks, QColor(0xFFF44336u),
+         TrainType::limitUp},
+    };
+    for (const auto& card : cards) {
+        auto* item = new search_page::RecommendCard(card.title, card.subtitle, card.bar, content_);
+        item->setObjectName(QString::fromLatin1(card.name));
+        const TrainType type = card.type;
+        connect(item, &QAbstractButton::clicked, this, [this, type] { startTraining(type); });
+        column->addWidget(item);
+        column->addWidget(new search_page::Gap(12, content_));
+    }
+    column->addStretch(1);
+    scroll->setWidget(content_);
+    // The page paints its own background.
+    content_->setAutoFillBackground(false);
+    defaultView_ = scroll;
+    body_->addWidget(defaultView_);
+
+    searchView_ = new SearchResultsView(SearchResultsView::RowStyle::stock, &S::noRelatedStocksFound, 14, body_);
+    searchView_->setObjectName(QStringLiteral("searchResultsView"));
+    connect(searchView_, &SearchResultsView::rowClicked, this, [this](int index) {
+        if (index >= 0 && index < static_cast<int>(results_.size())) {
+            openStock(results_[static_cast<std::size_t>(index)]);
+        }
+    });
+    body_->addWidget(searchView_);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(appBar_);
+    layout->addWidget(body_, 1);
+
+    // Every change of the text, the cursor or the selection restarts the pause.
+    QLineEdit* edit = field_->lineEdit();
+    connect(edit, &QLineEdit::textChanged, this, &ModernSearchPage::onFieldChanged);
+    connect(edit, &QLineEdit::cursorPositionChanged, this, &ModernSearchPage::onFieldChanged);
+    connect(edit, &QLineEdit::selectionChanged, this, &ModernSearchPage::onFieldChanged);
+    setFocusProxy(edit);
+    edit->setFocus(Qt::OtherFocusReason);
+
+    applyMetrics();
+    connect(&toolkit::ScreenScale::instance(), &toolkit::ScreenScale::changed, this, &ModernSearchPage::applyMetrics);
+    refreshHistory();
+    refresh();
+}
+
+ModernSearchPage::~ModernSearchPage() = default;
+
+void ModernSearchPage::applyMetrics()
+{
+    const PageMetrics metrics = context_.metrics();
+    appBar_->layout()->setContentsMargins(metrics.wi(16), metrics.hi(8), metrics.wi(4), metrics.hi(8));
+    static_cast<QBoxLayout*>(appBar_->layout())->setSpacing(metrics.wi(8));
+    content_->layout()->setContentsMargins(metrics.margins(20, 20, 20, 20));
+}
+
+void ModernSearchPage::onFieldChanged()
+{
+    debounce_ = context_.clock().startOnce(std::chrono::milliseconds(kDebounceMs), [this] {
+        const QString text = field_->lineEdit()->text();
+        if (text != query_) {
+            (void)search(text);
+        }
+    });
+}
+
+QCoro::Task<void> ModernSearchPage::search(QString text)
+{
+    query_ = text;
+    if (text.isEmpty()) {
+        results_.clear();
+        searching_ = false;
+        refresh();
+        co_return;
+    }
+    searching_ = true;
+    refresh();
+    const QPointer<ModernSearchPage> self(this);
+    auto reply = co_await stockSearch(text);
+    // A page gone meanwhile, or a reply overtaken by a newer query, changes nothing.
+    if (!self || text != query_) {
+        co_return;
+    }
+    searching_ = false;
+    if (reply.data().has_value()) {
+        results_ = reply.data()->items();
+        if (results_.size() > SearchHistory::kMaxEntries) {
+            results_.resize(SearchHistory::kMaxEntries);
+        }
+    }
+    refresh();
+}
+
+void ModernSearchPage::openStock(StockInfoModel stock)
+{
+    saveToHistory(stock);
+    context_.router().push(AppLocations::stockDetail(QString::fromStdString(stock.code())));
+}
+
+void ModernSearchPage::saveToHistory(const StockInfoModel& stock)
+{
+    history_ = SearchHistory::withSaved(std::move(history_), stock);
+    SearchHistory::store(history_);
+    refreshHistory();
+}
+
+void ModernSearchPage::clearHistory()
+{
+    SearchHistory::clear();
+    history_.clear();
+    refreshHistory();
+}
+
+void ModernSearchPage::startTraining(TrainType type)
+{
+    (void)CommonUtil::onStartTraining(this, &context_.scope(), type);
+}
+
+void ModernSearchPage::refresh()
+{
+    field_->setClearVisible(!query_.isEmpty());
+    if (query_.isEmpty()) {
+        body_->setCurrentWidget(defaultView_);
+        return;
+    }
+    body_->setCurrentWidget(searchView_);
+    if (searching_) {
+        searchView_->showSearching();
+        return;
+    }
+    std::vector<SearchRow> rows;
+    rows.reserve(results_.size());
+    for (const StockInfoModel& stock : results_) {
+        rows.push_back({QString::fromStdString(stock.name()), search_page::stockSubtitle(stock)});
+    }
+    searchView_->showRows(rows);
+}
+
+void ModernSearchPage::refreshHistory()
+{
+    QStringList names;
+    for (const StockInfoModel& stock : history_) {
+        names.push_back(QString::fromStdString(stock.name()));
+    }
+    chips_->setNames(names);
+    historyBlock_->setVisible(!history_.empty());
+}
+
+void ModernSearchPage::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        cancel_->click();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void ModernSearchPage::paintEvent(QPaintEvent* /*event*/)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), currentLKTheme().pageBg());
+}
+
+} // namespace veldrun

@@ -1,0 +1,86 @@
+#pragma once
+// "/search": finds a stock by code or name and opens its detail page. While
+// the field is empty it shows the recent searches and two cards that start
+// a training session at once.
+
+#include "veldrun_client/src/model/stock/train_type.h"
+
+#include <QWidget>
+
+class QStackedWidget;
+
+#include <qcoro/qcorotask.h>
+
+#include <memory>
+#include <vector>
+
+namespace toolkit {
+class PageTimer;
+}
+
+namespace veldrun {
+
+class HistoryChips;
+class PageContext;
+class SearchButton;
+class SearchField;
+class SearchResultsView;
+class SearchText;
+class StockInfoModel;
+
+class ModernSearchPage : public QWidget {
+    Q_OBJECT
+public:
+    // The pause after the last change of the field before a search runs.
+    static constexpr int kDebounceMs = 500;
+
+    explicit ModernSearchPage(const PageContext& context, QWidget* parent = nullptr);
+    ~ModernSearchPage() override;
+
+    // The text last searched ("" at start).
+    [[nodiscard]] const QString& currentQuery() const { return query_; }
+    [[nodiscard]] bool isSearching() const { return searching_; }
+    [[nodiscard]] const std::vector<StockInfoModel>& results() const { return results_; }
+    [[nodiscard]] const std::vector<StockInfoModel>& history() const { return history_; }
+    [[nodiscard]] HistoryChips* historyChips() const { return chips_; }
+    [[nodiscard]] SearchResultsView* resultsView() const { return searchView_; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void onFieldChanged();
+    QCoro::Task<void> search(QString text);
+    // A copy: saving reorders the history the stock may come from.
+    void openStock(StockInfoModel stock);
+    void saveToHistory(const StockInfoModel& stock);
+    void clearHistory();
+    void startTraining(TrainType type);
+    void refresh();
+    void refreshHistory();
+    void applyMetrics();
+
+    const PageContext& context_;
+    SearchField* field_ = nullptr;
+    SearchButton* cancel_ = nullptr;
+    QStackedWidget* body_ = nullptr;
+    QWidget* defaultView_ = nullptr;
+    SearchResultsView* searchView_ = nullptr;
+    QWidget* historyBlock_ = nullptr;
+    HistoryChips* chips_ = nullptr;
+    QWidget* appBar_ = nullptr;
+    QWidget* content_ = nullptr;
+    SearchText* recentTitle_ = nullptr;
+    SearchText* recommendTitle_ = nullptr;
+    QWidget* historyGap_ = nullptr;
+    QWidget* recommendGap_ = nullptr;
+
+    std::unique_ptr<toolkit::PageTimer> debounce_;
+    std::vector<StockInfoModel> results_;
+    bool searching_ = false;
+    QString query_;
+    std::vector<StockInfoModel> history_;
+};
+
+} // namespace veldrun

@@ -1,0 +1,224 @@
+#pragma once
+// Pieces of the stock search page, the target set-up page and its stock
+// picker. They paint with the current colour set, take their lengths in
+// design units (read again when the window's scale changes) and re-read
+// catalogue texts on a language switch.
+
+#include "veldrun_client/generated/s.h"
+
+#include <QAbstractButton>
+#include <QStackedWidget>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QLineEdit;
+class QPainter;
+class QListView;
+class QStandardItemModel;
+
+namespace veldrun {
+
+class LKTheme;
+class LoadingWidget;
+
+// A catalogue text, read again on every language switch.
+using Message = QString (S::*)() const;
+
+// Which colour of the current colour set a piece paints with.
+enum class SearchTone { t1, t2, primary, onPrimary, redAccent };
+
+[[nodiscard]] QColor searchToneColor(const LKTheme& theme, SearchTone tone);
+// A copy of `base` at a design font size and weight.
+[[nodiscard]] QFont searchFont(QFont base, double designSize, int weight);
+
+// `title` over `subtitle`, each one line cut with an ellipsis, the pair
+// centred vertically in `box`.
+struct TitleLines {
+    QString title;
+    QFont titleFont;
+    QColor titleColor;
+    QString subtitle;
+    QFont subtitleFont;
+    QColor subtitleColor;
+};
+void paintTitleLines(QPainter& painter, const QRectF& box, const TitleLines& lines);
+
+// A button that repaints as the pointer enters and leaves it.
+class HoverButton : public QAbstractButton {
+public:
+    using QAbstractButton::QAbstractButton;
+
+protected:
+    // The outlined box with rounded corners, filled with `fill` when given
+    // and washed while hovered, focused or pressed.
+    void paintFrame(QPainter& painter, double radius, const QColor& border, const std::optional<QColor>& fill) const;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+};
+
+// One line of text, cut with an ellipsis when too long.
+class SearchText : public QWidget {
+    Q_OBJECT
+public:
+    SearchText(Message message, double fontSize, int weight, SearchTone tone, QWidget* parent);
+
+    [[nodiscard]] QString text() const { return text_; }
+    void setMessage(Message message);
+    // Any text, not from the catalogue.
+    void setPlainText(const QString& text);
+    [[nodiscard]] SearchTone tone() const { return tone_; }
+
+    [[nodiscard]] QSize sizeHint() const override;
+    [[nodiscard]] QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    Message message_ = nullptr;
+    QString text_;
+    double fontSize_;
+    int weight_;
+    SearchTone tone_;
+};
+
+// A round icon button, or a text button when given a text.
+class SearchButton : public QAbstractButton {
+    Q_OBJECT
+public:
+    // An icon of `iconSize` design units with `padding` around it.
+    SearchButton(char16_t glyph, double iconSize, SearchTone tone, QWidget* parent, double padding = 8);
+    // A flat text button.
+    SearchButton(Message label, double fontSize, SearchTone tone, QWidget* parent);
+
+    void setToolTipMessage(Message message);
+    [[nodiscard]] char16_t glyph() const { return glyph_; }
+
+    [[nodiscard]] QSize sizeHint() const override;
+    [[nodiscard]] QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    void retranslate();
+
+    char16_t glyph_ = 0;
+    double iconSize_ = 0;
+    double padding_ = 0;
+    Message label_ = nullptr;
+    Message toolTip_ = nullptr;
+    double fontSize_ = 0;
+    SearchTone tone_;
+    bool hovered_ = false;
+};
+
+// The search box: a filled box with rounded corners, a search icon, the
+// text and, while the owner asks for it, a clear button that empties it.
+class SearchField : public QWidget {
+    Q_OBJECT
+public:
+    // `name` names the line edit; the clear button is `name` + "Clear".
+    SearchField(const QString& name, Message hint, QWidget* parent);
+
+    [[nodiscard]] QLineEdit* lineEdit() const { return edit_; }
+    [[nodiscard]] SearchButton* clearButton() const { return clear_; }
+    void setClearVisible(bool visible);
+
+    [[nodiscard]] QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void applyMetrics();
+
+    Message hint_;
+    QLineEdit* edit_ = nullptr;
+    SearchButton* clear_ = nullptr;
+};
+
+// One row of a result list.
+struct SearchRow {
+    QString title;
+    QString subtitle;
+};
+
+// What a search shows: a spinner while it runs, the rows, or a line saying
+// nothing was found. A click on a row says rowClicked.
+class SearchResultsView : public QStackedWidget {
+    Q_OBJECT
+public:
+    enum class RowStyle {
+        stock,  // trend icon, title over subtitle, chevron
+        plain,  // title over subtitle
+    };
+
+    SearchResultsView(RowStyle style, Message emptyText, double emptyFontSize, QWidget* parent);
+
+    void showSearching();
+    // The rows, or the empty line when there are none.
+    void showRows(const std::vector<SearchRow>& rows);
+
+    [[nodiscard]] bool isSearching() const;
+    [[nodiscard]] bool isEmptyShown() const;
+    [[nodiscard]] QListView* list() const { return list_; }
+    [[nodiscard]] int rowCount() const;
+    [[nodiscard]] SearchRow row(int index) const;
+    // The row's rectangle in the list's viewport.
+    [[nodiscard]] QRect rowRect(int index) const;
+
+signals:
+    void rowClicked(int index);
+
+private:
+    LoadingWidget* spinner_ = nullptr;
+    QListView* list_ = nullptr;
+    QStandardItemModel* model_ = nullptr;
+    SearchText* empty_ = nullptr;
+};
+
+// Names as pills in a wrapping flow; a click on one calls onClick with its index.
+class HistoryChips : public QWidget {
+public:
+    explicit HistoryChips(QWidget* parent);
+
+    std::function<void(int)> onClick;
+
+    void setNames(QStringList names);
+    [[nodiscard]] const QStringList& names() const { return names_; }
+    // Where chip `index` is at the current width; empty when there is none.
+    [[nodiscard]] QRect chipRect(int index) const;
+
+    // The height the chips take at `width`.
+    [[nodiscard]] int heightAt(int width) const;
+    [[nodiscard]] QSize sizeHint() const override;
+    [[nodiscard]] QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void fitHeight();
+    [[nodiscard]] QFont chipFont() const;
+    [[nodiscard]] int chipAt(QPoint point) const;
+    [[nodiscard]] std::vector<QRect> layoutChips(int width) const;
+
+    QStringList names_;
+    int pressed_ = -1;
+    int hovered_ = -1;
+};
+
+} // namespace veldrun

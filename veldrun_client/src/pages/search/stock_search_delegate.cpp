@@ -1,0 +1,186 @@
+#include "veldrun_client/src/pages/search/stock_search_delegate.h"
+
+#include "toolkit/src/overlay_dialog.h"
+#include "toolkit/src/overlay_service.h"
+#include "toolkit/src/page_clock.h"
+#include "toolkit/src/screen_scale.h"
+#include "veldrun_client/src/core/page_context.h"
+#include "veldrun_client/src/core/page_metrics.h"
+#include "veldrun_client/src/network/market_api.h"
+#include "veldrun_client/src/pages/search/search_kit.h"
+#include "veldrun_client/src/provider/theme_provider.h"
+#include "veldrun_client/src/theme/lk_theme.h"
+#include "veldrun_client/src/widget/material_icons.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPointer>
+#include <QVBoxLayout>
+
+#include <qcoro/qcorosignal.h>
+
+#include <chrono>
+
+namespace veldrun {
+
+namespace {
+
+QVariantMap pickerStockMap(const StockInfoModel& stock)
+{
+    return {{QStringLiteral("ts_code"), QString::fromStdString(stock.code())},
+            {QStringLiteral("name"), QString::fromStdString(stock.name())},
+            {QStringLiteral("symbol"), QString::fromStdString(stock.symbol())}};
+}
+
+} // namespace
+
+StockSearchDelegate::StockSearchDelegate(const PageContext& context, QWidget* parent)
+    : QWidget(parent), context_(context)
+{
+    setObjectName(QStringLiteral("stockSearchDelegate"));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+
+    appBar_ = new QWidget(this);
+    appBar_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    back_ = new SearchButton(material_icons::arrowBack, 24, SearchTone::t1, appBar_);
+    back_->setObjectName(QStringLiteral("pickerBackButton"));
+    back_->setToolTipMessage(&S::back);
+    connect(back_, &QAbstractButton::clicked, this, [this] { close(); });
+    field_ = new SearchField(QStringLiteral("pickerInput"), &S::searchStockCodeOrSymbol, appBar_);
+    auto* bar = new QHBoxLayout(appBar_);
+    bar->addWidget(back_);
+    bar->addWidget(field_, 1);
+
+    view_ = new SearchResultsView(SearchResultsView::RowStyle::plain, &S::noResults, 14, this);
+    view_->setObjectName(QStringLiteral("pickerResults"));
+    connect(view_, &SearchResultsView::rowClicked, this, [this](int index) {
+        if (results_.has_value() && index >= 0 && index < static_cast<int>(results_->size())) {
+            close((*results_)[static_cast<std::size_t>(index)]);
+        }
+    });
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(appBar_);
+    layout->addWidget(view_, 1);
+
+    const auto applyMetrics = [this] {
+        const PageMetrics metrics = context_.metrics();
+        appBar_->layout()->setContentsMargins(metrics.wi(4), metrics.hi(8), metrics.wi(16), metrics.hi(8));
+        static_cast<QBoxLayout*>(appBar_->layout())->setSpacing(metrics.wi(4));
+    };
+    applyMetrics();
+    connect(&toolkit::ScreenScale::instance(), &toolkit::ScreenScale::changed, this, applyMetrics);
+
+    connect(field_->lineEdit(), &QLineEdit::textChanged, this, &StockSearchDelegate::onQueryChanged);
+    setFocusProxy(field_->lineEdit());
+    // The empty query of a fresh picker is searched too.
+    onQueryChanged();
+}
+
+StockSearchDelegate::~StockSearchDelegate() = default;
+
+QCoro::Task<std::optional<QVariantMap>> StockSearchDelegate::pick(const PageContext& context, QWidget* owner)
+{
+    toolkit::OverlayService::DialogOptions options;
+    options.tag = tag;
+    options.maskOpacity = 1.0;
+    options.backKeyCloses = true;
+    options.owner = owner;
+    auto* picker = new StockSearchDelegate(context);
+    const QPointer<toolkit::OverlayDialog> dialog = context.overlay().showDialog(picker, options);
+    if (dialog.isNull()) {
+        co_return std::nullopt;
+    }
+    // However it closes (a row, the back arrow, Esc, the owner going), no
+    // timer fires and no late reply is shown afterwards.
+    connect(dialog.data(), &toolkit::OverlayDialog::finished, picker, [picker] {
+        picker->closed_ = true;
+        picker->debounce_.reset();
+    });
+    const QVariant result = co_await qCoro(dialog.data(), &toolkit::OverlayDialog::finished);
+    if (result.typeId() != QMetaType::QVariantMap) {
+        co_return std::nullopt;
+    }
+    co_return result.toMap();
+}
+
+QString StockSearchDelegate::query() const
+{
+    return field_->lineEdit()->text();
+}
+
+void StockSearchDelegate::close(const QVariant& result)
+{
+    if (closed_) {
+        return;
+    }
+    closed_ = true;
+    debounce_.reset();
+    for (QWidget* w = parentWidget(); w != nullptr; w = w->parentWidget()) {
+        if (auto* dialog = qobject_cast<toolkit::OverlayDialog*>(w)) {
+            dialog->close(result);
+            return;
+        }
+    }
+}
+
+void StockSearchDelegate::onQueryChanged()
+{
+    field_->setClearVisible(!query().isEmpty());
+    if (closed_) {
+        return;
+    }
+    debounce_ = context_.clock().startOnce(std::chrono::milliseconds(kDebounceMs), [this] { (void)fetch(query()); });
+}
+
+QCoro::Task<void> StockSearchDelegate::fetch(QString query)
+{
+    showResults(std::nullopt);
+    const QPointer<StockSearchDelegate> self(this);
+    auto reply = co_await stockSearch(query);
+    // Dropped once closed, and when the query moved on (its own search brings its answer).
+    if (!self || closed_ || query != this->query()) {
+        co_return;
+    }
+    std::vector<QVariantMap> stocks;
+    if (reply.data().has_value()) {
+        for (const StockInfoModel& stock : reply.data()->items()) {
+            stocks.push_back(pickerStockMap(stock));
+        }
+    }
+    showResults(std::move(stocks));
+}
+
+void StockSearchDelegate::showResults(std::optional<std::vector<QVariantMap>> results)
+{
+    results_ = std::move(results);
+    if (!results_.has_value()) {
+        view_->showSearching();
+        return;
+    }
+    std::vector<SearchRow> rows;
+    for (const QVariantMap& stock : *results_) {
+        rows.push_back({stock.value(QStringLiteral("name")).toString(), stock.value(QStringLiteral("ts_code")).toString()});
+    }
+    view_->showRows(rows);
+}
+
+void StockSearchDelegate::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!focused_) {
+        focused_ = true;
+        field_->lineEdit()->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void StockSearchDelegate::paintEvent(QPaintEvent* /*event*/)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), currentLKTheme().pageBg());
+}
+
+} // namespace veldrun

@@ -1,0 +1,309 @@
+#include "veldrun_client/src/pages/search/target_train_config_page.h"
+
+#include "toolkit/src/page_clock.h"
+#include "toolkit/src/router.h"
+#include "toolkit/src/screen_scale.h"
+#include "veldrun_client/src/core/page_context.h"
+#include "veldrun_client/src/core/page_metrics.h"
+#include "veldrun_client/src/model/stock/train_type.h"
+#include "veldrun_client/src/pages/search/search_kit.h"
+#include "veldrun_client/src/pages/search/stock_search_delegate.h"
+#include "veldrun_client/src/provider/theme_provider.h"
+#include "veldrun_client/src/theme/lk_theme.h"
+#include "veldrun_client/src/util/common_util.h"
+#include "veldrun_client/src/util/ui_feedback.h"
+#include "veldrun_client/src/widget/date_picker_dialog.h"
+#include "veldrun_client/src/widget/material_icons.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace veldrun {
+
+// A choice of the set-up page: title over subtitle in a rounded outline,
+// an icon at the end.
+class TargetChoiceTile : public HoverButton {
+public:
+    TargetChoiceTile(char16_t glyph, QWidget* parent) : HoverButton(parent), glyph_(glyph)
+    {
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::StrongFocus);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+
+    void setTexts(QString title, QString subtitle)
+    {
+        title_ = std::move(title);
+        subtitle_ = std::move(subtitle);
+        update();
+    }
+    [[nodiscard]] const QString& title() const { return title_; }
+    [[nodiscard]] const QString& subtitle() const { return subtitle_; }
+
+    [[nodiscard]] QSize sizeHint() const override
+    {
+        const PageMetrics metrics;
+        const int text = QFontMetrics(titleFont()).height() + QFontMetrics(subtitleFont()).height();
+        return {metrics.wi(300), std::max(metrics.hi(72), text + 2 * metrics.hi(12))};
+    }
+    [[nodiscard]] QSize minimumSizeHint() const override { return {0, sizeHint().height()}; }
+
+protected:
+    void paintEvent(QPaintEvent* /*event*/) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const LKTheme& theme = currentLKTheme();
+        const PageMetrics metrics;
+        paintFrame(painter, metrics.r(10), QColor(0xFFE0E0E0u), std::nullopt);
+
+        const QRectF inner = QRectF(rect()).adjusted(metrics.w(16), 0, -metrics.w(16), 0);
+        const double middle = inner.center().y();
+        const double icon = metrics.r(24);
+        MaterialIcons::paint(painter, glyph_, QRectF(inner.right() - icon, middle - icon / 2, icon, icon),
+                             qRound(icon), theme.t2());
+        const QRectF text(inner.left(), 0, inner.width() - icon - metrics.w(16), height());
+        paintTitleLines(painter, text, {title_, titleFont(), theme.t1(), subtitle_, subtitleFont(), theme.t2()});
+    }
+
+private:
+    [[nodiscard]] QFont titleFont() const { return searchFont(font(), 16, 500); }
+    [[nodiscard]] QFont subtitleFont() const { return searchFont(font(), 14, 400); }
+
+    char16_t glyph_;
+    QString title_;
+    QString subtitle_;
+};
+
+namespace target_config {
+
+// The full-width blue button with white text.
+class EnterButton : public HoverButton {
+public:
+    explicit EnterButton(QWidget* parent) : HoverButton(parent)
+    {
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::StrongFocus);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+    [[nodiscard]] QSize sizeHint() const override { return {PageMetrics().wi(300), PageMetrics().hi(50)}; }
+    [[nodiscard]] QSize minimumSizeHint() const override { return {0, sizeHint().height()}; }
+
+protected:
+    void paintEvent(QPaintEvent* /*event*/) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath path;
+        path.addRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
+        QColor fill(0xFF2196F3u);
+        if (isDown()) {
+            fill = fill.darker(115);
+        } else if (underMouse() || hasFocus()) {
+            fill = fill.lighter(108);
+        }
+        painter.fillPath(path, fill);
+        painter.setFont(searchFont(font(), 18, 500));
+        painter.setPen(Qt::white);
+        painter.drawText(rect(), Qt::AlignCenter, text());
+    }
+};
+
+} // namespace target_config
+
+TargetTrainConfigPage::TargetTrainConfigPage(const PageContext& context, QString type, QWidget* parent)
+    : QWidget(parent), context_(context), type_(std::move(type)),
+      startDate_(context.clock().now().toLocalTime().addSecs(-kDefaultLookbackSeconds))
+{
+    setObjectName(QStringLiteral("targetTrainConfigPage"));
+
+    appBar_ = new QWidget(this);
+    appBar_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    back_ = new SearchButton(material_icons::arrowBack, 24, SearchTone::t1, appBar_);
+    back_->setObjectName(QStringLiteral("targetConfigBack"));
+    back_->setToolTipMessage(&S::back);
+    connect(back_, &QAbstractButton::clicked, this, [this] {
+        if (context_.router().currentPage() == this) {
+            context_.router().maybePop();
+        }
+    });
+    title_ = new SearchText(&S::targetTrainingConfig, 18, 600, SearchTone::t1, appBar_);
+    title_->setObjectName(QStringLiteral("targetConfigTitle"));
+    auto* bar = new QHBoxLayout(appBar_);
+    bar->addWidget(back_);
+    bar->addWidget(title_, 1);
+
+    body_ = new QWidget(this);
+    stockTile_ = new TargetChoiceTile(material_icons::search, body_);
+    stockTile_->setObjectName(QStringLiteral("stockTile"));
+    connect(stockTile_, &QAbstractButton::clicked, this, [this] { (void)pickStock(); });
+    dateTile_ = new TargetChoiceTile(material_icons::calendarToday, body_);
+    dateTile_->setObjectName(QStringLiteral("dateTile"));
+    connect(dateTile_, &QAbstractButton::clicked, this, [this] { (void)pickDate(); });
+    auto* enter = new target_config::EnterButton(body_);
+    enter->setObjectName(QStringLiteral("enterTrainingButton"));
+    connect(enter, &QAbstractButton::clicked, this, &TargetTrainConfigPage::startTraining);
+    enter_ = enter;
+    stockGap_ = new QWidget(body_);
+    bottomGap_ = new QWidget(body_);
+
+    auto* column = new QVBoxLayout(body_);
+    column->setSpacing(0);
+    column->addWidget(stockTile_);
+    column->addWidget(stockGap_);
+    column->addWidget(dateTile_);
+    column->addStretch(1);
+    column->addWidget(enter_);
+    column->addWidget(bottomGap_);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(appBar_);
+    layout->addWidget(body_, 1);
+
+    setTabOrder(stockTile_, dateTile_);
+    setTabOrder(dateTile_, enter_);
+    stockTile_->setFocus(Qt::OtherFocusReason);
+
+    applyMetrics();
+    connect(&toolkit::ScreenScale::instance(), &toolkit::ScreenScale::changed, this,
+            &TargetTrainConfigPage::applyMetrics);
+    refresh();
+}
+
+QStringList TargetTrainConfigPage::stockTileTexts() const
+{
+    return {stockTile_->title(), stockTile_->subtitle()};
+}
+
+QStringList TargetTrainConfigPage::dateTileTexts() const
+{
+    return {dateTile_->title(), dateTile_->subtitle()};
+}
+
+void TargetTrainConfigPage::applyMetrics()
+{
+    const PageMetrics metrics = context_.metrics();
+    appBar_->layout()->setContentsMargins(metrics.wi(4), metrics.hi(8), metrics.wi(16), metrics.hi(8));
+    static_cast<QBoxLayout*>(appBar_->layout())->setSpacing(metrics.wi(4));
+    body_->layout()->setContentsMargins(metrics.margins(16, 16, 16, 16));
+    stockGap_->setFixedHeight(metrics.hi(20));
+    bottomGap_->setFixedHeight(metrics.hi(30));
+}
+
+void TargetTrainConfigPage::refresh()
+{
+    const S& s = S::current();
+    if (stock_.has_value()) {
+        stockTile_->setTexts(stock_->value(QStringLiteral("name")).toString(),
+                             stock_->value(QStringLiteral("ts_code")).toString());
+    } else {
+        stockTile_->setTexts(s.clickToSearchStock(), s.codeOrPinyinInitials());
+    }
+    dateTile_->setTexts(s.startDate(), startDate_.toLocalTime().toString(QStringLiteral("yyyy-MM-dd")));
+    enter_->setText(s.enterTraining());
+}
+
+QCoro::Task<void> TargetTrainConfigPage::pickStock()
+{
+    if (picking_) {
+        co_return;
+    }
+    picking_ = true;
+    const QPointer<TargetTrainConfigPage> self(this);
+    const PageContext* context = &context_;
+    const std::optional<QVariantMap> picked = co_await StockSearchDelegate::pick(*context, this);
+    if (!self) {
+        co_return;
+    }
+    picking_ = false;
+    if (picked.has_value()) {
+        stock_ = *picked;
+        refresh();
+    }
+}
+
+QCoro::Task<void> TargetTrainConfigPage::pickDate()
+{
+    if (picking_) {
+        co_return;
+    }
+    picking_ = true;
+    const QPointer<TargetTrainConfigPage> self(this);
+    DatePickerOptions options;
+    options.initialDate = startDate_.toLocalTime().date();
+    options.firstDate = kFirstDate;
+    options.lastDate = context_.clock().now().toLocalTime().date();
+    options.helpText = S::current().selectTrainingStartDate();
+    const std::optional<QDate> picked = co_await DatePickerDialog::pick(std::move(options));
+    if (!self) {
+        co_return;
+    }
+    picking_ = false;
+    if (picked.has_value()) {
+        // A picked day is that day's local midnight.
+        const QDateTime midnight(*picked, QTime(0, 0));
+        if (midnight != startDate_) {
+            startDate_ = midnight;
+            refresh();
+        }
+    }
+}
+
+void TargetTrainConfigPage::startTraining()
+{
+    if (!stock_.has_value()) {
+        if (const auto feedback = context_.feedback()) {
+            feedback->showToast(S::current().pleaseSelectAStockFirst());
+        }
+        return;
+    }
+    // The calendar day the user sees, not its UTC instant.
+    const QString startDate = startDate_.toLocalTime().toString(QStringLiteral("yyyy-MM-dd"));
+    const QString tsCode = stock_->value(QStringLiteral("ts_code")).toString();
+    (void)CommonUtil::onStartTraining(this, &context_.scope(), TrainType::fromValue(type_.toStdString()), false,
+                                      startDate, tsCode);
+}
+
+void TargetTrainConfigPage::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        back_->click();
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        // Enter opens the focused choice, else starts.
+        if (stockTile_->hasFocus()) {
+            stockTile_->click();
+        } else if (dateTile_->hasFocus()) {
+            dateTile_->click();
+        } else {
+            startTraining();
+        }
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void TargetTrainConfigPage::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        refresh();
+    }
+    QWidget::changeEvent(event);
+}
+
+void TargetTrainConfigPage::paintEvent(QPaintEvent* /*event*/)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), currentLKTheme().pageBg());
+}
+
+} // namespace veldrun

@@ -1,0 +1,95 @@
+#pragma once
+// The stock search and target set-up pages against the double, signed in,
+// with helpers to type, move the page clock and read the search requests.
+
+#include "testing/service_double/src/service_state.h"
+#include "veldrun_client/src/model/stock/stock_info_model.h"
+#include "veldrun_client/src/pages/search/search_kit.h"
+#include "veldrun_client/src/util/cache_util.h"
+#include "veldrun_client/tests/support/page_fixture.h"
+
+#include <QLineEdit>
+#include <QListView>
+
+#include <chrono>
+#include <functional>
+
+namespace veldrun::testing {
+
+class SearchPageFixture : public PageFixture {
+protected:
+    static inline const QString kSearch = QStringLiteral("/api/v1/search");
+    static inline const QString kStart = QStringLiteral("/api/v1/training/start");
+
+    static StockInfoModel stock(const std::string& name, const std::string& code,
+                                std::optional<std::string> market = std::string("Main Board"))
+    {
+        return StockInfoModel({.name = name,
+                               .code = code,
+                               .symbol = code.substr(0, code.find('.')),
+                               .industry = {},
+                               .area = {},
+                               .market = std::move(market)});
+    }
+
+    [[nodiscard]] int searchCount() const { return static_cast<int>(double_.requestsTo(kSearch).size()); }
+    [[nodiscard]] int startCount() const { return static_cast<int>(double_.requestsTo(kStart).size()); }
+    // The "query" of the n-th search request (from 0), "<none>" without one.
+    [[nodiscard]] QString searchQuery(int index) const
+    {
+        const auto requests = double_.requestsTo(kSearch);
+        if (index < 0 || index >= static_cast<int>(requests.size())) {
+            return QStringLiteral("<none>");
+        }
+        return requests[static_cast<std::size_t>(index)].queryValue(QStringLiteral("query")).value_or("<none>");
+    }
+    [[nodiscard]] QString lastStartValue(const QString& name) const
+    {
+        const auto request = double_.lastRequestTo(kStart);
+        return request ? request->queryValue(name).value_or(QStringLiteral("<none>")) : QStringLiteral("<no request>");
+    }
+
+    // Moves the page clock, then lets what it started reach the double.
+    void advance(int ms)
+    {
+        clock->advance(std::chrono::milliseconds(ms));
+        QTest::qWait(30);
+    }
+    static bool waitUntil(const std::function<bool()>& done, int timeoutMs = 5000)
+    {
+        return QTest::qWaitFor(done, timeoutMs);
+    }
+    // Types into the line edit without moving the clock.
+    void typeText(QLineEdit* edit, const QString& text)
+    {
+        ASSERT_NE(edit, nullptr);
+        ASSERT_TRUE(type(edit, text));
+    }
+    // Clicks row `index` of a result list.
+    static void clickRow(SearchResultsView* view, int index)
+    {
+        ASSERT_NE(view, nullptr);
+        ASSERT_LT(index, view->rowCount());
+        QTest::mouseClick(view->list()->viewport(), Qt::LeftButton, {}, view->rowRect(index).center());
+        QCoreApplication::processEvents();
+    }
+    static QStringList rowTitles(const SearchResultsView* view)
+    {
+        QStringList titles;
+        for (int i = 0; i < view->rowCount(); ++i) {
+            titles.push_back(view->row(i).title);
+        }
+        return titles;
+    }
+
+    void storeHistory(const std::vector<StockInfoModel>& history)
+    {
+        ASSERT_TRUE(QCoro::waitFor(CacheUtil::instance().set(QString::fromLatin1(cache_keys::searchHistoryStocks), history)));
+    }
+    [[nodiscard]] std::optional<QString> storedHistoryText() const
+    {
+        return CacheUtil::instance().get<QString>(QString::fromLatin1(cache_keys::searchHistoryStocks));
+    }
+};
+
+} // namespace veldrun::testing

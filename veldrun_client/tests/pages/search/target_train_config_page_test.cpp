@@ -1,0 +1,284 @@
+// The target set-up page and its stock picker against the double: the start
+// date and its picker, the picker's pause and reply order, leaving it without
+// a stock, and the session started with the local date.
+#include "testing/test_main/expect_qt_warning.h"
+#include "toolkit/src/overlay_dialog.h"
+#include "toolkit/src/overlay_service.h"
+#include "toolkit/src/router.h"
+#include "veldrun_client/generated/s.h"
+#include "veldrun_client/src/pages/search/stock_search_delegate.h"
+#include "veldrun_client/src/pages/search/target_train_config_page.h"
+#include "veldrun_client/src/widget/date_picker_dialog.h"
+#include "veldrun_client/src/widget/dialog_wrapper.h"
+#include "veldrun_client/tests/pages/search/search_page_fixture.h"
+
+#include <QCalendarWidget>
+#include <QLabel>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace veldrun {
+namespace {
+
+using service_double::Fault;
+
+class TargetTrainConfigPageTest : public testing::SearchPageFixture {
+protected:
+    void SetUp() override
+    {
+        clock = std::make_shared<toolkit::ManualPageClock>(startTime());
+        SearchPageFixture::SetUp();
+    }
+    virtual QDateTime startTime() const { return {QDate(2024, 3, 1), QTime(15, 0)}; }
+
+    TargetTrainConfigPage* openConfig(const QString& type = QStringLiteral("custom"))
+    {
+        go(QStringLiteral("/training-center"));
+        return qobject_cast<TargetTrainConfigPage*>(push(QStringLiteral("/target-train-config/") + type));
+    }
+    template <class T>
+    T* dialogContent(const QString& tag) const
+    {
+        toolkit::OverlayDialog* dialog = context().overlay().dialog(tag);
+        if (dialog == nullptr) {
+            return nullptr;
+        }
+        if (auto* wrapper = qobject_cast<DialogWrapper*>(dialog->content())) {
+            return qobject_cast<T*>(wrapper->content());
+        }
+        return qobject_cast<T*>(dialog->content());
+    }
+    StockSearchDelegate* picker() const { return dialogContent<StockSearchDelegate>(StockSearchDelegate::tag); }
+    DatePickerDialog* datePicker() const { return dialogContent<DatePickerDialog>(DatePickerDialog::tag); }
+    QLineEdit* pickerInput() const { return find<QLineEdit>(QStringLiteral("pickerInput")); }
+
+    // Opens the picker and lets its first search (the empty query) finish.
+    StockSearchDelegate* openPicker()
+    {
+        const int before = searchCount();
+        EXPECT_TRUE(click(QStringLiteral("stockTile")));
+        StockSearchDelegate* shown = picker();
+        EXPECT_NE(shown, nullptr);
+        if (shown == nullptr) {
+            return nullptr;
+        }
+        advance(StockSearchDelegate::kDebounceMs);
+        EXPECT_TRUE(waitForRequest(kSearch, before + 1));
+        EXPECT_TRUE(waitUntil([&] { return shown->results().has_value(); }));
+        return shown;
+    }
+    void pickerSearch(StockSearchDelegate* shown, const QString& text)
+    {
+        const int before = searchCount();
+        typeText(pickerInput(), text);
+        advance(StockSearchDelegate::kDebounceMs);
+        ASSERT_TRUE(waitForRequest(kSearch, before + 1));
+        ASSERT_TRUE(waitUntil([&] { return shown->results().has_value(); }));
+    }
+    // Picks `day` in the open date picker and confirms.
+    void pickDay(QDate day)
+    {
+        DatePickerDialog* dialog = datePicker();
+        ASSERT_NE(dialog, nullptr);
+        dialog->calendar()->setCurrentPage(day.year(), day.month());
+        dialog->calendar()->setSelectedDate(day);
+        emit dialog->calendar()->clicked(day);
+        dialog->confirmButton()->click();
+        ASSERT_TRUE(waitUntil([&] { return datePicker() == nullptr; }));
+        QCoreApplication::processEvents();
+    }
+};
+
+TEST_F(TargetTrainConfigPageTest, ShowsTheChoicesAndRefusesToStartWithoutAStock)
+{
+    TargetTrainConfigPage* page = openConfig();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->type(), "custom");
+    EXPECT_EQ(find<SearchText>(QStringLiteral("targetConfigTitle"))->text(), S::current().targetTrainingConfig());
+    EXPECT_EQ(page->stockTileTexts(), QStringList({S::current().clickToSearchStock(), S::current().codeOrPinyinInitials()}));
+    EXPECT_EQ(page->dateTileTexts(), QStringList({S::current().startDate(), "2023-03-02"}));
+
+    ASSERT_TRUE(click(QStringLiteral("enterTrainingButton")));
+    EXPECT_EQ(lastToast(), S::current().pleaseSelectAStockFirst());
+    QTest::qWait(30);
+    EXPECT_EQ(startCount(), 0);
+    EXPECT_EQ(router().location(), "/target-train-config/custom");
+}
+
+struct DefaultDateCase {
+    QDateTime opened;
+    QDateTime expected;
+};
+
+class DefaultStartDateTest : public TargetTrainConfigPageTest, public ::testing::WithParamInterface<DefaultDateCase> {
+protected:
+    QDateTime startTime() const override { return GetParam().opened; }
+};
+
+TEST_P(DefaultStartDateTest, IsExactly365DaysBeforeOpening)
+{
+    TargetTrainConfigPage* page = openConfig();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->startDate(), GetParam().expected);
+    EXPECT_EQ(page->dateTileTexts().value(1), GetParam().expected.toString(QStringLiteral("yyyy-MM-dd")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Openings, DefaultStartDateTest,
+                         ::testing::Values(DefaultDateCase{{QDate(2025, 3, 10), QTime(15, 0)},
+                                                           {QDate(2024, 3, 10), QTime(15, 0)}},
+                                           DefaultDateCase{{QDate(2024, 3, 1), QTime(15, 0)},
+                                                           {QDate(2023, 3, 2), QTime(15, 0)}}));
+
+TEST_F(TargetTrainConfigPageTest, DatePickerRunsFrom2000UntilTodayAndKeepsAPick)
+{
+    TargetTrainConfigPage* page = openConfig();
+    ASSERT_TRUE(click(QStringLiteral("dateTile")));
+    DatePickerDialog* dialog = datePicker();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->calendar()->minimumDate(), QDate(2000, 1, 1));
+    EXPECT_EQ(dialog->calendar()->maximumDate(), QDate(2024, 3, 1));
+    EXPECT_EQ(dialog->selectedDate(), QDate(2023, 3, 2));
+    EXPECT_EQ(dialog->helpLabel()->text(), S::current().selectTrainingStartDate());
+
+    pickDay(QDate(2020, 3, 5));
+    EXPECT_EQ(page->startDate(), QDateTime(QDate(2020, 3, 5), QTime(0, 0)));
+    EXPECT_EQ(page->dateTileTexts().value(1), "2020-03-05");
+
+    // Cancelling keeps it.
+    ASSERT_TRUE(click(QStringLiteral("dateTile")));
+    ASSERT_NE(datePicker(), nullptr);
+    datePicker()->cancelButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return datePicker() == nullptr; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(page->startDate(), QDateTime(QDate(2020, 3, 5), QTime(0, 0)));
+}
+
+TEST_F(TargetTrainConfigPageTest, PickerSearchesTheEmptyQueryThenOnceAfterThePause)
+{
+    TargetTrainConfigPage* page = openConfig();
+    ASSERT_TRUE(click(QStringLiteral("stockTile")));
+    StockSearchDelegate* shown = picker();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->resultsView()->isSearching() || !shown->results().has_value());
+    advance(StockSearchDelegate::kDebounceMs - 1);
+    EXPECT_EQ(searchCount(), 0);
+    advance(1);
+    ASSERT_TRUE(waitForRequest(kSearch));
+    const auto first = double_.requestsTo(kSearch).front();
+    EXPECT_TRUE(first.hasQuery(QStringLiteral("query")));
+    EXPECT_EQ(searchQuery(0), "");
+    ASSERT_TRUE(waitUntil([&] { return shown->results().has_value(); }));
+    EXPECT_TRUE(shown->resultsView()->isEmptyShown());
+    EXPECT_EQ(find<SearchText>(QStringLiteral("searchEmpty"))->text(), S::current().noResults());
+
+    // 6 then 60 within the pause: one request, for 60.
+    typeText(pickerInput(), QStringLiteral("6"));
+    advance(100);
+    typeText(pickerInput(), QStringLiteral("0"));
+    advance(StockSearchDelegate::kDebounceMs - 1);
+    EXPECT_EQ(searchCount(), 1);
+    advance(1);
+    ASSERT_TRUE(waitForRequest(kSearch, 2));
+    EXPECT_EQ(searchQuery(1), "60");
+    ASSERT_TRUE(waitUntil([&] { return shown->results().has_value(); }));
+    ASSERT_EQ(shown->resultsView()->rowCount(), 4);
+    EXPECT_EQ(shown->resultsView()->row(1).title, "Qingshan Foods");
+    EXPECT_EQ(shown->resultsView()->row(1).subtitle, "600102.VX");
+
+    // Enter sends nothing new.
+    QTest::keyClick(pickerInput(), Qt::Key_Return);
+    advance(StockSearchDelegate::kDebounceMs);
+    EXPECT_EQ(searchCount(), 2);
+
+    clickRow(shown->resultsView(), 1);
+    ASSERT_TRUE(waitUntil([&] { return picker() == nullptr; }));
+    ASSERT_TRUE(page->selectedStock().has_value());
+    EXPECT_EQ(*page->selectedStock(), (QVariantMap{{"ts_code", "600102.VX"}, {"name", "Qingshan Foods"}, {"symbol", "600102"}}));
+    EXPECT_EQ(page->stockTileTexts(), QStringList({"Qingshan Foods", "600102.VX"}));
+}
+
+TEST_F(TargetTrainConfigPageTest, PickerKeepsTheNewestQueryAndDropsReplies)
+{
+    openConfig();
+    StockSearchDelegate* shown = openPicker();
+    ASSERT_NE(shown, nullptr);
+    double_.addFault("GET", kSearch, Fault::delayed(400));
+    typeText(pickerInput(), QStringLiteral("Hexa"));
+    advance(StockSearchDelegate::kDebounceMs);
+    ASSERT_TRUE(waitForRequest(kSearch, 2));
+    pickerInput()->selectAll();
+    typeText(pickerInput(), QStringLiteral("Mingtai"));
+    advance(StockSearchDelegate::kDebounceMs);
+    ASSERT_TRUE(waitForRequest(kSearch, 3));
+    ASSERT_TRUE(waitUntil([&] { return rowTitles(shown->resultsView()) == QStringList({"Mingtai Bank"}); }));
+    QTest::qWait(600);
+    EXPECT_EQ(rowTitles(shown->resultsView()), QStringList({"Mingtai Bank"}));
+
+    // A failed search shows "No results", no toast.
+    double_.addFault("GET", kSearch, Fault::withStatus(500, QStringLiteral("down")));
+    pickerSearch(shown, QStringLiteral("x"));
+    EXPECT_TRUE(shown->resultsView()->isEmptyShown());
+    EXPECT_TRUE(toasts().isEmpty());
+}
+
+TEST_F(TargetTrainConfigPageTest, BackAndEscKeepTheEarlierStock)
+{
+    TargetTrainConfigPage* page = openConfig();
+    StockSearchDelegate* shown = openPicker();
+    ASSERT_NE(shown, nullptr);
+    pickerSearch(shown, QStringLiteral("Hexa"));
+    clickRow(shown->resultsView(), 0);
+    ASSERT_TRUE(waitUntil([&] { return picker() == nullptr; }));
+    const std::optional<QVariantMap> chosen = page->selectedStock();
+    ASSERT_TRUE(chosen.has_value());
+
+    for (const bool escape : {false, true}) {
+        SCOPED_TRACE(escape ? "Esc" : "back arrow");
+        shown = openPicker();
+        ASSERT_NE(shown, nullptr);
+        // A reply on its way when the picker closes is dropped.
+        double_.addFault("GET", kSearch, Fault::delayed(200));
+        const int before = searchCount();
+        typeText(pickerInput(), QStringLiteral("Ming"));
+        advance(StockSearchDelegate::kDebounceMs);
+        ASSERT_TRUE(waitForRequest(kSearch, before + 1));
+        if (escape) {
+            QTest::keyClick(pickerInput(), Qt::Key_Escape);
+        } else {
+            ASSERT_TRUE(click(QStringLiteral("pickerBackButton")));
+        }
+        ASSERT_TRUE(waitUntil([&] { return picker() == nullptr; }));
+        QTest::qWait(300);
+        EXPECT_EQ(page->selectedStock(), chosen);
+        EXPECT_EQ(currentPage(), page);
+        EXPECT_EQ(clock->activeTimers(), 0);
+    }
+}
+
+TEST_F(TargetTrainConfigPageTest, MinuteTargetStartsWithTheLocalDatePicked)
+{
+    ASSERT_GT(QDateTime(QDate(2020, 3, 5), QTime(0, 0)).offsetFromUtc(), 0) << "needs a zone east of UTC";
+    TargetTrainConfigPage* page = openConfig(QStringLiteral("min_target"));
+    ASSERT_NE(page, nullptr);
+    StockSearchDelegate* shown = openPicker();
+    ASSERT_NE(shown, nullptr);
+    pickerSearch(shown, QStringLiteral("Hexa"));
+    clickRow(shown->resultsView(), 0);
+    ASSERT_TRUE(waitUntil([&] { return picker() == nullptr; }));
+    ASSERT_TRUE(click(QStringLiteral("dateTile")));
+    pickDay(QDate(2020, 3, 5));
+
+    // The training page is not in the route table yet.
+    testing::ExpectQtWarning missing(QStringLiteral("Page not found: /kline-train/min_target"));
+    ASSERT_TRUE(click(QStringLiteral("enterTrainingButton")));
+    ASSERT_TRUE(waitForRequest(kStart));
+    EXPECT_EQ(lastStartValue(QStringLiteral("train_type")).toStdString(), "min_target");
+    EXPECT_EQ(lastStartValue(QStringLiteral("ts_code")).toStdString(), "600103.VX");
+    EXPECT_EQ(lastStartValue(QStringLiteral("start_date")).toStdString(), "2020-03-05");
+    ASSERT_TRUE(waitUntil([&] { return router().location().startsWith(QStringLiteral("/kline-train/min_target")); }))
+        << router().location().toStdString() << " " << lastToast().toStdString();
+}
+
+} // namespace
+} // namespace veldrun
