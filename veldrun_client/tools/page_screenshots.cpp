@@ -16,9 +16,12 @@
 #include "veldrun_client/src/util/cache_util.h"
 #include "veldrun_client/tests/support/memory_secret_store.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
+#include <QListView>
+#include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -44,6 +47,25 @@ struct PageShot {
     std::function<void(veldrun::MyApp& window, service_double::ServiceDouble& service)> prepare = {};
 };
 
+// Opens the first card of the tickets list and adds a reply of the user.
+void openFirstTicket(veldrun::MyApp& window, service_double::ServiceDouble& /*service*/)
+{
+    auto* list = window.findChild<QListView*>();
+    if (list == nullptr || list->model() == nullptr || list->model()->rowCount() == 0) {
+        return;
+    }
+    const QRect card = list->visualRect(list->model()->index(0, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, card.center());
+    QTest::qWait(300);
+    auto* reply = window.findChild<QPlainTextEdit*>(QStringLiteral("replyInput"));
+    auto* send = window.findChild<QAbstractButton*>(QStringLiteral("sendReply"));
+    // Once: both themes are shot against the same double.
+    if (reply != nullptr && send != nullptr && window.findChildren<QWidget*>(QStringLiteral("replyRow")).size() < 2) {
+        reply->setPlainText(QStringLiteral("It happens after every restart of the app, on both monitors."));
+        send->click();
+    }
+}
+
 const PageShot kPages[] = {
     {"shell-narrow", "/home", true, {393, 852}, "en"},
     {"shell-wide", "/home", true, {1200, 852}, "en"},
@@ -53,6 +75,14 @@ const PageShot kPages[] = {
      {{"emailInput", "newcomer@example.com"}, {"passwordInput", "Newc0mer!"}}},
     {"forgot-password", "/forgot-password", false, {393, 852}, "en",
      {{"emailInput", "trader@example.com"}, {"passwordInput", "N3w-Passw0rd"}}},
+    {"tickets-list", "/tickets", true, {393, 852}, "en"},
+    {"tickets-list-wide", "/tickets", true, {1200, 852}, "en"},
+    {"tickets-detail", "/tickets", true, {393, 852}, "en", {}, openFirstTicket},
+    {"tickets-form", "/submit-ticket", true, {393, 852}, "en",
+     {{"ticketTitle", "Volume bars missing in the dark theme"}}},
+    {"tickets-form-wide", "/submit-ticket", true, {1200, 852}, "en"},
+    {"all-strategies", "/all-strategies", true, {393, 852}, "en"},
+    {"all-signals", "/all-signals", true, {393, 852}, "en"},
 };
 
 // Network replies and timers after the last request settle the page.

@@ -7,6 +7,11 @@
 #include "veldrun_client/src/pages/auth/login_page.h"
 #include "veldrun_client/src/pages/auth/register_page.h"
 #include "veldrun_client/src/pages/branch_placeholder_page.h"
+#include "veldrun_client/src/pages/strategy/all_signals_page.h"
+#include "veldrun_client/src/pages/strategy/all_strategies_page.h"
+#include "veldrun_client/src/pages/ticket/submit_ticket_page.h"
+#include "veldrun_client/src/pages/ticket/ticket_detail_page.h"
+#include "veldrun_client/src/pages/ticket/tickets_list_page.h"
 
 namespace veldrun {
 
@@ -77,6 +82,16 @@ std::vector<toolkit::Router::Route> AppRouter::routeList(const PageContext& cont
         {kLogin, page<LoginPage>(context)},
         {QStringLiteral("/register"), page<RegisterPage>(context)},
         {QStringLiteral("/forgot-password"), page<ForgotPasswordPage>(context)},
+        {QStringLiteral("/tickets"), page<TicketsListPage>(context)},
+        {QStringLiteral("/submit-ticket"), page<SubmitTicketPage>(context)},
+        {AppLocations::ticketDetail,
+         toolkit::requireExtra<TicketModel>(
+             [&context](const toolkit::RouteMatch&, const TicketModel& ticket) -> QWidget* {
+                 return new TicketDetailPage(context, ticket);
+             },
+             QStringLiteral("参数错误"))},
+        {QStringLiteral("/all-strategies"), page<AllStrategiesPage>(context)},
+        {QStringLiteral("/all-signals"), page<AllSignalsPage>(context)},
     };
 }
 

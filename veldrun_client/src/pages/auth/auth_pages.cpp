@@ -78,11 +78,6 @@ QStyle* passwordStyle()
 
 } // namespace
 
-QString messageText(Message message)
-{
-    return message != nullptr ? (S::current().*message)() : QString();
-}
-
 void showToast(const PageContext& context, const QString& text)
 {
     if (const auto feedback = context.feedback()) {

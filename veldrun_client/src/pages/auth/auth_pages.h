@@ -6,6 +6,7 @@
 // resizes and language switches by themselves.
 
 #include "veldrun_client/generated/s.h"
+#include "veldrun_client/src/widget/page_text.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -28,11 +29,6 @@ class PageTimer;
 namespace veldrun {
 
 class PageContext;
-
-// A catalogue text, read again on every language switch.
-using Message = QString (S::*)() const;
-// The text of `message` in the current language; "" for none.
-[[nodiscard]] QString messageText(Message message);
 
 // Whether the whole text is an e-mail address (letters in any case).
 [[nodiscard]] bool isValidEmail(const QString& text);
