@@ -174,14 +174,14 @@ void RefreshableList::setTexts(const Texts& texts)
 
 bool RefreshableList::eventFilter(QObject* watched, QEvent* event)
 {
-    const bool pullable = watched == view_->viewport() || (empty_ && watched == empty_);
-    if (!pullable) {
+    const bool body = watched == view_->viewport() || (empty_ && watched == empty_);
+    if (body && event->type() == QEvent::Resize) {
+        scheduleCheck();
+    }
+    if (!body || !pullEnabled_) {
         return QWidget::eventFilter(watched, event);
     }
     switch (event->type()) {
-    case QEvent::Resize:
-        scheduleCheck();
-        break;
     case QEvent::MouseButtonPress: {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         pressed_ = mouse->button() == Qt::LeftButton && header_ == HeaderState::Idle && atTop();
@@ -332,7 +332,8 @@ void RefreshableList::setFooter(FooterState state)
         break;
     }
     const bool hasRows = model_ && model_->rowCount(view_->rootIndex()) > 0;
-    footerLabel_->setVisible(state != FooterState::Idle && (state != FooterState::NoMore || hasRows));
+    footerLabel_->setVisible(state != FooterState::Idle && (state != FooterState::NoMore || hasRows) &&
+                             !footerLabel_->text().isEmpty());
 }
 
 void RefreshableList::updateBody()

@@ -36,6 +36,8 @@ public:
     enum class HeaderState { Idle, Pulling, Armed, Refreshing, Succeeded, Failed };
     enum class FooterState { Idle, Loading, NoMore, Failed };
 
+    // An empty footer text hides the footer (e.g. noMore on a list that is
+    // never paged).
     struct Texts {
         QString pull = QStringLiteral("Pull to refresh");
         QString release = QStringLiteral("Release to refresh");
@@ -60,6 +62,11 @@ public:
     void setEmptyState(QWidget* widget);
     [[nodiscard]] QWidget* emptyState() const { return empty_.data(); }
     [[nodiscard]] bool isEmptyStateShown() const;
+
+    // Whether a drag or wheel pull refreshes (on by default); a list that
+    // is loaded once turns it off.
+    void setPullEnabled(bool enabled) { pullEnabled_ = enabled; }
+    [[nodiscard]] bool isPullEnabled() const { return pullEnabled_; }
 
     // Shows the header refreshing and says refreshRequested, unless a
     // refresh runs already.
@@ -119,6 +126,7 @@ private:
     HeaderState header_ = HeaderState::Idle;
     FooterState footer_ = FooterState::Idle;
     int pull_ = 0;
+    bool pullEnabled_ = true;
     bool pressed_ = false;
     bool pulling_ = false;
     int pressY_ = 0;

@@ -108,6 +108,8 @@ TEST_F(RefreshableListTest, PullPastTheTriggerRefreshesOnce)
         {"three wheel notches up", [&] { wheel(viewport(), 3); }, 1},
         {"one notch, then a pause", [&] { wheel(viewport(), 1); clock.advance(RefreshableList::kWheelSettle); }, 0},
         {"refresh from code", [&] { list.triggerRefresh(); }, 1},
+        {"drag with pulling off", [&] { list.setPullEnabled(false); drag(viewport(), 100); wheel(viewport(), 3);
+                                        list.setPullEnabled(true); }, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -209,6 +211,12 @@ TEST_F(RefreshableListTest, NearEndFiresOncePerPageAndOnAShortFirstPage)
     EXPECT_EQ(nearEnd.count(), 3);
     EXPECT_EQ(list.footerLabel()->text(), "No more data");
     EXPECT_TRUE(list.footerLabel()->isVisible());
+
+    // A list that is never paged says nothing at its end.
+    RefreshableList::Texts quiet;
+    quiet.noMore.clear();
+    list.setTexts(quiet);
+    EXPECT_FALSE(list.footerLabel()->isVisible());
 }
 
 TEST_F(RefreshableListTest, NoPageIsAskedForWhileRefreshingOrHidden)

@@ -28,6 +28,8 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QListView>
+#include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -92,6 +94,25 @@ void playTraining(veldrun::MyApp& window, service_double::ServiceDouble&)
     press(window, "stepButton");
     // The trade's toast is gone.
     QTest::qWait(2100);
+}
+
+// Opens the first card of the tickets list and adds a reply of the user.
+void openFirstTicket(veldrun::MyApp& window, service_double::ServiceDouble& /*service*/)
+{
+    auto* list = window.findChild<QListView*>();
+    if (list == nullptr || list->model() == nullptr || list->model()->rowCount() == 0) {
+        return;
+    }
+    const QRect card = list->visualRect(list->model()->index(0, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, card.center());
+    QTest::qWait(300);
+    auto* reply = window.findChild<QPlainTextEdit*>(QStringLiteral("replyInput"));
+    auto* send = window.findChild<QAbstractButton*>(QStringLiteral("sendReply"));
+    // Once: both themes are shot against the same double.
+    if (reply != nullptr && send != nullptr && window.findChildren<QWidget*>(QStringLiteral("replyRow")).size() < 2) {
+        reply->setPlainText(QStringLiteral("It happens after every restart of the app, on both monitors."));
+        send->click();
+    }
 }
 
 const PageShot kPages[] = {
@@ -199,6 +220,14 @@ const PageShot kPages[] = {
          }
          QTest::qWait(900);
      }},
+    {"tickets-list", "/tickets", true, {393, 852}, "en"},
+    {"tickets-list-wide", "/tickets", true, {1200, 852}, "en"},
+    {"tickets-detail", "/tickets", true, {393, 852}, "en", {}, openFirstTicket},
+    {"tickets-form", "/submit-ticket", true, {393, 852}, "en",
+     {{"ticketTitle", "Volume bars missing in the dark theme"}}},
+    {"tickets-form-wide", "/submit-ticket", true, {1200, 852}, "en"},
+    {"all-strategies", "/all-strategies", true, {393, 852}, "en"},
+    {"all-signals", "/all-signals", true, {393, 852}, "en"},
 };
 
 // Network replies and timers after the last request settle the page.

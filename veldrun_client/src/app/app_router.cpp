@@ -17,6 +17,11 @@
 #include "veldrun_client/src/pages/profile/share_referral_page.h"
 #include "veldrun_client/src/pages/search/modern_search_page.h"
 #include "veldrun_client/src/pages/search/target_train_config_page.h"
+#include "veldrun_client/src/pages/strategy/all_signals_page.h"
+#include "veldrun_client/src/pages/strategy/all_strategies_page.h"
+#include "veldrun_client/src/pages/ticket/submit_ticket_page.h"
+#include "veldrun_client/src/pages/ticket/ticket_detail_page.h"
+#include "veldrun_client/src/pages/ticket/tickets_list_page.h"
 #include "veldrun_client/src/pages/training/learn_kline_page.h"
 #include "veldrun_client/src/pages/training/training_center_page.h"
 #include "veldrun_client/src/pages/training/training_statistics_page.h"
@@ -132,6 +137,16 @@ std::vector<toolkit::Router::Route> AppRouter::routeList(const PageContext& cont
          [&context](const toolkit::RouteMatch& match) -> QWidget* {
              return new TargetTrainConfigPage(context, match.pathParameter(QStringLiteral("type")));
          }},
+        {QStringLiteral("/tickets"), page<TicketsListPage>(context)},
+        {QStringLiteral("/submit-ticket"), page<SubmitTicketPage>(context)},
+        {AppLocations::ticketDetail,
+         toolkit::requireExtra<TicketModel>(
+             [&context](const toolkit::RouteMatch&, const TicketModel& ticket) -> QWidget* {
+                 return new TicketDetailPage(context, ticket);
+             },
+             QStringLiteral("参数错误"))},
+        {QStringLiteral("/all-strategies"), page<AllStrategiesPage>(context)},
+        {QStringLiteral("/all-signals"), page<AllSignalsPage>(context)},
     };
 }
 

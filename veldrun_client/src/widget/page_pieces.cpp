@@ -10,11 +10,6 @@
 
 namespace veldrun {
 
-QString messageText(Message message)
-{
-    return message != nullptr ? (S::current().*message)() : QString();
-}
-
 void showToast(const PageContext& context, const QString& text)
 {
     if (const auto feedback = context.feedback()) {

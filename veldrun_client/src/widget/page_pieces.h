@@ -3,8 +3,8 @@
 // switch, design lengths applied again when the window's scale changes, and
 // toasts through the page's feedback.
 
-#include "veldrun_client/generated/s.h"
 #include "veldrun_client/src/core/page_metrics.h"
+#include "veldrun_client/src/widget/page_text.h"
 
 #include <QFont>
 #include <QLabel>
@@ -17,11 +17,6 @@ class QWidget;
 namespace veldrun {
 
 class PageContext;
-
-// A catalogue text, read again on every language switch.
-using Message = QString (S::*)() const;
-// The text of `message` in the current language; "" for none.
-[[nodiscard]] QString messageText(Message message);
 
 // Shows `text` as a toast through the context's feedback.
 void showToast(const PageContext& context, const QString& text);

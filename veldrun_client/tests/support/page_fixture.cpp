@@ -1,5 +1,7 @@
 #include "veldrun_client/tests/support/page_fixture.h"
 
+#include "veldrun_client/src/app/app_router.h"
+
 #include "toolkit/src/screen_scale.h"
 #include "veldrun_client/src/provider/auth_notifier.h"
 #include "veldrun_client/src/provider/local_provider.h"
@@ -81,6 +83,16 @@ QWidget* PageFixture::go(const QString& location)
 bool PageFixture::waitForRequest(const QString& path, int count, int timeoutMs)
 {
     return double_.waitForRequests(path, count, timeoutMs);
+}
+
+std::unique_ptr<ExpectQtWarning> expectMissingRoute(const QString& pattern, const PageContext& context)
+{
+    for (const toolkit::Router::Route& route : AppRouter::routeList(context)) {
+        if (route.pattern == pattern) {
+            return nullptr;
+        }
+    }
+    return std::make_unique<ExpectQtWarning>(QStringLiteral("Page not found: ") + pattern);
 }
 
 bool PageFixture::click(QWidget* widget)

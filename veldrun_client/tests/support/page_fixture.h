@@ -10,6 +10,7 @@
 #include "veldrun_client/tests/support/recording_ui_feedback.h"
 #include "veldrun_client/tests/support/service_fixture.h"
 #include "veldrun_client/tests/support/share_fakes.h"
+#include "testing/test_main/expect_qt_warning.h"
 
 #include <QTest>
 #include <QWidget>
@@ -76,6 +77,10 @@ protected:
 private:
     void settle();
 };
+
+// While a page a list opens is not in the route table yet, the router's
+// "Page not found" warning is expected; none once the route exists.
+[[nodiscard]] std::unique_ptr<ExpectQtWarning> expectMissingRoute(const QString& pattern, const PageContext& context);
 
 // The same, signed out.
 class SignedOutPageFixture : public PageFixture {

@@ -6,6 +6,7 @@
 // resizes and language switches by themselves.
 
 #include "veldrun_client/src/widget/page_pieces.h"
+#include "veldrun_client/src/widget/page_text.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,0 +1,203 @@
+#include "veldrun_client/src/pages/strategy/all_signals_page.h"
+
+#include "toolkit/src/guard.h"
+#include "toolkit/src/router.h"
+#include "veldrun_client/src/core/app_locations.h"
+#include "veldrun_client/src/core/page_context.h"
+#include "veldrun_client/src/pages/auth/auth_pages.h"
+#include "veldrun_client/src/widget/empty_widget.h"
+#include "veldrun_client/src/widget/list_state_view.h"
+#include "veldrun_client/src/widget/material_icons.h"
+#include "veldrun_client/src/widget/page_app_bar.h"
+#include "veldrun_client/src/widget/page_text.h"
+#include "veldrun_client/src/widget/tab_strip.h"
+
+#include <QListView>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace veldrun {
+
+namespace {
+
+// Design sizes.
+constexpr double kSignalSmallText = 12.0;
+constexpr double kSignalTitleText = 15.0;
+constexpr double kSignalPriceText = 17.0;
+constexpr double kSignalGap = 12.0;
+
+const QColor kBullishColor(0xFFFF5252u);
+const QColor kBearishColor(0xFF448AFFu);
+
+} // namespace
+
+QVariant signalRowData(const TradeSignalModel& signal, int role)
+{
+    switch (role) {
+    case SignalTitleRole:
+        return QStringLiteral("%1 (%2)").arg(QString::fromStdString(signal.stockName()),
+                                             QString::fromStdString(signal.tsCode()));
+    case SignalCodeRole:
+        return QString::fromStdString(signal.tsCode());
+    case SignalDateRole:
+        return localDateText(signal.addedAt());
+    case SignalBullishRole:
+        return signal.signalType() == "BUY";
+    case SignalStrategyRole:
+        return S::current().strategyName(QString::fromStdString(signal.strategyName()));
+    case SignalPriceRole:
+        return QString::number(signal.price(), 'f', 2);
+    case SignalChangeRole:
+        return (signal.pctChg() > 0 ? QStringLiteral("+") : QString()) + QString::number(signal.pctChg(), 'f', 2) +
+            QLatin1Char('%');
+    case SignalChangeColorRole:
+        return signal.pctChg() > 0 ? QColor(0xFF33BD65u)
+            : signal.pctChg() < 0  ? QColor(0xFFF54346u)
+                                   : QColor(0xFF9E9E9Eu);
+    default:
+        return {};
+    }
+}
+
+int SignalCardDelegate::contentHeight(const QStyleOptionViewItem& option, const QModelIndex& /*index*/) const
+{
+    const int small = QFontMetrics(designFont(option.font, kSignalSmallText, 400)).height();
+    const int title = QFontMetrics(designFont(option.font, kSignalTitleText, 700)).height();
+    const int price = QFontMetrics(designFont(option.font, kSignalPriceText, 700)).height();
+    return std::max(
+        {small + designPx(6) + small + designPx(4), title + designPx(4) + small, price + designPx(2) + small});
+}
+
+void SignalCardDelegate::paintContent(QPainter& painter, const QRect& content, const QStyleOptionViewItem& option,
+                                      const QModelIndex& index) const
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QPalette& palette = option.palette;
+    const QColor grey = palette.color(QPalette::PlaceholderText);
+    const QFont smallFont = designFont(option.font, kSignalSmallText, 400);
+    const QFont tagFont = designFont(option.font, kSignalSmallText, 600);
+    const QFontMetrics small(smallFont);
+
+    // Date over the tag.
+    const QString date = index.data(SignalDateRole).toString();
+    const bool bullish = index.data(SignalBullishRole).toBool();
+    const QString tag = bullish ? S::current().bullish() : S::current().bearish();
+    const QColor tagColor = bullish ? kBullishColor : kBearishColor;
+    const int leftWidth =
+        std::max(small.horizontalAdvance(date), QFontMetrics(tagFont).horizontalAdvance(tag) + 2 * designPx(6));
+    const int leftTop = content.center().y() - (small.height() + designPx(6) + small.height() + designPx(4)) / 2;
+    painter.setFont(smallFont);
+    painter.setPen(grey);
+    painter.drawText(QRect(content.left(), leftTop, leftWidth, small.height()), Qt::AlignLeft | Qt::AlignVCenter, date);
+    const QRectF tagBox(content.left(), leftTop + small.height() + designPx(6),
+                        QFontMetrics(tagFont).horizontalAdvance(tag) + 2 * designPx(6), small.height() + designPx(4));
+    QPainterPath tagShape;
+    tagShape.addRoundedRect(tagBox, PageMetrics().r(4), PageMetrics().r(4));
+    painter.fillPath(tagShape, tinted(tagColor, 0.12f));
+    painter.setFont(tagFont);
+    painter.setPen(tagColor);
+    painter.drawText(tagBox, Qt::AlignCenter, tag);
+
+    // Price over the change, at the right.
+    const QFont priceFont = designFont(option.font, kSignalPriceText, 700);
+    const QString price = index.data(SignalPriceRole).toString();
+    const QString change = index.data(SignalChangeRole).toString();
+    const int rightWidth = std::max(QFontMetrics(priceFont).horizontalAdvance(price), small.horizontalAdvance(change));
+    const int priceHeight = QFontMetrics(priceFont).height();
+    const int rightTop = content.center().y() - (priceHeight + designPx(2) + small.height()) / 2;
+    const int right = content.right() + 1;
+    painter.setFont(priceFont);
+    painter.setPen(palette.color(QPalette::WindowText));
+    painter.drawText(QRect(right - rightWidth, rightTop, rightWidth, priceHeight), Qt::AlignRight | Qt::AlignVCenter,
+                     price);
+    painter.setFont(smallFont);
+    painter.setPen(index.data(SignalChangeColorRole).value<QColor>());
+    painter.drawText(QRect(right - rightWidth, rightTop + priceHeight + designPx(2), rightWidth, small.height()),
+                     Qt::AlignRight | Qt::AlignVCenter, change);
+
+    // Name and code over the strategy, in the free width.
+    const int left = content.left() + leftWidth + designPx(kSignalGap);
+    const int middle = std::max(1, right - rightWidth - designPx(kSignalGap) - left);
+    const QFont titleFont = designFont(option.font, kSignalTitleText, 700);
+    const int titleHeight = QFontMetrics(titleFont).height();
+    const int top = content.center().y() - (titleHeight + designPx(4) + small.height()) / 2;
+    painter.setFont(titleFont);
+    painter.setPen(palette.color(QPalette::WindowText));
+    painter.drawText(
+        QRect(left, top, middle, titleHeight), Qt::AlignLeft | Qt::AlignVCenter,
+        QFontMetrics(titleFont).elidedText(index.data(SignalTitleRole).toString(), Qt::ElideRight, middle));
+    painter.setFont(smallFont);
+    painter.setPen(grey);
+    painter.drawText(QRect(left, top + titleHeight + designPx(4), middle, small.height()),
+                     Qt::AlignLeft | Qt::AlignVCenter,
+                     small.elidedText(index.data(SignalStrategyRole).toString(), Qt::ElideRight, middle));
+}
+
+AllSignalsPage::AllSignalsPage(const PageContext& context, QWidget* parent) : QWidget(parent), context_(context)
+{
+    setObjectName(QStringLiteral("allSignalsPage"));
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Window);
+
+    auto* bar = new PageAppBar(context_, &S::realTimeSignalTracking, this);
+    bar->setBackVisible(true);
+    tabs_ = new TabStrip({&S::all, &S::bullishSignals, &S::bearishSignals}, this);
+    connect(tabs_, &TabStrip::currentChanged, this, &AllSignalsPage::load);
+
+    // A load starts by emptying the list, so the empty text shows meanwhile.
+    body_ =
+        new ListStateView(context_.clock(), new EmptyWidget(material_icons::notificationsActive, {}, nullptr), this);
+    body_->setObjectName(QStringLiteral("signalList"));
+    body_->emptyView()->setObjectName(QStringLiteral("noSignalData"));
+    static_cast<EmptyWidget*>(body_->emptyView())->setText(S::current().noSignalData());
+    body_->setPaged(false);
+    body_->list()->setPullEnabled(false);
+
+    model_ = new toolkit::ListModelAdapter<TradeSignalModel>(
+        context_.scope(), signalProvider, [](const SignalState& s) { return s.recentSignals; }, &signalRowData, this);
+    model_->setSame([](const TradeSignalModel& a, const TradeSignalModel& b) { return a.id() == b.id(); });
+    auto* cards = new SignalCardDelegate(this);
+    cards->attach(body_->list()->view());
+    body_->setModel(model_);
+    connect(cards, &CardListDelegate::opened, this, &AllSignalsPage::openSignal);
+    signals_ = context_.scope().watch(signalProvider);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(bar);
+    layout->addWidget(tabs_);
+    layout->addWidget(body_, 1);
+
+    QTimer::singleShot(0, this, [this] { load(0); });
+}
+
+std::optional<QString> AllSignalsPage::signalTypeOf(int tab)
+{
+    switch (tab) {
+    case 1:
+        return QStringLiteral("BUY");
+    case 2:
+        return QStringLiteral("SELL");
+    default:
+        return std::nullopt;
+    }
+}
+
+void AllSignalsPage::load(int tab)
+{
+    const PageContext* context = &context_;
+    (void)toolkit::guarded(signals_.notifier()->getRecentSignals(kLimit, signalTypeOf(tab)),
+                           [context](const QString& text) { showToast(*context, text); });
+}
+
+void AllSignalsPage::openSignal(const QModelIndex& index)
+{
+    if (index.isValid()) {
+        context_.router().push(AppLocations::stockDetail(index.data(SignalCodeRole).toString()));
+    }
+}
+
+} // namespace veldrun

@@ -1,0 +1,304 @@
+#include "veldrun_client/src/pages/ticket/submit_ticket_page.h"
+
+#include "toolkit/src/guard.h"
+#include "toolkit/src/router.h"
+#include "veldrun_client/src/core/page_context.h"
+#include "veldrun_client/src/pages/auth/auth_pages.h"
+#include "veldrun_client/src/pages/ticket/ticket_labels.h"
+#include "veldrun_client/src/widget/form_field.h"
+#include "veldrun_client/src/widget/loading_widget.h"
+#include "veldrun_client/src/widget/material_icons.h"
+#include "veldrun_client/src/widget/page_app_bar.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <array>
+
+namespace veldrun {
+
+namespace {
+
+constexpr int kTicketDescriptionLines = 6;
+
+// The drop-down's entries in order; the first is the default.
+constexpr std::array<TicketCategory, 4> kTicketTypes{TicketCategory::suggestion, TicketCategory::bug,
+                                                     TicketCategory::payment, TicketCategory::other};
+
+// A rounded card in `fill` (a palette role), optionally tinted.
+class FormCard : public QWidget {
+public:
+    FormCard(QPalette::ColorRole fill, float alpha, QWidget* parent) : QWidget(parent), fill_(fill), alpha_(alpha) { }
+
+protected:
+    void paintEvent(QPaintEvent* /*event*/) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath shape;
+        const double radius = PageMetrics().r(12);
+        shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+        QColor fill = palette().color(fill_);
+        fill.setAlphaF(alpha_);
+        painter.fillPath(shape, fill);
+        if (alpha_ >= 1.0f) {
+            QColor edge = palette().color(QPalette::Mid);
+            edge.setAlphaF(0.35f);
+            painter.setPen(QPen(edge, 1.0));
+            painter.drawPath(shape);
+        }
+    }
+
+private:
+    QPalette::ColorRole fill_;
+    float alpha_;
+};
+
+// The info icon, painted in the text colour of the card.
+class InfoCardIcon : public QWidget {
+public:
+    explicit InfoCardIcon(QWidget* parent) : QWidget(parent)
+    {
+        const int side = PageMetrics().ri(22);
+        setFixedSize(side, side);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* /*event*/) override
+    {
+        QPainter painter(this);
+        MaterialIcons::paint(painter, material_icons::infoOutline, QRectF(rect()), width(),
+                             palette().color(QPalette::Link));
+    }
+};
+
+} // namespace
+
+SubmitTicketPage::SubmitTicketPage(const PageContext& context, QWidget* parent) : QWidget(parent), context_(context)
+{
+    setObjectName(QStringLiteral("submitTicketPage"));
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Window);
+    tickets_ = context_.scope().watch(ticketProvider);
+
+    bar_ = new PageAppBar(context_, &S::submitTicket, this);
+    bar_->setBackVisible(true);
+
+    content_ = new QWidget;
+    auto* column = new QVBoxLayout(content_);
+    const int padding = context_.metrics().ri(16);
+    column->setContentsMargins(padding, padding, padding, padding);
+    column->setSpacing(padding);
+    column->addWidget(buildInfoCard());
+    column->addWidget(buildForm());
+    column->addStretch(1);
+
+    auto* holder = new QWidget;
+    auto* centred = new QHBoxLayout(holder);
+    centred->setContentsMargins(0, 0, 0, 0);
+    centred->addWidget(content_, 0, Qt::AlignHCenter | Qt::AlignTop);
+    scroll_ = new QScrollArea(this);
+    scroll_->setObjectName(QStringLiteral("submitTicketScroll"));
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setWidgetResizable(true);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->setBackgroundRole(QPalette::Window);
+    scroll_->viewport()->setBackgroundRole(QPalette::Window);
+    scroll_->setWidget(holder);
+    scroll_->viewport()->installEventFilter(this);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(bar_);
+    layout->addWidget(scroll_, 1);
+    applyWidth();
+}
+
+SubmitTicketPage::~SubmitTicketPage() = default;
+
+QWidget* SubmitTicketPage::buildInfoCard()
+{
+    auto* card = new FormCard(QPalette::Link, 0.08f, content_);
+    card->setObjectName(QStringLiteral("feedbackInfo"));
+    auto* text = new AuthText(context_, &S::feedbackImportant, 14, 400, card);
+    text->setForegroundRole(QPalette::Link);
+    auto* row = new QHBoxLayout(card);
+    const int padding = context_.metrics().ri(16);
+    row->setContentsMargins(padding, padding, padding, padding);
+    row->setSpacing(context_.metrics().ri(12));
+    row->addWidget(new InfoCardIcon(card), 0, Qt::AlignTop);
+    row->addWidget(text, 1);
+    return card;
+}
+
+QWidget* SubmitTicketPage::buildForm()
+{
+    auto* card = new FormCard(QPalette::Base, 1.0f, content_);
+    card->setObjectName(QStringLiteral("ticketForm"));
+
+    type_ = new FieldComboBox;
+    type_->setObjectName(QStringLiteral("ticketType"));
+    for (const TicketCategory category : kTicketTypes) {
+        type_->addItem(categoryText(category),
+                       QString::fromLatin1(category.name().data(), static_cast<qsizetype>(category.name().size())));
+    }
+    type_->setCurrentIndex(0);
+    type_->setFocusPolicy(Qt::StrongFocus);
+    type_->setCursor(Qt::PointingHandCursor);
+    type_->setMinimumHeight(QFontMetrics(designFont(type_->font(), 15, 400)).height() + context_.metrics().ri(12));
+    auto* typeField = new FormField(&S::feedbackType, type_, QStringLiteral("ticketType"), card);
+
+    title_ = new QLineEdit;
+    title_->setObjectName(QStringLiteral("ticketTitle"));
+    title_->setPlaceholderText(S::current().enterTitle());
+    titleField_ = new FormField(&S::title, title_, QStringLiteral("ticketTitle"), card);
+
+    description_ = new QPlainTextEdit;
+    description_->setObjectName(QStringLiteral("ticketDescription"));
+    description_->setPlaceholderText(S::current().enterDescription());
+    description_->setTabChangesFocus(true);
+    descriptionField_ = new FormField(&S::detailedDescription, description_, QStringLiteral("ticketDescription"), card);
+    description_->setFixedHeight(description_->fontMetrics().lineSpacing() * kTicketDescriptionLines +
+                                 static_cast<int>(2 * description_->document()->documentMargin()) + 2);
+
+    submit_ = buildPrimaryButton(context_, QStringLiteral("submitTicket"), &S::submitFeedback, card);
+    spinner_ = new LoadingWidget(context_.metrics().ri(22), submit_);
+    spinner_->setColor(submit_->palette().color(QPalette::HighlightedText));
+    spinner_->hide();
+    connect(submit_, &QPushButton::clicked, this, [this] { (void)submit(); });
+    connect(title_, &QLineEdit::returnPressed, submit_, [this] {
+        if (submit_->isEnabled()) {
+            submit_->click();
+        }
+    });
+
+    auto* layout = new QVBoxLayout(card);
+    const int padding = context_.metrics().ri(20);
+    layout->setContentsMargins(padding, padding, padding, padding);
+    layout->setSpacing(context_.metrics().ri(18));
+    layout->addWidget(typeField);
+    layout->addWidget(titleField_);
+    layout->addWidget(descriptionField_);
+    layout->addWidget(submit_);
+    setTabOrder(type_, title_);
+    setTabOrder(title_, description_);
+    setTabOrder(description_, submit_);
+    return card;
+}
+
+TicketCategory SubmitTicketPage::selectedCategory() const
+{
+    const auto index = static_cast<std::size_t>(std::max(0, type_->currentIndex()));
+    return index < kTicketTypes.size() ? kTicketTypes[index] : kTicketTypes.front();
+}
+
+QCoro::Task<> SubmitTicketPage::submit()
+{
+    if (submitting_) {
+        co_return;
+    }
+    const QString title = title_->text();
+    const QString description = description_->toPlainText();
+    titleField_->setError(title.isEmpty() ? &S::enterTitle : nullptr);
+    descriptionField_->setError(description.isEmpty() ? &S::enterDescription : nullptr);
+    if (title.isEmpty() || description.isEmpty()) {
+        co_return;
+    }
+    setSubmitting(true);
+    const QPointer<SubmitTicketPage> self(this);
+    const PageContext* context = &context_;
+    TicketNotifier* notifier = tickets_.notifier();
+    auto create = notifier->createTicket(selectedCategory(), description, title);
+    const auto onError = [context](const QString& text) { showToast(*context, text); };
+    const std::optional<bool> created = co_await toolkit::guarded(std::move(create), onError);
+    if (!self) {
+        co_return;
+    }
+    if (created == true) {
+        pause_ = context_.clock().startOnce(kSuccessPause, [this] { finishSuccess(); });
+        co_return;
+    }
+    if (created.has_value()) {
+        showToast(context_, tickets_.state().errorMessage);
+    }
+    setSubmitting(false);
+}
+
+void SubmitTicketPage::finishSuccess()
+{
+    setSubmitting(false);
+    showToast(context_, S::current().success());
+    toolkit::Router& router = context_.router();
+    if (router.currentPage() == this) {
+        router.pop();
+    }
+}
+
+void SubmitTicketPage::setSubmitting(bool submitting)
+{
+    submitting_ = submitting;
+    submit_->setEnabled(!submitting);
+    submit_->setMessage(submitting ? nullptr : &S::submitFeedback);
+    spinner_->setGeometry(QRect(QPoint(), submit_->size()));
+    spinner_->setVisible(submitting);
+}
+
+bool SubmitTicketPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == scroll_->viewport() && event->type() == QEvent::Resize) {
+        applyWidth();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void SubmitTicketPage::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange) {
+        retranslate();
+    }
+}
+
+void SubmitTicketPage::retranslate()
+{
+    for (std::size_t i = 0; i < kTicketTypes.size(); ++i) {
+        type_->setItemText(static_cast<int>(i), categoryText(kTicketTypes[i]));
+    }
+    title_->setPlaceholderText(S::current().enterTitle());
+    description_->setPlaceholderText(S::current().enterDescription());
+}
+
+void SubmitTicketPage::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    applyWidth();
+}
+
+void SubmitTicketPage::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!focused_) {
+        focused_ = true;
+        title_->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void SubmitTicketPage::applyWidth()
+{
+    const bool wide = width() > kWideFrom;
+    bar_->setLook(wide ? PageAppBar::Look::transparent : PageAppBar::Look::primary);
+    const int room = scroll_->viewport()->width();
+    content_->setFixedWidth(wide ? std::min(kMaxContentWidth, room) : std::max(1, room));
+}
+
+} // namespace veldrun

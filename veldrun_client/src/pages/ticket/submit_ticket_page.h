@@ -1,0 +1,77 @@
+#pragma once
+// "/submit-ticket": files a support ticket of a chosen type with a title and
+// a description. Both texts are checked for emptiness only, when the user
+// submits, each message under its field; they are sent as typed. After a
+// success the button stays busy for a second, then "success" is shown and
+// the page closes; a failure is shown and the form kept.
+
+#include "toolkit/src/page_clock.h"
+#include "toolkit/src/state_scope.h"
+#include "veldrun_client/src/provider/ticket_notifier.h"
+
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include <memory>
+
+class QComboBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QScrollArea;
+
+namespace veldrun {
+
+class AuthButton;
+class FormField;
+class LoadingWidget;
+class PageAppBar;
+class PageContext;
+
+class SubmitTicketPage : public QWidget {
+    Q_OBJECT
+public:
+    // Wider windows centre the content, at most this wide.
+    static constexpr int kWideFrom = 700;
+    static constexpr int kMaxContentWidth = 700;
+    static constexpr std::chrono::seconds kSuccessPause{1};
+
+    explicit SubmitTicketPage(const PageContext& context, QWidget* parent = nullptr);
+    ~SubmitTicketPage() override;
+
+    [[nodiscard]] TicketCategory selectedCategory() const;
+    [[nodiscard]] bool isSubmitting() const { return submitting_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QWidget* buildInfoCard();
+    QWidget* buildForm();
+    QCoro::Task<> submit();
+    void setSubmitting(bool submitting);
+    void finishSuccess();
+    void applyWidth();
+    void retranslate();
+
+    const PageContext& context_;
+    toolkit::Watch<TicketNotifier> tickets_;
+    PageAppBar* bar_ = nullptr;
+    QScrollArea* scroll_ = nullptr;
+    QWidget* content_ = nullptr;
+    QComboBox* type_ = nullptr;
+    QLineEdit* title_ = nullptr;
+    QPlainTextEdit* description_ = nullptr;
+    FormField* titleField_ = nullptr;
+    FormField* descriptionField_ = nullptr;
+    AuthButton* submit_ = nullptr;
+    LoadingWidget* spinner_ = nullptr;
+    bool submitting_ = false;
+    bool focused_ = false;
+    std::unique_ptr<toolkit::PageTimer> pause_;
+};
+
+} // namespace veldrun

@@ -1,0 +1,195 @@
+#include "veldrun_client/src/pages/ticket/ticket_detail_page.h"
+
+#include "toolkit/src/guard.h"
+#include "toolkit/src/overlay_dialog.h"
+#include "toolkit/src/router.h"
+#include "veldrun_client/src/core/page_context.h"
+#include "veldrun_client/src/pages/auth/auth_pages.h"
+#include "veldrun_client/src/pages/ticket/reply_bar.h"
+#include "veldrun_client/src/pages/ticket/reply_list.h"
+#include "veldrun_client/src/pages/ticket/ticket_card_delegate.h"
+#include "veldrun_client/src/pages/ticket/ticket_header.h"
+#include "veldrun_client/src/widget/alert_dialog.h"
+#include "veldrun_client/src/widget/loading_widget.h"
+#include "veldrun_client/src/widget/page_app_bar.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace veldrun {
+
+namespace {
+
+// The selected ticket when it is the one with `id`.
+const TicketModel* ownTicket(const TicketState& state, const QString& id)
+{
+    return state.selectedTicket && state.selectedTicket->id() == id.toStdString() ? &*state.selectedTicket : nullptr;
+}
+
+} // namespace
+
+TicketDetailPage::TicketDetailPage(const PageContext& context, const TicketModel& ticket, QWidget* parent)
+    : QWidget(parent),
+      context_(context),
+      id_(QString::fromStdString(ticket.id()))
+{
+    setObjectName(QStringLiteral("ticketDetailPage"));
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Window);
+    // Holds the keyboard (Esc) until the reply field takes it.
+    setFocusPolicy(Qt::ClickFocus);
+
+    bar_ = new PageAppBar(context_, nullptr, this);
+    bar_->setBackVisible(true);
+    close_ = bar_->addAction(new BarButton(&S::closeTicket, nullptr), QStringLiteral("closeTicket"));
+    close_->setColor(TicketCardDelegate::closeColor());
+    connect(close_, &QAbstractButton::clicked, this, &TicketDetailPage::confirmClose);
+
+    views_ = new QStackedWidget(this);
+    loadingView_ = new QWidget(views_);
+    auto* loadingLayout = new QVBoxLayout(loadingView_);
+    loadingLayout->addWidget(new LoadingWidget(32, loadingView_), 0, Qt::AlignCenter);
+    failedView_ = new QLabel(views_);
+    failedView_->setObjectName(QStringLiteral("loadingFailed"));
+    failedView_->setTextFormat(Qt::PlainText);
+    failedView_->setAlignment(Qt::AlignCenter);
+
+    ticketView_ = new QWidget(views_);
+    header_ = new TicketHeader(ticketView_);
+    replies_ = new ReplyList(ticketView_);
+    replyBar_ = new ReplyBar(ticketView_);
+    auto* ticketLayout = new QVBoxLayout(ticketView_);
+    ticketLayout->setContentsMargins(0, 0, 0, 0);
+    ticketLayout->setSpacing(0);
+    ticketLayout->addWidget(header_);
+    ticketLayout->addWidget(replies_, 1);
+    ticketLayout->addWidget(replyBar_);
+    connect(replyBar_, &ReplyBar::sendRequested, this, [this] { (void)sendReply(); });
+
+    views_->addWidget(loadingView_);
+    views_->addWidget(ticketView_);
+    views_->addWidget(failedView_);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(bar_);
+    layout->addWidget(views_, 1);
+
+    tickets_ = context_.scope().watch(ticketProvider, this, [this](const TicketState& state) { onState(state); });
+    onState(tickets_.state());
+    // The ticket is loaded once, after the first frame.
+    QTimer::singleShot(0, this, [this] {
+        requested_ = true;
+        if (!focused_ && isVisible()) {
+            setFocus(Qt::OtherFocusReason);
+        }
+        const PageContext* context = &context_;
+        (void)toolkit::guarded(tickets_.notifier()->getTicketDetail(id_),
+                               [context](const QString& text) { showToast(*context, text); });
+        onState(tickets_.state());
+    });
+}
+
+TicketDetailPage::View TicketDetailPage::view() const
+{
+    if (views_->currentWidget() == ticketView_) {
+        return View::ticket;
+    }
+    return views_->currentWidget() == failedView_ ? View::failed : View::loading;
+}
+
+void TicketDetailPage::onState(const TicketState& state)
+{
+    if (const TicketModel* ticket = ownTicket(state, id_)) {
+        showTicket(*ticket);
+        return;
+    }
+    const bool loading = state.isDetailLoading || !requested_;
+    bar_->setTitle(nullptr);
+    close_->hide();
+    failedView_->setText(S::current().loadingFailed());
+    views_->setCurrentWidget(loading ? loadingView_ : static_cast<QWidget*>(failedView_));
+}
+
+void TicketDetailPage::showTicket(const TicketModel& ticket)
+{
+    const bool open = ticket.status() != TicketStatus::closed;
+    bar_->setTitle(&S::ticketDetail);
+    close_->setVisible(open);
+    header_->setTicket(ticket);
+    replies_->setReplies(ticket.replies().value_or(std::vector<TicketReplyModel>{}));
+    replyBar_->setVisible(open);
+    views_->setCurrentWidget(ticketView_);
+    if (open && !focused_ && isVisible()) {
+        focused_ = true;
+        replyBar_->edit()->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+QCoro::Task<> TicketDetailPage::sendReply()
+{
+    const QString text = replyBar_->edit()->toPlainText().trimmed();
+    if (text.isEmpty() || replyBar_->isSending() || ownTicket(tickets_.state(), id_) == nullptr) {
+        co_return;
+    }
+    const QPointer<TicketDetailPage> self(this);
+    const PageContext* context = &context_;
+    replyBar_->setSending(true);
+    auto reply = tickets_.notifier()->replyTicket(text, id_);
+    const auto onError = [context](const QString& error) { showToast(*context, error); };
+    const std::optional<bool> sent = co_await toolkit::guarded(std::move(reply), onError);
+    if (!self) {
+        co_return;
+    }
+    if (sent == true) {
+        replyBar_->edit()->clear();
+    }
+    replyBar_->setSending(false);
+}
+
+void TicketDetailPage::confirmClose()
+{
+    if (ownTicket(tickets_.state(), id_) == nullptr) {
+        return;
+    }
+    auto* dialog = new AlertDialog(&S::confirmCloseTicket, &S::closeTicketNote);
+    BarButton* cancel = dialog->addButton(&S::cancel, QStringLiteral("cancelClose"));
+    BarButton* confirm = dialog->addButton(&S::confirm, QStringLiteral("confirmClose"));
+    const QPointer<toolkit::OverlayDialog> shown = AlertDialog::open(context_, dialog, this);
+    connect(cancel, &QAbstractButton::clicked, this, [shown] {
+        if (shown) {
+            shown->close();
+        }
+    });
+    connect(confirm, &QAbstractButton::clicked, this, [this, shown, confirm = QPointer<BarButton>(confirm)] {
+        confirm->setEnabled(false);
+        const QPointer<TicketDetailPage> self(this);
+        const PageContext* context = &context_;
+        auto run = [](QPointer<TicketDetailPage> self, const PageContext* context,
+                      QPointer<toolkit::OverlayDialog> shown, QPointer<BarButton> confirm,
+                      QCoro::Task<bool> closing) -> QCoro::Task<> {
+            const auto onError = [context](const QString& error) { showToast(*context, error); };
+            const std::optional<bool> closed = co_await toolkit::guarded(std::move(closing), onError);
+            if (closed != true) {
+                if (confirm) {
+                    confirm->setEnabled(true);
+                }
+                co_return;
+            }
+            if (!shown) {
+                co_return;
+            }
+            shown->close();
+            toolkit::Router& router = context->router();
+            if (self && router.currentPage() == self.data()) {
+                router.pop();
+            }
+        };
+        (void)run(self, context, shown, confirm, tickets_.notifier()->closeTicket(id_));
+    });
+}
+
+} // namespace veldrun

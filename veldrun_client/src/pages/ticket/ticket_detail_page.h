@@ -1,0 +1,61 @@
+#pragma once
+// "/ticket-detail": one support ticket with its conversation, a reply bar
+// while it is open and "Close Ticket" after a confirmation. The page shows
+// the ticket notifier's selected ticket only when it is the ticket the page
+// was opened with: an earlier ticket still held there counts as none, so
+// nothing of it is shown, replied to or closed from here.
+
+#include "toolkit/src/state_scope.h"
+#include "veldrun_client/src/provider/ticket_notifier.h"
+
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+class QLabel;
+class QStackedWidget;
+
+namespace veldrun {
+
+class BarButton;
+class PageAppBar;
+class PageContext;
+class ReplyBar;
+class ReplyList;
+class TicketHeader;
+
+class TicketDetailPage : public QWidget {
+    Q_OBJECT
+public:
+    enum class View { loading, ticket, failed };
+
+    TicketDetailPage(const PageContext& context, const TicketModel& ticket, QWidget* parent = nullptr);
+
+    [[nodiscard]] View view() const;
+    [[nodiscard]] const QString& ticketId() const { return id_; }
+
+private:
+    void onState(const TicketState& state);
+    void showTicket(const TicketModel& ticket);
+    QCoro::Task<> sendReply();
+    void confirmClose();
+
+    const PageContext& context_;
+    const QString id_;
+    toolkit::Watch<TicketNotifier> tickets_;
+    // The first load has been asked for.
+    bool requested_ = false;
+    // The reply field took the keyboard once.
+    bool focused_ = false;
+    PageAppBar* bar_ = nullptr;
+    BarButton* close_ = nullptr;
+    QStackedWidget* views_ = nullptr;
+    QWidget* loadingView_ = nullptr;
+    QWidget* ticketView_ = nullptr;
+    QLabel* failedView_ = nullptr;
+    TicketHeader* header_ = nullptr;
+    ReplyList* replies_ = nullptr;
+    ReplyBar* replyBar_ = nullptr;
+};
+
+} // namespace veldrun

@@ -1,0 +1,151 @@
+#include "veldrun_client/src/pages/ticket/tickets_list_page.h"
+
+#include "toolkit/src/guard.h"
+#include "toolkit/src/overlay_dialog.h"
+#include "toolkit/src/router.h"
+#include "veldrun_client/src/core/app_locations.h"
+#include "veldrun_client/src/core/page_context.h"
+#include "veldrun_client/src/pages/auth/auth_pages.h"
+#include "veldrun_client/src/pages/ticket/ticket_card_delegate.h"
+#include "veldrun_client/src/widget/alert_dialog.h"
+#include "veldrun_client/src/widget/empty_widget.h"
+#include "veldrun_client/src/widget/list_state_view.h"
+#include "veldrun_client/src/widget/material_icons.h"
+#include "veldrun_client/src/widget/page_app_bar.h"
+
+#include <QListView>
+#include <QPointer>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace veldrun {
+
+namespace {
+
+std::vector<TicketModel> firstTickets(const TicketState& state)
+{
+    const auto count = std::min(state.tickets.size(), TicketsListPage::kShownTickets);
+    return {state.tickets.begin(), state.tickets.begin() + static_cast<std::ptrdiff_t>(count)};
+}
+
+} // namespace
+
+TicketsListPage::TicketsListPage(const PageContext& context, QWidget* parent) : QWidget(parent), context_(context)
+{
+    setObjectName(QStringLiteral("ticketsListPage"));
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Window);
+
+    bar_ = new PageAppBar(context_, &S::myTickets, this);
+    bar_->setBackVisible(true);
+    auto* refresh =
+        bar_->addAction(new BarButton(material_icons::refresh, &S::refresh, nullptr), QStringLiteral("refreshTickets"));
+    connect(refresh, &QAbstractButton::clicked, this, [this] { (void)reload(false); });
+
+    body_ = new ListStateView(context_.clock(),
+                              new EmptyWidget(material_icons::confirmationNumber, S::current().noTicketData(), nullptr),
+                              this);
+    body_->setObjectName(QStringLiteral("ticketList"));
+    body_->emptyView()->setObjectName(QStringLiteral("noTicketData"));
+    body_->setPaged(false);
+
+    model_ = new toolkit::ListModelAdapter<TicketModel>(context_.scope(), ticketProvider, &firstTickets, &ticketRowData,
+                                                        this);
+    model_->setSame([](const TicketModel& a, const TicketModel& b) { return a.id() == b.id(); });
+    cards_ = new TicketCardDelegate(this);
+    cards_->attach(body_->list()->view());
+    body_->setModel(model_);
+    connect(cards_, &CardListDelegate::opened, this, &TicketsListPage::openTicket);
+    connect(cards_, &CardListDelegate::actionTriggered, this,
+            [this](const QModelIndex& index, const QString&) { confirmClose(index.data(TicketIdRole).toString()); });
+    connect(body_->list(), &toolkit::RefreshableList::refreshRequested, this, [this] { (void)reload(true); });
+
+    newTicket_ = new BarButton(&S::newTicket, this, material_icons::add);
+    newTicket_->setObjectName(QStringLiteral("newTicket"));
+    newTicket_->setFilled(true);
+    connect(newTicket_, &QAbstractButton::clicked, this,
+            [this] { context_.router().push(QStringLiteral("/submit-ticket")); });
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(bar_);
+    layout->addWidget(body_, 1);
+
+    tickets_ = context_.scope().select(
+        ticketProvider, [](const TicketState& s) { return s.isLoading; }, this,
+        [this](bool loading) { body_->setLoading(loading); });
+    body_->setLoading(tickets_.state().isLoading);
+    // The first load after the first frame.
+    QTimer::singleShot(0, this, [this] { (void)reload(false); });
+}
+
+QCoro::Task<> TicketsListPage::reload(bool pulled)
+{
+    const QPointer<TicketsListPage> self(this);
+    const PageContext* context = &context_;
+    auto load = tickets_.notifier()->getMyTickets();
+    const auto onError = [context](const QString& text) { showToast(*context, text); };
+    co_await toolkit::guarded(std::move(load), onError);
+    if (self && pulled) {
+        body_->list()->finishRefresh(tickets_.state().errorMessage.isEmpty());
+    }
+}
+
+void TicketsListPage::openTicket(const QModelIndex& index)
+{
+    if (index.isValid() && index.row() < model_->rowCount()) {
+        context_.router().push(AppLocations::ticketDetail, model_->at(index.row()));
+    }
+}
+
+void TicketsListPage::confirmClose(const QString& id)
+{
+    auto* dialog = new AlertDialog(&S::prompt, &S::confirmCloseTicket);
+    BarButton* cancel = dialog->addButton(&S::cancel, QStringLiteral("cancelClose"));
+    BarButton* confirm =
+        dialog->addButton(&S::confirmClose, QStringLiteral("confirmClose"), TicketCardDelegate::closeColor());
+    const QPointer<toolkit::OverlayDialog> shown = AlertDialog::open(context_, dialog, this);
+    connect(cancel, &QAbstractButton::clicked, this, [shown] {
+        if (shown) {
+            shown->close();
+        }
+    });
+    connect(confirm, &QAbstractButton::clicked, this, [this, shown, id] {
+        if (shown) {
+            shown->close();
+        }
+        const PageContext* context = &context_;
+        (void)toolkit::guarded(tickets_.notifier()->closeTicket(id),
+                               [context](const QString& text) { showToast(*context, text); });
+    });
+}
+
+void TicketsListPage::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    placeNewButton();
+}
+
+void TicketsListPage::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // The list takes the keyboard once: arrows move, Enter opens.
+    if (!focused_) {
+        focused_ = true;
+        body_->list()->view()->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void TicketsListPage::placeNewButton()
+{
+    const int margin = PageMetrics().ri(16);
+    const QSize size = newTicket_->sizeHint();
+    newTicket_->setGeometry(width() - margin - size.width(), height() - margin - size.height(), size.width(),
+                            size.height());
+    newTicket_->raise();
+}
+
+} // namespace veldrun

@@ -1,0 +1,55 @@
+#pragma once
+// "/tickets": the first ten of the user's support tickets as cards. A card
+// opens "/ticket-detail", its "Close Ticket" asks before closing; the app
+// bar's refresh and a pull reload the list; "New Ticket" opens
+// "/submit-ticket". The list reads the ticket notifier, which the detail and
+// submission pages change underneath.
+
+#include "toolkit/src/list_model_adapter.h"
+#include "toolkit/src/state_scope.h"
+#include "veldrun_client/src/provider/ticket_notifier.h"
+
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+namespace veldrun {
+
+class BarButton;
+class ListStateView;
+class PageAppBar;
+class PageContext;
+class TicketCardDelegate;
+
+class TicketsListPage : public QWidget {
+    Q_OBJECT
+public:
+    // Only the first page of the list is shown.
+    static constexpr std::size_t kShownTickets = 10;
+
+    explicit TicketsListPage(const PageContext& context, QWidget* parent = nullptr);
+
+    [[nodiscard]] ListStateView* body() const { return body_; }
+    [[nodiscard]] TicketCardDelegate* cards() const { return cards_; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QCoro::Task<> reload(bool pulled);
+    void openTicket(const QModelIndex& index);
+    void confirmClose(const QString& id);
+    void placeNewButton();
+
+    const PageContext& context_;
+    toolkit::Watch<TicketNotifier> tickets_;
+    toolkit::ListModelAdapter<TicketModel>* model_ = nullptr;
+    PageAppBar* bar_ = nullptr;
+    ListStateView* body_ = nullptr;
+    TicketCardDelegate* cards_ = nullptr;
+    BarButton* newTicket_ = nullptr;
+    bool focused_ = false;
+};
+
+} // namespace veldrun

@@ -1,0 +1,101 @@
+#include "veldrun_client/src/widget/alert_dialog.h"
+
+#include "toolkit/src/overlay_dialog.h"
+#include "toolkit/src/overlay_service.h"
+#include "veldrun_client/src/core/page_context.h"
+#include "veldrun_client/src/widget/dialog_wrapper.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace veldrun {
+
+namespace {
+
+// A catalogue text that follows the language.
+class AlertText : public QLabel {
+public:
+    AlertText(Message message, double fontSize, int weight, QWidget* parent) : QLabel(parent), message_(message)
+    {
+        setTextFormat(Qt::PlainText);
+        setWordWrap(true);
+        setFont(designFont(font(), fontSize, weight));
+        retranslate();
+    }
+
+protected:
+    void changeEvent(QEvent* event) override
+    {
+        QLabel::changeEvent(event);
+        if (event->type() == QEvent::LanguageChange) {
+            retranslate();
+        }
+    }
+
+private:
+    void retranslate() { setText(messageText(message_)); }
+
+    Message message_;
+};
+
+} // namespace
+
+AlertDialog::AlertDialog(Message title, Message content, QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("alertDialog"));
+    const PageMetrics metrics;
+    auto* layout = new QVBoxLayout(this);
+    const int padding = metrics.ri(24);
+    layout->setContentsMargins(padding, padding, metrics.ri(12), metrics.ri(12));
+    layout->setSpacing(metrics.ri(16));
+    title_ = new AlertText(title, 18, 600, this);
+    title_->setObjectName(QStringLiteral("alertTitle"));
+    title_->setContentsMargins(0, 0, padding - metrics.ri(12), 0);
+    layout->addWidget(title_);
+    if (content != nullptr) {
+        content_ = new AlertText(content, 14, 400, this);
+        content_->setObjectName(QStringLiteral("alertContent"));
+        content_->setForegroundRole(QPalette::PlaceholderText);
+        content_->setContentsMargins(0, 0, padding - metrics.ri(12), 0);
+        layout->addWidget(content_);
+    }
+    buttons_ = new QHBoxLayout;
+    buttons_->setSpacing(metrics.ri(8));
+    buttons_->addStretch(1);
+    layout->addLayout(buttons_);
+}
+
+BarButton* AlertDialog::addButton(Message text, const QString& name, std::optional<QColor> color)
+{
+    auto* button = new BarButton(text, this);
+    button->setObjectName(name);
+    if (color.has_value()) {
+        button->setColor(color);
+    } else {
+        button->setColorRole(QPalette::Link);
+    }
+    buttons_->addWidget(button);
+    return button;
+}
+
+toolkit::OverlayDialog* AlertDialog::open(const PageContext& context, AlertDialog* dialog, QWidget* page)
+{
+    toolkit::OverlayService& overlay = context.overlay();
+    const int margin = PageMetrics().ri(24);
+    const int room = overlay.window() != nullptr ? overlay.window()->width() - 2 * margin : kMaxWidth;
+    dialog->setPalette(page->palette());
+    dialog->setFixedWidth(std::clamp(room, 1, kMaxWidth));
+    auto* frame = new DialogWrapper(dialog, Qt::AlignCenter, page->palette().color(QPalette::Base));
+    toolkit::OverlayService::DialogOptions options;
+    options.margin = QMargins(margin, margin, margin, margin);
+    options.maskClickCloses = true;
+    options.backKeyCloses = true;
+    options.owner = page;
+    return overlay.showDialog(frame, options);
+}
+
+} // namespace veldrun

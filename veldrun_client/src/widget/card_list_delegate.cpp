@@ -1,0 +1,190 @@
+#include "veldrun_client/src/widget/card_list_delegate.h"
+
+#include "toolkit/src/guard.h"
+#include "veldrun_client/src/core/page_metrics.h"
+#include "veldrun_client/src/widget/page_text.h"
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QListView>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+
+namespace veldrun {
+
+namespace {
+
+// Cards stay readable in a wide window: at most this wide, centred.
+constexpr int kCardMaxWidth = 720;
+
+const std::vector<CardListDelegate::Action>::const_iterator findCardAction(
+    const std::vector<CardListDelegate::Action>& actions, const QPoint& pos)
+{
+    return std::find_if(actions.begin(), actions.end(),
+                        [&](const CardListDelegate::Action& action) { return action.rect.contains(pos); });
+}
+
+} // namespace
+
+CardListDelegate::CardListDelegate(QObject* parent) : QStyledItemDelegate(parent)
+{
+}
+
+void CardListDelegate::attach(QListView* view)
+{
+    view->setItemDelegate(this);
+    view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setMouseTracking(true);
+    view->setFocusPolicy(Qt::StrongFocus);
+    view->setFrameShape(QFrame::NoFrame);
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->setResizeMode(QListView::Adjust);
+    view->setBackgroundRole(QPalette::Window);
+    view->setAutoFillBackground(true);
+    view->viewport()->setBackgroundRole(QPalette::Window);
+    view->viewport()->setAutoFillBackground(true);
+    view->viewport()->setCursor(Qt::PointingHandCursor);
+    view->installEventFilter(this);
+    connect(&toolkit::ScreenScale::instance(), &toolkit::ScreenScale::changed, view, [view] { view->doItemsLayout(); });
+}
+
+int CardListDelegate::edgeExtra()
+{
+    return std::max(0, designPx(kListPadding) - designPx(kCardGap) / 2);
+}
+
+QRect CardListDelegate::contentRect(const QRect& row, const QModelIndex& index)
+{
+    const int side = designPx(kListPadding);
+    const int halfGap = designPx(kCardGap) / 2;
+    // The first and the last card keep the list's padding from its ends.
+    const int top = halfGap + (index.row() == 0 ? edgeExtra() : 0);
+    const int bottom =
+        halfGap + (index.model() != nullptr && index.row() == index.model()->rowCount() - 1 ? edgeExtra() : 0);
+    QRect card = row.adjusted(side, top, -side, -bottom);
+    if (card.width() > kCardMaxWidth) {
+        card.setLeft(card.left() + (card.width() - kCardMaxWidth) / 2);
+        card.setWidth(kCardMaxWidth);
+    }
+    const int padding = designPx(kCardPadding);
+    return card.adjusted(padding, padding, -padding, -padding);
+}
+
+std::vector<CardListDelegate::Action> CardListDelegate::actionsAt(const QStyleOptionViewItem& option,
+                                                                  const QModelIndex& index) const
+{
+    return actions(contentRect(option.rect, index), option, index);
+}
+
+std::vector<CardListDelegate::Action> CardListDelegate::actions(const QRect& /*content*/,
+                                                                const QStyleOptionViewItem& /*option*/,
+                                                                const QModelIndex& /*index*/) const
+{
+    return {};
+}
+
+QSize CardListDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    int content = 0;
+    toolkit::guard([&] { content = contentHeight(option, index); }, [](const QString&) {});
+    const bool first = index.row() == 0;
+    const bool last = index.model() != nullptr && index.row() == index.model()->rowCount() - 1;
+    return {option.rect.width(),
+            content + 2 * designPx(kCardPadding) + designPx(kCardGap) + (first ? edgeExtra() : 0) +
+                (last ? edgeExtra() : 0)};
+}
+
+void CardListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const QRect content = contentRect(option.rect, index);
+    const int padding = designPx(kCardPadding);
+    const QRectF card = QRectF(content.adjusted(-padding, -padding, padding, padding)).adjusted(0.5, 0.5, -0.5, -0.5);
+    const double radius = PageMetrics().r(kCardRadius);
+    const QPalette& palette = option.palette;
+
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(card, radius, radius);
+    painter->fillPath(shape, palette.color(QPalette::Base));
+    QColor border = palette.color(QPalette::Mid);
+    border.setAlphaF(0.35f);
+    if (option.state.testFlag(QStyle::State_MouseOver)) {
+        QColor hover = palette.color(QPalette::Link);
+        hover.setAlphaF(0.05f);
+        painter->fillPath(shape, hover);
+        border = palette.color(QPalette::Link);
+        border.setAlphaF(0.35f);
+    }
+    const bool focused = option.state.testFlag(QStyle::State_HasFocus) && option.state.testFlag(QStyle::State_Selected);
+    if (focused) {
+        border = palette.color(QPalette::Highlight);
+        border.setAlphaF(0.8f);
+    }
+    painter->setPen(QPen(border, focused ? 1.5 : 1.0));
+    painter->drawPath(shape);
+    painter->restore();
+
+    painter->save();
+    toolkit::guard([&] { paintContent(*painter, content, option, index); }, [](const QString&) {});
+    painter->restore();
+}
+
+bool CardListDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                                   const QModelIndex& index)
+{
+    const auto type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease) {
+        return QStyledItemDelegate::editorEvent(event, model, option, index);
+    }
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    if (mouse->button() != Qt::LeftButton) {
+        return false;
+    }
+    const QPoint pos = mouse->position().toPoint();
+    const std::vector<Action> buttons = actionsAt(option, index);
+    const auto hit = findCardAction(buttons, pos);
+    if (type == QEvent::MouseButtonPress) {
+        pressedAction_ = hit != buttons.end() ? hit->name : QString();
+        return false;
+    }
+    const QString pressed = std::exchange(pressedAction_, QString());
+    if (!pressed.isEmpty()) {
+        if (hit != buttons.end() && hit->name == pressed) {
+            emit actionTriggered(index, pressed);
+        }
+        return true;
+    }
+    QRect card = contentRect(option.rect, index);
+    const int padding = designPx(kCardPadding);
+    card.adjust(-padding, -padding, padding, padding);
+    if (card.contains(pos)) {
+        emit opened(index);
+    }
+    return true;
+}
+
+bool CardListDelegate::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* view = qobject_cast<QListView*>(watched);
+    if (view == nullptr || view->itemDelegate() != this) {
+        // Editors, were there any.
+        return QStyledItemDelegate::eventFilter(watched, event);
+    }
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && view->currentIndex().isValid()) {
+            emit opened(view->currentIndex());
+            return true;
+        }
+    }
+    // The view is no editor: the delegate's editor handling stays out.
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace veldrun

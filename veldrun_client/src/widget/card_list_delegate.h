@@ -1,0 +1,70 @@
+#pragma once
+// Rows of a list drawn as cards: a rounded card on the page background with
+// a hover tint and a focus ring, and named buttons inside the card (e.g.
+// "close"). A click on a button says actionTriggered, a click elsewhere on
+// the card and Enter on the current row say opened. Rows read everything
+// from the model's roles, so a data change repaints them in place.
+
+#include <QStyledItemDelegate>
+
+#include <vector>
+
+class QListView;
+
+namespace veldrun {
+
+class CardListDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    // Design units (scaled as radii).
+    static constexpr double kCardRadius = 12.0;
+    static constexpr double kCardPadding = 16.0;
+    static constexpr double kCardGap = 12.0;
+    static constexpr double kListPadding = 16.0;
+
+    // A button inside a card, in view coordinates.
+    struct Action {
+        QString name;
+        QRect rect;
+    };
+
+    explicit CardListDelegate(QObject* parent = nullptr);
+
+    // Draws `view`'s rows with this delegate: per-pixel scrolling, hover,
+    // the page background around the cards, Enter opens the current row.
+    void attach(QListView* view);
+
+    // The buttons of the card at `index` laid out in `option.rect`.
+    [[nodiscard]] std::vector<Action> actionsAt(const QStyleOptionViewItem& option, const QModelIndex& index) const;
+    // The content box of the card at `index` inside its row's rect.
+    [[nodiscard]] static QRect contentRect(const QRect& row, const QModelIndex& index);
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const final;
+    [[nodiscard]] QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const final;
+
+signals:
+    void opened(const QModelIndex& index);
+    void actionTriggered(const QModelIndex& index, const QString& action);
+
+protected:
+    // The height of a card's content.
+    [[nodiscard]] virtual int contentHeight(const QStyleOptionViewItem& option, const QModelIndex& index) const = 0;
+    // Paints a card's content inside `content` (the card itself is painted).
+    virtual void paintContent(QPainter& painter, const QRect& content, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) const = 0;
+    // The buttons inside `content`; none by default.
+    [[nodiscard]] virtual std::vector<Action> actions(const QRect& content, const QStyleOptionViewItem& option,
+                                                      const QModelIndex& index) const;
+
+    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                     const QModelIndex& index) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Room above the first and below the last card.
+    [[nodiscard]] static int edgeExtra();
+
+    QString pressedAction_;
+};
+
+} // namespace veldrun

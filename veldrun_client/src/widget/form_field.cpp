@@ -1,0 +1,158 @@
+#include "veldrun_client/src/widget/form_field.h"
+
+#include "veldrun_client/src/core/page_metrics.h"
+#include "veldrun_client/src/widget/material_icons.h"
+
+#include <QAbstractScrollArea>
+#include <QComboBox>
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace veldrun {
+
+namespace {
+
+} // namespace
+
+QColor formErrorColor()
+{
+    return QColor(0xFFE53935u);
+}
+
+// --- FieldComboBox -------------------------------------------------------------
+
+void FieldComboBox::paintEvent(QPaintEvent* /*event*/)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const int arrow = PageMetrics().ri(22);
+    const QColor text = palette().color(QPalette::Text);
+    painter.setFont(font());
+    painter.setPen(text);
+    const QRect textBox = rect().adjusted(0, 0, -arrow - PageMetrics().ri(4), 0);
+    painter.drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                     fontMetrics().elidedText(currentText(), Qt::ElideRight, textBox.width()));
+    MaterialIcons::paint(painter, material_icons::expandMore,
+                         QRectF(width() - arrow, (height() - arrow) / 2.0, arrow, arrow), arrow,
+                         palette().color(QPalette::PlaceholderText));
+}
+
+// --- FieldFrame -----------------------------------------------------------------
+
+FieldFrame::FieldFrame(QWidget* input, QWidget* parent) : QWidget(parent), input_(input)
+{
+    input_->setParent(this);
+    input_->setFont(designFont(input_->font(), 15, 400));
+    if (auto* line = qobject_cast<QLineEdit*>(input_)) {
+        line->setFrame(false);
+    } else if (auto* combo = qobject_cast<QComboBox*>(input_)) {
+        combo->setFrame(false);
+    } else if (auto* area = qobject_cast<QAbstractScrollArea*>(input_)) {
+        area->setFrameShape(QFrame::NoFrame);
+        area->viewport()->setAutoFillBackground(false);
+    }
+    QPalette colours = input_->palette();
+    colours.setColor(QPalette::Base, Qt::transparent);
+    input_->setPalette(colours);
+    input_->installEventFilter(this);
+    setFocusProxy(input_);
+    auto* layout = new QVBoxLayout(this);
+    const int padding = PageMetrics().ri(kPadding);
+    layout->setContentsMargins(padding, padding / 2, padding, padding / 2);
+    layout->addWidget(input_);
+}
+
+void FieldFrame::setError(bool error)
+{
+    error_ = error;
+    update();
+}
+
+bool FieldFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == input_ && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+        update();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void FieldFrame::paintEvent(QPaintEvent* /*event*/)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const bool focused = input_->hasFocus();
+    const double border = focused ? 1.5 : 1.0;
+    const QRectF box = QRectF(rect()).adjusted(border / 2, border / 2, -border / 2, -border / 2);
+    const double radius = PageMetrics().r(kRadius);
+    QPainterPath shape;
+    shape.addRoundedRect(box, radius, radius);
+    painter.fillPath(shape, palette().color(QPalette::Base));
+    QColor line = error_ ? formErrorColor()
+        : focused        ? palette().color(QPalette::Link)
+                         : palette().color(QPalette::Mid);
+    if (!focused && !error_) {
+        line.setAlphaF(0.6f);
+    }
+    painter.setPen(QPen(line, border));
+    painter.drawPath(shape);
+}
+
+// --- FormField ------------------------------------------------------------------
+
+FormField::FormField(Message label, QWidget* input, const QString& name, QWidget* parent)
+    : QWidget(parent),
+      label_(label)
+{
+    title_ = new QLabel(this);
+    title_->setTextFormat(Qt::PlainText);
+    title_->setFont(designFont(title_->font(), 14, 600));
+    frame_ = new FieldFrame(input, this);
+    error_ = new QLabel(this);
+    error_->setObjectName(name + QStringLiteral("Error"));
+    error_->setTextFormat(Qt::PlainText);
+    error_->setWordWrap(true);
+    error_->setFont(designFont(error_->font(), 12, 400));
+    QPalette colours;
+    colours.setColor(QPalette::WindowText, formErrorColor());
+    error_->setPalette(colours);
+    error_->hide();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(PageMetrics().ri(8));
+    layout->addWidget(title_);
+    layout->addWidget(frame_);
+    layout->addWidget(error_);
+    setFocusProxy(frame_);
+    retranslate();
+}
+
+void FormField::setError(Message message)
+{
+    message_ = message;
+    frame_->setError(message != nullptr);
+    retranslate();
+    error_->setVisible(message != nullptr);
+}
+
+void FormField::retranslate()
+{
+    title_->setText(messageText(label_));
+    error_->setText(messageText(message_));
+}
+
+void FormField::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange) {
+        retranslate();
+    }
+}
+
+} // namespace veldrun

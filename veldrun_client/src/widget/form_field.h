@@ -1,0 +1,73 @@
+#pragma once
+// Form pieces: a rounded frame around an input that lights up while the
+// input has the focus, and a field of a form (a label, the framed input and
+// an error message under it, shown only while set).
+
+#include "veldrun_client/src/widget/page_app_bar.h"
+
+#include <QComboBox>
+#include <QWidget>
+
+class QLabel;
+
+namespace veldrun {
+
+class FieldFrame : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr double kRadius = 12.0; // design units, scaled as a radius
+    static constexpr double kPadding = 12.0; // design units, scaled as a radius
+
+    // Takes `input` over; its own frame and background are turned off.
+    explicit FieldFrame(QWidget* input, QWidget* parent = nullptr);
+
+    [[nodiscard]] QWidget* input() const { return input_; }
+    void setError(bool error);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QWidget* input_ = nullptr;
+    bool error_ = false;
+};
+
+class FormField : public QWidget {
+    Q_OBJECT
+public:
+    // `name` names the error label name + "Error" (tests find it by that).
+    FormField(Message label, QWidget* input, const QString& name, QWidget* parent = nullptr);
+
+    [[nodiscard]] FieldFrame* frame() const { return frame_; }
+    // Shows `message` under the input; null hides it.
+    void setError(Message message);
+    [[nodiscard]] QLabel* errorLabel() const { return error_; }
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void retranslate();
+
+    Message label_;
+    Message message_ = nullptr;
+    QLabel* title_ = nullptr;
+    FieldFrame* frame_ = nullptr;
+    QLabel* error_ = nullptr;
+};
+
+// A drop-down drawn flat for a FieldFrame: the current text and an arrow.
+class FieldComboBox : public QComboBox {
+    Q_OBJECT
+public:
+    using QComboBox::QComboBox;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+// The red of form errors.
+[[nodiscard]] QColor formErrorColor();
+
+} // namespace veldrun

@@ -1,0 +1,30 @@
+#pragma once
+// Catalogue texts and design-sized fonts, as page pieces use them.
+
+#include "veldrun_client/generated/s.h"
+#include "veldrun_client/src/util/date_time.h"
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+namespace veldrun {
+
+// A catalogue text, read again on every language switch.
+using Message = QString (S::*)() const;
+// The text of `message` in the current language; "" for none.
+[[nodiscard]] QString messageText(Message message);
+
+// `font` at a design size (scaled like a radius) and weight.
+[[nodiscard]] QFont designFont(QFont font, double designSize, int weight);
+
+// A design length (scaled like a radius) in whole pixels, at least 1.
+[[nodiscard]] int designPx(double designLength);
+
+// `color` at `alpha` (0..1) of full opacity.
+[[nodiscard]] QColor tinted(QColor color, float alpha);
+
+// Local "yyyy-MM-dd", or "yyyy-MM-dd HH:mm" with the time.
+[[nodiscard]] QString localDateText(const DateTime& time, bool withTime = false);
+
+} // namespace veldrun

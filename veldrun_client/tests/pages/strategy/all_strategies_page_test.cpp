@@ -1,0 +1,103 @@
+// The list of all strategies against the double: one load, the card texts
+// and colours, and the way to a strategy's detail.
+#include "veldrun_client/generated/s.h"
+#include "veldrun_client/src/core/app_locations.h"
+#include "veldrun_client/src/pages/strategy/all_strategies_page.h"
+#include "veldrun_client/src/pages/strategy/strategy_icon.h"
+#include "veldrun_client/src/widget/list_state_view.h"
+#include "veldrun_client/src/widget/material_icons.h"
+#include "veldrun_client/tests/support/page_fixture.h"
+
+#include <QListView>
+
+#include <gtest/gtest.h>
+
+namespace veldrun {
+namespace {
+
+using service_double::Fault;
+
+const QString kList = QStringLiteral("/api/v1/strategy/list");
+
+// A strategy without statistics and an unknown icon, then one losing 3.3 %
+// in three months.
+const QByteArray kTwoStrategies = R"([
+  {"id": "quiet", "name": "Quiet Drift", "icon_name": "no_such_icon", "backtest_configs": [],
+   "stats_cache": {}, "signal_count": 0},
+  {"id": "a/b&c", "name": "Falling Knife", "icon_name": "bolt_rounded",
+   "backtest_configs": [{"id": "c1", "type": "fixed", "label": "5 days"}],
+   "stats_cache": {"c1": {"label": "5 days", "win_rate": 0.654, "return_3m": -3.3}}, "signal_count": 7}
+])";
+
+class AllStrategiesPageTest : public testing::PageFixture {
+protected:
+    static QModelIndex row(AllStrategiesPage* page, int index)
+    {
+        return page->body()->list()->view()->model()->index(index, 0);
+    }
+};
+
+TEST_F(AllStrategiesPageTest, CardsShowRateSignalsAndReturnAndOpenTheDetail)
+{
+    double_.addFault("GET", kList, Fault::rawBody(kTwoStrategies));
+    auto* page = qobject_cast<AllStrategiesPage*>(push(QStringLiteral("/all-strategies")));
+    ASSERT_NE(page, nullptr);
+    QAbstractItemModel* model = page->body()->list()->view()->model();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model->rowCount() == 2; }, 5000));
+    EXPECT_EQ(double_.requestsTo(kList).size(), 1U);
+
+    struct Expected {
+        const char* name;
+        QString summary;
+        const char* profit;
+        QRgb colour;
+        char16_t glyph;
+    };
+    const Expected rows[] = {
+        {"Quiet Drift", S::current().backtestWinRate(QStringLiteral("0.0%"), QStringLiteral("0")), "0.0%", 0xFF33BD65u,
+         material_icons::autoGraph},
+        {"Falling Knife", S::current().backtestWinRate(QStringLiteral("65.4%"), QStringLiteral("7")), "-3.3%",
+         0xFFF54346u, material_icons::bolt},
+    };
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(row(page, i).data(StrategyNameRole).toString(), QString::fromUtf8(rows[i].name));
+        EXPECT_EQ(row(page, i).data(StrategySummaryRole).toString(), rows[i].summary);
+        const QString profit = row(page, i).data(StrategyReturnRole).toString();
+        EXPECT_EQ(profit, QString::fromUtf8(rows[i].profit));
+        EXPECT_EQ(StrategyCardDelegate::returnColor(profit).rgba(), rows[i].colour);
+        EXPECT_EQ(row(page, i).data(StrategyGlyphRole).toInt(), static_cast<int>(rows[i].glyph));
+    }
+
+    // Enter on a card opens its detail with the id and name encoded.
+    QListView* view = page->body()->list()->view();
+    view->setFocus();
+    view->setCurrentIndex(row(page, 1));
+    const auto missing = testing::expectMissingRoute(QStringLiteral("/strategy-detail"), context());
+    QTest::keyClick(view, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(router().location(),
+              AppLocations::strategyDetail(QStringLiteral("a/b&c"), QStringLiteral("Falling Knife")));
+}
+
+TEST_F(AllStrategiesPageTest, AFailedLoadLeavesAnEmptyPage)
+{
+    double_.addFault("GET", kList, Fault::withStatus(503, QStringLiteral("down")));
+    auto* page = qobject_cast<AllStrategiesPage*>(push(QStringLiteral("/all-strategies")));
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(waitForRequest(kList));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->body()->shown() == ListStateView::Shown::empty; }, 5000));
+    EXPECT_FALSE(page->body()->list()->isPullEnabled());
+}
+
+TEST(StrategyIconTest, KnownNamesAndTheFallback)
+{
+    EXPECT_EQ(strategyGlyph(QStringLiteral("radar_rounded")), material_icons::radar);
+    EXPECT_EQ(strategyGlyph(QStringLiteral("stacked_line_chart")), material_icons::stackedLineChart);
+    EXPECT_EQ(strategyGlyph(QStringLiteral("account_balance_wallet")), material_icons::accountBalanceWallet);
+    EXPECT_EQ(strategyGlyph(QStringLiteral("")), material_icons::autoGraph);
+    EXPECT_EQ(strategyGlyph(QStringLiteral("Radar_Rounded")), material_icons::autoGraph);
+}
+
+} // namespace
+} // namespace veldrun

@@ -1,0 +1,159 @@
+// Filing a ticket against the double: checks on submit only, the texts as
+// typed, the busy second after a success, and refusals shown with the form
+// kept.
+#include "veldrun_client/generated/s.h"
+#include "veldrun_client/src/pages/ticket/submit_ticket_page.h"
+#include "veldrun_client/src/widget/page_app_bar.h"
+#include "veldrun_client/tests/pages/ticket/ticket_page_fixture.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+namespace veldrun {
+namespace {
+
+using namespace std::chrono_literals;
+
+class SubmitTicketPageTest : public testing::TicketPageFixture {
+protected:
+    void SetUp() override
+    {
+        TicketPageFixture::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        list = openList();
+        ASSERT_NE(list, nullptr);
+        page = qobject_cast<SubmitTicketPage*>(push(QStringLiteral("/submit-ticket")));
+        ASSERT_NE(page, nullptr);
+    }
+
+    [[nodiscard]] QPushButton* submitButton() const { return find<QPushButton>(QStringLiteral("submitTicket")); }
+    [[nodiscard]] QLabel* error(const QString& field) const { return find<QLabel>(field + QStringLiteral("Error")); }
+    void fill(const QString& title, const QString& description)
+    {
+        ASSERT_TRUE(type(QStringLiteral("ticketTitle"), title));
+        ASSERT_TRUE(type(QStringLiteral("ticketDescription"), description));
+    }
+    [[nodiscard]] nlohmann::json lastBody() const
+    {
+        const auto request = double_.lastRequestTo(kCreate);
+        return request ? nlohmann::json::parse(request->body.toStdString(), nullptr, false) : nlohmann::json();
+    }
+
+    TicketsListPage* list = nullptr;
+    SubmitTicketPage* page = nullptr;
+};
+
+TEST_F(SubmitTicketPageTest, EmptyFieldsShowBothMessagesAndSendNothing)
+{
+    EXPECT_EQ(error(QStringLiteral("ticketTitle")), nullptr);
+    ASSERT_TRUE(click(submitButton()));
+    ASSERT_NE(error(QStringLiteral("ticketTitle")), nullptr);
+    ASSERT_NE(error(QStringLiteral("ticketDescription")), nullptr);
+    EXPECT_EQ(error(QStringLiteral("ticketTitle"))->text(), S::current().enterTitle());
+    EXPECT_EQ(error(QStringLiteral("ticketDescription"))->text(), S::current().enterDescription());
+    QTest::qWait(50);
+    EXPECT_EQ(requestCount(kCreate), 0);
+    EXPECT_TRUE(submitButton()->isEnabled());
+
+    // Once filled, the messages go with the next submit.
+    ASSERT_TRUE(type(QStringLiteral("ticketTitle"), QStringLiteral("T")));
+    ASSERT_TRUE(click(submitButton()));
+    EXPECT_EQ(error(QStringLiteral("ticketTitle")), nullptr);
+    EXPECT_NE(error(QStringLiteral("ticketDescription")), nullptr);
+    EXPECT_EQ(requestCount(kCreate), 0);
+}
+
+TEST_F(SubmitTicketPageTest, SuccessKeepsTheButtonBusyForASecondThenToastsAndCloses)
+{
+    auto* kind = find<QComboBox>(QStringLiteral("ticketType"));
+    ASSERT_NE(kind, nullptr);
+    EXPECT_EQ(kind->currentText(), S::current().suggestion());
+    const QStringList order{kind->itemData(0).toString(), kind->itemData(1).toString(), kind->itemData(2).toString(),
+                            kind->itemData(3).toString()};
+    EXPECT_EQ(order, (QStringList{"suggestion", "bug", "payment", "other"}));
+
+    fill(QStringLiteral("Export my trades "), QStringLiteral("A CSV of every trade,"));
+    find<QPlainTextEdit>(QStringLiteral("ticketDescription"))->appendPlainText(QStringLiteral("please."));
+    ASSERT_TRUE(click(submitButton()));
+    EXPECT_FALSE(submitButton()->isEnabled());
+    ASSERT_TRUE(waitForRequest(kCreate));
+    const nlohmann::json body = lastBody();
+    EXPECT_EQ(body.value("category", ""), "suggestion");
+    EXPECT_EQ(body.value("title", ""), "Export my trades ");
+    EXPECT_EQ(body.value("content", ""), "A CSV of every trade,\nplease.");
+    // The notifier reloads the list before it answers.
+    ASSERT_TRUE(waitForRequest(kMyTickets, 2));
+    ASSERT_TRUE(waitUntil([&] { return rowCount(list) == 3; }));
+    QTest::qWait(50);
+
+    clock->advance(999ms);
+    EXPECT_FALSE(submitButton()->isEnabled());
+    EXPECT_FALSE(toasts().contains(S::current().success()));
+    ASSERT_TRUE(click(submitButton())); // a second tap does nothing
+    EXPECT_EQ(requestCount(kCreate), 1);
+
+    clock->advance(1ms);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(lastToast(), S::current().success());
+    ASSERT_TRUE(waitUntil([&] { return currentPage() == list; }));
+    EXPECT_EQ(cell(list, 0, TicketTitleRole).toString(), "Export my trades");
+}
+
+TEST_F(SubmitTicketPageTest, TheChosenTypeIsSent)
+{
+    auto* kind = find<QComboBox>(QStringLiteral("ticketType"));
+    ASSERT_NE(kind, nullptr);
+    kind->setCurrentIndex(2);
+    fill(QStringLiteral("Charged twice"), QStringLiteral("Two payments for one month."));
+    ASSERT_TRUE(click(submitButton()));
+    ASSERT_TRUE(waitForRequest(kCreate));
+    EXPECT_EQ(lastBody().value("category", ""), "payment");
+}
+
+TEST_F(SubmitTicketPageTest, ATitleOfSpacesIsSentAsTypedAndTheRefusalShownWithTheFormKept)
+{
+    fill(QStringLiteral("   "), QStringLiteral("Something"));
+    ASSERT_TRUE(click(submitButton()));
+    EXPECT_EQ(error(QStringLiteral("ticketTitle")), nullptr);
+    ASSERT_TRUE(waitForRequest(kCreate));
+    EXPECT_EQ(lastBody().value("title", ""), "   ");
+    ASSERT_TRUE(waitUntil([&] { return submitButton()->isEnabled(); }));
+    EXPECT_EQ(lastToast(), "Title must be 1 to 100 characters");
+    EXPECT_EQ(find<QLineEdit>(QStringLiteral("ticketTitle"))->text(), "   ");
+    EXPECT_EQ(find<QPlainTextEdit>(QStringLiteral("ticketDescription"))->toPlainText(), "Something");
+    EXPECT_EQ(currentPage(), page);
+    EXPECT_EQ(submitButton()->text(), S::current().submitFeedback());
+}
+
+class SubmitTicketWideTest : public SubmitTicketPageTest {
+protected:
+    QSize windowSize() const override { return {1200, 852}; }
+};
+
+TEST_F(SubmitTicketWideTest, AWideWindowCentresTheFormAtMost700Wide)
+{
+    auto* form = find(QStringLiteral("ticketForm"));
+    ASSERT_NE(form, nullptr);
+    EXPECT_LE(form->parentWidget()->width(), SubmitTicketPage::kMaxContentWidth);
+    const QPoint centre = form->mapTo(page, form->rect().center());
+    EXPECT_NEAR(centre.x(), page->width() / 2, 20);
+    EXPECT_EQ(find<PageAppBar>(QStringLiteral("appBar"))->look(), PageAppBar::Look::transparent);
+}
+
+TEST_F(SubmitTicketPageTest, ANarrowWindowHasAPrimaryAppBar)
+{
+    auto* bar = find<PageAppBar>(QStringLiteral("appBar"));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->look(), PageAppBar::Look::primary);
+    EXPECT_EQ(find<QLabel>(QStringLiteral("appBarTitle"))->text(), S::current().submitTicket());
+}
+
+} // namespace
+} // namespace veldrun

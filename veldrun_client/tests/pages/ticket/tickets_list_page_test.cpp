@@ -1,0 +1,218 @@
+// The tickets list against the double: the first load, the cards, closing
+// from a card, the empty list and the reloads.
+#include "toolkit/src/overlay_dialog.h"
+#include "veldrun_client/generated/s.h"
+#include "veldrun_client/src/pages/ticket/ticket_labels.h"
+#include "veldrun_client/src/widget/alert_dialog.h"
+#include "veldrun_client/src/widget/empty_widget.h"
+#include "veldrun_client/src/widget/page_app_bar.h"
+#include "veldrun_client/tests/pages/ticket/ticket_page_fixture.h"
+
+#include <QAbstractButton>
+#include <QRegularExpression>
+#include <QWheelEvent>
+
+#include <gtest/gtest.h>
+
+namespace veldrun {
+namespace {
+
+using service_double::Fault;
+
+class TicketsListPageTest : public testing::TicketPageFixture { };
+
+TEST_F(TicketsListPageTest, SpinnerFirstThenOneCardPerTicketWithBadgeAndChip)
+{
+    double_.addFault("GET", kMyTickets, Fault::delayed(300));
+    auto* page = qobject_cast<TicketsListPage*>(push(QStringLiteral("/tickets")));
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->body()->shown(), ListStateView::Shown::spinner);
+    ASSERT_TRUE(waitForRequest(kMyTickets));
+    ASSERT_TRUE(waitUntil([&] { return rowCount(page) == 2; }));
+    EXPECT_EQ(page->body()->shown(), ListStateView::Shown::list);
+    EXPECT_EQ(requestCount(kMyTickets), 1);
+
+    struct Expected {
+        const char* title;
+        QString status;
+        QRgb colour;
+        QString category;
+        bool closable;
+    };
+    const Expected rows[] = {
+        {"Chart does not show volume", S::current().pending(), 0xFFFF9800u, S::current().bug(), true},
+        {"Add more minute kinds", S::current().closed(), 0xFF9E9E9Eu, S::current().suggestion(), false},
+    };
+    const QRegularExpression time(QStringLiteral("^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}$"));
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(cell(page, i, TicketTitleRole).toString(), QString::fromUtf8(rows[i].title));
+        EXPECT_EQ(cell(page, i, TicketStatusTextRole).toString(), rows[i].status);
+        EXPECT_EQ(cell(page, i, TicketStatusColorRole).value<QColor>().rgba(), rows[i].colour);
+        EXPECT_EQ(cell(page, i, TicketCategoryRole).toString(), rows[i].category);
+        EXPECT_TRUE(time.match(cell(page, i, TicketTimeRole).toString()).hasMatch());
+        // Only a ticket that is not closed has "Close Ticket".
+        EXPECT_EQ(!actions(page, i).empty(), rows[i].closable);
+    }
+}
+
+TEST(TicketLabelsTest, StatusCategoryTagAndLocalTime)
+{
+    struct StatusCase {
+        TicketStatus status;
+        QString text;
+        QRgb colour;
+    };
+    for (const StatusCase& c : {StatusCase{TicketStatus::open, S::current().waitingHandle(), 0xFF2196F3u},
+                                StatusCase{TicketStatus::pending, S::current().pending(), 0xFFFF9800u},
+                                StatusCase{TicketStatus::closed, S::current().closed(), 0xFF9E9E9Eu}}) {
+        EXPECT_EQ(statusText(c.status), c.text);
+        EXPECT_EQ(statusColor(c.status).rgba(), c.colour);
+    }
+    struct CategoryCase {
+        TicketCategory category;
+        QString text;
+        const char* tag;
+    };
+    for (const CategoryCase& c : {CategoryCase{TicketCategory::suggestion, S::current().suggestion(), "SUGGESTION"},
+                                  CategoryCase{TicketCategory::payment, S::current().payment(), "PAYMENT"},
+                                  CategoryCase{TicketCategory::bug, S::current().bug(), "BUG"},
+                                  CategoryCase{TicketCategory::other, S::current().other(), "OTHER"}}) {
+        EXPECT_EQ(categoryText(c.category), c.text);
+        EXPECT_EQ(categoryTag(c.category), QString::fromLatin1(c.tag));
+    }
+    // Tests run in Asia/Shanghai (UTC+8): a UTC stamp is shown in local time.
+    EXPECT_EQ(ticketTime(DateTime::utc(2026, 12, 31, 20, 5, 59)), "2027-01-01 04:05");
+    EXPECT_EQ(ticketTime(DateTime::local(2026, 3, 4, 9, 7)), "2026-03-04 09:07");
+}
+
+TEST_F(TicketsListPageTest, CancelSendsNothingAndConfirmClosesTheTicket)
+{
+    TicketsListPage* page = openList();
+    ASSERT_NE(page, nullptr);
+    const QString id = ticketId(page, 0);
+
+    ASSERT_TRUE(clickClose(page, 0));
+    ASSERT_NE(find(QStringLiteral("alertDialog")), nullptr);
+    EXPECT_EQ(find<QLabel>(QStringLiteral("alertTitle"))->text(), S::current().prompt());
+    EXPECT_EQ(find<QLabel>(QStringLiteral("alertContent"))->text(), S::current().confirmCloseTicket());
+    ASSERT_TRUE(click(QStringLiteral("cancelClose")));
+    ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("alertDialog")) == nullptr; }));
+    QTest::qWait(50);
+    EXPECT_EQ(requestCount(closePath(id)), 0);
+
+    ASSERT_TRUE(clickClose(page, 0));
+    ASSERT_TRUE(click(QStringLiteral("confirmClose")));
+    // The dialog closes first, then the close and the reload go out.
+    EXPECT_TRUE(waitUntil([&] { return find(QStringLiteral("alertDialog")) == nullptr; }));
+    ASSERT_TRUE(waitForRequest(closePath(id)));
+    ASSERT_TRUE(waitForRequest(kMyTickets, 2));
+    ASSERT_TRUE(waitUntil([&] { return cell(page, 0, TicketStatusTextRole).toString() == S::current().closed(); }));
+    EXPECT_TRUE(actions(page, 0).empty());
+    EXPECT_EQ(rowCount(page), 2);
+}
+
+TEST_F(TicketsListPageTest, AClickBesideTheDialogClosesIt)
+{
+    TicketsListPage* page = openList();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(clickClose(page, 0));
+    QWidget* mask = find(QStringLiteral("alertDialog"));
+    while (mask != nullptr && qobject_cast<toolkit::OverlayDialog*>(mask) == nullptr) {
+        mask = mask->parentWidget();
+    }
+    ASSERT_NE(mask, nullptr);
+    QTest::mouseClick(mask, Qt::LeftButton, {}, QPoint(5, 5));
+    ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("alertDialog")) == nullptr; }));
+    EXPECT_EQ(requestCount(closePath(ticketId(page, 0))), 0);
+}
+
+TEST_F(TicketsListPageTest, EmptyListSaysSoCannotBePulledButTheAppBarReloads)
+{
+    double_.addFault("GET", kMyTickets, Fault::rawBody(R"({"page": 1, "size": 10, "total": 0, "items": []})"));
+    auto* page = qobject_cast<TicketsListPage*>(push(QStringLiteral("/tickets")));
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return page->body()->shown() == ListStateView::Shown::empty; }));
+    auto* empty = find<EmptyWidget>(QStringLiteral("noTicketData"));
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->text(), S::current().noTicketData());
+
+    // The empty text is not pulled.
+    QWheelEvent wheel(QPointF(20, 20), empty->mapToGlobal(QPointF(20, 20)), QPoint(), QPoint(0, 600), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(empty, &wheel);
+    QTest::qWait(50);
+    EXPECT_EQ(requestCount(kMyTickets), 1);
+
+    ASSERT_TRUE(click(QStringLiteral("refreshTickets")));
+    ASSERT_TRUE(waitForRequest(kMyTickets, 2));
+    ASSERT_TRUE(waitUntil([&] { return rowCount(page) == 2; }));
+    EXPECT_EQ(page->body()->shown(), ListStateView::Shown::list);
+}
+
+TEST_F(TicketsListPageTest, APullReloadsWhileTheCardsStay)
+{
+    TicketsListPage* page = openList();
+    ASSERT_NE(page, nullptr);
+    double_.addFault("GET", kMyTickets, Fault::delayed(200));
+    QWidget* viewport = view(page)->viewport();
+    const QPoint start(40, 20);
+    QTest::mousePress(viewport, Qt::LeftButton, {}, start);
+    for (int dy = 10; dy <= 120; dy += 10) {
+        QMouseEvent move(QEvent::MouseMove, start + QPoint(0, dy), viewport->mapToGlobal(start + QPoint(0, dy)),
+                         Qt::NoButton, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(viewport, &move);
+    }
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, start + QPoint(0, 120));
+    EXPECT_TRUE(page->body()->list()->isRefreshing());
+    ASSERT_TRUE(waitForRequest(kMyTickets, 2));
+    EXPECT_EQ(page->body()->shown(), ListStateView::Shown::list);
+    EXPECT_EQ(rowCount(page), 2);
+    ASSERT_TRUE(waitUntil([&] { return !page->body()->list()->isRefreshing(); }));
+    EXPECT_EQ(page->body()->list()->headerState(), toolkit::RefreshableList::HeaderState::Succeeded);
+    EXPECT_EQ(currentPage(), page); // the pull opened nothing
+}
+
+TEST_F(TicketsListPageTest, AFailedReloadKeepsTheCards)
+{
+    TicketsListPage* page = openList();
+    ASSERT_NE(page, nullptr);
+    double_.addFault("GET", kMyTickets, Fault::withStatus(503, QStringLiteral("down")));
+    ASSERT_TRUE(click(QStringLiteral("refreshTickets")));
+    ASSERT_TRUE(waitForRequest(kMyTickets, 2));
+    QTest::qWait(50);
+    EXPECT_EQ(rowCount(page), 2);
+    EXPECT_EQ(page->body()->shown(), ListStateView::Shown::list);
+}
+
+TEST_F(TicketsListPageTest, KeyboardAndClicksOpenTheTicketAndEscGoesBack)
+{
+    TicketsListPage* page = openList();
+    ASSERT_NE(page, nullptr);
+    const QString second = ticketId(page, 1);
+    QListView* list = view(page);
+    list->setFocus();
+    list->setCurrentIndex(row(page, 1));
+    QTest::keyClick(list, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    auto* detail = qobject_cast<TicketDetailPage*>(currentPage());
+    ASSERT_NE(detail, nullptr);
+    EXPECT_EQ(detail->ticketId(), second);
+
+    QTest::keyClick(detail, Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return currentPage() == page; }));
+
+    detail = openTicket(page, 0);
+    ASSERT_NE(detail, nullptr);
+    EXPECT_EQ(detail->ticketId(), ticketId(page, 0));
+}
+
+TEST_F(TicketsListPageTest, NewTicketOpensTheForm)
+{
+    ASSERT_NE(openList(), nullptr);
+    ASSERT_TRUE(click(QStringLiteral("newTicket")));
+    EXPECT_EQ(router().location(), "/submit-ticket");
+}
+
+} // namespace
+} // namespace veldrun
