@@ -83,6 +83,10 @@ const PageShot kPages[] = {
      [](veldrun::MyApp& window, service_double::ServiceDouble&) {
          window.router()->push(QStringLiteral("/share_referral"));
      }},
+    {"pk-leaderboard", "/profile", true, {393, 852}, "en", {},
+     [](veldrun::MyApp& window, service_double::ServiceDouble&) {
+         window.router()->push(QStringLiteral("/pk-leaderboard"));
+     }},
     {"profile-invited-users", "/profile", true, {393, 852}, "en", {},
      [](veldrun::MyApp& window, service_double::ServiceDouble& service) {
          service.state().addInvitedUsers(service_double::ServiceState::traderEmail(), 4);
