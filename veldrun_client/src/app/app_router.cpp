@@ -7,6 +7,7 @@
 #include "veldrun_client/src/pages/auth/login_page.h"
 #include "veldrun_client/src/pages/auth/register_page.h"
 #include "veldrun_client/src/pages/branch_placeholder_page.h"
+#include "veldrun_client/src/pages/pk/pk_history_page.h"
 #include "veldrun_client/src/pages/pk/pk_leaderboard_page.h"
 #include "veldrun_client/src/pages/profile/about_page.h"
 #include "veldrun_client/src/pages/profile/invited_users_page.h"
@@ -86,6 +87,7 @@ std::vector<toolkit::Router::Route> AppRouter::routeList(const PageContext& cont
         {QStringLiteral("/share_referral"), page<ShareReferralPage>(context)},
         {QStringLiteral("/invited_users"), page<InvitedUsersPage>(context)},
         {QStringLiteral("/pk-leaderboard"), page<PKLeaderboardPage>(context)},
+        {QStringLiteral("/pk-history"), page<PKHistoryPage>(context)},
     };
 }
 
