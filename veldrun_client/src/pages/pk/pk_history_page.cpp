@@ -15,7 +15,6 @@
 #include <QListView>
 #include <QPointer>
 #include <QStackedLayout>
-#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 namespace veldrun {
@@ -105,22 +104,6 @@ public:
     }
 };
 
-class HistoryRowSpacer : public QStyledItemDelegate {
-public:
-    HistoryRowSpacer(const PageContext& context, QObject* parent) : QStyledItemDelegate(parent), context_(context) {}
-
-    [[nodiscard]] QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& /*index*/) const override
-    {
-        return {option.rect.width(), context_.metrics().ri(kHistoryCardHeight)};
-    }
-    void paint(QPainter* /*painter*/, const QStyleOptionViewItem& /*option*/, const QModelIndex& /*index*/) const override
-    {
-    }
-
-private:
-    const PageContext& context_;
-};
-
 } // namespace
 
 PKHistoryPage::PKHistoryPage(const PageContext& context, QWidget* parent) : QWidget(parent), context_(context)
@@ -141,14 +124,7 @@ PKHistoryPage::PKHistoryPage(const PageContext& context, QWidget* parent) : QWid
 
     list_ = new toolkit::RefreshableList(context_.clock(), holder);
     list_->setObjectName(QStringLiteral("pkHistoryList"));
-    QListView* view = list_->view();
-    view->setFrameShape(QFrame::NoFrame);
-    view->setSelectionMode(QAbstractItemView::NoSelection);
-    view->setFocusPolicy(Qt::NoFocus);
-    view->setBackgroundRole(QPalette::Window);
-    view->viewport()->setBackgroundRole(QPalette::Window);
-    view->setItemDelegate(new HistoryRowSpacer(context_, view));
-    view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    prepareCardList(list_, context_, kHistoryCardHeight);
     model_ = new toolkit::ListModelAdapter<PKHistoryItemModel>(
         context_.scope(), pkProvider, heldHistory,
         [](const PKHistoryItemModel& item, int role) -> QVariant {
