@@ -156,6 +156,12 @@ const PageShot kPages[] = {
      [](veldrun::MyApp& window, service_double::ServiceDouble&) {
          window.router()->push(QStringLiteral("/share_referral"));
      }},
+    {"pk-leaderboard", "/profile", true, {393, 852}, "en", {},
+     [](veldrun::MyApp& window, service_double::ServiceDouble&) {
+         window.router()->push(QStringLiteral("/pk-leaderboard"));
+     }},
+    {"pk-history", "/profile", true, {393, 852}, "en", {},
+     [](veldrun::MyApp& window, service_double::ServiceDouble&) { window.router()->push(QStringLiteral("/pk-history")); }},
     {"profile-invited-users", "/profile", true, {393, 852}, "en", {},
      [](veldrun::MyApp& window, service_double::ServiceDouble& service) {
          service.state().addInvitedUsers(service_double::ServiceState::traderEmail(), 4);

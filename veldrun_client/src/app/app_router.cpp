@@ -7,6 +7,8 @@
 #include "veldrun_client/src/pages/auth/login_page.h"
 #include "veldrun_client/src/pages/auth/register_page.h"
 #include "veldrun_client/src/pages/branch_placeholder_page.h"
+#include "veldrun_client/src/pages/pk/pk_history_page.h"
+#include "veldrun_client/src/pages/pk/pk_leaderboard_page.h"
 #include "veldrun_client/src/pages/pk/pk_lobby_page.h"
 #include "veldrun_client/src/pages/pk/pk_stand_in_page.h"
 #include "veldrun_client/src/pages/pk/pk_waiting_room_page.h"
@@ -119,10 +121,8 @@ std::vector<toolkit::Router::Route> AppRouter::routeList(const PageContext& cont
          [&context](const toolkit::RouteMatch& match) -> QWidget* {
              return new PKWaitingRoomPage(context, match.pathParameter(QStringLiteral("roomCode")));
          }},
-        // Stand-ins until the battle, history and leaderboard pages exist.
+        // A stand-in until the battle page exists.
         {kPkBattleLocation, named(standIn(context, &S::battle), kPkBattlePageName)},
-        {QStringLiteral("/pk-history"), standIn(context, &S::pkHistory)},
-        {QStringLiteral("/pk-leaderboard"), standIn(context, &S::seasonLeaderboard)},
         {QStringLiteral("/training-statistics"), page<TrainingStatisticsPage>(context)},
         {QStringLiteral("/kline-train/:type"),
          [&context](const toolkit::RouteMatch& match) -> QWidget* {
@@ -132,6 +132,7 @@ std::vector<toolkit::Router::Route> AppRouter::routeList(const PageContext& cont
         {QStringLiteral("/share-result"),
          [&context](const toolkit::RouteMatch& match) -> QWidget* {
              return new PublicResultPage(context, match.queryParameter(QStringLiteral("d")));
+         }},
         {QStringLiteral("/search"), page<ModernSearchPage>(context)},
         {QStringLiteral("/target-train-config/:type"),
          [&context](const toolkit::RouteMatch& match) -> QWidget* {
@@ -147,6 +148,8 @@ std::vector<toolkit::Router::Route> AppRouter::routeList(const PageContext& cont
              QStringLiteral("参数错误"))},
         {QStringLiteral("/all-strategies"), page<AllStrategiesPage>(context)},
         {QStringLiteral("/all-signals"), page<AllSignalsPage>(context)},
+        {QStringLiteral("/pk-leaderboard"), page<PKLeaderboardPage>(context)},
+        {QStringLiteral("/pk-history"), page<PKHistoryPage>(context)},
     };
 }
 

@@ -14,7 +14,6 @@
 #include <QHBoxLayout>
 #include <QListView>
 #include <QPointer>
-#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 namespace veldrun {
@@ -95,23 +94,6 @@ private:
     AuthText* timeText_ = nullptr;
 };
 
-// Rows as tall as the cards; the cards are index widgets.
-class RowSpacer : public QStyledItemDelegate {
-public:
-    RowSpacer(const PageContext& context, QObject* parent) : QStyledItemDelegate(parent), context_(context) {}
-
-    [[nodiscard]] QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& /*index*/) const override
-    {
-        return {option.rect.width(), context_.metrics().ri(kUserRowHeight + kUserRowGap)};
-    }
-    void paint(QPainter* /*painter*/, const QStyleOptionViewItem& /*option*/, const QModelIndex& /*index*/) const override
-    {
-    }
-
-private:
-    const PageContext& context_;
-};
-
 } // namespace
 
 InvitedUsersPage::InvitedUsersPage(const PageContext& context, QWidget* parent) : QWidget(parent), context_(context)
@@ -121,14 +103,7 @@ InvitedUsersPage::InvitedUsersPage(const PageContext& context, QWidget* parent) 
 
     list_ = new toolkit::RefreshableList(context_.clock(), this);
     list_->setObjectName(QStringLiteral("invitedUsersList"));
-    QListView* view = list_->view();
-    view->setFrameShape(QFrame::NoFrame);
-    view->setSelectionMode(QAbstractItemView::NoSelection);
-    view->setFocusPolicy(Qt::NoFocus);
-    view->setBackgroundRole(QPalette::Window);
-    view->viewport()->setBackgroundRole(QPalette::Window);
-    view->setItemDelegate(new RowSpacer(context_, view));
-    view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    prepareCardList(list_, context_, kUserRowHeight + kUserRowGap);
     auto* empty = new EmptyWidget(material_icons::group, S::current().noInviteRecords());
     empty->setObjectName(QStringLiteral("invitedUsersEmpty"));
     list_->setEmptyState(empty);

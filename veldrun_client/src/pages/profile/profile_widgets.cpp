@@ -1,5 +1,6 @@
 #include "veldrun_client/src/pages/profile/profile_widgets.h"
 
+#include "toolkit/src/refreshable_list.h"
 #include "toolkit/src/router.h"
 #include "veldrun_client/src/core/app_locations.h"
 #include "veldrun_client/src/core/page_context.h"
@@ -8,9 +9,11 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QListView>
 #include <QPainter>
 #include <QPainterPath>
 #include <QShortcut>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 namespace veldrun {
@@ -31,7 +34,40 @@ QColor tinted(QColor color, float alpha)
     return color;
 }
 
+// Rows of one fixed height; the cards over them are index widgets.
+class FixedRowDelegate : public QStyledItemDelegate {
+public:
+    FixedRowDelegate(const PageContext& context, double rowHeight, QObject* parent)
+        : QStyledItemDelegate(parent), context_(context), rowHeight_(rowHeight)
+    {
+    }
+
+    [[nodiscard]] QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& /*index*/) const override
+    {
+        return {option.rect.width(), context_.metrics().ri(rowHeight_)};
+    }
+    void paint(QPainter* /*painter*/, const QStyleOptionViewItem& /*option*/, const QModelIndex& /*index*/) const override
+    {
+    }
+
+private:
+    const PageContext& context_;
+    double rowHeight_;
+};
+
 } // namespace
+
+void prepareCardList(toolkit::RefreshableList* list, const PageContext& context, double rowHeight)
+{
+    QListView* view = list->view();
+    view->setFrameShape(QFrame::NoFrame);
+    view->setSelectionMode(QAbstractItemView::NoSelection);
+    view->setFocusPolicy(Qt::NoFocus);
+    view->setBackgroundRole(QPalette::Window);
+    view->viewport()->setBackgroundRole(QPalette::Window);
+    view->setItemDelegate(new FixedRowDelegate(context, rowHeight, view));
+    view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+}
 
 // --- PageAppBar ----------------------------------------------------------------
 

@@ -12,6 +12,10 @@
 #include <QWidget>
 
 class QKeyEvent;
+
+namespace toolkit {
+class RefreshableList;
+} // namespace toolkit
 class QVBoxLayout;
 
 namespace veldrun {
@@ -39,6 +43,11 @@ private:
 void stackUnderBar(QWidget* page, QWidget* bar, QWidget* body);
 // Enter and Return click `button`; answers whether the key was one of them.
 bool clickOnEnter(QAbstractButton* button, const QKeyEvent* event);
+
+// Sets up the view of `list` for cards shown as index widgets: no frame,
+// selection or focus, the page background, rows `rowHeight` high (a design
+// length scaled as a radius), scrolled by pixel.
+void prepareCardList(toolkit::RefreshableList* list, const PageContext& context, double rowHeight);
 
 // Equal margins of a design length, scaled as a radius (so a wide window
 // does not stretch them).

@@ -1,0 +1,56 @@
+#pragma once
+// "/pk-history": the user's past battles, ten a page, page 1 again on each
+// opening and the next page near the end of the list.
+
+#include "toolkit/src/notifier.h"
+#include "toolkit/src/state_scope.h"
+#include "veldrun_client/src/provider/pk_notifier.h"
+
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+class QStackedLayout;
+
+namespace toolkit {
+class RefreshableList;
+template <class Item>
+class ListModelAdapter;
+} // namespace toolkit
+
+namespace veldrun {
+
+class PageContext;
+
+class PKHistoryPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit PKHistoryPage(const PageContext& context, QWidget* parent = nullptr);
+    ~PKHistoryPage() override;
+
+    // "Win", "Loss" or "Draw" and its colour.
+    [[nodiscard]] static std::pair<QString, QColor> badgeFor(const std::string& result);
+    // 3.456 → "3.46%" (already percent).
+    [[nodiscard]] static QString scoreText(double score);
+    // "Duration: 5 Minutes", "Duration: --" without one.
+    [[nodiscard]] static QString durationText(const std::optional<std::int64_t>& minutes);
+
+    [[nodiscard]] bool isLoadingMore() const { return loadingMore_; }
+    [[nodiscard]] toolkit::RefreshableList* list() const { return list_; }
+
+private:
+    QCoro::Task<void> loadMore();
+    void render();
+    void addCards(int first, int last);
+
+    const PageContext& context_;
+    QStackedLayout* stack_ = nullptr;
+    QWidget* spinner_ = nullptr;
+    QWidget* empty_ = nullptr;
+    toolkit::RefreshableList* list_ = nullptr;
+    toolkit::ListModelAdapter<PKHistoryItemModel>* model_ = nullptr;
+    toolkit::Watch<PKNotifier> pk_;
+    bool loadingMore_ = false;
+};
+
+} // namespace veldrun

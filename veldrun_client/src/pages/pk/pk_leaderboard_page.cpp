@@ -1,0 +1,250 @@
+#include "veldrun_client/src/pages/pk/pk_leaderboard_page.h"
+
+#include "toolkit/src/guard.h"
+#include "veldrun_client/src/core/page_context.h"
+#include "veldrun_client/src/pages/profile/profile_widgets.h"
+#include "veldrun_client/src/util/common_util.h"
+#include "veldrun_client/src/widget/avatar_widget.h"
+#include "veldrun_client/src/widget/loading_widget.h"
+#include "veldrun_client/src/widget/material_icons.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace veldrun {
+
+namespace {
+
+QColor accentAt(double alpha)
+{
+    QColor color = QColor::fromRgba(PKLeaderboardPage::kAccent);
+    color.setAlphaF(static_cast<float>(alpha));
+    return color;
+}
+
+AuthText* plainText(const PageContext& context, const QString& name, const QString& text, double size, int weight,
+                    QWidget* parent)
+{
+    auto* label = new AuthText(context, nullptr, size, weight, parent);
+    label->setObjectName(name);
+    label->setPlainText(text);
+    label->setWordWrap(false);
+    return label;
+}
+
+// One player on a card: mark, avatar, nickname and level, points and win
+// rate. The user's own card has an accent border and a "Me" badge.
+class RankCard : public Card {
+public:
+    RankCard(const PageContext& context, const PKRankingModel& ranking, bool mine, QWidget* parent)
+        : Card(context, parent), mine_(mine)
+    {
+        setObjectName(mine ? QStringLiteral("pkMyRankCard") : QStringLiteral("pkRankRow"));
+        const PageMetrics metrics = context.metrics();
+        const std::optional<QColor> medal = PKLeaderboardPage::medalColor(ranking.rank());
+        const QColor accent = accentAt(1.0);
+
+        QLabel* mark = nullptr;
+        if (medal.has_value()) {
+            mark = new QLabel(QString(QChar(material_icons::militaryTech)), this);
+            mark->setFont(MaterialIcons::font(metrics.ri(26)));
+            mark->setStyleSheet(QStringLiteral("color: %1").arg(medal->name()));
+        } else {
+            mark = plainText(context, QString(), QStringLiteral("#%1").arg(ranking.rank()), 15, 700, this);
+            mark->setForegroundRole(QPalette::PlaceholderText);
+        }
+        mark->setObjectName(QStringLiteral("rankMark"));
+        mark->setAlignment(Qt::AlignCenter);
+        mark->setFixedWidth(metrics.ri(36));
+
+        const QString nickname = QString::fromStdString(ranking.nickname());
+        auto* avatar = new AvatarWidget(QString::fromStdString(ranking.avatar()), nickname, metrics.r(40), this);
+        avatar->setObjectName(QStringLiteral("rankAvatar"));
+        // The letter is white: the accent itself keeps it readable in both themes.
+        avatar->setBackground(accentAt(1.0));
+
+        auto* name = plainText(context, QStringLiteral("rankName"), nickname, 15, 600, this);
+        auto* nameRow = new QHBoxLayout;
+        nameRow->setSpacing(metrics.ri(6));
+        nameRow->addWidget(name);
+        if (mine) {
+            auto* badge = plainText(context, QStringLiteral("rankMeBadge"), S::current().me(), 11, 700, this);
+            badge->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 4px; padding: 1px 6px")
+                                     .arg(accent.name(), accentAt(0.15).name(QColor::HexArgb)));
+            nameRow->addWidget(badge);
+        }
+        nameRow->addStretch(1);
+        auto* level = plainText(context, QStringLiteral("rankLevel"),
+                                S::current().rankLevel(QString::fromStdString(ranking.rankLevel()).toUpper()), 12,
+                                400, this);
+        level->setForegroundRole(QPalette::PlaceholderText);
+        auto* names = new QVBoxLayout;
+        names->setSpacing(metrics.ri(2));
+        names->addLayout(nameRow);
+        names->addWidget(level);
+
+        auto* points = plainText(context, QStringLiteral("rankPoints"),
+                                 PKLeaderboardPage::pointsText(ranking.rankScore()), 15, 700, this);
+        points->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        points->setStyleSheet(QStringLiteral("color: %1").arg(medal.value_or(accent).name()));
+        auto* winRate = plainText(context, QStringLiteral("rankWinRate"),
+                                  PKLeaderboardPage::winRateText(ranking.winRate()), 12, 400, this);
+        winRate->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        winRate->setForegroundRole(QPalette::PlaceholderText);
+        auto* figures = new QVBoxLayout;
+        figures->setSpacing(metrics.ri(2));
+        figures->addWidget(points);
+        figures->addWidget(winRate);
+
+        auto* row = new QHBoxLayout;
+        row->setContentsMargins(uniformMargins(metrics, 12));
+        row->setSpacing(metrics.ri(10));
+        row->addWidget(mark);
+        row->addWidget(avatar);
+        row->addLayout(names, 1);
+        row->addLayout(figures);
+        body()->addLayout(row);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        Card::paintEvent(event);
+        if (mine_) {
+            QPainter painter(this);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(QPen(accentAt(1.0), 1.5));
+            const double radius = 12;
+            painter.drawRoundedRect(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), radius, radius);
+        }
+    }
+
+private:
+    bool mine_;
+};
+
+} // namespace
+
+PKLeaderboardPage::PKLeaderboardPage(const PageContext& context, QWidget* parent) : QWidget(parent), context_(context)
+{
+    setObjectName(QStringLiteral("pkLeaderboardPage"));
+    auto* bar = new PageAppBar(context_, &S::seasonLeaderboard, true, this);
+    auto* holder = new QWidget(this);
+    stack_ = new QStackedLayout(holder);
+
+    spinner_ = new QWidget(holder);
+    auto* spinnerLayout = new QVBoxLayout(spinner_);
+    auto* ring = new LoadingWidget(context_.metrics().ri(30), spinner_);
+    ring->setObjectName(QStringLiteral("pkLeaderboardLoading"));
+    ring->setColor(accentAt(1.0));
+    spinnerLayout->addWidget(ring, 0, Qt::AlignCenter);
+
+    auto* empty = new AuthText(context_, &S::noData, 15, 400, holder);
+    empty->setObjectName(QStringLiteral("pkLeaderboardEmpty"));
+    empty->setAlignment(Qt::AlignCenter);
+    empty->setForegroundRole(QPalette::PlaceholderText);
+    empty_ = empty;
+
+    auto* board = new PageColumn(context_, holder);
+    board->setMaxContentWidth(context_.metrics().ri(720));
+    board_ = board;
+    rows_ = board->column();
+    rows_->setSpacing(context_.metrics().ri(10));
+
+    stack_->addWidget(spinner_);
+    stack_->addWidget(empty_);
+    stack_->addWidget(board_);
+    stackUnderBar(this, bar, holder);
+
+    // Only the leaderboard's own values redraw it.
+    pk_ = context_.scope().select(
+        pkProvider, [](const PKState& s) { return std::make_pair(s.rankings, s.myRanking); }, this,
+        [this](const auto&) {
+            if (!loading_) {
+                render();
+            }
+        });
+    stack_->setCurrentWidget(spinner_);
+    QMetaObject::invokeMethod(this, [this] { (void)load(); }, Qt::QueuedConnection);
+}
+
+std::optional<QColor> PKLeaderboardPage::medalColor(std::int64_t rank)
+{
+    switch (rank) {
+    case 1:
+        return QColor::fromRgba(0xFFFFD700u);
+    case 2:
+        return QColor::fromRgba(0xFFC0C0C0u);
+    case 3:
+        return QColor::fromRgba(0xFFCD7F32u);
+    default:
+        return std::nullopt;
+    }
+}
+
+QString PKLeaderboardPage::pointsText(double rankScore)
+{
+    const double whole = std::isfinite(rankScore) ? std::trunc(rankScore) : 0.0;
+    return QStringLiteral("%1 %2").arg(static_cast<qlonglong>(whole)).arg(S::current().points());
+}
+
+QString PKLeaderboardPage::winRateText(double winRate)
+{
+    return S::current().winRate() + QStringLiteral(":") +
+           CommonUtil::toFixed(winRate * 100, 2).value_or(QStringLiteral("--")) + QStringLiteral("%");
+}
+
+QCoro::Task<void> PKLeaderboardPage::load()
+{
+    const QPointer<PKLeaderboardPage> self(this);
+    PKNotifier* notifier = context_.scope().notifier(pkProvider);
+    const PageContext* context = &context_;
+    const auto onError = [context](const QString& error) { showToast(*context, error); };
+    // One after the other; each shows its own failure.
+    QCoro::Task<std::optional<std::vector<PKRankingModel>>> rankings = notifier->getPkRankings();
+    (void)co_await toolkit::guarded(std::move(rankings), onError);
+    if (!self) {
+        co_return;
+    }
+    QCoro::Task<std::optional<PKRankingModel>> mine = notifier->getMyPkRanking();
+    (void)co_await toolkit::guarded(std::move(mine), onError);
+    if (!self) {
+        co_return;
+    }
+    loading_ = false;
+    render();
+}
+
+void PKLeaderboardPage::render()
+{
+    const PKState& state = pk_.state();
+    const std::vector<PKRankingModel> rankings = state.rankings.value_or(std::vector<PKRankingModel>{});
+    if (rankings.empty()) {
+        stack_->setCurrentWidget(empty_);
+        return;
+    }
+    // The rows follow the loaded list; they are made again only when it changes.
+    while (QLayoutItem* item = rows_->takeAt(0)) {
+        if (QWidget* widget = item->widget()) {
+            widget->deleteLater();
+        }
+        delete item;
+    }
+    QWidget* parent = static_cast<PageColumn*>(board_)->widget();
+    if (state.myRanking.has_value()) {
+        rows_->addWidget(new RankCard(context_, *state.myRanking, true, parent));
+    }
+    for (const PKRankingModel& ranking : rankings) {
+        rows_->addWidget(new RankCard(context_, ranking, false, parent));
+    }
+    stack_->setCurrentWidget(board_);
+}
+
+} // namespace veldrun

@@ -1,0 +1,159 @@
+// The PK leaderboard against the double: the two loads one after the other
+// behind the spinner, the rows, the own card and the empty board.
+#include "testing/service_double/src/fault.h"
+#include "veldrun_client/generated/s.h"
+#include "veldrun_client/src/pages/pk/pk_leaderboard_page.h"
+#include "veldrun_client/src/widget/avatar_widget.h"
+#include "veldrun_client/tests/pages/profile/account_page_fixture.h"
+
+#include <QLabel>
+
+#include <gtest/gtest.h>
+
+namespace veldrun {
+namespace {
+
+using service_double::Fault;
+
+class PKLeaderboardPageTest : public testing::AccountPageFixture {
+protected:
+    static inline const QString kRankings = QStringLiteral("/api/v1/pk/rankings");
+    static inline const QString kMine = QStringLiteral("/api/v1/pk/rankings/me");
+
+    static inline const QByteArray kTwoPlayers = R"([
+      {"rank": 1, "user_id": "u1", "nickname": "Ada", "avatar": "", "rank_score": 50, "rank_level": "gold",
+       "match_count": 4, "win_count": 2, "win_rate": 0.5},
+      {"rank": 2, "user_id": "u2", "nickname": "Bo", "avatar": "", "rank_score": 40, "rank_level": "silver",
+       "match_count": 3, "win_count": 1, "win_rate": 0.3333}
+    ])";
+
+    PKLeaderboardPage* open()
+    {
+        page = qobject_cast<PKLeaderboardPage*>(push(QStringLiteral("/pk-leaderboard")));
+        return page;
+    }
+    bool waitUntilLoaded() { return waitUntil([&] { return page != nullptr && !page->isLoading(); }); }
+    [[nodiscard]] std::vector<QWidget*> rows() const
+    {
+        std::vector<QWidget*> shown;
+        for (QWidget* row : app->findChildren<QWidget*>(QStringLiteral("pkRankRow"))) {
+            if (row->isVisible()) {
+                shown.push_back(row);
+            }
+        }
+        std::sort(shown.begin(), shown.end(), [](QWidget* a, QWidget* b) { return a->y() < b->y(); });
+        return shown;
+    }
+    static QString textIn(QWidget* row, const char* name)
+    {
+        const auto* label = row->findChild<QLabel*>(QString::fromLatin1(name));
+        return label != nullptr ? label->text() : QStringLiteral("<missing>");
+    }
+
+    PKLeaderboardPage* page = nullptr;
+};
+
+TEST_F(PKLeaderboardPageTest, TheOwnRankIsAskedForOnlyAfterTheRankingsAnswer)
+{
+    // (Players without pictures: the seeded addresses do not resolve.)
+    double_.addFault("GET", kRankings, Fault::rawBody(kTwoPlayers).delay(300));
+    open();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(waitForRequest(kRankings));
+    EXPECT_EQ(double_.lastRequestTo(kRankings)->queryValue(QStringLiteral("limit")), QStringLiteral("100"));
+    EXPECT_NE(find(QStringLiteral("pkLeaderboardLoading")), nullptr);
+    QTest::qWait(150);
+    EXPECT_TRUE(double_.requestsTo(kMine).empty());
+    EXPECT_TRUE(page->isLoading());
+    ASSERT_TRUE(waitUntilLoaded());
+    EXPECT_EQ(double_.requestsTo(kMine).size(), 1u);
+    EXPECT_EQ(find(QStringLiteral("pkLeaderboardLoading")), nullptr);
+    EXPECT_EQ(rows().size(), 2u);
+    EXPECT_NE(find(QStringLiteral("pkMyRankCard")), nullptr);
+}
+
+TEST_F(PKLeaderboardPageTest, AFailedFirstLoadIsToldAndThePageStillShows)
+{
+    double_.addFault("GET", kRankings, Fault::withStatus(503, QStringLiteral("down for maintenance")));
+    open();
+    ASSERT_TRUE(waitUntilLoaded());
+    EXPECT_TRUE(toasts().contains(QStringLiteral("down for maintenance"))) << toasts().join('|').toStdString();
+    EXPECT_EQ(double_.requestsTo(kMine).size(), 1u);
+    EXPECT_EQ(find(QStringLiteral("pkLeaderboardLoading")), nullptr);
+    EXPECT_NE(find(QStringLiteral("pkLeaderboardEmpty")), nullptr);
+}
+
+TEST_F(PKLeaderboardPageTest, RowsShowMedalsPointsAndWinRates)
+{
+    const QByteArray body = R"([
+      {"rank": 1, "user_id": "u1", "nickname": "Ada", "avatar": "", "rank_score": 1234.9, "rank_level": "gold",
+       "match_count": 4, "win_count": 2, "win_rate": 0.5},
+      {"rank": 2, "user_id": "u2", "nickname": "Bo", "avatar": "", "rank_score": 900, "rank_level": "silver",
+       "match_count": 3, "win_count": 1, "win_rate": 0.3333},
+      {"rank": 3, "user_id": "u3", "nickname": "Cy", "avatar": "", "rank_score": 10.99, "rank_level": "bronze",
+       "match_count": 1, "win_count": 1, "win_rate": 1},
+      {"rank": 4, "user_id": "u4", "nickname": "", "avatar": "", "rank_score": 0, "rank_level": "iron",
+       "match_count": 0, "win_count": 0, "win_rate": 0}
+    ])";
+    double_.addFault("GET", kRankings, Fault::rawBody(body));
+    open();
+    ASSERT_TRUE(waitUntilLoaded());
+    const auto shown = rows();
+    ASSERT_EQ(shown.size(), 4u);
+
+    const QString accent = QColor::fromRgba(PKLeaderboardPage::kAccent).name();
+    const struct {
+        const char* points;
+        const char* winRate;
+        const char* level;
+        const char* colour; // of the mark and points; "" for the accent and a grey "#n"
+    } cases[] = {
+        {"1234 Points", "Win Rate:50.00%", "Rank: GOLD", "#ffd700"},
+        {"900 Points", "Win Rate:33.33%", "Rank: SILVER", "#c0c0c0"},
+        {"10 Points", "Win Rate:100.00%", "Rank: BRONZE", "#cd7f32"},
+        {"0 Points", "Win Rate:0.00%", "Rank: IRON", ""},
+    };
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        SCOPED_TRACE(i);
+        const auto& c = cases[i];
+        EXPECT_EQ(textIn(shown[i], "rankPoints"), c.points);
+        EXPECT_EQ(textIn(shown[i], "rankWinRate"), c.winRate);
+        EXPECT_EQ(textIn(shown[i], "rankLevel"), c.level);
+        const auto* points = shown[i]->findChild<QLabel*>(QStringLiteral("rankPoints"));
+        const QString colour = *c.colour != 0 ? QString::fromLatin1(c.colour) : accent;
+        EXPECT_TRUE(points->styleSheet().contains(colour)) << points->styleSheet().toStdString();
+        const auto* mark = shown[i]->findChild<QLabel*>(QStringLiteral("rankMark"));
+        if (*c.colour != 0) {
+            EXPECT_TRUE(mark->styleSheet().contains(colour));
+        } else {
+            EXPECT_EQ(mark->text(), "#4");
+            EXPECT_EQ(mark->foregroundRole(), QPalette::PlaceholderText);
+        }
+    }
+    // No nickname and no picture: "?".
+    const auto* avatar = shown[3]->findChild<AvatarWidget*>(QStringLiteral("rankAvatar"));
+    ASSERT_NE(avatar, nullptr);
+    EXPECT_EQ(avatar->shownLetter(), "?");
+    EXPECT_EQ(shown[0]->findChild<AvatarWidget*>(QStringLiteral("rankAvatar"))->shownLetter(), "A");
+
+    // The own card sits above the list.
+    QWidget* mine = find(QStringLiteral("pkMyRankCard"));
+    ASSERT_NE(mine, nullptr);
+    EXPECT_LT(mine->y(), shown.front()->y());
+    EXPECT_NE(mine->findChild<QLabel*>(QStringLiteral("rankMeBadge")), nullptr);
+}
+
+TEST_F(PKLeaderboardPageTest, AnEmptyBoardSaysNoDataAndHidesTheOwnCard)
+{
+    double_.addFault("GET", kRankings, Fault::rawBody("[]"));
+    open();
+    ASSERT_TRUE(waitUntilLoaded());
+    EXPECT_EQ(double_.requestsTo(kMine).size(), 1u);
+    EXPECT_NE(find(QStringLiteral("pkLeaderboardEmpty")), nullptr);
+    EXPECT_EQ(find<QLabel>(QStringLiteral("pkLeaderboardEmpty"))->text(), S::current().noData());
+    EXPECT_EQ(find(QStringLiteral("pkMyRankCard")), nullptr);
+    EXPECT_TRUE(rows().empty());
+}
+
+} // namespace
+} // namespace veldrun
