@@ -127,6 +127,9 @@ private:
     void goTo(const Target& target);
     void pushTo(const Target& target);
     [[nodiscard]] bool hasShell() const;
+    // The branch shown in the shell, or nothing (no shell, or none shown yet).
+    [[nodiscard]] const BranchStack* shownBranch() const;
+    BranchStack* shownBranch();
     void ensureShell();
     void truncateRoot(std::size_t keep);
     void truncateBranch(BranchStack& branch, std::size_t keep);
