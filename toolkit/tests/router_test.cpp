@@ -379,7 +379,6 @@ TEST_F(RouterTest, NavigationFromABuilderRunsAfterTheCurrentOne)
 TEST_F(RouterTest, ABranchPageBuiltWhileTheShellComesUpSeesNoCurrentPage)
 {
     Router::Config c = config();
-    c.initialLocation = QStringLiteral("/login");
     Router* self = nullptr;
     std::optional<std::pair<QWidget*, bool>> seen;
     c.branches[2].build = [&](const RouteMatch& m) {
@@ -388,6 +387,10 @@ TEST_F(RouterTest, ABranchPageBuiltWhileTheShellComesUpSeesNoCurrentPage)
     };
     Router router(c);
     self = &router;
+    // A page that replaces the shell, then back into a branch: the shell is
+    // made again and the branch page is built before any branch shows.
+    router.go(QStringLiteral("/share-result"));
+    ASSERT_EQ(router.currentBranch(), -1);
     router.go(QStringLiteral("/pk"));
     ASSERT_TRUE(seen.has_value());
     EXPECT_EQ(seen->first, nullptr);

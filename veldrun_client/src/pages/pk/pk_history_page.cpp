@@ -109,7 +109,7 @@ public:
 PKHistoryPage::PKHistoryPage(const PageContext& context, QWidget* parent) : QWidget(parent), context_(context)
 {
     setObjectName(QStringLiteral("pkHistoryPage"));
-    auto* bar = new PageAppBar(context_, &S::pkHistory, true, this);
+    auto* bar = new ProfileAppBar(context_, &S::pkHistory, true, this);
     auto* holder = new QWidget(this);
     stack_ = new QStackedLayout(holder);
 

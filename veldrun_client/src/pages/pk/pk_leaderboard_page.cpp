@@ -135,7 +135,7 @@ private:
 PKLeaderboardPage::PKLeaderboardPage(const PageContext& context, QWidget* parent) : QWidget(parent), context_(context)
 {
     setObjectName(QStringLiteral("pkLeaderboardPage"));
-    auto* bar = new PageAppBar(context_, &S::seasonLeaderboard, true, this);
+    auto* bar = new ProfileAppBar(context_, &S::seasonLeaderboard, true, this);
     auto* holder = new QWidget(this);
     stack_ = new QStackedLayout(holder);
 

@@ -49,7 +49,7 @@ private:
 AboutPage::AboutPage(const PageContext& context, QWidget* parent) : QWidget(parent), context_(context)
 {
     setObjectName(QStringLiteral("aboutPage"));
-    auto* bar = new PageAppBar(context_, &S::aboutUs, true, this);
+    auto* bar = new ProfileAppBar(context_, &S::aboutUs, true, this);
     auto* body = new PageColumn(context_, this);
     body->setMaxContentWidth(context_.metrics().ri(600));
     stackUnderBar(this, bar, body);

@@ -99,7 +99,7 @@ private:
 InvitedUsersPage::InvitedUsersPage(const PageContext& context, QWidget* parent) : QWidget(parent), context_(context)
 {
     setObjectName(QStringLiteral("invitedUsersPage"));
-    auto* bar = new PageAppBar(context_, &S::inviteRecords, true, this);
+    auto* bar = new ProfileAppBar(context_, &S::inviteRecords, true, this);
 
     list_ = new toolkit::RefreshableList(context_.clock(), this);
     list_->setObjectName(QStringLiteral("invitedUsersList"));

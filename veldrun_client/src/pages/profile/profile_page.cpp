@@ -115,7 +115,7 @@ QWidget* ProfilePage::buildSignedIn()
 {
     auto* view = new QWidget(this);
     view->setObjectName(QStringLiteral("profileSignedIn"));
-    appBar_ = new PageAppBar(context_, &S::personalCenter, false, view);
+    appBar_ = new ProfileAppBar(context_, &S::personalCenter, false, view);
     column_ = new PageColumn(context_, view);
     stackUnderBar(view, appBar_, column_);
 

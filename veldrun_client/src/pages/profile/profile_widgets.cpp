@@ -5,6 +5,7 @@
 #include "veldrun_client/src/core/app_locations.h"
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/widget/material_icons.h"
+#include "veldrun_client/src/widget/page_text.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -27,12 +28,6 @@ constexpr double kRowIconSize = 22;
 constexpr double kRowFontSize = 15;
 constexpr double kCardRadius = 12;
 constexpr double kSideMargin = 16;
-
-QColor tinted(QColor color, float alpha)
-{
-    color.setAlphaF(alpha);
-    return color;
-}
 
 // Rows of one fixed height; the cards over them are index widgets.
 class FixedRowDelegate : public QStyledItemDelegate {
@@ -69,9 +64,9 @@ void prepareCardList(toolkit::RefreshableList* list, const PageContext& context,
     view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
 }
 
-// --- PageAppBar ----------------------------------------------------------------
+// --- ProfileAppBar ----------------------------------------------------------------
 
-PageAppBar::PageAppBar(const PageContext& context, Message title, bool back, QWidget* parent) : QWidget(parent)
+ProfileAppBar::ProfileAppBar(const PageContext& context, Message title, bool back, QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("pageAppBar"));
     setAutoFillBackground(true);

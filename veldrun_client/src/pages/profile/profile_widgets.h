@@ -27,10 +27,10 @@ inline const QColor kDangerColor = QColor(0xFFFF5252u);
 
 // A bar with the page title centred and, with `back`, an arrow before it
 // that goes back (Esc anywhere in the page does the same).
-class PageAppBar : public QWidget {
+class ProfileAppBar : public QWidget {
     Q_OBJECT
 public:
-    PageAppBar(const PageContext& context, Message title, bool back, QWidget* parent);
+    ProfileAppBar(const PageContext& context, Message title, bool back, QWidget* parent);
 
     [[nodiscard]] AuthText* title() const { return title_; }
 

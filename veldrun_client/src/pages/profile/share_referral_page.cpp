@@ -142,7 +142,7 @@ private:
 ShareReferralPage::ShareReferralPage(const PageContext& context, QWidget* parent) : QWidget(parent), context_(context)
 {
     setObjectName(QStringLiteral("shareReferralPage"));
-    auto* bar = new PageAppBar(context_, &S::shareReferral, true, this);
+    auto* bar = new ProfileAppBar(context_, &S::shareReferral, true, this);
     auto* holder = new QWidget(this);
     stack_ = new QStackedLayout(holder);
     auto* spinner = new LoadingWidget(context_.metrics().ri(30), holder);

@@ -3,6 +3,7 @@
 // rounded button filled or outlined in one colour, and the app bar with a
 // back arrow over a two-line title.
 
+#include "veldrun_client/src/pages/training/training_figures.h"
 #include "veldrun_client/src/widget/page_pieces.h"
 
 #include <QColor>
@@ -12,10 +13,7 @@
 namespace veldrun {
 
 namespace training_colors {
-// Gains and the sell side.
-inline const QColor gain{0xFF33BD65u};
-// Losses and the buy side.
-inline const QColor loss{0xFFF54346u};
+// Gains (`gain`) and losses (`loss`) come with the training figures.
 inline const QColor buy = loss;
 inline const QColor sell = gain;
 // The step button while the session runs, Share.

@@ -1,6 +1,7 @@
 // The PK lobby against the double: loads on every full view, the arena's
 // stakes and durations, the random match with its searching dialog, private
 // rooms, and joining by a typed or picked-up code.
+#include "testing/test_main/expect_qt_warning.h"
 #include "toolkit/src/router.h"
 #include "veldrun_client/generated/s.h"
 #include "veldrun_client/src/app/main_adaptive_scaffold.h"
@@ -42,10 +43,15 @@ TEST_F(PkLobbyPageTest, EveryFullViewLoadsTheArenaAndTheOpenRoom)
     ASSERT_TRUE(click(tile(QStringLiteral("pkStake_100"))));
     ASSERT_TRUE(click(tile(QStringLiteral("pkDuration_5"))));
 
-    // Back from a page pushed over it.
-    ASSERT_TRUE(click(QStringLiteral("pkHistoryButton")));
-    EXPECT_EQ(router().location(), "/pk-history");
-    ASSERT_TRUE(click(QStringLiteral("pkBackButton")));
+    // Back from a page pushed over it (the history, whose seeded rival
+    // pictures do not resolve).
+    {
+        testing::ExpectQtWarning unreachable(QStringLiteral("picture not loaded"));
+        ASSERT_TRUE(click(QStringLiteral("pkHistoryButton")));
+        EXPECT_EQ(router().location(), "/pk-history");
+        ASSERT_TRUE(waitUntil([&] { return unreachable.count() > 0; }, 15000));
+    }
+    ASSERT_TRUE(click(QStringLiteral("appBarBack")));
     EXPECT_EQ(router().location(), "/pk");
     EXPECT_TRUE(waitForRequest(kConfig, 2));
     EXPECT_TRUE(waitForRequest(kMyActive, 2));
@@ -254,7 +260,7 @@ TEST_F(PkLobbyPageTest, TheRoomCodeIsPickedUpFromTheLocationBeforeTheClipboard)
         clipboard->held = QString::fromLatin1(c.clipboardText);
         // A new lobby each time (the pick-up runs once per lobby): a page
         // that covers the shell first.
-        go(QStringLiteral("/pk-history"));
+        go(QStringLiteral("/about"));
         PKLobbyPage* lobby = openLobby(QString::fromLatin1(c.location));
         ASSERT_NE(lobby, nullptr);
         ASSERT_TRUE(previous.isNull());

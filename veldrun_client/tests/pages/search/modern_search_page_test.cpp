@@ -42,7 +42,7 @@ protected:
     // Opens result `index`; the detail page is not in the route table yet.
     void openRow(ModernSearchPage* page, int index)
     {
-        testing::ExpectQtWarning missing(QStringLiteral("Page not found: /stock-detail"));
+        const auto missing = testing::expectMissingRoute(QStringLiteral("/stock-detail"), context());
         clickRow(page->resultsView(), index);
     }
     std::vector<StockInfoModel> storedHistory() const
@@ -180,7 +180,7 @@ TEST_F(ModernSearchPageTest, OpeningAKnownStockMovesItFirstWithTheNewerRecord)
     const QRect beta = page->historyChips()->chipRect(2);
     ASSERT_FALSE(beta.isEmpty());
     {
-        testing::ExpectQtWarning missing(QStringLiteral("Page not found: /stock-detail"));
+        const auto missing = testing::expectMissingRoute(QStringLiteral("/stock-detail"), context());
         QTest::mouseClick(page->historyChips(), Qt::LeftButton, {}, beta.center());
     }
     EXPECT_EQ(router().location().toStdString(), AppLocations::stockDetail(QStringLiteral("900002.VX")).toStdString());
@@ -260,8 +260,6 @@ TEST_F(ModernSearchPageTest, CardsStartRandomAndLimitUpSessions)
         ASSERT_NE(openSearch(), nullptr);
         auto* card = find<QAbstractButton>(QString::fromLatin1(c.card));
         ASSERT_NE(card, nullptr);
-        // The training page is not in the route table yet.
-        testing::ExpectQtWarning missing(QStringLiteral("Page not found: /kline-train/") + QString::fromLatin1(c.type));
         ASSERT_TRUE(click(card));
         ASSERT_TRUE(waitForRequest(kStart, ++starts));
         EXPECT_EQ(lastStartValue(QStringLiteral("train_type")).toStdString(), c.type);

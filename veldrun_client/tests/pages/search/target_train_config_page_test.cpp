@@ -269,8 +269,6 @@ TEST_F(TargetTrainConfigPageTest, MinuteTargetStartsWithTheLocalDatePicked)
     ASSERT_TRUE(click(QStringLiteral("dateTile")));
     pickDay(QDate(2020, 3, 5));
 
-    // The training page is not in the route table yet.
-    testing::ExpectQtWarning missing(QStringLiteral("Page not found: /kline-train/min_target"));
     ASSERT_TRUE(click(QStringLiteral("enterTrainingButton")));
     ASSERT_TRUE(waitForRequest(kStart));
     EXPECT_EQ(lastStartValue(QStringLiteral("train_type")).toStdString(), "min_target");

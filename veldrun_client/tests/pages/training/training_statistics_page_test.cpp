@@ -197,8 +197,9 @@ TEST_F(StatisticsPageTest, DashboardShowsTheRecordOfTheSelectedTab)
     script(kSeasonStats, testing::seasonStatsJson({{"rank_level", "grandmaster"}}));
     tapTab(tabs()->count() - 1);
     ASSERT_TRUE(waitForRequest(kSeasonStats, 2));
-    settled();
-    EXPECT_EQ(textOf(QStringLiteral("rankLabel")), S::current().legend());
+    // The request is in; its reply may still be on the way.
+    EXPECT_TRUE(waitUntil([&] { return textOf(QStringLiteral("rankLabel")) == S::current().legend(); }))
+        << textOf(QStringLiteral("rankLabel")).toStdString();
 }
 
 TEST_F(StatisticsPageTest, TabTapsReloadWithThePeriodTheToggleShows)
