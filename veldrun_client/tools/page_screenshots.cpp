@@ -166,6 +166,7 @@ const PageShot kPages[] = {
      [](veldrun::MyApp& window, service_double::ServiceDouble& service) {
          service.state().addInvitedUsers(service_double::ServiceState::traderEmail(), 4);
          window.router()->push(QStringLiteral("/invited_users"));
+     }},
     {"pk-lobby", "/pk", true, {393, 852}, "en", {},
      [](veldrun::MyApp& window, service_double::ServiceDouble&) {
          // The 100 stake and the 5 minutes chosen.
@@ -181,6 +182,8 @@ const PageShot kPages[] = {
              create->click();
              (void)QTest::qWaitFor(
                  [&] { return window.findChild<QWidget*>(QStringLiteral("pkWaitingRoomPage")) != nullptr; });
+         }
+     }},
     {"training-center", "/training-center", true, {393, 852}, "en"},
     {"training-center-wide", "/training-center", true, {1200, 852}, "en"},
     // A visitor's first view: the welcome dialog over the centre.
@@ -192,6 +195,7 @@ const PageShot kPages[] = {
          if (auto* scroll = window.findChild<QScrollArea*>(QStringLiteral("statisticsScroll"))) {
              scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
          }
+     }},
     {"search", "/search", true, {393, 852}, "en", {},
      [](veldrun::MyApp& window, service_double::ServiceDouble& /*service*/) {
          // Recent searches are read when the page opens: store some, then open it again.
