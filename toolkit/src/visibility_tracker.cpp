@@ -26,7 +26,7 @@ bool shows(const QWidget* page, const QWidget* widget)
 } // namespace
 
 VisibilityTracker::VisibilityTracker(Router& router, OverlayService* overlay, QObject* parent)
-    : QObject(parent), router_(&router), overlay_(overlay)
+    : QObject(parent), router_(&router), routerObject_(&router), overlay_(overlay)
 {
     connect(&router, &Router::pagesChanged, this, &VisibilityTracker::update);
     if (overlay != nullptr) {
@@ -64,7 +64,7 @@ bool VisibilityTracker::isFullyVisible(const QWidget* widget) const
 
 bool VisibilityTracker::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == router_ || watched == window_) {
+    if (watched == routerObject_ || watched == window_) {
         switch (event->type()) {
         case QEvent::ParentChange:
             followWindow();

@@ -53,6 +53,9 @@ private:
     void tell(quint64 id, bool visible);
 
     QPointer<Router> router_;
+    // For telling the router's events apart only: never cast, so events sent
+    // while the router is being destroyed are safe to compare.
+    const QObject* routerObject_;
     QPointer<OverlayService> overlay_;
     QPointer<QWidget> window_;
     QPointer<QWidget> visiblePage_;

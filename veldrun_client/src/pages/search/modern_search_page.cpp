@@ -253,7 +253,12 @@ ModernSearchPage::ModernSearchPage(const PageContext& context, QWidget* parent)
     refresh();
 }
 
-ModernSearchPage::~ModernSearchPage() = default;
+ModernSearchPage::~ModernSearchPage()
+{
+    // The field loses the focus while the children go; the page is no
+    // longer whole by then.
+    field_->lineEdit()->disconnect(this);
+}
 
 void ModernSearchPage::applyMetrics()
 {
