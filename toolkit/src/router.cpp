@@ -50,7 +50,15 @@ Router::Router(Config config, QWidget* parent) : QWidget(parent), config_(std::m
     }
 }
 
-Router::~Router() = default;
+Router::~Router()
+{
+    // Pages go while the stacks are still whole: a page's teardown may ask
+    // for the current page (closing its dialogs, say).
+    const QList<QWidget*> pages = findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    for (QWidget* page : pages) {
+        delete page;
+    }
+}
 
 void Router::run(std::function<void()> step)
 {
