@@ -14,9 +14,7 @@ export TZ="${TZ:-Asia/Shanghai}"
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:check_initialization_order=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
-# Leaks are printed but do not fail yet: the pages added last leave some at
-# exit that are still to be traced.
-export LSAN_OPTIONS="suppressions=$PWD/testing/sanitizers/lsan.supp:print_suppressions=0:exitcode=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+export LSAN_OPTIONS="suppressions=$PWD/testing/sanitizers/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 cmake -S . -B "$build_dir" -G Ninja -DVELDRUN_SANITIZE=ON \
   -DVELDRUN_BUILD_BENCH=OFF -DVELDRUN_BUILD_EXAMPLES=OFF -DVELDRUN_CHECK_HEADERS=OFF
 cmake --build "$build_dir" -j "$jobs"

@@ -139,6 +139,14 @@ void OverlayDialog::setMask(const QColor& color, bool clickCloses, bool backKeyC
     update();
 }
 
+OverlayDialog::~OverlayDialog()
+{
+    if (!closing_) {
+        closing_ = true;
+        emit finished(QVariant());
+    }
+}
+
 void OverlayDialog::setOwner(QWidget* owner)
 {
     if (owned_ && owner_ == owner) {

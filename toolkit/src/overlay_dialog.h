@@ -35,6 +35,9 @@ public:
     };
 
     OverlayDialog(QString tag, QWidget* window);
+    // A dialog deleted without closing (its window going) still says
+    // `finished` with no result, so no one waits on it forever.
+    ~OverlayDialog() override;
 
     [[nodiscard]] const QString& tag() const { return tag_; }
     [[nodiscard]] Qt::Alignment alignment() const { return alignment_; }

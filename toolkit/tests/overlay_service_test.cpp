@@ -96,6 +96,19 @@ TEST_F(OverlayServiceTest, SecondDialogWithTheSameTagReusesTheOpenOne)
     EXPECT_EQ(overlay.dialogCount(), 1);
 }
 
+TEST_F(OverlayServiceTest, ADialogDeletedWithoutClosingStillFinishesOnce)
+{
+    OverlayDialog* dialog = overlay.showDialog(fixedContent(50, 50), {Qt::AlignCenter, QStringLiteral("d"), {}});
+    ASSERT_NE(dialog, nullptr);
+    QSignalSpy finished(dialog, &OverlayDialog::finished);
+    QSignalSpy changed(&overlay, &OverlayService::dialogsChanged);
+    delete dialog;
+    ASSERT_EQ(finished.count(), 1);
+    EXPECT_FALSE(finished.at(0).at(0).value<QVariant>().isValid());
+    EXPECT_EQ(overlay.dialog(QStringLiteral("d")), nullptr);
+    EXPECT_GE(changed.count(), 1);
+}
+
 TEST_F(OverlayServiceTest, EscapeKeepsTheDialogAndAMaskClickClosesIt)
 {
     auto* content = fixedContent(200, 200);

@@ -25,7 +25,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QListView>
@@ -44,12 +43,13 @@
 
 namespace {
 
-// Clicks the visible widget of that name, if any.
+// Clicks the visible widget of that name, if any, and lets the page settle.
 void clickNamed(QWidget& window, const char* name)
 {
     for (QWidget* widget : window.findChildren<QWidget*>(QString::fromLatin1(name))) {
         if (widget->isVisible()) {
             QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+            QTest::qWait(150);
             return;
         }
     }
@@ -68,18 +68,6 @@ struct PageShot {
     std::function<void(veldrun::MyApp& window, service_double::ServiceDouble& service)> prepare = {};
 };
 
-// Clicks the shown button named `name`, if any, and lets the page settle.
-void press(veldrun::MyApp& window, const char* name)
-{
-    for (auto* button : window.findChildren<QPushButton*>(QString::fromLatin1(name))) {
-        if (button->isVisible()) {
-            button->click();
-            QTest::qWait(150);
-            return;
-        }
-    }
-}
-
 // A daily training session opened as the entry routine opens it, two steps
 // on and with 100 shares bought.
 void playTraining(veldrun::MyApp& window, service_double::ServiceDouble&)
@@ -88,10 +76,10 @@ void playTraining(veldrun::MyApp& window, service_double::ServiceDouble&)
     QCoro::waitFor(context.scope().notifier(veldrun::learnCandleProvider)->startTraining(veldrun::TrainType::random));
     context.router().push(veldrun::AppLocations::training(veldrun::TrainType::random, std::nullopt, 1));
     QTest::qWait(300);
-    press(window, "stepButton");
-    press(window, "stepButton");
-    press(window, "confirmTradeButton");
-    press(window, "stepButton");
+    clickNamed(window, "stepButton");
+    clickNamed(window, "stepButton");
+    clickNamed(window, "confirmTradeButton");
+    clickNamed(window, "stepButton");
     // The trade's toast is gone.
     QTest::qWait(2100);
 }
@@ -128,8 +116,8 @@ const PageShot kPages[] = {
     {"training-result", "/training-center", true, {393, 852}, "en", {},
      [](veldrun::MyApp& window, service_double::ServiceDouble& service) {
          playTraining(window, service);
-         press(window, "chartPageBack");
-         press(window, "settleConfirmButton");
+         clickNamed(window, "chartPageBack");
+         clickNamed(window, "settleConfirmButton");
          QTest::qWait(300);
      }},
     {"training-wide", "/training-center", true, {1200, 852}, "en", {}, playTraining},

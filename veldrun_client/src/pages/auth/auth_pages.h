@@ -5,7 +5,7 @@
 // their lengths in design units through the page metrics and follow window
 // resizes and language switches by themselves.
 
-#include "veldrun_client/src/widget/page_pieces.h"
+#include "veldrun_client/src/widget/page_label.h"
 #include "veldrun_client/src/widget/page_text.h"
 
 #include <QLabel>

@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <tuple>
 
 namespace veldrun {
@@ -208,6 +209,8 @@ public:
             series->attachAxis(x_);
             series->attachAxis(y_);
         }
+        // The view made a chart of its own and hands it back on a swap.
+        const std::unique_ptr<QChart> unused(this->chart());
         setChart(chart);
         makePlain(this);
         applyColors();

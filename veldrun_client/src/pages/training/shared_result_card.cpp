@@ -4,7 +4,7 @@
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/theme/app_theme.h"
 #include "veldrun_client/src/widget/material_icons.h"
-#include "veldrun_client/src/widget/page_pieces.h"
+#include "veldrun_client/src/widget/page_label.h"
 #include "veldrun_client/src/widget/qr_code_view.h"
 
 #include <QHBoxLayout>

@@ -6,7 +6,7 @@
 // signals.
 
 #include "veldrun_client/src/model/stock/trade_type.h"
-#include "veldrun_client/src/widget/page_pieces.h"
+#include "veldrun_client/src/widget/page_label.h"
 
 #include <QWidget>
 

@@ -4,7 +4,7 @@
 // back arrow over a two-line title.
 
 #include "veldrun_client/src/pages/training/training_figures.h"
-#include "veldrun_client/src/widget/page_pieces.h"
+#include "veldrun_client/src/widget/page_label.h"
 
 #include <QColor>
 #include <QPushButton>

@@ -34,7 +34,7 @@ namespace veldrun {
 namespace {
 
 // One card of the two sections: a start kind or a location to push.
-struct CentreCardSpec {
+struct CentreCardEntry {
     const char* name;
     Message label;
     char16_t icon;
@@ -43,9 +43,9 @@ struct CentreCardSpec {
     QString location;
 };
 
-const std::vector<CentreCardSpec>& centreDailyCards()
+const std::vector<CentreCardEntry>& centreDailyCards()
 {
-    static const std::vector<CentreCardSpec> cards{
+    static const std::vector<CentreCardEntry> cards{
         {"randomCard", &S::blindBoxRandomTraining, material_icons::shuffle, QColor(), TrainType::random, {}},
         {"customCard", &S::fixedPointReview, material_icons::search, QColor(0xFFFF9800u), std::nullopt,
          AppLocations::targetTrainConfig(TrainType::custom)},
@@ -59,9 +59,9 @@ const std::vector<CentreCardSpec>& centreDailyCards()
     return cards;
 }
 
-const std::vector<CentreCardSpec>& centreMinuteCards()
+const std::vector<CentreCardEntry>& centreMinuteCards()
 {
-    static const std::vector<CentreCardSpec> cards{
+    static const std::vector<CentreCardEntry> cards{
         {"minRandomCard", &S::minRandom, material_icons::timerOutlined, QColor(0xFF009688u), TrainType::minRandom, {}},
         {"minTargetCard", &S::minTarget, material_icons::historyToggleOff, QColor(0xFF536DFEu), std::nullopt,
          AppLocations::targetTrainConfig(TrainType::minTarget)},
@@ -92,15 +92,15 @@ QColor centreMixedTowardWhite(const QColor& color, double amount)
 // A card of the grid: its icon over its label, cut with an ellipsis.
 class CentreTrainingCard : public RoundedPanel {
 public:
-    CentreTrainingCard(const PageContext& context, const CentreCardSpec& spec, QWidget* parent)
-        : RoundedPanel(context, 16, parent), context_(context), spec_(spec)
+    CentreTrainingCard(const PageContext& context, const CentreCardEntry& entry, QWidget* parent)
+        : RoundedPanel(context, 16, parent), context_(context), entry_(entry)
     {
-        setObjectName(QString::fromLatin1(spec.name));
+        setObjectName(QString::fromLatin1(entry.name));
         setClickable(true);
         setBorder([](const QPalette& palette) {
             return isDarkPalette(palette) ? QColor(255, 255, 255, 13) : QColor(128, 128, 128, 30);
         });
-        setToolTip(messageText(spec_.label));
+        setToolTip(messageText(entry_.label));
     }
 
 protected:
@@ -110,7 +110,7 @@ protected:
         const PageMetrics metrics = context_.metrics();
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        QColor color = spec_.color.isValid() ? spec_.color : palette().color(QPalette::Link);
+        QColor color = entry_.color.isValid() ? entry_.color : palette().color(QPalette::Link);
         if (isDarkPalette(palette())) {
             color = centreMixedTowardWhite(color, 0.2);
         }
@@ -120,10 +120,10 @@ protected:
         const double gap = metrics.h(8);
         const double content = iconSize + gap + fm.height();
         const double top = (height() - content) / 2;
-        MaterialIcons::paint(painter, spec_.icon, QRectF((width() - iconSize) / 2, top, iconSize, iconSize),
+        MaterialIcons::paint(painter, entry_.icon, QRectF((width() - iconSize) / 2, top, iconSize, iconSize),
                              qRound(iconSize), color);
         const int inset = metrics.wi(16);
-        const QString label = fm.elidedText(messageText(spec_.label), Qt::ElideRight, width() - 2 * inset);
+        const QString label = fm.elidedText(messageText(entry_.label), Qt::ElideRight, width() - 2 * inset);
         painter.setFont(font);
         painter.setPen(palette().color(QPalette::WindowText));
         painter.drawText(QRectF(inset, top + iconSize + gap, width() - 2 * inset, fm.height()),
@@ -133,7 +133,7 @@ protected:
     void changeEvent(QEvent* event) override
     {
         if (event->type() == QEvent::LanguageChange) {
-            setToolTip(messageText(spec_.label));
+            setToolTip(messageText(entry_.label));
             update();
         }
         RoundedPanel::changeEvent(event);
@@ -141,7 +141,7 @@ protected:
 
 private:
     const PageContext& context_;
-    CentreCardSpec spec_;
+    CentreCardEntry entry_;
 };
 
 } // namespace
@@ -417,14 +417,14 @@ CardGrid* TrainingCenterPage::buildGrid(bool daily, QWidget* parent)
 {
     auto* grid = new CardGrid(context_, parent);
     grid->setObjectName(daily ? QStringLiteral("dailyGrid") : QStringLiteral("minuteGrid"));
-    for (const CentreCardSpec& spec : daily ? centreDailyCards() : centreMinuteCards()) {
-        auto* card = new CentreTrainingCard(context_, spec, grid);
+    for (const CentreCardEntry& entry : daily ? centreDailyCards() : centreMinuteCards()) {
+        auto* card = new CentreTrainingCard(context_, entry, grid);
         grid->addCard(card);
-        connect(card, &RoundedPanel::clicked, this, [this, spec] {
-            if (spec.start) {
-                startTraining(*spec.start);
+        connect(card, &RoundedPanel::clicked, this, [this, entry] {
+            if (entry.start) {
+                startTraining(*entry.start);
             } else {
-                context_.router().push(spec.location);
+                context_.router().push(entry.location);
             }
         });
     }

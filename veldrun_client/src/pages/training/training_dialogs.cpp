@@ -103,22 +103,22 @@ toolkit::OverlayDialog* showResultDialog(const PageContext& context, QWidget* pa
     std::vector<QHBoxLayout*> rowLayouts;
     for (const auto& row : rows) {
         auto* rowLayout = new QHBoxLayout;
-        for (const ResultDialogButton& spec : row) {
+        for (const ResultDialogButton& entry : row) {
             auto* button = new TrainingButton(
-                context, spec.filled ? TrainingButton::Kind::filled : TrainingButton::Kind::outlined, spec.label,
+                context, entry.filled ? TrainingButton::Kind::filled : TrainingButton::Kind::outlined, entry.label,
                 content);
-            button->setObjectName(spec.name);
+            button->setObjectName(entry.name);
             button->setDesignSize(42, 15);
-            button->setGlyph(spec.glyph);
-            if (spec.filled) {
-                button->setColor(spec.color);
+            button->setGlyph(entry.glyph);
+            if (entry.filled) {
+                button->setColor(entry.color);
             } else {
                 // Outlined in white on a translucent white ground, over the mask.
                 button->setColor(Qt::white);
                 button->setGround(QColor(255, 255, 255, 38));
             }
             rowLayout->addWidget(button, 1);
-            actions.emplace_back(button, &spec);
+            actions.emplace_back(button, &entry);
         }
         layout->addLayout(rowLayout);
         rowLayouts.push_back(rowLayout);
@@ -138,9 +138,9 @@ toolkit::OverlayDialog* showResultDialog(const PageContext& context, QWidget* pa
     options.maskClickCloses = false;
     options.owner = page;
     const QPointer<toolkit::OverlayDialog> dialog = context.overlay().showDialog(content, options);
-    for (const auto& [button, spec] : actions) {
+    for (const auto& [button, entry] : actions) {
         QObject::connect(button, &QPushButton::clicked, content,
-                         [dialog, action = spec->action, keepsOpen = spec->keepsOpen] {
+                         [dialog, action = entry->action, keepsOpen = entry->keepsOpen] {
                              if (keepsOpen) {
                                  action();
                              } else {

@@ -5,7 +5,7 @@
 // their page and close with it.
 
 #include "veldrun_client/src/model/json_value.h"
-#include "veldrun_client/src/widget/page_pieces.h"
+#include "veldrun_client/src/widget/page_label.h"
 
 #include <QColor>
 #include <QPointer>

@@ -4,7 +4,7 @@
 #include "toolkit/src/page_clock.h"
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/provider/learn_candle_notifier.h"
-#include "veldrun_client/src/widget/page_pieces.h"
+#include "veldrun_client/src/widget/page_label.h"
 
 #include <QPointer>
 

@@ -1,4 +1,4 @@
-#include "veldrun_client/src/widget/page_pieces.h"
+#include "veldrun_client/src/widget/page_label.h"
 
 #include "toolkit/src/screen_scale.h"
 #include "veldrun_client/src/core/page_context.h"
