@@ -12,6 +12,7 @@
 #include "veldrun_client/src/pages/watchlist/remove_stock_dialog.h"
 #include "veldrun_client/src/pages/watchlist/watchlist_card_delegate.h"
 #include "veldrun_client/src/util/common_util.h"
+#include "veldrun_client/src/widget/ai_report_dialog.h"
 #include "veldrun_client/src/widget/date_picker_dialog.h"
 #include "veldrun_client/src/widget/empty_widget.h"
 #include "veldrun_client/src/widget/list_state_view.h"
@@ -164,9 +165,7 @@ void FavoriteListPage::analyzeAllFavorites()
 
 void FavoriteListPage::showAIReportModal(const QString& title, LLMTaskType taskType, const QString& code)
 {
-    (void)title;
-    (void)taskType;
-    (void)code;
+    (void)AIReportDialog::open(context_, title, taskType, code, reportColor(), this);
 }
 
 QCoro::Task<> FavoriteListPage::handleStartTraining(QString code)

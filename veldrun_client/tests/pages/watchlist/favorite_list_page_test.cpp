@@ -9,6 +9,7 @@
 #include "veldrun_client/src/pages/watchlist/favorite_list_page.h"
 #include "veldrun_client/src/pages/watchlist/remove_stock_dialog.h"
 #include "veldrun_client/src/pages/watchlist/watchlist_card_delegate.h"
+#include "veldrun_client/src/widget/ai_report_dialog.h"
 #include "veldrun_client/src/widget/date_picker_dialog.h"
 #include "veldrun_client/src/widget/dialog_wrapper.h"
 #include "veldrun_client/src/widget/empty_widget.h"
@@ -35,6 +36,7 @@ using service_double::Fault;
 const QString kWatchlistPath = QStringLiteral("/api/v1/watchlist/list");
 const QString kWatchRemovePath = QStringLiteral("/api/v1/watchlist/remove");
 const QString kWatchStartPath = QStringLiteral("/api/v1/training/start");
+const QString kWatchChatPath = QStringLiteral("/api/v1/app/llm/chat");
 
 class FavoriteListPageTest : public testing::PageFixture {
 protected:
@@ -286,6 +288,46 @@ TEST_F(FavoriteListAiOffTest, HidesTheScanAndTheAnalysisChips)
     EXPECT_EQ(find(QStringLiteral("fullScanButton")), nullptr);
     for (int i = 0; i < rowCount(page); ++i) {
         EXPECT_EQ(actionNames(page, i), QStringList({"train", "radar"}));
+    }
+}
+
+TEST_F(FavoriteListPageTest, ScanAndAnalysisOpenTheirReports)
+{
+    FavoriteListPage* page = openList();
+    ASSERT_NE(page, nullptr);
+    const QString name = cell(page, 1, WatchlistNameRole).toString();
+    const QString code = cell(page, 1, WatchlistCodeRole).toString();
+
+    struct Case {
+        const char* name;
+        std::function<void()> open;
+        QString title;
+        LLMTaskType type;
+        QString code;
+    };
+    const Case cases[] = {
+        {"scan", [&] { ASSERT_TRUE(click(QStringLiteral("fullScanButton"))); }, S::current().fullScanReport(),
+         LLMTaskType::watchlist, QString()},
+        {"card", [&] { ASSERT_TRUE(clickAction(page, 1, WatchlistCardDelegate::kAiAction)); },
+         S::current().aiDeepAnalysis(name), LLMTaskType::attribution, code},
+    };
+    int requests = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.open();
+        auto* dialog = find<AIReportDialog>(AIReportDialog::tag);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->title(), c.title);
+        EXPECT_EQ(dialog->taskType(), c.type);
+        EXPECT_EQ(dialog->tsCode(), c.code);
+        EXPECT_EQ(dialog->color().rgba(), 0xFF2196F3u);
+        ASSERT_TRUE(waitForRequest(kWatchChatPath, ++requests));
+        const auto request = double_.lastRequestTo(kWatchChatPath);
+        EXPECT_EQ(request->queryValue(QStringLiteral("task_type")), llmTaskTypeValue(c.type));
+        EXPECT_EQ(request->queryValue(QStringLiteral("ts_code")).value_or("<none>"), c.code);
+        ASSERT_TRUE(waitUntil([&] { return !root_->read(llmProvider).isLoading; }));
+        ASSERT_TRUE(click(dialog->closeButton()));
+        ASSERT_TRUE(waitUntil([&] { return find<AIReportDialog>(AIReportDialog::tag) == nullptr; }));
     }
 }
 
