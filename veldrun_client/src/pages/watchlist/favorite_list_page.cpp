@@ -217,6 +217,9 @@ void FavoriteListPage::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::LanguageChange && emptyText_ != nullptr) {
         emptyText_->setText(S::current().noWatchlistStocks());
+        // The cards' texts are read at each paint.
+        body_->list()->view()->doItemsLayout();
+        body_->list()->view()->viewport()->update();
     }
 }
 

@@ -16,6 +16,7 @@
 #include "veldrun_client/src/widget/list_state_view.h"
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_app_bar.h"
+#include "veldrun_client/tests/support/card_actions.h"
 #include "veldrun_client/tests/support/page_fixture.h"
 
 #include <QCalendarWidget>
@@ -74,11 +75,7 @@ protected:
     // The card's buttons by name, as laid out on screen.
     static std::vector<CardListDelegate::Action> actions(FavoriteListPage* page, int index)
     {
-        QStyleOptionViewItem option;
-        option.initFrom(view(page));
-        option.font = view(page)->font();
-        option.rect = view(page)->visualRect(row(page, index));
-        return page->cards()->actionsAt(option, row(page, index));
+        return testing::cardActions(view(page), *page->cards(), index);
     }
     static QStringList actionNames(FavoriteListPage* page, int index)
     {
