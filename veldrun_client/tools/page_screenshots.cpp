@@ -84,6 +84,19 @@ void playTraining(veldrun::MyApp& window, service_double::ServiceDouble&)
     QTest::qWait(2100);
 }
 
+// Finished sessions, some on the watchlist's stocks, then the list again.
+void trainOnWatchlist(veldrun::MyApp& window, service_double::ServiceDouble& service)
+{
+    const QString trader = service_double::ServiceState::traderEmail();
+    // Once: both themes are shot against the same double.
+    if (service.state().sessionsOf(trader).size() < 40) {
+        service.state().addFinishedSessions(trader, 40);
+    }
+    window.router()->go(QStringLiteral("/training-center"));
+    QTest::qWait(100);
+    window.router()->go(QStringLiteral("/watchlist"));
+}
+
 // Opens the first card of the tickets list and adds a reply of the user.
 void openFirstTicket(veldrun::MyApp& window, service_double::ServiceDouble& /*service*/)
 {
@@ -226,6 +239,25 @@ const PageShot kPages[] = {
     {"tickets-form-wide", "/submit-ticket", true, {1200, 852}, "en"},
     {"all-strategies", "/all-strategies", true, {393, 852}, "en"},
     {"all-signals", "/all-signals", true, {393, 852}, "en"},
+    {"watchlist", "/watchlist", true, {393, 852}, "en", {}, trainOnWatchlist},
+    {"watchlist-wide", "/watchlist", true, {1200, 852}, "en", {}, trainOnWatchlist},
+    {"watchlist-empty", "/watchlist", true, {393, 852}, "en", {},
+     [](veldrun::MyApp& window, service_double::ServiceDouble& service) {
+         // The next load answers an empty list.
+         service.addFault("GET", QStringLiteral("/api/v1/watchlist/list"), service_double::Fault::rawBody("[]"));
+         window.router()->go(QStringLiteral("/training-center"));
+         QTest::qWait(100);
+         window.router()->go(QStringLiteral("/watchlist"));
+     }},
+    {"watchlist-remove", "/watchlist", true, {393, 852}, "en", {},
+     [](veldrun::MyApp& window, service_double::ServiceDouble& /*service*/) {
+         auto* page = window.findChild<QWidget*>(QStringLiteral("favoriteListPage"));
+         auto* list = page != nullptr ? page->findChild<QListView*>() : nullptr;
+         if (list != nullptr && list->model() != nullptr && list->model()->rowCount() > 0) {
+             const QRect card = list->visualRect(list->model()->index(0, 0));
+             QTest::mouseClick(list->viewport(), Qt::RightButton, {}, card.topLeft() + QPoint(40, 40));
+         }
+     }},
 };
 
 // Network replies and timers after the last request settle the page.

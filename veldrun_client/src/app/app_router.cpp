@@ -28,6 +28,7 @@
 #include "veldrun_client/src/pages/training/training_center_page.h"
 #include "veldrun_client/src/pages/training/training_statistics_page.h"
 #include "veldrun_client/src/pages/trial/public_result_page.h"
+#include "veldrun_client/src/pages/watchlist/favorite_list_page.h"
 
 namespace veldrun {
 
@@ -102,7 +103,7 @@ std::vector<toolkit::Router::Branch> AppRouter::shellBranches(const PageContext&
         {QStringLiteral("/training-center"), page<TrainingCenterPage>(context), {}},
         {QStringLiteral("/home"), placeholder(&S::strategyLab), {}},
         {QStringLiteral("/pk"), page<PKLobbyPage>(context), {}},
-        {QStringLiteral("/watchlist"), placeholder(&S::myWatchlist), {}},
+        {QStringLiteral("/watchlist"), page<FavoriteListPage>(context), {}},
         {QStringLiteral("/profile"), page<ProfilePage>(context), {}},
     };
 }

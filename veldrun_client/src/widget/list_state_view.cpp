@@ -31,9 +31,9 @@ toolkit::RefreshableList::Texts refreshTexts()
     return texts;
 }
 
-ListStateView::ListStateView(toolkit::PageClock& clock, EmptyWidget* empty, QWidget* parent)
+ListStateView::ListStateView(toolkit::PageClock& clock, QWidget* empty, QWidget* parent)
     : QWidget(parent),
-      empty_(empty != nullptr ? static_cast<QWidget*>(empty) : new QWidget)
+      empty_(empty != nullptr ? empty : new QWidget)
 {
     stack_ = new QStackedWidget(this);
     auto* spinnerBox = new QWidget(stack_);

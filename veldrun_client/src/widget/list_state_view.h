@@ -30,8 +30,9 @@ class ListStateView : public QWidget {
 public:
     enum class Shown { spinner, list, empty };
 
-    // Takes `empty` over; without one an empty list shows an empty page.
-    ListStateView(toolkit::PageClock& clock, EmptyWidget* empty, QWidget* parent = nullptr);
+    // Takes `empty` over (an EmptyWidget, or a view with its own controls);
+    // without one an empty list shows an empty page.
+    ListStateView(toolkit::PageClock& clock, QWidget* empty, QWidget* parent = nullptr);
 
     // The model is not taken over.
     void setModel(QAbstractItemModel* model);
