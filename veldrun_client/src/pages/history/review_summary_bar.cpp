@@ -4,6 +4,7 @@
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/model/stock/trade_info_model.h"
 #include "veldrun_client/src/util/common_util.h"
+#include "veldrun_client/src/widget/divider_line.h"
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_app_bar.h"
 #include "veldrun_client/src/widget/page_label.h"
@@ -20,21 +21,6 @@ namespace {
 constexpr double kFigureLabelText = 12.0;
 constexpr double kFigureValueText = 15.0;
 constexpr double kFigureLargeText = 20.0;
-
-// A hairline across the bar.
-class SummaryDivider : public QWidget {
-public:
-    explicit SummaryDivider(QWidget* parent) : QWidget(parent) { setFixedHeight(1); }
-
-protected:
-    void paintEvent(QPaintEvent* /*event*/) override
-    {
-        QPainter painter(this);
-        QColor line = palette().color(QPalette::Mid);
-        line.setAlphaF(0.45f);
-        painter.fillRect(rect(), line);
-    }
-};
 
 } // namespace
 
@@ -63,7 +49,7 @@ ReviewSummaryBar::ReviewSummaryBar(const PageContext& context, QWidget* parent) 
     rate_ = addFigure(grid, 0, 0, &S::finalReturnRate, QStringLiteral("reviewRate"), Qt::AlignLeft, true);
     profit_ = addFigure(grid, 0, 1, &S::totalProfitLoss, QStringLiteral("reviewProfit"), Qt::AlignHCenter, true);
     trades_ = addFigure(grid, 0, 2, &S::tradeCount, QStringLiteral("reviewTradeCount"), Qt::AlignRight, false);
-    grid->addWidget(new SummaryDivider(this), 2, 0, 1, 3);
+    grid->addWidget(new DividerLine(this), 2, 0, 1, 3);
     principal_ = addFigure(grid, 3, 0, &S::initialPrincipal, QStringLiteral("reviewPrincipal"), Qt::AlignLeft, false);
     total_ = addFigure(grid, 3, 1, &S::finalTotalAssets, QStringLiteral("reviewTotal"), Qt::AlignHCenter, false);
 

@@ -6,6 +6,7 @@
 #include "veldrun_client/src/model/stock/training_trade_log_model.h"
 #include "veldrun_client/src/util/common_util.h"
 #include "veldrun_client/src/util/date_util.h"
+#include "veldrun_client/src/widget/divider_line.h"
 #include "veldrun_client/src/widget/page_label.h"
 
 #include <QHBoxLayout>
@@ -18,20 +19,6 @@
 namespace veldrun {
 
 namespace {
-
-class SheetDivider : public QWidget {
-public:
-    explicit SheetDivider(QWidget* parent) : QWidget(parent) { setFixedHeight(1); }
-
-protected:
-    void paintEvent(QPaintEvent* /*event*/) override
-    {
-        QPainter painter(this);
-        QColor line = palette().color(QPalette::Mid);
-        line.setAlphaF(0.45f);
-        painter.fillRect(rect(), line);
-    }
-};
 
 QWidget* buildRow(const PageContext& context, const TradeLogRow& row, QWidget* parent,
                   std::vector<std::pair<QPointer<PageLabel>, QColor>>& coloured)
@@ -101,7 +88,7 @@ TradeLogSheet::TradeLogSheet(const PageContext& context, const std::vector<Train
     rows->setSpacing(0);
     for (std::size_t i = 0; i < logs.size(); ++i) {
         if (i > 0) {
-            rows->addWidget(new SheetDivider(list));
+            rows->addWidget(new DividerLine(list));
         }
         rows->addWidget(buildRow(context_, tradeLogRow(logs[i]), list, coloured_));
     }
@@ -119,7 +106,7 @@ TradeLogSheet::TradeLogSheet(const PageContext& context, const std::vector<Train
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(title);
-    layout->addWidget(new SheetDivider(this));
+    layout->addWidget(new DividerLine(this));
     layout->addWidget(scroll, 1);
     followScale(this, context_, [this, layout](const PageMetrics& metrics) {
         layout->setContentsMargins(metrics.margins(16, 16, 16, 8));

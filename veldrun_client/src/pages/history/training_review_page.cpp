@@ -8,6 +8,7 @@
 #include "veldrun_client/src/pages/history/review_summary_bar.h"
 #include "veldrun_client/src/pages/history/trade_log_sheet.h"
 #include "veldrun_client/src/pages/training/training_button.h"
+#include "veldrun_client/src/widget/divider_line.h"
 #include "veldrun_client/src/widget/empty_widget.h"
 #include "veldrun_client/src/widget/kline/lumo_kline_draw_toolbar.h"
 #include "veldrun_client/src/widget/kline/lumo_kline_mark_view.h"
@@ -18,7 +19,6 @@
 #include "veldrun_client/src/widget/page_label.h"
 
 #include <QEvent>
-#include <QPainter>
 #include <QPointer>
 #include <QShortcut>
 #include <QStackedLayout>
@@ -29,21 +29,6 @@ namespace veldrun {
 namespace {
 
 constexpr int kReviewPrecision = 4;
-
-// A hairline under the chart.
-class ReviewDivider : public QWidget {
-public:
-    explicit ReviewDivider(QWidget* parent) : QWidget(parent) { setFixedHeight(1); }
-
-protected:
-    void paintEvent(QPaintEvent* /*event*/) override
-    {
-        QPainter painter(this);
-        QColor line = palette().color(QPalette::Mid);
-        line.setAlphaF(0.45f);
-        painter.fillRect(rect(), line);
-    }
-};
 
 } // namespace
 
@@ -124,7 +109,7 @@ void TrainingReviewPage::buildChart(QWidget* frame)
     layout->addWidget(quoteHeader_);
     layout->addWidget(settingBar_);
     layout->addWidget(view, 1);
-    layout->addWidget(new ReviewDivider(frame));
+    layout->addWidget(new DividerLine(frame));
 }
 
 void TrainingReviewPage::showEvent(QShowEvent* event)
