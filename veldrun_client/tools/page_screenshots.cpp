@@ -23,6 +23,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QScrollArea>
@@ -114,6 +115,31 @@ void openFirstTicket(veldrun::MyApp& window, service_double::ServiceDouble& /*se
         reply->setPlainText(QStringLiteral("It happens after every restart of the app, on both monitors."));
         send->click();
     }
+}
+
+// The history filtered by the first training kind.
+void filterHistoryByKind(veldrun::MyApp& window, service_double::ServiceDouble& /*service*/)
+{
+    if (auto* kind = window.findChild<QComboBox*>(QStringLiteral("historyKind"))) {
+        kind->setCurrentIndex(0);
+        emit kind->activated(0);
+    }
+    QTest::qWait(300);
+}
+
+// The review of the trader's newest finished session with its trades open.
+void reviewWithTrades(veldrun::MyApp& window, service_double::ServiceDouble& service)
+{
+    QString id;
+    for (const auto& session : service.state().sessionsOf(service_double::ServiceState::traderEmail())) {
+        if (session.status == QStringLiteral("finished") && session.tradeCount > 0) {
+            id = session.id;
+        }
+    }
+    window.router()->push(veldrun::AppLocations::trainingReview(id));
+    QTest::qWait(600);
+    clickNamed(window, "viewRecords");
+    QTest::qWait(300);
 }
 
 const PageShot kPages[] = {
@@ -258,6 +284,8 @@ const PageShot kPages[] = {
              QTest::mouseClick(list->viewport(), Qt::RightButton, {}, card.topLeft() + QPoint(40, 40));
          }
      }},
+    {"history", "/training-history", true, {393, 852}, "en", {}, filterHistoryByKind},
+    {"review", "/training-center", true, {393, 852}, "en", {}, reviewWithTrades},
 };
 
 // Network replies and timers after the last request settle the page.

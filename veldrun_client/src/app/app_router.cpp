@@ -7,6 +7,8 @@
 #include "veldrun_client/src/pages/auth/login_page.h"
 #include "veldrun_client/src/pages/auth/register_page.h"
 #include "veldrun_client/src/pages/branch_placeholder_page.h"
+#include "veldrun_client/src/pages/history/training_history_page.h"
+#include "veldrun_client/src/pages/history/training_review_page.h"
 #include "veldrun_client/src/pages/pk/pk_history_page.h"
 #include "veldrun_client/src/pages/pk/pk_leaderboard_page.h"
 #include "veldrun_client/src/pages/pk/pk_lobby_page.h"
@@ -151,6 +153,11 @@ std::vector<toolkit::Router::Route> AppRouter::routeList(const PageContext& cont
         {QStringLiteral("/all-signals"), page<AllSignalsPage>(context)},
         {QStringLiteral("/pk-leaderboard"), page<PKLeaderboardPage>(context)},
         {QStringLiteral("/pk-history"), page<PKHistoryPage>(context)},
+        {QStringLiteral("/training-history"), page<TrainingHistoryPage>(context)},
+        {QStringLiteral("/traning-review"),
+         [&context](const toolkit::RouteMatch& match) -> QWidget* {
+             return new TrainingReviewPage(context, match.queryParameter(QStringLiteral("sessionId")).value_or(QString()));
+         }},
     };
 }
 
