@@ -15,6 +15,8 @@
 #include "veldrun_client/src/provider/auth_notifier.h"
 #include "veldrun_client/src/provider/learn_candle_notifier.h"
 #include "veldrun_client/src/provider/local_provider.h"
+#include "veldrun_client/src/provider/strategy_notifier.h"
+#include "veldrun_client/src/provider/system_config_notifier.h"
 #include "veldrun_client/src/provider/theme_mode_provider.h"
 #include "veldrun_client/src/theme/app_theme.h"
 #include "veldrun_client/src/util/cache_util.h"
@@ -101,6 +103,18 @@ void openFirstTicket(veldrun::MyApp& window, service_double::ServiceDouble& /*se
         reply->setPlainText(QStringLiteral("It happens after every restart of the app, on both monitors."));
         send->click();
     }
+}
+
+// Hot stocks in the configuration, shown once the lab reads it again.
+void seedHotStocks(veldrun::MyApp& window, service_double::ServiceDouble& service)
+{
+    service.state().setConfig(QStringLiteral("general_data"),
+                              QStringLiteral(R"({"hot_stock": [{"namne": "Kweichow Moutai", "code": "600519.SH"},
+                                  {"namne": "Ping An", "code": "601318.SH"}, {"namne": "CATL", "code": "300750.SZ"},
+                                  {"namne": "BYD", "code": "002594.SZ"}]})"));
+    const veldrun::PageContext& context = window.pageContext();
+    QCoro::waitFor(context.scope().notifier(veldrun::systemConfigProvider)->initConfigs());
+    QCoro::waitFor(context.scope().notifier(veldrun::strategyProvider)->getStrategyList());
 }
 
 const PageShot kPages[] = {
@@ -226,6 +240,9 @@ const PageShot kPages[] = {
     {"tickets-form-wide", "/submit-ticket", true, {1200, 852}, "en"},
     {"all-strategies", "/all-strategies", true, {393, 852}, "en"},
     {"all-signals", "/all-signals", true, {393, 852}, "en"},
+    {"strategy-lab", "/home", true, {393, 852}, "en", {}, seedHotStocks},
+    {"strategy-lab-wide", "/home", true, {1200, 852}, "en", {}, seedHotStocks},
+    {"strategy-detail", "/strategy-detail?id=st-breakout&name=Volume%20Breakout", true, {393, 852}, "en"},
 };
 
 // Network replies and timers after the last request settle the page.

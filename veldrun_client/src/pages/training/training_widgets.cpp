@@ -181,6 +181,13 @@ void TrainingAppBar::addAction(QWidget* action)
     actions_->addWidget(action);
 }
 
+void TrainingAppBar::setPlainTitle(const QString& title)
+{
+    title_->setPlainText(title);
+    title_->setToolTip(title);
+    placeTitle();
+}
+
 void TrainingAppBar::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);

@@ -68,6 +68,8 @@ public:
     TrainingAppBar(const PageContext& context, Message title, bool back, bool centred, QWidget* parent);
 
     void addAction(QWidget* action);
+    // A title that is not a catalogue text (a name from the service).
+    void setPlainTitle(const QString& title);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
