@@ -6,7 +6,7 @@
 #include "toolkit/src/router.h"
 #include "veldrun_client/src/core/app_locations.h"
 #include "veldrun_client/src/core/page_context.h"
-#include "veldrun_client/src/pages/strategy/strategy_icon.h"
+#include "veldrun_client/src/pages/strategy/strategy_widgets.h"
 #include "veldrun_client/src/util/common_util.h"
 #include "veldrun_client/src/widget/loading_widget.h"
 #include "veldrun_client/src/widget/material_icons.h"
@@ -545,15 +545,17 @@ QWidget* StrategyDetailPage::buildBottomBar(QWidget* parent)
     startButton_ = new AuthButton(context_, AuthButton::Kind::primary, &S::startTraining, bar);
     startButton_->setObjectName(QStringLiteral("startTrainingButton"));
     connect(startButton_, &QPushButton::clicked, this, &StrategyDetailPage::startTraining);
-    // Equal halves, whatever their texts.
-    for (AuthButton* button : {config, startButton_}) {
-        button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-        button->setMinimumWidth(1);
-    }
+
     auto* layout = new QHBoxLayout(bar);
     layout->addWidget(config, 1);
     layout->addWidget(startButton_, 1);
-    followScale(bar, context_, [layout](const PageMetrics& metrics) {
+    followScale(bar, context_, [layout, config, start = startButton_](const PageMetrics& metrics) {
+        // Equal halves, whatever their texts (after the buttons' own sizes).
+        for (AuthButton* button : {config, start}) {
+            button->setMinimumWidth(1);
+            button->setMaximumWidth(QWIDGETSIZE_MAX);
+            button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        }
         layout->setContentsMargins(cardPadding(metrics, 16, 12, 16, 16));
         layout->setSpacing(metrics.ri(16));
     });
@@ -646,20 +648,15 @@ void StrategyDetailPage::showDetail()
         signalTitle_->setPlainText(S::current().recentSignals() + QStringLiteral(" (") +
                                    QString::number(signalList.size()) + QLatin1Char(')'));
         auto* rows = static_cast<QVBoxLayout*>(signalBox_->layout());
-        while (signalRows_.size() < signalList.size()) {
+        const auto make = [this, rows] {
             auto* row = new StrategySignalRow(context_, signalBox_);
             connect(row, &RoundedPanel::clicked, this,
                     [this, row] { context_.router().push(AppLocations::stockDetail(row->code())); });
             rows->addWidget(row);
-            signalRows_.push_back(row);
-        }
-        for (std::size_t i = 0; i < signalRows_.size(); ++i) {
-            const bool shown = i < signalList.size();
-            if (shown) {
-                signalRows_[i]->setSignal(signalList[i]);
-            }
-            signalRows_[i]->setVisible(shown);
-        }
+            return row;
+        };
+        showPooled(signalRows_, signalList.size(), make,
+                   [&](StrategySignalRow* row, std::size_t i) { row->setSignal(signalList[i]); });
         noSignals_->setVisible(signalList.empty());
     }
     startButton_->setEnabled(selectedConfig_.has_value());
@@ -720,30 +717,16 @@ void StrategyDetailPage::showConfigurationDialog()
     layout->addLayout(titleRow);
     layout->addLayout(list);
     layout->addLayout(buttons);
-    const QPointer<QWidget> window = this->window();
-    followScale(dialog, context_, [dialog, layout, titleRow, window](const PageMetrics& metrics) {
+    followScale(dialog, context_, [layout, titleRow](const PageMetrics& metrics) {
         layout->setContentsMargins(cardPadding(metrics, 20, 20, 20, 12));
         layout->setSpacing(metrics.ri(12));
         titleRow->setSpacing(metrics.ri(8));
-        const int available = window ? window->width() - 2 * metrics.ri(24) : 360;
-        dialog->setFixedWidth(std::min(metrics.ri(380), available));
     });
-
-    toolkit::OverlayService::DialogOptions options;
-    options.tag = QStringLiteral("backtestConfig");
-    options.owner = this;
-    options.backKeyCloses = true;
-    const QPointer<toolkit::OverlayDialog> shown = context_.overlay().showDialog(dialog, options);
-    connect(cancel, &QAbstractButton::clicked, this, [shown] {
-        if (shown) {
-            shown->close();
-        }
-    });
-    connect(confirm, &QAbstractButton::clicked, this, [this, shown, pending] {
+    const auto close = showCardDialog(context_, this, dialog, 380, QStringLiteral("backtestConfig"));
+    connect(cancel, &QAbstractButton::clicked, this, close);
+    connect(confirm, &QAbstractButton::clicked, this, [this, close, pending] {
         handleConfigUpdate(*pending);
-        if (shown) {
-            shown->close();
-        }
+        close();
     });
 }
 

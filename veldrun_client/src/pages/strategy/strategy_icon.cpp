@@ -1,6 +1,5 @@
 #include "veldrun_client/src/pages/strategy/strategy_icon.h"
 
-#include "veldrun_client/src/core/page_metrics.h"
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_text.h"
 
@@ -56,11 +55,6 @@ void paintStrategyTile(QPainter& painter, const QRectF& tile, char16_t glyph, co
     shape.addRoundedRect(tile, radius, radius);
     painter.fillPath(shape, tinted(primary, 0.12f));
     MaterialIcons::paint(painter, glyph, tile, static_cast<int>(tile.width() * 11 / 20), primary);
-}
-
-QMargins cardPadding(const PageMetrics& metrics, double left, double top, double right, double bottom)
-{
-    return {metrics.ri(left), metrics.ri(top), metrics.ri(right), metrics.ri(bottom)};
 }
 
 } // namespace veldrun

@@ -9,6 +9,7 @@
 #include "veldrun_client/src/core/app_locations.h"
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/pages/strategy/strategy_icon.h"
+#include "veldrun_client/src/pages/strategy/strategy_widgets.h"
 #include "veldrun_client/src/provider/system_config_notifier.h"
 #include "veldrun_client/src/util/common_util.h"
 #include "veldrun_client/src/widget/material_icons.h"
@@ -378,15 +379,13 @@ LabStrategyGrid::LabStrategyGrid(const PageContext& context, QWidget* parent) : 
 
 std::vector<LabStrategyCard*> LabStrategyGrid::showCards(std::size_t count)
 {
-    while (cards_.size() < count) {
+    const auto make = [this] {
         auto* card = new LabStrategyCard(context_, this);
         connect(card, &RoundedPanel::clicked, this, [this, card] { emit opened(card->strategyId(), card->name()); });
-        cards_.push_back(card);
-    }
+        return card;
+    };
+    showPooled(cards_, count, make, [](LabStrategyCard*, std::size_t) {});
     shown_ = count;
-    for (std::size_t i = 0; i < cards_.size(); ++i) {
-        cards_[i]->setVisible(i < count);
-    }
     updateGeometry();
     place();
     return shownCards();
@@ -796,20 +795,14 @@ void StrategyLabPage::showHotStocks()
         [&] { stocks = hotStocksOf(context_.scope().notifier(systemConfigProvider)->getValue(QStringLiteral("general_data"))); },
         toolkit::Dropped{"reading the hot stocks"});
     auto* flow = static_cast<toolkit::FlowLayout*>(hotChipBox_->layout());
-    while (chips_.size() < stocks.size()) {
+    const auto make = [this, flow] {
         auto* chip = new LabChip(hotChipBox_);
         connect(chip, &QAbstractButton::clicked, this,
                 [this, chip] { context_.router().push(AppLocations::stockDetail(chip->stock().code)); });
         flow->addWidget(chip);
-        chips_.push_back(chip);
-    }
-    for (std::size_t i = 0; i < chips_.size(); ++i) {
-        const bool shown = i < stocks.size();
-        if (shown) {
-            chips_[i]->setStock(stocks[i]);
-        }
-        chips_[i]->setVisible(shown);
-    }
+        return chip;
+    };
+    showPooled(chips_, stocks.size(), make, [&](LabChip* chip, std::size_t i) { chip->setStock(stocks[i]); });
     hotCard_->setVisible(!stocks.empty());
 }
 
@@ -830,20 +823,15 @@ void StrategyLabPage::showSignals(const SignalState& state)
 {
     const auto& signalList = state.recentSignals;
     auto* layout = static_cast<QVBoxLayout*>(signalList_->layout());
-    while (signalCards_.size() < signalList.size()) {
+    const auto make = [this, layout] {
         auto* card = new LabSignalCard(context_, signalList_);
         connect(card, &RoundedPanel::clicked, this,
                 [this, card] { context_.router().push(AppLocations::stockDetail(card->code())); });
         layout->addWidget(card);
-        signalCards_.push_back(card);
-    }
-    for (std::size_t i = 0; i < signalCards_.size(); ++i) {
-        const bool shown = i < signalList.size();
-        if (shown) {
-            signalCards_[i]->setSignal(signalList[i]);
-        }
-        signalCards_[i]->setVisible(shown);
-    }
+        return card;
+    };
+    showPooled(signalCards_, signalList.size(), make,
+               [&](LabSignalCard* card, std::size_t i) { card->setSignal(signalList[i]); });
 }
 
 void StrategyLabPage::onTapSearchHistory()
@@ -873,25 +861,13 @@ void StrategyLabPage::showRuleDialog()
     layout->addWidget(title);
     layout->addWidget(scroll);
     layout->addWidget(ok);
-    const QPointer<QWidget> window = this->window();
-    followScale(dialog, context_, [dialog, layout, scroll, window](const PageMetrics& metrics) {
+    followScale(dialog, context_, [layout, scroll](const PageMetrics& metrics) {
         layout->setContentsMargins(cardPadding(metrics, 24, 24, 24, 20));
         layout->setSpacing(metrics.ri(16));
         scroll->setFixedHeight(metrics.ri(350));
-        const int available = window ? window->width() - 2 * metrics.ri(24) : 400;
-        dialog->setFixedWidth(std::min(metrics.ri(420), available));
     });
-
-    toolkit::OverlayService::DialogOptions options;
-    options.tag = QStringLiteral("matchingPrinciple");
-    options.owner = this;
-    options.backKeyCloses = true;
-    const QPointer<toolkit::OverlayDialog> shown = context_.overlay().showDialog(dialog, options);
-    connect(ok, &QPushButton::clicked, this, [shown] {
-        if (shown) {
-            shown->close();
-        }
-    });
+    connect(ok, &QPushButton::clicked, this,
+            showCardDialog(context_, this, dialog, 420, QStringLiteral("matchingPrinciple")));
 }
 
 void StrategyLabPage::changeEvent(QEvent* event)
