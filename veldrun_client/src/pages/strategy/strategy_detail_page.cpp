@@ -45,11 +45,6 @@ QString ratioPercent(const std::optional<double>& value)
     return text == kDetailMissing ? text : text + QLatin1Char('%');
 }
 
-QColor panelBorder(const QPalette& palette)
-{
-    return isDarkPalette(palette) ? QColor(255, 255, 255, 13) : QColor(128, 128, 128, 30);
-}
-
 // A radio row of the configuration dialog; `pending` is the dialog's choice.
 class ConfigChoiceRow : public RoundedPanel {
 public:
@@ -303,21 +298,7 @@ StrategyDetailPage::StrategyDetailPage(const PageContext& context, QString id, Q
         column->setContentsMargins(cardPadding(metrics, 16, 16, 16, 0));
         column->setSpacing(metrics.ri(16));
     });
-    auto* frame = new QWidget;
-    auto* frameLayout = new QHBoxLayout(frame);
-    frameLayout->setContentsMargins(0, 0, 0, 0);
-    frameLayout->addStretch(0);
-    frameLayout->addWidget(content, 1);
-    frameLayout->addStretch(0);
-    content->setMaximumWidth(800);
-    auto* scroll = new QScrollArea(states);
-    scroll->setObjectName(QStringLiteral("strategyDetailScroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setBackgroundRole(QPalette::Window);
-    scroll->viewport()->setAutoFillBackground(false);
-    scroll->setWidget(frame);
+    auto* scroll = buildCentredScroll(content, 800, QStringLiteral("strategyDetailScroll"), states);
     body_ = scroll;
     stack_->addWidget(body_);
 
@@ -369,7 +350,7 @@ QWidget* StrategyDetailPage::buildHeaderStats(QWidget* parent)
 {
     auto* card = new RoundedPanel(context_, 20, parent);
     card->setObjectName(QStringLiteral("headerStats"));
-    card->setBorder(&panelBorder);
+    card->setBorder(&cardBorder);
     auto* title = new AuthText(context_, &S::overallWinRate, 14, 500, card);
     title->setForegroundRole(QPalette::PlaceholderText);
     title->setAlignment(Qt::AlignCenter);
@@ -432,7 +413,7 @@ QWidget* StrategyDetailPage::buildDescription(QWidget* parent)
 {
     auto* card = new RoundedPanel(context_, 16, parent);
     card->setObjectName(QStringLiteral("strategyDescription"));
-    card->setBorder(&panelBorder);
+    card->setBorder(&cardBorder);
     auto* title = new AuthText(context_, &S::strategyDescription, 16, 700, card);
     description_ = new AuthText(context_, nullptr, 14, 400, card);
     description_->setObjectName(QStringLiteral("descriptionText"));
@@ -450,7 +431,7 @@ QWidget* StrategyDetailPage::buildMetricsTable(QWidget* parent)
 {
     auto* card = new RoundedPanel(context_, 16, parent);
     card->setObjectName(QStringLiteral("metricsTable"));
-    card->setBorder(&panelBorder);
+    card->setBorder(&cardBorder);
     auto* layout = new QVBoxLayout(card);
     auto* titleRow = new QHBoxLayout;
     titleRow->addWidget(new GlyphView(context_, material_icons::analytics, 20,
@@ -512,7 +493,7 @@ QWidget* StrategyDetailPage::buildSignalList(QWidget* parent)
 {
     auto* card = new RoundedPanel(context_, 16, parent);
     card->setObjectName(QStringLiteral("signalList"));
-    card->setBorder(&panelBorder);
+    card->setBorder(&cardBorder);
     signalTitle_ = figure(QStringLiteral("recentSignalsTitle"), 16, 700, card);
     noSignals_ = new AuthText(context_, &S::noSignalData, 14, 400, card);
     noSignals_->setObjectName(QStringLiteral("noSignalData"));

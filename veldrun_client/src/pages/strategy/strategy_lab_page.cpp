@@ -194,9 +194,7 @@ LabStrategyCard::LabStrategyCard(const PageContext& context, QWidget* parent) : 
 {
     setObjectName(QStringLiteral("strategyCard"));
     setClickable(true);
-    setBorder([](const QPalette& palette) {
-        return isDarkPalette(palette) ? QColor(255, 255, 255, 13) : QColor(128, 128, 128, 30);
-    });
+    setBorder(&cardBorder);
 }
 
 void LabStrategyCard::setStrategy(const StrategyBriefModel& strategy, const QString& winRate)
@@ -260,9 +258,7 @@ LabSignalCard::LabSignalCard(const PageContext& context, QWidget* parent) : Roun
 {
     setObjectName(QStringLiteral("signalCard"));
     setClickable(true);
-    setBorder([](const QPalette& palette) {
-        return isDarkPalette(palette) ? QColor(255, 255, 255, 13) : QColor(128, 128, 128, 30);
-    });
+    setBorder(&cardBorder);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
@@ -514,23 +510,7 @@ StrategyLabPage::StrategyLabPage(const PageContext& context, QWidget* parent) : 
         signalLayout->setSpacing(metrics.hi(10));
     });
 
-    // Centred, at most 1200 wide.
-    auto* frame = new QWidget;
-    auto* frameLayout = new QHBoxLayout(frame);
-    frameLayout->setContentsMargins(0, 0, 0, 0);
-    frameLayout->addStretch(0);
-    frameLayout->addWidget(content, 1);
-    frameLayout->addStretch(0);
-    content->setMaximumWidth(kMaxContentWidth);
-
-    auto* scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("strategyLabScroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setBackgroundRole(QPalette::Window);
-    scroll->viewport()->setAutoFillBackground(false);
-    scroll->setWidget(frame);
+    auto* scroll = buildCentredScroll(content, kMaxContentWidth, QStringLiteral("strategyLabScroll"), this);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -698,9 +678,7 @@ QWidget* StrategyLabPage::buildShowcase(QWidget* parent)
     for (const ShowcaseEntry& entry : kShowcase) {
         auto* card = new RoundedPanel(context_, 16, row);
         card->setObjectName(QString::fromLatin1(entry.name));
-        card->setBorder([](const QPalette& palette) {
-            return isDarkPalette(palette) ? QColor(255, 255, 255, 13) : QColor(128, 128, 128, 30);
-        });
+        card->setBorder(&cardBorder);
         auto* name = new AuthText(context_, entry.title, 15, 700, card);
         name->setWordWrap(false);
         auto* badge = new RoundedPanel(context_, 6, card);

@@ -4,6 +4,7 @@
 #include "toolkit/src/overlay_service.h"
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/core/page_metrics.h"
+#include "veldrun_client/src/pages/training/training_widgets.h"
 #include "veldrun_client/src/widget/page_label.h"
 
 #include <QPointer>
@@ -14,6 +15,11 @@ namespace veldrun {
 QMargins cardPadding(const PageMetrics& metrics, double left, double top, double right, double bottom)
 {
     return {metrics.ri(left), metrics.ri(top), metrics.ri(right), metrics.ri(bottom)};
+}
+
+QColor cardBorder(const QPalette& palette)
+{
+    return isDarkPalette(palette) ? QColor(255, 255, 255, 13) : QColor(128, 128, 128, 30);
 }
 
 std::function<void()> showCardDialog(const PageContext& context, QWidget* page, QWidget* dialog, double maxWidth,

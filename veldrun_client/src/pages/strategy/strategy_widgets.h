@@ -9,6 +9,8 @@
 #include <functional>
 #include <vector>
 
+class QColor;
+class QPalette;
 class QWidget;
 
 namespace veldrun {
@@ -19,6 +21,9 @@ class PageMetrics;
 // Paddings of the strategy pages' cards in design units, scaled like radii
 // so they stay put on wide windows.
 [[nodiscard]] QMargins cardPadding(const PageMetrics& metrics, double left, double top, double right, double bottom);
+
+// The hairline around the strategy pages' cards.
+[[nodiscard]] QColor cardBorder(const QPalette& palette);
 
 // Shows the first `count` widgets of `pool`, adding more from `make()` when
 // it is short and setting each shown one with `fill(widget, index)`; the
