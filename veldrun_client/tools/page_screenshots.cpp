@@ -15,6 +15,8 @@
 #include "veldrun_client/src/provider/auth_notifier.h"
 #include "veldrun_client/src/provider/learn_candle_notifier.h"
 #include "veldrun_client/src/provider/local_provider.h"
+#include "veldrun_client/src/provider/strategy_notifier.h"
+#include "veldrun_client/src/provider/system_config_notifier.h"
 #include "veldrun_client/src/provider/theme_mode_provider.h"
 #include "veldrun_client/src/theme/app_theme.h"
 #include "veldrun_client/src/util/cache_util.h"
@@ -140,6 +142,18 @@ void reviewWithTrades(veldrun::MyApp& window, service_double::ServiceDouble& ser
     QTest::qWait(600);
     clickNamed(window, "viewRecords");
     QTest::qWait(300);
+}
+
+// Hot stocks in the configuration, shown once the lab reads it again.
+void seedHotStocks(veldrun::MyApp& window, service_double::ServiceDouble& service)
+{
+    service.state().setConfig(QStringLiteral("general_data"),
+                              QStringLiteral(R"({"hot_stock": [{"namne": "Kweichow Moutai", "code": "600519.SH"},
+                                  {"namne": "Ping An", "code": "601318.SH"}, {"namne": "CATL", "code": "300750.SZ"},
+                                  {"namne": "BYD", "code": "002594.SZ"}]})"));
+    const veldrun::PageContext& context = window.pageContext();
+    QCoro::waitFor(context.scope().notifier(veldrun::systemConfigProvider)->initConfigs());
+    QCoro::waitFor(context.scope().notifier(veldrun::strategyProvider)->getStrategyList());
 }
 
 const PageShot kPages[] = {
@@ -286,6 +300,9 @@ const PageShot kPages[] = {
      }},
     {"history", "/training-history", true, {393, 852}, "en", {}, filterHistoryByKind},
     {"review", "/training-center", true, {393, 852}, "en", {}, reviewWithTrades},
+    {"strategy-lab", "/home", true, {393, 852}, "en", {}, seedHotStocks},
+    {"strategy-lab-wide", "/home", true, {1200, 852}, "en", {}, seedHotStocks},
+    {"strategy-detail", "/strategy-detail?id=st-breakout&name=Volume%20Breakout", true, {393, 852}, "en"},
 };
 
 // Network replies and timers after the last request settle the page.

@@ -23,6 +23,8 @@
 #include "veldrun_client/src/pages/search/target_train_config_page.h"
 #include "veldrun_client/src/pages/strategy/all_signals_page.h"
 #include "veldrun_client/src/pages/strategy/all_strategies_page.h"
+#include "veldrun_client/src/pages/strategy/strategy_detail_page.h"
+#include "veldrun_client/src/pages/strategy/strategy_lab_page.h"
 #include "veldrun_client/src/pages/ticket/submit_ticket_page.h"
 #include "veldrun_client/src/pages/ticket/ticket_detail_page.h"
 #include "veldrun_client/src/pages/ticket/tickets_list_page.h"
@@ -103,7 +105,7 @@ std::vector<toolkit::Router::Branch> AppRouter::shellBranches(const PageContext&
 {
     return {
         {QStringLiteral("/training-center"), page<TrainingCenterPage>(context), {}},
-        {QStringLiteral("/home"), placeholder(&S::strategyLab), {}},
+        {QStringLiteral("/home"), page<StrategyLabPage>(context), {}},
         {QStringLiteral("/pk"), page<PKLobbyPage>(context), {}},
         {QStringLiteral("/watchlist"), page<FavoriteListPage>(context), {}},
         {QStringLiteral("/profile"), page<ProfilePage>(context), {}},
@@ -151,6 +153,11 @@ std::vector<toolkit::Router::Route> AppRouter::routeList(const PageContext& cont
              QStringLiteral("参数错误"))},
         {QStringLiteral("/all-strategies"), page<AllStrategiesPage>(context)},
         {QStringLiteral("/all-signals"), page<AllSignalsPage>(context)},
+        {QStringLiteral("/strategy-detail"),
+         [&context](const toolkit::RouteMatch& match) -> QWidget* {
+             return new StrategyDetailPage(context, match.queryParameter(QStringLiteral("id")).value_or(QString()),
+                                           match.queryParameter(QStringLiteral("name")).value_or(QString()));
+         }},
         {QStringLiteral("/pk-leaderboard"), page<PKLeaderboardPage>(context)},
         {QStringLiteral("/pk-history"), page<PKHistoryPage>(context)},
         {QStringLiteral("/training-history"), page<TrainingHistoryPage>(context)},

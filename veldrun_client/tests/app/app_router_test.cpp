@@ -88,6 +88,7 @@ protected:
         config.routes.push_back({QStringLiteral("/register"), page(QStringLiteral("register"))});
         config.routes.push_back({QStringLiteral("/kline-train/:type"), page(QStringLiteral("train"))});
         config.branches[0].build = page(QStringLiteral("centre"));
+        config.branches[1].build = page(QStringLiteral("home"));
         config.branches[1].routes.push_back({QStringLiteral("/home/detail"), page(QStringLiteral("detail"))});
         router = std::make_unique<toolkit::Router>(std::move(config));
         router->resize(393, 852);
@@ -111,15 +112,13 @@ protected:
     std::unique_ptr<toolkit::Router> router;
 };
 
-TEST_F(AppRouterTest, ShellStartsOnTheHomeBranchWithItsPlaceholder)
+TEST_F(AppRouterTest, ShellStartsOnTheHomeBranch)
 {
     ASSERT_NE(scaffold(), nullptr);
     EXPECT_EQ(scaffold()->objectName(), "MainAdaptiveScaffold");
     EXPECT_EQ(router->location(), "/home");
     EXPECT_EQ(router->currentBranch(), 1);
-    auto* page = qobject_cast<BranchPlaceholderPage*>(router->currentPage());
-    ASSERT_NE(page, nullptr);
-    EXPECT_EQ(page->title(), S::current().strategyLab());
+    EXPECT_EQ(pageText(), "home /home");
 }
 
 TEST_F(AppRouterTest, RedirectsFollowTheSignInState)

@@ -54,6 +54,19 @@ protected:
         app_->resize(393, 852);
     }
 
+    // The requests of the app itself, without the home tab's page loads.
+    [[nodiscard]] std::vector<service_double::RecordedRequest> appRequests() const
+    {
+        std::vector<service_double::RecordedRequest> requests;
+        for (const auto& request : double_.requests()) {
+            if (request.path != QStringLiteral("/api/v1/strategy/list") &&
+                request.path != QStringLiteral("/api/v1/signals/recent")) {
+                requests.push_back(request);
+            }
+        }
+        return requests;
+    }
+
     std::shared_ptr<testing::RecordingUiFeedback> feedback_ = std::make_shared<testing::RecordingUiFeedback>();
     AppWiring wiring_;
     std::unique_ptr<MyApp> app_;
@@ -79,10 +92,11 @@ TEST_F(StartupRequestsTest, FirstRequestsFollowTheFirstFrameWithTheStoredLanguag
     ASSERT_TRUE(sentAtFirstFrame.has_value());
     EXPECT_EQ(*sentAtFirstFrame, 0u);
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return double_.requests().size() >= 2; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return appRequests().size() >= 2; }, 5000));
     QStringList firstTwo;
+    const auto requests = appRequests();
     for (std::size_t i = 0; i < 2; ++i) {
-        const auto& request = double_.requests()[i];
+        const auto& request = requests[i];
         firstTwo << request.path;
         EXPECT_EQ(request.header("x-lang"), QByteArray("zh")) << request.path.toStdString();
     }
@@ -117,8 +131,9 @@ TEST_F(StartupRequestsTest, WithoutAStoredTokenOnlyTheConfigurationIsLoaded)
     ASSERT_TRUE(started.wait(5000));
     ASSERT_TRUE(double_.waitForRequests(QStringLiteral("/api/v1/app/configs/all")));
     QTest::qWait(100);
-    ASSERT_EQ(double_.requests().size(), 1u);
-    EXPECT_EQ(double_.requests()[0].header("x-lang"), QByteArray("en"));
+    const auto requests = appRequests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].header("x-lang"), QByteArray("en"));
     EXPECT_EQ(root_->read(authProvider).status, AuthStatus::initial);
     EXPECT_EQ(wiring_.signedIn(root_.get()), std::optional<bool>(false));
 }

@@ -72,13 +72,8 @@ void StrategyCardDelegate::paintContent(QPainter& painter, const QRect& content,
 
     // Icon tile.
     const int tile = designPx(kStrategyTile);
-    const QRectF tileBox(content.left(), content.center().y() - tile / 2.0, tile, tile);
-    QPainterPath tileShape;
-    tileShape.addRoundedRect(tileBox, PageMetrics().r(10), PageMetrics().r(10));
-    painter.fillPath(tileShape, tinted(primary, 0.12f));
-    const int glyphSize = tile * 11 / 20;
-    MaterialIcons::paint(painter, static_cast<char16_t>(index.data(StrategyGlyphRole).toInt()), tileBox, glyphSize,
-                         primary);
+    paintStrategyTile(painter, QRectF(content.left(), content.center().y() - tile / 2.0, tile, tile),
+                      static_cast<char16_t>(index.data(StrategyGlyphRole).toInt()), primary);
 
     // Chevron at the right end.
     const int chevron = designPx(kStrategyChevron);

@@ -1,8 +1,11 @@
 #include "veldrun_client/src/pages/strategy/strategy_icon.h"
 
 #include "veldrun_client/src/widget/material_icons.h"
+#include "veldrun_client/src/widget/page_text.h"
 
 #include <QHash>
+#include <QPainter>
+#include <QPainterPath>
 
 namespace veldrun {
 
@@ -43,6 +46,15 @@ char16_t strategyGlyph(const QString& iconName)
         {QStringLiteral("stacked_line_chart"), mi::stackedLineChart},
     };
     return glyphs.value(iconName, mi::autoGraph);
+}
+
+void paintStrategyTile(QPainter& painter, const QRectF& tile, char16_t glyph, const QColor& primary)
+{
+    QPainterPath shape;
+    const double radius = tile.width() * 10 / 44;
+    shape.addRoundedRect(tile, radius, radius);
+    painter.fillPath(shape, tinted(primary, 0.12f));
+    MaterialIcons::paint(painter, glyph, tile, static_cast<int>(tile.width() * 11 / 20), primary);
 }
 
 } // namespace veldrun

@@ -277,23 +277,7 @@ TrainingCenterPage::TrainingCenterPage(const PageContext& context, QWidget* pare
         block->setContentsMargins(metrics.margins(16, 16, 16, 16));
     });
 
-    // Centred, at most 1200 wide.
-    auto* frame = new QWidget;
-    auto* frameLayout = new QHBoxLayout(frame);
-    frameLayout->setContentsMargins(0, 0, 0, 0);
-    frameLayout->addStretch(0);
-    frameLayout->addWidget(content, 1);
-    frameLayout->addStretch(0);
-    content->setMaximumWidth(kMaxContentWidth);
-
-    auto* scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("trainingCenterScroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setBackgroundRole(QPalette::Window);
-    scroll->viewport()->setAutoFillBackground(false);
-    scroll->setWidget(frame);
+    auto* scroll = buildCentredScroll(content, kMaxContentWidth, QStringLiteral("trainingCenterScroll"), this);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -7,6 +7,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QHBoxLayout>
+#include <QScrollArea>
 #include <QLegend>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -181,6 +182,13 @@ void TrainingAppBar::addAction(QWidget* action)
     actions_->addWidget(action);
 }
 
+void TrainingAppBar::setPlainTitle(const QString& title)
+{
+    title_->setPlainText(title);
+    title_->setToolTip(title);
+    placeTitle();
+}
+
 void TrainingAppBar::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
@@ -257,6 +265,27 @@ void makePlain(QChartView* view)
     view->setFrameShape(QFrame::NoFrame);
     view->setBackgroundBrush(Qt::NoBrush);
     view->viewport()->setAutoFillBackground(false);
+}
+
+QScrollArea* buildCentredScroll(QWidget* content, int maxWidth, const QString& name, QWidget* parent)
+{
+    auto* frame = new QWidget;
+    auto* frameLayout = new QHBoxLayout(frame);
+    frameLayout->setContentsMargins(0, 0, 0, 0);
+    frameLayout->addStretch(0);
+    frameLayout->addWidget(content, 1);
+    frameLayout->addStretch(0);
+    content->setMaximumWidth(maxWidth);
+
+    auto* scroll = new QScrollArea(parent);
+    scroll->setObjectName(name);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setBackgroundRole(QPalette::Window);
+    scroll->viewport()->setAutoFillBackground(false);
+    scroll->setWidget(frame);
+    return scroll;
 }
 
 QWidget* buildGap(const PageContext& context, double height, QWidget* parent)

@@ -12,6 +12,7 @@
 class QChart;
 class QChartView;
 class QHBoxLayout;
+class QScrollArea;
 
 namespace veldrun {
 
@@ -68,6 +69,8 @@ public:
     TrainingAppBar(const PageContext& context, Message title, bool back, bool centred, QWidget* parent);
 
     void addAction(QWidget* action);
+    // A title that is not a catalogue text (a name from the service).
+    void setPlainTitle(const QString& title);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -106,6 +109,10 @@ QWidget* buildSectionTitle(const PageContext& context, Message title, QWidget* p
 // antialiased view of it.
 void makePlain(QChart* chart);
 void makePlain(QChartView* view);
+
+// A frameless vertical scroll area named `name` over the page background
+// holding `content` centred and at most `maxWidth` wide.
+QScrollArea* buildCentredScroll(QWidget* content, int maxWidth, const QString& name, QWidget* parent);
 
 // A vertical gap of `height` design units.
 QWidget* buildGap(const PageContext& context, double height, QWidget* parent);

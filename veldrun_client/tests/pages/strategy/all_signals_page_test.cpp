@@ -6,7 +6,7 @@
 #include "veldrun_client/src/widget/empty_widget.h"
 #include "veldrun_client/src/widget/list_state_view.h"
 #include "veldrun_client/src/widget/tab_strip.h"
-#include "veldrun_client/tests/support/page_fixture.h"
+#include "veldrun_client/tests/pages/strategy/strategy_page_fixture.h"
 
 #include <QListView>
 
@@ -19,7 +19,7 @@ using service_double::Fault;
 
 const QString kRecent = QStringLiteral("/api/v1/signals/recent");
 
-class AllSignalsPageTest : public testing::PageFixture {
+class AllSignalsPageTest : public testing::StrategyPageFixture {
 protected:
     AllSignalsPage* open()
     {

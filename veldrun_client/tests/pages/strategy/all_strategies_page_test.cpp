@@ -6,7 +6,7 @@
 #include "veldrun_client/src/pages/strategy/strategy_icon.h"
 #include "veldrun_client/src/widget/list_state_view.h"
 #include "veldrun_client/src/widget/material_icons.h"
-#include "veldrun_client/tests/support/page_fixture.h"
+#include "veldrun_client/tests/pages/strategy/strategy_page_fixture.h"
 
 #include <QListView>
 
@@ -29,7 +29,7 @@ const QByteArray kTwoStrategies = R"([
    "stats_cache": {"c1": {"label": "5 days", "win_rate": 0.654, "return_3m": -3.3}}, "signal_count": 7}
 ])";
 
-class AllStrategiesPageTest : public testing::PageFixture {
+class AllStrategiesPageTest : public testing::StrategyPageFixture {
 protected:
     static QModelIndex row(AllStrategiesPage* page, int index)
     {
@@ -78,11 +78,21 @@ TEST_F(AllStrategiesPageTest, CardsShowRateSignalsAndReturnAndOpenTheDetail)
     QCoreApplication::processEvents();
     EXPECT_EQ(router().location(),
               AppLocations::strategyDetail(QStringLiteral("a/b&c"), QStringLiteral("Falling Knife")));
+    EXPECT_TRUE(settled()); // the detail's load
 }
 
-TEST_F(AllStrategiesPageTest, AFailedLoadLeavesAnEmptyPage)
+// Every list load fails, the home tab's at start too.
+class AllStrategiesFailingTest : public AllStrategiesPageTest {
+protected:
+    void SetUp() override
+    {
+        double_.addFault("GET", kList, Fault::withStatus(503, QStringLiteral("down")), -1);
+        AllStrategiesPageTest::SetUp();
+    }
+};
+
+TEST_F(AllStrategiesFailingTest, AFailedLoadLeavesAnEmptyPage)
 {
-    double_.addFault("GET", kList, Fault::withStatus(503, QStringLiteral("down")));
     auto* page = qobject_cast<AllStrategiesPage*>(push(QStringLiteral("/all-strategies")));
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(waitForRequest(kList));

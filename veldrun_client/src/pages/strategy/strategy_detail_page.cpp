@@ -1,0 +1,729 @@
+#include "veldrun_client/src/pages/strategy/strategy_detail_page.h"
+
+#include "toolkit/src/guard.h"
+#include "toolkit/src/overlay_dialog.h"
+#include "toolkit/src/overlay_service.h"
+#include "toolkit/src/router.h"
+#include "veldrun_client/src/core/app_locations.h"
+#include "veldrun_client/src/core/page_context.h"
+#include "veldrun_client/src/pages/strategy/strategy_widgets.h"
+#include "veldrun_client/src/util/common_util.h"
+#include "veldrun_client/src/widget/loading_widget.h"
+#include "veldrun_client/src/widget/material_icons.h"
+#include "veldrun_client/src/widget/page_app_bar.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPointer>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QStackedLayout>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace veldrun {
+
+namespace {
+
+const QColor kDetailGain(0xFF33BD65u);
+const QColor kDetailLoss(0xFFF54346u);
+const QColor kDetailGrey(0xFF9E9E9Eu);
+const QString kDetailMissing = QStringLiteral("--");
+
+QString fixedText(double value, int digits)
+{
+    return CommonUtil::toFixed(value, digits).value_or(kDetailMissing);
+}
+
+// A ratio as a percentage with two decimals: 0.123 → "12.30%".
+QString ratioPercent(const std::optional<double>& value)
+{
+    const QString text = fixedText(value.value_or(0) * 100, 2);
+    return text == kDetailMissing ? text : text + QLatin1Char('%');
+}
+
+// A radio row of the configuration dialog; `pending` is the dialog's choice.
+class ConfigChoiceRow : public RoundedPanel {
+public:
+    ConfigChoiceRow(const PageContext& context, const BacktestConfig& config, std::shared_ptr<QString> pending,
+                    QWidget* parent)
+        : RoundedPanel(context, 8, parent), id_(QString::fromStdString(config.id())),
+          fixed_(config.type() == "FIXED"), pending_(std::move(pending))
+    {
+        setObjectName(QStringLiteral("configChoice_") + id_);
+        setClickable(true);
+        setFill([](const QRectF&, const QPalette&) { return QBrush(Qt::transparent); });
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    }
+
+    [[nodiscard]] const QString& configId() const { return id_; }
+    [[nodiscard]] bool isChosen() const { return *pending_ == id_; }
+
+    [[nodiscard]] QSize sizeHint() const override
+    {
+        const int title = QFontMetrics(designFont(font(), 15, 600)).height();
+        const int subtitle = QFontMetrics(designFont(font(), 12, 400)).height();
+        return {280, title + subtitle + designPx(4) + 2 * designPx(10)};
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        RoundedPanel::paintEvent(event);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QColor primary = palette().color(QPalette::Link);
+        const QColor grey = palette().color(QPalette::PlaceholderText);
+        const bool chosen = isChosen();
+
+        const int radio = designPx(20);
+        const QRectF ring(designPx(8), (height() - radio) / 2.0, radio, radio);
+        painter.setPen(QPen(chosen ? primary : grey, designPx(2)));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(ring.adjusted(1, 1, -1, -1));
+        if (chosen) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(primary);
+            const double dot = radio * 0.45;
+            painter.drawEllipse(QRectF(ring.center().x() - dot / 2, ring.center().y() - dot / 2, dot, dot));
+        }
+
+        const int left = static_cast<int>(ring.right()) + designPx(16);
+        const int width = std::max(1, this->width() - left - designPx(8));
+        const QFont titleFont = designFont(font(), 15, chosen ? 600 : 400);
+        const QFont subtitleFont = designFont(font(), 12, 400);
+        const int titleHeight = QFontMetrics(titleFont).height();
+        const int subtitleHeight = QFontMetrics(subtitleFont).height();
+        const int top = (height() - titleHeight - designPx(4) - subtitleHeight) / 2;
+        painter.setFont(titleFont);
+        painter.setPen(chosen ? primary : palette().color(QPalette::WindowText));
+        painter.drawText(QRect(left, top, width, titleHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                         QFontMetrics(titleFont).elidedText(getLocalizedConfigLabel(id_), Qt::ElideRight, width));
+        painter.setFont(subtitleFont);
+        painter.setPen(grey);
+        painter.drawText(QRect(left, top + titleHeight + designPx(4), width, subtitleHeight),
+                         Qt::AlignLeft | Qt::AlignVCenter,
+                         fixed_ ? S::current().fixedWindow() : S::current().stopProfitLoss());
+    }
+
+private:
+    QString id_;
+    bool fixed_;
+    std::shared_ptr<QString> pending_;
+};
+
+} // namespace
+
+QString getLocalizedConfigLabel(const QString& id)
+{
+    static const QStringList days{QStringLiteral("f1"), QStringLiteral("f5"), QStringLiteral("f10"),
+                                  QStringLiteral("f20"), QStringLiteral("f30"), QStringLiteral("f60")};
+    if (days.contains(id)) {
+        return id.mid(1) + S::current().daysHolding();
+    }
+    if (id == QStringLiteral("st1")) {
+        return S::current().conservativeTakeProfit();
+    }
+    if (id == QStringLiteral("st2")) {
+        return S::current().aggressiveTakeProfit();
+    }
+    return {};
+}
+
+QColor sharpeColor(double sharpe)
+{
+    if (sharpe >= 2) {
+        return QColor(0xFF8B5CF6u);
+    }
+    if (sharpe >= 1) {
+        return QColor(0xFF10B981u);
+    }
+    if (sharpe > 0) {
+        return QColor(0xFFF59E0Bu);
+    }
+    return kDetailGrey;
+}
+
+StrategyFigures strategyFigures(const std::optional<StatsDetail>& stats)
+{
+    StrategyFigures f;
+    if (!stats.has_value()) {
+        for (QString* text : {&f.winRate, &f.sharpe, &f.expectedReturn, &f.tradeCount, &f.totalReturn,
+                              &f.annualReturn, &f.maxDrawdown, &f.profitLossRatio, &f.avgHoldDays, &f.maxProfit,
+                              &f.maxLoss, &f.avgProfit, &f.avgLoss}) {
+            *text = kDetailMissing;
+        }
+        f.sharpeColor = kDetailGrey;
+        return f;
+    }
+    const double winRate = stats->winRate().value_or(0) * 100;
+    const QString rate = fixedText(winRate, 1);
+    f.winRate = rate == kDetailMissing ? rate : rate + QLatin1Char('%');
+    f.winRateGood = winRate >= 50;
+    const double sharpe = stats->sharpeRatio().value_or(0);
+    f.sharpe = fixedText(sharpe, 2);
+    f.sharpeColor = sharpeColor(sharpe);
+    f.expectedReturn = ratioPercent(stats->expectedReturn());
+    f.tradeCount = QString::number(stats->count());
+    f.totalReturn = ratioPercent(stats->totalReturn());
+    f.annualReturn = ratioPercent(stats->annualReturn());
+    f.maxDrawdown = ratioPercent(stats->maxDrawdown());
+    f.profitLossRatio = fixedText(stats->profitLossRatio().value_or(0), 2);
+    const QString days = fixedText(stats->avgHoldDays().value_or(0), 1);
+    f.avgHoldDays = days == kDetailMissing ? days : days + S::current().days();
+    f.maxProfit = ratioPercent(stats->maxProfit());
+    f.maxLoss = ratioPercent(stats->maxLoss());
+    f.avgProfit = ratioPercent(stats->avgProfit());
+    f.avgLoss = ratioPercent(stats->avgLoss());
+    return f;
+}
+
+// --- StrategySignalRow ------------------------------------------------------------
+
+StrategySignalRow::StrategySignalRow(const PageContext& context, QWidget* parent) : RoundedPanel(context, 12, parent)
+{
+    setObjectName(QStringLiteral("strategySignalRow"));
+    setClickable(true);
+    setFill([](const QRectF&, const QPalette&) { return QBrush(Qt::transparent); });
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+void StrategySignalRow::setSignal(const StrategySignalItem& signal)
+{
+    code_ = QString::fromStdString(signal.tsCode());
+    name_ = QString::fromStdString(signal.stockName());
+    up_ = signal.pctChg() > 0;
+    buy_ = signal.signalType() == "BUY";
+    change_ = (up_ ? QStringLiteral("+") : QString()) + fixedText(signal.pctChg(), 2) + QLatin1Char('%');
+    update();
+}
+
+QColor StrategySignalRow::changeColor() const
+{
+    return up_ ? kDetailGain : kDetailLoss;
+}
+
+QSize StrategySignalRow::sizeHint() const
+{
+    const int name = QFontMetrics(designFont(font(), 15, 700)).height();
+    const int code = QFontMetrics(designFont(font(), 12, 400)).height();
+    return {300, std::max(designPx(36), name + designPx(2) + code) + 2 * designPx(10)};
+}
+
+void StrategySignalRow::paintEvent(QPaintEvent* event)
+{
+    RoundedPanel::paintEvent(event);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRect content = rect().adjusted(designPx(8), designPx(10), -designPx(8), -designPx(10));
+    const QColor tone = buy_ ? kDetailGain : kDetailLoss;
+
+    const int badge = designPx(36);
+    const QRectF badgeBox(content.left(), content.center().y() - badge / 2.0, badge, badge);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(tinted(tone, 0.12f));
+    painter.drawRoundedRect(badgeBox, designPx(8), designPx(8));
+    MaterialIcons::paint(painter, buy_ ? material_icons::arrowUpward : material_icons::arrowDownward, badgeBox,
+                         designPx(20), tone);
+
+    const QFont changeFont = designFont(font(), 15, 700);
+    const int changeWidth = QFontMetrics(changeFont).horizontalAdvance(change_);
+    painter.setFont(changeFont);
+    painter.setPen(changeColor());
+    painter.drawText(QRect(content.right() + 1 - changeWidth, content.top(), changeWidth, content.height()),
+                     Qt::AlignRight | Qt::AlignVCenter, change_);
+
+    const int left = content.left() + badge + designPx(12);
+    const int width = std::max(1, content.right() + 1 - changeWidth - designPx(12) - left);
+    const QFont nameFont = designFont(font(), 15, 700);
+    const QFont codeFont = designFont(font(), 12, 400);
+    const int nameHeight = QFontMetrics(nameFont).height();
+    const int codeHeight = QFontMetrics(codeFont).height();
+    const int top = content.center().y() - (nameHeight + designPx(2) + codeHeight) / 2;
+    painter.setFont(nameFont);
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.drawText(QRect(left, top, width, nameHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                     QFontMetrics(nameFont).elidedText(name_, Qt::ElideRight, width));
+    painter.setFont(codeFont);
+    painter.setPen(palette().color(QPalette::PlaceholderText));
+    painter.drawText(QRect(left, top + nameHeight + designPx(2), width, codeHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                     code_);
+}
+
+// --- StrategyDetailPage -----------------------------------------------------------
+
+StrategyDetailPage::StrategyDetailPage(const PageContext& context, QString id, QString name, QWidget* parent)
+    : QWidget(parent), context_(context), id_(std::move(id)), name_(std::move(name))
+{
+    setObjectName(QStringLiteral("strategyDetailPage"));
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Window);
+
+    auto* bar = new TrainingAppBar(context_, nullptr, true, false, this);
+    bar->setPlainTitle(name_);
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(escape, &QShortcut::activated, this, [this] { context_.router().maybePop(); });
+
+    // Spinner, "Fetching strategy data..." or the detail.
+    auto* states = new QWidget(this);
+    stack_ = new QStackedLayout(states);
+    spinner_ = new QWidget(states);
+    auto* spinnerLayout = new QVBoxLayout(spinner_);
+    auto* loading = new LoadingWidget(30, spinner_);
+    loading->setObjectName(QStringLiteral("detailLoading"));
+    spinnerLayout->addWidget(loading, 0, Qt::AlignCenter);
+    stack_->addWidget(spinner_);
+    auto* fetching = new AuthText(context_, &S::fetchingStrategyData, 15, 400, states);
+    fetching->setObjectName(QStringLiteral("fetchingStrategyData"));
+    fetching->setForegroundRole(QPalette::PlaceholderText);
+    fetching->setAlignment(Qt::AlignCenter);
+    fetching_ = fetching;
+    stack_->addWidget(fetching_);
+
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("strategyDetailContent"));
+    auto* column = new QVBoxLayout(content);
+    column->addWidget(buildHeaderStats(content));
+    column->addWidget(buildCurrentConfigInfo(content));
+    column->addWidget(buildDescription(content));
+    column->addWidget(buildMetricsTable(content));
+    column->addWidget(buildSignalList(content));
+    column->addWidget(buildGap(context_, 40, content));
+    column->addStretch(1);
+    followScale(content, context_, [column](const PageMetrics& metrics) {
+        column->setContentsMargins(cardPadding(metrics, 16, 16, 16, 0));
+        column->setSpacing(metrics.ri(16));
+    });
+    auto* scroll = buildCentredScroll(content, 800, QStringLiteral("strategyDetailScroll"), states);
+    body_ = scroll;
+    stack_->addWidget(body_);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(bar);
+    layout->addWidget(states, 1);
+    layout->addWidget(buildBottomBar(this));
+
+    strategies_ = context_.scope().watch(strategyProvider, this, [this](const StrategyState& state) { showState(state); });
+    showState(strategies_.state());
+    // Loaded after the first frame.
+    QTimer::singleShot(0, this, [this] {
+        // A failure stays in the notifier's state; the page keeps saying it is fetching.
+        if (StrategyNotifier* notifier = strategies_.notifier()) {
+            (void)toolkit::guarded(notifier->getStrategyDetail(id_), toolkit::Dropped{"loading the strategy detail"});
+        }
+    });
+}
+
+StrategyDetailPage::~StrategyDetailPage()
+{
+    if (StrategyNotifier* notifier = strategies_.notifier()) {
+        toolkit::guard([notifier] { notifier->clearDetail(); }, toolkit::Dropped{"clearing the strategy detail"});
+    }
+}
+
+std::vector<StrategySignalRow*> StrategyDetailPage::signalRows() const
+{
+    std::vector<StrategySignalRow*> shown;
+    for (StrategySignalRow* row : signalRows_) {
+        if (!row->isHidden()) {
+            shown.push_back(row);
+        }
+    }
+    return shown;
+}
+
+AuthText* StrategyDetailPage::figure(const QString& name, double fontSize, int weight, QWidget* parent)
+{
+    auto* text = new AuthText(context_, nullptr, fontSize, weight, parent);
+    text->setObjectName(name);
+    text->setWordWrap(false);
+    return text;
+}
+
+QWidget* StrategyDetailPage::buildHeaderStats(QWidget* parent)
+{
+    auto* card = new RoundedPanel(context_, 20, parent);
+    card->setObjectName(QStringLiteral("headerStats"));
+    card->setBorder(&cardBorder);
+    auto* title = new AuthText(context_, &S::overallWinRate, 14, 500, card);
+    title->setForegroundRole(QPalette::PlaceholderText);
+    title->setAlignment(Qt::AlignCenter);
+    winRate_ = figure(QStringLiteral("overallWinRate"), 44, 800, card);
+    winRate_->setAlignment(Qt::AlignCenter);
+
+    auto* row = new QHBoxLayout;
+    const auto item = [&](Message label, const QString& name) {
+        auto* cell = new QVBoxLayout;
+        cell->setSpacing(2);
+        AuthText* value = figure(name, 17, 700, card);
+        value->setAlignment(Qt::AlignCenter);
+        auto* caption = new AuthText(context_, label, 12, 400, card);
+        caption->setForegroundRole(QPalette::PlaceholderText);
+        caption->setAlignment(Qt::AlignCenter);
+        cell->addWidget(value);
+        cell->addWidget(caption);
+        row->addLayout(cell, 1);
+        return value;
+    };
+    sharpe_ = item(&S::sharpeRatio, QStringLiteral("headerSharpe"));
+    expectedReturn_ = item(&S::expectedReturn, QStringLiteral("headerExpectedReturn"));
+    tradeCount_ = item(&S::totalTradeCount, QStringLiteral("headerTradeCount"));
+
+    auto* layout = new QVBoxLayout(card);
+    layout->addWidget(title);
+    layout->addWidget(winRate_);
+    layout->addLayout(row);
+    followScale(card, context_, [layout, row](const PageMetrics& metrics) {
+        layout->setContentsMargins(cardPadding(metrics, 16, 20, 16, 20));
+        layout->setSpacing(metrics.ri(8));
+        row->setSpacing(metrics.ri(8));
+    });
+    return card;
+}
+
+QWidget* StrategyDetailPage::buildCurrentConfigInfo(QWidget* parent)
+{
+    auto* card = new RoundedPanel(context_, 12, parent);
+    card->setObjectName(QStringLiteral("currentConfig"));
+    card->setFill([](const QRectF&, const QPalette& palette) { return QBrush(tinted(palette.color(QPalette::Link), 0.08f)); });
+    auto* icon = new GlyphView(context_, material_icons::tune, 18,
+                               [](const QPalette& palette) { return palette.color(QPalette::Link); }, card);
+    configLabel_ = figure(QStringLiteral("configLabel"), 15, 700, card);
+    configWinRate_ = figure(QStringLiteral("configWinRate"), 14, 600, card);
+    configWinRate_->setColor(kDetailGain);
+    auto* layout = new QHBoxLayout(card);
+    layout->addWidget(icon);
+    layout->addWidget(configLabel_, 1);
+    layout->addWidget(configWinRate_);
+    followScale(card, context_, [layout](const PageMetrics& metrics) {
+        layout->setContentsMargins(cardPadding(metrics, 14, 12, 14, 12));
+        layout->setSpacing(metrics.ri(8));
+    });
+    configInfo_ = card;
+    return card;
+}
+
+QWidget* StrategyDetailPage::buildDescription(QWidget* parent)
+{
+    auto* card = new RoundedPanel(context_, 16, parent);
+    card->setObjectName(QStringLiteral("strategyDescription"));
+    card->setBorder(&cardBorder);
+    auto* title = new AuthText(context_, &S::strategyDescription, 16, 700, card);
+    description_ = new AuthText(context_, nullptr, 14, 400, card);
+    description_->setObjectName(QStringLiteral("descriptionText"));
+    auto* layout = new QVBoxLayout(card);
+    layout->addWidget(title);
+    layout->addWidget(description_);
+    followScale(card, context_, [layout](const PageMetrics& metrics) {
+        layout->setContentsMargins(cardPadding(metrics, 16, 16, 16, 16));
+        layout->setSpacing(metrics.ri(10));
+    });
+    return card;
+}
+
+QWidget* StrategyDetailPage::buildMetricsTable(QWidget* parent)
+{
+    auto* card = new RoundedPanel(context_, 16, parent);
+    card->setObjectName(QStringLiteral("metricsTable"));
+    card->setBorder(&cardBorder);
+    auto* layout = new QVBoxLayout(card);
+    auto* titleRow = new QHBoxLayout;
+    titleRow->addWidget(new GlyphView(context_, material_icons::analytics, 20,
+                                      [](const QPalette& palette) { return palette.color(QPalette::Link); }, card));
+    titleRow->addWidget(new AuthText(context_, &S::strategyIndicators, 16, 700, card), 1);
+    layout->addLayout(titleRow);
+
+    struct Metric {
+        Message label;
+        const char* name;
+        QString StrategyFigures::*value;
+    };
+    struct Group {
+        Message name;
+        std::vector<Metric> rows;
+    };
+    const Group groups[] = {
+        {&S::returnIndicators,
+         {{&S::expectedReturn, "metricExpectedReturn", &StrategyFigures::expectedReturn},
+          {&S::totalReturnRate, "metricTotalReturn", &StrategyFigures::totalReturn},
+          {&S::annualReturnRate, "metricAnnualReturn", &StrategyFigures::annualReturn},
+          {&S::annualizedSharpeRatio, "metricSharpe", &StrategyFigures::sharpe}}},
+        {&S::riskIndicators,
+         {{&S::maxDrawdown, "metricMaxDrawdown", &StrategyFigures::maxDrawdown},
+          {&S::profitLossRatio, "metricProfitLossRatio", &StrategyFigures::profitLossRatio},
+          {&S::avgHoldingDays, "metricAvgHoldDays", &StrategyFigures::avgHoldDays}}},
+        {&S::profitDistribution,
+         {{&S::maxProfit, "metricMaxProfit", &StrategyFigures::maxProfit},
+          {&S::maxLoss, "metricMaxLoss", &StrategyFigures::maxLoss},
+          {&S::avgProfit, "metricAvgProfit", &StrategyFigures::avgProfit},
+          {&S::avgLoss, "metricAvgLoss", &StrategyFigures::avgLoss}}},
+    };
+    for (const Group& group : groups) {
+        layout->addWidget(buildGap(context_, 4, card));
+        auto* name = new AuthText(context_, group.name, 14, 600, card);
+        name->setForegroundRole(QPalette::Link);
+        layout->addWidget(name);
+        for (const Metric& metric : group.rows) {
+            auto* row = new QHBoxLayout;
+            auto* label = new AuthText(context_, metric.label, 14, 400, card);
+            label->setForegroundRole(QPalette::PlaceholderText);
+            AuthText* value = figure(QString::fromLatin1(metric.name), 14, 600, card);
+            value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            row->addWidget(label, 1);
+            row->addWidget(value);
+            layout->addLayout(row);
+            metrics_.emplace_back(value, metric.value);
+        }
+    }
+    followScale(card, context_, [layout, titleRow](const PageMetrics& metrics) {
+        layout->setContentsMargins(cardPadding(metrics, 16, 16, 16, 16));
+        layout->setSpacing(metrics.ri(8));
+        titleRow->setSpacing(metrics.ri(8));
+    });
+    return card;
+}
+
+QWidget* StrategyDetailPage::buildSignalList(QWidget* parent)
+{
+    auto* card = new RoundedPanel(context_, 16, parent);
+    card->setObjectName(QStringLiteral("signalList"));
+    card->setBorder(&cardBorder);
+    signalTitle_ = figure(QStringLiteral("recentSignalsTitle"), 16, 700, card);
+    noSignals_ = new AuthText(context_, &S::noSignalData, 14, 400, card);
+    noSignals_->setObjectName(QStringLiteral("noSignalData"));
+    noSignals_->setForegroundRole(QPalette::PlaceholderText);
+    noSignals_->setAlignment(Qt::AlignCenter);
+    signalBox_ = new QWidget(card);
+    auto* rows = new QVBoxLayout(signalBox_);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(0);
+    auto* layout = new QVBoxLayout(card);
+    layout->addWidget(signalTitle_);
+    layout->addWidget(noSignals_);
+    layout->addWidget(signalBox_);
+    followScale(card, context_, [layout](const PageMetrics& metrics) {
+        layout->setContentsMargins(cardPadding(metrics, 16, 16, 16, 12));
+        layout->setSpacing(metrics.ri(8));
+    });
+    return card;
+}
+
+QWidget* StrategyDetailPage::buildBottomBar(QWidget* parent)
+{
+    auto* bar = new QWidget(parent);
+    bar->setObjectName(QStringLiteral("detailBottomBar"));
+    bar->setAutoFillBackground(true);
+    bar->setBackgroundRole(QPalette::Base);
+    auto* config = new AuthButton(context_, AuthButton::Kind::outlined, &S::selectBacktestConfig, bar);
+    config->setObjectName(QStringLiteral("backtestConfigButton"));
+    connect(config, &QPushButton::clicked, this, &StrategyDetailPage::showConfigurationDialog);
+    startButton_ = new AuthButton(context_, AuthButton::Kind::primary, &S::startTraining, bar);
+    startButton_->setObjectName(QStringLiteral("startTrainingButton"));
+    connect(startButton_, &QPushButton::clicked, this, &StrategyDetailPage::startTraining);
+
+    auto* layout = new QHBoxLayout(bar);
+    layout->addWidget(config, 1);
+    layout->addWidget(startButton_, 1);
+    followScale(bar, context_, [layout, config, start = startButton_](const PageMetrics& metrics) {
+        // Equal halves, whatever their texts (after the buttons' own sizes).
+        for (AuthButton* button : {config, start}) {
+            button->setMinimumWidth(1);
+            button->setMaximumWidth(QWIDGETSIZE_MAX);
+            button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        }
+        layout->setContentsMargins(cardPadding(metrics, 16, 12, 16, 16));
+        layout->setSpacing(metrics.ri(16));
+    });
+    return bar;
+}
+
+void StrategyDetailPage::showState(const StrategyState& state)
+{
+    // A new detail (by value) chooses its best configuration before it shows.
+    if (state.currentDetail != shownDetail_) {
+        shownDetail_ = state.currentDetail;
+        if (shownDetail_.has_value()) {
+            selectInitial(*shownDetail_);
+        }
+    }
+    if (state.isLoading) {
+        stack_->setCurrentWidget(spinner_);
+    } else if (!state.currentDetail.has_value()) {
+        stack_->setCurrentWidget(fetching_);
+    } else {
+        stack_->setCurrentWidget(body_);
+    }
+    showDetail();
+}
+
+void StrategyDetailPage::selectInitial(const StrategyDetailModel& detail)
+{
+    const StrategyBriefModel& strategy = detail.detail();
+    if (strategy.backtestConfigs().empty()) {
+        return;
+    }
+    std::string best = strategy.bestWinRateConfigId();
+    if (best.empty()) {
+        best = strategy.backtestConfigs().front().id();
+    }
+    selectedId_ = QString::fromStdString(best);
+    selectedStats_ = strategy.getStatsById(best);
+    const auto& configs = strategy.backtestConfigs();
+    const auto found = std::find_if(configs.begin(), configs.end(), [&](const BacktestConfig& c) { return c.id() == best; });
+    selectedConfig_ = found != configs.end() ? *found : configs.front();
+}
+
+void StrategyDetailPage::handleConfigUpdate(const QString& configId)
+{
+    if (configId == selectedId_) {
+        return;
+    }
+    selectedId_ = configId;
+    const auto& detail = strategies_.state().currentDetail;
+    if (detail.has_value()) {
+        const StrategyBriefModel& strategy = detail->detail();
+        const std::string id = configId.toStdString();
+        selectedStats_ = strategy.getStatsById(id);
+        const auto& configs = strategy.backtestConfigs();
+        const auto found =
+            std::find_if(configs.begin(), configs.end(), [&](const BacktestConfig& c) { return c.id() == id; });
+        selectedConfig_ = found != configs.end() ? std::optional<BacktestConfig>(*found)
+            : configs.empty()                   ? std::nullopt
+                                                : std::optional<BacktestConfig>(configs.front());
+    }
+    showDetail();
+}
+
+void StrategyDetailPage::showDetail()
+{
+    const StrategyFigures figures = strategyFigures(selectedStats_);
+    winRate_->setPlainText(figures.winRate);
+    winRate_->setColor(!selectedStats_ ? kDetailGrey : figures.winRateGood ? kDetailGain : kDetailLoss);
+    sharpe_->setPlainText(figures.sharpe);
+    sharpe_->setColor(figures.sharpeColor);
+    expectedReturn_->setPlainText(figures.expectedReturn);
+    tradeCount_->setPlainText(figures.tradeCount);
+    for (const auto& [text, value] : metrics_) {
+        text->setPlainText(figures.*value);
+    }
+
+    configInfo_->setVisible(selectedConfig_.has_value());
+    if (selectedConfig_.has_value()) {
+        configLabel_->setPlainText(getLocalizedConfigLabel(QString::fromStdString(selectedConfig_->id())));
+    }
+    configWinRate_->setVisible(selectedStats_.has_value());
+    configWinRate_->setPlainText(S::current().winRate() + QStringLiteral(": ") + figures.winRate);
+
+    const auto& detail = strategies_.state().currentDetail;
+    if (detail.has_value()) {
+        const auto& description = detail->detail().description();
+        description_->setPlainText(description ? QString::fromStdString(*description)
+                                               : S::current().noLogicDescription());
+        const auto& signalList = detail->signals_();
+        signalTitle_->setPlainText(S::current().recentSignals() + QStringLiteral(" (") +
+                                   QString::number(signalList.size()) + QLatin1Char(')'));
+        auto* rows = static_cast<QVBoxLayout*>(signalBox_->layout());
+        const auto make = [this, rows] {
+            auto* row = new StrategySignalRow(context_, signalBox_);
+            connect(row, &RoundedPanel::clicked, this,
+                    [this, row] { context_.router().push(AppLocations::stockDetail(row->code())); });
+            rows->addWidget(row);
+            return row;
+        };
+        showPooled(signalRows_, signalList.size(), make,
+                   [&](StrategySignalRow* row, std::size_t i) { row->setSignal(signalList[i]); });
+        noSignals_->setVisible(signalList.empty());
+    }
+    startButton_->setEnabled(selectedConfig_.has_value());
+}
+
+void StrategyDetailPage::showConfigurationDialog()
+{
+    const auto& detail = strategies_.state().currentDetail;
+    if (!detail.has_value()) {
+        return;
+    }
+    auto pending = std::make_shared<QString>(selectedId_);
+    auto* dialog = new RoundedPanel(context_, 20, nullptr);
+    dialog->setObjectName(QStringLiteral("backtestConfigDialog"));
+    auto* titleRow = new QHBoxLayout;
+    titleRow->addWidget(new GlyphView(context_, material_icons::tune, 22,
+                                      [](const QPalette& palette) { return palette.color(QPalette::Link); }, dialog));
+    titleRow->addWidget(new AuthText(context_, &S::selectBacktestConfig, 18, 700, dialog), 1);
+
+    auto* list = new QVBoxLayout;
+    list->setSpacing(0);
+    std::vector<ConfigChoiceRow*> choices;
+    bool first = true;
+    for (const BacktestConfig& config : detail->detail().backtestConfigs()) {
+        if (!first) {
+            auto* divider = new QWidget(dialog);
+            divider->setFixedHeight(1);
+            divider->setAutoFillBackground(true);
+            divider->setBackgroundRole(QPalette::Midlight);
+            list->addWidget(divider);
+        }
+        first = false;
+        auto* row = new ConfigChoiceRow(context_, config, pending, dialog);
+        list->addWidget(row);
+        choices.push_back(row);
+    }
+    for (ConfigChoiceRow* row : choices) {
+        connect(row, &RoundedPanel::clicked, dialog, [row, pending, choices] {
+            *pending = row->configId();
+            for (ConfigChoiceRow* other : choices) {
+                other->update();
+            }
+        });
+    }
+
+    auto* cancel = new BarButton(&S::cancel, dialog);
+    cancel->setObjectName(QStringLiteral("cancelButton"));
+    cancel->setColorRole(QPalette::PlaceholderText);
+    auto* confirm = new BarButton(&S::confirmSelection, dialog);
+    confirm->setObjectName(QStringLiteral("confirmSelectionButton"));
+    confirm->setColorRole(QPalette::Link);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(cancel);
+    buttons->addWidget(confirm);
+
+    auto* layout = new QVBoxLayout(dialog);
+    layout->addLayout(titleRow);
+    layout->addLayout(list);
+    layout->addLayout(buttons);
+    followScale(dialog, context_, [layout, titleRow](const PageMetrics& metrics) {
+        layout->setContentsMargins(cardPadding(metrics, 20, 20, 20, 12));
+        layout->setSpacing(metrics.ri(12));
+        titleRow->setSpacing(metrics.ri(8));
+    });
+    const auto close = showCardDialog(context_, this, dialog, 380, QStringLiteral("backtestConfig"));
+    connect(cancel, &QAbstractButton::clicked, this, close);
+    connect(confirm, &QAbstractButton::clicked, this, [this, close, pending] {
+        handleConfigUpdate(*pending);
+        close();
+    });
+}
+
+void StrategyDetailPage::startTraining()
+{
+    const auto& detail = strategies_.state().currentDetail;
+    const QString id = detail.has_value() ? QString::fromStdString(detail->detail().id()) : QString();
+    (void)CommonUtil::onStartTraining(this, &context_.scope(), TrainType::strategy, false, std::nullopt, id);
+}
+
+void StrategyDetailPage::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange && stack_ != nullptr) {
+        showDetail();
+    }
+    QWidget::changeEvent(event);
+}
+
+} // namespace veldrun
