@@ -6,7 +6,6 @@
 #include "veldrun_client/src/pages/auth/forgot_password_page.h"
 #include "veldrun_client/src/pages/auth/login_page.h"
 #include "veldrun_client/src/pages/auth/register_page.h"
-#include "veldrun_client/src/pages/branch_placeholder_page.h"
 #include "veldrun_client/src/pages/history/training_history_page.h"
 #include "veldrun_client/src/pages/history/training_review_page.h"
 #include "veldrun_client/src/pages/pk/pk_history_page.h"
@@ -37,14 +36,6 @@
 namespace veldrun {
 
 namespace {
-
-// A branch whose page is not built yet shows its title until it is.
-toolkit::Router::PageBuilder placeholder(QString (S::*title)() const)
-{
-    return [title](const toolkit::RouteMatch&) -> QWidget* {
-        return new BranchPlaceholderPage([title](const S& s) { return (s.*title)(); });
-    };
-}
 
 // The page of `build` named `name`.
 toolkit::Router::PageBuilder named(toolkit::Router::PageBuilder build, QString name)

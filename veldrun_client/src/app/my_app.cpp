@@ -35,6 +35,11 @@ MyApp::MyApp(toolkit::Scope& scope, AppWiring wiring, QWidget* parent)
     // From here on a language switch also sets the request header.
     if (wiring_.createHttpClient) {
         wiring_.createHttpClient(scope_, wiring_.apiBaseUrl);
+        // The first page may load before the first frame: it asks in the
+        // stored language too.
+        if (const std::optional<toolkit::Locale>& locale = scope_.read(localProvider)) {
+            I18nManager::applyLocaleToHttpHeader(*locale);
+        }
     }
 
     toolkit::ScreenScale::instance().track(this);

@@ -31,8 +31,7 @@ public:
     static toolkit::Locale parseLanguageTag(const QString& tag);
     // "zh" for Chinese, "en" for every other language.
     static QString normalizeLang(const toolkit::Locale& locale);
-
-private:
+    // Sets the request header "x-lang" for `locale` when the HTTP client exists.
     static void applyLocaleToHttpHeader(const toolkit::Locale& locale);
 };
 

@@ -5,7 +5,6 @@
 #include "veldrun_client/src/app/app_router.h"
 #include "veldrun_client/src/app/main_adaptive_scaffold.h"
 #include "veldrun_client/src/core/page_context.h"
-#include "veldrun_client/src/pages/branch_placeholder_page.h"
 
 #include <QAbstractButton>
 #include <QLabel>

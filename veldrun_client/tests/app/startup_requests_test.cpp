@@ -103,6 +103,11 @@ TEST_F(StartupRequestsTest, FirstRequestsFollowTheFirstFrameWithTheStoredLanguag
     firstTwo.sort();
     EXPECT_EQ(firstTwo, (QStringList{QStringLiteral("/api/v1/app/configs/all"),
                                      QStringLiteral("/api/v1/app/refresh-token")}));
+    // The home tab's own loads, sent as it first shows, ask in it too.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return double_.requests().size() > appRequests().size(); }, 5000));
+    for (const auto& request : double_.requests()) {
+        EXPECT_EQ(request.header("x-lang"), QByteArray("zh")) << request.path.toStdString();
+    }
 
     // The restored sign-in and the loaded configuration.
     ASSERT_TRUE(QTest::qWaitFor(
