@@ -84,6 +84,24 @@ void playTraining(veldrun::MyApp& window, service_double::ServiceDouble&)
     QTest::qWait(2100);
 }
 
+// A visitor's daily trial once its introduction shows; with `play` the
+// introduction is closed and 100 shares are bought two steps on.
+void openTrial(veldrun::MyApp& window, bool play)
+{
+    (void)QTest::qWaitFor([&] { return window.findChild<QWidget*>(QStringLiteral("trialIntro")) != nullptr; }, 5000);
+    QTest::qWait(300);
+    if (!play) {
+        return;
+    }
+    clickNamed(window, "trialUnderstandButton");
+    clickNamed(window, "stepButton");
+    clickNamed(window, "stepButton");
+    clickNamed(window, "confirmTradeButton");
+    clickNamed(window, "stepButton");
+    // The trade's toast is gone.
+    QTest::qWait(2100);
+}
+
 // Opens the first card of the tickets list and adds a reply of the user.
 void openFirstTicket(veldrun::MyApp& window, service_double::ServiceDouble& /*service*/)
 {
@@ -122,6 +140,23 @@ const PageShot kPages[] = {
      }},
     {"training-wide", "/training-center", true, {1200, 852}, "en", {}, playTraining},
     {"trial-public-result", "/share-result?d=eyJyIjoiMTIuNTAiLCJhIjoiMTEyNTAwLjAwIiwiYyI6MywicyI6IkJyaWdodHdhdmUgTWVkaWEifQ==", false, {393, 852}, "en"},
+    {"trial-play", "/trial-play", false, {393, 852}, "en"},
+    {"trial-guest", "/try-kline-train?type=random", false, {393, 852}, "en", {},
+     [](veldrun::MyApp& window, service_double::ServiceDouble&) { openTrial(window, false); }},
+    {"trial-guest-playing", "/try-kline-train?type=random", false, {393, 852}, "en", {},
+     [](veldrun::MyApp& window, service_double::ServiceDouble&) { openTrial(window, true); }},
+    {"trial-guest-tutorial", "/try-kline-train?type=random", false, {393, 852}, "en", {},
+     [](veldrun::MyApp& window, service_double::ServiceDouble&) {
+         openTrial(window, false);
+         clickNamed(window, "trialStartGuideButton");
+     }},
+    {"trial-guest-result", "/try-kline-train?type=random", false, {393, 852}, "en", {},
+     [](veldrun::MyApp& window, service_double::ServiceDouble&) {
+         openTrial(window, true);
+         clickNamed(window, "chartPageBack");
+         clickNamed(window, "settleConfirmButton");
+         QTest::qWait(300);
+     }},
     // The chart chrome around a chart of generated candles, on a stand-in page.
     {"chart-chrome", "/home", true, {960, 852}, "en", {},
      [](veldrun::MyApp& window, service_double::ServiceDouble&) { veldrun::showChartChromePreview(window); }},

@@ -23,13 +23,10 @@ class QStackedLayout;
 
 namespace veldrun {
 
-class AccountFigures;
 class ChartPageAppBar;
-class LumoKlineSettingBar;
-class MarketTooltipCustomView;
 class PageContext;
-class TradePanel;
 class TrainingChartFeed;
+class TrainingFrame;
 class TrainingReplay;
 
 class LearnKlinePage : public QWidget {
@@ -45,10 +42,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void changeEvent(QEvent* event) override;
 
 private:
-    void buildFrame(QWidget* frame);
     // Feeds the chart and applies the display settings after the first frame.
     void initData();
     void showSession();
@@ -76,11 +71,7 @@ private:
     ChartPageAppBar* appBar_ = nullptr;
     QStackedLayout* body_ = nullptr;
     QWidget* loading_ = nullptr;
-    QWidget* frame_ = nullptr;
-    MarketTooltipCustomView* quoteHeader_ = nullptr;
-    LumoKlineSettingBar* settingBar_ = nullptr;
-    AccountFigures* figures_ = nullptr;
-    TradePanel* panel_ = nullptr;
+    TrainingFrame* frame_ = nullptr;
     bool shown_ = false;
 };
 

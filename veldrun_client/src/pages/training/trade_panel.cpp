@@ -267,6 +267,58 @@ void TradePanel::resetAmount()
     amount_->setText(kStartAmount);
 }
 
+QWidget* TradePanel::buyButton() const
+{
+    return buySide_;
+}
+
+QWidget* TradePanel::sellButton() const
+{
+    return sellSide_;
+}
+
+QWidget* TradePanel::confirmButton() const
+{
+    return confirm_;
+}
+
+QWidget* TradePanel::stepButton() const
+{
+    return step_;
+}
+
+std::optional<std::int64_t> TradePanel::tradeAmount() const
+{
+    const std::int64_t shares = amount();
+    if (shares <= 0) {
+        showToast(context_, S::current().enterValidShares());
+        return std::nullopt;
+    }
+    return shares;
+}
+
+void TradePanel::showTradeResult(TradeResultType result)
+{
+    const S& s = S::current();
+    switch (result) {
+    case TradeResultType::success:
+        showToast(context_, s.tradeSuccess());
+        resetAmount();
+        break;
+    case TradeResultType::notData:
+        showToast(context_, s.noDataCannotTrade());
+        break;
+    case TradeResultType::notAvailable:
+        showToast(context_, s.insufficientAssets());
+        break;
+    case TradeResultType::notHolding:
+        showToast(context_, s.insufficientHoldings());
+        break;
+    case TradeResultType::unknown:
+        break;
+    }
+}
+
 std::int64_t TradePanel::parseAmount(const QString& text)
 {
     bool ok = false;

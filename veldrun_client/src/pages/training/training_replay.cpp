@@ -66,8 +66,13 @@ QCoro::Task<void> TrainingReplay::stepOnce()
     auto next = notifier()->loadNextCandle(reportSteps_);
     const std::optional<StepResult> result =
         co_await toolkit::guarded(std::move(next), [context](const QString& text) { showToast(*context, text); });
-    if (self && result == StepResult::sessionEnded) {
-        emit self->lastStepReached();
+    if (!self) {
+        co_return;
+    }
+    if (result == StepResult::sessionEnded) {
+        emit lastStepReached();
+    } else if (result == StepResult::noCandleLeft && running()) {
+        emit replayExhausted();
     }
 }
 

@@ -44,7 +44,8 @@ signals:
     void playingChanged(bool playing);
     // The last candle is shown; the session ended by itself.
     void lastStepReached();
-    // A minute replay has nothing left to show while the session still runs.
+    // A step found nothing left to show while the session still runs (a
+    // minute replay stops playing first).
     void replayExhausted();
 
 private:

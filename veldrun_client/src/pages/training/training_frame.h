@@ -1,0 +1,58 @@
+#pragma once
+// The body of a page that plays a training session: the scrolling chart
+// column (quote header, setting bar with the kind and the remaining count,
+// the chart with its drawing toolbar and watermark) over the bottom card of
+// account figures and the trade panel. While no candle is shown the panel
+// gives way to "loading...". The page owns the chart and the session; the
+// frame shows them.
+
+#include "veldrun_client/src/model/stock/train_type.h"
+
+#include <QWidget>
+
+class QStackedLayout;
+
+namespace veldrun {
+
+class AccountFigures;
+class LumoKlineSettingBar;
+class MarketTooltipCustomView;
+class PageChart;
+class PageContext;
+class TradePanel;
+struct LearnCandleState;
+
+class TrainingFrame : public QWidget {
+    Q_OBJECT
+public:
+    // `chart` must outlive the frame's view (the page's member); `precision`
+    // is the quote header's price digits.
+    TrainingFrame(const PageContext& context, PageChart& chart, TrainType type, int precision, QWidget* parent);
+
+    [[nodiscard]] TradePanel* panel() const { return panel_; }
+    [[nodiscard]] QWidget* loadingPanel() const { return loadingPanel_; }
+
+    // The remaining count, the account and the panel of `state`; `playing`
+    // names the step button of a minute replay.
+    void render(const LearnCandleState& state, bool playing);
+    // A loaded session: the quote header falls back to its newest candle and
+    // the chart takes the session's display settings.
+    void showSession(const LearnCandleState& state);
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    const PageContext& context_;
+    PageChart& chart_;
+    TrainType trainType_;
+    bool isMinute_;
+    MarketTooltipCustomView* quoteHeader_ = nullptr;
+    LumoKlineSettingBar* settingBar_ = nullptr;
+    AccountFigures* figures_ = nullptr;
+    QStackedLayout* panelStack_ = nullptr;
+    TradePanel* panel_ = nullptr;
+    QWidget* loadingPanel_ = nullptr;
+};
+
+} // namespace veldrun
