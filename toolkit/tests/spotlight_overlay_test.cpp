@@ -4,6 +4,7 @@
 #include "toolkit/src/spotlight_overlay.h"
 
 #include <QAbstractButton>
+#include <QImage>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -75,6 +76,11 @@ TEST_F(SpotlightOverlayTest, HoleClicksWalkTheTargetsInOrderAndNeverReachThem)
     const QPointer<SpotlightOverlay> tour = startTour({1, 0, 2, 0});
     ASSERT_TRUE(tour);
     EXPECT_EQ(tour->geometry(), window->rect());
+    // Dark but for the hole.
+    const QImage shot = window->grab().toImage();
+    const QRect hole = tour->holeRect();
+    EXPECT_LT(qGray(shot.pixel(5, 5)), 80);
+    EXPECT_GT(qGray(shot.pixel(hole.center().x(), hole.top() + 2)), 150);
     const std::vector<int> expected{1, 0, 2, 0};
     for (std::size_t step = 0; step < expected.size(); ++step) {
         ASSERT_TRUE(tour) << step;

@@ -16,7 +16,6 @@
 #include "veldrun_client/src/widget/material_icons.h"
 
 #include <QPointer>
-#include <QShortcut>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
@@ -68,7 +67,7 @@ LearnKlinePage::LearnKlinePage(const PageContext& context, QString type, std::op
     frame_ = new TrainingFrame(context_, chart_, trainType_, candleReq_.precision, this);
     TradePanel* panel = frame_->panel();
     connect(panel, &TradePanel::confirmPressed, this, [this] { (void)executeTrade(); });
-    connect(panel, &TradePanel::stepPressed, this, &LearnKlinePage::onTapNext);
+    connect(panel, &TradePanel::stepPressed, replay_, &TrainingReplay::step);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -79,14 +78,7 @@ LearnKlinePage::LearnKlinePage(const PageContext& context, QString type, std::op
     body_->addWidget(frame_);
     layout->addLayout(body_, 1);
 
-    // Esc (and the back keys of the router) go back through the guard; space
-    // takes the step.
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    escape->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(escape, &QShortcut::activated, this, [this] { context_.router().maybePop(); });
-    auto* space = new QShortcut(QKeySequence(Qt::Key_Space), this);
-    space->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(space, &QShortcut::activated, this, &LearnKlinePage::onTapNext);
+    addTrainingKeys(this, context_, replay_);
 
     connect(replay_, &TrainingReplay::playingChanged, this, [this] { render(session_.state()); });
     connect(replay_, &TrainingReplay::lastStepReached, this, [this] {
@@ -141,21 +133,11 @@ void LearnKlinePage::initData()
     if (notifier == nullptr) {
         return;
     }
-    feed_ = std::make_unique<TrainingChartFeed>(*notifier, chart_.chart());
-    connect(notifier, &LearnCandleNotifier::candleRevealed, this,
-            [this](const lumo_kline::CandlePtr& candle) { chart_.showInHeader(candle); });
-    connect(notifier, &LearnCandleNotifier::sessionLoaded, this, [this] { showSession(); });
+    feed_ = frame_->follow(*notifier, *replay_);
+    // Started before the page opened.
     if (!session_.state().curlist.empty()) {
-        showSession();
-    }
-}
-
-void LearnKlinePage::showSession()
-{
-    const LearnCandleState& state = session_.state();
-    frame_->showSession(state);
-    if (isMinute_ && state.isTrainging && !replay_->isPlaying()) {
-        replay_->startPlay();
+        frame_->showSession(session_.state());
+        replay_->playIfRunning();
     }
 }
 
@@ -183,11 +165,6 @@ bool LearnKlinePage::allowPop()
     return false;
 }
 
-void LearnKlinePage::onTapNext()
-{
-    replay_->step();
-}
-
 QCoro::Task<void> LearnKlinePage::executeTrade()
 {
     if (!session_.state().isTrainging) {
@@ -211,20 +188,10 @@ QCoro::Task<void> LearnKlinePage::executeTrade()
 QCoro::Task<void> LearnKlinePage::closeAndExit()
 {
     const QPointer<LearnKlinePage> self(this);
-    const PageContext* context = &context_;
-    const QPointer<toolkit::OverlayService> overlay(&context_.overlay());
-    overlay->showLoading(S::current().settling());
-    replay_->stopPlay();
-    auto close = session_.notifier()->closeTrainingSession();
-    const std::optional<bool> closed =
-        co_await toolkit::guarded(std::move(close), [context](const QString& text) { showToast(*context, text); });
-    if (overlay) {
-        overlay->dismissLoading();
-    }
+    const bool settled = co_await replay_->settle(true);
     if (!self) {
         co_return;
     }
-    const bool settled = closed.value_or(false);
     if (!settled) {
         // The session still runs: leaving asks again.
         const QString error = session_.state().errorMessage;

@@ -46,11 +46,9 @@ protected:
 private:
     // Feeds the chart and applies the display settings after the first frame.
     void initData();
-    void showSession();
     void render(const LearnCandleState& state);
     // The back guard: true lets the page close.
     bool allowPop();
-    void onTapNext();
     QCoro::Task<void> executeTrade();
     QCoro::Task<void> closeAndExit();
     // `shareable`: the session was settled on the service (Share and the QR

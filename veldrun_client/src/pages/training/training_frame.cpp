@@ -1,11 +1,14 @@
 #include "veldrun_client/src/pages/training/training_frame.h"
 
+#include "toolkit/src/router.h"
 #include "veldrun_client/src/chart/page_chart.h"
+#include "veldrun_client/src/chart/training_chart_feed.h"
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/pages/training/account_figures.h"
 #include "veldrun_client/src/pages/training/trade_panel.h"
+#include "veldrun_client/src/pages/training/training_replay.h"
 #include "veldrun_client/src/pages/training/training_widgets.h"
-#include "veldrun_client/src/provider/learn_candle_state.h"
+#include "veldrun_client/src/provider/learn_candle_notifier.h"
 #include "veldrun_client/src/widget/kline/lumo_kline_draw_toolbar.h"
 #include "veldrun_client/src/widget/kline/lumo_kline_mark_view.h"
 #include "veldrun_client/src/widget/kline/lumo_kline_setting_bar.h"
@@ -14,7 +17,9 @@
 #include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
@@ -78,6 +83,16 @@ Message frameStepLabel(bool running, bool minute, bool playing)
 }
 
 } // namespace
+
+void addTrainingKeys(QWidget* page, const PageContext& context, TrainingReplay* replay)
+{
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), page);
+    escape->setContext(Qt::WidgetWithChildrenShortcut);
+    QObject::connect(escape, &QShortcut::activated, page, [&context] { context.router().maybePop(); });
+    auto* space = new QShortcut(QKeySequence(Qt::Key_Space), page);
+    space->setContext(Qt::WidgetWithChildrenShortcut);
+    QObject::connect(space, &QShortcut::activated, replay, &TrainingReplay::step);
+}
 
 TrainingFrame::TrainingFrame(const PageContext& context, PageChart& chart, TrainType type, int precision,
                              QWidget* parent)
@@ -167,6 +182,21 @@ void TrainingFrame::showSession(const LearnCandleState& state)
     chart_.showNewestInHeader();
     chart_.applyDisplay(
         ChartDisplay::session(isMinute_, state.learnMinuteModel.preClose(), static_cast<int>(state.listSize)));
+}
+
+std::unique_ptr<TrainingChartFeed> TrainingFrame::follow(LearnCandleNotifier& notifier, TrainingReplay& replay,
+                                                         std::optional<int> precision)
+{
+    auto feed = std::make_unique<TrainingChartFeed>(notifier, chart_.chart(), precision);
+    connect(&notifier, &LearnCandleNotifier::candleRevealed, this,
+            [this](const lumo_kline::CandlePtr& candle) { chart_.showInHeader(candle); });
+    connect(&notifier, &LearnCandleNotifier::sessionLoaded, this, [this, &notifier, replay = QPointer(&replay)] {
+        showSession(notifier.state());
+        if (replay) {
+            replay->playIfRunning();
+        }
+    });
+    return feed;
 }
 
 void TrainingFrame::changeEvent(QEvent* event)

@@ -10,6 +10,9 @@
 
 #include <QWidget>
 
+#include <memory>
+#include <optional>
+
 class QStackedLayout;
 
 namespace veldrun {
@@ -19,8 +22,15 @@ class LumoKlineSettingBar;
 class MarketTooltipCustomView;
 class PageChart;
 class PageContext;
+class LearnCandleNotifier;
 class TradePanel;
+class TrainingChartFeed;
+class TrainingReplay;
 struct LearnCandleState;
+
+// The keys of a training page: Esc goes back through the router (and the
+// page's guard), space takes the step of `replay`.
+void addTrainingKeys(QWidget* page, const PageContext& context, TrainingReplay* replay);
 
 class TrainingFrame : public QWidget {
     Q_OBJECT
@@ -30,6 +40,7 @@ public:
     TrainingFrame(const PageContext& context, PageChart& chart, TrainType type, int precision, QWidget* parent);
 
     [[nodiscard]] TradePanel* panel() const { return panel_; }
+    [[nodiscard]] AccountFigures* figures() const { return figures_; }
     [[nodiscard]] QWidget* loadingPanel() const { return loadingPanel_; }
 
     // The remaining count, the account and the panel of `state`; `playing`
@@ -38,6 +49,12 @@ public:
     // A loaded session: the quote header falls back to its newest candle and
     // the chart takes the session's display settings.
     void showSession(const LearnCandleState& state);
+    // Feeds the chart from `notifier` (prices in `precision` digits when
+    // given): each step reaches the quote header, each loaded session is
+    // shown and a minute replay of it plays. The page keeps the feed in a
+    // member after its chart.
+    [[nodiscard]] std::unique_ptr<TrainingChartFeed> follow(LearnCandleNotifier& notifier, TrainingReplay& replay,
+                                                            std::optional<int> precision = std::nullopt);
 
 protected:
     void changeEvent(QEvent* event) override;

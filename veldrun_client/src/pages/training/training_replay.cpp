@@ -1,6 +1,7 @@
 #include "veldrun_client/src/pages/training/training_replay.h"
 
 #include "toolkit/src/guard.h"
+#include "toolkit/src/overlay_service.h"
 #include "toolkit/src/page_clock.h"
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/provider/learn_candle_notifier.h"
@@ -57,6 +58,28 @@ void TrainingReplay::stopPlay()
     playTimer_->stop();
     stoppedTimer_ = std::move(playTimer_);
     emit playingChanged(false);
+}
+
+void TrainingReplay::playIfRunning()
+{
+    if (minute_ && running() && !isPlaying()) {
+        startPlay();
+    }
+}
+
+QCoro::Task<bool> TrainingReplay::settle(bool syncToServer)
+{
+    const PageContext* context = &context_;
+    const QPointer<toolkit::OverlayService> overlay(&context_.overlay());
+    overlay->showLoading(S::current().settling());
+    stopPlay();
+    auto close = notifier()->closeTrainingSession(syncToServer);
+    const std::optional<bool> closed =
+        co_await toolkit::guarded(std::move(close), [context](const QString& text) { showToast(*context, text); });
+    if (overlay) {
+        overlay->dismissLoading();
+    }
+    co_return closed.value_or(false);
 }
 
 QCoro::Task<void> TrainingReplay::stepOnce()

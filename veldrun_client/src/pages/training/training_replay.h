@@ -3,7 +3,7 @@
 // press of the step button, minute kinds by themselves every 500 ms on the
 // page clock, paused and resumed by the step button. The candle reaches the
 // chart and the quote header through the session's events; this says when
-// the replay ended.
+// the replay ended, and settles the session when the page asks.
 
 #include <QObject>
 
@@ -39,6 +39,11 @@ public:
     void step();
     void startPlay();
     void stopPlay();
+    // A running minute session starts playing (once loaded).
+    void playIfRunning();
+    // Settles the session under "Settling...", the play stopped first;
+    // without `syncToServer` only locally. Answers whether it was settled.
+    QCoro::Task<bool> settle(bool syncToServer);
 
 signals:
     void playingChanged(bool playing);

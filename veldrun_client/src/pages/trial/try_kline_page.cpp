@@ -1,19 +1,18 @@
 #include "veldrun_client/src/pages/trial/try_kline_page.h"
 
 #include "toolkit/src/guard.h"
-#include "toolkit/src/overlay_service.h"
 #include "toolkit/src/page_clock.h"
 #include "toolkit/src/router.h"
 #include "toolkit/src/spotlight_overlay.h"
 #include "veldrun_client/src/chart/training_chart_feed.h"
 #include "veldrun_client/src/core/page_context.h"
+#include "veldrun_client/src/pages/training/account_figures.h"
 #include "veldrun_client/src/pages/training/trade_panel.h"
 #include "veldrun_client/src/pages/training/training_button.h"
 #include "veldrun_client/src/pages/training/training_dialogs.h"
 #include "veldrun_client/src/pages/training/training_frame.h"
 #include "veldrun_client/src/pages/training/training_replay.h"
 
-#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace veldrun {
@@ -21,6 +20,9 @@ namespace veldrun {
 namespace {
 
 const QString kRegisterLocation = QStringLiteral("/register");
+// The guest's P/L and return rate: red at a gain (or none), green at a loss.
+const QColor kTrialGain{0xFFF44336u};
+const QColor kTrialLoss{0xFF4CAF50u};
 
 // The tour of the trade panel, in order.
 std::vector<toolkit::SpotlightOverlay::Target> tutorialTargets(const TradePanel& panel)
@@ -61,6 +63,7 @@ TryKlinePage::TryKlinePage(const PageContext& context, QString type, QWidget* pa
     appBar_ = new ChartPageAppBar(context_, this);
     connect(appBar_, &ChartPageAppBar::backRequested, this, &TryKlinePage::onBack);
     frame_ = new TrainingFrame(context_, chart_, trainType_, kPrecision, this);
+    frame_->figures()->setGainColors(kTrialGain, kTrialLoss);
     TradePanel* panel = frame_->panel();
     connect(panel, &TradePanel::confirmPressed, this, &TryKlinePage::executeTrade);
     connect(panel, &TradePanel::stepPressed, replay_, &TrainingReplay::step);
@@ -71,13 +74,7 @@ TryKlinePage::TryKlinePage(const PageContext& context, QString type, QWidget* pa
     layout->addWidget(appBar_);
     layout->addWidget(frame_, 1);
 
-    // Esc goes back through the guard; space takes the step.
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    escape->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(escape, &QShortcut::activated, this, [this] { context_.router().maybePop(); });
-    auto* space = new QShortcut(QKeySequence(Qt::Key_Space), this);
-    space->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(space, &QShortcut::activated, replay_, &TrainingReplay::step);
+    addTrainingKeys(this, context_, replay_);
 
     connect(replay_, &TrainingReplay::playingChanged, this, [this] { render(session_.state()); });
     connect(replay_, &TrainingReplay::lastStepReached, this, [this] {
@@ -116,16 +113,7 @@ QCoro::Task<void> TryKlinePage::initData()
     if (notifier == nullptr) {
         co_return;
     }
-    feed_ = std::make_unique<TrainingChartFeed>(*notifier, chart_.chart(), kPrecision);
-    connect(notifier, &LearnCandleNotifier::candleRevealed, this,
-            [this](const lumo_kline::CandlePtr& candle) { chart_.showInHeader(candle); });
-    connect(notifier, &LearnCandleNotifier::sessionLoaded, this, [this] {
-        const LearnCandleState& state = session_.state();
-        frame_->showSession(state);
-        if (isMinute_ && state.isTrainging && !replay_->isPlaying()) {
-            replay_->startPlay();
-        }
-    });
+    feed_ = frame_->follow(*notifier, *replay_, kPrecision);
 
     // A failed start was toasted by the notifier and left no running session.
     const QPointer<TryKlinePage> self(this);
@@ -177,15 +165,7 @@ void TryKlinePage::executeTrade()
 QCoro::Task<void> TryKlinePage::closeAndExit()
 {
     const QPointer<TryKlinePage> self(this);
-    const PageContext* context = &context_;
-    const QPointer<toolkit::OverlayService> overlay(&context_.overlay());
-    overlay->showLoading(S::current().settling());
-    replay_->stopPlay();
-    auto close = session_.notifier()->closeTrainingSession(false);
-    co_await toolkit::guarded(std::move(close), [context](const QString& text) { showToast(*context, text); });
-    if (overlay) {
-        overlay->dismissLoading();
-    }
+    co_await replay_->settle(false);
     if (self) {
         showTrainingResult();
     }

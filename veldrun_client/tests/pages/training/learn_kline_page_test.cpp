@@ -20,6 +20,7 @@
 #include "veldrun_client/src/provider/theme_mode_provider.h"
 #include "veldrun_client/src/util/share_util.h"
 #include "veldrun_client/src/widget/qr_code_view.h"
+#include "veldrun_client/tests/pages/training/session_payloads.h"
 #include "veldrun_client/tests/support/page_fixture.h"
 #include "veldrun_client/tests/support/qr_decoder.h"
 
@@ -34,8 +35,10 @@
 namespace veldrun {
 namespace {
 
-using PayloadJson = nlohmann::json;
 using service_double::Fault;
+using testing::PayloadJson;
+using testing::setAccount;
+using testing::setNewestPrice;
 
 const QString kPageStartPath = QStringLiteral("/api/v1/training/start");
 const QString kPageTradePath = QStringLiteral("/api/v1/training/trade");
@@ -49,42 +52,13 @@ protected:
     // A start reply as the double sends it (the session exists there).
     static PayloadJson fetchPayload(const QString& trainType)
     {
-        RequestOptions options;
-        options.query = {{QStringLiteral("train_type"), trainType}};
-        const ApiResult<PayloadJson> reply = QCoro::waitFor(
-            httpClient().request<PayloadJson>(kPageStartPath, [](const PayloadJson& body) { return body; }, HttpMethod::post, options));
-        EXPECT_TRUE(reply.data().has_value()) << reply.message().toStdString();
-        return reply.data().value_or(PayloadJson::object());
+        return testing::fetchStartPayload(kPageStartPath, trainType);
     }
     // The next start replies with `payload`.
     void replyNextWith(const PayloadJson& payload)
     {
         double_.addFault("POST", kPageStartPath, Fault::rawBody(QByteArray::fromStdString(payload.dump())));
     }
-    static PayloadJson& newestShownRow(PayloadJson& payload)
-    {
-        PayloadJson& train = payload["train_data"];
-        for (PayloadJson& row : train["data"]) {
-            if (row["trade_date"] == train["train_start_date"]) {
-                return row;
-            }
-        }
-        throw std::logic_error("no start row");
-    }
-    static void setNewestPrice(PayloadJson& payload, double price)
-    {
-        PayloadJson& row = newestShownRow(payload);
-        for (const char* key : {"open", "high", "low", "close"}) {
-            row[key] = price;
-        }
-    }
-    static void setAccount(PayloadJson& payload, double available, std::int64_t held, double cost)
-    {
-        payload["session"]["available_assets"] = available;
-        payload["session"]["holding_shares"] = held;
-        payload["session"]["cost_price"] = cost;
-    }
-
     // Starts a session of `type` and opens its page as the entry routine does.
     LearnKlinePage* open(TrainType type, const std::optional<QString>& code = std::nullopt)
     {

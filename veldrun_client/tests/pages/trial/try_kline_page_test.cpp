@@ -8,12 +8,11 @@
 #include "toolkit/src/spotlight_overlay.h"
 #include "veldrun_client/generated/s.h"
 #include "veldrun_client/src/core/app_locations.h"
-#include "veldrun_client/src/network/http_client.h"
-#include "veldrun_client/src/network/request_options.h"
 #include "veldrun_client/src/pages/training/shared_result_card.h"
 #include "veldrun_client/src/provider/learn_candle_notifier.h"
 #include "veldrun_client/src/util/share_util.h"
 #include "veldrun_client/src/widget/qr_code_view.h"
+#include "veldrun_client/tests/pages/training/session_payloads.h"
 #include "veldrun_client/tests/support/log_capture.h"
 #include "veldrun_client/tests/support/page_fixture.h"
 #include "veldrun_client/tests/support/qr_decoder.h"
@@ -31,8 +30,10 @@
 namespace veldrun {
 namespace {
 
-using PayloadJson = nlohmann::json;
 using service_double::Fault;
+using testing::PayloadJson;
+using testing::setAccount;
+using testing::setNewestPrice;
 using namespace std::chrono_literals;
 
 const QString kTrialStartPath = QStringLiteral("/api/v1/training/guest/start");
@@ -41,36 +42,13 @@ class TryKlinePageTest : public testing::SignedOutPageFixture {
 protected:
     const LearnCandleState& session() { return root_->read(learnCandleProvider); }
 
-    // A guest start reply as the double sends it.
     static PayloadJson fetchPayload(const QString& trainType)
     {
-        RequestOptions options;
-        options.query = {{QStringLiteral("train_type"), trainType}};
-        const ApiResult<PayloadJson> reply = QCoro::waitFor(httpClient().request<PayloadJson>(
-            kTrialStartPath, [](const PayloadJson& body) { return body; }, HttpMethod::post, options));
-        EXPECT_TRUE(reply.data().has_value()) << reply.message().toStdString();
-        return reply.data().value_or(PayloadJson::object());
+        return testing::fetchStartPayload(kTrialStartPath, trainType);
     }
     void replyNextWith(const PayloadJson& payload)
     {
         double_.addFault("POST", kTrialStartPath, Fault::rawBody(QByteArray::fromStdString(payload.dump())));
-    }
-    static PayloadJson& startRow(PayloadJson& payload)
-    {
-        PayloadJson& train = payload["train_data"];
-        for (PayloadJson& row : train["data"]) {
-            if (row["trade_date"] == train["train_start_date"]) {
-                return row;
-            }
-        }
-        throw std::logic_error("no start row");
-    }
-    static void setStartPrice(PayloadJson& payload, double price)
-    {
-        PayloadJson& row = startRow(payload);
-        for (const char* key : {"open", "high", "low", "close"}) {
-            row[key] = price;
-        }
     }
 
     // Opens the trial of `type` and waits for its introduction.
@@ -124,6 +102,15 @@ protected:
         ASSERT_TRUE(click(QStringLiteral("confirmTradeButton")));
     }
     bool resultShown() const { return find(QStringLiteral("sharedResultCard")) != nullptr; }
+    // The P/L amount and the return rate are both in `color`.
+    void expectGainColor(const QColor& color) const
+    {
+        for (const char* name : {"profitLossValue", "returnRateValue"}) {
+            const auto* value = find<QLabel>(QString::fromLatin1(name));
+            ASSERT_NE(value, nullptr) << name;
+            EXPECT_EQ(value->palette().color(value->foregroundRole()), color) << name;
+        }
+    }
 
     int opened_ = 0;
 };
@@ -136,6 +123,8 @@ TEST_F(TryKlinePageTest, DailyTrialBooksLocallyAndEndsWithTheGuestResult)
     EXPECT_EQ(label(QStringLiteral("chartPageTitle")), QString::fromStdString(session().stockInfo.name()));
     EXPECT_EQ(label(QStringLiteral("chartPageSubtitle")), QString::fromStdString(session().stockInfo.code()));
     EXPECT_EQ(buttonText(QStringLiteral("stepButton")), S::current().nextCandle());
+    // No gain yet: red, as any gain.
+    expectGainColor(QColor(0xFFF44336u));
 
     trade(QStringLiteral("buySideButton"), QStringLiteral("100"));
     EXPECT_EQ(session().tradeInfo.holdingShares(), 100);
@@ -188,12 +177,13 @@ TEST_F(TryKlinePageTest, DailyTrialBooksLocallyAndEndsWithTheGuestResult)
 TEST_F(TryKlinePageTest, TradePanelChecksFractionsAndLocalBooking)
 {
     PayloadJson payload = fetchPayload(QStringLiteral("random"));
-    setStartPrice(payload, 12.5);
-    payload["session"]["available_assets"] = 10000.0;
-    payload["session"]["holding_shares"] = 250;
-    payload["session"]["cost_price"] = 10.0;
+    setNewestPrice(payload, 12.5);
+    setAccount(payload, 10000, 250, 10);
+    payload["session"]["principal"] = 20000.0;
     replyNextWith(payload);
     ASSERT_NE(open(QStringLiteral("random")), nullptr);
+    // A loss is green.
+    expectGainColor(QColor(0xFF4CAF50u));
     const S& s = S::current();
     EXPECT_EQ(label(QStringLiteral("tradableLabel")), s.canBuy() + " 800 " + s.shares());
     ASSERT_TRUE(click(QStringLiteral("fullButton")));
@@ -236,7 +226,7 @@ TEST_F(TryKlinePageTest, TradePanelChecksFractionsAndLocalBooking)
 
     // A newest close of 0 buys nothing and divides by nothing.
     PayloadJson zero = fetchPayload(QStringLiteral("random"));
-    setStartPrice(zero, 0);
+    setNewestPrice(zero, 0);
     replyNextWith(zero);
     ASSERT_NE(open(QStringLiteral("random")), nullptr);
     EXPECT_EQ(label(QStringLiteral("tradableLabel")), s.canBuy() + " 0 " + s.shares());
