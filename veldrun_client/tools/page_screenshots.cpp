@@ -84,10 +84,12 @@ void playTraining(veldrun::MyApp& window, service_double::ServiceDouble&)
     QTest::qWait(2100);
 }
 
-// A visitor's daily trial once its introduction shows; with `play` the
-// introduction is closed and 100 shares are bought two steps on.
+// A visitor's daily trial, started from the trial introduction, once its
+// introduction dialog shows; with `play` the dialog is closed and 100 shares
+// are bought two steps on.
 void openTrial(veldrun::MyApp& window, bool play)
 {
+    clickNamed(window, "trialStartButton");
     (void)QTest::qWaitFor([&] { return window.findChild<QWidget*>(QStringLiteral("trialIntro")) != nullptr; }, 5000);
     QTest::qWait(300);
     if (!play) {
@@ -141,16 +143,16 @@ const PageShot kPages[] = {
     {"training-wide", "/training-center", true, {1200, 852}, "en", {}, playTraining},
     {"trial-public-result", "/share-result?d=eyJyIjoiMTIuNTAiLCJhIjoiMTEyNTAwLjAwIiwiYyI6MywicyI6IkJyaWdodHdhdmUgTWVkaWEifQ==", false, {393, 852}, "en"},
     {"trial-play", "/trial-play", false, {393, 852}, "en"},
-    {"trial-guest", "/try-kline-train?type=random", false, {393, 852}, "en", {},
+    {"trial-guest", "/trial-play", false, {393, 852}, "en", {},
      [](veldrun::MyApp& window, service_double::ServiceDouble&) { openTrial(window, false); }},
-    {"trial-guest-playing", "/try-kline-train?type=random", false, {393, 852}, "en", {},
+    {"trial-guest-playing", "/trial-play", false, {393, 852}, "en", {},
      [](veldrun::MyApp& window, service_double::ServiceDouble&) { openTrial(window, true); }},
-    {"trial-guest-tutorial", "/try-kline-train?type=random", false, {393, 852}, "en", {},
+    {"trial-guest-tutorial", "/trial-play", false, {393, 852}, "en", {},
      [](veldrun::MyApp& window, service_double::ServiceDouble&) {
          openTrial(window, false);
          clickNamed(window, "trialStartGuideButton");
      }},
-    {"trial-guest-result", "/try-kline-train?type=random", false, {393, 852}, "en", {},
+    {"trial-guest-result", "/trial-play", false, {393, 852}, "en", {},
      [](veldrun::MyApp& window, service_double::ServiceDouble&) {
          openTrial(window, true);
          clickNamed(window, "chartPageBack");

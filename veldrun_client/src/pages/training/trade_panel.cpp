@@ -219,6 +219,11 @@ TradePanel::TradePanel(const PageContext& context, QWidget* parent) : QWidget(pa
     connect(step_, &QPushButton::clicked, this, &TradePanel::stepPressed);
     actionRow->addWidget(confirm_, 1);
     actionRow->addWidget(step_, 1);
+    // The row may be narrower than its buttons' padded texts: they give up
+    // their padding before the window has to grow.
+    for (TrainingButton* button : {fractions_[0], fractions_[1], fractions_[2], confirm_, step_}) {
+        button->setSizePolicy(QSizePolicy::Preferred, button->sizePolicy().verticalPolicy());
+    }
 
     // Row 3: estimate and what can be traded.
     estimate_ = new PageLabel(context_, nullptr, 12, 500, this);
