@@ -73,7 +73,9 @@ QLabel* spotlightLabel(QWidget* parent, double scale, bool bold)
 } // namespace
 
 SpotlightOverlay::SpotlightOverlay(QWidget* host, std::vector<Target> targets, Text skipLabel)
-    : QWidget(host), targets_(std::move(targets)), skipLabel_(std::move(skipLabel))
+    : QWidget(host),
+      targets_(std::move(targets)),
+      skipLabel_(std::move(skipLabel))
 {
     setObjectName(QStringLiteral("spotlightOverlay"));
     setFocusPolicy(Qt::StrongFocus);
@@ -97,7 +99,8 @@ SpotlightOverlay::SpotlightOverlay(QWidget* host, std::vector<Target> targets, T
     host->installEventFilter(this);
     setGeometry(host->rect());
     // The tour starts on the next turn, once the host is laid out.
-    QMetaObject::invokeMethod(this, [this] { showFrom(0); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { showFrom(0); }, Qt::QueuedConnection);
 }
 
 SpotlightOverlay::~SpotlightOverlay() = default;
@@ -209,9 +212,10 @@ void SpotlightOverlay::place()
     const QRect hole = holeRect();
     // Title and message above the hole, below it when there is no room.
     const int textWidth = std::max(0, std::min(kSpotlightTextWidth, width() - 2 * kSpotlightMargin));
-    const int textHeight = text_->heightForWidth(textWidth) > 0 ? text_->heightForWidth(textWidth)
-                                                                 : text_->sizeHint().height();
-    const int x = std::clamp(hole.left(), kSpotlightMargin, std::max(kSpotlightMargin, width() - kSpotlightMargin - textWidth));
+    const int textHeight =
+        text_->heightForWidth(textWidth) > 0 ? text_->heightForWidth(textWidth) : text_->sizeHint().height();
+    const int x =
+        std::clamp(hole.left(), kSpotlightMargin, std::max(kSpotlightMargin, width() - kSpotlightMargin - textWidth));
     int y = hole.top() - kSpotlightTextGap - textHeight;
     if (y < kSpotlightMargin) {
         y = hole.bottom() + kSpotlightTextGap;
@@ -220,8 +224,9 @@ void SpotlightOverlay::place()
 
     const QSize skip = skip_->sizeHint();
     const bool top = targets_[static_cast<std::size_t>(current_)].skip == SkipPlace::topRight;
-    skip_->setGeometry(width() - kSpotlightMargin - skip.width(), top ? kSpotlightMargin : height() - kSpotlightMargin - skip.height(),
-                       skip.width(), skip.height());
+    skip_->setGeometry(width() - kSpotlightMargin - skip.width(),
+                       top ? kSpotlightMargin : height() - kSpotlightMargin - skip.height(), skip.width(),
+                       skip.height());
 }
 
 bool SpotlightOverlay::event(QEvent* event)

@@ -59,10 +59,7 @@ protected:
 
     // A click through the window, as the user makes it.
     void clickAt(QPoint pos) { QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, pos); }
-    QRect mapped(const QWidget* widget) const
-    {
-        return {widget->mapTo(window.get(), QPoint(0, 0)), widget->size()};
-    }
+    QRect mapped(const QWidget* widget) const { return {widget->mapTo(window.get(), QPoint(0, 0)), widget->size()}; }
 
     std::unique_ptr<QWidget> window;
     std::vector<QPushButton*> buttons;

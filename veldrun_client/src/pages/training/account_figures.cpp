@@ -42,7 +42,9 @@ Qt::Alignment accountFigureAlignment(int column)
 } // namespace
 
 AccountFigures::AccountFigures(const PageContext& context, QWidget* parent)
-    : QWidget(parent), gain_(training_colors::gain), loss_(training_colors::loss)
+    : QWidget(parent),
+      gain_(training_colors::gain),
+      loss_(training_colors::loss)
 {
     setObjectName(QStringLiteral("accountFigures"));
     auto* grid = new QGridLayout(this);

@@ -81,10 +81,7 @@ LearnKlinePage::LearnKlinePage(const PageContext& context, QString type, std::op
     addTrainingKeys(this, context_, replay_);
 
     connect(replay_, &TrainingReplay::playingChanged, this, [this] { render(session_.state()); });
-    connect(replay_, &TrainingReplay::lastStepReached, this, [this] {
-        showToast(context_, S::current().lastStepSettlement());
-        showTrainingResult(true);
-    });
+    connect(replay_, &TrainingReplay::lastStepReached, this, [this] { showTrainingResult(true); });
     // A minute replay that ran out settles; a daily step with nothing left does nothing.
     connect(replay_, &TrainingReplay::replayExhausted, this, [this] {
         if (isMinute_) {

@@ -119,7 +119,9 @@ std::optional<TrainingResultView> trainingResultOf(const LearnCandleState& state
     const auto tradeCount = static_cast<std::int64_t>(state.tradeLoglist.size());
     std::string json;
     if (!toolkit::guard(
-            [&] { json = ShareUtil::trainingResultJson(TrainingResultRecord::of(stockName, tradeCount, state.tradeInfo)); },
+            [&] {
+                json = ShareUtil::trainingResultJson(TrainingResultRecord::of(stockName, tradeCount, state.tradeInfo));
+            },
             toolkit::Dropped{"building the training result"})) {
         return std::nullopt;
     }

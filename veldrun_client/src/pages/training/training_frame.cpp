@@ -96,7 +96,11 @@ void addTrainingKeys(QWidget* page, const PageContext& context, TrainingReplay* 
 
 TrainingFrame::TrainingFrame(const PageContext& context, PageChart& chart, TrainType type, int precision,
                              QWidget* parent)
-    : QWidget(parent), context_(context), chart_(chart), trainType_(type), isMinute_(type.isMinute())
+    : QWidget(parent),
+      context_(context),
+      chart_(chart),
+      trainType_(type),
+      isMinute_(type.isMinute())
 {
     setObjectName(QStringLiteral("trainingFrame"));
 

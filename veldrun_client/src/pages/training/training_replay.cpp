@@ -93,6 +93,7 @@ QCoro::Task<void> TrainingReplay::stepOnce()
         co_return;
     }
     if (result == StepResult::sessionEnded) {
+        showToast(context_, S::current().lastStepSettlement());
         emit lastStepReached();
     } else if (result == StepResult::noCandleLeft && running()) {
         emit replayExhausted();
@@ -118,6 +119,7 @@ QCoro::Task<void> TrainingReplay::tick()
     tickPending_ = false;
     if (result == StepResult::sessionEnded) {
         stopPlay();
+        showToast(context_, S::current().lastStepSettlement());
         emit lastStepReached();
     } else if (result == StepResult::noCandleLeft && running()) {
         stopPlay();

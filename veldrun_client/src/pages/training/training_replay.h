@@ -47,7 +47,8 @@ public:
 
 signals:
     void playingChanged(bool playing);
-    // The last candle is shown; the session ended by itself.
+    // The last candle is shown and "Last step reached, entering settlement"
+    // toasted; the session ended by itself.
     void lastStepReached();
     // A step found nothing left to show while the session still runs (a
     // minute replay stops playing first).

@@ -32,8 +32,8 @@ PageLabel* trialText(const PageContext& context, const QString& text, double siz
 QWidget* featureLine(const PageContext& context, const QString& text, QWidget* parent)
 {
     auto* line = new QWidget(parent);
-    auto* icon = new GlyphView(context, material_icons::checkCircle, 20,
-                               [](const QPalette&) { return kTrialGreen; }, line);
+    auto* icon = new GlyphView(
+        context, material_icons::checkCircle, 20, [](const QPalette&) { return kTrialGreen; }, line);
     auto* label = trialText(context, text, 16, 400, line);
     label->setWordWrap(true);
     auto* row = new QHBoxLayout(line);
@@ -59,14 +59,14 @@ TrialPlayPage::TrialPlayPage(const PageContext& context, QWidget* parent) : QWid
     bar->setBackVisible(false);
 
     auto* body = new QWidget;
-    auto* icon = new GlyphView(context, material_icons::playCircleOutline, 100,
-                               [](const QPalette&) { return training_colors::step; }, body);
+    auto* icon = new GlyphView(
+        context, material_icons::playCircleOutline, 100, [](const QPalette&) { return training_colors::step; }, body);
     auto* title = trialText(context, QStringLiteral("体验专业的K线训练"), 24, 700, body);
     title->setObjectName(QStringLiteral("trialPlayTitle"));
     title->setAlignment(Qt::AlignCenter);
     title->setWordWrap(true);
-    auto* text = trialText(context, QStringLiteral("在试玩模式中，您可以体验基础的K线训练功能，熟悉平台操作。"), 16, 400,
-                           body);
+    auto* text =
+        trialText(context, QStringLiteral("在试玩模式中，您可以体验基础的K线训练功能，熟悉平台操作。"), 16, 400, body);
     text->setAlignment(Qt::AlignCenter);
     text->setWordWrap(true);
     text->setColor(training_colors::grey);

@@ -47,12 +47,12 @@ std::vector<toolkit::SpotlightOverlay::Target> tutorialTargets(const TradePanel&
 } // namespace
 
 TryKlinePage::TryKlinePage(const PageContext& context, QString type, QWidget* parent)
-    : QWidget(parent)
-    , context_(context)
-    , type_(std::move(type))
-    , trainType_(TrainType::fromValue(type_.toStdString()))
-    , isMinute_(trainType_.isMinute())
-    , chart_(context, {.mainMa = !isMinute_})
+    : QWidget(parent),
+      context_(context),
+      type_(std::move(type)),
+      trainType_(TrainType::fromValue(type_.toStdString())),
+      isMinute_(trainType_.isMinute()),
+      chart_(context, {.mainMa = !isMinute_})
 {
     setObjectName(QStringLiteral("tryKlinePage"));
     setAutoFillBackground(true);
@@ -77,14 +77,12 @@ TryKlinePage::TryKlinePage(const PageContext& context, QString type, QWidget* pa
     addTrainingKeys(this, context_, replay_);
 
     connect(replay_, &TrainingReplay::playingChanged, this, [this] { render(session_.state()); });
-    connect(replay_, &TrainingReplay::lastStepReached, this, [this] {
-        showToast(context_, S::current().lastStepSettlement());
-        showTrainingResult();
-    });
+    connect(replay_, &TrainingReplay::lastStepReached, this, &TryKlinePage::showTrainingResult);
     // A step with nothing left (a minute replay stops first) shows the result.
     connect(replay_, &TrainingReplay::replayExhausted, this, &TryKlinePage::showTrainingResult);
 
-    session_ = context_.scope().watch(learnCandleProvider, this, [this](const LearnCandleState& state) { render(state); });
+    session_ =
+        context_.scope().watch(learnCandleProvider, this, [this](const LearnCandleState& state) { render(state); });
     render(session_.state());
 }
 
@@ -104,7 +102,8 @@ void TryKlinePage::showEvent(QShowEvent* event)
     shown_ = true;
     setFocus(Qt::OtherFocusReason);
     context_.router().setPopGuard(this, [this] { return allowPop(); });
-    QMetaObject::invokeMethod(this, [this] { (void)initData(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { (void)initData(); }, Qt::QueuedConnection);
 }
 
 QCoro::Task<void> TryKlinePage::initData()
@@ -158,8 +157,9 @@ void TryKlinePage::executeTrade()
     if (!amount) {
         return;
     }
-    toolkit::guard([&] { panel->showTradeResult(session_.notifier()->executeLocalTradeAction(panel->side(), *amount)); },
-                   [this](const QString& text) { showToast(context_, text); });
+    toolkit::guard(
+        [&] { panel->showTradeResult(session_.notifier()->executeLocalTradeAction(panel->side(), *amount)); },
+        [this](const QString& text) { showToast(context_, text); });
 }
 
 QCoro::Task<void> TryKlinePage::closeAndExit()
@@ -192,8 +192,8 @@ void TryKlinePage::showTutorial()
     if (tutorial_) {
         return;
     }
-    tutorial_ = new toolkit::SpotlightOverlay(this, tutorialTargets(*frame_->panel()),
-                                              [] { return S::current().skip(); });
+    tutorial_ =
+        new toolkit::SpotlightOverlay(this, tutorialTargets(*frame_->panel()), [] { return S::current().skip(); });
     connect(tutorial_, &toolkit::SpotlightOverlay::finished, this,
             [] { qDebug().noquote() << S::current().tutorialCompleted(); });
 }

@@ -21,6 +21,7 @@
 #include "veldrun_client/src/util/share_util.h"
 #include "veldrun_client/src/widget/qr_code_view.h"
 #include "veldrun_client/tests/pages/training/session_payloads.h"
+#include "veldrun_client/tests/pages/training/trade_panel_driver.h"
 #include "veldrun_client/tests/support/page_fixture.h"
 #include "veldrun_client/tests/support/qr_decoder.h"
 
@@ -44,7 +45,7 @@ const QString kPageStartPath = QStringLiteral("/api/v1/training/start");
 const QString kPageTradePath = QStringLiteral("/api/v1/training/trade");
 const QString kPageClosePath = QStringLiteral("/api/v1/training/close");
 
-class LearnKlinePageTest : public testing::PageFixture {
+class LearnKlinePageTest : public testing::TradePanelDriver<testing::PageFixture> {
 protected:
     LearnCandleNotifier* notifier() { return root_->notifier(learnCandleProvider); }
     const LearnCandleState& session() { return root_->read(learnCandleProvider); }
@@ -68,27 +69,10 @@ protected:
         return page;
     }
 
-    [[nodiscard]] QString label(const QString& name) const
-    {
-        const auto* shown = find<QLabel>(name);
-        return shown != nullptr ? shown->text() : QStringLiteral("<missing %1>").arg(name);
-    }
     [[nodiscard]] QColor labelColor(const QString& name) const
     {
         const auto* shown = find<QLabel>(name);
         return shown != nullptr ? shown->palette().color(shown->foregroundRole()) : QColor();
-    }
-    [[nodiscard]] QString buttonText(const QString& name) const
-    {
-        const auto* button = find<QPushButton>(name);
-        return button != nullptr ? button->text() : QStringLiteral("<missing %1>").arg(name);
-    }
-    [[nodiscard]] QString amountText() const { return find<QLineEdit>(QStringLiteral("amountInput"))->text(); }
-    void setAmount(const QString& text)
-    {
-        auto* input = find<QLineEdit>(QStringLiteral("amountInput"));
-        input->clear();
-        type(input, text);
     }
     [[nodiscard]] int requests(const QString& path) const { return static_cast<int>(double_.requestsTo(path).size()); }
     [[nodiscard]] std::vector<QString> tradeActions() const
@@ -127,7 +111,6 @@ protected:
         ASSERT_TRUE(click(QStringLiteral("chartPageBack")));
         ASSERT_TRUE(click(QStringLiteral("settleConfirmButton")));
     }
-    bool resultShown() const { return find(QStringLiteral("sharedResultCard")) != nullptr; }
     lumo_kline::LumoKlineWidget* chartView() const
     {
         return find<lumo_kline::LumoKlineWidget>(QStringLiteral("trainingChart"));

@@ -21,8 +21,8 @@ inline PayloadJson fetchStartPayload(const QString& path, const QString& trainTy
 {
     RequestOptions options;
     options.query = {{QStringLiteral("train_type"), trainType}};
-    const ApiResult<PayloadJson> reply = QCoro::waitFor(
-        httpClient().request<PayloadJson>(path, [](const PayloadJson& body) { return body; }, HttpMethod::post, options));
+    const ApiResult<PayloadJson> reply = QCoro::waitFor(httpClient().request<PayloadJson>(
+        path, [](const PayloadJson& body) { return body; }, HttpMethod::post, options));
     EXPECT_TRUE(reply.data().has_value()) << reply.message().toStdString();
     return reply.data().value_or(PayloadJson::object());
 }

@@ -27,8 +27,9 @@ TEST_F(TrialPlayPageTest, StartReplacesTheStackWithATrial)
     EXPECT_TRUE(app->findChildren<TrialPlayPage*>().isEmpty() ||
                 !app->findChildren<TrialPlayPage*>().front()->isVisible());
     ASSERT_TRUE(waitForRequest(QStringLiteral("/api/v1/training/guest/start")));
-    EXPECT_EQ(double_.lastRequestTo(QStringLiteral("/api/v1/training/guest/start"))->queryValue(QStringLiteral("train_type")),
-              std::optional<QString>(QStringLiteral("random")));
+    EXPECT_EQ(
+        double_.lastRequestTo(QStringLiteral("/api/v1/training/guest/start"))->queryValue(QStringLiteral("train_type")),
+        std::optional<QString>(QStringLiteral("random")));
 
     go(QStringLiteral("/trial-play"));
     ASSERT_TRUE(click(QStringLiteral("trialLoginButton")));

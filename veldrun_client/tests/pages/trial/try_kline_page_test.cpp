@@ -13,14 +13,15 @@
 #include "veldrun_client/src/util/share_util.h"
 #include "veldrun_client/src/widget/qr_code_view.h"
 #include "veldrun_client/tests/pages/training/session_payloads.h"
+#include "veldrun_client/tests/pages/training/trade_panel_driver.h"
 #include "veldrun_client/tests/support/log_capture.h"
 #include "veldrun_client/tests/support/page_fixture.h"
 #include "veldrun_client/tests/support/qr_decoder.h"
 
 #include <QAbstractButton>
-#include <QSettings>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSettings>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -38,7 +39,7 @@ using namespace std::chrono_literals;
 
 const QString kTrialStartPath = QStringLiteral("/api/v1/training/guest/start");
 
-class TryKlinePageTest : public testing::SignedOutPageFixture {
+class TryKlinePageTest : public testing::TradePanelDriver<testing::SignedOutPageFixture> {
 protected:
     const LearnCandleState& session() { return root_->read(learnCandleProvider); }
 
@@ -56,8 +57,8 @@ protected:
     {
         const int starts = requests(kTrialStartPath);
         // Another location each time: going to the page shown keeps it.
-        auto* page = qobject_cast<TryKlinePage*>(
-            go(QStringLiteral("/try-kline-train?type=%1&n=%2").arg(type).arg(++opened_)));
+        auto* page =
+            qobject_cast<TryKlinePage*>(go(QStringLiteral("/try-kline-train?type=%1&n=%2").arg(type).arg(++opened_)));
         EXPECT_TRUE(waitForRequest(kTrialStartPath, starts + 1));
         EXPECT_TRUE(QTest::qWaitFor([&] { return find(QStringLiteral("trialIntro")) != nullptr; }, 5000));
         if (closeIntro) {
@@ -78,30 +79,12 @@ protected:
         }
         return paths;
     }
-    [[nodiscard]] QString label(const QString& name) const
-    {
-        const auto* shown = find<QLabel>(name);
-        return shown != nullptr ? shown->text() : QStringLiteral("<missing %1>").arg(name);
-    }
-    [[nodiscard]] QString buttonText(const QString& name) const
-    {
-        const auto* button = find<QAbstractButton>(name);
-        return button != nullptr ? button->text() : QStringLiteral("<missing %1>").arg(name);
-    }
-    [[nodiscard]] QString amountText() const { return find<QLineEdit>(QStringLiteral("amountInput"))->text(); }
-    void setAmount(const QString& text)
-    {
-        auto* input = find<QLineEdit>(QStringLiteral("amountInput"));
-        input->clear();
-        type(input, text);
-    }
     void trade(const QString& side, const QString& amount)
     {
         ASSERT_TRUE(click(side));
         setAmount(amount);
         ASSERT_TRUE(click(QStringLiteral("confirmTradeButton")));
     }
-    bool resultShown() const { return find(QStringLiteral("sharedResultCard")) != nullptr; }
     // The P/L amount and the return rate are both in `color`.
     void expectGainColor(const QColor& color) const
     {
@@ -135,8 +118,9 @@ TEST_F(TryKlinePageTest, DailyTrialBooksLocallyAndEndsWithTheGuestResult)
         ASSERT_TRUE(click(QStringLiteral("stepButton")));
     }
     ASSERT_TRUE(QTest::qWaitFor([&] { return resultShown(); }, 5000));
-    EXPECT_EQ(toasts(), (QStringList{S::current().tradeSuccess(), S::current().tradeSuccess(),
-                                     S::current().lastStepSettlement()}));
+    EXPECT_EQ(
+        toasts(),
+        (QStringList{S::current().tradeSuccess(), S::current().tradeSuccess(), S::current().lastStepSettlement()}));
     EXPECT_EQ(trainingRequests(), QStringList{kTrialStartPath});
 
     // The card and the link hold the notifier's figures.
