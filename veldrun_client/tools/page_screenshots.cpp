@@ -98,6 +98,24 @@ void trainOnWatchlist(veldrun::MyApp& window, service_double::ServiceDouble& ser
     window.router()->go(QStringLiteral("/training-center"));
     QTest::qWait(100);
     window.router()->go(QStringLiteral("/watchlist"));
+// A visitor's daily trial, started from the trial introduction, once its
+// introduction dialog shows; with `play` the dialog is closed and 100 shares
+// are bought two steps on.
+void openTrial(veldrun::MyApp& window, bool play)
+{
+    clickNamed(window, "trialStartButton");
+    (void)QTest::qWaitFor([&] { return window.findChild<QWidget*>(QStringLiteral("trialIntro")) != nullptr; }, 5000);
+    QTest::qWait(300);
+    if (!play) {
+        return;
+    }
+    clickNamed(window, "trialUnderstandButton");
+    clickNamed(window, "stepButton");
+    clickNamed(window, "stepButton");
+    clickNamed(window, "confirmTradeButton");
+    clickNamed(window, "stepButton");
+    // The trade's toast is gone.
+    QTest::qWait(2100);
 }
 
 // Opens the first card of the tickets list and adds a reply of the user.
@@ -175,6 +193,23 @@ const PageShot kPages[] = {
      }},
     {"training-wide", "/training-center", true, {1200, 852}, "en", {}, playTraining},
     {"trial-public-result", "/share-result?d=eyJyIjoiMTIuNTAiLCJhIjoiMTEyNTAwLjAwIiwiYyI6MywicyI6IkJyaWdodHdhdmUgTWVkaWEifQ==", false, {393, 852}, "en"},
+    {"trial-play", "/trial-play", false, {393, 852}, "en"},
+    {"trial-guest", "/trial-play", false, {393, 852}, "en", {},
+     [](veldrun::MyApp& window, service_double::ServiceDouble&) { openTrial(window, false); }},
+    {"trial-guest-playing", "/trial-play", false, {393, 852}, "en", {},
+     [](veldrun::MyApp& window, service_double::ServiceDouble&) { openTrial(window, true); }},
+    {"trial-guest-tutorial", "/trial-play", false, {393, 852}, "en", {},
+     [](veldrun::MyApp& window, service_double::ServiceDouble&) {
+         openTrial(window, false);
+         clickNamed(window, "trialStartGuideButton");
+     }},
+    {"trial-guest-result", "/trial-play", false, {393, 852}, "en", {},
+     [](veldrun::MyApp& window, service_double::ServiceDouble&) {
+         openTrial(window, true);
+         clickNamed(window, "chartPageBack");
+         clickNamed(window, "settleConfirmButton");
+         QTest::qWait(300);
+     }},
     // The chart chrome around a chart of generated candles, on a stand-in page.
     {"chart-chrome", "/home", true, {960, 852}, "en", {},
      [](veldrun::MyApp& window, service_double::ServiceDouble&) { veldrun::showChartChromePreview(window); }},

@@ -31,6 +31,8 @@
 #include "veldrun_client/src/pages/training/training_center_page.h"
 #include "veldrun_client/src/pages/training/training_statistics_page.h"
 #include "veldrun_client/src/pages/trial/public_result_page.h"
+#include "veldrun_client/src/pages/trial/trial_play_page.h"
+#include "veldrun_client/src/pages/trial/try_kline_page.h"
 #include "veldrun_client/src/pages/watchlist/favorite_list_page.h"
 
 namespace veldrun {
@@ -128,6 +130,11 @@ std::vector<toolkit::Router::Route> AppRouter::routeList(const PageContext& cont
         {QStringLiteral("/share-result"),
          [&context](const toolkit::RouteMatch& match) -> QWidget* {
              return new PublicResultPage(context, match.queryParameter(QStringLiteral("d")));
+         }},
+        {QStringLiteral("/trial-play"), page<TrialPlayPage>(context)},
+        {QStringLiteral("/try-kline-train"),
+         [&context](const toolkit::RouteMatch& match) -> QWidget* {
+             return new TryKlinePage(context, match.queryParameter(QStringLiteral("type")).value_or(QString()));
          }},
         {QStringLiteral("/search"), page<ModernSearchPage>(context)},
         {QStringLiteral("/target-train-config/:type"),

@@ -231,6 +231,13 @@ void PageAppBar::setTitle(Message title)
     placeTitle();
 }
 
+void PageAppBar::setTitleText(const QString& title)
+{
+    titleMessage_ = nullptr;
+    titleText_ = title;
+    placeTitle();
+}
+
 void PageAppBar::setLook(Look look)
 {
     look_ = look;
@@ -275,7 +282,7 @@ void PageAppBar::applyLook()
 
 void PageAppBar::placeTitle()
 {
-    const QString text = messageText(titleMessage_);
+    const QString text = titleMessage_ != nullptr ? messageText(titleMessage_) : titleText_;
     const int sides = std::max(leading_->sizeHint().width(), trailing_->sizeHint().width());
     const int margin = layout()->contentsMargins().left() + PageMetrics().ri(8);
     const int width = std::max(0, this->width() - 2 * (sides + margin));

@@ -74,6 +74,8 @@ public:
     PageAppBar(const PageContext& context, Message title, QWidget* page);
 
     void setTitle(Message title);
+    // A fixed title, the same in every language.
+    void setTitleText(const QString& title);
     void setLook(Look look);
     [[nodiscard]] Look look() const { return look_; }
     // The back arrow: pops the page (the router's pop guard may refuse).
@@ -96,6 +98,7 @@ private:
     const PageContext& context_;
     Look look_ = Look::plain;
     Message titleMessage_ = nullptr;
+    QString titleText_;
     QLabel* title_ = nullptr;
     BarButton* back_ = nullptr;
     QWidget* leading_ = nullptr;

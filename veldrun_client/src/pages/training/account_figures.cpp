@@ -41,7 +41,10 @@ Qt::Alignment accountFigureAlignment(int column)
 
 } // namespace
 
-AccountFigures::AccountFigures(const PageContext& context, QWidget* parent) : QWidget(parent)
+AccountFigures::AccountFigures(const PageContext& context, QWidget* parent)
+    : QWidget(parent),
+      gain_(training_colors::gain),
+      loss_(training_colors::loss)
 {
     setObjectName(QStringLiteral("accountFigures"));
     auto* grid = new QGridLayout(this);
@@ -72,11 +75,17 @@ AccountFigures::AccountFigures(const PageContext& context, QWidget* parent) : QW
     });
 }
 
+void AccountFigures::setGainColors(const QColor& gain, const QColor& loss)
+{
+    gain_ = gain;
+    loss_ = loss;
+}
+
 void AccountFigures::setAccount(const TradeInfoModel& account)
 {
     const double gain = account.totalAssets() - account.principal();
     const double rate = gain == 0 || account.principal() == 0 ? 0.0 : gain / account.principal() * 100;
-    const QColor gainColor = gain >= 0 ? training_colors::gain : training_colors::loss;
+    const QColor gainColor = gain >= 0 ? gain_ : loss_;
     const std::array<QString, 6> texts{
         CommonUtil::formatPrice(account.availableAssets()),
         CommonUtil::formatPrice(account.currentPrice() * static_cast<double>(account.holdingShares())),

@@ -23,13 +23,10 @@ class QStackedLayout;
 
 namespace veldrun {
 
-class AccountFigures;
 class ChartPageAppBar;
-class LumoKlineSettingBar;
-class MarketTooltipCustomView;
 class PageContext;
-class TradePanel;
 class TrainingChartFeed;
+class TrainingFrame;
 class TrainingReplay;
 
 class LearnKlinePage : public QWidget {
@@ -45,17 +42,13 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void changeEvent(QEvent* event) override;
 
 private:
-    void buildFrame(QWidget* frame);
     // Feeds the chart and applies the display settings after the first frame.
     void initData();
-    void showSession();
     void render(const LearnCandleState& state);
     // The back guard: true lets the page close.
     bool allowPop();
-    void onTapNext();
     QCoro::Task<void> executeTrade();
     QCoro::Task<void> closeAndExit();
     // `shareable`: the session was settled on the service (Share and the QR
@@ -76,11 +69,7 @@ private:
     ChartPageAppBar* appBar_ = nullptr;
     QStackedLayout* body_ = nullptr;
     QWidget* loading_ = nullptr;
-    QWidget* frame_ = nullptr;
-    MarketTooltipCustomView* quoteHeader_ = nullptr;
-    LumoKlineSettingBar* settingBar_ = nullptr;
-    AccountFigures* figures_ = nullptr;
-    TradePanel* panel_ = nullptr;
+    TrainingFrame* frame_ = nullptr;
     bool shown_ = false;
 };
 

@@ -219,6 +219,11 @@ TradePanel::TradePanel(const PageContext& context, QWidget* parent) : QWidget(pa
     connect(step_, &QPushButton::clicked, this, &TradePanel::stepPressed);
     actionRow->addWidget(confirm_, 1);
     actionRow->addWidget(step_, 1);
+    // The row may be narrower than its buttons' padded texts: they give up
+    // their padding before the window has to grow.
+    for (TrainingButton* button : {fractions_[0], fractions_[1], fractions_[2], confirm_, step_}) {
+        button->setSizePolicy(QSizePolicy::Preferred, button->sizePolicy().verticalPolicy());
+    }
 
     // Row 3: estimate and what can be traded.
     estimate_ = new PageLabel(context_, nullptr, 12, 500, this);
@@ -265,6 +270,58 @@ std::int64_t TradePanel::amount() const
 void TradePanel::resetAmount()
 {
     amount_->setText(kStartAmount);
+}
+
+QWidget* TradePanel::buyButton() const
+{
+    return buySide_;
+}
+
+QWidget* TradePanel::sellButton() const
+{
+    return sellSide_;
+}
+
+QWidget* TradePanel::confirmButton() const
+{
+    return confirm_;
+}
+
+QWidget* TradePanel::stepButton() const
+{
+    return step_;
+}
+
+std::optional<std::int64_t> TradePanel::tradeAmount() const
+{
+    const std::int64_t shares = amount();
+    if (shares <= 0) {
+        showToast(context_, S::current().enterValidShares());
+        return std::nullopt;
+    }
+    return shares;
+}
+
+void TradePanel::showTradeResult(TradeResultType result)
+{
+    const S& s = S::current();
+    switch (result) {
+    case TradeResultType::success:
+        showToast(context_, s.tradeSuccess());
+        resetAmount();
+        break;
+    case TradeResultType::notData:
+        showToast(context_, s.noDataCannotTrade());
+        break;
+    case TradeResultType::notAvailable:
+        showToast(context_, s.insufficientAssets());
+        break;
+    case TradeResultType::notHolding:
+        showToast(context_, s.insufficientHoldings());
+        break;
+    case TradeResultType::unknown:
+        break;
+    }
 }
 
 std::int64_t TradePanel::parseAmount(const QString& text)

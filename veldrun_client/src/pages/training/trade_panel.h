@@ -6,11 +6,13 @@
 // signals.
 
 #include "veldrun_client/src/model/stock/trade_type.h"
+#include "veldrun_client/src/provider/trade_result_type.h"
 #include "veldrun_client/src/widget/page_label.h"
 
 #include <QWidget>
 
 #include <cstdint>
+#include <optional>
 
 class QLineEdit;
 
@@ -39,7 +41,17 @@ public:
     // The amount text as a whole base-10 number, else 0.
     [[nodiscard]] std::int64_t amount() const;
     void resetAmount();
+    // The amount to book; none (with the toast "Please enter valid trading
+    // shares") when it is not a whole positive number.
+    [[nodiscard]] std::optional<std::int64_t> tradeAmount() const;
+    // The toast of a booked trade; a success sets the amount back to 100.
+    void showTradeResult(TradeResultType result);
     [[nodiscard]] QLineEdit* amountInput() const { return amount_; }
+    // The controls a guided tour points at.
+    [[nodiscard]] QWidget* buyButton() const;
+    [[nodiscard]] QWidget* sellButton() const;
+    [[nodiscard]] QWidget* confirmButton() const;
+    [[nodiscard]] QWidget* stepButton() const;
 
     // The whole text as a base-10 integer; 0 for anything else, overflow too.
     [[nodiscard]] static std::int64_t parseAmount(const QString& text);

@@ -1,11 +1,14 @@
 #include "veldrun_client/src/pages/training/training_dialogs.h"
 
+#include "toolkit/src/guard.h"
 #include "toolkit/src/overlay_dialog.h"
 #include "toolkit/src/overlay_service.h"
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/pages/training/shared_result_card.h"
 #include "veldrun_client/src/pages/training/training_button.h"
+#include "veldrun_client/src/provider/learn_candle_state.h"
 #include "veldrun_client/src/provider/theme_provider.h"
+#include "veldrun_client/src/util/share_util.h"
 #include "veldrun_client/src/widget/dialog_wrapper.h"
 
 #include <QHBoxLayout>
@@ -14,6 +17,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+
+#include <nlohmann/json.hpp>
 
 namespace veldrun {
 
@@ -38,22 +43,23 @@ void closeDialogThen(const QPointer<toolkit::OverlayDialog>& dialog, const std::
 
 } // namespace
 
-toolkit::OverlayDialog* askToSettle(const PageContext& context, QWidget* page, std::function<void()> onConfirm)
+toolkit::OverlayDialog* askChoice(const PageContext& context, QWidget* page, const ChoiceDialog& choice,
+                                  std::function<void()> onConfirm)
 {
     auto* content = new QWidget;
-    content->setObjectName(QStringLiteral("settleConfirm"));
-    auto* title = new PageLabel(context, &S::confirmSettlement, 17, 700, content);
+    content->setObjectName(choice.name);
+    auto* title = new PageLabel(context, choice.title, 17, 700, content);
     title->setAlignment(Qt::AlignCenter);
-    auto* text = new PageLabel(context, &S::confirmExitAndSettlement, 14, 400, content);
+    auto* text = new PageLabel(context, choice.text, 14, 400, content);
     text->setAlignment(Qt::AlignCenter);
     text->setWordWrap(true);
     text->setColor(training_colors::grey);
-    auto* cancel = new TrainingButton(context, TrainingButton::Kind::outlined, &S::cancel, content);
-    cancel->setObjectName(QStringLiteral("settleCancelButton"));
+    auto* cancel = new TrainingButton(context, TrainingButton::Kind::outlined, choice.cancelLabel, content);
+    cancel->setObjectName(choice.cancelName);
     cancel->setColor(training_colors::grey);
-    auto* confirm = new TrainingButton(context, TrainingButton::Kind::filled, &S::confirm, content);
-    confirm->setObjectName(QStringLiteral("settleConfirmButton"));
-    confirm->setColor(training_colors::loss);
+    auto* confirm = new TrainingButton(context, TrainingButton::Kind::filled, choice.confirmLabel, content);
+    confirm->setObjectName(choice.confirmName);
+    confirm->setColor(choice.confirmColor);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(cancel, 1);
     buttons->addWidget(confirm, 1);
@@ -69,7 +75,7 @@ toolkit::OverlayDialog* askToSettle(const PageContext& context, QWidget* page, s
     });
 
     toolkit::OverlayService::DialogOptions options;
-    options.tag = kSettleDialogTag;
+    options.tag = choice.tag;
     options.backKeyCloses = true;
     options.owner = page;
     auto* wrapper = new DialogWrapper(content, Qt::AlignCenter, currentLKTheme().themeData().cardColor);
@@ -89,6 +95,48 @@ toolkit::OverlayDialog* askToSettle(const PageContext& context, QWidget* page, s
                      });
     confirm->setFocus(Qt::OtherFocusReason);
     return dialog.data();
+}
+
+toolkit::OverlayDialog* askToSettle(const PageContext& context, QWidget* page, std::function<void()> onConfirm)
+{
+    const ChoiceDialog choice{
+        .tag = kSettleDialogTag,
+        .name = QStringLiteral("settleConfirm"),
+        .title = &S::confirmSettlement,
+        .text = &S::confirmExitAndSettlement,
+        .cancelName = QStringLiteral("settleCancelButton"),
+        .cancelLabel = &S::cancel,
+        .confirmName = QStringLiteral("settleConfirmButton"),
+        .confirmLabel = &S::confirm,
+        .confirmColor = training_colors::loss,
+    };
+    return askChoice(context, page, choice, std::move(onConfirm));
+}
+
+std::optional<TrainingResultView> trainingResultOf(const LearnCandleState& state, bool linked)
+{
+    const QString stockName = QString::fromStdString(state.stockInfo.name());
+    const auto tradeCount = static_cast<std::int64_t>(state.tradeLoglist.size());
+    std::string json;
+    if (!toolkit::guard(
+            [&] {
+                json = ShareUtil::trainingResultJson(TrainingResultRecord::of(stockName, tradeCount, state.tradeInfo));
+            },
+            toolkit::Dropped{"building the training result"})) {
+        return std::nullopt;
+    }
+    TrainingResultView view{JsonObject(nlohmann::ordered_json::parse(json)), {}};
+    if (linked) {
+        toolkit::guard(
+            [&] {
+                const QString address = ShareUtil::getShareUrl();
+                if (!address.isEmpty()) {
+                    view.link = ShareUtil::trainingResultLink(address, json);
+                }
+            },
+            toolkit::Dropped{"reading the share address"});
+    }
+    return view;
 }
 
 toolkit::OverlayDialog* showResultDialog(const PageContext& context, QWidget* page, const JsonObject& result,

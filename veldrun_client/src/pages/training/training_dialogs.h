@@ -1,6 +1,7 @@
 #pragma once
-// The dialogs of the training pages: the question before settling a running
-// session, and the result dialog (the result card over a dark mask that a
+// The dialogs of the training pages: a card with a question and two
+// choices (settling a running session, the guest trial's introduction), and
+// the result dialog (the result card over a dark mask that a
 // click does not close, with the caller's buttons under it). Both belong to
 // their page and close with it.
 
@@ -12,6 +13,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QWidget;
@@ -23,10 +25,38 @@ class OverlayDialog;
 namespace veldrun {
 
 class PageContext;
+struct LearnCandleState;
+
+// A centred card over `page`: the bold title, the grey text and two equal
+// buttons, the quiet one outlined, the main one filled in `color`.
+// `onConfirm` runs only after the main button (Enter presses it; the quiet
+// one, Esc or a click beside the card answer no).
+struct ChoiceDialog {
+    QString tag;
+    QString name; // object name of the card
+    Message title;
+    Message text;
+    QString cancelName;
+    Message cancelLabel;
+    QString confirmName;
+    Message confirmLabel;
+    QColor confirmColor;
+};
+toolkit::OverlayDialog* askChoice(const PageContext& context, QWidget* page, const ChoiceDialog& choice,
+                                  std::function<void()> onConfirm);
 
 // Asks "Exit training and settle?" over `page`; `onConfirm` runs only after
-// Confirm (Enter presses it; Cancel, Esc or a click beside it answer no).
+// Confirm.
 toolkit::OverlayDialog* askToSettle(const PageContext& context, QWidget* page, std::function<void()> onConfirm);
+
+// The result card's record {"r", "a", "c", "s"} of a session and, with
+// `linked` and a known share address, its share link.
+struct TrainingResultView {
+    JsonObject record;
+    QString link;
+};
+// None when the record cannot be built (logged).
+[[nodiscard]] std::optional<TrainingResultView> trainingResultOf(const LearnCandleState& state, bool linked);
 
 // One button under the result card; unless it keeps the dialog open, the
 // dialog closes before `action` runs.

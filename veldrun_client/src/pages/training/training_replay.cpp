@@ -1,6 +1,7 @@
 #include "veldrun_client/src/pages/training/training_replay.h"
 
 #include "toolkit/src/guard.h"
+#include "toolkit/src/overlay_service.h"
 #include "toolkit/src/page_clock.h"
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/provider/learn_candle_notifier.h"
@@ -59,6 +60,28 @@ void TrainingReplay::stopPlay()
     emit playingChanged(false);
 }
 
+void TrainingReplay::playIfRunning()
+{
+    if (minute_ && running() && !isPlaying()) {
+        startPlay();
+    }
+}
+
+QCoro::Task<bool> TrainingReplay::settle(bool syncToServer)
+{
+    const PageContext* context = &context_;
+    const QPointer<toolkit::OverlayService> overlay(&context_.overlay());
+    overlay->showLoading(S::current().settling());
+    stopPlay();
+    auto close = notifier()->closeTrainingSession(syncToServer);
+    const std::optional<bool> closed =
+        co_await toolkit::guarded(std::move(close), [context](const QString& text) { showToast(*context, text); });
+    if (overlay) {
+        overlay->dismissLoading();
+    }
+    co_return closed.value_or(false);
+}
+
 QCoro::Task<void> TrainingReplay::stepOnce()
 {
     const QPointer<TrainingReplay> self(this);
@@ -66,8 +89,14 @@ QCoro::Task<void> TrainingReplay::stepOnce()
     auto next = notifier()->loadNextCandle(reportSteps_);
     const std::optional<StepResult> result =
         co_await toolkit::guarded(std::move(next), [context](const QString& text) { showToast(*context, text); });
-    if (self && result == StepResult::sessionEnded) {
-        emit self->lastStepReached();
+    if (!self) {
+        co_return;
+    }
+    if (result == StepResult::sessionEnded) {
+        showToast(context_, S::current().lastStepSettlement());
+        emit lastStepReached();
+    } else if (result == StepResult::noCandleLeft && running()) {
+        emit replayExhausted();
     }
 }
 
@@ -90,6 +119,7 @@ QCoro::Task<void> TrainingReplay::tick()
     tickPending_ = false;
     if (result == StepResult::sessionEnded) {
         stopPlay();
+        showToast(context_, S::current().lastStepSettlement());
         emit lastStepReached();
     } else if (result == StepResult::noCandleLeft && running()) {
         stopPlay();

@@ -3,7 +3,7 @@
 // press of the step button, minute kinds by themselves every 500 ms on the
 // page clock, paused and resumed by the step button. The candle reaches the
 // chart and the quote header through the session's events; this says when
-// the replay ended.
+// the replay ended, and settles the session when the page asks.
 
 #include <QObject>
 
@@ -39,12 +39,19 @@ public:
     void step();
     void startPlay();
     void stopPlay();
+    // A running minute session starts playing (once loaded).
+    void playIfRunning();
+    // Settles the session under "Settling...", the play stopped first;
+    // without `syncToServer` only locally. Answers whether it was settled.
+    QCoro::Task<bool> settle(bool syncToServer);
 
 signals:
     void playingChanged(bool playing);
-    // The last candle is shown; the session ended by itself.
+    // The last candle is shown and "Last step reached, entering settlement"
+    // toasted; the session ended by itself.
     void lastStepReached();
-    // A minute replay has nothing left to show while the session still runs.
+    // A step found nothing left to show while the session still runs (a
+    // minute replay stops playing first).
     void replayExhausted();
 
 private:

@@ -20,6 +20,8 @@
 #include "veldrun_client/src/provider/theme_mode_provider.h"
 #include "veldrun_client/src/util/share_util.h"
 #include "veldrun_client/src/widget/qr_code_view.h"
+#include "veldrun_client/tests/pages/training/session_payloads.h"
+#include "veldrun_client/tests/pages/training/trade_panel_driver.h"
 #include "veldrun_client/tests/support/page_fixture.h"
 #include "veldrun_client/tests/support/qr_decoder.h"
 
@@ -34,14 +36,16 @@
 namespace veldrun {
 namespace {
 
-using PayloadJson = nlohmann::json;
 using service_double::Fault;
+using testing::PayloadJson;
+using testing::setAccount;
+using testing::setNewestPrice;
 
 const QString kPageStartPath = QStringLiteral("/api/v1/training/start");
 const QString kPageTradePath = QStringLiteral("/api/v1/training/trade");
 const QString kPageClosePath = QStringLiteral("/api/v1/training/close");
 
-class LearnKlinePageTest : public testing::PageFixture {
+class LearnKlinePageTest : public testing::TradePanelDriver<testing::PageFixture> {
 protected:
     LearnCandleNotifier* notifier() { return root_->notifier(learnCandleProvider); }
     const LearnCandleState& session() { return root_->read(learnCandleProvider); }
@@ -49,42 +53,13 @@ protected:
     // A start reply as the double sends it (the session exists there).
     static PayloadJson fetchPayload(const QString& trainType)
     {
-        RequestOptions options;
-        options.query = {{QStringLiteral("train_type"), trainType}};
-        const ApiResult<PayloadJson> reply = QCoro::waitFor(
-            httpClient().request<PayloadJson>(kPageStartPath, [](const PayloadJson& body) { return body; }, HttpMethod::post, options));
-        EXPECT_TRUE(reply.data().has_value()) << reply.message().toStdString();
-        return reply.data().value_or(PayloadJson::object());
+        return testing::fetchStartPayload(kPageStartPath, trainType);
     }
     // The next start replies with `payload`.
     void replyNextWith(const PayloadJson& payload)
     {
         double_.addFault("POST", kPageStartPath, Fault::rawBody(QByteArray::fromStdString(payload.dump())));
     }
-    static PayloadJson& newestShownRow(PayloadJson& payload)
-    {
-        PayloadJson& train = payload["train_data"];
-        for (PayloadJson& row : train["data"]) {
-            if (row["trade_date"] == train["train_start_date"]) {
-                return row;
-            }
-        }
-        throw std::logic_error("no start row");
-    }
-    static void setNewestPrice(PayloadJson& payload, double price)
-    {
-        PayloadJson& row = newestShownRow(payload);
-        for (const char* key : {"open", "high", "low", "close"}) {
-            row[key] = price;
-        }
-    }
-    static void setAccount(PayloadJson& payload, double available, std::int64_t held, double cost)
-    {
-        payload["session"]["available_assets"] = available;
-        payload["session"]["holding_shares"] = held;
-        payload["session"]["cost_price"] = cost;
-    }
-
     // Starts a session of `type` and opens its page as the entry routine does.
     LearnKlinePage* open(TrainType type, const std::optional<QString>& code = std::nullopt)
     {
@@ -94,27 +69,10 @@ protected:
         return page;
     }
 
-    [[nodiscard]] QString label(const QString& name) const
-    {
-        const auto* shown = find<QLabel>(name);
-        return shown != nullptr ? shown->text() : QStringLiteral("<missing %1>").arg(name);
-    }
     [[nodiscard]] QColor labelColor(const QString& name) const
     {
         const auto* shown = find<QLabel>(name);
         return shown != nullptr ? shown->palette().color(shown->foregroundRole()) : QColor();
-    }
-    [[nodiscard]] QString buttonText(const QString& name) const
-    {
-        const auto* button = find<QPushButton>(name);
-        return button != nullptr ? button->text() : QStringLiteral("<missing %1>").arg(name);
-    }
-    [[nodiscard]] QString amountText() const { return find<QLineEdit>(QStringLiteral("amountInput"))->text(); }
-    void setAmount(const QString& text)
-    {
-        auto* input = find<QLineEdit>(QStringLiteral("amountInput"));
-        input->clear();
-        type(input, text);
     }
     [[nodiscard]] int requests(const QString& path) const { return static_cast<int>(double_.requestsTo(path).size()); }
     [[nodiscard]] std::vector<QString> tradeActions() const
@@ -153,7 +111,6 @@ protected:
         ASSERT_TRUE(click(QStringLiteral("chartPageBack")));
         ASSERT_TRUE(click(QStringLiteral("settleConfirmButton")));
     }
-    bool resultShown() const { return find(QStringLiteral("sharedResultCard")) != nullptr; }
     lumo_kline::LumoKlineWidget* chartView() const
     {
         return find<lumo_kline::LumoKlineWidget>(QStringLiteral("trainingChart"));

@@ -1,0 +1,200 @@
+#include "veldrun_client/src/pages/training/training_frame.h"
+
+#include "toolkit/src/router.h"
+#include "veldrun_client/src/chart/page_chart.h"
+#include "veldrun_client/src/chart/training_chart_feed.h"
+#include "veldrun_client/src/core/page_context.h"
+#include "veldrun_client/src/pages/training/account_figures.h"
+#include "veldrun_client/src/pages/training/trade_panel.h"
+#include "veldrun_client/src/pages/training/training_replay.h"
+#include "veldrun_client/src/pages/training/training_widgets.h"
+#include "veldrun_client/src/provider/learn_candle_notifier.h"
+#include "veldrun_client/src/widget/divider_line.h"
+#include "veldrun_client/src/widget/kline/lumo_kline_draw_toolbar.h"
+#include "veldrun_client/src/widget/kline/lumo_kline_mark_view.h"
+#include "veldrun_client/src/widget/kline/lumo_kline_setting_bar.h"
+#include "veldrun_client/src/widget/kline/market_tooltip_custom_view.h"
+
+#include <QEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+namespace veldrun {
+
+namespace {
+
+// The rounded card under the chart, with a light shadow above it.
+class FrameBottomCard : public QWidget {
+public:
+    FrameBottomCard(const PageContext& context, QWidget* parent) : QWidget(parent), context_(context)
+    {
+        setObjectName(QStringLiteral("tradeCard"));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const double radius = context_.metrics().r(14);
+        const QRectF box = QRectF(rect()).adjusted(4, 4, -4, -2);
+        for (int i = 3; i >= 1; --i) {
+            QPainterPath shadow;
+            shadow.addRoundedRect(box.adjusted(-i, -i, i, i), radius + i, radius + i);
+            painter.fillPath(shadow, QColor(0, 0, 0, 6));
+        }
+        QPainterPath card;
+        card.addRoundedRect(box, radius, radius);
+        painter.fillPath(card, palette().color(QPalette::Base));
+    }
+
+private:
+    const PageContext& context_;
+};
+
+Message frameStepLabel(bool running, bool minute, bool playing)
+{
+    if (!running) {
+        return &S::settlement;
+    }
+    if (!minute) {
+        return &S::nextCandle;
+    }
+    return playing ? &S::stop : &S::play;
+}
+
+} // namespace
+
+void addTrainingKeys(QWidget* page, const PageContext& context, TrainingReplay* replay)
+{
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), page);
+    escape->setContext(Qt::WidgetWithChildrenShortcut);
+    QObject::connect(escape, &QShortcut::activated, page, [&context] { context.router().maybePop(); });
+    auto* space = new QShortcut(QKeySequence(Qt::Key_Space), page);
+    space->setContext(Qt::WidgetWithChildrenShortcut);
+    QObject::connect(space, &QShortcut::activated, replay, &TrainingReplay::step);
+}
+
+TrainingFrame::TrainingFrame(const PageContext& context, PageChart& chart, TrainType type, int precision,
+                             QWidget* parent)
+    : QWidget(parent),
+      context_(context),
+      chart_(chart),
+      trainType_(type),
+      isMinute_(type.isMinute())
+{
+    setObjectName(QStringLiteral("trainingFrame"));
+
+    // The chart body scrolls: quote header, setting bar, chart, divider.
+    auto* column = new QWidget;
+    auto* columnLayout = new QVBoxLayout(column);
+    columnLayout->setContentsMargins(0, 0, 0, 0);
+    columnLayout->setSpacing(0);
+    quoteHeader_ = new MarketTooltipCustomView(precision, nullptr, isMinute_, column);
+    quoteHeader_->setObjectName(QStringLiteral("quoteHeader"));
+    settingBar_ = new LumoKlineSettingBar(chart_.chart(), true, trainType_.label(), 0, context_.clock(), column);
+    settingBar_->setObjectName(QStringLiteral("trainingSettingBar"));
+    const PageMetrics metrics = context_.metrics();
+    auto* view = chart_.createView(new LumoKlineDrawToolbar(chart_.chart()),
+                                   new LumoKlineMarkView(QMargins(metrics.wi(10), 0, 0, metrics.hi(10))), column);
+    view->setObjectName(QStringLiteral("trainingChart"));
+    columnLayout->addWidget(quoteHeader_);
+    columnLayout->addWidget(settingBar_);
+    columnLayout->addWidget(view);
+    columnLayout->addWidget(new DividerLine(column));
+    columnLayout->addStretch(1);
+
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("trainingScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setFocusPolicy(Qt::NoFocus);
+    scroll->setBackgroundRole(QPalette::Window);
+    scroll->viewport()->setAutoFillBackground(false);
+    scroll->setWidget(column);
+
+    // The bottom card: account figures, a divider and the trade panel (or
+    // "loading..." while no candle is shown).
+    auto* card = new FrameBottomCard(context_, this);
+    figures_ = new AccountFigures(context_, card);
+    panel_ = new TradePanel(context_, card);
+    auto* loading = new RoundedPanel(context_, 10, card);
+    loading->setObjectName(QStringLiteral("tradePanelLoading"));
+    loading->setFill([](const QRectF&, const QPalette& palette) { return QBrush(palette.color(QPalette::Window)); });
+    auto* loadingText = new PageLabel(context_, &S::loading, 14, 500, loading);
+    loadingText->setForegroundRole(QPalette::PlaceholderText);
+    auto* loadingLayout = new QVBoxLayout(loading);
+    loadingLayout->addWidget(loadingText, 0, Qt::AlignCenter);
+    loadingPanel_ = loading;
+    auto* panelHolder = new QWidget(card);
+    panelStack_ = new QStackedLayout(panelHolder);
+    panelStack_->addWidget(panel_);
+    panelStack_->addWidget(loading);
+    auto* cardLayout = new QVBoxLayout(card);
+    cardLayout->addWidget(figures_);
+    cardLayout->addWidget(new DividerLine(card));
+    cardLayout->addWidget(panelHolder);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setSpacing(0);
+    layout->addWidget(scroll, 1);
+    layout->addWidget(card);
+    followScale(this, context_, [layout, cardLayout](const PageMetrics& metrics) {
+        layout->setContentsMargins(0, 0, 0, metrics.hi(6));
+        cardLayout->setContentsMargins(metrics.wi(18), metrics.hi(14), metrics.wi(18), metrics.hi(14));
+        cardLayout->setSpacing(metrics.hi(10));
+    });
+}
+
+void TrainingFrame::render(const LearnCandleState& state, bool playing)
+{
+    const bool shown = !state.curlist.empty();
+    panelStack_->setCurrentWidget(shown ? static_cast<QWidget*>(panel_) : loadingPanel_);
+    settingBar_->setRemainingCount(isMinute_ ? 0 : static_cast<int>(state.listSize - std::ssize(state.curlist)));
+    figures_->setAccount(state.tradeInfo);
+    if (shown) {
+        panel_->setQuote(state.curlist.front()->c.toDouble(), state.tradeInfo.availableAssets(),
+                         state.tradeInfo.holdingShares());
+    }
+    panel_->setRunning(state.isTrainging);
+    panel_->setStepLabel(frameStepLabel(state.isTrainging, isMinute_, playing));
+}
+
+void TrainingFrame::showSession(const LearnCandleState& state)
+{
+    quoteHeader_->setFallbackCandle(chart_.chart().newestCandle());
+    chart_.showNewestInHeader();
+    chart_.applyDisplay(
+        ChartDisplay::session(isMinute_, state.learnMinuteModel.preClose(), static_cast<int>(state.listSize)));
+}
+
+std::unique_ptr<TrainingChartFeed> TrainingFrame::follow(LearnCandleNotifier& notifier, TrainingReplay& replay,
+                                                         std::optional<int> precision)
+{
+    auto feed = std::make_unique<TrainingChartFeed>(notifier, chart_.chart(), precision);
+    connect(&notifier, &LearnCandleNotifier::candleRevealed, this,
+            [this](const lumo_kline::CandlePtr& candle) { chart_.showInHeader(candle); });
+    connect(&notifier, &LearnCandleNotifier::sessionLoaded, this, [this, &notifier, replay = QPointer(&replay)] {
+        showSession(notifier.state());
+        if (replay) {
+            replay->playIfRunning();
+        }
+    });
+    return feed;
+}
+
+void TrainingFrame::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        settingBar_->setTitle(trainType_.label());
+    }
+    QWidget::changeEvent(event);
+}
+
+} // namespace veldrun

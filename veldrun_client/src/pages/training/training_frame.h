@@ -1,0 +1,75 @@
+#pragma once
+// The body of a page that plays a training session: the scrolling chart
+// column (quote header, setting bar with the kind and the remaining count,
+// the chart with its drawing toolbar and watermark) over the bottom card of
+// account figures and the trade panel. While no candle is shown the panel
+// gives way to "loading...". The page owns the chart and the session; the
+// frame shows them.
+
+#include "veldrun_client/src/model/stock/train_type.h"
+
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+class QStackedLayout;
+
+namespace veldrun {
+
+class AccountFigures;
+class LumoKlineSettingBar;
+class MarketTooltipCustomView;
+class PageChart;
+class PageContext;
+class LearnCandleNotifier;
+class TradePanel;
+class TrainingChartFeed;
+class TrainingReplay;
+struct LearnCandleState;
+
+// The keys of a training page: Esc goes back through the router (and the
+// page's guard), space takes the step of `replay`.
+void addTrainingKeys(QWidget* page, const PageContext& context, TrainingReplay* replay);
+
+class TrainingFrame : public QWidget {
+    Q_OBJECT
+public:
+    // `chart` must outlive the frame's view (the page's member); `precision`
+    // is the quote header's price digits.
+    TrainingFrame(const PageContext& context, PageChart& chart, TrainType type, int precision, QWidget* parent);
+
+    [[nodiscard]] TradePanel* panel() const { return panel_; }
+    [[nodiscard]] AccountFigures* figures() const { return figures_; }
+    [[nodiscard]] QWidget* loadingPanel() const { return loadingPanel_; }
+
+    // The remaining count, the account and the panel of `state`; `playing`
+    // names the step button of a minute replay.
+    void render(const LearnCandleState& state, bool playing);
+    // A loaded session: the quote header falls back to its newest candle and
+    // the chart takes the session's display settings.
+    void showSession(const LearnCandleState& state);
+    // Feeds the chart from `notifier` (prices in `precision` digits when
+    // given): each step reaches the quote header, each loaded session is
+    // shown and a minute replay of it plays. The page keeps the feed in a
+    // member after its chart.
+    [[nodiscard]] std::unique_ptr<TrainingChartFeed> follow(LearnCandleNotifier& notifier, TrainingReplay& replay,
+                                                            std::optional<int> precision = std::nullopt);
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    const PageContext& context_;
+    PageChart& chart_;
+    TrainType trainType_;
+    bool isMinute_;
+    MarketTooltipCustomView* quoteHeader_ = nullptr;
+    LumoKlineSettingBar* settingBar_ = nullptr;
+    AccountFigures* figures_ = nullptr;
+    QStackedLayout* panelStack_ = nullptr;
+    TradePanel* panel_ = nullptr;
+    QWidget* loadingPanel_ = nullptr;
+};
+
+} // namespace veldrun

@@ -1,0 +1,143 @@
+#include "veldrun_client/src/pages/trial/trial_play_page.h"
+
+#include "toolkit/src/router.h"
+#include "veldrun_client/src/core/app_locations.h"
+#include "veldrun_client/src/core/page_context.h"
+#include "veldrun_client/src/pages/auth/auth_pages.h"
+#include "veldrun_client/src/pages/training/training_button.h"
+#include "veldrun_client/src/pages/training/training_widgets.h"
+#include "veldrun_client/src/widget/material_icons.h"
+#include "veldrun_client/src/widget/page_app_bar.h"
+
+#include <QHBoxLayout>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+namespace veldrun {
+
+namespace {
+
+const QColor kTrialGreen{0xFF4CAF50u};
+
+// A fixed text in a design size and weight.
+PageLabel* trialText(const PageContext& context, const QString& text, double size, int weight, QWidget* parent)
+{
+    auto* label = new PageLabel(context, nullptr, size, weight, parent);
+    label->setPlainText(text);
+    return label;
+}
+
+// One line of the feature card: a green check, then the text.
+QWidget* featureLine(const PageContext& context, const QString& text, QWidget* parent)
+{
+    auto* line = new QWidget(parent);
+    auto* icon = new GlyphView(
+        context, material_icons::checkCircle, 20, [](const QPalette&) { return kTrialGreen; }, line);
+    auto* label = trialText(context, text, 16, 400, line);
+    label->setWordWrap(true);
+    auto* row = new QHBoxLayout(line);
+    row->addWidget(icon);
+    row->addWidget(label, 1);
+    followScale(line, context, [row](const PageMetrics& metrics) {
+        row->setContentsMargins(0, metrics.hi(8), 0, metrics.hi(8));
+        row->setSpacing(metrics.wi(12));
+    });
+    return line;
+}
+
+} // namespace
+
+TrialPlayPage::TrialPlayPage(const PageContext& context, QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("trialPlayPage"));
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Window);
+
+    auto* bar = new PageAppBar(context, nullptr, this);
+    bar->setTitleText(QStringLiteral("试玩模式"));
+    bar->setBackVisible(false);
+
+    auto* body = new QWidget;
+    auto* icon = new GlyphView(
+        context, material_icons::playCircleOutline, 100, [](const QPalette&) { return training_colors::step; }, body);
+    auto* title = trialText(context, QStringLiteral("体验专业的K线训练"), 24, 700, body);
+    title->setObjectName(QStringLiteral("trialPlayTitle"));
+    title->setAlignment(Qt::AlignCenter);
+    title->setWordWrap(true);
+    auto* text =
+        trialText(context, QStringLiteral("在试玩模式中，您可以体验基础的K线训练功能，熟悉平台操作。"), 16, 400, body);
+    text->setAlignment(Qt::AlignCenter);
+    text->setWordWrap(true);
+    text->setColor(training_colors::grey);
+
+    auto* card = new RoundedPanel(context, 12, body);
+    card->setObjectName(QStringLiteral("trialFeatureCard"));
+    card->setShadow(QColor(0, 0, 0, 30), 4, 10);
+    auto* cardLayout = new QVBoxLayout(card);
+    cardLayout->setSpacing(0);
+    cardLayout->addWidget(trialText(context, QStringLiteral("试玩功能包括："), 18, 700, card));
+    cardLayout->addWidget(buildGap(context, 12, card));
+    for (const char* feature : {"基础K线识别训练", "简单的趋势判断", "实时成绩反馈"}) {
+        cardLayout->addWidget(featureLine(context, QString::fromUtf8(feature), card));
+    }
+
+    auto* start = new TrainingButton(context, TrainingButton::Kind::filled, nullptr, body);
+    start->setObjectName(QStringLiteral("trialStartButton"));
+    start->setText(QStringLiteral("开始试玩"));
+    start->setColor(training_colors::step);
+    start->setDesignSize(52, 18);
+    connect(start, &QPushButton::clicked, this,
+            [&context] { context.router().go(AppLocations::tryKlineTrain(TrainType::random)); });
+    auto* login = new AuthButton(context, AuthButton::Kind::link, nullptr, body);
+    login->setObjectName(QStringLiteral("trialLoginButton"));
+    login->setText(QStringLiteral("已有账号？立即登录"));
+    connect(login, &QPushButton::clicked, this, [&context] { context.router().go(AppLocations::login); });
+
+    auto* column = new QVBoxLayout(body);
+    column->setSpacing(0);
+    const auto gap = [&](double height) { column->addWidget(buildGap(context, height, body)); };
+    gap(32);
+    column->addWidget(icon, 0, Qt::AlignHCenter);
+    gap(24);
+    column->addWidget(title);
+    gap(16);
+    column->addWidget(text);
+    gap(48);
+    column->addWidget(card);
+    gap(48);
+    column->addWidget(start, 0, Qt::AlignHCenter);
+    gap(16);
+    column->addWidget(login, 0, Qt::AlignHCenter);
+    column->addStretch(1);
+    followScale(body, context, [column, cardLayout, start](const PageMetrics& metrics) {
+        column->setContentsMargins(metrics.margins(16, 16, 16, 16));
+        cardLayout->setContentsMargins(metrics.margins(20, 20, 20, 20));
+        start->setMinimumWidth(start->sizeHint().width() + 2 * metrics.wi(48));
+    });
+
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("trialPlayScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setBackgroundRole(QPalette::Window);
+    scroll->viewport()->setAutoFillBackground(false);
+    scroll->setWidget(body);
+    body->setAutoFillBackground(false);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(bar);
+    layout->addWidget(scroll, 1);
+
+    // Enter starts the trial.
+    for (const auto key : {Qt::Key_Return, Qt::Key_Enter}) {
+        auto* enter = new QShortcut(QKeySequence(key), this);
+        enter->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(enter, &QShortcut::activated, start, &QPushButton::click);
+    }
+}
+
+} // namespace veldrun

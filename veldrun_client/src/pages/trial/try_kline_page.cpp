@@ -1,0 +1,223 @@
+#include "veldrun_client/src/pages/trial/try_kline_page.h"
+
+#include "toolkit/src/guard.h"
+#include "toolkit/src/page_clock.h"
+#include "toolkit/src/router.h"
+#include "toolkit/src/spotlight_overlay.h"
+#include "veldrun_client/src/chart/training_chart_feed.h"
+#include "veldrun_client/src/core/page_context.h"
+#include "veldrun_client/src/pages/training/account_figures.h"
+#include "veldrun_client/src/pages/training/trade_panel.h"
+#include "veldrun_client/src/pages/training/training_button.h"
+#include "veldrun_client/src/pages/training/training_dialogs.h"
+#include "veldrun_client/src/pages/training/training_frame.h"
+#include "veldrun_client/src/pages/training/training_replay.h"
+
+#include <QVBoxLayout>
+
+namespace veldrun {
+
+namespace {
+
+const QString kRegisterLocation = QStringLiteral("/register");
+// The guest's P/L and return rate: red at a gain (or none), green at a loss.
+const QColor kTrialGain{0xFFF44336u};
+const QColor kTrialLoss{0xFF4CAF50u};
+
+// The tour of the trade panel, in order.
+std::vector<toolkit::SpotlightOverlay::Target> tutorialTargets(const TradePanel& panel)
+{
+    using Target = toolkit::SpotlightOverlay::Target;
+    using Place = toolkit::SpotlightOverlay::SkipPlace;
+    const auto text = [](Message message) { return [message] { return messageText(message); }; };
+    return {
+        Target{QStringLiteral("buy_step"), panel.buyButton(), text(&S::tutorialStep1Title),
+               text(&S::tutorialStep1Message), Place::topRight},
+        Target{QStringLiteral("sure_step"), panel.confirmButton(), text(&S::tutorialStep2Title),
+               text(&S::tutorialStep2Message), Place::topRight},
+        Target{QStringLiteral("next_step"), panel.stepButton(), text(&S::tutorialStep3Title),
+               text(&S::tutorialStep3Message), Place::bottomRight},
+        Target{QStringLiteral("sell_step"), panel.sellButton(), text(&S::tutorialStep4Title),
+               text(&S::tutorialStep4Message), Place::bottomRight},
+        Target{QStringLiteral("sure_step"), panel.confirmButton(), text(&S::tutorialStep5Title),
+               text(&S::tutorialStep5Message), Place::bottomRight},
+    };
+}
+
+} // namespace
+
+TryKlinePage::TryKlinePage(const PageContext& context, QString type, QWidget* parent)
+    : QWidget(parent),
+      context_(context),
+      type_(std::move(type)),
+      trainType_(TrainType::fromValue(type_.toStdString())),
+      isMinute_(trainType_.isMinute()),
+      chart_(context, {.mainMa = !isMinute_})
+{
+    setObjectName(QStringLiteral("tryKlinePage"));
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Window);
+    setFocusPolicy(Qt::ClickFocus);
+    replay_ = new TrainingReplay(context_, isMinute_, false, this);
+
+    appBar_ = new ChartPageAppBar(context_, this);
+    connect(appBar_, &ChartPageAppBar::backRequested, this, &TryKlinePage::onBack);
+    frame_ = new TrainingFrame(context_, chart_, trainType_, kPrecision, this);
+    frame_->figures()->setGainColors(kTrialGain, kTrialLoss);
+    TradePanel* panel = frame_->panel();
+    connect(panel, &TradePanel::confirmPressed, this, &TryKlinePage::executeTrade);
+    connect(panel, &TradePanel::stepPressed, replay_, &TrainingReplay::step);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(appBar_);
+    layout->addWidget(frame_, 1);
+
+    addTrainingKeys(this, context_, replay_);
+
+    connect(replay_, &TrainingReplay::playingChanged, this, [this] { render(session_.state()); });
+    connect(replay_, &TrainingReplay::lastStepReached, this, &TryKlinePage::showTrainingResult);
+    // A step with nothing left (a minute replay stops first) shows the result.
+    connect(replay_, &TrainingReplay::replayExhausted, this, &TryKlinePage::showTrainingResult);
+
+    session_ =
+        context_.scope().watch(learnCandleProvider, this, [this](const LearnCandleState& state) { render(state); });
+    render(session_.state());
+}
+
+TryKlinePage::~TryKlinePage() = default;
+
+toolkit::SpotlightOverlay* TryKlinePage::tutorial() const
+{
+    return tutorial_;
+}
+
+void TryKlinePage::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (shown_) {
+        return;
+    }
+    shown_ = true;
+    setFocus(Qt::OtherFocusReason);
+    context_.router().setPopGuard(this, [this] { return allowPop(); });
+    QMetaObject::invokeMethod(
+        this, [this] { (void)initData(); }, Qt::QueuedConnection);
+}
+
+QCoro::Task<void> TryKlinePage::initData()
+{
+    LearnCandleNotifier* notifier = session_.notifier();
+    if (notifier == nullptr) {
+        co_return;
+    }
+    feed_ = frame_->follow(*notifier, *replay_, kPrecision);
+
+    // A failed start was toasted by the notifier and left no running session.
+    const QPointer<TryKlinePage> self(this);
+    auto start = notifier->initTryTraining(type_);
+    const toolkit::Dropped dropped{"starting the guest session"};
+    co_await toolkit::guarded(std::move(start), dropped);
+    if (self) {
+        showIntro();
+    }
+}
+
+void TryKlinePage::render(const LearnCandleState& state)
+{
+    frame_->render(state, replay_->isPlaying());
+    appBar_->setTitle(QString::fromStdString(state.stockInfo.name()), QString::fromStdString(state.stockInfo.code()));
+}
+
+bool TryKlinePage::allowPop()
+{
+    if (!session_.state().isTrainging) {
+        return true;
+    }
+    askToSettle(context_, this, [this] { (void)closeAndExit(); });
+    return false;
+}
+
+void TryKlinePage::onBack()
+{
+    // An ended trial leaves for the start ("/" leads a visitor on to the sign-in page).
+    if (allowPop()) {
+        context_.router().go(QStringLiteral("/"));
+    }
+}
+
+void TryKlinePage::executeTrade()
+{
+    if (!session_.state().isTrainging) {
+        return;
+    }
+    TradePanel* panel = frame_->panel();
+    const std::optional<std::int64_t> amount = panel->tradeAmount();
+    if (!amount) {
+        return;
+    }
+    toolkit::guard(
+        [&] { panel->showTradeResult(session_.notifier()->executeLocalTradeAction(panel->side(), *amount)); },
+        [this](const QString& text) { showToast(context_, text); });
+}
+
+QCoro::Task<void> TryKlinePage::closeAndExit()
+{
+    const QPointer<TryKlinePage> self(this);
+    co_await replay_->settle(false);
+    if (self) {
+        showTrainingResult();
+    }
+}
+
+void TryKlinePage::showIntro()
+{
+    const ChoiceDialog intro{
+        .tag = QStringLiteral("trialIntroDialog"),
+        .name = QStringLiteral("trialIntro"),
+        .title = &S::tryModeTitle,
+        .text = &S::tryModeMessage,
+        .cancelName = QStringLiteral("trialUnderstandButton"),
+        .cancelLabel = &S::understand,
+        .confirmName = QStringLiteral("trialStartGuideButton"),
+        .confirmLabel = &S::startGuide,
+        .confirmColor = training_colors::step,
+    };
+    askChoice(context_, this, intro, [this] { showTutorial(); });
+}
+
+void TryKlinePage::showTutorial()
+{
+    if (tutorial_) {
+        return;
+    }
+    tutorial_ =
+        new toolkit::SpotlightOverlay(this, tutorialTargets(*frame_->panel()), [] { return S::current().skip(); });
+    connect(tutorial_, &toolkit::SpotlightOverlay::finished, this,
+            [] { qDebug().noquote() << S::current().tutorialCompleted(); });
+}
+
+void TryKlinePage::showTrainingResult()
+{
+    const std::optional<TrainingResultView> result = trainingResultOf(session_.state(), true);
+    if (!result) {
+        return;
+    }
+    std::vector<ResultDialogButton> row{
+        {QStringLiteral("resultReviewButton"), &S::review, Qt::white, false, 0, {}},
+        {QStringLiteral("resultRegisterButton"), &S::register_, training_colors::step, true, 0,
+         [this] {
+             registerTimer_ = context_.clock().startOnce(kRegisterDelay, [this] {
+                 if (context_.router().contains(this)) {
+                     context_.router().go(kRegisterLocation);
+                 }
+             });
+         }},
+    };
+    std::vector<std::vector<ResultDialogButton>> rows;
+    rows.push_back(std::move(row));
+    showResultDialog(context_, this, result->record, result->link, std::move(rows));
+}
+
+} // namespace veldrun

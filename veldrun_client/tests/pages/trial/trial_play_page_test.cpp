@@ -1,0 +1,40 @@
+// The trial introduction for visitors: its way into a trial replaces the
+// whole stack, and its way to the sign-in page.
+#include "veldrun_client/src/pages/trial/trial_play_page.h"
+
+#include "veldrun_client/src/core/app_locations.h"
+#include "veldrun_client/src/pages/trial/try_kline_page.h"
+#include "veldrun_client/tests/support/page_fixture.h"
+
+#include <QLabel>
+
+#include <gtest/gtest.h>
+
+namespace veldrun {
+namespace {
+
+using TrialPlayPageTest = testing::SignedOutPageFixture;
+
+TEST_F(TrialPlayPageTest, StartReplacesTheStackWithATrial)
+{
+    push(QStringLiteral("/trial-play"));
+    ASSERT_NE(qobject_cast<TrialPlayPage*>(currentPage()), nullptr);
+    EXPECT_EQ(find<QLabel>(QStringLiteral("trialPlayTitle"))->text(), QStringLiteral("体验专业的K线训练"));
+    ASSERT_TRUE(click(QStringLiteral("trialStartButton")));
+    EXPECT_NE(qobject_cast<TryKlinePage*>(currentPage()), nullptr);
+    EXPECT_EQ(router().location(), AppLocations::tryKlineTrain(TrainType::random));
+    EXPECT_EQ(router().rootDepth(), 1);
+    EXPECT_TRUE(app->findChildren<TrialPlayPage*>().isEmpty() ||
+                !app->findChildren<TrialPlayPage*>().front()->isVisible());
+    ASSERT_TRUE(waitForRequest(QStringLiteral("/api/v1/training/guest/start")));
+    EXPECT_EQ(
+        double_.lastRequestTo(QStringLiteral("/api/v1/training/guest/start"))->queryValue(QStringLiteral("train_type")),
+        std::optional<QString>(QStringLiteral("random")));
+
+    go(QStringLiteral("/trial-play"));
+    ASSERT_TRUE(click(QStringLiteral("trialLoginButton")));
+    EXPECT_EQ(router().location(), AppLocations::login);
+}
+
+} // namespace
+} // namespace veldrun
