@@ -7,6 +7,7 @@
 #include "veldrun_client/src/pages/auth/login_page.h"
 #include "veldrun_client/src/pages/auth/register_page.h"
 #include "veldrun_client/src/pages/branch_placeholder_page.h"
+#include "veldrun_client/src/pages/indicator/indicator_setting_page.h"
 #include "veldrun_client/src/pages/pk/pk_history_page.h"
 #include "veldrun_client/src/pages/pk/pk_leaderboard_page.h"
 #include "veldrun_client/src/pages/pk/pk_lobby_page.h"
@@ -150,6 +151,13 @@ std::vector<toolkit::Router::Route> AppRouter::routeList(const PageContext& cont
         {QStringLiteral("/all-signals"), page<AllSignalsPage>(context)},
         {QStringLiteral("/pk-leaderboard"), page<PKLeaderboardPage>(context)},
         {QStringLiteral("/pk-history"), page<PKHistoryPage>(context)},
+        {QStringLiteral("/indicator-setting"),
+         toolkit::requireExtra<KlineControllerKey>(
+             [&context](const toolkit::RouteMatch& match, const KlineControllerKey& controller) -> QWidget* {
+                 return new IndicatorSettingPage(
+                     context, match.queryParameter(QStringLiteral("indicatorKey")).value_or(QString()), controller);
+             },
+             QStringLiteral("参数错误"))},
     };
 }
 

@@ -10,6 +10,7 @@
 #include <QColor>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 class QHBoxLayout;
@@ -74,6 +75,8 @@ public:
     PageAppBar(const PageContext& context, Message title, QWidget* page);
 
     void setTitle(Message title);
+    // A title made of more than one text, asked again on every language switch.
+    void setTitleText(std::function<QString()> title);
     void setLook(Look look);
     [[nodiscard]] Look look() const { return look_; }
     // The back arrow: pops the page (the router's pop guard may refuse).
@@ -96,6 +99,7 @@ private:
     const PageContext& context_;
     Look look_ = Look::plain;
     Message titleMessage_ = nullptr;
+    std::function<QString()> titleText_;
     QLabel* title_ = nullptr;
     BarButton* back_ = nullptr;
     QWidget* leading_ = nullptr;
