@@ -48,6 +48,25 @@ QVBoxLayout* viewColumn(QWidget* view)
     return column;
 }
 
+using Changes = lumo_kline::IndicatorsConfig::Changes;
+
+// The record of `field` copied with `param`, and its values computed anew by
+// `calcu` over the visible candles.
+template <class Record, class Param, class Data, class Result, class Argument>
+IndicatorSettingView::Change recordChange(std::optional<std::shared_ptr<Record>> Changes::*field,
+                                          const std::shared_ptr<Record>& (lumo_kline::IndicatorsConfig::*record)() const,
+                                          Result (Data::*calcu)(Argument, int, int, bool), const Param& param)
+{
+    return {
+        [field, record, param](const lumo_kline::IndicatorsConfig& config) {
+            Changes changes;
+            changes.*field = (config.*record)()->copyWith(param);
+            return config.copyWith(changes);
+        },
+        [calcu, param](lumo_kline::KlineData& data, int start, int end) { (void)(data.*calcu)(param, start, end, true); },
+    };
+}
+
 } // namespace
 
 // --- IndicatorSettingView -------------------------------------------------------
@@ -97,15 +116,15 @@ const lumo_kline::IndicatorsConfig& IndicatorSettingView::indicators() const
     return target_.chart()->indicatorsConfig();
 }
 
-bool IndicatorSettingView::updateIndicator(const Replace& replace, const Recompute& recompute)
+bool IndicatorSettingView::updateIndicator(const Change& change)
 {
     if (!target_.alive()) {
         return false;
     }
     lumo_kline::KlineChart chart = *target_.chart();
-    chart.setIndicatorsConfig(replace(chart.indicatorsConfig()));
+    chart.setIndicatorsConfig(change.replace(chart.indicatorsConfig()));
     lumo_kline::KlineData& data = chart.curKlineData();
-    recompute(data, data.start(), data.end());
+    change.recompute(data, data.start(), data.end());
     state_.notifier()->notifyListeners();
     chart.storeLumoKlineConfig();
     showToast(context_, QStringLiteral("success"));
@@ -173,10 +192,10 @@ void StepperIndicatorSetting::buildRows(int count, const QString& saveText)
     });
     bottomLayout->addWidget(save_);
 
-    // Enter saves, as the button does.
+    // Enter saves, as the button does, while the page is on top.
     for (const auto key : {Qt::Key_Return, Qt::Key_Enter}) {
         auto* shortcut = new QShortcut(QKeySequence(key), this);
-        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        shortcut->setContext(Qt::WindowShortcut);
         connect(shortcut, &QShortcut::activated, this, &StepperIndicatorSetting::save);
     }
 
@@ -293,14 +312,8 @@ void MACDIndicatorSetting::setValue(int row, int value)
 
 bool MACDIndicatorSetting::apply()
 {
-    const lumo_kline::MACDParam param = calcParam_;
-    return updateIndicator(
-        [&param](const lumo_kline::IndicatorsConfig& config) {
-            return config.copyWith({.macd = config.macd()->copyWith(param)});
-        },
-        [&param](lumo_kline::KlineData& data, int start, int end) {
-            (void)data.calcuMacdMinmax(param, start, end, true);
-        });
+    return updateIndicator(recordChange(&Changes::macd, &lumo_kline::IndicatorsConfig::macd,
+                                        &lumo_kline::MACDData::calcuMacdMinmax, calcParam_));
 }
 
 // --- BOLL -----------------------------------------------------------------------
@@ -340,14 +353,8 @@ QString BOLLIndicatorSetting::valueText(int row) const
 
 bool BOLLIndicatorSetting::apply()
 {
-    const lumo_kline::BOLLParam param = calcParam_;
-    return updateIndicator(
-        [&param](const lumo_kline::IndicatorsConfig& config) {
-            return config.copyWith({.boll = config.boll()->copyWith(param)});
-        },
-        [&param](lumo_kline::KlineData& data, int start, int end) {
-            (void)data.calcuBollMinmax(param, start, end, true);
-        });
+    return updateIndicator(recordChange(&Changes::boll, &lumo_kline::IndicatorsConfig::boll,
+                                        &lumo_kline::BOLLData::calcuBollMinmax, calcParam_));
 }
 
 // --- KDJ ------------------------------------------------------------------------
@@ -384,14 +391,8 @@ void KDJIndicatorSetting::setValue(int row, int value)
 
 bool KDJIndicatorSetting::apply()
 {
-    const lumo_kline::KDJParam param = calcParam_;
-    return updateIndicator(
-        [&param](const lumo_kline::IndicatorsConfig& config) {
-            return config.copyWith({.kdj = config.kdj()->copyWith(param)});
-        },
-        [&param](lumo_kline::KlineData& data, int start, int end) {
-            (void)data.calcuKdjMinmax(param, start, end, true);
-        });
+    return updateIndicator(recordChange(&Changes::kdj, &lumo_kline::IndicatorsConfig::kdj,
+                                        &lumo_kline::KDJData::calcuKdjMinmax, calcParam_));
 }
 
 // --- RSI ------------------------------------------------------------------------
@@ -428,14 +429,8 @@ void RSIIndicatorSetting::setValue(int row, int value)
 
 bool RSIIndicatorSetting::apply()
 {
-    const std::vector<lumo_kline::RsiParam> params = calcParams_;
-    return updateIndicator(
-        [&params](const lumo_kline::IndicatorsConfig& config) {
-            return config.copyWith({.rsi = config.rsi()->copyWith(params)});
-        },
-        [&params](lumo_kline::KlineData& data, int start, int end) {
-            (void)data.calcuRsiMinmax(params, start, end, true);
-        });
+    return updateIndicator(recordChange(&Changes::rsi, &lumo_kline::IndicatorsConfig::rsi,
+                                        &lumo_kline::RSIData::calcuRsiMinmax, calcParams_));
 }
 
 // --- MA and EMA -----------------------------------------------------------------
@@ -523,14 +518,8 @@ MAIndicatorSetting::MAIndicatorSetting(const PageContext& context, KlineControll
 
 bool MAIndicatorSetting::apply()
 {
-    const std::vector<lumo_kline::MaParam> params = calcParams_;
-    return updateIndicator(
-        [&params](const lumo_kline::IndicatorsConfig& config) {
-            return config.copyWith({.ma = config.ma()->copyWith(params)});
-        },
-        [&params](lumo_kline::KlineData& data, int start, int end) {
-            (void)data.calcuMaMinmax(params, start, end, true);
-        });
+    return updateIndicator(recordChange(&Changes::ma, &lumo_kline::IndicatorsConfig::ma,
+                                        &lumo_kline::MAData::calcuMaMinmax, calcParams_));
 }
 
 EMAIndicatorSetting::EMAIndicatorSetting(const PageContext& context, KlineControllerKey target, QWidget* parent)
@@ -542,14 +531,8 @@ EMAIndicatorSetting::EMAIndicatorSetting(const PageContext& context, KlineContro
 
 bool EMAIndicatorSetting::apply()
 {
-    const std::vector<lumo_kline::MaParam> params = calcParams_;
-    return updateIndicator(
-        [&params](const lumo_kline::IndicatorsConfig& config) {
-            return config.copyWith({.ema = config.ema()->copyWith(params)});
-        },
-        [&params](lumo_kline::KlineData& data, int start, int end) {
-            (void)data.calcuEmaMinmax(params, start, end, true);
-        });
+    return updateIndicator(recordChange(&Changes::ema, &lumo_kline::IndicatorsConfig::ema,
+                                        &lumo_kline::EMAData::calcuEmaMinmax, calcParams_));
 }
 
 } // namespace veldrun

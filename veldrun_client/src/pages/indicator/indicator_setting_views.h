@@ -47,6 +47,13 @@ public:
 
     [[nodiscard]] bool chartAlive() const { return target_.alive(); }
 
+    // A new record for the chart's configuration and the recomputation of
+    // its values.
+    struct Change {
+        std::function<lumo_kline::IndicatorsConfig(const lumo_kline::IndicatorsConfig&)> replace;
+        std::function<void(lumo_kline::KlineData& data, int start, int end)> recompute;
+    };
+
 protected:
     IndicatorSettingView(const PageContext& context, KlineControllerKey target, QWidget* parent);
 
@@ -54,12 +61,10 @@ protected:
     // chart lives).
     [[nodiscard]] const lumo_kline::IndicatorsConfig& indicators() const;
 
-    using Replace = std::function<lumo_kline::IndicatorsConfig(const lumo_kline::IndicatorsConfig&)>;
-    using Recompute = std::function<void(lumo_kline::KlineData& data, int start, int end)>;
     // Puts the new record into the chart, recomputes its values over the
     // visible candles, tells the watchers, stores the configuration and
     // shows "success"; false (and nothing done) once the chart is gone.
-    bool updateIndicator(const Replace& replace, const Recompute& recompute);
+    bool updateIndicator(const Change& change);
 
     const PageContext& context_;
     const KlineControllerKey target_;
