@@ -5,6 +5,7 @@
 #include "veldrun_client/src/widget/page_app_bar.h"
 
 #include <QLabel>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace veldrun {
@@ -37,6 +38,12 @@ IndicatorSettingPage::IndicatorSettingPage(const PageContext& context, QString i
     layout->setSpacing(0);
     layout->addWidget(bar_);
     layout->addWidget(body, 1);
+    // The page takes the keyboard once shown, not its back arrow.
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible()) {
+            setFocus(Qt::OtherFocusReason);
+        }
+    });
 }
 
 } // namespace veldrun
