@@ -6,7 +6,6 @@
 #include "veldrun_client/src/pages/indicator/indicator_row_frame.h"
 #include "veldrun_client/src/util/dialog_manager.h"
 #include "veldrun_client/src/widget/page_app_bar.h"
-#include "veldrun_client/src/widget/no_thumb_scroll_behavior.h"
 #include "veldrun_client/src/widget/page_label.h"
 
 #include <QEvent>
@@ -84,7 +83,7 @@ IndicatorHelpDialog::IndicatorHelpDialog(const PageContext& context, QString key
     scroll_->setObjectName(QStringLiteral("indicatorHelpScroll"));
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setWidgetResizable(true);
-    NoThumbScrollBehavior::apply(*scroll_);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->setWidget(text_);
     scroll_->viewport()->setAutoFillBackground(false);
     text_->setAutoFillBackground(false);

@@ -11,7 +11,6 @@
 #include "veldrun_client/src/widget/kline/lumo_kline_setting_bar.h"
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_app_bar.h"
-#include "veldrun_client/src/widget/no_thumb_scroll_behavior.h"
 #include "veldrun_client/src/widget/page_label.h"
 
 #include <QHBoxLayout>
@@ -133,7 +132,7 @@ IndicatorSelectDialog::IndicatorSelectDialog(const PageContext& context, const l
     scroll_->setObjectName(QStringLiteral("indicatorDialogScroll"));
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setWidgetResizable(true);
-    NoThumbScrollBehavior::apply(*scroll_);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->setWidget(column_);
     scroll_->viewport()->setAutoFillBackground(false);
     column_->setAutoFillBackground(false);

@@ -10,7 +10,6 @@
 #include "veldrun_client/src/pages/profile/profile_widgets.h"
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_app_bar.h"
-#include "veldrun_client/src/widget/no_thumb_scroll_behavior.h"
 #include "veldrun_client/src/widget/page_label.h"
 
 #include <QEvent>
@@ -176,7 +175,7 @@ void StepperIndicatorSetting::buildRows(int count, const QString& saveText)
     scroll->setObjectName(QStringLiteral("settingRows"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
-    NoThumbScrollBehavior::apply(*scroll);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(list);
 
     save_ = new AuthButton(context_, AuthButton::Kind::primary, saveText.isEmpty() ? &S::save : nullptr, this);
@@ -468,7 +467,7 @@ PeriodSwitchSetting::PeriodSwitchSetting(const PageContext& context, KlineContro
     scroll->setObjectName(QStringLiteral("settingRows"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
-    NoThumbScrollBehavior::apply(*scroll);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(list);
     viewColumn(this)->addWidget(scroll);
     refresh();

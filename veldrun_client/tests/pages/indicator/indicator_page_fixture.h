@@ -22,6 +22,7 @@
 
 #include <QLabel>
 #include <QPointer>
+#include <QScrollArea>
 
 #include <gtest/gtest.h>
 
@@ -89,13 +90,24 @@ protected:
     }
     [[nodiscard]] bool dialogOpen() const { return context().overlay().dialog(IndicatorSelectDialog::tag) != nullptr; }
 
+    // Scrolls the dialog to the widget named `name`, as the user would, and clicks it.
+    bool clickInDialog(const QString& name)
+    {
+        QWidget* widget = find(name);
+        if (auto* scroll = find<QScrollArea>(QStringLiteral("indicatorDialogScroll")); scroll && widget) {
+            scroll->ensureWidgetVisible(widget);
+            QCoreApplication::processEvents();
+        }
+        return click(widget);
+    }
+
     // Opens the dialog and the parameter page of `keyText` from its row.
     IndicatorSettingPage* openSetting(const QString& keyText)
     {
         if (find(IndicatorSelectDialog::tag) == nullptr && openDialog() == nullptr) {
             return nullptr;
         }
-        if (!click(QStringLiteral("indicatorSetting_") + keyText)) {
+        if (!clickInDialog(QStringLiteral("indicatorSetting_") + keyText)) {
             return nullptr;
         }
         return qobject_cast<IndicatorSettingPage*>(currentPage());

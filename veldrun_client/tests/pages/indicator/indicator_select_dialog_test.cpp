@@ -21,7 +21,7 @@ protected:
         const auto* toggle = find<QAbstractButton>(QStringLiteral("indicatorSwitch_") + keyText);
         return toggle != nullptr && toggle->isChecked();
     }
-    bool flip(const QString& keyText) { return click(QStringLiteral("indicatorSwitch_") + keyText); }
+    bool flip(const QString& keyText) { return clickInDialog(QStringLiteral("indicatorSwitch_") + keyText); }
 
 };
 
@@ -80,7 +80,7 @@ TEST_F(IndicatorSelectDialogTest, HelpShowsTheTitleAndTextOfTheKey)
     }
 
     ASSERT_NE(openDialog(), nullptr);
-    ASSERT_TRUE(click(QStringLiteral("indicatorHelp_AVL")));
+    ASSERT_TRUE(clickInDialog(QStringLiteral("indicatorHelp_AVL")));
     ASSERT_NE(context().overlay().dialog(IndicatorHelpDialog::tag), nullptr);
     EXPECT_EQ(find<QLabel>(QStringLiteral("indicatorHelpTitle"))->text(), QStringLiteral("Average Volume Line"));
     EXPECT_TRUE(find<QLabel>(QStringLiteral("indicatorHelpText"))->text().contains(QStringLiteral("average price")));
