@@ -277,37 +277,32 @@ void StepperIndicatorSetting::changeEvent(QEvent* event)
     }
 }
 
-// --- MACD -----------------------------------------------------------------------
+// --- MACD, BOLL, KDJ ------------------------------------------------------------
+
+namespace {
+
+template <class Param>
+std::function<int(const Param&)> lowest(int low)
+{
+    return [low](const Param&) { return low; };
+}
+
+} // namespace
 
 MACDIndicatorSetting::MACDIndicatorSetting(const PageContext& context, KlineControllerKey target, QWidget* parent)
-    : StepperIndicatorSetting(context, std::move(target), parent), calcParam_(indicators().macd()->calcParam())
+    : RecordStepperSetting(
+          context, target, target.chart()->indicatorsConfig().macd()->calcParam(),
+          {
+              {[] { return S::current().shortPeriod(); }, &lumo_kline::MACDParam::s, lowest<lumo_kline::MACDParam>(1), 50},
+              // Only the long period's lower end follows another field.
+              {[] { return S::current().longPeriod(); }, &lumo_kline::MACDParam::l,
+               [](const lumo_kline::MACDParam& param) { return param.s + 1; }, 100},
+              {[] { return S::current().moveMaPeriod(); }, &lumo_kline::MACDParam::m, lowest<lumo_kline::MACDParam>(1), 20},
+          },
+          parent)
 {
     setObjectName(QStringLiteral("macdIndicatorSetting"));
     buildRows(3);
-}
-
-QString MACDIndicatorSetting::rowName(int row) const
-{
-    const S& s = S::current();
-    return row == 0 ? s.shortPeriod() : row == 1 ? s.longPeriod() : s.moveMaPeriod();
-}
-
-int MACDIndicatorSetting::value(int row) const
-{
-    return row == 0 ? calcParam_.s : row == 1 ? calcParam_.l : calcParam_.m;
-}
-
-StepperIndicatorSetting::Range MACDIndicatorSetting::range(int row) const
-{
-    // Only the long period's lower end follows another field.
-    return row == 0 ? Range{1, 50} : row == 1 ? Range{calcParam_.s + 1, 100} : Range{1, 20};
-}
-
-void MACDIndicatorSetting::setValue(int row, int value)
-{
-    lumo_kline::MACDParam next = calcParam_;
-    (row == 0 ? next.s : row == 1 ? next.l : next.m) = value;
-    calcParam_ = next;
 }
 
 bool MACDIndicatorSetting::apply()
@@ -316,39 +311,18 @@ bool MACDIndicatorSetting::apply()
                                         &lumo_kline::MACDData::calcuMacdMinmax, calcParam_));
 }
 
-// --- BOLL -----------------------------------------------------------------------
-
 BOLLIndicatorSetting::BOLLIndicatorSetting(const PageContext& context, KlineControllerKey target, QWidget* parent)
-    : StepperIndicatorSetting(context, std::move(target), parent),
-      calcParam_(indicators().boll()->calcParam().copyWith())
+    : RecordStepperSetting(
+          context, target, target.chart()->indicatorsConfig().boll()->calcParam().copyWith(),
+          {
+              {[] { return QStringLiteral("MID"); }, &lumo_kline::BOLLParam::n, lowest<lumo_kline::BOLLParam>(1), 100},
+              {[] { return QStringLiteral("Std"); }, &lumo_kline::BOLLParam::std, lowest<lumo_kline::BOLLParam>(0), 20,
+               true},
+          },
+          parent)
 {
     setObjectName(QStringLiteral("bollIndicatorSetting"));
     buildRows(2, QStringLiteral("Save"));
-}
-
-QString BOLLIndicatorSetting::rowName(int row) const
-{
-    return row == 0 ? QStringLiteral("MID") : QStringLiteral("Std");
-}
-
-int BOLLIndicatorSetting::value(int row) const
-{
-    return row == 0 ? calcParam_.n : calcParam_.std;
-}
-
-StepperIndicatorSetting::Range BOLLIndicatorSetting::range(int row) const
-{
-    return row == 0 ? Range{1, 100} : Range{0, 20};
-}
-
-void BOLLIndicatorSetting::setValue(int row, int value)
-{
-    calcParam_ = row == 0 ? calcParam_.copyWith(value) : calcParam_.copyWith(std::nullopt, value);
-}
-
-QString BOLLIndicatorSetting::valueText(int row) const
-{
-    return row == 0 ? QString::number(calcParam_.n) : QString::number(calcParam_.std, 'f', 1);
 }
 
 bool BOLLIndicatorSetting::apply()
@@ -357,36 +331,18 @@ bool BOLLIndicatorSetting::apply()
                                         &lumo_kline::BOLLData::calcuBollMinmax, calcParam_));
 }
 
-// --- KDJ ------------------------------------------------------------------------
-
 KDJIndicatorSetting::KDJIndicatorSetting(const PageContext& context, KlineControllerKey target, QWidget* parent)
-    : StepperIndicatorSetting(context, std::move(target), parent), calcParam_(indicators().kdj()->calcParam())
+    : RecordStepperSetting(
+          context, target, target.chart()->indicatorsConfig().kdj()->calcParam(),
+          {
+              {[] { return S::current().calPeriod(); }, &lumo_kline::KDJParam::n, lowest<lumo_kline::KDJParam>(1), 30},
+              {[] { return S::current().movePeriod1(); }, &lumo_kline::KDJParam::m1, lowest<lumo_kline::KDJParam>(1), 10},
+              {[] { return S::current().movePeriod2(); }, &lumo_kline::KDJParam::m2, lowest<lumo_kline::KDJParam>(1), 10},
+          },
+          parent)
 {
     setObjectName(QStringLiteral("kdjIndicatorSetting"));
     buildRows(3);
-}
-
-QString KDJIndicatorSetting::rowName(int row) const
-{
-    const S& s = S::current();
-    return row == 0 ? s.calPeriod() : row == 1 ? s.movePeriod1() : s.movePeriod2();
-}
-
-int KDJIndicatorSetting::value(int row) const
-{
-    return row == 0 ? calcParam_.n : row == 1 ? calcParam_.m1 : calcParam_.m2;
-}
-
-StepperIndicatorSetting::Range KDJIndicatorSetting::range(int row) const
-{
-    return row == 0 ? Range{1, 30} : Range{1, 10};
-}
-
-void KDJIndicatorSetting::setValue(int row, int value)
-{
-    lumo_kline::KDJParam next = calcParam_;
-    (row == 0 ? next.n : row == 1 ? next.m1 : next.m2) = value;
-    calcParam_ = next;
 }
 
 bool KDJIndicatorSetting::apply()

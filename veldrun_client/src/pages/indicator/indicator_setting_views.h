@@ -122,56 +122,77 @@ private:
     AuthButton* save_ = nullptr;
 };
 
-class MACDIndicatorSetting : public StepperIndicatorSetting {
+// Rows over the integer fields of one parameter record, which an edit
+// replaces by a new record.
+template <class Param>
+class RecordStepperSetting : public StepperIndicatorSetting {
+public:
+    [[nodiscard]] const Param& calcParam() const { return calcParam_; }
+
+protected:
+    struct Field {
+        std::function<QString()> name;
+        int Param::*member;
+        // The lowest value for the record (a bound may follow another field).
+        std::function<int(const Param&)> low;
+        int high;
+        // Shown with one decimal.
+        bool decimal = false;
+    };
+
+    RecordStepperSetting(const PageContext& context, KlineControllerKey target, const Param& start,
+                         std::vector<Field> fields, QWidget* parent)
+        : StepperIndicatorSetting(context, std::move(target), parent), calcParam_(start), fields_(std::move(fields))
+    {
+    }
+
+    QString rowName(int row) const override { return field(row).name(); }
+    int value(int row) const override { return calcParam_.*field(row).member; }
+    Range range(int row) const override { return {field(row).low(calcParam_), field(row).high}; }
+    void setValue(int row, int value) override
+    {
+        Param next = calcParam_;
+        next.*field(row).member = value;
+        calcParam_ = next;
+    }
+    QString valueText(int row) const override
+    {
+        return field(row).decimal ? QString::number(value(row), 'f', 1) : QString::number(value(row));
+    }
+
+    Param calcParam_;
+
+private:
+    [[nodiscard]] const Field& field(int row) const { return fields_.at(static_cast<std::size_t>(row)); }
+
+    std::vector<Field> fields_;
+};
+
+class MACDIndicatorSetting : public RecordStepperSetting<lumo_kline::MACDParam> {
     Q_OBJECT
 public:
     MACDIndicatorSetting(const PageContext& context, KlineControllerKey target, QWidget* parent = nullptr);
-    [[nodiscard]] const lumo_kline::MACDParam& calcParam() const { return calcParam_; }
 
 protected:
-    QString rowName(int row) const override;
-    int value(int row) const override;
-    Range range(int row) const override;
-    void setValue(int row, int value) override;
     bool apply() override;
-
-private:
-    lumo_kline::MACDParam calcParam_;
 };
 
-class BOLLIndicatorSetting : public StepperIndicatorSetting {
+class BOLLIndicatorSetting : public RecordStepperSetting<lumo_kline::BOLLParam> {
     Q_OBJECT
 public:
     BOLLIndicatorSetting(const PageContext& context, KlineControllerKey target, QWidget* parent = nullptr);
-    [[nodiscard]] const lumo_kline::BOLLParam& calcParam() const { return calcParam_; }
 
 protected:
-    QString rowName(int row) const override;
-    int value(int row) const override;
-    Range range(int row) const override;
-    void setValue(int row, int value) override;
-    QString valueText(int row) const override;
     bool apply() override;
-
-private:
-    lumo_kline::BOLLParam calcParam_;
 };
 
-class KDJIndicatorSetting : public StepperIndicatorSetting {
+class KDJIndicatorSetting : public RecordStepperSetting<lumo_kline::KDJParam> {
     Q_OBJECT
 public:
     KDJIndicatorSetting(const PageContext& context, KlineControllerKey target, QWidget* parent = nullptr);
-    [[nodiscard]] const lumo_kline::KDJParam& calcParam() const { return calcParam_; }
 
 protected:
-    QString rowName(int row) const override;
-    int value(int row) const override;
-    Range range(int row) const override;
-    void setValue(int row, int value) override;
     bool apply() override;
-
-private:
-    lumo_kline::KDJParam calcParam_;
 };
 
 class RSIIndicatorSetting : public StepperIndicatorSetting {
