@@ -192,6 +192,20 @@ const PageShot kPages[] = {
          QTest::qWait(300);
      }},
     {"training-wide", "/training-center", true, {1200, 852}, "en", {}, playTraining},
+    // The indicator dialog over the training page, then the MACD parameter page.
+    {"indicator-select", "/training-center", true, {393, 852}, "en", {},
+     [](veldrun::MyApp& window, service_double::ServiceDouble& service) {
+         playTraining(window, service);
+         clickNamed(window, "settingBarIndicators");
+         QTest::qWait(300);
+     }},
+    {"indicator-setting", "/training-center", true, {393, 852}, "en", {},
+     [](veldrun::MyApp& window, service_double::ServiceDouble& service) {
+         playTraining(window, service);
+         clickNamed(window, "settingBarIndicators");
+         QTest::qWait(300);
+         clickNamed(window, "indicatorSetting_macd");
+     }},
     {"trial-public-result", "/share-result?d=eyJyIjoiMTIuNTAiLCJhIjoiMTEyNTAwLjAwIiwiYyI6MywicyI6IkJyaWdodHdhdmUgTWVkaWEifQ==", false, {393, 852}, "en"},
     {"trial-play", "/trial-play", false, {393, 852}, "en"},
     {"trial-guest", "/trial-play", false, {393, 852}, "en", {},

@@ -8,6 +8,7 @@
 #include "veldrun_client/src/pages/auth/register_page.h"
 #include "veldrun_client/src/pages/history/training_history_page.h"
 #include "veldrun_client/src/pages/history/training_review_page.h"
+#include "veldrun_client/src/pages/indicator/indicator_setting_page.h"
 #include "veldrun_client/src/pages/pk/pk_history_page.h"
 #include "veldrun_client/src/pages/pk/pk_leaderboard_page.h"
 #include "veldrun_client/src/pages/pk/pk_lobby_page.h"
@@ -163,6 +164,13 @@ std::vector<toolkit::Router::Route> AppRouter::routeList(const PageContext& cont
          [&context](const toolkit::RouteMatch& match) -> QWidget* {
              return new TrainingReviewPage(context, match.queryParameter(QStringLiteral("sessionId")).value_or(QString()));
          }},
+        {QStringLiteral("/indicator-setting"),
+         toolkit::requireExtra<KlineControllerKey>(
+             [&context](const toolkit::RouteMatch& match, const KlineControllerKey& controller) -> QWidget* {
+                 return new IndicatorSettingPage(
+                     context, match.queryParameter(QStringLiteral("indicatorKey")).value_or(QString()), controller);
+             },
+             QStringLiteral("参数错误"))},
     };
 }
 

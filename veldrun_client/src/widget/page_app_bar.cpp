@@ -228,14 +228,20 @@ PageAppBar::PageAppBar(const PageContext& context, Message title, QWidget* page)
 void PageAppBar::setTitle(Message title)
 {
     titleMessage_ = title;
+    titleText_ = nullptr;
+    placeTitle();
+}
+
+void PageAppBar::setTitleText(std::function<QString()> title)
+{
+    titleMessage_ = nullptr;
+    titleText_ = std::move(title);
     placeTitle();
 }
 
 void PageAppBar::setTitleText(const QString& title)
 {
-    titleMessage_ = nullptr;
-    titleText_ = title;
-    placeTitle();
+    setTitleText([title] { return title; });
 }
 
 void PageAppBar::setLook(Look look)
@@ -282,7 +288,7 @@ void PageAppBar::applyLook()
 
 void PageAppBar::placeTitle()
 {
-    const QString text = titleMessage_ != nullptr ? messageText(titleMessage_) : titleText_;
+    const QString text = titleText_ ? titleText_() : messageText(titleMessage_);
     const int sides = std::max(leading_->sizeHint().width(), trailing_->sizeHint().width());
     const int margin = layout()->contentsMargins().left() + PageMetrics().ri(8);
     const int width = std::max(0, this->width() - 2 * (sides + margin));

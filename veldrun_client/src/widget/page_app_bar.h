@@ -10,6 +10,7 @@
 #include <QColor>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 class QHBoxLayout;
@@ -74,6 +75,8 @@ public:
     PageAppBar(const PageContext& context, Message title, QWidget* page);
 
     void setTitle(Message title);
+    // A title made of more than one text, asked again on every language switch.
+    void setTitleText(std::function<QString()> title);
     // A fixed title, the same in every language.
     void setTitleText(const QString& title);
     void setLook(Look look);
@@ -98,7 +101,7 @@ private:
     const PageContext& context_;
     Look look_ = Look::plain;
     Message titleMessage_ = nullptr;
-    QString titleText_;
+    std::function<QString()> titleText_;
     QLabel* title_ = nullptr;
     BarButton* back_ = nullptr;
     QWidget* leading_ = nullptr;

@@ -4,6 +4,7 @@
 #include "veldrun_client/src/chart/page_chart.h"
 #include "veldrun_client/src/chart/training_chart_feed.h"
 #include "veldrun_client/src/core/page_context.h"
+#include "veldrun_client/src/pages/indicator/indicator_select_dialog.h"
 #include "veldrun_client/src/pages/training/account_figures.h"
 #include "veldrun_client/src/pages/training/trade_panel.h"
 #include "veldrun_client/src/pages/training/training_replay.h"
@@ -99,6 +100,7 @@ TrainingFrame::TrainingFrame(const PageContext& context, PageChart& chart, Train
     quoteHeader_->setObjectName(QStringLiteral("quoteHeader"));
     settingBar_ = new LumoKlineSettingBar(chart_.chart(), true, trainType_.label(), 0, context_.clock(), column);
     settingBar_->setObjectName(QStringLiteral("trainingSettingBar"));
+    useIndicatorSelectDialog(*settingBar_, context_);
     const PageMetrics metrics = context_.metrics();
     auto* view = chart_.createView(new LumoKlineDrawToolbar(chart_.chart()),
                                    new LumoKlineMarkView(QMargins(metrics.wi(10), 0, 0, metrics.hi(10))), column);

@@ -1,0 +1,49 @@
+#include "veldrun_client/src/pages/indicator/indicator_setting_page.h"
+
+#include "veldrun_client/src/core/page_context.h"
+#include "veldrun_client/src/pages/indicator/indicator_setting_views.h"
+#include "veldrun_client/src/widget/page_app_bar.h"
+
+#include <QLabel>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace veldrun {
+
+IndicatorSettingPage::IndicatorSettingPage(const PageContext& context, QString indicatorKey,
+                                           KlineControllerKey controller, QWidget* parent)
+    : QWidget(parent), context_(context), indicatorKey_(std::move(indicatorKey))
+{
+    setObjectName(QStringLiteral("indicatorSettingPage"));
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Window);
+    // Holds the keyboard (Esc goes back, Enter saves).
+    setFocusPolicy(Qt::StrongFocus);
+
+    bar_ = new PageAppBar(context_, nullptr, this);
+    bar_->setBackVisible(true);
+    bar_->setTitleText([key = indicatorKey_] { return S::current().indicatorSetting() + QLatin1Char(' ') + key; });
+
+    view_ = IndicatorSettingView::create(indicatorKey_.toLower(), context_, std::move(controller), this);
+    QWidget* body = view_;
+    if (body == nullptr) {
+        auto* none = new QLabel(noSettingsText, this);
+        none->setObjectName(QStringLiteral("noIndicatorSettings"));
+        none->setTextFormat(Qt::PlainText);
+        none->setAlignment(Qt::AlignCenter);
+        body = none;
+    }
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(bar_);
+    layout->addWidget(body, 1);
+    // The page takes the keyboard once shown, not its back arrow.
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible()) {
+            setFocus(Qt::OtherFocusReason);
+        }
+    });
+}
+
+} // namespace veldrun
