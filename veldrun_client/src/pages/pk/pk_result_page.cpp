@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QRadialGradient>
+#include <QShortcut>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
@@ -281,6 +282,20 @@ PKResultPage::PKResultPage(const PageContext& context, QWidget* parent) : QWidge
 
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(column);
+
+    // Esc goes back as the back key does; Enter returns to the arena.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(escape, &QShortcut::activated, this, [this] { context_.router().maybePop(); });
+    for (const auto key : {Qt::Key_Return, Qt::Key_Enter}) {
+        auto* enter = new QShortcut(QKeySequence(key), this);
+        enter->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(enter, &QShortcut::activated, this, [this] {
+            if (returnButton_->isVisible()) {
+                returnButton_->click();
+            }
+        });
+    }
     followScale(this, context_,
                 [layout](const PageMetrics& metrics) { layout->setContentsMargins(metrics.margins(20, 24, 20, 28)); });
 }

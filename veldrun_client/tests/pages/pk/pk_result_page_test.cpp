@@ -219,8 +219,13 @@ TEST_F(PkResultPageTest, AFailedOrUnreadableDetailIsToldWithTheWayBack)
         } else {
             EXPECT_FALSE(labelText(QStringLiteral("pkResultError")).isEmpty());
         }
-        ASSERT_TRUE(click(QStringLiteral("pkReturnToArenaButton")));
-        EXPECT_EQ(router().location(), "/pk");
+        // The button, or Enter.
+        if (c.hasMessage) {
+            ASSERT_TRUE(click(QStringLiteral("pkReturnToArenaButton")));
+        } else {
+            QTest::keyClick(currentPage(), Qt::Key_Return);
+        }
+        ASSERT_TRUE(waitUntil([&] { return router().location() == "/pk"; }));
         ASSERT_TRUE(waitUntil([&] { return !pkState().currentRoomId.has_value(); }));
         idle(100);
     }
