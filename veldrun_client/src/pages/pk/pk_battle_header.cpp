@@ -54,7 +54,7 @@ PkBattleHeader::PkBattleHeader(const PageContext& context, QWidget* parent) : QW
     clock_->setAlignment(Qt::AlignCenter);
     theirs_ = new PageLabel(context_, nullptr, 14, 700, this);
     theirs_->setObjectName(QStringLiteral("pkOpponentRate"));
-    theirs_->setColor(pkDanger());
+    theirs_->setColor(pkOpponent());
     theirs_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     auto* top = new QHBoxLayout;
@@ -70,7 +70,7 @@ PkBattleHeader::PkBattleHeader(const PageContext& context, QWidget* parent) : QW
     bar_->setSpacing(0);
     auto* mySegment = new BalanceSegment(pkAccent(), bar);
     mySegment->setObjectName(QStringLiteral("pkMyBalance"));
-    auto* theirSegment = new BalanceSegment(pkDanger(), bar);
+    auto* theirSegment = new BalanceSegment(pkOpponent(), bar);
     theirSegment->setObjectName(QStringLiteral("pkOpponentBalance"));
     bar_->addWidget(mySegment, balance_.mine);
     bar_->addWidget(theirSegment, balance_.theirs);

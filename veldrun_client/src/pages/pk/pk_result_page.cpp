@@ -9,6 +9,7 @@
 #include "veldrun_client/src/pages/training/training_widgets.h"
 #include "veldrun_client/src/provider/auth_notifier.h"
 #include "veldrun_client/src/provider/pk_notifier.h"
+#include "veldrun_client/src/theme/app_theme.h"
 #include "veldrun_client/src/widget/avatar_widget.h"
 #include "veldrun_client/src/widget/loading_widget.h"
 #include "veldrun_client/src/widget/material_icons.h"
@@ -47,7 +48,6 @@ const QColor kResultGround{0xFF0D0F14u};
 const QColor kResultText{0xFFFFFFFFu};
 const QColor kResultCard{0xFF1A1D24u};
 const QColor kResultGrey{0xFF9E9E9Eu};
-const QColor kResultOpponent{0xFFFF4B4Bu};
 const QColor kResultMedal{0xFFFFC107u};
 constexpr double kResultColumnWidth = 480;
 
@@ -96,7 +96,7 @@ QWidget* playerCard(const PageContext& context, const PKPlayerInfo& player, bool
     card->setProperty("winner", winner);
 
     const QString nickname = QString::fromStdString(player.nickname());
-    const QColor color = mine ? pkAccent() : kResultOpponent;
+    const QColor color = mine ? pkAccent() : pkOpponent();
     auto* avatar = new AvatarWidget(QString(), nickname, context.metrics().r(56), card);
     avatar->setObjectName(QStringLiteral("pkResultAvatar"));
     avatar->setBackground(withAlpha(color, 0.2));
@@ -131,7 +131,7 @@ QWidget* playerCard(const PageContext& context, const PKPlayerInfo& player, bool
     auto* rateLabel = resultText(context, &S::profitRate, 12, 400, kResultGrey, card);
     auto* rate = resultText(context, nullptr, 22, 800, scoreColor, card);
     rate->setObjectName(QStringLiteral("pkResultScore"));
-    rate->setFamily(QString::fromLatin1("Roboto"));
+    rate->setFamily(QString::fromLatin1(AppTheme::kRobotoFamily));
     rate->setPlainText(PKResultPage::scoreText(score));
 
     auto* divider = new QWidget(card);
@@ -197,7 +197,7 @@ QColor PkResultView::color() const
     case Outcome::victory:
         return pkAccent();
     case Outcome::defeat:
-        return kResultOpponent;
+        return pkOpponent();
     case Outcome::draw:
         break;
     }
