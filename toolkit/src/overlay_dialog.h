@@ -36,7 +36,7 @@ public:
 
     OverlayDialog(QString tag, QWidget* window);
     // A dialog deleted without closing (its window going) still says
-    // `finished` with no result, so no one waits on it forever.
+    // `finished` with no result; `dialogResult` wakes on it.
     ~OverlayDialog() override;
 
     [[nodiscard]] const QString& tag() const { return tag_; }

@@ -364,7 +364,7 @@ void RefreshableList::checkNearEnd()
     }
     view_->settle();
     const QScrollBar* bar = view_->verticalScrollBar();
-    if (bar->maximum() - bar->value() > kNearEndDistance) {
+    if (bar->maximum() - bar->value() > nearEndDistance_) {
         return;
     }
     loadingMore_ = true;

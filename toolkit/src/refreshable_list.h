@@ -82,6 +82,8 @@ public:
     // Without more pages the footer says so and nearEnd stays quiet.
     void setHasMore(bool hasMore);
     [[nodiscard]] bool hasMore() const { return hasMore_; }
+    // How close to the end nearEnd is said (kNearEndDistance by default).
+    void setNearEndDistance(int distance) { nearEndDistance_ = distance; }
 
     void setTexts(const Texts& texts);
     [[nodiscard]] HeaderState headerState() const { return header_; }
@@ -133,6 +135,7 @@ private:
     std::unique_ptr<PageTimer> headerTimer_;
     bool loadingMore_ = false;
     bool hasMore_ = true;
+    int nearEndDistance_ = kNearEndDistance;
     bool waitForScroll_ = false;
     bool checkQueued_ = false;
 };

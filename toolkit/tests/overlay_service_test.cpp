@@ -1,3 +1,4 @@
+#include "toolkit/src/dialog_result.h"
 #include "toolkit/src/overlay_dialog.h"
 #include "toolkit/src/overlay_service.h"
 
@@ -8,6 +9,8 @@
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace {
 
@@ -107,6 +110,25 @@ TEST_F(OverlayServiceTest, ADialogDeletedWithoutClosingStillFinishesOnce)
     EXPECT_FALSE(finished.at(0).at(0).value<QVariant>().isValid());
     EXPECT_EQ(overlay.dialog(QStringLiteral("d")), nullptr);
     EXPECT_GE(changed.count(), 1);
+}
+
+TEST_F(OverlayServiceTest, AWaiterWakesWhetherTheDialogClosesOrIsDeleted)
+{
+    for (const bool deleteIt : {false, true}) {
+        SCOPED_TRACE(deleteIt ? "deleted" : "closed");
+        OverlayDialog* dialog = overlay.showDialog(fixedContent(50, 50), {Qt::AlignCenter, QStringLiteral("d"), {}});
+        ASSERT_NE(dialog, nullptr);
+        std::optional<QVariant> woke;
+        auto wait = [&woke](OverlayDialog* d) -> QCoro::Task<> { woke = co_await toolkit::dialogResult(d); };
+        wait(dialog);
+        if (deleteIt) {
+            delete dialog;
+        } else {
+            dialog->close(QStringLiteral("ok"));
+        }
+        QTRY_VERIFY(woke.has_value());
+        EXPECT_EQ(*woke, deleteIt ? QVariant() : QVariant(QStringLiteral("ok")));
+    }
 }
 
 TEST_F(OverlayServiceTest, EscapeKeepsTheDialogAndAMaskClickClosesIt)

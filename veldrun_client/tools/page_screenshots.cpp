@@ -23,6 +23,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QScrollArea>
@@ -106,6 +107,19 @@ void playBattle(veldrun::MyApp& window, service_double::ServiceDouble& service)
     QTest::qWait(2100);
 }
 
+// Finished sessions, some on the watchlist's stocks, then the list again.
+void trainOnWatchlist(veldrun::MyApp& window, service_double::ServiceDouble& service)
+{
+    const QString trader = service_double::ServiceState::traderEmail();
+    // Once: both themes are shot against the same double.
+    if (service.state().sessionsOf(trader).size() < 40) {
+        service.state().addFinishedSessions(trader, 40);
+    }
+    window.router()->go(QStringLiteral("/training-center"));
+    QTest::qWait(100);
+    window.router()->go(QStringLiteral("/watchlist"));
+}
+
 // Opens the first card of the tickets list and adds a reply of the user.
 void openFirstTicket(veldrun::MyApp& window, service_double::ServiceDouble& /*service*/)
 {
@@ -123,6 +137,31 @@ void openFirstTicket(veldrun::MyApp& window, service_double::ServiceDouble& /*se
         reply->setPlainText(QStringLiteral("It happens after every restart of the app, on both monitors."));
         send->click();
     }
+}
+
+// The history filtered by the first training kind.
+void filterHistoryByKind(veldrun::MyApp& window, service_double::ServiceDouble& /*service*/)
+{
+    if (auto* kind = window.findChild<QComboBox*>(QStringLiteral("historyKind"))) {
+        kind->setCurrentIndex(0);
+        emit kind->activated(0);
+    }
+    QTest::qWait(300);
+}
+
+// The review of the trader's newest finished session with its trades open.
+void reviewWithTrades(veldrun::MyApp& window, service_double::ServiceDouble& service)
+{
+    QString id;
+    for (const auto& session : service.state().sessionsOf(service_double::ServiceState::traderEmail())) {
+        if (session.status == QStringLiteral("finished") && session.tradeCount > 0) {
+            id = session.id;
+        }
+    }
+    window.router()->push(veldrun::AppLocations::trainingReview(id));
+    QTest::qWait(600);
+    clickNamed(window, "viewRecords");
+    QTest::qWait(300);
 }
 
 const PageShot kPages[] = {
@@ -262,6 +301,27 @@ const PageShot kPages[] = {
     {"tickets-form-wide", "/submit-ticket", true, {1200, 852}, "en"},
     {"all-strategies", "/all-strategies", true, {393, 852}, "en"},
     {"all-signals", "/all-signals", true, {393, 852}, "en"},
+    {"watchlist", "/watchlist", true, {393, 852}, "en", {}, trainOnWatchlist},
+    {"watchlist-wide", "/watchlist", true, {1200, 852}, "en", {}, trainOnWatchlist},
+    {"watchlist-empty", "/watchlist", true, {393, 852}, "en", {},
+     [](veldrun::MyApp& window, service_double::ServiceDouble& service) {
+         // The next load answers an empty list.
+         service.addFault("GET", QStringLiteral("/api/v1/watchlist/list"), service_double::Fault::rawBody("[]"));
+         window.router()->go(QStringLiteral("/training-center"));
+         QTest::qWait(100);
+         window.router()->go(QStringLiteral("/watchlist"));
+     }},
+    {"watchlist-remove", "/watchlist", true, {393, 852}, "en", {},
+     [](veldrun::MyApp& window, service_double::ServiceDouble& /*service*/) {
+         auto* page = window.findChild<QWidget*>(QStringLiteral("favoriteListPage"));
+         auto* list = page != nullptr ? page->findChild<QListView*>() : nullptr;
+         if (list != nullptr && list->model() != nullptr && list->model()->rowCount() > 0) {
+             const QRect card = list->visualRect(list->model()->index(0, 0));
+             QTest::mouseClick(list->viewport(), Qt::RightButton, {}, card.topLeft() + QPoint(40, 40));
+         }
+     }},
+    {"history", "/training-history", true, {393, 852}, "en", {}, filterHistoryByKind},
+    {"review", "/training-center", true, {393, 852}, "en", {}, reviewWithTrades},
 };
 
 // Network replies and timers after the last request settle the page.

@@ -7,6 +7,8 @@
 #include "veldrun_client/src/pages/auth/login_page.h"
 #include "veldrun_client/src/pages/auth/register_page.h"
 #include "veldrun_client/src/pages/branch_placeholder_page.h"
+#include "veldrun_client/src/pages/history/training_history_page.h"
+#include "veldrun_client/src/pages/history/training_review_page.h"
 #include "veldrun_client/src/pages/pk/pk_battle_page.h"
 #include "veldrun_client/src/pages/pk/pk_history_page.h"
 #include "veldrun_client/src/pages/pk/pk_leaderboard_page.h"
@@ -29,6 +31,7 @@
 #include "veldrun_client/src/pages/training/training_center_page.h"
 #include "veldrun_client/src/pages/training/training_statistics_page.h"
 #include "veldrun_client/src/pages/trial/public_result_page.h"
+#include "veldrun_client/src/pages/watchlist/favorite_list_page.h"
 
 namespace veldrun {
 
@@ -87,7 +90,7 @@ std::vector<toolkit::Router::Branch> AppRouter::shellBranches(const PageContext&
         {QStringLiteral("/training-center"), page<TrainingCenterPage>(context), {}},
         {QStringLiteral("/home"), placeholder(&S::strategyLab), {}},
         {QStringLiteral("/pk"), page<PKLobbyPage>(context), {}},
-        {QStringLiteral("/watchlist"), placeholder(&S::myWatchlist), {}},
+        {QStringLiteral("/watchlist"), page<FavoriteListPage>(context), {}},
         {QStringLiteral("/profile"), page<ProfilePage>(context), {}},
     };
 }
@@ -135,6 +138,11 @@ std::vector<toolkit::Router::Route> AppRouter::routeList(const PageContext& cont
         {QStringLiteral("/all-signals"), page<AllSignalsPage>(context)},
         {QStringLiteral("/pk-leaderboard"), page<PKLeaderboardPage>(context)},
         {QStringLiteral("/pk-history"), page<PKHistoryPage>(context)},
+        {QStringLiteral("/training-history"), page<TrainingHistoryPage>(context)},
+        {QStringLiteral("/traning-review"),
+         [&context](const toolkit::RouteMatch& match) -> QWidget* {
+             return new TrainingReviewPage(context, match.queryParameter(QStringLiteral("sessionId")).value_or(QString()));
+         }},
     };
 }
 

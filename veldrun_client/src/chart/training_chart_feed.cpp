@@ -40,7 +40,7 @@ void TrainingChartFeed::showSession(const lumo_kline::CandleReq& request, const 
 {
     toolkit::guard(
         [&] {
-            lumo_kline::CandleReq shown = request;
+            lumo_kline::CandleReq shown = pinned_.value_or(request);
             if (precision_) {
                 shown.precision = *precision_;
             }

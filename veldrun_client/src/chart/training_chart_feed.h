@@ -26,6 +26,10 @@ public:
     // digits (the guest trial shows 4).
     TrainingChartFeed(LearnCandleNotifier& notifier, lumo_kline::KlineChart& chart, std::optional<int> precision = std::nullopt, QObject* parent = nullptr);
 
+    // Every later session is shown under `request` instead of the
+    // notifier's (a review shows its session under its own id).
+    void pinRequest(const lumo_kline::CandleReq& request) { pinned_ = request; }
+
     // The request the chart shows the session under; none before a load.
     [[nodiscard]] const std::optional<lumo_kline::CandleReq>& request() const { return request_; }
 
@@ -37,6 +41,7 @@ private:
 
     lumo_kline::KlineChart& chart_;
     std::optional<int> precision_;
+    std::optional<lumo_kline::CandleReq> pinned_;
     std::optional<lumo_kline::CandleReq> request_;
 };
 

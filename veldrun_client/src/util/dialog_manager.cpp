@@ -1,5 +1,6 @@
 #include "veldrun_client/src/util/dialog_manager.h"
 
+#include "toolkit/src/dialog_result.h"
 #include "toolkit/src/overlay_dialog.h"
 #include "toolkit/src/overlay_service.h"
 #include "toolkit/src/screen_scale.h"
@@ -9,7 +10,6 @@
 #include <QLoggingCategory>
 #include <QPointer>
 
-#include <qcoro/qcorosignal.h>
 
 #include <exception>
 
@@ -61,7 +61,7 @@ QCoro::Task<QVariant> DialogManager::show(Qt::Alignment alignment, Builder build
     if (dialog.isNull()) {
         co_return QVariant();
     }
-    const QVariant result = co_await qCoro(dialog.data(), &toolkit::OverlayDialog::finished);
+    const QVariant result = co_await toolkit::dialogResult(dialog.data());
     co_return result;
 }
 

@@ -1,5 +1,6 @@
 #include "veldrun_client/src/util/overlay_ui_feedback.h"
 
+#include "toolkit/src/dialog_result.h"
 #include "toolkit/src/overlay_dialog.h"
 #include "toolkit/src/overlay_service.h"
 #include "veldrun_client/src/core/global_navigator_key.h"
@@ -12,7 +13,6 @@
 #include <QPointer>
 #include <QUrl>
 
-#include <qcoro/qcorosignal.h>
 
 namespace veldrun {
 
@@ -56,7 +56,7 @@ QCoro::Task<bool> OverlayUiFeedback::showUpdateDialog()
             dialog->close(update);
         }
     });
-    const QVariant result = co_await qCoro(dialog.data(), &toolkit::OverlayDialog::finished);
+    const QVariant result = co_await toolkit::dialogResult(dialog.data());
     co_return result.isValid() && result.toBool();
 }
 

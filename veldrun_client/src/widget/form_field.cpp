@@ -32,12 +32,14 @@ void FieldComboBox::paintEvent(QPaintEvent* /*event*/)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const int arrow = PageMetrics().ri(22);
-    const QColor text = palette().color(QPalette::Text);
+    // Without a choice the placeholder shows, in the hint colour.
+    const bool hint = currentIndex() < 0;
     painter.setFont(font());
-    painter.setPen(text);
+    painter.setPen(palette().color(hint ? QPalette::PlaceholderText : QPalette::Text));
     const QRect textBox = rect().adjusted(0, 0, -arrow - PageMetrics().ri(4), 0);
     painter.drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                     fontMetrics().elidedText(currentText(), Qt::ElideRight, textBox.width()));
+                     fontMetrics().elidedText(hint ? placeholderText() : currentText(), Qt::ElideRight,
+                                              textBox.width()));
     MaterialIcons::paint(painter, material_icons::expandMore,
                          QRectF(width() - arrow, (height() - arrow) / 2.0, arrow, arrow), arrow,
                          palette().color(QPalette::PlaceholderText));

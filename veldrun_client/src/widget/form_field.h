@@ -57,7 +57,8 @@ private:
     QLabel* error_ = nullptr;
 };
 
-// A drop-down drawn flat for a FieldFrame: the current text and an arrow.
+// A drop-down drawn flat for a FieldFrame: the current text (the
+// placeholder while none is chosen) and an arrow.
 class FieldComboBox : public QComboBox {
     Q_OBJECT
 public:

@@ -31,9 +31,9 @@ toolkit::RefreshableList::Texts refreshTexts()
     return texts;
 }
 
-ListStateView::ListStateView(toolkit::PageClock& clock, EmptyWidget* empty, QWidget* parent)
+ListStateView::ListStateView(toolkit::PageClock& clock, QWidget* empty, QWidget* parent)
     : QWidget(parent),
-      empty_(empty != nullptr ? static_cast<QWidget*>(empty) : new QWidget)
+      empty_(empty != nullptr ? empty : new QWidget)
 {
     stack_ = new QStackedWidget(this);
     auto* spinnerBox = new QWidget(stack_);
@@ -83,6 +83,18 @@ void ListStateView::setPaged(bool paged)
     applyTexts();
 }
 
+void ListStateView::setRowsKeptWhileLoading(bool kept)
+{
+    rowsKept_ = kept;
+    updateShown();
+}
+
+void ListStateView::setFooterNotesShown(bool shown)
+{
+    footerNotes_ = shown;
+    applyTexts();
+}
+
 ListStateView::Shown ListStateView::shown() const
 {
     if (stack_->currentWidget() == list_) {
@@ -93,7 +105,7 @@ ListStateView::Shown ListStateView::shown() const
 
 void ListStateView::updateShown()
 {
-    const bool hasRows = model_ && model_->rowCount() > 0;
+    const bool hasRows = model_ && model_->rowCount() > 0 && (rowsKept_ || !loading_);
     QWidget* next = hasRows ? list_ : loading_ ? spinner_->parentWidget() : static_cast<QWidget*>(empty_);
     if (stack_->currentWidget() != next) {
         stack_->setCurrentWidget(next);
@@ -103,8 +115,11 @@ void ListStateView::updateShown()
 void ListStateView::applyTexts()
 {
     toolkit::RefreshableList::Texts texts = refreshTexts();
-    if (!paged_) {
+    if (!paged_ || !footerNotes_) {
         texts.noMore.clear();
+    }
+    if (!footerNotes_) {
+        texts.loadFailed.clear();
     }
     list_->setTexts(texts);
 }

@@ -30,8 +30,9 @@ class ListStateView : public QWidget {
 public:
     enum class Shown { spinner, list, empty };
 
-    // Takes `empty` over; without one an empty list shows an empty page.
-    ListStateView(toolkit::PageClock& clock, EmptyWidget* empty, QWidget* parent = nullptr);
+    // Takes `empty` over (an EmptyWidget, or a view with its own controls);
+    // without one an empty list shows an empty page.
+    ListStateView(toolkit::PageClock& clock, QWidget* empty, QWidget* parent = nullptr);
 
     // The model is not taken over.
     void setModel(QAbstractItemModel* model);
@@ -39,6 +40,12 @@ public:
     void setLoading(bool loading);
     // Without further pages nothing is said at the end of the list either.
     void setPaged(bool paged);
+    // Whether the rows stay on screen while a reload runs (the default);
+    // without it every load shows the spinner.
+    void setRowsKeptWhileLoading(bool kept);
+    // Whether the footer says "No more data" and "Load failed" (the
+    // default); without them it stays empty there.
+    void setFooterNotesShown(bool shown);
 
     [[nodiscard]] Shown shown() const;
     [[nodiscard]] toolkit::RefreshableList* list() const { return list_; }
@@ -59,6 +66,8 @@ private:
     QPointer<QAbstractItemModel> model_;
     bool loading_ = false;
     bool paged_ = true;
+    bool rowsKept_ = true;
+    bool footerNotes_ = true;
 };
 
 } // namespace veldrun

@@ -3,8 +3,8 @@
 #include "toolkit/src/router.h"
 #include "veldrun_client/generated/s.h"
 #include "veldrun_client/src/app/main_adaptive_scaffold.h"
-#include "veldrun_client/src/pages/branch_placeholder_page.h"
 #include "veldrun_client/src/pages/training/training_center_page.h"
+#include "veldrun_client/src/pages/watchlist/favorite_list_page.h"
 #include "veldrun_client/src/provider/auth_notifier.h"
 #include "veldrun_client/src/util/share_util.h"
 #include "veldrun_client/tests/support/page_fixture.h"
@@ -19,17 +19,16 @@ using service_double::ServiceState;
 using DemoTraderPages = testing::PageFixture;
 using SignedOutPages = testing::SignedOutPageFixture;
 
-TEST_F(DemoTraderPages, SignsInAndRendersAPushedPlaceholder)
+TEST_F(DemoTraderPages, SignsInAndRendersAPushedBranchPage)
 {
     const AuthState& auth = root_->read(authProvider);
     ASSERT_TRUE(auth.user.has_value());
     EXPECT_EQ(QString::fromStdString(auth.user->email()), ServiceState::traderEmail());
     EXPECT_TRUE(waitForRequest(QStringLiteral("/api/v1/app/refresh-token")));
 
-    auto* page = qobject_cast<BranchPlaceholderPage*>(push(QStringLiteral("/watchlist")));
+    auto* page = qobject_cast<FavoriteListPage*>(push(QStringLiteral("/watchlist")));
     ASSERT_NE(page, nullptr);
     EXPECT_TRUE(page->isVisible());
-    EXPECT_EQ(page->title(), S::current().myWatchlist());
     EXPECT_EQ(router().location(), "/watchlist");
 
     auto* scaffold = qobject_cast<MainAdaptiveScaffold*>(router().shell());

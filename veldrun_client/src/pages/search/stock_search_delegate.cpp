@@ -1,5 +1,6 @@
 #include "veldrun_client/src/pages/search/stock_search_delegate.h"
 
+#include "toolkit/src/dialog_result.h"
 #include "toolkit/src/overlay_dialog.h"
 #include "toolkit/src/overlay_service.h"
 #include "toolkit/src/page_clock.h"
@@ -18,7 +19,6 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-#include <qcoro/qcorosignal.h>
 
 #include <chrono>
 
@@ -100,7 +100,7 @@ QCoro::Task<std::optional<QVariantMap>> StockSearchDelegate::pick(const PageCont
         picker->closed_ = true;
         picker->debounce_.reset();
     });
-    const QVariant result = co_await qCoro(dialog.data(), &toolkit::OverlayDialog::finished);
+    const QVariant result = co_await toolkit::dialogResult(dialog.data());
     if (result.typeId() != QMetaType::QVariantMap) {
         co_return std::nullopt;
     }

@@ -10,6 +10,7 @@
 #include "veldrun_client/src/pages/ticket/ticket_detail_page.h"
 #include "veldrun_client/src/pages/ticket/tickets_list_page.h"
 #include "veldrun_client/src/widget/list_state_view.h"
+#include "veldrun_client/tests/support/card_actions.h"
 #include "veldrun_client/tests/support/page_fixture.h"
 
 #include <QListView>
@@ -60,11 +61,7 @@ protected:
     // The card's buttons, as the delegate lays them out on screen.
     static std::vector<CardListDelegate::Action> actions(TicketsListPage* page, int index)
     {
-        QStyleOptionViewItem option;
-        option.initFrom(view(page));
-        option.font = view(page)->font();
-        option.rect = view(page)->visualRect(row(page, index));
-        return page->cards()->actionsAt(option, row(page, index));
+        return cardActions(view(page), *page->cards(), index);
     }
 
     void clickAt(TicketsListPage* page, const QPoint& pos)

@@ -1,0 +1,39 @@
+#pragma once
+// A past session of the history list as a card, laid out like the training
+// centre's history row: "name (code)", its local start time and kind on the
+// left, its return and profit on the right in the gain or loss colour.
+
+#include "veldrun_client/src/widget/card_list_delegate.h"
+
+#include <QVariant>
+
+namespace veldrun {
+
+class TrainingSessionModel;
+
+// What a history row shows, by model role.
+enum TrainingHistoryRole {
+    HistoryTitleRole = Qt::DisplayRole,
+    HistoryIdRole = Qt::UserRole + 1,
+    HistoryTimeRole,
+    HistoryKindRole,
+    HistoryRateRole,
+    HistoryAmountRole,
+    HistoryUpRole,
+};
+
+// The value of `role` for `session` (for a ListModelAdapter).
+[[nodiscard]] QVariant trainingHistoryRowData(const TrainingSessionModel& session, int role);
+
+class TrainingHistoryDelegate : public CardListDelegate {
+    Q_OBJECT
+public:
+    using CardListDelegate::CardListDelegate;
+
+protected:
+    [[nodiscard]] int contentHeight(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void paintContent(QPainter& painter, const QRect& content, const QStyleOptionViewItem& option,
+                      const QModelIndex& index) const override;
+};
+
+} // namespace veldrun

@@ -1,0 +1,377 @@
+#include "veldrun_client/src/pages/history/training_history_page.h"
+
+#include "toolkit/src/guard.h"
+#include "toolkit/src/router.h"
+#include "veldrun_client/generated/s.h"
+#include "veldrun_client/src/core/app_locations.h"
+#include "veldrun_client/src/core/page_context.h"
+#include "veldrun_client/src/pages/history/training_history_delegate.h"
+#include "veldrun_client/src/widget/empty_widget.h"
+#include "veldrun_client/src/widget/form_field.h"
+#include "veldrun_client/src/widget/list_state_view.h"
+#include "veldrun_client/src/widget/material_icons.h"
+#include "veldrun_client/src/widget/page_app_bar.h"
+#include "veldrun_client/src/widget/page_label.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QListView>
+#include <QPainter>
+#include <QPixmap>
+#include <QPointer>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace veldrun {
+
+namespace {
+
+// Design sizes of the filter bar.
+constexpr double kFilterText = 14.0;
+constexpr double kFilterIcon = 20.0;
+// The next page is asked for this close to the end, in logical pixels.
+constexpr int kHistoryNearEnd = 100;
+
+const QDate kFirstPickableDay(2020, 1, 1);
+
+bool hasMorePages(const LearnStatisticsState& state)
+{
+    const auto& history = state.trainingHistory;
+    return history.page() * history.size() < history.total();
+}
+
+// The search glyph in a grey that reads in both themes.
+QIcon searchIcon(int size)
+{
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    MaterialIcons::paint(painter, material_icons::search, QRectF(0, 0, size, size), size, QColor(0xFF9E9E9Eu));
+    return QIcon(pixmap);
+}
+
+} // namespace
+
+QString historyRangeText(const DateRange& range)
+{
+    const auto day = [](QDate date) {
+        return QStringLiteral("%1-%2-%3").arg(date.year()).arg(date.month()).arg(date.day());
+    };
+    return day(range.start) + QStringLiteral(" ~ ") + day(range.end);
+}
+
+TrainingHistoryFilter historyFilter(const QString& text, std::optional<TrainType> kind,
+                                    const std::optional<DateRange>& range)
+{
+    TrainingHistoryFilter filter;
+    filter.query = text.trimmed();
+    if (kind) {
+        filter.trainingType = QString::fromUtf8(kind->value().data(), static_cast<qsizetype>(kind->value().size()));
+    }
+    if (range) {
+        filter.startDate = range->start.toString(Qt::ISODate);
+        filter.endDate = range->end.toString(Qt::ISODate);
+    }
+    return filter;
+}
+
+// --- HistoryRangeButton ----------------------------------------------------------
+
+HistoryRangeButton::HistoryRangeButton(const PageContext& context, QWidget* parent)
+    : QAbstractButton(parent), context_(context)
+{
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void HistoryRangeButton::setPicked(bool picked)
+{
+    picked_ = picked;
+    update();
+}
+
+QSize HistoryRangeButton::sizeHint() const
+{
+    const int icon = context_.metrics().ri(kFilterIcon);
+    return {fontMetrics().horizontalAdvance(text()) + icon + context_.metrics().ri(6),
+            std::max(icon, fontMetrics().height())};
+}
+
+QSize HistoryRangeButton::minimumSizeHint() const
+{
+    const int icon = context_.metrics().ri(kFilterIcon);
+    return {icon * 2, std::max(icon, fontMetrics().height())};
+}
+
+void HistoryRangeButton::paintEvent(QPaintEvent* /*event*/)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const int icon = context_.metrics().ri(kFilterIcon);
+    const QRect textBox = rect().adjusted(0, 0, -icon - context_.metrics().ri(6), 0);
+    painter.setFont(font());
+    painter.setPen(palette().color(picked_ ? QPalette::Text : QPalette::PlaceholderText));
+    painter.drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                     fontMetrics().elidedText(text(), Qt::ElideRight, textBox.width()));
+    MaterialIcons::paint(painter, material_icons::calendarToday,
+                         QRectF(width() - icon, (height() - icon) / 2.0, icon, icon), icon,
+                         palette().color(QPalette::PlaceholderText));
+}
+
+// --- TrainingHistoryPage ---------------------------------------------------------
+
+TrainingHistoryPage::TrainingHistoryPage(const PageContext& context, QWidget* parent)
+    : QWidget(parent), context_(context)
+{
+    setObjectName(QStringLiteral("trainingHistoryPage"));
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Window);
+
+    bar_ = new PageAppBar(context_, &S::trainingHistory, this);
+    bar_->setBackVisible(true);
+
+    // Row 1: the search field, applied on Enter, and Reset.
+    search_ = new QLineEdit;
+    search_->setObjectName(QStringLiteral("historySearch"));
+    search_->setClearButtonEnabled(true);
+    searchIcon_ = search_->addAction(QIcon(), QLineEdit::LeadingPosition);
+    connect(search_, &QLineEdit::returnPressed, this, &TrainingHistoryPage::applyFilters);
+    auto* searchFrame = new FieldFrame(search_, this);
+    reset_ = new BarButton(&S::reset, this);
+    reset_->setObjectName(QStringLiteral("historyReset"));
+    reset_->setColorRole(QPalette::Link);
+    connect(reset_, &QAbstractButton::clicked, this, &TrainingHistoryPage::resetFilters);
+
+    // Row 2: the kind and the date range, halves of equal width.
+    kindBox_ = new FieldComboBox;
+    kindBox_->setObjectName(QStringLiteral("historyKind"));
+    kindBox_->setCursor(Qt::PointingHandCursor);
+    kindBox_->setFocusPolicy(Qt::StrongFocus);
+    for (std::size_t i = 0; i < TrainType::values().size(); ++i) {
+        kindBox_->addItem(QString());
+    }
+    kindBox_->setCurrentIndex(-1);
+    connect(kindBox_, &QComboBox::activated, this, &TrainingHistoryPage::chooseKind);
+    auto* kindFrame = new FieldFrame(kindBox_, this);
+    rangeButton_ = new HistoryRangeButton(context_, nullptr);
+    rangeButton_->setObjectName(QStringLiteral("historyRange"));
+    connect(rangeButton_, &QAbstractButton::clicked, this, [this] { (void)pickRange(); });
+    auto* rangeFrame = new FieldFrame(rangeButton_, this);
+    for (QWidget* input : {static_cast<QWidget*>(search_), static_cast<QWidget*>(kindBox_),
+                           static_cast<QWidget*>(rangeButton_)}) {
+        input->setFont(designFont(input->font(), kFilterText, 400));
+    }
+
+    auto* filters = new QWidget(this);
+    filters->setObjectName(QStringLiteral("historyFilters"));
+    auto* firstRow = new QHBoxLayout;
+    firstRow->addWidget(searchFrame, 1);
+    firstRow->addWidget(reset_);
+    auto* secondRow = new QHBoxLayout;
+    secondRow->addWidget(kindFrame, 1);
+    secondRow->addWidget(rangeFrame, 1);
+    auto* filterLayout = new QVBoxLayout(filters);
+    filterLayout->addLayout(firstRow);
+    filterLayout->addLayout(secondRow);
+    followScale(filters, context_, [this, filterLayout, firstRow, secondRow](const PageMetrics& metrics) {
+        filterLayout->setContentsMargins(metrics.margins(16, 12, 16, 4));
+        filterLayout->setSpacing(metrics.hi(10));
+        firstRow->setSpacing(metrics.wi(8));
+        secondRow->setSpacing(metrics.wi(12));
+        const int icon = metrics.ri(kFilterIcon);
+        searchIcon_->setIcon(searchIcon(icon));
+        const int height = QFontMetrics(search_->font()).height() + metrics.ri(10);
+        for (QWidget* input : {static_cast<QWidget*>(search_), static_cast<QWidget*>(kindBox_),
+                               static_cast<QWidget*>(rangeButton_)}) {
+            input->setMinimumHeight(std::max(height, icon));
+        }
+    });
+
+    // The list: rows of the notifier's sessions, a spinner while a refresh runs.
+    body_ = new ListStateView(context_.clock(),
+                              new EmptyWidget(material_icons::history, S::current().noTrainingRecords(), nullptr),
+                              this);
+    body_->setObjectName(QStringLiteral("historyList"));
+    body_->emptyView()->setObjectName(QStringLiteral("noTrainingRecords"));
+    body_->setRowsKeptWhileLoading(false);
+    body_->setFooterNotesShown(false);
+    body_->list()->setNearEndDistance(kHistoryNearEnd);
+    model_ = new toolkit::ListModelAdapter<TrainingSessionModel>(
+        context_.scope(), learnStatisticsProvider,
+        [](const LearnStatisticsState& state) { return state.trainingHistory.items(); }, &trainingHistoryRowData, this);
+    model_->setSame([](const TrainingSessionModel& a, const TrainingSessionModel& b) { return a.id() == b.id(); });
+    rows_ = new TrainingHistoryDelegate(this);
+    rows_->attach(body_->list()->view());
+    body_->setModel(model_);
+    connect(rows_, &CardListDelegate::opened, this, &TrainingHistoryPage::openSession);
+    connect(body_->list(), &toolkit::RefreshableList::refreshRequested, this,
+            [this] { (void)refresh(filter(), true); });
+    connect(body_->list(), &toolkit::RefreshableList::nearEnd, this, [this] { (void)loadMore(); });
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(bar_);
+    layout->addWidget(filters);
+    layout->addWidget(body_, 1);
+    setTabOrder(search_, reset_);
+    setTabOrder(reset_, kindBox_);
+    setTabOrder(kindBox_, rangeButton_);
+
+    retranslate();
+    history_ = context_.scope().watch(learnStatisticsProvider, this,
+                                      [this](const LearnStatisticsState& state) { render(state); });
+    render(history_.state());
+    // The first load after the first frame, without a filter.
+    QTimer::singleShot(0, this, [this] { (void)refresh({}, false); });
+}
+
+TrainingHistoryPage::~TrainingHistoryPage() = default;
+
+TrainingHistoryFilter TrainingHistoryPage::filter() const
+{
+    return historyFilter(search_->text(), kind_, range_);
+}
+
+void TrainingHistoryPage::applyFilters()
+{
+    (void)refresh(filter(), false);
+}
+
+void TrainingHistoryPage::resetFilters()
+{
+    search_->clear();
+    kind_.reset();
+    kindBox_->setCurrentIndex(-1);
+    range_.reset();
+    showRange();
+    (void)refresh({}, false);
+}
+
+void TrainingHistoryPage::chooseKind(int index)
+{
+    const auto& kinds = TrainType::values();
+    if (index < 0 || index >= static_cast<int>(kinds.size())) {
+        return;
+    }
+    kind_ = kinds[static_cast<std::size_t>(index)];
+    applyFilters();
+}
+
+QCoro::Task<> TrainingHistoryPage::pickRange()
+{
+    const QPointer<TrainingHistoryPage> self(this);
+    DateRangePickerOptions options;
+    options.initialRange = range_;
+    options.firstDate = kFirstPickableDay;
+    options.lastDate = QDate::currentDate();
+    auto pick = DateRangePickerDialog::pick(std::move(options));
+    const toolkit::Dropped dropped{"picking the history's dates"};
+    const std::optional<std::optional<DateRange>> picked =
+        co_await toolkit::guarded(std::move(pick), dropped);
+    if (!self || !picked || !*picked) {
+        co_return;
+    }
+    range_ = **picked;
+    showRange();
+    applyFilters();
+}
+
+QCoro::Task<> TrainingHistoryPage::refresh(TrainingHistoryFilter filter, bool pulled)
+{
+    const QPointer<TrainingHistoryPage> self(this);
+    LearnStatisticsNotifier* notifier = history_.notifier();
+    if (notifier == nullptr) {
+        co_return;
+    }
+    auto load = notifier->refreshHistory(std::move(filter));
+    const toolkit::Dropped dropped{"refreshing the history"};
+    co_await toolkit::guarded(std::move(load), dropped);
+    if (self && pulled) {
+        body_->list()->finishRefresh(history_.state().errorMessage.isEmpty());
+    }
+}
+
+QCoro::Task<> TrainingHistoryPage::loadMore()
+{
+    // The list asks once per page; a request already out answers it when it
+    // ends, a running refresh when its rows land.
+    const LearnStatisticsState& state = history_.state();
+    LearnStatisticsNotifier* notifier = history_.notifier();
+    if (loadingMore_ || state.isHistoryLoading || !hasMorePages(state) || notifier == nullptr) {
+        co_return;
+    }
+    const QPointer<TrainingHistoryPage> self(this);
+    loadingMore_ = true;
+    const int before = model_->rowCount();
+    auto load = notifier->getTrainingHistory(filter());
+    const toolkit::Dropped dropped{"loading more history"};
+    co_await toolkit::guarded(std::move(load), dropped);
+    if (!self) {
+        co_return;
+    }
+    loadingMore_ = false;
+    // A failed page waits for the next scroll; a dropped one (a refresh came
+    // meanwhile) lets the list ask again at once.
+    const bool failed = model_->rowCount() == before && !history_.state().errorMessage.isEmpty();
+    body_->list()->finishLoadMore(!failed);
+}
+
+void TrainingHistoryPage::render(const LearnStatisticsState& state)
+{
+    body_->setLoading(state.isHistoryLoading);
+    body_->list()->setHasMore(hasMorePages(state));
+    // A refresh that failed appended nothing: free the list to ask again.
+    if (!state.isHistoryLoading && !loadingMore_ && body_->list()->isLoadingMore()) {
+        body_->list()->finishLoadMore(true);
+    }
+}
+
+void TrainingHistoryPage::retranslate()
+{
+    const S& s = S::current();
+    search_->setPlaceholderText(s.searchStockHint());
+    kindBox_->setPlaceholderText(s.trainType());
+    const auto& kinds = TrainType::values();
+    for (std::size_t i = 0; i < kinds.size(); ++i) {
+        kindBox_->setItemText(static_cast<int>(i), kinds[i].label());
+    }
+    kindBox_->update();
+    showRange();
+}
+
+void TrainingHistoryPage::showRange()
+{
+    rangeButton_->setPicked(range_.has_value());
+    rangeButton_->setText(range_ ? historyRangeText(*range_) : S::current().selectDate());
+    rangeButton_->setToolTip(range_ ? rangeButton_->text() : QString());
+    rangeButton_->updateGeometry();
+}
+
+void TrainingHistoryPage::openSession(const QModelIndex& index)
+{
+    if (index.isValid() && index.row() < model_->rowCount()) {
+        context_.router().push(AppLocations::trainingReview(index.data(HistoryIdRole).toString()));
+    }
+}
+
+void TrainingHistoryPage::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        retranslate();
+    }
+    QWidget::changeEvent(event);
+}
+
+void TrainingHistoryPage::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!started_) {
+        started_ = true;
+        search_->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+} // namespace veldrun

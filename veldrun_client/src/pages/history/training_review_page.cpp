@@ -1,0 +1,182 @@
+#include "veldrun_client/src/pages/history/training_review_page.h"
+
+#include "toolkit/src/guard.h"
+#include "toolkit/src/router.h"
+#include "veldrun_client/generated/s.h"
+#include "veldrun_client/src/chart/training_chart_feed.h"
+#include "veldrun_client/src/core/page_context.h"
+#include "veldrun_client/src/pages/history/review_summary_bar.h"
+#include "veldrun_client/src/pages/history/trade_log_sheet.h"
+#include "veldrun_client/src/pages/training/training_button.h"
+#include "veldrun_client/src/widget/divider_line.h"
+#include "veldrun_client/src/widget/empty_widget.h"
+#include "veldrun_client/src/widget/kline/lumo_kline_draw_toolbar.h"
+#include "veldrun_client/src/widget/kline/lumo_kline_mark_view.h"
+#include "veldrun_client/src/widget/kline/lumo_kline_setting_bar.h"
+#include "veldrun_client/src/widget/kline/market_tooltip_custom_view.h"
+#include "veldrun_client/src/widget/loading_widget.h"
+#include "veldrun_client/src/widget/material_icons.h"
+#include "veldrun_client/src/widget/page_label.h"
+
+#include <QEvent>
+#include <QPointer>
+#include <QShortcut>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+namespace veldrun {
+
+namespace {
+
+constexpr int kReviewPrecision = 4;
+
+} // namespace
+
+lumo_kline::CandleReq TrainingReviewPage::reviewRequest(const QString& sessionId)
+{
+    return lumo_kline::CandleReq{
+        .instId = sessionId.toStdString(),
+        .bar = "1D",
+        .limit = 100,
+        .page = 1,
+        .precision = kReviewPrecision,
+        .state = lumo_kline::RequestState::none,
+        .sourceTag = std::nullopt,
+    };
+}
+
+TrainingReviewPage::TrainingReviewPage(const PageContext& context, QString sessionId, QWidget* parent)
+    : QWidget(parent)
+    , context_(context)
+    , sessionId_(std::move(sessionId))
+    , chart_(context, {.mainMa = true, .subVolume = false})
+{
+    setObjectName(QStringLiteral("trainingReviewPage"));
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Window);
+    setFocusPolicy(Qt::ClickFocus);
+
+    appBar_ = new ChartPageAppBar(context_, this);
+    connect(appBar_, &ChartPageAppBar::backRequested, this, [this] { context_.router().maybePop(); });
+
+    loading_ = new QWidget(this);
+    auto* loadingLayout = new QVBoxLayout(loading_);
+    auto* spinner = new LoadingWidget(36, loading_);
+    spinner->setObjectName(QStringLiteral("reviewSpinner"));
+    loadingLayout->addWidget(spinner, 0, Qt::AlignCenter);
+    failed_ = new EmptyWidget(material_icons::errorOutline, QString(), this);
+    failed_->setObjectName(QStringLiteral("reviewFailed"));
+    frame_ = new QWidget(this);
+    frame_->setObjectName(QStringLiteral("reviewFrame"));
+    buildChart(frame_);
+    summary_ = new ReviewSummaryBar(context_, this);
+    connect(summary_, &ReviewSummaryBar::recordsRequested, this, &TrainingReviewPage::showTradeLogs);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(appBar_);
+    body_ = new QStackedLayout;
+    body_->addWidget(loading_);
+    body_->addWidget(failed_);
+    body_->addWidget(frame_);
+    layout->addLayout(body_, 1);
+    layout->addWidget(summary_);
+
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(escape, &QShortcut::activated, this, [this] { context_.router().maybePop(); });
+
+    session_ = context_.scope().watch(learnCandleProvider, this, [this](const LearnCandleState& state) { render(state); });
+    render(session_.state());
+}
+
+TrainingReviewPage::~TrainingReviewPage() = default;
+
+void TrainingReviewPage::buildChart(QWidget* frame)
+{
+    quoteHeader_ = new MarketTooltipCustomView(kReviewPrecision, nullptr, false, frame);
+    quoteHeader_->setObjectName(QStringLiteral("quoteHeader"));
+    settingBar_ = new LumoKlineSettingBar(chart_.chart(), true, S::current().reviewDetails(), 0, context_.clock(), frame);
+    settingBar_->setObjectName(QStringLiteral("reviewSettingBar"));
+    const PageMetrics metrics = context_.metrics();
+    auto* view = chart_.createView(new LumoKlineDrawToolbar(chart_.chart()),
+                                   new LumoKlineMarkView(QMargins(metrics.wi(10), 0, 0, metrics.hi(10))), frame);
+    view->setObjectName(QStringLiteral("reviewChart"));
+    auto* layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(quoteHeader_);
+    layout->addWidget(settingBar_);
+    layout->addWidget(view, 1);
+    layout->addWidget(new DividerLine(frame));
+}
+
+void TrainingReviewPage::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (started_) {
+        return;
+    }
+    started_ = true;
+    setFocus(Qt::OtherFocusReason);
+    QMetaObject::invokeMethod(this, [this] { (void)loadTrainingDetail(); }, Qt::QueuedConnection);
+}
+
+QCoro::Task<> TrainingReviewPage::loadTrainingDetail()
+{
+    LearnCandleNotifier* notifier = session_.notifier();
+    if (notifier == nullptr) {
+        co_return;
+    }
+    const QPointer<TrainingReviewPage> self(this);
+    // The load resets the notifier at once; the feed starts on the empty
+    // session and shows the loaded one under the review's own request.
+    auto load = notifier->getTrainingDetail(sessionId_);
+    feed_ = std::make_unique<TrainingChartFeed>(*notifier, chart_.chart(), kReviewPrecision);
+    feed_->pinRequest(reviewRequest(sessionId_));
+    const toolkit::Dropped dropped{"loading the reviewed session"};
+    const std::optional<bool> loaded =
+        co_await toolkit::guarded(std::move(load), dropped);
+    if (!self) {
+        co_return;
+    }
+    finished_ = true;
+    if (loaded.value_or(false)) {
+        quoteHeader_->setFallbackCandle(chart_.chart().newestCandle());
+        chart_.showNewestInHeader();
+    }
+    render(session_.state());
+}
+
+void TrainingReviewPage::render(const LearnCandleState& state)
+{
+    const bool hasSession = started_ && !state.curlist.empty();
+    const bool failed = finished_ && state.curlist.empty() && !state.isLoading;
+    if (failed) {
+        failed_->setText(state.errorMessage.isEmpty() ? S::current().loadingDetailFailed() : state.errorMessage);
+    }
+    body_->setCurrentWidget(failed ? failed_ : hasSession && !state.isLoading ? frame_ : loading_);
+    summary_->setVisible(hasSession);
+    if (!hasSession) {
+        appBar_->setTitle({}, {});
+        return;
+    }
+    appBar_->setTitle(QString::fromStdString(state.stockInfo.name()), QString::fromStdString(state.stockInfo.code()));
+    summary_->setSummary(state.tradeInfo, state.historyLogList.size());
+}
+
+void TrainingReviewPage::showTradeLogs()
+{
+    TradeLogSheet::open(context_, session_.state().historyLogList, this);
+}
+
+void TrainingReviewPage::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        settingBar_->setTitle(S::current().reviewDetails());
+    }
+    QWidget::changeEvent(event);
+}
+
+} // namespace veldrun

@@ -1,0 +1,73 @@
+#pragma once
+// "/traning-review" (query "sessionId"): a finished session again, its whole
+// replayed chart with the trades marked on their candles under the quote
+// header and setting bar, the result below and the booked trades in a
+// sheet. A session that cannot be loaded shows why, with the back arrow.
+
+#include "lumo_kline/src/model/candle_req.h"
+#include "toolkit/src/state_scope.h"
+#include "veldrun_client/src/chart/page_chart.h"
+#include "veldrun_client/src/provider/learn_candle_notifier.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include <memory>
+
+class QStackedLayout;
+
+namespace veldrun {
+
+class ChartPageAppBar;
+class EmptyWidget;
+class LumoKlineSettingBar;
+class MarketTooltipCustomView;
+class PageContext;
+class ReviewSummaryBar;
+class TrainingChartFeed;
+
+class TrainingReviewPage : public QWidget {
+    Q_OBJECT
+public:
+    TrainingReviewPage(const PageContext& context, QString sessionId, QWidget* parent = nullptr);
+    ~TrainingReviewPage() override;
+
+    // The chart shows the session under this request: the session's id,
+    // daily bars, four price digits.
+    [[nodiscard]] static lumo_kline::CandleReq reviewRequest(const QString& sessionId);
+
+    [[nodiscard]] const QString& sessionId() const { return sessionId_; }
+    [[nodiscard]] lumo_kline::KlineChart& chart() { return chart_.chart(); }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void buildChart(QWidget* frame);
+    QCoro::Task<> loadTrainingDetail();
+    void render(const LearnCandleState& state);
+    void showTradeLogs();
+
+    const PageContext& context_;
+    QString sessionId_;
+    PageChart chart_;
+    std::unique_ptr<TrainingChartFeed> feed_;
+    toolkit::Watch<LearnCandleNotifier> session_;
+    ChartPageAppBar* appBar_ = nullptr;
+    QStackedLayout* body_ = nullptr;
+    QWidget* loading_ = nullptr;
+    EmptyWidget* failed_ = nullptr;
+    QWidget* frame_ = nullptr;
+    MarketTooltipCustomView* quoteHeader_ = nullptr;
+    LumoKlineSettingBar* settingBar_ = nullptr;
+    ReviewSummaryBar* summary_ = nullptr;
+    // The page's own load has begun (before it the notifier may hold
+    // another session) and whether it has ended.
+    bool started_ = false;
+    bool finished_ = false;
+};
+
+} // namespace veldrun

@@ -1,0 +1,236 @@
+#include "veldrun_client/src/pages/watchlist/favorite_list_page.h"
+
+#include "toolkit/src/guard.h"
+#include "toolkit/src/overlay_dialog.h"
+#include "toolkit/src/page_clock.h"
+#include "toolkit/src/router.h"
+#include "toolkit/src/visibility_tracker.h"
+#include "veldrun_client/src/core/app_locations.h"
+#include "veldrun_client/src/core/page_context.h"
+#include "veldrun_client/src/pages/auth/auth_pages.h"
+#include "veldrun_client/src/pages/training/training_widgets.h"
+#include "veldrun_client/src/pages/watchlist/remove_stock_dialog.h"
+#include "veldrun_client/src/pages/watchlist/watchlist_card_delegate.h"
+#include "veldrun_client/src/util/common_util.h"
+#include "veldrun_client/src/widget/ai_report_dialog.h"
+#include "veldrun_client/src/widget/date_picker_dialog.h"
+#include "veldrun_client/src/widget/empty_widget.h"
+#include "veldrun_client/src/widget/list_state_view.h"
+#include "veldrun_client/src/widget/material_icons.h"
+
+#include <QEvent>
+#include <QListView>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace veldrun {
+
+namespace {
+
+const QString kSearchLocation = QStringLiteral("/search");
+// The first day a session may start on.
+const QDate kFirstTrainingDate(2010, 1, 1);
+// The picker opens a year (365 days of seconds) before now.
+constexpr qint64 kDefaultLookBackSeconds = 365LL * 24 * 60 * 60;
+
+} // namespace
+
+FavoriteListPage::FavoriteListPage(const PageContext& context, QWidget* parent) : QWidget(parent), context_(context)
+{
+    setObjectName(QStringLiteral("favoriteListPage"));
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Window);
+
+    auto* bar = new TrainingAppBar(context_, &S::myWatchlist, false, false, this);
+    scan_ = new AuthButton(context_, AuthButton::Kind::link, &S::fullIntelligentScan, bar);
+    scan_->setObjectName(QStringLiteral("fullScanButton"));
+    scan_->setGlyph(material_icons::autoAwesome);
+    connect(scan_, &QPushButton::clicked, this, &FavoriteListPage::analyzeAllFavorites);
+    bar->addAction(scan_);
+    auto* search = new AuthButton(context_, AuthButton::Kind::icon, nullptr, bar);
+    search->setObjectName(QStringLiteral("searchButton"));
+    search->setGlyph(material_icons::search);
+    connect(search, &QPushButton::clicked, this, [this] { context_.router().push(kSearchLocation); });
+    bar->addAction(search);
+
+    body_ = new ListStateView(context_.clock(), buildEmptyView(), this);
+    body_->setObjectName(QStringLiteral("watchlistList"));
+    body_->setPaged(false);
+    model_ = new toolkit::ListModelAdapter<WatchlistModel>(
+        context_.scope(), watchlistProvider, [](const WatchlistState& s) { return s.watchlist; }, &watchlistRowData,
+        this);
+    model_->setSame([](const WatchlistModel& a, const WatchlistModel& b) { return a.tsCode() == b.tsCode(); });
+    cards_ = new WatchlistCardDelegate(context_.clock(), this);
+    cards_->follow(body_->list()->view());
+    body_->setModel(model_);
+    connect(cards_, &CardListDelegate::opened, this, &FavoriteListPage::openStock);
+    connect(cards_, &CardListDelegate::actionTriggered, this, &FavoriteListPage::runAction);
+    connect(cards_, &WatchlistCardDelegate::removeRequested, this, &FavoriteListPage::showDeleteDialog);
+    connect(body_->list(), &toolkit::RefreshableList::refreshRequested, this, [this] { (void)reload(true); });
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(bar);
+    layout->addWidget(body_, 1);
+
+    watchlist_ = context_.scope().select(
+        watchlistProvider, [](const WatchlistState& s) { return s.isLoading; }, this,
+        [this](bool loading) { body_->setLoading(loading); });
+    body_->setLoading(watchlist_.state().isLoading);
+    config_ = context_.scope().watch(systemConfigProvider, this,
+                                     [this](const SystemConfigState&) { showAi(config_.notifier()->isEnableAI()); });
+    showAi(config_.notifier()->isEnableAI());
+
+    // Each time the page is fully in view: the first show, a return to the
+    // tab, a page opened from here closing.
+    visibility_ = new toolkit::VisibilityTracker(context_.router(), &context_.overlay(), this);
+    visibility_->watch(this, [this](bool visible) {
+        if (visible) {
+            (void)reload(false);
+        }
+    });
+}
+
+FavoriteListPage::~FavoriteListPage() = default;
+
+QWidget* FavoriteListPage::buildEmptyView()
+{
+    auto* view = new QWidget;
+    view->setObjectName(QStringLiteral("noWatchlistView"));
+    emptyText_ = new EmptyWidget(material_icons::starOutline, S::current().noWatchlistStocks(), view);
+    emptyText_->setObjectName(QStringLiteral("noWatchlistStocks"));
+    emptyText_->setIconSize(80);
+    auto* add = new AuthButton(context_, AuthButton::Kind::primary, &S::addNow, view);
+    add->setObjectName(QStringLiteral("addNowButton"));
+    add->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    connect(add, &QPushButton::clicked, this, [this] { context_.router().push(kSearchLocation); });
+    auto* layout = new QVBoxLayout(view);
+    layout->addStretch(1);
+    layout->addWidget(emptyText_, 0, Qt::AlignHCenter);
+    layout->addWidget(add, 0, Qt::AlignHCenter);
+    layout->addStretch(1);
+    followScale(view, context_, [layout](const PageMetrics& metrics) { layout->setSpacing(metrics.hi(24)); });
+    return view;
+}
+
+QCoro::Task<> FavoriteListPage::reload(bool pulled)
+{
+    const QPointer<FavoriteListPage> self(this);
+    auto load = watchlist_.notifier()->getWatchlist();
+    // A failed load keeps what is shown; its text is not shown.
+    co_await toolkit::guarded(std::move(load), toolkit::Dropped{"reloading the watchlist"});
+    if (self && pulled) {
+        body_->list()->finishRefresh(watchlist_.state().errorMessage.isEmpty());
+    }
+}
+
+void FavoriteListPage::showAi(bool enabled)
+{
+    scan_->setVisible(enabled);
+    cards_->setAiEnabled(enabled);
+}
+
+void FavoriteListPage::openStock(const QModelIndex& index)
+{
+    if (index.isValid()) {
+        context_.router().push(AppLocations::stockDetail(index.data(WatchlistCodeRole).toString()));
+    }
+}
+
+void FavoriteListPage::runAction(const QModelIndex& index, const QString& action)
+{
+    if (!index.isValid()) {
+        return;
+    }
+    const QString code = index.data(WatchlistCodeRole).toString();
+    if (action == WatchlistCardDelegate::kTrainAction) {
+        (void)handleStartTraining(code);
+    } else if (action == WatchlistCardDelegate::kRadarAction) {
+        openStock(index);
+    } else if (action == WatchlistCardDelegate::kAiAction && cards_->aiEnabled()) {
+        showAIReportModal(S::current().aiDeepAnalysis(index.data(WatchlistNameRole).toString()),
+                          LLMTaskType::attribution, code);
+    }
+}
+
+void FavoriteListPage::analyzeAllFavorites()
+{
+    if (watchlist_.state().watchlist.empty()) {
+        showToast(context_, S::current().noWatchlistStocks());
+        return;
+    }
+    showAIReportModal(S::current().fullScanReport(), LLMTaskType::watchlist, QString());
+}
+
+void FavoriteListPage::showAIReportModal(const QString& title, LLMTaskType taskType, const QString& code)
+{
+    (void)AIReportDialog::open(context_, title, taskType, code, reportColor(), this);
+}
+
+QCoro::Task<> FavoriteListPage::handleStartTraining(QString code)
+{
+    if (picking_) {
+        co_return;
+    }
+    picking_ = true;
+    const QPointer<FavoriteListPage> self(this);
+    const QDateTime now = context_.clock().now().toLocalTime();
+    DatePickerOptions options;
+    options.initialDate = now.addSecs(-kDefaultLookBackSeconds).date();
+    options.firstDate = kFirstTrainingDate;
+    options.lastDate = now.date();
+    options.helpText = S::current().selectTrainingStartDate();
+    options.cancelText = S::current().cancel();
+    options.confirmText = S::current().startTraining();
+    options.alwaysLight = true;
+    const std::optional<QDate> picked = co_await DatePickerDialog::pick(std::move(options));
+    if (!self) {
+        co_return;
+    }
+    picking_ = false;
+    if (!picked.has_value()) {
+        co_return;
+    }
+    const QString startDate = picked->toString(QStringLiteral("yyyy-MM-dd"));
+    (void)CommonUtil::onStartTraining(this, &context_.scope(), TrainType::custom, false, startDate, code);
+}
+
+void FavoriteListPage::showDeleteDialog(const QModelIndex& index)
+{
+    if (!index.isValid()) {
+        return;
+    }
+    const QString code = index.data(WatchlistCodeRole).toString();
+    const QPointer<FavoriteListPage> self(this);
+    RemoveStockDialog::open(context_, index.data(WatchlistNameRole).toString(), this, [self, code] {
+        if (self) {
+            // Not awaited: the card goes when the reloaded list arrives.
+            (void)toolkit::guarded(self->watchlist_.notifier()->removeWatchlist(code, true),
+                                   toolkit::Dropped{"removing a watchlist stock"});
+        }
+    });
+}
+
+void FavoriteListPage::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange && emptyText_ != nullptr) {
+        emptyText_->setText(S::current().noWatchlistStocks());
+        // The cards' texts are read at each paint.
+        body_->list()->view()->doItemsLayout();
+        body_->list()->view()->viewport()->update();
+    }
+}
+
+void FavoriteListPage::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // The list takes the keyboard once: arrows move, Enter opens.
+    if (!focused_) {
+        focused_ = true;
+        body_->list()->view()->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+} // namespace veldrun

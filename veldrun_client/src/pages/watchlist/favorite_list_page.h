@@ -1,0 +1,70 @@
+#pragma once
+// "/watchlist", the watchlist tab: the user's watchlist as cards with the
+// training record on each stock, reloaded each time the page is fully in
+// view. A card opens the stock, starts a custom session from a picked date,
+// opens its AI analysis, or (long press, right click) asks to remove it;
+// with AI on the app bar scans the whole list.
+
+#include "toolkit/src/list_model_adapter.h"
+#include "toolkit/src/state_scope.h"
+#include "veldrun_client/src/provider/llm_notifier.h"
+#include "veldrun_client/src/provider/system_config_notifier.h"
+#include "veldrun_client/src/provider/watchlist_notifier.h"
+
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+namespace toolkit {
+class VisibilityTracker;
+}
+
+namespace veldrun {
+
+class AuthButton;
+class EmptyWidget;
+class ListStateView;
+class PageContext;
+class WatchlistCardDelegate;
+
+class FavoriteListPage : public QWidget {
+    Q_OBJECT
+public:
+    // The accent of the AI reports opened here.
+    static QColor reportColor() { return QColor(0xFF2196F3u); }
+
+    explicit FavoriteListPage(const PageContext& context, QWidget* parent = nullptr);
+    ~FavoriteListPage() override;
+
+    [[nodiscard]] ListStateView* body() const { return body_; }
+    [[nodiscard]] WatchlistCardDelegate* cards() const { return cards_; }
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QWidget* buildEmptyView();
+    QCoro::Task<> reload(bool pulled);
+    void showAi(bool enabled);
+    void openStock(const QModelIndex& index);
+    void runAction(const QModelIndex& index, const QString& action);
+    void analyzeAllFavorites();
+    void showAIReportModal(const QString& title, LLMTaskType taskType, const QString& code);
+    QCoro::Task<> handleStartTraining(QString code);
+    void showDeleteDialog(const QModelIndex& index);
+
+    const PageContext& context_;
+    toolkit::Watch<WatchlistNotifier> watchlist_;
+    toolkit::Watch<SystemConfigNotifier> config_;
+    toolkit::VisibilityTracker* visibility_ = nullptr;
+    toolkit::ListModelAdapter<WatchlistModel>* model_ = nullptr;
+    AuthButton* scan_ = nullptr;
+    ListStateView* body_ = nullptr;
+    EmptyWidget* emptyText_ = nullptr;
+    WatchlistCardDelegate* cards_ = nullptr;
+    bool picking_ = false;
+    bool focused_ = false;
+};
+
+} // namespace veldrun

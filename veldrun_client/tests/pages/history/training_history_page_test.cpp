@@ -1,0 +1,360 @@
+// The history page against the double: the filters as the service gets
+// them on the first and further pages, Reset and pull, paging through 45
+// sessions, one further page at a time, a short first page on a tall window,
+// a page dropped by a refresh, quiet failures and a row opening its review.
+#include "veldrun_client/src/pages/history/training_history_page.h"
+
+#include "testing/service_double/src/service_state.h"
+#include "veldrun_client/generated/s.h"
+#include "veldrun_client/src/config/i18n_manager.h"
+#include "veldrun_client/src/core/app_locations.h"
+#include "veldrun_client/src/widget/date_picker_dialog.h"
+#include "veldrun_client/src/widget/dialog_wrapper.h"
+#include "veldrun_client/src/widget/list_state_view.h"
+#include "veldrun_client/tests/pages/training/training_page_fixture.h"
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QScrollBar>
+
+#include <gtest/gtest.h>
+
+namespace veldrun {
+namespace {
+
+using service_double::Fault;
+using testing::Json;
+
+const QString kHistoryPage = QStringLiteral("/training-history");
+
+TEST(TrainingHistoryFilter, ValuesAsTheServiceGetsThem)
+{
+    struct Case {
+        const char* text;
+        std::optional<DateRange> range;
+        const char* rangeText;
+        const char* query;
+        const char* start;
+        const char* end;
+    };
+    const Case cases[] = {
+        {"  Harbor ", DateRange{QDate(2024, 1, 5), QDate(2024, 2, 13)}, "2024-1-5 ~ 2024-2-13", "Harbor",
+         "2024-01-05", "2024-02-13"},
+        {"   ", DateRange{QDate(2024, 11, 30), QDate(2024, 11, 30)}, "2024-11-30 ~ 2024-11-30", "", "2024-11-30",
+         "2024-11-30"},
+        {"600101", std::nullopt, "", "600101", nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        const TrainingHistoryFilter filter = historyFilter(QString::fromUtf8(c.text), std::nullopt, c.range);
+        EXPECT_EQ(filter.query, c.query) << c.text;
+        EXPECT_TRUE(filter.trainingType.isEmpty());
+        EXPECT_EQ(filter.startDate, c.start ? std::optional<QString>(c.start) : std::nullopt) << c.text;
+        EXPECT_EQ(filter.endDate, c.end ? std::optional<QString>(c.end) : std::nullopt) << c.text;
+        if (c.range) {
+            EXPECT_EQ(historyRangeText(*c.range), c.rangeText);
+        }
+    }
+    EXPECT_EQ(historyFilter({}, TrainType::minThreeDayTarget, std::nullopt).trainingType,
+              QString::fromLatin1(TrainType(TrainType::minThreeDayTarget).value().data()));
+}
+
+class TrainingHistoryTest : public testing::TrainingPageFixture {
+protected:
+    void TearDown() override
+    {
+        QCoro::waitFor(I18nManager::switchLocale(toolkit::Locale(QStringLiteral("en"))));
+        testing::TrainingPageFixture::TearDown();
+    }
+
+    // Opens the page and waits for its first page.
+    TrainingHistoryPage* open()
+    {
+        const int before = requestCount(kHistory);
+        auto* page = qobject_cast<TrainingHistoryPage*>(push(kHistoryPage));
+        EXPECT_NE(page, nullptr);
+        EXPECT_TRUE(waitForRequest(kHistory, before + 1));
+        EXPECT_TRUE(settled(page));
+        return page;
+    }
+    bool settled(TrainingHistoryPage* page)
+    {
+        return waitUntil([&] { return !root_->read(learnStatisticsProvider).isHistoryLoading; }) &&
+               waitUntil([&] { return page->body()->shown() != ListStateView::Shown::spinner; });
+    }
+    // The demo trader has `total` sessions.
+    void seedSessions(int total)
+    {
+        const QString email = service_double::ServiceState::traderEmail();
+        const int have = static_cast<int>(double_.state().sessionsOf(email).size());
+        ASSERT_LE(have, total);
+        double_.state().addFinishedSessions(email, total - have);
+    }
+    [[nodiscard]] service_double::RecordedRequest lastHistory() const
+    {
+        return double_.requestsTo(kHistory).back();
+    }
+    [[nodiscard]] QListView* listView(TrainingHistoryPage* page) const { return page->body()->list()->view(); }
+    [[nodiscard]] int rows(TrainingHistoryPage* page) const { return listView(page)->model()->rowCount(); }
+    // Scrolls to the end (again while rows land) until `count` history
+    // requests were made.
+    bool scrollToEnd(TrainingHistoryPage* page, int count)
+    {
+        QListView* view = listView(page);
+        return waitUntil([&] {
+            view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
+            return requestCount(kHistory) >= count;
+        });
+    }
+    // The kind dropdown takes the entry `index` as a user's choice.
+    void chooseKind(int index)
+    {
+        auto* box = find<QComboBox>(QStringLiteral("historyKind"));
+        ASSERT_NE(box, nullptr);
+        box->setCurrentIndex(index);
+        emit box->activated(index);
+    }
+    // Opens the range picker and confirms `start` to `end`.
+    void pickRange(QDate start, QDate end)
+    {
+        ASSERT_TRUE(click(QStringLiteral("historyRange")));
+        DateRangePickerDialog* picker = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            picker = find<DateRangePickerDialog>(DateRangePickerDialog::tag);
+            return picker != nullptr;
+        }));
+        for (const QDate day : {start, end}) {
+            picker->calendar()->setCurrentPage(day.year(), day.month());
+            emit picker->calendar()->clicked(day);
+        }
+        ASSERT_TRUE(click(picker->confirmButton()));
+    }
+    // Page 1 of `total` sessions, twenty of them with ids "p-1" … "p-20".
+    static Json firstPage(int total, int count = 20)
+    {
+        std::vector<Json> items;
+        for (int i = 1; i <= count; ++i) {
+            items.push_back(testing::sessionJson({{"id", "p-" + std::to_string(i)}}));
+        }
+        return testing::pageJson(items, 1, total);
+    }
+    [[nodiscard]] QString rangeText() const
+    {
+        const auto* button = find<QAbstractButton>(QStringLiteral("historyRange"));
+        return button != nullptr ? button->text() : QStringLiteral("<missing>");
+    }
+};
+
+TEST_F(TrainingHistoryTest, FiltersReachTheServiceOnTheFirstAndFurtherPages)
+{
+    TrainingHistoryPage* page = open();
+    // The first load has no filter at all.
+    EXPECT_EQ(lastHistory().queryValue(QStringLiteral("page")), "1");
+    for (const char* name : {"query", "train_type", "start_date", "end_date"}) {
+        EXPECT_FALSE(lastHistory().hasQuery(QString::fromLatin1(name))) << name;
+    }
+    EXPECT_EQ(rangeText(), "Select Date");
+
+    // A range: the button shows it, page 1 and page 2 carry it.
+    script(kHistory, firstPage(45));
+    pickRange(QDate(2024, 1, 5), QDate(2024, 2, 13));
+    ASSERT_TRUE(waitForRequest(kHistory, 2));
+    EXPECT_EQ(rangeText(), "2024-1-5 ~ 2024-2-13");
+    EXPECT_EQ(lastHistory().queryValue(QStringLiteral("start_date")), "2024-01-05");
+    EXPECT_EQ(lastHistory().queryValue(QStringLiteral("end_date")), "2024-02-13");
+    ASSERT_TRUE(settled(page));
+    ASSERT_EQ(rows(page), 20);
+    ASSERT_TRUE(scrollToEnd(page, 3));
+    EXPECT_EQ(lastHistory().queryValue(QStringLiteral("page")), "2");
+    EXPECT_EQ(lastHistory().queryValue(QStringLiteral("start_date")), "2024-01-05");
+    EXPECT_EQ(lastHistory().queryValue(QStringLiteral("end_date")), "2024-02-13");
+
+    // A single day sends equal dates; spaces send no query.
+    pickRange(QDate(2024, 3, 1), QDate(2024, 3, 1));
+    ASSERT_TRUE(waitForRequest(kHistory, 4));
+    EXPECT_EQ(lastHistory().queryValue(QStringLiteral("start_date")), "2024-03-01");
+    EXPECT_EQ(lastHistory().queryValue(QStringLiteral("end_date")), "2024-03-01");
+    ASSERT_TRUE(type(QStringLiteral("historySearch"), QStringLiteral("   ")));
+    EXPECT_EQ(requestCount(kHistory), 4) << "typing alone loads nothing";
+    QTest::keyClick(find(QStringLiteral("historySearch")), Qt::Key_Return);
+    ASSERT_TRUE(waitForRequest(kHistory, 5));
+    EXPECT_FALSE(lastHistory().hasQuery(QStringLiteral("query")));
+    EXPECT_EQ(lastHistory().queryValue(QStringLiteral("page")), "1");
+}
+
+TEST_F(TrainingHistoryTest, KindKeepsItsValueAcrossALanguageSwitch)
+{
+    open();
+    auto* box = find<QComboBox>(QStringLiteral("historyKind"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->placeholderText(), "Training Type");
+    ASSERT_EQ(box->count(), 12);
+    for (int i = 0; i < box->count(); ++i) {
+        EXPECT_EQ(box->itemText(i), TrainType::values()[static_cast<std::size_t>(i)].label());
+    }
+    chooseKind(3);
+    ASSERT_TRUE(waitForRequest(kHistory, 2));
+    const QString value = QString::fromLatin1(TrainType(TrainType::breakout).value().data());
+    EXPECT_EQ(lastHistory().queryValue(QStringLiteral("train_type")), value);
+
+    QCoro::waitFor(I18nManager::switchLocale(toolkit::Locale(QStringLiteral("zh"))));
+    ASSERT_TRUE(waitUntil([&] { return box->placeholderText() == "训练类型"; }));
+    EXPECT_EQ(box->currentText(), TrainType(TrainType::breakout).label());
+    EXPECT_EQ(rangeText(), "选择日期");
+    ASSERT_TRUE(type(QStringLiteral("historySearch"), QStringLiteral("Harbor")));
+    QTest::keyClick(find(QStringLiteral("historySearch")), Qt::Key_Return);
+    ASSERT_TRUE(waitForRequest(kHistory, 3));
+    EXPECT_EQ(lastHistory().queryValue(QStringLiteral("train_type")), value);
+    EXPECT_EQ(lastHistory().queryValue(QStringLiteral("query")), "Harbor");
+}
+
+TEST_F(TrainingHistoryTest, PullKeepsTheShownFiltersAndResetClearsThem)
+{
+    TrainingHistoryPage* page = open();
+    ASSERT_TRUE(type(QStringLiteral("historySearch"), QStringLiteral("600101")));
+    chooseKind(0);
+    ASSERT_TRUE(waitForRequest(kHistory, 2));
+    ASSERT_TRUE(settled(page));
+
+    page->body()->list()->triggerRefresh();
+    ASSERT_TRUE(waitForRequest(kHistory, 3));
+    EXPECT_EQ(lastHistory().queryValue(QStringLiteral("page")), "1");
+    EXPECT_EQ(lastHistory().queryValue(QStringLiteral("query")), "600101");
+    EXPECT_EQ(lastHistory().queryValue(QStringLiteral("train_type")), "random");
+    ASSERT_TRUE(settled(page));
+
+    ASSERT_TRUE(click(QStringLiteral("historyReset")));
+    ASSERT_TRUE(waitForRequest(kHistory, 4));
+    EXPECT_EQ(lastHistory().queryValue(QStringLiteral("page")), "1");
+    for (const char* name : {"query", "train_type", "start_date", "end_date"}) {
+        EXPECT_FALSE(lastHistory().hasQuery(QString::fromLatin1(name))) << name;
+    }
+    EXPECT_TRUE(find<QLineEdit>(QStringLiteral("historySearch"))->text().isEmpty());
+    EXPECT_EQ(find<QComboBox>(QStringLiteral("historyKind"))->currentIndex(), -1);
+    EXPECT_FALSE(page->kind().has_value());
+    // Reset with nothing set still reloads page 1.
+    ASSERT_TRUE(settled(page));
+    ASSERT_TRUE(click(QStringLiteral("historyReset")));
+    EXPECT_TRUE(waitForRequest(kHistory, 5));
+}
+
+TEST_F(TrainingHistoryTest, PagesThroughFortyFiveSessionsOneRequestAtATime)
+{
+    seedSessions(45);
+    TrainingHistoryPage* page = open();
+    ASSERT_EQ(rows(page), 20);
+    EXPECT_TRUE(page->body()->list()->hasMore());
+
+    // Two quick end-scrolls while page 2 is on its way send one request.
+    double_.addFault("GET", kHistory, Fault::delayed(300));
+    QListView* view = listView(page);
+    ASSERT_TRUE(scrollToEnd(page, 2));
+    view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum() - 10);
+    view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
+    ASSERT_TRUE(waitUntil([&] { return rows(page) == 40; }));
+    EXPECT_EQ(requestCount(kHistory), 2);
+    EXPECT_EQ(lastHistory().queryValue(QStringLiteral("page")), "2");
+
+    ASSERT_TRUE(scrollToEnd(page, 3));
+    EXPECT_EQ(lastHistory().queryValue(QStringLiteral("page")), "3");
+    ASSERT_TRUE(waitUntil([&] { return rows(page) == 45; }));
+    EXPECT_FALSE(page->body()->list()->hasMore());
+    view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
+    QTest::qWait(100);
+    EXPECT_EQ(requestCount(kHistory), 3);
+}
+
+TEST_F(TrainingHistoryTest, AFullLastPageHasNoFooterAndAsksNothing)
+{
+    script(kHistory, firstPage(20));
+    TrainingHistoryPage* page = open();
+    ASSERT_EQ(rows(page), 20);
+    EXPECT_FALSE(page->body()->list()->hasMore());
+    listView(page)->verticalScrollBar()->setValue(listView(page)->verticalScrollBar()->maximum());
+    QTest::qWait(100);
+    EXPECT_EQ(requestCount(kHistory), 1);
+    EXPECT_FALSE(page->body()->list()->footerLabel()->isVisible());
+}
+
+TEST_F(TrainingHistoryTest, ARefreshDropsAFurtherPageStillOnItsWay)
+{
+    seedSessions(45);
+    TrainingHistoryPage* page = open();
+    double_.addFault("GET", kHistory, Fault::delayed(400));
+    ASSERT_TRUE(scrollToEnd(page, 2));
+    ASSERT_TRUE(click(QStringLiteral("historyReset")));
+    ASSERT_TRUE(waitForRequest(kHistory, 3));
+    ASSERT_TRUE(settled(page));
+    EXPECT_EQ(rows(page), 20);
+    listView(page)->scrollToTop();
+    // The delayed page lands and is not appended.
+    QTest::qWait(500);
+    EXPECT_EQ(rows(page), 20);
+    EXPECT_EQ(root_->read(learnStatisticsProvider).trainingHistory.page(), 1);
+    // The next end-scroll asks for page 2 of the new list.
+    ASSERT_TRUE(scrollToEnd(page, 4));
+    EXPECT_EQ(lastHistory().queryValue(QStringLiteral("page")), "2");
+    EXPECT_TRUE(waitUntil([&] { return rows(page) == 40; }));
+}
+
+TEST_F(TrainingHistoryTest, FailuresShowNothingAndTheNextScrollTriesAgain)
+{
+    seedSessions(45);
+    TrainingHistoryPage* page = open();
+    double_.addFault("GET", kHistory, Fault::withStatus(503, QStringLiteral("busy")));
+    ASSERT_TRUE(scrollToEnd(page, 2));
+    ASSERT_TRUE(waitUntil([&] { return !page->body()->list()->isLoadingMore(); }));
+    EXPECT_EQ(rows(page), 20);
+    QListView* view = listView(page);
+    view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum() - 30);
+    ASSERT_TRUE(scrollToEnd(page, 3));
+    EXPECT_TRUE(waitUntil([&] { return rows(page) == 40; }));
+
+    // A failed refresh keeps the rows; the bar can load again.
+    double_.addFault("GET", kHistory, Fault::withStatus(503, QStringLiteral("busy")));
+    ASSERT_TRUE(click(QStringLiteral("historyReset")));
+    ASSERT_TRUE(waitForRequest(kHistory, 4));
+    ASSERT_TRUE(settled(page));
+    EXPECT_EQ(rows(page), 40);
+    EXPECT_TRUE(toasts().isEmpty()) << toasts().join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(page->body()->list()->footerLabel()->text().isEmpty() ||
+                !page->body()->list()->footerLabel()->isVisible());
+}
+
+TEST_F(TrainingHistoryTest, EmptyHistoryAndARowOpeningItsReview)
+{
+    script(kHistory, testing::pageJson({}, 1, 0));
+    TrainingHistoryPage* page = open();
+    EXPECT_EQ(page->body()->shown(), ListStateView::Shown::empty);
+    EXPECT_NE(find(QStringLiteral("noTrainingRecords")), nullptr);
+
+    script(kHistory, testing::pageJson({testing::sessionJson({{"id", "a b/1"}})}, 1, 1));
+    ASSERT_TRUE(click(QStringLiteral("historyReset")));
+    ASSERT_TRUE(waitForRequest(kHistory, 2));
+    ASSERT_TRUE(settled(page));
+    ASSERT_EQ(rows(page), 1);
+    QListView* view = listView(page);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(0, 0)).center());
+    EXPECT_EQ(router().location(), AppLocations::trainingReview(QStringLiteral("a b/1")));
+}
+
+class TallTrainingHistoryTest : public TrainingHistoryTest {
+protected:
+    QSize windowSize() const override { return {393, 2800}; }
+};
+
+TEST_F(TallTrainingHistoryTest, AFirstPageThatDoesNotFillLoadsTheNextWithoutScrolling)
+{
+    seedSessions(45);
+    TrainingHistoryPage* page = open();
+    ASSERT_TRUE(waitForRequest(kHistory, 2));
+    EXPECT_EQ(lastHistory().queryValue(QStringLiteral("page")), "2");
+    EXPECT_TRUE(waitUntil([&] { return rows(page) >= 40; }));
+}
+
+} // namespace
+} // namespace veldrun
