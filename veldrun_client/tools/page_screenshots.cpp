@@ -87,6 +87,28 @@ void playTraining(veldrun::MyApp& window, service_double::ServiceDouble&)
     QTest::qWait(2100);
 }
 
+// A random match from the lobby against the double's opponent, joining at
+// once; two days on, half the cash in the stock and one more day.
+void playBattle(veldrun::MyApp& window, service_double::ServiceDouble& service)
+{
+    service.state().setBotJoinDelay(0);
+    clickNamed(window, "pkStartMatchButton");
+    (void)QTest::qWaitFor(
+        [&] {
+            auto* frame = window.findChild<QWidget*>(QStringLiteral("pkBattleFrame"));
+            return frame != nullptr && frame->isVisible();
+        },
+        8000);
+    QTest::qWait(300);
+    clickNamed(window, "stepButton");
+    clickNamed(window, "stepButton");
+    clickNamed(window, "halfButton");
+    clickNamed(window, "confirmTradeButton");
+    clickNamed(window, "stepButton");
+    // The toasts are gone.
+    QTest::qWait(2100);
+}
+
 // Finished sessions, some on the watchlist's stocks, then the list again.
 void trainOnWatchlist(veldrun::MyApp& window, service_double::ServiceDouble& service)
 {
@@ -273,6 +295,20 @@ const PageShot kPages[] = {
              (void)QTest::qWaitFor(
                  [&] { return window.findChild<QWidget*>(QStringLiteral("pkWaitingRoomPage")) != nullptr; });
          }
+     }},
+    {"pk-battle", "/pk", true, {393, 852}, "en", {}, playBattle},
+    {"pk-result", "/pk", true, {393, 852}, "en", {},
+     [](veldrun::MyApp& window, service_double::ServiceDouble& service) {
+         playBattle(window, service);
+         // Leaving settles the match against the double's opponent.
+         clickNamed(window, "pkBackButton");
+         clickNamed(window, "pkCowardlyExitButton");
+         (void)QTest::qWaitFor(
+             [&] {
+                 auto* cards = window.findChild<QWidget*>(QStringLiteral("pkResultCards"));
+                 return cards != nullptr && cards->isVisible();
+             },
+             5000);
      }},
     {"training-center", "/training-center", true, {393, 852}, "en"},
     {"training-center-wide", "/training-center", true, {1200, 852}, "en"},

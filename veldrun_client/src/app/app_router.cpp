@@ -9,10 +9,11 @@
 #include "veldrun_client/src/pages/history/training_history_page.h"
 #include "veldrun_client/src/pages/history/training_review_page.h"
 #include "veldrun_client/src/pages/indicator/indicator_setting_page.h"
+#include "veldrun_client/src/pages/pk/pk_battle_page.h"
 #include "veldrun_client/src/pages/pk/pk_history_page.h"
 #include "veldrun_client/src/pages/pk/pk_leaderboard_page.h"
 #include "veldrun_client/src/pages/pk/pk_lobby_page.h"
-#include "veldrun_client/src/pages/pk/pk_stand_in_page.h"
+#include "veldrun_client/src/pages/pk/pk_result_page.h"
 #include "veldrun_client/src/pages/pk/pk_waiting_room_page.h"
 #include "veldrun_client/src/pages/pk/pk_widgets.h"
 #include "veldrun_client/src/pages/profile/about_page.h"
@@ -39,22 +40,6 @@
 namespace veldrun {
 
 namespace {
-
-// The page of `build` named `name`.
-toolkit::Router::PageBuilder named(toolkit::Router::PageBuilder build, QString name)
-{
-    return [build = std::move(build), name = std::move(name)](const toolkit::RouteMatch& match) -> QWidget* {
-        QWidget* page = build(match);
-        page->setObjectName(name);
-        return page;
-    };
-}
-
-// A PK page not built yet.
-toolkit::Router::PageBuilder standIn(const PageContext& context, Message title)
-{
-    return [&context, title](const toolkit::RouteMatch&) -> QWidget* { return new PkStandInPage(context, title); };
-}
 
 // A page built from the context alone.
 template <class Page>
@@ -120,8 +105,8 @@ std::vector<toolkit::Router::Route> AppRouter::routeList(const PageContext& cont
          [&context](const toolkit::RouteMatch& match) -> QWidget* {
              return new PKWaitingRoomPage(context, match.pathParameter(QStringLiteral("roomCode")));
          }},
-        // A stand-in until the battle page exists.
-        {kPkBattleLocation, named(standIn(context, &S::battle), kPkBattlePageName)},
+        {kPkBattleLocation, page<PKBattlePage>(context)},
+        {QStringLiteral("/pk-result"), page<PKResultPage>(context)},
         {QStringLiteral("/training-statistics"), page<TrainingStatisticsPage>(context)},
         {QStringLiteral("/kline-train/:type"),
          [&context](const toolkit::RouteMatch& match) -> QWidget* {

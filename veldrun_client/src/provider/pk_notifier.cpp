@@ -338,8 +338,11 @@ QCoro::Task<PKSyncOutcome> PKNotifier::syncProgress(QString currentDate, bool fi
         co_return PKSyncOutcome{};
     }
     const RequestTag::Value tag = syncTag_.next();
-    const auto result = co_await whileMounted(settledCall(
-        apiSyncPkProgress(*roomId, PkProgress{currentDate, currentProfit, currentPrice, finished})));
+    // Named, not temporaries of the co_await expression (GCC 12).
+    const QString room = *roomId;
+    const PkProgress progress{currentDate, currentProfit, currentPrice, finished};
+    auto call = whileMounted(settledCall(apiSyncPkProgress(room, progress)));
+    const auto result = co_await std::move(call);
     if (!result || !result->success() || !result->data() || state().currentRoomId != roomId) {
         co_return PKSyncOutcome{};
     }

@@ -82,7 +82,15 @@ BarButton* AlertDialog::addButton(Message text, const QString& name, std::option
     return button;
 }
 
-toolkit::OverlayDialog* AlertDialog::open(const PageContext& context, AlertDialog* dialog, QWidget* page)
+void AlertDialog::setTitleColor(const QColor& color)
+{
+    QPalette palette = title_->palette();
+    palette.setColor(QPalette::WindowText, color);
+    title_->setPalette(palette);
+}
+
+toolkit::OverlayDialog* AlertDialog::open(const PageContext& context, AlertDialog* dialog, QWidget* page,
+                                         const QString& tag)
 {
     toolkit::OverlayService& overlay = context.overlay();
     const int margin = PageMetrics().ri(24);
@@ -95,6 +103,7 @@ toolkit::OverlayDialog* AlertDialog::open(const PageContext& context, AlertDialo
     options.maskClickCloses = true;
     options.backKeyCloses = true;
     options.owner = page;
+    options.tag = tag;
     return overlay.showDialog(frame, options);
 }
 

@@ -31,9 +31,13 @@ public:
 
     // Adds a button at the right of the row.
     BarButton* addButton(Message text, const QString& name, std::optional<QColor> color = std::nullopt);
+    // Paints the title in `color` instead of the window text.
+    void setTitleColor(const QColor& color);
 
-    // Shows `dialog` (taken over) over `page`; answers the overlay's dialog.
-    static toolkit::OverlayDialog* open(const PageContext& context, AlertDialog* dialog, QWidget* page);
+    // Shows `dialog` (taken over) over `page`, under `tag` when given;
+    // answers the overlay's dialog.
+    static toolkit::OverlayDialog* open(const PageContext& context, AlertDialog* dialog, QWidget* page,
+                                        const QString& tag = {});
 
 private:
     QLabel* title_ = nullptr;

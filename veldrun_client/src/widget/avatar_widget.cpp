@@ -65,6 +65,12 @@ void AvatarWidget::setBackground(std::optional<QColor> color)
     update();
 }
 
+void AvatarWidget::setLetterColor(QColor color)
+{
+    letterColor_ = std::move(color);
+    update();
+}
+
 void AvatarWidget::setFallback(Fallback fallback)
 {
     fallback_ = fallback;
@@ -163,7 +169,7 @@ void AvatarWidget::paintEvent(QPaintEvent* /*event*/)
     letterFont.setPixelSize(std::max(1, static_cast<int>(std::lround(size_ * kLetterScale))));
     letterFont.setWeight(QFont::Bold);
     painter.setFont(letterFont);
-    painter.setPen(Qt::white);
+    painter.setPen(letterColor_);
     painter.drawText(circle, Qt::AlignCenter, letterFor(name_));
 }
 

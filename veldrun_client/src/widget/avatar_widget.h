@@ -29,6 +29,8 @@ public:
     // Circle colour; without one the theme's primary colour, or a tint of it
     // behind the person icon.
     void setBackground(std::optional<QColor> color);
+    // Colour of the letter; white unless set.
+    void setLetterColor(QColor color);
     void setFallback(Fallback fallback);
 
     // The name's first character in upper case, "?" for no name.
@@ -59,6 +61,7 @@ private:
     double size_;
     std::optional<double> height_;
     std::optional<QColor> background_;
+    QColor letterColor_{Qt::white};
     Fallback fallback_ = Fallback::letter;
     QImage picture_;
     bool failed_ = false;

@@ -31,6 +31,12 @@ inline constexpr QRgb kPkAccentRgb = 0xFF00DDAA;
 }
 // Text and warnings.
 [[nodiscard]] QColor pkDanger();
+// The opponent's marks in a battle.
+inline constexpr QRgb kPkOpponentRgb = 0xFFFF4B4B;
+[[nodiscard]] inline QColor pkOpponent()
+{
+    return QColor::fromRgba(kPkOpponentRgb);
+}
 
 inline const QString kPkBattleLocation = QStringLiteral("/pk-battle");
 // The object name of the battle page, whichever page stands for it.

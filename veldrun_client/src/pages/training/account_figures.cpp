@@ -7,6 +7,7 @@
 #include "veldrun_client/src/util/common_util.h"
 
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 namespace veldrun {
@@ -41,12 +42,50 @@ Qt::Alignment accountFigureAlignment(int column)
 
 } // namespace
 
-AccountFigures::AccountFigures(const PageContext& context, QWidget* parent)
+constexpr std::array<AccountFigureItem, 3> kBattleRowItems{{
+    {"availableValue", &S::available},
+    {"holdingsValue", &S::holdings},
+    {"profitValue", &S::profit},
+}};
+
+AccountFigures::AccountFigures(const PageContext& context, QWidget* parent, Kind kind)
     : QWidget(parent),
+      kind_(kind),
       gain_(training_colors::gain),
       loss_(training_colors::loss)
 {
     setObjectName(QStringLiteral("accountFigures"));
+    if (kind_ == Kind::battleRow) {
+        buildRow(context);
+    } else {
+        buildGrid(context);
+    }
+}
+
+void AccountFigures::buildRow(const PageContext& context)
+{
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    for (int i = 0; i < static_cast<int>(kBattleRowItems.size()); ++i) {
+        if (i > 0) {
+            row->addStretch(1);
+        }
+        // "Label" then ": value", side by side.
+        auto* label = new PageLabel(context, kBattleRowItems[i].label, 12, 400, this);
+        auto* value = new PageLabel(context, nullptr, 12, 600, this);
+        value->setObjectName(QString::fromLatin1(kBattleRowItems[i].name));
+        for (PageLabel* part : {label, value}) {
+            part->setColor(training_colors::grey);
+            row->addWidget(part);
+        }
+        values_[static_cast<std::size_t>(2 * i)] = label;
+        values_[static_cast<std::size_t>(2 * i + 1)] = value;
+    }
+}
+
+void AccountFigures::buildGrid(const PageContext& context)
+{
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
     for (int i = 0; i < static_cast<int>(kAccountFigureItems.size()); ++i) {
@@ -84,7 +123,18 @@ void AccountFigures::setGainColors(const QColor& gain, const QColor& loss)
 void AccountFigures::setAccount(const TradeInfoModel& account)
 {
     const double gain = account.totalAssets() - account.principal();
-    const double rate = gain == 0 || account.principal() == 0 ? 0.0 : gain / account.principal() * 100;
+    if (kind_ == Kind::battleRow) {
+        const QString separator = QStringLiteral(": ");
+        values_[1]->setPlainText(separator + CommonUtil::formatPrice(account.availableAssets()));
+        values_[3]->setPlainText(separator + QString::number(account.holdingShares()));
+        values_[5]->setPlainText(separator + CommonUtil::formatPrice(gain));
+        // Gains in red here, as buying is.
+        const QColor gainColor = gain >= 0 ? training_colors::buy : training_colors::sell;
+        values_[4]->setColor(gainColor);
+        values_[5]->setColor(gainColor);
+        return;
+    }
+    const double rate = account.returnRate() * 100;
     const QColor gainColor = gain >= 0 ? gain_ : loss_;
     const std::array<QString, 6> texts{
         CommonUtil::formatPrice(account.availableAssets()),

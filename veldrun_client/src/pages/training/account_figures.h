@@ -2,6 +2,8 @@
 // The account of a running session in two rows of three figures: available
 // assets, holding value and P/L amount over total assets, cost price and
 // return rate. The P/L amount and the return rate take the gain colours.
+// The battle's row reads "Available: …", "Holdings: …" and "Profit: …" on
+// one line, with a profit (0 included) in red and a loss in green.
 
 #include <QColor>
 #include <QWidget>
@@ -17,7 +19,9 @@ class TradeInfoModel;
 class AccountFigures : public QWidget {
     Q_OBJECT
 public:
-    AccountFigures(const PageContext& context, QWidget* parent);
+    enum class Kind { grid, battleRow };
+
+    AccountFigures(const PageContext& context, QWidget* parent, Kind kind = Kind::grid);
 
     void setAccount(const TradeInfoModel& account);
     // The colours of the P/L amount and the return rate at a gain (or none)
@@ -25,7 +29,12 @@ public:
     void setGainColors(const QColor& gain, const QColor& loss);
 
 private:
-    // Values in reading order; the labels stay.
+    void buildGrid(const PageContext& context);
+    void buildRow(const PageContext& context);
+
+    Kind kind_;
+    // Grid: the values in reading order. Row: label and value of each of
+    // the three.
     std::array<PageLabel*, 6> values_{};
     QColor gain_;
     QColor loss_;

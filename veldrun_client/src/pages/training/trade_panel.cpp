@@ -34,6 +34,11 @@ std::int64_t tradeWholeLots(double shares)
     return static_cast<std::int64_t>(std::min(lots, kMaxLots)) * TradePanel::kLot;
 }
 
+QString tradeStartAmount(TradePanel::Kind kind)
+{
+    return kind == TradePanel::Kind::battle ? QStringLiteral("0") : TradePanel::kStartAmount;
+}
+
 // One side of the switch: filled with its colour while selected.
 class TradeSideButton : public QPushButton {
 public:
@@ -153,8 +158,10 @@ private:
 
 } // namespace
 
-TradePanel::TradePanel(const PageContext& context, QWidget* parent) : QWidget(parent), context_(context)
+TradePanel::TradePanel(const PageContext& context, QWidget* parent, Kind kind)
+    : QWidget(parent), context_(context), kind_(kind)
 {
+    const bool training = kind_ == Kind::training;
     setObjectName(QStringLiteral("tradePanel"));
 
     // Row 1: side switch and amount.
@@ -171,9 +178,13 @@ TradePanel::TradePanel(const PageContext& context, QWidget* parent) : QWidget(pa
     connect(sellSide_, &QPushButton::clicked, this, [this] { selectSide(TradeType::sell); });
 
     auto* amountBox = new TradeTrack(context_, this);
-    auto* minus = new TradeStepButton(context_, material_icons::remove, QStringLiteral("amountMinus"), amountBox);
-    auto* plus = new TradeStepButton(context_, material_icons::add, QStringLiteral("amountPlus"), amountBox);
-    amount_ = new QLineEdit(kStartAmount, amountBox);
+    TradeStepButton* minus = nullptr;
+    TradeStepButton* plus = nullptr;
+    if (training) {
+        minus = new TradeStepButton(context_, material_icons::remove, QStringLiteral("amountMinus"), amountBox);
+        plus = new TradeStepButton(context_, material_icons::add, QStringLiteral("amountPlus"), amountBox);
+    }
+    amount_ = new QLineEdit(tradeStartAmount(kind_), amountBox);
     amount_->setObjectName(QStringLiteral("amountInput"));
     amount_->setFrame(false);
     amount_->setAlignment(Qt::AlignCenter);
@@ -183,11 +194,13 @@ TradePanel::TradePanel(const PageContext& context, QWidget* parent) : QWidget(pa
     amount_->setPalette(clear);
     auto* amountLayout = new QHBoxLayout(amountBox);
     amountLayout->setSpacing(0);
-    amountLayout->addWidget(minus);
     amountLayout->addWidget(amount_, 1);
-    amountLayout->addWidget(plus);
-    connect(minus, &QPushButton::clicked, this, [this] { adjustAmount(-kLot); });
-    connect(plus, &QPushButton::clicked, this, [this] { adjustAmount(kLot); });
+    if (training) {
+        amountLayout->insertWidget(0, minus);
+        amountLayout->addWidget(plus);
+        connect(minus, &QPushButton::clicked, this, [this] { adjustAmount(-kLot); });
+        connect(plus, &QPushButton::clicked, this, [this] { adjustAmount(kLot); });
+    }
     connect(amount_, &QLineEdit::textChanged, this, [this] { refresh(); });
     connect(amount_, &QLineEdit::returnPressed, this, &TradePanel::confirmPressed);
 
@@ -202,8 +215,9 @@ TradePanel::TradePanel(const PageContext& context, QWidget* parent) : QWidget(pa
         Message label;
         double value;
     };
-    for (const Fraction& fraction : {Fraction{"quarterButton", &S::quarterPosition, 0.25},
-                                     Fraction{"halfButton", &S::halfPosition, 0.5},
+    const Fraction first = training ? Fraction{"quarterButton", &S::quarterPosition, 0.25}
+                                    : Fraction{"thirdButton", &S::oneThird, 0.33};
+    for (const Fraction& fraction : {first, Fraction{"halfButton", &S::halfPosition, 0.5},
                                      Fraction{"fullButton", &S::fullPosition, 1.0}}) {
         auto* button = new TrainingButton(context_, TrainingButton::Kind::outlined, fraction.label, this);
         button->setObjectName(QString::fromLatin1(fraction.name));
@@ -231,13 +245,17 @@ TradePanel::TradePanel(const PageContext& context, QWidget* parent) : QWidget(pa
     QColor estimateColor = training_colors::step;
     estimateColor.setAlphaF(0.8f);
     estimate_->setColor(estimateColor);
-    tradable_ = new PageLabel(context_, nullptr, 12, 400, this);
-    tradable_->setObjectName(QStringLiteral("tradableLabel"));
-    tradable_->setForegroundRole(QPalette::PlaceholderText);
-    tradable_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     auto* infoRow = new QHBoxLayout;
     infoRow->addWidget(estimate_, 1);
-    infoRow->addWidget(tradable_);
+    if (training) {
+        tradable_ = new PageLabel(context_, nullptr, 12, 400, this);
+        tradable_->setObjectName(QStringLiteral("tradableLabel"));
+        tradable_->setForegroundRole(QPalette::PlaceholderText);
+        tradable_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        infoRow->addWidget(tradable_);
+    } else {
+        estimate_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    }
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -248,14 +266,18 @@ TradePanel::TradePanel(const PageContext& context, QWidget* parent) : QWidget(pa
         const int inset = metrics.ri(3);
         sidesLayout->setContentsMargins(inset, inset, inset, inset);
         amountLayout->setContentsMargins(inset, inset, inset, inset);
+        if (minus == nullptr) {
+            amount_->setFixedHeight(metrics.hi(kTradeTrackHeight - 6));
+        }
         amount_->setFont(sizedFont(amount_->font(), metrics, 15, 700));
         sideRow->setSpacing(metrics.wi(10));
         actionRow->setSpacing(metrics.wi(6));
         layout->setSpacing(metrics.hi(10));
         applySideWidths();
     });
-    const QList<QWidget*> tabOrder{buySide_, sellSide_, minus, amount_, plus, fractions_[0], fractions_[1],
-                                   fractions_[2], confirm_, step_};
+    QList<QWidget*> tabOrder{buySide_, sellSide_, minus, amount_, plus, fractions_[0], fractions_[1],
+                             fractions_[2], confirm_, step_};
+    tabOrder.removeAll(nullptr);
     for (qsizetype i = 1; i < tabOrder.size(); ++i) {
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
     }
@@ -269,7 +291,7 @@ std::int64_t TradePanel::amount() const
 
 void TradePanel::resetAmount()
 {
-    amount_->setText(kStartAmount);
+    amount_->setText(tradeStartAmount(kind_));
 }
 
 QWidget* TradePanel::buyButton() const
@@ -344,6 +366,16 @@ std::int64_t TradePanel::sellableShares(std::int64_t held, double fraction)
     return tradeWholeLots(static_cast<double>(held) * fraction);
 }
 
+std::int64_t TradePanel::fractionShares(Kind kind, TradeType side, double price, double available, std::int64_t held,
+                                        double fraction)
+{
+    const bool priced = std::isfinite(price) && price > 0;
+    if (side == TradeType::buy && (priced || kind == Kind::training)) {
+        return buyableShares(available, price, fraction);
+    }
+    return sellableShares(held, fraction);
+}
+
 void TradePanel::setQuote(double price, double available, std::int64_t held)
 {
     price_ = price;
@@ -383,14 +415,16 @@ void TradePanel::adjustAmount(std::int64_t delta)
 
 void TradePanel::applyFraction(double fraction)
 {
-    const std::int64_t shares =
-        side_ == TradeType::buy ? buyableShares(available_, price_, fraction) : sellableShares(held_, fraction);
+    const std::int64_t shares = fractionShares(kind_, side_, price_, available_, held_, fraction);
     amount_->setText(QString::number(shares));
 }
 
 void TradePanel::refresh()
 {
     const QColor sideColor = side_ == TradeType::buy ? training_colors::buy : training_colors::sell;
+    if (kind_ == Kind::battle) {
+        confirm_->setMessage(side_ == TradeType::buy ? &S::buy : &S::sell);
+    }
     confirm_->setColor(running_ ? sideColor : training_colors::grey);
     step_->setColor(running_ ? training_colors::step : training_colors::grey);
     for (TrainingButton* fraction : std::as_const(fractions_)) {
@@ -401,6 +435,9 @@ void TradePanel::refresh()
     const double estimate = priced ? static_cast<double>(amount()) * price_ : 0.0;
     const S& s = S::current();
     estimate_->setPlainText(s.estimatedAmount() + CommonUtil::formatPrice(estimate));
+    if (tradable_ == nullptr) {
+        return;
+    }
     const bool buying = side_ == TradeType::buy;
     const std::int64_t tradable = buying ? buyableShares(available_, price_, 1.0) : held_;
     tradable_->setPlainText(QStringLiteral("%1 %2 %3").arg(buying ? s.canBuy() : s.canSell()).arg(tradable).arg(s.shares()));

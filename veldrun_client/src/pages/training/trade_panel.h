@@ -2,7 +2,9 @@
 // The trade panel of a training session: the side switch (buy red, sell
 // green), the amount with steps of 100, the fractions of what can be bought
 // or sold, Confirm, the step button, the estimated amount and how many
-// shares can be traded. It books nothing itself: the page answers its
+// shares can be traded. The battle's panel starts at 0 without steps, offers
+// a third instead of a quarter, names its confirm button after the side and
+// shows the estimate alone. It books nothing itself: the page answers its
 // signals.
 
 #include "veldrun_client/src/model/stock/trade_type.h"
@@ -25,10 +27,12 @@ class TrainingButton;
 class TradePanel : public QWidget {
     Q_OBJECT
 public:
+    enum class Kind { training, battle };
+
     static constexpr std::int64_t kLot = 100;
     static inline const QString kStartAmount = QStringLiteral("100");
 
-    TradePanel(const PageContext& context, QWidget* parent);
+    TradePanel(const PageContext& context, QWidget* parent, Kind kind = Kind::training);
 
     // The newest close, the available cash and the held shares.
     void setQuote(double price, double available, std::int64_t held);
@@ -60,6 +64,11 @@ public:
     [[nodiscard]] static std::int64_t buyableShares(double available, double price, double fraction);
     // Whole lots of `fraction` of the held shares.
     [[nodiscard]] static std::int64_t sellableShares(std::int64_t held, double fraction);
+    // What a fraction chip writes: a buy at a positive price takes the
+    // available cash, a sell the held shares; a buy without a price the held
+    // shares in the battle, nothing in training.
+    [[nodiscard]] static std::int64_t fractionShares(Kind kind, TradeType side, double price, double available,
+                                                     std::int64_t held, double fraction);
 
 signals:
     void confirmPressed();
@@ -77,6 +86,7 @@ private:
     void applySideWidths();
 
     const PageContext& context_;
+    Kind kind_;
     TradeType side_ = TradeType::buy;
     double price_ = 0;
     double available_ = 0;

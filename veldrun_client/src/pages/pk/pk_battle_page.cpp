@@ -1,0 +1,508 @@
+#include "veldrun_client/src/pages/pk/pk_battle_page.h"
+
+#include "toolkit/src/guard.h"
+#include "toolkit/src/overlay_dialog.h"
+#include "toolkit/src/overlay_service.h"
+#include "toolkit/src/page_clock.h"
+#include "toolkit/src/router.h"
+#include "veldrun_client/src/chart/training_chart_feed.h"
+#include "veldrun_client/src/core/page_context.h"
+#include "veldrun_client/src/pages/pk/pk_battle_header.h"
+#include "veldrun_client/src/pages/pk/pk_widgets.h"
+#include "veldrun_client/src/pages/training/account_figures.h"
+#include "veldrun_client/src/pages/training/trade_panel.h"
+#include "veldrun_client/src/pages/training/training_button.h"
+#include "veldrun_client/src/pages/training/training_widgets.h"
+#include "veldrun_client/src/util/date_util.h"
+#include "veldrun_client/src/widget/alert_dialog.h"
+#include "veldrun_client/src/widget/kline/lumo_kline_draw_toolbar.h"
+#include "veldrun_client/src/widget/kline/lumo_kline_mark_view.h"
+#include "veldrun_client/src/widget/kline/lumo_kline_setting_bar.h"
+#include "veldrun_client/src/widget/kline/market_tooltip_custom_view.h"
+#include "veldrun_client/src/widget/loading_widget.h"
+#include "veldrun_client/src/widget/page_app_bar.h"
+
+#include <QEvent>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <limits>
+#include <optional>
+
+namespace veldrun {
+
+namespace {
+
+const QString kPkResultLocation = QStringLiteral("/pk-result");
+
+lumo_kline::CandleReq battleCandleRequest()
+{
+    return lumo_kline::CandleReq{
+        .instId = "pk_battle",
+        .bar = "1D",
+        .limit = 100,
+        .page = 1,
+        .precision = 2,
+        .state = lumo_kline::RequestState::none,
+        .sourceTag = "pk",
+    };
+}
+
+// The newest shown candle's local day, "yyyy-MM-dd".
+QString battleDayOf(const lumo_kline::CandleModel& candle)
+{
+    return QString::fromStdString(DateUtil::formatDateToYMD(DateUtil::timestampMsToDate(candle.ts)));
+}
+
+} // namespace
+
+PKBattlePage::PKBattlePage(const PageContext& context, QWidget* parent)
+    : QWidget(parent),
+      context_(context),
+      candleReq_(battleCandleRequest()),
+      chart_(context, {.mainMa = true})
+{
+    setObjectName(kPkBattlePageName);
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Window);
+    setFocusPolicy(Qt::ClickFocus);
+
+    auto* bar = new PkAppBar(context_, &S::pkBattle, this);
+    connect(bar->addBackButton(), &QPushButton::clicked, this, [this] { context_.router().maybePop(); });
+
+    loading_ = new QWidget(this);
+    auto* loadingLayout = new QVBoxLayout(loading_);
+    spinner_ = new LoadingWidget(36, loading_);
+    spinner_->setObjectName(QStringLiteral("pkBattleSpinner"));
+    spinner_->setColor(pkAccent());
+    loadError_ = new PageLabel(context_, nullptr, 14, 400, loading_);
+    loadError_->setObjectName(QStringLiteral("pkBattleLoadError"));
+    loadError_->setAlignment(Qt::AlignCenter);
+    loadError_->setWordWrap(true);
+    loadError_->setForegroundRole(QPalette::PlaceholderText);
+    loadError_->hide();
+    loadingLayout->addStretch(1);
+    loadingLayout->addWidget(spinner_, 0, Qt::AlignCenter);
+    loadingLayout->addWidget(loadError_);
+    loadingLayout->addStretch(1);
+    followScale(loading_, context_, [loadingLayout](const PageMetrics& metrics) {
+        loadingLayout->setContentsMargins(metrics.margins(24, 0, 24, 0));
+    });
+
+    frame_ = new QWidget(this);
+    frame_->setObjectName(QStringLiteral("pkBattleFrame"));
+    buildFrame(frame_);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(bar);
+    body_ = new QStackedLayout;
+    body_->addWidget(loading_);
+    body_->addWidget(frame_);
+    layout->addLayout(body_, 1);
+
+    // Esc asks before leaving, as the back arrow does; space takes the step.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(escape, &QShortcut::activated, this, [this] { context_.router().maybePop(); });
+    auto* space = new QShortcut(QKeySequence(Qt::Key_Space), this);
+    space->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(space, &QShortcut::activated, this, [this] { (void)onTapNext(); });
+
+    session_ =
+        context_.scope().watch(learnCandleProvider, this, [this](const LearnCandleState& state) { render(state); });
+    pk_ = context_.scope().select(
+        pkProvider, [](const PKState& state) { return state.opponentScore; }, this,
+        [this](const double&) { render(session_.state()); });
+}
+
+PKBattlePage::~PKBattlePage() = default;
+
+bool PKBattlePage::isClockRunning() const
+{
+    return countdown_ != nullptr && countdown_->isActive();
+}
+
+bool PKBattlePage::isResyncing() const
+{
+    return resync_ != nullptr && resync_->isActive();
+}
+
+void PKBattlePage::buildFrame(QWidget* frame)
+{
+    header_ = new PkBattleHeader(context_, frame);
+
+    // The chart keeps its own height: quote header, setting bar and chart
+    // scroll when the window is lower than they are.
+    auto* column = new QWidget;
+    auto* columnLayout = new QVBoxLayout(column);
+    columnLayout->setContentsMargins(0, 0, 0, 0);
+    columnLayout->setSpacing(0);
+    quoteHeader_ = new MarketTooltipCustomView(candleReq_.precision, nullptr, false, column);
+    quoteHeader_->setObjectName(QStringLiteral("quoteHeader"));
+    settingBar_ = new LumoKlineSettingBar(chart_.chart(), true, S::current().battle(), 0, context_.clock(), column);
+    settingBar_->setObjectName(QStringLiteral("pkSettingBar"));
+    const PageMetrics metrics = context_.metrics();
+    auto* view = chart_.createView(new LumoKlineDrawToolbar(chart_.chart()),
+                                   new LumoKlineMarkView(QMargins(metrics.wi(10), 0, 0, metrics.hi(10))), column);
+    view->setObjectName(QStringLiteral("pkBattleChart"));
+    columnLayout->addWidget(quoteHeader_);
+    columnLayout->addWidget(settingBar_);
+    columnLayout->addWidget(view);
+    columnLayout->addStretch(1);
+    auto* scroll = new QScrollArea(frame);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setFocusPolicy(Qt::NoFocus);
+    scroll->setBackgroundRole(QPalette::Window);
+    scroll->viewport()->setAutoFillBackground(false);
+    scroll->setWidget(column);
+
+    // The panel under the chart: the account row, then the trade controls.
+    auto* card = new RoundedPanel(context_, 14, frame);
+    card->setObjectName(QStringLiteral("pkTradeCard"));
+    card->setShadow(QColor(0, 0, 0, 24), -1, 8);
+    figures_ = new AccountFigures(context_, card, AccountFigures::Kind::battleRow);
+    panel_ = new TradePanel(context_, card, TradePanel::Kind::battle);
+    panel_->setStepLabel(&S::nextDay);
+    connect(panel_, &TradePanel::confirmPressed, this, [this] { (void)executeTrade(); });
+    connect(panel_, &TradePanel::stepPressed, this, [this] { (void)onTapNext(); });
+    auto* cardLayout = new QVBoxLayout(card);
+    cardLayout->addWidget(figures_);
+    cardLayout->addWidget(panel_);
+
+    auto* layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(header_);
+    layout->addWidget(scroll, 1);
+    layout->addWidget(card);
+    followScale(frame, context_, [cardLayout](const PageMetrics& metrics) {
+        cardLayout->setContentsMargins(metrics.wi(14), metrics.hi(12), metrics.wi(14), metrics.hi(12));
+        cardLayout->setSpacing(metrics.hi(10));
+    });
+}
+
+void PKBattlePage::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (shown_) {
+        return;
+    }
+    shown_ = true;
+    setFocus(Qt::OtherFocusReason);
+    // On the router's stack by now: every back request asks first.
+    context_.router().setPopGuard(this, [this] {
+        showExitDialog();
+        return false;
+    });
+    QMetaObject::invokeMethod(
+        this, [this] { (void)initSession(); }, Qt::QueuedConnection);
+}
+
+void PKBattlePage::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange && settingBar_ != nullptr) {
+        settingBar_->setTitle(S::current().battle());
+    }
+    QWidget::changeEvent(event);
+}
+
+QCoro::Task<> PKBattlePage::initSession()
+{
+    const QPointer<PKBattlePage> self(this);
+    const PageContext* context = &context_;
+    LearnCandleNotifier* notifier = session_.notifier();
+    if (notifier == nullptr || !pk_) {
+        co_return;
+    }
+    std::optional<PkBusyOverlay> busy;
+    busy.emplace(context_, &S::creatingBattlefield);
+    const PKState& battle = pk_.state();
+    const QString sessionId = battle.mySessionId.value_or(QString());
+    if (sessionId.isEmpty()) {
+        busy.reset();
+        showToast(context_, S::current().errorNoBattleInfo());
+        if (context_.router().currentPage() == this) {
+            context_.router().pop();
+        }
+        co_return;
+    }
+    remainingSeconds_ = static_cast<int>(std::clamp<std::int64_t>(battle.duration, 0, 24 * 60) * 60);
+    showClock();
+
+    feed_ = std::make_unique<TrainingChartFeed>(*notifier, chart_.chart());
+    connect(notifier, &LearnCandleNotifier::candleRevealed, this,
+            [this](const lumo_kline::CandlePtr& candle) { chart_.showInHeader(candle); });
+    auto load = notifier->getPKTrainingDetail(sessionId);
+    const std::optional<bool> loaded =
+        co_await toolkit::guarded(std::move(load), [context](const QString& text) { showToast(*context, text); });
+    busy.reset();
+    if (!self) {
+        co_return;
+    }
+    if (loaded.value_or(false)) {
+        showSession();
+    } else {
+        showLoadFailure();
+    }
+}
+
+void PKBattlePage::showSession()
+{
+    const LearnCandleState& state = session_.state();
+    if (state.curlist.empty()) {
+        showLoadFailure();
+        return;
+    }
+    ready_ = true;
+    body_->setCurrentWidget(frame_);
+    quoteHeader_->setFallbackCandle(chart_.chart().newestCandle());
+    chart_.showNewestInHeader();
+    ChartDisplay display;
+    display.style = lumo_kline::CandleStyle::solid;
+    display.showLatestPrice = true;
+    display.size = static_cast<int>(std::min<std::int64_t>(state.listSize, std::numeric_limits<int>::max()));
+    chart_.applyDisplay(display);
+    render(state);
+    startClock();
+}
+
+void PKBattlePage::showLoadFailure()
+{
+    // The spinner gives way to the reason; the back arrow still leaves.
+    QString error = session_.state().errorMessage;
+    if (error.isEmpty()) {
+        error = S::current().loadingDetailFailed();
+    }
+    spinner_->hide();
+    loadError_->setPlainText(error);
+    loadError_->show();
+}
+
+void PKBattlePage::render(const LearnCandleState& state)
+{
+    if (!ready_ || state.curlist.empty()) {
+        return;
+    }
+    const TradeInfoModel& account = state.tradeInfo;
+    settingBar_->setRemainingCount(static_cast<int>(
+        std::clamp<std::int64_t>(state.listSize - std::ssize(state.curlist), 0, std::numeric_limits<int>::max())));
+    figures_->setAccount(account);
+    panel_->setQuote(state.curlist.front()->c.toDouble(), account.availableAssets(), account.holdingShares());
+    header_->setRates(account.returnRate(), pk_ ? pk_.state().opponentScore : 0.0);
+}
+
+void PKBattlePage::showClock()
+{
+    header_->setClock(remainingSeconds_);
+}
+
+void PKBattlePage::startClock()
+{
+    if (countdown_) {
+        countdown_->stop();
+    }
+    countdown_ = context_.clock().startPeriodic(kTickInterval, [this] { tick(); });
+}
+
+void PKBattlePage::tick()
+{
+    if (remainingSeconds_ <= 0) {
+        // Stopped, not dropped: this runs inside the timer's own tick.
+        countdown_->stop();
+        showLongToast(S::current().battleTimeUp());
+        (void)syncWithServer(true);
+        return;
+    }
+    --remainingSeconds_;
+    showClock();
+}
+
+QCoro::Task<> PKBattlePage::onTapNext()
+{
+    LearnCandleNotifier* notifier = session_.notifier();
+    if (notifier == nullptr || !ready_) {
+        co_return;
+    }
+    const QPointer<PKBattlePage> self(this);
+    const PageContext* context = &context_;
+    auto next = notifier->loadNextCandle(true);
+    const std::optional<StepResult> result =
+        co_await toolkit::guarded(std::move(next), [context](const QString& text) { showToast(*context, text); });
+    if (!self || !result || *result == StepResult::noCandleLeft) {
+        co_return;
+    }
+    // The feed has the candle on the chart and in the quote header.
+    const bool last = *result == StepResult::sessionEnded;
+    (void)syncWithServer(last);
+    if (last) {
+        showToast(context_, S::current().waitingForFinalSettlement());
+    }
+}
+
+QCoro::Task<> PKBattlePage::executeTrade()
+{
+    LearnCandleNotifier* notifier = session_.notifier();
+    if (notifier == nullptr || !ready_) {
+        co_return;
+    }
+    const std::int64_t shares = panel_->amount();
+    const S& s = S::current();
+    if (shares <= 0) {
+        showToast(context_, s.enterValidShares());
+        co_return;
+    }
+    const QPointer<PKBattlePage> self(this);
+    const PageContext* context = &context_;
+    auto trade = notifier->executeTradeAction(panel_->side(), shares);
+    const std::optional<TradeResultType> result =
+        co_await toolkit::guarded(std::move(trade), [context](const QString& text) { showToast(*context, text); });
+    if (!self || !result) {
+        co_return;
+    }
+    const S& texts = S::current();
+    switch (*result) {
+    case TradeResultType::success:
+        panel_->resetAmount();
+        (void)syncWithServer(false);
+        break;
+    case TradeResultType::notAvailable:
+        showToast(context_, texts.insufficientAssets());
+        break;
+    case TradeResultType::notHolding:
+        showToast(context_, texts.insufficientHoldings());
+        break;
+    case TradeResultType::notData:
+    case TradeResultType::unknown:
+        showToast(context_, texts.tradeFailed());
+        break;
+    }
+}
+
+QCoro::Task<> PKBattlePage::syncWithServer(bool finished)
+{
+    // Without a shown candle there is no day to report.
+    const LearnCandleState& state = session_.state();
+    PKNotifier* pk = pk_.notifier();
+    if (ended_ || pk == nullptr || state.curlist.empty()) {
+        co_return;
+    }
+    const QPointer<PKBattlePage> self(this);
+    const QString day = battleDayOf(*state.curlist.front());
+    const double profit = state.tradeInfo.returnRate();
+    const double price = state.tradeInfo.currentPrice();
+    auto report = pk->syncProgress(day, finished, profit, price);
+    const std::optional<PKSyncOutcome> outcome =
+        co_await toolkit::guarded(std::move(report), toolkit::Dropped{"reporting the battle progress"});
+    if (!self || ended_) {
+        co_return;
+    }
+    const PKSyncOutcome reply = outcome.value_or(PKSyncOutcome{});
+    applyDrift(reply.timeLeft);
+    if (finished) {
+        if (!finished_) {
+            finished_ = true;
+            panel_->setStepLabel(&S::completed);
+        }
+        if (!reply.finished && !isResyncing()) {
+            showLongToast(S::current().waitingForOpponentToFinish());
+            resync_ = context_.clock().startPeriodic(kResyncInterval, [this] { (void)syncWithServer(true); });
+        }
+    }
+    if (reply.finished) {
+        openResult();
+    }
+}
+
+void PKBattlePage::applyDrift(std::optional<std::int64_t> timeLeft)
+{
+    // Only a time the room answered with counts; a failed report leaves the
+    // clock alone.
+    if (!timeLeft || *timeLeft <= 0) {
+        return;
+    }
+    const std::int64_t left = std::min<std::int64_t>(*timeLeft, std::numeric_limits<int>::max());
+    if (std::abs(left - remainingSeconds_) > kDriftTolerance) {
+        remainingSeconds_ = static_cast<int>(left);
+        showClock();
+    }
+}
+
+void PKBattlePage::showExitDialog()
+{
+    if (exitDialog_ && !exitDialog_->isClosing()) {
+        return;
+    }
+    auto* dialog = new AlertDialog(&S::warning, &S::exitWillLose);
+    dialog->setObjectName(QStringLiteral("pkExitDialog"));
+    dialog->setTitleColor(pkDanger());
+    BarButton* stay = dialog->addButton(&S::continueBattle, QStringLiteral("pkContinueBattleButton"));
+    BarButton* leave = dialog->addButton(&S::cowardlyExit, QStringLiteral("pkCowardlyExitButton"), pkDanger());
+    exitDialog_ = AlertDialog::open(context_, dialog, this, kExitDialogTag);
+    const QPointer<toolkit::OverlayDialog> open = exitDialog_;
+    connect(stay, &QAbstractButton::clicked, dialog, [open] {
+        if (open) {
+            open->close(false);
+        }
+    });
+    connect(leave, &QAbstractButton::clicked, dialog, [open] {
+        if (open) {
+            open->close(true);
+        }
+    });
+    // A click beside the dialog or the back key close it without a value.
+    connect(exitDialog_.data(), &toolkit::OverlayDialog::finished, this, [this](const QVariant& result) {
+        if (result.toBool()) {
+            (void)leaveBattle();
+        }
+    });
+}
+
+QCoro::Task<> PKBattlePage::leaveBattle()
+{
+    if (!ready_) {
+        // Nothing to report without the session: leave the room and the page.
+        if (PKNotifier* pk = pk_.notifier()) {
+            (void)toolkit::guarded(pk->cancelMatch(), toolkit::Dropped{"leaving the room"});
+        }
+        if (context_.router().currentPage() == this) {
+            context_.router().pop();
+        }
+        co_return;
+    }
+    if (countdown_) {
+        countdown_->stop();
+    }
+    co_await syncWithServer(true);
+}
+
+void PKBattlePage::openResult()
+{
+    ended_ = true;
+    if (countdown_) {
+        countdown_->stop();
+    }
+    if (resync_) {
+        resync_->stop();
+    }
+    if (exitDialog_) {
+        exitDialog_->close();
+    }
+    toolkit::Router& router = context_.router();
+    if (router.currentPage() == this) {
+        router.replace(kPkResultLocation);
+    }
+}
+
+void PKBattlePage::showLongToast(const QString& text)
+{
+    context_.overlay().showToast(text, kLongToast);
+}
+
+} // namespace veldrun

@@ -1,0 +1,113 @@
+#pragma once
+// "/pk-battle": the user's side of a running battle. The room's session is
+// replayed as a daily training session against the battle clock; every
+// trade and step reports the progress to the room, whose answer brings the
+// opponent's rate, the time left and the end. Leaving early counts as a loss
+// and asks first; the page stays until the room has finished, then the
+// result page replaces it.
+
+#include "lumo_kline/src/model/candle_req.h"
+#include "toolkit/src/state_scope.h"
+#include "veldrun_client/src/chart/page_chart.h"
+#include "veldrun_client/src/provider/learn_candle_notifier.h"
+#include "veldrun_client/src/provider/pk_notifier.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include <chrono>
+#include <memory>
+
+class QStackedLayout;
+
+namespace toolkit {
+class OverlayDialog;
+class PageTimer;
+} // namespace toolkit
+
+namespace veldrun {
+
+class AccountFigures;
+class LoadingWidget;
+class LumoKlineSettingBar;
+class MarketTooltipCustomView;
+class PageContext;
+class PageLabel;
+class PkBattleHeader;
+class TradePanel;
+class TrainingChartFeed;
+
+class PKBattlePage : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr std::chrono::seconds kTickInterval{1};
+    static constexpr std::chrono::seconds kResyncInterval{3};
+    // How long the time-up and waiting messages stay.
+    static constexpr std::chrono::seconds kLongToast{3};
+    // The room's time left replaces the clock only when further apart.
+    static constexpr std::int64_t kDriftTolerance = 3;
+    static inline const QString kExitDialogTag = QStringLiteral("pk-exit-confirm");
+
+    explicit PKBattlePage(const PageContext& context, QWidget* parent = nullptr);
+    ~PKBattlePage() override;
+
+    [[nodiscard]] bool isReady() const { return ready_; }
+    [[nodiscard]] bool isFinished() const { return finished_; }
+    [[nodiscard]] int remainingSeconds() const { return remainingSeconds_; }
+    [[nodiscard]] bool isClockRunning() const;
+    [[nodiscard]] bool isResyncing() const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void buildFrame(QWidget* frame);
+    QCoro::Task<> initSession();
+    void showSession();
+    void showLoadFailure();
+    void render(const LearnCandleState& state);
+    void showClock();
+    void startClock();
+    void tick();
+    QCoro::Task<> onTapNext();
+    QCoro::Task<> executeTrade();
+    QCoro::Task<> syncWithServer(bool finished);
+    void applyDrift(std::optional<std::int64_t> timeLeft);
+    void showExitDialog();
+    QCoro::Task<> leaveBattle();
+    void openResult();
+    void showLongToast(const QString& text);
+
+    const PageContext& context_;
+    lumo_kline::CandleReq candleReq_;
+    PageChart chart_;
+    std::unique_ptr<TrainingChartFeed> feed_;
+    toolkit::Watch<LearnCandleNotifier> session_;
+    toolkit::Watch<PKNotifier> pk_;
+
+    bool shown_ = false;
+    bool ready_ = false;
+    bool finished_ = false;
+    // The result page was asked for.
+    bool ended_ = false;
+    int remainingSeconds_ = 300;
+    std::unique_ptr<toolkit::PageTimer> countdown_;
+    std::unique_ptr<toolkit::PageTimer> resync_;
+    QPointer<toolkit::OverlayDialog> exitDialog_;
+
+    QStackedLayout* body_ = nullptr;
+    QWidget* loading_ = nullptr;
+    LoadingWidget* spinner_ = nullptr;
+    PageLabel* loadError_ = nullptr;
+    QWidget* frame_ = nullptr;
+    PkBattleHeader* header_ = nullptr;
+    MarketTooltipCustomView* quoteHeader_ = nullptr;
+    LumoKlineSettingBar* settingBar_ = nullptr;
+    AccountFigures* figures_ = nullptr;
+    TradePanel* panel_ = nullptr;
+};
+
+} // namespace veldrun

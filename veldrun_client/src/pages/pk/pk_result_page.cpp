@@ -1,0 +1,424 @@
+#include "veldrun_client/src/pages/pk/pk_result_page.h"
+
+#include "toolkit/src/guard.h"
+#include "toolkit/src/router.h"
+#include "veldrun_client/src/core/page_context.h"
+#include "veldrun_client/src/network/pk_api.h"
+#include "veldrun_client/src/pages/pk/pk_widgets.h"
+#include "veldrun_client/src/pages/training/training_button.h"
+#include "veldrun_client/src/pages/training/training_widgets.h"
+#include "veldrun_client/src/provider/auth_notifier.h"
+#include "veldrun_client/src/provider/pk_notifier.h"
+#include "veldrun_client/src/theme/app_theme.h"
+#include "veldrun_client/src/widget/avatar_widget.h"
+#include "veldrun_client/src/widget/loading_widget.h"
+#include "veldrun_client/src/widget/material_icons.h"
+
+#include <QGraphicsDropShadowEffect>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPointer>
+#include <QRadialGradient>
+#include <QShortcut>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace veldrun {
+
+namespace {
+
+// Who is who and who won, from the detail and the signed-in user's id.
+struct PkResultView {
+    enum class Outcome { draw, victory, defeat };
+
+    Outcome outcome = Outcome::draw;
+    // player1 when its id is mine, else player2.
+    PKPlayerInfo me;
+    PKPlayerInfo opponent;
+
+    [[nodiscard]] static PkResultView of(const PKDetailModel& detail, const QString& myId);
+    [[nodiscard]] QColor color() const;
+    [[nodiscard]] bool meWon() const { return outcome == Outcome::victory; }
+    [[nodiscard]] bool opponentWon() const { return outcome == Outcome::defeat; }
+};
+
+const QColor kResultGround{0xFF0D0F14u};
+const QColor kResultText{0xFFFFFFFFu};
+const QColor kResultCard{0xFF1A1D24u};
+const QColor kResultGrey{0xFF9E9E9Eu};
+const QColor kResultMedal{0xFFFFC107u};
+constexpr double kResultColumnWidth = 480;
+
+QColor withAlpha(QColor color, double alpha)
+{
+    color.setAlphaF(static_cast<float>(alpha));
+    return color;
+}
+
+// The player's name on one line, cut with an ellipsis; text() stays whole.
+class ResultName : public QLabel {
+public:
+    explicit ResultName(QWidget* parent) : QLabel(parent) { setTextFormat(Qt::PlainText); }
+
+    [[nodiscard]] QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawText(rect(), Qt::AlignCenter, fontMetrics().elidedText(text(), Qt::ElideRight, width()));
+    }
+};
+
+PageLabel* resultText(const PageContext& context, Message message, double size, int weight, const QColor& color,
+                      QWidget* parent)
+{
+    auto* text = new PageLabel(context, message, size, weight, parent);
+    text->setColor(color);
+    text->setAlignment(Qt::AlignCenter);
+    return text;
+}
+
+// One player's card: avatar letter, name, the winner's medal, the final rate
+// and the trade counts. The winner's card glows in the accent colour.
+QWidget* playerCard(const PageContext& context, const PKPlayerInfo& player, bool mine, bool winner, QWidget* parent)
+{
+    auto* card = new RoundedPanel(context, 16, parent);
+    card->setObjectName(mine ? QStringLiteral("pkMyCard") : QStringLiteral("pkOpponentCard"));
+    card->setFill([](const QRectF&, const QPalette&) { return QBrush(kResultCard); });
+    card->setBorder([winner](const QPalette&) { return winner ? pkAccent() : QColor(255, 255, 255, 26); });
+    if (winner) {
+        card->setShadow(withAlpha(pkAccent(), 0.45), 0, 18);
+    }
+    card->setProperty("winner", winner);
+
+    const QString nickname = QString::fromStdString(player.nickname());
+    const QColor color = mine ? pkAccent() : pkOpponent();
+    auto* avatar = new AvatarWidget(QString(), nickname, context.metrics().r(56), card);
+    avatar->setObjectName(QStringLiteral("pkResultAvatar"));
+    avatar->setBackground(withAlpha(color, 0.2));
+    avatar->setLetterColor(color);
+
+    QWidget* name = nullptr;
+    if (mine) {
+        name = resultText(context, &S::me, 15, 700, kResultText, card);
+    } else {
+        auto* elided = new ResultName(card);
+        elided->setText(nickname.isEmpty() ? QStringLiteral("?") : nickname);
+        followScale(elided, context, [elided](const PageMetrics& metrics) {
+            elided->setFont(sizedFont(elided->font(), metrics, 15, 700));
+        });
+        QPalette palette = elided->palette();
+        palette.setColor(QPalette::WindowText, kResultText);
+        elided->setPalette(palette);
+        name = elided;
+    }
+    name->setObjectName(QStringLiteral("pkResultName"));
+
+    auto* medal = new GlyphView(
+        context, material_icons::militaryTech, 28, [](const QPalette&) { return kResultMedal; }, card);
+    medal->setObjectName(QStringLiteral("pkResultMedal"));
+    QSizePolicy keep = medal->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    medal->setSizePolicy(keep);
+    medal->setVisible(winner);
+
+    const double score = player.score();
+    const QColor scoreColor = score >= 0 ? training_colors::redAccent : training_colors::greenAccent;
+    auto* rateLabel = resultText(context, &S::profitRate, 12, 400, kResultGrey, card);
+    auto* rate = resultText(context, nullptr, 22, 800, scoreColor, card);
+    rate->setObjectName(QStringLiteral("pkResultScore"));
+    rate->setFamily(QString::fromLatin1(AppTheme::kRobotoFamily));
+    rate->setPlainText(PKResultPage::scoreText(score));
+
+    auto* divider = new QWidget(card);
+    divider->setFixedHeight(1);
+    divider->setAutoFillBackground(true);
+    QPalette line = divider->palette();
+    line.setColor(QPalette::Window, QColor(255, 255, 255, 26));
+    divider->setPalette(line);
+
+    auto* counts = new QHBoxLayout;
+    struct Count {
+        Message label;
+        const char* type;
+        QColor color;
+        const char* name;
+    };
+    for (const Count& count : {Count{&S::buy, "buy", training_colors::redAccent, "pkResultBuys"},
+                               Count{&S::sell, "sell", training_colors::greenAccent, "pkResultSells"}}) {
+        auto* column = new QVBoxLayout;
+        column->setSpacing(2);
+        column->addWidget(resultText(context, count.label, 11, 400, kResultGrey, card));
+        auto* number = resultText(context, nullptr, 16, 700, count.color, card);
+        number->setObjectName(QString::fromLatin1(count.name));
+        number->setPlainText(QString::number(PKResultPage::tradeCount(player, count.type)));
+        column->addWidget(number);
+        counts->addLayout(column, 1);
+    }
+
+    auto* layout = new QVBoxLayout(card);
+    layout->addWidget(avatar, 0, Qt::AlignHCenter);
+    layout->addWidget(name);
+    layout->addWidget(medal, 0, Qt::AlignHCenter);
+    layout->addWidget(rateLabel);
+    layout->addWidget(rate);
+    layout->addWidget(divider);
+    layout->addLayout(counts);
+    followScale(card, context, [layout](const PageMetrics& metrics) {
+        layout->setContentsMargins(metrics.margins(10, 16, 10, 14));
+        layout->setSpacing(metrics.hi(6));
+    });
+    return card;
+}
+
+} // namespace
+
+PkResultView PkResultView::of(const PKDetailModel& detail, const QString& myId)
+{
+    const bool first = QString::fromStdString(detail.player1().id()) == myId;
+    PkResultView view{
+        .outcome = Outcome::draw,
+        .me = first ? detail.player1() : detail.player2(),
+        .opponent = first ? detail.player2() : detail.player1(),
+    };
+    if (const std::optional<std::string>& winner = detail.roomInfo().winnerId()) {
+        view.outcome = *winner == view.me.id() ? Outcome::victory : Outcome::defeat;
+    }
+    return view;
+}
+
+QColor PkResultView::color() const
+{
+    switch (outcome) {
+    case Outcome::victory:
+        return pkAccent();
+    case Outcome::defeat:
+        return pkOpponent();
+    case Outcome::draw:
+        break;
+    }
+    return kResultGrey;
+}
+
+PKResultPage::PKResultPage(const PageContext& context, QWidget* parent) : QWidget(parent), context_(context)
+{
+    setObjectName(QStringLiteral("pkResultPage"));
+    setFocusPolicy(Qt::ClickFocus);
+    // Dark whatever the theme.
+    QPalette dark = palette();
+    dark.setColor(QPalette::Window, kResultGround);
+    dark.setColor(QPalette::WindowText, kResultText);
+    dark.setColor(QPalette::PlaceholderText, kResultGrey);
+    setPalette(dark);
+
+    loading_ = new QWidget(this);
+    auto* loadingLayout = new QVBoxLayout(loading_);
+    auto* spinner = new LoadingWidget(36, loading_);
+    spinner->setObjectName(QStringLiteral("pkResultSpinner"));
+    spinner->setColor(pkAccent());
+    loadingLayout->addWidget(spinner, 0, Qt::AlignCenter);
+
+    failure_ = new QWidget(this);
+    auto* failureLayout = new QVBoxLayout(failure_);
+    failureText_ = resultText(context_, nullptr, 15, 500, kResultGrey, failure_);
+    failureText_->setObjectName(QStringLiteral("pkResultError"));
+    failureText_->setWordWrap(true);
+    failureLayout->addStretch(1);
+    failureLayout->addWidget(failureText_);
+    failureLayout->addStretch(1);
+
+    result_ = new QWidget(this);
+    title_ = resultText(context_, nullptr, 40, 900, kResultText, result_);
+    title_->setObjectName(QStringLiteral("pkResultTitle"));
+    auto* glow = new QGraphicsDropShadowEffect(title_);
+    glow->setOffset(0, 0);
+    glow->setBlurRadius(28);
+    title_->setGraphicsEffect(glow);
+    subtitle_ = resultText(context_, nullptr, 15, 500, kResultText, result_);
+    subtitle_->setObjectName(QStringLiteral("pkResultSubtitle"));
+    subtitle_->setWordWrap(true);
+    target_ = resultText(context_, nullptr, 12, 400, kResultGrey, result_);
+    target_->setObjectName(QStringLiteral("pkResultTarget"));
+    target_->setWordWrap(true);
+    cards_ = new QWidget(result_);
+    cards_->setObjectName(QStringLiteral("pkResultCards"));
+    auto* resultLayout = new QVBoxLayout(result_);
+    resultLayout->setContentsMargins(0, 0, 0, 0);
+    resultLayout->addStretch(1);
+    resultLayout->addWidget(title_);
+    resultLayout->addWidget(subtitle_);
+    resultLayout->addWidget(target_);
+    resultLayout->addWidget(cards_);
+    resultLayout->addStretch(2);
+    followScale(result_, context_, [resultLayout, this](const PageMetrics& metrics) {
+        resultLayout->setSpacing(metrics.hi(12));
+        cards_->setContentsMargins(0, metrics.hi(20), 0, 0);
+    });
+
+    returnButton_ = new TrainingButton(context_, TrainingButton::Kind::filled, &S::returnToArena, this);
+    returnButton_->setObjectName(QStringLiteral("pkReturnToArenaButton"));
+    returnButton_->setDesignSize(50, 16);
+    returnButton_->setColor(pkAccent());
+    returnButton_->hide();
+    connect(returnButton_, &QPushButton::clicked, this, &PKResultPage::returnToArena);
+
+    auto* column = new QWidget(this);
+    auto* columnLayout = new QVBoxLayout(column);
+    columnLayout->setContentsMargins(0, 0, 0, 0);
+    body_ = new QStackedLayout;
+    body_->addWidget(loading_);
+    body_->addWidget(failure_);
+    body_->addWidget(result_);
+    columnLayout->addLayout(body_, 1);
+    columnLayout->addWidget(returnButton_);
+    followScale(column, context_, [column, columnLayout](const PageMetrics& metrics) {
+        column->setMaximumWidth(metrics.ri(kResultColumnWidth));
+        columnLayout->setSpacing(metrics.hi(16));
+    });
+
+    auto* layout = new QHBoxLayout(this);
+    layout->addWidget(column);
+
+    // Esc goes back as the back key does; Enter returns to the arena.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(escape, &QShortcut::activated, this, [this] { context_.router().maybePop(); });
+    for (const auto key : {Qt::Key_Return, Qt::Key_Enter}) {
+        auto* enter = new QShortcut(QKeySequence(key), this);
+        enter->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(enter, &QShortcut::activated, this, [this] {
+            if (returnButton_->isVisible()) {
+                returnButton_->click();
+            }
+        });
+    }
+    followScale(this, context_,
+                [layout](const PageMetrics& metrics) { layout->setContentsMargins(metrics.margins(20, 24, 20, 28)); });
+}
+
+QString PKResultPage::scoreText(double score)
+{
+    return signedText(score * 100, 2, score > 0) + QStringLiteral("%");
+}
+
+int PKResultPage::tradeCount(const PKPlayerInfo& player, const char* type)
+{
+    return static_cast<int>(
+        std::count_if(player.trades().begin(), player.trades().end(),
+                      [type](const TrainingTradeLogModel& trade) { return trade.tradeType() == type; }));
+}
+
+void PKResultPage::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (shown_) {
+        return;
+    }
+    shown_ = true;
+    setFocus(Qt::OtherFocusReason);
+    QMetaObject::invokeMethod(
+        this, [this] { (void)loadResult(); }, Qt::QueuedConnection);
+}
+
+QCoro::Task<> PKResultPage::loadResult()
+{
+    const QString roomId = context_.scope().read(pkProvider).currentRoomId.value_or(QString());
+    if (roomId.isEmpty()) {
+        context_.router().go(QStringLiteral("/home"));
+        co_return;
+    }
+    const QPointer<PKResultPage> self(this);
+    auto request = apiGetPkDetail(roomId);
+    const std::optional<ApiResult<PKDetailModel>> reply =
+        co_await toolkit::guarded(std::move(request), toolkit::Dropped{"loading the battle result"});
+    if (!self) {
+        co_return;
+    }
+    if (!reply) {
+        showFailure(S::current().loadingDetailFailed());
+    } else if (!reply->success() || !reply->data()) {
+        showFailure(reply->message());
+    } else {
+        showResult(*reply->data());
+    }
+}
+
+void PKResultPage::showResult(const PKDetailModel& detail)
+{
+    const AuthState& auth = context_.scope().read(authProvider);
+    const QString myId = auth.user ? QString::fromStdString(auth.user->id()) : QString();
+    const PkResultView view = PkResultView::of(detail, myId);
+    switch (view.outcome) {
+    case PkResultView::Outcome::victory:
+        title_->setMessage(&S::victory);
+        subtitle_->setMessage(&S::victoryResult);
+        glowAt_ = 0.15;
+        break;
+    case PkResultView::Outcome::defeat:
+        title_->setMessage(&S::defeat);
+        subtitle_->setMessage(&S::defeatResult);
+        glowAt_ = 0.85;
+        break;
+    case PkResultView::Outcome::draw:
+        title_->setMessage(&S::draw);
+        subtitle_->setMessage(&S::drawResult);
+        glowAt_ = 0.5;
+        break;
+    }
+    glow_ = view.color();
+    title_->setColor(glow_);
+    if (auto* effect = qobject_cast<QGraphicsDropShadowEffect*>(title_->graphicsEffect())) {
+        effect->setColor(withAlpha(glow_, 0.8));
+    }
+    target_->setPlainText(S::current().battleTarget(QString::fromStdString(detail.roomInfo().tsCode()),
+                                                    QString::fromStdString(detail.roomInfo().startDate())));
+
+    auto* row = new QHBoxLayout(cards_);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(playerCard(context_, view.me, true, view.meWon(), cards_), 1);
+    auto* versus = resultText(context_, &S::vs, 20, 900, kResultGrey, cards_);
+    versus->setObjectName(QStringLiteral("pkResultVs"));
+    row->addWidget(versus);
+    row->addWidget(playerCard(context_, view.opponent, false, view.opponentWon(), cards_), 1);
+    followScale(cards_, context_, [row](const PageMetrics& metrics) { row->setSpacing(metrics.wi(10)); });
+
+    returnButton_->setColor(glow_);
+    returnButton_->show();
+    body_->setCurrentWidget(result_);
+    update();
+}
+
+void PKResultPage::showFailure(const QString& message)
+{
+    failureText_->setPlainText(message.isEmpty() ? S::current().loadingDetailFailed() : message);
+    returnButton_->show();
+    body_->setCurrentWidget(failure_);
+}
+
+void PKResultPage::returnToArena()
+{
+    if (PKNotifier* pk = context_.scope().notifier(pkProvider)) {
+        (void)toolkit::guarded(pk->cancelMatch(), toolkit::Dropped{"leaving the arena room"});
+    }
+    context_.router().go(QStringLiteral("/pk"));
+}
+
+void PKResultPage::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), kResultGround);
+    if (!glow_.isValid()) {
+        return;
+    }
+    const QPointF centre(width() * glowAt_, height() * 0.3);
+    QRadialGradient gradient(centre, std::max(width(), height()) * 0.6);
+    gradient.setColorAt(0, withAlpha(glow_, 0.28));
+    gradient.setColorAt(1, withAlpha(glow_, 0));
+    painter.fillRect(rect(), gradient);
+}
+
+} // namespace veldrun

@@ -1,0 +1,64 @@
+#pragma once
+// "/pk-result": the outcome of the battle just finished, dark in both
+// themes. Victory, defeat or draw over a glow in its colour, what it means
+// for the bet, the stock and start day, and a card per player with the final
+// rate and the numbers of buys and sells. "Return to Arena" starts the
+// arena afresh. Without a room it goes home at once; a detail that cannot be
+// loaded is told, with the way back.
+
+#include <QColor>
+#include <QString>
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+class QStackedLayout;
+class QVBoxLayout;
+
+namespace veldrun {
+
+class PKDetailModel;
+class PKPlayerInfo;
+class PageContext;
+class PageLabel;
+class TrainingButton;
+
+class PKResultPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit PKResultPage(const PageContext& context, QWidget* parent = nullptr);
+
+    // "+" above 0, the ratio × 100 with two decimals, "%".
+    [[nodiscard]] static QString scoreText(double score);
+    // How many of the trades are of `type` ("buy" or "sell").
+    [[nodiscard]] static int tradeCount(const PKPlayerInfo& player, const char* type);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QCoro::Task<> loadResult();
+    void showResult(const PKDetailModel& detail);
+    void showFailure(const QString& message);
+    void returnToArena();
+
+    const PageContext& context_;
+    bool shown_ = false;
+    QColor glow_;
+    // The glow's centre across the page, 0 … 1.
+    double glowAt_ = 0.5;
+
+    QStackedLayout* body_ = nullptr;
+    QWidget* loading_ = nullptr;
+    QWidget* failure_ = nullptr;
+    PageLabel* failureText_ = nullptr;
+    QWidget* result_ = nullptr;
+    PageLabel* title_ = nullptr;
+    PageLabel* subtitle_ = nullptr;
+    PageLabel* target_ = nullptr;
+    QWidget* cards_ = nullptr;
+    TrainingButton* returnButton_ = nullptr;
+};
+
+} // namespace veldrun

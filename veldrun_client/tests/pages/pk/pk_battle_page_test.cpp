@@ -1,0 +1,468 @@
+// The battle page against the double: the session start, the battle clock
+// and its correction by the room, the header's figures, the trade panel,
+// the finishing loop up to the result page, and leaving early.
+#include "veldrun_client/src/pages/pk/pk_battle_page.h"
+
+#include "lumo_kline/src/kline_controller/lumo_kline_controller.h"
+#include "lumo_kline/src/view/lumo_kline_widget.h"
+#include "veldrun_client/generated/s.h"
+#include "veldrun_client/src/pages/pk/pk_battle_header.h"
+#include "veldrun_client/src/pages/pk/pk_result_page.h"
+#include "veldrun_client/src/pages/training/trade_panel.h"
+#include "veldrun_client/src/provider/learn_candle_notifier.h"
+#include "veldrun_client/tests/pages/pk/pk_page_fixture.h"
+
+#include <QLineEdit>
+#include <QPointer>
+
+#include <cmath>
+
+namespace veldrun {
+namespace {
+
+using namespace std::chrono_literals;
+using service_double::Fault;
+
+const QString kBattleSync = QStringLiteral("/api/v1/pk/room/*/sync");
+const QString kBattleSessionDetail = QStringLiteral("/api/v1/training/detail");
+const QString kBattleTrade = QStringLiteral("/api/v1/training/trade");
+
+QByteArray battleSyncReply(const QString& status, std::optional<std::int64_t> timeLeft, double opponent = 0.01)
+{
+    nlohmann::json body = {{"status", status.toStdString()}, {"opponent_score", opponent}};
+    if (timeLeft) {
+        body["time_left"] = *timeLeft;
+    }
+    return QByteArray::fromStdString(body.dump());
+}
+
+class PkBattlePageTest : public testing::PkPageFixture {
+protected:
+    // The room's own paths; faults take the patterns above.
+    [[nodiscard]] QString roomPath(const char* tail) const
+    {
+        return kPk + QStringLiteral("/room/") + roomId_ + QString::fromLatin1(tail);
+    }
+    [[nodiscard]] QString syncPath() const { return roomPath("/sync"); }
+    const LearnCandleState& session() { return root_->read(learnCandleProvider); }
+
+    // A public match that the double's opponent joins at once, on its
+    // battle page with the session shown.
+    PKBattlePage* openBattle()
+    {
+        if (openLobby() == nullptr) {
+            return nullptr;
+        }
+        double_.state().setBotJoinDelay(0);
+        if (!click(QStringLiteral("pkStartMatchButton")) || !waitUntil([&] { return onBattle(); })) {
+            return nullptr;
+        }
+        auto* page = qobject_cast<PKBattlePage*>(currentPage());
+        if (page == nullptr || !waitUntil([&] { return page->isReady(); })) {
+            return nullptr;
+        }
+        roomId_ = pkState().currentRoomId.value_or(QString());
+        return page;
+    }
+
+    [[nodiscard]] QLineEdit* amountInput() const { return find<QLineEdit>(QStringLiteral("amountInput")); }
+    void setAmount(const QString& text)
+    {
+        QLineEdit* input = amountInput();
+        ASSERT_NE(input, nullptr);
+        input->clear();
+        if (!text.isEmpty()) {
+            ASSERT_TRUE(type(input, text));
+        }
+    }
+    // Syncs sent so far with "is_finished" true.
+    [[nodiscard]] int finishingReports() const
+    {
+        int count = 0;
+        for (const auto& request : double_.requestsTo(syncPath())) {
+            const auto body = nlohmann::json::parse(request.body.toStdString(), nullptr, false);
+            count += body.is_object() && body.value("is_finished", false) ? 1 : 0;
+        }
+        return count;
+    }
+    [[nodiscard]] QString overlayToast() const
+    {
+        const QLabel* toast = context().overlay().toast();
+        return toast != nullptr && toast->isVisible() ? toast->text() : QString();
+    }
+    // Takes `count` steps, each one's report answered.
+    void step(int count)
+    {
+        const int before = requestCount(syncPath());
+        for (int i = 0; i < count; ++i) {
+            ASSERT_TRUE(click(QStringLiteral("stepButton")));
+        }
+        ASSERT_TRUE(waitForRequest(syncPath(), before + count));
+    }
+
+    QString roomId_;
+};
+
+TEST_F(PkBattlePageTest, WithoutASessionTheBattleLeavesAtOnce)
+{
+    ASSERT_NE(openLobby(), nullptr);
+    push(QStringLiteral("/pk-battle"));
+    ASSERT_TRUE(waitUntil([&] { return !onBattle(); }));
+    EXPECT_EQ(router().location(), "/pk");
+    EXPECT_EQ(lastToast(), S::current().errorNoBattleInfo());
+    EXPECT_EQ(requestCount(kBattleSessionDetail), 0);
+    EXPECT_FALSE(feedback->loading);
+}
+
+TEST_F(PkBattlePageTest, AMatchShowsItsSessionOnTheChartWithTheBattleClock)
+{
+    PKBattlePage* page = openBattle();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(requestCount(kBattleSessionDetail), 1);
+    EXPECT_TRUE(feedback->loadingMessages.contains(S::current().creatingBattlefield()));
+    EXPECT_FALSE(feedback->loading);
+
+    auto* view = find<lumo_kline::LumoKlineWidget>(QStringLiteral("pkBattleChart"));
+    ASSERT_NE(view, nullptr);
+    lumo_kline::LumoKlineController& chart = view->controller();
+    EXPECT_EQ(chart.curKlineData().list().size(), session().curlist.size());
+    EXPECT_EQ(chart.curKlineData().list().front(), session().curlist.front());
+    EXPECT_TRUE(chart.mainIndicatorKeys().contains(lumo_kline::IndicatorType::ma));
+    EXPECT_TRUE(chart.subIndicatorKeys().contains(lumo_kline::IndicatorType::subVol));
+
+    // Three minutes, the rates at zero, the panel at "0".
+    EXPECT_EQ(page->remainingSeconds(), 180);
+    EXPECT_EQ(labelText(QStringLiteral("pkClock")), "3:00");
+    EXPECT_EQ(labelText(QStringLiteral("pkMyRate")), S::current().me() + "  0.00%");
+    EXPECT_EQ(labelText(QStringLiteral("pkOpponentRate")), "0.00%  " + S::current().opponent());
+    EXPECT_EQ(amountInput()->text(), "0");
+    EXPECT_EQ(buttonText(QStringLiteral("stepButton")), S::current().nextDay());
+    EXPECT_EQ(buttonText(QStringLiteral("confirmTradeButton")), S::current().buy());
+    EXPECT_TRUE(page->isClockRunning());
+
+    // A step shows one more candle and reports it.
+    const std::size_t shown = session().curlist.size();
+    step(1);
+    EXPECT_EQ(session().curlist.size(), shown + 1);
+    EXPECT_EQ(chart.curKlineData().list().front(), session().curlist.front());
+    const nlohmann::json report = lastJsonBody(syncPath());
+    EXPECT_EQ(report["is_finished"], false);
+    EXPECT_EQ(QString::fromStdString(report["current_date"].get<std::string>()),
+              QDateTime::fromMSecsSinceEpoch(session().curlist.front()->ts).toString(QStringLiteral("yyyy-MM-dd")));
+    EXPECT_DOUBLE_EQ(report["current_price"].get<double>(), session().tradeInfo.currentPrice());
+}
+
+TEST_F(PkBattlePageTest, TheClockFollowsTheRoomOnlyWhenItIsMoreThanThreeSecondsAway)
+{
+    PKBattlePage* page = openBattle();
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->remainingSeconds(), 180);
+    const struct {
+        const char* name;
+        std::optional<int> status; // a failed reply
+        bool hasTime;
+        std::int64_t timeLeft; // relative to the clock, unless `absolute`
+        bool absolute;
+        int expected; // relative change of the clock
+    } cases[] = {
+        {"failed first report", 500, false, 0, false, 0}, {"no time", std::nullopt, false, 0, false, 0},
+        {"time 0", std::nullopt, true, 0, true, 0},       {"3 later", std::nullopt, true, 3, false, 0},
+        {"3 earlier", std::nullopt, true, -3, false, 0},  {"4 later", std::nullopt, true, 4, false, 4},
+        {"4 earlier", std::nullopt, true, -4, false, -4},
+    };
+    double opponent = 0.0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = page->remainingSeconds();
+        const int reports = requestCount(syncPath());
+        if (c.status) {
+            double_.addFault("POST", kBattleSync, Fault::withStatus(*c.status, QStringLiteral("Room busy")));
+        } else {
+            opponent += 0.01;
+            const std::optional<std::int64_t> left =
+                c.hasTime ? std::optional<std::int64_t>(c.absolute ? c.timeLeft : before + c.timeLeft) : std::nullopt;
+            double_.addFault("POST", kBattleSync,
+                             Fault::rawBody(battleSyncReply(QStringLiteral("racing"), left, opponent)));
+        }
+        ASSERT_TRUE(click(QStringLiteral("stepButton")));
+        ASSERT_TRUE(waitForRequest(syncPath(), reports + 1));
+        if (c.status) {
+            idle(150);
+        } else {
+            ASSERT_TRUE(waitUntil([&] { return std::abs(pkState().opponentScore - opponent) < 1e-9; }));
+        }
+        EXPECT_EQ(page->remainingSeconds(), before + c.expected);
+        EXPECT_EQ(labelText(QStringLiteral("pkClock")), PkBattleHeader::clockText(before + c.expected));
+    }
+    // The opponent's rate as reported.
+    EXPECT_EQ(labelText(QStringLiteral("pkOpponentRate")), "6.00%  " + S::current().opponent());
+}
+
+TEST_F(PkBattlePageTest, TimeUpComesOneTickAfterZeroAndEndsTheBattle)
+{
+    PKBattlePage* page = openBattle();
+    ASSERT_NE(page, nullptr);
+    clock->advance(179s);
+    EXPECT_EQ(labelText(QStringLiteral("pkClock")), "0:01");
+    clock->advance(1s);
+    EXPECT_EQ(labelText(QStringLiteral("pkClock")), "0:00");
+    idle(50);
+    EXPECT_EQ(finishingReports(), 0);
+    QPointer<PKBattlePage> battle(page);
+    clock->advance(1s);
+    EXPECT_EQ(overlayToast(), S::current().battleTimeUp());
+    EXPECT_FALSE(page->isClockRunning());
+    ASSERT_TRUE(waitForRequest(syncPath()));
+    EXPECT_EQ(finishingReports(), 1);
+    // The double's opponent finishes with the player: the room is over.
+    ASSERT_TRUE(waitUntil([&] { return qobject_cast<PKResultPage*>(currentPage()) != nullptr; }));
+    EXPECT_EQ(router().location(), "/pk-result");
+    EXPECT_TRUE(waitUntil([&] { return battle.isNull(); }));
+    EXPECT_EQ(battlePages(), 0);
+}
+
+TEST_F(PkBattlePageTest, HeaderTextsAndBalance)
+{
+    const struct {
+        int seconds;
+        const char* text;
+    } clocks[] = {{0, "0:00"}, {59, "0:59"}, {180, "3:00"}, {600, "10:00"}, {-5, "0:00"}};
+    for (const auto& c : clocks) {
+        EXPECT_EQ(PkBattleHeader::clockText(c.seconds), c.text) << c.seconds;
+    }
+    const struct {
+        double mine;
+        double theirs;
+        PkBattleHeader::Balance balance;
+    } balances[] = {
+        {0.05, -0.03, {70, 30}}, {0.0, 0.0, {50, 50}}, {0.2, 0.0, {90, 9}},
+        {0.0, 0.2, {10, 90}},    {0.5, -0.5, {90, 9}}, {std::nan(""), 0.0, {50, 50}},
+    };
+    for (const auto& c : balances) {
+        const PkBattleHeader::Balance balance = PkBattleHeader::balance(c.mine, c.theirs);
+        EXPECT_EQ(balance.mine, c.balance.mine) << c.mine << " vs " << c.theirs;
+        EXPECT_EQ(balance.theirs, c.balance.theirs) << c.mine << " vs " << c.theirs;
+    }
+    EXPECT_EQ(PkBattleHeader::rateText(0.05), "5.00%");
+    EXPECT_EQ(PkBattleHeader::rateText(-0.03), "-3.00%");
+
+    PkBattleHeader header(context(), nullptr);
+    header.setRates(0.05, -0.03);
+    EXPECT_EQ(header.findChild<QLabel*>(QStringLiteral("pkMyRate"))->text(), S::current().me() + "  5.00%");
+    EXPECT_EQ(header.findChild<QLabel*>(QStringLiteral("pkOpponentRate"))->text(),
+              "-3.00%  " + S::current().opponent());
+    EXPECT_EQ(header.shownBalance(), (PkBattleHeader::Balance{70, 30}));
+}
+
+TEST_F(PkBattlePageTest, FractionChipsAndTheEstimate)
+{
+    const struct {
+        const char* name;
+        TradeType side;
+        double price;
+        double available;
+        std::int64_t held;
+        double fraction;
+        std::int64_t shares;
+    } cases[] = {
+        {"full buy", TradeType::buy, 12.34, 10000, 0, 1.0, 800},
+        {"half sell", TradeType::sell, 12.34, 0, 300, 0.5, 100},
+        {"third sell", TradeType::sell, 12.34, 0, 300, 0.33, 0},
+        {"buy without a price", TradeType::buy, 0, 10000, 500, 0.5, 200},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(
+            TradePanel::fractionShares(TradePanel::Kind::battle, c.side, c.price, c.available, c.held, c.fraction),
+            c.shares)
+            << c.name;
+    }
+    // Training buys nothing without a price.
+    EXPECT_EQ(TradePanel::fractionShares(TradePanel::Kind::training, TradeType::buy, 0, 10000, 500, 0.5), 0);
+
+    QWidget holder;
+    auto* panel = new TradePanel(context(), &holder, TradePanel::Kind::battle);
+    holder.show();
+    panel->setQuote(10.0, 10000, 300);
+    auto* amount = panel->amountInput();
+    auto* estimate = panel->findChild<QLabel*>(QStringLiteral("estimateLabel"));
+    EXPECT_EQ(amount->text(), "0");
+    EXPECT_EQ(panel->findChild<QWidget*>(QStringLiteral("amountPlus")), nullptr);
+    EXPECT_EQ(panel->findChild<QWidget*>(QStringLiteral("tradableLabel")), nullptr);
+    amount->setText(QStringLiteral("50"));
+    EXPECT_EQ(estimate->text(), S::current().estimatedAmount() + "500.00");
+    amount->setText(QStringLiteral("abc"));
+    EXPECT_EQ(estimate->text(), S::current().estimatedAmount() + "--");
+    // The third chip sells 99 of 300: nothing.
+    QTest::mouseClick(panel->findChild<QPushButton*>(QStringLiteral("sellSideButton")), Qt::LeftButton);
+    QTest::mouseClick(panel->findChild<QPushButton*>(QStringLiteral("thirdButton")), Qt::LeftButton);
+    EXPECT_EQ(amount->text(), "0");
+    QTest::mouseClick(panel->findChild<QPushButton*>(QStringLiteral("halfButton")), Qt::LeftButton);
+    EXPECT_EQ(amount->text(), "100");
+}
+
+TEST_F(PkBattlePageTest, TradesAreCheckedPostedAndReported)
+{
+    PKBattlePage* page = openBattle();
+    ASSERT_NE(page, nullptr);
+
+    // Every tap on a side, also the selected one, starts again at "0".
+    for (const char* side : {"sellSideButton", "sellSideButton", "buySideButton"}) {
+        setAmount(QStringLiteral("500"));
+        ASSERT_TRUE(click(QString::fromLatin1(side)));
+        EXPECT_EQ(amountInput()->text(), "0") << side;
+    }
+    EXPECT_EQ(buttonText(QStringLiteral("confirmTradeButton")), S::current().buy());
+
+    for (const char* text : {"", "abc", "0", "-5", "1.5"}) {
+        setAmount(QString::fromLatin1(text));
+        ASSERT_TRUE(click(QStringLiteral("confirmTradeButton")));
+        EXPECT_EQ(lastToast(), S::current().enterValidShares()) << text;
+    }
+    idle(50);
+    EXPECT_EQ(requestCount(kBattleTrade), 0);
+
+    ASSERT_TRUE(click(QStringLiteral("fullButton")));
+    const QString shares = amountInput()->text();
+    EXPECT_GT(shares.toLongLong(), 0);
+    EXPECT_EQ(shares.toLongLong() % 100, 0);
+    ASSERT_TRUE(click(QStringLiteral("confirmTradeButton")));
+    ASSERT_TRUE(waitForRequest(kBattleTrade));
+    ASSERT_TRUE(waitForRequest(syncPath()));
+    EXPECT_EQ(amountInput()->text(), "0");
+    EXPECT_EQ(session().tradeInfo.holdingShares(), shares.toLongLong());
+    const nlohmann::json report = lastJsonBody(syncPath());
+    EXPECT_EQ(report["is_finished"], false);
+    EXPECT_NEAR(report["current_profit"].get<double>(), session().tradeInfo.returnRate(), 1e-9);
+    EXPECT_EQ(labelText(QStringLiteral("holdingsValue")), ": " + shares);
+
+    // A refused trade tells so, keeps the amount and reports nothing.
+    double_.addFault("POST", kBattleTrade, Fault::withStatus(400, QStringLiteral("Market closed")));
+    setAmount(QStringLiteral("100"));
+    ASSERT_TRUE(click(QStringLiteral("sellSideButton")));
+    setAmount(QStringLiteral("100"));
+    EXPECT_EQ(buttonText(QStringLiteral("confirmTradeButton")), S::current().sell());
+    ASSERT_TRUE(click(QStringLiteral("confirmTradeButton")));
+    ASSERT_TRUE(waitUntil([&] { return lastToast() == S::current().tradeFailed(); }));
+    EXPECT_EQ(amountInput()->text(), "100");
+    idle(50);
+    EXPECT_EQ(requestCount(syncPath()), 1);
+}
+
+TEST_F(PkBattlePageTest, TheLastStepWaitsForTheOpponentThenOpensTheResult)
+{
+    PKBattlePage* page = openBattle();
+    ASSERT_NE(page, nullptr);
+    const int left = static_cast<int>(session().listSize - std::ssize(session().curlist));
+    ASSERT_GT(left, 1);
+    step(left - 1);
+    EXPECT_EQ(finishingReports(), 0);
+    EXPECT_FALSE(page->isFinished());
+
+    // The room answers "racing" twice before it ends.
+    double_.addFault("POST", kBattleSync, Fault::rawBody(battleSyncReply(QStringLiteral("racing"), 170)), 2);
+    step(1);
+    EXPECT_TRUE(toasts().contains(S::current().waitingForFinalSettlement()));
+    EXPECT_EQ(finishingReports(), 1);
+    ASSERT_TRUE(waitUntil([&] { return page->isResyncing(); }));
+    EXPECT_TRUE(page->isFinished());
+    EXPECT_EQ(buttonText(QStringLiteral("stepButton")), S::current().completed());
+    EXPECT_EQ(overlayToast(), S::current().waitingForOpponentToFinish());
+    // The clock runs on after the last step.
+    EXPECT_TRUE(page->isClockRunning());
+
+    // A further step does nothing; the second "racing" adds no message and
+    // no timer.
+    ASSERT_TRUE(click(QStringLiteral("stepButton")));
+    context().overlay().toast()->setText(QString());
+    const int timers = clock->activeTimers();
+    clock->advance(3s);
+    ASSERT_TRUE(waitForRequest(syncPath(), left + 1));
+    idle(100);
+    EXPECT_EQ(finishingReports(), 2);
+    EXPECT_EQ(context().overlay().toast()->text(), QString());
+    EXPECT_EQ(clock->activeTimers(), timers);
+    EXPECT_TRUE(onBattle());
+
+    // The next re-sync finds the room over.
+    QPointer<PKBattlePage> battle(page);
+    clock->advance(3s);
+    ASSERT_TRUE(waitUntil([&] { return qobject_cast<PKResultPage*>(currentPage()) != nullptr; }));
+    EXPECT_TRUE(waitUntil([&] { return battle.isNull(); }));
+    const int reports = requestCount(syncPath());
+    clock->advance(10s);
+    idle(100);
+    EXPECT_EQ(requestCount(syncPath()), reports);
+    EXPECT_TRUE(waitForRequest(roomPath("/detail")));
+}
+
+TEST_F(PkBattlePageTest, LeavingAsksAndACowardlyExitStaysUntilTheRoomEnds)
+{
+    PKBattlePage* page = openBattle();
+    ASSERT_NE(page, nullptr);
+    // Continue, a click beside the dialog and Esc keep the battle going.
+    for (int way = 0; way < 3; ++way) {
+        SCOPED_TRACE(way);
+        ASSERT_TRUE(click(QStringLiteral("pkBackButton")));
+        ASSERT_NE(dialog(PKBattlePage::kExitDialogTag), nullptr);
+        EXPECT_EQ(labelText(QStringLiteral("alertTitle")), S::current().warning());
+        if (way == 0) {
+            ASSERT_TRUE(click(QStringLiteral("pkContinueBattleButton")));
+        } else if (way == 1) {
+            ASSERT_TRUE(clickMask(PKBattlePage::kExitDialogTag));
+        } else {
+            QTest::keyClick(dialog(PKBattlePage::kExitDialogTag), Qt::Key_Escape);
+        }
+        ASSERT_TRUE(waitUntil([&] { return dialog(PKBattlePage::kExitDialogTag) == nullptr; }));
+        EXPECT_TRUE(page->isClockRunning());
+        EXPECT_TRUE(onBattle());
+    }
+    EXPECT_EQ(requestCount(syncPath()), 0);
+
+    // The room still races after the finishing report: the page stays.
+    double_.addFault("POST", kBattleSync, Fault::rawBody(battleSyncReply(QStringLiteral("racing"), 170)));
+    ASSERT_TRUE(click(QStringLiteral("pkBackButton")));
+    ASSERT_TRUE(click(QStringLiteral("pkCowardlyExitButton")));
+    ASSERT_TRUE(waitForRequest(syncPath()));
+    EXPECT_EQ(finishingReports(), 1);
+    EXPECT_FALSE(page->isClockRunning());
+    ASSERT_TRUE(waitUntil([&] { return page->isResyncing(); }));
+    EXPECT_TRUE(onBattle());
+    EXPECT_EQ(page->remainingSeconds(), 170);
+    const QString shown = labelText(QStringLiteral("pkClock"));
+    clock->advance(1s);
+    EXPECT_EQ(labelText(QStringLiteral("pkClock")), shown);
+    // The double's opponent then finishes too.
+    clock->advance(3s);
+    ASSERT_TRUE(waitUntil([&] { return qobject_cast<PKResultPage*>(currentPage()) != nullptr; }));
+    EXPECT_TRUE(waitForRequest(roomPath("/detail")));
+}
+
+TEST_F(PkBattlePageTest, AFailedLoadIsToldAndCanStillBeLeft)
+{
+    double_.addFault("GET", kBattleSessionDetail, Fault::withStatus(500, QStringLiteral("Session store down")));
+    ASSERT_NE(openLobby(), nullptr);
+    double_.state().setBotJoinDelay(0);
+    ASSERT_TRUE(click(QStringLiteral("pkStartMatchButton")));
+    ASSERT_TRUE(waitUntil([&] { return onBattle(); }));
+    ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("pkBattleLoadError")) != nullptr; }));
+    EXPECT_TRUE(labelText(QStringLiteral("pkBattleLoadError")).contains(QStringLiteral("Session store down")))
+        << labelText(QStringLiteral("pkBattleLoadError")).toStdString();
+    EXPECT_EQ(find(QStringLiteral("pkBattleSpinner")), nullptr);
+    EXPECT_FALSE(feedback->loading);
+    auto* page = qobject_cast<PKBattlePage*>(currentPage());
+    ASSERT_NE(page, nullptr);
+    EXPECT_FALSE(page->isClockRunning());
+    roomId_ = pkState().currentRoomId.value_or(QString());
+    ASSERT_TRUE(pkState().currentRoomId.has_value());
+
+    // Nothing to report without a candle: the arena starts afresh.
+    ASSERT_TRUE(click(QStringLiteral("pkBackButton")));
+    ASSERT_TRUE(click(QStringLiteral("pkCowardlyExitButton")));
+    ASSERT_TRUE(waitUntil([&] { return !onBattle(); }));
+    EXPECT_EQ(router().location(), "/pk");
+    ASSERT_TRUE(waitUntil([&] { return !pkState().currentRoomId.has_value(); }));
+    EXPECT_EQ(requestCount(syncPath()), 0);
+}
+
+} // namespace
+} // namespace veldrun

@@ -1,0 +1,248 @@
+// The result page against the double: who is who and who won, the players'
+// cards, a missing room, a detail that cannot be loaded, and the way back
+// to the arena.
+#include "veldrun_client/src/pages/pk/pk_result_page.h"
+
+#include "testing/service_double/src/service_state.h"
+#include "veldrun_client/generated/s.h"
+#include "veldrun_client/src/pages/training/training_figures.h"
+#include "veldrun_client/tests/pages/pk/pk_page_fixture.h"
+
+#include <QPointer>
+
+namespace veldrun {
+namespace {
+
+using service_double::Fault;
+using service_double::ServiceState;
+using ResultJson = nlohmann::json;
+
+const QString kResultDetail = QStringLiteral("/api/v1/pk/room/*/detail");
+const QColor kResultAccent{0xFF00DDAAu};
+const QColor kResultRed{0xFFFF4B4Bu};
+const QColor kResultGrey{0xFF9E9E9Eu};
+
+ResultJson resultTrade(const char* type)
+{
+    return {{"id", "t"},
+            {"session_id", "s"},
+            {"user_id", "u"},
+            {"trade_type", type},
+            {"price", 10.0},
+            {"amount", 100},
+            {"trade_date", "2024-01-02T00:00:00"},
+            {"created_at", "2024-01-02T09:30:00"}};
+}
+
+ResultJson resultPlayer(const QString& id, const char* nickname, double score,
+                        std::initializer_list<const char*> trades)
+{
+    ResultJson list = ResultJson::array();
+    for (const char* type : trades) {
+        list.push_back(resultTrade(type));
+    }
+    return {{"id", id.toStdString()}, {"nickname", nickname}, {"score", score}, {"trades", list}};
+}
+
+ResultJson resultDetail(const ResultJson& winner, const ResultJson& first, const ResultJson& second)
+{
+    return {{"room_info",
+             {{"ts_code", "600101.VX"},
+              {"start_date", "2023-05-08"},
+              {"status", "finished"},
+              {"winner_id", winner},
+              {"is_bot_match", true}}},
+            {"player1", first},
+            {"player2", second}};
+}
+
+class PkResultPageTest : public testing::PkPageFixture {
+protected:
+    QString myId() { return double_.state().userId(ServiceState::traderEmail()).value_or(QString()); }
+
+    // A room of the user's in the PK state, then the result page over the
+    // lobby with `reply` as the room's detail.
+    PKResultPage* openResult(const QByteArray& reply, int status = 200)
+    {
+        if (openLobby() == nullptr || QCoro::waitFor(pk().createPrivate(10, 3)).isEmpty()) {
+            return nullptr;
+        }
+        double_.addFault("GET", kResultDetail,
+                         status == 200 ? Fault::rawBody(reply) : Fault::withStatus(status, QString::fromUtf8(reply)));
+        const QString roomId = pkState().currentRoomId.value_or(QString());
+        auto* page = qobject_cast<PKResultPage*>(push(QStringLiteral("/pk-result")));
+        if (page == nullptr || !waitForRequest(kPk + QStringLiteral("/room/") + roomId + QStringLiteral("/detail"))) {
+            return nullptr;
+        }
+        waitUntil([&] { return find(QStringLiteral("pkReturnToArenaButton")) != nullptr; });
+        return page;
+    }
+    [[nodiscard]] QWidget* card(const char* name) const { return find(QString::fromLatin1(name)); }
+    [[nodiscard]] static QString textIn(QWidget* card, const char* name)
+    {
+        const auto* label = card != nullptr ? card->findChild<QLabel*>(QString::fromLatin1(name)) : nullptr;
+        return label != nullptr ? label->text() : QStringLiteral("<missing>");
+    }
+    [[nodiscard]] static QColor colorIn(QWidget* card, const char* name)
+    {
+        const auto* label = card != nullptr ? card->findChild<QLabel*>(QString::fromLatin1(name)) : nullptr;
+        return label != nullptr ? label->palette().color(label->foregroundRole()) : QColor();
+    }
+    [[nodiscard]] static bool hasMedal(QWidget* card)
+    {
+        const auto* medal = card != nullptr ? card->findChild<QWidget*>(QStringLiteral("pkResultMedal")) : nullptr;
+        return medal != nullptr && medal->isVisible();
+    }
+};
+
+TEST_F(PkResultPageTest, OutcomeCardsAndCountsFromTheDetail)
+{
+    const QString me = myId();
+    ASSERT_FALSE(me.isEmpty());
+    const ResultJson mine = resultPlayer(me, "Trader", 0.1234, {"buy", "buy", "sell", "next"});
+    const ResultJson rival = resultPlayer(QStringLiteral("rival-1"), "Amber Crane", -0.05, {"sell", "hold"});
+    const ResultJson stranger = resultPlayer(QStringLiteral("stranger"), "", 0.0, {});
+    const struct {
+        const char* name;
+        ResultJson body;
+        QString title;
+        QColor color;
+        bool myMedal;
+        bool rivalMedal;
+        QString myScore;
+        QString rivalScore;
+        QString rivalName;
+    } cases[] = {
+        {"draw", resultDetail(nullptr, mine, rival), S::current().draw(), kResultGrey, false, false, "+12.34%",
+         "-5.00%", "Amber Crane"},
+        {"victory", resultDetail(me.toStdString(), mine, rival), S::current().victory(), kResultAccent, true, false,
+         "+12.34%", "-5.00%", "Amber Crane"},
+        {"defeat, I am the second player", resultDetail("rival-1", rival, mine), S::current().defeat(), kResultRed,
+         false, true, "+12.34%", "-5.00%", "Amber Crane"},
+        {"a winner of neither id", resultDetail("someone", mine, rival), S::current().defeat(), kResultRed, false, true,
+         "+12.34%", "-5.00%", "Amber Crane"},
+        // Neither is me: I am player2, the one without a name.
+        {"my id in neither", resultDetail("rival-1", rival, stranger), S::current().defeat(), kResultRed, false, true,
+         "0.00%", "-5.00%", "Amber Crane"},
+        {"empty nickname", resultDetail(me.toStdString(), mine, stranger), S::current().victory(), kResultAccent, true,
+         false, "+12.34%", "0.00%", "?"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PKResultPage* page = openResult(QByteArray::fromStdString(c.body.dump()));
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(labelText(QStringLiteral("pkResultTitle")), c.title);
+        EXPECT_EQ(find<QLabel>(QStringLiteral("pkResultTitle"))->palette().color(QPalette::WindowText), c.color);
+        EXPECT_EQ(labelText(QStringLiteral("pkResultTarget")),
+                  S::current().battleTarget(QStringLiteral("600101.VX"), QStringLiteral("2023-05-08")));
+        QWidget* myCard = card("pkMyCard");
+        QWidget* rivalCard = card("pkOpponentCard");
+        ASSERT_NE(myCard, nullptr);
+        ASSERT_NE(rivalCard, nullptr);
+        EXPECT_EQ(textIn(myCard, "pkResultName"), S::current().me());
+        EXPECT_EQ(textIn(rivalCard, "pkResultName"), c.rivalName);
+        EXPECT_EQ(hasMedal(myCard), c.myMedal);
+        EXPECT_EQ(hasMedal(rivalCard), c.rivalMedal);
+        EXPECT_EQ(myCard->property("winner").toBool(), c.myMedal);
+        EXPECT_EQ(textIn(myCard, "pkResultScore"), c.myScore);
+        EXPECT_EQ(textIn(rivalCard, "pkResultScore"), c.rivalScore);
+        EXPECT_EQ(buttonText(QStringLiteral("pkReturnToArenaButton")), S::current().returnToArena());
+        QCoro::waitFor(pk().cancelMatch());
+    }
+}
+
+TEST_F(PkResultPageTest, ScoresAndTradeCounts)
+{
+    const struct {
+        double score;
+        const char* text;
+        QColor color;
+    } scores[] = {{0.0, "0.00%", training_colors::redAccent},
+                  {0.1234, "+12.34%", training_colors::redAccent},
+                  {-0.05, "-5.00%", training_colors::greenAccent}};
+    const QString me = myId();
+    for (const auto& c : scores) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(PKResultPage::scoreText(c.score), c.text);
+    }
+    const ResultJson body =
+        resultDetail(nullptr, resultPlayer(me, "Trader", 0.0, {"buy", "buy", "sell", "next", "BUY"}),
+                     resultPlayer(QStringLiteral("rival-1"), "Amber", -0.05, {}));
+    ASSERT_NE(openResult(QByteArray::fromStdString(body.dump())), nullptr);
+    QWidget* myCard = card("pkMyCard");
+    QWidget* rivalCard = card("pkOpponentCard");
+    EXPECT_EQ(colorIn(myCard, "pkResultScore"), training_colors::redAccent);
+    EXPECT_EQ(colorIn(rivalCard, "pkResultScore"), training_colors::greenAccent);
+    EXPECT_EQ(textIn(myCard, "pkResultBuys"), "2");
+    EXPECT_EQ(textIn(myCard, "pkResultSells"), "1");
+    EXPECT_EQ(textIn(rivalCard, "pkResultBuys"), "0");
+    EXPECT_EQ(textIn(rivalCard, "pkResultSells"), "0");
+}
+
+TEST_F(PkResultPageTest, WithoutARoomItGoesHomeWithoutARequest)
+{
+    // None, and the empty id a reply may leave.
+    ASSERT_NE(openLobby(), nullptr);
+    push(QStringLiteral("/pk-result"));
+    ASSERT_TRUE(waitUntil([&] { return router().location() == "/home"; }));
+
+    double_.addFault("POST", kCreate, Fault::rawBody(R"({"room_id": "", "room_code": "ABC123", "status": "waiting"})"));
+    ASSERT_NE(openLobby(), nullptr);
+    QCoro::waitFor(pk().createPrivate(10, 3));
+    ASSERT_EQ(pkState().currentRoomId, QString());
+    push(QStringLiteral("/pk-result"));
+    ASSERT_TRUE(waitUntil([&] { return router().location() == "/home"; }));
+    idle(50);
+    for (const auto& request : double_.requests()) {
+        EXPECT_FALSE(request.path.endsWith(QStringLiteral("/detail"))) << request.path.toStdString();
+    }
+}
+
+TEST_F(PkResultPageTest, AFailedOrUnreadableDetailIsToldWithTheWayBack)
+{
+    const struct {
+        const char* name;
+        QByteArray reply;
+        int status;
+        bool hasMessage;
+    } cases[] = {
+        {"refused", "Room not found", 404, true},
+        {"unreadable", R"({"room_info": {"ts_code": 5}})", 200, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(openResult(c.reply, c.status), nullptr);
+        ASSERT_NE(find(QStringLiteral("pkResultError")), nullptr);
+        EXPECT_EQ(find(QStringLiteral("pkResultSpinner")), nullptr);
+        if (c.hasMessage) {
+            EXPECT_EQ(labelText(QStringLiteral("pkResultError")), "Room not found");
+        } else {
+            EXPECT_FALSE(labelText(QStringLiteral("pkResultError")).isEmpty());
+        }
+        // The button, or Enter.
+        if (c.hasMessage) {
+            ASSERT_TRUE(click(QStringLiteral("pkReturnToArenaButton")));
+        } else {
+            QTest::keyClick(currentPage(), Qt::Key_Return);
+        }
+        ASSERT_TRUE(waitUntil([&] { return router().location() == "/pk"; }));
+        ASSERT_TRUE(waitUntil([&] { return !pkState().currentRoomId.has_value(); }));
+        idle(100);
+    }
+}
+
+TEST_F(PkResultPageTest, ReturnStartsTheArenaAfresh)
+{
+    const ResultJson body = resultDetail(nullptr, resultPlayer(myId(), "Trader", 0.0, {}),
+                                         resultPlayer(QStringLiteral("r"), "Rival", 0.0, {}));
+    ASSERT_NE(openResult(QByteArray::fromStdString(body.dump())), nullptr);
+    ASSERT_TRUE(pkState().currentRoomId.has_value());
+    ASSERT_TRUE(click(QStringLiteral("pkReturnToArenaButton")));
+    EXPECT_EQ(router().location(), "/pk");
+    ASSERT_TRUE(waitUntil([&] { return !pkState().currentRoomId.has_value(); }));
+    EXPECT_TRUE(pkState().config.has_value());
+    EXPECT_FALSE(pk().isPolling());
+}
+
+} // namespace
+} // namespace veldrun
