@@ -19,6 +19,7 @@
 #include "veldrun_client/src/pages/profile/share_referral_page.h"
 #include "veldrun_client/src/pages/search/modern_search_page.h"
 #include "veldrun_client/src/pages/search/target_train_config_page.h"
+#include "veldrun_client/src/pages/stock/stock_detail_page.h"
 #include "veldrun_client/src/pages/strategy/all_signals_page.h"
 #include "veldrun_client/src/pages/strategy/all_strategies_page.h"
 #include "veldrun_client/src/pages/ticket/submit_ticket_page.h"
@@ -150,6 +151,10 @@ std::vector<toolkit::Router::Route> AppRouter::routeList(const PageContext& cont
         {QStringLiteral("/all-signals"), page<AllSignalsPage>(context)},
         {QStringLiteral("/pk-leaderboard"), page<PKLeaderboardPage>(context)},
         {QStringLiteral("/pk-history"), page<PKHistoryPage>(context)},
+        {QStringLiteral("/stock-detail"),
+         [&context](const toolkit::RouteMatch& match) -> QWidget* {
+             return new StockDetailPage(context, match.queryParameter(QStringLiteral("code")).value_or(QString()));
+         }},
     };
 }
 
