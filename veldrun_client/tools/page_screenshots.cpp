@@ -245,6 +245,11 @@ const PageShot kPages[] = {
     {"all-strategies", "/all-strategies", true, {393, 852}, "en"},
     {"all-signals", "/all-signals", true, {393, 852}, "en"},
     {"stock-detail", "/stock-detail?code=600103.VX", true, {393, 852}, "en", {}, settleStock},
+    {"stock-detail-matches", "/stock-detail?code=600103.VX", true, {393, 852}, "en", {},
+     [](veldrun::MyApp& window, service_double::ServiceDouble& service) {
+         settleStock(window, service);
+         showStockTab(window, "similarTab");
+     }},
     {"stock-detail-radar", "/stock-detail?code=600103.VX", true, {393, 852}, "en", {},
      [](veldrun::MyApp& window, service_double::ServiceDouble& service) {
          settleStock(window, service);

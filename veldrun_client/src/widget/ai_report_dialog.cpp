@@ -136,8 +136,9 @@ AIReportDialog::AIReportDialog(const PageContext& context, QString title, LLMTas
     report_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     report_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     report_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // On the dialog's card: no ground of its own.
     report_->viewport()->setAutoFillBackground(false);
-    report_->setStyleSheet(QStringLiteral("QTextBrowser { background: transparent; }"));
+    report_->setAutoFillBackground(false);
     error_ = new QLabel(column);
     error_->setObjectName(QStringLiteral("aiReportError"));
     error_->setTextFormat(Qt::PlainText);

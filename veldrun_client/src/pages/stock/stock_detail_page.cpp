@@ -136,7 +136,7 @@ QWidget* StockDetailPage::buildFrame()
     const std::vector<Message> labels{&S::historicalSimilar, &S::strategyRadar, &S::aiDecisionAssistant};
     const QStringList names{QStringLiteral("similarTab"), QStringLiteral("radarTab"), QStringLiteral("aiTab")};
     for (int i = 0; i < static_cast<int>(labels.size()); ++i) {
-        auto* tab = new DetailTab(context_, labels[static_cast<std::size_t>(i)], 16, tabBar);
+        auto* tab = new DetailTab(context_, labels[static_cast<std::size_t>(i)], 15, tabBar);
         tab->setObjectName(names[i]);
         connect(tab, &QAbstractButton::clicked, this, [this, i] { setTabIndex(i); });
         tabRow->addWidget(tab);

@@ -157,6 +157,40 @@ private:
     Message label_;
 };
 
+// A label on a pill of the primary colour.
+class PillLabel : public PageLabel {
+public:
+    using PageLabel::PageLabel;
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath pill;
+        const double radius = height() / 2.0;
+        pill.addRoundedRect(QRectF(rect()), radius, radius);
+        painter.fillPath(pill, palette().color(QPalette::Link));
+        painter.end();
+        PageLabel::paintEvent(event);
+    }
+};
+
+// A hairline in the palette's mid colour.
+class Divider : public QWidget {
+public:
+    explicit Divider(QWidget* parent) : QWidget(parent) { setFixedHeight(1); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        QColor line = palette().color(QPalette::Mid);
+        line.setAlphaF(0.4f);
+        painter.fillRect(rect(), line);
+    }
+};
+
 // Removes and deletes every widget of `layout`.
 void clearLayout(QLayout* layout)
 {
@@ -338,16 +372,17 @@ MatchCard::MatchCard(const PageContext& context, const StockMatchItemModel& matc
     auto* stockLine = new PageLabel(context, nullptr, 15, QFont::Bold, this);
     stockLine->setObjectName(QStringLiteral("matchStockLine"));
     stockLine->setPlainText(texts_.stockLine);
+    stockLine->setWordWrap(true);
     auto* date = new PageLabel(context, nullptr, 12, QFont::Normal, this);
     date->setObjectName(QStringLiteral("matchDate"));
     date->setPlainText(texts_.matchingDate);
     date->setForegroundRole(QPalette::PlaceholderText);
-    auto* similarity = new PageLabel(context, nullptr, 12, QFont::DemiBold, this);
+    date->setShrinkToFit(true);
+    auto* similarity = new PillLabel(context, nullptr, 12, QFont::DemiBold, this);
     similarity->setObjectName(QStringLiteral("matchSimilarity"));
     similarity->setPlainText(texts_.similarity);
     similarity->setAlignment(Qt::AlignCenter);
     similarity->setColor(Qt::white);
-    similarity->setAutoFillBackground(false);
 
     auto* left = new QVBoxLayout;
     left->setSpacing(2);
@@ -357,10 +392,7 @@ MatchCard::MatchCard(const PageContext& context, const StockMatchItemModel& matc
     top->addLayout(left, 1);
     top->addWidget(similarity, 0, Qt::AlignTop);
 
-    auto* divider = new QWidget(this);
-    divider->setFixedHeight(1);
-    divider->setAutoFillBackground(true);
-    divider->setBackgroundRole(QPalette::Midlight);
+    auto* divider = new Divider(this);
 
     const auto figure = [&](Message label, const QString& value, const QColor& color, const QString& name) {
         auto* column = new QVBoxLayout;
@@ -391,13 +423,10 @@ MatchCard::MatchCard(const PageContext& context, const StockMatchItemModel& matc
     layout->addWidget(divider);
     layout->addLayout(bottom);
     followScale(this, context, [layout, bottom, similarity](const PageMetrics& metrics) {
-        layout->setContentsMargins(metrics.ri(14), metrics.ri(12), metrics.ri(10), metrics.ri(10));
+        layout->setContentsMargins(metrics.ri(12), metrics.ri(12), metrics.ri(6), metrics.ri(10));
         layout->setSpacing(metrics.ri(10));
-        bottom->setSpacing(metrics.ri(24));
+        bottom->setSpacing(metrics.ri(8));
         similarity->setContentsMargins(metrics.ri(8), metrics.ri(3), metrics.ri(8), metrics.ri(3));
-        const int radius = metrics.ri(10);
-        similarity->setStyleSheet(
-            QStringLiteral("QLabel { background: palette(link); border-radius: %1px; }").arg(radius));
     });
 }
 

@@ -507,12 +507,14 @@ TEST_F(StockDetailPageTest, StartTrainingAsksForADate)
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return router().location().startsWith(QStringLiteral("/kline-train/custom?code=") + code_); }, 5000))
         << router().location().toStdString();
+    QTest::qWait(50);
 }
 
 TEST_F(StockDetailPageTest, EnterTrainingStartsAPatternFromTheMatchEnd)
 {
     Json more = Json::array();
-    more.push_back(matchJson("Short", "600002.VX", 87.5, 0.01, 0.02));
+    const QString matched = codes_.back();
+    more.push_back(matchJson("Short", matched.toStdString(), 87.5, 0.01, 0.02));
     const Json body{{"matches", Json::array()}, {"more_matches", more}, {"has_more", false}};
     double_.addFault("POST", kMatchPath, Fault::rawBody(QByteArray::fromStdString(body.dump())));
     StockDetailPage* page = openLoaded(code_);
@@ -523,7 +525,11 @@ TEST_F(StockDetailPageTest, EnterTrainingStartsAPatternFromTheMatchEnd)
     const auto start = double_.lastRequestTo(kStartPath);
     EXPECT_EQ(start->queryValue(QStringLiteral("train_type")).value_or(QString()), "pattern");
     EXPECT_EQ(start->queryValue(QStringLiteral("start_date")).value_or(QString()), "2023-06-30");
-    EXPECT_EQ(start->queryValue(QStringLiteral("ts_code")).value_or(QString()), "600002.VX");
+    EXPECT_EQ(start->queryValue(QStringLiteral("ts_code")).value_or(QString()), matched);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return router().location().startsWith(QStringLiteral("/kline-train/pattern?code=") + matched); }, 5000))
+        << router().location().toStdString() << " " << lastToast().toStdString();
+    QTest::qWait(50);
 }
 
 TEST_F(StockDetailPageTest, AnAIItemOpensItsReport)
