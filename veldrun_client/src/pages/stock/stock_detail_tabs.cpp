@@ -6,6 +6,7 @@
 #include "veldrun_client/src/model/stock/signal_models.h"
 #include "veldrun_client/src/provider/stock_signal_notifier.h"
 #include "veldrun_client/src/util/common_util.h"
+#include "veldrun_client/src/widget/divider_line.h"
 #include "veldrun_client/src/widget/empty_widget.h"
 #include "veldrun_client/src/widget/loading_widget.h"
 #include "veldrun_client/src/widget/material_icons.h"
@@ -38,33 +39,6 @@ QColor secondaryOf(const QWidget* widget)
 {
     return widget->palette().color(QPalette::PlaceholderText);
 }
-
-// A glyph of the icon font in one colour and size.
-class Glyph : public QWidget {
-public:
-    Glyph(const PageContext& context, char16_t glyph, double size, QWidget* parent) : QWidget(parent), glyph_(glyph)
-    {
-        followScale(this, context,
-                    [this, size](const PageMetrics& metrics) { setFixedSize(metrics.ri(size), metrics.ri(size)); });
-    }
-    void setColor(const QColor& color)
-    {
-        color_ = color;
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        MaterialIcons::paint(painter, glyph_, QRectF(rect()), std::min(width(), height()),
-                             color_.isValid() ? color_ : palette().color(QPalette::WindowText));
-    }
-
-private:
-    char16_t glyph_;
-    QColor color_;
-};
 
 // A small glowing dot.
 class GlowDot : public QWidget {
@@ -173,21 +147,6 @@ protected:
         painter.fillPath(pill, palette().color(QPalette::Link));
         painter.end();
         PageLabel::paintEvent(event);
-    }
-};
-
-// A hairline in the palette's mid colour.
-class Divider : public QWidget {
-public:
-    explicit Divider(QWidget* parent) : QWidget(parent) { setFixedHeight(1); }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        QColor line = palette().color(QPalette::Mid);
-        line.setAlphaF(0.4f);
-        painter.fillRect(rect(), line);
     }
 };
 
@@ -392,7 +351,7 @@ MatchCard::MatchCard(const PageContext& context, const StockMatchItemModel& matc
     top->addLayout(left, 1);
     top->addWidget(similarity, 0, Qt::AlignTop);
 
-    auto* divider = new Divider(this);
+    auto* divider = new DividerLine(this);
 
     const auto figure = [&](Message label, const QString& value, const QColor& color, const QString& name) {
         auto* column = new QVBoxLayout;
@@ -483,8 +442,9 @@ SimilarPatternsSection::SimilarPatternsSection(const PageContext& context, QWidg
         line.setAlphaF(0.3f);
         return line;
     });
-    auto* infoIcon = new Glyph(context_, material_icons::infoOutline, 18, explanation);
-    infoIcon->setColor(QColor());
+    auto* infoIcon = new GlyphView(
+        context_, material_icons::infoOutline, 18,
+        [](const QPalette& palette) { return palette.color(QPalette::WindowText); }, explanation);
     auto* explanationText = new PageLabel(context_, &S::similarityAlgorithmDescription, 12, QFont::Normal, explanation);
     explanationText->setWordWrap(true);
     explanationText->setForegroundRole(QPalette::PlaceholderText);
@@ -728,8 +688,8 @@ AIAgentSection::AIAgentSection(const PageContext& context, QWidget* parent) : QW
         row->setObjectName(QStringLiteral("aiItem_") + llmTaskTypeValue(item.type));
         row->setClickable(true);
         fillCard(row);
-        auto* icon = new Glyph(context_, item.glyph, 26, row);
-        icon->setColor(item.color);
+        auto* icon = new GlyphView(
+            context_, item.glyph, 26, [color = item.color](const QPalette&) { return color; }, row);
         auto* title = new PageLabel(context_, nullptr, 15, QFont::Bold, row);
         title->setPlainText(item.title);
         title->setColor(item.color);
@@ -740,8 +700,8 @@ AIAgentSection::AIAgentSection(const PageContext& context, QWidget* parent) : QW
         texts->setSpacing(2);
         texts->addWidget(title);
         texts->addWidget(subtitle);
-        auto* chevron = new Glyph(context_, material_icons::chevronRight, 20, row);
-        chevron->setColor(QColor(0xFF9E9E9Eu));
+        auto* chevron = new GlyphView(
+            context_, material_icons::chevronRight, 20, [](const QPalette&) { return QColor(0xFF9E9E9Eu); }, row);
         auto* line = new QHBoxLayout(row);
         line->addWidget(icon);
         line->addLayout(texts, 1);

@@ -12,6 +12,7 @@
 #include "veldrun_client/src/pages/training/training_button.h"
 #include "veldrun_client/src/util/common_util.h"
 #include "veldrun_client/src/util/share_util.h"
+#include "veldrun_client/src/widget/divider_line.h"
 #include "veldrun_client/src/widget/kline/lumo_kline_draw_toolbar.h"
 #include "veldrun_client/src/widget/kline/lumo_kline_mark_view.h"
 #include "veldrun_client/src/widget/kline/lumo_kline_setting_bar.h"
@@ -47,21 +48,6 @@ lumo_kline::CandleReq learnCandleRequest(const QString& type, bool minute)
         .sourceTag = "dizo",
     };
 }
-
-// A line one unit high in the colour set's divider colour.
-class DividerLine : public QWidget {
-public:
-    explicit DividerLine(QWidget* parent) : QWidget(parent) { setFixedHeight(1); }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        QColor line = palette().color(QPalette::Mid);
-        line.setAlphaF(0.45f);
-        painter.fillRect(rect(), line);
-    }
-};
 
 // The rounded card under the chart, with a light shadow above it.
 class BottomCard : public QWidget {
