@@ -194,6 +194,22 @@ void seedHotStocks(veldrun::MyApp& window, service_double::ServiceDouble& servic
     const veldrun::PageContext& context = window.pageContext();
     QCoro::waitFor(context.scope().notifier(veldrun::systemConfigProvider)->initConfigs());
     QCoro::waitFor(context.scope().notifier(veldrun::strategyProvider)->getStrategyList());
+// The stock page once its candles, matches and first frame are in.
+void settleStock(veldrun::MyApp&, service_double::ServiceDouble&)
+{
+    QTest::qWait(900);
+}
+
+// Shows a tab of the stock page, scrolled so that the tab bar is at the top.
+void showStockTab(veldrun::MyApp& window, const char* tab)
+{
+    clickNamed(window, tab);
+    QTest::qWait(600);
+    auto* scroll = window.findChild<QScrollArea*>(QStringLiteral("stockScroll"));
+    auto* bar = window.findChild<QWidget*>(QStringLiteral("stockTabBar"));
+    if (scroll != nullptr && bar != nullptr) {
+        scroll->verticalScrollBar()->setValue(bar->y());
+    }
 }
 
 const PageShot kPages[] = {
@@ -388,6 +404,31 @@ const PageShot kPages[] = {
     {"strategy-lab", "/home", true, {393, 852}, "en", {}, seedHotStocks},
     {"strategy-lab-wide", "/home", true, {1200, 852}, "en", {}, seedHotStocks},
     {"strategy-detail", "/strategy-detail?id=st-breakout&name=Volume%20Breakout", true, {393, 852}, "en"},
+    {"stock-detail", "/stock-detail?code=600103.VX", true, {393, 852}, "en", {}, settleStock},
+    {"stock-detail-matches", "/stock-detail?code=600103.VX", true, {393, 852}, "en", {},
+     [](veldrun::MyApp& window, service_double::ServiceDouble& service) {
+         settleStock(window, service);
+         showStockTab(window, "similarTab");
+     }},
+    {"stock-detail-radar", "/stock-detail?code=600103.VX", true, {393, 852}, "en", {},
+     [](veldrun::MyApp& window, service_double::ServiceDouble& service) {
+         settleStock(window, service);
+         showStockTab(window, "radarTab");
+     }},
+    {"stock-detail-ai", "/stock-detail?code=600103.VX", true, {393, 852}, "en", {},
+     [](veldrun::MyApp& window, service_double::ServiceDouble& service) {
+         settleStock(window, service);
+         showStockTab(window, "aiTab");
+     }},
+    {"stock-detail-wide", "/stock-detail?code=600103.VX", true, {1200, 852}, "en", {}, settleStock},
+    {"ai-report", "/stock-detail?code=600103.VX", true, {393, 852}, "en", {},
+     [](veldrun::MyApp& window, service_double::ServiceDouble& service) {
+         settleStock(window, service);
+         showStockTab(window, "aiTab");
+         clickNamed(window, "aiItem_perspective");
+         // The whole report streamed in.
+         QTest::qWait(2500);
+     }},
 };
 
 // Network replies and timers after the last request settle the page.

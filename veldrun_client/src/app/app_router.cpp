@@ -22,6 +22,7 @@
 #include "veldrun_client/src/pages/profile/share_referral_page.h"
 #include "veldrun_client/src/pages/search/modern_search_page.h"
 #include "veldrun_client/src/pages/search/target_train_config_page.h"
+#include "veldrun_client/src/pages/stock/stock_detail_page.h"
 #include "veldrun_client/src/pages/strategy/all_signals_page.h"
 #include "veldrun_client/src/pages/strategy/all_strategies_page.h"
 #include "veldrun_client/src/pages/strategy/strategy_detail_page.h"
@@ -156,6 +157,10 @@ std::vector<toolkit::Router::Route> AppRouter::routeList(const PageContext& cont
                      context, match.queryParameter(QStringLiteral("indicatorKey")).value_or(QString()), controller);
              },
              QStringLiteral("参数错误"))},
+        {QStringLiteral("/stock-detail"),
+         [&context](const toolkit::RouteMatch& match) -> QWidget* {
+             return new StockDetailPage(context, match.queryParameter(QStringLiteral("code")).value_or(QString()));
+         }},
     };
 }
 

@@ -160,8 +160,17 @@ void PageChart::onCrossCandle(const lumo_kline::CandlePtr& candle)
         kPageChartDroppedCross);
 }
 
+void PageChart::setLoadMoreHandler(std::function<void(const lumo_kline::CandleReq&)> handler)
+{
+    loadMore_ = std::move(handler);
+}
+
 void PageChart::onLoadMore(const lumo_kline::CandleReq& request)
 {
+    if (loadMore_) {
+        toolkit::guard([&] { loadMore_(request); }, toolkit::Dropped{"asking for older candles"});
+        return;
+    }
     // Every candle is on the chart from the start: end the request on the
     // next turn of the event loop.
     QMetaObject::invokeMethod(

@@ -20,6 +20,7 @@
 
 #include <QObject>
 
+#include <functional>
 #include <optional>
 
 namespace veldrun {
@@ -63,6 +64,11 @@ public:
     // fitted again whenever the view's width changes. Needs the view.
     void applyDisplay(const ChartDisplay& display);
 
+    // Answers the chart's requests for older candles (with updateKlineData or
+    // stopLoading, on a later turn); without one every request ends on the
+    // next turn.
+    void setLoadMoreHandler(std::function<void(const lumo_kline::CandleReq&)> handler);
+
     // The quote header shows `candle` (ending a crosshair quote), or the
     // newest shown candle.
     void showInHeader(const lumo_kline::CandlePtr& candle);
@@ -85,6 +91,7 @@ private:
     KlineThemePtr shownTheme_;
     toolkit::Watch<KlineStateNotifier> display_;
     std::optional<ChartDisplay> lineStyle_;
+    std::function<void(const lumo_kline::CandleReq&)> loadMore_;
     int fittedWidth_ = -1;
 };
 

@@ -5,6 +5,7 @@
 #include "veldrun_client/src/provider/theme_provider.h"
 #include "veldrun_client/src/theme/lk_theme.h"
 #include "veldrun_client/src/util/dialog_manager.h"
+#include "veldrun_client/src/widget/divider_line.h"
 #include "veldrun_client/src/widget/loading_widget.h"
 #include "veldrun_client/src/widget/markdown_report_view.h"
 #include "veldrun_client/src/widget/material_icons.h"
@@ -85,21 +86,6 @@ private:
     QColor color_;
 };
 
-// A hairline in the palette's mid colour.
-class Hairline : public QWidget {
-public:
-    explicit Hairline(QWidget* parent) : QWidget(parent) { setFixedHeight(1); }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        QColor line = palette().color(QPalette::Mid);
-        line.setAlphaF(0.45f);
-        painter.fillRect(rect(), line);
-    }
-};
-
 toolkit::OverlayDialog* enclosingDialog(QWidget* widget)
 {
     for (QWidget* w = widget->parentWidget(); w != nullptr; w = w->parentWidget()) {
@@ -136,8 +122,9 @@ AIReportDialog::AIReportDialog(const PageContext& context, QString title, LLMTas
     report_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     report_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     report_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // On the dialog's card: no ground of its own.
     report_->viewport()->setAutoFillBackground(false);
-    report_->setStyleSheet(QStringLiteral("QTextBrowser { background: transparent; }"));
+    report_->setAutoFillBackground(false);
     error_ = new QLabel(column);
     error_->setObjectName(QStringLiteral("aiReportError"));
     error_->setTextFormat(Qt::PlainText);
@@ -169,7 +156,7 @@ AIReportDialog::AIReportDialog(const PageContext& context, QString title, LLMTas
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(header);
-    layout->addWidget(new Hairline(this));
+    layout->addWidget(new DividerLine(this));
     layout->addWidget(body_, 1);
     auto* footer = new QHBoxLayout;
     footer->addWidget(done_);

@@ -1,0 +1,446 @@
+#include "veldrun_client/src/pages/stock/stock_detail_page.h"
+
+#include "toolkit/src/guard.h"
+#include "toolkit/src/page_clock.h"
+#include "toolkit/src/router.h"
+#include "veldrun_client/src/core/app_locations.h"
+#include "veldrun_client/src/core/page_context.h"
+#include "veldrun_client/src/pages/stock/stock_detail_tabs.h"
+#include "veldrun_client/src/pages/training/training_button.h"
+#include "veldrun_client/src/provider/stock_detail_notifier.h"
+#include "veldrun_client/src/provider/stock_signal_notifier.h"
+#include "veldrun_client/src/provider/system_config_notifier.h"
+#include "veldrun_client/src/provider/watchlist_notifier.h"
+#include "veldrun_client/src/util/common_util.h"
+#include "veldrun_client/src/widget/ai_report_dialog.h"
+#include "veldrun_client/src/widget/date_picker_dialog.h"
+#include "veldrun_client/src/widget/kline/lumo_kline_draw_toolbar.h"
+#include "veldrun_client/src/widget/kline/lumo_kline_mark_view.h"
+#include "veldrun_client/src/widget/kline/lumo_kline_setting_bar.h"
+#include "veldrun_client/src/widget/kline/market_tooltip_custom_view.h"
+#include "veldrun_client/src/widget/loading_widget.h"
+#include "veldrun_client/src/widget/page_label.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+#include <chrono>
+
+namespace veldrun {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kFirstLoadDelay = 100ms;
+constexpr auto kCandleHandOverDelay = 50ms;
+constexpr double kChartMinHeight = 380.0;
+const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
+
+lumo_kline::CandleReq stockCandleRequest(const QString& code)
+{
+    return lumo_kline::CandleReq{
+        .instId = code.toStdString(),
+        .bar = "1D",
+        .limit = 100,
+        .page = 1,
+        .precision = 2,
+        .state = lumo_kline::RequestState::none,
+    };
+}
+
+} // namespace
+
+StockDetailPage::StockDetailPage(const PageContext& context, QString code, QWidget* parent)
+    : QWidget(parent),
+      context_(context),
+      code_(std::move(code)),
+      candleReq_(stockCandleRequest(code_)),
+      chart_(context, {.mainMa = true, .subVolume = true})
+{
+    setObjectName(QStringLiteral("stockDetailPage"));
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Window);
+    setFocusPolicy(Qt::ClickFocus);
+    chart_.setLoadMoreHandler([this](const lumo_kline::CandleReq& req) { loadMoreCandles(req); });
+
+    appBar_ = new ChartPageAppBar(context_, this);
+    appBar_->setObjectName(QStringLiteral("stockAppBar"));
+    connect(appBar_, &ChartPageAppBar::backRequested, this, [this] { context_.router().maybePop(); });
+
+    loading_ = new QWidget(this);
+    loading_->setObjectName(QStringLiteral("stockLoading"));
+    auto* loadingLayout = new QVBoxLayout(loading_);
+    auto* spinner = new LoadingWidget(36, loading_);
+    spinner->setObjectName(QStringLiteral("stockSpinner"));
+    loadingLayout->addWidget(spinner, 0, Qt::AlignCenter);
+    frame_ = buildFrame();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(appBar_);
+    body_ = new QStackedLayout;
+    body_->addWidget(loading_);
+    body_->addWidget(frame_);
+    layout->addLayout(body_, 1);
+
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(escape, &QShortcut::activated, this, [this] { context_.router().maybePop(); });
+
+    toolkit::Scope& scope = context_.scope();
+    config_ = scope.watch(systemConfigProvider, this, [this](const SystemConfigState&) { renderTabs(); });
+    detail_ = scope.watch(stockDetailProvider(code_), this, [this](const StockDetailState& state) { render(state); });
+    render(detail_.state());
+    renderTabs();
+}
+
+StockDetailPage::~StockDetailPage() = default;
+
+QWidget* StockDetailPage::buildFrame()
+{
+    auto* frame = new QWidget(this);
+    frame->setObjectName(QStringLiteral("stockFrame"));
+
+    auto* column = new QWidget;
+    column->setObjectName(QStringLiteral("stockColumn"));
+    auto* columnLayout = new QVBoxLayout(column);
+    columnLayout->setContentsMargins(0, 0, 0, 0);
+    columnLayout->setSpacing(0);
+    quoteHeader_ = new MarketTooltipCustomView(candleReq_.precision, nullptr, false, column);
+    quoteHeader_->setObjectName(QStringLiteral("quoteHeader"));
+    settingBar_ = new LumoKlineSettingBar(chart_.chart(), false, S::current().historicalPatternWinRate(), 0,
+                                          context_.clock(), column);
+    settingBar_->setObjectName(QStringLiteral("stockSettingBar"));
+    const PageMetrics metrics = context_.metrics();
+    auto* view = chart_.createView(new LumoKlineDrawToolbar(chart_.chart()),
+                                   new LumoKlineMarkView(QMargins(metrics.wi(10), 0, 0, metrics.hi(10))), column);
+    view->setObjectName(QStringLiteral("stockChart"));
+
+    // At least the design height, whatever height the chart takes.
+    auto* chartBox = new QWidget(column);
+    chartBox->setObjectName(QStringLiteral("stockChartBox"));
+    auto* chartLayout = new QVBoxLayout(chartBox);
+    chartLayout->setContentsMargins(0, 0, 0, 0);
+    chartLayout->addWidget(view, 0, Qt::AlignTop);
+
+    auto* tabBar = new QWidget(column);
+    tabBar->setObjectName(QStringLiteral("stockTabBar"));
+    auto* tabRow = new QHBoxLayout(tabBar);
+    const std::vector<Message> labels{&S::historicalSimilar, &S::strategyRadar, &S::aiDecisionAssistant};
+    const QStringList names{QStringLiteral("similarTab"), QStringLiteral("radarTab"), QStringLiteral("aiTab")};
+    for (int i = 0; i < static_cast<int>(labels.size()); ++i) {
+        auto* tab = new DetailTab(context_, labels[static_cast<std::size_t>(i)], 15, tabBar);
+        tab->setObjectName(names[i]);
+        connect(tab, &QAbstractButton::clicked, this, [this, i] { setTabIndex(i); });
+        tabRow->addWidget(tab);
+        tabs_.push_back(tab);
+    }
+    tabRow->addStretch(1);
+
+    similar_ = new SimilarPatternsSection(context_, column);
+    connect(similar_, &SimilarPatternsSection::enterTraining, this, &StockDetailPage::enterPattern);
+    radar_ = new StrategyRadarSection(context_, column);
+    connect(radar_, &StrategyRadarSection::opened, this, &StockDetailPage::openSignal);
+    ai_ = new AIAgentSection(context_, column);
+    connect(ai_, &AIAgentSection::reportWanted, this,
+            [this](const QString& title, LLMTaskType type, const QColor& color) {
+                (void)AIReportDialog::open(context_, title, type, code_, color, this);
+            });
+
+    columnLayout->addWidget(quoteHeader_);
+    columnLayout->addWidget(settingBar_);
+    columnLayout->addWidget(chartBox);
+    columnLayout->addWidget(tabBar);
+    columnLayout->addWidget(similar_);
+    columnLayout->addWidget(radar_);
+    columnLayout->addWidget(ai_);
+    columnLayout->addStretch(1);
+
+    auto* scroll = new QScrollArea(frame);
+    scroll->setObjectName(QStringLiteral("stockScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setFocusPolicy(Qt::NoFocus);
+    scroll->setBackgroundRole(QPalette::Window);
+    scroll->viewport()->setAutoFillBackground(false);
+    scroll->setWidget(column);
+
+    bottomBar_ = new StockBottomBar(context_, frame);
+    connect(bottomBar_, &StockBottomBar::starPressed, this,
+            [this] { (void)onTapAddToWatchlist(detail_.state().isFavorite); });
+    connect(bottomBar_, &StockBottomBar::trainPressed, this, [this] { (void)handleStartTraining(); });
+
+    auto* layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(scroll, 1);
+    layout->addWidget(bottomBar_);
+    followScale(frame, context_, [chartBox, tabRow](const PageMetrics& m) {
+        chartBox->setMinimumHeight(m.hi(kChartMinHeight));
+        tabRow->setContentsMargins(m.ri(8), m.ri(8), m.ri(8), 0);
+        tabRow->setSpacing(m.ri(4));
+    });
+    return frame;
+}
+
+void StockDetailPage::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (shown_) {
+        return;
+    }
+    shown_ = true;
+    setFocus(Qt::OtherFocusReason);
+    QMetaObject::invokeMethod(this, &StockDetailPage::initData, Qt::QueuedConnection);
+}
+
+void StockDetailPage::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange && settingBar_ != nullptr) {
+        settingBar_->setTitle(S::current().historicalPatternWinRate());
+    }
+    QWidget::changeEvent(event);
+}
+
+void StockDetailPage::keepTimer(std::unique_ptr<toolkit::PageTimer> timer)
+{
+    // Kept until the page goes: a timer may not be destroyed inside its own
+    // callback, and a page starts only a handful.
+    timers_.push_back(std::move(timer));
+}
+
+void StockDetailPage::initData()
+{
+    keepTimer(context_.clock().startOnce(kFirstLoadDelay, [this] {
+        (void)getStockInfo(candleReq_, reqPage_);
+        if (StockDetailNotifier* notifier = detail_.notifier()) {
+            (void)toolkit::guarded(notifier->getStockMatchData(code_), toolkit::Dropped{"loading the matches"});
+        }
+    }));
+}
+
+QCoro::Task<void> StockDetailPage::getStockInfo(lumo_kline::CandleReq req, std::int64_t page)
+{
+    const QPointer<StockDetailPage> self(this);
+    StockDetailNotifier* notifier = detail_.notifier();
+    if (notifier == nullptr) {
+        co_return;
+    }
+    auto detail = notifier->getStockDetailData(req);
+    const std::optional<bool> found =
+        co_await toolkit::guarded(std::move(detail), toolkit::Dropped{"loading the stock"});
+    if (!self || !found.value_or(false)) {
+        co_return;
+    }
+    co_await getStockData(req, page);
+}
+
+QCoro::Task<void> StockDetailPage::getStockData(lumo_kline::CandleReq req, std::int64_t page)
+{
+    const QPointer<StockDetailPage> self(this);
+    StockDetailNotifier* notifier = detail_.notifier();
+    if (notifier == nullptr) {
+        co_return;
+    }
+    toolkit::guard([&] { chart().switchKlineData(req); }, toolkit::Dropped{"switching the chart"});
+    auto history = notifier->getStockHistoryData(req, page);
+    const std::optional<bool> loaded =
+        co_await toolkit::guarded(std::move(history), toolkit::Dropped{"loading the candles"});
+    if (!self) {
+        co_return;
+    }
+    if (!loaded.value_or(false)) {
+        // A later page that failed: the chart may ask again for the same page.
+        if (page > 1) {
+            reqPage_ = page - 1;
+            stopLoadingLater(req);
+        }
+        co_return;
+    }
+    keepTimer(context_.clock().startOnce(kCandleHandOverDelay, [this, req] { showCandles(req); }));
+}
+
+void StockDetailPage::showCandles(const lumo_kline::CandleReq& req)
+{
+    toolkit::guard(
+        [&] {
+            chart().updateKlineData(req, detail_.state().curlist);
+            quoteHeader_->setFallbackCandle(chart().newestCandle());
+            chart_.showNewestInHeader();
+            ChartDisplay display;
+            display.style = lumo_kline::CandleStyle::solid;
+            display.timeSharing = false;
+            display.preClose = 0;
+            chart_.applyDisplay(display);
+        },
+        toolkit::Dropped{"showing the candles"});
+}
+
+void StockDetailPage::loadMoreCandles(const lumo_kline::CandleReq& req)
+{
+    if (detail_.notifier() != nullptr && detail_.state().hasMore) {
+        ++reqPage_;
+        (void)getStockData(req, reqPage_);
+        return;
+    }
+    stopLoadingLater(req);
+}
+
+void StockDetailPage::stopLoadingLater(const lumo_kline::CandleReq& req)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this, req] { toolkit::guard([&] { chart().stopLoading(req); }, toolkit::Dropped{"ending a load request"}); },
+        Qt::QueuedConnection);
+}
+
+void StockDetailPage::render(const StockDetailState& state)
+{
+    const bool hasCandles = !state.curlist.empty();
+    body_->setCurrentWidget(hasCandles ? frame_ : loading_);
+    if (hasCandles) {
+        appBar_->setTitle(QString::fromStdString(state.stockInfo.name()),
+                          QString::fromStdString(state.stockInfo.code()));
+    } else {
+        appBar_->setTitle({}, {});
+    }
+    bottomBar_->setFavorite(state.isFavorite);
+    similar_->setMatches(state.stockMatchModel);
+}
+
+void StockDetailPage::setTabIndex(int index)
+{
+    if (index == tabIndex_) {
+        return;
+    }
+    tabIndex_ = index;
+    renderTabs();
+}
+
+void StockDetailPage::renderTabs()
+{
+    const bool ai = config_ && config_.notifier()->isEnableAI();
+    tabs_[aiTab]->setVisible(ai);
+    for (std::size_t i = 0; i < tabs_.size(); ++i) {
+        tabs_[i]->setSelected(static_cast<int>(i) == tabIndex_);
+    }
+    similar_->setVisible(tabIndex_ == similarTab);
+    radar_->setVisible(tabIndex_ == radarTab);
+    ai_->setVisible(tabIndex_ == aiTab);
+    watchSignals(tabIndex_ == radarTab);
+}
+
+void StockDetailPage::watchSignals(bool shown)
+{
+    if (!shown) {
+        // Released while no view shows it: loaded again next time.
+        signals_.reset();
+        return;
+    }
+    if (signals_) {
+        return;
+    }
+    signals_ = context_.scope().watch(stockSignalProvider(code_), this,
+                                      [this](const StockSignalState& state) { renderSignals(state); });
+    renderSignals(signals_.state());
+}
+
+void StockDetailPage::renderSignals(const StockSignalState& state)
+{
+    radar_->render(state);
+    if (state.isLoading || state.hasError || state.signalsData.has_value() || signalsAsked_) {
+        return;
+    }
+    signalsAsked_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            signalsAsked_ = false;
+            StockSignalNotifier* notifier = signals_.notifier();
+            if (notifier == nullptr) {
+                return;
+            }
+            const StockSignalState& now = notifier->state();
+            if (!now.isLoading && !now.hasError && !now.signalsData.has_value()) {
+                (void)toolkit::guarded(notifier->getStockLatestSignals(code_), toolkit::Dropped{"loading the signals"});
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+QCoro::Task<void> StockDetailPage::onTapAddToWatchlist(bool isFavorite)
+{
+    const QPointer<StockDetailPage> self(this);
+    const PageContext* context = &context_;
+    // Alive while the call runs.
+    const toolkit::Watch<WatchlistNotifier> watchlist = context_.scope().watch(watchlistProvider);
+    WatchlistNotifier* notifier = watchlist.notifier();
+    if (notifier == nullptr) {
+        co_return;
+    }
+    const QString code = code_;
+    const toolkit::Dropped dropped{"changing the watchlist"};
+    auto change = isFavorite ? notifier->removeWatchlist(code) : notifier->addWatchlist(code);
+    const std::optional<bool> done = co_await toolkit::guarded(std::move(change), dropped);
+    if (!self) {
+        co_return;
+    }
+    const bool ok = done.value_or(false);
+    const S& s = S::current();
+    if (isFavorite) {
+        showToast(*context, ok ? s.removedFromWatchlist() : s.failedToRemoveFromWatchlist());
+    } else {
+        showToast(*context, ok ? s.addedToWatchlist() : s.failedToAddToWatchlist());
+    }
+    if (ok && detail_.notifier() != nullptr) {
+        detail_.notifier()->toggleFavorite(!isFavorite);
+    }
+}
+
+QCoro::Task<void> StockDetailPage::handleStartTraining()
+{
+    const QPointer<StockDetailPage> self(this);
+    const S& s = S::current();
+    const QDate today = context_.clock().now().date();
+    DatePickerOptions options{
+        .initialDate = today.addDays(-30),
+        .firstDate = QDate(2010, 1, 1),
+        .lastDate = today,
+        .helpText = s.selectTrainingStartDate(),
+        .cancelText = s.cancel(),
+        .confirmText = s.startTraining(),
+        .alwaysLight = true,
+    };
+    auto picker = DatePickerDialog::pick(std::move(options));
+    const std::optional<QDate> picked = co_await std::move(picker);
+    if (!self || !picked.has_value()) {
+        co_return;
+    }
+    const std::optional<QString> startDate = picked->toString(kDateFormat);
+    const std::optional<QString> code = code_;
+    auto start = CommonUtil::onStartTraining(this, &context_.scope(), TrainType::custom, false, startDate, code);
+    co_await std::move(start);
+}
+
+void StockDetailPage::enterPattern(const StockMatchItemModel& match)
+{
+    const std::optional<QString> startDate = QString::fromStdString(match.endDate());
+    const std::optional<QString> code = QString::fromStdString(match.tsCode());
+    (void)CommonUtil::onStartTraining(this, &context_.scope(), TrainType::pattern, false, startDate, code);
+}
+
+void StockDetailPage::openSignal(const StockSignalModel& signal)
+{
+    context_.router().push(AppLocations::strategyDetail(QString::fromStdString(signal.strategyId()),
+                                                        QString::fromStdString(signal.strategyName())));
+}
+
+} // namespace veldrun

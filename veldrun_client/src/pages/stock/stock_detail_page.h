@@ -1,0 +1,113 @@
+#pragma once
+// "/stock-detail?code=": one stock. Its name and code, the quote header, a
+// daily chart that pages older history in as the user pans back, the tabs
+// of similar historical patterns, strategy radar and AI assistant, and the
+// bottom bar with the watchlist star and "Start Training".
+
+#include "lumo_kline/src/model/candle_req.h"
+#include "toolkit/src/state_scope.h"
+#include "veldrun_client/src/chart/page_chart.h"
+// moc cannot read the concepts of the record headers these pull in.
+#ifndef Q_MOC_RUN
+#include "veldrun_client/src/provider/stock_detail_notifier.h"
+#include "veldrun_client/src/provider/stock_signal_notifier.h"
+#include "veldrun_client/src/provider/system_config_notifier.h"
+#endif
+
+#include <QString>
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class QStackedLayout;
+
+namespace toolkit {
+class PageTimer;
+}
+
+namespace veldrun {
+
+class AIAgentSection;
+class ChartPageAppBar;
+class DetailTab;
+class LumoKlineSettingBar;
+class MarketTooltipCustomView;
+class PageContext;
+class SimilarPatternsSection;
+class StockBottomBar;
+class StrategyRadarSection;
+class StockMatchItemModel;
+class StockSignalModel;
+
+class StockDetailPage : public QWidget {
+    Q_OBJECT
+public:
+    enum Tab { similarTab = 0, radarTab = 1, aiTab = 2 };
+
+    StockDetailPage(const PageContext& context, QString code, QWidget* parent = nullptr);
+    ~StockDetailPage() override;
+
+    [[nodiscard]] const QString& code() const { return code_; }
+    [[nodiscard]] const lumo_kline::CandleReq& candleReq() const { return candleReq_; }
+    [[nodiscard]] std::int64_t reqPage() const { return reqPage_; }
+    [[nodiscard]] lumo_kline::KlineChart& chart() { return chart_.chart(); }
+    [[nodiscard]] int tabIndex() const { return tabIndex_; }
+    void setTabIndex(int index);
+    [[nodiscard]] DetailTab* tabButton(int index) const { return tabs_.at(static_cast<std::size_t>(index)); }
+    [[nodiscard]] SimilarPatternsSection* similarSection() const { return similar_; }
+    [[nodiscard]] StrategyRadarSection* radarSection() const { return radar_; }
+    [[nodiscard]] StockBottomBar* bottomBar() const { return bottomBar_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    QWidget* buildFrame();
+    void initData();
+    QCoro::Task<void> getStockInfo(lumo_kline::CandleReq req, std::int64_t page);
+    QCoro::Task<void> getStockData(lumo_kline::CandleReq req, std::int64_t page);
+    void showCandles(const lumo_kline::CandleReq& req);
+    void loadMoreCandles(const lumo_kline::CandleReq& req);
+    void stopLoadingLater(const lumo_kline::CandleReq& req);
+    void render(const StockDetailState& state);
+    void renderTabs();
+    void renderSignals(const StockSignalState& state);
+    void watchSignals(bool shown);
+    QCoro::Task<void> onTapAddToWatchlist(bool isFavorite);
+    QCoro::Task<void> handleStartTraining();
+    void enterPattern(const StockMatchItemModel& match);
+    void openSignal(const StockSignalModel& signal);
+    void keepTimer(std::unique_ptr<toolkit::PageTimer> timer);
+
+    const PageContext& context_;
+    QString code_;
+    lumo_kline::CandleReq candleReq_;
+    std::int64_t reqPage_ = 1;
+    int tabIndex_ = similarTab;
+    PageChart chart_;
+    toolkit::Watch<StockDetailNotifier> detail_;
+    toolkit::Watch<StockSignalNotifier> signals_;
+    toolkit::Watch<SystemConfigNotifier> config_;
+    std::vector<std::unique_ptr<toolkit::PageTimer>> timers_;
+    bool shown_ = false;
+    bool signalsAsked_ = false;
+
+    ChartPageAppBar* appBar_ = nullptr;
+    QStackedLayout* body_ = nullptr;
+    QWidget* loading_ = nullptr;
+    QWidget* frame_ = nullptr;
+    MarketTooltipCustomView* quoteHeader_ = nullptr;
+    LumoKlineSettingBar* settingBar_ = nullptr;
+    std::vector<DetailTab*> tabs_;
+    SimilarPatternsSection* similar_ = nullptr;
+    StrategyRadarSection* radar_ = nullptr;
+    AIAgentSection* ai_ = nullptr;
+    StockBottomBar* bottomBar_ = nullptr;
+};
+
+} // namespace veldrun

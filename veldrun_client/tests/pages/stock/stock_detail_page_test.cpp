@@ -1,0 +1,574 @@
+// The stock page against the double: its loading frame, the candles paged in
+// as the chart pans back, stacked pages, the tabs and their cards, the
+// watchlist star and the two ways into training.
+#include "veldrun_client/src/pages/stock/stock_detail_page.h"
+
+#include "lumo_kline/src/data/kline_data.h"
+#include "lumo_kline/src/view/lumo_kline_widget.h"
+#include "testing/test_main/expect_qt_warning.h"
+#include "toolkit/src/overlay_dialog.h"
+#include "toolkit/src/overlay_service.h"
+#include "toolkit/src/route_match.h"
+#include "toolkit/src/router.h"
+#include "veldrun_client/src/core/app_locations.h"
+#include "veldrun_client/src/pages/stock/stock_detail_tabs.h"
+#include "veldrun_client/src/provider/auth_notifier.h"
+#include "veldrun_client/src/provider/stock_detail_notifier.h"
+#include "veldrun_client/src/provider/stock_signal_notifier.h"
+#include "veldrun_client/src/provider/system_config_notifier.h"
+#include "veldrun_client/src/widget/ai_report_dialog.h"
+#include "veldrun_client/src/widget/date_picker_dialog.h"
+#include "veldrun_client/src/widget/dialog_wrapper.h"
+#include "veldrun_client/tests/support/page_fixture.h"
+
+#include <QCalendarWidget>
+#include <QLabel>
+#include <QPushButton>
+#include <QUrl>
+#include <QUrlQuery>
+
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+namespace veldrun {
+namespace {
+
+using namespace std::chrono_literals;
+using service_double::Fault;
+using Json = nlohmann::ordered_json;
+
+const QString kDetailPath = QStringLiteral("/api/v1/kline/detail");
+const QString kHistoryPath = QStringLiteral("/api/v1/kline/history");
+const QString kMatchPath = QStringLiteral("/api/v1/stockmatch/list");
+const QString kAddPath = QStringLiteral("/api/v1/watchlist/add");
+const QString kRemovePath = QStringLiteral("/api/v1/watchlist/remove");
+const QString kStartPath = QStringLiteral("/api/v1/training/start");
+const QString kSignalsPattern = QStringLiteral("/api/v1/latest-signals/*");
+
+// A history page of `count` daily rows of `code`, oldest first.
+QByteArray historyBody(const QString& code, int count)
+{
+    Json items = Json::array();
+    const QDate first(2023, 1, 2);
+    for (int i = 0; i < count; ++i) {
+        const double close = 10.0 + i * 0.01;
+        items.push_back(Json{{"ts_code", code.toStdString()},
+                             {"trade_date", first.addDays(i).toString(QStringLiteral("yyyyMMdd")).toStdString()},
+                             {"open", close},
+                             {"high", close + 0.2},
+                             {"low", close - 0.2},
+                             {"close", close},
+                             {"pre_close", close - 0.01},
+                             {"change", 0.01},
+                             {"pct_chg", 0.1},
+                             {"vol", 1000.0},
+                             {"amount", 10000.0},
+                             {"turnover", 1.0},
+                             {"vol_ratio", 1.0},
+                             {"amplitude", 2.0}});
+    }
+    const Json page{{"page", 1}, {"size", 100}, {"total", count}, {"items", items}};
+    return QByteArray::fromStdString(page.dump());
+}
+
+Json matchJson(const std::string& name, const std::string& code, double score, double five, double twenty)
+{
+    return Json{{"id", "m-" + code},        {"ts_code", code},     {"stock_name", name},    {"score", score},
+                {"end_date", "2023-06-30"}, {"next_5d_ret", five}, {"next_20d_ret", twenty}};
+}
+
+class StockDetailPageTest : public testing::PageFixture {
+protected:
+    void SetUp() override
+    {
+        clock = std::make_shared<toolkit::ManualPageClock>(QDateTime(QDate(2024, 3, 20), QTime(15, 0)));
+        PageFixture::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        codes_ = double_.state().stockCodes();
+        code_ = codes_.front();
+    }
+
+    StockDetailPage* open(const QString& code)
+    {
+        return qobject_cast<StockDetailPage*>(push(AppLocations::stockDetail(code)));
+    }
+    // Opens the page and waits until the chart holds the first page.
+    StockDetailPage* openLoaded(const QString& code)
+    {
+        const int histories = count(kHistoryPath);
+        StockDetailPage* page = open(code);
+        if (page == nullptr) {
+            return nullptr;
+        }
+        clock->advance(100ms);
+        if (!waitForRequest(kHistoryPath, histories + 1) || !waitCandles(page)) {
+            return nullptr;
+        }
+        clock->advance(50ms);
+        return page;
+    }
+    bool waitCandles(StockDetailPage* page, std::size_t atLeast = 1)
+    {
+        return QTest::qWaitFor([&] { return root_->read(stockDetailProvider(page->code())).curlist.size() >= atLeast; },
+                               5000);
+    }
+    static QString signalsPath(const QString& code) { return QStringLiteral("/api/v1/latest-signals/") + code; }
+    int count(const QString& path) const { return static_cast<int>(double_.requestsTo(path).size()); }
+    static QStringList queryNamesOf(const service_double::RecordedRequest& r)
+    {
+        QStringList names;
+        for (const QString& name : r.queryNames()) {
+            names << name;
+        }
+        return names;
+    }
+
+    // Drags the chart to its oldest candle and lets go without a fling.
+    void panToOldest(StockDetailPage* page)
+    {
+        QWidget* view = find(QStringLiteral("stockChart"));
+        ASSERT_NE(view, nullptr);
+        const QPoint at(view->width() / 4, view->height() / 3);
+        QWidget* chart = view->childAt(at) != nullptr ? view->childAt(at) : view;
+        const QPoint from = chart->mapFrom(view, at);
+        QTest::mousePress(chart, Qt::LeftButton, {}, from);
+        for (int step = 1; step <= 40; ++step) {
+            QTest::mouseMove(chart, from + QPoint(step * 60, 0));
+        }
+        const QPoint end = from + QPoint(40 * 60, 0);
+        // The pointer rests before it is released: no glide.
+        QTest::qWait(150);
+        QTest::mouseRelease(chart, Qt::LeftButton, {}, end);
+        (void)page;
+    }
+    lumo_kline::RequestState chartRequestState(StockDetailPage* page)
+    {
+        return page->chart().curKlineData().req().state;
+    }
+    static bool newestFirst(const lumo_kline::CandleList& list)
+    {
+        for (std::size_t i = 1; i < list.size(); ++i) {
+            if (list[i - 1]->ts <= list[i]->ts) {
+                return false;
+            }
+        }
+        return true;
+    }
+    template <class T>
+    T* dialogContent(const QString& tag) const
+    {
+        toolkit::OverlayDialog* dialog = context().overlay().dialog(tag);
+        auto* wrapper = dialog != nullptr ? qobject_cast<DialogWrapper*>(dialog->content()) : nullptr;
+        return wrapper != nullptr ? qobject_cast<T*>(wrapper->content()) : nullptr;
+    }
+    void setAI(bool enabled)
+    {
+        double_.state().setConfig(QStringLiteral("enable_switch"),
+                                  enabled ? QStringLiteral(R"({"enable_ai": true})")
+                                          : QStringLiteral(R"({"enable_ai": false})"));
+        auto* config = root_->notifier(systemConfigProvider);
+        (void)config->initConfigs();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return root_->read(systemConfigProvider).configs.size() > 0 && config->isEnableAI() == enabled; },
+            5000));
+    }
+
+    QStringList codes_;
+    QString code_;
+};
+
+TEST_F(StockDetailPageTest, ShowsBackAndSpinnerUntilTheStockAndItsFirstPageArrive)
+{
+    StockDetailPage* page = open(code_);
+    ASSERT_NE(page, nullptr);
+    EXPECT_NE(find(QStringLiteral("stockSpinner")), nullptr);
+    EXPECT_EQ(find(QStringLiteral("stockChart")), nullptr);
+    EXPECT_EQ(find(QStringLiteral("stockBottomBar")), nullptr);
+    EXPECT_EQ(find(QStringLiteral("similarTab")), nullptr);
+    QTest::qWait(30);
+    EXPECT_EQ(count(kDetailPath), 0) << "nothing before the first frame and 100 ms";
+
+    clock->advance(100ms);
+    ASSERT_TRUE(waitForRequest(kDetailPath));
+    ASSERT_TRUE(waitForRequest(kMatchPath));
+    ASSERT_TRUE(waitForRequest(kHistoryPath));
+    EXPECT_EQ(double_.lastRequestTo(kHistoryPath)->queryValue(QStringLiteral("page")), "1");
+    ASSERT_TRUE(waitCandles(page));
+    const lumo_kline::CandleList curlist = root_->read(stockDetailProvider(code_)).curlist;
+    EXPECT_EQ(curlist.size(), 100u);
+    EXPECT_TRUE(newestFirst(curlist));
+    EXPECT_EQ(page->chart().curKlineData().length(), 0) << "the chart gets them 50 ms later";
+    clock->advance(50ms);
+    EXPECT_EQ(page->chart().curKlineData().length(), 100);
+    EXPECT_EQ(page->chart().newestCandle(), curlist.front());
+
+    const StockInfoModel& info = root_->read(stockDetailProvider(code_)).stockInfo;
+    EXPECT_NE(find(QStringLiteral("stockChart")), nullptr);
+    EXPECT_NE(find(QStringLiteral("stockBottomBar")), nullptr);
+    EXPECT_NE(find(QStringLiteral("similarTab")), nullptr);
+    EXPECT_NE(find(QStringLiteral("quoteHeader")), nullptr);
+    QStringList titles;
+    for (auto* label : find(QStringLiteral("stockAppBar"))->findChildren<QLabel*>()) {
+        titles << label->text();
+    }
+    EXPECT_TRUE(titles.contains(QString::fromStdString(info.name()))) << titles.join('|').toStdString();
+    EXPECT_TRUE(titles.contains(code_));
+    EXPECT_GE(find(QStringLiteral("stockChartBox"))->height(), context().metrics().hi(380));
+}
+
+TEST_F(StockDetailPageTest, ClosingWhileTheStockLoadsChangesNothingLater)
+{
+    double_.addFault("GET", kDetailPath, Fault::delayed(300));
+    StockDetailPage* page = open(code_);
+    ASSERT_NE(page, nullptr);
+    clock->advance(100ms);
+    ASSERT_TRUE(waitForRequest(kDetailPath));
+    router().pop();
+    QTest::qWait(500);
+    clock->advance(1s);
+    QTest::qWait(50);
+    EXPECT_EQ(count(kHistoryPath), 0) << "no history page for a closed page";
+    EXPECT_FALSE(root_->contains(stockDetailProvider(code_)));
+}
+
+TEST_F(StockDetailPageTest, PanningBackPagesOlderCandlesIn)
+{
+    StockDetailPage* page = openLoaded(code_);
+    ASSERT_NE(page, nullptr);
+    panToOldest(page);
+    ASSERT_TRUE(waitForRequest(kHistoryPath, 2));
+    EXPECT_EQ(double_.lastRequestTo(kHistoryPath)->queryValue(QStringLiteral("page")), "2");
+    ASSERT_TRUE(waitCandles(page, 200));
+    clock->advance(50ms);
+    const lumo_kline::CandleList curlist = root_->read(stockDetailProvider(code_)).curlist;
+    EXPECT_EQ(page->chart().curKlineData().length(), 200);
+    EXPECT_TRUE(newestFirst(curlist));
+    EXPECT_EQ(page->chart().newestCandle(), curlist.front());
+    EXPECT_EQ(chartRequestState(page), lumo_kline::RequestState::none);
+}
+
+TEST_F(StockDetailPageTest, AShortFirstPageAsksForNothingMore)
+{
+    double_.addFault("GET", kHistoryPath, Fault::rawBody(historyBody(code_, 99)));
+    StockDetailPage* page = openLoaded(code_);
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->chart().curKlineData().length(), 99);
+    panToOldest(page);
+    EXPECT_NE(chartRequestState(page), lumo_kline::RequestState::none) << "the chart asked";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(chartRequestState(page), lumo_kline::RequestState::none) << "ended on the next turn";
+    QTest::qWait(50);
+    EXPECT_EQ(count(kHistoryPath), 1);
+}
+
+TEST_F(StockDetailPageTest, AFailedLaterPageEndsTheLoadAndIsAskedAgain)
+{
+    StockDetailPage* page = openLoaded(code_);
+    ASSERT_NE(page, nullptr);
+    double_.addFault("GET", kHistoryPath, Fault::withStatus(500, "busy"));
+    panToOldest(page);
+    ASSERT_TRUE(waitForRequest(kHistoryPath, 2));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chartRequestState(page) == lumo_kline::RequestState::none; }, 5000));
+    EXPECT_EQ(page->reqPage(), 1);
+    EXPECT_EQ(page->chart().curKlineData().length(), 100);
+
+    panToOldest(page);
+    ASSERT_TRUE(waitForRequest(kHistoryPath, 3));
+    EXPECT_EQ(double_.lastRequestTo(kHistoryPath)->queryValue(QStringLiteral("page")), "2");
+    ASSERT_TRUE(waitCandles(page, 200));
+}
+
+TEST_F(StockDetailPageTest, APageBelowKeepsItsOwnStock)
+{
+    const QString second = codes_.back();
+    ASSERT_NE(second, code_);
+    StockDetailPage* a = openLoaded(code_);
+    ASSERT_NE(a, nullptr);
+    ASSERT_TRUE(click(a->tabButton(StockDetailPage::radarTab)));
+    ASSERT_TRUE(waitForRequest(signalsPath(code_)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return root_->read(stockSignalProvider(code_)).signalsData.has_value(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !a->similarSection()->cards(1).empty(); }, 5000));
+    const std::size_t aSignals = a->radarSection()->cards().size();
+    const QString aMatch = a->similarSection()->cards(1).front()->texts().stockLine;
+    const std::string aName = root_->read(stockDetailProvider(code_)).stockInfo.name();
+    const bool aFavorite = a->bottomBar()->isFavorite();
+
+    StockDetailPage* b = openLoaded(second);
+    ASSERT_NE(b, nullptr);
+    ASSERT_NE(a, b);
+    EXPECT_NE(root_->read(stockDetailProvider(second)).stockInfo.name(), aName);
+    // B's star changes; A's stays.
+    const bool bFavorite = b->bottomBar()->isFavorite();
+    ASSERT_TRUE(click(b->bottomBar()->starButton()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return b->bottomBar()->isFavorite() != bFavorite; }, 5000));
+
+    router().pop();
+    QTest::qWait(30);
+    ASSERT_EQ(currentPage(), a);
+    EXPECT_EQ(root_->read(stockDetailProvider(code_)).stockInfo.name(), aName);
+    EXPECT_EQ(a->bottomBar()->isFavorite(), aFavorite);
+    EXPECT_EQ(a->tabIndex(), StockDetailPage::radarTab);
+    EXPECT_EQ(a->radarSection()->cards().size(), aSignals);
+    ASSERT_FALSE(a->similarSection()->cards(1).empty());
+    EXPECT_EQ(a->similarSection()->cards(1).front()->texts().stockLine, aMatch);
+    EXPECT_EQ(a->chart().curKlineData().length(), 100) << "its own candles";
+}
+
+TEST_F(StockDetailPageTest, TabsFollowTheAISwitchAndOpenOnAITrace)
+{
+    setAI(false);
+    StockDetailPage* page = openLoaded(code_);
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->tabButton(StockDetailPage::similarTab)->isVisible());
+    EXPECT_TRUE(page->tabButton(StockDetailPage::radarTab)->isVisible());
+    EXPECT_FALSE(page->tabButton(StockDetailPage::aiTab)->isVisible());
+    EXPECT_TRUE(page->tabButton(StockDetailPage::similarTab)->isSelected());
+    SimilarPatternsSection* similar = page->similarSection();
+    EXPECT_EQ(similar->subTab(), 1) << "AI Trace first";
+    EXPECT_TRUE(similar->subTabButton(1)->isSelected());
+
+    setAI(true);
+    EXPECT_TRUE(page->tabButton(StockDetailPage::aiTab)->isVisible());
+    ASSERT_TRUE(click(page->tabButton(StockDetailPage::aiTab)));
+    EXPECT_TRUE(page->tabButton(StockDetailPage::aiTab)->isSelected());
+    EXPECT_FALSE(page->tabButton(StockDetailPage::similarTab)->isSelected());
+    EXPECT_NE(find(QStringLiteral("aiItem_perspective")), nullptr);
+    EXPECT_EQ(find(QStringLiteral("similarSection")), nullptr);
+}
+
+TEST_F(StockDetailPageTest, MatchCardsShowTheirFiguresAndCounts)
+{
+    Json more = Json::array();
+    more.push_back(matchJson("ABCDEFGHIJKLMNOPQRSTUVWXY", "600001.VX", 87.0, 0.0321, -0.015));
+    more.push_back(matchJson("Short", "600002.VX", 87.5, 0.0, 0.2));
+    more.push_back(matchJson("Third", "600003.VX", 60.25, -0.1, 0.0001));
+    const Json body{{"matches", Json::array()}, {"more_matches", more}, {"has_more", false}};
+    double_.addFault("POST", kMatchPath, Fault::rawBody(QByteArray::fromStdString(body.dump())));
+    StockDetailPage* page = openLoaded(code_);
+    ASSERT_NE(page, nullptr);
+    SimilarPatternsSection* similar = page->similarSection();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return similar->cards(1).size() == 3; }, 5000));
+    EXPECT_FALSE(similar->subTabButton(0)->showsPill());
+    EXPECT_EQ(similar->subTabButton(1)->count(), 3);
+    EXPECT_NE(find(QStringLiteral("aiTraceExplanation")), nullptr);
+
+    struct Row {
+        QString stockLine;
+        QString similarity;
+        QString fiveDay;
+        QColor fiveColor;
+        QString twentyDay;
+        QColor twentyColor;
+    };
+    const std::vector<Row> rows{
+        {"ABCDEFGHIJKLMNOPQRST... (600001.VX)", "Similarity 87.0%", "+3.21%", stock_colors::rise, "-1.50%",
+         stock_colors::fall},
+        {"Short (600002.VX)", "Similarity 87.5%", "+0.00%", stock_colors::fall, "+20.00%", stock_colors::rise},
+        {"Third (600003.VX)", "Similarity 60.25%", "-10.00%", stock_colors::fall, "+0.01%", stock_colors::rise},
+    };
+    const std::vector<MatchCard*> cards = similar->cards(1);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(rows[i].stockLine.toStdString());
+        const MatchCardTexts& t = cards[i]->texts();
+        EXPECT_EQ(t.stockLine, rows[i].stockLine);
+        EXPECT_EQ(t.matchingDate, "Matching Date: 2023-06-30");
+        EXPECT_EQ(t.similarity, rows[i].similarity);
+        EXPECT_EQ(t.fiveDay, rows[i].fiveDay);
+        EXPECT_EQ(t.fiveDayColor, rows[i].fiveColor);
+        EXPECT_EQ(t.twentyDay, rows[i].twentyDay);
+        EXPECT_EQ(t.twentyDayColor, rows[i].twentyColor);
+    }
+
+    ASSERT_TRUE(click(similar->subTabButton(0)));
+    EXPECT_EQ(similar->subTab(), 0);
+    EXPECT_NE(find(QStringLiteral("matchesEmpty")), nullptr) << "no plain matches";
+    EXPECT_EQ(find(QStringLiteral("aiTraceExplanation")), nullptr);
+}
+
+TEST_F(StockDetailPageTest, RadarLoadsOnceShownAndOpensTheStrategy)
+{
+    StockDetailPage* page = openLoaded(code_);
+    ASSERT_NE(page, nullptr);
+    QTest::qWait(30);
+    EXPECT_EQ(count(signalsPath(code_)), 0) << "not before the tab shows";
+
+    const Json signal{{"signal_id", "s1"},
+                      {"strategy_id", "A&id=9#x+y"},
+                      {"strategy_name", "A&id=9#x+y"},
+                      {"strategy_icon", "bolt"},
+                      {"trade_date", "2024-03-01"}};
+    const Json body{{"signals", Json::array({signal, signal})}};
+    double_.addFault("GET", kSignalsPattern, Fault::rawBody(QByteArray::fromStdString(body.dump())));
+    ASSERT_TRUE(click(page->tabButton(StockDetailPage::radarTab)));
+    QCoreApplication::processEvents();
+    EXPECT_NE(find(QStringLiteral("radarSpinner")), nullptr);
+    ASSERT_TRUE(waitForRequest(signalsPath(code_)));
+    EXPECT_EQ(double_.lastRequestTo(signalsPath(code_))->rawPath,
+              "/api/v1/latest-signals/" + QUrl::toPercentEncoding(code_));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->radarSection()->cards().size() == 2; }, 5000));
+    EXPECT_EQ(page->radarSection()->countLine()->text(), "2 signals found");
+    EXPECT_EQ(find(QStringLiteral("radarSpinner")), nullptr);
+
+    const auto missing = testing::expectMissingRoute(QStringLiteral("/strategy-detail"), context());
+    ASSERT_TRUE(click(page->radarSection()->cards().front()));
+    QTest::qWait(30);
+    const QUrl location(router().location());
+    EXPECT_EQ(location.path(), "/strategy-detail");
+    const QUrlQuery query(location.query(QUrl::FullyEncoded));
+    EXPECT_EQ(query.queryItemValue(QStringLiteral("id"), QUrl::FullyDecoded), "A&id=9#x+y");
+    EXPECT_EQ(query.queryItemValue(QStringLiteral("name"), QUrl::FullyDecoded), "A&id=9#x+y");
+}
+
+TEST_F(StockDetailPageTest, RadarShowsItsErrorAndItsEmptyLine)
+{
+    StockDetailPage* page = openLoaded(code_);
+    ASSERT_NE(page, nullptr);
+    double_.addFault("GET", kSignalsPattern, Fault::withStatus(500, "radar down"));
+    ASSERT_TRUE(click(page->tabButton(StockDetailPage::radarTab)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->radarSection()->message()->isVisible(); }, 5000));
+    EXPECT_EQ(page->radarSection()->message()->text(), "radar down");
+
+    // Leaving the tab releases the signals: shown again, they load again.
+    ASSERT_TRUE(click(page->tabButton(StockDetailPage::similarTab)));
+    QTest::qWait(30);
+    const Json body{{"signals", Json::array()}};
+    double_.addFault("GET", kSignalsPattern, Fault::rawBody(QByteArray::fromStdString(body.dump())));
+    ASSERT_TRUE(click(page->tabButton(StockDetailPage::radarTab)));
+    ASSERT_TRUE(waitForRequest(signalsPath(code_), 2));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->radarSection()->message()->text() == "No signals found"; }, 5000));
+    EXPECT_TRUE(page->radarSection()->cards().empty());
+}
+
+TEST_F(StockDetailPageTest, TheStarChangesOnlyAfterTheServiceAnswers)
+{
+    StockDetailPage* page = openLoaded(code_);
+    ASSERT_NE(page, nullptr);
+    StockBottomBar* bar = page->bottomBar();
+    // The demo trader's seeded watchlist holds the stock.
+    ASSERT_TRUE(bar->isFavorite());
+    const QColor on = bar->starColor();
+    EXPECT_EQ(on, page->palette().color(QPalette::Link));
+
+    double_.addFault("POST", kRemovePath, Fault::delayed(200));
+    ASSERT_TRUE(click(bar->starButton()));
+    ASSERT_TRUE(waitForRequest(kRemovePath));
+    EXPECT_TRUE(bar->isFavorite()) << "not before the reply";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !bar->isFavorite(); }, 5000));
+    EXPECT_EQ(lastToast(), "Removed from watchlist");
+    EXPECT_EQ(bar->starColor(), stock_colors::starOffLight);
+    EXPECT_EQ(double_.lastRequestTo(kRemovePath)->queryValue(QStringLiteral("ts_code")).value_or(QString()), code_);
+
+    double_.addFault("POST", kAddPath, Fault::withStatus(500, "busy"));
+    ASSERT_TRUE(click(bar->starButton()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lastToast() == "Failed to add to watchlist"; }, 5000));
+    EXPECT_FALSE(bar->isFavorite()) << "a failure keeps the star";
+
+    ASSERT_TRUE(click(bar->starButton()));
+    ASSERT_TRUE(waitForRequest(kAddPath, 2));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->isFavorite(); }, 5000));
+    EXPECT_EQ(lastToast(), "Added to watchlist");
+    EXPECT_EQ(bar->starColor(), on);
+}
+
+TEST_F(StockDetailPageTest, StartTrainingAsksForADate)
+{
+    StockDetailPage* page = openLoaded(code_);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(click(page->bottomBar()->trainButton()));
+    auto* picker = dialogContent<DatePickerDialog>(DatePickerDialog::tag);
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->selectedDate(), QDate(2024, 2, 19));
+    EXPECT_EQ(picker->calendar()->minimumDate(), QDate(2010, 1, 1));
+    EXPECT_EQ(picker->calendar()->maximumDate(), QDate(2024, 3, 20));
+    EXPECT_EQ(picker->helpLabel()->text(), "Select training start date");
+    EXPECT_EQ(picker->confirmButton()->text(), "Start Training");
+    picker->cancelButton()->click();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return dialogContent<DatePickerDialog>(DatePickerDialog::tag) == nullptr; }, 2000));
+    QTest::qWait(30);
+    EXPECT_EQ(count(kStartPath), 0);
+
+    ASSERT_TRUE(click(page->bottomBar()->trainButton()));
+    picker = dialogContent<DatePickerDialog>(DatePickerDialog::tag);
+    ASSERT_NE(picker, nullptr);
+    picker->calendar()->setSelectedDate(QDate(2024, 3, 3));
+    picker->confirmButton()->click();
+    ASSERT_TRUE(waitForRequest(kStartPath));
+    const auto start = double_.lastRequestTo(kStartPath);
+    EXPECT_EQ(start->method, "POST");
+    EXPECT_EQ(start->queryValue(QStringLiteral("train_type")).value_or(QString()), "custom");
+    EXPECT_EQ(start->queryValue(QStringLiteral("start_date")).value_or(QString()), "2024-03-03");
+    EXPECT_EQ(start->queryValue(QStringLiteral("ts_code")).value_or(QString()), code_);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return router().location().startsWith(QStringLiteral("/kline-train/custom?code=") + code_); }, 5000))
+        << router().location().toStdString();
+    QTest::qWait(50);
+}
+
+TEST_F(StockDetailPageTest, EnterTrainingStartsAPatternFromTheMatchEnd)
+{
+    Json more = Json::array();
+    const QString matched = codes_.back();
+    more.push_back(matchJson("Short", matched.toStdString(), 87.5, 0.01, 0.02));
+    const Json body{{"matches", Json::array()}, {"more_matches", more}, {"has_more", false}};
+    double_.addFault("POST", kMatchPath, Fault::rawBody(QByteArray::fromStdString(body.dump())));
+    StockDetailPage* page = openLoaded(code_);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->similarSection()->cards(1).size() == 1; }, 5000));
+    ASSERT_TRUE(click(page->similarSection()->cards(1).front()->enterButton()));
+    ASSERT_TRUE(waitForRequest(kStartPath));
+    const auto start = double_.lastRequestTo(kStartPath);
+    EXPECT_EQ(start->queryValue(QStringLiteral("train_type")).value_or(QString()), "pattern");
+    EXPECT_EQ(start->queryValue(QStringLiteral("start_date")).value_or(QString()), "2023-06-30");
+    EXPECT_EQ(start->queryValue(QStringLiteral("ts_code")).value_or(QString()), matched);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return router().location().startsWith(QStringLiteral("/kline-train/pattern?code=") + matched); }, 5000))
+        << router().location().toStdString() << " " << lastToast().toStdString();
+    QTest::qWait(50);
+}
+
+TEST_F(StockDetailPageTest, AnAIItemOpensItsReport)
+{
+    double_.state().setAiPieces({"ok"});
+    StockDetailPage* page = openLoaded(code_);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(click(page->tabButton(StockDetailPage::aiTab)));
+    ASSERT_TRUE(click(QStringLiteral("aiItem_attribution")));
+    auto* dialog = dialogContent<AIReportDialog>(AIReportDialog::tag);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->title(), "AI智能体 今日归因");
+    EXPECT_EQ(dialog->taskType(), LLMTaskType::attribution);
+    EXPECT_EQ(dialog->tsCode(), code_);
+    EXPECT_EQ(dialog->color(), QColor(0xFFFF9800u));
+    ASSERT_TRUE(waitForRequest(QStringLiteral("/api/v1/app/llm/chat")));
+    router().pop();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return context().overlay().dialogCount() == 0; }, 2000))
+        << "the report closes with its page";
+}
+
+TEST_F(StockDetailPageTest, StartingTrainingSignedOutGoesToLogin)
+{
+    StockDetailPage* page = openLoaded(code_);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(click(page->bottomBar()->trainButton()));
+    auto* picker = dialogContent<DatePickerDialog>(DatePickerDialog::tag);
+    ASSERT_NE(picker, nullptr);
+    // Signed out meanwhile (another window, an expired session).
+    auto logout = root_->notifier(authProvider)->logout();
+    QCoro::waitFor(std::move(logout));
+    if ((picker = dialogContent<DatePickerDialog>(DatePickerDialog::tag)) != nullptr) {
+        picker->confirmButton()->click();
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return router().location().startsWith(QStringLiteral("/login")); }, 5000))
+        << router().location().toStdString();
+    QTest::qWait(30);
+    EXPECT_EQ(count(kStartPath), 0);
+}
+
+} // namespace
+} // namespace veldrun
