@@ -120,6 +120,8 @@ void trainOnWatchlist(veldrun::MyApp& window, service_double::ServiceDouble& ser
     window.router()->go(QStringLiteral("/training-center"));
     QTest::qWait(100);
     window.router()->go(QStringLiteral("/watchlist"));
+}
+
 // A visitor's daily trial, started from the trial introduction, once its
 // introduction dialog shows; with `play` the dialog is closed and 100 shares
 // are bought two steps on.
@@ -194,6 +196,8 @@ void seedHotStocks(veldrun::MyApp& window, service_double::ServiceDouble& servic
     const veldrun::PageContext& context = window.pageContext();
     QCoro::waitFor(context.scope().notifier(veldrun::systemConfigProvider)->initConfigs());
     QCoro::waitFor(context.scope().notifier(veldrun::strategyProvider)->getStrategyList());
+}
+
 // The stock page once its candles, matches and first frame are in.
 void settleStock(veldrun::MyApp&, service_double::ServiceDouble&)
 {

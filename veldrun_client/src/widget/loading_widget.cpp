@@ -1,6 +1,7 @@
 #include "veldrun_client/src/widget/loading_widget.h"
 
 #include <QPainter>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -26,6 +27,16 @@ LoadingWidget::LoadingWidget(int size, QWidget* parent) : QWidget(parent), size_
     timer_.setInterval(kFrameMs);
     connect(&timer_, &QTimer::timeout, this, qOverload<>(&QWidget::update));
     clock_.start();
+}
+
+QWidget* LoadingWidget::centredPane(QWidget* parent, const QString& name, int size)
+{
+    auto* pane = new QWidget(parent);
+    auto* layout = new QVBoxLayout(pane);
+    auto* spinner = new LoadingWidget(size, pane);
+    spinner->setObjectName(name);
+    layout->addWidget(spinner, 0, Qt::AlignCenter);
+    return pane;
 }
 
 void LoadingWidget::setColor(std::optional<QColor> color)

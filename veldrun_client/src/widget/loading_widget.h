@@ -15,6 +15,9 @@ class LoadingWidget : public QWidget {
 public:
     // `size` is the spinner's diameter in logical pixels.
     explicit LoadingWidget(int size = 30, QWidget* parent = nullptr);
+    // A pane in `parent` with a spinner of `size` named `name` in its centre:
+    // what a page shows while its content loads.
+    static QWidget* centredPane(QWidget* parent, const QString& name, int size = 36);
 
     [[nodiscard]] int spinnerSize() const { return size_; }
     // The arc's colour; without one the theme's primary colour (the palette's

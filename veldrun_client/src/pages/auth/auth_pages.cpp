@@ -9,6 +9,7 @@
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/provider/auth_notifier.h"
 #include "veldrun_client/src/widget/material_icons.h"
+#include "veldrun_client/src/widget/page_keys.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -18,7 +19,6 @@
 #include <QProxyStyle>
 #include <QRegularExpression>
 #include <QScrollArea>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 #include <chrono>
@@ -526,9 +526,7 @@ AuthWrapper::AuthWrapper(const PageContext& context, QWidget* form, AuthButton* 
     close_->setGlyph(material_icons::close);
     connect(close_, &QPushButton::clicked, this, [this] { context_.router().go(AppLocations::home); });
 
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    escape->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(escape, &QShortcut::activated, this, [this] { (back_ != nullptr ? back_ : close_)->click(); });
+    addPageKey(this, QKeySequence(Qt::Key_Escape), [this] { (back_ != nullptr ? back_ : close_)->click(); });
 
     followScale(this, context_, [this, cardLayout, contentLayout](const PageMetrics& metrics) {
         const int side = metrics.ri(24);

@@ -7,6 +7,7 @@
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/pages/history/review_summary_bar.h"
 #include "veldrun_client/src/pages/history/trade_log_sheet.h"
+#include "veldrun_client/src/pages/indicator/indicator_select_dialog.h"
 #include "veldrun_client/src/pages/training/training_button.h"
 #include "veldrun_client/src/widget/divider_line.h"
 #include "veldrun_client/src/widget/empty_widget.h"
@@ -16,11 +17,11 @@
 #include "veldrun_client/src/widget/kline/market_tooltip_custom_view.h"
 #include "veldrun_client/src/widget/loading_widget.h"
 #include "veldrun_client/src/widget/material_icons.h"
+#include "veldrun_client/src/widget/page_keys.h"
 #include "veldrun_client/src/widget/page_label.h"
 
 #include <QEvent>
 #include <QPointer>
-#include <QShortcut>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
@@ -59,11 +60,7 @@ TrainingReviewPage::TrainingReviewPage(const PageContext& context, QString sessi
     appBar_ = new ChartPageAppBar(context_, this);
     connect(appBar_, &ChartPageAppBar::backRequested, this, [this] { context_.router().maybePop(); });
 
-    loading_ = new QWidget(this);
-    auto* loadingLayout = new QVBoxLayout(loading_);
-    auto* spinner = new LoadingWidget(36, loading_);
-    spinner->setObjectName(QStringLiteral("reviewSpinner"));
-    loadingLayout->addWidget(spinner, 0, Qt::AlignCenter);
+    loading_ = LoadingWidget::centredPane(this, QStringLiteral("reviewSpinner"));
     failed_ = new EmptyWidget(material_icons::errorOutline, QString(), this);
     failed_->setObjectName(QStringLiteral("reviewFailed"));
     frame_ = new QWidget(this);
@@ -83,9 +80,7 @@ TrainingReviewPage::TrainingReviewPage(const PageContext& context, QString sessi
     layout->addLayout(body_, 1);
     layout->addWidget(summary_);
 
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    escape->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(escape, &QShortcut::activated, this, [this] { context_.router().maybePop(); });
+    addPageKey(this, QKeySequence(Qt::Key_Escape), [this] { context_.router().maybePop(); });
 
     session_ = context_.scope().watch(learnCandleProvider, this, [this](const LearnCandleState& state) { render(state); });
     render(session_.state());
@@ -98,6 +93,7 @@ void TrainingReviewPage::buildChart(QWidget* frame)
     quoteHeader_ = new MarketTooltipCustomView(kReviewPrecision, nullptr, false, frame);
     quoteHeader_->setObjectName(QStringLiteral("quoteHeader"));
     settingBar_ = new LumoKlineSettingBar(chart_.chart(), true, S::current().reviewDetails(), 0, context_.clock(), frame);
+    useIndicatorSelectDialog(*settingBar_, context_);
     settingBar_->setObjectName(QStringLiteral("reviewSettingBar"));
     const PageMetrics metrics = context_.metrics();
     auto* view = chart_.createView(new LumoKlineDrawToolbar(chart_.chart()),

@@ -7,6 +7,7 @@
 #include "toolkit/src/router.h"
 #include "veldrun_client/src/chart/training_chart_feed.h"
 #include "veldrun_client/src/core/page_context.h"
+#include "veldrun_client/src/pages/indicator/indicator_select_dialog.h"
 #include "veldrun_client/src/pages/pk/pk_battle_header.h"
 #include "veldrun_client/src/pages/pk/pk_widgets.h"
 #include "veldrun_client/src/pages/training/account_figures.h"
@@ -21,10 +22,10 @@
 #include "veldrun_client/src/widget/kline/market_tooltip_custom_view.h"
 #include "veldrun_client/src/widget/loading_widget.h"
 #include "veldrun_client/src/widget/page_app_bar.h"
+#include "veldrun_client/src/widget/page_keys.h"
 
 #include <QEvent>
 #include <QScrollArea>
-#include <QShortcut>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
@@ -106,12 +107,8 @@ PKBattlePage::PKBattlePage(const PageContext& context, QWidget* parent)
     layout->addLayout(body_, 1);
 
     // Esc asks before leaving, as the back arrow does; space takes the step.
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    escape->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(escape, &QShortcut::activated, this, [this] { context_.router().maybePop(); });
-    auto* space = new QShortcut(QKeySequence(Qt::Key_Space), this);
-    space->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(space, &QShortcut::activated, this, [this] { (void)onTapNext(); });
+    addPageKey(this, QKeySequence(Qt::Key_Escape), [this] { context_.router().maybePop(); });
+    addPageKey(this, QKeySequence(Qt::Key_Space), [this] { (void)onTapNext(); });
 
     session_ =
         context_.scope().watch(learnCandleProvider, this, [this](const LearnCandleState& state) { render(state); });
@@ -145,6 +142,7 @@ void PKBattlePage::buildFrame(QWidget* frame)
     quoteHeader_ = new MarketTooltipCustomView(candleReq_.precision, nullptr, false, column);
     quoteHeader_->setObjectName(QStringLiteral("quoteHeader"));
     settingBar_ = new LumoKlineSettingBar(chart_.chart(), true, S::current().battle(), 0, context_.clock(), column);
+    useIndicatorSelectDialog(*settingBar_, context_);
     settingBar_->setObjectName(QStringLiteral("pkSettingBar"));
     const PageMetrics metrics = context_.metrics();
     auto* view = chart_.createView(new LumoKlineDrawToolbar(chart_.chart()),

@@ -13,6 +13,7 @@
 #include "veldrun_client/src/widget/avatar_widget.h"
 #include "veldrun_client/src/widget/loading_widget.h"
 #include "veldrun_client/src/widget/material_icons.h"
+#include "veldrun_client/src/widget/page_keys.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
@@ -284,9 +285,7 @@ PKResultPage::PKResultPage(const PageContext& context, QWidget* parent) : QWidge
     layout->addWidget(column);
 
     // Esc goes back as the back key does; Enter returns to the arena.
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    escape->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(escape, &QShortcut::activated, this, [this] { context_.router().maybePop(); });
+    addPageKey(this, QKeySequence(Qt::Key_Escape), [this] { context_.router().maybePop(); });
     for (const auto key : {Qt::Key_Return, Qt::Key_Enter}) {
         auto* enter = new QShortcut(QKeySequence(key), this);
         enter->setContext(Qt::WidgetWithChildrenShortcut);

@@ -9,12 +9,12 @@
 #include "veldrun_client/src/util/share_util.h"
 #include "veldrun_client/src/widget/loading_widget.h"
 #include "veldrun_client/src/widget/material_icons.h"
+#include "veldrun_client/src/widget/page_keys.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -164,9 +164,7 @@ PKWaitingRoomPage::PKWaitingRoomPage(const PageContext& context, QString roomCod
     layout->addWidget(bar);
     layout->addWidget(scroll, 1);
 
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    escape->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(escape, &QShortcut::activated, this, [this] { context_.router().maybePop(); });
+    addPageKey(this, QKeySequence(Qt::Key_Escape), [this] { context_.router().maybePop(); });
 
     status_ = context_.scope().select(
         pkProvider, [](const PKState& state) { return state.roomStatus; }, this,

@@ -5,6 +5,7 @@
 #include "toolkit/src/router.h"
 #include "veldrun_client/src/core/app_locations.h"
 #include "veldrun_client/src/core/page_context.h"
+#include "veldrun_client/src/pages/indicator/indicator_select_dialog.h"
 #include "veldrun_client/src/pages/stock/stock_detail_tabs.h"
 #include "veldrun_client/src/pages/training/training_button.h"
 #include "veldrun_client/src/provider/stock_detail_notifier.h"
@@ -19,13 +20,13 @@
 #include "veldrun_client/src/widget/kline/lumo_kline_setting_bar.h"
 #include "veldrun_client/src/widget/kline/market_tooltip_custom_view.h"
 #include "veldrun_client/src/widget/loading_widget.h"
+#include "veldrun_client/src/widget/page_keys.h"
 #include "veldrun_client/src/widget/page_label.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QScrollArea>
-#include <QShortcut>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
@@ -73,12 +74,8 @@ StockDetailPage::StockDetailPage(const PageContext& context, QString code, QWidg
     appBar_->setObjectName(QStringLiteral("stockAppBar"));
     connect(appBar_, &ChartPageAppBar::backRequested, this, [this] { context_.router().maybePop(); });
 
-    loading_ = new QWidget(this);
+    loading_ = LoadingWidget::centredPane(this, QStringLiteral("stockSpinner"));
     loading_->setObjectName(QStringLiteral("stockLoading"));
-    auto* loadingLayout = new QVBoxLayout(loading_);
-    auto* spinner = new LoadingWidget(36, loading_);
-    spinner->setObjectName(QStringLiteral("stockSpinner"));
-    loadingLayout->addWidget(spinner, 0, Qt::AlignCenter);
     frame_ = buildFrame();
 
     auto* layout = new QVBoxLayout(this);
@@ -90,9 +87,7 @@ StockDetailPage::StockDetailPage(const PageContext& context, QString code, QWidg
     body_->addWidget(frame_);
     layout->addLayout(body_, 1);
 
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    escape->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(escape, &QShortcut::activated, this, [this] { context_.router().maybePop(); });
+    addPageKey(this, QKeySequence(Qt::Key_Escape), [this] { context_.router().maybePop(); });
 
     toolkit::Scope& scope = context_.scope();
     config_ = scope.watch(systemConfigProvider, this, [this](const SystemConfigState&) { renderTabs(); });
@@ -117,6 +112,7 @@ QWidget* StockDetailPage::buildFrame()
     quoteHeader_->setObjectName(QStringLiteral("quoteHeader"));
     settingBar_ = new LumoKlineSettingBar(chart_.chart(), false, S::current().historicalPatternWinRate(), 0,
                                           context_.clock(), column);
+    useIndicatorSelectDialog(*settingBar_, context_);
     settingBar_->setObjectName(QStringLiteral("stockSettingBar"));
     const PageMetrics metrics = context_.metrics();
     auto* view = chart_.createView(new LumoKlineDrawToolbar(chart_.chart()),

@@ -11,13 +11,13 @@
 #include "veldrun_client/src/widget/loading_widget.h"
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_app_bar.h"
+#include "veldrun_client/src/widget/page_keys.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
-#include <QShortcut>
 #include <QStackedLayout>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -264,9 +264,7 @@ StrategyDetailPage::StrategyDetailPage(const PageContext& context, QString id, Q
 
     auto* bar = new TrainingAppBar(context_, nullptr, true, false, this);
     bar->setPlainTitle(name_);
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    escape->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(escape, &QShortcut::activated, this, [this] { context_.router().maybePop(); });
+    addPageKey(this, QKeySequence(Qt::Key_Escape), [this] { context_.router().maybePop(); });
 
     // Spinner, "Fetching strategy data..." or the detail.
     auto* states = new QWidget(this);

@@ -59,11 +59,7 @@ LearnKlinePage::LearnKlinePage(const PageContext& context, QString type, std::op
     appBar_ = new ChartPageAppBar(context_, this);
     connect(appBar_, &ChartPageAppBar::backRequested, this, [this] { context_.router().maybePop(); });
 
-    loading_ = new QWidget(this);
-    auto* loadingLayout = new QVBoxLayout(loading_);
-    auto* spinner = new LoadingWidget(36, loading_);
-    spinner->setObjectName(QStringLiteral("trainingSpinner"));
-    loadingLayout->addWidget(spinner, 0, Qt::AlignCenter);
+    loading_ = LoadingWidget::centredPane(this, QStringLiteral("trainingSpinner"));
     frame_ = new TrainingFrame(context_, chart_, trainType_, candleReq_.precision, this);
     TradePanel* panel = frame_->panel();
     connect(panel, &TradePanel::confirmPressed, this, [this] { (void)executeTrade(); });

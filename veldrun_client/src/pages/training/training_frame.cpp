@@ -15,6 +15,7 @@
 #include "veldrun_client/src/widget/kline/lumo_kline_mark_view.h"
 #include "veldrun_client/src/widget/kline/lumo_kline_setting_bar.h"
 #include "veldrun_client/src/widget/kline/market_tooltip_custom_view.h"
+#include "veldrun_client/src/widget/page_keys.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -73,9 +74,7 @@ Message frameStepLabel(bool running, bool minute, bool playing)
 
 void addTrainingKeys(QWidget* page, const PageContext& context, TrainingReplay* replay)
 {
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), page);
-    escape->setContext(Qt::WidgetWithChildrenShortcut);
-    QObject::connect(escape, &QShortcut::activated, page, [&context] { context.router().maybePop(); });
+    addPageKey(page, QKeySequence(Qt::Key_Escape), [&context] { context.router().maybePop(); });
     auto* space = new QShortcut(QKeySequence(Qt::Key_Space), page);
     space->setContext(Qt::WidgetWithChildrenShortcut);
     QObject::connect(space, &QShortcut::activated, replay, &TrainingReplay::step);

@@ -8,6 +8,7 @@
 #include "veldrun_client/src/pages/training/training_widgets.h"
 #include "veldrun_client/src/theme/app_theme.h"
 #include "veldrun_client/src/widget/loading_widget.h"
+#include "veldrun_client/src/widget/page_keys.h"
 
 #include <QAreaSeries>
 #include <QCategoryAxis>
@@ -22,7 +23,6 @@
 #include <QPolarChart>
 #include <QScatterSeries>
 #include <QScrollArea>
-#include <QShortcut>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTimer>
@@ -464,9 +464,7 @@ TrainingStatisticsPage::TrainingStatisticsPage(const PageContext& context, QWidg
         tabs_->setFont(font);
     });
 
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    escape->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(escape, &QShortcut::activated, this, [this] { context_.router().maybePop(); });
+    addPageKey(this, QKeySequence(Qt::Key_Escape), [this] { context_.router().maybePop(); });
 
     statistics_ = context_.scope().watch(learnStatisticsProvider, this,
                                          [this](const LearnStatisticsState& state) { showState(state); });

@@ -8,9 +8,9 @@
 #include "veldrun_client/src/pages/training/training_button.h"
 #include "veldrun_client/src/util/share_util.h"
 #include "veldrun_client/src/widget/material_icons.h"
+#include "veldrun_client/src/widget/page_keys.h"
 
 #include <QPainter>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace veldrun {
@@ -58,9 +58,7 @@ PublicResultPage::PublicResultPage(const PageContext& context, const std::option
     layout->addWidget(result ? buildResult(context, *result) : buildError(context), 0, Qt::AlignHCenter);
     layout->addStretch(1);
 
-    auto* home = new QShortcut(QKeySequence(Qt::Key_Return), this);
-    home->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(home, &QShortcut::activated, this, [&context] { context.router().go(AppLocations::home); });
+    addPageKey(this, QKeySequence(Qt::Key_Return), [&context] { context.router().go(AppLocations::home); });
 }
 
 void PublicResultPage::showLink()
