@@ -4,6 +4,7 @@
 #include "veldrun_client/generated/s.h"
 #include "veldrun_client/src/network/account_api.h"
 #include "veldrun_client/src/network/auth_interceptor.h"
+#include "veldrun_client/src/network/failure_text.h"
 #include "veldrun_client/src/network/http_client.h"
 #include "veldrun_client/src/provider/ui_feedback_provider.h"
 #include "veldrun_client/src/util/cache_util.h"
@@ -121,7 +122,7 @@ QCoro::Task<AuthNotifier::Refresh> AuthNotifier::renewToken()
         co_await authStoreToken(QString::fromStdString(result.data()->accessToken()));
         out.renewed = true;
     } catch (...) {
-        out.message = toolkit::errorText(std::current_exception());
+        out.message = thrownFailureText(std::current_exception(), "renewing the token");
     }
     co_return out;
 }
@@ -153,7 +154,7 @@ QCoro::Task<void> AuthNotifier::storeTokenAndLoadUser(QString token)
     try {
         co_await authStoreToken(token);
     } catch (...) {
-        storeError = toolkit::errorText(std::current_exception());
+        storeError = thrownFailureText(std::current_exception(), "storing the token");
     }
     if (storeError.has_value()) {
         if (self) {
