@@ -54,7 +54,9 @@ QLabel* plainLabel(QWidget* parent)
 
 } // namespace
 
-OverlayService::OverlayService(QWidget* window) : OverlayService(window, PageClock::system()) {}
+OverlayService::OverlayService(QWidget* window) : OverlayService(window, PageClock::system())
+{
+}
 
 OverlayService::OverlayService(QWidget* window, PageClock& clock) : QObject(window), window_(window), clock_(clock)
 {
