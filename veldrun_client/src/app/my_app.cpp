@@ -66,7 +66,7 @@ MyApp::MyApp(toolkit::Scope& scope, AppWiring wiring, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(router_);
-    overlay_ = new toolkit::OverlayService(this, context_.clock());
+    overlay_ = new toolkit::OverlayService(this);
     context_.attach(*router_, *overlay_);
     globalNavigatorKey().mount(&scope_, router_, overlay_);
     router_->go(start);
