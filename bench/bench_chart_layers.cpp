@@ -20,6 +20,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -129,7 +130,8 @@ void BM_UpperLayerCrossSweep(benchmark::State& state)
 }
 BENCHMARK(BM_UpperLayerCrossSweep)->Unit(benchmark::kMillisecond);
 
-// Console output plus the ratio of the lower layer at ratio 2 to ratio 1.
+// Console output plus the ratio of the lower layer at ratio 2 to ratio 1
+// (medians over repetitions).
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
@@ -137,11 +139,24 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             if (run.run_type == Run::RT_Iteration) {
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
+                // In seconds.
+                samples[run.run_name.function_name + (run.run_name.args.empty() ? "" : "/" + run.run_name.args)]
+                    .push_back(run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit));
             }
         }
     }
-    std::map<std::string, double> times;
+    // The median of the repetitions of each benchmark (one without them).
+    std::map<std::string, double> times() const
+    {
+        std::map<std::string, double> out;
+        for (auto [name, values] : samples) {
+            std::sort(values.begin(), values.end());
+            const std::size_t n = values.size();
+            out[name] = n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+        }
+        return out;
+    }
+    std::map<std::string, std::vector<double>> samples;
 };
 
 } // namespace
@@ -159,9 +174,10 @@ int main(int argc, char** argv)
     }
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto one = reporter.times.find("BM_LowerLayer/visible:500/ratio:1");
-    const auto two = reporter.times.find("BM_LowerLayer/visible:500/ratio:2");
-    if (one != reporter.times.end() && two != reporter.times.end() && one->second > 0) {
+    const auto times = reporter.times();
+    const auto one = times.find("BM_LowerLayer/visible:500/ratio:1");
+    const auto two = times.find("BM_LowerLayer/visible:500/ratio:2");
+    if (one != times.end() && two != times.end() && one->second > 0) {
         std::printf("ratio lower layer at ratio 2 / ratio 1, 500 visible: %.2f (target <= 4)\n", two->second / one->second);
     }
     benchmark::Shutdown();
