@@ -222,6 +222,23 @@ TEST_F(LearnKlinePageTest, LastStepSettlesBeforeTheResult)
     EXPECT_EQ(requests(kPageClosePath), 1);
 }
 
+TEST_F(LearnKlinePageTest, MinuteAutoPlaySettlesAtItsLastCandle)
+{
+    PayloadJson payload = fetchPayload(QStringLiteral("min_random"));
+    PayloadJson& rows = payload["train_data"]["data"];
+    rows = PayloadJson(std::vector<PayloadJson>(rows.begin(), rows.begin() + 4));
+    const QString id = QString::fromStdString(payload["session"]["id"].get<std::string>());
+    replyNextWith(payload);
+    ASSERT_NE(open(TrainType::minRandom), nullptr);
+    clock->advance(1500ms);
+    ASSERT_TRUE(waitForRequest(kPageClosePath));
+    ASSERT_TRUE(waitUntil([&] { return resultShown(); }));
+    EXPECT_EQ(double_.state().session(id)->status, QStringLiteral("finished"));
+    EXPECT_NE(find(QStringLiteral("resultShareButton")), nullptr);
+    clock->advance(2000ms);
+    EXPECT_EQ(requests(kPageClosePath), 1);
+}
+
 TEST_F(LearnKlinePageTest, LastStepWhoseCloseFailsAsksToSettleAgain)
 {
     ASSERT_NE(open(TrainType::random), nullptr);
