@@ -4,6 +4,7 @@
 // opens and leads back), and once the fault is gone Retry shows the data.
 #include "testing/service_double/src/fault.h"
 #include "testing/service_double/src/service_state.h"
+#include "toolkit/src/refreshable_list.h"
 #include "veldrun_client/generated/s.h"
 #include "veldrun_client/src/model/user/ticket_model.h"
 #include "veldrun_client/src/network/support_api.h"
@@ -12,7 +13,9 @@
 #include "veldrun_client/src/widget/page_state_view.h"
 #include "veldrun_client/tests/support/page_fixture.h"
 
+#include <QAbstractItemModel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPointer>
 #include <QTest>
 
@@ -136,6 +139,15 @@ protected:
 
 // --- The pages ------------------------------------------------------------------
 
+// The page's list shows rows.
+bool listHasRows(PageFailuresTest& t, const QString& name)
+{
+    auto* list = t.onPage<toolkit::RefreshableList>(name);
+    return list != nullptr && list->view()->model() != nullptr && list->view()->model()->rowCount() > 0 &&
+           !t.failureShown();
+}
+
+
 QWidget* pushed(PageFailuresTest& t, const QString& location)
 {
     return t.push(location);
@@ -146,7 +158,7 @@ std::vector<PageRow> pageRows()
     return {
         {"tickets", {}, [](PageFailuresTest& t) { return pushed(t, QStringLiteral("/tickets")); }, "GET",
          QStringLiteral("/api/v1/tickets/my-tickets"),
-         [](PageFailuresTest& t) { return t.onPage(QStringLiteral("refreshableList")) != nullptr && !t.failureShown(); }},
+         [](PageFailuresTest& t) { return listHasRows(t, QStringLiteral("refreshableList")); }},
         {"ticket detail",
          [](PageFailuresTest& t) {
              const auto tickets = QCoro::waitFor(apiGetMyTickets());
@@ -159,6 +171,9 @@ std::vector<PageRow> pageRows()
          },
          "GET", QStringLiteral("/api/v1/tickets/*"),
          [](PageFailuresTest& t) { return t.onPage(QStringLiteral("ticketHeader")) != nullptr; }},
+        {"invited users", {}, [](PageFailuresTest& t) { return pushed(t, QStringLiteral("/invited_users")); }, "GET",
+         QStringLiteral("/api/v1/app/invited-users"),
+         [](PageFailuresTest& t) { return listHasRows(t, QStringLiteral("invitedUsersList")); }},
     };
 }
 
