@@ -8,12 +8,14 @@
 #include "veldrun_client/generated/s.h"
 #include "veldrun_client/src/model/user/ticket_model.h"
 #include "veldrun_client/src/network/support_api.h"
+#include "veldrun_client/src/provider/auth_notifier.h"
 #include "veldrun_client/src/pages/auth/login_page.h"
 #include "veldrun_client/src/pages/ticket/ticket_detail_page.h"
 #include "veldrun_client/src/widget/page_state_view.h"
 #include "veldrun_client/tests/support/page_fixture.h"
 
 #include <QAbstractItemModel>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPointer>
@@ -23,6 +25,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace veldrun {
@@ -47,6 +50,9 @@ struct PageRow {
     std::function<bool(PageFailuresTest&)> showsData;
     // The page is the start page: its first request fails from the start.
     bool atStart = false;
+    // The page asks the service nothing when it opens (its data is held
+    // already): with the service failing it shows its data all the same.
+    bool noRequest = false;
 };
 
 // A way the service fails; `expected` is what the user must read.
@@ -70,6 +76,7 @@ public:
     using PageFixture::currentPage;
     using PageFixture::double_;
     using PageFixture::find;
+    using PageFixture::go;
     using PageFixture::push;
     using PageFixture::router;
     using PageFixture::toasts;
@@ -109,6 +116,17 @@ public:
 
     // What a row's preparation keeps for its opening.
     std::optional<TicketModel> ticket;
+    // Who the test is signed in as (and signs in as again after a 401).
+    QString account = ServiceState::traderEmail();
+
+    // Signs in as `email`, who has invited `invited` users.
+    void signInAs(const QString& email, int invited)
+    {
+        account = email;
+        double_.state().addInvitedUsers(email, invited);
+        storeToken(double_.state().issueToken(email));
+        QCoro::waitFor(root_->notifier(authProvider)->initAuth());
+    }
 
 protected:
     void SetUp() override
@@ -131,7 +149,7 @@ protected:
 
     void signInAgain()
     {
-        ASSERT_TRUE(type(QStringLiteral("accountInput"), ServiceState::traderEmail()));
+        ASSERT_TRUE(type(QStringLiteral("accountInput"), account));
         ASSERT_TRUE(type(QStringLiteral("passwordInput"), ServiceState::seedPassword()));
         ASSERT_TRUE(click(QStringLiteral("loginButton")));
     }
@@ -171,9 +189,24 @@ std::vector<PageRow> pageRows()
          },
          "GET", QStringLiteral("/api/v1/tickets/*"),
          [](PageFailuresTest& t) { return t.onPage(QStringLiteral("ticketHeader")) != nullptr; }},
-        {"invited users", {}, [](PageFailuresTest& t) { return pushed(t, QStringLiteral("/invited_users")); }, "GET",
+        // The demo trader's invitees bring a picture that does not load: another account's have none.
+        {"invited users", [](PageFailuresTest& t) { t.signInAs(ServiceState::rivalEmail(), 3); },
+         [](PageFailuresTest& t) { return pushed(t, QStringLiteral("/invited_users")); }, "GET",
          QStringLiteral("/api/v1/app/invited-users"),
          [](PageFailuresTest& t) { return listHasRows(t, QStringLiteral("invitedUsersList")); }},
+        {"invitation page", {}, [](PageFailuresTest& t) { return pushed(t, QStringLiteral("/share_referral")); },
+         "GET", QStringLiteral("/api/v1/app/me"),
+         [](PageFailuresTest& t) {
+             auto* code = t.onPage<QLabel>(QStringLiteral("inviteCodeText"));
+             return code != nullptr && code->text() != QStringLiteral("------");
+         },
+         false, true},
+        {"profile", {}, [](PageFailuresTest& t) { return t.go(QStringLiteral("/profile")); }, "GET",
+         QStringLiteral("/api/v1/app/me"),
+         [](PageFailuresTest& t) {
+             auto* name = t.onPage<QLabel>(QStringLiteral("profileName"));
+             return name != nullptr && !name->text().isEmpty();
+         }},
     };
 }
 
@@ -208,6 +241,15 @@ TEST_P(PageFailuresTest, TheUserIsToldTheFailureAndRetryRecovers)
     const QString expected = fault.expected();
     const QString location = router().location();
 
+    if (row.noRequest) {
+        EXPECT_TRUE(waitUntil([&] { return row.showsData(*this); }));
+        QTest::qWait(50);
+        EXPECT_EQ(currentPage(), page.data());
+        EXPECT_EQ(failureShown(), std::nullopt);
+        EXPECT_TRUE(toasts().isEmpty()) << toasts().join(" | ").toStdString();
+        return;
+    }
+
     if (fault.signsOut) {
         // The session ends: one message, the sign-in page, and back after signing in.
         ASSERT_TRUE(waitUntil([&] { return qobject_cast<LoginPage*>(currentPage()) != nullptr; }))
@@ -225,7 +267,6 @@ TEST_P(PageFailuresTest, TheUserIsToldTheFailureAndRetryRecovers)
     ASSERT_TRUE(waitUntil(told, static_cast<int>(kTimeout.count()) + 4000))
         << "shown: " << failureShown().value_or(QStringLiteral("(none)")).toStdString()
         << "; toasts: " << toasts().join(" | ").toStdString();
-    EXPECT_FALSE(row.showsData(*this));
     EXPECT_EQ(currentPage(), page.data());
     for (const QString& text : toasts() + QStringList{failureShown().value_or(QString())}) {
         for (const char* internal : {"json", "parse", "exception", "what()"}) {
@@ -233,9 +274,13 @@ TEST_P(PageFailuresTest, TheUserIsToldTheFailureAndRetryRecovers)
         }
     }
 
-    // The service is back: Retry shows the data.
+    // The service is back: Retry shows the data. A page that kept what it
+    // held and said so in a toast has no Retry: it still shows its data.
     double_.clearFaults();
-    ASSERT_TRUE(click(onPage(QStringLiteral("pageRetry"))));
+    if (failureShown().has_value()) {
+        EXPECT_FALSE(row.showsData(*this));
+        ASSERT_TRUE(click(onPage(QStringLiteral("pageRetry"))));
+    }
     EXPECT_TRUE(waitUntil([&] { return row.showsData(*this); }));
     EXPECT_EQ(currentPage(), page.data());
 }
