@@ -87,6 +87,7 @@ QCoro::Task<void> LearnStatisticsNotifier::refreshHistory(TrainingHistoryFilter 
         const auto& history = s.trainingHistory;
         s.trainingHistory = PageModel<TrainingSessionModel>(1, history.size(), history.total(), history.items());
         s.isHistoryLoading = true;
+        s.errorMessage.clear();
     });
     const TrainingHistoryQuery query = learnStatisticsQuery(filter, 1);
     const auto reply = co_await whileMounted(apiGetTrainingHistory(query));
@@ -142,7 +143,10 @@ QCoro::Task<bool> LearnStatisticsNotifier::getTrainingProfile()
     if (!signedIn()) {
         co_return false;
     }
-    patchState(*this, [](LearnStatisticsState& s) { s.isLoading = true; });
+    patchState(*this, [](LearnStatisticsState& s) {
+        s.isLoading = true;
+        s.errorMessage.clear();
+    });
     const auto reply = co_await whileMounted(apiGetProfile());
     if (!reply) {
         co_return false;
@@ -177,7 +181,10 @@ QCoro::Task<void> LearnStatisticsNotifier::getEquityCurve(std::int64_t seasonId,
 
 QCoro::Task<void> LearnStatisticsNotifier::getTrainingRadar(std::int64_t seasonId)
 {
-    patchState(*this, [](LearnStatisticsState& s) { s.isLoading = true; });
+    patchState(*this, [](LearnStatisticsState& s) {
+        s.isLoading = true;
+        s.errorMessage.clear();
+    });
     const auto reply = co_await whileMounted(apiGetRadar(seasonId));
     if (!reply) {
         co_return;
@@ -194,7 +201,10 @@ QCoro::Task<void> LearnStatisticsNotifier::getTrainingRadar(std::int64_t seasonI
 
 QCoro::Task<bool> LearnStatisticsNotifier::getSeasonStats(std::int64_t seasonId)
 {
-    patchState(*this, [](LearnStatisticsState& s) { s.isLoading = true; });
+    patchState(*this, [](LearnStatisticsState& s) {
+        s.isLoading = true;
+        s.errorMessage.clear();
+    });
     const auto reply = co_await whileMounted(apiGetSeasonStats(seasonId));
     if (!reply) {
         co_return false;
@@ -212,7 +222,10 @@ QCoro::Task<bool> LearnStatisticsNotifier::getSeasonStats(std::int64_t seasonId)
 
 QCoro::Task<std::int64_t> LearnStatisticsNotifier::getSeasonList()
 {
-    patchState(*this, [](LearnStatisticsState& s) { s.isLoading = true; });
+    patchState(*this, [](LearnStatisticsState& s) {
+        s.isLoading = true;
+        s.errorMessage.clear();
+    });
     const auto reply = co_await whileMounted(apiGetTrainingSeason());
     if (!reply) {
         co_return 0;

@@ -201,6 +201,15 @@ std::vector<PageRow> pageRows()
              return code != nullptr && code->text() != QStringLiteral("------");
          },
          false, true},
+        {"training centre", {}, [](PageFailuresTest& t) { return t.go(QStringLiteral("/training-center")); },
+         "GET", QStringLiteral("/api/v1/training/history"),
+         [](PageFailuresTest& t) { return t.onPage(QStringLiteral("recentHistory")) != nullptr && !t.failureShown(); }},
+        {"training statistics", {},
+         [](PageFailuresTest& t) { return pushed(t, QStringLiteral("/training-statistics")); }, "GET",
+         QStringLiteral("/api/v1/training/season/list"),
+         [](PageFailuresTest& t) {
+             return t.onPage(QStringLiteral("statisticsDashboard")) != nullptr && !t.failureShown();
+         }},
         {"profile", {}, [](PageFailuresTest& t) { return t.go(QStringLiteral("/profile")); }, "GET",
          QStringLiteral("/api/v1/app/me"),
          [](PageFailuresTest& t) {
