@@ -6,6 +6,7 @@
 #include "testing/service_double/src/service_state.h"
 #include "toolkit/src/refreshable_list.h"
 #include "veldrun_client/generated/s.h"
+#include "veldrun_client/src/core/app_locations.h"
 #include "veldrun_client/src/model/user/ticket_model.h"
 #include "veldrun_client/src/network/support_api.h"
 #include "veldrun_client/src/provider/auth_notifier.h"
@@ -116,6 +117,7 @@ public:
 
     // What a row's preparation keeps for its opening.
     std::optional<TicketModel> ticket;
+    QString location;
     // Who the test is signed in as (and signs in as again after a 401).
     QString account = ServiceState::traderEmail();
 
@@ -210,6 +212,18 @@ std::vector<PageRow> pageRows()
          [](PageFailuresTest& t) {
              return t.onPage(QStringLiteral("statisticsDashboard")) != nullptr && !t.failureShown();
          }},
+        {"training history", {}, [](PageFailuresTest& t) { return pushed(t, QStringLiteral("/training-history")); },
+         "GET", QStringLiteral("/api/v1/training/history"),
+         [](PageFailuresTest& t) { return listHasRows(t, QStringLiteral("refreshableList")); }},
+        {"review",
+         [](PageFailuresTest& t) {
+             const QString id =
+                 t.double_.state().addFinishedSessions(ServiceState::traderEmail(), 1).value(0);
+             t.location = AppLocations::trainingReview(id);
+         },
+         [](PageFailuresTest& t) { return pushed(t, t.location); }, "GET",
+         QStringLiteral("/api/v1/training/detail"),
+         [](PageFailuresTest& t) { return t.onPage(QStringLiteral("reviewChart")) != nullptr && !t.failureShown(); }},
         {"profile", {}, [](PageFailuresTest& t) { return t.go(QStringLiteral("/profile")); }, "GET",
          QStringLiteral("/api/v1/app/me"),
          [](PageFailuresTest& t) {

@@ -17,6 +17,7 @@
 #include "veldrun_client/src/provider/market_candle_notifier.h"
 #include "veldrun_client/src/util/date_util.h"
 #include "veldrun_client/src/widget/empty_widget.h"
+#include "veldrun_client/src/widget/page_state_view.h"
 #include "veldrun_client/tests/pages/training/training_page_fixture.h"
 
 #include <QLabel>
@@ -95,13 +96,13 @@ protected:
         EXPECT_NE(page, nullptr);
         EXPECT_TRUE(waitForRequest(kDetail, before + 1));
         EXPECT_TRUE(waitUntil([&] {
-            return find(QStringLiteral("reviewFrame")) != nullptr || find(QStringLiteral("reviewFailed")) != nullptr;
+            return find(QStringLiteral("reviewFrame")) != nullptr || find(QStringLiteral("pageFailure")) != nullptr;
         }));
         return page;
     }
     [[nodiscard]] QString failureText() const
     {
-        const auto* failed = find<EmptyWidget>(QStringLiteral("reviewFailed"));
+        const auto* failed = find<FailureView>(QStringLiteral("pageFailure"));
         return failed != nullptr ? failed->text() : QString();
     }
 };
@@ -229,7 +230,7 @@ TEST_F(TrainingReviewTest, FailuresShowTheMessageWithAWayBack)
         }
         const QString before = router().location();
         ASSERT_NE(open(c.id), nullptr) << c.name;
-        ASSERT_NE(find(QStringLiteral("reviewFailed")), nullptr) << c.name;
+        ASSERT_NE(find(QStringLiteral("pageFailure")), nullptr) << c.name;
         EXPECT_FALSE(failureText().isEmpty()) << c.name;
         EXPECT_EQ(failureText(), session().errorMessage) << c.name;
         EXPECT_EQ(find(QStringLiteral("reviewSummary")), nullptr) << c.name;
@@ -247,7 +248,7 @@ TEST_F(TrainingReviewTest, LeavingWhileItLoadsLeavesNothingBehind)
     ASSERT_NE(push(AppLocations::trainingReview(id)), nullptr);
     ASSERT_TRUE(waitForRequest(kDetail));
     // The spinner has a back arrow.
-    EXPECT_NE(find(QStringLiteral("reviewSpinner")), nullptr);
+    EXPECT_NE(find(QStringLiteral("pageLoading")), nullptr);
     ASSERT_TRUE(click(QStringLiteral("chartPageBack")));
     EXPECT_EQ(router().location(), before);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
