@@ -9,9 +9,9 @@
 #include "veldrun_client/src/core/app_locations.h"
 #include "veldrun_client/src/model/user/ticket_model.h"
 #include "veldrun_client/src/network/support_api.h"
-#include "veldrun_client/src/provider/auth_notifier.h"
 #include "veldrun_client/src/pages/auth/login_page.h"
 #include "veldrun_client/src/pages/ticket/ticket_detail_page.h"
+#include "veldrun_client/src/provider/auth_notifier.h"
 #include "veldrun_client/src/widget/page_state_view.h"
 #include "veldrun_client/tests/support/page_fixture.h"
 
@@ -164,9 +164,8 @@ bool listHasRows(PageFailuresTest& t, const QString& name)
 {
     auto* list = t.onPage<toolkit::RefreshableList>(name);
     return list != nullptr && list->view()->model() != nullptr && list->view()->model()->rowCount() > 0 &&
-           !t.failureShown();
+        !t.failureShown();
 }
-
 
 QWidget* pushed(PageFailuresTest& t, const QString& location)
 {
@@ -176,7 +175,10 @@ QWidget* pushed(PageFailuresTest& t, const QString& location)
 std::vector<PageRow> pageRows()
 {
     return {
-        {"tickets", {}, [](PageFailuresTest& t) { return pushed(t, QStringLiteral("/tickets")); }, "GET",
+        {"tickets",
+         {},
+         [](PageFailuresTest& t) { return pushed(t, QStringLiteral("/tickets")); },
+         "GET",
          QStringLiteral("/api/v1/tickets/my-tickets"),
          [](PageFailuresTest& t) { return listHasRows(t, QStringLiteral("refreshableList")); }},
         {"ticket detail",
@@ -196,35 +198,48 @@ std::vector<PageRow> pageRows()
          [](PageFailuresTest& t) { return pushed(t, QStringLiteral("/invited_users")); }, "GET",
          QStringLiteral("/api/v1/app/invited-users"),
          [](PageFailuresTest& t) { return listHasRows(t, QStringLiteral("invitedUsersList")); }},
-        {"invitation page", {}, [](PageFailuresTest& t) { return pushed(t, QStringLiteral("/share_referral")); },
-         "GET", QStringLiteral("/api/v1/app/me"),
+        {"invitation page",
+         {},
+         [](PageFailuresTest& t) { return pushed(t, QStringLiteral("/share_referral")); },
+         "GET",
+         QStringLiteral("/api/v1/app/me"),
          [](PageFailuresTest& t) {
              auto* code = t.onPage<QLabel>(QStringLiteral("inviteCodeText"));
              return code != nullptr && code->text() != QStringLiteral("------");
          },
-         false, true},
-        {"training centre", {}, [](PageFailuresTest& t) { return t.go(QStringLiteral("/training-center")); },
-         "GET", QStringLiteral("/api/v1/training/history"),
+         false,
+         true},
+        {"training centre",
+         {},
+         [](PageFailuresTest& t) { return t.go(QStringLiteral("/training-center")); },
+         "GET",
+         QStringLiteral("/api/v1/training/history"),
          [](PageFailuresTest& t) { return t.onPage(QStringLiteral("recentHistory")) != nullptr && !t.failureShown(); }},
-        {"training statistics", {},
-         [](PageFailuresTest& t) { return pushed(t, QStringLiteral("/training-statistics")); }, "GET",
+        {"training statistics",
+         {},
+         [](PageFailuresTest& t) { return pushed(t, QStringLiteral("/training-statistics")); },
+         "GET",
          QStringLiteral("/api/v1/training/season/list"),
          [](PageFailuresTest& t) {
              return t.onPage(QStringLiteral("statisticsDashboard")) != nullptr && !t.failureShown();
          }},
-        {"training history", {}, [](PageFailuresTest& t) { return pushed(t, QStringLiteral("/training-history")); },
-         "GET", QStringLiteral("/api/v1/training/history"),
+        {"training history",
+         {},
+         [](PageFailuresTest& t) { return pushed(t, QStringLiteral("/training-history")); },
+         "GET",
+         QStringLiteral("/api/v1/training/history"),
          [](PageFailuresTest& t) { return listHasRows(t, QStringLiteral("refreshableList")); }},
         {"review",
          [](PageFailuresTest& t) {
-             const QString id =
-                 t.double_.state().addFinishedSessions(ServiceState::traderEmail(), 1).value(0);
+             const QString id = t.double_.state().addFinishedSessions(ServiceState::traderEmail(), 1).value(0);
              t.location = AppLocations::trainingReview(id);
          },
-         [](PageFailuresTest& t) { return pushed(t, t.location); }, "GET",
-         QStringLiteral("/api/v1/training/detail"),
+         [](PageFailuresTest& t) { return pushed(t, t.location); }, "GET", QStringLiteral("/api/v1/training/detail"),
          [](PageFailuresTest& t) { return t.onPage(QStringLiteral("reviewChart")) != nullptr && !t.failureShown(); }},
-        {"profile", {}, [](PageFailuresTest& t) { return t.go(QStringLiteral("/profile")); }, "GET",
+        {"profile",
+         {},
+         [](PageFailuresTest& t) { return t.go(QStringLiteral("/profile")); },
+         "GET",
          QStringLiteral("/api/v1/app/me"),
          [](PageFailuresTest& t) {
              auto* name = t.onPage<QLabel>(QStringLiteral("profileName"));

@@ -14,9 +14,9 @@
 #include "veldrun_client/src/widget/kline/lumo_kline_mark_view.h"
 #include "veldrun_client/src/widget/kline/lumo_kline_setting_bar.h"
 #include "veldrun_client/src/widget/kline/market_tooltip_custom_view.h"
-#include "veldrun_client/src/widget/page_state_view.h"
 #include "veldrun_client/src/widget/page_keys.h"
 #include "veldrun_client/src/widget/page_label.h"
+#include "veldrun_client/src/widget/page_state_view.h"
 
 #include <QEvent>
 #include <QPointer>

@@ -8,8 +8,8 @@
 #include "veldrun_client/src/provider/referral_notifier.h"
 #include "veldrun_client/src/widget/avatar_widget.h"
 #include "veldrun_client/src/widget/empty_widget.h"
-#include "veldrun_client/src/widget/page_state_view.h"
 #include "veldrun_client/src/widget/material_icons.h"
+#include "veldrun_client/src/widget/page_state_view.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -192,8 +192,8 @@ QCoro::Task<void> InvitedUsersPage::load(bool refresh)
     } else {
         // The notifier keeps the reason; the user sees it once.
         failure = received.has_value()
-                      ? context->scope().read(referralProvider).errorMessage.value_or(ReferralNotifier::loadFailedText())
-                      : S::current().unknownError();
+            ? context->scope().read(referralProvider).errorMessage.value_or(ReferralNotifier::loadFailedText())
+            : S::current().unknownError();
         if (hasRows) {
             showToast(*context, *failure);
         }

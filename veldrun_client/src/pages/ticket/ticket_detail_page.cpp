@@ -10,8 +10,8 @@
 #include "veldrun_client/src/pages/ticket/ticket_card_delegate.h"
 #include "veldrun_client/src/pages/ticket/ticket_header.h"
 #include "veldrun_client/src/widget/alert_dialog.h"
-#include "veldrun_client/src/widget/page_state_view.h"
 #include "veldrun_client/src/widget/page_app_bar.h"
+#include "veldrun_client/src/widget/page_state_view.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -150,8 +150,9 @@ QCoro::Task<> TicketDetailPage::sendReply()
         replyBar_->edit()->clear();
     } else if (sent.has_value()) {
         // The typed text stays for another try.
-        showToast(context_, tickets_.state().errorMessage.isEmpty() ? S::current().unknownError()
-                                                                    : tickets_.state().errorMessage);
+        showToast(context_,
+                  tickets_.state().errorMessage.isEmpty() ? S::current().unknownError()
+                                                          : tickets_.state().errorMessage);
     }
     replyBar_->setSending(false);
 }
@@ -182,8 +183,9 @@ void TicketDetailPage::confirmClose()
             if (closed != true) {
                 // The dialog stays open for another try.
                 if (closed.has_value() && self) {
-                    showToast(*context, loadFailure(true, self->tickets_.state().errorMessage)
-                                            .value_or(S::current().unknownError()));
+                    showToast(
+                        *context,
+                        loadFailure(true, self->tickets_.state().errorMessage).value_or(S::current().unknownError()));
                 }
                 if (confirm) {
                     confirm->setEnabled(true);

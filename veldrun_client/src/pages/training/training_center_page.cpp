@@ -15,8 +15,8 @@
 #include "veldrun_client/src/util/cache_util.h"
 #include "veldrun_client/src/util/common_util.h"
 #include "veldrun_client/src/widget/empty_widget.h"
-#include "veldrun_client/src/widget/page_state_view.h"
 #include "veldrun_client/src/widget/material_icons.h"
+#include "veldrun_client/src/widget/page_state_view.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

@@ -8,8 +8,8 @@
 #include "veldrun_client/src/pages/training/training_widgets.h"
 #include "veldrun_client/src/theme/app_theme.h"
 #include "veldrun_client/src/widget/loading_widget.h"
-#include "veldrun_client/src/widget/page_state_view.h"
 #include "veldrun_client/src/widget/page_keys.h"
+#include "veldrun_client/src/widget/page_state_view.h"
 
 #include <QAreaSeries>
 #include <QCategoryAxis>
@@ -26,8 +26,8 @@
 #include <QScrollArea>
 #include <QTabBar>
 #include <QTimer>
-#include <QValueAxis>
 #include <QVBoxLayout>
+#include <QValueAxis>
 
 #include <algorithm>
 
@@ -583,7 +583,8 @@ QCoro::Task<void> TrainingStatisticsPage::firstLoad()
 bool TrainingStatisticsPage::failed(bool finished)
 {
     const LearnStatisticsNotifier* notifier = statistics_.notifier();
-    const std::optional<QString> failure = loadFailure(finished, notifier != nullptr ? notifier->state().errorMessage : QString());
+    const std::optional<QString> failure =
+        loadFailure(finished, notifier != nullptr ? notifier->state().errorMessage : QString());
     if (failure.has_value()) {
         body_->finishLoad(failure, loaded_);
     }

@@ -1,12 +1,12 @@
 // The invited users against the double: paging to the end, one request at a
 // time, a tall window, pull-to-refresh, the rows and the failures.
 #include "testing/service_double/src/fault.h"
+#include "testing/test_main/expect_qt_warning.h"
 #include "toolkit/src/refreshable_list.h"
 #include "veldrun_client/generated/s.h"
 #include "veldrun_client/src/pages/profile/invited_users_page.h"
-#include "veldrun_client/src/widget/page_state_view.h"
 #include "veldrun_client/src/provider/auth_notifier.h"
-#include "testing/test_main/expect_qt_warning.h"
+#include "veldrun_client/src/widget/page_state_view.h"
 #include "veldrun_client/tests/pages/profile/account_page_fixture.h"
 
 #include <QLabel>
