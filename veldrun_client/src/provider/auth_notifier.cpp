@@ -73,11 +73,13 @@ QCoro::Task<void> AuthNotifier::initAuth(bool reset)
     if (!AuthInterceptor::storedToken().has_value()) {
         co_return;
     }
+    // A sign-out meanwhile wins: nothing after it is stored or shown.
+    const RequestTag::Value signIn = signInTag_.current();
     const AuthState before = state();
     if (reset) {
         setState(AuthState::loading());
-        const auto refresh = co_await whileMounted(renewToken());
-        if (!refresh) {
+        const auto refresh = co_await whileMounted(renewToken(signIn));
+        if (!refresh || !signInTag_.isCurrent(signIn)) {
             co_return;
         }
         if (!refresh->renewed) {
@@ -90,29 +92,38 @@ QCoro::Task<void> AuthNotifier::initAuth(bool reset)
             co_return;
         }
     }
+    const RequestTag::Value load = userTag_.next();
     const auto reply = co_await whileMounted(apiGetMe());
-    if (!reply) {
+    if (!reply || !signInTag_.isCurrent(signIn)) {
         co_return;
     }
     const ApiResult<UserModel>& me = *reply;
     if (me.data().has_value()) {
-        setState(AuthState::authenticated(*me.data()));
+        // A user record taken since this load began is newer.
+        if (userTag_.isCurrent(load)) {
+            setState(AuthState::authenticated(*me.data()));
+        }
     } else if (me.credentialsRejected()) {
         co_await logout(authFailureText(me));
     } else {
         // A transient failure: the stored token and the former state stay.
-        if (reset) {
+        if (reset && state().status == AuthStatus::loading) {
             setState(before);
         }
         toast(authFailureText(me));
     }
 }
 
-QCoro::Task<AuthNotifier::Refresh> AuthNotifier::renewToken()
+QCoro::Task<AuthNotifier::Refresh> AuthNotifier::renewToken(RequestTag::Value signIn)
 {
+    const auto self = toolkit::alive(this);
     Refresh out;
     try {
         const ApiResult<AuthToken> result = co_await apiRefreshToken();
+        if (!self || !signInTag_.isCurrent(signIn)) {
+            // Signed out meanwhile: the new token is not kept.
+            co_return out;
+        }
         if (!result.data().has_value()) {
             out.rejected = result.credentialsRejected();
             out.message = authFailureText(result);
@@ -128,7 +139,7 @@ QCoro::Task<AuthNotifier::Refresh> AuthNotifier::renewToken()
 
 QCoro::Task<bool> AuthNotifier::refreshToken()
 {
-    const Refresh refresh = co_await renewToken();
+    const Refresh refresh = co_await renewToken(signInTag_.current());
     co_return refresh.renewed;
 }
 
@@ -166,6 +177,8 @@ QCoro::Task<void> AuthNotifier::storeTokenAndLoadUser(QString token)
         co_return;
     }
     if (me.data().has_value()) {
+        // The signed-in user outdates the reloads begun before.
+        userTag_.invalidate();
         setState(AuthState::authenticated(*me.data()));
     } else {
         co_await logout(authFailureText(me));
@@ -224,15 +237,18 @@ QCoro::Task<bool> AuthNotifier::recoverPassword(QString code, QString email, QSt
 
 QCoro::Task<bool> AuthNotifier::updateUser(QString fullName)
 {
+    const RequestTag::Value signIn = signInTag_.current();
     const AuthState before = state();
     setState(AuthState::loading());
     nlohmann::ordered_json fields = nlohmann::ordered_json::object();
     fields["full_name"] = fullName.toStdString();
     const auto result = co_await whileMounted(apiUpdateMe(fields));
-    if (!result) {
+    if (!result || !signInTag_.isCurrent(signIn)) {
         co_return false;
     }
     if (result->data().has_value()) {
+        // The renamed user outdates the reloads begun before.
+        userTag_.invalidate();
         setState(AuthState::authenticated(*result->data()));
         co_return true;
     }
@@ -247,6 +263,9 @@ QCoro::Task<bool> AuthNotifier::updateUser(QString fullName)
 
 QCoro::Task<void> AuthNotifier::logout(std::optional<QString> msg)
 {
+    // At once: replies still on their way are outdated.
+    signInTag_.invalidate();
+    userTag_.invalidate();
     const auto self = toolkit::alive(this);
     try {
         co_await authRemoveStoredToken();

@@ -178,7 +178,10 @@ TEST_F(AuthNotifierTest, ReloadKeepsTheSessionOnTransientFailureAndSignsOutOnRej
     EXPECT_EQ(state().status, AuthStatus::unauthenticated);
     EXPECT_EQ(state().msg, QStringLiteral("Could not validate credentials"));
     EXPECT_EQ(token(), std::nullopt);
-    EXPECT_TRUE(waitUntil([&] { return feedback_->toasts.size() == 2; })) << "the 401 hook and the reload both sign out";
+    // The 401 hook signs out first; the reload's own refusal then changes
+    // nothing more.
+    QTest::qWait(50);
+    EXPECT_EQ(feedback_->toasts, QStringList{QStringLiteral("Could not validate credentials")});
     expectNoLogoutSuccessToast();
 }
 
@@ -340,6 +343,61 @@ TEST_F(AuthNotifierTest, RefreshTokenReplacesTheStoredToken)
     const auto before = token();
     EXPECT_FALSE(QCoro::waitFor(auth().refreshToken()));
     EXPECT_EQ(token(), before);
+}
+
+TEST_F(AuthNotifierTest, ASignOutWinsOverEveryReplyInFlight)
+{
+    struct Case {
+        const char* name;
+        QByteArray method;
+        QString path; // the delayed request
+        std::function<QCoro::Task<void>(AuthNotifier&)> start;
+    };
+    const Case cases[] = {
+        {"reload", "GET", kAuthMe, [](AuthNotifier& a) { return a.initAuth(); }},
+        {"restore", "POST", kRefresh, [](AuthNotifier& a) { return a.initAuth(true); }},
+        {"rename", "PUT", kAuthMe,
+         [](AuthNotifier& a) -> QCoro::Task<void> { (void)co_await a.updateUser(QStringLiteral("Late Name")); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        signIn();
+        QCoro::waitFor(auth().initAuth());
+        ASSERT_EQ(state().status, AuthStatus::authenticated);
+        double_.clearRequests();
+        feedback_->toasts.clear();
+
+        double_.addFault(c.method, c.path, Fault::delayed(300));
+        auto pending = c.start(auth());
+        ASSERT_TRUE(waitUntil([&] { return !double_.requestsTo(c.path).empty(); }));
+        QCoro::waitFor(auth().logout());
+        ASSERT_EQ(state().status, AuthStatus::unauthenticated);
+        QCoro::waitFor(std::move(pending));
+
+        EXPECT_EQ(state().status, AuthStatus::unauthenticated);
+        EXPECT_FALSE(state().user.has_value());
+        EXPECT_EQ(token(), std::nullopt) << "no token comes back";
+        EXPECT_EQ(feedback_->toasts, QStringList{AuthNotifier::logoutSuccess});
+        // Nothing more is asked after the sign-out.
+        EXPECT_EQ(double_.requests().size(), 1u);
+    }
+}
+
+TEST_F(AuthNotifierTest, AReloadBegunBeforeARenameDoesNotUndoIt)
+{
+    signIn();
+    QCoro::waitFor(auth().initAuth());
+    ASSERT_EQ(state().status, AuthStatus::authenticated);
+    const std::string before = state().user->fullName();
+
+    double_.addFault("GET", kAuthMe, Fault::delayed(300));
+    auto reload = auth().initAuth();
+    ASSERT_TRUE(waitUntil([&] { return double_.requestsTo(kAuthMe).size() == 2; }));
+    ASSERT_TRUE(QCoro::waitFor(auth().updateUser(QStringLiteral("Renamed Trader"))));
+    QCoro::waitFor(std::move(reload));
+    EXPECT_EQ(state().status, AuthStatus::authenticated);
+    EXPECT_EQ(state().user->fullName(), "Renamed Trader");
+    EXPECT_NE(before, "Renamed Trader");
 }
 
 } // namespace
