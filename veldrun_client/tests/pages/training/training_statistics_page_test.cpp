@@ -256,7 +256,8 @@ TEST_F(StatisticsPageTest, CurveCardFollowsItsPoints)
         tapTab(page->selectedTab());
         ASSERT_TRUE(waitForRequest(kCurve, ++curves));
         ASSERT_TRUE(waitUntil([&] { return page->curve()->pointCount() == std::min(c.points, 20); }));
-        QCoreApplication::processEvents();
+        // The figures and radar of the tap are in too: no spinner.
+        settled();
         EXPECT_EQ(find(QStringLiteral("returnRateCurve")) != nullptr, c.card);
         EXPECT_EQ(find(QStringLiteral("periodToggle")) != nullptr, c.card);
         EXPECT_EQ(page->curve()->markersShown(), c.markers);
