@@ -4,6 +4,7 @@
 #include "veldrun_client/generated/s.h"
 #include "veldrun_client/src/network/account_api.h"
 #include "veldrun_client/src/network/auth_interceptor.h"
+#include "veldrun_client/src/network/failure_text.h"
 #include "veldrun_client/src/network/http_client.h"
 #include "veldrun_client/src/provider/ui_feedback_provider.h"
 #include "veldrun_client/src/util/cache_util.h"
@@ -51,6 +52,31 @@ AuthNotifier::AuthNotifier(std::shared_ptr<UiFeedback> feedback, QObject* parent
 {
 }
 
+void AuthNotifier::signIn(const UserModel& user)
+{
+    expired_ = false;
+    setState(AuthState::authenticated(user));
+}
+
+bool AuthNotifier::expireSession(const QString& message)
+{
+    if (state().signedIn()) {
+        expired_ = true;
+        // Replies still on their way belong to the ended session.
+        sessionTag_.invalidate();
+        userTag_.invalidate();
+        const QString text = S::current().signInAgain();
+        setState(AuthState::unauthenticated(text));
+        toast(text);
+        return true;
+    }
+    // Further refusals of the ended session say nothing more.
+    if (!expired_) {
+        (void)logout(message);
+    }
+    return false;
+}
+
 void AuthNotifier::toast(const QString& text) const
 {
     if (feedback_) {
@@ -74,12 +100,12 @@ QCoro::Task<void> AuthNotifier::initAuth(bool reset)
         co_return;
     }
     // A sign-out meanwhile wins: nothing after it is stored or shown.
-    const RequestTag::Value signIn = signInTag_.current();
+    const RequestTag::Value session = sessionTag_.current();
     const AuthState before = state();
     if (reset) {
         setState(AuthState::loading());
-        const auto refresh = co_await whileMounted(renewToken(signIn));
-        if (!refresh || !signInTag_.isCurrent(signIn)) {
+        const auto refresh = co_await whileMounted(renewToken(session));
+        if (!refresh || !sessionTag_.isCurrent(session)) {
             co_return;
         }
         if (!refresh->renewed) {
@@ -94,17 +120,20 @@ QCoro::Task<void> AuthNotifier::initAuth(bool reset)
     }
     const RequestTag::Value load = userTag_.next();
     const auto reply = co_await whileMounted(apiGetMe());
-    if (!reply || !signInTag_.isCurrent(signIn)) {
+    if (!reply || !sessionTag_.isCurrent(session)) {
         co_return;
     }
     const ApiResult<UserModel>& me = *reply;
     if (me.data().has_value()) {
         // A user record taken since this load began is newer.
         if (userTag_.isCurrent(load)) {
-            setState(AuthState::authenticated(*me.data()));
+            signIn(*me.data());
         }
     } else if (me.credentialsRejected()) {
-        co_await logout(authFailureText(me));
+        // A 401 has ended the session and said so already.
+        if (!expired_) {
+            co_await logout(authFailureText(me));
+        }
     } else {
         // A transient failure: the stored token and the former state stay.
         if (reset && state().status == AuthStatus::loading) {
@@ -114,13 +143,13 @@ QCoro::Task<void> AuthNotifier::initAuth(bool reset)
     }
 }
 
-QCoro::Task<AuthNotifier::Refresh> AuthNotifier::renewToken(RequestTag::Value signIn)
+QCoro::Task<AuthNotifier::Refresh> AuthNotifier::renewToken(RequestTag::Value session)
 {
     const auto self = toolkit::alive(this);
     Refresh out;
     try {
         const ApiResult<AuthToken> result = co_await apiRefreshToken();
-        if (!self || !signInTag_.isCurrent(signIn)) {
+        if (!self || !sessionTag_.isCurrent(session)) {
             // Signed out meanwhile: the new token is not kept.
             co_return out;
         }
@@ -132,14 +161,14 @@ QCoro::Task<AuthNotifier::Refresh> AuthNotifier::renewToken(RequestTag::Value si
         co_await authStoreToken(QString::fromStdString(result.data()->accessToken()));
         out.renewed = true;
     } catch (...) {
-        out.message = toolkit::errorText(std::current_exception());
+        out.message = thrownFailureText(std::current_exception(), "renewing the token");
     }
     co_return out;
 }
 
 QCoro::Task<bool> AuthNotifier::refreshToken()
 {
-    const Refresh refresh = co_await renewToken(signInTag_.current());
+    const Refresh refresh = co_await renewToken(sessionTag_.current());
     co_return refresh.renewed;
 }
 
@@ -164,7 +193,7 @@ QCoro::Task<void> AuthNotifier::storeTokenAndLoadUser(QString token)
     try {
         co_await authStoreToken(token);
     } catch (...) {
-        storeError = toolkit::errorText(std::current_exception());
+        storeError = thrownFailureText(std::current_exception(), "storing the token");
     }
     if (storeError.has_value()) {
         if (self) {
@@ -179,7 +208,7 @@ QCoro::Task<void> AuthNotifier::storeTokenAndLoadUser(QString token)
     if (me.data().has_value()) {
         // The signed-in user outdates the reloads begun before.
         userTag_.invalidate();
-        setState(AuthState::authenticated(*me.data()));
+        signIn(*me.data());
     } else {
         co_await logout(authFailureText(me));
     }
@@ -237,19 +266,19 @@ QCoro::Task<bool> AuthNotifier::recoverPassword(QString code, QString email, QSt
 
 QCoro::Task<bool> AuthNotifier::updateUser(QString fullName)
 {
-    const RequestTag::Value signIn = signInTag_.current();
+    const RequestTag::Value session = sessionTag_.current();
     const AuthState before = state();
     setState(AuthState::loading());
     nlohmann::ordered_json fields = nlohmann::ordered_json::object();
     fields["full_name"] = fullName.toStdString();
     const auto result = co_await whileMounted(apiUpdateMe(fields));
-    if (!result || !signInTag_.isCurrent(signIn)) {
+    if (!result || !sessionTag_.isCurrent(session)) {
         co_return false;
     }
     if (result->data().has_value()) {
         // The renamed user outdates the reloads begun before.
         userTag_.invalidate();
-        setState(AuthState::authenticated(*result->data()));
+        signIn(*result->data());
         co_return true;
     }
     if (result->credentialsRejected()) {
@@ -264,7 +293,7 @@ QCoro::Task<bool> AuthNotifier::updateUser(QString fullName)
 QCoro::Task<void> AuthNotifier::logout(std::optional<QString> msg)
 {
     // At once: replies still on their way are outdated.
-    signInTag_.invalidate();
+    sessionTag_.invalidate();
     userTag_.invalidate();
     const auto self = toolkit::alive(this);
     try {
@@ -283,14 +312,20 @@ const toolkit::Holder<AuthNotifier> authProvider("authProvider", [](toolkit::Ref
     return std::make_unique<AuthNotifier>(ref.read(uiFeedbackProvider));
 });
 
-void installSignOutHook(HttpClient& client)
+void installSignOutHook(HttpClient& client, std::function<void()> sessionEnded)
 {
     const QPointer<toolkit::Scope> root(client.authInterceptor().root());
-    client.authInterceptor().setSignOut([root](const QString& message) {
+    client.authInterceptor().setSignOut([root, sessionEnded = std::move(sessionEnded)](const QString& message) {
         if (root.isNull()) {
             return;
         }
-        toolkit::guard([&] { (void)root->notifier(authProvider)->logout(message); }, toolkit::Dropped{"signing out"});
+        toolkit::guard(
+            [&] {
+                if (root->notifier(authProvider)->expireSession(message) && sessionEnded) {
+                    sessionEnded();
+                }
+            },
+            toolkit::Dropped{"signing out"});
     });
 }
 

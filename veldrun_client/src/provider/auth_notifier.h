@@ -12,6 +12,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -69,20 +70,31 @@ public:
     // Removes the stored token, signs out and toasts `msg` ("logout success"
     // without one).
     QCoro::Task<void> logout(std::optional<QString> msg = std::nullopt);
+    // The service answered 401 (the interceptor has removed the token). A
+    // signed-in user's session ends: unauthenticated with "please sign in
+    // again", toasted once however many requests the service refuses until
+    // the next sign-in; answers true. Otherwise (no session) it signs out
+    // with `message` as logout does, or says nothing more after an ended
+    // session; answers false.
+    bool expireSession(const QString& message);
 
     // The full name sent on sign-up: the e-mail up to its first "@".
     [[nodiscard]] static QString fullNameFromEmail(const QString& email);
 
 private:
     struct Refresh;
-    // Renews and stores the token unless signed out since `signIn`.
-    QCoro::Task<Refresh> renewToken(RequestTag::Value signIn);
+    // Renews and stores the token unless signed out since `session`.
+    QCoro::Task<Refresh> renewToken(RequestTag::Value session);
     QCoro::Task<void> storeTokenAndLoadUser(QString token);
+    void signIn(const UserModel& user);
     void toast(const QString& text) const;
 
     std::shared_ptr<UiFeedback> feedback_;
-    // Moved by every sign-out: what was asked before it is outdated.
-    RequestTag signInTag_;
+    // A 401 ended the session; cleared by the next sign-in.
+    bool expired_ = false;
+    // Moved by every sign-out and ended session: what was asked before is
+    // outdated.
+    RequestTag sessionTag_;
     // The reloads of the user record: only the newest one's user is kept,
     // and a user taken from a sign-in or rename outdates them all.
     RequestTag userTag_;
@@ -91,8 +103,9 @@ private:
 // The one authentication notifier of the run.
 extern const toolkit::Holder<AuthNotifier> authProvider;
 
-// Makes a 401 reply of `client` sign out through the authentication notifier
-// of the client's root scope, with the failed call's message.
-void installSignOutHook(HttpClient& client);
+// Makes a 401 reply of `client` end the session through the authentication
+// notifier of the client's root scope (expireSession, with the failed call's
+// message); `sessionEnded` runs when a signed-in user's session ended.
+void installSignOutHook(HttpClient& client, std::function<void()> sessionEnded = {});
 
 } // namespace veldrun
