@@ -50,7 +50,8 @@ public:
     [[nodiscard]] QLabel* toast() const;
 
     // Covers the window and takes every click and key until dismissed;
-    // showing it again only changes the message.
+    // showing it again only changes the message. Dismissed, it hands the
+    // keyboard back to the widget that had it.
     void showLoading(const QString& message = {});
     void dismissLoading();
     [[nodiscard]] bool isLoading() const;
@@ -87,6 +88,7 @@ private:
     QTimer* toastTimer_ = nullptr;
     QPointer<QWidget> loading_;
     QPointer<QLabel> loadingText_;
+    QPointer<QWidget> focusBeforeLoading_;
     std::vector<QPointer<OverlayDialog>> dialogs_;
 };
 
