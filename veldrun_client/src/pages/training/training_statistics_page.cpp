@@ -515,7 +515,10 @@ std::int64_t TrainingStatisticsPage::seasonIdOf(int tab) const
 
 void TrainingStatisticsPage::showState(const LearnStatisticsState& state)
 {
-    showSeasons(state.seasonList);
+    if (showSeasons(state.seasonList)) {
+        // Another season is selected now: its figures, after this change.
+        QTimer::singleShot(0, this, [this] { (void)loadTab(selectedTab()); });
+    }
     body_->setLoading(state.isLoading);
     body_->setHasData(loaded_ && !state.isLoading);
     dashboard_->setFigures(selectedTab() == 0 ? dashboardFigures(state.profileModel) : dashboardFigures(state.seasonStatsModel));
@@ -523,16 +526,17 @@ void TrainingStatisticsPage::showState(const LearnStatisticsState& state)
     radar_->setRadar(state.trainingRadar);
 }
 
-void TrainingStatisticsPage::showSeasons(const std::vector<TrainingSeasonModel>& seasons)
+bool TrainingStatisticsPage::showSeasons(const std::vector<TrainingSeasonModel>& seasons)
 {
     std::vector<std::int64_t> ids;
     for (const TrainingSeasonModel& season : seasons) {
         ids.push_back(season.id());
     }
     if (ids == seasonIds_) {
-        return;
+        return false;
     }
-    const bool recount = ids.size() != seasonIds_.size();
+    const int beforeTab = selectedTab();
+    const std::int64_t before = selectedSeasonId();
     seasonIds_ = ids;
     settingTabs_ = true;
     while (tabs_->count() > 1) {
@@ -541,11 +545,21 @@ void TrainingStatisticsPage::showSeasons(const std::vector<TrainingSeasonModel>&
     for (const TrainingSeasonModel& season : seasons) {
         tabs_->addTab(QString::fromStdString(season.name()));
     }
-    // A new list opens on the season the first load takes: the last one.
-    if (recount) {
-        tabs_->setCurrentIndex(static_cast<int>(seasons.size()));
+    // Until the first load has its list, a new list opens on the season that
+    // load takes: the last one. Later lists keep the chosen tab while its
+    // season is listed.
+    int index = static_cast<int>(ids.size());
+    if (listed_) {
+        const auto kept = std::find(ids.begin(), ids.end(), before);
+        if (beforeTab == 0) {
+            index = 0;
+        } else if (kept != ids.end()) {
+            index = static_cast<int>(kept - ids.begin()) + 1;
+        }
     }
+    tabs_->setCurrentIndex(index);
     settingTabs_ = false;
+    return listed_ && selectedSeasonId() != before;
 }
 
 QCoro::Task<void> TrainingStatisticsPage::firstLoad()
@@ -555,29 +569,18 @@ QCoro::Task<void> TrainingStatisticsPage::firstLoad()
     if (!notifier) {
         co_return;
     }
-    // Each step waits for the one before; the first failure ends the load.
-    const toolkit::Dropped dropped{"loading the statistics"};
     body_->setLoading(true);
     auto seasons = notifier->getSeasonList();
-    const std::optional<std::int64_t> listed = co_await toolkit::guarded(std::move(seasons), dropped);
+    const std::optional<std::int64_t> listed =
+        co_await toolkit::guarded(std::move(seasons), toolkit::Dropped{"loading the seasons"});
     if (!self || !notifier || failed(listed.has_value())) {
         co_return;
     }
-    const std::int64_t id = listed.value_or(0);
-    QCoro::Task<bool> figures = id != 0 ? notifier->getSeasonStats(id) : notifier->getTrainingProfile();
-    const std::optional<bool> figured = co_await toolkit::guarded(std::move(figures), dropped);
-    if (!self || !notifier || failed(figured.has_value())) {
-        co_return;
-    }
-    auto radar = notifier->getTrainingRadar(id);
-    const bool radared = co_await toolkit::guarded(std::move(radar), dropped);
-    if (!self || !notifier || failed(radared)) {
-        co_return;
-    }
-    loaded_ = true;
-    body_->finishLoad(std::nullopt, !notifier->state().isLoading);
-    const QString period = curve_->period();
-    (void)toolkit::guarded(notifier->getEquityCurve(id, 1, period), dropped);
+    listed_ = true;
+    // The tab selected now: the last season of the list, all time without
+    // one, or a tab chosen since. Each kind's newest request wins, so a tap
+    // after this outdates these replies.
+    (void)loadTab(selectedTab());
 }
 
 bool TrainingStatisticsPage::failed(bool finished)
@@ -605,13 +608,23 @@ QCoro::Task<void> TrainingStatisticsPage::loadTab(int tab)
     (void)toolkit::guarded(notifier->getEquityCurve(id, 1, curve_->period()), dropped);
     QCoro::Task<void> radar = notifier->getTrainingRadar(id);
     showState(notifier->state());
+    // Each failure is read as its reply lands: a later success clears it.
     const std::optional<bool> figured = co_await toolkit::guarded(std::move(figures), dropped);
-    const bool radared = co_await toolkit::guarded(std::move(radar), dropped);
-    if (self && notifier && !failed(figured.has_value() && radared)) {
-        // A tab loaded before the first load finished counts as loaded.
-        loaded_ = true;
-        body_->finishLoad(std::nullopt, !notifier->state().isLoading);
+    if (!self || !notifier) {
+        co_return;
     }
+    std::optional<QString> failure = loadFailure(figured.has_value(), notifier->state().errorMessage);
+    const bool radared = co_await toolkit::guarded(std::move(radar), dropped);
+    if (!self || !notifier) {
+        co_return;
+    }
+    if (!failure.has_value()) {
+        failure = loadFailure(radared, notifier->state().errorMessage);
+    }
+    if (!failure.has_value()) {
+        loaded_ = true;
+    }
+    body_->finishLoad(failure, loaded_ && !notifier->state().isLoading);
 }
 
 void TrainingStatisticsPage::loadCurve(const QString& period)
