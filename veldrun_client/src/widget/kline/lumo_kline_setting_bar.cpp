@@ -6,7 +6,6 @@
 #include "veldrun_client/src/core/global_navigator_key.h"
 #include "veldrun_client/src/core/page_metrics.h"
 #include "veldrun_client/src/util/dialog_manager.h"
-#include "veldrun_client/src/widget/dialog_wrapper.h"
 #include "veldrun_client/src/widget/kline/kline_setting_dialog.h"
 #include "veldrun_client/src/widget/kline/lumo_kline_draw_menubar.h"
 #include "veldrun_client/src/widget/material_icons.h"
@@ -237,13 +236,12 @@ void LumoKlineSettingBar::openSettings()
     if (overlay == nullptr || !listeners_.chartAlive()) {
         return;
     }
-    const Qt::Alignment bottom = Qt::AlignBottom | Qt::AlignHCenter;
-    auto* wrapper = new DialogWrapper(new KlineSettingDialog(chart_), bottom);
+    // The dialog draws its own frame.
     toolkit::OverlayService::DialogOptions options;
-    options.alignment = bottom;
+    options.alignment = Qt::AlignBottom | Qt::AlignHCenter;
     options.tag = settingDialogTag;
     options.owner = this;
-    overlay->showDialog(wrapper, options);
+    overlay->showDialog(new KlineSettingDialog(chart_), options);
 }
 
 void LumoKlineSettingBar::changeEvent(QEvent* event)
