@@ -60,7 +60,8 @@ LumoKlineSettingBar::LumoKlineSettingBar(const lumo_kline::KlineChart& chart, bo
       listeners_(chart),
       isTraining_(isTraining),
       title_(std::move(title)),
-      remainingCount_(std::max(0, remainingCount))
+      remainingCount_(std::max(0, remainingCount)),
+      clock_(&clock)
 {
     setObjectName(QStringLiteral("lumoKlineSettingBar"));
     bar_ = new QWidget(this);
@@ -106,11 +107,6 @@ LumoKlineSettingBar::LumoKlineSettingBar(const lumo_kline::KlineChart& chart, bo
         remaining->addWidget(remainingIcon_);
         remaining->addWidget(remainingLabel_);
         row->addWidget(remainingGroup_);
-
-        timer_ = clock.startPeriodic(std::chrono::seconds(1), [this] {
-            ++elapsedSeconds_;
-            elapsedLabel_->setText(formatDuration(elapsedSeconds_));
-        });
     }
     row->addStretch(1);
 
@@ -144,6 +140,24 @@ LumoKlineSettingBar::~LumoKlineSettingBar()
 {
     if (timer_) {
         timer_->stop();
+    }
+}
+
+bool LumoKlineSettingBar::isClockRunning() const
+{
+    return timer_ != nullptr && timer_->isActive();
+}
+
+void LumoKlineSettingBar::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // The clock counts from the bar's first appearance; it runs on when the
+    // bar is hidden later.
+    if (isTraining_ && !timer_) {
+        timer_ = clock_->startPeriodic(std::chrono::seconds(1), [this] {
+            ++elapsedSeconds_;
+            elapsedLabel_->setText(formatDuration(elapsedSeconds_));
+        });
     }
 }
 
