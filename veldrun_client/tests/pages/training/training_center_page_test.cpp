@@ -294,6 +294,10 @@ TEST_F(TrainingCenterTest, RecentSessionRowsShowTheirResultsAndOpenTheReview)
     ASSERT_TRUE(click(rows[0]->findChild<QWidget*>(QStringLiteral("historyItemCard"))));
     EXPECT_EQ(router().location(), "/traning-review?sessionId=a%20b%2Bc%2F1");
     EXPECT_EQ(router().location(), AppLocations::trainingReview(QStringLiteral("a b+c/1")));
+    // The review's own load ends before the test does.
+    EXPECT_TRUE(waitUntil([&] {
+        return find(QStringLiteral("reviewFrame")) != nullptr || find(QStringLiteral("reviewFailed")) != nullptr;
+    }));
 }
 
 TEST_F(TrainingCenterTest, EmptyHistoryShowsTheEmptyState)
