@@ -315,9 +315,54 @@ void plainReference(benchmark::State& state)
     }
 }
 
+// Only storing results like those precompute all stores, into new candles in
+// one pass with their lines fetched ahead, no maths: the floor that the
+// candles' own result fields set for precompute all.
+void storeFloor(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    const BOLLParam boll {20, 2};
+    const SARParam sar;
+    for (auto _ : state) {
+        state.PauseTiming();
+        CandleList candles = toCandles(series(n), 0, static_cast<std::size_t>(n));
+        state.ResumeTiming();
+        constexpr int kAhead = 16;
+        for (int i = n - 1; i >= 0; --i) {
+            if (i >= kAhead) {
+                const auto* first = reinterpret_cast<const char*>(&candles[static_cast<std::size_t>(i - kAhead)]->maList);
+                const auto* last = reinterpret_cast<const char*>(&candles[static_cast<std::size_t>(i - kAhead)]->rsiList + 1);
+                for (const char* p = first; p < last; p += 64) {
+                    __builtin_prefetch(p, 1);
+                }
+            }
+            CandleModel& c = *candles[static_cast<std::size_t>(i)];
+            const auto value = BagNum::fromNum(i);
+            for (BagNumSlots* list : {&c.maList, &c.volMaList, &c.emaList}) {
+                list->assign(2, value);
+            }
+            BollValues& b = c.bollEntry(boll);
+            b.mb = value;
+            b.up = value;
+            b.dn = value;
+            SarValues& s = c.sarEntry(sar);
+            s.value = value;
+            s.flag = 1;
+            c.macdDif = c.macdDea = c.macdBar = value;
+            c.kdjK = c.kdjD = c.kdjJ = value;
+            c.rsiList.assign(3, 50.0);
+        }
+        benchmark::DoNotOptimize(candles.front()->kdjJ);
+        state.PauseTiming();
+        candles.clear();
+        state.ResumeTiming();
+    }
+}
+
 BENCHMARK(precomputeAll)->Name("precompute all")->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(stepOne)->Name("step one")->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(plainReference)->Name("plain reference")->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(storeFloor)->Name("store floor")->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // Console output plus the ratio of each precompute-all time to the plain
 // reference (medians over repetitions).
@@ -362,6 +407,10 @@ int main(int argc, char** argv)
         if (all != times.end() && ref != times.end() && ref->second > 0) {
             std::printf("ratio precompute all / plain reference at %s: %.2f (target <= 3 at 10000)\n", n,
                 all->second / ref->second);
+        }
+        const auto floor = times.find(std::string("store floor/") + n);
+        if (floor != times.end() && ref != times.end() && ref->second > 0) {
+            std::printf("ratio store floor / plain reference at %s: %.2f\n", n, floor->second / ref->second);
         }
         const auto step = times.find(std::string("step one/") + n);
         if (step != times.end()) {
