@@ -37,6 +37,7 @@ void PageFixture::SetUp()
     disposeHttpClient();
     AppWiring wiring = AppWiring::defaults();
     wiring.apiBaseUrl = double_.baseUrl();
+    wiring.http = httpSettings();
     wiring.clock = clock;
     wiring.standInRoutes = standInRoutes();
     app = std::make_unique<MyApp>(*root_, wiring);

@@ -32,6 +32,9 @@ protected:
     virtual QSize windowSize() const { return {393, 852}; }
     // Routes added after the app's own: stand-ins for pages a test leads to.
     virtual std::vector<toolkit::Router::Route> standInRoutes() const { return {}; }
+    // The app's HTTP client settings (base address aside); tests of
+    // time-outs shorten them.
+    virtual HttpSettings httpSettings() const { return settings(); }
 
     [[nodiscard]] toolkit::Router& router() const { return *app->router(); }
     [[nodiscard]] QWidget* currentPage() const { return app->router()->currentPage(); }
