@@ -377,11 +377,12 @@ TEST_F(PkBattlePageTest, FractionChipsAndTheEstimate)
     EXPECT_EQ(estimate->text(), S::current().estimatedAmount() + "500.00");
     amount->setText(QStringLiteral("abc"));
     EXPECT_EQ(estimate->text(), S::current().estimatedAmount() + "--");
-    // The third chip sells 99 of 300: nothing.
-    QTest::mouseClick(panel->findChild<QPushButton*>(QStringLiteral("sellSideButton")), Qt::LeftButton);
-    QTest::mouseClick(panel->findChild<QPushButton*>(QStringLiteral("thirdButton")), Qt::LeftButton);
+    // The third chip sells 99 of 300: nothing. (Straight to the buttons: the
+    // panel sits alone in a bare holder, not in the app's window.)
+    ASSERT_TRUE(clickDirectly(panel->findChild<QPushButton*>(QStringLiteral("sellSideButton"))));
+    ASSERT_TRUE(clickDirectly(panel->findChild<QPushButton*>(QStringLiteral("thirdButton"))));
     EXPECT_EQ(amount->text(), "0");
-    QTest::mouseClick(panel->findChild<QPushButton*>(QStringLiteral("halfButton")), Qt::LeftButton);
+    ASSERT_TRUE(clickDirectly(panel->findChild<QPushButton*>(QStringLiteral("halfButton"))));
     EXPECT_EQ(amount->text(), "100");
 }
 
