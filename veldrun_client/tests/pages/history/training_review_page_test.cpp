@@ -263,7 +263,7 @@ TEST_F(TrainingReviewTest, TheSettingBarsClockStartsWhenTheChartShows)
     double_.addFault("GET", kDetail, Fault::delayed(300));
     ASSERT_NE(push(AppLocations::trainingReview(id)), nullptr);
     ASSERT_TRUE(waitForRequest(kDetail));
-    ASSERT_NE(find(QStringLiteral("reviewSpinner")), nullptr);
+    ASSERT_NE(find(QStringLiteral("pageLoading")), nullptr);
     clock->advance(5s);
     ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("reviewFrame")) != nullptr; }));
     EXPECT_EQ(textOf(QStringLiteral("settingBarElapsed")), "00:00");
