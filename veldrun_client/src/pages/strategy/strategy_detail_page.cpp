@@ -309,13 +309,17 @@ StrategyDetailPage::StrategyDetailPage(const PageContext& context, QString id, Q
 
     strategies_ = context_.scope().watch(strategyProvider, this, [this](const StrategyState& state) { showState(state); });
     showState(strategies_.state());
-    // Loaded after the first frame.
-    QTimer::singleShot(0, this, [this] {
-        // A failure stays in the notifier's state; the page keeps saying it is fetching.
-        if (StrategyNotifier* notifier = strategies_.notifier()) {
-            (void)toolkit::guarded(notifier->getStrategyDetail(id_), toolkit::Dropped{"loading the strategy detail"});
-        }
-    });
+    // Loaded right after the first build, queued ahead of the first paint.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            // A failure stays in the notifier's state; the page keeps saying it is fetching.
+            if (StrategyNotifier* notifier = strategies_.notifier()) {
+                (void)toolkit::guarded(notifier->getStrategyDetail(id_),
+                                       toolkit::Dropped{"loading the strategy detail"});
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 StrategyDetailPage::~StrategyDetailPage()
