@@ -1,6 +1,7 @@
 #include "toolkit/src/dialog_result.h"
 #include "toolkit/src/overlay_dialog.h"
 #include "toolkit/src/overlay_service.h"
+#include "toolkit/src/page_clock.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -42,13 +43,14 @@ protected:
 
     QWidget window;
     QPushButton* button = nullptr;
-    OverlayService overlay{&window};
+    toolkit::ManualPageClock clock;
+    OverlayService overlay{&window, clock};
 };
 
 TEST_F(OverlayServiceTest, ToastShowsPlainTextAndGoesAway)
 {
     EXPECT_EQ(OverlayService::kToastDuration, 2000ms);
-    overlay.showToast(QStringLiteral("<b>Tom</b>"), 50ms);
+    overlay.showToast(QStringLiteral("<b>Tom</b>"));
     ASSERT_NE(overlay.toast(), nullptr);
     EXPECT_EQ(overlay.toast()->textFormat(), Qt::PlainText);
     EXPECT_EQ(overlay.toast()->text(), "<b>Tom</b>");
@@ -56,11 +58,43 @@ TEST_F(OverlayServiceTest, ToastShowsPlainTextAndGoesAway)
 
     // A toast does not take clicks.
     QSignalSpy clicked(button, &QPushButton::clicked);
-    overlay.showToast(QStringLiteral("second"), 50ms);
-    EXPECT_EQ(overlay.toast()->text(), "second");
     clickAt(button->geometry().center());
     EXPECT_EQ(clicked.count(), 1);
-    QTRY_VERIFY(overlay.toast() == nullptr);
+    clock.advance(1999ms);
+    EXPECT_NE(overlay.toast(), nullptr);
+    clock.advance(1ms);
+    EXPECT_EQ(overlay.toast(), nullptr);
+}
+
+TEST_F(OverlayServiceTest, ToastsAreReadOneAtATimeAndRepeatsMerge)
+{
+    // Four requests fail for one cause, a fifth for another, while the
+    // first message is up.
+    overlay.showToast(QStringLiteral("Connection error"));
+    clock.advance(300ms);
+    overlay.showToast(QStringLiteral("Connection error"));
+    overlay.showToast(QStringLiteral("Trade failed"));
+    overlay.showToast(QStringLiteral("Connection error"));
+    overlay.showToast(QStringLiteral("Trade failed"));
+    EXPECT_EQ(overlay.toast()->text(), "Connection error");
+    EXPECT_EQ(overlay.pendingToasts(), QStringList{QStringLiteral("Trade failed")});
+
+    // The first stays its full time, then the second has its own.
+    clock.advance(1699ms);
+    EXPECT_EQ(overlay.toast()->text(), "Connection error");
+    clock.advance(1ms);
+    EXPECT_EQ(overlay.toast()->text(), "Trade failed");
+    EXPECT_TRUE(overlay.pendingToasts().isEmpty());
+    clock.advance(2000ms);
+    EXPECT_EQ(overlay.toast(), nullptr);
+
+    // A longer toast gives way to the next once it has been read.
+    overlay.showToast(QStringLiteral("long"), 5000ms);
+    clock.advance(2500ms);
+    overlay.showToast(QStringLiteral("next"));
+    EXPECT_EQ(overlay.toast()->text(), "next");
+    clock.advance(2000ms);
+    EXPECT_EQ(overlay.toast(), nullptr);
 }
 
 TEST_F(OverlayServiceTest, LoadingOverlayBlocksClicksUntilDismissed)

@@ -242,7 +242,7 @@ void HttpClient::decode(Outcome& outcome)
     } catch (...) {
         // A body that claims to be JSON must be; any other is text.
         if (isJsonType(outcome.contentType)) {
-            outcome.readError = toolkit::errorText(std::current_exception());
+            outcome.readError = malformedReplyText(toolkit::errorText(std::current_exception()));
         } else {
             body = QString::fromUtf8(bytes).toStdString();
         }

@@ -4,6 +4,7 @@
 #include "veldrun_client/generated/s.h"
 #include "veldrun_client/src/network/account_api.h"
 #include "veldrun_client/src/network/auth_interceptor.h"
+#include "veldrun_client/src/network/failure_text.h"
 #include "veldrun_client/src/network/http_client.h"
 #include "veldrun_client/src/provider/ui_feedback_provider.h"
 #include "veldrun_client/src/util/cache_util.h"
@@ -51,6 +52,28 @@ AuthNotifier::AuthNotifier(std::shared_ptr<UiFeedback> feedback, QObject* parent
 {
 }
 
+void AuthNotifier::signIn(const UserModel& user)
+{
+    expired_ = false;
+    setState(AuthState::authenticated(user));
+}
+
+bool AuthNotifier::expireSession(const QString& message)
+{
+    if (state().signedIn()) {
+        expired_ = true;
+        const QString text = S::current().signInAgain();
+        setState(AuthState::unauthenticated(text));
+        toast(text);
+        return true;
+    }
+    // Further refusals of the ended session say nothing more.
+    if (!expired_) {
+        (void)logout(message);
+    }
+    return false;
+}
+
 void AuthNotifier::toast(const QString& text) const
 {
     if (feedback_) {
@@ -96,9 +119,12 @@ QCoro::Task<void> AuthNotifier::initAuth(bool reset)
     }
     const ApiResult<UserModel>& me = *reply;
     if (me.data().has_value()) {
-        setState(AuthState::authenticated(*me.data()));
+        signIn(*me.data());
     } else if (me.credentialsRejected()) {
-        co_await logout(authFailureText(me));
+        // A 401 has ended the session and said so already.
+        if (!expired_) {
+            co_await logout(authFailureText(me));
+        }
     } else {
         // A transient failure: the stored token and the former state stay.
         if (reset) {
@@ -121,7 +147,7 @@ QCoro::Task<AuthNotifier::Refresh> AuthNotifier::renewToken()
         co_await authStoreToken(QString::fromStdString(result.data()->accessToken()));
         out.renewed = true;
     } catch (...) {
-        out.message = toolkit::errorText(std::current_exception());
+        out.message = thrownFailureText(std::current_exception(), "renewing the token");
     }
     co_return out;
 }
@@ -153,7 +179,7 @@ QCoro::Task<void> AuthNotifier::storeTokenAndLoadUser(QString token)
     try {
         co_await authStoreToken(token);
     } catch (...) {
-        storeError = toolkit::errorText(std::current_exception());
+        storeError = thrownFailureText(std::current_exception(), "storing the token");
     }
     if (storeError.has_value()) {
         if (self) {
@@ -166,7 +192,7 @@ QCoro::Task<void> AuthNotifier::storeTokenAndLoadUser(QString token)
         co_return;
     }
     if (me.data().has_value()) {
-        setState(AuthState::authenticated(*me.data()));
+        signIn(*me.data());
     } else {
         co_await logout(authFailureText(me));
     }
@@ -233,7 +259,7 @@ QCoro::Task<bool> AuthNotifier::updateUser(QString fullName)
         co_return false;
     }
     if (result->data().has_value()) {
-        setState(AuthState::authenticated(*result->data()));
+        signIn(*result->data());
         co_return true;
     }
     if (result->credentialsRejected()) {
@@ -264,14 +290,20 @@ const toolkit::Holder<AuthNotifier> authProvider("authProvider", [](toolkit::Ref
     return std::make_unique<AuthNotifier>(ref.read(uiFeedbackProvider));
 });
 
-void installSignOutHook(HttpClient& client)
+void installSignOutHook(HttpClient& client, std::function<void()> sessionEnded)
 {
     const QPointer<toolkit::Scope> root(client.authInterceptor().root());
-    client.authInterceptor().setSignOut([root](const QString& message) {
+    client.authInterceptor().setSignOut([root, sessionEnded = std::move(sessionEnded)](const QString& message) {
         if (root.isNull()) {
             return;
         }
-        toolkit::guard([&] { (void)root->notifier(authProvider)->logout(message); }, toolkit::Dropped{"signing out"});
+        toolkit::guard(
+            [&] {
+                if (root->notifier(authProvider)->expireSession(message) && sessionEnded) {
+                    sessionEnded();
+                }
+            },
+            toolkit::Dropped{"signing out"});
     });
 }
 

@@ -11,6 +11,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -65,6 +66,13 @@ public:
     // Removes the stored token, signs out and toasts `msg` ("logout success"
     // without one).
     QCoro::Task<void> logout(std::optional<QString> msg = std::nullopt);
+    // The service answered 401 (the interceptor has removed the token). A
+    // signed-in user's session ends: unauthenticated with "please sign in
+    // again", toasted once however many requests the service refuses until
+    // the next sign-in; answers true. Otherwise (no session) it signs out
+    // with `message` as logout does, or says nothing more after an ended
+    // session; answers false.
+    bool expireSession(const QString& message);
 
     // The full name sent on sign-up: the e-mail up to its first "@".
     [[nodiscard]] static QString fullNameFromEmail(const QString& email);
@@ -73,16 +81,20 @@ private:
     struct Refresh;
     QCoro::Task<Refresh> renewToken();
     QCoro::Task<void> storeTokenAndLoadUser(QString token);
+    void signIn(const UserModel& user);
     void toast(const QString& text) const;
 
     std::shared_ptr<UiFeedback> feedback_;
+    // A 401 ended the session; cleared by the next sign-in.
+    bool expired_ = false;
 };
 
 // The one authentication notifier of the run.
 extern const toolkit::Holder<AuthNotifier> authProvider;
 
-// Makes a 401 reply of `client` sign out through the authentication notifier
-// of the client's root scope, with the failed call's message.
-void installSignOutHook(HttpClient& client);
+// Makes a 401 reply of `client` end the session through the authentication
+// notifier of the client's root scope (expireSession, with the failed call's
+// message); `sessionEnded` runs when a signed-in user's session ended.
+void installSignOutHook(HttpClient& client, std::function<void()> sessionEnded = {});
 
 } // namespace veldrun

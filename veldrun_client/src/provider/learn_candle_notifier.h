@@ -32,6 +32,8 @@ class ApiResult;
 enum class StepResult {
     // No candle was left; nothing changed.
     noCandleLeft = -1,
+    // The notifier holds another session than the caller's; nothing changed.
+    otherSession = 0,
     // One more candle is shown.
     shown = 1,
     // The last candle is shown: held shares were sold and the session ended.
@@ -61,19 +63,24 @@ public:
     void reset();
     void setZoomLevel(double zoomLevel);
 
+    // Steps, trades and settling act only on the caller's own session
+    // (`sessionId`, the one it started or loaded): while the notifier holds
+    // another one they refuse and change nothing.
+
     // Shows the next candle. With `syncToServer` the step is reported
     // without waiting. After the last candle held shares are sold (locally in
     // a guest session) and the session ends.
-    QCoro::Task<StepResult> loadNextCandle(bool syncToServer = true);
+    QCoro::Task<StepResult> loadNextCandle(QString sessionId, bool syncToServer = true);
 
     // Buys or sells at the newest shown close through the service.
-    QCoro::Task<TradeResultType> executeTradeAction(TradeType type, std::int64_t shares);
+    QCoro::Task<TradeResultType> executeTradeAction(QString sessionId, TradeType type, std::int64_t shares);
     // The same computed here without a fee (guest trial); nothing is sent.
-    TradeResultType executeLocalTradeAction(TradeType type, std::int64_t shares);
+    TradeResultType executeLocalTradeAction(const QString& sessionId, TradeType type, std::int64_t shares);
 
     // Settles the session; without `syncToServer` only ends it locally. A
-    // refused close keeps the session running.
-    QCoro::Task<bool> closeTrainingSession(bool syncToServer = true);
+    // close the service refuses because the session already holds its final
+    // total counts as settled; any other refusal keeps the session running.
+    QCoro::Task<bool> closeTrainingSession(QString sessionId, bool syncToServer = true);
     // Loads a finished session with every candle shown and its trade markers.
     QCoro::Task<bool> getTrainingDetail(QString sessionId);
     // Loads the player's session of a PK battle, set up for play.
@@ -110,6 +117,8 @@ private:
     QCoro::Task<std::optional<TrainingPayload>> awaitPayload(QCoro::Task<ApiResult<TrainingPayload>> request,
                                                              bool toastRefusal);
     void failLoading(const QString& message);
+    // The session held now is the caller's.
+    [[nodiscard]] bool holds(const QString& sessionId) const;
     void toast(const QString& text) const;
 
     toolkit::Ref ref_;

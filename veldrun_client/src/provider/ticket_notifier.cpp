@@ -87,7 +87,11 @@ QCoro::Task<bool> TicketNotifier::replyTicket(QString content, QString ticketId)
 QCoro::Task<bool> TicketNotifier::closeTicket(QString id)
 {
     const auto result = co_await whileMounted(settledCall(apiCloseMyTicket(id)));
-    if (!result || !result->success()) {
+    if (!result) {
+        co_return false;
+    }
+    if (!result->success()) {
+        patchState(*this, [&](TicketState& s) { s.errorMessage = result->message(); });
         co_return false;
     }
     (void)getMyTickets();

@@ -42,7 +42,8 @@ public:
     QCoro::Task<bool> createTicket(TicketCategory category, QString content, QString title);
     // Reloads the selected ticket after a success; false without one.
     QCoro::Task<bool> replyTicket(QString content, QString ticketId);
-    // Reloads the list after a success.
+    // Reloads the list after a success; a failure leaves its text in
+    // errorMessage.
     QCoro::Task<bool> closeTicket(QString id);
 
 private:

@@ -237,6 +237,7 @@ QCoro::Task<> PKBattlePage::initSession()
     feed_ = std::make_unique<TrainingChartFeed>(*notifier, chart_.chart());
     connect(notifier, &LearnCandleNotifier::candleRevealed, this,
             [this](const lumo_kline::CandlePtr& candle) { chart_.showInHeader(candle); });
+    sessionId_ = sessionId;
     auto load = notifier->getPKTrainingDetail(sessionId);
     const std::optional<bool> loaded =
         co_await toolkit::guarded(std::move(load), [context](const QString& text) { showToast(*context, text); });
@@ -330,10 +331,10 @@ QCoro::Task<> PKBattlePage::onTapNext()
     }
     const QPointer<PKBattlePage> self(this);
     const PageContext* context = &context_;
-    auto next = notifier->loadNextCandle(true);
+    auto next = notifier->loadNextCandle(sessionId_, true);
     const std::optional<StepResult> result =
         co_await toolkit::guarded(std::move(next), [context](const QString& text) { showToast(*context, text); });
-    if (!self || !result || *result == StepResult::noCandleLeft) {
+    if (!self || !result || *result == StepResult::noCandleLeft || *result == StepResult::otherSession) {
         co_return;
     }
     // The feed has the candle on the chart and in the quote header.
@@ -358,7 +359,7 @@ QCoro::Task<> PKBattlePage::executeTrade()
     }
     const QPointer<PKBattlePage> self(this);
     const PageContext* context = &context_;
-    auto trade = notifier->executeTradeAction(panel_->side(), shares);
+    auto trade = notifier->executeTradeAction(sessionId_, panel_->side(), shares);
     const std::optional<TradeResultType> result =
         co_await toolkit::guarded(std::move(trade), [context](const QString& text) { showToast(*context, text); });
     if (!self || !result) {

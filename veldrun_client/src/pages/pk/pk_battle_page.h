@@ -13,6 +13,7 @@
 #include "veldrun_client/src/provider/pk_notifier.h"
 
 #include <QPointer>
+#include <QString>
 #include <QWidget>
 
 #include <qcoro/qcorotask.h>
@@ -90,6 +91,8 @@ private:
 
     bool shown_ = false;
     bool ready_ = false;
+    // The player's session of the battle, the one its steps and trades act on.
+    QString sessionId_;
     bool finished_ = false;
     // The result page was asked for.
     bool ended_ = false;
