@@ -181,6 +181,12 @@ bool PageFixture::clickDirectly(QWidget* widget)
     return true;
 }
 
+void PageFixture::pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    QTest::keyClick(app->windowHandle(), key, modifiers);
+    settle();
+}
+
 bool PageFixture::type(QWidget* widget, const QString& text)
 {
     if (widget == nullptr || !widget->isVisible()) {

@@ -41,6 +41,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
+#include <utility>
+
 namespace veldrun {
 namespace {
 
@@ -557,6 +560,27 @@ TEST_F(LearnKlinePageTest, RefusedCloseShowsTheResultWithoutShareAndAsksAgain)
     ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("resultShareButton")) != nullptr; }));
     EXPECT_NE(find(QStringLiteral("resultQrCode")), nullptr);
     EXPECT_FALSE(session().isTrainging);
+}
+
+TEST_F(LearnKlinePageTest, EscAsksAgainAfterTheSettleQuestionWasCancelled)
+{
+    ASSERT_NE(open(TrainType::random), nullptr);
+    const std::pair<const char*, std::function<void()>> asks[] = {
+        {"Esc", [this] { pressKey(Qt::Key_Escape); }},
+        {"arrow", [this] { ASSERT_TRUE(click(QStringLiteral("chartPageBack"))); }},
+    };
+    for (const auto& [name, ask] : asks) {
+        SCOPED_TRACE(name);
+        ask();
+        ASSERT_NE(find(QStringLiteral("settleConfirm")), nullptr);
+        ASSERT_TRUE(click(QStringLiteral("settleCancelButton")));
+        ASSERT_EQ(find(QStringLiteral("settleConfirm")), nullptr);
+        // The keyboard is back on the page: Esc needs no click first.
+        pressKey(Qt::Key_Escape);
+        EXPECT_NE(find(QStringLiteral("settleConfirm")), nullptr);
+        ASSERT_TRUE(click(QStringLiteral("settleCancelButton")));
+    }
+    EXPECT_TRUE(session().isTrainging);
 }
 
 TEST_F(LearnKlinePageTest, TitleIsMaskedForKindsThatPickTheirStock)
