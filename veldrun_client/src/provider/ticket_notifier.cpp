@@ -13,12 +13,13 @@ TicketNotifier::TicketNotifier(QObject* parent) : toolkit::Notifier<TicketState>
 
 QCoro::Task<> TicketNotifier::getMyTickets()
 {
+    const RequestTag::Value tag = listTag_.next();
     patchState(*this, [](TicketState& s) {
         s.isLoading = true;
         s.currentPage = 1;
     });
     const auto result = co_await whileMounted(settledCall(apiGetMyTickets()));
-    if (!result) {
+    if (!result || !listTag_.isCurrent(tag)) {
         co_return;
     }
     patchState(*this, [&](TicketState& s) {

@@ -194,11 +194,18 @@ void PKBattlePage::showEvent(QShowEvent* event)
     }
     shown_ = true;
     setFocus(Qt::OtherFocusReason);
-    // On the router's stack by now: every back request asks first.
+    // On the router's stack by now: every back request asks first while
+    // the battle runs; once it has ended, back just leaves.
     context_.router().setPopGuard(this, [this] {
+        if (ended_) {
+            return true;
+        }
         showExitDialog();
         return false;
     });
+    // An ended battle covered by another page opens its result once it is
+    // on top again (the router has settled when it says so).
+    connect(&context_.router(), &toolkit::Router::pagesChanged, this, &PKBattlePage::showResultIfOnTop);
     QMetaObject::invokeMethod(
         this, [this] { (void)initSession(); }, Qt::QueuedConnection);
 }
@@ -493,10 +500,23 @@ void PKBattlePage::openResult()
     if (exitDialog_) {
         exitDialog_->close();
     }
-    toolkit::Router& router = context_.router();
-    if (router.currentPage() == this) {
-        router.replace(kPkResultLocation);
+    showResultIfOnTop();
+}
+
+void PKBattlePage::showResultIfOnTop()
+{
+    if (!ended_ || resultOpened_ || !context_.attached()) {
+        return;
     }
+    toolkit::guard(
+        [this] {
+            toolkit::Router& router = context_.router();
+            if (router.currentPage() == this) {
+                resultOpened_ = true;
+                router.replace(kPkResultLocation);
+            }
+        },
+        toolkit::Dropped{"opening the battle result"});
 }
 
 void PKBattlePage::showLongToast(const QString& text)
