@@ -71,13 +71,17 @@ TicketDetailPage::TicketDetailPage(const PageContext& context, const TicketModel
     tickets_ = context_.scope().watch(ticketProvider, this, [this](const TicketState& state) { onState(state); });
     views_->setLoading(true);
     onState(tickets_.state());
-    // The ticket is loaded once, after the first frame.
-    QTimer::singleShot(0, this, [this] {
-        if (!focused_ && isVisible()) {
-            setFocus(Qt::OtherFocusReason);
-        }
-        (void)load();
-    });
+    // The ticket is loaded once, right after the first build, queued ahead of
+    // the first paint.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!focused_ && isVisible()) {
+                setFocus(Qt::OtherFocusReason);
+            }
+            (void)load();
+        },
+        Qt::QueuedConnection);
 }
 
 QCoro::Task<> TicketDetailPage::load()
