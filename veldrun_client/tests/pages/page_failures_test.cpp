@@ -12,7 +12,10 @@
 #include "veldrun_client/src/pages/auth/login_page.h"
 #include "veldrun_client/src/pages/ticket/ticket_detail_page.h"
 #include "veldrun_client/src/provider/auth_notifier.h"
+#include "veldrun_client/src/provider/pk_notifier.h"
 #include "veldrun_client/src/widget/page_state_view.h"
+#include "testing/test_main/expect_qt_warning.h"
+#include "veldrun_client/src/widget/network_image_loader.h"
 #include "veldrun_client/tests/support/page_fixture.h"
 
 #include <QAbstractItemModel>
@@ -54,6 +57,8 @@ struct PageRow {
     // The page asks the service nothing when it opens (its data is held
     // already): with the service failing it shows its data all the same.
     bool noRequest = false;
+    // Its data shows a picture whose host does not resolve (a warning).
+    bool unreachablePicture = false;
 };
 
 // A way the service fails; `expected` is what the user must read.
@@ -77,6 +82,7 @@ public:
     using PageFixture::currentPage;
     using PageFixture::double_;
     using PageFixture::find;
+    using PageFixture::root_;
     using PageFixture::go;
     using PageFixture::push;
     using PageFixture::router;
@@ -133,11 +139,19 @@ public:
 protected:
     void SetUp() override
     {
+        // Each case loads the pictures it shows afresh.
+        NetworkImageLoader::instance().clear();
         const auto& [page, fault] = GetParam();
         if (page.atStart) {
             double_.addFault(page.method, page.path, fault.fault(), fault.times);
         }
         PageFixture::SetUp();
+    }
+
+    void TearDown() override
+    {
+        PageFixture::TearDown();
+        NetworkImageLoader::instance().clear();
     }
 
     HttpSettings httpSettings() const override
@@ -236,6 +250,33 @@ std::vector<PageRow> pageRows()
          },
          [](PageFailuresTest& t) { return pushed(t, t.location); }, "GET", QStringLiteral("/api/v1/training/detail"),
          [](PageFailuresTest& t) { return t.onPage(QStringLiteral("reviewChart")) != nullptr && !t.failureShown(); }},
+        {"PK lobby", {}, [](PageFailuresTest& t) { return t.go(QStringLiteral("/pk")); }, "GET",
+         QStringLiteral("/api/v1/pk/config"),
+         [](PageFailuresTest& t) { return t.onPage(QStringLiteral("pkStakeGrid")) != nullptr && !t.failureShown(); }},
+        {"PK leaderboard", {}, [](PageFailuresTest& t) { return pushed(t, QStringLiteral("/pk-leaderboard")); },
+         "GET", QStringLiteral("/api/v1/pk/rankings"),
+         [](PageFailuresTest& t) { return t.onPage(QStringLiteral("pkRankRow")) != nullptr && !t.failureShown(); },
+         false, false, true},
+        {"PK history", {}, [](PageFailuresTest& t) { return pushed(t, QStringLiteral("/pk-history")); }, "GET",
+         QStringLiteral("/api/v1/pk/history"),
+         [](PageFailuresTest& t) { return listHasRows(t, QStringLiteral("pkHistoryList")); }, false, false, true},
+        // The room's data is its poll: a failing poll is toasted, a working one goes on.
+        {"PK waiting room",
+         [](PageFailuresTest& t) {
+             PKNotifier& pk = *t.root_->notifier(pkProvider);
+             pk.setPollInterval(200ms);
+             QCoro::waitFor(pk.loadConfig());
+             ASSERT_TRUE(pk.state().config.has_value());
+             const PKConfigModel& config = *pk.state().config;
+             const QString code =
+                 QCoro::waitFor(pk.createPrivate(config.allowedBets().front(), config.allowedDurations().front()));
+             ASSERT_FALSE(code.isEmpty());
+             t.location = AppLocations::pkWaiting(code);
+         },
+         [](PageFailuresTest& t) { return pushed(t, t.location); }, "GET", QStringLiteral("/api/v1/pk/room/*/check"),
+         [](PageFailuresTest& t) {
+             return t.onPage(QStringLiteral("pkRoomCode")) != nullptr && t.root_->read(pkProvider).pollError.isEmpty();
+         }},
         {"profile",
          {},
          [](PageFailuresTest& t) { return t.go(QStringLiteral("/profile")); },
@@ -267,6 +308,12 @@ std::vector<FaultRow> faultRows()
 TEST_P(PageFailuresTest, TheUserIsToldTheFailureAndRetryRecovers)
 {
     const auto& [row, fault] = GetParam();
+    std::unique_ptr<testing::ExpectQtWarning> picture;
+    if (row.unreachablePicture) {
+        picture = std::make_unique<testing::ExpectQtWarning>(QStringLiteral("picture not loaded"));
+    }
+    // Once the data is on screen its picture fails to load, before the case ends.
+    const auto pictureTried = [&] { return picture == nullptr || waitUntil([&] { return picture->count() > 0; }, 15000); };
     if (row.prepare) {
         row.prepare(*this);
         ASSERT_FALSE(HasFatalFailure());
@@ -297,6 +344,7 @@ TEST_P(PageFailuresTest, TheUserIsToldTheFailureAndRetryRecovers)
         signInAgain();
         ASSERT_TRUE(waitUntil([&] { return router().location() == location && row.showsData(*this); }))
             << router().location().toStdString();
+        EXPECT_TRUE(pictureTried());
         return;
     }
 
@@ -321,6 +369,7 @@ TEST_P(PageFailuresTest, TheUserIsToldTheFailureAndRetryRecovers)
     }
     EXPECT_TRUE(waitUntil([&] { return row.showsData(*this); }));
     EXPECT_EQ(currentPage(), page.data());
+    EXPECT_TRUE(pictureTried());
 }
 
 std::string caseName(const ::testing::TestParamInfo<std::tuple<PageRow, FaultRow>>& info)

@@ -10,7 +10,6 @@
 
 #include <qcoro/qcorotask.h>
 
-class QStackedLayout;
 
 namespace toolkit {
 class RefreshableList;
@@ -21,6 +20,7 @@ class ListModelAdapter;
 namespace veldrun {
 
 class PageContext;
+class PageStateView;
 
 class PKHistoryPage : public QWidget {
     Q_OBJECT
@@ -39,14 +39,14 @@ public:
     [[nodiscard]] toolkit::RefreshableList* list() const { return list_; }
 
 private:
+    // Page 1 through the page-state pane; `pulled` ends the list's pull.
+    QCoro::Task<void> refresh(bool pulled);
     QCoro::Task<void> loadMore();
     void render();
     void addCards(int first, int last);
 
     const PageContext& context_;
-    QStackedLayout* stack_ = nullptr;
-    QWidget* spinner_ = nullptr;
-    QWidget* empty_ = nullptr;
+    PageStateView* state_ = nullptr;
     toolkit::RefreshableList* list_ = nullptr;
     toolkit::ListModelAdapter<PKHistoryItemModel>* model_ = nullptr;
     toolkit::Watch<PKNotifier> pk_;
