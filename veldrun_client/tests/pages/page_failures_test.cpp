@@ -4,6 +4,7 @@
 // opens and leads back), and once the fault is gone Retry shows the data.
 #include "testing/service_double/src/fault.h"
 #include "testing/service_double/src/service_state.h"
+#include "testing/test_main/expect_qt_warning.h"
 #include "toolkit/src/refreshable_list.h"
 #include "veldrun_client/generated/s.h"
 #include "veldrun_client/src/core/app_locations.h"
@@ -13,9 +14,8 @@
 #include "veldrun_client/src/pages/ticket/ticket_detail_page.h"
 #include "veldrun_client/src/provider/auth_notifier.h"
 #include "veldrun_client/src/provider/pk_notifier.h"
-#include "veldrun_client/src/widget/page_state_view.h"
-#include "testing/test_main/expect_qt_warning.h"
 #include "veldrun_client/src/widget/network_image_loader.h"
+#include "veldrun_client/src/widget/page_state_view.h"
 #include "veldrun_client/tests/support/page_fixture.h"
 
 #include <QAbstractItemModel>
@@ -82,9 +82,9 @@ public:
     using PageFixture::currentPage;
     using PageFixture::double_;
     using PageFixture::find;
-    using PageFixture::root_;
     using PageFixture::go;
     using PageFixture::push;
+    using PageFixture::root_;
     using PageFixture::router;
     using PageFixture::toasts;
     using PageFixture::type;
@@ -250,16 +250,30 @@ std::vector<PageRow> pageRows()
          },
          [](PageFailuresTest& t) { return pushed(t, t.location); }, "GET", QStringLiteral("/api/v1/training/detail"),
          [](PageFailuresTest& t) { return t.onPage(QStringLiteral("reviewChart")) != nullptr && !t.failureShown(); }},
-        {"PK lobby", {}, [](PageFailuresTest& t) { return t.go(QStringLiteral("/pk")); }, "GET",
+        {"PK lobby",
+         {},
+         [](PageFailuresTest& t) { return t.go(QStringLiteral("/pk")); },
+         "GET",
          QStringLiteral("/api/v1/pk/config"),
          [](PageFailuresTest& t) { return t.onPage(QStringLiteral("pkStakeGrid")) != nullptr && !t.failureShown(); }},
-        {"PK leaderboard", {}, [](PageFailuresTest& t) { return pushed(t, QStringLiteral("/pk-leaderboard")); },
-         "GET", QStringLiteral("/api/v1/pk/rankings"),
+        {"PK leaderboard",
+         {},
+         [](PageFailuresTest& t) { return pushed(t, QStringLiteral("/pk-leaderboard")); },
+         "GET",
+         QStringLiteral("/api/v1/pk/rankings"),
          [](PageFailuresTest& t) { return t.onPage(QStringLiteral("pkRankRow")) != nullptr && !t.failureShown(); },
-         false, false, true},
-        {"PK history", {}, [](PageFailuresTest& t) { return pushed(t, QStringLiteral("/pk-history")); }, "GET",
+         false,
+         false,
+         true},
+        {"PK history",
+         {},
+         [](PageFailuresTest& t) { return pushed(t, QStringLiteral("/pk-history")); },
+         "GET",
          QStringLiteral("/api/v1/pk/history"),
-         [](PageFailuresTest& t) { return listHasRows(t, QStringLiteral("pkHistoryList")); }, false, false, true},
+         [](PageFailuresTest& t) { return listHasRows(t, QStringLiteral("pkHistoryList")); },
+         false,
+         false,
+         true},
         // The room's data is its poll: a failing poll is toasted, a working one goes on.
         {"PK waiting room",
          [](PageFailuresTest& t) {
@@ -313,7 +327,9 @@ TEST_P(PageFailuresTest, TheUserIsToldTheFailureAndRetryRecovers)
         picture = std::make_unique<testing::ExpectQtWarning>(QStringLiteral("picture not loaded"));
     }
     // Once the data is on screen its picture fails to load, before the case ends.
-    const auto pictureTried = [&] { return picture == nullptr || waitUntil([&] { return picture->count() > 0; }, 15000); };
+    const auto pictureTried = [&] {
+        return picture == nullptr || waitUntil([&] { return picture->count() > 0; }, 15000);
+    };
     if (row.prepare) {
         row.prepare(*this);
         ASSERT_FALSE(HasFatalFailure());

@@ -144,7 +144,8 @@ PKHistoryPage::PKHistoryPage(const PageContext& context, QWidget* parent) : QWid
         [this](const auto&) { render(); });
     render();
     // Page 1 again once the page is on screen; an earlier list shows meanwhile.
-    QMetaObject::invokeMethod(this, [this] { (void)refresh(false); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { (void)refresh(false); }, Qt::QueuedConnection);
 }
 
 QCoro::Task<void> PKHistoryPage::refresh(bool pulled)

@@ -10,7 +10,6 @@
 
 #include <qcoro/qcorotask.h>
 
-
 namespace toolkit {
 class RefreshableList;
 template <class Item>

@@ -6,8 +6,8 @@
 #include "veldrun_client/src/util/common_util.h"
 #include "veldrun_client/src/widget/avatar_widget.h"
 #include "veldrun_client/src/widget/loading_widget.h"
-#include "veldrun_client/src/widget/page_state_view.h"
 #include "veldrun_client/src/widget/material_icons.h"
+#include "veldrun_client/src/widget/page_state_view.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -212,8 +212,7 @@ QCoro::Task<void> PKLeaderboardPage::load()
     if (!listed.has_value() || !listed->has_value()) {
         // The notifier has toasted it; a list held from before stays.
         state_->finishLoad(
-            loadFailure(listed.has_value(), pk_.state().errorMessage).value_or(S::current().unknownError()),
-            hasRows());
+            loadFailure(listed.has_value(), pk_.state().errorMessage).value_or(S::current().unknownError()), hasRows());
     }
     QCoro::Task<std::optional<PKRankingModel>> mine = notifier->getMyPkRanking();
     (void)co_await toolkit::guarded(std::move(mine), toolkit::Dropped{"loading the own ranking"});

@@ -10,8 +10,8 @@
 #include "veldrun_client/src/pages/pk/pk_widgets.h"
 #include "veldrun_client/src/util/share_util.h"
 #include "veldrun_client/src/widget/loading_widget.h"
-#include "veldrun_client/src/widget/page_state_view.h"
 #include "veldrun_client/src/widget/material_icons.h"
+#include "veldrun_client/src/widget/page_state_view.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -186,7 +186,8 @@ PKLobbyPage::PKLobbyPage(const PageContext& context, QWidget* parent) : QWidget(
             visibility_->watch(this, [this](bool visible) {
                 if (visible) {
                     // Told in the middle of a navigation: load once it is done.
-                    QMetaObject::invokeMethod(this, [this] { (void)loadOnView(); }, Qt::QueuedConnection);
+                    QMetaObject::invokeMethod(
+                        this, [this] { (void)loadOnView(); }, Qt::QueuedConnection);
                 }
             });
         },
@@ -218,7 +219,8 @@ QCoro::Task<> PKLobbyPage::loadOnView()
     }
     // A configuration held from before stays usable.
     const PKState& state = pk_.state();
-    state_->finishLoad(state.config ? std::nullopt : loadFailure(finished, state.errorMessage), state.config.has_value());
+    state_->finishLoad(state.config ? std::nullopt : loadFailure(finished, state.errorMessage),
+                       state.config.has_value());
 }
 
 void PKLobbyPage::render(const PKState& state)

@@ -172,7 +172,8 @@ PKWaitingRoomPage::PKWaitingRoomPage(const PageContext& context, QString roomCod
     lastStatus_ = status_.state().roomStatus;
     // A poll that fails is said once, until one works again.
     pollError_ = context_.scope().select(
-        pkProvider, [](const PKState& state) { return state.pollError; }, this, [this](const QString& error) {
+        pkProvider, [](const PKState& state) { return state.pollError; }, this,
+        [this](const QString& error) {
             if (!error.isEmpty()) {
                 showToast(context_, error);
             }
