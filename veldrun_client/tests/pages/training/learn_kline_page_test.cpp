@@ -37,6 +37,8 @@
 #include <QListView>
 #include <QPushButton>
 
+#include <QApplication>
+
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -381,6 +383,28 @@ TEST_F(LearnKlinePageTest, PlayAgainOnlyWithoutACode)
     ASSERT_TRUE(waitUntil([&] { return resultShown(); }));
     EXPECT_EQ(find(QStringLiteral("resultPlayAgainButton")), nullptr);
     EXPECT_NE(find(QStringLiteral("resultShareButton")), nullptr);
+}
+
+// Enter at the result presses its main button: Play Again, else Share.
+TEST_F(LearnKlinePageTest, EnterPressesTheResultsMainButton)
+{
+    ASSERT_NE(open(TrainType::random), nullptr);
+    const QString code = QString::fromStdString(session().stockInfo.code());
+    settleByBack();
+    ASSERT_TRUE(waitUntil([&] { return resultShown(); }));
+    QApplication::setActiveWindow(app.get());
+    QTest::keyClick(app->windowHandle(), Qt::Key_Return);
+    ASSERT_TRUE(waitForRequest(kPageStartPath, 2));
+    ASSERT_TRUE(waitUntil([&] { return !resultShown() && session().isTrainging; }));
+    router().pop();
+
+    ASSERT_NE(open(TrainType::custom, code), nullptr);
+    settleByBack();
+    ASSERT_TRUE(waitUntil([&] { return resultShown(); }));
+    QApplication::setActiveWindow(app.get());
+    QTest::keyClick(app->windowHandle(), Qt::Key_Enter);
+    ASSERT_TRUE(waitUntil([&] { return toasts().contains(S::current().shareLinkCopied()); }));
+    EXPECT_TRUE(resultShown());
 }
 
 TEST_F(LearnKlinePageTest, MinuteSessionPlaysOnThePageClock)
