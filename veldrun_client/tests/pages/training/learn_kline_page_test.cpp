@@ -181,7 +181,14 @@ TEST_F(LearnKlinePageTest, DailySessionEndToEnd)
     const auto* qr = find<QrCodeView>(QStringLiteral("resultQrCode"));
     ASSERT_NE(qr, nullptr);
     const QString link = ShareUtil::trainingResultLink(double_.baseUrl().toString(), ShareUtil::trainingResultJson(record));
-    EXPECT_EQ(testing::decodeQrCode(qr->toImage(400)), std::optional<QString>(link));
+    // As shown, at device pixel ratio 1: modules of 2 pixels or more, and
+    // the grab of the code on its card scans.
+    ASSERT_EQ(qr->devicePixelRatio(), 1.0);
+    EXPECT_GE((qr->width() - 2 * qr->margin()) / qr->moduleCount(), 2);
+    auto* card = find(QStringLiteral("trainingResult"));
+    ASSERT_NE(card, nullptr);
+    const QImage shown = card->grab(QRect(qr->mapTo(card, QPoint()), qr->size())).toImage();
+    EXPECT_EQ(testing::decodeQrCode(shown), std::optional<QString>(link));
     EXPECT_EQ(qr->level(), QrCodeView::Level::L);
     EXPECT_NE(find(QStringLiteral("resultPlayAgainButton")), nullptr);
 
