@@ -104,7 +104,7 @@ InvitedUsersPage::InvitedUsersPage(const PageContext& context, QWidget* parent) 
     list_ = new toolkit::RefreshableList(context_.clock(), this);
     list_->setObjectName(QStringLiteral("invitedUsersList"));
     prepareCardList(list_, context_, kUserRowHeight + kUserRowGap);
-    auto* empty = new EmptyWidget(material_icons::group, S::current().noInviteRecords());
+    auto* empty = new EmptyWidget(material_icons::group, &S::noInviteRecords);
     empty->setObjectName(QStringLiteral("invitedUsersEmpty"));
     list_->setEmptyState(empty);
 
