@@ -1,5 +1,6 @@
 #include "toolkit/src/overlay_service.h"
 
+#include "toolkit/src/focus_return.h"
 #include "toolkit/src/overlay_dialog.h"
 #include "toolkit/src/page_clock.h"
 
@@ -175,6 +176,9 @@ void OverlayService::showLoading(const QString& message)
     loadingText_->setText(message);
     loadingText_->setVisible(!message.isEmpty());
     loading_->setGeometry(window_->rect());
+    if (loading_->isHidden()) {
+        focusBeforeLoading_ = focusOutside(loading_);
+    }
     loading_->show();
     loading_->setFocus();
     restack();
@@ -183,6 +187,7 @@ void OverlayService::showLoading(const QString& message)
 void OverlayService::dismissLoading()
 {
     if (loading_) {
+        returnFocus(loading_, {focusBeforeLoading_});
         loading_->hide();
         loading_->deleteLater();
         loading_ = nullptr;

@@ -62,7 +62,8 @@ public:
     [[nodiscard]] QStringList pendingToasts() const;
 
     // Covers the window and takes every click and key until dismissed;
-    // showing it again only changes the message.
+    // showing it again only changes the message. Dismissed, it hands the
+    // keyboard back to the widget that had it.
     void showLoading(const QString& message = {});
     void dismissLoading();
     [[nodiscard]] bool isLoading() const;
@@ -111,6 +112,7 @@ private:
     std::deque<PendingToast> pendingToasts_;
     QPointer<QWidget> loading_;
     QPointer<QLabel> loadingText_;
+    QPointer<QWidget> focusBeforeLoading_;
     std::vector<QPointer<OverlayDialog>> dialogs_;
 };
 

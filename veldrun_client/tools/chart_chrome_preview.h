@@ -8,7 +8,8 @@ class QWidget;
 namespace veldrun {
 
 // Covers `window` with the preview (owned by the window) and opens the
-// setting dialog on it.
-void showChartChromePreview(QWidget& window);
+// setting dialog on it; with `dragHeight` the dialog's height slider is
+// held down, half way along.
+void showChartChromePreview(QWidget& window, bool dragHeight = false);
 
 } // namespace veldrun

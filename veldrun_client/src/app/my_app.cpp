@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QPalette>
 #include <QPropertyAnimation>
+#include <QThreadPool>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -35,6 +36,12 @@ MyApp::MyApp(toolkit::Scope& scope, AppWiring wiring, QWidget* parent)
 {
     setObjectName(QStringLiteral("MyApp"));
     setAutoFillBackground(true);
+    // Qt's raster engine splits every blend taller than about 100 rows across
+    // the global thread pool and waits for it: for widgets of a window the
+    // hand-over costs more than the fill, and many times more while other
+    // programs keep the cores busy (a page's first paint spent most of its
+    // time waiting). The app runs nothing else on that pool.
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
 
     // Every list's texts follow the language; its trailing row spins.
     toolkit::RefreshableList::setDefaultLook(

@@ -62,6 +62,9 @@ bool AuthNotifier::expireSession(const QString& message)
 {
     if (state().signedIn()) {
         expired_ = true;
+        // Replies still on their way belong to the ended session.
+        sessionTag_.invalidate();
+        userTag_.invalidate();
         const QString text = S::current().signInAgain();
         setState(AuthState::unauthenticated(text));
         toast(text);
@@ -96,11 +99,13 @@ QCoro::Task<void> AuthNotifier::initAuth(bool reset)
     if (!AuthInterceptor::storedToken().has_value()) {
         co_return;
     }
+    // A sign-out meanwhile wins: nothing after it is stored or shown.
+    const RequestTag::Value session = sessionTag_.current();
     const AuthState before = state();
     if (reset) {
         setState(AuthState::loading());
-        const auto refresh = co_await whileMounted(renewToken());
-        if (!refresh) {
+        const auto refresh = co_await whileMounted(renewToken(session));
+        if (!refresh || !sessionTag_.isCurrent(session)) {
             co_return;
         }
         if (!refresh->renewed) {
@@ -113,13 +118,17 @@ QCoro::Task<void> AuthNotifier::initAuth(bool reset)
             co_return;
         }
     }
+    const RequestTag::Value load = userTag_.next();
     const auto reply = co_await whileMounted(apiGetMe());
-    if (!reply) {
+    if (!reply || !sessionTag_.isCurrent(session)) {
         co_return;
     }
     const ApiResult<UserModel>& me = *reply;
     if (me.data().has_value()) {
-        signIn(*me.data());
+        // A user record taken since this load began is newer.
+        if (userTag_.isCurrent(load)) {
+            signIn(*me.data());
+        }
     } else if (me.credentialsRejected()) {
         // A 401 has ended the session and said so already.
         if (!expired_) {
@@ -127,18 +136,23 @@ QCoro::Task<void> AuthNotifier::initAuth(bool reset)
         }
     } else {
         // A transient failure: the stored token and the former state stay.
-        if (reset) {
+        if (reset && state().status == AuthStatus::loading) {
             setState(before);
         }
         toast(authFailureText(me));
     }
 }
 
-QCoro::Task<AuthNotifier::Refresh> AuthNotifier::renewToken()
+QCoro::Task<AuthNotifier::Refresh> AuthNotifier::renewToken(RequestTag::Value session)
 {
+    const auto self = toolkit::alive(this);
     Refresh out;
     try {
         const ApiResult<AuthToken> result = co_await apiRefreshToken();
+        if (!self || !sessionTag_.isCurrent(session)) {
+            // Signed out meanwhile: the new token is not kept.
+            co_return out;
+        }
         if (!result.data().has_value()) {
             out.rejected = result.credentialsRejected();
             out.message = authFailureText(result);
@@ -154,7 +168,7 @@ QCoro::Task<AuthNotifier::Refresh> AuthNotifier::renewToken()
 
 QCoro::Task<bool> AuthNotifier::refreshToken()
 {
-    const Refresh refresh = co_await renewToken();
+    const Refresh refresh = co_await renewToken(sessionTag_.current());
     co_return refresh.renewed;
 }
 
@@ -192,6 +206,8 @@ QCoro::Task<void> AuthNotifier::storeTokenAndLoadUser(QString token)
         co_return;
     }
     if (me.data().has_value()) {
+        // The signed-in user outdates the reloads begun before.
+        userTag_.invalidate();
         signIn(*me.data());
     } else {
         co_await logout(authFailureText(me));
@@ -250,15 +266,18 @@ QCoro::Task<bool> AuthNotifier::recoverPassword(QString code, QString email, QSt
 
 QCoro::Task<bool> AuthNotifier::updateUser(QString fullName)
 {
+    const RequestTag::Value session = sessionTag_.current();
     const AuthState before = state();
     setState(AuthState::loading());
     nlohmann::ordered_json fields = nlohmann::ordered_json::object();
     fields["full_name"] = fullName.toStdString();
     const auto result = co_await whileMounted(apiUpdateMe(fields));
-    if (!result) {
+    if (!result || !sessionTag_.isCurrent(session)) {
         co_return false;
     }
     if (result->data().has_value()) {
+        // The renamed user outdates the reloads begun before.
+        userTag_.invalidate();
         signIn(*result->data());
         co_return true;
     }
@@ -273,6 +292,9 @@ QCoro::Task<bool> AuthNotifier::updateUser(QString fullName)
 
 QCoro::Task<void> AuthNotifier::logout(std::optional<QString> msg)
 {
+    // At once: replies still on their way are outdated.
+    sessionTag_.invalidate();
+    userTag_.invalidate();
     const auto self = toolkit::alive(this);
     try {
         co_await authRemoveStoredToken();

@@ -137,6 +137,7 @@ LearnCandleNotifier::LearnCandleNotifier(toolkit::Ref ref, std::shared_ptr<UiFee
 
 void LearnCandleNotifier::reset()
 {
+    loadTag_.invalidate();
     const bool held = !replayList_.empty() || !state().sessionId.isEmpty();
     replayList_.clear();
     shownCount_ = 0;
@@ -166,13 +167,14 @@ void LearnCandleNotifier::setZoomLevel(double zoomLevel)
     patchState(*this, [&](LearnCandleState& s) { s.zoomLevel = zoomLevel; });
 }
 
-void LearnCandleNotifier::beginLoad()
+RequestTag::Value LearnCandleNotifier::beginLoad()
 {
     reset();
     patchState(*this, [&](LearnCandleState& s) {
         s.isLoading = true;
         s.errorMessage.clear();
     });
+    return loadTag_.next();
 }
 
 void LearnCandleNotifier::failLoading(const QString& message)
@@ -191,10 +193,10 @@ void LearnCandleNotifier::toast(const QString& text) const
 }
 
 QCoro::Task<std::optional<TrainingPayload>> LearnCandleNotifier::awaitPayload(
-    QCoro::Task<ApiResult<TrainingPayload>> request, bool toastRefusal)
+    RequestTag::Value tag, QCoro::Task<ApiResult<TrainingPayload>> request, bool toastRefusal)
 {
     const auto reply = co_await whileMounted(std::move(request));
-    if (!reply) {
+    if (!reply || !loadTag_.isCurrent(tag)) {
         co_return std::nullopt;
     }
     if (!reply->data()) {
@@ -210,10 +212,10 @@ QCoro::Task<std::optional<TrainingPayload>> LearnCandleNotifier::awaitPayload(
 QCoro::Task<bool> LearnCandleNotifier::startTraining(TrainType trainType, std::optional<QString> startDate,
                                                      std::optional<QString> tsCode)
 {
-    beginLoad();
+    const RequestTag::Value tag = beginLoad();
     const QString typeValue = trainTypeText(trainType);
     auto request = apiStartTraining(typeValue, startDate, tsCode);
-    const std::optional<TrainingPayload> payload = co_await awaitPayload(std::move(request), false);
+    const std::optional<TrainingPayload> payload = co_await awaitPayload(tag, std::move(request), false);
     if (!payload) {
         co_return false;
     }
@@ -491,9 +493,9 @@ QCoro::Task<bool> LearnCandleNotifier::closeTrainingSession(QString sessionId, b
 
 QCoro::Task<bool> LearnCandleNotifier::getTrainingDetail(QString sessionId)
 {
-    beginLoad();
+    const RequestTag::Value tag = beginLoad();
     auto request = apiGetTrainingDetail(sessionId);
-    const std::optional<TrainingPayload> payload = co_await awaitPayload(std::move(request), false);
+    const std::optional<TrainingPayload> payload = co_await awaitPayload(tag, std::move(request), false);
     if (!payload) {
         co_return false;
     }
@@ -531,9 +533,9 @@ QCoro::Task<bool> LearnCandleNotifier::getTrainingDetail(QString sessionId)
 
 QCoro::Task<bool> LearnCandleNotifier::getPKTrainingDetail(QString sessionId)
 {
-    beginLoad();
+    const RequestTag::Value tag = beginLoad();
     auto request = apiGetTrainingDetail(sessionId);
-    const std::optional<TrainingPayload> payload = co_await awaitPayload(std::move(request), false);
+    const std::optional<TrainingPayload> payload = co_await awaitPayload(tag, std::move(request), false);
     if (!payload) {
         co_return false;
     }
@@ -546,9 +548,9 @@ QCoro::Task<bool> LearnCandleNotifier::getPKTrainingDetail(QString sessionId)
 
 QCoro::Task<bool> LearnCandleNotifier::initTryTraining(QString trainType)
 {
-    beginLoad();
+    const RequestTag::Value tag = beginLoad();
     auto request = apiStartGuestTraining(trainType);
-    const std::optional<TrainingPayload> payload = co_await awaitPayload(std::move(request), true);
+    const std::optional<TrainingPayload> payload = co_await awaitPayload(tag, std::move(request), true);
     if (!payload) {
         co_return false;
     }

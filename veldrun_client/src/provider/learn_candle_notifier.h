@@ -8,6 +8,7 @@
 #include "veldrun_client/src/model/stock/train_type.h"
 #include "veldrun_client/src/model/stock/trade_type.h"
 #include "veldrun_client/src/provider/learn_candle_state.h"
+#include "veldrun_client/src/provider/notifier_call.h"
 #include "veldrun_client/src/provider/trade_result_type.h"
 #include "veldrun_client/src/util/ui_feedback.h"
 
@@ -59,7 +60,8 @@ public:
     QCoro::Task<bool> startTraining(TrainType trainType, std::optional<QString> startDate = std::nullopt,
                                     std::optional<QString> tsCode = std::nullopt);
 
-    // Forgets the session: no candles, default state.
+    // Forgets the session: no candles, default state. A load still running
+    // is outdated: its reply changes nothing.
     void reset();
     void setZoomLevel(double zoomLevel);
 
@@ -109,12 +111,15 @@ private:
     // a started session (own or guest) is running only once set up.
     void setUpSession(const TrainingSessionModel& session, const StockApiModel& trainData, TrainType trainType,
                       SessionLoadKind kind);
-    // Resets, then loading with no error: the first step of every load.
-    void beginLoad();
+    // Resets, then loading with no error: the first step of every load;
+    // answers the load's tag.
+    RequestTag::Value beginLoad();
     void markTraded(const lumo_kline::CandlePtr& candle, TradeType type, std::int64_t shares);
-    // The payload of a load's request; nothing when released (state
-    // untouched) or refused (message stored, and shown with `toastRefusal`).
-    QCoro::Task<std::optional<TrainingPayload>> awaitPayload(QCoro::Task<ApiResult<TrainingPayload>> request,
+    // The payload of the load `tag`'s request; nothing when released or
+    // outdated by a later load or reset (state untouched) or refused (message
+    // stored, and shown with `toastRefusal`).
+    QCoro::Task<std::optional<TrainingPayload>> awaitPayload(RequestTag::Value tag,
+                                                             QCoro::Task<ApiResult<TrainingPayload>> request,
                                                              bool toastRefusal);
     void failLoading(const QString& message);
     // The session held now is the caller's.
@@ -128,6 +133,9 @@ private:
     std::optional<lumo_kline::CandleReq> chartRequest_;
     // The session was started as a guest trial.
     bool guest_ = false;
+    // Only the newest session load (start, review, battle, guest trial) is
+    // set up; a reset outdates them all.
+    RequestTag loadTag_;
 };
 
 // The app's training session, kept for the whole run.

@@ -13,12 +13,13 @@ TicketNotifier::TicketNotifier(QObject* parent) : toolkit::Notifier<TicketState>
 
 QCoro::Task<> TicketNotifier::getMyTickets()
 {
+    const RequestTag::Value tag = listTag_.next();
     patchState(*this, [](TicketState& s) {
         s.isLoading = true;
         s.currentPage = 1;
     });
     const auto result = co_await whileMounted(settledCall(apiGetMyTickets()));
-    if (!result) {
+    if (!result || !listTag_.isCurrent(tag)) {
         co_return;
     }
     patchState(*this, [&](TicketState& s) {
@@ -77,7 +78,14 @@ QCoro::Task<bool> TicketNotifier::createTicket(TicketCategory category, QString 
 QCoro::Task<bool> TicketNotifier::replyTicket(QString content, QString ticketId)
 {
     const auto result = co_await whileMounted(settledCall(apiUserReplyTicket(content, ticketId)));
-    if (!result || !result->success() || !state().selectedTicket) {
+    if (!result) {
+        co_return false;
+    }
+    if (!result->success()) {
+        patchState(*this, [&](TicketState& s) { s.errorMessage = result->message(); });
+        co_return false;
+    }
+    if (!state().selectedTicket) {
         co_return false;
     }
     (void)getTicketDetail(QString::fromStdString(state().selectedTicket->id()));

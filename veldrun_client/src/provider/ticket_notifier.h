@@ -35,19 +35,22 @@ class TicketNotifier : public toolkit::Notifier<TicketState> {
 public:
     explicit TicketNotifier(QObject* parent = nullptr);
 
+    // The newest load wins; loading stays up until it answers.
     QCoro::Task<> getMyTickets();
     // Replaces the list entry of the same id (never appends) and selects it.
     QCoro::Task<> getTicketDetail(QString id);
     // Reloads the list after a success.
     QCoro::Task<bool> createTicket(TicketCategory category, QString content, QString title);
-    // Reloads the selected ticket after a success; false without one.
+    // Reloads the selected ticket after a success; false without one. A
+    // failure leaves its text in errorMessage.
     QCoro::Task<bool> replyTicket(QString content, QString ticketId);
     // Reloads the list after a success; a failure leaves its text in
     // errorMessage.
     QCoro::Task<bool> closeTicket(QString id);
 
 private:
-    // Only the newest detail request's reply is applied.
+    // Only the newest request's reply of each kind is applied.
+    RequestTag listTag_;
     RequestTag detailTag_;
 };
 

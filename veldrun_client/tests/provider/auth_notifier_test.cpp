@@ -374,5 +374,60 @@ TEST_F(AuthNotifierTest, RefreshTokenReplacesTheStoredToken)
     EXPECT_EQ(token(), before);
 }
 
+TEST_F(AuthNotifierTest, ASignOutWinsOverEveryReplyInFlight)
+{
+    struct Case {
+        const char* name;
+        QByteArray method;
+        QString path; // the delayed request
+        std::function<QCoro::Task<void>(AuthNotifier&)> start;
+    };
+    const Case cases[] = {
+        {"reload", "GET", kAuthMe, [](AuthNotifier& a) { return a.initAuth(); }},
+        {"restore", "POST", kRefresh, [](AuthNotifier& a) { return a.initAuth(true); }},
+        {"rename", "PUT", kAuthMe,
+         [](AuthNotifier& a) -> QCoro::Task<void> { (void)co_await a.updateUser(QStringLiteral("Late Name")); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        signIn();
+        QCoro::waitFor(auth().initAuth());
+        ASSERT_EQ(state().status, AuthStatus::authenticated);
+        double_.clearRequests();
+        feedback_->toasts.clear();
+
+        double_.addFault(c.method, c.path, Fault::delayed(300));
+        auto pending = c.start(auth());
+        ASSERT_TRUE(waitUntil([&] { return !double_.requestsTo(c.path).empty(); }));
+        QCoro::waitFor(auth().logout());
+        ASSERT_EQ(state().status, AuthStatus::unauthenticated);
+        QCoro::waitFor(std::move(pending));
+
+        EXPECT_EQ(state().status, AuthStatus::unauthenticated);
+        EXPECT_FALSE(state().user.has_value());
+        EXPECT_EQ(token(), std::nullopt) << "no token comes back";
+        EXPECT_EQ(feedback_->toasts, QStringList{AuthNotifier::logoutSuccess});
+        // Nothing more is asked after the sign-out.
+        EXPECT_EQ(double_.requests().size(), 1u);
+    }
+}
+
+TEST_F(AuthNotifierTest, AReloadBegunBeforeARenameDoesNotUndoIt)
+{
+    signIn();
+    QCoro::waitFor(auth().initAuth());
+    ASSERT_EQ(state().status, AuthStatus::authenticated);
+    const std::string before = state().user->fullName();
+
+    double_.addFault("GET", kAuthMe, Fault::delayed(300));
+    auto reload = auth().initAuth();
+    ASSERT_TRUE(waitUntil([&] { return double_.requestsTo(kAuthMe).size() == 2; }));
+    ASSERT_TRUE(QCoro::waitFor(auth().updateUser(QStringLiteral("Renamed Trader"))));
+    QCoro::waitFor(std::move(reload));
+    EXPECT_EQ(state().status, AuthStatus::authenticated);
+    EXPECT_EQ(state().user->fullName(), "Renamed Trader");
+    EXPECT_NE(before, "Renamed Trader");
+}
+
 } // namespace
 } // namespace veldrun

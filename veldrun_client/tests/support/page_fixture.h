@@ -65,9 +65,15 @@ protected:
     // another widget covers its middle.
     bool click(QWidget* widget);
     bool click(const QString& objectName) { return click(find(objectName)); }
+    // The same at `pos` in `widget` (a row of a list, a tab, a dialog's
+    // mask), without scrolling.
+    bool clickAt(QWidget* widget, QPoint pos);
     // Sends the click straight to `widget`, past whatever covers it. Only for
     // a test that means to bypass hit-testing; say why at each use.
     bool clickDirectly(QWidget* widget);
+    // Presses `key` as a user does: on the window, so the widget that has the
+    // keyboard (or a page key around it) gets it.
+    void pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = {});
     // Focuses `widget` and types `text` into it.
     bool type(QWidget* widget, const QString& text);
     bool type(const QString& objectName, const QString& text) { return type(find(objectName), text); }

@@ -307,23 +307,24 @@ StrategyDetailPage::StrategyDetailPage(const PageContext& context, QString id, Q
     layout->addWidget(states, 1);
     layout->addWidget(buildBottomBar(this));
 
-    strategies_ = context_.scope().watch(strategyProvider, this, [this](const StrategyState& state) { showState(state); });
+    strategies_ = context_.scope().watch(strategyDetailProvider(id_), this,
+                                         [this](const StrategyState& state) { showState(state); });
     showState(strategies_.state());
-    // Loaded after the first frame.
-    QTimer::singleShot(0, this, [this] {
-        // A failure stays in the notifier's state; the page keeps saying it is fetching.
-        if (StrategyNotifier* notifier = strategies_.notifier()) {
-            (void)toolkit::guarded(notifier->getStrategyDetail(id_), toolkit::Dropped{"loading the strategy detail"});
-        }
-    });
+    // Loaded right after the first build, queued ahead of the first paint.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            // A failure stays in the notifier's state; the page keeps saying it is fetching.
+            if (StrategyNotifier* notifier = strategies_.notifier()) {
+                (void)toolkit::guarded(notifier->getStrategyDetail(id_),
+                                       toolkit::Dropped{"loading the strategy detail"});
+            }
+        },
+        Qt::QueuedConnection);
 }
 
-StrategyDetailPage::~StrategyDetailPage()
-{
-    if (StrategyNotifier* notifier = strategies_.notifier()) {
-        toolkit::guard([notifier] { notifier->clearDetail(); }, toolkit::Dropped{"clearing the strategy detail"});
-    }
-}
+// The detail goes with the last page watching it.
+StrategyDetailPage::~StrategyDetailPage() = default;
 
 std::vector<StrategySignalRow*> StrategyDetailPage::signalRows() const
 {
@@ -638,7 +639,7 @@ void StrategyDetailPage::showDetail()
                    [&](StrategySignalRow* row, std::size_t i) { row->setSignal(signalList[i]); });
         noSignals_->setVisible(signalList.empty());
     }
-    startButton_->setEnabled(selectedConfig_.has_value());
+    startButton_->setEnabled(selectedConfig_.has_value() && detail.has_value());
 }
 
 void StrategyDetailPage::showConfigurationDialog()
@@ -711,8 +712,12 @@ void StrategyDetailPage::showConfigurationDialog()
 
 void StrategyDetailPage::startTraining()
 {
+    // Nothing to start before the strategy is known.
     const auto& detail = strategies_.state().currentDetail;
     const QString id = detail.has_value() ? QString::fromStdString(detail->detail().id()) : QString();
+    if (id.isEmpty()) {
+        return;
+    }
     (void)CommonUtil::onStartTraining(this, &context_.scope(), TrainType::strategy, false, std::nullopt, id);
 }
 

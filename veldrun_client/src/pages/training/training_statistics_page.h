@@ -1,7 +1,8 @@
 #pragma once
 // "/training-statistics": tabs for all time and each season; for the chosen
 // one the figure card, the return-rate curve and the ability radar. The
-// first load opens the season the service lists last.
+// first load opens the season the service lists last; the figures, curve and
+// radar shown are always those of the selected tab.
 
 #include "toolkit/src/state_scope.h"
 #include "veldrun_client/src/provider/learn_statistics_notifier.h"
@@ -12,12 +13,12 @@
 
 #include <cstdint>
 
-class QStackedWidget;
 class QTabBar;
 
 namespace veldrun {
 
 class PageContext;
+class PageStateView;
 class ReturnRateCurve;
 class StatisticsDashboard;
 class StatisticsRadar;
@@ -40,23 +41,32 @@ protected:
 private:
     void styleTabs();
     void showState(const LearnStatisticsState& state);
-    void showSeasons(const std::vector<TrainingSeasonModel>& seasons);
+    // Answers whether the selected season changed after the first load.
+    bool showSeasons(const std::vector<TrainingSeasonModel>& seasons);
     [[nodiscard]] std::int64_t seasonIdOf(int tab) const;
+    // Loads through the page-state pane; a failure stops it there.
     QCoro::Task<void> firstLoad();
-    void loadTab(int tab);
+    QCoro::Task<void> loadTab(int tab);
+    // Shows the failure of a step that ended (`finished`: it did not throw),
+    // if it failed; answers whether it did.
+    bool failed(bool finished);
     void loadCurve(const QString& period);
     QCoro::Task<void> loadNextCurvePage();
 
     const PageContext& context_;
     toolkit::Watch<LearnStatisticsNotifier> statistics_;
     QTabBar* tabs_ = nullptr;
-    QStackedWidget* body_ = nullptr;
+    PageStateView* body_ = nullptr;
+    // A load of the figures has worked once.
+    bool loaded_ = false;
     StatisticsDashboard* dashboard_ = nullptr;
     ReturnRateCurve* curve_ = nullptr;
     StatisticsRadar* radar_ = nullptr;
     std::vector<std::int64_t> seasonIds_;
     // Tabs set by the page, not by the user.
     bool settingTabs_ = false;
+    // The first load has its season list.
+    bool listed_ = false;
     // One next-page request of the curve at a time.
     bool curvePagePending_ = false;
 };

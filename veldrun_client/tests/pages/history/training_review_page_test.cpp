@@ -13,13 +13,19 @@
 #include "veldrun_client/src/network/request_options.h"
 #include "veldrun_client/src/pages/history/review_summary_bar.h"
 #include "veldrun_client/src/pages/history/trade_log_sheet.h"
+#include "veldrun_client/src/pages/indicator/indicator_select_dialog.h"
 #include "veldrun_client/src/provider/learn_candle_notifier.h"
 #include "veldrun_client/src/provider/market_candle_notifier.h"
 #include "veldrun_client/src/util/date_util.h"
 #include "veldrun_client/src/widget/empty_widget.h"
+#include "veldrun_client/src/widget/kline/lumo_kline_setting_bar.h"
+#include "veldrun_client/src/widget/page_state_view.h"
+#include "veldrun_client/src/widget/shrink_icon_button.h"
 #include "veldrun_client/tests/pages/training/training_page_fixture.h"
 
+#include <QAbstractButton>
 #include <QLabel>
+#include <QScrollArea>
 
 #include <gtest/gtest.h>
 
@@ -95,13 +101,13 @@ protected:
         EXPECT_NE(page, nullptr);
         EXPECT_TRUE(waitForRequest(kDetail, before + 1));
         EXPECT_TRUE(waitUntil([&] {
-            return find(QStringLiteral("reviewFrame")) != nullptr || find(QStringLiteral("reviewFailed")) != nullptr;
+            return find(QStringLiteral("reviewFrame")) != nullptr || find(QStringLiteral("pageFailure")) != nullptr;
         }));
         return page;
     }
     [[nodiscard]] QString failureText() const
     {
-        const auto* failed = find<EmptyWidget>(QStringLiteral("reviewFailed"));
+        const auto* failed = find<FailureView>(QStringLiteral("pageFailure"));
         return failed != nullptr ? failed->text() : QString();
     }
 };
@@ -148,6 +154,18 @@ TEST_F(TrainingReviewTest, ShowsTheWholeReplayWithItsTradesAndSummary)
     EXPECT_EQ(colorOf(QStringLiteral("reviewRate")), figures.color);
     EXPECT_EQ(textOf(QStringLiteral("reviewPrincipal")), figures.principal);
     EXPECT_EQ(textOf(QStringLiteral("reviewTotal")), figures.total);
+
+    // Header, bar and chart one under the other, the chart down to the summary.
+    QWidget* header = find(QStringLiteral("quoteHeader"));
+    QWidget* bar = find(QStringLiteral("reviewSettingBar"));
+    QWidget* chart = find(QStringLiteral("reviewChart"));
+    QWidget* summary = find(QStringLiteral("reviewSummary"));
+    ASSERT_TRUE(header && bar && chart && summary);
+    const auto top = [&](QWidget* w) { return w->mapTo(page, QPoint(0, 0)).y(); };
+    ASSERT_TRUE(waitUntil([&] { return chart->sizeHint().height() == chart->height(); }));
+    EXPECT_EQ(top(header) + header->height(), top(bar));
+    EXPECT_EQ(top(bar) + bar->height(), top(chart));
+    EXPECT_NEAR(top(chart) + chart->height(), top(summary), 2) << "a divider between them, no band";
 
     // The sheet lists the trades in their order.
     ASSERT_TRUE(click(QStringLiteral("viewRecords")));
@@ -229,13 +247,68 @@ TEST_F(TrainingReviewTest, FailuresShowTheMessageWithAWayBack)
         }
         const QString before = router().location();
         ASSERT_NE(open(c.id), nullptr) << c.name;
-        ASSERT_NE(find(QStringLiteral("reviewFailed")), nullptr) << c.name;
+        ASSERT_NE(find(QStringLiteral("pageFailure")), nullptr) << c.name;
         EXPECT_FALSE(failureText().isEmpty()) << c.name;
         EXPECT_EQ(failureText(), session().errorMessage) << c.name;
         EXPECT_EQ(find(QStringLiteral("reviewSummary")), nullptr) << c.name;
         ASSERT_TRUE(click(QStringLiteral("chartPageBack"))) << c.name;
         EXPECT_EQ(router().location(), before) << c.name;
     }
+}
+
+TEST_F(TrainingReviewTest, TheSettingBarsClockStartsWhenTheChartShows)
+{
+    using namespace std::chrono_literals;
+    const QString id = finishedSession();
+    double_.addFault("GET", kDetail, Fault::delayed(300));
+    ASSERT_NE(push(AppLocations::trainingReview(id)), nullptr);
+    ASSERT_TRUE(waitForRequest(kDetail));
+    ASSERT_NE(find(QStringLiteral("pageLoading")), nullptr);
+    clock->advance(5s);
+    ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("reviewFrame")) != nullptr; }));
+    EXPECT_EQ(textOf(QStringLiteral("settingBarElapsed")), "00:00");
+    clock->advance(2s);
+    EXPECT_EQ(textOf(QStringLiteral("settingBarElapsed")), "00:02");
+}
+
+TEST_F(TrainingReviewTest, TheMainChartKeepsTheStoredConfigurationsIndicators)
+{
+    const QString id = finishedSession();
+    const auto switchVolumeOn = [&] {
+        auto* bar = find<LumoKlineSettingBar>(QStringLiteral("reviewSettingBar"));
+        ASSERT_NE(bar, nullptr);
+        ASSERT_TRUE(click(bar->indicatorsButton()));
+        auto* toggle = find<QAbstractButton>(QStringLiteral("indicatorSwitch_volume"));
+        ASSERT_NE(toggle, nullptr);
+        if (!toggle->isChecked()) {
+            if (auto* scroll = find<QScrollArea>(QStringLiteral("indicatorDialogScroll"))) {
+                scroll->ensureWidgetVisible(toggle);
+            }
+            ASSERT_TRUE(click(toggle));
+        }
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(toggle->isChecked());
+        context().overlay().dismissDialog(IndicatorSelectDialog::tag);
+    };
+    TrainingReviewPage* page = open(id);
+    ASSERT_NE(page, nullptr);
+    switchVolumeOn();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(page->chart().mainIndicatorKeys().contains(lumo_kline::IndicatorType::volume));
+    EXPECT_TRUE(page->chart().mainIndicatorKeys().contains(lumo_kline::IndicatorType::ma));
+
+    // The next review reads the configuration this one stored.
+    router().pop();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    page = open(id);
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->chart().mainIndicatorKeys().contains(lumo_kline::IndicatorType::volume));
+    auto* bar = find<LumoKlineSettingBar>(QStringLiteral("reviewSettingBar"));
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(click(bar->indicatorsButton()));
+    auto* toggle = find<QAbstractButton>(QStringLiteral("indicatorSwitch_volume"));
+    ASSERT_NE(toggle, nullptr);
+    EXPECT_TRUE(toggle->isChecked());
 }
 
 TEST_F(TrainingReviewTest, LeavingWhileItLoadsLeavesNothingBehind)
@@ -247,7 +320,7 @@ TEST_F(TrainingReviewTest, LeavingWhileItLoadsLeavesNothingBehind)
     ASSERT_NE(push(AppLocations::trainingReview(id)), nullptr);
     ASSERT_TRUE(waitForRequest(kDetail));
     // The spinner has a back arrow.
-    EXPECT_NE(find(QStringLiteral("reviewSpinner")), nullptr);
+    EXPECT_NE(find(QStringLiteral("pageLoading")), nullptr);
     ASSERT_TRUE(click(QStringLiteral("chartPageBack")));
     EXPECT_EQ(router().location(), before);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -257,6 +330,30 @@ TEST_F(TrainingReviewTest, LeavingWhileItLoadsLeavesNothingBehind)
     EXPECT_EQ(clock->activeTimers(), timersBefore);
     // The notifier keeps the reviewed session.
     EXPECT_EQ(session().sessionId, id);
+}
+
+TEST_F(TrainingReviewTest, ALateReplyOfAReviewLeftNeverShowsUnderTheNextOne)
+{
+    const QStringList ids = double_.state().addFinishedSessions(service_double::ServiceState::traderEmail(), 2);
+    ASSERT_EQ(ids.size(), 2);
+    const QString before = router().location();
+    // Review A is left while its detail is on the way; review B opens.
+    double_.addFault("GET", kDetail, Fault::delayed(400));
+    ASSERT_NE(push(AppLocations::trainingReview(ids[0])), nullptr);
+    ASSERT_TRUE(waitForRequest(kDetail));
+    router().pop();
+    EXPECT_EQ(router().location(), before);
+    TrainingReviewPage* page = open(ids[1]);
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(find(QStringLiteral("reviewFrame")), nullptr);
+    const lumo_kline::CandleList shown = session().curlist;
+
+    // A's reply comes last and changes nothing.
+    QTest::qWait(500);
+    EXPECT_EQ(session().sessionId, ids[1]);
+    EXPECT_EQ(session().curlist, shown);
+    EXPECT_EQ(page->chart().curKlineData().list(), shown);
+    EXPECT_EQ(page->chart().curKlineData().req().instId, ids[1].toStdString());
 }
 
 } // namespace

@@ -10,10 +10,16 @@
 #include "veldrun_client/src/pages/pk/pk_result_page.h"
 #include "veldrun_client/src/pages/training/trade_panel.h"
 #include "veldrun_client/src/provider/learn_candle_notifier.h"
+#include "veldrun_client/src/widget/kline/lumo_kline_setting_bar.h"
+#include "veldrun_client/src/widget/kline/market_tooltip_custom_view.h"
+#include "veldrun_client/src/widget/shrink_icon_button.h"
 #include "veldrun_client/tests/pages/pk/pk_page_fixture.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <cmath>
 
@@ -102,6 +108,86 @@ protected:
 
     QString roomId_;
 };
+
+TEST_F(PkBattlePageTest, TheSettingBarsClockStartsWithTheChartNotDuringTheLoad)
+{
+    ASSERT_NE(openLobby(), nullptr);
+    double_.state().setBotJoinDelay(0);
+    double_.addFault("GET", kBattleSessionDetail, Fault::delayed(300));
+    ASSERT_TRUE(click(QStringLiteral("pkStartMatchButton")));
+    ASSERT_TRUE(waitUntil([&] { return onBattle(); }));
+    auto* page = qobject_cast<PKBattlePage*>(currentPage());
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(waitForRequest(kBattleSessionDetail));
+    clock->advance(5s);
+    ASSERT_TRUE(waitUntil([&] { return page->isReady(); }));
+    EXPECT_EQ(labelText(QStringLiteral("settingBarElapsed")), "00:00");
+    EXPECT_EQ(labelText(QStringLiteral("pkClock")), "3:00");
+    clock->advance(2s);
+    EXPECT_EQ(labelText(QStringLiteral("settingBarElapsed")), "00:02");
+    EXPECT_EQ(labelText(QStringLiteral("pkClock")), "2:58");
+}
+
+// Whether `label` shows its whole text on one line.
+bool wholeText(const QLabel* label)
+{
+    return label != nullptr && !label->text().isEmpty() &&
+        label->contentsRect().width() >= label->fontMetrics().horizontalAdvance(label->text());
+}
+
+TEST_F(PkBattlePageTest, TheChartFillsTheHeightDownToThePanelFromTheFirstFrame)
+{
+    ASSERT_NE(openLobby(), nullptr);
+    double_.state().setBotJoinDelay(0);
+    ASSERT_TRUE(click(QStringLiteral("pkStartMatchButton")));
+    ASSERT_TRUE(waitUntil([&] { return onBattle(); }));
+    auto* page = qobject_cast<PKBattlePage*>(currentPage());
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return page->isReady(); }));
+
+    // The first frame, as shown before anything else runs.
+    auto* view = find<lumo_kline::LumoKlineWidget>(QStringLiteral("pkBattleChart"));
+    auto* card = find(QStringLiteral("pkTradeCard"));
+    auto* header = find<MarketTooltipCustomView>(QStringLiteral("quoteHeader"));
+    ASSERT_TRUE(view != nullptr && card != nullptr && header != nullptr);
+    auto* scroll = qobject_cast<QScrollArea*>(view->parentWidget()->parentWidget()->parentWidget()->parentWidget());
+    ASSERT_NE(scroll, nullptr);
+    const auto chartBottom = [&] { return view->mapTo(page, QPoint(0, view->height())).y(); };
+    const auto cardTop = [&] { return card->mapTo(page, QPoint(0, 0)).y(); };
+    const auto filled = [&] {
+        return !scroll->verticalScrollBar()->isVisible() && view->width() == scroll->viewport()->width() &&
+            std::abs(chartBottom() - cardTop()) <= 1 &&
+            qRound(view->controller().canvasRect().height()) == view->height();
+    };
+    const auto checkFilled = [&](const char* when) {
+        SCOPED_TRACE(when);
+        EXPECT_FALSE(scroll->verticalScrollBar()->isVisible()) << "nothing covers the price labels";
+        EXPECT_EQ(view->width(), scroll->viewport()->width());
+        EXPECT_NEAR(chartBottom(), cardTop(), 1) << "no band under the chart";
+        EXPECT_EQ(qRound(view->controller().canvasRect().height()), view->height());
+    };
+    checkFilled("first frame");
+    EXPECT_TRUE(wholeText(header->closeLabel())) << header->closeLabel()->text().toStdString();
+    EXPECT_TRUE(wholeText(header->changeLabel()));
+    const auto* available = find<QLabel>(QStringLiteral("availableValue"));
+    ASSERT_NE(available, nullptr);
+    EXPECT_TRUE(wholeText(available)) << available->text().toStdString();
+
+    // The drawing menu takes its room from the chart.
+    const int before = view->height();
+    auto* bar = find<LumoKlineSettingBar>(QStringLiteral("pkSettingBar"));
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(click(bar->drawModeButton()));
+    ASSERT_NE(bar->drawMenubar(), nullptr);
+    EXPECT_TRUE(waitUntil([&] { return view->height() < before && filled(); }));
+    checkFilled("with the drawing menu");
+
+    // A taller window, a taller chart.
+    ASSERT_TRUE(click(bar->drawModeButton()));
+    app->resize(app->width(), app->height() + 120);
+    EXPECT_TRUE(waitUntil([&] { return view->height() > before + 60 && filled(); }));
+    checkFilled("taller window");
+}
 
 TEST_F(PkBattlePageTest, WithoutASessionTheBattleLeavesAtOnce)
 {
@@ -292,11 +378,12 @@ TEST_F(PkBattlePageTest, FractionChipsAndTheEstimate)
     EXPECT_EQ(estimate->text(), S::current().estimatedAmount() + "500.00");
     amount->setText(QStringLiteral("abc"));
     EXPECT_EQ(estimate->text(), S::current().estimatedAmount() + "--");
-    // The third chip sells 99 of 300: nothing.
-    QTest::mouseClick(panel->findChild<QPushButton*>(QStringLiteral("sellSideButton")), Qt::LeftButton);
-    QTest::mouseClick(panel->findChild<QPushButton*>(QStringLiteral("thirdButton")), Qt::LeftButton);
+    // The third chip sells 99 of 300: nothing. (Straight to the buttons: the
+    // panel sits alone in a bare holder, not in the app's window.)
+    ASSERT_TRUE(clickDirectly(panel->findChild<QPushButton*>(QStringLiteral("sellSideButton"))));
+    ASSERT_TRUE(clickDirectly(panel->findChild<QPushButton*>(QStringLiteral("thirdButton"))));
     EXPECT_EQ(amount->text(), "0");
-    QTest::mouseClick(panel->findChild<QPushButton*>(QStringLiteral("halfButton")), Qt::LeftButton);
+    ASSERT_TRUE(clickDirectly(panel->findChild<QPushButton*>(QStringLiteral("halfButton"))));
     EXPECT_EQ(amount->text(), "100");
 }
 
@@ -462,6 +549,64 @@ TEST_F(PkBattlePageTest, AFailedLoadIsToldAndCanStillBeLeft)
     EXPECT_EQ(router().location(), "/pk");
     ASSERT_TRUE(waitUntil([&] { return !pkState().currentRoomId.has_value(); }));
     EXPECT_EQ(requestCount(syncPath()), 0);
+}
+
+TEST_F(PkBattlePageTest, ARoomEndingUnderAnotherPageShowsItsResultOnReturnAndBackAlwaysLeaves)
+{
+    enum class Back { once, twice };
+    for (const Back back : {Back::once, Back::twice}) {
+        SCOPED_TRACE(back == Back::once ? "back once" : "back twice");
+        PKBattlePage* page = openBattle();
+        ASSERT_NE(page, nullptr);
+        // A step's report is answered "finished" while another page covers
+        // the battle.
+        double_.addFault("POST", kBattleSync,
+                         Fault::rawBody(battleSyncReply(QStringLiteral("finished"), 0)).delay(300));
+        ASSERT_TRUE(click(QStringLiteral("stepButton")));
+        ASSERT_TRUE(waitForRequest(syncPath()));
+        QWidget* about = push(QStringLiteral("/about"));
+        ASSERT_NE(about, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return pkState().roomStatus == pk_status::finished; }));
+        idle(100);
+        EXPECT_EQ(currentPage(), about);
+        EXPECT_EQ(battlePages(), 1);
+        EXPECT_FALSE(page->isClockRunning());
+
+        const QPointer<PKBattlePage> battle(page);
+        EXPECT_TRUE(router().maybePop());
+        if (back == Back::once) {
+            // Back on the battle: the result replaces it.
+            ASSERT_TRUE(waitUntil([&] { return qobject_cast<PKResultPage*>(currentPage()) != nullptr; }));
+            EXPECT_TRUE(waitForRequest(roomPath("/detail")));
+        } else {
+            // A second back before the result opens leaves without asking.
+            EXPECT_TRUE(router().maybePop());
+            idle(100);
+            EXPECT_EQ(dialog(PKBattlePage::kExitDialogTag), nullptr);
+            EXPECT_EQ(router().location(), "/pk");
+        }
+        EXPECT_TRUE(waitUntil([&] { return battle.isNull(); }));
+        EXPECT_EQ(battlePages(), 0);
+    }
+}
+
+TEST_F(PkBattlePageTest, AnOutdatedReportNeverMovesTheClock)
+{
+    PKBattlePage* page = openBattle();
+    ASSERT_NE(page, nullptr);
+    const int before = page->remainingSeconds();
+    // The first report's reply comes last, a minute behind; the second is
+    // on time.
+    double_.addFault("POST", kBattleSync,
+                     Fault::rawBody(battleSyncReply(QStringLiteral("racing"), before - 60, 0.02)).delay(300));
+    double_.addFault("POST", kBattleSync, Fault::rawBody(battleSyncReply(QStringLiteral("racing"), before, 0.05)));
+    step(2);
+    ASSERT_TRUE(waitUntil([&] { return std::abs(pkState().opponentScore - 0.05) < 1e-9; }));
+    idle(400);
+    EXPECT_EQ(page->remainingSeconds(), before);
+    EXPECT_EQ(labelText(QStringLiteral("pkClock")), PkBattleHeader::clockText(before));
+    EXPECT_DOUBLE_EQ(pkState().opponentScore, 0.05);
+    EXPECT_EQ(labelText(QStringLiteral("pkOpponentRate")), "5.00%  " + S::current().opponent());
 }
 
 } // namespace

@@ -43,6 +43,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
+#include <utility>
+
 namespace veldrun {
 namespace {
 
@@ -444,6 +447,39 @@ TEST_F(LearnKlinePageTest, MinuteSessionPlaysOnThePageClock)
     EXPECT_EQ(session().curlist.size(), shown + 4);
 }
 
+TEST_F(LearnKlinePageTest, TheMinuteChartShowsItsPriceScaleBesideThePreviousClose)
+{
+    ASSERT_NE(open(TrainType::minRandom), nullptr);
+    clock->advance(std::chrono::milliseconds(1500));
+    lumo_kline::LumoKlineWidget* view = chartView();
+    ASSERT_NE(view, nullptr);
+    lumo_kline::LumoKlineController& chart = view->controller();
+    ASSERT_TRUE(chart.indicatorsConfig().candle()->isTimeSharing());
+    ASSERT_TRUE(lumo_kline::KlineChart(chart).isShowYAxisTick());
+    // The price labels' column at the main chart's right edge, as shown.
+    const QRect column = QRect(QPoint(qRound(chart.mainRect().right()) - 60, 0),
+                               QPoint(qRound(chart.mainRect().right()) - 1, qRound(chart.mainRect().bottom())));
+    const auto shownColumn = [&] {
+        QCoreApplication::processEvents();
+        return view->grab(column).toImage();
+    };
+    // Pixels the scale's labels cover: those that differ between the
+    // column with the scale and the column without it.
+    const QImage withScale = shownColumn();
+    auto* display = root_->notifier(klineStateProvider(KlineControllerKey(lumo_kline::KlineChart(chart))));
+    ASSERT_NE(display, nullptr);
+    display->setShowYAxisTick(false);
+    const QImage withoutScale = shownColumn();
+    ASSERT_EQ(withScale.size(), withoutScale.size());
+    int differing = 0;
+    for (int y = 0; y < withScale.height(); ++y) {
+        for (int x = 0; x < withScale.width(); ++x) {
+            differing += withScale.pixel(x, y) != withoutScale.pixel(x, y) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(differing, 100) << "price labels beside the previous close's";
+}
+
 TEST_F(LearnKlinePageTest, OneCandleMinuteReplaySettlesByItself)
 {
     PayloadJson payload = fetchPayload(QStringLiteral("min_random"));
@@ -588,6 +624,27 @@ TEST_F(LearnKlinePageTest, RefusedCloseShowsTheResultWithoutShareAndAsksAgain)
     ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("resultShareButton")) != nullptr; }));
     EXPECT_NE(find(QStringLiteral("resultQrCode")), nullptr);
     EXPECT_FALSE(session().isTrainging);
+}
+
+TEST_F(LearnKlinePageTest, EscAsksAgainAfterTheSettleQuestionWasCancelled)
+{
+    ASSERT_NE(open(TrainType::random), nullptr);
+    const std::pair<const char*, std::function<void()>> asks[] = {
+        {"Esc", [this] { pressKey(Qt::Key_Escape); }},
+        {"arrow", [this] { ASSERT_TRUE(click(QStringLiteral("chartPageBack"))); }},
+    };
+    for (const auto& [name, ask] : asks) {
+        SCOPED_TRACE(name);
+        ask();
+        ASSERT_NE(find(QStringLiteral("settleConfirm")), nullptr);
+        ASSERT_TRUE(click(QStringLiteral("settleCancelButton")));
+        ASSERT_EQ(find(QStringLiteral("settleConfirm")), nullptr);
+        // The keyboard is back on the page: Esc needs no click first.
+        pressKey(Qt::Key_Escape);
+        EXPECT_NE(find(QStringLiteral("settleConfirm")), nullptr);
+        ASSERT_TRUE(click(QStringLiteral("settleCancelButton")));
+    }
+    EXPECT_TRUE(session().isTrainging);
 }
 
 TEST_F(LearnKlinePageTest, TitleIsMaskedForKindsThatPickTheirStock)
