@@ -37,6 +37,9 @@ public:
     [[nodiscard]] bool isLoadingMore() const { return loadingMore_; }
     [[nodiscard]] toolkit::RefreshableList* list() const { return list_; }
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     // Page 1 through the page-state pane; `pulled` ends the list's pull.
     QCoro::Task<void> refresh(bool pulled);

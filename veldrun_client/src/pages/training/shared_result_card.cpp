@@ -7,12 +7,15 @@
 #include "veldrun_client/src/widget/page_label.h"
 #include "veldrun_client/src/widget/qr_code_view.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
 
 #include <nlohmann/json.hpp>
+
+#include <functional>
 
 namespace veldrun {
 
@@ -55,10 +58,12 @@ PageLabel* resultInked(PageLabel* label, const QColor& color)
 }
 
 // A label at the start, the value filling the rest, right-aligned and elided.
+// The value is read again on a language change.
 class ResultCardRow : public QWidget {
 public:
-    ResultCardRow(const PageContext& context, Message label, const QString& value, const QString& name, QWidget* parent)
-        : QWidget(parent), value_(value)
+    ResultCardRow(const PageContext& context, Message label, std::function<QString()> value, const QString& name,
+                  QWidget* parent)
+        : QWidget(parent), read_(std::move(value)), value_(read_())
     {
         auto* title = resultInked(new PageLabel(context, label, 13, 400, this), kResultMuted);
         text_ = resultInked(new PageLabel(context, nullptr, 14, 600, this), kResultInk);
@@ -79,6 +84,15 @@ protected:
         QWidget::resizeEvent(event);
         elide();
     }
+    void changeEvent(QEvent* event) override
+    {
+        QWidget::changeEvent(event);
+        if (event->type() == QEvent::LanguageChange) {
+            value_ = read_();
+            text_->setToolTip(value_);
+            elide();
+        }
+    }
 
 private:
     void elide()
@@ -88,9 +102,15 @@ private:
         text_->setAccessibleName(value_);
     }
 
+    std::function<QString()> read_;
     QString value_;
     PageLabel* text_ = nullptr;
 };
+
+std::function<QString()> fixedText(QString text)
+{
+    return [text = std::move(text)] { return text; };
+}
 
 } // namespace
 
@@ -159,12 +179,13 @@ SharedResultCard::SharedResultCard(const PageContext& context, const JsonObject&
     bodyLayout->addWidget(rateLabel);
     bodyLayout->addWidget(rate);
     bodyLayout->addWidget(rule);
-    bodyLayout->addWidget(new ResultCardRow(context_, &S::totalAssets, fieldText(result, "a"),
+    bodyLayout->addWidget(new ResultCardRow(context_, &S::totalAssets, fixedText(fieldText(result, "a")),
                                         QStringLiteral("resultAssets"), body));
-    bodyLayout->addWidget(new ResultCardRow(context_, &S::tradeCount,
-                                        fieldText(result, "c") + QLatin1Char(' ') + S::current().times(),
-                                        QStringLiteral("resultTradeCount"), body));
-    bodyLayout->addWidget(new ResultCardRow(context_, &S::trainingTarget, fieldText(result, "s"),
+    bodyLayout->addWidget(new ResultCardRow(
+        context_, &S::tradeCount,
+        [count = fieldText(result, "c")] { return count + QLatin1Char(' ') + S::current().times(); },
+        QStringLiteral("resultTradeCount"), body));
+    bodyLayout->addWidget(new ResultCardRow(context_, &S::trainingTarget, fixedText(fieldText(result, "s")),
                                         QStringLiteral("resultStock"), body));
 
     // Footer: the brand at the start, the code at the end.
