@@ -291,6 +291,9 @@ std::vector<PageRow> pageRows()
          [](PageFailuresTest& t) {
              return t.onPage(QStringLiteral("pkRoomCode")) != nullptr && t.root_->read(pkProvider).pollError.isEmpty();
          }},
+        {"watchlist", {}, [](PageFailuresTest& t) { return t.go(QStringLiteral("/watchlist")); }, "GET",
+         QStringLiteral("/api/v1/watchlist/list"),
+         [](PageFailuresTest& t) { return listHasRows(t, QStringLiteral("refreshableList")); }},
         {"profile",
          {},
          [](PageFailuresTest& t) { return t.go(QStringLiteral("/profile")); },
