@@ -9,6 +9,7 @@
 #include "veldrun_client/generated/s.h"
 #include "veldrun_client/src/core/app_locations.h"
 #include "veldrun_client/src/model/user/ticket_model.h"
+#include "veldrun_client/src/network/strategy_api.h"
 #include "veldrun_client/src/network/support_api.h"
 #include "veldrun_client/src/pages/auth/login_page.h"
 #include "veldrun_client/src/pages/ticket/ticket_detail_page.h"
@@ -52,7 +53,8 @@ struct PageRow {
     QByteArray method;
     QString path;
     std::function<bool(PageFailuresTest&)> showsData;
-    // The page is the start page: its first request fails from the start.
+    // The page is the start page: its first request fails from the start
+    // (a 401 after the sign-in is restored).
     bool atStart = false;
     // The page asks the service nothing when it opens (its data is held
     // already): with the service failing it shows its data all the same.
@@ -142,7 +144,8 @@ protected:
         // Each case loads the pictures it shows afresh.
         NetworkImageLoader::instance().clear();
         const auto& [page, fault] = GetParam();
-        if (page.atStart) {
+        // (A 401 before the sign-in is restored ends no session: that one comes later.)
+        if (page.atStart && !fault.signsOut) {
             double_.addFault(page.method, page.path, fault.fault(), fault.times);
         }
         PageFixture::SetUp();
@@ -294,6 +297,35 @@ std::vector<PageRow> pageRows()
         {"watchlist", {}, [](PageFailuresTest& t) { return t.go(QStringLiteral("/watchlist")); }, "GET",
          QStringLiteral("/api/v1/watchlist/list"),
          [](PageFailuresTest& t) { return listHasRows(t, QStringLiteral("refreshableList")); }},
+        // The start page: its list fails from the first request.
+        {"strategy lab", {},
+         [](PageFailuresTest& t) {
+             // Back from another tab: it loads again.
+             t.go(QStringLiteral("/pk"));
+             return t.go(QStringLiteral("/home"));
+         },
+         "GET",
+         QStringLiteral("/api/v1/strategy/list"),
+         [](PageFailuresTest& t) { return t.onPage(QStringLiteral("strategyCard")) != nullptr && !t.failureShown(); },
+         true},
+        {"strategy detail",
+         [](PageFailuresTest& t) {
+             const auto list = QCoro::waitFor(apiGetStrategyList());
+             ASSERT_TRUE(list.data().has_value() && !list.data()->empty());
+             const StrategyBriefModel& first = list.data()->front();
+             t.location = AppLocations::strategyDetail(QString::fromStdString(first.id()),
+                                                       QString::fromStdString(first.name()));
+         },
+         [](PageFailuresTest& t) { return pushed(t, t.location); }, "GET", QStringLiteral("/api/v1/strategy/*"),
+         [](PageFailuresTest& t) {
+             return t.onPage(QStringLiteral("strategyDetailContent")) != nullptr && !t.failureShown();
+         }},
+        {"all strategies", {}, [](PageFailuresTest& t) { return pushed(t, QStringLiteral("/all-strategies")); },
+         "GET", QStringLiteral("/api/v1/strategy/list"),
+         [](PageFailuresTest& t) { return listHasRows(t, QStringLiteral("refreshableList")); }},
+        {"all signals", {}, [](PageFailuresTest& t) { return pushed(t, QStringLiteral("/all-signals")); }, "GET",
+         QStringLiteral("/api/v1/signals/recent"),
+         [](PageFailuresTest& t) { return listHasRows(t, QStringLiteral("refreshableList")); }},
         {"profile",
          {},
          [](PageFailuresTest& t) { return t.go(QStringLiteral("/profile")); },
@@ -337,7 +369,7 @@ TEST_P(PageFailuresTest, TheUserIsToldTheFailureAndRetryRecovers)
         row.prepare(*this);
         ASSERT_FALSE(HasFatalFailure());
     }
-    if (!row.atStart) {
+    if (!row.atStart || fault.signsOut) {
         double_.addFault(row.method, row.path, fault.fault(), fault.times);
     }
     QPointer<QWidget> page(row.open(*this));
