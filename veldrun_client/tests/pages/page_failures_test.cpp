@@ -294,11 +294,15 @@ std::vector<PageRow> pageRows()
          [](PageFailuresTest& t) {
              return t.onPage(QStringLiteral("pkRoomCode")) != nullptr && t.root_->read(pkProvider).pollError.isEmpty();
          }},
-        {"watchlist", {}, [](PageFailuresTest& t) { return t.go(QStringLiteral("/watchlist")); }, "GET",
+        {"watchlist",
+         {},
+         [](PageFailuresTest& t) { return t.go(QStringLiteral("/watchlist")); },
+         "GET",
          QStringLiteral("/api/v1/watchlist/list"),
          [](PageFailuresTest& t) { return listHasRows(t, QStringLiteral("refreshableList")); }},
         // The start page: its list fails from the first request.
-        {"strategy lab", {},
+        {"strategy lab",
+         {},
          [](PageFailuresTest& t) {
              // Back from another tab: it loads again.
              t.go(QStringLiteral("/pk"));
@@ -313,17 +317,23 @@ std::vector<PageRow> pageRows()
              const auto list = QCoro::waitFor(apiGetStrategyList());
              ASSERT_TRUE(list.data().has_value() && !list.data()->empty());
              const StrategyBriefModel& first = list.data()->front();
-             t.location = AppLocations::strategyDetail(QString::fromStdString(first.id()),
-                                                       QString::fromStdString(first.name()));
+             t.location =
+                 AppLocations::strategyDetail(QString::fromStdString(first.id()), QString::fromStdString(first.name()));
          },
          [](PageFailuresTest& t) { return pushed(t, t.location); }, "GET", QStringLiteral("/api/v1/strategy/*"),
          [](PageFailuresTest& t) {
              return t.onPage(QStringLiteral("strategyDetailContent")) != nullptr && !t.failureShown();
          }},
-        {"all strategies", {}, [](PageFailuresTest& t) { return pushed(t, QStringLiteral("/all-strategies")); },
-         "GET", QStringLiteral("/api/v1/strategy/list"),
+        {"all strategies",
+         {},
+         [](PageFailuresTest& t) { return pushed(t, QStringLiteral("/all-strategies")); },
+         "GET",
+         QStringLiteral("/api/v1/strategy/list"),
          [](PageFailuresTest& t) { return listHasRows(t, QStringLiteral("refreshableList")); }},
-        {"all signals", {}, [](PageFailuresTest& t) { return pushed(t, QStringLiteral("/all-signals")); }, "GET",
+        {"all signals",
+         {},
+         [](PageFailuresTest& t) { return pushed(t, QStringLiteral("/all-signals")); },
+         "GET",
          QStringLiteral("/api/v1/signals/recent"),
          [](PageFailuresTest& t) { return listHasRows(t, QStringLiteral("refreshableList")); }},
         {"profile",

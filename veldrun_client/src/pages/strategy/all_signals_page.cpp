@@ -15,8 +15,8 @@
 #include <QListView>
 #include <QPainter>
 #include <QPainterPath>
-#include <QTimer>
 #include <QPointer>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace veldrun {

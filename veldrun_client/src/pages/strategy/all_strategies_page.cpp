@@ -14,8 +14,8 @@
 #include <QListView>
 #include <QPainter>
 #include <QPainterPath>
-#include <QTimer>
 #include <QPointer>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace veldrun {
@@ -167,7 +167,8 @@ AllStrategiesPage::AllStrategiesPage(const PageContext& context, QWidget* parent
     body_->setLoading(strategies_.state().isLoading);
     // The list is loaded once, right after the first build, queued ahead of
     // the first paint.
-    QMetaObject::invokeMethod(this, [this] { (void)load(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { (void)load(); }, Qt::QueuedConnection);
     connect(body_, &ListStateView::retryRequested, this, [this] { (void)load(); });
     connect(body_, &ListStateView::reloadFailed, this, [this](const QString& text) { showToast(context_, text); });
 }

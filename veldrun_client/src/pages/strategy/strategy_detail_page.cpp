@@ -8,10 +8,10 @@
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/pages/strategy/strategy_widgets.h"
 #include "veldrun_client/src/util/common_util.h"
-#include "veldrun_client/src/widget/page_state_view.h"
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_app_bar.h"
 #include "veldrun_client/src/widget/page_keys.h"
+#include "veldrun_client/src/widget/page_state_view.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -304,7 +304,8 @@ StrategyDetailPage::StrategyDetailPage(const PageContext& context, QString id, Q
                                          [this](const StrategyState& state) { showState(state); });
     showState(strategies_.state());
     // Loaded right after the first build, queued ahead of the first paint.
-    QMetaObject::invokeMethod(this, [this] { (void)load(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { (void)load(); }, Qt::QueuedConnection);
 }
 
 QCoro::Task<> StrategyDetailPage::load()

@@ -20,7 +20,6 @@
 #include <utility>
 #include <vector>
 
-
 namespace veldrun {
 
 class AuthButton;

@@ -5,8 +5,8 @@
 #include "veldrun_client/src/pages/strategy/all_signals_page.h"
 #include "veldrun_client/src/widget/empty_widget.h"
 #include "veldrun_client/src/widget/list_state_view.h"
-#include "veldrun_client/src/widget/tab_strip.h"
 #include "veldrun_client/src/widget/page_state_view.h"
+#include "veldrun_client/src/widget/tab_strip.h"
 #include "veldrun_client/tests/pages/strategy/strategy_page_fixture.h"
 
 #include <QListView>
