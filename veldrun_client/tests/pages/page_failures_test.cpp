@@ -140,6 +140,33 @@ public:
     // Who the test is signed in as (and signs in as again after a 401).
     QString account = ServiceState::traderEmail();
 
+    // Types a query into the search field `field` (opening the search page,
+    // or the target set-up's picker, when it is not shown) and lets the
+    // search start after `debounceMs`.
+    QWidget* searchFor(const QString& field, int debounceMs)
+    {
+        if (find(field) == nullptr) {
+            if (field == QStringLiteral("searchInput")) {
+                push(QStringLiteral("/search"));
+            } else {
+                EXPECT_TRUE(click(find(QStringLiteral("stockTile"))));
+            }
+        }
+        EXPECT_TRUE(type(find(field), QStringLiteral("60")));
+        clock->advance(std::chrono::milliseconds(debounceMs));
+        return currentPage();
+    }
+    // The search of `field` lists stocks (searching again after a new sign-in).
+    bool searchShows(const QString& field, int debounceMs)
+    {
+        auto* edit = find<QLineEdit>(field);
+        if (edit == nullptr || edit->text().isEmpty()) {
+            searchFor(field, debounceMs);
+        }
+        auto* list = find<QListView>(QStringLiteral("searchResults"));
+        return list != nullptr && list->model()->rowCount() > 0 && !failureShown();
+    }
+
     // Opens the stock detail page of a seeded stock and starts its loads.
     QWidget* openStock()
     {
@@ -389,6 +416,18 @@ std::vector<PageRow> pageRows()
                     t.onPage(QStringLiteral("radarSpinner")) == nullptr;
          },
          false, false, false, QStringLiteral("radarMessage"), QStringLiteral("radarRetry")},
+        {"search results", {}, [](PageFailuresTest& t) { return t.searchFor(QStringLiteral("searchInput"), 500); },
+         "GET", QStringLiteral("/api/v1/search"),
+         [](PageFailuresTest& t) { return t.searchShows(QStringLiteral("searchInput"), 500); }},
+        // The picker of the target set-up, over the page.
+        {"stock picker", {},
+         [](PageFailuresTest& t) {
+             QWidget* page = pushed(t, QStringLiteral("/target-train-config/custom"));
+             t.searchFor(QStringLiteral("pickerInput"), 300);
+             return page;
+         },
+         "GET", QStringLiteral("/api/v1/search"),
+         [](PageFailuresTest& t) { return t.searchShows(QStringLiteral("pickerInput"), 300); }},
         {"profile",
          {},
          [](PageFailuresTest& t) { return t.go(QStringLiteral("/profile")); },
@@ -479,7 +518,7 @@ TEST_P(PageFailuresTest, TheUserIsToldTheFailureAndRetryRecovers)
     double_.clearFaults();
     if (failureShown().has_value()) {
         EXPECT_FALSE(row.showsData(*this));
-        ASSERT_TRUE(click(onPage(row.retryButton)));
+        ASSERT_TRUE(click(find(row.retryButton)));
     }
     EXPECT_TRUE(waitUntil([&] { return row.showsData(*this); }));
     EXPECT_EQ(currentPage(), page.data());
