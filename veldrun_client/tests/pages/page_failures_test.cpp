@@ -397,36 +397,54 @@ std::vector<PageRow> pageRows()
          QStringLiteral("/api/v1/signals/recent"),
          [](PageFailuresTest& t) { return listHasRows(t, QStringLiteral("refreshableList")); }},
         // The page starts its loads on its clock, which the test moves on.
-        {"stock detail chart", {}, [](PageFailuresTest& t) { return t.openStock(); }, "GET",
+        {"stock detail chart",
+         {},
+         [](PageFailuresTest& t) { return t.openStock(); },
+         "GET",
          QStringLiteral("/api/v1/kline/detail"),
          [](PageFailuresTest& t) { return t.stockShown() && !t.failureShown(); }},
-        {"stock detail similar patterns", {}, [](PageFailuresTest& t) { return t.openStock(); }, "POST",
+        {"stock detail similar patterns",
+         {},
+         [](PageFailuresTest& t) { return t.openStock(); },
+         "POST",
          QStringLiteral("/api/v1/stockmatch/list"),
          [](PageFailuresTest& t) {
              return t.stockShown() && t.onPage(QStringLiteral("similarSection")) != nullptr && !t.failureShown();
          }},
         // The radar loads when its tab is chosen (again after signing in anew).
-        {"stock detail strategy radar", {}, [](PageFailuresTest& t) { return t.openStockTab(QStringLiteral("radarTab")); },
-         "GET", QStringLiteral("/api/v1/latest-signals/*"),
+        {"stock detail strategy radar",
+         {},
+         [](PageFailuresTest& t) { return t.openStockTab(QStringLiteral("radarTab")); },
+         "GET",
+         QStringLiteral("/api/v1/latest-signals/*"),
          [](PageFailuresTest& t) {
              if (t.stockShown() && t.onPage(QStringLiteral("radarSection")) == nullptr) {
                  t.click(t.onPage(QStringLiteral("radarTab")));
              }
              return t.onPage(QStringLiteral("radarSection")) != nullptr && !t.failureShown() &&
-                    t.onPage(QStringLiteral("radarSpinner")) == nullptr;
+                 t.onPage(QStringLiteral("radarSpinner")) == nullptr;
          },
-         false, false, false, QStringLiteral("radarMessage"), QStringLiteral("radarRetry")},
-        {"search results", {}, [](PageFailuresTest& t) { return t.searchFor(QStringLiteral("searchInput"), 500); },
-         "GET", QStringLiteral("/api/v1/search"),
+         false,
+         false,
+         false,
+         QStringLiteral("radarMessage"),
+         QStringLiteral("radarRetry")},
+        {"search results",
+         {},
+         [](PageFailuresTest& t) { return t.searchFor(QStringLiteral("searchInput"), 500); },
+         "GET",
+         QStringLiteral("/api/v1/search"),
          [](PageFailuresTest& t) { return t.searchShows(QStringLiteral("searchInput"), 500); }},
         // The picker of the target set-up, over the page.
-        {"stock picker", {},
+        {"stock picker",
+         {},
          [](PageFailuresTest& t) {
              QWidget* page = pushed(t, QStringLiteral("/target-train-config/custom"));
              t.searchFor(QStringLiteral("pickerInput"), 300);
              return page;
          },
-         "GET", QStringLiteral("/api/v1/search"),
+         "GET",
+         QStringLiteral("/api/v1/search"),
          [](PageFailuresTest& t) { return t.searchShows(QStringLiteral("pickerInput"), 300); }},
         {"profile",
          {},

@@ -5,8 +5,8 @@
 #include "veldrun_client/src/provider/theme_provider.h"
 #include "veldrun_client/src/theme/lk_theme.h"
 #include "veldrun_client/src/widget/loading_widget.h"
-#include "veldrun_client/src/widget/page_state_view.h"
 #include "veldrun_client/src/widget/material_icons.h"
+#include "veldrun_client/src/widget/page_state_view.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

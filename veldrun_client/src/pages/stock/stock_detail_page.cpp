@@ -19,9 +19,9 @@
 #include "veldrun_client/src/widget/kline/lumo_kline_mark_view.h"
 #include "veldrun_client/src/widget/kline/lumo_kline_setting_bar.h"
 #include "veldrun_client/src/widget/kline/market_tooltip_custom_view.h"
-#include "veldrun_client/src/widget/page_state_view.h"
 #include "veldrun_client/src/widget/page_keys.h"
 #include "veldrun_client/src/widget/page_label.h"
+#include "veldrun_client/src/widget/page_state_view.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -243,7 +243,8 @@ QCoro::Task<void> StockDetailPage::loadMatches()
     }
     similarState_->setLoading(true);
     auto matches = notifier->getStockMatchData(code_);
-    const std::optional<bool> stored = co_await toolkit::guarded(std::move(matches), toolkit::Dropped{"loading the matches"});
+    const std::optional<bool> stored =
+        co_await toolkit::guarded(std::move(matches), toolkit::Dropped{"loading the matches"});
     if (!self || !notifier) {
         co_return;
     }
@@ -279,7 +280,8 @@ QCoro::Task<void> StockDetailPage::getStockInfo(lumo_kline::CandleReq req, std::
 void StockDetailPage::showChartFailure(bool finished)
 {
     const StockDetailNotifier* notifier = detail_.notifier();
-    const std::optional<QString> failure = loadFailure(finished, notifier != nullptr ? notifier->state().errorMessage : QString());
+    const std::optional<QString> failure =
+        loadFailure(finished, notifier != nullptr ? notifier->state().errorMessage : QString());
     // An outdated reply (a newer load runs) tells nothing.
     if (failure.has_value()) {
         body_->finishLoad(failure, !detail_.state().curlist.empty());
