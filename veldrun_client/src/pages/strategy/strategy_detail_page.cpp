@@ -33,7 +33,7 @@ const QColor kDetailLoss(0xFFF54346u);
 const QColor kDetailGrey(0xFF9E9E9Eu);
 const QString kDetailMissing = QStringLiteral("--");
 
-QString fixedText(double value, int digits)
+QString detailFixedText(double value, int digits)
 {
     return CommonUtil::toFixed(value, digits).value_or(kDetailMissing);
 }
@@ -41,7 +41,7 @@ QString fixedText(double value, int digits)
 // A ratio as a percentage with two decimals: 0.123 → "12.30%".
 QString ratioPercent(const std::optional<double>& value)
 {
-    const QString text = fixedText(value.value_or(0) * 100, 2);
+    const QString text = detailFixedText(value.value_or(0) * 100, 2);
     return text == kDetailMissing ? text : text + QLatin1Char('%');
 }
 
@@ -160,19 +160,19 @@ StrategyFigures strategyFigures(const std::optional<StatsDetail>& stats)
         return f;
     }
     const double winRate = stats->winRate().value_or(0) * 100;
-    const QString rate = fixedText(winRate, 1);
+    const QString rate = detailFixedText(winRate, 1);
     f.winRate = rate == kDetailMissing ? rate : rate + QLatin1Char('%');
     f.winRateGood = winRate >= 50;
     const double sharpe = stats->sharpeRatio().value_or(0);
-    f.sharpe = fixedText(sharpe, 2);
+    f.sharpe = detailFixedText(sharpe, 2);
     f.sharpeColor = sharpeColor(sharpe);
     f.expectedReturn = ratioPercent(stats->expectedReturn());
     f.tradeCount = QString::number(stats->count());
     f.totalReturn = ratioPercent(stats->totalReturn());
     f.annualReturn = ratioPercent(stats->annualReturn());
     f.maxDrawdown = ratioPercent(stats->maxDrawdown());
-    f.profitLossRatio = fixedText(stats->profitLossRatio().value_or(0), 2);
-    const QString days = fixedText(stats->avgHoldDays().value_or(0), 1);
+    f.profitLossRatio = detailFixedText(stats->profitLossRatio().value_or(0), 2);
+    const QString days = detailFixedText(stats->avgHoldDays().value_or(0), 1);
     f.avgHoldDays = days == kDetailMissing ? days : days + S::current().days();
     f.maxProfit = ratioPercent(stats->maxProfit());
     f.maxLoss = ratioPercent(stats->maxLoss());
@@ -197,7 +197,7 @@ void StrategySignalRow::setSignal(const StrategySignalItem& signal)
     name_ = QString::fromStdString(signal.stockName());
     up_ = signal.pctChg() > 0;
     buy_ = signal.signalType() == "BUY";
-    change_ = (up_ ? QStringLiteral("+") : QString()) + fixedText(signal.pctChg(), 2) + QLatin1Char('%');
+    change_ = (up_ ? QStringLiteral("+") : QString()) + detailFixedText(signal.pctChg(), 2) + QLatin1Char('%');
     update();
 }
 
