@@ -5,10 +5,14 @@
 
 class QWidget;
 
+namespace toolkit {
+class PageClock;
+}
+
 namespace veldrun {
 
-// Covers `window` with the preview (owned by the window) and opens the
-// setting dialog on it.
-void showChartChromePreview(QWidget& window);
+// Covers `window` with the preview (owned by the window, its setting bar's
+// clock on `clock`) and opens the setting dialog on it.
+void showChartChromePreview(QWidget& window, toolkit::PageClock& clock);
 
 } // namespace veldrun
