@@ -1,6 +1,7 @@
 // Painting the chart's two layers into a 1920 x 1080 image: the lower layer
-// (grid, candles, MA, volume, MACD) at several visible candle counts, and the
-// upper layer (drawings, crosshair) for crosshair moves.
+// (grid, candles, MA, volume, MACD) at several visible candle counts, the
+// lower layer at device pixel ratio 2 beside the same paint at ratio 1, and
+// the upper layer (drawings, crosshair) for crosshair moves.
 
 #include "lumo_kline/examples/example_kline_host.h"
 #include "lumo_kline/src/kline_controller/lumo_kline_controller.h"
@@ -9,11 +10,17 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
 #include <QImage>
 #include <QPainter>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -49,11 +56,14 @@ struct LayerBench {
         paintLower(); // first pass lays out the paint objects
     }
 
-    void paintLower()
+    // The lower layer of the logical canvas at `dpr` device pixels per logical one.
+    void paintLower(LayerImage& layer, qreal dpr)
     {
-        lower.render(kBenchCanvas, 1,
+        layer.render(kBenchCanvas * dpr, dpr,
             [&](QPainter& painter) { KlineCanvasView::paintLowerLayer(*chart, painter, QSizeF(kBenchCanvas)); });
     }
+
+    void paintLower() { paintLower(lower, 1); }
 
     void paintUpper()
     {
@@ -62,17 +72,27 @@ struct LayerBench {
     }
 };
 
+// Arguments: visible candles, device pixels per logical pixel.
 void BM_LowerLayer(benchmark::State& state)
 {
     LayerBench bench(static_cast<int>(state.range(0)));
+    const auto dpr = static_cast<qreal>(state.range(1));
     for (auto _ : state) {
         bench.chart->markRepaintChart(false);
-        bench.paintLower();
+        bench.paintLower(bench.lower, dpr);
         benchmark::DoNotOptimize(bench.lower.image().constBits());
     }
     state.counters["visible"] = bench.chart->curKlineData().end() - bench.chart->curKlineData().start();
 }
-BENCHMARK(BM_LowerLayer)->Arg(120)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
+// Ratio 2: a 3840 x 2160 image for the same 1920 x 1080 chart.
+BENCHMARK(BM_LowerLayer)
+    ->ArgNames({ "visible", "ratio" })
+    ->Args({ 120, 1 })
+    ->Args({ 500, 1 })
+    ->Args({ 2000, 1 })
+    ->Args({ 500, 2 })
+    ->Unit(benchmark::kMillisecond);
+
 
 void BM_UpperLayerCrossMove(benchmark::State& state)
 {
@@ -110,4 +130,56 @@ void BM_UpperLayerCrossSweep(benchmark::State& state)
 }
 BENCHMARK(BM_UpperLayerCrossSweep)->Unit(benchmark::kMillisecond);
 
+// Console output plus the ratio of the lower layer at ratio 2 to ratio 1
+// (medians over repetitions).
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Iteration) {
+                // In seconds.
+                samples[run.run_name.function_name + (run.run_name.args.empty() ? "" : "/" + run.run_name.args)]
+                    .push_back(run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit));
+            }
+        }
+    }
+    // The median of the repetitions of each benchmark (one without them).
+    std::map<std::string, double> times() const
+    {
+        std::map<std::string, double> out;
+        for (auto [name, values] : samples) {
+            std::sort(values.begin(), values.end());
+            const std::size_t n = values.size();
+            out[name] = n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+        }
+        return out;
+    }
+    std::map<std::string, std::vector<double>> samples;
+};
+
 } // namespace
+
+// A QApplication on the offscreen platform, then the benchmarks.
+int main(int argc, char** argv)
+{
+    if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    }
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const auto times = reporter.times();
+    const auto one = times.find("BM_LowerLayer/visible:500/ratio:1");
+    const auto two = times.find("BM_LowerLayer/visible:500/ratio:2");
+    if (one != times.end() && two != times.end() && one->second > 0) {
+        std::printf("ratio lower layer at ratio 2 / ratio 1, 500 visible: %.2f (target <= 4)\n", two->second / one->second);
+    }
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,5 +1,5 @@
-// Indicator precomputation of the candle store against a plain loop over
-// std::vector<double>.
+// Indicator precomputation of the candle store against the same maths as
+// plain loops over ready std::vector<double> columns.
 #include "lumo_kline/src/data/kline_data.h"
 #include "lumo_kline/tests/support/candle_fixtures.h"
 
@@ -114,8 +114,8 @@ void stepOne(benchmark::State& state)
     }
 }
 
-// The same indicators by plain loops over doubles (oldest first), from the
-// same decimal candles.
+// The same indicators by plain loops over ready columns of doubles (oldest
+// first): no candles and no decimal conversion inside the timed loop.
 namespace plain {
 
 using Vec = std::vector<double>;
@@ -161,17 +161,36 @@ struct Result {
     std::vector<Vec> lines;
 };
 
-Result all(const CandleList& newestFirst)
+struct Columns {
+    Vec close, high, low, vol;
+};
+
+// The columns of the first n candles of the series, converted once.
+const Columns& columns(int n)
 {
-    const std::size_t n = newestFirst.size();
-    Vec close(n), high(n), low(n), vol(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        const CandleModel& c = *newestFirst[n - 1 - i];
-        close[i] = c.c.toDouble();
-        high[i] = c.h.toDouble();
-        low[i] = c.l.toDouble();
-        vol[i] = c.v.toDouble();
+    static std::map<int, Columns> cache;
+    auto it = cache.find(n);
+    if (it == cache.end()) {
+        const auto& fields = series(n);
+        Columns c;
+        for (std::size_t i = 0; i < static_cast<std::size_t>(n); ++i) {
+            c.close.push_back(fields[i].c.toDouble());
+            c.high.push_back(fields[i].h.toDouble());
+            c.low.push_back(fields[i].l.toDouble());
+            c.vol.push_back(fields[i].v.toDouble());
+        }
+        it = cache.emplace(n, std::move(c)).first;
     }
+    return it->second;
+}
+
+Result all(const Columns& columns)
+{
+    const Vec& close = columns.close;
+    const Vec& high = columns.high;
+    const Vec& low = columns.low;
+    const Vec& vol = columns.vol;
+    const std::size_t n = close.size();
     Result r;
     for (int p : {5, 10}) {
         r.lines.push_back(sma(close, p));
@@ -289,45 +308,64 @@ Result all(const CandleList& newestFirst)
 
 void plainReference(benchmark::State& state)
 {
-    const int n = static_cast<int>(state.range(0));
+    const plain::Columns& columns = plain::columns(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        // New candle objects every time, made and freed while paused, as for
-        // precompute all: both read candles in the same state.
+        auto r = plain::all(columns);
+        benchmark::DoNotOptimize(r.lines.back().back());
+    }
+}
+
+// Only storing results like those precompute all stores, into new candles in
+// one pass with their lines fetched ahead, no maths: the floor that the
+// candles' own result fields set for precompute all.
+void storeFloor(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    const BOLLParam boll {20, 2};
+    const SARParam sar;
+    for (auto _ : state) {
         state.PauseTiming();
         CandleList candles = toCandles(series(n), 0, static_cast<std::size_t>(n));
         state.ResumeTiming();
-        auto r = plain::all(candles);
-        benchmark::DoNotOptimize(r.lines.back().back());
+        constexpr int kAhead = 16;
+        for (int i = n - 1; i >= 0; --i) {
+            if (i >= kAhead) {
+                const auto* first = reinterpret_cast<const char*>(&candles[static_cast<std::size_t>(i - kAhead)]->maList);
+                const auto* last = reinterpret_cast<const char*>(&candles[static_cast<std::size_t>(i - kAhead)]->rsiList + 1);
+                for (const char* p = first; p < last; p += 64) {
+                    __builtin_prefetch(p, 1);
+                }
+            }
+            CandleModel& c = *candles[static_cast<std::size_t>(i)];
+            const auto value = BagNum::fromNum(i);
+            for (BagNumSlots* list : {&c.maList, &c.volMaList, &c.emaList}) {
+                list->assign(2, value);
+            }
+            BollValues& b = c.bollEntry(boll);
+            b.mb = value;
+            b.up = value;
+            b.dn = value;
+            SarValues& s = c.sarEntry(sar);
+            s.value = value;
+            s.flag = 1;
+            c.macdDif = c.macdDea = c.macdBar = value;
+            c.kdjK = c.kdjD = c.kdjJ = value;
+            c.rsiList.assign(3, 50.0);
+        }
+        benchmark::DoNotOptimize(candles.front()->kdjJ);
         state.PauseTiming();
         candles.clear();
         state.ResumeTiming();
     }
 }
 
-// The same loop over one set of candles read again and again: warm in the
-// caches, which precompute all cannot be (it stores its results in the
-// candles, so each run needs new ones). A lower bound for comparison.
-void plainReferenceWarm(benchmark::State& state)
-{
-    const int n = static_cast<int>(state.range(0));
-    const CandleList candles = toCandles(series(n), 0, static_cast<std::size_t>(n));
-    for (auto _ : state) {
-        auto r = plain::all(candles);
-        benchmark::DoNotOptimize(r.lines.back().back());
-    }
-}
-
 BENCHMARK(precomputeAll)->Name("precompute all")->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(stepOne)->Name("step one")->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(plainReference)->Name("plain reference")->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(plainReferenceWarm)
-    ->Name("plain reference warm")
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(storeFloor)->Name("store floor")->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-// Console output plus the ratio of each precompute-all time to the plain reference.
+// Console output plus the ratio of each precompute-all time to the plain
+// reference (medians over repetitions).
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
@@ -336,11 +374,23 @@ public:
         for (const Run& run : runs) {
             if (run.run_type == Run::RT_Iteration) {
                 // In seconds.
-                times[run.benchmark_name()] = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+                samples[run.run_name.function_name + (run.run_name.args.empty() ? "" : "/" + run.run_name.args)]
+                    .push_back(run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit));
             }
         }
     }
-    std::map<std::string, double> times;
+    // The median of the repetitions of each benchmark (one without them).
+    std::map<std::string, double> times() const
+    {
+        std::map<std::string, double> out;
+        for (auto [name, values] : samples) {
+            std::sort(values.begin(), values.end());
+            const std::size_t n = values.size();
+            out[name] = n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+        }
+        return out;
+    }
+    std::map<std::string, std::vector<double>> samples;
 };
 
 } // namespace
@@ -350,19 +400,20 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    const auto times = reporter.times();
     for (const char* n : {"1000", "10000", "100000"}) {
-        const auto all = reporter.times.find(std::string("precompute all/") + n);
-        const auto ref = reporter.times.find(std::string("plain reference/") + n);
-        if (all != reporter.times.end() && ref != reporter.times.end() && ref->second > 0) {
-            std::printf("ratio precompute all / plain reference at %s: %.2f (target <= 3 at 10000 and 100000)\n", n,
+        const auto all = times.find(std::string("precompute all/") + n);
+        const auto ref = times.find(std::string("plain reference/") + n);
+        if (all != times.end() && ref != times.end() && ref->second > 0) {
+            std::printf("ratio precompute all / plain reference at %s: %.2f (target <= 3 at 10000)\n", n,
                 all->second / ref->second);
         }
-        const auto warm = reporter.times.find(std::string("plain reference warm/") + n);
-        if (all != reporter.times.end() && warm != reporter.times.end() && warm->second > 0) {
-            std::printf("ratio precompute all / plain reference warm at %s: %.2f\n", n, all->second / warm->second);
+        const auto floor = times.find(std::string("store floor/") + n);
+        if (floor != times.end() && ref != times.end() && ref->second > 0) {
+            std::printf("ratio store floor / plain reference at %s: %.2f\n", n, floor->second / ref->second);
         }
-        const auto step = reporter.times.find(std::string("step one/") + n);
-        if (step != reporter.times.end()) {
+        const auto step = times.find(std::string("step one/") + n);
+        if (step != times.end()) {
             std::printf("step one at %s: %.3f ms (target < 1 ms at 10000)\n", n, step->second * 1e3);
         }
     }

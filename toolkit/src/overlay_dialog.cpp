@@ -1,5 +1,7 @@
 #include "toolkit/src/overlay_dialog.h"
 
+#include "toolkit/src/focus_return.h"
+
 #include <QEasingCurve>
 #include <QEvent>
 #include <QGraphicsEffect>
@@ -203,6 +205,11 @@ void OverlayDialog::followOwner()
         const bool enters = show && !std::exchange(shownOnce_, true) && !anchor_;
         // While the dialog is still hidden: what its frame will cover.
         const QPixmap behind = enters && parentWidget() != nullptr ? parentWidget()->grab(frame_->geometry()) : QPixmap();
+        if (show) {
+            if (QWidget* focused = focusOutside(this)) {
+                focusBefore_ = focused;
+            }
+        }
         setVisible(show);
         if (show) {
             setFocus();
@@ -229,6 +236,7 @@ void OverlayDialog::close(const QVariant& result)
     }
     closing_ = true;
     endEntrance();
+    returnFocus(this, {focusBefore_, owner_});
     hide();
     emit finished(result);
     deleteLater();

@@ -72,6 +72,8 @@ public:
     // the mask is opaque.
     [[nodiscard]] bool coversWindow() const;
     // Closes once: says `finished(result)`, hides and deletes itself later.
+    // The keyboard goes back to the widget that had it when the dialog
+    // showed, else to the owner.
     void close(const QVariant& result = {});
     [[nodiscard]] bool isClosing() const { return closing_; }
     void relayout();
@@ -111,6 +113,8 @@ private:
     bool owned_ = false;
     bool ownerMounted_ = false; // seen shown in the window
     QPointer<QWidget> anchor_;
+    // Had the keyboard when the dialog last showed.
+    QPointer<QWidget> focusBefore_;
     bool pressedOnMask_ = false;
     bool closing_ = false;
     bool shownOnce_ = false;

@@ -1,13 +1,14 @@
 #include "toolkit/src/overlay_service.h"
 
+#include "toolkit/src/focus_return.h"
 #include "toolkit/src/overlay_dialog.h"
+#include "toolkit/src/page_clock.h"
 
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QProgressBar>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -54,16 +55,12 @@ QLabel* plainLabel(QWidget* parent)
 
 } // namespace
 
-OverlayService::OverlayService(QWidget* window) : QObject(window), window_(window)
+OverlayService::OverlayService(QWidget* window) : OverlayService(window, PageClock::system())
 {
-    toastTimer_ = new QTimer(this);
-    toastTimer_->setSingleShot(true);
-    connect(toastTimer_, &QTimer::timeout, this, [this] {
-        if (toast_) {
-            toast_->deleteLater();
-            toast_ = nullptr;
-        }
-    });
+}
+
+OverlayService::OverlayService(QWidget* window, PageClock& clock) : QObject(window), window_(window), clock_(clock)
+{
     window->installEventFilter(this);
 }
 
@@ -74,6 +71,21 @@ void OverlayService::showToast(const QString& text, std::chrono::milliseconds du
     if (!window_) {
         return;
     }
+    const bool shown = toast_ && toast_->text() == text;
+    const bool waiting = std::any_of(pendingToasts_.begin(), pendingToasts_.end(),
+                                     [&](const PendingToast& pending) { return pending.text == text; });
+    if (shown || waiting) {
+        return;
+    }
+    if (toast_ && !toastRead_) {
+        pendingToasts_.push_back({text, duration});
+        return;
+    }
+    displayToast(text, duration);
+}
+
+void OverlayService::displayToast(const QString& text, std::chrono::milliseconds duration)
+{
     if (!toast_) {
         toast_ = plainLabel(window_);
         toast_->setObjectName(QStringLiteral("overlayToast"));
@@ -85,7 +97,39 @@ void OverlayService::showToast(const QString& text, std::chrono::milliseconds du
     placeToast();
     toast_->show();
     restack();
-    toastTimer_->start(duration);
+    toastRead_ = false;
+    const std::chrono::milliseconds readable = std::clamp(duration, std::chrono::milliseconds(0), kToastDuration);
+    toastTimer_ = clock_.startOnce(readable, [this, rest = duration - readable] { toastRead(rest); });
+}
+
+void OverlayService::toastRead(std::chrono::milliseconds rest)
+{
+    toastRead_ = true;
+    if (!pendingToasts_.empty()) {
+        const PendingToast next = pendingToasts_.front();
+        pendingToasts_.pop_front();
+        displayToast(next.text, next.duration);
+        return;
+    }
+    toastTimer_ = clock_.startOnce(rest, [this] { hideToast(); });
+}
+
+void OverlayService::hideToast()
+{
+    if (toast_) {
+        toast_->deleteLater();
+        toast_ = nullptr;
+    }
+    toastRead_ = false;
+}
+
+QStringList OverlayService::pendingToasts() const
+{
+    QStringList texts;
+    for (const PendingToast& pending : pendingToasts_) {
+        texts << pending.text;
+    }
+    return texts;
 }
 
 QLabel* OverlayService::toast() const
@@ -132,6 +176,9 @@ void OverlayService::showLoading(const QString& message)
     loadingText_->setText(message);
     loadingText_->setVisible(!message.isEmpty());
     loading_->setGeometry(window_->rect());
+    if (loading_->isHidden()) {
+        focusBeforeLoading_ = focusOutside(loading_);
+    }
     loading_->show();
     loading_->setFocus();
     restack();
@@ -140,6 +187,7 @@ void OverlayService::showLoading(const QString& message)
 void OverlayService::dismissLoading()
 {
     if (loading_) {
+        returnFocus(loading_, {focusBeforeLoading_});
         loading_->hide();
         loading_->deleteLater();
         loading_ = nullptr;

@@ -7,17 +7,21 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <chrono>
+#include <deque>
+#include <memory>
 #include <vector>
 
 class QLabel;
-class QTimer;
 
 namespace toolkit {
 
 class OverlayDialog;
+class PageClock;
+class PageTimer;
 
 class OverlayService : public QObject {
     Q_OBJECT
@@ -40,17 +44,26 @@ public:
         QPointer<QWidget> anchor;
     };
 
+    // Toasts time themselves on `clock`, which must outlive the service.
     explicit OverlayService(QWidget* window);
+    OverlayService(QWidget* window, PageClock& clock);
     ~OverlayService() override;
 
     [[nodiscard]] QWidget* window() const { return window_; }
 
-    // Shows `text` as plain text; a new toast replaces the one shown.
+    // Shows `text` as plain text for `duration`. A toast is read before
+    // the next replaces it: a different text waits until the shown one has
+    // been up for its duration or kToastDuration, whichever is shorter. A
+    // text already shown or waiting is not shown again, so many failing
+    // requests with one cause give one message.
     void showToast(const QString& text, std::chrono::milliseconds duration = kToastDuration);
     [[nodiscard]] QLabel* toast() const;
+    // Texts waiting for the shown toast, oldest first.
+    [[nodiscard]] QStringList pendingToasts() const;
 
     // Covers the window and takes every click and key until dismissed;
-    // showing it again only changes the message.
+    // showing it again only changes the message. Dismissed, it hands the
+    // keyboard back to the widget that had it.
     void showLoading(const QString& message = {});
     void dismissLoading();
     [[nodiscard]] bool isLoading() const;
@@ -79,14 +92,27 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    struct PendingToast {
+        QString text;
+        std::chrono::milliseconds duration;
+    };
+
     void restack();
     void placeToast();
+    void displayToast(const QString& text, std::chrono::milliseconds duration);
+    void toastRead(std::chrono::milliseconds rest);
+    void hideToast();
 
     QPointer<QWidget> window_;
+    PageClock& clock_;
     QPointer<QLabel> toast_;
-    QTimer* toastTimer_ = nullptr;
+    // Until the shown toast has been read, then until it goes.
+    std::unique_ptr<PageTimer> toastTimer_;
+    bool toastRead_ = false;
+    std::deque<PendingToast> pendingToasts_;
     QPointer<QWidget> loading_;
     QPointer<QLabel> loadingText_;
+    QPointer<QWidget> focusBeforeLoading_;
     std::vector<QPointer<OverlayDialog>> dialogs_;
 };
 

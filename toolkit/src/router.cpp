@@ -194,6 +194,12 @@ QWidget* Router::currentPage() const
     return const_cast<Router*>(this)->topPage() ? const_cast<Router*>(this)->topPage()->widget.data() : nullptr;
 }
 
+std::any Router::currentExtra() const
+{
+    const Page* top = const_cast<Router*>(this)->topPage();
+    return top != nullptr ? top->extra : std::any();
+}
+
 bool Router::contains(const QWidget* page) const
 {
     if (page == nullptr) {
@@ -348,7 +354,7 @@ void Router::goTo(const Target& target)
         }
         QWidget* page = buildPage(target);
         truncateRoot(0);
-        pushRoot(text, page);
+        pushRoot(text, page, target.match.extra);
         return;
     }
     ensureShell();
@@ -362,10 +368,11 @@ void Router::goTo(const Target& target)
         truncateBranch(branch, 0);
         QWidget* root = target.kind == Target::Kind::BranchRoot ? buildPage(target)
                                                                 : buildPage(match(rootLocation, {}));
-        pushBranch(target.branch, rootLocation, root);
+        pushBranch(target.branch, rootLocation, root,
+                   target.kind == Target::Kind::BranchRoot ? target.match.extra : std::any());
     }
     if (target.kind == Target::Kind::InBranch) {
-        pushBranch(target.branch, text, buildPage(target));
+        pushBranch(target.branch, text, buildPage(target), target.match.extra);
     }
     showBranch(target.branch);
 }
@@ -374,7 +381,7 @@ void Router::pushTo(const Target& target)
 {
     const QString& text = target.match.location.text;
     if (target.kind == Target::Kind::Cover || target.kind == Target::Kind::Error) {
-        pushRoot(text, buildPage(target));
+        pushRoot(text, buildPage(target), target.match.extra);
         return;
     }
     if (!hasShell()) {
@@ -385,14 +392,14 @@ void Router::pushTo(const Target& target)
     BranchStack& branch = branches_[target.branch];
     if (target.kind == Target::Kind::BranchRoot) {
         if (branch.pages.empty()) {
-            pushBranch(target.branch, text, buildPage(target));
+            pushBranch(target.branch, text, buildPage(target), target.match.extra);
         }
     } else {
         if (branch.pages.empty()) {
             const QString& rootLocation = config_.branches[target.branch].path;
             pushBranch(target.branch, rootLocation, buildPage(match(rootLocation, {})));
         }
-        pushBranch(target.branch, text, buildPage(target));
+        pushBranch(target.branch, text, buildPage(target), target.match.extra);
     }
     showBranch(target.branch);
 }
@@ -474,16 +481,16 @@ void Router::truncateBranch(BranchStack& branch, std::size_t keep)
     }
 }
 
-void Router::pushRoot(const QString& location, QWidget* page)
+void Router::pushRoot(const QString& location, QWidget* page, std::any extra)
 {
-    root_.push_back({location, page, {}});
+    root_.push_back({location, page, {}, std::move(extra)});
     rootLayout_->addWidget(page);
 }
 
-void Router::pushBranch(int index, const QString& location, QWidget* page)
+void Router::pushBranch(int index, const QString& location, QWidget* page, std::any extra)
 {
     BranchStack& branch = branches_[index];
-    branch.pages.push_back({location, page, {}});
+    branch.pages.push_back({location, page, {}, std::move(extra)});
     branch.host->addWidget(page);
 }
 

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <any>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -84,6 +85,8 @@ public:
 
     [[nodiscard]] QString location() const;
     [[nodiscard]] QWidget* currentPage() const;
+    // The object the top page was opened with; empty when none.
+    [[nodiscard]] std::any currentExtra() const;
     // Whether `page` is on one of the stacks (still mounted).
     [[nodiscard]] bool contains(const QWidget* page) const;
     // `guard` answers whether maybePop may remove `page`; when it refuses it
@@ -105,6 +108,7 @@ private:
         QString location;
         QPointer<QWidget> widget;
         std::function<bool()> guard;
+        std::any extra;
     };
     struct BranchStack {
         QStackedWidget* host = nullptr;
@@ -133,8 +137,8 @@ private:
     void ensureShell();
     void truncateRoot(std::size_t keep);
     void truncateBranch(BranchStack& branch, std::size_t keep);
-    void pushRoot(const QString& location, QWidget* page);
-    void pushBranch(int index, const QString& location, QWidget* page);
+    void pushRoot(const QString& location, QWidget* page, std::any extra = {});
+    void pushBranch(int index, const QString& location, QWidget* page, std::any extra = {});
     void showBranch(int index);
     void settle();
     [[nodiscard]] Page* topPage();

@@ -1,6 +1,7 @@
 #include "toolkit/src/dialog_result.h"
 #include "toolkit/src/overlay_dialog.h"
 #include "toolkit/src/overlay_service.h"
+#include "toolkit/src/page_clock.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 
 namespace {
@@ -42,13 +44,14 @@ protected:
 
     QWidget window;
     QPushButton* button = nullptr;
-    OverlayService overlay{&window};
+    toolkit::ManualPageClock clock;
+    OverlayService overlay{&window, clock};
 };
 
 TEST_F(OverlayServiceTest, ToastShowsPlainTextAndGoesAway)
 {
     EXPECT_EQ(OverlayService::kToastDuration, 2000ms);
-    overlay.showToast(QStringLiteral("<b>Tom</b>"), 50ms);
+    overlay.showToast(QStringLiteral("<b>Tom</b>"));
     ASSERT_NE(overlay.toast(), nullptr);
     EXPECT_EQ(overlay.toast()->textFormat(), Qt::PlainText);
     EXPECT_EQ(overlay.toast()->text(), "<b>Tom</b>");
@@ -56,11 +59,43 @@ TEST_F(OverlayServiceTest, ToastShowsPlainTextAndGoesAway)
 
     // A toast does not take clicks.
     QSignalSpy clicked(button, &QPushButton::clicked);
-    overlay.showToast(QStringLiteral("second"), 50ms);
-    EXPECT_EQ(overlay.toast()->text(), "second");
     clickAt(button->geometry().center());
     EXPECT_EQ(clicked.count(), 1);
-    QTRY_VERIFY(overlay.toast() == nullptr);
+    clock.advance(1999ms);
+    EXPECT_NE(overlay.toast(), nullptr);
+    clock.advance(1ms);
+    EXPECT_EQ(overlay.toast(), nullptr);
+}
+
+TEST_F(OverlayServiceTest, ToastsAreReadOneAtATimeAndRepeatsMerge)
+{
+    // Four requests fail for one cause, a fifth for another, while the
+    // first message is up.
+    overlay.showToast(QStringLiteral("Connection error"));
+    clock.advance(300ms);
+    overlay.showToast(QStringLiteral("Connection error"));
+    overlay.showToast(QStringLiteral("Trade failed"));
+    overlay.showToast(QStringLiteral("Connection error"));
+    overlay.showToast(QStringLiteral("Trade failed"));
+    EXPECT_EQ(overlay.toast()->text(), "Connection error");
+    EXPECT_EQ(overlay.pendingToasts(), QStringList{QStringLiteral("Trade failed")});
+
+    // The first stays its full time, then the second has its own.
+    clock.advance(1699ms);
+    EXPECT_EQ(overlay.toast()->text(), "Connection error");
+    clock.advance(1ms);
+    EXPECT_EQ(overlay.toast()->text(), "Trade failed");
+    EXPECT_TRUE(overlay.pendingToasts().isEmpty());
+    clock.advance(2000ms);
+    EXPECT_EQ(overlay.toast(), nullptr);
+
+    // A longer toast gives way to the next once it has been read.
+    overlay.showToast(QStringLiteral("long"), 5000ms);
+    clock.advance(2500ms);
+    overlay.showToast(QStringLiteral("next"));
+    EXPECT_EQ(overlay.toast()->text(), "next");
+    clock.advance(2000ms);
+    EXPECT_EQ(overlay.toast(), nullptr);
 }
 
 TEST_F(OverlayServiceTest, LoadingOverlayBlocksClicksUntilDismissed)
@@ -150,6 +185,104 @@ TEST_F(OverlayServiceTest, EscapeKeepsTheDialogAndAMaskClickClosesIt)
     EXPECT_EQ(pageClicked.count(), 0);
     ASSERT_EQ(finished.count(), 1); // the click on the page's button hit the mask
     EXPECT_EQ(overlay.dialogCount(), 0);
+}
+
+TEST_F(OverlayServiceTest, TheKeyboardGoesBackWhereItWasWhenADialogCloses)
+{
+    // However the dialog closes, the widget that had the keyboard has it again.
+    struct Case {
+        const char* name;
+        std::function<void(OverlayDialog*)> close;
+    };
+    const Case cases[] = {
+        {"closed by the page", [](OverlayDialog* d) { d->close(); }},
+        {"Esc", [this](OverlayDialog*) { QTest::keyClick(window.windowHandle(), Qt::Key_Escape); }},
+        {"mask click", [this](OverlayDialog*) { clickAt(QPoint(5, 790)); }},
+    };
+    // Not the first in the tab chain, which would take the keyboard anyway.
+    auto* field = new QPushButton(QStringLiteral("field"), &window);
+    field->setGeometry(20, 80, 120, 40);
+    field->show();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        field->setFocus();
+        auto* content = fixedContent(200, 200);
+        auto* inner = new QPushButton(QStringLiteral("inside"), content);
+        OverlayService::DialogOptions options;
+        options.backKeyCloses = true;
+        OverlayDialog* dialog = overlay.showDialog(content, options);
+        inner->setFocus();
+        ASSERT_EQ(window.focusWidget(), inner);
+        c.close(dialog);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(overlay.dialogCount(), 0);
+        EXPECT_EQ(window.focusWidget(), field);
+    }
+
+    // Stacked: back to the lower dialog, then to the page.
+    field->setFocus();
+    auto* lower = fixedContent(200, 200);
+    auto* lowerButton = new QPushButton(QStringLiteral("lower"), lower);
+    OverlayDialog* first = overlay.showDialog(lower, {});
+    lowerButton->setFocus();
+    OverlayDialog* second = overlay.showDialog(fixedContent(100, 100), {});
+    EXPECT_EQ(window.focusWidget(), second);
+    second->close();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.focusWidget(), lowerButton);
+    first->close();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.focusWidget(), field);
+
+    // The widget that had it went meanwhile: the owner page takes it.
+    auto* page = new QWidget(&window);
+    page->setGeometry(0, 200, 400, 500);
+    page->show();
+    auto* gone = new QPushButton(QStringLiteral("gone"), page);
+    gone->show();
+    gone->setFocus();
+    OverlayService::DialogOptions owned;
+    owned.owner = page;
+    OverlayDialog* dialog = overlay.showDialog(fixedContent(100, 100), owned);
+    delete gone;
+    dialog->close();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.focusWidget(), page);
+
+    // An owner that closes its dialog while it is torn down never gets it.
+    struct ClosingPage : QWidget {
+        using QWidget::QWidget;
+        ~ClosingPage() override
+        {
+            if (dialog) {
+                dialog->close();
+            }
+        }
+        QPointer<OverlayDialog> dialog;
+    };
+    auto* dying = new ClosingPage(&window);
+    dying->show();
+    dying->setFocus();
+    OverlayService::DialogOptions ownedByDying;
+    ownedByDying.owner = dying;
+    dying->dialog = overlay.showDialog(fixedContent(100, 100), ownedByDying);
+    ASSERT_EQ(window.focusWidget(), dying->dialog);
+    delete dying;
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.focusWidget(), nullptr);
+}
+
+TEST_F(OverlayServiceTest, TheKeyboardGoesBackWhereItWasWhenTheLoadingOverlayGoes)
+{
+    auto* field = new QPushButton(QStringLiteral("field"), &window);
+    field->show();
+    field->setFocus();
+    overlay.showLoading();
+    EXPECT_EQ(window.focusWidget(), overlay.loadingOverlay());
+    overlay.showLoading(QStringLiteral("again"));
+    overlay.dismissLoading();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.focusWidget(), field);
 }
 
 TEST_F(OverlayServiceTest, FrameSitsAtItsAlignmentInsideTheMargin)

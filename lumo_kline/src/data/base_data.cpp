@@ -239,13 +239,16 @@ void BaseData::initBasicData(Range range, bool reset)
         }
         CandleModel& candle = *m_list[static_cast<std::size_t>(i)];
         candle.initBasicData(reset);
-        const std::array<const BagNum*, 4> views {&candle.high(), &candle.low(), &candle.close(), &candle.vol()};
-        for (std::size_t f = 0; f < views.size(); ++f) {
+        // Double views hold their decimals' doubles: the columns take those
+        // straight from the decimals, and the views are built when read.
+        const bool doubles = candle.hasDoubleViews();
+        const std::array<const Decimal*, 4> sources {&candle.h, &candle.l, &candle.c, &candle.v};
+        for (std::size_t f = 0; f < sources.size(); ++f) {
             if (!fill[f]) {
                 continue;
             }
-            if (views[f]->isDouble()) {
-                m_columns[f].values[static_cast<std::size_t>(i)] = std::get<double>(views[f]->value());
+            if (doubles) {
+                m_columns[f].values[static_cast<std::size_t>(i)] = sources[f]->toDouble();
             } else {
                 failedAt[f] = i;
                 fill[f] = false;

@@ -10,6 +10,7 @@
 #include "lumo_kline/src/model/bag_num.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -245,6 +246,91 @@ void movingAverages(const Read& read, Field field, int length, const std::vector
     }
 }
 
+// Exact sums of squared units.
+__extension__ typedef __int128 Int128;
+
+// The closes of [from, to) as whole numbers of units of 10^-decimals, with
+// the fewest decimals (at most kMaxDecimals) that hold every close exactly:
+// each close is the double nearest its units over 10^decimals, and a sum of
+// `window` of them stays below 2^53. False when some close does not fit.
+struct FixedPointCloses {
+    static constexpr int kMaxDecimals = 9;
+    std::vector<std::int64_t> units;
+    int decimals = 0;
+    std::int64_t scale = 1;
+};
+
+inline bool toFixedPoint(const DoubleReader& read, int from, int to, int window, FixedPointCloses& out)
+{
+    static constexpr std::array<double, FixedPointCloses::kMaxDecimals + 1> kPow10 {
+        1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+    // Below 2^53 / window: every sum of a window is exact as a double.
+    const double limit = 9007199254740992.0 / window;
+    const auto fits = [&](double x, int d) {
+        const double scaled = x * kPow10[static_cast<std::size_t>(d)];
+        if (!(std::abs(scaled) < limit)) {
+            return false;
+        }
+        // Both exact doubles: the quotient is the double nearest units / 10^d.
+        return static_cast<double>(std::llround(scaled)) / kPow10[static_cast<std::size_t>(d)] == x;
+    };
+    int d = 0;
+    for (int j = from; j < to; ++j) {
+        const double x = read(Field::close, j);
+        while (!fits(x, d)) {
+            if (d == FixedPointCloses::kMaxDecimals || !std::isfinite(x)) {
+                return false;
+            }
+            ++d;
+        }
+    }
+    // A close held at fewer decimals is held at more too: its units grow tenfold.
+    out.decimals = d;
+    out.scale = static_cast<std::int64_t>(kPow10[static_cast<std::size_t>(d)]);
+    out.units.resize(static_cast<std::size_t>(to - from));
+    for (int j = from; j < to; ++j) {
+        out.units[static_cast<std::size_t>(j - from)]
+            = std::llround(read(Field::close, j) * kPow10[static_cast<std::size_t>(d)]);
+    }
+    return true;
+}
+
+// Bollinger bands of double closes from running sums of their fixed-point
+// units: O(1) a window, the mean the double nearest the exact mean, the
+// variance exact until its square root, so equal closes give a variance of
+// exactly zero. False, having put nothing, when the closes do not fit.
+template <class Put>
+bool bollFixedPoint(const DoubleReader& read, int n, int k, int s, int i0, Put& put)
+{
+    FixedPointCloses closes;
+    if (!toFixedPoint(read, s, i0 + n, n, closes)) {
+        return false;
+    }
+    const auto unit = [&](int j) { return closes.units[static_cast<std::size_t>(j - s)]; };
+    // Exact: window sums stay below 2^53 and their squares below 2^113.
+    std::int64_t sum = 0;
+    Int128 squares = 0;
+    for (int j = i0; j < i0 + n; ++j) {
+        sum += unit(j);
+        squares += static_cast<Int128>(unit(j)) * unit(j);
+    }
+    const double windowScale = static_cast<double>(n) * static_cast<double>(closes.scale);
+    for (int i = i0; i >= s; --i) {
+        if (i < i0) {
+            const std::int64_t entering = unit(i);
+            const std::int64_t leaving = unit(i + n);
+            sum += entering - leaving;
+            squares += static_cast<Int128>(entering) * entering - static_cast<Int128>(leaving) * leaving;
+        }
+        const double mb = static_cast<double>(sum) / windowScale;
+        // n^2 times the variance in units^2: n * sum of squares - sum^2.
+        const Int128 spread = static_cast<Int128>(n) * squares - static_cast<Int128>(sum) * sum;
+        const double sd = spread > 0 ? std::sqrt(static_cast<double>(spread)) / windowScale : 0.0;
+        put(i, mb, mb + k * sd, mb - k * sd);
+    }
+    return true;
+}
+
 // Bollinger bands (window n, k standard deviations) over [s, e);
 // put(i, mb, up, dn).
 template <class Read, class Put>
@@ -258,8 +344,14 @@ void boll(const Read& read, int length, int n, int k, int s, int e, Put&& put)
     if (i0 < s) {
         return;
     }
-    // Each window on its own: the mean as the first close plus the mean
-    // offset from it, then the squared offsets from that mean. Equal closes
+    if constexpr (isDoubleReader<Read>) {
+        if (bollFixedPoint(read, n, k, s, i0, put)) {
+            return;
+        }
+    }
+    // Decimal closes, or doubles that fit no fixed point: each window on its
+    // own, the mean as the first close plus the mean offset from it, then the
+    // squared offsets from that mean. Equal closes
     // give a mean equal to the close and a variance of exactly zero, which
     // running sums of squares do not for closes not exact in binary.
     // Closes in the number kind (decimal views give number bands).

@@ -4,6 +4,7 @@
 #include "lumo_kline/src/config/mark_config.h"
 #include "lumo_kline/src/config/setting_config.h"
 #include "lumo_kline/src/data/kline_data.h"
+#include "lumo_kline/src/extension/render/axis_lines.h"
 #include "lumo_kline/src/extension/render/draw_path.h"
 #include "lumo_kline/src/extension/render/draw_text.h"
 #include "lumo_kline/src/framework/chart/i_paint_controller.h"
@@ -203,17 +204,25 @@ void CandlePaintObject::paintCandleChart(QPainter& canvas)
         }
         canvas.save();
         line.applyTo(canvas);
-        canvas.drawLines(shapes.wicks);
+        // Wider than a device pixel (a HiDPI screen), the straight lines and
+        // outlines are blended in: Qt fills each one's outline many times slower.
+        if (isOnePixelStroke(canvas, line.strokeWidth) || !blendAxisAlignedLines(canvas, shapes.wicks, line)) {
+            canvas.drawLines(shapes.wicks);
+        }
         if (!shapes.bodies.isEmpty()) {
             bar.style = PaintingStyle::fill;
             bar.applyTo(canvas);
-            canvas.drawRects(shapes.bodies);
+            if (isOnePixelStroke(canvas, 1) || !blendAxisAlignedRects(canvas, shapes.bodies, bar)) {
+                canvas.drawRects(shapes.bodies);
+            }
         }
         if (!shapes.outlines.isEmpty()) {
             bar.style = PaintingStyle::stroke;
             bar.strokeWidth = 1;
             bar.applyTo(canvas);
-            canvas.drawRects(shapes.outlines);
+            if (isOnePixelStroke(canvas, bar.strokeWidth) || !blendAxisAlignedRects(canvas, shapes.outlines, bar)) {
+                canvas.drawRects(shapes.outlines);
+            }
         }
         canvas.restore();
     };

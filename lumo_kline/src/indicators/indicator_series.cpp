@@ -3,6 +3,7 @@
 #include "lumo_kline/src/config/setting_config.h"
 #include "lumo_kline/src/config/tips_config.h"
 #include "lumo_kline/src/data/kline_data.h"
+#include "lumo_kline/src/extension/render/draw_path.h"
 #include "lumo_kline/src/extension/render/paint.h"
 
 #include <QPainter>
@@ -46,7 +47,7 @@ void strokeSeriesLine(QPainter& canvas, const QPolygonF& points, const QColor& c
         return;
     }
     Paint::stroke(color, width).applyTo(canvas);
-    canvas.drawPolyline(points);
+    strokePolyline(canvas, points);
 }
 
 std::optional<BagNum> slotValue(const BagNumSlots& values, std::size_t position)

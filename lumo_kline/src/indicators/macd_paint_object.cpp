@@ -2,6 +2,7 @@
 
 #include "lumo_kline/src/config/setting_config.h"
 #include "lumo_kline/src/data/kline_data.h"
+#include "lumo_kline/src/extension/render/axis_lines.h"
 #include "lumo_kline/src/extension/render/paint.h"
 #include "lumo_kline/src/framework/chart/tips_line.h"
 #include "lumo_kline/src/indicators/indicator_series.h"
@@ -75,8 +76,13 @@ void MACDPaintObject::paintMacdChart(QPainter& canvas)
     for (const int rising : { 0, 1 }) {
         const QColor& color = rising ? setting.longColor() : setting.shortColor();
         if (!hollowBars[rising].isEmpty()) {
-            Paint::stroke(color, 1).applyTo(canvas);
-            canvas.drawRects(hollowBars[rising]);
+            const Paint outline = Paint::stroke(color, 1);
+            outline.applyTo(canvas);
+            // Wider than a device pixel, blended in: Qt strokes them many times slower.
+            if (isOnePixelStroke(canvas, outline.strokeWidth)
+                || !blendAxisAlignedRects(canvas, hollowBars[rising], outline)) {
+                canvas.drawRects(hollowBars[rising]);
+            }
         }
         if (!solidBars[rising].isEmpty()) {
             Paint::stroke(color, setting.candleWidth()).applyTo(canvas);

@@ -13,10 +13,11 @@ namespace lumo_kline {
 
 namespace {
 
-const BagNum& view(std::optional<BagNum>& slot, const Decimal& source, bool asDouble)
+const BagNum& view(std::optional<BagNum>& slot, const Decimal& source, bool asDouble, bool& built)
 {
     if (!slot) {
         slot = asDouble ? BagNum::fromNum(source.toDouble()) : BagNum::fromDecimal(source);
+        built = true;
     }
     return *slot;
 }
@@ -55,16 +56,16 @@ CandleModel::CandleModel(CandleFields f)
 {
 }
 
-const BagNum& CandleModel::open() const { return view(m_open, o, m_doubleViews); }
-const BagNum& CandleModel::high() const { return view(m_high, h, m_doubleViews); }
-const BagNum& CandleModel::low() const { return view(m_low, l, m_doubleViews); }
-const BagNum& CandleModel::close() const { return view(m_close, c, m_doubleViews); }
-const BagNum& CandleModel::vol() const { return view(m_vol, v, m_doubleViews); }
+const BagNum& CandleModel::open() const { return view(m_open, o, m_doubleViews, m_viewsBuilt); }
+const BagNum& CandleModel::high() const { return view(m_high, h, m_doubleViews, m_viewsBuilt); }
+const BagNum& CandleModel::low() const { return view(m_low, l, m_doubleViews, m_viewsBuilt); }
+const BagNum& CandleModel::close() const { return view(m_close, c, m_doubleViews, m_viewsBuilt); }
+const BagNum& CandleModel::vol() const { return view(m_vol, v, m_doubleViews, m_viewsBuilt); }
 
 const std::optional<BagNum>& CandleModel::volCcy() const
 {
     if (!m_volCcy && vc) {
-        view(m_volCcy, *vc, m_doubleViews);
+        view(m_volCcy, *vc, m_doubleViews, m_viewsBuilt);
     }
     return m_volCcy;
 }
@@ -73,18 +74,23 @@ const BagNum& CandleModel::bnSumAvePrice() const
 {
     if (!m_sumAvePrice) {
         // Without a value: the decimal zero, also after initBasicData.
-        view(m_sumAvePrice, sumAvePrice.value_or(Decimal()), m_doubleViews && sumAvePrice);
+        view(m_sumAvePrice, sumAvePrice.value_or(Decimal()), m_doubleViews && sumAvePrice, m_viewsBuilt);
     }
     return *m_sumAvePrice;
 }
 
 void CandleModel::initBasicData(bool reset)
 {
-    if (!reset && (m_doubleViews || (m_open && m_high && m_low && m_close && m_vol))) {
+    if (!reset && (m_doubleViews || (m_viewsBuilt && m_open && m_high && m_low && m_close && m_vol))) {
         return;
     }
-    // Every view becomes a double; each is converted when first read.
+    // Every view becomes a double; each is converted when first read. A
+    // candle with no view built leaves the views' lines untouched.
     m_doubleViews = true;
+    if (!m_viewsBuilt) {
+        return;
+    }
+    m_viewsBuilt = false;
     m_open.reset();
     m_high.reset();
     m_low.reset();
@@ -96,8 +102,7 @@ void CandleModel::initBasicData(bool reset)
 
 void CandleModel::prefetchViewSources() const
 {
-    for (const void* p : {static_cast<const void*>(&h), static_cast<const void*>(&v), static_cast<const void*>(&m_high),
-             static_cast<const void*>(&m_vol)}) {
+    for (const void* p : {static_cast<const void*>(&h), static_cast<const void*>(&v)}) {
         __builtin_prefetch(p, 0);
     }
 }

@@ -85,6 +85,16 @@ public:
 
     // Start of the candle, ms since the epoch.
     const std::int64_t ts;
+
+private:
+    // Beside ts, on the candle's first cache line, which the basic-data step
+    // reads anyway. Set by initBasicData: views are built as doubles when
+    // first read.
+    bool m_doubleViews = false;
+    // Some view was built since the last initBasicData.
+    mutable bool m_viewsBuilt = false;
+
+public:
     const Decimal o;
     const Decimal h;
     const Decimal l;
@@ -120,9 +130,12 @@ public:
     // Turns the views into doubles; without reset only when one of open,
     // high, low, close and vol is not built yet.
     void initBasicData(bool reset = false);
-    // Cache hints for a loop that builds the high, low, close and vol views
-    // of many candles: first the candle's own lines, some candles later the
-    // digits of its decimals (reading the decimals needs the first).
+    // Whether the views are (or, built later, will be) doubles: each then
+    // holds its decimal's toDouble().
+    bool hasDoubleViews() const { return m_doubleViews; }
+    // Cache hints for a loop that reads the high, low, close and vol
+    // decimals of many candles: first the candle's own lines, some candles
+    // later the digits of its decimals (reading the decimals needs the first).
     void prefetchViewSources() const;
     void prefetchViewDigits() const;
 
@@ -199,8 +212,6 @@ private:
     mutable std::optional<BagNum> m_vol;
     mutable std::optional<BagNum> m_volCcy;
     mutable std::optional<BagNum> m_sumAvePrice;
-    // Set by initBasicData: views are built as doubles when first read.
-    bool m_doubleViews = false;
 };
 
 } // namespace lumo_kline

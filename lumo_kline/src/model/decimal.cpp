@@ -391,9 +391,18 @@ double Decimal::nearestDouble(const Decimal& numerator, const Decimal& denominat
 double Decimal::toDouble() const
 {
     // Numerator and denominator both exact as doubles: one IEEE division
-    // is correctly rounded.
+    // is correctly rounded. One limb each, as prices are, read straight.
     const mpz_srcptr num = mpq_numref(decimalRep(*this));
     const mpz_srcptr den = mpq_denref(decimalRep(*this));
+    constexpr mp_limb_t kExact = mp_limb_t{ 1 } << 53;
+    if (num->_mp_size == 0) {
+        return 0.0;
+    }
+    if ((num->_mp_size == 1 || num->_mp_size == -1) && den->_mp_size == 1 && num->_mp_d[0] < kExact
+        && den->_mp_d[0] < kExact) {
+        const double magnitude = static_cast<double>(num->_mp_d[0]) / static_cast<double>(den->_mp_d[0]);
+        return num->_mp_size < 0 ? -magnitude : magnitude;
+    }
     if (mpz_sizeinbase(num, 2) <= 53 && mpz_sizeinbase(den, 2) <= 53) {
         return mpz_get_d(num) / mpz_get_d(den);
     }

@@ -326,12 +326,27 @@ TEST(IndicatorComputeTest, MainAndSubKeepTheirOwnBollAndSar)
 TEST(IndicatorComputeTest, BollOfEqualClosesHasOneBandAtTheClose)
 {
     // Closes not exact in binary: running sums of squares left bands apart.
-    for (const char* close : {"10.1", "0.3", "123.45"}) {
-        SCOPED_TRACE(close);
+    // Earlier different closes leave the window as it slides; a close of
+    // more decimals than a fixed point holds takes the window-by-window path.
+    const struct {
+        std::string name;
+        std::vector<std::string> before;
+        std::string close;
+    } cases[] = {
+        {"10.1", {}, "10.1"},
+        {"0.3", {}, "0.3"},
+        {"123.45", {}, "123.45"},
+        {"after other closes", {"5", "7.25", "3.001", "1e3", "0.07"}, "10.1"},
+        {"a close of many decimals", {"5"}, "0.123456789012345"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         const BOLLParam param {20, 2};
+        std::vector<std::string> closes = c.before;
+        closes.insert(closes.end(), 30, c.close);
         KlineData data(dailyReq());
-        data.precomputeKlineData({{IndicatorType::boll, param}}, fromOldest(std::vector<std::string>(30, close)), true);
-        const double expected = std::stod(close);
+        data.precomputeKlineData({{IndicatorType::boll, param}}, fromOldest(closes), true);
+        const double expected = std::stod(c.close);
         for (int i = 0; i <= 10; ++i) {
             const BollValues* v = data.list()[static_cast<std::size_t>(i)]->boll(param);
             ASSERT_TRUE(v != nullptr && v->isComplete()) << i;
@@ -339,6 +354,34 @@ TEST(IndicatorComputeTest, BollOfEqualClosesHasOneBandAtTheClose)
             EXPECT_EQ(v->up->toDouble(), expected) << i;
             EXPECT_EQ(v->dn->toDouble(), expected) << i;
         }
+        // Decimal views, window by window, give the same one band.
+        KlineData decimals(dailyReq(), fromOldest(closes));
+        decimals.calcuAndCacheBoll(param, 0, decimals.length());
+        const BollValues* v = decimals.list()[0]->boll(param);
+        ASSERT_TRUE(v != nullptr && v->isComplete());
+        EXPECT_EQ(v->mb->toDouble(), expected);
+        EXPECT_EQ(v->up->toDouble(), expected);
+        EXPECT_EQ(v->dn->toDouble(), expected);
+    }
+}
+
+TEST(IndicatorComputeTest, BollOfDoublesAgreesWithTheDecimalBands)
+{
+    // Double views slide fixed-point sums along; decimal views compute each
+    // window on its own.
+    const CandleList series = randomWalk(300, 5, 1000);
+    const BOLLParam param {20, 2};
+    KlineData doubles(dailyReq());
+    doubles.precomputeKlineData({{IndicatorType::boll, param}}, series, true);
+    KlineData decimals(dailyReq(), clones(series));
+    decimals.calcuAndCacheBoll(param, 0, decimals.length());
+    for (int i = 0; i + param.n <= doubles.length(); ++i) {
+        const BollValues* x = doubles.list()[static_cast<std::size_t>(i)]->boll(param);
+        const BollValues* y = decimals.list()[static_cast<std::size_t>(i)]->boll(param);
+        ASSERT_TRUE(x != nullptr && y != nullptr && x->isComplete() && y->isComplete()) << i;
+        expectClose(x->mb, y->mb, "mb at " + std::to_string(i));
+        expectClose(x->up, y->up, "up at " + std::to_string(i));
+        expectClose(x->dn, y->dn, "dn at " + std::to_string(i));
     }
 }
 

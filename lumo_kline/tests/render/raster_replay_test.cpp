@@ -12,6 +12,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,25 @@ namespace lumo_kline {
 namespace {
 
 using testing::maxChannelDifference;
+
+// The number of pixels where some channel of `a` and `b` differs by more
+// than `threshold`.
+int pixelsApart(const QImage& a, const QImage& b, int threshold)
+{
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            if (std::max({ std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q)),
+                    std::abs(qAlpha(p) - qAlpha(q)) })
+                > threshold) {
+                ++count;
+            }
+        }
+    }
+    return count;
+}
 
 QImage replayBackdrop(QSize size, qreal ratio)
 {
@@ -63,6 +83,7 @@ TEST(AxisAlignedLinesTest, BlendLikeQtFillingTheLinesRectangles)
         double width;
         Qt::PenCapStyle cap;
         QColor color;
+        QRectF clip = {};
     } cases[] = {
         { "thin", 1, {}, 1, 1, 0.5, Qt::FlatCap, QColor(20, 20, 20) },
         { "wide, translated", 1, { 3.5, -1.25 }, 1, 1, 2.5, Qt::FlatCap, QColor(200, 40, 40) },
@@ -71,6 +92,7 @@ TEST(AxisAlignedLinesTest, BlendLikeQtFillingTheLinesRectangles)
         { "device pixel ratio 2", 2, { 1.25, 0 }, 1, 1, 0.5, Qt::FlatCap, QColor(20, 20, 20) },
         { "scaled painter", 1, {}, 1.5, 1, 1, Qt::FlatCap, QColor(20, 20, 20) },
         { "translucent colour and painter", 1, {}, 1, 0.6, 1.25, Qt::FlatCap, QColor(0, 90, 255, 140) },
+        { "clipped around the image", 2, {}, 1, 1, 1, Qt::FlatCap, QColor(20, 20, 20), QRectF(-5, 0, 200, 110) },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -84,6 +106,9 @@ TEST(AxisAlignedLinesTest, BlendLikeQtFillingTheLinesRectangles)
             painter.translate(c.translate);
             painter.scale(c.scale, c.scale);
             painter.setOpacity(c.opacity);
+            if (!c.clip.isEmpty()) {
+                painter.setClipRect(c.clip);
+            }
         };
         {
             QPainter painter(&blended);
@@ -132,6 +157,12 @@ TEST(AxisAlignedLinesTest, LeavesToQtWhatItCannotBlendExactly)
         { "another image format", straight, plain, QImage::Format_RGB32, {} },
         { "a clip", straight, plain, QImage::Format_ARGB32_Premultiplied,
             [](QPainter& p) { p.setClipRect(QRectF(0, 0, 20, 20)); } },
+        { "a clip around the image that is no rectangle", straight, plain, QImage::Format_ARGB32_Premultiplied,
+            [](QPainter& p) {
+                QPainterPath ellipse;
+                ellipse.addEllipse(QRectF(-100, -100, 260, 230));
+                p.setClipPath(ellipse);
+            } },
         { "a rotation", straight, plain, QImage::Format_ARGB32_Premultiplied, [](QPainter& p) { p.rotate(30); } },
     };
     for (const auto& c : cases) {
@@ -151,6 +182,134 @@ TEST(AxisAlignedLinesTest, LeavesToQtWhatItCannotBlendExactly)
     testing::RecordingPaintDevice device(QSize(60, 30));
     QPainter painter(&device);
     EXPECT_FALSE(blendAxisAlignedLines(painter, straight, plain)) << "not an image";
+}
+
+TEST(AxisAlignedRectsTest, BlendLikeQtFillingOrStrokingTheRectangles)
+{
+    // Candle bodies and hollow bars: fractional positions, one of no height.
+    const QList<QRectF> rects{ QRectF(10.25, 20.5, 7.5, 30.25), QRectF(30.6, 15, 5, 0.4), QRectF(50, 60.75, 9.5, 20),
+        QRectF(70.3, 5.2, 3, 70.1) };
+    const struct {
+        const char* name;
+        qreal ratio;
+        Paint paint;
+        double opacity;
+        QRectF clip;
+    } cases[] = {
+        { "fill at ratio 2", 2, Paint::fill(QColor(200, 40, 40)), 1, {} },
+        { "fill at ratio 1", 1, Paint::fill(QColor(40, 160, 40)), 1, {} },
+        { "outline at ratio 2", 2, Paint::stroke(QColor(20, 20, 20), 1), 1, {} },
+        { "wide outline, translucent", 1, Paint::stroke(QColor(0, 90, 255, 140), 2.5), 0.6, {} },
+        { "outline clipped around the image", 2, Paint::stroke(QColor(20, 20, 20), 1), 1, QRectF(0, 0, 100, 90) },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QSize size(100, 90);
+        QImage blended = replayBackdrop(size, c.ratio);
+        QImage expected = replayBackdrop(size, c.ratio);
+        const auto prepare = [&](QPainter& painter) {
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setOpacity(c.opacity);
+            if (!c.clip.isEmpty()) {
+                painter.setClipRect(c.clip);
+            }
+        };
+        {
+            QPainter painter(&blended);
+            prepare(painter);
+            ASSERT_TRUE(blendAxisAlignedRects(painter, rects, c.paint));
+        }
+        {
+            QPainter painter(&expected);
+            prepare(painter);
+            c.paint.applyTo(painter);
+            painter.drawRects(rects);
+        }
+        // Qt's rasterizer gives an outline's inner corner pixels a little more
+        // than their exact cover; everything else agrees.
+        const int innerCorners = c.paint.style == PaintingStyle::stroke ? 4 * static_cast<int>(rects.size()) : 0;
+        EXPECT_LE(pixelsApart(blended, expected, 3), innerCorners);
+        EXPECT_LE(maxChannelDifference(blended, expected), 64);
+        EXPECT_GT(maxChannelDifference(blended, replayBackdrop(size, c.ratio)), 10) << "the rectangles were drawn";
+    }
+
+    QImage image(40, 40, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    EXPECT_FALSE(blendAxisAlignedRects(painter, rects, Paint::stroke(Qt::black, 0))) << "a hairline";
+    Paint bevel = Paint::stroke(Qt::black, 2);
+    bevel.strokeJoin = Qt::BevelJoin;
+    EXPECT_FALSE(blendAxisAlignedRects(painter, rects, bevel)) << "cut corners";
+    EXPECT_FALSE(blendAxisAlignedRects(painter, { QRectF(5, 5, 10, 0) }, Paint::stroke(Qt::black, 1))) << "no height";
+    painter.end();
+    EXPECT_EQ(image.pixel(20, 20), qRgb(255, 255, 255)) << "nothing drawn";
+}
+
+TEST(OnePixelStrokeTest, StrokesUpToOneDevicePixelAcross)
+{
+    const struct {
+        qreal ratio;
+        double scale;
+        double width;
+        bool onePixel;
+    } cases[] = {
+        { 1, 1, 0, true }, { 1, 1, 1, true }, { 1, 1, 1.5, false }, { 2, 1, 0, true }, { 2, 1, 0.5, true },
+        { 2, 1, 1, false }, { 1, 0.5, 2, true }, { 1, 3, 0.5, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.ratio) + " " + std::to_string(c.scale) + " " + std::to_string(c.width));
+        QImage image(QSize(10, 10) * c.ratio, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(c.ratio);
+        QPainter painter(&image);
+        painter.scale(c.scale, c.scale);
+        EXPECT_EQ(isOnePixelStroke(painter, c.width), c.onePixel);
+    }
+}
+
+TEST(PolylineTest, AWidePolylineIsDrawnAsItsSegments)
+{
+    // At ratio 2 a one-pixel pen is two device pixels wide: the segments one
+    // by one look like Qt's polyline, but for a few pixels at each bend,
+    // where the polyline has its miter joins.
+    const struct {
+        const char* name;
+        QPolygonF points;
+        int farApart;
+    } cases[] = {
+        { "straight", QPolygonF{ QPointF(5.3, 20.2), QPointF(30.1, 25.7), QPointF(55.4, 31.3), QPointF(80.2, 36.8) }, 0 },
+        { "bent", QPolygonF{ QPointF(5.3, 20.2), QPointF(30.1, 45.7), QPointF(55.4, 10.3), QPointF(80.2, 36.8) }, 8 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto draw = [&](bool segments) {
+            QImage image(QSize(90, 60) * 2, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(2);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::Antialiasing);
+            Paint::stroke(QColor(200, 40, 40), 1).applyTo(painter);
+            if (segments) {
+                strokePolyline(painter, c.points);
+            } else {
+                painter.drawPolyline(c.points);
+            }
+            return image;
+        };
+        const QImage ours = draw(true);
+        const QImage qts = draw(false);
+        // Where two segments overlap, their edge pixels are blended twice.
+        EXPECT_LE(pixelsApart(ours, qts, 40), c.farApart);
+        // Every pixel Qt's polyline paints nearly solid is painted nearly solid too.
+        int missed = 0;
+        for (int y = 0; y < qts.height(); ++y) {
+            for (int x = 0; x < qts.width(); ++x) {
+                if (qGreen(qts.pixel(x, y)) < 60 && qGreen(ours.pixel(x, y)) > 120) {
+                    ++missed;
+                }
+            }
+        }
+        EXPECT_EQ(missed, 0);
+    }
 }
 
 // Draws `text` with a background box thrice at positions whole device

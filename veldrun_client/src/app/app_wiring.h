@@ -3,6 +3,7 @@
 // be empty; an empty one does nothing.
 
 #include "veldrun_client/src/app/app_router.h"
+#include "veldrun_client/src/network/http_settings.h"
 
 #include <QUrl>
 
@@ -27,8 +28,11 @@ struct AppWiring {
     std::shared_ptr<toolkit::PageClock> clock;
     // Whether the user is signed in, for the redirect (empty: no sign-in state yet).
     SignInProbe signedIn;
+    // The HTTP client's time-outs (tests shorten them); its base address is
+    // apiBaseUrl when given.
+    HttpSettings http;
     // Creates the process-wide HTTP client (before the first frame).
-    std::function<void(toolkit::Scope& scope, const QUrl& apiBaseUrl)> createHttpClient;
+    std::function<void(toolkit::Scope& scope, const HttpSettings& settings)> createHttpClient;
     // Started 100 ms after the first frame, in this order, without waiting.
     std::function<void(toolkit::Scope& scope)> loadConfiguration;
     std::function<void(toolkit::Scope& scope)> restoreSignIn;
@@ -38,5 +42,9 @@ struct AppWiring {
     // The program's own wiring.
     static AppWiring defaults();
 };
+
+// After the service ended a signed-in user's session: remembers the page
+// shown (when a signed-in user may return to it) and opens "/login".
+void openSignInAfterExpiry(toolkit::Scope& scope);
 
 } // namespace veldrun

@@ -34,7 +34,11 @@ MyApp::MyApp(toolkit::Scope& scope, AppWiring wiring, QWidget* parent)
 
     // From here on a language switch also sets the request header.
     if (wiring_.createHttpClient) {
-        wiring_.createHttpClient(scope_, wiring_.apiBaseUrl);
+        HttpSettings settings = wiring_.http;
+        if (!wiring_.apiBaseUrl.isEmpty()) {
+            settings.baseUrl = wiring_.apiBaseUrl;
+        }
+        wiring_.createHttpClient(scope_, settings);
         // The first page may load before the first frame: it asks in the
         // stored language too.
         if (const std::optional<toolkit::Locale>& locale = scope_.read(localProvider)) {

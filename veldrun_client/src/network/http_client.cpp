@@ -230,7 +230,7 @@ QCoro::Task<HttpClient::Outcome> HttpClient::send(QString path, HttpMethod metho
     } catch (...) {
         // A body that claims to be JSON must be; any other is text.
         if (isJsonType(reply->header(QNetworkRequest::ContentTypeHeader).toByteArray())) {
-            outcome.readError = toolkit::errorText(std::current_exception());
+            outcome.readError = malformedReplyText(toolkit::errorText(std::current_exception()));
         } else {
             body = QString::fromUtf8(bytes).toStdString();
         }

@@ -5,6 +5,7 @@
 #include "toolkit/src/guard.h"
 #include "veldrun_client/src/network/api_result.h"
 #include "veldrun_client/src/network/auth_interceptor.h"
+#include "veldrun_client/src/network/failure_text.h"
 #include "veldrun_client/src/network/http_failure.h"
 #include "veldrun_client/src/network/http_method.h"
 #include "veldrun_client/src/network/http_settings.h"
@@ -32,8 +33,8 @@ class HttpClient : public QObject {
     Q_OBJECT
 public:
     // Turns the decoded reply body into the payload; nothing means no data.
-    // It may throw (a record read failure): the call then fails with the
-    // failure's text.
+    // It may throw (a record read failure): the call then fails as a
+    // malformed reply, the failure's own text going to the log.
     template <class T>
     using Reader = std::function<std::optional<T>(const nlohmann::ordered_json&)>;
 
@@ -60,7 +61,7 @@ public:
                 data = reader(*outcome.body);
             }
         } catch (...) {
-            readError = toolkit::errorText(std::current_exception());
+            readError = malformedReplyText(toolkit::errorText(std::current_exception()));
         }
         if (readError.has_value()) {
             co_return ApiResult<T>::failure(*readError);
@@ -76,7 +77,7 @@ public:
     [[nodiscard]] AuthInterceptor& authInterceptor() { return auth_; }
 
     // What came back: a failure, or an accepted reply's decoded body and
-    // message (or the text of why its body could not be decoded).
+    // message (or, for a body that could not be decoded, the user's text).
     struct Outcome {
         std::optional<HttpFailure> failure;
         std::shared_ptr<const nlohmann::ordered_json> body;

@@ -4,6 +4,7 @@
 #include "veldrun_client/generated/s.h"
 #include "veldrun_client/src/network/account_api.h"
 #include "veldrun_client/src/network/auth_interceptor.h"
+#include "veldrun_client/src/network/failure_text.h"
 #include "veldrun_client/src/network/http_client.h"
 #include "veldrun_client/src/provider/ui_feedback_provider.h"
 #include "veldrun_client/src/util/cache_util.h"
@@ -51,6 +52,31 @@ AuthNotifier::AuthNotifier(std::shared_ptr<UiFeedback> feedback, QObject* parent
 {
 }
 
+void AuthNotifier::signIn(const UserModel& user)
+{
+    expired_ = false;
+    setState(AuthState::authenticated(user));
+}
+
+bool AuthNotifier::expireSession(const QString& message)
+{
+    if (state().signedIn()) {
+        expired_ = true;
+        // Replies still on their way belong to the ended session.
+        sessionTag_.invalidate();
+        userTag_.invalidate();
+        const QString text = S::current().signInAgain();
+        setState(AuthState::unauthenticated(text));
+        toast(text);
+        return true;
+    }
+    // Further refusals of the ended session say nothing more.
+    if (!expired_) {
+        (void)logout(message);
+    }
+    return false;
+}
+
 void AuthNotifier::toast(const QString& text) const
 {
     if (feedback_) {
@@ -73,11 +99,13 @@ QCoro::Task<void> AuthNotifier::initAuth(bool reset)
     if (!AuthInterceptor::storedToken().has_value()) {
         co_return;
     }
+    // A sign-out meanwhile wins: nothing after it is stored or shown.
+    const RequestTag::Value session = sessionTag_.current();
     const AuthState before = state();
     if (reset) {
         setState(AuthState::loading());
-        const auto refresh = co_await whileMounted(renewToken());
-        if (!refresh) {
+        const auto refresh = co_await whileMounted(renewToken(session));
+        if (!refresh || !sessionTag_.isCurrent(session)) {
             co_return;
         }
         if (!refresh->renewed) {
@@ -90,29 +118,41 @@ QCoro::Task<void> AuthNotifier::initAuth(bool reset)
             co_return;
         }
     }
+    const RequestTag::Value load = userTag_.next();
     const auto reply = co_await whileMounted(apiGetMe());
-    if (!reply) {
+    if (!reply || !sessionTag_.isCurrent(session)) {
         co_return;
     }
     const ApiResult<UserModel>& me = *reply;
     if (me.data().has_value()) {
-        setState(AuthState::authenticated(*me.data()));
+        // A user record taken since this load began is newer.
+        if (userTag_.isCurrent(load)) {
+            signIn(*me.data());
+        }
     } else if (me.credentialsRejected()) {
-        co_await logout(authFailureText(me));
+        // A 401 has ended the session and said so already.
+        if (!expired_) {
+            co_await logout(authFailureText(me));
+        }
     } else {
         // A transient failure: the stored token and the former state stay.
-        if (reset) {
+        if (reset && state().status == AuthStatus::loading) {
             setState(before);
         }
         toast(authFailureText(me));
     }
 }
 
-QCoro::Task<AuthNotifier::Refresh> AuthNotifier::renewToken()
+QCoro::Task<AuthNotifier::Refresh> AuthNotifier::renewToken(RequestTag::Value session)
 {
+    const auto self = toolkit::alive(this);
     Refresh out;
     try {
         const ApiResult<AuthToken> result = co_await apiRefreshToken();
+        if (!self || !sessionTag_.isCurrent(session)) {
+            // Signed out meanwhile: the new token is not kept.
+            co_return out;
+        }
         if (!result.data().has_value()) {
             out.rejected = result.credentialsRejected();
             out.message = authFailureText(result);
@@ -121,14 +161,14 @@ QCoro::Task<AuthNotifier::Refresh> AuthNotifier::renewToken()
         co_await authStoreToken(QString::fromStdString(result.data()->accessToken()));
         out.renewed = true;
     } catch (...) {
-        out.message = toolkit::errorText(std::current_exception());
+        out.message = thrownFailureText(std::current_exception(), "renewing the token");
     }
     co_return out;
 }
 
 QCoro::Task<bool> AuthNotifier::refreshToken()
 {
-    const Refresh refresh = co_await renewToken();
+    const Refresh refresh = co_await renewToken(sessionTag_.current());
     co_return refresh.renewed;
 }
 
@@ -153,7 +193,7 @@ QCoro::Task<void> AuthNotifier::storeTokenAndLoadUser(QString token)
     try {
         co_await authStoreToken(token);
     } catch (...) {
-        storeError = toolkit::errorText(std::current_exception());
+        storeError = thrownFailureText(std::current_exception(), "storing the token");
     }
     if (storeError.has_value()) {
         if (self) {
@@ -166,7 +206,9 @@ QCoro::Task<void> AuthNotifier::storeTokenAndLoadUser(QString token)
         co_return;
     }
     if (me.data().has_value()) {
-        setState(AuthState::authenticated(*me.data()));
+        // The signed-in user outdates the reloads begun before.
+        userTag_.invalidate();
+        signIn(*me.data());
     } else {
         co_await logout(authFailureText(me));
     }
@@ -224,16 +266,19 @@ QCoro::Task<bool> AuthNotifier::recoverPassword(QString code, QString email, QSt
 
 QCoro::Task<bool> AuthNotifier::updateUser(QString fullName)
 {
+    const RequestTag::Value session = sessionTag_.current();
     const AuthState before = state();
     setState(AuthState::loading());
     nlohmann::ordered_json fields = nlohmann::ordered_json::object();
     fields["full_name"] = fullName.toStdString();
     const auto result = co_await whileMounted(apiUpdateMe(fields));
-    if (!result) {
+    if (!result || !sessionTag_.isCurrent(session)) {
         co_return false;
     }
     if (result->data().has_value()) {
-        setState(AuthState::authenticated(*result->data()));
+        // The renamed user outdates the reloads begun before.
+        userTag_.invalidate();
+        signIn(*result->data());
         co_return true;
     }
     if (result->credentialsRejected()) {
@@ -247,6 +292,9 @@ QCoro::Task<bool> AuthNotifier::updateUser(QString fullName)
 
 QCoro::Task<void> AuthNotifier::logout(std::optional<QString> msg)
 {
+    // At once: replies still on their way are outdated.
+    sessionTag_.invalidate();
+    userTag_.invalidate();
     const auto self = toolkit::alive(this);
     try {
         co_await authRemoveStoredToken();
@@ -264,14 +312,20 @@ const toolkit::Holder<AuthNotifier> authProvider("authProvider", [](toolkit::Ref
     return std::make_unique<AuthNotifier>(ref.read(uiFeedbackProvider));
 });
 
-void installSignOutHook(HttpClient& client)
+void installSignOutHook(HttpClient& client, std::function<void()> sessionEnded)
 {
     const QPointer<toolkit::Scope> root(client.authInterceptor().root());
-    client.authInterceptor().setSignOut([root](const QString& message) {
+    client.authInterceptor().setSignOut([root, sessionEnded = std::move(sessionEnded)](const QString& message) {
         if (root.isNull()) {
             return;
         }
-        toolkit::guard([&] { (void)root->notifier(authProvider)->logout(message); }, toolkit::Dropped{"signing out"});
+        toolkit::guard(
+            [&] {
+                if (root->notifier(authProvider)->expireSession(message) && sessionEnded) {
+                    sessionEnded();
+                }
+            },
+            toolkit::Dropped{"signing out"});
     });
 }
 

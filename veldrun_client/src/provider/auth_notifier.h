@@ -5,12 +5,14 @@
 #include "toolkit/src/notifier.h"
 #include "toolkit/src/state_scope.h"
 #include "veldrun_client/src/model/user/user_model.h"
+#include "veldrun_client/src/provider/notifier_call.h"
 #include "veldrun_client/src/util/ui_feedback.h"
 
 #include <QString>
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -48,7 +50,9 @@ public:
     // Restores (reset: refreshes the token first) or reloads the user from
     // the stored token; nothing without one. Signs out only when the service
     // refuses the credentials (401/403); other failures keep the token and
-    // the state and are shown as a toast.
+    // the state and are shown as a toast. A sign-out while it runs wins:
+    // its replies then change nothing; of two reloads the newer one's user
+    // is kept.
     QCoro::Task<void> initAuth(bool reset = false);
     // Renews the stored token.
     QCoro::Task<bool> refreshToken();
@@ -60,29 +64,48 @@ public:
     QCoro::Task<bool> sendVerificationCode(QString email, QString type);
     QCoro::Task<bool> recoverPassword(QString code, QString email, QString newPassword);
     // Renames the user; a failure keeps the former state (signs out on a
-    // refused token) and is shown as a toast. Answers whether it worked.
+    // refused token) and is shown as a toast; a sign-out meanwhile wins.
+    // Answers whether it worked.
     QCoro::Task<bool> updateUser(QString fullName);
     // Removes the stored token, signs out and toasts `msg` ("logout success"
     // without one).
     QCoro::Task<void> logout(std::optional<QString> msg = std::nullopt);
+    // The service answered 401 (the interceptor has removed the token). A
+    // signed-in user's session ends: unauthenticated with "please sign in
+    // again", toasted once however many requests the service refuses until
+    // the next sign-in; answers true. Otherwise (no session) it signs out
+    // with `message` as logout does, or says nothing more after an ended
+    // session; answers false.
+    bool expireSession(const QString& message);
 
     // The full name sent on sign-up: the e-mail up to its first "@".
     [[nodiscard]] static QString fullNameFromEmail(const QString& email);
 
 private:
     struct Refresh;
-    QCoro::Task<Refresh> renewToken();
+    // Renews and stores the token unless signed out since `session`.
+    QCoro::Task<Refresh> renewToken(RequestTag::Value session);
     QCoro::Task<void> storeTokenAndLoadUser(QString token);
+    void signIn(const UserModel& user);
     void toast(const QString& text) const;
 
     std::shared_ptr<UiFeedback> feedback_;
+    // A 401 ended the session; cleared by the next sign-in.
+    bool expired_ = false;
+    // Moved by every sign-out and ended session: what was asked before is
+    // outdated.
+    RequestTag sessionTag_;
+    // The reloads of the user record: only the newest one's user is kept,
+    // and a user taken from a sign-in or rename outdates them all.
+    RequestTag userTag_;
 };
 
 // The one authentication notifier of the run.
 extern const toolkit::Holder<AuthNotifier> authProvider;
 
-// Makes a 401 reply of `client` sign out through the authentication notifier
-// of the client's root scope, with the failed call's message.
-void installSignOutHook(HttpClient& client);
+// Makes a 401 reply of `client` end the session through the authentication
+// notifier of the client's root scope (expireSession, with the failed call's
+// message); `sessionEnded` runs when a signed-in user's session ended.
+void installSignOutHook(HttpClient& client, std::function<void()> sessionEnded = {});
 
 } // namespace veldrun

@@ -111,6 +111,23 @@ lumo_kline::CandleReq sessionRequest(TrainType trainType)
     };
 }
 
+// The service refused the close itself (a 4xx answer other than a refused
+// sign-in), not the transport.
+bool refusedByService(const ApiResult<JsonObject>& reply)
+{
+    bool number = false;
+    const int status = reply.code().toInt(&number);
+    return number && status >= 400 && status < 500 && !reply.credentialsRejected();
+}
+
+// Whether the service holds the final total of the session: it was settled
+// before (a lost reply, another device).
+QCoro::Task<bool> settledOnService(QString sessionId)
+{
+    const ApiResult<TrainingPayload> detail = co_await apiGetTrainingDetail(sessionId);
+    co_return detail.data() && detail.data()->trainingSession.finalTotalAssets().has_value();
+}
+
 } // namespace
 
 LearnCandleNotifier::LearnCandleNotifier(toolkit::Ref ref, std::shared_ptr<UiFeedback> feedback)
@@ -120,6 +137,7 @@ LearnCandleNotifier::LearnCandleNotifier(toolkit::Ref ref, std::shared_ptr<UiFee
 
 void LearnCandleNotifier::reset()
 {
+    loadTag_.invalidate();
     const bool held = !replayList_.empty() || !state().sessionId.isEmpty();
     replayList_.clear();
     shownCount_ = 0;
@@ -129,6 +147,11 @@ void LearnCandleNotifier::reset()
     if (held && mounted()) {
         emit sessionReset();
     }
+}
+
+bool LearnCandleNotifier::holds(const QString& sessionId) const
+{
+    return sessionId == state().sessionId;
 }
 
 void LearnCandleNotifier::markTraded(const lumo_kline::CandlePtr& candle, TradeType type, std::int64_t shares)
@@ -144,13 +167,14 @@ void LearnCandleNotifier::setZoomLevel(double zoomLevel)
     patchState(*this, [&](LearnCandleState& s) { s.zoomLevel = zoomLevel; });
 }
 
-void LearnCandleNotifier::beginLoad()
+RequestTag::Value LearnCandleNotifier::beginLoad()
 {
     reset();
     patchState(*this, [&](LearnCandleState& s) {
         s.isLoading = true;
         s.errorMessage.clear();
     });
+    return loadTag_.next();
 }
 
 void LearnCandleNotifier::failLoading(const QString& message)
@@ -169,10 +193,10 @@ void LearnCandleNotifier::toast(const QString& text) const
 }
 
 QCoro::Task<std::optional<TrainingPayload>> LearnCandleNotifier::awaitPayload(
-    QCoro::Task<ApiResult<TrainingPayload>> request, bool toastRefusal)
+    RequestTag::Value tag, QCoro::Task<ApiResult<TrainingPayload>> request, bool toastRefusal)
 {
     const auto reply = co_await whileMounted(std::move(request));
-    if (!reply) {
+    if (!reply || !loadTag_.isCurrent(tag)) {
         co_return std::nullopt;
     }
     if (!reply->data()) {
@@ -188,10 +212,10 @@ QCoro::Task<std::optional<TrainingPayload>> LearnCandleNotifier::awaitPayload(
 QCoro::Task<bool> LearnCandleNotifier::startTraining(TrainType trainType, std::optional<QString> startDate,
                                                      std::optional<QString> tsCode)
 {
-    beginLoad();
+    const RequestTag::Value tag = beginLoad();
     const QString typeValue = trainTypeText(trainType);
     auto request = apiStartTraining(typeValue, startDate, tsCode);
-    const std::optional<TrainingPayload> payload = co_await awaitPayload(std::move(request), false);
+    const std::optional<TrainingPayload> payload = co_await awaitPayload(tag, std::move(request), false);
     if (!payload) {
         co_return false;
     }
@@ -247,8 +271,11 @@ void LearnCandleNotifier::setUpSession(const TrainingSessionModel& session, cons
     }
 }
 
-QCoro::Task<StepResult> LearnCandleNotifier::loadNextCandle(bool syncToServer)
+QCoro::Task<StepResult> LearnCandleNotifier::loadNextCandle(QString sessionId, bool syncToServer)
 {
+    if (!holds(sessionId)) {
+        co_return StepResult::otherSession;
+    }
     if (shownCount_ >= replayList_.size()) {
         co_return StepResult::noCandleLeft;
     }
@@ -271,7 +298,6 @@ QCoro::Task<StepResult> LearnCandleNotifier::loadNextCandle(bool syncToServer)
     const LearnMinuteModel& minute = current.learnMinuteModel;
     const double high = std::max(minute.high(), candle->h.toDouble());
     const double low = minute.low() == 0 ? candle->l.toDouble() : std::min(minute.low(), candle->l.toDouble());
-    const QString sessionId = current.sessionId;
 
     const LearnMinuteModel nextMinute = minute.copyWith(high, low);
     patchState(*this, [&](LearnCandleState& s) {
@@ -296,21 +322,25 @@ QCoro::Task<StepResult> LearnCandleNotifier::loadNextCandle(bool syncToServer)
     const std::int64_t held = state().tradeInfo.holdingShares();
     if (held > 0 && guest_) {
         // The service does not know a guest's holdings.
-        executeLocalTradeAction(TradeType::sell, held);
+        executeLocalTradeAction(sessionId, TradeType::sell, held);
     } else if (held > 0) {
-        const auto sold = co_await whileMounted(executeTradeAction(TradeType::sell, held));
+        const auto sold = co_await whileMounted(executeTradeAction(sessionId, TradeType::sell, held));
         if (!sold) {
             co_return StepResult::sessionEnded;
+        }
+        // Another session came in while the sale was on its way.
+        if (!holds(sessionId)) {
+            co_return StepResult::otherSession;
         }
     }
     patchState(*this, [](LearnCandleState& s) { s.isTrainging = false; });
     co_return StepResult::sessionEnded;
 }
 
-QCoro::Task<TradeResultType> LearnCandleNotifier::executeTradeAction(TradeType type, std::int64_t shares)
+QCoro::Task<TradeResultType> LearnCandleNotifier::executeTradeAction(QString sessionId, TradeType type,
+                                                                     std::int64_t shares)
 {
-    const QString sessionId = state().sessionId;
-    if (sessionId.isEmpty() || state().curlist.empty()) {
+    if (sessionId.isEmpty() || !holds(sessionId) || state().curlist.empty()) {
         co_return TradeResultType::unknown;
     }
     // The candle traded on: the newest one now, whatever is shown when the
@@ -328,7 +358,7 @@ QCoro::Task<TradeResultType> LearnCandleNotifier::executeTradeAction(TradeType t
     const ApiResult<TrainingSessionModel> reply = co_await apiExecuteTrade(trade);
     const TradeResultType result = reply.data() ? TradeResultType::success : TradeResultType::unknown;
     // A released notifier, or a session replaced meanwhile, keeps its state.
-    if (!self || state().sessionId != sessionId) {
+    if (!self || !holds(sessionId)) {
         co_return result;
     }
     if (!reply.data()) {
@@ -354,8 +384,12 @@ QCoro::Task<TradeResultType> LearnCandleNotifier::executeTradeAction(TradeType t
     co_return result;
 }
 
-TradeResultType LearnCandleNotifier::executeLocalTradeAction(TradeType type, std::int64_t shares)
+TradeResultType LearnCandleNotifier::executeLocalTradeAction(const QString& sessionId, TradeType type,
+                                                             std::int64_t shares)
 {
+    if (!holds(sessionId)) {
+        return TradeResultType::unknown;
+    }
     if (state().curlist.empty()) {
         return TradeResultType::notData;
     }
@@ -421,10 +455,9 @@ TradeResultType LearnCandleNotifier::executeLocalTradeAction(TradeType type, std
     return result;
 }
 
-QCoro::Task<bool> LearnCandleNotifier::closeTrainingSession(bool syncToServer)
+QCoro::Task<bool> LearnCandleNotifier::closeTrainingSession(QString sessionId, bool syncToServer)
 {
-    const QString sessionId = state().sessionId;
-    if (sessionId.isEmpty()) {
+    if (sessionId.isEmpty() || !holds(sessionId)) {
         co_return false;
     }
     if (!syncToServer) {
@@ -435,14 +468,22 @@ QCoro::Task<bool> LearnCandleNotifier::closeTrainingSession(bool syncToServer)
     if (!reply) {
         co_return false;
     }
-    if (state().sessionId == sessionId) {
-        if (reply->data()) {
+    bool settled = reply->data().has_value();
+    if (!settled && refusedByService(*reply)) {
+        const auto before = co_await whileMounted(settledOnService(sessionId));
+        if (!before) {
+            co_return false;
+        }
+        settled = *before;
+    }
+    if (holds(sessionId)) {
+        if (settled) {
             patchState(*this, [](LearnCandleState& s) { s.isTrainging = false; });
         } else {
             patchState(*this, [&](LearnCandleState& s) { s.errorMessage = reply->message(); });
         }
     }
-    if (!reply->data()) {
+    if (!settled) {
         co_return false;
     }
     // The settled result changes the user's figures; not awaited.
@@ -452,9 +493,9 @@ QCoro::Task<bool> LearnCandleNotifier::closeTrainingSession(bool syncToServer)
 
 QCoro::Task<bool> LearnCandleNotifier::getTrainingDetail(QString sessionId)
 {
-    beginLoad();
+    const RequestTag::Value tag = beginLoad();
     auto request = apiGetTrainingDetail(sessionId);
-    const std::optional<TrainingPayload> payload = co_await awaitPayload(std::move(request), false);
+    const std::optional<TrainingPayload> payload = co_await awaitPayload(tag, std::move(request), false);
     if (!payload) {
         co_return false;
     }
@@ -492,9 +533,9 @@ QCoro::Task<bool> LearnCandleNotifier::getTrainingDetail(QString sessionId)
 
 QCoro::Task<bool> LearnCandleNotifier::getPKTrainingDetail(QString sessionId)
 {
-    beginLoad();
+    const RequestTag::Value tag = beginLoad();
     auto request = apiGetTrainingDetail(sessionId);
-    const std::optional<TrainingPayload> payload = co_await awaitPayload(std::move(request), false);
+    const std::optional<TrainingPayload> payload = co_await awaitPayload(tag, std::move(request), false);
     if (!payload) {
         co_return false;
     }
@@ -507,9 +548,9 @@ QCoro::Task<bool> LearnCandleNotifier::getPKTrainingDetail(QString sessionId)
 
 QCoro::Task<bool> LearnCandleNotifier::initTryTraining(QString trainType)
 {
-    beginLoad();
+    const RequestTag::Value tag = beginLoad();
     auto request = apiStartGuestTraining(trainType);
-    const std::optional<TrainingPayload> payload = co_await awaitPayload(std::move(request), true);
+    const std::optional<TrainingPayload> payload = co_await awaitPayload(tag, std::move(request), true);
     if (!payload) {
         co_return false;
     }

@@ -8,6 +8,7 @@
 #include "veldrun_client/src/model/stock/train_type.h"
 #include "veldrun_client/src/model/stock/trade_type.h"
 #include "veldrun_client/src/provider/learn_candle_state.h"
+#include "veldrun_client/src/provider/notifier_call.h"
 #include "veldrun_client/src/provider/trade_result_type.h"
 #include "veldrun_client/src/util/ui_feedback.h"
 
@@ -32,6 +33,8 @@ class ApiResult;
 enum class StepResult {
     // No candle was left; nothing changed.
     noCandleLeft = -1,
+    // The notifier holds another session than the caller's; nothing changed.
+    otherSession = 0,
     // One more candle is shown.
     shown = 1,
     // The last candle is shown: held shares were sold and the session ended.
@@ -57,23 +60,29 @@ public:
     QCoro::Task<bool> startTraining(TrainType trainType, std::optional<QString> startDate = std::nullopt,
                                     std::optional<QString> tsCode = std::nullopt);
 
-    // Forgets the session: no candles, default state.
+    // Forgets the session: no candles, default state. A load still running
+    // is outdated: its reply changes nothing.
     void reset();
     void setZoomLevel(double zoomLevel);
+
+    // Steps, trades and settling act only on the caller's own session
+    // (`sessionId`, the one it started or loaded): while the notifier holds
+    // another one they refuse and change nothing.
 
     // Shows the next candle. With `syncToServer` the step is reported
     // without waiting. After the last candle held shares are sold (locally in
     // a guest session) and the session ends.
-    QCoro::Task<StepResult> loadNextCandle(bool syncToServer = true);
+    QCoro::Task<StepResult> loadNextCandle(QString sessionId, bool syncToServer = true);
 
     // Buys or sells at the newest shown close through the service.
-    QCoro::Task<TradeResultType> executeTradeAction(TradeType type, std::int64_t shares);
+    QCoro::Task<TradeResultType> executeTradeAction(QString sessionId, TradeType type, std::int64_t shares);
     // The same computed here without a fee (guest trial); nothing is sent.
-    TradeResultType executeLocalTradeAction(TradeType type, std::int64_t shares);
+    TradeResultType executeLocalTradeAction(const QString& sessionId, TradeType type, std::int64_t shares);
 
     // Settles the session; without `syncToServer` only ends it locally. A
-    // refused close keeps the session running.
-    QCoro::Task<bool> closeTrainingSession(bool syncToServer = true);
+    // close the service refuses because the session already holds its final
+    // total counts as settled; any other refusal keeps the session running.
+    QCoro::Task<bool> closeTrainingSession(QString sessionId, bool syncToServer = true);
     // Loads a finished session with every candle shown and its trade markers.
     QCoro::Task<bool> getTrainingDetail(QString sessionId);
     // Loads the player's session of a PK battle, set up for play.
@@ -102,14 +111,19 @@ private:
     // a started session (own or guest) is running only once set up.
     void setUpSession(const TrainingSessionModel& session, const StockApiModel& trainData, TrainType trainType,
                       SessionLoadKind kind);
-    // Resets, then loading with no error: the first step of every load.
-    void beginLoad();
+    // Resets, then loading with no error: the first step of every load;
+    // answers the load's tag.
+    RequestTag::Value beginLoad();
     void markTraded(const lumo_kline::CandlePtr& candle, TradeType type, std::int64_t shares);
-    // The payload of a load's request; nothing when released (state
-    // untouched) or refused (message stored, and shown with `toastRefusal`).
-    QCoro::Task<std::optional<TrainingPayload>> awaitPayload(QCoro::Task<ApiResult<TrainingPayload>> request,
+    // The payload of the load `tag`'s request; nothing when released or
+    // outdated by a later load or reset (state untouched) or refused (message
+    // stored, and shown with `toastRefusal`).
+    QCoro::Task<std::optional<TrainingPayload>> awaitPayload(RequestTag::Value tag,
+                                                             QCoro::Task<ApiResult<TrainingPayload>> request,
                                                              bool toastRefusal);
     void failLoading(const QString& message);
+    // The session held now is the caller's.
+    [[nodiscard]] bool holds(const QString& sessionId) const;
     void toast(const QString& text) const;
 
     toolkit::Ref ref_;
@@ -119,6 +133,9 @@ private:
     std::optional<lumo_kline::CandleReq> chartRequest_;
     // The session was started as a guest trial.
     bool guest_ = false;
+    // Only the newest session load (start, review, battle, guest trial) is
+    // set up; a reset outdates them all.
+    RequestTag loadTag_;
 };
 
 // The app's training session, kept for the whole run.

@@ -61,12 +61,24 @@ bool LearnStatisticsNotifier::signedIn() const
     return hooks_.signedIn && hooks_.signedIn();
 }
 
-void LearnStatisticsNotifier::fail(const QString& message)
+void LearnStatisticsNotifier::beginLoad()
 {
+    ++loads_;
+    patchState(*this, [](LearnStatisticsState& s) { s.isLoading = true; });
+}
+
+template <class T, class Store>
+bool LearnStatisticsNotifier::endLoad(RequestTag& tag, RequestTag::Value mine, const ApiResult<T>& reply, Store store)
+{
+    const bool current = tag.isCurrent(mine);
     patchState(*this, [&](LearnStatisticsState& s) {
-        s.isLoading = false;
-        s.errorMessage = message;
+        --loads_;
+        s.isLoading = loads_ > 0;
+        if (current) {
+            takeResult(s, reply, [&](const T& data) { store(s, data); });
+        }
     });
+    return current && reply.success() && reply.data().has_value();
 }
 
 void LearnStatisticsNotifier::failHistory(const QString& message)
@@ -82,7 +94,7 @@ QCoro::Task<void> LearnStatisticsNotifier::refreshHistory(TrainingHistoryFilter 
     if (!signedIn()) {
         co_return;
     }
-    const std::uint64_t generation = ++historyGeneration_;
+    const RequestTag::Value tag = historyTag_.next();
     patchState(*this, [](LearnStatisticsState& s) {
         const auto& history = s.trainingHistory;
         s.trainingHistory = PageModel<TrainingSessionModel>(1, history.size(), history.total(), history.items());
@@ -90,7 +102,7 @@ QCoro::Task<void> LearnStatisticsNotifier::refreshHistory(TrainingHistoryFilter 
     });
     const TrainingHistoryQuery query = learnStatisticsQuery(filter, 1);
     const auto reply = co_await whileMounted(apiGetTrainingHistory(query));
-    if (!reply || generation != historyGeneration_) {
+    if (!reply || !historyTag_.isCurrent(tag)) {
         co_return;
     }
     if (!reply->data()) {
@@ -112,7 +124,7 @@ QCoro::Task<void> LearnStatisticsNotifier::getTrainingHistory(TrainingHistoryFil
     if (state().isHistoryLoading || loadingNextPage_ || history.page() * history.size() >= history.total()) {
         co_return;
     }
-    const std::uint64_t generation = historyGeneration_;
+    const RequestTag::Value tag = historyTag_.current();
     loadingNextPage_ = true;
     const TrainingHistoryQuery query = learnStatisticsQuery(filter, history.page() + 1);
     const auto reply = co_await whileMounted(apiGetTrainingHistory(query));
@@ -120,7 +132,7 @@ QCoro::Task<void> LearnStatisticsNotifier::getTrainingHistory(TrainingHistoryFil
         co_return;
     }
     loadingNextPage_ = false;
-    if (generation != historyGeneration_) {
+    if (!historyTag_.isCurrent(tag)) {
         co_return;
     }
     if (!reply->data()) {
@@ -142,20 +154,14 @@ QCoro::Task<bool> LearnStatisticsNotifier::getTrainingProfile()
     if (!signedIn()) {
         co_return false;
     }
-    patchState(*this, [](LearnStatisticsState& s) { s.isLoading = true; });
+    const RequestTag::Value tag = profileTag_.next();
+    beginLoad();
     const auto reply = co_await whileMounted(apiGetProfile());
     if (!reply) {
         co_return false;
     }
-    if (!reply->data()) {
-        fail(reply->message());
-        co_return false;
-    }
-    patchState(*this, [&](LearnStatisticsState& s) {
-        s.isLoading = false;
-        s.profileModel = *reply->data();
-    });
-    co_return true;
+    co_return endLoad(profileTag_, tag, *reply,
+                      [](LearnStatisticsState& s, const TrainingProfileModel& profile) { s.profileModel = profile; });
 }
 
 QCoro::Task<void> LearnStatisticsNotifier::getEquityCurve(std::int64_t seasonId, std::int64_t page, QString period)
@@ -177,56 +183,44 @@ QCoro::Task<void> LearnStatisticsNotifier::getEquityCurve(std::int64_t seasonId,
 
 QCoro::Task<void> LearnStatisticsNotifier::getTrainingRadar(std::int64_t seasonId)
 {
-    patchState(*this, [](LearnStatisticsState& s) { s.isLoading = true; });
+    const RequestTag::Value tag = radarTag_.next();
+    beginLoad();
     const auto reply = co_await whileMounted(apiGetRadar(seasonId));
     if (!reply) {
         co_return;
     }
-    if (!reply->data()) {
-        fail(reply->message());
-        co_return;
-    }
-    patchState(*this, [&](LearnStatisticsState& s) {
-        s.isLoading = false;
-        s.trainingRadar = *reply->data();
-    });
+    endLoad(radarTag_, tag, *reply,
+            [](LearnStatisticsState& s, const TrainingRadarModel& radar) { s.trainingRadar = radar; });
 }
 
 QCoro::Task<bool> LearnStatisticsNotifier::getSeasonStats(std::int64_t seasonId)
 {
-    patchState(*this, [](LearnStatisticsState& s) { s.isLoading = true; });
+    const RequestTag::Value tag = seasonStatsTag_.next();
+    beginLoad();
     const auto reply = co_await whileMounted(apiGetSeasonStats(seasonId));
     if (!reply) {
         co_return false;
     }
-    if (!reply->data()) {
-        fail(reply->message());
-        co_return false;
-    }
-    patchState(*this, [&](LearnStatisticsState& s) {
-        s.isLoading = false;
-        s.seasonStatsModel = *reply->data();
+    co_return endLoad(seasonStatsTag_, tag, *reply, [](LearnStatisticsState& s, const UserSeasonTrainingModel& stats) {
+        s.seasonStatsModel = stats;
     });
-    co_return true;
 }
 
 QCoro::Task<std::int64_t> LearnStatisticsNotifier::getSeasonList()
 {
-    patchState(*this, [](LearnStatisticsState& s) { s.isLoading = true; });
+    const RequestTag::Value tag = seasonListTag_.next();
+    beginLoad();
     const auto reply = co_await whileMounted(apiGetTrainingSeason());
     if (!reply) {
         co_return 0;
     }
-    if (!reply->data()) {
-        fail(reply->message());
+    const bool stored = endLoad(
+        seasonListTag_, tag, *reply,
+        [](LearnStatisticsState& s, const std::vector<TrainingSeasonModel>& seasons) { s.seasonList = seasons; });
+    if (!stored || reply->data()->empty()) {
         co_return 0;
     }
-    const std::vector<TrainingSeasonModel>& seasons = *reply->data();
-    patchState(*this, [&](LearnStatisticsState& s) {
-        s.isLoading = false;
-        s.seasonList = seasons;
-    });
-    co_return seasons.empty() ? 0 : seasons.back().id();
+    co_return reply->data()->back().id();
 }
 
 } // namespace veldrun

@@ -46,27 +46,42 @@ public:
     // The next page, appended in reply order, while more exist and no refresh
     // runs; no loading flag rises. A refresh meanwhile drops it.
     QCoro::Task<void> getTrainingHistory(TrainingHistoryFilter filter = {});
-    // False when signed out or refused.
+    // Profile, radar, season figures and season list: the newest request of
+    // each kind wins (an older reply changes nothing but the loading flag,
+    // which stays up while any of them runs).
+    // False when signed out, refused or outdated.
     QCoro::Task<bool> getTrainingProfile();
     // Twenty points a page; page 1 replaces the points, later pages append.
     // Season 0 is all time. Page 1 outdates the pages still loading.
     QCoro::Task<void> getEquityCurve(std::int64_t seasonId, std::int64_t page = 1, QString period = QStringLiteral("all"));
     QCoro::Task<void> getTrainingRadar(std::int64_t seasonId);
     QCoro::Task<bool> getSeasonStats(std::int64_t seasonId);
-    // The id of the last season listed; 0 for none or a failure.
+    // The id of the last season listed; 0 for none, a failure or an
+    // outdated reply.
     QCoro::Task<std::int64_t> getSeasonList();
 
 private:
     [[nodiscard]] bool signedIn() const;
-    void fail(const QString& message);
     void failHistory(const QString& message);
+    // Raises isLoading for one more running load.
+    void beginLoad();
+    // Ends a load begun with beginLoad: stores a current reply's data with
+    // `store(state, data)`, or its message; answers whether data was stored.
+    template <class T, class Store>
+    bool endLoad(RequestTag& tag, RequestTag::Value mine, const ApiResult<T>& reply, Store store);
 
     LearnStatisticsHooks hooks_;
     // Bumped by every refresh, so an older next page is not appended.
-    std::uint64_t historyGeneration_ = 0;
+    RequestTag historyTag_;
     bool loadingNextPage_ = false;
     // Page 1 of a season and period outdates the pages still loading.
     RequestTag curveTag_;
+    RequestTag profileTag_;
+    RequestTag radarTag_;
+    RequestTag seasonStatsTag_;
+    RequestTag seasonListTag_;
+    // Profile, radar, season and season-list loads running.
+    int loads_ = 0;
 };
 
 // Released when no view watches it.

@@ -5,6 +5,7 @@
 
 #include "toolkit/src/guard.h"
 #include "veldrun_client/src/network/api_result.h"
+#include "veldrun_client/src/network/failure_text.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -15,7 +16,8 @@
 namespace veldrun {
 
 // Awaits a service call; anything thrown on the way becomes a failed result
-// carrying the exception's text, so a caller always gets a result.
+// with the user's text for it (the exception's own text goes to the log), so
+// a caller always gets a result.
 template <class T>
 QCoro::Task<ApiResult<T>> settledCall(QCoro::Task<ApiResult<T>> task)
 {
@@ -25,7 +27,7 @@ QCoro::Task<ApiResult<T>> settledCall(QCoro::Task<ApiResult<T>> task)
     } catch (...) {
         error = std::current_exception();
     }
-    co_return ApiResult<T>::failure(toolkit::errorText(error));
+    co_return ApiResult<T>::failure(thrownFailureText(error, "a service call"));
 }
 
 // Numbers the requests of one kind: only the reply to the newest request

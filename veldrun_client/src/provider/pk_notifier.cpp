@@ -167,26 +167,13 @@ QCoro::Task<> PKNotifier::pollTick()
 
 QCoro::Task<> PKNotifier::loadConfig()
 {
-    beginLoad();
-    const auto result = co_await whileMounted(settledCall(apiGetPkConfig()));
-    if (!result) {
-        co_return;
-    }
-    const bool ok = result->success() && result->data();
-    patchState(*this, [&](PKState& s) {
-        endLoad(s);
-        if (ok) {
-            s.config = *result->data();
-        }
-    });
-    if (!ok) {
-        toast(result->message());
-    }
+    (void)co_await loadShown(configTag_, apiGetPkConfig(), &PKState::config);
 }
 
 QCoro::Task<> PKNotifier::checkMyActiveRoom()
 {
-    const RequestTag::Value tag = roomTag_.current();
+    // A later check, or entering or leaving a room, outdates the reply.
+    const RequestTag::Value tag = roomTag_.next();
     const auto result = co_await whileMounted(settledCall(apiGetMyActiveRoom()));
     if (!result || !roomTag_.isCurrent(tag) || isPolling()) {
         co_return;
@@ -347,33 +334,42 @@ QCoro::Task<PKSyncOutcome> PKNotifier::syncProgress(QString currentDate, bool fi
         co_return PKSyncOutcome{};
     }
     const PKSyncResponseModel& reply = *result->data();
-    if (syncTag_.isCurrent(tag)) {
-        patchState(*this, [&](PKState& s) {
-            s.opponentScore = reply.opponentScore().value_or(0.0);
-            s.timeLeft = reply.timeLeft().value_or(0);
-            s.roomStatus = QString::fromStdString(reply.status());
-        });
+    const bool finishedRoom = reply.status() == "finished";
+    if (!syncTag_.isCurrent(tag)) {
+        // A later report is on its way: this reply's figures and time are
+        // outdated, but a room that has finished stays finished.
+        co_return PKSyncOutcome{.finished = finishedRoom, .timeLeft = std::nullopt};
     }
-    co_return PKSyncOutcome{.finished = reply.status() == "finished", .timeLeft = reply.timeLeft().value_or(0)};
+    patchState(*this, [&](PKState& s) {
+        s.opponentScore = reply.opponentScore().value_or(0.0);
+        s.timeLeft = reply.timeLeft().value_or(0);
+        s.roomStatus = QString::fromStdString(reply.status());
+    });
+    co_return PKSyncOutcome{.finished = finishedRoom, .timeLeft = reply.timeLeft().value_or(0)};
 }
 
 template <class T>
-QCoro::Task<std::optional<T>> PKNotifier::loadShown(QCoro::Task<ApiResult<T>> call, std::optional<T> PKState::*field)
+QCoro::Task<std::optional<T>> PKNotifier::loadShown(RequestTag& tag, QCoro::Task<ApiResult<T>> call,
+                                                    std::optional<T> PKState::*field)
 {
+    const RequestTag::Value mine = tag.next();
     beginLoad();
     const auto result = co_await whileMounted(settledCall(std::move(call)));
     if (!result) {
         co_return std::nullopt;
     }
+    const bool current = tag.isCurrent(mine);
     const bool ok = result->success() && result->data();
     patchState(*this, [&](PKState& s) {
         endLoad(s);
-        if (ok) {
+        if (ok && current) {
             s.*field = *result->data();
         }
     });
     if (!ok) {
-        toast(result->message());
+        if (current) {
+            toast(result->message());
+        }
         co_return std::nullopt;
     }
     co_return result->data();
@@ -381,12 +377,12 @@ QCoro::Task<std::optional<T>> PKNotifier::loadShown(QCoro::Task<ApiResult<T>> ca
 
 QCoro::Task<std::optional<std::vector<PKRankingModel>>> PKNotifier::getPkRankings()
 {
-    return loadShown(apiGetPkRankings(), &PKState::rankings);
+    return loadShown(rankingsTag_, apiGetPkRankings(), &PKState::rankings);
 }
 
 QCoro::Task<std::optional<PKRankingModel>> PKNotifier::getMyPkRanking()
 {
-    return loadShown(apiGetMyPkRanking(), &PKState::myRanking);
+    return loadShown(myRankingTag_, apiGetMyPkRanking(), &PKState::myRanking);
 }
 
 QCoro::Task<> PKNotifier::getPkHistory(bool isRefresh)

@@ -73,7 +73,7 @@ struct PKSyncOutcome {
     // The room has ended.
     bool finished = false;
     // Seconds left as the reply said (0 when it said nothing); none when no
-    // reply came.
+    // reply came or a later report was sent before it came.
     std::optional<std::int64_t> timeLeft;
 
     explicit operator bool() const { return finished; }
@@ -108,7 +108,8 @@ public:
     // afresh (keeping the configuration).
     QCoro::Task<> dissolveRoom(QString roomId);
     // `currentDate` "yyyy-MM-dd", `currentProfit` the return as a fraction.
-    // Answers whether the battle is finished and the time left.
+    // Answers whether the battle is finished and the time left; only the
+    // newest report's reply changes the state and tells the time.
     QCoro::Task<PKSyncOutcome> syncProgress(QString currentDate, bool finished, double currentProfit,
                                             double currentPrice);
     QCoro::Task<std::optional<std::vector<PKRankingModel>>> getPkRankings();
@@ -127,8 +128,11 @@ private:
     QCoro::Task<> pollTick();
     void applyJoinedRoom(const PKRoomResponseModel& room);
     QCoro::Task<> leaveRoom(std::optional<QString> roomId, bool dissolve);
+    // Stores the reply in `field` while it is the newest of `tag`'s kind;
+    // a failure is toasted unless outdated.
     template <class T>
-    QCoro::Task<std::optional<T>> loadShown(QCoro::Task<ApiResult<T>> call, std::optional<T> PKState::*field);
+    QCoro::Task<std::optional<T>> loadShown(RequestTag& tag, QCoro::Task<ApiResult<T>> call,
+                                            std::optional<T> PKState::*field);
     void beginLoad();
     void endLoad(PKState& state);
     void toast(const QString& text) const;
@@ -142,6 +146,9 @@ private:
     RequestTag roomTag_;
     RequestTag syncTag_;
     RequestTag historyTag_;
+    RequestTag configTag_;
+    RequestTag rankingsTag_;
+    RequestTag myRankingTag_;
     int loads_ = 0;
     int historyLoads_ = 0;
 };

@@ -1,5 +1,6 @@
 #include "veldrun_client/src/provider/stock_signal_notifier.h"
 
+#include "veldrun_client/src/network/failure_text.h"
 #include "veldrun_client/src/network/strategy_api.h"
 
 namespace veldrun {
@@ -26,7 +27,7 @@ QCoro::Task<> StockSignalNotifier::getStockLatestSignals(QString code)
     try {
         result = co_await apiGetStockLatestSignals(code);
     } catch (...) {
-        thrown = toolkit::errorText(std::current_exception());
+        thrown = thrownFailureText(std::current_exception(), "loading the stock signals");
     }
     if (!self || !tag_.isCurrent(tag)) {
         co_return;

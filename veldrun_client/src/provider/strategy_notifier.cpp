@@ -24,6 +24,9 @@ const toolkit::Holder<StrategyNotifier> strategyProvider(
     "strategyProvider", [](toolkit::Ref&) { return std::make_unique<StrategyNotifier>(); },
     toolkit::Lifetime::AutoRelease);
 
+const toolkit::Family<QString, StrategyNotifier> strategyDetailProvider(
+    "strategyDetailProvider", [](toolkit::Ref&, const QString&) { return std::make_unique<StrategyNotifier>(); });
+
 std::optional<StatsDetail> StrategyState::getStatsFor(const QString& configId, const QString& strategyId) const
 {
     const std::string id = strategyId.toStdString();

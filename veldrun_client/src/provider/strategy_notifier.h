@@ -52,7 +52,10 @@ private:
     int running_ = 0;
 };
 
-// Released when no view watches it.
+// The strategy list; released when no view watches it.
 extern const toolkit::Holder<StrategyNotifier> strategyProvider;
+// One per strategy id for the detail pages, so stacked detail pages keep
+// their own detail; released when no page watches it.
+extern const toolkit::Family<QString, StrategyNotifier> strategyDetailProvider;
 
 } // namespace veldrun

@@ -13,12 +13,13 @@ TicketNotifier::TicketNotifier(QObject* parent) : toolkit::Notifier<TicketState>
 
 QCoro::Task<> TicketNotifier::getMyTickets()
 {
+    const RequestTag::Value tag = listTag_.next();
     patchState(*this, [](TicketState& s) {
         s.isLoading = true;
         s.currentPage = 1;
     });
     const auto result = co_await whileMounted(settledCall(apiGetMyTickets()));
-    if (!result) {
+    if (!result || !listTag_.isCurrent(tag)) {
         co_return;
     }
     patchState(*this, [&](TicketState& s) {
@@ -87,7 +88,11 @@ QCoro::Task<bool> TicketNotifier::replyTicket(QString content, QString ticketId)
 QCoro::Task<bool> TicketNotifier::closeTicket(QString id)
 {
     const auto result = co_await whileMounted(settledCall(apiCloseMyTicket(id)));
-    if (!result || !result->success()) {
+    if (!result) {
+        co_return false;
+    }
+    if (!result->success()) {
+        patchState(*this, [&](TicketState& s) { s.errorMessage = result->message(); });
         co_return false;
     }
     (void)getMyTickets();

@@ -35,6 +35,7 @@ class TicketNotifier : public toolkit::Notifier<TicketState> {
 public:
     explicit TicketNotifier(QObject* parent = nullptr);
 
+    // The newest load wins; loading stays up until it answers.
     QCoro::Task<> getMyTickets();
     // Replaces the list entry of the same id (never appends) and selects it.
     QCoro::Task<> getTicketDetail(QString id);
@@ -42,11 +43,13 @@ public:
     QCoro::Task<bool> createTicket(TicketCategory category, QString content, QString title);
     // Reloads the selected ticket after a success; false without one.
     QCoro::Task<bool> replyTicket(QString content, QString ticketId);
-    // Reloads the list after a success.
+    // Reloads the list after a success; a failure leaves its text in
+    // errorMessage.
     QCoro::Task<bool> closeTicket(QString id);
 
 private:
-    // Only the newest detail request's reply is applied.
+    // Only the newest request's reply of each kind is applied.
+    RequestTag listTag_;
     RequestTag detailTag_;
 };
 

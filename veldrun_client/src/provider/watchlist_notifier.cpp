@@ -1,5 +1,6 @@
 #include "veldrun_client/src/provider/watchlist_notifier.h"
 
+#include "toolkit/src/guard.h"
 #include "veldrun_client/src/network/watchlist_api.h"
 #include "veldrun_client/src/provider/notifier_call.h"
 
@@ -15,9 +16,10 @@ WatchlistNotifier::WatchlistNotifier(QObject* parent) : toolkit::Notifier<Watchl
 
 QCoro::Task<> WatchlistNotifier::getWatchlist()
 {
+    const RequestTag::Value tag = listTag_.next();
     patchState(*this, [](WatchlistState& s) { s.isLoading = true; });
     const auto result = co_await whileMounted(settledCall(apiGetWatchlist()));
-    if (!result) {
+    if (!result || !listTag_.isCurrent(tag)) {
         co_return;
     }
     patchState(*this, [&](WatchlistState& s) {
@@ -26,10 +28,25 @@ QCoro::Task<> WatchlistNotifier::getWatchlist()
     });
 }
 
+void WatchlistNotifier::afterChange(bool refresh)
+{
+    // A list asked for before the change may answer without it: the newest
+    // load wins, so a load running now is replaced by a fresh one.
+    if (!refresh && state().isLoading) {
+        (void)toolkit::guarded(getWatchlist(), toolkit::Dropped{"reloading the watchlist"});
+    }
+}
+
 QCoro::Task<bool> WatchlistNotifier::addWatchlist(QString tsCode)
 {
     const auto result = co_await whileMounted(settledCall(apiAddWatchlist(tsCode)));
-    co_return result && result->success();
+    if (!result) {
+        co_return false;
+    }
+    if (result->success()) {
+        afterChange(false);
+    }
+    co_return result->success();
 }
 
 QCoro::Task<bool> WatchlistNotifier::removeWatchlist(QString tsCode, bool refresh)
@@ -37,6 +54,9 @@ QCoro::Task<bool> WatchlistNotifier::removeWatchlist(QString tsCode, bool refres
     const auto result = co_await whileMounted(settledCall(apiRemoveWatchlist(tsCode)));
     if (!result) {
         co_return false;
+    }
+    if (result->success()) {
+        afterChange(refresh);
     }
     if (refresh && !co_await whileMounted(getWatchlist())) {
         co_return false;

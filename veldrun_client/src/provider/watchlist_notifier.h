@@ -3,6 +3,7 @@
 
 #include "toolkit/src/state_scope.h"
 #include "veldrun_client/src/model/stock/signal_models.h"
+#include "veldrun_client/src/provider/notifier_call.h"
 
 #include <QString>
 
@@ -22,12 +23,23 @@ class WatchlistNotifier : public toolkit::Notifier<WatchlistState> {
 public:
     explicit WatchlistNotifier(QObject* parent = nullptr);
 
+    // The newest load wins: an older reply changes nothing, and loading
+    // stays up until the newest one answers.
     QCoro::Task<> getWatchlist();
-    // Leaves the state alone; answers whether the service added it.
+    // Answers whether the service added it; the list is reloaded only when
+    // a load was running (it may not have the stock).
     QCoro::Task<bool> addWatchlist(QString tsCode);
     // With `refresh`, reloads the list whatever the removal's outcome;
-    // answers whether the service removed it.
+    // answers whether the service removed it. Without, a running load is
+    // replaced as after an add.
     QCoro::Task<bool> removeWatchlist(QString tsCode, bool refresh = false);
+
+private:
+    // After a change the service took: a load still running is replaced
+    // unless `refresh` reloads anyway.
+    void afterChange(bool refresh);
+
+    RequestTag listTag_;
 };
 
 // Released when no page watches it.

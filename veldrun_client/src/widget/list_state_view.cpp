@@ -1,20 +1,12 @@
 #include "veldrun_client/src/widget/list_state_view.h"
 
 #include "veldrun_client/generated/s.h"
-#include "veldrun_client/src/widget/empty_widget.h"
-#include "veldrun_client/src/widget/loading_widget.h"
 
 #include <QAbstractItemModel>
 #include <QEvent>
-#include <QListView>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace veldrun {
-
-namespace {
-constexpr int kListSpinnerSize = 32;
-} // namespace
 
 toolkit::RefreshableList::Texts refreshTexts()
 {
@@ -31,27 +23,25 @@ toolkit::RefreshableList::Texts refreshTexts()
     return texts;
 }
 
-ListStateView::ListStateView(toolkit::PageClock& clock, QWidget* empty, QWidget* parent)
-    : QWidget(parent),
-      empty_(empty != nullptr ? empty : new QWidget)
+ListStateView::ListStateView(toolkit::PageClock& clock, QWidget* empty, QWidget* parent) : QWidget(parent)
 {
-    stack_ = new QStackedWidget(this);
-    auto* spinnerBox = new QWidget(stack_);
-    spinner_ = new LoadingWidget(kListSpinnerSize, spinnerBox);
-    auto* spinnerLayout = new QVBoxLayout(spinnerBox);
-    spinnerLayout->addWidget(spinner_, 0, Qt::AlignCenter);
-    list_ = new toolkit::RefreshableList(clock, stack_);
+    list_ = new toolkit::RefreshableList(clock);
     list_->setObjectName(QStringLiteral("refreshableList"));
-    empty_->setParent(stack_);
-    stack_->addWidget(spinnerBox);
-    stack_->addWidget(list_);
-    stack_->addWidget(empty_);
+    pane_ = new PageStateView(list_, empty != nullptr ? empty : new QWidget, this);
+    pane_->showStatesInside(list_);
+    connect(pane_, &PageStateView::retryRequested, this, &ListStateView::retryRequested);
+    connect(pane_, &PageStateView::reloadFailed, this, [this](const QString& text) {
+        // A pull says it in the list's header.
+        if (!list_->isRefreshing()) {
+            emit reloadFailed(text);
+        }
+    });
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(stack_);
+    layout->addWidget(pane_);
     applyTexts();
-    updateShown();
+    updateRows();
 }
 
 void ListStateView::setModel(QAbstractItemModel* model)
@@ -63,17 +53,23 @@ void ListStateView::setModel(QAbstractItemModel* model)
     list_->setModel(model);
     if (model != nullptr) {
         for (const auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved}) {
-            connect(model, signal, this, &ListStateView::updateShown);
+            connect(model, signal, this, &ListStateView::updateRows);
         }
-        connect(model, &QAbstractItemModel::modelReset, this, &ListStateView::updateShown);
+        connect(model, &QAbstractItemModel::modelReset, this, &ListStateView::updateRows);
     }
-    updateShown();
+    updateRows();
 }
 
 void ListStateView::setLoading(bool loading)
 {
     loading_ = loading;
-    updateShown();
+    pane_->setLoading(loading);
+    updateRows();
+}
+
+void ListStateView::setFailure(const std::optional<QString>& text)
+{
+    pane_->setFailure(text);
 }
 
 void ListStateView::setPaged(bool paged)
@@ -86,7 +82,7 @@ void ListStateView::setPaged(bool paged)
 void ListStateView::setRowsKeptWhileLoading(bool kept)
 {
     rowsKept_ = kept;
-    updateShown();
+    updateRows();
 }
 
 void ListStateView::setFooterNotesShown(bool shown)
@@ -97,19 +93,22 @@ void ListStateView::setFooterNotesShown(bool shown)
 
 ListStateView::Shown ListStateView::shown() const
 {
-    if (stack_->currentWidget() == list_) {
-        return Shown::list;
+    switch (pane_->state()) {
+    case PageStateView::State::loading:
+        return list_->isRefreshing() ? Shown::list : Shown::spinner;
+    case PageStateView::State::failed:
+        return Shown::failed;
+    case PageStateView::State::empty:
+        return Shown::empty;
+    case PageStateView::State::content:
+        break;
     }
-    return stack_->currentWidget() == empty_ ? Shown::empty : Shown::spinner;
+    return Shown::list;
 }
 
-void ListStateView::updateShown()
+void ListStateView::updateRows()
 {
-    const bool hasRows = model_ && model_->rowCount() > 0 && (rowsKept_ || !loading_);
-    QWidget* next = hasRows ? list_ : loading_ ? spinner_->parentWidget() : static_cast<QWidget*>(empty_);
-    if (stack_->currentWidget() != next) {
-        stack_->setCurrentWidget(next);
-    }
+    pane_->setHasData(model_ && model_->rowCount() > 0 && (rowsKept_ || !loading_));
 }
 
 void ListStateView::applyTexts()

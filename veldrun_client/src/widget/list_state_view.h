@@ -1,17 +1,23 @@
 #pragma once
-// The body of a list page: a spinner while the first load runs with nothing
-// to show, the list (pull-to-refresh, paging) while it has rows, else the
-// empty view, which is not pulled (the page's own refresh control still
-// works). It follows the model's rows by itself; the page only says when a
-// load runs. Rows stay on screen while a reload runs.
+// The body of a list page, on the page-state pane: a spinner while the
+// first load runs with nothing to show, the list (pull-to-refresh, paging)
+// while it has rows, else the failed view (the failure's text and Retry)
+// after a failed load, or the empty view. A pull works on the empty and
+// failed views too. It follows the model's rows by itself; the page says
+// when a load runs and how it ended. Rows stay on screen while a reload
+// runs and when it fails (reloadFailed).
 
 #include "toolkit/src/refreshable_list.h"
 
+#include "veldrun_client/src/widget/page_state_view.h"
+
 #include <QPointer>
+#include <QString>
 #include <QWidget>
 
+#include <optional>
+
 class QAbstractItemModel;
-class QStackedWidget;
 
 namespace toolkit {
 class PageClock;
@@ -19,7 +25,6 @@ class PageClock;
 
 namespace veldrun {
 
-class EmptyWidget;
 class LoadingWidget;
 
 // The list's pull, refresh and paging texts in the current language.
@@ -28,7 +33,7 @@ class LoadingWidget;
 class ListStateView : public QWidget {
     Q_OBJECT
 public:
-    enum class Shown { spinner, list, empty };
+    enum class Shown { spinner, list, empty, failed };
 
     // Takes `empty` over (an EmptyWidget, or a view with its own controls);
     // without one an empty list shows an empty page.
@@ -36,8 +41,12 @@ public:
 
     // The model is not taken over.
     void setModel(QAbstractItemModel* model);
-    // Whether a load runs; with no rows it shows the spinner.
+    // Whether a load runs; with no rows it shows the spinner (a pull keeps
+    // the list instead).
     void setLoading(bool loading);
+    // The last load's failure, none when it worked: with no rows the failed
+    // view shows it, over rows reloadFailed says it.
+    void setFailure(const std::optional<QString>& text);
     // Without further pages nothing is said at the end of the list either.
     void setPaged(bool paged);
     // Whether the rows stay on screen while a reload runs (the default);
@@ -48,21 +57,26 @@ public:
     void setFooterNotesShown(bool shown);
 
     [[nodiscard]] Shown shown() const;
+    [[nodiscard]] PageStateView* pane() const { return pane_; }
     [[nodiscard]] toolkit::RefreshableList* list() const { return list_; }
-    [[nodiscard]] QWidget* emptyView() const { return empty_; }
-    [[nodiscard]] LoadingWidget* spinner() const { return spinner_; }
+    [[nodiscard]] QWidget* emptyView() const { return pane_->emptyView(); }
+    [[nodiscard]] FailureView* failureView() const { return pane_->failureView(); }
+
+signals:
+    // Retry on the failed view.
+    void retryRequested();
+    // A reload other than a pull failed over rows, which stay.
+    void reloadFailed(const QString& text);
 
 protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void updateShown();
+    void updateRows();
     void applyTexts();
 
-    QStackedWidget* stack_ = nullptr;
-    LoadingWidget* spinner_ = nullptr;
+    PageStateView* pane_ = nullptr;
     toolkit::RefreshableList* list_ = nullptr;
-    QWidget* empty_ = nullptr;
     QPointer<QAbstractItemModel> model_;
     bool loading_ = false;
     bool paged_ = true;

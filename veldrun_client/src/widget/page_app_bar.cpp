@@ -211,6 +211,10 @@ PageAppBar::PageAppBar(const PageContext& context, Message title, QWidget* page)
     title_->setObjectName(QStringLiteral("appBarTitle"));
     title_->setTextFormat(Qt::PlainText);
     title_->setAlignment(Qt::AlignCenter);
+    // An action or the arrow shown or hidden later resizes its side: the
+    // title then keeps clear of both sides again.
+    leading_->installEventFilter(this);
+    trailing_->installEventFilter(this);
 
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), page);
     escape->setContext(Qt::WidgetWithChildrenShortcut);
@@ -330,6 +334,14 @@ void PageAppBar::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     placeTitle();
+}
+
+bool PageAppBar::eventFilter(QObject* watched, QEvent* event)
+{
+    if ((watched == leading_ || watched == trailing_) && event->type() == QEvent::Resize) {
+        placeTitle();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace veldrun

@@ -66,7 +66,7 @@ TEST_F(MyAppTest, StartUpCallsComeInOrderAfterTheFirstFrame)
     qint64 firstFrameAt = -1;
     qint64 configAt = -1;
     AppWiring wiring = AppWiring::defaults();
-    wiring.createHttpClient = [&](toolkit::Scope&, const QUrl&) { calls << QStringLiteral("client"); };
+    wiring.createHttpClient = [&](toolkit::Scope&, const HttpSettings&) { calls << QStringLiteral("client"); };
     wiring.loadConfiguration = [&](toolkit::Scope&) {
         calls << QStringLiteral("configuration");
         configAt = clock.elapsed();

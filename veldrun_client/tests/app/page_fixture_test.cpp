@@ -9,6 +9,11 @@
 #include "veldrun_client/src/util/share_util.h"
 #include "veldrun_client/tests/support/page_fixture.h"
 
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 namespace veldrun {
@@ -44,6 +49,50 @@ TEST_F(DemoTraderPages, SignsInAndRendersAPushedBranchPage)
     QCoro::waitFor(ShareUtil::copyClipboard(QStringLiteral("AB12CD")));
     EXPECT_EQ(clipboard->held, "AB12CD");
     EXPECT_EQ(lastToast(), S::current().copiedToClipboard());
+}
+
+TEST_F(DemoTraderPages, ClickGoesThroughTheWindowAndRefusesACoveredTarget)
+{
+    QWidget* page = push(QStringLiteral("/watchlist"));
+    ASSERT_NE(page, nullptr);
+    auto* button = new QPushButton(QStringLiteral("Target"), page);
+    button->setObjectName(QStringLiteral("target"));
+    button->setGeometry(40, 200, 120, 40);
+    button->show();
+    auto* inside = new QLabel(QStringLiteral("label"), button);
+    inside->setGeometry(button->rect());
+    inside->show();
+    QSignalSpy clicked(button, &QPushButton::clicked);
+
+    // A child of the target under the point is the target's own.
+    ASSERT_TRUE(click(button));
+    EXPECT_EQ(clicked.count(), 1);
+
+    // A widget laid over it takes the click: the fixture refuses it.
+    auto* cover = new QWidget(page);
+    cover->setObjectName(QStringLiteral("cover"));
+    cover->setGeometry(20, 180, 200, 100);
+    cover->show();
+    cover->raise();
+    bool answered = true;
+    EXPECT_NONFATAL_FAILURE(answered = click(button), "covered at its middle by QWidget \"cover\"");
+    EXPECT_FALSE(answered);
+    EXPECT_EQ(clicked.count(), 1);
+    // Only a test that means to bypass the cover delivers past it.
+    ASSERT_TRUE(clickDirectly(button));
+    EXPECT_EQ(clicked.count(), 2);
+
+    // A cover that lets clicks through is no cover.
+    cover->setAttribute(Qt::WA_TransparentForMouseEvents);
+    ASSERT_TRUE(click(button));
+    EXPECT_EQ(clicked.count(), 3);
+
+    // Hidden or missing: a failure too.
+    button->hide();
+    EXPECT_NONFATAL_FAILURE(answered = click(button), "is hidden");
+    EXPECT_FALSE(answered);
+    EXPECT_NONFATAL_FAILURE(answered = click(QStringLiteral("noSuchWidget")), "no such widget");
+    EXPECT_FALSE(answered);
 }
 
 TEST_F(SignedOutPages, ProtectedLocationsGoToSignIn)

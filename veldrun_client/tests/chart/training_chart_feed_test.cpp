@@ -47,6 +47,8 @@ protected:
     }
 
     LearnCandleNotifier* notifier() { return root_->notifier(learnCandleProvider); }
+    // The id of the session held now: the caller's own.
+    QString held() { return notifier()->state().sessionId; }
     void makeFeed(std::optional<int> precision = std::nullopt)
     {
         feed = std::make_unique<TrainingChartFeed>(*notifier(), *handle, precision);
@@ -73,10 +75,10 @@ TEST_F(TrainingChartFeedTest, ChartHoldsTheShownCandlesAndTheTradeMarker)
         }
     }
     for (int i = 0; i < 3; ++i) {
-        ASSERT_EQ(awaitTask(notifier()->loadNextCandle()), StepResult::shown);
+        ASSERT_EQ(awaitTask(notifier()->loadNextCandle(held())), StepResult::shown);
     }
     const int repaints = chart->repaintChartNotifier().value();
-    ASSERT_EQ(awaitTask(notifier()->executeTradeAction(TradeType::buy, 100)), TradeResultType::success);
+    ASSERT_EQ(awaitTask(notifier()->executeTradeAction(held(), TradeType::buy, 100)), TradeResultType::success);
 
     const lumo_kline::CandleList& shown = notifier()->state().curlist;
     ASSERT_EQ(shown.size(), 64u);
@@ -101,7 +103,7 @@ TEST_F(TrainingChartFeedTest, ResetEmptiesTheChartAndANewSessionDoesNotMerge)
 {
     makeFeed();
     ASSERT_TRUE(awaitTask(notifier()->startTraining(TrainType::random)));
-    ASSERT_EQ(awaitTask(notifier()->loadNextCandle(false)), StepResult::shown);
+    ASSERT_EQ(awaitTask(notifier()->loadNextCandle(held(), false)), StepResult::shown);
     ASSERT_TRUE(awaitTask(notifier()->startTraining(TrainType::random)));
     EXPECT_EQ(stored(), notifier()->state().curlist);
 

@@ -288,7 +288,7 @@ TEST_F(HttpClientTest, AcceptedRepliesGiveMessageAndData)
     }
 }
 
-TEST_F(HttpClientTest, UnreadableRepliesFailWithTheReadersText)
+TEST_F(HttpClientTest, UnreadableRepliesFailAsMalformedAndLogWhy)
 {
     const HttpClient::Reader<Json> stockReader = [](const Json& body) { return StockInfoModel::fromJson(body).toJson(); };
     const HttpClient::Reader<Json> throwing = [](const Json&) -> std::optional<Json> {
@@ -298,7 +298,7 @@ TEST_F(HttpClientTest, UnreadableRepliesFailWithTheReadersText)
         const char* name;
         Fault fault;
         HttpClient::Reader<Json> reader;
-        QString messagePart;
+        QString logged;
     };
     const std::vector<Case> cases = {
         {"malformed json", Fault::rawBody("{not json"), rawJson, "parse error"},
@@ -308,10 +308,13 @@ TEST_F(HttpClientTest, UnreadableRepliesFailWithTheReadersText)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        testing::LogCapture log;
         double_.addFault("GET", kConfigs, c.fault);
         const ApiResult<Json> result = call(kConfigs, HttpMethod::get, {}, c.reader);
         EXPECT_FALSE(result.success());
-        EXPECT_TRUE(result.message().contains(c.messagePart)) << result.message().toStdString();
+        // The user reads the catalogue's text; the parser's goes to the log.
+        EXPECT_EQ(result.message(), "The service sent a reply that could not be read");
+        EXPECT_TRUE(log.contains(c.logged)) << log.lines().join('\n').toStdString();
         EXPECT_FALSE(result.data().has_value());
     }
 

@@ -189,6 +189,49 @@ TEST_F(WatchlistNotifierTest, RemoveWithRefreshReloadsWhateverTheOutcome)
     EXPECT_EQ(state().watchlist.front().tsCode(), "688111.VX");
 }
 
+TEST_F(WatchlistNotifierTest, AReloadBegunBeforeAChangeNeverUndoesIt)
+{
+    const auto listed = [&](const char* code) {
+        for (const WatchlistModel& stock : state().watchlist) {
+            if (stock.tsCode() == code) {
+                return true;
+            }
+        }
+        return false;
+    };
+    // A reload runs while the page removes a stock (and reloads), or while
+    // another page removes one (no reload of its own); the early reply,
+    // still holding the stock, comes last.
+    for (const bool refresh : {true, false}) {
+        SCOPED_TRACE(refresh ? "removed with a reload" : "removed elsewhere");
+        const char* code = refresh ? "600101.VX" : "000106.VX";
+        const std::size_t loads = double_.requestsTo(kWatchlistPath).size();
+        double_.addFault("GET", kWatchlistPath, Fault::delayed(400));
+        auto early = notifier().getWatchlist();
+        ASSERT_TRUE(testing::eventually([&] { return double_.requestsTo(kWatchlistPath).size() == loads + 1; }));
+        EXPECT_TRUE(finish(notifier().removeWatchlist(QString::fromLatin1(code), refresh)));
+        finish(std::move(early));
+        ASSERT_TRUE(testing::eventually([&] { return !state().isLoading; }));
+        EXPECT_FALSE(listed(code));
+        EXPECT_TRUE(listed("688111.VX"));
+    }
+}
+
+TEST_F(WatchlistNotifierTest, LoadingLastsUntilTheNewestLoadAnswers)
+{
+    double_.addFault("GET", kWatchlistPath, Fault::delayed(1));
+    double_.addFault("GET", kWatchlistPath, Fault::rawBody("[]").delay(300));
+    auto first = notifier().getWatchlist();
+    auto second = notifier().getWatchlist();
+    finish(std::move(first));
+    EXPECT_TRUE(state().isLoading);
+    EXPECT_TRUE(state().watchlist.empty()) << "the older reply is not shown";
+    finish(std::move(second));
+    EXPECT_FALSE(state().isLoading);
+    EXPECT_TRUE(state().watchlist.empty());
+    EXPECT_TRUE(state().errorMessage.isEmpty());
+}
+
 class ReferralNotifierTest : public testing::WatchedNotifierFixture<ReferralNotifier, referralProvider> {
 protected:
     // A reply page of `count` invited users named "<prefix>0", "<prefix>1", ...

@@ -1,7 +1,9 @@
 #include "veldrun_client/src/provider/auth_notifier.h"
 
+#include "veldrun_client/generated/s.h"
 #include "veldrun_client/src/network/account_api.h"
 #include "veldrun_client/src/network/auth_interceptor.h"
+#include "veldrun_client/src/network/support_api.h"
 #include "veldrun_client/src/provider/ui_feedback_provider.h"
 #include "veldrun_client/tests/support/recording_ui_feedback.h"
 #include "veldrun_client/tests/support/service_fixture.h"
@@ -176,25 +178,55 @@ TEST_F(AuthNotifierTest, ReloadKeepsTheSessionOnTransientFailureAndSignsOutOnRej
     double_.state().revokeTokens(ServiceState::traderEmail());
     QCoro::waitFor(auth().initAuth());
     EXPECT_EQ(state().status, AuthStatus::unauthenticated);
-    EXPECT_EQ(state().msg, QStringLiteral("Could not validate credentials"));
+    EXPECT_EQ(state().msg, S::current().signInAgain());
     EXPECT_EQ(token(), std::nullopt);
-    EXPECT_TRUE(waitUntil([&] { return feedback_->toasts.size() == 2; })) << "the 401 hook and the reload both sign out";
-    expectNoLogoutSuccessToast();
+    // The 401 ended the session and said so; the reload adds nothing.
+    QTest::qWait(20);
+    EXPECT_EQ(feedback_->toasts, QStringList{S::current().signInAgain()});
 }
 
-TEST_F(AuthNotifierTest, AnyCallAnswered401SignsOutWithItsText)
+TEST_F(AuthNotifierTest, A401EndsTheSessionOnceAndSaysSignInAgain)
 {
+    int ended = 0;
+    installSignOutHook(httpClient(), [&] { ++ended; });
     signIn();
     QCoro::waitFor(auth().initAuth());
     ASSERT_EQ(state().status, AuthStatus::authenticated);
     double_.state().revokeTokens(ServiceState::traderEmail());
 
+    // Three calls of one page refused at once.
+    auto first = apiGetInvitedUsers(1);
+    auto second = apiGetMyTickets();
+    auto third = apiGetInvitedUsers(2);
+    EXPECT_FALSE(QCoro::waitFor(std::move(first)).success());
+    EXPECT_FALSE(QCoro::waitFor(std::move(second)).success());
+    EXPECT_FALSE(QCoro::waitFor(std::move(third)).success());
+    EXPECT_EQ(state().status, AuthStatus::unauthenticated);
+    EXPECT_EQ(state().msg, S::current().signInAgain());
+    EXPECT_EQ(token(), std::nullopt);
+    EXPECT_EQ(feedback_->toasts, QStringList{S::current().signInAgain()});
+    EXPECT_EQ(ended, 1);
+
+    // Signed in again, the next ended session says it again.
+    signIn();
+    QCoro::waitFor(auth().initAuth());
+    ASSERT_EQ(state().status, AuthStatus::authenticated);
+    double_.state().revokeTokens(ServiceState::traderEmail());
+    EXPECT_FALSE(QCoro::waitFor(apiGetInvitedUsers(1)).success());
+    EXPECT_EQ(feedback_->toasts.size(), 2);
+    EXPECT_EQ(ended, 2);
+}
+
+TEST_F(AuthNotifierTest, A401WithoutASessionSignsOutWithItsText)
+{
+    // A stored token the service refuses, never restored into a session.
+    storeToken(QStringLiteral("stale"));
     const auto result = QCoro::waitFor(apiGetInvitedUsers(1));
     EXPECT_FALSE(result.success());
     EXPECT_TRUE(waitUntil([&] { return state().status == AuthStatus::unauthenticated; }));
-    EXPECT_EQ(state().msg, QStringLiteral("Could not validate credentials"));
+    EXPECT_EQ(state().msg, result.message());
     EXPECT_EQ(token(), std::nullopt);
-    EXPECT_EQ(feedback_->toasts, QStringList{QStringLiteral("Could not validate credentials")});
+    EXPECT_EQ(feedback_->toasts, QStringList{result.message()});
 }
 
 TEST_F(AuthNotifierTest, LoginSignsInOnceTheUserIsLoaded)
@@ -340,6 +372,61 @@ TEST_F(AuthNotifierTest, RefreshTokenReplacesTheStoredToken)
     const auto before = token();
     EXPECT_FALSE(QCoro::waitFor(auth().refreshToken()));
     EXPECT_EQ(token(), before);
+}
+
+TEST_F(AuthNotifierTest, ASignOutWinsOverEveryReplyInFlight)
+{
+    struct Case {
+        const char* name;
+        QByteArray method;
+        QString path; // the delayed request
+        std::function<QCoro::Task<void>(AuthNotifier&)> start;
+    };
+    const Case cases[] = {
+        {"reload", "GET", kAuthMe, [](AuthNotifier& a) { return a.initAuth(); }},
+        {"restore", "POST", kRefresh, [](AuthNotifier& a) { return a.initAuth(true); }},
+        {"rename", "PUT", kAuthMe,
+         [](AuthNotifier& a) -> QCoro::Task<void> { (void)co_await a.updateUser(QStringLiteral("Late Name")); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        signIn();
+        QCoro::waitFor(auth().initAuth());
+        ASSERT_EQ(state().status, AuthStatus::authenticated);
+        double_.clearRequests();
+        feedback_->toasts.clear();
+
+        double_.addFault(c.method, c.path, Fault::delayed(300));
+        auto pending = c.start(auth());
+        ASSERT_TRUE(waitUntil([&] { return !double_.requestsTo(c.path).empty(); }));
+        QCoro::waitFor(auth().logout());
+        ASSERT_EQ(state().status, AuthStatus::unauthenticated);
+        QCoro::waitFor(std::move(pending));
+
+        EXPECT_EQ(state().status, AuthStatus::unauthenticated);
+        EXPECT_FALSE(state().user.has_value());
+        EXPECT_EQ(token(), std::nullopt) << "no token comes back";
+        EXPECT_EQ(feedback_->toasts, QStringList{AuthNotifier::logoutSuccess});
+        // Nothing more is asked after the sign-out.
+        EXPECT_EQ(double_.requests().size(), 1u);
+    }
+}
+
+TEST_F(AuthNotifierTest, AReloadBegunBeforeARenameDoesNotUndoIt)
+{
+    signIn();
+    QCoro::waitFor(auth().initAuth());
+    ASSERT_EQ(state().status, AuthStatus::authenticated);
+    const std::string before = state().user->fullName();
+
+    double_.addFault("GET", kAuthMe, Fault::delayed(300));
+    auto reload = auth().initAuth();
+    ASSERT_TRUE(waitUntil([&] { return double_.requestsTo(kAuthMe).size() == 2; }));
+    ASSERT_TRUE(QCoro::waitFor(auth().updateUser(QStringLiteral("Renamed Trader"))));
+    QCoro::waitFor(std::move(reload));
+    EXPECT_EQ(state().status, AuthStatus::authenticated);
+    EXPECT_EQ(state().user->fullName(), "Renamed Trader");
+    EXPECT_NE(before, "Renamed Trader");
 }
 
 } // namespace

@@ -317,6 +317,36 @@ TEST_F(PkNotifierTest, SyncProgress)
     EXPECT_TRUE(feedback->toasts.isEmpty());
 }
 
+TEST_F(PkNotifierTest, AnOutdatedSyncReplyTellsNoTimeButAFinishedRoomStaysFinished)
+{
+    raceAgainstTheBot();
+    const QString sync = QStringLiteral("/api/v1/pk/room/*/sync");
+    struct Case {
+        QByteArray older;
+        bool finished;
+    };
+    const Case cases[] = {
+        {R"({"status": "racing", "opponent_score": 0.9, "time_left": 10})", false},
+        {R"({"status": "finished", "opponent_score": 0.9, "time_left": 0})", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.older.toStdString());
+        double_.addFault("POST", sync, Fault::rawBody(c.older).delay(300));
+        double_.addFault("POST", sync,
+                         Fault::rawBody(R"({"status": "racing", "opponent_score": 0.3, "time_left": 170})"));
+        auto older = notifier().syncProgress(QStringLiteral("2025-01-02"), false, 0.01, 10.0);
+        auto newer = notifier().syncProgress(QStringLiteral("2025-01-03"), false, 0.02, 10.5);
+        const PKSyncOutcome latest = finish(std::move(newer));
+        const PKSyncOutcome late = finish(std::move(older));
+        EXPECT_EQ(latest.timeLeft, 170);
+        EXPECT_EQ(late.timeLeft, std::nullopt);
+        EXPECT_EQ(late.finished, c.finished);
+        EXPECT_EQ(state().timeLeft, 170);
+        EXPECT_DOUBLE_EQ(state().opponentScore, 0.3);
+        EXPECT_EQ(state().roomStatus, pk_status::racing);
+    }
+}
+
 // A history page of `count` battles out of `total`.
 QByteArray pkHistoryPage(int page, int count, int total)
 {

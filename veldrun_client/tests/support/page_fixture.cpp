@@ -10,7 +10,11 @@
 #include "veldrun_client/src/provider/theme_mode_provider.h"
 #include "veldrun_client/src/provider/ui_feedback_provider.h"
 
+#include <QScrollArea>
 #include <QSignalSpy>
+#include <QWindow>
+
+#include <gtest/gtest.h>
 
 namespace veldrun::testing {
 
@@ -33,6 +37,7 @@ void PageFixture::SetUp()
     disposeHttpClient();
     AppWiring wiring = AppWiring::defaults();
     wiring.apiBaseUrl = double_.baseUrl();
+    wiring.http = httpSettings();
     wiring.clock = clock;
     wiring.standInRoutes = standInRoutes();
     app = std::make_unique<MyApp>(*root_, wiring);
@@ -95,14 +100,91 @@ std::unique_ptr<ExpectQtWarning> expectMissingRoute(const QString& pattern, cons
     return std::make_unique<ExpectQtWarning>(QStringLiteral("Page not found: ") + pattern);
 }
 
+namespace {
+
+// "Class \"name\"", with the nearest named ancestor for an unnamed widget.
+QString describe(const QWidget* widget)
+{
+    QString text = QString::fromLatin1(widget->metaObject()->className());
+    if (!widget->objectName().isEmpty()) {
+        return text + QStringLiteral(" \"%1\"").arg(widget->objectName());
+    }
+    for (const QWidget* up = widget->parentWidget(); up != nullptr; up = up->parentWidget()) {
+        if (!up->objectName().isEmpty()) {
+            return text +
+                QStringLiteral(" in %1 \"%2\"")
+                    .arg(QString::fromLatin1(up->metaObject()->className()), up->objectName());
+        }
+    }
+    return text;
+}
+
+} // namespace
+
 bool PageFixture::click(QWidget* widget)
 {
+    if (widget == nullptr) {
+        ADD_FAILURE() << "click: no such widget";
+        return false;
+    }
+    if (!widget->isVisible()) {
+        ADD_FAILURE() << "click: " << describe(widget).toStdString() << " is hidden";
+        return false;
+    }
+    // A user sees it laid out and scrolls it into view first.
+    settle();
+    bool scrolled = false;
+    for (QWidget* up = widget->parentWidget(); up != nullptr; up = up->parentWidget()) {
+        auto* area = qobject_cast<QScrollArea*>(up);
+        if (area != nullptr && area->widget() != nullptr && area->widget()->isAncestorOf(widget)) {
+            const QRect shown = area->viewport()->rect();
+            const QRect place(widget->mapTo(area->viewport(), QPoint(0, 0)), widget->size());
+            if (!shown.contains(place.center())) {
+                area->ensureWidgetVisible(widget, 0, 0);
+                scrolled = true;
+            }
+        }
+    }
+    if (scrolled) {
+        settle();
+    }
+    QWidget* window = widget->window();
+    const QPoint point = widget->mapTo(window, widget->rect().center());
+    if (!window->rect().contains(point) || window->windowHandle() == nullptr) {
+        ADD_FAILURE() << "click: the middle of " << describe(widget).toStdString() << " is outside its window";
+        return false;
+    }
+    QWidget* hit = window->childAt(point);
+    if (hit == nullptr) {
+        hit = window;
+    }
+    if (hit != widget && !widget->isAncestorOf(hit)) {
+        ADD_FAILURE() << "click: " << describe(widget).toStdString() << " is covered at its middle by "
+                      << describe(hit).toStdString();
+        return false;
+    }
+    // The window hands the press and release to the widget under the point,
+    // as it does with a user's click.
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, point);
+    settle();
+    return true;
+}
+
+bool PageFixture::clickDirectly(QWidget* widget)
+{
     if (widget == nullptr || !widget->isVisible()) {
+        ADD_FAILURE() << "clickDirectly: the widget is missing or hidden";
         return false;
     }
     QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
     settle();
     return true;
+}
+
+void PageFixture::pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    QTest::keyClick(app->windowHandle(), key, modifiers);
+    settle();
 }
 
 bool PageFixture::type(QWidget* widget, const QString& text)

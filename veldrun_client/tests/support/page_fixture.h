@@ -32,6 +32,9 @@ protected:
     virtual QSize windowSize() const { return {393, 852}; }
     // Routes added after the app's own: stand-ins for pages a test leads to.
     virtual std::vector<toolkit::Router::Route> standInRoutes() const { return {}; }
+    // The app's HTTP client settings (base address aside); tests of
+    // time-outs shorten them.
+    virtual HttpSettings httpSettings() const { return settings(); }
 
     [[nodiscard]] toolkit::Router& router() const { return *app->router(); }
     [[nodiscard]] QWidget* currentPage() const { return app->router()->currentPage(); }
@@ -56,9 +59,18 @@ protected:
         }
         return nullptr;
     }
-    // Clicks the middle of `widget`; false when it is missing or hidden.
+    // Clicks the middle of `widget` as a user does: scrolls it into view, then
+    // clicks through its window on whatever widget is under that point. Fails
+    // the test and answers false when `widget` is missing or hidden, or
+    // another widget covers its middle.
     bool click(QWidget* widget);
     bool click(const QString& objectName) { return click(find(objectName)); }
+    // Sends the click straight to `widget`, past whatever covers it. Only for
+    // a test that means to bypass hit-testing; say why at each use.
+    bool clickDirectly(QWidget* widget);
+    // Presses `key` as a user does: on the window, so the widget that has the
+    // keyboard (or a page key around it) gets it.
+    void pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = {});
     // Focuses `widget` and types `text` into it.
     bool type(QWidget* widget, const QString& text);
     bool type(const QString& objectName, const QString& text) { return type(find(objectName), text); }

@@ -4,6 +4,7 @@
 #include "lumo_kline/src/extension/render/axis_lines.h"
 #include "lumo_kline/src/extension/render/painted_area.h"
 #include "lumo_kline/src/extension/render/picture_cache.h"
+#include "lumo_kline/src/extension/render/raster_target.h"
 
 #include <QLineF>
 #include <QList>
@@ -232,13 +233,33 @@ void drawLines(QPainter& painter, const QList<QLineF>& lines, const Paint& paint
     if (PaintedArea::isCollecting()) {
         noteLines(painter, lines, paint);
     }
-    if (blendAxisAlignedLines(painter, lines, paint)) {
+    // A clipped painter keeps Qt's lines, whose one-pixel form differs a
+    // little from the blend.
+    if (!painter.hasClipping() && blendAxisAlignedLines(painter, lines, paint)) {
         return;
     }
     painter.save();
     paint.applyTo(painter);
     painter.drawLines(lines);
     painter.restore();
+}
+
+void strokePolyline(QPainter& painter, const QPolygonF& points)
+{
+    const QPen& pen = painter.pen();
+    const QTransform toDevice = painter.deviceTransform();
+    const bool wide = !pen.isCosmetic() && !isOnePixelStroke(painter, pen.widthF());
+    if (points.size() < 3 || !wide || pen.style() != Qt::SolidLine || pen.capStyle() == Qt::RoundCap
+        || toDevice.type() > QTransform::TxScale || rasterImageOf(painter) == nullptr) {
+        painter.drawPolyline(points);
+        return;
+    }
+    QList<QLineF> segments;
+    segments.reserve(points.size() - 1);
+    for (qsizetype i = 1; i < points.size(); ++i) {
+        segments.append(QLineF(points[i - 1], points[i]));
+    }
+    painter.drawLines(segments);
 }
 
 void drawRect(QPainter& painter, const QRectF& rect, const Paint& paint)

@@ -7,6 +7,7 @@
 #include <QLineF>
 #include <QList>
 #include <QPainterPath>
+#include <QPolygonF>
 
 #include <optional>
 #include <span>
@@ -47,6 +48,12 @@ void drawLineByConfig(QPainter& painter, const QPainterPath& path, const LineCon
 void drawPath(QPainter& painter, const QPainterPath& path, const Paint& paint);
 // Strokes `lines` with `paint` in one call.
 void drawLines(QPainter& painter, const QList<QLineF>& lines, const Paint& paint);
+// Strokes the polyline `points` with the painter's pen. On a raster image, a
+// solid pen wider than one device pixel (a HiDPI screen) draws the segments
+// one by one, which Qt's raster engine draws straight, where it would fill
+// the whole polyline's outline many times slower; the segments meet without
+// joins, as Qt's one-pixel lines do.
+void strokePolyline(QPainter& painter, const QPolygonF& points);
 // Fills or strokes `rect` with `paint`.
 void drawRect(QPainter& painter, const QRectF& rect, const Paint& paint);
 

@@ -9,6 +9,8 @@
 
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace veldrun {
 
 LoginPage::LoginPage(const PageContext& context, QWidget* parent) : QWidget(parent), context_(context)
@@ -38,6 +40,11 @@ LoginPage::LoginPage(const PageContext& context, QWidget* parent) : QWidget(pare
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(wrapper);
 
+    // Only this page returns there: left without signing in, it is forgotten.
+    if (auto* back = context_.scope().notifier(signInReturnProvider)) {
+        back_ = back->state();
+        back->set(std::nullopt);
+    }
     auth_ = context_.scope().watch(authProvider, this, [this](const AuthState& state) { onAuthChanged(state); });
     showBusy(auth_.state().status == AuthStatus::loading);
 }
@@ -46,7 +53,11 @@ void LoginPage::onAuthChanged(const AuthState& state)
 {
     showBusy(state.status == AuthStatus::loading);
     if (state.status == AuthStatus::authenticated) {
-        context_.router().go(AppLocations::home);
+        if (std::optional<SignInReturn> back = std::exchange(back_, std::nullopt)) {
+            context_.router().go(back->location, std::move(back->extra));
+        } else {
+            context_.router().go(AppLocations::home);
+        }
     }
     if (state.status == AuthStatus::unauthenticated && state.msg.has_value()) {
         showToast(context_, *state.msg);

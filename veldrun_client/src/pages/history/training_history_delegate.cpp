@@ -66,6 +66,8 @@ QVariant trainingHistoryRowData(const TrainingSessionModel& session, int role)
         return figures.amount;
     case HistoryUpRole:
         return figures.up;
+    case HistorySettledRole:
+        return figures.settled;
     default:
         return {};
     }
@@ -85,7 +87,10 @@ void TrainingHistoryDelegate::paintContent(QPainter& painter, const QRect& conte
 {
     painter.setRenderHint(QPainter::TextAntialiasing);
     const HistoryFonts fonts = historyFonts(option.font);
-    const QColor result = index.data(HistoryUpRole).toBool() ? training_colors::gain : training_colors::loss;
+    QColor result = index.data(HistoryUpRole).toBool() ? training_colors::gain : training_colors::loss;
+    if (!index.data(HistorySettledRole).toBool()) {
+        result = option.palette.color(QPalette::PlaceholderText);
+    }
     const QString rate = index.data(HistoryRateRole).toString();
     const QString amount = index.data(HistoryAmountRole).toString();
 

@@ -20,6 +20,8 @@ enum TrainingHistoryRole {
     HistoryRateRole,
     HistoryAmountRole,
     HistoryUpRole,
+    // false: no final total, the figures read "--" in grey.
+    HistorySettledRole,
 };
 
 // The value of `role` for `session` (for a ListModelAdapter).

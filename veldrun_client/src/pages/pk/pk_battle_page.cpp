@@ -194,11 +194,18 @@ void PKBattlePage::showEvent(QShowEvent* event)
     }
     shown_ = true;
     setFocus(Qt::OtherFocusReason);
-    // On the router's stack by now: every back request asks first.
+    // On the router's stack by now: every back request asks first while
+    // the battle runs; once it has ended, back just leaves.
     context_.router().setPopGuard(this, [this] {
+        if (ended_) {
+            return true;
+        }
         showExitDialog();
         return false;
     });
+    // An ended battle covered by another page opens its result once it is
+    // on top again (the router has settled when it says so).
+    connect(&context_.router(), &toolkit::Router::pagesChanged, this, &PKBattlePage::showResultIfOnTop);
     QMetaObject::invokeMethod(
         this, [this] { (void)initSession(); }, Qt::QueuedConnection);
 }
@@ -237,6 +244,7 @@ QCoro::Task<> PKBattlePage::initSession()
     feed_ = std::make_unique<TrainingChartFeed>(*notifier, chart_.chart());
     connect(notifier, &LearnCandleNotifier::candleRevealed, this,
             [this](const lumo_kline::CandlePtr& candle) { chart_.showInHeader(candle); });
+    sessionId_ = sessionId;
     auto load = notifier->getPKTrainingDetail(sessionId);
     const std::optional<bool> loaded =
         co_await toolkit::guarded(std::move(load), [context](const QString& text) { showToast(*context, text); });
@@ -330,10 +338,10 @@ QCoro::Task<> PKBattlePage::onTapNext()
     }
     const QPointer<PKBattlePage> self(this);
     const PageContext* context = &context_;
-    auto next = notifier->loadNextCandle(true);
+    auto next = notifier->loadNextCandle(sessionId_, true);
     const std::optional<StepResult> result =
         co_await toolkit::guarded(std::move(next), [context](const QString& text) { showToast(*context, text); });
-    if (!self || !result || *result == StepResult::noCandleLeft) {
+    if (!self || !result || *result == StepResult::noCandleLeft || *result == StepResult::otherSession) {
         co_return;
     }
     // The feed has the candle on the chart and in the quote header.
@@ -358,7 +366,7 @@ QCoro::Task<> PKBattlePage::executeTrade()
     }
     const QPointer<PKBattlePage> self(this);
     const PageContext* context = &context_;
-    auto trade = notifier->executeTradeAction(panel_->side(), shares);
+    auto trade = notifier->executeTradeAction(sessionId_, panel_->side(), shares);
     const std::optional<TradeResultType> result =
         co_await toolkit::guarded(std::move(trade), [context](const QString& text) { showToast(*context, text); });
     if (!self || !result) {
@@ -492,10 +500,23 @@ void PKBattlePage::openResult()
     if (exitDialog_) {
         exitDialog_->close();
     }
-    toolkit::Router& router = context_.router();
-    if (router.currentPage() == this) {
-        router.replace(kPkResultLocation);
+    showResultIfOnTop();
+}
+
+void PKBattlePage::showResultIfOnTop()
+{
+    if (!ended_ || resultOpened_ || !context_.attached()) {
+        return;
     }
+    toolkit::guard(
+        [this] {
+            toolkit::Router& router = context_.router();
+            if (router.currentPage() == this) {
+                resultOpened_ = true;
+                router.replace(kPkResultLocation);
+            }
+        },
+        toolkit::Dropped{"opening the battle result"});
 }
 
 void PKBattlePage::showLongToast(const QString& text)

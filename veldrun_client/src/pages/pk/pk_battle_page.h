@@ -4,7 +4,8 @@
 // trade and step reports the progress to the room, whose answer brings the
 // opponent's rate, the time left and the end. Leaving early counts as a loss
 // and asks first; the page stays until the room has finished, then the
-// result page replaces it.
+// result page replaces it (when the page is next on top, if another page
+// covers it then).
 
 #include "lumo_kline/src/model/candle_req.h"
 #include "toolkit/src/state_scope.h"
@@ -13,6 +14,7 @@
 #include "veldrun_client/src/provider/pk_notifier.h"
 
 #include <QPointer>
+#include <QString>
 #include <QWidget>
 
 #include <qcoro/qcorotask.h>
@@ -78,7 +80,10 @@ private:
     void applyDrift(std::optional<std::int64_t> timeLeft);
     void showExitDialog();
     QCoro::Task<> leaveBattle();
+    // Ends the battle: timers stop, and the result replaces the page once
+    // it is on top.
     void openResult();
+    void showResultIfOnTop();
     void showLongToast(const QString& text);
 
     const PageContext& context_;
@@ -90,9 +95,13 @@ private:
 
     bool shown_ = false;
     bool ready_ = false;
+    // The player's session of the battle, the one its steps and trades act on.
+    QString sessionId_;
     bool finished_ = false;
-    // The result page was asked for.
+    // The room has finished.
     bool ended_ = false;
+    // The result page was asked for.
+    bool resultOpened_ = false;
     int remainingSeconds_ = 300;
     std::unique_ptr<toolkit::PageTimer> countdown_;
     std::unique_ptr<toolkit::PageTimer> resync_;

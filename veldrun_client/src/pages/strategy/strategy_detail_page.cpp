@@ -33,7 +33,7 @@ const QColor kDetailLoss(0xFFF54346u);
 const QColor kDetailGrey(0xFF9E9E9Eu);
 const QString kDetailMissing = QStringLiteral("--");
 
-QString detailFixedText(double value, int digits)
+QString detailFixed(double value, int digits)
 {
     return CommonUtil::toFixed(value, digits).value_or(kDetailMissing);
 }
@@ -41,7 +41,7 @@ QString detailFixedText(double value, int digits)
 // A ratio as a percentage with two decimals: 0.123 → "12.30%".
 QString ratioPercent(const std::optional<double>& value)
 {
-    const QString text = detailFixedText(value.value_or(0) * 100, 2);
+    const QString text = detailFixed(value.value_or(0) * 100, 2);
     return text == kDetailMissing ? text : text + QLatin1Char('%');
 }
 
@@ -160,19 +160,19 @@ StrategyFigures strategyFigures(const std::optional<StatsDetail>& stats)
         return f;
     }
     const double winRate = stats->winRate().value_or(0) * 100;
-    const QString rate = detailFixedText(winRate, 1);
+    const QString rate = detailFixed(winRate, 1);
     f.winRate = rate == kDetailMissing ? rate : rate + QLatin1Char('%');
     f.winRateGood = winRate >= 50;
     const double sharpe = stats->sharpeRatio().value_or(0);
-    f.sharpe = detailFixedText(sharpe, 2);
+    f.sharpe = detailFixed(sharpe, 2);
     f.sharpeColor = sharpeColor(sharpe);
     f.expectedReturn = ratioPercent(stats->expectedReturn());
     f.tradeCount = QString::number(stats->count());
     f.totalReturn = ratioPercent(stats->totalReturn());
     f.annualReturn = ratioPercent(stats->annualReturn());
     f.maxDrawdown = ratioPercent(stats->maxDrawdown());
-    f.profitLossRatio = detailFixedText(stats->profitLossRatio().value_or(0), 2);
-    const QString days = detailFixedText(stats->avgHoldDays().value_or(0), 1);
+    f.profitLossRatio = detailFixed(stats->profitLossRatio().value_or(0), 2);
+    const QString days = detailFixed(stats->avgHoldDays().value_or(0), 1);
     f.avgHoldDays = days == kDetailMissing ? days : days + S::current().days();
     f.maxProfit = ratioPercent(stats->maxProfit());
     f.maxLoss = ratioPercent(stats->maxLoss());
@@ -197,7 +197,7 @@ void StrategySignalRow::setSignal(const StrategySignalItem& signal)
     name_ = QString::fromStdString(signal.stockName());
     up_ = signal.pctChg() > 0;
     buy_ = signal.signalType() == "BUY";
-    change_ = (up_ ? QStringLiteral("+") : QString()) + detailFixedText(signal.pctChg(), 2) + QLatin1Char('%');
+    change_ = (up_ ? QStringLiteral("+") : QString()) + detailFixed(signal.pctChg(), 2) + QLatin1Char('%');
     update();
 }
 
@@ -307,7 +307,8 @@ StrategyDetailPage::StrategyDetailPage(const PageContext& context, QString id, Q
     layout->addWidget(states, 1);
     layout->addWidget(buildBottomBar(this));
 
-    strategies_ = context_.scope().watch(strategyProvider, this, [this](const StrategyState& state) { showState(state); });
+    strategies_ = context_.scope().watch(strategyDetailProvider(id_), this,
+                                         [this](const StrategyState& state) { showState(state); });
     showState(strategies_.state());
     // Loaded after the first frame.
     QTimer::singleShot(0, this, [this] {
@@ -318,12 +319,8 @@ StrategyDetailPage::StrategyDetailPage(const PageContext& context, QString id, Q
     });
 }
 
-StrategyDetailPage::~StrategyDetailPage()
-{
-    if (StrategyNotifier* notifier = strategies_.notifier()) {
-        toolkit::guard([notifier] { notifier->clearDetail(); }, toolkit::Dropped{"clearing the strategy detail"});
-    }
-}
+// The detail goes with the last page watching it.
+StrategyDetailPage::~StrategyDetailPage() = default;
 
 std::vector<StrategySignalRow*> StrategyDetailPage::signalRows() const
 {
@@ -638,7 +635,7 @@ void StrategyDetailPage::showDetail()
                    [&](StrategySignalRow* row, std::size_t i) { row->setSignal(signalList[i]); });
         noSignals_->setVisible(signalList.empty());
     }
-    startButton_->setEnabled(selectedConfig_.has_value());
+    startButton_->setEnabled(selectedConfig_.has_value() && detail.has_value());
 }
 
 void StrategyDetailPage::showConfigurationDialog()
@@ -711,8 +708,12 @@ void StrategyDetailPage::showConfigurationDialog()
 
 void StrategyDetailPage::startTraining()
 {
+    // Nothing to start before the strategy is known.
     const auto& detail = strategies_.state().currentDetail;
     const QString id = detail.has_value() ? QString::fromStdString(detail->detail().id()) : QString();
+    if (id.isEmpty()) {
+        return;
+    }
     (void)CommonUtil::onStartTraining(this, &context_.scope(), TrainType::strategy, false, std::nullopt, id);
 }
 

@@ -2,8 +2,9 @@
 // "/strategy-detail?id=&name=": one strategy's back-test statistics for the
 // chosen configuration (the best one at first), its description and its
 // recent signals; the bottom bar picks the configuration and starts a
-// strategy training session. The detail is the strategy notifier's, loaded
-// after the first frame and cleared when the page goes.
+// strategy training session. The detail is the page's strategy's own
+// notifier's, loaded after the first frame and released with the last page
+// of that strategy.
 
 #include "toolkit/src/state_scope.h"
 #include "veldrun_client/src/pages/training/training_widgets.h"

@@ -225,6 +225,8 @@ QCoro::Task<> SubmitTicketPage::submit()
         co_return;
     }
     if (created == true) {
+        // Said at once, whatever page is on top by the end of the pause.
+        showToast(context_, S::current().success());
         pause_ = context_.clock().startOnce(kSuccessPause, [this] { finishSuccess(); });
         co_return;
     }
@@ -237,7 +239,7 @@ QCoro::Task<> SubmitTicketPage::submit()
 void SubmitTicketPage::finishSuccess()
 {
     setSubmitting(false);
-    showToast(context_, S::current().success());
+    // Only a form still shown closes.
     toolkit::Router& router = context_.router();
     if (router.currentPage() == this) {
         router.pop();

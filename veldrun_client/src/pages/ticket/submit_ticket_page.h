@@ -1,9 +1,9 @@
 #pragma once
 // "/submit-ticket": files a support ticket of a chosen type with a title and
 // a description. Both texts are checked for emptiness only, when the user
-// submits, each message under its field; they are sent as typed. After a
-// success the button stays busy for a second, then "success" is shown and
-// the page closes; a failure is shown and the form kept.
+// submits, each message under its field; they are sent as typed. A success
+// says "success" at once; the button stays busy for a second, then the page
+// closes if it is still on top. A failure is shown and the form kept.
 
 #include "toolkit/src/page_clock.h"
 #include "toolkit/src/state_scope.h"

@@ -61,6 +61,8 @@ TicketsListPage::TicketsListPage(const PageContext& context, QWidget* parent) : 
     connect(cards_, &CardListDelegate::actionTriggered, this,
             [this](const QModelIndex& index, const QString&) { confirmClose(index.data(TicketIdRole).toString()); });
     connect(body_->list(), &toolkit::RefreshableList::refreshRequested, this, [this] { (void)reload(true); });
+    connect(body_, &ListStateView::retryRequested, this, [this] { (void)reload(false); });
+    connect(body_, &ListStateView::reloadFailed, this, [this](const QString& text) { showToast(context_, text); });
 
     newTicket_ = new BarButton(&S::newTicket, this, material_icons::add);
     newTicket_->setObjectName(QStringLiteral("newTicket"));
@@ -85,12 +87,15 @@ TicketsListPage::TicketsListPage(const PageContext& context, QWidget* parent) : 
 QCoro::Task<> TicketsListPage::reload(bool pulled)
 {
     const QPointer<TicketsListPage> self(this);
-    const PageContext* context = &context_;
     auto load = tickets_.notifier()->getMyTickets();
-    const auto onError = [context](const QString& text) { showToast(*context, text); };
-    co_await toolkit::guarded(std::move(load), onError);
-    if (self && pulled) {
-        body_->list()->finishRefresh(tickets_.state().errorMessage.isEmpty());
+    const bool finished = co_await toolkit::guarded(std::move(load), toolkit::Dropped{"loading the tickets"});
+    if (!self) {
+        co_return;
+    }
+    const std::optional<QString> failure = loadFailure(finished, tickets_.state().errorMessage);
+    body_->setFailure(failure);
+    if (pulled) {
+        body_->list()->finishRefresh(!failure.has_value());
     }
 }
 
@@ -117,10 +122,20 @@ void TicketsListPage::confirmClose(const QString& id)
         if (shown) {
             shown->close();
         }
-        const PageContext* context = &context_;
-        (void)toolkit::guarded(tickets_.notifier()->closeTicket(id),
-                               [context](const QString& text) { showToast(*context, text); });
+        (void)closeTicket(id);
     });
+}
+
+QCoro::Task<> TicketsListPage::closeTicket(QString id)
+{
+    const QPointer<TicketsListPage> self(this);
+    auto close = tickets_.notifier()->closeTicket(id);
+    const std::optional<bool> closed =
+        co_await toolkit::guarded(std::move(close), toolkit::Dropped{"closing a ticket"});
+    if (self && !closed.value_or(false)) {
+        showToast(context_,
+                  loadFailure(closed.has_value(), tickets_.state().errorMessage).value_or(S::current().unknownError()));
+    }
 }
 
 void TicketsListPage::resizeEvent(QResizeEvent* event)

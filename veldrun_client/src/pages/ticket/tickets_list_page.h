@@ -3,7 +3,8 @@
 // opens "/ticket-detail", its "Close Ticket" asks before closing; the app
 // bar's refresh and a pull reload the list; "New Ticket" opens
 // "/submit-ticket". The list reads the ticket notifier, which the detail and
-// submission pages change underneath.
+// submission pages change underneath. A failed load shows its text with
+// Retry, a failed reload over the cards a toast.
 
 #include "toolkit/src/list_model_adapter.h"
 #include "toolkit/src/state_scope.h"
@@ -38,6 +39,8 @@ protected:
 
 private:
     QCoro::Task<> reload(bool pulled);
+    // Closes the ticket; a failure is toasted and the list stays.
+    QCoro::Task<> closeTicket(QString id);
     void openTicket(const QModelIndex& index);
     void confirmClose(const QString& id);
     void placeNewButton();

@@ -77,7 +77,9 @@ LearnKlinePage::LearnKlinePage(const PageContext& context, QString type, std::op
     addTrainingKeys(this, context_, replay_);
 
     connect(replay_, &TrainingReplay::playingChanged, this, [this] { render(session_.state()); });
-    connect(replay_, &TrainingReplay::lastStepReached, this, [this] { showTrainingResult(true); });
+    // A replay that reached its last candle is settled on the service before
+    // its result shows, as when the user leaves early.
+    connect(replay_, &TrainingReplay::lastStepReached, this, [this] { (void)closeAndExit(); });
     // A minute replay that ran out settles; a daily step with nothing left does nothing.
     connect(replay_, &TrainingReplay::replayExhausted, this, [this] {
         if (isMinute_) {
@@ -129,6 +131,7 @@ void LearnKlinePage::initData()
     feed_ = frame_->follow(*notifier, *replay_);
     // Started before the page opened.
     if (!session_.state().curlist.empty()) {
+        replay_->takeHeldSession();
         frame_->showSession(session_.state());
         replay_->playIfRunning();
     }
@@ -151,7 +154,7 @@ void LearnKlinePage::render(const LearnCandleState& state)
 bool LearnKlinePage::allowPop()
 {
     const LearnCandleState& state = session_.state();
-    if (state.curlist.empty() || !state.isTrainging) {
+    if (state.curlist.empty() || (!state.isTrainging && !unsettled_)) {
         return true;
     }
     askToSettle(context_, this, [this] { (void)closeAndExit(); });
@@ -170,7 +173,7 @@ QCoro::Task<void> LearnKlinePage::executeTrade()
     }
     const QPointer<LearnKlinePage> self(this);
     const PageContext* context = &context_;
-    auto trade = session_.notifier()->executeTradeAction(panel->side(), *amount);
+    auto trade = session_.notifier()->executeTradeAction(replay_->sessionId(), panel->side(), *amount);
     const std::optional<TradeResultType> result =
         co_await toolkit::guarded(std::move(trade), [context](const QString& text) { showToast(*context, text); });
     if (self && result) {
@@ -185,8 +188,10 @@ QCoro::Task<void> LearnKlinePage::closeAndExit()
     if (!self) {
         co_return;
     }
+    // Unsettled, the session still counts as running: leaving asks again,
+    // also after its last candle.
+    unsettled_ = !settled;
     if (!settled) {
-        // The session still runs: leaving asks again.
         const QString error = session_.state().errorMessage;
         if (!error.isEmpty()) {
             showToast(context_, error);

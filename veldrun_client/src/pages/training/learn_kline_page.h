@@ -71,6 +71,8 @@ private:
     QWidget* loading_ = nullptr;
     TrainingFrame* frame_ = nullptr;
     bool shown_ = false;
+    // The last close failed: the service still holds the session open.
+    bool unsettled_ = false;
 };
 
 } // namespace veldrun

@@ -208,6 +208,8 @@ ChartPageAppBar::ChartPageAppBar(const PageContext& context, QWidget* parent) : 
     layout->addLayout(title, 0, 0, 1, 3);
     layout->addWidget(back_, 0, 0, Qt::AlignLeft | Qt::AlignVCenter);
     layout->setColumnStretch(1, 1);
+    // The title spans the bar: the arrow lies over it and takes its clicks.
+    back_->raise();
     followScale(this, context, [this, layout](const PageMetrics& metrics) {
         layout->setContentsMargins(metrics.wi(4), 0, metrics.wi(4), 0);
         setFixedHeight(metrics.hi(kChartAppBarHeight));

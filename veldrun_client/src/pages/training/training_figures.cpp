@@ -94,8 +94,14 @@ HistoryRowFigures historyRowFigures(const TrainingSessionModel& session)
                                                   QString::fromStdString(session.tsCode()));
     figures.time = QString::fromStdString(session.createdAt().toLocal().toString()).left(16);
     figures.kind = TrainType::fromValue(session.trainType()).label();
+    figures.settled = session.finalTotalAssets().has_value();
+    if (!figures.settled) {
+        figures.rate = QStringLiteral("--");
+        figures.amount = QStringLiteral("--");
+        return figures;
+    }
     figures.rate = signedText(rate * 100.0, 2, figures.up) + QStringLiteral("%");
-    // The amount's sign is its own: a session without a final total lost its principal.
+    // The amount's sign is its own.
     figures.amount = signedText(amount, 2, amount >= 0);
     return figures;
 }

@@ -49,9 +49,12 @@ struct HistoryRowFigures {
     QString title;  // "name (code)"
     QString time;   // local "yyyy-MM-dd HH:mm"
     QString kind;   // the label of the training kind
-    QString rate;   // "+12.34%"
-    QString amount; // "+61.70", "-500.00"
+    QString rate;   // "+12.34%", or "--"
+    QString amount; // "+61.70", "-25.00", or "--"
     bool up = true; // the rate is 0 or more; chooses the colour
+    // The session holds its final total; without one (still open, or ended
+    // without a total) the figures read "--" in the grey of secondary text.
+    bool settled = true;
 };
 [[nodiscard]] HistoryRowFigures historyRowFigures(const TrainingSessionModel& session);
 

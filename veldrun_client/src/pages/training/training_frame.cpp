@@ -181,12 +181,13 @@ std::unique_ptr<TrainingChartFeed> TrainingFrame::follow(LearnCandleNotifier& no
     auto feed = std::make_unique<TrainingChartFeed>(notifier, chart_.chart(), precision);
     connect(&notifier, &LearnCandleNotifier::candleRevealed, this,
             [this](const lumo_kline::CandlePtr& candle) { chart_.showInHeader(candle); });
-    connect(&notifier, &LearnCandleNotifier::sessionLoaded, this, [this, &notifier, replay = QPointer(&replay)] {
-        showSession(notifier.state());
-        if (replay) {
-            replay->playIfRunning();
-        }
-    });
+    connect(&notifier, &LearnCandleNotifier::sessionLoaded, this,
+            [this, &notifier, replay = QPointer(&replay)](SessionLoadKind kind) {
+                showSession(notifier.state());
+                if (replay) {
+                    replay->sessionLoaded(kind);
+                }
+            });
     return feed;
 }
 

@@ -91,7 +91,12 @@ void TrainingHistoryItem::refresh()
     rate_->setPlainText(figures.rate);
     amount_->setPlainText(figures.amount);
     for (AuthText* result : {rate_, amount_}) {
-        setTextColor(result, figures.up ? training_colors::gain : training_colors::loss);
+        if (figures.settled) {
+            result->setForegroundRole(QPalette::WindowText);
+            setTextColor(result, figures.up ? training_colors::gain : training_colors::loss);
+        } else {
+            result->setForegroundRole(QPalette::PlaceholderText);
+        }
     }
 }
 

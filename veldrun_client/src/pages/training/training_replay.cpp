@@ -3,17 +3,25 @@
 #include "toolkit/src/guard.h"
 #include "toolkit/src/overlay_service.h"
 #include "toolkit/src/page_clock.h"
+#include "toolkit/src/visibility_tracker.h"
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/provider/learn_candle_notifier.h"
 #include "veldrun_client/src/widget/page_label.h"
 
 #include <QPointer>
+#include <QWidget>
 
 namespace veldrun {
 
-TrainingReplay::TrainingReplay(const PageContext& context, bool minute, bool reportSteps, QObject* parent)
-    : QObject(parent), context_(context), minute_(minute), reportSteps_(reportSteps)
+TrainingReplay::TrainingReplay(const PageContext& context, bool minute, bool reportSteps, QWidget* page)
+    : QObject(page),
+      context_(context),
+      minute_(minute),
+      reportSteps_(reportSteps)
 {
+    // Dialogs over the page do not pause it; the settle flow stops the play itself.
+    visibility_ = new toolkit::VisibilityTracker(context_.router(), nullptr, this);
+    visibility_->watch(page, [this](bool visible) { setCovered(!visible); });
 }
 
 TrainingReplay::~TrainingReplay() = default;
@@ -25,7 +33,21 @@ LearnCandleNotifier* TrainingReplay::notifier() const
 
 bool TrainingReplay::running() const
 {
-    return context_.scope().read(learnCandleProvider).isTrainging;
+    const LearnCandleState& state = context_.scope().read(learnCandleProvider);
+    return !sessionId_.isEmpty() && state.sessionId == sessionId_ && state.isTrainging;
+}
+
+void TrainingReplay::takeHeldSession()
+{
+    sessionId_ = context_.scope().read(learnCandleProvider).sessionId;
+}
+
+void TrainingReplay::sessionLoaded(SessionLoadKind kind)
+{
+    if (sessionId_.isEmpty() && (kind == SessionLoadKind::start || kind == SessionLoadKind::guestStart)) {
+        takeHeldSession();
+    }
+    playIfRunning();
 }
 
 void TrainingReplay::step()
@@ -44,20 +66,43 @@ void TrainingReplay::step()
 
 void TrainingReplay::startPlay()
 {
+    playing_ = true;
     stoppedTimer_.reset();
-    playTimer_ = context_.clock().startPeriodic(kPlayInterval, [this] { (void)tick(); });
+    playTimer_.reset();
+    if (!covered_) {
+        playTimer_ = context_.clock().startPeriodic(kPlayInterval, [this] { (void)tick(); });
+    }
     emit playingChanged(true);
 }
 
 void TrainingReplay::stopPlay()
 {
-    if (!playTimer_) {
+    if (!playing_) {
         return;
     }
-    // Kept until the next start: a tick may be stopping its own timer.
-    playTimer_->stop();
-    stoppedTimer_ = std::move(playTimer_);
+    playing_ = false;
+    if (playTimer_) {
+        // Kept until the next start: a tick may be stopping its own timer.
+        playTimer_->stop();
+        stoppedTimer_ = std::move(playTimer_);
+    }
     emit playingChanged(false);
+}
+
+void TrainingReplay::setCovered(bool covered)
+{
+    covered_ = covered;
+    if (covered && playTimer_) {
+        playTimer_->stop();
+        stoppedTimer_ = std::move(playTimer_);
+    } else if (!covered && playing_ && !playTimer_) {
+        // Back on top: the play goes on only while its session does.
+        if (running()) {
+            startPlay();
+        } else {
+            stopPlay();
+        }
+    }
 }
 
 void TrainingReplay::playIfRunning()
@@ -73,7 +118,7 @@ QCoro::Task<bool> TrainingReplay::settle(bool syncToServer)
     const QPointer<toolkit::OverlayService> overlay(&context_.overlay());
     overlay->showLoading(S::current().settling());
     stopPlay();
-    auto close = notifier()->closeTrainingSession(syncToServer);
+    auto close = notifier()->closeTrainingSession(sessionId_, syncToServer);
     const std::optional<bool> closed =
         co_await toolkit::guarded(std::move(close), [context](const QString& text) { showToast(*context, text); });
     if (overlay) {
@@ -86,7 +131,7 @@ QCoro::Task<void> TrainingReplay::stepOnce()
 {
     const QPointer<TrainingReplay> self(this);
     const PageContext* context = &context_;
-    auto next = notifier()->loadNextCandle(reportSteps_);
+    auto next = notifier()->loadNextCandle(sessionId_, reportSteps_);
     const std::optional<StepResult> result =
         co_await toolkit::guarded(std::move(next), [context](const QString& text) { showToast(*context, text); });
     if (!self) {
@@ -110,14 +155,16 @@ QCoro::Task<void> TrainingReplay::tick()
     tickPending_ = true;
     const QPointer<TrainingReplay> self(this);
     const PageContext* context = &context_;
-    auto next = notifier()->loadNextCandle(false);
+    auto next = notifier()->loadNextCandle(sessionId_, false);
     const std::optional<StepResult> result =
         co_await toolkit::guarded(std::move(next), [context](const QString& text) { showToast(*context, text); });
     if (!self) {
         co_return;
     }
     tickPending_ = false;
-    if (result == StepResult::sessionEnded) {
+    if (result == StepResult::otherSession) {
+        stopPlay();
+    } else if (result == StepResult::sessionEnded) {
         stopPlay();
         showToast(context_, S::current().lastStepSettlement());
         emit lastStepReached();

@@ -3,22 +3,29 @@
 // press of the step button, minute kinds by themselves every 500 ms on the
 // page clock, paused and resumed by the step button. The candle reaches the
 // chart and the quote header through the session's events; this says when
-// the replay ended, and settles the session when the page asks.
+// the replay ended, and settles the session when the page asks. It drives
+// only its own session (the one its page started or opened on), and its
+// play timer runs only while the page is on screen.
+
+#include "veldrun_client/src/provider/learn_candle_notifier.h"
 
 #include <QObject>
+#include <QString>
 
 #include <qcoro/qcorotask.h>
 
 #include <chrono>
 #include <memory>
 
+class QWidget;
+
 namespace toolkit {
 class PageTimer;
-}
+class VisibilityTracker;
+} // namespace toolkit
 
 namespace veldrun {
 
-class LearnCandleNotifier;
 class PageContext;
 
 class TrainingReplay : public QObject {
@@ -27,12 +34,22 @@ public:
     static constexpr std::chrono::milliseconds kPlayInterval{500};
 
     // `reportSteps`: daily steps are reported to the service (never minute
-    // steps).
-    TrainingReplay(const PageContext& context, bool minute, bool reportSteps, QObject* parent);
+    // steps). `page` owns the replay; its play pauses while it is covered.
+    TrainingReplay(const PageContext& context, bool minute, bool reportSteps, QWidget* page);
     ~TrainingReplay() override;
 
     [[nodiscard]] bool isMinute() const { return minute_; }
-    [[nodiscard]] bool isPlaying() const { return playTimer_ != nullptr; }
+    // Playing, also while the timer waits for the page to be on top again.
+    [[nodiscard]] bool isPlaying() const { return playing_; }
+
+    // The session driven: steps, trades and settling act on it only.
+    [[nodiscard]] const QString& sessionId() const { return sessionId_; }
+    // Drives the session the notifier holds now (the page opened on it).
+    void takeHeldSession();
+    // A session was loaded into the notifier: the first one started (own or
+    // guest) becomes this replay's when it has none; a minute replay of its
+    // own session starts playing.
+    void sessionLoaded(SessionLoadKind kind);
 
     // The step button: nothing once the session ended; a daily step, or
     // pause and resume of a minute replay.
@@ -56,13 +73,21 @@ signals:
 
 private:
     [[nodiscard]] LearnCandleNotifier* notifier() const;
+    // The notifier holds this replay's session and it runs.
     [[nodiscard]] bool running() const;
     QCoro::Task<void> stepOnce();
     QCoro::Task<void> tick();
+    // The page left the screen (covered, or the window hidden) or came back.
+    void setCovered(bool covered);
 
     const PageContext& context_;
     bool minute_;
     bool reportSteps_;
+    QString sessionId_;
+    bool playing_ = false;
+    bool covered_ = false;
+    toolkit::VisibilityTracker* visibility_ = nullptr;
+    // Runs while playing and not covered.
     std::unique_ptr<toolkit::PageTimer> playTimer_;
     std::unique_ptr<toolkit::PageTimer> stoppedTimer_;
     // A tick still awaits its step (the last step's closing sale).

@@ -519,23 +519,27 @@ std::int64_t TrainingStatisticsPage::seasonIdOf(int tab) const
 
 void TrainingStatisticsPage::showState(const LearnStatisticsState& state)
 {
-    showSeasons(state.seasonList);
+    if (showSeasons(state.seasonList)) {
+        // Another season is selected now: its figures, after this change.
+        QTimer::singleShot(0, this, [this] { loadTab(selectedTab()); });
+    }
     body_->setCurrentIndex(state.isLoading ? 1 : 0);
     dashboard_->setFigures(selectedTab() == 0 ? dashboardFigures(state.profileModel) : dashboardFigures(state.seasonStatsModel));
     curve_->setPoints(state.equityCurveItems);
     radar_->setRadar(state.trainingRadar);
 }
 
-void TrainingStatisticsPage::showSeasons(const std::vector<TrainingSeasonModel>& seasons)
+bool TrainingStatisticsPage::showSeasons(const std::vector<TrainingSeasonModel>& seasons)
 {
     std::vector<std::int64_t> ids;
     for (const TrainingSeasonModel& season : seasons) {
         ids.push_back(season.id());
     }
     if (ids == seasonIds_) {
-        return;
+        return false;
     }
-    const bool recount = ids.size() != seasonIds_.size();
+    const int beforeTab = selectedTab();
+    const std::int64_t before = selectedSeasonId();
     seasonIds_ = ids;
     settingTabs_ = true;
     while (tabs_->count() > 1) {
@@ -544,11 +548,21 @@ void TrainingStatisticsPage::showSeasons(const std::vector<TrainingSeasonModel>&
     for (const TrainingSeasonModel& season : seasons) {
         tabs_->addTab(QString::fromStdString(season.name()));
     }
-    // A new list opens on the season the first load takes: the last one.
-    if (recount) {
-        tabs_->setCurrentIndex(static_cast<int>(seasons.size()));
+    // Until the first load has its list, a new list opens on the season that
+    // load takes: the last one. Later lists keep the chosen tab while its
+    // season is listed.
+    int index = static_cast<int>(ids.size());
+    if (listed_) {
+        const auto kept = std::find(ids.begin(), ids.end(), before);
+        if (beforeTab == 0) {
+            index = 0;
+        } else if (kept != ids.end()) {
+            index = static_cast<int>(kept - ids.begin()) + 1;
+        }
     }
+    tabs_->setCurrentIndex(index);
     settingTabs_ = false;
+    return listed_ && selectedSeasonId() != before;
 }
 
 QCoro::Task<void> TrainingStatisticsPage::firstLoad()
@@ -558,26 +572,15 @@ QCoro::Task<void> TrainingStatisticsPage::firstLoad()
     if (!notifier) {
         co_return;
     }
-    const toolkit::Dropped dropped{"loading the statistics"};
-    const std::optional<std::int64_t> listed = co_await toolkit::guarded(notifier->getSeasonList(), dropped);
+    co_await toolkit::guarded(notifier->getSeasonList(), toolkit::Dropped{"loading the seasons"});
     if (!self || !notifier) {
         co_return;
     }
-    const std::int64_t id = listed.value_or(0);
-    if (id != 0) {
-        co_await toolkit::guarded(notifier->getSeasonStats(id), dropped);
-    } else {
-        co_await toolkit::guarded(notifier->getTrainingProfile(), dropped);
-    }
-    if (!self || !notifier) {
-        co_return;
-    }
-    co_await toolkit::guarded(notifier->getTrainingRadar(id), dropped);
-    if (!self || !notifier) {
-        co_return;
-    }
-    const QString period = curve_->period();
-    (void)toolkit::guarded(notifier->getEquityCurve(id, 1, period), dropped);
+    listed_ = true;
+    // The tab selected now: the last season of the list, all time without
+    // one, or a tab chosen since. Each kind's newest request wins, so a tap
+    // after this outdates these replies.
+    loadTab(selectedTab());
 }
 
 void TrainingStatisticsPage::loadTab(int tab)

@@ -1,7 +1,8 @@
 #pragma once
 // "/training-statistics": tabs for all time and each season; for the chosen
 // one the figure card, the return-rate curve and the ability radar. The
-// first load opens the season the service lists last.
+// first load opens the season the service lists last; the figures, curve and
+// radar shown are always those of the selected tab.
 
 #include "toolkit/src/state_scope.h"
 #include "veldrun_client/src/provider/learn_statistics_notifier.h"
@@ -40,7 +41,8 @@ protected:
 private:
     void styleTabs();
     void showState(const LearnStatisticsState& state);
-    void showSeasons(const std::vector<TrainingSeasonModel>& seasons);
+    // Answers whether the selected season changed after the first load.
+    bool showSeasons(const std::vector<TrainingSeasonModel>& seasons);
     [[nodiscard]] std::int64_t seasonIdOf(int tab) const;
     QCoro::Task<void> firstLoad();
     void loadTab(int tab);
@@ -57,6 +59,8 @@ private:
     std::vector<std::int64_t> seasonIds_;
     // Tabs set by the page, not by the user.
     bool settingTabs_ = false;
+    // The first load has its season list.
+    bool listed_ = false;
     // One next-page request of the curve at a time.
     bool curvePagePending_ = false;
 };

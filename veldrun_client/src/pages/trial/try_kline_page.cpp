@@ -78,8 +78,9 @@ TryKlinePage::TryKlinePage(const PageContext& context, QString type, QWidget* pa
 
     connect(replay_, &TrainingReplay::playingChanged, this, [this] { render(session_.state()); });
     connect(replay_, &TrainingReplay::lastStepReached, this, &TryKlinePage::showTrainingResult);
-    // A step with nothing left (a minute replay stops first) shows the result.
-    connect(replay_, &TrainingReplay::replayExhausted, this, &TryKlinePage::showTrainingResult);
+    // A step with nothing left (a minute replay stops first) ends the trial
+    // locally, then shows the result.
+    connect(replay_, &TrainingReplay::replayExhausted, this, [this] { (void)closeAndExit(); });
 
     session_ =
         context_.scope().watch(learnCandleProvider, this, [this](const LearnCandleState& state) { render(state); });
@@ -158,7 +159,10 @@ void TryKlinePage::executeTrade()
         return;
     }
     toolkit::guard(
-        [&] { panel->showTradeResult(session_.notifier()->executeLocalTradeAction(panel->side(), *amount)); },
+        [&] {
+            panel->showTradeResult(
+                session_.notifier()->executeLocalTradeAction(replay_->sessionId(), panel->side(), *amount));
+        },
         [this](const QString& text) { showToast(context_, text); });
 }
 

@@ -173,15 +173,16 @@ TEST_F(TrainingHistoryTest, FiltersReachTheServiceOnTheFirstAndFurtherPages)
     EXPECT_EQ(lastHistory().queryValue(QStringLiteral("start_date")), "2024-01-05");
     EXPECT_EQ(lastHistory().queryValue(QStringLiteral("end_date")), "2024-02-13");
 
-    // A single day sends equal dates; spaces send no query.
+    // A single day sends equal dates; spaces send no query. (Page 3 of the
+    // first range may still be asked for while the list sits at its end.)
     pickRange(QDate(2024, 3, 1), QDate(2024, 3, 1));
-    ASSERT_TRUE(waitForRequest(kHistory, 4));
-    EXPECT_EQ(lastHistory().queryValue(QStringLiteral("start_date")), "2024-03-01");
+    ASSERT_TRUE(waitUntil([&] { return lastHistory().queryValue(QStringLiteral("start_date")) == "2024-03-01"; }));
     EXPECT_EQ(lastHistory().queryValue(QStringLiteral("end_date")), "2024-03-01");
+    const int before = requestCount(kHistory);
     ASSERT_TRUE(type(QStringLiteral("historySearch"), QStringLiteral("   ")));
-    EXPECT_EQ(requestCount(kHistory), 4) << "typing alone loads nothing";
+    EXPECT_EQ(requestCount(kHistory), before) << "typing alone loads nothing";
     QTest::keyClick(find(QStringLiteral("historySearch")), Qt::Key_Return);
-    ASSERT_TRUE(waitForRequest(kHistory, 5));
+    ASSERT_TRUE(waitForRequest(kHistory, before + 1));
     EXPECT_FALSE(lastHistory().hasQuery(QStringLiteral("query")));
     EXPECT_EQ(lastHistory().queryValue(QStringLiteral("page")), "1");
 }

@@ -259,5 +259,29 @@ TEST_F(TrainingReviewTest, LeavingWhileItLoadsLeavesNothingBehind)
     EXPECT_EQ(session().sessionId, id);
 }
 
+TEST_F(TrainingReviewTest, ALateReplyOfAReviewLeftNeverShowsUnderTheNextOne)
+{
+    const QStringList ids = double_.state().addFinishedSessions(service_double::ServiceState::traderEmail(), 2);
+    ASSERT_EQ(ids.size(), 2);
+    const QString before = router().location();
+    // Review A is left while its detail is on the way; review B opens.
+    double_.addFault("GET", kDetail, Fault::delayed(400));
+    ASSERT_NE(push(AppLocations::trainingReview(ids[0])), nullptr);
+    ASSERT_TRUE(waitForRequest(kDetail));
+    router().pop();
+    EXPECT_EQ(router().location(), before);
+    TrainingReviewPage* page = open(ids[1]);
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(find(QStringLiteral("reviewFrame")), nullptr);
+    const lumo_kline::CandleList shown = session().curlist;
+
+    // A's reply comes last and changes nothing.
+    QTest::qWait(500);
+    EXPECT_EQ(session().sessionId, ids[1]);
+    EXPECT_EQ(session().curlist, shown);
+    EXPECT_EQ(page->chart().curKlineData().list(), shown);
+    EXPECT_EQ(page->chart().curKlineData().req().instId, ids[1].toStdString());
+}
+
 } // namespace
 } // namespace veldrun

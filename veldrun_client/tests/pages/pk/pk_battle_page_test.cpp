@@ -464,5 +464,63 @@ TEST_F(PkBattlePageTest, AFailedLoadIsToldAndCanStillBeLeft)
     EXPECT_EQ(requestCount(syncPath()), 0);
 }
 
+TEST_F(PkBattlePageTest, ARoomEndingUnderAnotherPageShowsItsResultOnReturnAndBackAlwaysLeaves)
+{
+    enum class Back { once, twice };
+    for (const Back back : {Back::once, Back::twice}) {
+        SCOPED_TRACE(back == Back::once ? "back once" : "back twice");
+        PKBattlePage* page = openBattle();
+        ASSERT_NE(page, nullptr);
+        // A step's report is answered "finished" while another page covers
+        // the battle.
+        double_.addFault("POST", kBattleSync,
+                         Fault::rawBody(battleSyncReply(QStringLiteral("finished"), 0)).delay(300));
+        ASSERT_TRUE(click(QStringLiteral("stepButton")));
+        ASSERT_TRUE(waitForRequest(syncPath()));
+        QWidget* about = push(QStringLiteral("/about"));
+        ASSERT_NE(about, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return pkState().roomStatus == pk_status::finished; }));
+        idle(100);
+        EXPECT_EQ(currentPage(), about);
+        EXPECT_EQ(battlePages(), 1);
+        EXPECT_FALSE(page->isClockRunning());
+
+        const QPointer<PKBattlePage> battle(page);
+        EXPECT_TRUE(router().maybePop());
+        if (back == Back::once) {
+            // Back on the battle: the result replaces it.
+            ASSERT_TRUE(waitUntil([&] { return qobject_cast<PKResultPage*>(currentPage()) != nullptr; }));
+            EXPECT_TRUE(waitForRequest(roomPath("/detail")));
+        } else {
+            // A second back before the result opens leaves without asking.
+            EXPECT_TRUE(router().maybePop());
+            idle(100);
+            EXPECT_EQ(dialog(PKBattlePage::kExitDialogTag), nullptr);
+            EXPECT_EQ(router().location(), "/pk");
+        }
+        EXPECT_TRUE(waitUntil([&] { return battle.isNull(); }));
+        EXPECT_EQ(battlePages(), 0);
+    }
+}
+
+TEST_F(PkBattlePageTest, AnOutdatedReportNeverMovesTheClock)
+{
+    PKBattlePage* page = openBattle();
+    ASSERT_NE(page, nullptr);
+    const int before = page->remainingSeconds();
+    // The first report's reply comes last, a minute behind; the second is
+    // on time.
+    double_.addFault("POST", kBattleSync,
+                     Fault::rawBody(battleSyncReply(QStringLiteral("racing"), before - 60, 0.02)).delay(300));
+    double_.addFault("POST", kBattleSync, Fault::rawBody(battleSyncReply(QStringLiteral("racing"), before, 0.05)));
+    step(2);
+    ASSERT_TRUE(waitUntil([&] { return std::abs(pkState().opponentScore - 0.05) < 1e-9; }));
+    idle(400);
+    EXPECT_EQ(page->remainingSeconds(), before);
+    EXPECT_EQ(labelText(QStringLiteral("pkClock")), PkBattleHeader::clockText(before));
+    EXPECT_DOUBLE_EQ(pkState().opponentScore, 0.05);
+    EXPECT_EQ(labelText(QStringLiteral("pkOpponentRate")), "5.00%  " + S::current().opponent());
+}
+
 } // namespace
 } // namespace veldrun

@@ -60,7 +60,9 @@ protected:
         double_.addFault("GET", detailPath("s1"), Fault::rawBody(reply));
         StrategyDetailPage* page = open();
         if (page == nullptr ||
-            !QTest::qWaitFor([&] { return root_->read(strategyProvider).currentDetail.has_value(); }, 5000)) {
+            !QTest::qWaitFor(
+                [&] { return root_->read(strategyDetailProvider(QStringLiteral("s1"))).currentDetail.has_value(); },
+                5000)) {
             return nullptr;
         }
         QCoreApplication::processEvents();
@@ -301,7 +303,8 @@ TEST_F(StrategyDetailPageTest, ASecondDetailPageStartsWithoutTheFirstsData)
     ASSERT_NE(openWith(detailReply(kThreeConfigs, "{}", R"(, "description": "First logic")")), nullptr);
     EXPECT_EQ(textOf(QStringLiteral("descriptionText")), "First logic");
     back();
-    EXPECT_FALSE(root_->read(strategyProvider).currentDetail.has_value());
+    // The detail went with its page.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !root_->contains(strategyDetailProvider(QStringLiteral("s1"))); }, 2000));
 
     double_.addFault("GET", detailPath("s2"), Fault::rawBody(detailReply("[]", "{}", R"(, "description": "")")).delay(300));
     StrategyDetailPage* second = open(QStringLiteral("s2"), QStringLiteral("Two"));
@@ -311,6 +314,32 @@ TEST_F(StrategyDetailPageTest, ASecondDetailPageStartsWithoutTheFirstsData)
     ASSERT_TRUE(QTest::qWaitFor([&] { return textOf(QStringLiteral("descriptionText")) != "<hidden>"; }, 5000));
     EXPECT_EQ(textOf(QStringLiteral("descriptionText")), ""); // an empty description stays empty
     EXPECT_EQ(textOf(QStringLiteral("noSignalData")), "<hidden>");
+}
+
+TEST_F(StrategyDetailPageTest, LeavingAnUpperDetailKeepsTheLowerOnesDetail)
+{
+    StrategyDetailPage* lower = openWith(detailReply(kThreeConfigs, "{}", R"(, "description": "First logic")"));
+    ASSERT_NE(lower, nullptr);
+    // Another strategy's detail, then the same strategy's again, each left.
+    for (const char* upper : {"st-breakout", "s1"}) {
+        SCOPED_TRACE(upper);
+        double_.addFault("GET", detailPath("s1"),
+                         Fault::rawBody(detailReply(kThreeConfigs, "{}", R"(, "description": "First logic")")));
+        ASSERT_NE(open(QString::fromLatin1(upper), QStringLiteral("Upper")), nullptr);
+        ASSERT_TRUE(settled());
+        back();
+        ASSERT_EQ(currentPage(), lower);
+        EXPECT_EQ(find(QStringLiteral("fetchingStrategyData")), nullptr);
+        EXPECT_EQ(textOf(QStringLiteral("descriptionText")), "First logic");
+        EXPECT_TRUE(find(QStringLiteral("startTrainingButton"))->isEnabled());
+    }
+    double_.clearFaults();
+    ASSERT_TRUE(click(QStringLiteral("startTrainingButton")));
+    ASSERT_TRUE(waitForRequest(kDetailStart));
+    EXPECT_EQ(double_.lastRequestTo(kDetailStart)->queryValue(QStringLiteral("ts_code")), "s1");
+    // The double knows no strategy "s1": the refusal is told on the page.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return lastToast() == "Strategy not found"; }, 5000))
+        << lastToast().toStdString();
 }
 
 } // namespace

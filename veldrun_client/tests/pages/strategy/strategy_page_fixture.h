@@ -3,6 +3,7 @@
 // loads the strategies and the newest signals at start; those loads are
 // awaited and dropped from the request log, so a test sees only its own.
 
+#include "veldrun_client/src/pages/strategy/strategy_detail_page.h"
 #include "veldrun_client/src/provider/signal_notifier.h"
 #include "veldrun_client/src/provider/strategy_notifier.h"
 #include "veldrun_client/tests/support/page_fixture.h"
@@ -28,11 +29,20 @@ protected:
         double_.clearRequests();
     }
 
-    // No strategy or signal request is running.
+    // No strategy or signal request is running, nor the detail load of a
+    // detail page.
     bool settled()
     {
         return QTest::qWaitFor(
-            [&] { return !root_->read(strategyProvider).isLoading && !root_->read(signalProvider).isLoading; }, 5000);
+            [&] {
+                for (const StrategyDetailPage* page : app->findChildren<StrategyDetailPage*>()) {
+                    if (root_->read(strategyDetailProvider(page->id())).isLoading) {
+                        return false;
+                    }
+                }
+                return !root_->read(strategyProvider).isLoading && !root_->read(signalProvider).isLoading;
+            },
+            5000);
     }
 };
 

@@ -70,7 +70,7 @@ TEST_F(SubmitTicketPageTest, EmptyFieldsShowBothMessagesAndSendNothing)
     EXPECT_EQ(requestCount(kCreate), 0);
 }
 
-TEST_F(SubmitTicketPageTest, SuccessKeepsTheButtonBusyForASecondThenToastsAndCloses)
+TEST_F(SubmitTicketPageTest, SuccessToastsAtOnceKeepsTheButtonBusyForASecondThenCloses)
 {
     auto* kind = find<QComboBox>(QStringLiteral("ticketType"));
     ASSERT_NE(kind, nullptr);
@@ -91,19 +91,58 @@ TEST_F(SubmitTicketPageTest, SuccessKeepsTheButtonBusyForASecondThenToastsAndClo
     // The notifier reloads the list before it answers.
     ASSERT_TRUE(waitForRequest(kMyTickets, 2));
     ASSERT_TRUE(waitUntil([&] { return rowCount(list) == 3; }));
-    QTest::qWait(50);
+    ASSERT_TRUE(waitUntil([&] { return lastToast() == S::current().success(); }));
+    EXPECT_EQ(toasts().count(S::current().success()), 1);
 
     clock->advance(999ms);
     EXPECT_FALSE(submitButton()->isEnabled());
-    EXPECT_FALSE(toasts().contains(S::current().success()));
+    EXPECT_EQ(currentPage(), page);
     ASSERT_TRUE(click(submitButton())); // a second tap does nothing
     EXPECT_EQ(requestCount(kCreate), 1);
 
     clock->advance(1ms);
     QCoreApplication::processEvents();
-    EXPECT_EQ(lastToast(), S::current().success());
+    EXPECT_EQ(toasts().count(S::current().success()), 1);
     ASSERT_TRUE(waitUntil([&] { return currentPage() == list; }));
     EXPECT_EQ(cell(list, 0, TicketTitleRole).toString(), "Export my trades");
+}
+
+TEST_F(SubmitTicketPageTest, SuccessIsToldWhateverPageIsOnTopAndOnlyAShownFormCloses)
+{
+    enum class Then { leave, cover };
+    for (const Then then : {Then::leave, Then::cover}) {
+        SCOPED_TRACE(then == Then::leave ? "left" : "covered");
+        if (currentPage() != page) {
+            page = qobject_cast<SubmitTicketPage*>(push(QStringLiteral("/submit-ticket")));
+            ASSERT_NE(page, nullptr);
+        }
+        const int shown = static_cast<int>(toasts().count(S::current().success()));
+        const int created = requestCount(kCreate);
+        fill(QStringLiteral("Slow chart"), QStringLiteral("The chart takes long to open."));
+        ASSERT_TRUE(click(submitButton()));
+        ASSERT_TRUE(waitForRequest(kCreate, created + 1));
+        ASSERT_TRUE(waitUntil([&] { return toasts().count(S::current().success()) == shown + 1; }));
+        // Within the busy second the user goes back, or opens another page.
+        QWidget* top = nullptr;
+        if (then == Then::leave) {
+            router().pop();
+            top = list;
+        } else {
+            top = push(QStringLiteral("/about"));
+            ASSERT_NE(top, nullptr);
+        }
+        clock->advance(1s);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(currentPage(), top);
+        EXPECT_EQ(toasts().count(S::current().success()), shown + 1);
+        if (then == Then::cover) {
+            // The form is still there under the other page, ready again.
+            router().pop();
+            QCoreApplication::processEvents();
+            EXPECT_EQ(currentPage(), page);
+            EXPECT_TRUE(submitButton()->isEnabled());
+        }
+    }
 }
 
 TEST_F(SubmitTicketPageTest, TheChosenTypeIsSent)

@@ -127,9 +127,9 @@ TEST_F(TicketsListPageTest, AClickBesideTheDialogClosesIt)
     EXPECT_EQ(requestCount(closePath(ticketId(page, 0))), 0);
 }
 
-TEST_F(TicketsListPageTest, EmptyListSaysSoCannotBePulledButTheAppBarReloads)
+TEST_F(TicketsListPageTest, EmptyListSaysSoAndAPullOrTheAppBarReloads)
 {
-    double_.addFault("GET", kMyTickets, Fault::rawBody(R"({"page": 1, "size": 10, "total": 0, "items": []})"));
+    double_.addFault("GET", kMyTickets, Fault::rawBody(R"({"page": 1, "size": 10, "total": 0, "items": []})"), 2);
     auto* page = qobject_cast<TicketsListPage*>(push(QStringLiteral("/tickets")));
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(waitUntil([&] { return page->body()->shown() == ListStateView::Shown::empty; }));
@@ -137,15 +137,17 @@ TEST_F(TicketsListPageTest, EmptyListSaysSoCannotBePulledButTheAppBarReloads)
     ASSERT_NE(empty, nullptr);
     EXPECT_EQ(empty->text(), S::current().noTicketData());
 
-    // The empty text is not pulled.
-    QWheelEvent wheel(QPointF(20, 20), empty->mapToGlobal(QPointF(20, 20)), QPoint(), QPoint(0, 600), Qt::NoButton,
+    // A wheel pull over the empty text reloads.
+    QWidget* pulled = page->body()->list()->emptyState();
+    QWheelEvent wheel(QPointF(20, 20), pulled->mapToGlobal(QPointF(20, 20)), QPoint(), QPoint(0, 600), Qt::NoButton,
                       Qt::NoModifier, Qt::NoScrollPhase, false);
-    QCoreApplication::sendEvent(empty, &wheel);
-    QTest::qWait(50);
-    EXPECT_EQ(requestCount(kMyTickets), 1);
+    QCoreApplication::sendEvent(pulled, &wheel);
+    ASSERT_TRUE(waitForRequest(kMyTickets, 2));
+    ASSERT_TRUE(waitUntil([&] { return !page->body()->list()->isRefreshing(); }));
+    EXPECT_EQ(page->body()->shown(), ListStateView::Shown::empty);
 
     ASSERT_TRUE(click(QStringLiteral("refreshTickets")));
-    ASSERT_TRUE(waitForRequest(kMyTickets, 2));
+    ASSERT_TRUE(waitForRequest(kMyTickets, 3));
     ASSERT_TRUE(waitUntil([&] { return rowCount(page) == 2; }));
     EXPECT_EQ(page->body()->shown(), ListStateView::Shown::list);
 }
@@ -173,14 +175,14 @@ TEST_F(TicketsListPageTest, APullReloadsWhileTheCardsStay)
     EXPECT_EQ(currentPage(), page); // the pull opened nothing
 }
 
-TEST_F(TicketsListPageTest, AFailedReloadKeepsTheCards)
+TEST_F(TicketsListPageTest, AFailedReloadKeepsTheCardsAndSaysWhy)
 {
     TicketsListPage* page = openList();
     ASSERT_NE(page, nullptr);
     double_.addFault("GET", kMyTickets, Fault::withStatus(503, QStringLiteral("down")));
     ASSERT_TRUE(click(QStringLiteral("refreshTickets")));
     ASSERT_TRUE(waitForRequest(kMyTickets, 2));
-    QTest::qWait(50);
+    ASSERT_TRUE(waitUntil([&] { return lastToast() == QStringLiteral("down"); }));
     EXPECT_EQ(rowCount(page), 2);
     EXPECT_EQ(page->body()->shown(), ListStateView::Shown::list);
 }

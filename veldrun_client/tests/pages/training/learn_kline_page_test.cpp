@@ -8,17 +8,24 @@
 #include "lumo_kline/src/kline_controller/lumo_kline_controller.h"
 #include "lumo_kline/src/view/lumo_kline_widget.h"
 #include "testing/service_double/src/service_state.h"
+#include "toolkit/src/overlay_service.h"
+#include "toolkit/src/refreshable_list.h"
 #include "veldrun_client/generated/s.h"
 #include "veldrun_client/src/config/default_lumo_kline_configuration.h"
 #include "veldrun_client/src/core/app_locations.h"
 #include "veldrun_client/src/network/http_client.h"
 #include "veldrun_client/src/network/request_options.h"
+#include "veldrun_client/src/pages/history/training_history_delegate.h"
+#include "veldrun_client/src/pages/history/training_history_page.h"
 #include "veldrun_client/src/pages/training/shared_result_card.h"
+#include "veldrun_client/src/pages/training/training_history_item.h"
 #include "veldrun_client/src/provider/kline_state_notifier.h"
 #include "veldrun_client/src/provider/learn_candle_notifier.h"
+#include "veldrun_client/src/provider/learn_statistics_notifier.h"
 #include "veldrun_client/src/provider/market_candle_notifier.h"
 #include "veldrun_client/src/provider/theme_mode_provider.h"
 #include "veldrun_client/src/util/share_util.h"
+#include "veldrun_client/src/widget/list_state_view.h"
 #include "veldrun_client/src/widget/qr_code_view.h"
 #include "veldrun_client/tests/pages/training/session_payloads.h"
 #include "veldrun_client/tests/pages/training/trade_panel_driver.h"
@@ -27,11 +34,15 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+
+#include <functional>
+#include <utility>
 
 namespace veldrun {
 namespace {
@@ -40,10 +51,19 @@ using service_double::Fault;
 using testing::PayloadJson;
 using testing::setAccount;
 using testing::setNewestPrice;
+using namespace std::chrono_literals;
 
 const QString kPageStartPath = QStringLiteral("/api/v1/training/start");
 const QString kPageTradePath = QStringLiteral("/api/v1/training/trade");
 const QString kPageClosePath = QStringLiteral("/api/v1/training/close");
+const QString kPageProfilePath = QStringLiteral("/api/v1/training/profile");
+const QString kPageHistoryPath = QStringLiteral("/api/v1/training/history");
+
+// "+1.39%" (the result card may drop trailing zeros: "+1.3%") as a number.
+double percentOf(QString text)
+{
+    return text.remove(QLatin1Char('+')).remove(QLatin1Char('%')).toDouble();
+}
 
 class LearnKlinePageTest : public testing::TradePanelDriver<testing::PageFixture> {
 protected:
@@ -105,6 +125,13 @@ protected:
         ASSERT_TRUE(waitForRequest(kPageTradePath, before + 1));
         ASSERT_TRUE(waitUntil([&] { return toasts().size() > toastsBefore; }));
     }
+    // Steps until `left` candles remain to be shown.
+    void stepUntilLeft(std::size_t left)
+    {
+        for (int steps = 0; notifier()->replayList().size() - notifier()->shownCount() > left && steps < 200; ++steps) {
+            stepDaily();
+        }
+    }
     // Back, then Confirm in the question.
     void settleByBack()
     {
@@ -165,16 +192,21 @@ TEST_F(LearnKlinePageTest, DailySessionEndToEnd)
     EXPECT_EQ(requests(kPageClosePath), 1);
 }
 
-TEST_F(LearnKlinePageTest, LastStepShowsTheResultWithoutAClose)
+TEST_F(LearnKlinePageTest, LastStepSettlesBeforeTheResult)
 {
     ASSERT_NE(open(TrainType::random), nullptr);
-    for (int steps = 1; session().isTrainging && steps < 100; ++steps) {
-        ASSERT_TRUE(click(QStringLiteral("stepButton")));
-        ASSERT_TRUE(waitForRequest(kPageTradePath, steps));
-    }
+    const QString id = session().sessionId;
+    double_.addFault("POST", kPageClosePath, Fault::delayed(300));
+    stepUntilLeft(0);
+    // The close is on its way under "Settling..."; the result waits for it.
+    ASSERT_TRUE(waitForRequest(kPageClosePath));
+    EXPECT_TRUE(context().overlay().isLoading());
+    EXPECT_FALSE(resultShown());
     ASSERT_TRUE(waitUntil([&] { return resultShown(); }));
+    EXPECT_FALSE(context().overlay().isLoading());
     EXPECT_TRUE(toasts().contains(S::current().lastStepSettlement()));
-    EXPECT_EQ(requests(kPageClosePath), 0);
+    EXPECT_EQ(double_.state().session(id)->status, QStringLiteral("finished"));
+    EXPECT_NE(find(QStringLiteral("resultShareButton")), nullptr);
 
     ASSERT_TRUE(click(QStringLiteral("resultReviewButton")));
     EXPECT_FALSE(resultShown());
@@ -185,12 +217,140 @@ TEST_F(LearnKlinePageTest, LastStepShowsTheResultWithoutAClose)
     QTest::qWait(50);
     EXPECT_EQ(requests(kPageTradePath), reports);
 
-    // An ended session closes at once, by the arrow or by Esc.
+    // A settled session closes at once, by the arrow or by Esc.
     find(QStringLiteral("amountInput"))->setFocus();
     QTest::keyClick(find(QStringLiteral("amountInput")), Qt::Key_Escape);
     EXPECT_EQ(qobject_cast<LearnKlinePage*>(currentPage()), nullptr);
     EXPECT_EQ(find(QStringLiteral("settleConfirm")), nullptr);
-    EXPECT_EQ(requests(kPageClosePath), 0);
+    EXPECT_EQ(requests(kPageClosePath), 1);
+}
+
+TEST_F(LearnKlinePageTest, MinuteAutoPlaySettlesAtItsLastCandle)
+{
+    PayloadJson payload = fetchPayload(QStringLiteral("min_random"));
+    PayloadJson& rows = payload["train_data"]["data"];
+    rows = PayloadJson(std::vector<PayloadJson>(rows.begin(), rows.begin() + 4));
+    const QString id = QString::fromStdString(payload["session"]["id"].get<std::string>());
+    replyNextWith(payload);
+    ASSERT_NE(open(TrainType::minRandom), nullptr);
+    clock->advance(1500ms);
+    ASSERT_TRUE(waitForRequest(kPageClosePath));
+    ASSERT_TRUE(waitUntil([&] { return resultShown(); }));
+    EXPECT_EQ(double_.state().session(id)->status, QStringLiteral("finished"));
+    EXPECT_NE(find(QStringLiteral("resultShareButton")), nullptr);
+    clock->advance(2000ms);
+    EXPECT_EQ(requests(kPageClosePath), 1);
+}
+
+TEST_F(LearnKlinePageTest, LastStepWhoseCloseFailsAsksToSettleAgain)
+{
+    ASSERT_NE(open(TrainType::random), nullptr);
+    double_.addFault("POST", kPageClosePath, Fault::withStatus(503, QStringLiteral("Settlement unavailable")));
+    stepUntilLeft(0);
+    ASSERT_TRUE(waitUntil([&] { return resultShown(); }));
+    EXPECT_TRUE(toasts().contains(QStringLiteral("Settlement unavailable")));
+    EXPECT_EQ(find(QStringLiteral("resultShareButton")), nullptr);
+
+    // The replay is over, but the service still holds the session open.
+    ASSERT_TRUE(click(QStringLiteral("resultReviewButton")));
+    EXPECT_EQ(buttonText(QStringLiteral("stepButton")), S::current().settlement());
+    ASSERT_TRUE(click(QStringLiteral("chartPageBack")));
+    ASSERT_NE(find(QStringLiteral("settleConfirm")), nullptr);
+    ASSERT_TRUE(click(QStringLiteral("settleConfirmButton")));
+    ASSERT_TRUE(waitForRequest(kPageClosePath, 2));
+    ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("resultShareButton")) != nullptr; }));
+    ASSERT_TRUE(click(QStringLiteral("resultReviewButton")));
+    ASSERT_TRUE(click(QStringLiteral("chartPageBack")));
+    EXPECT_EQ(qobject_cast<LearnKlinePage*>(currentPage()), nullptr);
+    EXPECT_EQ(requests(kPageClosePath), 2);
+}
+
+TEST_F(LearnKlinePageTest, AFinishedSessionIsSavedWithTheRateItShowed)
+{
+    // The centre reloads each time it is fully shown; `loads` reloads answered.
+    const auto centreLoaded = [&](int loads) {
+        const auto answered = [&] {
+            const auto& stats = root_->read(learnStatisticsProvider);
+            return !stats.isLoading && !stats.isHistoryLoading;
+        };
+        return waitForRequest(kPageProfilePath, loads) && waitForRequest(kPageHistoryPath, loads) &&
+            waitUntil(answered);
+    };
+    ASSERT_NE(go(QStringLiteral("/training-center")), nullptr);
+    ASSERT_TRUE(centreLoaded(1));
+    const int sessionsBefore = label(QStringLiteral("headerTotalSessions")).toInt();
+
+    ASSERT_NE(open(TrainType::random), nullptr);
+    const QString id = session().sessionId;
+    stepDaily();
+    trade(QStringLiteral("buySideButton"), QStringLiteral("100"));
+    stepUntilLeft(0);
+    ASSERT_TRUE(waitUntil([&] { return resultShown(); }));
+    const double shownRate = percentOf(label(QStringLiteral("resultRate")));
+    ASSERT_TRUE(click(QStringLiteral("resultFinishButton")));
+
+    ASSERT_TRUE(centreLoaded(2));
+    EXPECT_EQ(label(QStringLiteral("headerTotalSessions")).toInt(), sessionsBefore + 1);
+    std::vector<TrainingHistoryItem*> rows;
+    for (auto* row : app->findChildren<TrainingHistoryItem*>()) {
+        if (row->isVisible()) {
+            rows.push_back(row);
+        }
+    }
+    ASSERT_FALSE(rows.empty());
+    ASSERT_NE(rows.front()->session(), nullptr);
+    EXPECT_EQ(QString::fromStdString(rows.front()->session()->id()), id);
+    const QString centreRate = rows.front()->findChild<QLabel*>(QStringLiteral("historyRate"))->text();
+    EXPECT_DOUBLE_EQ(percentOf(centreRate), shownRate) << centreRate.toStdString();
+
+    auto* history = qobject_cast<TrainingHistoryPage*>(push(QStringLiteral("/training-history")));
+    ASSERT_NE(history, nullptr);
+    QAbstractItemModel* model = history->body()->list()->view()->model();
+    ASSERT_TRUE(waitUntil([&] { return model->rowCount() > 0; }));
+    const QModelIndex first = model->index(0, 0);
+    EXPECT_EQ(first.data(HistoryIdRole).toString(), id);
+    EXPECT_DOUBLE_EQ(percentOf(first.data(HistoryRateRole).toString()), shownRate);
+}
+
+TEST_F(LearnKlinePageTest, ACoveredPagePausesItsPlayUntilBackOnTop)
+{
+    ASSERT_NE(open(TrainType::minRandom), nullptr);
+    const int playing = clock->activeTimers();
+    const auto shown = session().curlist.size();
+    ASSERT_NE(push(QStringLiteral("/about")), nullptr);
+    EXPECT_EQ(clock->activeTimers(), playing - 1);
+    clock->advance(2000ms);
+    EXPECT_EQ(session().curlist.size(), shown);
+
+    router().pop();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(buttonText(QStringLiteral("stepButton")), S::current().stop());
+    EXPECT_EQ(clock->activeTimers(), playing);
+    clock->advance(500ms);
+    EXPECT_EQ(session().curlist.size(), shown + 1);
+}
+
+TEST_F(LearnKlinePageTest, ACoveredPageLeavesAnotherSessionAlone)
+{
+    ASSERT_NE(open(TrainType::minRandom), nullptr);
+    const QString own = session().sessionId;
+    // A battle's session, loaded for play while the page is covered.
+    const QString other =
+        QString::fromStdString(fetchPayload(QStringLiteral("random"))["session"]["id"].get<std::string>());
+    ASSERT_NE(push(QStringLiteral("/about")), nullptr);
+    ASSERT_TRUE(QCoro::waitFor(notifier()->getPKTrainingDetail(other)));
+    const auto shown = session().curlist.size();
+    clock->advance(2000ms);
+    EXPECT_EQ(session().curlist.size(), shown);
+
+    // Back on top, the page does not play the session it does not own.
+    router().pop();
+    QCoreApplication::processEvents();
+    clock->advance(2000ms);
+    EXPECT_EQ(session().sessionId, other);
+    EXPECT_EQ(session().curlist.size(), shown);
+    EXPECT_EQ(requests(kPageTradePath), 0);
+    EXPECT_EQ(double_.state().session(own)->status, QStringLiteral("active"));
 }
 
 TEST_F(LearnKlinePageTest, PlayAgainOnlyWithoutACode)
@@ -400,6 +560,27 @@ TEST_F(LearnKlinePageTest, RefusedCloseShowsTheResultWithoutShareAndAsksAgain)
     ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("resultShareButton")) != nullptr; }));
     EXPECT_NE(find(QStringLiteral("resultQrCode")), nullptr);
     EXPECT_FALSE(session().isTrainging);
+}
+
+TEST_F(LearnKlinePageTest, EscAsksAgainAfterTheSettleQuestionWasCancelled)
+{
+    ASSERT_NE(open(TrainType::random), nullptr);
+    const std::pair<const char*, std::function<void()>> asks[] = {
+        {"Esc", [this] { pressKey(Qt::Key_Escape); }},
+        {"arrow", [this] { ASSERT_TRUE(click(QStringLiteral("chartPageBack"))); }},
+    };
+    for (const auto& [name, ask] : asks) {
+        SCOPED_TRACE(name);
+        ask();
+        ASSERT_NE(find(QStringLiteral("settleConfirm")), nullptr);
+        ASSERT_TRUE(click(QStringLiteral("settleCancelButton")));
+        ASSERT_EQ(find(QStringLiteral("settleConfirm")), nullptr);
+        // The keyboard is back on the page: Esc needs no click first.
+        pressKey(Qt::Key_Escape);
+        EXPECT_NE(find(QStringLiteral("settleConfirm")), nullptr);
+        ASSERT_TRUE(click(QStringLiteral("settleCancelButton")));
+    }
+    EXPECT_TRUE(session().isTrainging);
 }
 
 TEST_F(LearnKlinePageTest, TitleIsMaskedForKindsThatPickTheirStock)

@@ -282,9 +282,13 @@ TEST_F(TrainingCenterTest, RecentSessionRowsShowTheirResultsAndOpenTheReview)
     EXPECT_EQ(rowText(rows[1], "historyRate"), "-5.00%");
     EXPECT_EQ(rowText(rows[1], "historyAmount"), "-25.00");
     EXPECT_EQ(rowColor(rows[1], "historyRate"), training_colors::loss);
-    EXPECT_EQ(rowText(rows[2], "historyRate"), "+0.00%");
-    EXPECT_EQ(rowText(rows[2], "historyAmount"), "-500.00");
-    EXPECT_EQ(rowColor(rows[2], "historyRate"), training_colors::gain);
+    // Without a final total: "--" in the grey of secondary text.
+    for (const char* figure : {"historyRate", "historyAmount"}) {
+        const auto* shown = rows[2]->findChild<QLabel*>(QString::fromLatin1(figure));
+        EXPECT_EQ(shown->text(), "--") << figure;
+        EXPECT_EQ(shown->palette().color(shown->foregroundRole()), shown->palette().color(QPalette::PlaceholderText))
+            << figure;
+    }
     EXPECT_EQ(rowText(rows[2], "historyKind"), TrainType(TrainType::random).label());
     const QDateTime local = QDateTime(QDate(2024, 3, 5), QTime(23, 30), Qt::UTC).toLocalTime();
     EXPECT_EQ(rowText(rows[2], "historyTime"),
@@ -294,6 +298,10 @@ TEST_F(TrainingCenterTest, RecentSessionRowsShowTheirResultsAndOpenTheReview)
     ASSERT_TRUE(click(rows[0]->findChild<QWidget*>(QStringLiteral("historyItemCard"))));
     EXPECT_EQ(router().location(), "/traning-review?sessionId=a%20b%2Bc%2F1");
     EXPECT_EQ(router().location(), AppLocations::trainingReview(QStringLiteral("a b+c/1")));
+    // The review's own load ends before the test does.
+    EXPECT_TRUE(waitUntil([&] {
+        return find(QStringLiteral("reviewFrame")) != nullptr || find(QStringLiteral("reviewFailed")) != nullptr;
+    }));
 }
 
 TEST_F(TrainingCenterTest, EmptyHistoryShowsTheEmptyState)

@@ -80,14 +80,28 @@ TEST(TrainingFigures, HistoryRow)
         const char* rate;
         const char* amount;
         bool up;
+        bool settled;
     };
     const Case cases[] = {
-        {{{"profit_rate", 0.1234}, {"principal", 500.0}, {"final_total_assets", 561.70}}, "+12.34%", "+61.70", true},
-        {{{"profit_rate", -0.05}, {"principal", 500.0}, {"final_total_assets", 475.0}}, "-5.00%", "-25.00", false},
-        // No rate and no final total: a gain of 0 and the principal lost.
-        {{{"principal", 500.0}}, "+0.00%", "-500.00", true},
-        {{{"profit_rate", 0.025}, {"principal", 500.0}, {"final_total_assets", 512.50}}, "+2.50%", "+12.50", true},
-        {{{"profit_rate", 0.0}, {"principal", 500.0}, {"final_total_assets", 500.0}}, "+0.00%", "+0.00", true},
+        {{{"profit_rate", 0.1234}, {"principal", 500.0}, {"final_total_assets", 561.70}},
+         "+12.34%",
+         "+61.70",
+         true,
+         true},
+        {{{"profit_rate", -0.05}, {"principal", 500.0}, {"final_total_assets", 475.0}},
+         "-5.00%",
+         "-25.00",
+         false,
+         true},
+        // No final total (still open, or ended without one): nothing to show, never the principal lost.
+        {{{"principal", 500.0}}, "--", "--", true, false},
+        {{{"profit_rate", -0.05}, {"principal", 500.0}}, "--", "--", false, false},
+        {{{"profit_rate", 0.025}, {"principal", 500.0}, {"final_total_assets", 512.50}},
+         "+2.50%",
+         "+12.50",
+         true,
+         true},
+        {{{"profit_rate", 0.0}, {"principal", 500.0}, {"final_total_assets", 500.0}}, "+0.00%", "+0.00", true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.session.dump());
@@ -95,6 +109,7 @@ TEST(TrainingFigures, HistoryRow)
         EXPECT_EQ(f.rate, c.rate);
         EXPECT_EQ(f.amount, c.amount);
         EXPECT_EQ(f.up, c.up);
+        EXPECT_EQ(f.settled, c.settled);
     }
 }
 

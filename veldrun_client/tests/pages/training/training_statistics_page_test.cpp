@@ -256,7 +256,8 @@ TEST_F(StatisticsPageTest, CurveCardFollowsItsPoints)
         tapTab(page->selectedTab());
         ASSERT_TRUE(waitForRequest(kCurve, ++curves));
         ASSERT_TRUE(waitUntil([&] { return page->curve()->pointCount() == std::min(c.points, 20); }));
-        QCoreApplication::processEvents();
+        // The figures and radar of the tap are in too: no spinner.
+        settled();
         EXPECT_EQ(find(QStringLiteral("returnRateCurve")) != nullptr, c.card);
         EXPECT_EQ(find(QStringLiteral("periodToggle")) != nullptr, c.card);
         EXPECT_EQ(page->curve()->markersShown(), c.markers);
@@ -327,6 +328,91 @@ TEST_F(StatisticsPageTest, AStalePageNeverJoinsANewChoice)
         EXPECT_EQ(root_->read(learnStatisticsProvider).equityCurveItems.items().size(), 5u);
         router().pop();
         QCoreApplication::processEvents();
+    }
+}
+
+TEST_F(StatisticsPageTest, ATabChosenDuringTheFirstLoadGetsOnlyItsOwnFigures)
+{
+    // The opening season's figures, curve and radar are slow.
+    script(kSeasonStats, testing::seasonStatsJson(), 400);
+    script(kCurve, testing::pageJson(testing::curvePoints(5, 0, 1.5), 1, 5), 400);
+    script(
+        kRadar,
+        Json{{"profitability", 90.0}, {"timing", 90.0}, {"activity", 90.0}, {"discipline", 90.0}, {"win_rate", 90.0}},
+        400);
+    script(kCurve, testing::pageJson(testing::curvePoints(2), 1, 2));
+    script(
+        kRadar,
+        Json{{"profitability", 10.0}, {"timing", 20.0}, {"activity", 30.0}, {"discipline", 40.0}, {"win_rate", 50.0}});
+    auto* page = qobject_cast<TrainingStatisticsPage*>(push(kStatisticsPage));
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(waitForRequest(kSeasonStats));
+    const QString opening = QString::number(page->selectedSeasonId());
+    ASSERT_NE(opening, "0");
+    QTest::qWait(100);
+    const std::size_t mark = double_.requests().size();
+    // The user picks all time while the opening season still loads.
+    tapTab(0);
+    ASSERT_TRUE(waitForRequest(kProfile));
+    settled();
+    QTest::qWait(500);
+
+    for (std::size_t i = mark; i < double_.requests().size(); ++i) {
+        const auto& request = double_.requests()[i];
+        if (request.path == kRadar || request.path == kCurve || request.path == kSeasonStats) {
+            EXPECT_EQ(request.queryValue(QStringLiteral("season_id")), "0") << request.path.toStdString();
+        }
+    }
+    EXPECT_EQ(page->selectedTab(), 0);
+    EXPECT_EQ(page->curve()->pointCount(), 2);
+    EXPECT_DOUBLE_EQ(root_->read(learnStatisticsProvider).trainingRadar.profitability(), 10.0);
+    EXPECT_EQ(find(QStringLiteral("rankBadge")), nullptr);
+    EXPECT_EQ(find(QStringLiteral("statisticsSpinner")), nullptr);
+}
+
+TEST_F(StatisticsPageTest, ANewSeasonListKeepsTheChosenSeasonOrOpensTheLastOne)
+{
+    const auto season = [](int id) {
+        return Json{{"id", id},
+                    {"name", "Season " + std::to_string(id)},
+                    {"start_date", "2025-01-01T00:00:00"},
+                    {"end_date", "2025-03-31T23:59:59"},
+                    {"is_active", false},
+                    {"initial_rank_score", 1000.0},
+                    {"config", {{"principal", 100000.0}, {"max_sessions_per_day", 20}}}};
+    };
+    script(kSeasonList, Json::array({season(1), season(2)}));
+    TrainingStatisticsPage* page = open();
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->selectedSeasonId(), 2);
+    struct Case {
+        const char* what;
+        std::vector<int> ids;
+        std::int64_t selected;
+        bool reloads;
+    };
+    const Case cases[] = {
+        {"the chosen season moved", {2, 3}, 2, false},
+        {"the chosen season is gone", {5, 1}, 1, true},
+    };
+    LearnStatisticsNotifier* notifier = root_->notifier(learnStatisticsProvider);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Json list = Json::array();
+        for (const int id : c.ids) {
+            list.push_back(season(id));
+        }
+        script(kSeasonList, list);
+        const int stats = requestCount(kSeasonStats);
+        QCoro::waitFor(notifier->getSeasonList());
+        QTest::qWait(100);
+        settled();
+        EXPECT_EQ(page->selectedSeasonId(), c.selected);
+        EXPECT_EQ(tabs()->tabText(page->selectedTab()), QString::fromStdString("Season " + std::to_string(c.selected)));
+        EXPECT_EQ(requestCount(kSeasonStats), stats + (c.reloads ? 1 : 0));
+        if (c.reloads) {
+            EXPECT_EQ(lastQuery(kSeasonStats, "season_id"), QString::number(c.selected));
+        }
     }
 }
 

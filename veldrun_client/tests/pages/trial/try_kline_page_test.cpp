@@ -244,14 +244,14 @@ TEST_F(TryKlinePageTest, MinuteTrialPlaysOnThePageClockAndEndsWithTheResult)
     EXPECT_EQ(lastToast(), S::current().lastStepSettlement());
     EXPECT_EQ(trainingRequests(), (QStringList{kTrialStartPath, kTrialStartPath}));
 
-    // A replay with nothing left to show stops and shows the result too.
+    // A replay with nothing left to show stops, ends and shows the result too.
     rows = PayloadJson::array({rows.at(0)});
     replyNextWith(payload);
     ASSERT_NE(open(QStringLiteral("min_random")), nullptr);
     ASSERT_EQ(session().listSize, 1);
     clock->advance(500ms);
     ASSERT_TRUE(QTest::qWaitFor([&] { return resultShown(); }, 5000));
-    EXPECT_EQ(buttonText(QStringLiteral("stepButton")), S::current().play());
+    EXPECT_EQ(buttonText(QStringLiteral("stepButton")), S::current().settlement());
     clock->advance(2000ms);
     EXPECT_EQ(app->findChildren<QWidget*>(QStringLiteral("sharedResultCard")).size(), 1);
 
@@ -260,6 +260,47 @@ TEST_F(TryKlinePageTest, MinuteTrialPlaysOnThePageClockAndEndsWithTheResult)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
     EXPECT_EQ(clock->activeTimers(), timersBefore);
+}
+
+TEST_F(TryKlinePageTest, ARunOutReplayEndsTheTrialBeforeItsResult)
+{
+    for (const bool minute : {true, false}) {
+        const QString type = minute ? QStringLiteral("min_random") : QStringLiteral("random");
+        SCOPED_TRACE(type.toStdString());
+        // Nothing left after the start: a single minute, or the last day as the start day.
+        PayloadJson payload = fetchPayload(type);
+        PayloadJson& train = payload["train_data"];
+        if (minute) {
+            train["data"] = PayloadJson::array({train["data"].at(0)});
+        } else {
+            train["train_start_date"] = train["data"].back()["trade_date"];
+        }
+        replyNextWith(payload);
+        ASSERT_NE(open(type), nullptr);
+        ASSERT_TRUE(session().isTrainging);
+        if (minute) {
+            clock->advance(500ms);
+        } else {
+            ASSERT_TRUE(click(QStringLiteral("stepButton")));
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return resultShown(); }, 5000));
+        EXPECT_FALSE(session().isTrainging);
+
+        // After Review the trial stays ended: no play, no result again, no
+        // trade, and back leaves without asking.
+        ASSERT_TRUE(click(QStringLiteral("resultReviewButton")));
+        EXPECT_EQ(buttonText(QStringLiteral("stepButton")), S::current().settlement());
+        ASSERT_TRUE(click(QStringLiteral("stepButton")));
+        clock->advance(1000ms);
+        EXPECT_FALSE(resultShown());
+        const auto toastsBefore = toasts().size();
+        ASSERT_TRUE(click(QStringLiteral("confirmTradeButton")));
+        EXPECT_TRUE(session().tradeLoglist.empty());
+        EXPECT_EQ(toasts().size(), toastsBefore);
+        ASSERT_TRUE(click(QStringLiteral("chartPageBack")));
+        EXPECT_EQ(find(QStringLiteral("settleConfirm")), nullptr);
+        EXPECT_EQ(router().location(), AppLocations::login);
+    }
 }
 
 TEST_F(TryKlinePageTest, LeavingSettlesLocallyAndRegisterWaitsAMoment)

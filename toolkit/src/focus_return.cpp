@@ -1,0 +1,38 @@
+#include "toolkit/src/focus_return.h"
+
+#include <QMetaObject>
+
+namespace toolkit {
+
+QWidget* focusOutside(const QWidget* overlay)
+{
+    QWidget* focused = overlay->window()->focusWidget();
+    return focused != nullptr && focused != overlay && !overlay->isAncestorOf(focused) ? focused : nullptr;
+}
+
+void returnFocus(QWidget* overlay, const std::vector<QPointer<QWidget>>& targets)
+{
+    QWidget* window = overlay->window();
+    QWidget* focused = window->focusWidget();
+    if (focused == nullptr || (focused != overlay && !overlay->isAncestorOf(focused))) {
+        return;
+    }
+    focused->clearFocus();
+    const QPointer<QWidget> home(window);
+    QMetaObject::invokeMethod(
+        window,
+        [home, targets] {
+            if (!home || home->focusWidget() != nullptr) {
+                return;
+            }
+            for (const QPointer<QWidget>& target : targets) {
+                if (target && target->isVisible() && target->isEnabled() && target->window() == home) {
+                    target->setFocus(Qt::OtherFocusReason);
+                    return;
+                }
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+} // namespace toolkit

@@ -1,0 +1,23 @@
+#pragma once
+// Gives the keyboard back when an overlay that holds it goes away, so keys
+// keep working on the page under it.
+
+#include <QPointer>
+#include <QWidget>
+
+#include <vector>
+
+namespace toolkit {
+
+// The widget that has the keyboard in `overlay`'s window when it is not
+// `overlay` or inside it; null otherwise. Call it before the overlay shows.
+[[nodiscard]] QWidget* focusOutside(const QWidget* overlay);
+
+// Call before hiding `overlay`. When the keyboard is inside it, takes the
+// keyboard out now (hiding would pass it down the window's tab chain) and,
+// on the next turn of the event loop, gives it to the first of `targets`
+// still shown and enabled in the same window, unless another widget took it
+// meanwhile. Later, because a target may be a page that is being torn down.
+void returnFocus(QWidget* overlay, const std::vector<QPointer<QWidget>>& targets);
+
+} // namespace toolkit

@@ -1,0 +1,182 @@
+#include "veldrun_client/src/widget/page_state_view.h"
+
+#include "toolkit/src/refreshable_list.h"
+#include "veldrun_client/generated/s.h"
+#include "veldrun_client/src/widget/empty_widget.h"
+#include "veldrun_client/src/widget/loading_widget.h"
+#include "veldrun_client/src/widget/material_icons.h"
+#include "veldrun_client/src/widget/page_app_bar.h"
+
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace veldrun {
+
+namespace {
+constexpr int kRetryGap = 16;
+} // namespace
+
+std::optional<QString> loadFailure(bool finished, const QString& errorMessage)
+{
+    if (!finished) {
+        return S::current().unknownError();
+    }
+    return errorMessage.isEmpty() ? std::nullopt : std::optional<QString>(errorMessage);
+}
+
+FailureView::FailureView(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("pageFailure"));
+    message_ = new EmptyWidget(material_icons::errorOutline, QString(), this);
+    message_->setObjectName(QStringLiteral("pageFailureText"));
+    retry_ = new BarButton(&S::retry, this, material_icons::refresh);
+    retry_->setObjectName(QStringLiteral("pageRetry"));
+    retry_->setFilled(true);
+    connect(retry_, &QAbstractButton::clicked, this, &FailureView::retryRequested);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addStretch(1);
+    layout->addWidget(message_, 0, Qt::AlignHCenter);
+    layout->addSpacing(kRetryGap);
+    layout->addWidget(retry_, 0, Qt::AlignHCenter);
+    layout->addStretch(1);
+}
+
+void FailureView::setText(const QString& text)
+{
+    message_->setText(text);
+}
+
+QString FailureView::text() const
+{
+    return message_->text();
+}
+
+PageStateView::PageStateView(QWidget* content, QWidget* empty, QWidget* parent)
+    : QWidget(parent),
+      content_(content != nullptr ? content : new QWidget),
+      empty_(empty)
+{
+    setObjectName(QStringLiteral("pageState"));
+    stack_ = new QStackedWidget(this);
+    spinner_ = LoadingWidget::centredPane(stack_, QStringLiteral("pageLoading"));
+    failureView_ = new FailureView(stack_);
+    connect(failureView_, &FailureView::retryRequested, this, &PageStateView::retryRequested);
+    stack_->addWidget(spinner_);
+    stack_->addWidget(failureView_);
+    if (empty_ != nullptr) {
+        empty_->setParent(stack_);
+        stack_->addWidget(empty_);
+    }
+    content_->setParent(stack_);
+    stack_->addWidget(content_);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(stack_);
+    stack_->setCurrentWidget(content_);
+    updateShown();
+}
+
+void PageStateView::showStatesInside(toolkit::RefreshableList* list)
+{
+    if (list == nullptr || list_ == list) {
+        return;
+    }
+    list_ = list;
+    inList_ = new QStackedWidget;
+    inList_->setObjectName(QStringLiteral("pageStateInList"));
+    blank_ = new QWidget(inList_);
+    inList_->addWidget(blank_);
+    stack_->removeWidget(failureView_);
+    inList_->addWidget(failureView_);
+    if (empty_ != nullptr) {
+        stack_->removeWidget(empty_);
+        inList_->addWidget(empty_);
+    }
+    list->setEmptyState(inList_);
+    // A pull over the empty or failed view keeps the list on screen.
+    connect(list, &toolkit::RefreshableList::refreshRequested, this, &PageStateView::updateShown);
+    updateShown();
+}
+
+void PageStateView::setLoading(bool loading)
+{
+    loading_ = loading;
+    updateShown();
+}
+
+void PageStateView::setHasData(bool hasData)
+{
+    hasData_ = hasData;
+    updateShown();
+}
+
+void PageStateView::setFailure(const std::optional<QString>& text)
+{
+    failure_ = text;
+    if (failure_.has_value()) {
+        failureView_->setText(*failure_);
+    }
+    updateShown();
+    if (failure_.has_value() && hasData_) {
+        emit reloadFailed(*failure_);
+    }
+}
+
+void PageStateView::finishLoad(const std::optional<QString>& failure, bool hasData)
+{
+    loading_ = false;
+    hasData_ = hasData;
+    setFailure(failure);
+}
+
+PageStateView::State PageStateView::state() const
+{
+    return shown_;
+}
+
+void PageStateView::updateShown()
+{
+    State next = State::content;
+    if (!hasData_) {
+        if (loading_) {
+            next = State::loading;
+        } else if (failure_.has_value()) {
+            next = State::failed;
+        } else if (empty_ != nullptr) {
+            next = State::empty;
+        }
+    }
+
+    if (list_.isNull()) {
+        QWidget* shown = next == State::loading ? spinner_
+            : next == State::failed             ? static_cast<QWidget*>(failureView_)
+            : next == State::empty              ? empty_
+                                                : content_;
+        if (stack_->currentWidget() != shown) {
+            stack_->setCurrentWidget(shown);
+        }
+    } else {
+        // The list shows the empty or failed view itself while it has no
+        // rows; a refresh it runs keeps it on screen instead of the spinner.
+        const bool spinner = next == State::loading && !list_->isRefreshing();
+        QWidget* shown = spinner ? spinner_ : content_;
+        if (stack_->currentWidget() != shown) {
+            stack_->setCurrentWidget(shown);
+        }
+        QWidget* inside = next == State::failed ? static_cast<QWidget*>(failureView_)
+            : next == State::empty              ? empty_
+                                                : blank_;
+        if (inList_->currentWidget() != inside) {
+            inList_->setCurrentWidget(inside);
+        }
+    }
+
+    if (next != shown_) {
+        shown_ = next;
+        emit stateChanged(next);
+    }
+}
+
+} // namespace veldrun
