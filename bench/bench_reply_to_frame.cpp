@@ -1,9 +1,12 @@
 // From a reply body to the first frame: a page of daily rows as the service
-// double writes them (JSON text), parsed, read into candles by the app's
-// reader, handed to a fresh chart (candle store and indicator precompute) and
-// painted once into the lower layer at 1920 x 1080. Each stage's time and
-// share of the whole are reported as counters; the indicator precompute is
-// timed alone on a copy of the store to split it from the rest of the update.
+// double writes them (JSON text), read straight into candles by the app's
+// text reader, handed to a fresh chart (candle store and indicator
+// precompute) and painted once into the lower layer at 1920 x 1080. Each
+// stage's time and share of the whole are reported as counters; the
+// indicator precompute is timed alone on a copy of the store to split it from
+// the rest of the update. Beside the reader, a plain simdjson pass over the
+// same body (six fields per row into a struct) is timed in the same
+// iterations, with the reader's multiple of it.
 
 #include "lumo_kline/examples/example_kline_host.h"
 #include "lumo_kline/src/data/kline_data.h"
@@ -13,9 +16,10 @@
 #include "testing/service_double/src/detail/json_forms.h"
 #include "testing/service_double/src/detail/market.h"
 #include "veldrun_client/src/model/stock/stock_history_model.h"
-#include "veldrun_client/src/network/api_readers.h"
+#include "veldrun_client/src/network/candle_replies.h"
 
 #include <benchmark/benchmark.h>
+#include <simdjson.h>
 
 #include <QPainter>
 
@@ -102,15 +106,51 @@ double millis(Clock::duration d)
     return std::chrono::duration<double, std::milli>(d).count();
 }
 
+// The plain pass: the body copied into a padded buffer (as any reader of a
+// reply must), then six fields of every row read into a struct.
+struct PlainRow {
+    std::string_view date;
+    double open = 0;
+    double high = 0;
+    double low = 0;
+    double close = 0;
+    double vol = 0;
+};
+
+std::size_t plainPass(simdjson::ondemand::parser& parser, std::string& padded, const std::string& body,
+                      std::vector<PlainRow>& rows)
+{
+    padded.reserve(body.size() + simdjson::SIMDJSON_PADDING);
+    padded.assign(body);
+    rows.clear();
+    simdjson::ondemand::document doc =
+        parser.iterate(simdjson::padded_string_view(padded.data(), padded.size(), padded.capacity()));
+    for (simdjson::ondemand::object item : doc["items"]) {
+        PlainRow row;
+        row.date = item["trade_date"].get_string();
+        row.open = item["open"].get_double();
+        row.high = item["high"].get_double();
+        row.low = item["low"].get_double();
+        row.close = item["close"].get_double();
+        row.vol = item["vol"].get_double();
+        rows.push_back(row);
+    }
+    return rows.size();
+}
+
 void BM_ReplyToFrame(benchmark::State& state)
 {
     const int rows = static_cast<int>(state.range(0));
     const std::string& body = replyBody(rows);
     example::ExampleKlineHost host{ false, QSizeF(kCanvas.width(), 700) };
     const CandleReq req{ .instId = "600000.SH", .bar = "1D", .precision = 2 };
-    enum Stage { parse, read, store, indicators, paint, stageCount };
+    enum Stage { read, store, indicators, paint, stageCount };
     std::array<double, stageCount> spent{};
+    double plainSpent = 0;
     std::size_t candleCount = 0;
+    simdjson::ondemand::parser plainParser;
+    std::string plainPadded;
+    std::vector<PlainRow> plainRows;
 
     for (auto _ : state) {
         state.PauseTiming();
@@ -118,12 +158,14 @@ void BM_ReplyToFrame(benchmark::State& state)
         LayerImage lower;
         state.ResumeTiming();
 
-        const auto t0 = Clock::now();
-        const auto json = nlohmann::ordered_json::parse(body);
         const auto t1 = Clock::now();
-        const std::optional<veldrun::StockHistoryModel> page = veldrun::reader::object<veldrun::StockHistoryModel>(json);
+        const auto page = veldrun::candle_replies::historyFromText(body);
+        if (!page) {
+            state.SkipWithError("the text reader handed the body over");
+            break;
+        }
         // The page is oldest first; the chart takes newest first.
-        CandleList candles(page->candles().rbegin(), page->candles().rend());
+        CandleList candles(page->data.candles().rbegin(), page->data.candles().rend());
         const auto t2 = Clock::now();
         chart->switchKlineData(req);
         chart->updateKlineData(req, candles);
@@ -141,10 +183,13 @@ void BM_ReplyToFrame(benchmark::State& state)
         const auto p1 = Clock::now();
         candleCount = candles.size();
         chart.reset();
+        const auto r0 = Clock::now();
+        benchmark::DoNotOptimize(plainPass(plainParser, plainPadded, body, plainRows));
+        const auto r1 = Clock::now();
         state.ResumeTiming();
 
         const double precompute = millis(p1 - p0);
-        spent[parse] += millis(t1 - t0);
+        plainSpent += millis(r1 - r0);
         spent[read] += millis(t2 - t1);
         spent[indicators] += precompute;
         spent[store] += std::max(0.0, millis(t3 - t2) - precompute);
@@ -155,12 +200,16 @@ void BM_ReplyToFrame(benchmark::State& state)
     for (double s : spent) {
         total += s;
     }
-    const char* names[stageCount] = { "parse", "read", "store", "indicators", "paint" };
-    const double n = static_cast<double>(state.iterations());
+    const char* names[stageCount] = {"read", "store", "indicators", "paint"};
+    const double n = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
     for (int s = 0; s < stageCount; ++s) {
         state.counters[std::string(names[s]) + "_ms"] = spent[s] / n;
         state.counters[std::string(names[s]) + "_%"] = total > 0 ? 100 * spent[s] / total : 0;
     }
+    state.counters["total_ms"] = total / n;
+    // The text reader (parse and read in one) against the plain pass.
+    state.counters["plain_simdjson_ms"] = plainSpent / n;
+    state.counters["read_x_plain"] = plainSpent > 0 ? spent[read] / plainSpent : 0;
     state.counters["candles"] = static_cast<double>(candleCount);
     state.counters["body_kB"] = static_cast<double>(body.size()) / 1024;
 }

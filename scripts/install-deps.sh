@@ -12,7 +12,7 @@ packages=(
   qcoro-qt6-dev qtkeychain-qt6-dev
   libgl-dev libxkbcommon-dev
   # libraries
-  libgmp-dev nlohmann-json3-dev libqrencode-dev
+  libgmp-dev nlohmann-json3-dev libsimdjson-dev libqrencode-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev libzbar-dev
   # secret-service backend for the keychain test, fonts (text and Material icons)

@@ -11,13 +11,16 @@
 #include "veldrun_client/src/config/default_lumo_kline_configuration.h"
 #include "veldrun_client/src/core/global_navigator_key.h"
 #include "veldrun_client/src/provider/market_candle_notifier.h"
+#include "veldrun_client/src/widget/kline/kline_setting_dialog.h"
 #include "veldrun_client/src/widget/kline/lumo_kline_draw_toolbar.h"
 #include "veldrun_client/src/widget/kline/lumo_kline_mark_view.h"
 #include "veldrun_client/src/widget/kline/lumo_kline_setting_bar.h"
+#include "veldrun_client/src/widget/kline/lumo_kline_size_slider.h"
 #include "veldrun_client/src/widget/kline/market_tooltip_custom_view.h"
 #include "veldrun_client/src/widget/shrink_icon_button.h"
 
 #include <QApplication>
+#include <QSlider>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -61,7 +64,7 @@ public:
         session_.chart().updateKlineData(request_, candles);
     }
 
-    void act()
+    void act(bool dragHeight)
     {
         bar_->drawModeButton()->click();
         lumo_kline::DrawBinding& draw = session_.widget()->controller().drawBinding();
@@ -75,6 +78,15 @@ public:
         draw.onDrawConfirm(lumo_kline::GestureData(lumo_kline::GestureType::tap, end));
         QApplication::processEvents();
         bar_->settingsButton()->click();
+        if (!dragHeight) {
+            return;
+        }
+        QApplication::processEvents();
+        if (auto* settings = window()->findChild<KlineSettingDialog*>()) {
+            QSlider* height = settings->heightSlider()->slider();
+            height->setSliderDown(true);
+            height->setSliderPosition(height->maximum() / 2);
+        }
     }
 
 private:
@@ -85,14 +97,14 @@ private:
 
 } // namespace
 
-void showChartChromePreview(QWidget& window, toolkit::PageClock& clock)
+void showChartChromePreview(QWidget& window, toolkit::PageClock& clock, bool dragHeight)
 {
     auto* preview = new ChartChromePreview(clock, &window);
     preview->setGeometry(window.rect());
     preview->show();
     preview->raise();
     QApplication::processEvents();
-    preview->act();
+    preview->act(dragHeight);
 }
 
 } // namespace veldrun

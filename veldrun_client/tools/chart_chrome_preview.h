@@ -11,8 +11,9 @@ class PageClock;
 
 namespace veldrun {
 
-// Covers `window` with the preview (owned by the window, its setting bar's
-// clock on `clock`) and opens the setting dialog on it.
-void showChartChromePreview(QWidget& window, toolkit::PageClock& clock);
+// Covers `window` with the preview (owned by the window, its chart and
+// setting bar on `clock`) and opens the setting dialog on it; with
+// `dragHeight` the dialog's height slider is held down, half way along.
+void showChartChromePreview(QWidget& window, toolkit::PageClock& clock, bool dragHeight = false);
 
 } // namespace veldrun

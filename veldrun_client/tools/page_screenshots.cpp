@@ -338,7 +338,14 @@ const PageShot kPages[] = {
      }},
     // The chart chrome around a chart of generated candles, on a stand-in page.
     {"chart-chrome", "/home", true, {960, 852}, "en", {},
-     [](veldrun::MyApp& window, service_double::ServiceDouble&) { veldrun::showChartChromePreview(window, window.pageContext().clock()); }},
+     [](veldrun::MyApp& window, service_double::ServiceDouble&) {
+         veldrun::showChartChromePreview(window, window.pageContext().clock());
+     }},
+    // The same while the chart's height slider is dragged.
+    {"chart-settings-drag", "/home", true, {960, 852}, "en", {},
+     [](veldrun::MyApp& window, service_double::ServiceDouble&) {
+         veldrun::showChartChromePreview(window, window.pageContext().clock(), true);
+     }},
     {"profile-narrow", "/profile", true, {393, 852}, "en"},
     {"profile-wide", "/profile", true, {1200, 852}, "en"},
     {"profile-signed-out", "/profile", true, {393, 852}, "en", {},

@@ -4,6 +4,7 @@
 #include <gmpxx.h>
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -171,34 +172,201 @@ double nearestDoubleOf(mpq_srcptr value)
     return mpz_sgn(num) < 0 ? -magnitude : magnitude;
 }
 
+// Parts of a decimal that own no digits (allocation count 0) point at
+// shared read-only limbs: zero, and the denominators 2^a 5^b (a, b <= 18)
+// that plain decimal texts give. GMP never frees such a part and allocates
+// before writing to it (its own empty integers look the same), so values
+// built here cost at most the numerator's allocation, and copies share the
+// denominator.
+constexpr int kSharedPowers = 19;
+
+struct SharedLimbs {
+    mp_limb_t zero = 0;
+    mp_limb_t denominators[kSharedPowers][kSharedPowers] = {};
+
+    constexpr SharedLimbs()
+    {
+        for (int twos = 0; twos < kSharedPowers; ++twos) {
+            mp_limb_t value = mp_limb_t{ 1 } << twos;
+            for (int fives = 0; fives < kSharedPowers; ++fives) {
+                denominators[twos][fives] = value;
+                value *= 5;
+            }
+        }
+    }
+};
+
+constexpr SharedLimbs kShared;
+
+__mpz_struct sharedPart(const mp_limb_t* limb, int size)
+{
+    return __mpz_struct{ 0, size, const_cast<mp_limb_t*>(limb) };
+}
+
+// Zero, without allocating.
+void setZero(mpq_ptr q)
+{
+    q->_mp_num = sharedPart(&kShared.zero, 0);
+    q->_mp_den = sharedPart(&kShared.denominators[0][0], 1);
+}
+
+// `numerator` / (2^twos 5^fives), in lowest terms, into a decimal made by
+// setZero.
+void setSmall(mpq_ptr q, long numerator, int twos, int fives)
+{
+    if (numerator != 0) {
+        mpz_set_si(&q->_mp_num, numerator);
+    }
+    q->_mp_den = sharedPart(&kShared.denominators[twos][fives], 1);
+}
+
+// A copy of a part: one owning no digits is shared, any other copied.
+void initCopy(mpz_ptr to, mpz_srcptr from)
+{
+    if (from->_mp_alloc == 0) {
+        *to = *from;
+    } else {
+        mpz_init_set(to, from);
+    }
+}
+
+// The value of a plain decimal text of at most 18 significant digits and a
+// small exponent, set straight from a 64-bit mantissa in lowest terms (no
+// text copy, no GMP parse, no gcd) into a zero made by setZero. False
+// leaves `out` zero, for the general reader.
+bool parseShort(std::string_view t, mpq_ptr out)
+{
+    constexpr int kMaxDigits = 18;
+    constexpr std::uint64_t kPow10[] = { 1ULL, 10ULL, 100ULL, 1000ULL, 10000ULL, 100000ULL, 1000000ULL, 10000000ULL,
+        100000000ULL, 1000000000ULL, 10000000000ULL, 100000000000ULL, 1000000000000ULL, 10000000000000ULL,
+        100000000000000ULL, 1000000000000000ULL, 10000000000000000ULL, 100000000000000000ULL, 1000000000000000000ULL };
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) {
+        negative = t[i] == '-';
+        ++i;
+    }
+    std::uint64_t mantissa = 0;
+    int digits = 0;
+    int fractionDigits = 0;
+    bool anyDigit = false;
+    while (i < t.size() && isDigit(t[i])) {
+        if (mantissa != 0 || t[i] != '0') {
+            if (++digits > kMaxDigits) {
+                return false;
+            }
+            mantissa = mantissa * 10 + static_cast<std::uint64_t>(t[i] - '0');
+        }
+        anyDigit = true;
+        ++i;
+    }
+    if (i < t.size() && t[i] == '.') {
+        ++i;
+        while (i < t.size() && isDigit(t[i])) {
+            if (mantissa != 0 || t[i] != '0') {
+                if (++digits > kMaxDigits) {
+                    return false;
+                }
+                mantissa = mantissa * 10 + static_cast<std::uint64_t>(t[i] - '0');
+            }
+            ++fractionDigits;
+            anyDigit = true;
+            ++i;
+        }
+    }
+    if (!anyDigit) {
+        return false;
+    }
+    int exponent = 0;
+    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+        ++i;
+        bool expNegative = false;
+        if (i < t.size() && (t[i] == '+' || t[i] == '-')) {
+            expNegative = t[i] == '-';
+            ++i;
+        }
+        int expDigits = 0;
+        while (i < t.size() && isDigit(t[i])) {
+            if (++expDigits > 3) {
+                return false;
+            }
+            exponent = exponent * 10 + (t[i] - '0');
+            ++i;
+        }
+        if (expDigits == 0) {
+            return false;
+        }
+        if (expNegative) {
+            exponent = -exponent;
+        }
+    }
+    if (i != t.size()) {
+        return false;
+    }
+    if (mantissa == 0) {
+        return true;
+    }
+    int scale = exponent - fractionDigits;
+    // Trailing zeros of the mantissa move into the scale.
+    while (scale < 0 && mantissa % 10 == 0) {
+        mantissa /= 10;
+        ++scale;
+    }
+    if (scale >= 0) {
+        if (scale > kMaxDigits || mantissa > static_cast<std::uint64_t>(LONG_MAX) / kPow10[scale]) {
+            return false;
+        }
+        const auto value = static_cast<long>(mantissa * kPow10[scale]);
+        setSmall(out, negative ? -value : value, 0, 0);
+        return true;
+    }
+    const int k = -scale;
+    if (k > kMaxDigits) {
+        return false;
+    }
+    // The denominator 2^k 5^k shares only twos or only fives with the
+    // mantissa (it has no factor ten left).
+    const int twos = std::min(std::countr_zero(mantissa), k);
+    mantissa >>= twos;
+    int fives = 0;
+    while (fives < k && mantissa % 5 == 0) {
+        mantissa /= 5;
+        ++fives;
+    }
+    const auto value = static_cast<long>(mantissa);
+    setSmall(out, negative ? -value : value, k - twos, k - fives);
+    return true;
+}
+
 } // namespace
 
 Decimal::Decimal()
 {
-    mpq_init(decimalRep(*this));
+    setZero(decimalRep(*this));
 }
 
 Decimal::Decimal(std::int64_t value)
 {
-    mpq_init(decimalRep(*this));
-    mpq_set_si(decimalRep(*this), static_cast<long>(value), 1);
+    setZero(decimalRep(*this));
+    setSmall(decimalRep(*this), static_cast<long>(value), 0, 0);
 }
 
 Decimal::Decimal(const Decimal& o)
 {
-    mpz_init_set(mpq_numref(decimalRep(*this)), mpq_numref(decimalRep(o)));
-    mpz_init_set(mpq_denref(decimalRep(*this)), mpq_denref(decimalRep(o)));
+    initCopy(mpq_numref(decimalRep(*this)), mpq_numref(decimalRep(o)));
+    initCopy(mpq_denref(decimalRep(*this)), mpq_denref(decimalRep(o)));
 }
 
 Decimal::Decimal(Decimal&& o) noexcept
 {
     std::memcpy(m_rep, o.m_rep, kRepSize);
-    mpq_init(decimalRep(o));
+    setZero(decimalRep(o));
 }
 
 Decimal& Decimal::operator=(const Decimal& o)
 {
-    mpq_set(decimalRep(*this), decimalRep(o));
+    Decimal copy(o);
+    swap(copy);
     return *this;
 }
 
@@ -215,6 +383,12 @@ Decimal Decimal::parse(std::string_view text)
     }
     while (!t.empty() && isBlank(t.back())) {
         t.remove_suffix(1);
+    }
+    {
+        Decimal d;
+        if (parseShort(t, decimalRep(d))) {
+            return d;
+        }
     }
     std::size_t i = 0;
     bool negative = false;

@@ -25,8 +25,8 @@ MouseGestureRecognizer::MouseGestureRecognizer(NonTouchGestureDetector& detector
     , m_clock(std::move(clock))
 {
     m_holdTimer.setSingleShot(true);
-    m_holdTimer.setInterval(kLongPressDelayMs);
-    QObject::connect(&m_holdTimer, &QTimer::timeout, [this] { checkLongPress(); });
+    m_holdTimer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&m_holdTimer, &QTimer::timeout, [this] { holdTimedOut(); });
 }
 
 void MouseGestureRecognizer::press(QPointF p)
@@ -38,7 +38,18 @@ void MouseGestureRecognizer::press(QPointF p)
     m_pressTime = m_clock();
     m_velocity.reset();
     m_velocity.addPosition(m_pressTime, p);
-    m_holdTimer.start();
+    m_holdTimer.start(kLongPressDelayMs);
+}
+
+void MouseGestureRecognizer::holdTimedOut()
+{
+    const std::int64_t held = m_clock() - m_pressTime;
+    if (m_phase == Phase::possible && held < kLongPressDelayMs) {
+        // A timer may fire a little early: wait for the rest.
+        m_holdTimer.start(static_cast<int>(kLongPressDelayMs - held));
+        return;
+    }
+    checkLongPress();
 }
 
 void MouseGestureRecognizer::checkLongPress()

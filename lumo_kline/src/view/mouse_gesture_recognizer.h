@@ -47,6 +47,8 @@ public:
 private:
     enum class Phase { idle, possible, panning, longPressing };
 
+    void holdTimedOut();
+
     NonTouchGestureDetector& m_detector;
     GestureClock m_clock;
     VelocityTracker m_velocity;

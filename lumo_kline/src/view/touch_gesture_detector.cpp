@@ -19,8 +19,8 @@ TouchGestureDetector::TouchGestureDetector(LumoKlineController& controller, Gest
     , m_clock(std::move(clock))
 {
     m_holdTimer.setSingleShot(true);
-    m_holdTimer.setInterval(kLongPressDelayMs);
-    QObject::connect(&m_holdTimer, &QTimer::timeout, [this] { checkLongPress(); });
+    m_holdTimer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&m_holdTimer, &QTimer::timeout, [this] { holdTimedOut(); });
 }
 
 TouchGestureDetector::~TouchGestureDetector()
@@ -257,6 +257,17 @@ void TouchGestureDetector::endScale(int remaining)
     onScaleEnd(remaining > 0 ? 0 : v.x(), remaining);
 }
 
+void TouchGestureDetector::holdTimedOut()
+{
+    const std::int64_t held = m_clock() - m_downTime;
+    if (m_phase == Phase::possible && m_points.size() == 1 && held < kLongPressDelayMs) {
+        // A timer may fire a little early: wait for the rest.
+        m_holdTimer.start(static_cast<int>(kLongPressDelayMs - held));
+        return;
+    }
+    checkLongPress();
+}
+
 void TouchGestureDetector::checkLongPress()
 {
     if (m_phase != Phase::possible || m_points.size() != 1 || m_clock() - m_downTime < kLongPressDelayMs) {
@@ -300,7 +311,7 @@ bool TouchGestureDetector::handleTouchEvent(const QTouchEvent& event, const QWid
             m_phase = Phase::possible;
             m_downPosition = local(point);
             m_downTime = now;
-            m_holdTimer.start();
+            m_holdTimer.start(kLongPressDelayMs);
         }
     }
     if (added && m_points.size() > 1) {

@@ -67,6 +67,7 @@ public:
 private:
     enum class Phase { idle, possible, scaling, longPressing, resolved };
 
+    void holdTimedOut();
     // Decides the competition for the current pointer in favour of the tap.
     void resolveGesture();
     QPointF focalPoint() const;

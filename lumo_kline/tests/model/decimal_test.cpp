@@ -27,6 +27,21 @@ TEST(DecimalTest, ParsesDecimalText)
         { "1.5E-3", "0.0015" },
         { "-2.5e+2", "-250" },
         { "000123.4500", "123.45" },
+        // Lowest terms through twos, fives and tens, up to 18 digits and past them.
+        { "0.125", "0.125" },
+        { "-0.04", "-0.04" },
+        { "12.5e-3", "0.0125" },
+        { "-0", "0" },
+        { "0.000e5", "0" },
+        { "1e18", "1000000000000000000" },
+        { "1e19", "10000000000000000000" },
+        { "123456789012345678", "123456789012345678" },
+        { "1234567890123456789", "1234567890123456789" },
+        { "0.000000000000000001", "0.000000000000000001" },
+        { "1e-19", "0.0000000000000000001" },
+        { "9223372036854775807", "9223372036854775807" },
+        { "-92233720368547758.08e2", "-9223372036854775808" },
+        { "2.5e-999", "0." + std::string(998, '0') + "25" },
         { "", "" },
         { "-", "" },
         { ".", "" },
@@ -171,8 +186,13 @@ TEST(DecimalTest, CopiesAndMovesKeepTheirOwnValues)
     EXPECT_EQ(moved.toString(), "-11.345");
     // A moved-from decimal is zero and takes new values.
     EXPECT_TRUE(copy.isZero()); // NOLINT(bugprone-use-after-move)
+    EXPECT_EQ((copy + Decimal::parse("0.25")).toString(), "0.25"); // NOLINT(bugprone-use-after-move)
+    EXPECT_EQ(Decimal(copy), Decimal()); // NOLINT(bugprone-use-after-move)
     copy = Decimal::parse("0.5");
     EXPECT_EQ(copy.toString(), "0.5");
+    Decimal emptied = std::move(moved);
+    moved = emptied; // NOLINT(bugprone-use-after-move)
+    EXPECT_EQ(moved.toString(), "-11.345");
 
     const Decimal& self = a;
     a = self;

@@ -8,6 +8,7 @@
 #include "lumo_kline/tests/support/widget_fixture.h"
 #include "testing/test_main/manual_animation_driver.h"
 
+#include <QTest>
 #include <QVariantAnimation>
 #include <gtest/gtest.h>
 
@@ -327,6 +328,19 @@ TEST(VelocityTrackerTest, SlopeOfTheRecentSamples)
     }
     EXPECT_EQ(flingVelocity({ 30, 0 }, 50, 8000), QPointF(0, 0));
     EXPECT_EQ(flingVelocity({ 0, -9000 }, 50, 8000), QPointF(0, -8000));
+}
+
+TEST_F(NonTouchGestureTest, AHoldTimerThatFiresEarlyWaitsForTheRestOfTheHold)
+{
+    MouseGestureRecognizer& mouse = *f.canvas().mouseRecognizer();
+    mouse.press({ 100, 100 });
+    // The hold timer fires while the clock still reads less than the delay.
+    f.clockMs += MouseGestureRecognizer::kLongPressDelayMs - 20;
+    QTest::qWait(MouseGestureRecognizer::kLongPressDelayMs + 100);
+    EXPECT_FALSE(chart().isCrossing());
+    f.clockMs += 20;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return chart().isCrossing(); }, 1000)) << "without moving the pointer";
+    mouse.release({ 100, 100 });
 }
 
 TEST_F(NonTouchGestureTest, TheMouseRecogniserTellsTapsLongPressesAndPansApart)

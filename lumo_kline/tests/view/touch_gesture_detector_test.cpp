@@ -182,6 +182,17 @@ TEST_F(TouchGestureTest, ALongPressShowsTheCrosshairWhileHeld)
     EXPECT_FALSE(touch().longData().has_value());
 }
 
+TEST_F(TouchGestureTest, AHoldTimerThatFiresEarlyWaitsForTheRestOfTheHold)
+{
+    press(1, QPointF(120, 100));
+    f.clockMs += TouchGestureDetector::kLongPressDelayMs - 20;
+    QTest::qWait(TouchGestureDetector::kLongPressDelayMs + 100);
+    EXPECT_FALSE(chart().isCrossing());
+    f.clockMs += 20;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return chart().isCrossing(); }, 1000)) << "without moving the finger";
+    release(1, QPointF(120, 100));
+}
+
 TEST_F(TouchGestureTest, WhilePlacingADrawingAFingerMovesItsPointer)
 {
     DrawBinding& draw = chart().drawBinding();

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QPalette>
 #include <QPropertyAnimation>
+#include <QThreadPool>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -31,6 +32,12 @@ MyApp::MyApp(toolkit::Scope& scope, AppWiring wiring, QWidget* parent)
 {
     setObjectName(QStringLiteral("MyApp"));
     setAutoFillBackground(true);
+    // Qt's raster engine splits every blend taller than about 100 rows across
+    // the global thread pool and waits for it: for widgets of a window the
+    // hand-over costs more than the fill, and many times more while other
+    // programs keep the cores busy (a page's first paint spent most of its
+    // time waiting). The app runs nothing else on that pool.
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
 
     // From here on a language switch also sets the request header.
     if (wiring_.createHttpClient) {

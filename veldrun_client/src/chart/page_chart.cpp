@@ -62,12 +62,20 @@ ChartDisplay ChartDisplay::session(bool minute, double preClose, int size)
 
 PageChart::PageChart(const PageContext& context, Options options)
     : context_(context)
+    , noMainVolume_(options.noMainVolume)
     , session_(std::make_unique<DefaultLumoKlineConfiguration>(toolkit::Ref(&context.scope(), nullptr)),
                std::make_shared<LogPrintImpl>(false))
 {
     lumo_kline::KlineChart& kline = chart();
     if (options.subVolume) {
-        kline.addIndicatorInSub(lumo_kline::IndicatorType::subVol);
+        // One volume row: the other kind a stored configuration may hold goes.
+        const lumo_kline::IndicatorType other = *options.subVolume == lumo_kline::IndicatorType::maVol
+            ? lumo_kline::IndicatorType::subVol
+            : lumo_kline::IndicatorType::maVol;
+        if (kline.subIndicatorKeys().contains(other)) {
+            kline.delIndicatorInSub(other);
+        }
+        kline.addIndicatorInSub(*options.subVolume);
     }
     if (options.mainMa) {
         kline.addIndicatorInMain(lumo_kline::IndicatorType::ma);
@@ -198,6 +206,9 @@ void PageChart::onThemeChanged()
 
 void PageChart::dropMainVolume()
 {
+    if (!noMainVolume_) {
+        return;
+    }
     toolkit::guard(
         [&] {
             if (chart().mainIndicatorKeys().contains(lumo_kline::IndicatorType::volume)) {

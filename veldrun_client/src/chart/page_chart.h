@@ -1,9 +1,9 @@
 #pragma once
 // The one chart of a chart page: its session (the app's host and a quiet
 // logger), the crosshair quote for the quote header, requests for older
-// candles answered at once, the configuration following the chart theme, a
-// volume indicator never kept in the main chart, and display settings through
-// the chart-state notifier. A page holds one as a member, sets it up with its
+// candles answered at once, the configuration following the chart theme, by
+// option a volume indicator never kept in the main chart, and display
+// settings through the chart-state notifier. A page holds one as a member, sets it up with its
 // own values and makes its view once:
 //
 //   PageChart chart_{context, {.mainMa = !minute}};                 // member
@@ -48,8 +48,12 @@ public:
     struct Options {
         // The moving average in the main chart (minute sessions show none).
         bool mainMa = true;
-        // The volume under the main chart.
-        bool subVolume = true;
+        // The volume row added under the main chart (plain, or with its moving
+        // averages), replacing a row of the other kind; none keeps the
+        // stored configuration's rows.
+        std::optional<lumo_kline::IndicatorType> subVolume = lumo_kline::IndicatorType::subVol;
+        // Volume is taken out of the main chart whenever it shows there.
+        bool noMainVolume = true;
     };
 
     PageChart(const PageContext& context, Options options);
@@ -85,6 +89,7 @@ private:
     void fitLineStyle();
 
     const PageContext& context_;
+    bool noMainVolume_;
     lumo_kline::ChartSession session_;
     toolkit::Watch<MarketCandleNotifier> market_;
     toolkit::Watch<toolkit::ValueNotifier<KlineThemePtr>> theme_;

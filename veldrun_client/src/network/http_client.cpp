@@ -166,7 +166,8 @@ void HttpClient::addHeader(const QString& languageCode)
     extraHeaders_[QByteArrayLiteral("x-lang")] = languageCode.toUtf8();
 }
 
-QCoro::Task<HttpClient::Outcome> HttpClient::send(QString path, HttpMethod method, RequestOptions options)
+QCoro::Task<HttpClient::Outcome> HttpClient::send(QString path, HttpMethod method, RequestOptions options,
+                                                  bool keepText)
 {
     QNetworkRequest request(serviceUrl(settings_.baseUrl, path, options.query));
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
@@ -219,28 +220,38 @@ QCoro::Task<HttpClient::Outcome> HttpClient::send(QString path, HttpMethod metho
         co_return outcome;
     }
 
-    const QByteArray bytes = reply->readAll();
+    outcome.text = reply->readAll();
+    outcome.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
+    if (!keepText) {
+        decode(outcome);
+    }
+    co_return outcome;
+}
+
+void HttpClient::decode(Outcome& outcome)
+{
+    const QByteArray bytes = outcome.text.value_or(QByteArray());
+    outcome.text.reset();
     if (bytes.isEmpty()) {
         outcome.body = std::make_shared<const nlohmann::ordered_json>();
-        co_return outcome;
+        return;
     }
     nlohmann::ordered_json body;
     try {
         body = nlohmann::ordered_json::parse(bytes.constBegin(), bytes.constEnd());
     } catch (...) {
         // A body that claims to be JSON must be; any other is text.
-        if (isJsonType(reply->header(QNetworkRequest::ContentTypeHeader).toByteArray())) {
+        if (isJsonType(outcome.contentType)) {
             outcome.readError = malformedReplyText(toolkit::errorText(std::current_exception()));
         } else {
             body = QString::fromUtf8(bytes).toStdString();
         }
     }
     if (outcome.readError.has_value()) {
-        co_return outcome;
+        return;
     }
     outcome.message = messageOf(body);
     outcome.body = std::make_shared<const nlohmann::ordered_json>(std::move(body));
-    co_return outcome;
 }
 
 HttpClient& initHttpClient(toolkit::Scope* root, HttpSettings settings)

@@ -15,6 +15,9 @@ struct HttpSettings {
     std::chrono::milliseconds connectTimeout{15000};
     std::chrono::milliseconds sendTimeout{15000};
     std::chrono::milliseconds receiveTimeout{15000};
+    // Candle replies are read straight from their text; off, through the
+    // decoded tree like every other reply (to compare the two).
+    bool readTextDirectly = true;
 };
 
 } // namespace veldrun

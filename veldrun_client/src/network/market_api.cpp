@@ -1,6 +1,7 @@
 #include "veldrun_client/src/network/market_api.h"
 
 #include "veldrun_client/src/network/api_readers.h"
+#include "veldrun_client/src/network/candle_replies.h"
 #include "veldrun_client/src/network/service_call.h"
 
 namespace veldrun {
@@ -25,10 +26,11 @@ QCoro::Task<ApiResult<StockDetailModel>> getStockDetail(const QString& tsCode)
 QCoro::Task<ApiResult<StockHistoryModel>> getStockDataHistory(const QString& tsCode, std::int64_t page)
 {
     return send<StockHistoryModel>(HttpMethod::get, QStringLiteral("/api/v1/kline/history"),
-                                   reader::object<StockHistoryModel>,
+                                   candle_replies::historyFromTree,
                                    query({{QStringLiteral("ts_code"), tsCode},
                                           {QStringLiteral("page"), integer(page)},
-                                          {QStringLiteral("size"), integer(100)}}));
+                                          {QStringLiteral("size"), integer(100)}}),
+                                   candle_replies::historyFromText);
 }
 
 QCoro::Task<ApiResult<StockMatchModel>> apiGetMatchList(const QString& tsCode)

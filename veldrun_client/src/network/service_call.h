@@ -35,10 +35,11 @@ QString refusedMessage();
 QString uninitialisedMessage();
 
 // Sends through the process-wide client; a refused path (none) or a missing
-// client fails without a request.
+// client fails without a request. A text reader, when given, reads the
+// body first (see HttpClient::TextReader).
 template <class T>
 QCoro::Task<ApiResult<T>> send(HttpMethod method, std::optional<QString> path, HttpClient::Reader<T> reader,
-                               RequestOptions options = {})
+                               RequestOptions options = {}, HttpClient::TextReader<T> textReader = {})
 {
     if (!path.has_value()) {
         co_return ApiResult<T>::failure(refusedMessage());
@@ -46,7 +47,8 @@ QCoro::Task<ApiResult<T>> send(HttpMethod method, std::optional<QString> path, H
     if (!httpClientInitialized()) {
         co_return ApiResult<T>::failure(uninitialisedMessage());
     }
-    co_return co_await httpClient().request<T>(std::move(*path), std::move(reader), method, std::move(options));
+    co_return co_await httpClient().request<T>(std::move(*path), std::move(reader), method, std::move(options),
+                                               std::move(textReader));
 }
 
 } // namespace veldrun::service_call

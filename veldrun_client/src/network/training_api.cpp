@@ -1,6 +1,7 @@
 #include "veldrun_client/src/network/training_api.h"
 
 #include "veldrun_client/src/network/api_readers.h"
+#include "veldrun_client/src/network/candle_replies.h"
 #include "veldrun_client/src/network/service_call.h"
 #include "veldrun_client/src/util/date_util.h"
 
@@ -18,28 +19,6 @@ void addFilter(QueryParameters& parameters, const QString& name, const std::opti
     }
 }
 
-// "session" and "train_data", and with `withLogs` the list "logs".
-TrainingPayload readPayload(const reader::Json& body, bool withLogs)
-{
-    record::requireObject(body);
-    TrainingPayload payload{reader::objectAt<TrainingSessionModel>(body, "session"),
-                            reader::objectAt<StockApiModel>(body, "train_data"), std::nullopt};
-    if (withLogs) {
-        payload.logs = record::readField<std::vector<TrainingTradeLogModel>>(body, "logs", record::required);
-    }
-    return payload;
-}
-
-std::optional<TrainingPayload> readStartPayload(const reader::Json& body)
-{
-    return readPayload(body, false);
-}
-
-std::optional<TrainingPayload> readDetailPayload(const reader::Json& body)
-{
-    return readPayload(body, true);
-}
-
 } // namespace
 
 QCoro::Task<ApiResult<TrainingPayload>> apiStartTraining(const QString& trainType,
@@ -53,20 +32,23 @@ QCoro::Task<ApiResult<TrainingPayload>> apiStartTraining(const QString& trainTyp
     if (tsCode.has_value()) {
         parameters.push_back({QStringLiteral("ts_code"), *tsCode});
     }
-    return send<TrainingPayload>(HttpMethod::post, QStringLiteral("/api/v1/training/start"), readStartPayload,
-                                 query(std::move(parameters)));
+    return send<TrainingPayload>(HttpMethod::post, QStringLiteral("/api/v1/training/start"),
+                                 candle_replies::startFromTree, query(std::move(parameters)),
+                                 candle_replies::startFromText);
 }
 
 QCoro::Task<ApiResult<TrainingPayload>> apiStartGuestTraining(const QString& trainType)
 {
-    return send<TrainingPayload>(HttpMethod::post, QStringLiteral("/api/v1/training/guest/start"), readStartPayload,
-                                 query({{QStringLiteral("train_type"), trainType}}));
+    return send<TrainingPayload>(HttpMethod::post, QStringLiteral("/api/v1/training/guest/start"),
+                                 candle_replies::startFromTree, query({{QStringLiteral("train_type"), trainType}}),
+                                 candle_replies::startFromText);
 }
 
 QCoro::Task<ApiResult<TrainingPayload>> apiGetTrainingDetail(const QString& sessionId)
 {
-    return send<TrainingPayload>(HttpMethod::get, QStringLiteral("/api/v1/training/detail"), readDetailPayload,
-                                 query({{QStringLiteral("session_id"), sessionId}}));
+    return send<TrainingPayload>(HttpMethod::get, QStringLiteral("/api/v1/training/detail"),
+                                 candle_replies::detailFromTree, query({{QStringLiteral("session_id"), sessionId}}),
+                                 candle_replies::detailFromText);
 }
 
 QCoro::Task<ApiResult<TrainingSessionModel>> apiExecuteTrade(const TradeRequest& trade)

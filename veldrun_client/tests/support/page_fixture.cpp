@@ -148,10 +148,25 @@ bool PageFixture::click(QWidget* widget)
     if (scrolled) {
         settle();
     }
+    return clickAt(widget, widget->rect().center());
+}
+
+bool PageFixture::clickAt(QWidget* widget, QPoint pos)
+{
+    if (widget == nullptr || !widget->isVisible()) {
+        ADD_FAILURE() << "click: "
+                      << (widget == nullptr ? std::string("no such widget")
+                                            : describe(widget).toStdString() + " is hidden");
+        return false;
+    }
     QWidget* window = widget->window();
-    const QPoint point = widget->mapTo(window, widget->rect().center());
+    const QPoint point = widget->mapTo(window, pos);
+    const bool middle = pos == widget->rect().center();
+    const std::string where =
+        middle ? "its middle" : QStringLiteral("(%1, %2)").arg(pos.x()).arg(pos.y()).toStdString();
     if (!window->rect().contains(point) || window->windowHandle() == nullptr) {
-        ADD_FAILURE() << "click: the middle of " << describe(widget).toStdString() << " is outside its window";
+        ADD_FAILURE() << "click: " << (middle ? "the middle" : where) << " of " << describe(widget).toStdString()
+                      << " is outside its window";
         return false;
     }
     QWidget* hit = window->childAt(point);
@@ -159,7 +174,7 @@ bool PageFixture::click(QWidget* widget)
         hit = window;
     }
     if (hit != widget && !widget->isAncestorOf(hit)) {
-        ADD_FAILURE() << "click: " << describe(widget).toStdString() << " is covered at its middle by "
+        ADD_FAILURE() << "click: " << describe(widget).toStdString() << " is covered at " << where << " by "
                       << describe(hit).toStdString();
         return false;
     }

@@ -65,6 +65,9 @@ protected:
     // another widget covers its middle.
     bool click(QWidget* widget);
     bool click(const QString& objectName) { return click(find(objectName)); }
+    // The same at `pos` in `widget` (a row of a list, a tab, a dialog's
+    // mask), without scrolling.
+    bool clickAt(QWidget* widget, QPoint pos);
     // Sends the click straight to `widget`, past whatever covers it. Only for
     // a test that means to bypass hit-testing; say why at each use.
     bool clickDirectly(QWidget* widget);

@@ -3,6 +3,7 @@
 #include "toolkit/src/guard.h"
 #include "toolkit/src/router.h"
 #include "veldrun_client/generated/s.h"
+#include "veldrun_client/src/chart/chart_fill_area.h"
 #include "veldrun_client/src/chart/training_chart_feed.h"
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/pages/history/review_summary_bar.h"
@@ -50,7 +51,7 @@ TrainingReviewPage::TrainingReviewPage(const PageContext& context, QString sessi
     : QWidget(parent)
     , context_(context)
     , sessionId_(std::move(sessionId))
-    , chart_(context, {.mainMa = true, .subVolume = false})
+    , chart_(context, {.mainMa = true, .subVolume = std::nullopt, .noMainVolume = false})
 {
     setObjectName(QStringLiteral("trainingReviewPage"));
     setAutoFillBackground(true);
@@ -104,7 +105,7 @@ void TrainingReviewPage::buildChart(QWidget* frame)
     layout->setSpacing(0);
     layout->addWidget(quoteHeader_);
     layout->addWidget(settingBar_);
-    layout->addWidget(view, 1);
+    layout->addWidget(new ChartFillArea(chart_.chart(), view, frame), 1);
     layout->addWidget(new DividerLine(frame));
 }
 

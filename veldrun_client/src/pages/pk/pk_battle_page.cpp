@@ -5,6 +5,7 @@
 #include "toolkit/src/overlay_service.h"
 #include "toolkit/src/page_clock.h"
 #include "toolkit/src/router.h"
+#include "veldrun_client/src/chart/chart_fill_area.h"
 #include "veldrun_client/src/chart/training_chart_feed.h"
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/pages/indicator/indicator_select_dialog.h"
@@ -24,6 +25,7 @@
 #include "veldrun_client/src/widget/page_app_bar.h"
 #include "veldrun_client/src/widget/page_keys.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QScrollArea>
 #include <QStackedLayout>
@@ -133,8 +135,8 @@ void PKBattlePage::buildFrame(QWidget* frame)
 {
     header_ = new PkBattleHeader(context_, frame);
 
-    // The chart keeps its own height: quote header, setting bar and chart
-    // scroll when the window is lower than they are.
+    // The chart fills the height the quote header and the setting bar leave;
+    // they scroll with it when the window is lower than their least heights.
     auto* column = new QWidget;
     auto* columnLayout = new QVBoxLayout(column);
     columnLayout->setContentsMargins(0, 0, 0, 0);
@@ -150,8 +152,7 @@ void PKBattlePage::buildFrame(QWidget* frame)
     view->setObjectName(QStringLiteral("pkBattleChart"));
     columnLayout->addWidget(quoteHeader_);
     columnLayout->addWidget(settingBar_);
-    columnLayout->addWidget(view);
-    columnLayout->addStretch(1);
+    columnLayout->addWidget(new ChartFillArea(chart_.chart(), view, column), 1);
     auto* scroll = new QScrollArea(frame);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
@@ -267,7 +268,6 @@ void PKBattlePage::showSession()
         return;
     }
     ready_ = true;
-    body_->setCurrentWidget(frame_);
     quoteHeader_->setFallbackCandle(chart_.chart().newestCandle());
     chart_.showNewestInHeader();
     ChartDisplay display;
@@ -276,6 +276,10 @@ void PKBattlePage::showSession()
     display.size = static_cast<int>(std::min<std::int64_t>(state.listSize, std::numeric_limits<int>::max()));
     chart_.applyDisplay(display);
     render(state);
+    // Shown with its texts in place, and laid out before its first frame:
+    // no label cut short, no scroll bar over the chart's price labels.
+    body_->setCurrentWidget(frame_);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     startClock();
 }
 

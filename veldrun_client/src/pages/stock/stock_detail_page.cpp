@@ -62,7 +62,7 @@ StockDetailPage::StockDetailPage(const PageContext& context, QString code, QWidg
       context_(context),
       code_(std::move(code)),
       candleReq_(stockCandleRequest(code_)),
-      chart_(context, {.mainMa = true, .subVolume = true})
+      chart_(context, {.mainMa = true, .subVolume = lumo_kline::IndicatorType::maVol})
 {
     setObjectName(QStringLiteral("stockDetailPage"));
     setAutoFillBackground(true);

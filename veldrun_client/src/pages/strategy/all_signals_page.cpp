@@ -171,7 +171,9 @@ AllSignalsPage::AllSignalsPage(const PageContext& context, QWidget* parent) : QW
     layout->addWidget(tabs_);
     layout->addWidget(body_, 1);
 
-    QTimer::singleShot(0, this, [this] { load(0); });
+    // Right after the first build, queued ahead of the first paint.
+    QMetaObject::invokeMethod(
+        this, [this] { load(0); }, Qt::QueuedConnection);
 }
 
 std::optional<QString> AllSignalsPage::signalTypeOf(int tab)

@@ -164,12 +164,16 @@ AllStrategiesPage::AllStrategiesPage(const PageContext& context, QWidget* parent
         strategyProvider, [](const StrategyState& s) { return s.isLoading; }, this,
         [this](bool loading) { body_->setLoading(loading); });
     body_->setLoading(strategies_.state().isLoading);
-    // The list is loaded once, after the first frame.
-    QTimer::singleShot(0, this, [this] {
-        const PageContext* context = &context_;
-        (void)toolkit::guarded(strategies_.notifier()->getStrategyList(),
-                               [context](const QString& text) { showToast(*context, text); });
-    });
+    // The list is loaded once, right after the first build, queued ahead of
+    // the first paint.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            const PageContext* context = &context_;
+            (void)toolkit::guarded(strategies_.notifier()->getStrategyList(),
+                                   [context](const QString& text) { showToast(*context, text); });
+        },
+        Qt::QueuedConnection);
 }
 
 void AllStrategiesPage::openStrategy(const QModelIndex& index)

@@ -310,13 +310,17 @@ StrategyDetailPage::StrategyDetailPage(const PageContext& context, QString id, Q
     strategies_ = context_.scope().watch(strategyDetailProvider(id_), this,
                                          [this](const StrategyState& state) { showState(state); });
     showState(strategies_.state());
-    // Loaded after the first frame.
-    QTimer::singleShot(0, this, [this] {
-        // A failure stays in the notifier's state; the page keeps saying it is fetching.
-        if (StrategyNotifier* notifier = strategies_.notifier()) {
-            (void)toolkit::guarded(notifier->getStrategyDetail(id_), toolkit::Dropped{"loading the strategy detail"});
-        }
-    });
+    // Loaded right after the first build, queued ahead of the first paint.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            // A failure stays in the notifier's state; the page keeps saying it is fetching.
+            if (StrategyNotifier* notifier = strategies_.notifier()) {
+                (void)toolkit::guarded(notifier->getStrategyDetail(id_),
+                                       toolkit::Dropped{"loading the strategy detail"});
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 // The detail goes with the last page watching it.

@@ -80,17 +80,21 @@ TicketDetailPage::TicketDetailPage(const PageContext& context, const TicketModel
 
     tickets_ = context_.scope().watch(ticketProvider, this, [this](const TicketState& state) { onState(state); });
     onState(tickets_.state());
-    // The ticket is loaded once, after the first frame.
-    QTimer::singleShot(0, this, [this] {
-        requested_ = true;
-        if (!focused_ && isVisible()) {
-            setFocus(Qt::OtherFocusReason);
-        }
-        const PageContext* context = &context_;
-        (void)toolkit::guarded(tickets_.notifier()->getTicketDetail(id_),
-                               [context](const QString& text) { showToast(*context, text); });
-        onState(tickets_.state());
-    });
+    // The ticket is loaded once, right after the first build, queued ahead of
+    // the first paint.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            requested_ = true;
+            if (!focused_ && isVisible()) {
+                setFocus(Qt::OtherFocusReason);
+            }
+            const PageContext* context = &context_;
+            (void)toolkit::guarded(tickets_.notifier()->getTicketDetail(id_),
+                                   [context](const QString& text) { showToast(*context, text); });
+            onState(tickets_.state());
+        },
+        Qt::QueuedConnection);
 }
 
 TicketDetailPage::View TicketDetailPage::view() const

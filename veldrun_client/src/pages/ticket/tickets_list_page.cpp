@@ -80,8 +80,10 @@ TicketsListPage::TicketsListPage(const PageContext& context, QWidget* parent) : 
         ticketProvider, [](const TicketState& s) { return s.isLoading; }, this,
         [this](bool loading) { body_->setLoading(loading); });
     body_->setLoading(tickets_.state().isLoading);
-    // The first load after the first frame.
-    QTimer::singleShot(0, this, [this] { (void)reload(false); });
+    // The first load right after the first build, queued ahead of the first
+    // paint.
+    QMetaObject::invokeMethod(
+        this, [this] { (void)reload(false); }, Qt::QueuedConnection);
 }
 
 QCoro::Task<> TicketsListPage::reload(bool pulled)

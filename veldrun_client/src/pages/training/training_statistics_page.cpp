@@ -469,8 +469,10 @@ TrainingStatisticsPage::TrainingStatisticsPage(const PageContext& context, QWidg
     statistics_ = context_.scope().watch(learnStatisticsProvider, this,
                                          [this](const LearnStatisticsState& state) { showState(state); });
     showState(statistics_.state());
-    // Right after the first build.
-    QTimer::singleShot(0, this, [this] { (void)firstLoad(); });
+    // Right after the first build, queued ahead of the first paint (a timer
+    // would wait for it): the requests travel while the page paints.
+    QMetaObject::invokeMethod(
+        this, [this] { (void)firstLoad(); }, Qt::QueuedConnection);
 }
 
 TrainingStatisticsPage::~TrainingStatisticsPage() = default;

@@ -6,13 +6,21 @@
 #include "veldrun_client/generated/s.h"
 #include "veldrun_client/src/core/global_navigator_key.h"
 #include "veldrun_client/src/core/page_metrics.h"
+#include "veldrun_client/src/provider/theme_provider.h"
+#include "veldrun_client/src/widget/dialog_wrapper.h"
 #include "veldrun_client/src/widget/kline/lumo_kline_size_slider.h"
 #include "veldrun_client/src/widget/kline/lumo_kline_zoom_buttons.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QEvent>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QProxyStyle>
+#include <QStyleOption>
 #include <QVBoxLayout>
 
 namespace veldrun {
@@ -43,6 +51,49 @@ void settingDialogKeepPlace(QWidget* widget)
     widget->setSizePolicy(policy);
 }
 
+// The application's style with check boxes drawn in the box's text colour:
+// an outlined square, filled with a tick in the base colour when ticked.
+class SettingBoxStyle : public QProxyStyle {
+public:
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override
+    {
+        if (element != PE_IndicatorCheckBox) {
+            QProxyStyle::drawPrimitive(element, option, painter, widget);
+            return;
+        }
+        const QColor ink = option->palette.color(QPalette::Text);
+        const bool ticked = (option->state & State_On) != 0;
+        const QRectF box = QRectF(option->rect).adjusted(1.5, 1.5, -1.5, -1.5);
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        QPen outline(ink, 1.6);
+        painter->setPen(outline);
+        painter->setBrush(ticked ? QBrush(ink) : QBrush(Qt::NoBrush));
+        painter->drawRoundedRect(box, 2, 2);
+        if (ticked) {
+            QPen tick(option->palette.color(QPalette::Base), 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+            painter->setPen(tick);
+            painter->setBrush(Qt::NoBrush);
+            const QPolygonF mark{box.topLeft() + QPointF(box.width() * 0.22, box.height() * 0.52),
+                                 box.topLeft() + QPointF(box.width() * 0.42, box.height() * 0.72),
+                                 box.topLeft() + QPointF(box.width() * 0.78, box.height() * 0.30)};
+            painter->drawPolyline(mark);
+        }
+        painter->restore();
+    }
+};
+
+QStyle* settingDialogBoxStyle()
+{
+    static QPointer<SettingBoxStyle> style;
+    if (style.isNull()) {
+        style = new SettingBoxStyle;
+        style->setParent(QCoreApplication::instance());
+    }
+    return style.data();
+}
+
 } // namespace
 
 KlineSettingDialog::KlineSettingDialog(const lumo_kline::KlineChart& chart, QWidget* parent)
@@ -51,32 +102,42 @@ KlineSettingDialog::KlineSettingDialog(const lumo_kline::KlineChart& chart, QWid
       listeners_(chart)
 {
     setObjectName(QStringLiteral("KlineSettingDialog"));
-    body_ = new QWidget(this);
-    body_->setObjectName(QStringLiteral("settingDialogBody"));
-    settingDialogKeepPlace(body_);
-    title_ = new QLabel(body_);
+    // As wide as the window, as the indicator dialog.
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+
+    // The body on the dialog's frame; the cards lie over its bottom.
+    auto* bodyContent = new QWidget;
+    title_ = new QLabel(bodyContent);
     title_->setObjectName(QStringLiteral("settingDialogTitle"));
     title_->setFont(settingDialogFont(font(), 18, QFont::Bold));
-    lastPrice_ = new QCheckBox(body_);
+    lastPrice_ = new QCheckBox(bodyContent);
     lastPrice_->setObjectName(QStringLiteral("lastPriceBox"));
-    yAxis_ = new QCheckBox(body_);
+    yAxis_ = new QCheckBox(bodyContent);
     yAxis_->setObjectName(QStringLiteral("yAxisPriceScaleBox"));
     for (QCheckBox* box : {lastPrice_, yAxis_}) {
         box->setFont(settingDialogFont(font(), 14, QFont::Medium));
         box->setCursor(Qt::PointingHandCursor);
+        box->setStyle(settingDialogBoxStyle());
     }
     auto* boxes = new QHBoxLayout;
     boxes->setSpacing(8);
     boxes->addWidget(lastPrice_, 1);
     boxes->addWidget(yAxis_, 1);
-    auto* bodyColumn = new QVBoxLayout(body_);
-    bodyColumn->setContentsMargins(0, 0, 0, 0);
+    cardsSpace_ = new QWidget(bodyContent);
+    auto* bodyColumn = new QVBoxLayout(bodyContent);
+    bodyColumn->setContentsMargins(16, 20, 16, 0);
     bodyColumn->setSpacing(12);
     bodyColumn->addWidget(title_);
     bodyColumn->addLayout(boxes);
+    bodyColumn->addWidget(cardsSpace_);
+    body_ = new DialogWrapper(bodyContent, Qt::AlignBottom | Qt::AlignHCenter, std::nullopt, this);
+    body_->setObjectName(QStringLiteral("settingDialogBody"));
+    settingDialogKeepPlace(body_);
 
+    cards_ = new QWidget(this);
+    cards_->setObjectName(QStringLiteral("settingDialogCards"));
     const auto card = [this](const char* name) {
-        auto* made = new QWidget(this);
+        auto* made = new QWidget(cards_);
         made->setObjectName(QString::fromLatin1(name));
         made->setAttribute(Qt::WA_StyledBackground);
         return made;
@@ -104,12 +165,17 @@ KlineSettingDialog::KlineSettingDialog(const lumo_kline::KlineChart& chart, QWid
     zoomRow->addStretch(1);
     zoomRow->addWidget(zoom_);
 
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(16, 20, 16, 16);
-    column->setSpacing(12);
-    column->addWidget(body_);
-    column->addWidget(heightCard_);
-    column->addWidget(zoomCard_);
+    auto* cardsColumn = new QVBoxLayout(cards_);
+    cardsColumn->setContentsMargins(16, 12, 16, 16);
+    cardsColumn->setSpacing(12);
+    cardsColumn->addWidget(heightCard_);
+    cardsColumn->addWidget(zoomCard_);
+
+    auto* layers = new QGridLayout(this);
+    layers->setContentsMargins(0, 0, 0, 0);
+    layers->addWidget(body_, 0, 0);
+    layers->addWidget(cards_, 0, 0, Qt::AlignBottom);
+    cards_->raise();
 
     if (toolkit::Scope* scope = globalNavigatorKey().ref(); scope && listeners_.chartAlive()) {
         state_ = scope->watch(klineStateProvider(KlineControllerKey(chart_)), this,
@@ -158,13 +224,15 @@ void KlineSettingDialog::retranslate()
     yAxis_->setText(s.yAxisPriceScale());
     heightLabel_->setText(s.chartHeight());
     zoomLabel_->setText(s.chartZoom());
+    // The body's room under the boxes is where the cards lie.
+    cardsSpace_->setFixedHeight(cards_->sizeHint().height());
 }
 
 void KlineSettingDialog::restyle()
 {
     const LKTheme& theme = currentLKTheme();
-    const QColor over = theme.isDark() ? QColor(0xFF1C1C1Eu) : QColor(0xFFF3F5F8u);
-    const QString cardStyle = QStringLiteral("background: %1; border-radius: 12px;").arg(over.name());
+    const QString cardStyle =
+        QStringLiteral("background: %1; border-radius: 12px;").arg(cardColor().name(QColor::HexArgb));
     heightCard_->setStyleSheet(QStringLiteral("#chartHeightCard { %1 }").arg(cardStyle));
     zoomCard_->setStyleSheet(QStringLiteral("#chartZoomCard { %1 }").arg(cardStyle));
     for (QWidget* widget : std::initializer_list<QWidget*>{title_, heightLabel_, zoomLabel_, lastPrice_, yAxis_}) {
@@ -174,6 +242,13 @@ void KlineSettingDialog::restyle()
         palette.setColor(QPalette::Base, theme.pageBg());
         widget->setPalette(palette);
     }
+}
+
+QColor KlineSettingDialog::cardColor()
+{
+    QColor color = currentLKTheme().pageBg();
+    color.setAlphaF(0.3f);
+    return color;
 }
 
 void KlineSettingDialog::setHeightDragging(bool dragging)

@@ -1,7 +1,9 @@
 #pragma once
 // The chart settings at the bottom of the window: the latest-price mark, the
 // price scale, the main chart's height and the candles' zoom. Every change
-// acts on the chart at once; the dialog stores nothing.
+// acts on the chart at once; the dialog stores nothing. It brings its own
+// frame: the body on the page background with the cards over its bottom,
+// so that while the height slider is dragged only the slider's card shows.
 
 #include "lumo_kline/src/session/kline_chart.h"
 #include "toolkit/src/state_scope.h"
@@ -32,6 +34,9 @@ public:
     // The parts hidden while the height slider is dragged.
     [[nodiscard]] QWidget* body() const { return body_; }
     [[nodiscard]] QWidget* zoomCard() const { return zoomCard_; }
+    [[nodiscard]] QWidget* heightCard() const { return heightCard_; }
+    // The cards' fill: the page background at 0.3 opacity.
+    [[nodiscard]] static QColor cardColor();
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -47,6 +52,8 @@ private:
     toolkit::Watch<KlineStateNotifier> state_;
     bool heightDragging_ = false;
     QWidget* body_ = nullptr;
+    QWidget* cardsSpace_ = nullptr;
+    QWidget* cards_ = nullptr;
     QLabel* title_ = nullptr;
     QCheckBox* lastPrice_ = nullptr;
     QCheckBox* yAxis_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include "lumo_kline/src/framework/draw/draw_state.h"
 #include "lumo_kline/src/framework/draw/draw_type.h"
+#include "toolkit/src/screen_scale.h"
 #include "veldrun_client/generated/s.h"
 #include "veldrun_client/src/core/page_metrics.h"
 #include "veldrun_client/src/provider/theme_provider.h"
@@ -14,6 +15,7 @@
 #include <QPainter>
 #include <QScrollArea>
 
+#include <algorithm>
 #include <map>
 
 namespace veldrun {
@@ -87,7 +89,7 @@ LumoKlineDrawMenubar::LumoKlineDrawMenubar(const lumo_kline::KlineChart& chart, 
     auto* strip = new QWidget;
     auto* stripRow = new QHBoxLayout(strip);
     stripRow->setContentsMargins(0, 0, 0, 0);
-    stripRow->setSpacing(2);
+    stripRow->setSpacing(6);
     types_ = chart_.supportDrawTypes();
     for (const lumo_kline::IDrawType* type : types_) {
         const QString name = menubarTypeName(*type);
@@ -102,6 +104,7 @@ LumoKlineDrawMenubar::LumoKlineDrawMenubar(const lumo_kline::KlineChart& chart, 
     }
     stripRow->addStretch(1);
     auto* scroll = new QScrollArea(this);
+    strip_ = scroll;
     scroll->setObjectName(QStringLiteral("drawToolStrip"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(strip);
@@ -163,8 +166,6 @@ LumoKlineDrawMenubar::LumoKlineDrawMenubar(const lumo_kline::KlineChart& chart, 
         }
         row->addWidget(button, 0, Qt::AlignVCenter);
     }
-    const int height = tools_.empty() ? continuous_->sizeHint().height() : tools_.front()->sizeHint().height();
-    scroll->setFixedHeight(std::max(height, continuous_->sizeHint().height()));
     Q_UNUSED(metrics);
 
     listeners_.listen(chart_.drawStateNotifier(), [this] { refreshTools(); });
@@ -176,6 +177,7 @@ LumoKlineDrawMenubar::LumoKlineDrawMenubar(const lumo_kline::KlineChart& chart, 
         refreshModes();
         update();
     });
+    connect(&toolkit::ScreenScale::instance(), &toolkit::ScreenScale::changed, this, [this] { fitStripHeight(); });
     retranslate();
     refreshTools();
     refreshModes();
@@ -215,6 +217,20 @@ void LumoKlineDrawMenubar::retranslate()
     magnet_->setLabel(s.magnet());
     show_->setLabel(s.show());
     clear_->setLabel(s.clear());
+    fitStripHeight();
+}
+
+void LumoKlineDrawMenubar::fitStripHeight()
+{
+    // As high as the tallest button with its label, so that no label is cut.
+    int height = 0;
+    for (ShrinkIconButton* button : tools_) {
+        height = std::max(height, button->sizeHint().height());
+    }
+    for (ShrinkIconButton* button : {continuous_, magnet_, show_, clear_}) {
+        height = std::max(height, button->sizeHint().height());
+    }
+    strip_->setFixedHeight(height);
 }
 
 void LumoKlineDrawMenubar::refreshTools()

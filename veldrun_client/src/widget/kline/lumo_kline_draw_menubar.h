@@ -34,6 +34,8 @@ public:
     [[nodiscard]] ShrinkIconButton* magnetButton() const { return magnet_; }
     [[nodiscard]] ShrinkIconButton* showButton() const { return show_; }
     [[nodiscard]] ShrinkIconButton* clearButton() const { return clear_; }
+    // The scrolling row of the tool buttons.
+    [[nodiscard]] QWidget* toolStrip() const { return strip_; }
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -43,6 +45,7 @@ private:
     void refreshTools();
     void refreshModes();
     void retranslate();
+    void fitStripHeight();
 
     lumo_kline::KlineChart chart_;
     ChartListeners listeners_;
@@ -53,6 +56,7 @@ private:
     ShrinkIconButton* show_ = nullptr;
     ShrinkIconButton* clear_ = nullptr;
     QWidget* divider_ = nullptr;
+    QWidget* strip_ = nullptr;
     ThemeWatch themeWatch_;
 };
 

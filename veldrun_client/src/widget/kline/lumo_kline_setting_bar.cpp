@@ -6,7 +6,6 @@
 #include "veldrun_client/src/core/global_navigator_key.h"
 #include "veldrun_client/src/core/page_metrics.h"
 #include "veldrun_client/src/util/dialog_manager.h"
-#include "veldrun_client/src/widget/dialog_wrapper.h"
 #include "veldrun_client/src/widget/kline/kline_setting_dialog.h"
 #include "veldrun_client/src/widget/kline/lumo_kline_draw_menubar.h"
 #include "veldrun_client/src/widget/material_icons.h"
@@ -61,7 +60,8 @@ LumoKlineSettingBar::LumoKlineSettingBar(const lumo_kline::KlineChart& chart, bo
       listeners_(chart),
       isTraining_(isTraining),
       title_(std::move(title)),
-      remainingCount_(std::max(0, remainingCount))
+      remainingCount_(std::max(0, remainingCount)),
+      clock_(&clock)
 {
     setObjectName(QStringLiteral("lumoKlineSettingBar"));
     bar_ = new QWidget(this);
@@ -107,11 +107,6 @@ LumoKlineSettingBar::LumoKlineSettingBar(const lumo_kline::KlineChart& chart, bo
         remaining->addWidget(remainingIcon_);
         remaining->addWidget(remainingLabel_);
         row->addWidget(remainingGroup_);
-
-        timer_ = clock.startPeriodic(std::chrono::seconds(1), [this] {
-            ++elapsedSeconds_;
-            elapsedLabel_->setText(formatDuration(elapsedSeconds_));
-        });
     }
     row->addStretch(1);
 
@@ -145,6 +140,24 @@ LumoKlineSettingBar::~LumoKlineSettingBar()
 {
     if (timer_) {
         timer_->stop();
+    }
+}
+
+bool LumoKlineSettingBar::isClockRunning() const
+{
+    return timer_ != nullptr && timer_->isActive();
+}
+
+void LumoKlineSettingBar::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // The clock counts from the bar's first appearance; it runs on when the
+    // bar is hidden later.
+    if (isTraining_ && !timer_) {
+        timer_ = clock_->startPeriodic(std::chrono::seconds(1), [this] {
+            ++elapsedSeconds_;
+            elapsedLabel_->setText(formatDuration(elapsedSeconds_));
+        });
     }
 }
 
@@ -237,13 +250,12 @@ void LumoKlineSettingBar::openSettings()
     if (overlay == nullptr || !listeners_.chartAlive()) {
         return;
     }
-    const Qt::Alignment bottom = Qt::AlignBottom | Qt::AlignHCenter;
-    auto* wrapper = new DialogWrapper(new KlineSettingDialog(chart_), bottom);
+    // The dialog draws its own frame.
     toolkit::OverlayService::DialogOptions options;
-    options.alignment = bottom;
+    options.alignment = Qt::AlignBottom | Qt::AlignHCenter;
     options.tag = settingDialogTag;
     options.owner = this;
-    overlay->showDialog(wrapper, options);
+    overlay->showDialog(new KlineSettingDialog(chart_), options);
 }
 
 void LumoKlineSettingBar::changeEvent(QEvent* event)

@@ -34,8 +34,9 @@ public:
     // The content of the indicator dialog for a chart.
     using IndicatorDialogBuilder = std::function<QWidget*(const lumo_kline::KlineChart& chart)>;
 
-    // `isTraining` shows the clock (ticking on `clock` from now on) and the
-    // remaining count; it is fixed for the bar's life.
+    // `isTraining` shows the clock (ticking on `clock` from the bar's first
+    // appearance on screen, so that it counts from when the chart shows) and
+    // the remaining count; it is fixed for the bar's life.
     LumoKlineSettingBar(const lumo_kline::KlineChart& chart, bool isTraining, QString title, int remainingCount,
                         toolkit::PageClock& clock, QWidget* parent = nullptr);
     ~LumoKlineSettingBar() override;
@@ -56,7 +57,9 @@ public:
     [[nodiscard]] bool isDrawMode() const { return drawMode_; }
     // Present only while drawing mode is on.
     [[nodiscard]] LumoKlineDrawMenubar* drawMenubar() const;
-    [[nodiscard]] bool hasClock() const { return timer_ != nullptr; }
+    [[nodiscard]] bool hasClock() const { return elapsedLabel_ != nullptr; }
+    // Ticking: shown once with the training flag.
+    [[nodiscard]] bool isClockRunning() const;
     [[nodiscard]] int elapsedSeconds() const { return elapsedSeconds_; }
 
     [[nodiscard]] QLabel* titleLabel() const { return titleLabel_; }
@@ -73,6 +76,7 @@ signals:
 protected:
     void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void toggleDrawMode();
@@ -88,6 +92,7 @@ private:
     int remainingCount_;
     bool drawMode_ = false;
     int elapsedSeconds_ = 0;
+    toolkit::PageClock* clock_;
     std::unique_ptr<toolkit::PageTimer> timer_;
     IndicatorDialogBuilder indicatorDialog_;
 

@@ -339,8 +339,12 @@ TEST_F(TrainingHistoryTest, EmptyHistoryAndARowOpeningItsReview)
     ASSERT_TRUE(settled(page));
     ASSERT_EQ(rows(page), 1);
     QListView* view = listView(page);
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(0, 0)).center());
+    ASSERT_TRUE(clickAt(view->viewport(), view->visualRect(view->model()->index(0, 0)).center()));
     EXPECT_EQ(router().location(), AppLocations::trainingReview(QStringLiteral("a b/1")));
+    // The review's own load ends before the test does.
+    EXPECT_TRUE(waitUntil([&] {
+        return find(QStringLiteral("reviewFrame")) != nullptr || find(QStringLiteral("reviewFailed")) != nullptr;
+    }));
 }
 
 class TallTrainingHistoryTest : public TrainingHistoryTest {

@@ -13,13 +13,18 @@
 #include "veldrun_client/src/network/request_options.h"
 #include "veldrun_client/src/pages/history/review_summary_bar.h"
 #include "veldrun_client/src/pages/history/trade_log_sheet.h"
+#include "veldrun_client/src/pages/indicator/indicator_select_dialog.h"
 #include "veldrun_client/src/provider/learn_candle_notifier.h"
 #include "veldrun_client/src/provider/market_candle_notifier.h"
 #include "veldrun_client/src/util/date_util.h"
 #include "veldrun_client/src/widget/empty_widget.h"
+#include "veldrun_client/src/widget/kline/lumo_kline_setting_bar.h"
+#include "veldrun_client/src/widget/shrink_icon_button.h"
 #include "veldrun_client/tests/pages/training/training_page_fixture.h"
 
+#include <QAbstractButton>
 #include <QLabel>
+#include <QScrollArea>
 
 #include <gtest/gtest.h>
 
@@ -149,6 +154,18 @@ TEST_F(TrainingReviewTest, ShowsTheWholeReplayWithItsTradesAndSummary)
     EXPECT_EQ(textOf(QStringLiteral("reviewPrincipal")), figures.principal);
     EXPECT_EQ(textOf(QStringLiteral("reviewTotal")), figures.total);
 
+    // Header, bar and chart one under the other, the chart down to the summary.
+    QWidget* header = find(QStringLiteral("quoteHeader"));
+    QWidget* bar = find(QStringLiteral("reviewSettingBar"));
+    QWidget* chart = find(QStringLiteral("reviewChart"));
+    QWidget* summary = find(QStringLiteral("reviewSummary"));
+    ASSERT_TRUE(header && bar && chart && summary);
+    const auto top = [&](QWidget* w) { return w->mapTo(page, QPoint(0, 0)).y(); };
+    ASSERT_TRUE(waitUntil([&] { return chart->sizeHint().height() == chart->height(); }));
+    EXPECT_EQ(top(header) + header->height(), top(bar));
+    EXPECT_EQ(top(bar) + bar->height(), top(chart));
+    EXPECT_NEAR(top(chart) + chart->height(), top(summary), 2) << "a divider between them, no band";
+
     // The sheet lists the trades in their order.
     ASSERT_TRUE(click(QStringLiteral("viewRecords")));
     ASSERT_TRUE(waitUntil([&] { return find(TradeLogSheet::tag) != nullptr; }));
@@ -236,6 +253,61 @@ TEST_F(TrainingReviewTest, FailuresShowTheMessageWithAWayBack)
         ASSERT_TRUE(click(QStringLiteral("chartPageBack"))) << c.name;
         EXPECT_EQ(router().location(), before) << c.name;
     }
+}
+
+TEST_F(TrainingReviewTest, TheSettingBarsClockStartsWhenTheChartShows)
+{
+    using namespace std::chrono_literals;
+    const QString id = finishedSession();
+    double_.addFault("GET", kDetail, Fault::delayed(300));
+    ASSERT_NE(push(AppLocations::trainingReview(id)), nullptr);
+    ASSERT_TRUE(waitForRequest(kDetail));
+    ASSERT_NE(find(QStringLiteral("reviewSpinner")), nullptr);
+    clock->advance(5s);
+    ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("reviewFrame")) != nullptr; }));
+    EXPECT_EQ(textOf(QStringLiteral("settingBarElapsed")), "00:00");
+    clock->advance(2s);
+    EXPECT_EQ(textOf(QStringLiteral("settingBarElapsed")), "00:02");
+}
+
+TEST_F(TrainingReviewTest, TheMainChartKeepsTheStoredConfigurationsIndicators)
+{
+    const QString id = finishedSession();
+    const auto switchVolumeOn = [&] {
+        auto* bar = find<LumoKlineSettingBar>(QStringLiteral("reviewSettingBar"));
+        ASSERT_NE(bar, nullptr);
+        ASSERT_TRUE(click(bar->indicatorsButton()));
+        auto* toggle = find<QAbstractButton>(QStringLiteral("indicatorSwitch_volume"));
+        ASSERT_NE(toggle, nullptr);
+        if (!toggle->isChecked()) {
+            if (auto* scroll = find<QScrollArea>(QStringLiteral("indicatorDialogScroll"))) {
+                scroll->ensureWidgetVisible(toggle);
+            }
+            ASSERT_TRUE(click(toggle));
+        }
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(toggle->isChecked());
+        context().overlay().dismissDialog(IndicatorSelectDialog::tag);
+    };
+    TrainingReviewPage* page = open(id);
+    ASSERT_NE(page, nullptr);
+    switchVolumeOn();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(page->chart().mainIndicatorKeys().contains(lumo_kline::IndicatorType::volume));
+    EXPECT_TRUE(page->chart().mainIndicatorKeys().contains(lumo_kline::IndicatorType::ma));
+
+    // The next review reads the configuration this one stored.
+    router().pop();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    page = open(id);
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->chart().mainIndicatorKeys().contains(lumo_kline::IndicatorType::volume));
+    auto* bar = find<LumoKlineSettingBar>(QStringLiteral("reviewSettingBar"));
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(click(bar->indicatorsButton()));
+    auto* toggle = find<QAbstractButton>(QStringLiteral("indicatorSwitch_volume"));
+    ASSERT_NE(toggle, nullptr);
+    EXPECT_TRUE(toggle->isChecked());
 }
 
 TEST_F(TrainingReviewTest, LeavingWhileItLoadsLeavesNothingBehind)

@@ -10,10 +10,15 @@
 #include "veldrun_client/src/pages/pk/pk_result_page.h"
 #include "veldrun_client/src/pages/training/trade_panel.h"
 #include "veldrun_client/src/provider/learn_candle_notifier.h"
+#include "veldrun_client/src/widget/kline/lumo_kline_setting_bar.h"
+#include "veldrun_client/src/widget/kline/market_tooltip_custom_view.h"
 #include "veldrun_client/tests/pages/pk/pk_page_fixture.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <cmath>
 
@@ -102,6 +107,86 @@ protected:
 
     QString roomId_;
 };
+
+TEST_F(PkBattlePageTest, TheSettingBarsClockStartsWithTheChartNotDuringTheLoad)
+{
+    ASSERT_NE(openLobby(), nullptr);
+    double_.state().setBotJoinDelay(0);
+    double_.addFault("GET", kBattleSessionDetail, Fault::delayed(300));
+    ASSERT_TRUE(click(QStringLiteral("pkStartMatchButton")));
+    ASSERT_TRUE(waitUntil([&] { return onBattle(); }));
+    auto* page = qobject_cast<PKBattlePage*>(currentPage());
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(waitForRequest(kBattleSessionDetail));
+    clock->advance(5s);
+    ASSERT_TRUE(waitUntil([&] { return page->isReady(); }));
+    EXPECT_EQ(labelText(QStringLiteral("settingBarElapsed")), "00:00");
+    EXPECT_EQ(labelText(QStringLiteral("pkClock")), "3:00");
+    clock->advance(2s);
+    EXPECT_EQ(labelText(QStringLiteral("settingBarElapsed")), "00:02");
+    EXPECT_EQ(labelText(QStringLiteral("pkClock")), "2:58");
+}
+
+// Whether `label` shows its whole text on one line.
+bool wholeText(const QLabel* label)
+{
+    return label != nullptr && !label->text().isEmpty() &&
+        label->contentsRect().width() >= label->fontMetrics().horizontalAdvance(label->text());
+}
+
+TEST_F(PkBattlePageTest, TheChartFillsTheHeightDownToThePanelFromTheFirstFrame)
+{
+    ASSERT_NE(openLobby(), nullptr);
+    double_.state().setBotJoinDelay(0);
+    ASSERT_TRUE(click(QStringLiteral("pkStartMatchButton")));
+    ASSERT_TRUE(waitUntil([&] { return onBattle(); }));
+    auto* page = qobject_cast<PKBattlePage*>(currentPage());
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return page->isReady(); }));
+
+    // The first frame, as shown before anything else runs.
+    auto* view = find<lumo_kline::LumoKlineWidget>(QStringLiteral("pkBattleChart"));
+    auto* card = find(QStringLiteral("pkTradeCard"));
+    auto* header = find<MarketTooltipCustomView>(QStringLiteral("quoteHeader"));
+    ASSERT_TRUE(view != nullptr && card != nullptr && header != nullptr);
+    auto* scroll = qobject_cast<QScrollArea*>(view->parentWidget()->parentWidget()->parentWidget()->parentWidget());
+    ASSERT_NE(scroll, nullptr);
+    const auto chartBottom = [&] { return view->mapTo(page, QPoint(0, view->height())).y(); };
+    const auto cardTop = [&] { return card->mapTo(page, QPoint(0, 0)).y(); };
+    const auto filled = [&] {
+        return !scroll->verticalScrollBar()->isVisible() && view->width() == scroll->viewport()->width() &&
+            std::abs(chartBottom() - cardTop()) <= 1 &&
+            qRound(view->controller().canvasRect().height()) == view->height();
+    };
+    const auto checkFilled = [&](const char* when) {
+        SCOPED_TRACE(when);
+        EXPECT_FALSE(scroll->verticalScrollBar()->isVisible()) << "nothing covers the price labels";
+        EXPECT_EQ(view->width(), scroll->viewport()->width());
+        EXPECT_NEAR(chartBottom(), cardTop(), 1) << "no band under the chart";
+        EXPECT_EQ(qRound(view->controller().canvasRect().height()), view->height());
+    };
+    checkFilled("first frame");
+    EXPECT_TRUE(wholeText(header->closeLabel())) << header->closeLabel()->text().toStdString();
+    EXPECT_TRUE(wholeText(header->changeLabel()));
+    const auto* available = find<QLabel>(QStringLiteral("availableValue"));
+    ASSERT_NE(available, nullptr);
+    EXPECT_TRUE(wholeText(available)) << available->text().toStdString();
+
+    // The drawing menu takes its room from the chart.
+    const int before = view->height();
+    auto* bar = find<LumoKlineSettingBar>(QStringLiteral("pkSettingBar"));
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(click(bar->drawModeButton()));
+    ASSERT_NE(bar->drawMenubar(), nullptr);
+    EXPECT_TRUE(waitUntil([&] { return view->height() < before && filled(); }));
+    checkFilled("with the drawing menu");
+
+    // A taller window, a taller chart.
+    ASSERT_TRUE(click(bar->drawModeButton()));
+    app->resize(app->width(), app->height() + 120);
+    EXPECT_TRUE(waitUntil([&] { return view->height() > before + 60 && filled(); }));
+    checkFilled("taller window");
+}
 
 TEST_F(PkBattlePageTest, WithoutASessionTheBattleLeavesAtOnce)
 {
@@ -292,11 +377,12 @@ TEST_F(PkBattlePageTest, FractionChipsAndTheEstimate)
     EXPECT_EQ(estimate->text(), S::current().estimatedAmount() + "500.00");
     amount->setText(QStringLiteral("abc"));
     EXPECT_EQ(estimate->text(), S::current().estimatedAmount() + "--");
-    // The third chip sells 99 of 300: nothing.
-    QTest::mouseClick(panel->findChild<QPushButton*>(QStringLiteral("sellSideButton")), Qt::LeftButton);
-    QTest::mouseClick(panel->findChild<QPushButton*>(QStringLiteral("thirdButton")), Qt::LeftButton);
+    // The third chip sells 99 of 300: nothing. (Straight to the buttons: the
+    // panel sits alone in a bare holder, not in the app's window.)
+    ASSERT_TRUE(clickDirectly(panel->findChild<QPushButton*>(QStringLiteral("sellSideButton"))));
+    ASSERT_TRUE(clickDirectly(panel->findChild<QPushButton*>(QStringLiteral("thirdButton"))));
     EXPECT_EQ(amount->text(), "0");
-    QTest::mouseClick(panel->findChild<QPushButton*>(QStringLiteral("halfButton")), Qt::LeftButton);
+    ASSERT_TRUE(clickDirectly(panel->findChild<QPushButton*>(QStringLiteral("halfButton"))));
     EXPECT_EQ(amount->text(), "100");
 }
 

@@ -110,10 +110,7 @@ protected:
         }
         const QPoint corner(2, 2);
         EXPECT_FALSE(open->frame()->geometry().contains(corner));
-        QTest::mousePress(open, Qt::LeftButton, {}, corner);
-        QTest::mouseRelease(open, Qt::LeftButton, {}, corner);
-        QCoreApplication::processEvents();
-        return true;
+        return clickAt(open, corner);
     }
 
     [[nodiscard]] QString labelText(const QString& name) const

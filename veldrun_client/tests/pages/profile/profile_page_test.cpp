@@ -185,8 +185,7 @@ TEST_F(ProfilePageTest, TheNicknameFieldStopsAtTwentyCharactersAndTheMaskDoesNot
     QTest::keyClicks(nickname(), QStringLiteral("abcdefghijklmnopqrstu"));
     EXPECT_EQ(nickname()->text(), "abcdefghijklmnopqrst");
     // A click beside the dialog leaves it open.
-    QTest::mouseClick(app->overlay()->dialog(ProfilePage::kEditDialogTag), Qt::LeftButton, {}, QPoint(5, 5));
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(clickAt(app->overlay()->dialog(ProfilePage::kEditDialogTag), QPoint(5, 5)));
     EXPECT_NE(editDialog(), nullptr);
     // Esc in the dialog cancels.
     nickname()->setFocus();

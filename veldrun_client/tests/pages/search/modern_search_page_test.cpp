@@ -181,7 +181,7 @@ TEST_F(ModernSearchPageTest, OpeningAKnownStockMovesItFirstWithTheNewerRecord)
     ASSERT_FALSE(beta.isEmpty());
     {
         const auto missing = testing::expectMissingRoute(QStringLiteral("/stock-detail"), context());
-        QTest::mouseClick(page->historyChips(), Qt::LeftButton, {}, beta.center());
+        ASSERT_TRUE(clickAt(page->historyChips(), beta.center()));
     }
     EXPECT_EQ(router().location().toStdString(), AppLocations::stockDetail(QStringLiteral("900002.VX")).toStdString());
     EXPECT_EQ(historyCodes(page), (std::vector<std::string>{"900002.VX", "600103.VX", "900001.VX"}));

@@ -66,12 +66,11 @@ protected:
         ASSERT_TRUE(type(edit, text));
     }
     // Clicks row `index` of a result list.
-    static void clickRow(SearchResultsView* view, int index)
+    void clickRow(SearchResultsView* view, int index)
     {
         ASSERT_NE(view, nullptr);
         ASSERT_LT(index, view->rowCount());
-        QTest::mouseClick(view->list()->viewport(), Qt::LeftButton, {}, view->rowRect(index).center());
-        QCoreApplication::processEvents();
+        ASSERT_TRUE(clickAt(view->list()->viewport(), view->rowRect(index).center()));
     }
     static QStringList rowTitles(const SearchResultsView* view)
     {

@@ -3,7 +3,9 @@
 // watchlist star and the two ways into training.
 #include "veldrun_client/src/pages/stock/stock_detail_page.h"
 
+#include "lumo_kline/src/config/indicators_config.h"
 #include "lumo_kline/src/data/kline_data.h"
+#include "lumo_kline/src/indicators/ma_volume_indicator.h"
 #include "lumo_kline/src/view/lumo_kline_widget.h"
 #include "testing/test_main/expect_qt_warning.h"
 #include "toolkit/src/overlay_dialog.h"
@@ -16,9 +18,11 @@
 #include "veldrun_client/src/provider/stock_detail_notifier.h"
 #include "veldrun_client/src/provider/stock_signal_notifier.h"
 #include "veldrun_client/src/provider/system_config_notifier.h"
+#include "veldrun_client/src/util/common_util.h"
 #include "veldrun_client/src/widget/ai_report_dialog.h"
 #include "veldrun_client/src/widget/date_picker_dialog.h"
 #include "veldrun_client/src/widget/dialog_wrapper.h"
+#include "veldrun_client/src/widget/kline/market_tooltip_custom_view.h"
 #include "veldrun_client/tests/support/page_fixture.h"
 
 #include <QCalendarWidget>
@@ -219,6 +223,70 @@ TEST_F(StockDetailPageTest, ShowsBackAndSpinnerUntilTheStockAndItsFirstPageArriv
     EXPECT_TRUE(titles.contains(QString::fromStdString(info.name()))) << titles.join('|').toStdString();
     EXPECT_TRUE(titles.contains(code_));
     EXPECT_GE(find(QStringLiteral("stockChartBox"))->height(), context().metrics().hi(380));
+}
+
+// Pixels of `image` in `rows` within `tolerance` of `color` on each channel.
+int pixelsNear(const QImage& image, std::pair<int, int> rows, const QColor& color, int tolerance = 24)
+{
+    int count = 0;
+    for (int y = std::max(rows.first, 0); y < std::min(rows.second, image.height()); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor seen = image.pixelColor(x, y);
+            count += std::abs(seen.red() - color.red()) <= tolerance &&
+                    std::abs(seen.green() - color.green()) <= tolerance &&
+                    std::abs(seen.blue() - color.blue()) <= tolerance
+                ? 1
+                : 0;
+        }
+    }
+    return count;
+}
+
+TEST_F(StockDetailPageTest, TheLowerPanelShowsVolumeWithItsAveragesAndTheCrosshairQuotes)
+{
+    StockDetailPage* page = openLoaded(code_);
+    ASSERT_NE(page, nullptr);
+    lumo_kline::KlineChart& chart = page->chart();
+    EXPECT_TRUE(chart.subIndicatorKeys().contains(lumo_kline::IndicatorType::maVol));
+    EXPECT_FALSE(chart.subIndicatorKeys().contains(lumo_kline::IndicatorType::subVol));
+
+    // Under the main chart and its time axis, the averages' lines in their colours.
+    QWidget* view = find(QStringLiteral("stockChart"));
+    ASSERT_NE(view, nullptr);
+    QCoreApplication::processEvents();
+    const QImage shot = view->grab().toImage();
+    const int below = qRound(chart.mainRect().bottom()) + 20;
+    const std::vector<lumo_kline::MaParam>& averages = chart.indicatorsConfig().mavol()->volMaIndicator()->calcParams();
+    ASSERT_EQ(averages.size(), 2u);
+    for (const lumo_kline::MaParam& average : averages) {
+        ASSERT_TRUE(average.tips.style.color.has_value());
+        EXPECT_GT(pixelsNear(shot, {below, shot.height()}, *average.tips.style.color), 20)
+            << "MA" << average.count << " of the volume";
+    }
+
+    // A long press quotes the candle under the pointer, moving follows it,
+    // letting go quotes the newest again.
+    auto* header = qobject_cast<MarketTooltipCustomView*>(find(QStringLiteral("quoteHeader")));
+    ASSERT_NE(header, nullptr);
+    const lumo_kline::CandlePtr newest = chart.newestCandle();
+    ASSERT_EQ(header->shownCandle(), newest);
+    const QPoint at(view->width() / 3, qRound(chart.mainRect().center().y()));
+    QWidget* surface = view->childAt(at) != nullptr ? view->childAt(at) : view;
+    QTest::mousePress(surface, Qt::LeftButton, {}, surface->mapFrom(view, at));
+    QTest::qWait(700);
+    const lumo_kline::CandlePtr crossed = header->shownCandle();
+    ASSERT_NE(crossed, nullptr);
+    EXPECT_NE(crossed->ts, newest->ts);
+    EXPECT_FALSE(crossed->confirm.empty()) << "its range against the day before";
+    EXPECT_EQ(header->closeLabel()->text(), CommonUtil::formatPrice(crossed->c.toDouble()));
+    QTest::mouseMove(surface, surface->mapFrom(view, at + QPoint(view->width() / 4, 0)));
+    QCoreApplication::processEvents();
+    ASSERT_NE(header->shownCandle(), nullptr);
+    EXPECT_GT(header->shownCandle()->ts, crossed->ts) << "a newer candle to the right";
+    QTest::mouseRelease(surface, Qt::LeftButton, {}, surface->mapFrom(view, at + QPoint(view->width() / 4, 0)));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(header->shownCandle(), newest);
+    EXPECT_EQ(header->closeLabel()->text(), CommonUtil::formatPrice(newest->c.toDouble()));
 }
 
 TEST_F(StockDetailPageTest, ClosingWhileTheStockLoadsChangesNothingLater)

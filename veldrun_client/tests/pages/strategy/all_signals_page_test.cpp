@@ -32,8 +32,7 @@ protected:
     static QAbstractItemModel* model(AllSignalsPage* page) { return page->body()->list()->view()->model(); }
     void clickTab(AllSignalsPage* page, int index)
     {
-        QTest::mouseClick(page->tabs(), Qt::LeftButton, {}, page->tabs()->tabRect(index).center());
-        QCoreApplication::processEvents();
+        ASSERT_TRUE(clickAt(page->tabs(), page->tabs()->tabRect(index).center()));
     }
     [[nodiscard]] std::vector<service_double::RecordedRequest> requests() const { return double_.requestsTo(kRecent); }
 };

@@ -64,10 +64,10 @@ protected:
         return cardActions(view(page), *page->cards(), index);
     }
 
+    using PageFixture::clickAt;
     void clickAt(TicketsListPage* page, const QPoint& pos)
     {
-        QTest::mouseClick(view(page)->viewport(), Qt::LeftButton, {}, pos);
-        QCoreApplication::processEvents();
+        ASSERT_TRUE(PageFixture::clickAt(view(page)->viewport(), pos));
     }
     // A click on the card outside its buttons (its top left corner area).
     void clickCard(TicketsListPage* page, int index)

@@ -122,7 +122,7 @@ TEST_F(TicketsListPageTest, AClickBesideTheDialogClosesIt)
         mask = mask->parentWidget();
     }
     ASSERT_NE(mask, nullptr);
-    QTest::mouseClick(mask, Qt::LeftButton, {}, QPoint(5, 5));
+    ASSERT_TRUE(clickAt(mask, QPoint(5, 5)));
     ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("alertDialog")) == nullptr; }));
     EXPECT_EQ(requestCount(closePath(ticketId(page, 0))), 0);
 }

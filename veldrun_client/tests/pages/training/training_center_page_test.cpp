@@ -343,8 +343,7 @@ TEST_F(VisitorCenterTest, WelcomeShowsOncePerInstallation)
     // Stored as soon as it opens.
     EXPECT_EQ(storedFlag(), true);
     // A click on the mask keeps it.
-    QTest::mouseClick(welcome(), Qt::LeftButton, {}, QPoint(3, 3));
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(clickAt(welcome(), QPoint(3, 3)));
     EXPECT_TRUE(welcomeShown());
     closeWelcome();
     EXPECT_EQ(router().location(), kCentre);

@@ -97,8 +97,7 @@ protected:
     {
         QTabBar* bar = tabs();
         ASSERT_NE(bar, nullptr);
-        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
-        QCoreApplication::processEvents();
+        ASSERT_TRUE(clickAt(bar, bar->tabRect(index).center()));
     }
     [[nodiscard]] QString lastQuery(const QString& path, const char* name) const
     {

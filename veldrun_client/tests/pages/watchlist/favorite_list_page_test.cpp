@@ -93,9 +93,7 @@ protected:
         if (hit == buttons.end()) {
             return false;
         }
-        QTest::mouseClick(view(page)->viewport(), Qt::LeftButton, {}, hit->rect.center());
-        QCoreApplication::processEvents();
-        return true;
+        return clickAt(view(page)->viewport(), hit->rect.center());
     }
     // A point on the card away from its buttons: the top left of its content.
     static QPoint cardPoint(FavoriteListPage* page, int index)
@@ -335,8 +333,7 @@ TEST_F(FavoriteListPageTest, CardAndRadarOpenTheStock)
     const auto missing = testing::expectMissingRoute(QStringLiteral("/stock-detail"), context());
     const QString code = cell(page, 1, WatchlistCodeRole).toString();
 
-    QTest::mouseClick(view(page)->viewport(), Qt::LeftButton, {}, cardPoint(page, 1));
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(clickAt(view(page)->viewport(), cardPoint(page, 1)));
     EXPECT_EQ(router().location(), "/stock-detail?code=" + code);
     go(QStringLiteral("/watchlist"));
     ASSERT_TRUE(waitUntil([&] { return rowCount(page) == 3 && !watchlistLoading(); }));

@@ -3,7 +3,10 @@
 #include "veldrun_client/src/widget/kline/kline_setting_dialog.h"
 
 #include "lumo_kline/src/config/setting_config.h"
+#include "testing/test_main/manual_animation_driver.h"
+#include "toolkit/src/overlay_dialog.h"
 #include "veldrun_client/src/provider/learn_candle_notifier.h"
+#include "veldrun_client/src/provider/theme_provider.h"
 #include "veldrun_client/src/util/cache_util.h"
 #include "veldrun_client/src/widget/kline/lumo_kline_draw_toolbar.h"
 #include "veldrun_client/src/widget/kline/lumo_kline_mark_view.h"
@@ -14,7 +17,9 @@
 #include "veldrun_client/tests/support/chart_chrome_fixture.h"
 
 #include <QCheckBox>
+#include <QImage>
 #include <QSlider>
+#include <QStyleOption>
 
 #include <gtest/gtest.h>
 
@@ -38,6 +43,21 @@ protected:
         ChartChromeFixture::TearDown();
     }
     double level() { return root_->read(learnCandleProvider).zoomLevel; }
+    // Opens the dialog from a setting bar over a shown chart.
+    KlineSettingDialog* openSettings()
+    {
+        auto* bar = mount(new LumoKlineSettingBar(chart(), false, QStringLiteral("Chart"), 0, clock));
+        showChart();
+        bar->settingsButton()->click();
+        QApplication::processEvents();
+        toolkit::OverlayDialog* open = dialog(LumoKlineSettingBar::settingDialogTag);
+        return open != nullptr ? open->findChild<KlineSettingDialog*>() : nullptr;
+    }
+    // The colour the window shows at `point` of `widget`.
+    QColor shownAt(QWidget* widget, QPoint point)
+    {
+        return window->grab(QRect(widget->mapTo(window.get(), point), QSize(1, 1))).toImage().pixelColor(0, 0);
+    }
     void setLevel(double value) { root_->notifier(learnCandleProvider)->setZoomLevel(value); }
 
     toolkit::Watch<LearnCandleNotifier> sessionWatch;
@@ -161,6 +181,94 @@ TEST_F(ChartSettingsTest, BoxesChangeTheChartAndOnlyTheChartsEndStoresThem)
     ASSERT_TRUE(stored.has_value());
     EXPECT_NE(stored, before);
     EXPECT_TRUE(stored->contains(QStringLiteral("\"showYAxisTick\":false")));
+}
+
+// `over` at `opacity` on `under`, as the window composes them.
+QColor composed(const QColor& over, double opacity, const QColor& under)
+{
+    const auto mixed = [&](int a, int b) { return qRound(a * opacity + b * (1 - opacity)); };
+    return QColor(mixed(over.red(), under.red()), mixed(over.green(), under.green()), mixed(over.blue(), under.blue()));
+}
+
+bool near(const QColor& a, const QColor& b, int tolerance = 3)
+{
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
+        std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+TEST_F(ChartSettingsTest, TheDialogSpansTheWindowAndWhileDraggingOnlyTheSliderCardShows)
+{
+    testing::ManualAnimationDriver time;
+    KlineSettingDialog* settings = openSettings();
+    ASSERT_NE(settings, nullptr);
+    time.advanceBy(1000);
+    toolkit::OverlayDialog* open = dialog(LumoKlineSettingBar::settingDialogTag);
+    EXPECT_EQ(open->frame()->width(), window->width());
+    EXPECT_EQ(open->frame()->geometry().bottom(), window->rect().bottom());
+    const QColor page = currentLKTheme().pageBg();
+    EXPECT_EQ(KlineSettingDialog::cardColor(), QColor::fromRgbF(page.redF(), page.greenF(), page.blueF(), 0.3f));
+
+    // Points on the body (above the cards, beside the title) and on the
+    // height card's top edge, beside its label.
+    QWidget* title = settings->findChild<QWidget*>(QStringLiteral("settingDialogTitle"));
+    ASSERT_NE(title, nullptr);
+    const QPoint onBody(settings->width() - 30, title->mapTo(settings, title->rect().center()).y());
+    const QPoint onCard(settings->heightCard()->width() / 2, 3);
+    const auto behind = [&](QWidget* widget, QPoint point) {
+        open->frame()->hide();
+        const QColor seen = shownAt(widget, point);
+        open->frame()->show();
+        return seen;
+    };
+    const QColor behindBody = behind(settings, onBody);
+    const QColor behindCard = behind(settings->heightCard(), onCard);
+    ASSERT_FALSE(near(behindBody, page)) << "the masked chart differs from the page background";
+
+    EXPECT_TRUE(near(shownAt(settings, onBody), page)) << shownAt(settings, onBody).name().toStdString();
+    EXPECT_TRUE(near(shownAt(settings->heightCard(), onCard), page))
+        << "a card on the body: " << shownAt(settings->heightCard(), onCard).name().toStdString();
+
+    QSlider* height = settings->heightSlider()->slider();
+    height->setSliderDown(true);
+    QApplication::processEvents();
+    EXPECT_TRUE(near(shownAt(settings, onBody), behindBody)) << "nothing of the body over the chart";
+    EXPECT_TRUE(near(shownAt(settings->heightCard(), onCard), composed(page, 0.3, behindCard)));
+    EXPECT_TRUE(height->isVisible());
+    EXPECT_FALSE(settings->zoomCard()->isVisible());
+
+    height->setSliderDown(false);
+    QApplication::processEvents();
+    EXPECT_TRUE(near(shownAt(settings, onBody), page));
+    EXPECT_TRUE(settings->zoomCard()->isVisible());
+}
+
+TEST_F(ChartSettingsTest, CheckBoxesShowTheirBoxInEitherTheme)
+{
+    KlineSettingDialog* settings = openSettings();
+    ASSERT_NE(settings, nullptr);
+    for (const ThemeMode mode : {ThemeMode::light, ThemeMode::dark}) {
+        SCOPED_TRACE(mode == ThemeMode::dark ? "dark" : "light");
+        setMode(mode);
+        QApplication::processEvents();
+        const QColor ink = currentLKTheme().t1();
+        for (QCheckBox* box : {settings->lastPriceBox(), settings->yAxisBox()}) {
+            for (const bool ticked : {true, false}) {
+                box->setChecked(ticked);
+                QStyleOptionButton option;
+                option.initFrom(box);
+                const QRect indicator = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+                const QImage image = box->grab(indicator).toImage();
+                int inked = 0;
+                for (int y = 0; y < image.height(); ++y) {
+                    for (int x = 0; x < image.width(); ++x) {
+                        inked += near(image.pixelColor(x, y), ink, 40) ? 1 : 0;
+                    }
+                }
+                EXPECT_GE(inked, ticked ? indicator.width() * indicator.height() / 3 : indicator.width())
+                    << box->objectName().toStdString() << (ticked ? " ticked" : " clear");
+            }
+        }
+    }
 }
 
 TEST_F(ChartSettingsTest, PoppingTheChartsPageClosesEveryDialogOfItsChrome)

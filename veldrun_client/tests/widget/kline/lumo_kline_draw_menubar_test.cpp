@@ -4,9 +4,14 @@
 #include "lumo_kline/src/core/draw/draw_binding.h"
 #include "lumo_kline/src/framework/draw/draw_state.h"
 #include "lumo_kline/src/framework/draw/draw_type.h"
+#include "toolkit/src/locale.h"
+#include "veldrun_client/generated/s.h"
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/shrink_icon_button.h"
 #include "veldrun_client/tests/support/chart_chrome_fixture.h"
+
+#include <QApplication>
+#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -62,6 +67,67 @@ TEST_F(DrawMenubarTest, SixteenToolsInTheChartsOrderWithTheirLabels)
     EXPECT_EQ(LumoKlineDrawMenubar::toolName(QStringLiteral("myTool")), QStringLiteral("myTool"));
     EXPECT_EQ(LumoKlineDrawMenubar::toolIcon(QStringLiteral("myTool")), material_icons::editNote);
     EXPECT_TRUE(highlighted().empty());
+}
+
+// Pixels of the button's label band, as the window shows it, that differ
+// from the band's left edge (the background); 0 when the band is cut off.
+int shownLabelPixels(QWidget& window, ShrinkIconButton& button)
+{
+    const ShrinkIconButton bare(button.icon());
+    const int top = bare.sizeHint().height();
+    const int height = button.sizeHint().height() - top;
+    if (height <= 0) {
+        return 0;
+    }
+    const QImage band =
+        window.grab(QRect(button.mapTo(&window, QPoint(0, top)), QSize(button.width(), height))).toImage();
+    if (band.isNull()) {
+        return 0;
+    }
+    int count = 0;
+    for (int y = 0; y < band.height(); ++y) {
+        for (int x = 0; x < band.width(); ++x) {
+            count += band.pixel(x, y) != band.pixel(0, y) ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+TEST_F(DrawMenubarTest, EveryButtonShowsItsWholeLabelInBothLanguages)
+{
+    std::vector<ShrinkIconButton*> buttons = menubar->toolButtons();
+    buttons.insert(
+        buttons.end(),
+        {menubar->continuousButton(), menubar->magnetButton(), menubar->showButton(), menubar->clearButton()});
+    const QWidget* strip = menubar->toolStrip();
+    for (const char* language : {"en", "zh"}) {
+        SCOPED_TRACE(language);
+        S::load(toolkit::Locale(QString::fromLatin1(language)));
+        QEvent change(QEvent::LanguageChange);
+        QApplication::sendEvent(window.get(), &change);
+        QApplication::processEvents();
+        EXPECT_EQ(tool("trendLine")->label(), S::current().straightLine());
+        EXPECT_EQ(tool("fibFans")->label(), S::current().fan());
+        EXPECT_EQ(menubar->clearButton()->label(), S::current().clear());
+        for (ShrinkIconButton* button : buttons) {
+            SCOPED_TRACE(button->objectName().toStdString());
+            EXPECT_FALSE(button->label().isEmpty());
+            // Icon and label, uncut by the strip.
+            EXPECT_GE(button->height(), button->sizeHint().height());
+            const int top = button->mapTo(menubar, QPoint(0, 0)).y();
+            EXPECT_GE(top, 0);
+            EXPECT_LE(top + button->sizeHint().height(), menubar->height());
+            if (strip->isAncestorOf(button)) {
+                const int inStrip = button->mapTo(strip, QPoint(0, 0)).y();
+                EXPECT_GE(inStrip, 0);
+                EXPECT_LE(inStrip + button->sizeHint().height(), strip->height());
+            }
+            if (window->rect().contains(button->mapTo(window.get(), button->rect().bottomRight()))) {
+                EXPECT_GT(shownLabelPixels(*window, *button), 0);
+            }
+        }
+    }
+    S::load(toolkit::Locale("en"));
 }
 
 TEST_F(DrawMenubarTest, TheHighlightFollowsTheHeldDrawing)

@@ -74,11 +74,34 @@ TEST_F(SettingBarTest, TheTrainingClockTicksFromTheBarsCreationAndSurvivesNewTex
     clock.advance(5s); // nothing ticks into the gone bar
 }
 
+TEST_F(SettingBarTest, TheClockStartsWhenTheBarFirstShowsAndRunsOnWhenHidden)
+{
+    // On a page that shows the chart once it has loaded.
+    auto* hidden = mount(new QWidget);
+    hidden->hide();
+    bar = new LumoKlineSettingBar(chart(), true, QStringLiteral("Review"), 0, clock, hidden);
+    showChart();
+    clock.advance(5s);
+    EXPECT_FALSE(bar->isClockRunning());
+    EXPECT_EQ(bar->elapsedLabel()->text(), QStringLiteral("00:00"));
+
+    hidden->show();
+    EXPECT_TRUE(bar->isClockRunning());
+    EXPECT_EQ(bar->elapsedLabel()->text(), QStringLiteral("00:00"));
+    clock.advance(2s);
+    EXPECT_EQ(bar->elapsedLabel()->text(), QStringLiteral("00:02"));
+    hidden->hide();
+    clock.advance(1s);
+    hidden->show();
+    EXPECT_EQ(bar->elapsedLabel()->text(), QStringLiteral("00:03")) << "not restarted, not paused";
+}
+
 TEST_F(SettingBarTest, WithoutTheTrainingFlagNoClockRuns)
 {
     makeBar(false, 7);
     showChart();
     EXPECT_FALSE(bar->hasClock());
+    EXPECT_FALSE(bar->isClockRunning());
     EXPECT_EQ(bar->elapsedLabel(), nullptr);
     EXPECT_EQ(bar->remainingLabel(), nullptr);
     EXPECT_EQ(clock.activeTimers(), 0);

@@ -1,0 +1,498 @@
+// How fast each data page opens: the in-process app, signed in as the demo
+// trader against the in-process service double, pushes one page and reports
+//   first_paint_ms    push -> the end of the first paint pass that drew the page
+//   first_request_ms  push -> the first request of the page reaching the double
+//   busy_before_request_ms  the main thread's share of that: the push and
+//                     the events it dispatched meanwhile
+//   data_shown_ms     push -> the end of the first paint pass after the page's
+//                     first load is over: every request it sends on opening
+//                     answered, none in flight, no short page timer pending
+// (manual time = data shown). Each iteration starts a fresh app and state
+// scope, so nothing is cached. The wait is a blocking event loop, which
+// wakes for every reply (no polling sleeps). A first unmeasured open of each
+// page finds the requests it sends on opening.
+//
+// BENCH_PAGE_ITERATIONS sets the opens per page (5); BENCH_PAGE_DEBUG=1
+// prints each open's requests, every dispatch over 0.3 ms and the widgets
+// that took the most time to paint, lay out or polish.
+
+#include "testing/service_double/src/recorded_request.h"
+#include "testing/service_double/src/service_double.h"
+#include "testing/service_double/src/service_state.h"
+#include "toolkit/src/page_clock.h"
+#include "toolkit/src/router.h"
+#include "toolkit/src/state_scope.h"
+#include "veldrun_client/src/app/my_app.h"
+#include "veldrun_client/src/network/http_client.h"
+#include "veldrun_client/src/provider/auth_notifier.h"
+#include "veldrun_client/src/provider/local_provider.h"
+#include "veldrun_client/src/provider/system_config_notifier.h"
+#include "veldrun_client/src/provider/theme_mode_provider.h"
+#include "veldrun_client/src/util/cache_util.h"
+#include "veldrun_client/tests/support/memory_secret_store.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QNetworkReply>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <QWidget>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// One-shot page timers up to this long count as part of a first load.
+constexpr auto kShortTimer = 500ms;
+// Time for a first load to settle when finding its requests.
+constexpr int kDiscoveryMs = 1500;
+constexpr int kTimeoutMs = 5000;
+
+// The system clock, counting the short one-shot timers still pending.
+class CountingClock : public toolkit::PageClock {
+public:
+    [[nodiscard]] QDateTime now() const override { return toolkit::PageClock::system().now(); }
+    [[nodiscard]] std::unique_ptr<toolkit::PageTimer> startPeriodic(std::chrono::milliseconds interval,
+                                                                    std::function<void()> tick) override
+    {
+        return toolkit::PageClock::system().startPeriodic(interval, std::move(tick));
+    }
+    [[nodiscard]] std::unique_ptr<toolkit::PageTimer> startOnce(std::chrono::milliseconds delay,
+                                                                std::function<void()> fire) override
+    {
+        if (delay > kShortTimer) {
+            return toolkit::PageClock::system().startOnce(delay, std::move(fire));
+        }
+        auto pending = std::make_shared<bool>(true);
+        ++*pendingCount_;
+        auto inner =
+            toolkit::PageClock::system().startOnce(delay, [pending, count = pendingCount_, fire = std::move(fire)] {
+                if (*pending) {
+                    *pending = false;
+                    --*count;
+                }
+                fire();
+            });
+        return std::make_unique<Timer>(std::move(inner), pending, pendingCount_);
+    }
+
+    [[nodiscard]] int pending() const { return *pendingCount_; }
+
+private:
+    class Timer : public toolkit::PageTimer {
+    public:
+        Timer(std::unique_ptr<toolkit::PageTimer> inner, std::shared_ptr<bool> pending, std::shared_ptr<int> count)
+            : inner_(std::move(inner)),
+              pending_(std::move(pending)),
+              count_(std::move(count))
+        {
+        }
+        ~Timer() override { Timer::stop(); }
+        void stop() override
+        {
+            inner_->stop();
+            if (*pending_) {
+                *pending_ = false;
+                --*count_;
+            }
+        }
+        [[nodiscard]] bool isActive() const override { return inner_->isActive(); }
+
+    private:
+        std::unique_ptr<toolkit::PageTimer> inner_;
+        std::shared_ptr<bool> pending_;
+        std::shared_ptr<int> count_;
+    };
+
+    std::shared_ptr<int> pendingCount_ = std::make_shared<int>(0);
+};
+
+// Tells the bench after each event the loop dispatched, and whether it was
+// a paint pass that drew the watched page.
+class BenchApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        // The network's own thread delivers its events here too.
+        if (QThread::currentThread() != thread()) {
+            return QApplication::notify(receiver, event);
+        }
+        if (depth_ == 0) {
+            dispatchStart_.start();
+        }
+        ++depth_;
+        if (event->type() == QEvent::Paint && watched_ != nullptr) {
+            auto* widget = qobject_cast<QWidget*>(receiver);
+            if (widget != nullptr && (widget == watched_ || watched_->isAncestorOf(widget))) {
+                pagePainted_ = true;
+            }
+        }
+        QElapsedTimer self;
+        if (traceDispatches) {
+            self.start();
+        }
+        const bool result = QApplication::notify(receiver, event);
+        if (traceDispatches &&
+            (event->type() == QEvent::Paint || event->type() == QEvent::Polish ||
+             event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show)) {
+            const QString key = QString::number(int(event->type())) + QLatin1Char(' ') +
+                QString::fromLatin1(receiver->metaObject()->className());
+            spentByKind[key] += self.nsecsElapsed();
+        }
+        if (--depth_ == 0) {
+            const qint64 spent = dispatchStart_.nsecsElapsed();
+            busyNs += spent;
+            if (traceDispatches && spent > 300'000) {
+                std::fprintf(stderr, "  %.2f ms: event %d to %s %s\n", spent / 1e6, int(event->type()),
+                             receiver->metaObject()->className(), qPrintable(receiver->objectName()));
+            }
+        }
+        if (depth_ == 0 && onDispatched) {
+            const bool painted = pagePainted_;
+            pagePainted_ = false;
+            onDispatched(painted);
+        }
+        return result;
+    }
+
+    void watch(QWidget* page)
+    {
+        watched_ = page;
+        pagePainted_ = false;
+    }
+
+    // After each event dispatched from the loop; `painted`: it was a paint
+    // pass that drew the watched page.
+    std::function<void(bool painted)> onDispatched;
+    // Time spent dispatching events on the main thread.
+    qint64 busyNs = 0;
+    bool traceDispatches = false;
+    std::map<QString, qint64> spentByKind;
+
+private:
+    QElapsedTimer dispatchStart_;
+    QWidget* watched_ = nullptr;
+    int depth_ = 0;
+    bool pagePainted_ = false;
+};
+
+struct PageCase {
+    const char* name;
+    // The location; shell tabs are gone to from another tab, other pages
+    // pushed over the profile tab.
+    QString location;
+    bool shellTab = false;
+};
+
+struct Opening {
+    double firstPaintMs = -1;
+    double firstRequestMs = -1;
+    double dataShownMs = -1;
+    // Main-thread time spent dispatching events between the push and the
+    // first request (the push itself excluded: it is not dispatched).
+    double busyBeforeRequestMs = -1;
+    std::vector<QString> requests;
+};
+
+service_double::ServiceDouble& service()
+{
+    static service_double::ServiceDouble* instance = [] {
+        auto* s = new service_double::ServiceDouble;
+        if (!s->start()) {
+            std::fprintf(stderr, "cannot start the service double\n");
+            std::exit(1);
+        }
+        return s;
+    }();
+    return *instance;
+}
+
+bool anyReplyInFlight(const veldrun::HttpClient& client)
+{
+    for (const QNetworkReply* reply : client.findChildren<QNetworkReply*>()) {
+        if (!reply->isFinished()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Opens the page in a fresh app. `expected` are the paths its first load
+// requests (none: find them, waiting kDiscoveryMs).
+Opening open(const PageCase& page, const std::set<QString>* expected)
+{
+    auto* app = static_cast<BenchApplication*>(QCoreApplication::instance());
+    service_double::ServiceDouble& double_ = service();
+    Opening result;
+
+    QTemporaryDir preferences;
+    QCoro::waitFor(veldrun::CacheUtil::init({preferences.filePath(QStringLiteral("preferences.ini")),
+                                             std::make_shared<veldrun::testing::MemorySecretStore>()}));
+    const QString token = double_.state().issueToken(service_double::ServiceState::traderEmail());
+    QCoro::waitFor(veldrun::CacheUtil::instance().setString(veldrun::cache_keys::authToken, token));
+
+    toolkit::Scope scope;
+    scope.overrideValue(veldrun::localProvider, std::optional<toolkit::Locale>(toolkit::Locale(QStringLiteral("en"))));
+    scope.overrideValue(veldrun::themeModeProvider, veldrun::ThemeMode::light);
+    auto clock = std::make_shared<CountingClock>();
+    veldrun::AppWiring wiring = veldrun::AppWiring::defaults();
+    wiring.apiBaseUrl = double_.baseUrl();
+    wiring.clock = clock;
+    wiring.startRoute = page.location == QLatin1String("/profile") ? QStringLiteral("/pk") : QStringLiteral("/profile");
+    {
+        veldrun::MyApp window(scope, wiring);
+        window.resize(393, 852);
+        window.show();
+
+        // Started and signed in, with nothing in flight.
+        QEventLoop loop;
+        QTimer poll;
+        poll.setInterval(1);
+        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+            const bool ready = window.firstFrameShown() && !scope.read(veldrun::systemConfigProvider).configs.empty() &&
+                scope.read(veldrun::authProvider).status == veldrun::AuthStatus::authenticated &&
+                !anyReplyInFlight(veldrun::httpClient());
+            if (ready) {
+                loop.quit();
+            }
+        });
+        poll.start();
+        QTimer::singleShot(kTimeoutMs, &loop, &QEventLoop::quit);
+        loop.exec();
+        poll.stop();
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::processEvents();
+        }
+
+        const std::size_t logStart = double_.requests().size();
+        qint64 busyAtPush = 0;
+        double pushMs = 0;
+        std::set<QString> seen;
+        QElapsedTimer since;
+        QEventLoop wait;
+        const auto elapsedMs = [&] { return static_cast<double>(since.nsecsElapsed()) / 1e6; };
+        const auto loadOver = [&] {
+            if (expected == nullptr || anyReplyInFlight(veldrun::httpClient()) || clock->pending() > 0) {
+                return false;
+            }
+            for (const QString& path : *expected) {
+                if (seen.count(path) == 0) {
+                    return false;
+                }
+            }
+            return true;
+        };
+        const QMetaObject::Connection recorded = QObject::connect(
+            &double_, &service_double::ServiceDouble::requestRecorded, &wait, [&](const QString& path) {
+                if (result.firstRequestMs < 0) {
+                    result.firstRequestMs = elapsedMs();
+                    result.busyBeforeRequestMs = pushMs + static_cast<double>(app->busyNs - busyAtPush) / 1e6;
+                }
+                seen.insert(path);
+            });
+        // Once the load is over (and stays over), the data shows with the
+        // next paint pass of the page, or already shows when none is due
+        // (posted updates run before a zero timer).
+        std::optional<double> overAt;
+        app->onDispatched = [&](bool painted) {
+            if (painted && result.firstPaintMs < 0) {
+                result.firstPaintMs = elapsedMs();
+            }
+            if (result.dataShownMs >= 0) {
+                return;
+            }
+            if (result.firstPaintMs < 0 || !loadOver()) {
+                overAt.reset();
+                return;
+            }
+            if (overAt && painted) {
+                result.dataShownMs = elapsedMs();
+                wait.quit();
+                return;
+            }
+            if (!overAt) {
+                overAt = elapsedMs();
+                QTimer::singleShot(0, &wait, [&, at = *overAt] {
+                    if (result.dataShownMs < 0 && overAt == at && loadOver()) {
+                        result.dataShownMs = at;
+                        wait.quit();
+                    }
+                });
+            }
+        };
+
+        since.start();
+        busyAtPush = app->busyNs;
+        if (page.shellTab) {
+            window.router()->go(page.location);
+        } else {
+            window.router()->push(page.location);
+        }
+        pushMs = elapsedMs();
+        app->watch(window.router()->currentPage());
+        if (std::getenv("BENCH_PAGE_DEBUG") != nullptr) {
+            std::fprintf(stderr, "%s: pushed in %.2f ms\n", page.name, pushMs);
+            app->traceDispatches = true;
+        }
+        QTimer::singleShot(expected == nullptr ? kDiscoveryMs : kTimeoutMs, &wait, &QEventLoop::quit);
+        wait.exec();
+
+        if (expected != nullptr && result.dataShownMs < 0 && std::getenv("BENCH_PAGE_DEBUG") != nullptr) {
+            std::fprintf(stderr, "%s: in flight %d, page timers %d, first paint %.1f, over %.1f, missing:", page.name,
+                         int(anyReplyInFlight(veldrun::httpClient())), clock->pending(), result.firstPaintMs,
+                         overAt.value_or(-1));
+            for (const QString& path : *expected) {
+                if (seen.count(path) == 0) {
+                    std::fprintf(stderr, " %s", qPrintable(path));
+                }
+            }
+            std::fprintf(stderr, "\n");
+        }
+        if (std::getenv("BENCH_PAGE_DEBUG") != nullptr) {
+            std::fprintf(stderr, "%s:", page.name);
+            for (std::size_t i = logStart; i < double_.requests().size(); ++i) {
+                std::fprintf(stderr, " %s", qPrintable(double_.requests()[i].path));
+            }
+            std::fprintf(stderr, "\n");
+        }
+        app->onDispatched = nullptr;
+        if (app->traceDispatches) {
+            std::vector<std::pair<qint64, QString>> top;
+            for (const auto& [key, ns] : app->spentByKind) {
+                top.emplace_back(ns, key);
+            }
+            std::sort(top.rbegin(), top.rend());
+            for (std::size_t i = 0; i < top.size() && i < 12; ++i) {
+                std::fprintf(stderr, "    %.2f ms %s\n", top[i].first / 1e6, qPrintable(top[i].second));
+            }
+            app->spentByKind.clear();
+        }
+        app->traceDispatches = false;
+        app->watch(nullptr);
+        QObject::disconnect(recorded);
+        for (std::size_t i = logStart; i < double_.requests().size(); ++i) {
+            result.requests.push_back(double_.requests()[i].path);
+        }
+    }
+    veldrun::disposeHttpClient();
+    return result;
+}
+
+void BM_PageOpen(benchmark::State& state, const PageCase& page)
+{
+    const Opening discovery = open(page, nullptr);
+    const std::set<QString> expected(discovery.requests.begin(), discovery.requests.end());
+    double paint = 0;
+    double request = 0;
+    double busy = 0;
+    double shown = 0;
+    int missed = 0;
+    for (auto _ : state) {
+        const Opening opening = open(page, &expected);
+        if (opening.dataShownMs < 0) {
+            ++missed;
+            state.SetIterationTime(kTimeoutMs / 1000.0);
+            continue;
+        }
+        paint += opening.firstPaintMs;
+        request += opening.firstRequestMs;
+        busy += opening.busyBeforeRequestMs;
+        shown += opening.dataShownMs;
+        state.SetIterationTime(opening.dataShownMs / 1000.0);
+    }
+    const double n = std::max(1.0, static_cast<double>(state.iterations()) - missed);
+    state.counters["first_paint_ms"] = paint / n;
+    state.counters["first_request_ms"] = expected.empty() ? 0 : request / n;
+    state.counters["busy_before_request_ms"] = expected.empty() ? 0 : busy / n;
+    state.counters["data_shown_ms"] = shown / n;
+    state.counters["requests"] = static_cast<double>(expected.size());
+    if (missed > 0) {
+        state.SkipWithError("the first load did not end within the time-out");
+    }
+}
+
+std::vector<PageCase> pages()
+{
+    service_double::ServiceState& s = service().state();
+    const QString trader = service_double::ServiceState::traderEmail();
+    if (s.sessionsOf(trader).size() < 5) {
+        s.addFinishedSessions(trader, 5);
+    }
+    QString finished;
+    for (const auto& session : s.sessionsOf(trader)) {
+        if (session.status == QStringLiteral("finished")) {
+            finished = session.id;
+        }
+    }
+    return {
+        {"training_center", QStringLiteral("/training-center"), true},
+        {"strategy_lab", QStringLiteral("/home"), true},
+        {"pk_lobby", QStringLiteral("/pk"), true},
+        {"watchlist", QStringLiteral("/watchlist"), true},
+        {"profile", QStringLiteral("/profile"), true},
+        {"training_statistics", QStringLiteral("/training-statistics")},
+        {"training_history", QStringLiteral("/training-history")},
+        {"training_review", QStringLiteral("/traning-review?sessionId=") + finished},
+        {"stock_detail", QStringLiteral("/stock-detail?code=600103.VX")},
+        {"strategy_detail", QStringLiteral("/strategy-detail?id=st-breakout&name=Volume%20Breakout")},
+        {"all_strategies", QStringLiteral("/all-strategies")},
+        {"all_signals", QStringLiteral("/all-signals")},
+        {"pk_leaderboard", QStringLiteral("/pk-leaderboard")},
+        {"pk_history", QStringLiteral("/pk-history")},
+        {"tickets", QStringLiteral("/tickets")},
+        {"invited_users", QStringLiteral("/invited_users")},
+    };
+}
+
+} // namespace
+
+// Only faults are printed: not the app's debug lines nor the offscreen
+// platform's notes.
+void quietMessages(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type == QtDebugMsg || type == QtInfoMsg || message.contains(QLatin1String("propagateSizeHints"))) {
+        return;
+    }
+    std::fprintf(stderr, "%s\n", qPrintable(message));
+}
+
+int main(int argc, char** argv)
+{
+    if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    }
+    qInstallMessageHandler(quietMessages);
+    BenchApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    static const std::vector<PageCase> cases = pages();
+    for (const PageCase& page : cases) {
+        benchmark::RegisterBenchmark((std::string("BM_PageOpen/") + page.name).c_str(), BM_PageOpen, page)
+            ->UseManualTime()
+            ->Iterations(std::getenv("BENCH_PAGE_ITERATIONS") ? std::atoi(std::getenv("BENCH_PAGE_ITERATIONS")) : 5)
+            ->Unit(benchmark::kMillisecond);
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
