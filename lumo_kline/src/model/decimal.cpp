@@ -32,6 +32,9 @@ public:
 
     static_assert(sizeof(__mpq_struct) == Decimal::kRepSize);
     static_assert(alignof(__mpq_struct) <= 8);
+    static_assert(offsetof(__mpq_struct, _mp_num) + offsetof(__mpz_struct, _mp_alloc) == Decimal::kNumAllocOffset);
+    static_assert(offsetof(__mpq_struct, _mp_den) + offsetof(__mpz_struct, _mp_alloc) == Decimal::kDenAllocOffset);
+    static_assert(sizeof(__mpz_struct::_mp_alloc) == sizeof(int));
     static_assert(offsetof(__mpq_struct, _mp_num) + offsetof(__mpz_struct, _mp_size) == Decimal::kNumSizeOffset);
     static_assert(offsetof(__mpq_struct, _mp_num) + offsetof(__mpz_struct, _mp_d) == Decimal::kNumLimbsOffset);
     static_assert(offsetof(__mpq_struct, _mp_den) + offsetof(__mpz_struct, _mp_d) == Decimal::kDenLimbsOffset);
@@ -173,19 +176,24 @@ double nearestDoubleOf(mpq_srcptr value)
 }
 
 // Parts of a decimal that own no digits (allocation count 0) point at
-// shared read-only limbs: zero, and the denominators 2^a 5^b (a, b <= 18)
-// that plain decimal texts give. GMP never frees such a part and allocates
-// before writing to it (its own empty integers look the same), so values
-// built here cost at most the numerator's allocation, and copies share the
-// denominator.
+// shared read-only limbs: the numerators below 2^16 (prices in cents and
+// small counts) and the denominators 2^a 5^b (a, b <= 18) that plain
+// decimal texts give. GMP never frees such a part and allocates before
+// writing to it (its own empty integers look the same), so most values
+// built here allocate nothing, and copies share such parts.
 constexpr int kSharedPowers = 19;
+constexpr long kSharedNumerators = 1L << 16;
 
 struct SharedLimbs {
     mp_limb_t zero = 0;
     mp_limb_t denominators[kSharedPowers][kSharedPowers] = {};
+    mp_limb_t numerators[kSharedNumerators] = {};
 
     constexpr SharedLimbs()
     {
+        for (long i = 0; i < kSharedNumerators; ++i) {
+            numerators[i] = static_cast<mp_limb_t>(i);
+        }
         for (int twos = 0; twos < kSharedPowers; ++twos) {
             mp_limb_t value = mp_limb_t{ 1 } << twos;
             for (int fives = 0; fives < kSharedPowers; ++fives) {
@@ -214,7 +222,10 @@ void setZero(mpq_ptr q)
 // setZero.
 void setSmall(mpq_ptr q, long numerator, int twos, int fives)
 {
-    if (numerator != 0) {
+    if (numerator > -kSharedNumerators && numerator < kSharedNumerators) {
+        q->_mp_num = sharedPart(
+            &kShared.numerators[numerator < 0 ? -numerator : numerator], numerator < 0 ? -1 : (numerator > 0 ? 1 : 0));
+    } else {
         mpz_set_si(&q->_mp_num, numerator);
     }
     q->_mp_den = sharedPart(&kShared.denominators[twos][fives], 1);
@@ -370,7 +381,7 @@ Decimal& Decimal::operator=(const Decimal& o)
     return *this;
 }
 
-Decimal::~Decimal()
+void Decimal::release()
 {
     mpq_clear(decimalRep(*this));
 }

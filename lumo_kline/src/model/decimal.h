@@ -41,7 +41,13 @@ public:
         swap(o);
         return *this;
     }
-    ~Decimal();
+    ~Decimal()
+    {
+        // Parts that own no digits (shared limbs) need no call into GMP.
+        if (allocationAt(kNumAllocOffset) != 0 || allocationAt(kDenAllocOffset) != 0) {
+            release();
+        }
+    }
 
     void swap(Decimal& o) noexcept
     {
@@ -110,9 +116,20 @@ private:
     // allocation count, a signed size (the sign is the number's sign) and a
     // digit pointer. decimal.cpp checks these offsets against gmp.h.
     static constexpr std::size_t kRepSize = 32;
+    static constexpr std::size_t kNumAllocOffset = 0;
+    static constexpr std::size_t kDenAllocOffset = 16;
     static constexpr std::size_t kNumSizeOffset = 4;
     static constexpr std::size_t kNumLimbsOffset = 8;
     static constexpr std::size_t kDenLimbsOffset = 24;
+
+    int allocationAt(std::size_t offset) const
+    {
+        int allocation = 0;
+        std::memcpy(&allocation, m_rep + offset, sizeof allocation);
+        return allocation;
+    }
+    // Frees the digits the parts own.
+    void release();
 
     int numeratorSize() const
     {
