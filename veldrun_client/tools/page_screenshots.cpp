@@ -162,6 +162,28 @@ void playTraining(veldrun::MyApp& window, service_double::ServiceDouble&)
     pass(2100);
 }
 
+// A minute session opened as the entry routine opens it, played for a few
+// seconds, then paused.
+void playMinuteTraining(veldrun::MyApp& window, service_double::ServiceDouble&)
+{
+    const veldrun::PageContext& context = window.pageContext();
+    QCoro::waitFor(context.scope().notifier(veldrun::learnCandleProvider)->startTraining(veldrun::TrainType::minRandom));
+    context.router().push(veldrun::AppLocations::training(veldrun::TrainType::minRandom, std::nullopt, 1));
+    QTest::qWait(4000);
+    clickNamed(window, "stepButton");
+}
+
+// The review of a minute session, started for it.
+void reviewMinuteSession(veldrun::MyApp& window, service_double::ServiceDouble&)
+{
+    const veldrun::PageContext& context = window.pageContext();
+    auto* sessions = context.scope().notifier(veldrun::learnCandleProvider);
+    QCoro::waitFor(sessions->startTraining(veldrun::TrainType::minThreeDayRandom));
+    const QString id = context.scope().read(veldrun::learnCandleProvider).sessionId;
+    window.router()->push(veldrun::AppLocations::trainingReview(id));
+    QTest::qWait(600);
+}
+
 // A random match from the lobby against the double's opponent, joining at
 // once; two days on, half the cash in the stock and one more day.
 void playBattle(veldrun::MyApp& window, service_double::ServiceDouble& service)
@@ -304,6 +326,7 @@ const PageShot kPages[] = {
          pass(300);
      }},
     {"training-wide", "/training-center", true, {1200, 852}, "en", {}, playTraining},
+    {"training-minute", "/training-center", true, {393, 852}, "en", {}, playMinuteTraining},
     // The indicator dialog over the training page, then the MACD parameter page.
     {"indicator-select", "/training-center", true, {393, 852}, "en", {},
      [](veldrun::MyApp& window, service_double::ServiceDouble& service) {
@@ -482,6 +505,7 @@ const PageShot kPages[] = {
      }},
     {"history", "/training-history", true, {393, 852}, "en", {}, filterHistoryByKind},
     {"review", "/training-center", true, {393, 852}, "en", {}, reviewWithTrades},
+    {"review-minute", "/training-center", true, {393, 852}, "en", {}, reviewMinuteSession},
     {"strategy-lab", "/home", true, {393, 852}, "en", {}, seedHotStocks},
     {"strategy-lab-wide", "/home", true, {1200, 852}, "en", {}, seedHotStocks},
     {"strategy-detail", "/strategy-detail?id=st-breakout&name=Volume%20Breakout", true, {393, 852}, "en"},

@@ -75,10 +75,13 @@ void CandlePaintObject::paintChart(QPainter& canvas)
 {
     paintCandleChart(canvas);
     const CandleIndicator& candle = indicator();
+    // A time-sharing chart keeps its price scale beside the previous close.
+    std::optional<double> baseline;
     if (candle.isTimeSharing() && candle.preClose()) {
-        paintPreCloseBaseline(canvas);
-    } else if (settingConfig().showYAxisTick()) {
-        paintYAxisPriceTick(canvas);
+        baseline = paintPreCloseBaseline(canvas);
+    }
+    if (settingConfig().showYAxisTick()) {
+        paintYAxisPriceTick(canvas, baseline);
     }
 }
 
@@ -298,7 +301,7 @@ void CandlePaintObject::paintTradeMark(
         TextAreaPlacement{ .drawDirection = DrawDirection::center });
 }
 
-void CandlePaintObject::paintYAxisPriceTick(QPainter& canvas) const
+void CandlePaintObject::paintYAxisPriceTick(QPainter& canvas, std::optional<double> keepClearOf) const
 {
     const int count = controller().gridConfig().horizontal().count();
     if (count <= 0) {
@@ -310,7 +313,7 @@ void CandlePaintObject::paintYAxisPriceTick(QPainter& canvas) const
     for (int i = 1; i <= count; ++i) {
         const double y = i * height / count;
         const std::optional<BagNum> value = dyToValue(y);
-        if (!value) {
+        if (!value || (keepClearOf && std::abs(y - *keepClearOf) < ticks.areaHeight())) {
             continue;
         }
         drawTextArea(canvas, QPointF(chartRect().right(), y - ticks.areaHeight()),
@@ -319,16 +322,16 @@ void CandlePaintObject::paintYAxisPriceTick(QPainter& canvas) const
     }
 }
 
-void CandlePaintObject::paintPreCloseBaseline(QPainter& canvas) const
+std::optional<double> CandlePaintObject::paintPreCloseBaseline(QPainter& canvas) const
 {
     const std::optional<BagNum>& preClose = indicator().preClose();
     if (!preClose) {
-        return;
+        return std::nullopt;
     }
     const QRectF& chart = chartRect();
     const double y = valueToDy(*preClose);
     if (!(y >= chart.top() && y <= chart.bottom())) {
-        return;
+        return std::nullopt;
     }
     QPainterPath path(QPointF(chart.left(), y));
     path.lineTo(chart.right(), y);
@@ -337,6 +340,7 @@ void CandlePaintObject::paintPreCloseBaseline(QPainter& canvas) const
     drawTextArea(canvas, QPointF(chart.right(), y - ticks.areaHeight()),
         formatPrice(paintDecimal(*preClose), klineData().req().precision, false, true), ticks,
         TextAreaPlacement{ .drawDirection = DrawDirection::rtl, .drawableRect = drawableRect() });
+    return y;
 }
 
 void CandlePaintObject::paintLatestPriceMark(QPainter& canvas)

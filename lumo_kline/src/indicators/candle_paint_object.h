@@ -36,10 +36,12 @@ public:
     // room above.
     void paintTradeMark(
         QPainter& canvas, QPointF high, QPointF low, const MarkConfig& mark, double buyNum) const;
-    // The value labels at the grid's horizontal lines below the top one.
-    void paintYAxisPriceTick(QPainter& canvas) const;
-    // The dashed line at the previous close with its label.
-    void paintPreCloseBaseline(QPainter& canvas) const;
+    // The value labels at the grid's horizontal lines below the top one,
+    // leaving out a label that would lie on the one at `keepClearOf` (y).
+    void paintYAxisPriceTick(QPainter& canvas, std::optional<double> keepClearOf = std::nullopt) const;
+    // The dashed line at the previous close with its label; the line's y,
+    // none when it lies outside the chart.
+    std::optional<double> paintPreCloseBaseline(QPainter& canvas) const;
     // The newest close across the chart: a line, the price box and the
     // countdown while there is room right of the newest candle, else a line
     // across the chart with a rounded label.

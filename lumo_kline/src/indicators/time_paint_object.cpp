@@ -8,8 +8,50 @@
 #include "lumo_kline/src/utils/format_util.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 
 namespace lumo_kline {
+
+namespace {
+
+constexpr std::int64_t kTimeRowDayMs = 86'400'000;
+
+// Whether candle `i` and its neighbour lie less than a day apart: minute
+// candles, whatever bar the request names.
+bool timeRowIntraday(const CandleList& list, std::size_t i)
+{
+    const std::size_t other = i + 1 < list.size() ? i + 1 : (i > 0 ? i - 1 : i);
+    return other != i && std::llabs(list[i]->ts - list[other]->ts) < kTimeRowDayMs;
+}
+
+// The time of day of an intraday candle: as the bar says when it is shorter
+// than a day, else hours and minutes.
+std::optional<TimeBar> timeRowClockBar(const std::optional<TimeBar>& bar)
+{
+    return bar && bar->milliseconds() < kTimeRowDayMs ? bar : std::optional<TimeBar>(TimeBar::m1);
+}
+
+// The label of candle `i`, the older label `step` candles back: intraday
+// candles show their time of day, and their date where the day differs from
+// the older label's; others as their bar says.
+QString timeRowLabel(const CandleList& list, std::size_t i, std::size_t step, const std::optional<TimeBar>& bar)
+{
+    const std::int64_t ts = list[i]->ts;
+    if (!timeRowIntraday(list, i)) {
+        return formatDateTimeByTimeBar(ts, bar);
+    }
+    const std::size_t older = i + step;
+    if (older < list.size()) {
+        const QString day = formatDateTimeByTimeBar(ts, TimeBar::D1);
+        if (formatDateTimeByTimeBar(list[older]->ts, TimeBar::D1) != day) {
+            return day;
+        }
+    }
+    return formatDateTimeByTimeBar(ts, timeRowClockBar(bar));
+}
+
+} // namespace
 
 TimePaintObject::TimePaintObject(TimeIndicator& indicator, IPaintController& controller)
     : TypedPaintObjectBox<TimeIndicator>(indicator, controller)
@@ -32,7 +74,8 @@ void TimePaintObject::paintChart(QPainter& canvas)
         if (i % step != 0) {
             continue;
         }
-        const QString text = formatDateTimeByTimeBar(data.list()[static_cast<std::size_t>(i)]->ts, bar);
+        const QString text
+            = timeRowLabel(data.list(), static_cast<std::size_t>(i), static_cast<std::size_t>(step), bar);
         drawTextArea(canvas, QPointF(columns.centerX(i), top), text, tick, { .drawDirection = DrawDirection::center });
     }
 }
@@ -46,8 +89,14 @@ void TimePaintObject::onCross(QPainter& canvas, QPointF offset)
     }
     const TextAreaConfig& area = controller().crossConfig().ticksText();
     const double top = drawableRect().top() + (indicator().height() - area.areaHeight()) / 2;
-    drawTextArea(canvas, QPointF(offset.x(), top), candle->formatDateTime(bar), area,
-        TextAreaPlacement{ .drawDirection = DrawDirection::center });
+    // An intraday candle under a day-long bar: its date and time of day.
+    const auto index = static_cast<std::size_t>(std::trunc(dxToFractionalIndex(offset.x())));
+    const QString text = bar->milliseconds() >= kTimeRowDayMs && timeRowIntraday(klineData().list(), index)
+        ? formatDateTimeByTimeBar(candle->ts, TimeBar::D1) + QLatin1Char(' ')
+            + formatDateTimeByTimeBar(candle->ts, TimeBar::m1)
+        : candle->formatDateTime(bar);
+    drawTextArea(
+        canvas, QPointF(offset.x(), top), text, area, TextAreaPlacement{ .drawDirection = DrawDirection::center });
 }
 
 } // namespace lumo_kline

@@ -255,6 +255,8 @@ TEST_F(CandlePaintingTest, PriceAxisLabelsOrThePreviousCloseBaseline)
     chart.setting = SettingConfig(f);
     paint([&](QPainter& p) { ticks.paintChart(p); });
     EXPECT_TRUE(device.texts().isEmpty());
+    f.showYAxisTick = true;
+    chart.setting = SettingConfig(f);
 
     auto& shared = candles({ .high = markOf(0, 0, false),
                                .low = markOf(0, 0, false),
@@ -262,12 +264,28 @@ TEST_F(CandlePaintingTest, PriceAxisLabelsOrThePreviousCloseBaseline)
                                .isTimeSharing = true },
         { candleOf("1000", "1100", "1000", "1050") }, MinMax(BagNum::fromInt(2000), BagNum::fromInt(0)));
     paint([&](QPainter& p) { shared.paintChart(p); });
-    EXPECT_EQ(device.texts(), QStringList{ "1,050.00" });
+    // The previous close's label with the price scale beside it.
+    EXPECT_EQ(device.texts(), (QStringList{ "1,050.00", "1,600.00", "1,200.00", "800.00", "400.00", "0.00" }));
     bool dashedBase = false;
     for (const PaintOp& op : shapes()) {
         dashedBase = dashedBase || (op.path.boundingRect().top() == 300 - 1050 * 0.15 && op.path.elementCount() > 2);
     }
     EXPECT_TRUE(dashedBase);
+
+    // A scale label that would lie on the previous close's is left out.
+    auto& onGrid = candles({ .high = markOf(0, 0, false),
+                               .low = markOf(0, 0, false),
+                               .preClose = BagNum::fromDecimal(Decimal::parse("810")),
+                               .isTimeSharing = true },
+        { candleOf("800", "900", "700", "850") }, MinMax(BagNum::fromInt(2000), BagNum::fromInt(0)));
+    paint([&](QPainter& p) { onGrid.paintChart(p); });
+    EXPECT_EQ(device.texts(), (QStringList{ "810.00", "1,600.00", "1,200.00", "400.00", "0.00" }));
+
+    // Without the scale only the previous close is labelled.
+    f.showYAxisTick = false;
+    chart.setting = SettingConfig(f);
+    paint([&](QPainter& p) { onGrid.paintChart(p); });
+    EXPECT_EQ(device.texts(), QStringList{ "810.00" });
 }
 
 TEST_F(CandlePaintingTest, LineStylesDrawCloseAndAverageLines)

@@ -811,6 +811,33 @@ TEST(TimeRowPaintTest, LabelsEveryStepCandlesByIndexInTheBarsFormat)
     }
 }
 
+TEST(TimeRowPaintTest, MinuteCandlesShowTheirTimeOfDayAndTheDateWhereTheDayChanges)
+{
+    // Minute candles newest first: twelve on 5 March from 09:31, then 4 March
+    // from 15:00 back.
+    const std::int64_t minute = 60'000;
+    const std::int64_t morning = QDateTime(QDate(2024, 3, 5), QTime(9, 31)).toMSecsSinceEpoch();
+    const std::int64_t close = QDateTime(QDate(2024, 3, 4), QTime(15, 0)).toMSecsSinceEpoch();
+    CandleList candles;
+    for (int i = 0; i < 30; ++i) {
+        candles.push_back(testing::flatCandle(i < 12 ? morning - i * minute : close - (i - 12) * minute, "10"));
+    }
+    // Whatever bar the request names: a review shows minute candles as "1D".
+    for (const char* bar : { "1D", "1m" }) {
+        SCOPED_TRACE(bar);
+        PaintRig rig(candles, 0, 30, bar);
+        const auto time = timeIndicator(80);
+        rig.paint(*time, 0, 0, 0);
+        // Candles 0, 8, 16 and 24; 8 is the oldest of its day to be labelled.
+        EXPECT_EQ(rig.device.texts(), (QStringList{ "09:31", "2024/03/05", "14:56", "14:48" }));
+    }
+    // Daily candles keep their dates.
+    PaintRig daily(timeCandles(20, 86'400'000), 0, 20, "1D");
+    const auto time = timeIndicator(80);
+    daily.paint(*time, 0, 0, 0);
+    EXPECT_EQ(daily.device.texts(), (QStringList{ "2024/03/05", "2024/02/26", "2024/02/18" }));
+}
+
 TEST(TimeRowPaintTest, LabelsStayOnTheirCandlesWhenPanned)
 {
     const CandleList candles = timeCandles(30, 60'000);

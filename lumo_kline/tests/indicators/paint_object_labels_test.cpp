@@ -404,6 +404,16 @@ TEST_F(LabelsFixture, TimeRowLabelsTheCrossedCandle)
     EXPECT_EQ(items[0].text, "2024/03/05");
     EXPECT_NEAR(items[0].rect.center().x(), 395, 1);
     EXPECT_NEAR(items[0].rect.center().y(), 310, 1);
+
+    // Minute candles under a day-long bar: the date and the time of day.
+    show({ testing::flatCandle(1'709'596'860'000, "10"), testing::flatCandle(1'709'596'800'000, "10") });
+    auto& minutes = placed<TimePaintObject>(time, 0);
+    device.clear();
+    {
+        QPainter painter(&device);
+        minutes.onCross(painter, QPointF(395, 100));
+    }
+    EXPECT_EQ(device.texts(), QStringList{ "2024/03/05 08:01" });
 }
 
 // ---- Simple candles.

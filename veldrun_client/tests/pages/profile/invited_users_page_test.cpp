@@ -1,11 +1,12 @@
 // The invited users against the double: paging to the end, one request at a
 // time, a tall window, pull-to-refresh, the rows and the failures.
 #include "testing/service_double/src/fault.h"
+#include "testing/test_main/expect_qt_warning.h"
 #include "toolkit/src/refreshable_list.h"
 #include "veldrun_client/generated/s.h"
 #include "veldrun_client/src/pages/profile/invited_users_page.h"
 #include "veldrun_client/src/provider/auth_notifier.h"
-#include "testing/test_main/expect_qt_warning.h"
+#include "veldrun_client/src/widget/page_state_view.h"
 #include "veldrun_client/tests/pages/profile/account_page_fixture.h"
 
 #include <QLabel>
@@ -62,8 +63,9 @@ TEST_F(InvitedUsersPageTest, PagesThroughToTheEndOneRequestAtATime)
     double_.addFault("GET", kInvited, Fault::delayed(150));
     InvitedUsersPage* page = open();
     ASSERT_NE(page, nullptr);
-    // Before the first reply: the empty view, no spinner.
-    EXPECT_NE(find(QStringLiteral("invitedUsersEmpty")), nullptr);
+    // Before the first reply: a spinner, not the empty view.
+    EXPECT_NE(find(QStringLiteral("pageLoading")), nullptr);
+    EXPECT_EQ(find(QStringLiteral("invitedUsersEmpty")), nullptr);
     ASSERT_TRUE(waitUntil([&] { return rows() == 10; }));
     EXPECT_EQ(page->nextPage(), 2);
     EXPECT_EQ(find(QStringLiteral("invitedUsersEmpty")), nullptr);
@@ -150,15 +152,16 @@ TEST_F(InvitedUsersPageTest, RowsShowTheUserTheCodeAndTheLocalTime)
     }
 }
 
-TEST_F(InvitedUsersPageTest, AFailedFirstLoadKeepsTheEmptyViewAndSaysWhy)
+TEST_F(InvitedUsersPageTest, AFailedFirstLoadSaysWhyInsteadOfTheEmptyView)
 {
     double_.addFault("GET", kInvited, Fault::withStatus(503, QStringLiteral("down for maintenance")));
     InvitedUsersPage* page = open();
-    ASSERT_TRUE(waitUntil([&] { return !toasts().isEmpty(); }));
-    EXPECT_EQ(lastToast(), "down for maintenance");
+    ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("pageFailure")) != nullptr; }));
+    EXPECT_EQ(find<FailureView>(QStringLiteral("pageFailure"))->text(), "down for maintenance");
+    EXPECT_TRUE(toasts().isEmpty()) << "said once, on the page";
     EXPECT_FALSE(page->isLoading());
     EXPECT_EQ(page->nextPage(), 1);
-    EXPECT_NE(find(QStringLiteral("invitedUsersEmpty")), nullptr);
+    EXPECT_EQ(find(QStringLiteral("invitedUsersEmpty")), nullptr);
     EXPECT_EQ(double_.requestsTo(kInvited).size(), 1u);
 }
 

@@ -416,6 +416,39 @@ TEST_F(LearnKlinePageTest, MinuteSessionPlaysOnThePageClock)
     EXPECT_EQ(session().curlist.size(), shown + 4);
 }
 
+TEST_F(LearnKlinePageTest, TheMinuteChartShowsItsPriceScaleBesideThePreviousClose)
+{
+    ASSERT_NE(open(TrainType::minRandom), nullptr);
+    clock->advance(std::chrono::milliseconds(1500));
+    lumo_kline::LumoKlineWidget* view = chartView();
+    ASSERT_NE(view, nullptr);
+    lumo_kline::LumoKlineController& chart = view->controller();
+    ASSERT_TRUE(chart.indicatorsConfig().candle()->isTimeSharing());
+    ASSERT_TRUE(lumo_kline::KlineChart(chart).isShowYAxisTick());
+    // The price labels' column at the main chart's right edge, as shown.
+    const QRect column = QRect(QPoint(qRound(chart.mainRect().right()) - 60, 0),
+                               QPoint(qRound(chart.mainRect().right()) - 1, qRound(chart.mainRect().bottom())));
+    const auto shownColumn = [&] {
+        QCoreApplication::processEvents();
+        return view->grab(column).toImage();
+    };
+    // Pixels the scale's labels cover: those that differ between the
+    // column with the scale and the column without it.
+    const QImage withScale = shownColumn();
+    auto* display = root_->notifier(klineStateProvider(KlineControllerKey(lumo_kline::KlineChart(chart))));
+    ASSERT_NE(display, nullptr);
+    display->setShowYAxisTick(false);
+    const QImage withoutScale = shownColumn();
+    ASSERT_EQ(withScale.size(), withoutScale.size());
+    int differing = 0;
+    for (int y = 0; y < withScale.height(); ++y) {
+        for (int x = 0; x < withScale.width(); ++x) {
+            differing += withScale.pixel(x, y) != withoutScale.pixel(x, y) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(differing, 100) << "price labels beside the previous close's";
+}
+
 TEST_F(LearnKlinePageTest, OneCandleMinuteReplaySettlesByItself)
 {
     PayloadJson payload = fetchPayload(QStringLiteral("min_random"));
