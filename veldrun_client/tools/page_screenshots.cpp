@@ -169,7 +169,7 @@ void playMinuteTraining(veldrun::MyApp& window, service_double::ServiceDouble&)
     const veldrun::PageContext& context = window.pageContext();
     QCoro::waitFor(context.scope().notifier(veldrun::learnCandleProvider)->startTraining(veldrun::TrainType::minRandom));
     context.router().push(veldrun::AppLocations::training(veldrun::TrainType::minRandom, std::nullopt, 1));
-    QTest::qWait(4000);
+    pass(4000);
     clickNamed(window, "stepButton");
 }
 
@@ -181,7 +181,7 @@ void reviewMinuteSession(veldrun::MyApp& window, service_double::ServiceDouble&)
     QCoro::waitFor(sessions->startTraining(veldrun::TrainType::minThreeDayRandom));
     const QString id = context.scope().read(veldrun::learnCandleProvider).sessionId;
     window.router()->push(veldrun::AppLocations::trainingReview(id));
-    QTest::qWait(600);
+    pass(600);
 }
 
 // A random match from the lobby against the double's opponent, joining at
