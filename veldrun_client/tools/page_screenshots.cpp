@@ -10,6 +10,8 @@
 // elided); with --check it also names each picture in <docs> that differs
 // from its render, is missing, or that no page renders. Any of these fails.
 #include "lumo_kline/src/extension/render/picture_cache.h"
+#include "lumo_kline/src/kline_controller/lumo_kline_controller.h"
+#include "lumo_kline/src/view/lumo_kline_widget.h"
 #include "testing/service_double/src/service_double.h"
 #include "testing/service_double/src/service_state.h"
 #include "toolkit/src/page_clock.h"
@@ -555,6 +557,19 @@ void resetService(service_double::ServiceDouble& service)
             .arg(kShareAddress));
 }
 
+// Every chart draws its last frame afresh. A chart replays drawings of its
+// earlier frames as images, a hair off from painting them, and how many
+// frames a page drew depends on when the service answered.
+void redrawCharts(QWidget& window)
+{
+    lumo_kline::PictureCache::ofThisThread().clear();
+    for (lumo_kline::LumoKlineWidget* chart : window.findChildren<lumo_kline::LumoKlineWidget*>()) {
+        chart->controller().markRepaintChart(false);
+        chart->controller().markRepaintCross();
+        chart->controller().markRepaintDraw();
+    }
+}
+
 struct Render {
     QImage picture;
     std::vector<veldrun::testing::ClippedText> clipped;
@@ -607,6 +622,7 @@ std::optional<Render> render(const PageShot& shot, veldrun::ThemeMode mode, serv
                 shot.prepare(window, service);
                 pass(kSettleMs);
             }
+            redrawCharts(window);
             result = Render{window.grab().toImage(), veldrun::testing::clippedTexts(window)};
         } else {
             std::fprintf(stderr, "%s did not start%s\n", shot.name, shot.signedIn ? " signed in" : "");
