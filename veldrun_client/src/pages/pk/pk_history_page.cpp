@@ -10,6 +10,7 @@
 #include "veldrun_client/src/widget/empty_widget.h"
 #include "veldrun_client/src/widget/loading_widget.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QListView>
@@ -180,6 +181,15 @@ QString PKHistoryPage::durationText(const std::optional<std::int64_t>& minutes)
     const S& s = S::current();
     return s.duration() + QStringLiteral(": ") +
            (minutes.has_value() ? QStringLiteral("%1 %2").arg(*minutes).arg(s.minutes()) : QStringLiteral("--"));
+}
+
+void PKHistoryPage::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // The cards carry their texts: made again in the new language.
+    if (event->type() == QEvent::LanguageChange && model_ != nullptr) {
+        addCards(0, model_->rowCount() - 1);
+    }
 }
 
 void PKHistoryPage::addCards(int first, int last)

@@ -38,6 +38,9 @@ public:
     [[nodiscard]] bool isLoadingMore() const { return loadingMore_; }
     [[nodiscard]] toolkit::RefreshableList* list() const { return list_; }
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     QCoro::Task<void> loadMore();
     void render();

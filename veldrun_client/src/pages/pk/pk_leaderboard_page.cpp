@@ -8,6 +8,7 @@
 #include "veldrun_client/src/widget/loading_widget.h"
 #include "veldrun_client/src/widget/material_icons.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -199,6 +200,15 @@ QString PKLeaderboardPage::winRateText(double winRate)
 {
     return S::current().winRate() + QStringLiteral(":") +
            CommonUtil::toFixed(winRate * 100, 2).value_or(QStringLiteral("--")) + QStringLiteral("%");
+}
+
+void PKLeaderboardPage::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // The cards carry their texts: made again in the new language.
+    if (event->type() == QEvent::LanguageChange && !loading_) {
+        render();
+    }
 }
 
 QCoro::Task<void> PKLeaderboardPage::load()

@@ -38,6 +38,9 @@ public:
     // "Win Rate:50.00%" from a fraction.
     [[nodiscard]] static QString winRateText(double winRate);
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     QCoro::Task<void> load();
     void render();

@@ -73,11 +73,10 @@ PKLobbyPage::PKLobbyPage(const PageContext& context, QWidget* parent) : QWidget(
 {
     setObjectName(QStringLiteral("pkLobbyPage"));
     auto* bar = new PkAppBar(context_, &S::pkArena, this);
-    auto* history = bar->addAction(material_icons::history, QStringLiteral("pkHistoryButton"));
-    history->setToolTip(S::current().pkHistory());
+    auto* history = bar->addAction(material_icons::history, QStringLiteral("pkHistoryButton"), &S::pkHistory);
     connect(history, &QPushButton::clicked, this, [this] { context_.router().push(kPkHistoryLocation); });
-    auto* leaderboard = bar->addAction(material_icons::leaderboard, QStringLiteral("pkLeaderboardButton"));
-    leaderboard->setToolTip(S::current().seasonLeaderboard());
+    auto* leaderboard =
+        bar->addAction(material_icons::leaderboard, QStringLiteral("pkLeaderboardButton"), &S::seasonLeaderboard);
     connect(leaderboard, &QPushButton::clicked, this, [this] { context_.router().push(kPkLeaderboardLocation); });
 
     body_ = new QStackedWidget(this);

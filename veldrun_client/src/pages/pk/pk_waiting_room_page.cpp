@@ -11,6 +11,7 @@
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_keys.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPointer>
@@ -225,6 +226,14 @@ void PKWaitingRoomPage::tick()
     }
     --remainingSeconds_;
     showCountdown();
+}
+
+void PKWaitingRoomPage::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange && countdownLine_ != nullptr) {
+        showCountdown();
+    }
 }
 
 void PKWaitingRoomPage::showCountdown()

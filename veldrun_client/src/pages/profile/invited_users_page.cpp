@@ -105,7 +105,7 @@ InvitedUsersPage::InvitedUsersPage(const PageContext& context, QWidget* parent) 
     list_ = new toolkit::RefreshableList(context_.clock(), this);
     list_->setObjectName(QStringLiteral("invitedUsersList"));
     prepareCardList(list_, context_, kUserRowHeight + kUserRowGap);
-    auto* empty = new EmptyWidget(material_icons::group, S::current().noInviteRecords());
+    auto* empty = new EmptyWidget(material_icons::group, &S::noInviteRecords);
     empty->setObjectName(QStringLiteral("invitedUsersEmpty"));
     // The first load shows a spinner, its failure the text with Retry; a
     // pull works on the empty and failed views too.

@@ -148,10 +148,10 @@ AllSignalsPage::AllSignalsPage(const PageContext& context, QWidget* parent) : QW
 
     // A load starts by emptying the list, so the empty text shows meanwhile.
     body_ =
-        new ListStateView(context_.clock(), new EmptyWidget(material_icons::notificationsActive, {}, nullptr), this);
+        new ListStateView(context_.clock(), new EmptyWidget(material_icons::notificationsActive, &S::noSignalData, nullptr),
+                           this);
     body_->setObjectName(QStringLiteral("signalList"));
     body_->emptyView()->setObjectName(QStringLiteral("noSignalData"));
-    static_cast<EmptyWidget*>(body_->emptyView())->setText(S::current().noSignalData());
     body_->setPaged(false);
     body_->list()->setPullEnabled(false);
 

@@ -16,6 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <utility>
 
 namespace veldrun {
@@ -59,17 +60,16 @@ PageLabel* resultInked(PageLabel* label, const QColor& color)
 }
 
 // A value right-aligned in the room it has, elided to it again whenever that
-// room or the font changes.
+// room or the font changes; read again on a language change.
 class ResultValueLabel : public PageLabel {
 public:
-    ResultValueLabel(const PageContext& context, QString value, QWidget* parent)
+    ResultValueLabel(const PageContext& context, std::function<QString()> value, QWidget* parent)
         : PageLabel(context, nullptr, 14, 600, parent),
-          value_(std::move(value))
+          read_(std::move(value)),
+          value_(read_())
     {
         setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        setToolTip(value_);
-        setAccessibleName(value_);
         elide();
     }
 
@@ -82,7 +82,10 @@ protected:
     void changeEvent(QEvent* event) override
     {
         PageLabel::changeEvent(event);
-        if (event->type() == QEvent::FontChange) {
+        if (event->type() == QEvent::LanguageChange) {
+            value_ = read_();
+            elide();
+        } else if (event->type() == QEvent::FontChange) {
             elide();
         }
     }
@@ -90,21 +93,25 @@ protected:
 private:
     void elide()
     {
+        setToolTip(value_);
+        setAccessibleName(value_);
         const int room = contentsRect().width();
         setPlainText(room > 0 ? QFontMetrics(font()).elidedText(value_, Qt::ElideRight, room) : value_);
     }
 
+    std::function<QString()> read_;
     QString value_;
 };
 
 // A label at the start, the value filling the rest.
 class ResultCardRow : public QWidget {
 public:
-    ResultCardRow(const PageContext& context, Message label, const QString& value, const QString& name, QWidget* parent)
+    ResultCardRow(const PageContext& context, Message label, std::function<QString()> value, const QString& name,
+                  QWidget* parent)
         : QWidget(parent)
     {
         auto* title = resultInked(new PageLabel(context, label, 13, 400, this), kResultMuted);
-        auto* text = resultInked(new ResultValueLabel(context, value, this), kResultInk);
+        auto* text = resultInked(new ResultValueLabel(context, std::move(value), this), kResultInk);
         text->setObjectName(name);
         auto* layout = new QHBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -112,6 +119,11 @@ public:
         layout->addWidget(text, 1);
     }
 };
+
+std::function<QString()> fixedText(QString text)
+{
+    return [text = std::move(text)] { return text; };
+}
 
 } // namespace
 
@@ -182,12 +194,13 @@ SharedResultCard::SharedResultCard(const PageContext& context, const JsonObject&
     bodyLayout->addWidget(rateLabel);
     bodyLayout->addWidget(rate);
     bodyLayout->addWidget(rule);
-    bodyLayout->addWidget(new ResultCardRow(context_, &S::totalAssets, fieldText(result, "a"),
+    bodyLayout->addWidget(new ResultCardRow(context_, &S::totalAssets, fixedText(fieldText(result, "a")),
                                         QStringLiteral("resultAssets"), body));
-    bodyLayout->addWidget(new ResultCardRow(context_, &S::tradeCount,
-                                        fieldText(result, "c") + QLatin1Char(' ') + S::current().times(),
-                                        QStringLiteral("resultTradeCount"), body));
-    bodyLayout->addWidget(new ResultCardRow(context_, &S::trainingTarget, fieldText(result, "s"),
+    bodyLayout->addWidget(new ResultCardRow(
+        context_, &S::tradeCount,
+        [count = fieldText(result, "c")] { return count + QLatin1Char(' ') + S::current().times(); },
+        QStringLiteral("resultTradeCount"), body));
+    bodyLayout->addWidget(new ResultCardRow(context_, &S::trainingTarget, fixedText(fieldText(result, "s")),
                                         QStringLiteral("resultStock"), body));
 
     // Footer: the brand at the start, the code at the end.

@@ -477,6 +477,10 @@ void TrainingStatisticsPage::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::LanguageChange && tabs_ != nullptr) {
         tabs_->setTabText(0, S::current().allTime());
+        // Figures carry their texts (the rank's name): shown again.
+        if (statistics_) {
+            showState(statistics_.state());
+        }
     }
     if (event->type() == QEvent::PaletteChange && tabs_ != nullptr) {
         styleTabs();
