@@ -147,9 +147,8 @@ AllSignalsPage::AllSignalsPage(const PageContext& context, QWidget* parent) : QW
     connect(tabs_, &TabStrip::currentChanged, this, &AllSignalsPage::load);
 
     // A load starts by emptying the list, so the empty text shows meanwhile.
-    body_ =
-        new ListStateView(context_.clock(), new EmptyWidget(material_icons::notificationsActive, &S::noSignalData, nullptr),
-                           this);
+    body_ = new ListStateView(context_.clock(),
+                              new EmptyWidget(material_icons::notificationsActive, &S::noSignalData, nullptr), this);
     body_->setObjectName(QStringLiteral("signalList"));
     body_->emptyView()->setObjectName(QStringLiteral("noSignalData"));
     body_->setPaged(false);

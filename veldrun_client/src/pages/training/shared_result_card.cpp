@@ -63,7 +63,9 @@ class ResultCardRow : public QWidget {
 public:
     ResultCardRow(const PageContext& context, Message label, std::function<QString()> value, const QString& name,
                   QWidget* parent)
-        : QWidget(parent), read_(std::move(value)), value_(read_())
+        : QWidget(parent),
+          read_(std::move(value)),
+          value_(read_())
     {
         auto* title = resultInked(new PageLabel(context, label, 13, 400, this), kResultMuted);
         text_ = resultInked(new PageLabel(context, nullptr, 14, 600, this), kResultInk);
@@ -180,13 +182,13 @@ SharedResultCard::SharedResultCard(const PageContext& context, const JsonObject&
     bodyLayout->addWidget(rate);
     bodyLayout->addWidget(rule);
     bodyLayout->addWidget(new ResultCardRow(context_, &S::totalAssets, fixedText(fieldText(result, "a")),
-                                        QStringLiteral("resultAssets"), body));
+                                            QStringLiteral("resultAssets"), body));
     bodyLayout->addWidget(new ResultCardRow(
         context_, &S::tradeCount,
         [count = fieldText(result, "c")] { return count + QLatin1Char(' ') + S::current().times(); },
         QStringLiteral("resultTradeCount"), body));
     bodyLayout->addWidget(new ResultCardRow(context_, &S::trainingTarget, fixedText(fieldText(result, "s")),
-                                        QStringLiteral("resultStock"), body));
+                                            QStringLiteral("resultStock"), body));
 
     // Footer: the brand at the start, the code at the end.
     auto* footer = new QWidget(body);
