@@ -152,6 +152,11 @@ void PageStateView::setFailureTitle(Message title)
     failureView_->setTitle(title);
 }
 
+LoadingWidget* PageStateView::spinner() const
+{
+    return spinner_->findChild<LoadingWidget*>();
+}
+
 PageStateView::State PageStateView::state() const
 {
     return shown_;

@@ -39,6 +39,7 @@ namespace veldrun {
 
 class BarButton;
 class EmptyWidget;
+class LoadingWidget;
 
 // The failure of a load a page awaited through toolkit::guarded (whose
 // handler logs an exception): "Unknown error" when it threw (`finished`
@@ -109,8 +110,10 @@ public:
     [[nodiscard]] QWidget* content() const { return content_; }
     [[nodiscard]] QWidget* emptyView() const { return empty_; }
     [[nodiscard]] FailureView* failureView() const { return failureView_; }
-    // The pane holding the spinner (named "pageLoading").
+    // The pane holding the spinner, and the spinner (named "pageLoading"; a
+    // page may rename or colour it).
     [[nodiscard]] QWidget* spinnerPane() const { return spinner_; }
+    [[nodiscard]] LoadingWidget* spinner() const;
 
 signals:
     // The user asked for the failed load again.

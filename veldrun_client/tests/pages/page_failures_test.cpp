@@ -4,14 +4,18 @@
 // opens and leads back), and once the fault is gone Retry shows the data.
 #include "testing/service_double/src/fault.h"
 #include "testing/service_double/src/service_state.h"
+#include "testing/test_main/expect_qt_warning.h"
 #include "toolkit/src/refreshable_list.h"
 #include "veldrun_client/generated/s.h"
 #include "veldrun_client/src/core/app_locations.h"
 #include "veldrun_client/src/model/user/ticket_model.h"
+#include "veldrun_client/src/network/strategy_api.h"
 #include "veldrun_client/src/network/support_api.h"
 #include "veldrun_client/src/pages/auth/login_page.h"
 #include "veldrun_client/src/pages/ticket/ticket_detail_page.h"
 #include "veldrun_client/src/provider/auth_notifier.h"
+#include "veldrun_client/src/provider/pk_notifier.h"
+#include "veldrun_client/src/widget/network_image_loader.h"
 #include "veldrun_client/src/widget/page_state_view.h"
 #include "veldrun_client/tests/support/page_fixture.h"
 
@@ -49,11 +53,14 @@ struct PageRow {
     QByteArray method;
     QString path;
     std::function<bool(PageFailuresTest&)> showsData;
-    // The page is the start page: its first request fails from the start.
+    // The page is the start page: its first request fails from the start
+    // (a 401 after the sign-in is restored).
     bool atStart = false;
     // The page asks the service nothing when it opens (its data is held
     // already): with the service failing it shows its data all the same.
     bool noRequest = false;
+    // Its data shows a picture whose host does not resolve (a warning).
+    bool unreachablePicture = false;
 };
 
 // A way the service fails; `expected` is what the user must read.
@@ -79,6 +86,7 @@ public:
     using PageFixture::find;
     using PageFixture::go;
     using PageFixture::push;
+    using PageFixture::root_;
     using PageFixture::router;
     using PageFixture::toasts;
     using PageFixture::type;
@@ -133,11 +141,20 @@ public:
 protected:
     void SetUp() override
     {
+        // Each case loads the pictures it shows afresh.
+        NetworkImageLoader::instance().clear();
         const auto& [page, fault] = GetParam();
-        if (page.atStart) {
+        // (A 401 before the sign-in is restored ends no session: that one comes later.)
+        if (page.atStart && !fault.signsOut) {
             double_.addFault(page.method, page.path, fault.fault(), fault.times);
         }
         PageFixture::SetUp();
+    }
+
+    void TearDown() override
+    {
+        PageFixture::TearDown();
+        NetworkImageLoader::instance().clear();
     }
 
     HttpSettings httpSettings() const override
@@ -236,6 +253,89 @@ std::vector<PageRow> pageRows()
          },
          [](PageFailuresTest& t) { return pushed(t, t.location); }, "GET", QStringLiteral("/api/v1/training/detail"),
          [](PageFailuresTest& t) { return t.onPage(QStringLiteral("reviewChart")) != nullptr && !t.failureShown(); }},
+        {"PK lobby",
+         {},
+         [](PageFailuresTest& t) { return t.go(QStringLiteral("/pk")); },
+         "GET",
+         QStringLiteral("/api/v1/pk/config"),
+         [](PageFailuresTest& t) { return t.onPage(QStringLiteral("pkStakeGrid")) != nullptr && !t.failureShown(); }},
+        {"PK leaderboard",
+         {},
+         [](PageFailuresTest& t) { return pushed(t, QStringLiteral("/pk-leaderboard")); },
+         "GET",
+         QStringLiteral("/api/v1/pk/rankings"),
+         [](PageFailuresTest& t) { return t.onPage(QStringLiteral("pkRankRow")) != nullptr && !t.failureShown(); },
+         false,
+         false,
+         true},
+        {"PK history",
+         {},
+         [](PageFailuresTest& t) { return pushed(t, QStringLiteral("/pk-history")); },
+         "GET",
+         QStringLiteral("/api/v1/pk/history"),
+         [](PageFailuresTest& t) { return listHasRows(t, QStringLiteral("pkHistoryList")); },
+         false,
+         false,
+         true},
+        // The room's data is its poll: a failing poll is toasted, a working one goes on.
+        {"PK waiting room",
+         [](PageFailuresTest& t) {
+             PKNotifier& pk = *t.root_->notifier(pkProvider);
+             pk.setPollInterval(200ms);
+             QCoro::waitFor(pk.loadConfig());
+             ASSERT_TRUE(pk.state().config.has_value());
+             const PKConfigModel& config = *pk.state().config;
+             const QString code =
+                 QCoro::waitFor(pk.createPrivate(config.allowedBets().front(), config.allowedDurations().front()));
+             ASSERT_FALSE(code.isEmpty());
+             t.location = AppLocations::pkWaiting(code);
+         },
+         [](PageFailuresTest& t) { return pushed(t, t.location); }, "GET", QStringLiteral("/api/v1/pk/room/*/check"),
+         [](PageFailuresTest& t) {
+             return t.onPage(QStringLiteral("pkRoomCode")) != nullptr && t.root_->read(pkProvider).pollError.isEmpty();
+         }},
+        {"watchlist",
+         {},
+         [](PageFailuresTest& t) { return t.go(QStringLiteral("/watchlist")); },
+         "GET",
+         QStringLiteral("/api/v1/watchlist/list"),
+         [](PageFailuresTest& t) { return listHasRows(t, QStringLiteral("refreshableList")); }},
+        // The start page: its list fails from the first request.
+        {"strategy lab",
+         {},
+         [](PageFailuresTest& t) {
+             // Back from another tab: it loads again.
+             t.go(QStringLiteral("/pk"));
+             return t.go(QStringLiteral("/home"));
+         },
+         "GET",
+         QStringLiteral("/api/v1/strategy/list"),
+         [](PageFailuresTest& t) { return t.onPage(QStringLiteral("strategyCard")) != nullptr && !t.failureShown(); },
+         true},
+        {"strategy detail",
+         [](PageFailuresTest& t) {
+             const auto list = QCoro::waitFor(apiGetStrategyList());
+             ASSERT_TRUE(list.data().has_value() && !list.data()->empty());
+             const StrategyBriefModel& first = list.data()->front();
+             t.location =
+                 AppLocations::strategyDetail(QString::fromStdString(first.id()), QString::fromStdString(first.name()));
+         },
+         [](PageFailuresTest& t) { return pushed(t, t.location); }, "GET", QStringLiteral("/api/v1/strategy/*"),
+         [](PageFailuresTest& t) {
+             return t.onPage(QStringLiteral("strategyDetailContent")) != nullptr && !t.failureShown();
+         }},
+        {"all strategies",
+         {},
+         [](PageFailuresTest& t) { return pushed(t, QStringLiteral("/all-strategies")); },
+         "GET",
+         QStringLiteral("/api/v1/strategy/list"),
+         [](PageFailuresTest& t) { return listHasRows(t, QStringLiteral("refreshableList")); }},
+        {"all signals",
+         {},
+         [](PageFailuresTest& t) { return pushed(t, QStringLiteral("/all-signals")); },
+         "GET",
+         QStringLiteral("/api/v1/signals/recent"),
+         [](PageFailuresTest& t) { return listHasRows(t, QStringLiteral("refreshableList")); }},
         {"profile",
          {},
          [](PageFailuresTest& t) { return t.go(QStringLiteral("/profile")); },
@@ -267,11 +367,19 @@ std::vector<FaultRow> faultRows()
 TEST_P(PageFailuresTest, TheUserIsToldTheFailureAndRetryRecovers)
 {
     const auto& [row, fault] = GetParam();
+    std::unique_ptr<testing::ExpectQtWarning> picture;
+    if (row.unreachablePicture) {
+        picture = std::make_unique<testing::ExpectQtWarning>(QStringLiteral("picture not loaded"));
+    }
+    // Once the data is on screen its picture fails to load, before the case ends.
+    const auto pictureTried = [&] {
+        return picture == nullptr || waitUntil([&] { return picture->count() > 0; }, 15000);
+    };
     if (row.prepare) {
         row.prepare(*this);
         ASSERT_FALSE(HasFatalFailure());
     }
-    if (!row.atStart) {
+    if (!row.atStart || fault.signsOut) {
         double_.addFault(row.method, row.path, fault.fault(), fault.times);
     }
     QPointer<QWidget> page(row.open(*this));
@@ -297,6 +405,7 @@ TEST_P(PageFailuresTest, TheUserIsToldTheFailureAndRetryRecovers)
         signInAgain();
         ASSERT_TRUE(waitUntil([&] { return router().location() == location && row.showsData(*this); }))
             << router().location().toStdString();
+        EXPECT_TRUE(pictureTried());
         return;
     }
 
@@ -321,6 +430,7 @@ TEST_P(PageFailuresTest, TheUserIsToldTheFailureAndRetryRecovers)
     }
     EXPECT_TRUE(waitUntil([&] { return row.showsData(*this); }));
     EXPECT_EQ(currentPage(), page.data());
+    EXPECT_TRUE(pictureTried());
 }
 
 std::string caseName(const ::testing::TestParamInfo<std::tuple<PageRow, FaultRow>>& info)

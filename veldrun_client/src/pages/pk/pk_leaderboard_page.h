@@ -15,12 +15,12 @@
 
 #include <cstdint>
 
-class QStackedLayout;
 class QVBoxLayout;
 
 namespace veldrun {
 
 class PageContext;
+class PageStateView;
 
 class PKLeaderboardPage : public QWidget {
     Q_OBJECT
@@ -46,8 +46,7 @@ private:
     void render();
 
     const PageContext& context_;
-    QStackedLayout* stack_ = nullptr;
-    QWidget* spinner_ = nullptr;
+    PageStateView* state_ = nullptr;
     QWidget* empty_ = nullptr;
     QWidget* board_ = nullptr;
     QVBoxLayout* rows_ = nullptr;

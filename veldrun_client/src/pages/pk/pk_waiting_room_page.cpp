@@ -171,6 +171,14 @@ PKWaitingRoomPage::PKWaitingRoomPage(const PageContext& context, QString roomCod
         pkProvider, [](const PKState& state) { return state.roomStatus; }, this,
         [this](const std::optional<QString>& status) { onStatusChanged(status); });
     lastStatus_ = status_.state().roomStatus;
+    // A poll that fails is said once, until one works again.
+    pollError_ = context_.scope().select(
+        pkProvider, [](const PKState& state) { return state.pollError; }, this,
+        [this](const QString& error) {
+            if (!error.isEmpty()) {
+                showToast(context_, error);
+            }
+        });
     startCountdown();
 }
 
