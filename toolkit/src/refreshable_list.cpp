@@ -388,7 +388,8 @@ void RefreshableList::setFooter(FooterState state)
     }
     footerLabel_->setVisible(!footerLabel_->text().isEmpty());
     const bool hasRows = model_ && model_->rowCount(view_->rootIndex()) > 0;
-    const bool shown = (state == FooterState::Loading && (footerSpinner_ != nullptr || !footerLabel_->text().isEmpty())) ||
+    const bool shown =
+        (state == FooterState::Loading && (footerSpinner_ != nullptr || !footerLabel_->text().isEmpty())) ||
         (footerNotes_ && !footerLabel_->text().isEmpty() &&
          (state == FooterState::Failed || (state == FooterState::NoMore && hasRows)));
     footerRow_->setVisible(shown);

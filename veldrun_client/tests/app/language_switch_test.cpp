@@ -12,8 +12,8 @@
 #include "veldrun_client/src/core/app_locations.h"
 #include "veldrun_client/src/provider/auth_notifier.h"
 #include "veldrun_client/src/provider/learn_candle_notifier.h"
-#include "veldrun_client/tests/support/page_fixture.h"
 #include "veldrun_client/src/widget/tab_strip.h"
+#include "veldrun_client/tests/support/page_fixture.h"
 #include "veldrun_client/tests/support/painted_texts.h"
 
 #include <QAbstractButton>
@@ -59,8 +59,9 @@ public:
                 if (text.size() > 1) {
                     texts_.push_back({key, text});
                 } else if (text.size() == 1 && text.front().isLetter()) {
-                    patterns_.push_back({key, QRegularExpression(QStringLiteral("^[+-]?[\\d.,]+") +
-                                                                 QRegularExpression::escape(text) + QStringLiteral("$"))});
+                    patterns_.push_back({key,
+                                         QRegularExpression(QStringLiteral("^[+-]?[\\d.,]+") +
+                                                            QRegularExpression::escape(text) + QStringLiteral("$"))});
                 }
                 continue;
             }
@@ -71,16 +72,19 @@ public:
             for (auto it = slot.globalMatch(entry.text); it.hasNext();) {
                 const QRegularExpressionMatch match = it.next();
                 const QString fixed = entry.text.mid(at, match.capturedStart() - at);
-                fixedLetters += static_cast<int>(std::count_if(fixed.begin(), fixed.end(), [](QChar c) { return c.isLetter(); }));
+                fixedLetters +=
+                    static_cast<int>(std::count_if(fixed.begin(), fixed.end(), [](QChar c) { return c.isLetter(); }));
                 pattern += QRegularExpression::escape(fixed) + QStringLiteral(".+?");
                 at = match.capturedEnd();
             }
             const QString tail = entry.text.mid(at);
-            fixedLetters += static_cast<int>(std::count_if(tail.begin(), tail.end(), [](QChar c) { return c.isLetter(); }));
+            fixedLetters +=
+                static_cast<int>(std::count_if(tail.begin(), tail.end(), [](QChar c) { return c.isLetter(); }));
             pattern += QRegularExpression::escape(tail);
             if (fixedLetters >= 3) {
-                patterns_.push_back({key, QRegularExpression(QRegularExpression::anchoredPattern(pattern.trimmed()),
-                                                             QRegularExpression::DotMatchesEverythingOption)});
+                patterns_.push_back({key,
+                                     QRegularExpression(QRegularExpression::anchoredPattern(pattern.trimmed()),
+                                                        QRegularExpression::DotMatchesEverythingOption)});
             }
         }
     }
@@ -116,8 +120,8 @@ public:
                 }
             } else if (old.size() >= 3 && old.front().isLetter()) {
                 static const QString beside = QStringLiteral("[\\d\\x{4e00}-\\x{9fff}] ?");
-                const QRegularExpression nextTo(QStringLiteral("(%1%2($|\\W))|((^|\\W)%2 ?[\\d\\x{4e00}-\\x{9fff}])")
-                                                    .arg(beside, word));
+                const QRegularExpression nextTo(
+                    QStringLiteral("(%1%2($|\\W))|((^|\\W)%2 ?[\\d\\x{4e00}-\\x{9fff}])").arg(beside, word));
                 if (nextTo.match(text).hasMatch()) {
                     return key;
                 }
@@ -241,7 +245,8 @@ protected:
                 settle(100);
                 const QStringList left = englishLeft();
                 if (!left.isEmpty()) {
-                    failures << QStringLiteral("%1 (view %2): %3").arg(c.name).arg(i).arg(left.join(QStringLiteral(", ")));
+                    failures
+                        << QStringLiteral("%1 (view %2): %3").arg(c.name).arg(i).arg(left.join(QStringLiteral(", ")));
                 }
             }
         }
@@ -268,8 +273,8 @@ protected:
     // The next `times` replies of `path` are an empty page.
     void emptyPages(const QString& path, int times = 1)
     {
-        double_.addFault("GET", path, service_double::Fault::rawBody(R"({"page": 1, "size": 10, "total": 0, "items": []})"),
-                         times);
+        double_.addFault("GET", path,
+                         service_double::Fault::rawBody(R"({"page": 1, "size": 10, "total": 0, "items": []})"), times);
     }
     // A training session of `type` on its page, as the entry routine opens it.
     void openTraining()
@@ -331,27 +336,31 @@ TEST_F(LanguageSwitchTest, EveryRouteFollowsALanguageSwitch)
         {"share referral", pushed(QStringLiteral("/share_referral"))},
         {"invited users", pushed(QStringLiteral("/invited_users"))},
         {"training statistics", pushed(QStringLiteral("/training-statistics"))},
-        {"training", [this] { openTraining(); },
-         {[this] { press(QStringLiteral("settingBarIndicators")); }}},
-        {"training result", [this] {
+        {"training", [this] { openTraining(); }, {[this] { press(QStringLiteral("settingBarIndicators")); }}},
+        {"training result",
+         [this] {
              openTraining();
              press(QStringLiteral("chartPageBack"));
              press(QStringLiteral("settleConfirmButton"));
              settle(300);
          }},
-        {"indicator setting", [this] {
+        {"indicator setting",
+         [this] {
              openTraining();
              press(QStringLiteral("settingBarIndicators"));
              press(QStringLiteral("indicatorSetting_macd"));
          }},
-        {"shared result", pushed(AppLocations::shareResult(QStringLiteral(
-                              "eyJyIjoiMTIuNTAiLCJhIjoiMTEyNTAwLjAwIiwiYyI6MywicyI6IkJyaWdodHdhdmUgTWVkaWEifQ==")))},
+        {"shared result",
+         pushed(AppLocations::shareResult(
+             QStringLiteral("eyJyIjoiMTIuNTAiLCJhIjoiMTEyNTAwLjAwIiwiYyI6MywicyI6IkJyaWdodHdhdmUgTWVkaWEifQ==")))},
         {"broken shared result", pushed(QStringLiteral("/share-result"))},
         {"search", pushed(QStringLiteral("/search"))},
-        {"target set-up", pushed(QStringLiteral("/target-train-config/custom")),
-         {[this] { press(QStringLiteral("stockTile")); }}},
+        {"target set-up", pushed(QStringLiteral("/target-train-config/custom")), {[this] {
+             press(QStringLiteral("stockTile"));
+         }}},
         {"tickets", pushed(QStringLiteral("/tickets"))},
-        {"ticket detail", [this] {
+        {"ticket detail",
+         [this] {
              push(QStringLiteral("/tickets"));
              settle(400);
              auto* body = find(QStringLiteral("ticketList"));
@@ -359,58 +368,69 @@ TEST_F(LanguageSwitchTest, EveryRouteFollowsALanguageSwitch)
              auto* list = body->findChild<QListView*>();
              ASSERT_NE(list, nullptr);
              ASSERT_GT(list->model()->rowCount(), 0);
-             QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
+             QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                               list->visualRect(list->model()->index(0, 0)).center());
              settle(400);
          }},
-        {"submit ticket", [this] {
+        {"submit ticket",
+         [this] {
              push(QStringLiteral("/submit-ticket"));
              press(QStringLiteral("submitTicket"));
          }},
         {"all strategies", pushed(QStringLiteral("/all-strategies"))},
-        {"all signals", pushed(QStringLiteral("/all-signals")),
-         {[this] { pressTab(1); }, [this] { pressTab(2); }}},
-        {"no signals", [this] {
+        {"all signals", pushed(QStringLiteral("/all-signals")), {[this] { pressTab(1); }, [this] { pressTab(2); }}},
+        {"no signals",
+         [this] {
              double_.addFault("GET", QStringLiteral("/api/v1/signals/recent"), service_double::Fault::rawBody("[]"));
              push(QStringLiteral("/all-signals"));
              settle(400);
          }},
-        {"no invited users", [this] {
+        {"no invited users",
+         [this] {
              emptyPages(QStringLiteral("/api/v1/app/invited-users"));
              push(QStringLiteral("/invited_users"));
              settle(400);
          }},
-        {"no tickets", [this] {
+        {"no tickets",
+         [this] {
              emptyPages(QStringLiteral("/api/v1/tickets/my-tickets"), 2);
              push(QStringLiteral("/tickets"));
              settle(400);
          }},
-        {"no training history", [this] {
+        {"no training history",
+         [this] {
              emptyPages(QStringLiteral("/api/v1/training/history"), 2);
              push(QStringLiteral("/training-history"));
              settle(400);
          }},
-        {"strategy detail", pushed(AppLocations::strategyDetail(QStringLiteral("st-breakout"), QStringLiteral("Volume Breakout")))},
+        {"strategy detail",
+         pushed(AppLocations::strategyDetail(QStringLiteral("st-breakout"), QStringLiteral("Volume Breakout")))},
         {"pk leaderboard", pushed(QStringLiteral("/pk-leaderboard"))},
         {"pk history", pushed(QStringLiteral("/pk-history"))},
         {"training history", pushed(QStringLiteral("/training-history"))},
-        {"training review", pushed(AppLocations::trainingReview(sessionId), 600),
-         {[this] { press(QStringLiteral("viewRecords")); }}},
-        {"stock detail", pushed(stock, 900),
+        {"training review", pushed(AppLocations::trainingReview(sessionId), 600), {[this] {
+             press(QStringLiteral("viewRecords"));
+         }}},
+        {"stock detail",
+         pushed(stock, 900),
          {[this] { press(QStringLiteral("similarTab")); }, [this] { press(QStringLiteral("matchesSubTab")); },
           [this] { press(QStringLiteral("radarTab")); }, [this] { press(QStringLiteral("aiTab")); }}},
-        {"pk waiting room", [this] {
+        {"pk waiting room",
+         [this] {
              go(QStringLiteral("/pk"));
              press(QStringLiteral("pkRoomButton"));
              ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("pkWaitingRoomPage")) != nullptr; }));
          }},
-        {"pk battle", [this] {
+        {"pk battle",
+         [this] {
              double_.state().setBotJoinDelay(0);
              go(QStringLiteral("/pk"));
              press(QStringLiteral("pkStartMatchButton"));
              ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("pkBattleFrame")) != nullptr; }, 8000));
              settle(300);
          }},
-        {"pk result", [this] {
+        {"pk result",
+         [this] {
              double_.state().setBotJoinDelay(0);
              go(QStringLiteral("/pk"));
              press(QStringLiteral("pkStartMatchButton"));
@@ -420,7 +440,8 @@ TEST_F(LanguageSwitchTest, EveryRouteFollowsALanguageSwitch)
              press(QStringLiteral("pkCowardlyExitButton"));
              ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("pkResultCards")) != nullptr; }));
          }},
-        {"pk season preparing (last: PK stays off)", [this] {
+        {"pk season preparing (last: PK stays off)",
+         [this] {
              double_.state().setPkEnabled(false);
              go(QStringLiteral("/pk"));
              settle(300);
@@ -432,7 +453,8 @@ TEST_F(LanguageSwitchTest, EveryRouteFollowsALanguageSwitch)
         {"sign-up", [this] { go(QStringLiteral("/register")); }},
         {"password recovery", [this] { go(QStringLiteral("/forgot-password")); }},
         {"trial introduction", [this] { go(QStringLiteral("/trial-play")); }},
-        {"guest trial", [this] {
+        {"guest trial",
+         [this] {
              go(QStringLiteral("/trial-play"));
              press(QStringLiteral("trialStartButton"));
              settle(300);

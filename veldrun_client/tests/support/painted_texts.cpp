@@ -14,28 +14,28 @@ namespace {
 // Draws nothing; keeps the text of every text item.
 class TextOnlyEngine : public QPaintEngine {
 public:
-    TextOnlyEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+    TextOnlyEngine() : QPaintEngine(QPaintEngine::AllFeatures) { }
 
     bool begin(QPaintDevice* /*device*/) override { return true; }
     bool end() override { return true; }
-    void updateState(const QPaintEngineState& /*state*/) override {}
-    void drawPixmap(const QRectF& /*r*/, const QPixmap& /*pm*/, const QRectF& /*sr*/) override {}
-    void drawTiledPixmap(const QRectF& /*r*/, const QPixmap& /*pixmap*/, const QPointF& /*s*/) override {}
+    void updateState(const QPaintEngineState& /*state*/) override { }
+    void drawPixmap(const QRectF& /*r*/, const QPixmap& /*pm*/, const QRectF& /*sr*/) override { }
+    void drawTiledPixmap(const QRectF& /*r*/, const QPixmap& /*pixmap*/, const QPointF& /*s*/) override { }
     void drawImage(const QRectF& /*r*/, const QImage& /*pm*/, const QRectF& /*sr*/,
                    Qt::ImageConversionFlags /*flags*/) override
     {
     }
-    void drawPath(const QPainterPath& /*path*/) override {}
-    void drawPolygon(const QPointF* /*points*/, int /*pointCount*/, PolygonDrawMode /*mode*/) override {}
-    void drawPolygon(const QPoint* /*points*/, int /*pointCount*/, PolygonDrawMode /*mode*/) override {}
-    void drawLines(const QLineF* /*lines*/, int /*lineCount*/) override {}
-    void drawLines(const QLine* /*lines*/, int /*lineCount*/) override {}
-    void drawRects(const QRectF* /*rects*/, int /*rectCount*/) override {}
-    void drawRects(const QRect* /*rects*/, int /*rectCount*/) override {}
-    void drawEllipse(const QRectF& /*r*/) override {}
-    void drawEllipse(const QRect& /*r*/) override {}
-    void drawPoints(const QPointF* /*points*/, int /*pointCount*/) override {}
-    void drawPoints(const QPoint* /*points*/, int /*pointCount*/) override {}
+    void drawPath(const QPainterPath& /*path*/) override { }
+    void drawPolygon(const QPointF* /*points*/, int /*pointCount*/, PolygonDrawMode /*mode*/) override { }
+    void drawPolygon(const QPoint* /*points*/, int /*pointCount*/, PolygonDrawMode /*mode*/) override { }
+    void drawLines(const QLineF* /*lines*/, int /*lineCount*/) override { }
+    void drawLines(const QLine* /*lines*/, int /*lineCount*/) override { }
+    void drawRects(const QRectF* /*rects*/, int /*rectCount*/) override { }
+    void drawRects(const QRect* /*rects*/, int /*rectCount*/) override { }
+    void drawEllipse(const QRectF& /*r*/) override { }
+    void drawEllipse(const QRect& /*r*/) override { }
+    void drawPoints(const QPointF* /*points*/, int /*pointCount*/) override { }
+    void drawPoints(const QPoint* /*points*/, int /*pointCount*/) override { }
     // A line drawn in runs (one per script or font) comes as one text:
     // a run that starts where the last one ended on its baseline joins it.
     void drawTextItem(const QPointF& p, const QTextItem& textItem) override
@@ -60,7 +60,7 @@ private:
 
 class TextOnlyDevice : public QPaintDevice {
 public:
-    explicit TextOnlyDevice(QSize size) : size_(size) {}
+    explicit TextOnlyDevice(QSize size) : size_(size) { }
     ~TextOnlyDevice() override = default;
 
     QPaintEngine* paintEngine() const override { return &engine_; }

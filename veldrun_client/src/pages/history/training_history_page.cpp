@@ -191,8 +191,7 @@ TrainingHistoryPage::TrainingHistoryPage(const PageContext& context, QWidget* pa
 
     // The list: rows of the notifier's sessions, a spinner while a refresh runs.
     body_ = new ListStateView(context_.clock(),
-                              new EmptyWidget(material_icons::history, &S::noTrainingRecords, nullptr),
-                              this);
+                              new EmptyWidget(material_icons::history, &S::noTrainingRecords, nullptr), this);
     body_->setObjectName(QStringLiteral("historyList"));
     body_->emptyView()->setObjectName(QStringLiteral("noTrainingRecords"));
     body_->setRowsKeptWhileLoading(false);

@@ -149,9 +149,8 @@ AllSignalsPage::AllSignalsPage(const PageContext& context, QWidget* parent) : QW
 
     // A load starts by emptying the list: the spinner shows meanwhile, then
     // the signals, the empty text, or the failure with Retry.
-    body_ =
-        new ListStateView(context_.clock(), new EmptyWidget(material_icons::notificationsActive, &S::noSignalData, nullptr),
-                           this);
+    body_ = new ListStateView(context_.clock(),
+                              new EmptyWidget(material_icons::notificationsActive, &S::noSignalData, nullptr), this);
     body_->setObjectName(QStringLiteral("signalList"));
     body_->emptyView()->setObjectName(QStringLiteral("noSignalData"));
     body_->setPaged(false);
