@@ -4,6 +4,8 @@
 #include "testing/service_double/src/fault.h"
 #include "veldrun_client/generated/s.h"
 #include "veldrun_client/src/core/app_locations.h"
+#include "veldrun_client/src/pages/stock/stock_detail_page.h"
+#include "veldrun_client/src/pages/stock/stock_detail_tabs.h"
 #include "veldrun_client/src/pages/watchlist/remove_stock_dialog.h"
 #include "veldrun_client/src/pages/watchlist/watchlist_card_delegate.h"
 #include "veldrun_client/src/provider/learn_candle_notifier.h"
@@ -52,6 +54,7 @@ struct ActionRow {
 class ActionFailuresTest : public testing::PageFixture, public ::testing::WithParamInterface<ActionRow> {
 public:
     using PageFixture::click;
+    using PageFixture::clock;
     using PageFixture::currentPage;
     using PageFixture::double_;
     using PageFixture::find;
@@ -87,6 +90,13 @@ public:
         ASSERT_TRUE(QCoro::waitFor(root_->notifier(learnCandleProvider)->startTraining(TrainType::random)));
         ASSERT_NE(push(AppLocations::training(TrainType::random, std::nullopt, 1)), nullptr);
         ASSERT_NE(find(QStringLiteral("trainingFrame")), nullptr);
+    }
+
+    // The star of the stock page shown.
+    StockBottomBar* stockBar() const
+    {
+        auto* page = qobject_cast<StockDetailPage*>(currentPage());
+        return page != nullptr ? page->bottomBar() : nullptr;
     }
 
     QListView* watchlistView() const
@@ -202,6 +212,24 @@ std::vector<ActionRow> actionRows()
              return t.waitForRequest(QStringLiteral("/api/v1/watchlist/list"), 2) &&
                  t.root_->read(watchlistProvider).watchlist.size() == 2;
          },
+         {},
+         [] { return S::current().failedToRemoveFromWatchlist(); }},
+        // The stock page's star, on for a stock of the watchlist.
+        {"star",
+         [](ActionFailuresTest& t) {
+             ASSERT_NE(t.push(AppLocations::stockDetail(QStringLiteral("600101.VX"))), nullptr);
+             t.clock->advance(std::chrono::milliseconds(100));
+             ASSERT_TRUE(t.waitUntil([&] { return t.stockBar() != nullptr && t.stockBar()->isFavorite(); }));
+         },
+         "POST",
+         QStringLiteral("/api/v1/watchlist/remove"),
+         [](ActionFailuresTest& t) { ASSERT_TRUE(t.click(t.stockBar()->starButton())); },
+         [](ActionFailuresTest& t) {
+             return QStringLiteral("star %1 held %2")
+                 .arg(t.stockBar()->isFavorite())
+                 .arg(t.root_->read(watchlistProvider).watchlist.size());
+         },
+         [](ActionFailuresTest& t) { return !t.stockBar()->isFavorite(); },
          {},
          [] { return S::current().failedToRemoveFromWatchlist(); }},
     };
