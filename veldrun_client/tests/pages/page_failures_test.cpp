@@ -20,6 +20,7 @@
 #include "veldrun_client/tests/support/page_fixture.h"
 
 #include <QAbstractItemModel>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -214,6 +215,10 @@ protected:
     void TearDown() override
     {
         PageFixture::TearDown();
+        // The stock picker, open to the end, tells its page's coroutine that
+        // it closed through the event queue: that coroutine ends here, within
+        // its case.
+        QCoreApplication::processEvents();
         NetworkImageLoader::instance().clear();
     }
 
