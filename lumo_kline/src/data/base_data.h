@@ -14,6 +14,8 @@
 
 namespace lumo_kline {
 
+class DeferredResults;
+
 // The candles of one request, newest first (index 0 newest), with the
 // visible index range [start, end). Candles are shared objects: a merge puts
 // the given candle objects into the list as they are.
@@ -84,6 +86,11 @@ protected:
     std::uint64_t listRevision() const { return m_revision; }
     // The number of oldest candles the last change left as they were.
     int keptByLastMerge() const { return m_kept; }
+    // Where the computations put their double results while a
+    // precomputation holds them back to put them on the candles in one pass;
+    // null: straight onto the candles.
+    DeferredResults* deferredResults() const { return m_deferred; }
+    void setDeferredResults(DeferredResults* results) { m_deferred = results; }
 
 private:
     // One column of doubles; the entries in [dirtyFrom, dirtyTo) wait for a
@@ -106,6 +113,7 @@ private:
     int m_end = 0;
     std::uint64_t m_revision = 0;
     int m_kept = 0;
+    DeferredResults* m_deferred = nullptr;
     // Column per ViewField, built on demand and kept in step with merges.
     mutable std::array<Column, 4> m_columns;
 };

@@ -6,6 +6,7 @@
 // Include only in the store's .cpp files.
 
 #include "lumo_kline/src/data/base_data.h"
+#include "lumo_kline/src/data/deferred_results.h"
 #include "lumo_kline/src/data/resume_states.h"
 #include "lumo_kline/src/model/bag_num.h"
 
@@ -109,6 +110,10 @@ inline bool storedIs(const std::optional<BagNum>& stored, double v)
 {
     return stored && stored->isDouble() && std::get<double>(stored->value()) == v;
 }
+inline bool storedIs(const OptionalBagNum& stored, double v)
+{
+    return stored.holdsDouble() && stored.heldDouble() == v;
+}
 inline bool storedIs(const std::optional<double>& stored, double v)
 {
     return stored && *stored == v;
@@ -197,6 +202,16 @@ typename Slots::value_type& slot(Slots& list, std::size_t k, std::size_t n)
         list.assign(n, std::nullopt);
     }
     return list[k];
+}
+
+// The deferred outputs of the n slots of a result list, in slot order.
+inline std::vector<DeferredResults::Output*> slotOutputs(DeferredResults& results, DeferredResults::Target list, std::size_t n)
+{
+    std::vector<DeferredResults::Output*> outputs(n);
+    for (std::size_t k = 0; k < n; ++k) {
+        outputs[k] = &results.slot(list, k, n);
+    }
+    return outputs;
 }
 
 // Simple moving averages of `field` for several periods over [start, e)

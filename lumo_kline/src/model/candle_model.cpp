@@ -114,6 +114,17 @@ void CandleModel::prefetchViewDigits() const
     }
 }
 
+void CandleModel::prefetchCaches() const
+{
+    // The caches run from maList to rsiList.
+    const auto* first = reinterpret_cast<const char*>(&maList);
+    const auto* last = reinterpret_cast<const char*>(&rsiList + 1);
+    for (const char* p = first; p < last; p += 64) {
+        __builtin_prefetch(p, 1);
+    }
+    __builtin_prefetch(last - 1, 1);
+}
+
 Decimal CandleModel::range() const { return h - l; }
 Decimal CandleModel::change() const { return c - o; }
 
