@@ -5,6 +5,7 @@
 #include "lumo_kline/src/model/indicator_key.h"
 #include "lumo_kline/src/model/range.h"
 #include "lumo_kline/src/data/calc_params.h"
+#include "lumo_kline/src/data/scratch_buffer.h"
 #include "lumo_kline/src/framework/logger/kline_log.h"
 
 #include <array>
@@ -15,6 +16,9 @@
 namespace lumo_kline {
 
 class DeferredResults;
+
+// A column of doubles in memory that the computations' pool hands on.
+using DoubleColumn = std::vector<double, ScratchAllocator<double>>;
 
 // The candles of one request, newest first (index 0 newest), with the
 // visible index range [start, end). Candles are shared objects: a merge puts
@@ -72,7 +76,7 @@ public:
     // The field's view of every candle as one column of doubles, when every
     // view is of the double kind (after the basic-data step); null otherwise.
     // Valid until the list or its views change.
-    const std::vector<double>* doubleViews(ViewField field) const;
+    const DoubleColumn* doubleViews(ViewField field) const;
 
     // Computes the indicator that owns `key` over the changed range; keys
     // nobody owns are ignored.
@@ -96,7 +100,7 @@ private:
     // One column of doubles; the entries in [dirtyFrom, dirtyTo) wait for a
     // check of their views.
     struct Column {
-        std::vector<double> values;
+        DoubleColumn values;
         int dirtyFrom = 0;
         int dirtyTo = 0;
         bool built = false;

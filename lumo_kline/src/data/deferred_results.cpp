@@ -13,9 +13,9 @@ DeferredResults::Output& DeferredResults::add(Target target, std::size_t width, 
     output->m_target = target;
     // Left unset: only the indexes put are read.
     const auto length = static_cast<std::size_t>(m_length);
-    output->m_values.reset(new double[length * width]);
+    output->m_values = ScratchBuffer<double>(length * width);
     if (flags) {
-        output->m_flags.reset(new std::int8_t[length]);
+        output->m_flags = ScratchBuffer<std::int8_t>(length);
     }
     m_outputs.push_back(std::move(output));
     return *m_outputs.back();
@@ -124,7 +124,7 @@ DeferredResults::Plan DeferredResults::planFor(int from, int to) const
         if (o.m_low > to || o.m_high < from) {
             continue;
         }
-        const double* values = o.m_values.get();
+        const double* values = o.m_values.data();
         const auto addSlot = [&](ListPlan& list) {
             list.n = o.m_slots;
             list.entries.emplace_back(o.m_slot, values);
@@ -152,7 +152,7 @@ DeferredResults::Plan DeferredResults::planFor(int from, int to) const
             plan.boll.emplace_back(o.m_boll, values);
             break;
         case Target::sar:
-            plan.sar.emplace_back(o.m_sar, values, o.m_flags.get());
+            plan.sar.emplace_back(o.m_sar, values, o.m_flags.data());
             break;
         }
     }

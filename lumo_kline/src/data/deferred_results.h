@@ -2,6 +2,7 @@
 
 #include "lumo_kline/src/config/boll_param.h"
 #include "lumo_kline/src/config/sar_param.h"
+#include "lumo_kline/src/data/scratch_buffer.h"
 #include "lumo_kline/src/model/candle_model.h"
 
 #include <climits>
@@ -61,8 +62,8 @@ public:
         std::size_t m_slots = 0;
         BOLLParam m_boll;
         SARParam m_sar;
-        std::unique_ptr<double[]> m_values;
-        std::unique_ptr<std::int8_t[]> m_flags;
+        ScratchBuffer<double> m_values;
+        ScratchBuffer<std::int8_t> m_flags;
         int m_low = INT_MAX;
         int m_high = INT_MIN;
     };

@@ -30,8 +30,8 @@ void VOLMAData::calcuAndCacheVolMa(const std::vector<MaParam>& params, int start
         return;
     }
     // Volumes enter as doubles whatever their view kind.
-    std::vector<double> converted;
-    const std::vector<double>* volumes = doubleViews(ViewField::vol);
+    DoubleColumn converted;
+    const DoubleColumn* volumes = doubleViews(ViewField::vol);
     if (volumes == nullptr) {
         converted.reserve(list().size());
         for (const auto& candle : list()) {
