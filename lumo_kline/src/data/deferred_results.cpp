@@ -3,6 +3,7 @@
 #include "lumo_kline/src/data/indicator_kernels.h"
 
 #include <algorithm>
+#include <array>
 #include <tuple>
 
 namespace lumo_kline {
@@ -69,51 +70,78 @@ struct DeferredResults::Plan {
 
 namespace {
 
+// The candles of a block, oldest first.
+struct Block {
+    CandleModel* const* candles;
+    int from;
+    int to;
+};
+
 template <class Slots, class Set>
-void writeList(Slots& list, const ListPlan& plan, std::size_t i, Set&& set)
+void writeList(const Block& block, Slots CandleModel::*member, const ListPlan& plan, Set&& set)
 {
     if (plan.entries.empty()) {
         return;
     }
-    if (list.size() != plan.n) {
-        list.assign(plan.n, std::nullopt);
-    }
-    for (const auto& [k, values] : plan.entries) {
-        set(list[k], values[i]);
+    for (int i = block.to; i >= block.from; --i) {
+        Slots& list = block.candles[i - block.from]->*member;
+        if (list.size() != plan.n) {
+            list.assign(plan.n, std::nullopt);
+        }
+        auto* cells = list.data();
+        for (const auto& [k, values] : plan.entries) {
+            set(cells[k], values[i]);
+        }
     }
 }
 
-void writeTriple(OptionalBagNum& a, OptionalBagNum& b, OptionalBagNum& c, const double* values, std::size_t i)
+template <class Slots>
+void writeTriple(const Block& block, const double* values, Slots&& slotsOf)
 {
-    a.setDouble(values[i * 3]);
-    b.setDouble(values[i * 3 + 1]);
-    c.setDouble(values[i * 3 + 2]);
+    for (int i = block.to; i >= block.from; --i) {
+        const auto [a, b, c] = slotsOf(*block.candles[i - block.from]);
+        const auto at = static_cast<std::size_t>(i) * 3;
+        a->setDouble(values[at]);
+        b->setDouble(values[at + 1]);
+        c->setDouble(values[at + 2]);
+    }
 }
 
 } // namespace
 
-void DeferredResults::write(CandleModel& candle, const Plan& plan, std::size_t i)
+void DeferredResults::write(const CandleList& list, const Plan& plan, int from, int to)
 {
+    // The candles' caches are asked for ahead, a block at a time, and each
+    // kind of result is put on the block's candles in its own loop.
+    std::array<CandleModel*, kBlock> candles {};
+    for (int i = to; i >= from; --i) {
+        candles[static_cast<std::size_t>(i - from)] = list[static_cast<std::size_t>(i)].get();
+    }
+    const Block block {candles.data(), from, to};
     const auto setNum = [](OptionalBagNum& slot, double v) { slot.setDouble(v); };
-    writeList(candle.maList, plan.ma, i, setNum);
-    writeList(candle.volMaList, plan.volMa, i, setNum);
-    writeList(candle.emaList, plan.ema, i, setNum);
+    writeList(block, &CandleModel::maList, plan.ma, setNum);
+    writeList(block, &CandleModel::volMaList, plan.volMa, setNum);
+    writeList(block, &CandleModel::emaList, plan.ema, setNum);
     for (const auto& [param, values] : plan.boll) {
-        BollValues& entry = candle.bollEntry(param);
-        writeTriple(entry.mb, entry.up, entry.dn, values, i);
+        writeTriple(block, values, [&param](CandleModel& c) {
+            BollValues& entry = c.bollEntry(param);
+            return std::array {&entry.mb, &entry.up, &entry.dn};
+        });
     }
     for (const auto& [param, values, flags] : plan.sar) {
-        SarValues& entry = candle.sarEntry(param);
-        entry.value.setDouble(values[i]);
-        entry.flag = flags[i];
+        for (int i = to; i >= from; --i) {
+            SarValues& entry = candles[static_cast<std::size_t>(i - from)]->sarEntry(param);
+            entry.value.setDouble(values[i]);
+            entry.flag = flags[i];
+        }
     }
     if (plan.macd != nullptr) {
-        writeTriple(candle.macdDif, candle.macdDea, candle.macdBar, plan.macd, i);
+        writeTriple(block, plan.macd, [](CandleModel& c) { return std::array {&c.macdDif, &c.macdDea, &c.macdBar}; });
     }
     if (plan.kdj != nullptr) {
-        writeTriple(candle.kdjK, candle.kdjD, candle.kdjJ, plan.kdj, i);
+        writeTriple(block, plan.kdj, [](CandleModel& c) { return std::array {&c.kdjK, &c.kdjD, &c.kdjJ}; });
     }
-    writeList(candle.rsiList, plan.rsi, i, [](std::optional<double>& slot, double v) { slot = v; });
+    writeList(block, &CandleModel::rsiList, plan.rsi, [](std::optional<double>& slot, double v) { slot = v; });
 }
 
 DeferredResults::Plan DeferredResults::planFor(int from, int to) const
@@ -172,18 +200,18 @@ void DeferredResults::flush(const CandleList& list) const
     }
     std::sort(bounds.begin(), bounds.end());
     bounds.erase(std::unique(bounds.begin(), bounds.end()), bounds.end());
-    constexpr int kAhead = 8;
     const int length = static_cast<int>(list.size());
     for (std::size_t b = bounds.size(); b-- > 1;) {
         const int from = bounds[b - 1];
         const int to = std::min(bounds[b], length) - 1;
         const Plan plan = planFor(from, to);
-        for (int i = to; i >= from; --i) {
-            // The candles lie far apart: their caches are asked for ahead.
-            if (i - kAhead >= 0) {
-                list[static_cast<std::size_t>(i - kAhead)]->prefetchCaches();
+        for (int blockTo = to; blockTo >= from; blockTo -= kBlock) {
+            const int blockFrom = std::max(blockTo - kBlock + 1, from);
+            // The candles lie far apart: the next block's caches are asked for.
+            for (int i = blockFrom - 1; i >= std::max(blockFrom - kBlock, 0); --i) {
+                list[static_cast<std::size_t>(i)]->prefetchCaches();
             }
-            write(*list[static_cast<std::size_t>(i)], plan, static_cast<std::size_t>(i));
+            write(list, plan, blockFrom, blockTo);
         }
     }
 }

@@ -89,7 +89,9 @@ private:
     // The writes of the outputs that hold values on every candle of [from, to].
     struct Plan;
     Plan planFor(int from, int to) const;
-    static void write(CandleModel& candle, const Plan& plan, std::size_t i);
+    // Candles put on together.
+    static constexpr int kBlock = 16;
+    static void write(const CandleList& list, const Plan& plan, int from, int to);
 
     int m_length;
     std::vector<std::unique_ptr<Output>> m_outputs;

@@ -198,8 +198,14 @@ public:
     const BollValues* boll(const BOLLParam& param) const;
     const SarValues* sar(const SARParam& param) const;
     // The entry of the parameter set, added when missing.
-    BollValues& bollEntry(const BOLLParam& param);
-    SarValues& sarEntry(const SARParam& param);
+    BollValues& bollEntry(const BOLLParam& param)
+    {
+        return !bollCaches.empty() && bollCaches.front().param == param ? bollCaches.front() : addBollEntry(param);
+    }
+    SarValues& sarEntry(const SARParam& param)
+    {
+        return !sarCaches.empty() && sarCaches.front().param == param ? sarCaches.front() : addSarEntry(param);
+    }
     void clearBoll(const BOLLParam& param);
     void clearSar(const SARParam& param);
 
@@ -211,6 +217,9 @@ public:
     std::optional<MinMax> rsiListMinmax() const;
 
 private:
+    BollValues& addBollEntry(const BOLLParam& param);
+    SarValues& addSarEntry(const SARParam& param);
+
     mutable std::optional<BagNum> m_open;
     mutable std::optional<BagNum> m_high;
     mutable std::optional<BagNum> m_low;

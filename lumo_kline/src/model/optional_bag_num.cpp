@@ -1,22 +1,9 @@
 #include "lumo_kline/src/model/optional_bag_num.h"
 
+#include <new>
 #include <variant>
 
 namespace lumo_kline {
-
-BagNum OptionalBagNum::operator*() const
-{
-    switch (m_kind) {
-    case Kind::number:
-        return BagNum::fromNum(m_double);
-    case Kind::decimal:
-        return BagNum::fromDecimal(*m_decimal);
-    case Kind::integer:
-    case Kind::none:
-        break;
-    }
-    return BagNum::fromInt(m_int);
-}
 
 BagNum OptionalBagNum::value() const
 {
@@ -26,31 +13,35 @@ BagNum OptionalBagNum::value() const
     return **this;
 }
 
-void OptionalBagNum::hold(const BagNum& value)
+std::uint64_t OptionalBagNum::box(const BagNum& value)
 {
-    const BagNum::Value& v = value.value();
-    if (const auto* d = std::get_if<Decimal>(&v)) {
-        setDecimal(*d);
-        return;
+    const auto* boxed = new BagNum(value);
+    const auto word = reinterpret_cast<std::uint64_t>(boxed);
+    if (word >= kBoxLimit) {
+        // Heap addresses stay below 2^48 on the systems the chart runs on.
+        delete boxed;
+        throw std::bad_alloc();
     }
-    release();
-    if (const auto* x = std::get_if<double>(&v)) {
-        m_double = *x;
-        m_kind = Kind::number;
-    } else {
-        m_int = std::get<std::int64_t>(v);
-        m_kind = Kind::integer;
-    }
+    return word;
 }
 
-void OptionalBagNum::setDecimal(const Decimal& value)
+void OptionalBagNum::setBoxedDouble(double value)
 {
-    if (m_kind == Kind::decimal) {
-        *m_decimal = value;
+    const std::uint64_t word = std::bit_cast<std::uint64_t>(value) ^ kDoubleKey;
+    const std::uint64_t held = word >= kBoxLimit ? word : box(BagNum::fromNum(value));
+    release();
+    m_word = held;
+}
+
+void OptionalBagNum::hold(const BagNum& value)
+{
+    if (const auto* d = std::get_if<double>(&value.value())) {
+        setDouble(*d);
         return;
     }
-    m_decimal = new Decimal(value);
-    m_kind = Kind::decimal;
+    const std::uint64_t word = box(value);
+    release();
+    m_word = word;
 }
 
 bool operator==(const OptionalBagNum& a, const OptionalBagNum& b)
@@ -61,8 +52,8 @@ bool operator==(const OptionalBagNum& a, const OptionalBagNum& b)
     if (!a.has_value()) {
         return true;
     }
-    if (a.m_kind == OptionalBagNum::Kind::number && b.m_kind == OptionalBagNum::Kind::number) {
-        return a.m_double == b.m_double;
+    if (a.inlineDouble() && b.inlineDouble()) {
+        return a.asDouble() == b.asDouble();
     }
     return *a == *b;
 }

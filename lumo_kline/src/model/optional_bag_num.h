@@ -2,57 +2,55 @@
 
 #include "lumo_kline/src/model/bag_num.h"
 
+#include <bit>
 #include <cstdint>
 #include <optional>
 #include <utility>
 
 namespace lumo_kline {
 
-// A chart number or nothing, like std::optional<BagNum> but in 16 bytes
-// instead of 48: integers and doubles are held in place, a decimal on the
-// heap. The indicator caches of a candle are made of these, so that a
-// candle's results take a few cache lines. Reads and writes like the
-// optional; `*` and `->` give the number by value.
+// A chart number or nothing, like std::optional<BagNum> but in one 64-bit
+// word instead of 48 bytes, so that a candle's indicator caches take a few
+// cache lines. Reads and writes like the optional; `*` and `->` give the
+// number by value.
+//
+// The word is 0 for nothing; below 2^48 it is the address of a BagNum on
+// the heap (integer and decimal kinds); any other word is a double, its
+// bits exclusive-or kDoubleKey. The doubles that would land below 2^48 are
+// negative signalling NaNs with one pattern of top bits, which no
+// arithmetic gives; they too go to the heap, so every value is held as is.
 class OptionalBagNum {
 public:
-    OptionalBagNum() noexcept : m_int(0) {}
-    OptionalBagNum(std::nullopt_t) noexcept : m_int(0) {}
-    OptionalBagNum(const BagNum& value) : m_int(0) { hold(value); }
-    OptionalBagNum(const std::optional<BagNum>& value) : m_int(0)
+    OptionalBagNum() noexcept = default;
+    OptionalBagNum(std::nullopt_t) noexcept {}
+    OptionalBagNum(const BagNum& value) { hold(value); }
+    OptionalBagNum(const std::optional<BagNum>& value)
     {
         if (value) {
             hold(*value);
         }
     }
-    OptionalBagNum(const OptionalBagNum& other) : m_int(other.m_int), m_kind(other.m_kind)
+    OptionalBagNum(const OptionalBagNum& other) : m_word(other.m_word)
     {
-        if (m_kind == Kind::decimal) {
-            m_decimal = new Decimal(*other.m_decimal);
+        if (other.boxed()) {
+            m_word = box(*other.unbox());
         }
     }
-    OptionalBagNum(OptionalBagNum&& other) noexcept : m_int(other.m_int), m_kind(other.m_kind)
-    {
-        other.m_kind = Kind::none;
-    }
+    OptionalBagNum(OptionalBagNum&& other) noexcept : m_word(std::exchange(other.m_word, 0)) {}
     ~OptionalBagNum() { release(); }
 
     OptionalBagNum& operator=(const OptionalBagNum& other)
     {
         if (this != &other) {
-            if (other.m_kind == Kind::decimal) {
-                setDecimal(*other.m_decimal);
-            } else {
-                release();
-                m_int = other.m_int;
-                m_kind = other.m_kind;
-            }
+            const std::uint64_t word = other.boxed() ? box(*other.unbox()) : other.m_word;
+            release();
+            m_word = word;
         }
         return *this;
     }
     OptionalBagNum& operator=(OptionalBagNum&& other) noexcept
     {
-        std::swap(m_int, other.m_int);
-        std::swap(m_kind, other.m_kind);
+        std::swap(m_word, other.m_word);
         return *this;
     }
     OptionalBagNum& operator=(std::nullopt_t) noexcept
@@ -75,11 +73,11 @@ public:
         return *this;
     }
 
-    bool has_value() const noexcept { return m_kind != Kind::none; }
+    bool has_value() const noexcept { return m_word != 0; }
     explicit operator bool() const noexcept { return has_value(); }
 
     // The number; the caller checks that there is one (as with the optional).
-    BagNum operator*() const;
+    BagNum operator*() const { return inlineDouble() ? BagNum::fromNum(asDouble()) : *unbox(); }
     // Throws std::bad_optional_access without a number.
     BagNum value() const;
     BagNum value_or(const BagNum& other) const { return has_value() ? **this : other; }
@@ -104,18 +102,24 @@ public:
     void reset() noexcept
     {
         release();
-        m_kind = Kind::none;
+        m_word = 0;
     }
     // A double-kind number, without building a BagNum.
-    void setDouble(double value) noexcept
+    void setDouble(double value)
     {
-        release();
-        m_double = value;
-        m_kind = Kind::number;
+        const std::uint64_t word = std::bit_cast<std::uint64_t>(value) ^ kDoubleKey;
+        if (word >= kBoxLimit && !boxed()) [[likely]] {
+            m_word = word;
+        } else {
+            setBoxedDouble(value);
+        }
     }
     // Whether the number is of the double kind, and that double.
-    bool holdsDouble() const noexcept { return m_kind == Kind::number; }
-    double heldDouble() const noexcept { return m_double; }
+    bool holdsDouble() const noexcept { return inlineDouble() || (boxed() && unbox()->isDouble()); }
+    double heldDouble() const noexcept
+    {
+        return inlineDouble() ? asDouble() : std::get<double>(unbox()->value());
+    }
 
     // Equal like the optionals: both empty, or numbers equal as BagNum.
     friend bool operator==(const OptionalBagNum& a, const OptionalBagNum& b);
@@ -123,26 +127,29 @@ public:
     friend bool operator==(const OptionalBagNum& a, std::nullopt_t) noexcept { return !a.has_value(); }
 
 private:
-    enum class Kind : std::uint8_t { none, integer, number, decimal };
+    static constexpr std::uint64_t kDoubleKey = 0xFFF4'0000'0000'0000;
+    static constexpr std::uint64_t kBoxLimit = std::uint64_t {1} << 48;
+
+    bool inlineDouble() const noexcept { return m_word >= kBoxLimit; }
+    bool boxed() const noexcept { return m_word != 0 && m_word < kBoxLimit; }
+    double asDouble() const noexcept { return std::bit_cast<double>(m_word ^ kDoubleKey); }
+    const BagNum* unbox() const noexcept { return reinterpret_cast<const BagNum*>(m_word); }
 
     void hold(const BagNum& value);
-    void setDecimal(const Decimal& value);
+    // setDouble with a box to free or to make.
+    void setBoxedDouble(double value);
+    // A heap copy of the number; its address as the word.
+    static std::uint64_t box(const BagNum& value);
     void release() noexcept
     {
-        if (m_kind == Kind::decimal) {
-            delete m_decimal;
-            m_kind = Kind::none;
+        if (boxed()) {
+            delete unbox();
         }
     }
 
-    union {
-        std::int64_t m_int;
-        double m_double;
-        Decimal* m_decimal;
-    };
-    Kind m_kind = Kind::none;
+    std::uint64_t m_word = 0;
 };
 
-static_assert(sizeof(OptionalBagNum) == 16);
+static_assert(sizeof(OptionalBagNum) == 8);
 
 } // namespace lumo_kline
