@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <stdexcept>
 #include <tuple>
 
 namespace lumo_kline {
@@ -194,6 +195,10 @@ void DeferredResults::flush(const CandleList& list) const
     std::vector<int> bounds;
     for (const auto& output : m_outputs) {
         if (output->m_low <= output->m_high) {
+            // Values are read from m_low to m_high: every index must be put.
+            if (output->m_count != output->m_high - output->m_low + 1) {
+                throw std::logic_error("DeferredResults: an output with a gap");
+            }
             bounds.push_back(output->m_low);
             bounds.push_back(output->m_high + 1);
         }

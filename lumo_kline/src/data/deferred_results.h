@@ -54,6 +54,7 @@ public:
         {
             m_low = i < m_low ? i : m_low;
             m_high = i > m_high ? i : m_high;
+            ++m_count;
         }
 
         Target m_target = Target::ma;
@@ -66,6 +67,7 @@ public:
         ScratchBuffer<std::int8_t> m_flags;
         int m_low = INT_MAX;
         int m_high = INT_MIN;
+        int m_count = 0;
     };
 
     explicit DeferredResults(int length) : m_length(length) {}
@@ -82,6 +84,7 @@ public:
 
     // Puts every value on its candle (`list` being the list the outputs were
     // computed over), the outputs of a candle in the order they were added.
+    // Throws std::logic_error for an output whose indexes leave a gap.
     void flush(const CandleList& list) const;
 
 private:
