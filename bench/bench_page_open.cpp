@@ -2,8 +2,8 @@
 // trader against the in-process service double, pushes one page and reports
 //   first_paint_ms    push -> the end of the first paint pass that drew the page
 //   first_request_ms  push -> the first request of the page reaching the double
-//   busy_before_request_ms  the main thread's share of that: the push and
-//                     the events it dispatched meanwhile
+//   main_cpu_before_request_ms  the main thread's processor time over the same
+//                     span (the rest it waited: for the loop, or blocked)
 //   data_shown_ms     push -> the end of the first paint pass after the page's
 //                     first load is over: every request it sends on opening
 //                     answered, none in flight, no short page timer pending
@@ -46,6 +46,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <map>
 #include <memory>
@@ -159,7 +160,6 @@ public:
         }
         if (--depth_ == 0) {
             const qint64 spent = dispatchStart_.nsecsElapsed();
-            busyNs += spent;
             if (traceDispatches && spent > 300'000) {
                 std::fprintf(stderr, "  %.2f ms: event %d to %s %s\n", spent / 1e6, int(event->type()),
                              receiver->metaObject()->className(), qPrintable(receiver->objectName()));
@@ -182,8 +182,6 @@ public:
     // After each event dispatched from the loop; `painted`: it was a paint
     // pass that drew the watched page.
     std::function<void(bool painted)> onDispatched;
-    // Time spent dispatching events on the main thread.
-    qint64 busyNs = 0;
     bool traceDispatches = false;
     std::map<QString, qint64> spentByKind;
 
@@ -206,9 +204,9 @@ struct Opening {
     double firstPaintMs = -1;
     double firstRequestMs = -1;
     double dataShownMs = -1;
-    // Main-thread time spent dispatching events between the push and the
-    // first request (the push itself excluded: it is not dispatched).
-    double busyBeforeRequestMs = -1;
+    // The main thread's processor time between the push and the first
+    // request.
+    double cpuBeforeRequestMs = -1;
     std::vector<QString> requests;
 };
 
@@ -223,6 +221,14 @@ service_double::ServiceDouble& service()
         return s;
     }();
     return *instance;
+}
+
+// Processor time of the calling thread.
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
 bool anyReplyInFlight(const veldrun::HttpClient& client)
@@ -283,7 +289,7 @@ Opening open(const PageCase& page, const std::set<QString>* expected)
         }
 
         const std::size_t logStart = double_.requests().size();
-        qint64 busyAtPush = 0;
+        double cpuAtPush = 0;
         double pushMs = 0;
         std::set<QString> seen;
         QElapsedTimer since;
@@ -304,7 +310,7 @@ Opening open(const PageCase& page, const std::set<QString>* expected)
             &double_, &service_double::ServiceDouble::requestRecorded, &wait, [&](const QString& path) {
                 if (result.firstRequestMs < 0) {
                     result.firstRequestMs = elapsedMs();
-                    result.busyBeforeRequestMs = pushMs + static_cast<double>(app->busyNs - busyAtPush) / 1e6;
+                    result.cpuBeforeRequestMs = threadCpuMs() - cpuAtPush;
                 }
                 seen.insert(path);
             });
@@ -340,7 +346,7 @@ Opening open(const PageCase& page, const std::set<QString>* expected)
         };
 
         since.start();
-        busyAtPush = app->busyNs;
+        cpuAtPush = threadCpuMs();
         if (page.shellTab) {
             window.router()->go(page.location);
         } else {
@@ -414,14 +420,14 @@ void BM_PageOpen(benchmark::State& state, const PageCase& page)
         }
         paint += opening.firstPaintMs;
         request += opening.firstRequestMs;
-        busy += opening.busyBeforeRequestMs;
+        busy += opening.cpuBeforeRequestMs;
         shown += opening.dataShownMs;
         state.SetIterationTime(opening.dataShownMs / 1000.0);
     }
     const double n = std::max(1.0, static_cast<double>(state.iterations()) - missed);
     state.counters["first_paint_ms"] = paint / n;
     state.counters["first_request_ms"] = expected.empty() ? 0 : request / n;
-    state.counters["busy_before_request_ms"] = expected.empty() ? 0 : busy / n;
+    state.counters["main_cpu_before_request_ms"] = expected.empty() ? 0 : busy / n;
     state.counters["data_shown_ms"] = shown / n;
     state.counters["requests"] = static_cast<double>(expected.size());
     if (missed > 0) {

@@ -4,6 +4,14 @@
 # so local-time faults show.
 set(VELDRUN_TEST_ENV "QT_QPA_PLATFORM=offscreen;TZ=Asia/Shanghai;LC_ALL=C.UTF-8")
 
+# Test binaries run their tests shuffled, in an order fixed per build tree (a
+# fresh tree, as in CI, draws another), so a test that leans on another's
+# leftovers fails. Rerun that order with --gtest_shuffle --gtest_random_seed=<seed>.
+if(NOT VELDRUN_TEST_SEED)
+  string(RANDOM LENGTH 4 ALPHABET 123456789 seed)
+  set(VELDRUN_TEST_SEED ${seed} CACHE STRING "Seed of the shuffled test order")
+endif()
+
 # Unity builds: many small files that include the same heavy headers (Qt,
 # JSON, GoogleTest) compile several times faster in batches. Names at file
 # scope (anonymous namespaces, statics) must therefore be unique per target.
@@ -57,7 +65,7 @@ function(veldrun_add_test_binary name dir)
   # the libraries under test keep the tree's level.
   target_compile_options(${name} PRIVATE -O0)
   veldrun_warnings(${name})
-  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1 --gtest_shuffle --gtest_random_seed=${VELDRUN_TEST_SEED})
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "${VELDRUN_TEST_ENV}" TIMEOUT 900)
 endfunction()
 

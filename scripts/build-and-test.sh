@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Configures, builds and runs every test, then renders the page screenshots
-# once into the build tree (docs/ is updated by hand from there). BUILD_DIR
-# overrides the build tree.
+# Configures, builds and runs every test; the docs_pictures tests among them
+# render the page screenshots into <build>/page-screenshots and fail on a
+# picture in docs/ that differs from its render or on a clipped text.
+# BUILD_DIR overrides the build tree.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir="${BUILD_DIR:-build}"
@@ -13,12 +14,3 @@ cmake -S . -B "$build_dir" -G Ninja
 cmake --build "$build_dir" -j "$jobs"
 ctest --test-dir "$build_dir" --output-on-failure -j "$jobs"
 
-cmake --build "$build_dir" -j "$jobs" --target veldrun_page_screenshots
-shots="$build_dir/page-screenshots"
-mkdir -p "$shots"
-"$build_dir/veldrun_client/veldrun_page_screenshots" "$shots"
-for theme in light dark; do
-  for name in shell-narrow shell-wide; do
-    test -s "$shots/$name-$theme.png" || { echo "missing screenshot $name-$theme.png" >&2; exit 1; }
-  done
-done

@@ -1,6 +1,8 @@
 #include "toolkit/src/refreshable_list.h"
 
 #include <QAbstractItemModel>
+#include <QEvent>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
 #include <QMouseEvent>
@@ -19,7 +21,24 @@ namespace {
 constexpr int kDragSlop = 6;
 // Pull distance of one wheel notch.
 constexpr int kWheelNotchPull = 35;
+
+RefreshableList::Look& defaultLook()
+{
+    static RefreshableList::Look look;
+    return look;
+}
+
+RefreshableList::Texts defaultTexts()
+{
+    const RefreshableList::Look& look = defaultLook();
+    return look.texts ? look.texts() : RefreshableList::Texts{};
+}
 } // namespace
+
+void RefreshableList::setDefaultLook(Look look)
+{
+    defaultLook() = std::move(look);
+}
 
 class RefreshableList::View : public QListView {
 public:
@@ -40,6 +59,7 @@ RefreshableList::~RefreshableList() = default;
 
 void RefreshableList::build()
 {
+    texts_ = defaultTexts();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -59,13 +79,28 @@ void RefreshableList::build()
     body_->addWidget(view_);
     layout->addWidget(body_, 1);
 
-    footerLabel_ = new QLabel(this);
-    footerLabel_->setObjectName(QStringLiteral("loadMoreFooter"));
+    // The trailing row: the spinner and its text, centred.
+    footerRow_ = new QWidget(this);
+    footerRow_->setObjectName(QStringLiteral("loadMoreFooter"));
+    auto* row = new QHBoxLayout(footerRow_);
+    row->setContentsMargins(16, 8, 16, 8);
+    row->setSpacing(8);
+    row->addStretch(1);
+    if (const Look& look = defaultLook(); look.spinner) {
+        footerSpinner_ = look.spinner(footerRow_);
+    }
+    if (footerSpinner_ != nullptr) {
+        footerSpinner_->setObjectName(QStringLiteral("loadMoreSpinner"));
+        row->addWidget(footerSpinner_, 0, Qt::AlignVCenter);
+    }
+    footerLabel_ = new QLabel(footerRow_);
+    footerLabel_->setObjectName(QStringLiteral("loadMoreText"));
     footerLabel_->setTextFormat(Qt::PlainText);
-    footerLabel_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    footerLabel_->setContentsMargins(16, 8, 16, 8);
-    footerLabel_->hide();
-    layout->addWidget(footerLabel_);
+    footerLabel_->setAlignment(Qt::AlignCenter);
+    row->addWidget(footerLabel_, 0, Qt::AlignVCenter);
+    row->addStretch(1);
+    footerRow_->hide();
+    layout->addWidget(footerRow_);
 
     watchForPull(view_->viewport());
     QScrollBar* bar = view_->verticalScrollBar();
@@ -167,8 +202,15 @@ void RefreshableList::setHasMore(bool hasMore)
 
 void RefreshableList::setTexts(const Texts& texts)
 {
+    ownTexts_ = true;
     texts_ = texts;
     setHeader(header_);
+    setFooter(footer_);
+}
+
+void RefreshableList::setFooterNotesShown(bool shown)
+{
+    footerNotes_ = shown;
     setFooter(footer_);
 }
 
@@ -242,6 +284,16 @@ void RefreshableList::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     scheduleCheck();
+}
+
+void RefreshableList::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange && !ownTexts_) {
+        texts_ = defaultTexts();
+        setHeader(header_);
+        setFooter(footer_);
+    }
 }
 
 void RefreshableList::watchForPull(QWidget* widget)
@@ -331,9 +383,16 @@ void RefreshableList::setFooter(FooterState state)
         footerLabel_->setText(texts_.loadFailed);
         break;
     }
+    if (footerSpinner_ != nullptr) {
+        footerSpinner_->setVisible(state == FooterState::Loading);
+    }
+    footerLabel_->setVisible(!footerLabel_->text().isEmpty());
     const bool hasRows = model_ && model_->rowCount(view_->rootIndex()) > 0;
-    footerLabel_->setVisible(state != FooterState::Idle && (state != FooterState::NoMore || hasRows) &&
-                             !footerLabel_->text().isEmpty());
+    const bool shown =
+        (state == FooterState::Loading && (footerSpinner_ != nullptr || !footerLabel_->text().isEmpty())) ||
+        (footerNotes_ && !footerLabel_->text().isEmpty() &&
+         (state == FooterState::Failed || (state == FooterState::NoMore && hasRows)));
+    footerRow_->setVisible(shown);
 }
 
 void RefreshableList::updateBody()

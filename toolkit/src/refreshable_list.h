@@ -1,5 +1,6 @@
 #pragma once
-// A list view with pull-to-refresh above it and a loading footer below it.
+// A list view with pull-to-refresh above it and a trailing row below it: a
+// spinner while the next page loads, nothing once there are no more pages.
 // On the desktop a pull is a mouse drag, or a wheel turn, past the top of the
 // list. Near the end of the list it asks for the next page, once per page,
 // also while the list is shorter than the view. An empty list shows an
@@ -12,6 +13,7 @@
 #include <QWidget>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 
 class QAbstractItemModel;
@@ -36,8 +38,8 @@ public:
     enum class HeaderState { Idle, Pulling, Armed, Refreshing, Succeeded, Failed };
     enum class FooterState { Idle, Loading, NoMore, Failed };
 
-    // An empty footer text hides the footer (e.g. noMore on a list that is
-    // never paged).
+    // The row after a failed page and after the last page shows only with
+    // setFooterNotesShown; an empty text hides it too.
     struct Texts {
         QString pull = QStringLiteral("Pull to refresh");
         QString release = QStringLiteral("Release to refresh");
@@ -48,6 +50,16 @@ public:
         QString noMore = QStringLiteral("No more data");
         QString loadFailed = QStringLiteral("Load failed");
     };
+
+    // What every list shows unless told otherwise: its texts, read again on
+    // a language change, and the spinner of its trailing row. The app sets
+    // it once, before its first list; without it a list shows Texts' own
+    // and a text alone while loading.
+    struct Look {
+        std::function<Texts()> texts;
+        std::function<QWidget*(QWidget* parent)> spinner;
+    };
+    static void setDefaultLook(Look look);
 
     explicit RefreshableList(QWidget* parent = nullptr);
     explicit RefreshableList(PageClock& clock, QWidget* parent = nullptr);
@@ -85,12 +97,20 @@ public:
     // How close to the end nearEnd is said (kNearEndDistance by default).
     void setNearEndDistance(int distance) { nearEndDistance_ = distance; }
 
+    // Texts of this list from now on; a language change no longer reads
+    // the default look's.
     void setTexts(const Texts& texts);
+    // Whether the trailing row says "Load failed" after a failed page and
+    // "No more data" after the last one (off by default: the row goes).
+    void setFooterNotesShown(bool shown);
     [[nodiscard]] HeaderState headerState() const { return header_; }
     [[nodiscard]] FooterState footerState() const { return footer_; }
     [[nodiscard]] int pullDistance() const { return pull_; }
     [[nodiscard]] QLabel* headerLabel() const { return headerLabel_; }
+    // The trailing row, its text and its spinner (null without a look's).
+    [[nodiscard]] QWidget* footerRow() const { return footerRow_; }
     [[nodiscard]] QLabel* footerLabel() const { return footerLabel_; }
+    [[nodiscard]] QWidget* footerSpinner() const { return footerSpinner_; }
 
 signals:
     void refreshRequested();
@@ -100,6 +120,7 @@ signals:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     class View;
@@ -122,7 +143,11 @@ private:
     View* view_ = nullptr;
     QStackedWidget* body_ = nullptr;
     QLabel* headerLabel_ = nullptr;
+    QWidget* footerRow_ = nullptr;
     QLabel* footerLabel_ = nullptr;
+    QWidget* footerSpinner_ = nullptr;
+    bool ownTexts_ = false;
+    bool footerNotes_ = false;
     QPointer<QWidget> empty_;
     QPointer<QAbstractItemModel> model_;
     HeaderState header_ = HeaderState::Idle;

@@ -165,6 +165,7 @@ TEST_F(RefreshableListTest, HeaderFollowsThePull)
 
 TEST_F(RefreshableListTest, NearEndFiresOncePerPageAndOnAShortFirstPage)
 {
+    list.setFooterNotesShown(true);
     QSignalSpy nearEnd(&list, &RefreshableList::nearEnd);
     settle();
     EXPECT_EQ(nearEnd.count(), 0); // no first page yet
@@ -174,7 +175,7 @@ TEST_F(RefreshableListTest, NearEndFiresOncePerPageAndOnAShortFirstPage)
     ASSERT_EQ(nearEnd.count(), 1);
     EXPECT_TRUE(list.isLoadingMore());
     EXPECT_EQ(list.footerLabel()->text(), "Loading…");
-    EXPECT_TRUE(list.footerLabel()->isVisible());
+    EXPECT_TRUE(list.footerRow()->isVisible());
     list.view()->resize(300, 390);
     settle();
     EXPECT_EQ(nearEnd.count(), 1);
@@ -182,7 +183,7 @@ TEST_F(RefreshableListTest, NearEndFiresOncePerPageAndOnAShortFirstPage)
     appendRows(20); // the next page fills the view: nothing more yet
     settle();
     EXPECT_EQ(nearEnd.count(), 1);
-    EXPECT_FALSE(list.footerLabel()->isVisible());
+    EXPECT_FALSE(list.footerRow()->isVisible());
 
     bar()->setValue(bar()->maximum() - 100);
     settle();
@@ -210,13 +211,62 @@ TEST_F(RefreshableListTest, NearEndFiresOncePerPageAndOnAShortFirstPage)
     settle();
     EXPECT_EQ(nearEnd.count(), 3);
     EXPECT_EQ(list.footerLabel()->text(), "No more data");
-    EXPECT_TRUE(list.footerLabel()->isVisible());
+    EXPECT_TRUE(list.footerRow()->isVisible());
 
-    // A list that is never paged says nothing at its end.
+    // An empty text says nothing either; without notes the row goes.
     RefreshableList::Texts quiet;
     quiet.noMore.clear();
     list.setTexts(quiet);
-    EXPECT_FALSE(list.footerLabel()->isVisible());
+    EXPECT_FALSE(list.footerRow()->isVisible());
+    list.setTexts({});
+    EXPECT_TRUE(list.footerRow()->isVisible());
+    list.setFooterNotesShown(false);
+    EXPECT_FALSE(list.footerRow()->isVisible());
+}
+
+// The trailing row of a list in the default look: the look's spinner and
+// text while a page loads, nothing after a failed page or the last one; the
+// look's texts are read again on a language change.
+TEST_F(RefreshableListTest, DefaultLookSpinsWhileLoadingAndFollowsTheLanguage)
+{
+    int language = 0;
+    RefreshableList::setDefaultLook({[&language] {
+                                         RefreshableList::Texts texts;
+                                         texts.loading = language == 0 ? QStringLiteral("one") : QStringLiteral("two");
+                                         return texts;
+                                     },
+                                     [](QWidget* parent) -> QWidget* { return new QWidget(parent); }});
+    struct Restore {
+        ~Restore() { RefreshableList::setDefaultLook({}); }
+    } restore;
+    RefreshableList styled;
+    QStandardItemModel rows;
+    styled.setModel(&rows);
+    styled.resize(300, kViewHeight);
+    styled.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&styled));
+    ASSERT_NE(styled.footerSpinner(), nullptr);
+    QSignalSpy nearEnd(&styled, &RefreshableList::nearEnd);
+    for (int i = 0; i < 3; ++i) {
+        rows.appendRow(new QStandardItem(QStringLiteral("row")));
+    }
+    settle();
+    ASSERT_EQ(nearEnd.count(), 1);
+    EXPECT_TRUE(styled.footerRow()->isVisible());
+    EXPECT_TRUE(styled.footerSpinner()->isVisible());
+    EXPECT_EQ(styled.footerLabel()->text(), "one");
+
+    language = 1;
+    QEvent change(QEvent::LanguageChange);
+    QCoreApplication::sendEvent(&styled, &change);
+    EXPECT_EQ(styled.footerLabel()->text(), "two");
+
+    styled.finishLoadMore(false);
+    EXPECT_FALSE(styled.footerRow()->isVisible());
+    styled.setHasMore(false);
+    styled.finishLoadMore(true);
+    EXPECT_EQ(styled.footerState(), RefreshableList::FooterState::NoMore);
+    EXPECT_FALSE(styled.footerRow()->isVisible());
 }
 
 TEST_F(RefreshableListTest, NoPageIsAskedForWhileRefreshingOrHidden)
@@ -293,7 +343,7 @@ TEST_F(RefreshableListTest, EmptyStateShowsWithoutRowsAndCanBePulled)
     EXPECT_TRUE(list.view()->isVisible());
     model.clear();
     EXPECT_TRUE(list.isEmptyStateShown());
-    EXPECT_FALSE(list.footerLabel()->isVisible());
+    EXPECT_FALSE(list.footerRow()->isVisible());
 }
 
 } // namespace refreshable_list_test

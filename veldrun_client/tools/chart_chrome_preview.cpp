@@ -7,6 +7,7 @@
 #include "lumo_kline/src/session/chart_session.h"
 #include "lumo_kline/tests/support/candle_fixtures.h"
 #include "toolkit/src/page_clock.h"
+#include "veldrun_client/src/chart/page_kline_clock.h"
 #include "veldrun_client/src/config/default_lumo_kline_configuration.h"
 #include "veldrun_client/src/core/global_navigator_key.h"
 #include "veldrun_client/src/provider/market_candle_notifier.h"
@@ -30,7 +31,7 @@ namespace {
 
 class ChartChromePreview : public QWidget {
 public:
-    explicit ChartChromePreview(QWidget* parent)
+    ChartChromePreview(toolkit::PageClock& clock, QWidget* parent)
         : QWidget(parent),
           session_(std::make_unique<DefaultLumoKlineConfiguration>(toolkit::Ref(globalNavigatorKey().ref(), nullptr)))
     {
@@ -50,10 +51,10 @@ public:
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(0);
         column->addWidget(new MarketTooltipCustomView(2, candles.front(), false, this));
-        bar_ = new LumoKlineSettingBar(session_.chart(), true, QStringLiteral("Random"), 37,
-                                       toolkit::PageClock::system(), this);
+        bar_ = new LumoKlineSettingBar(session_.chart(), true, QStringLiteral("Random"), 37, clock, this);
         column->addWidget(bar_);
         auto* view = session_.createWidget(new LumoKlineDrawToolbar(session_.chart()), new LumoKlineMarkView, {}, this);
+        view->controller().setClock(std::make_shared<PageKlineClock>(clock));
         column->addWidget(view);
         column->addStretch(1);
         request_.instId = "PREVIEW";
@@ -96,9 +97,9 @@ private:
 
 } // namespace
 
-void showChartChromePreview(QWidget& window, bool dragHeight)
+void showChartChromePreview(QWidget& window, toolkit::PageClock& clock, bool dragHeight)
 {
-    auto* preview = new ChartChromePreview(&window);
+    auto* preview = new ChartChromePreview(clock, &window);
     preview->setGeometry(window.rect());
     preview->show();
     preview->raise();

@@ -5,11 +5,15 @@
 
 class QWidget;
 
+namespace toolkit {
+class PageClock;
+}
+
 namespace veldrun {
 
-// Covers `window` with the preview (owned by the window) and opens the
-// setting dialog on it; with `dragHeight` the dialog's height slider is
-// held down, half way along.
-void showChartChromePreview(QWidget& window, bool dragHeight = false);
+// Covers `window` with the preview (owned by the window, its chart and
+// setting bar on `clock`) and opens the setting dialog on it; with
+// `dragHeight` the dialog's height slider is held down, half way along.
+void showChartChromePreview(QWidget& window, toolkit::PageClock& clock, bool dragHeight = false);
 
 } // namespace veldrun

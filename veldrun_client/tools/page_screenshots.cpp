@@ -1,10 +1,20 @@
 // Renders pages headless against the in-process service double, each in the
 // light and the dark theme:
-//   QT_QPA_PLATFORM=offscreen veldrun_page_screenshots <output folder> [name…]
+//   veldrun_page_screenshots [--check <docs>] [--part <k>/<n>] <output folder> [name…]
 // writes <folder>/<name>-light.png and <name>-dark.png for every page of the
-// list below (or only the named ones). Each page issue adds its pages.
+// list below (or only the named ones, or the k-th of n shares of the list).
+// Every run draws the same pixels: the service double's clock stands at a
+// fixed time and its world is seeded afresh for each picture, the pages' clock
+// starts there and moves only while the program waits, and the time zone is
+// fixed. It names every visible one-line text the page shows cut (and not
+// elided); with --check it also names each picture in <docs> that differs
+// from its render, is missing, or that no page renders. Any of these fails.
+#include "lumo_kline/src/extension/render/picture_cache.h"
+#include "lumo_kline/src/kline_controller/lumo_kline_controller.h"
+#include "lumo_kline/src/view/lumo_kline_widget.h"
 #include "testing/service_double/src/service_double.h"
 #include "testing/service_double/src/service_state.h"
+#include "toolkit/src/page_clock.h"
 #include "toolkit/src/router.h"
 #include "toolkit/src/state_scope.h"
 #include "veldrun_client/src/app/my_app.h"
@@ -20,14 +30,20 @@
 #include "veldrun_client/src/provider/theme_mode_provider.h"
 #include "veldrun_client/src/theme/app_theme.h"
 #include "veldrun_client/src/util/cache_util.h"
+#include "veldrun_client/src/widget/loading_widget.h"
+#include "veldrun_client/src/widget/network_image_loader.h"
 #include "veldrun_client/tools/chart_chrome_preview.h"
+#include "veldrun_client/tests/support/clipped_texts.h"
 #include "veldrun_client/tests/support/memory_secret_store.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QImage>
 #include <QLineEdit>
+#include <QNetworkReply>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QListView>
@@ -38,7 +54,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -46,13 +64,72 @@
 
 namespace {
 
+// The moment of every picture: the double's clock stands here and the pages'
+// clock starts here. Late in a quarter, so that the running season holds
+// most of the seeded history; before the double's last market day.
+const QDateTime kShotTime(QDate(2025, 6, 27), QTime(2, 0), Qt::UTC);
+// The share address in the result cards' codes (the double's own address
+// has a different port on every run).
+const QString kShareAddress = QStringLiteral("https://share.example.invalid");
+// Where the spinners stand in their turn.
+constexpr qint64 kSpinnerMs = 350;
+// How far the pages' clock moves at a time while the program waits.
+constexpr int kStepMs = 50;
+// Longest wait for the requests in flight to end.
+constexpr int kRequestWaitMs = 20000;
+
+// The pages' clock of the picture being rendered.
+toolkit::ManualPageClock* pageClock = nullptr;
+
+bool hasReplyInFlight(const QObject& owner)
+{
+    const auto replies = owner.findChildren<QNetworkReply*>();
+    return std::any_of(replies.begin(), replies.end(), [](const QNetworkReply* reply) { return !reply->isFinished(); });
+}
+
+// Lets the requests in flight end and their answers reach the pages.
+void finishRequests()
+{
+    const QDeadlineTimer limit(kRequestWaitMs);
+    do {
+        QTest::qWait(2);
+    } while (((veldrun::httpClientInitialized() && hasReplyInFlight(veldrun::httpClient())) ||
+              hasReplyInFlight(veldrun::NetworkImageLoader::instance())) &&
+             !limit.hasExpired());
+}
+
+// Runs the app for `ms`: in steps, real time passes (Qt's own timers and
+// animations), the requests started meanwhile end, then the pages' clock
+// moves on. So the pages see the same times on every run, however fast the
+// service answers.
+void pass(int ms)
+{
+    for (int done = 0; done < ms; done += kStepMs) {
+        QTest::qWait(kStepMs);
+        finishRequests();
+        if (pageClock != nullptr) {
+            pageClock->advance(std::chrono::milliseconds(kStepMs));
+        }
+    }
+    finishRequests();
+}
+
+// Passes time until `done` holds, at most `timeoutMs`; answers `done()`.
+bool passUntil(const std::function<bool()>& done, int timeoutMs = 5000)
+{
+    for (int waited = 0; !done() && waited < timeoutMs; waited += kStepMs) {
+        pass(kStepMs);
+    }
+    return done();
+}
+
 // Clicks the visible widget of that name, if any, and lets the page settle.
 void clickNamed(QWidget& window, const char* name)
 {
     for (QWidget* widget : window.findChildren<QWidget*>(QString::fromLatin1(name))) {
         if (widget->isVisible()) {
             QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
-            QTest::qWait(150);
+            pass(150);
             return;
         }
     }
@@ -78,13 +155,13 @@ void playTraining(veldrun::MyApp& window, service_double::ServiceDouble&)
     const veldrun::PageContext& context = window.pageContext();
     QCoro::waitFor(context.scope().notifier(veldrun::learnCandleProvider)->startTraining(veldrun::TrainType::random));
     context.router().push(veldrun::AppLocations::training(veldrun::TrainType::random, std::nullopt, 1));
-    QTest::qWait(300);
+    pass(300);
     clickNamed(window, "stepButton");
     clickNamed(window, "stepButton");
     clickNamed(window, "confirmTradeButton");
     clickNamed(window, "stepButton");
     // The trade's toast is gone.
-    QTest::qWait(2100);
+    pass(2100);
 }
 
 // A minute session opened as the entry routine opens it, played for a few
@@ -94,7 +171,7 @@ void playMinuteTraining(veldrun::MyApp& window, service_double::ServiceDouble&)
     const veldrun::PageContext& context = window.pageContext();
     QCoro::waitFor(context.scope().notifier(veldrun::learnCandleProvider)->startTraining(veldrun::TrainType::minRandom));
     context.router().push(veldrun::AppLocations::training(veldrun::TrainType::minRandom, std::nullopt, 1));
-    QTest::qWait(4000);
+    pass(4000);
     clickNamed(window, "stepButton");
 }
 
@@ -106,7 +183,7 @@ void reviewMinuteSession(veldrun::MyApp& window, service_double::ServiceDouble&)
     QCoro::waitFor(sessions->startTraining(veldrun::TrainType::minThreeDayRandom));
     const QString id = context.scope().read(veldrun::learnCandleProvider).sessionId;
     window.router()->push(veldrun::AppLocations::trainingReview(id));
-    QTest::qWait(600);
+    pass(600);
 }
 
 // A random match from the lobby against the double's opponent, joining at
@@ -115,32 +192,28 @@ void playBattle(veldrun::MyApp& window, service_double::ServiceDouble& service)
 {
     service.state().setBotJoinDelay(0);
     clickNamed(window, "pkStartMatchButton");
-    (void)QTest::qWaitFor(
+    (void)passUntil(
         [&] {
             auto* frame = window.findChild<QWidget*>(QStringLiteral("pkBattleFrame"));
             return frame != nullptr && frame->isVisible();
         },
         8000);
-    QTest::qWait(300);
+    pass(300);
     clickNamed(window, "stepButton");
     clickNamed(window, "stepButton");
     clickNamed(window, "halfButton");
     clickNamed(window, "confirmTradeButton");
     clickNamed(window, "stepButton");
     // The toasts are gone.
-    QTest::qWait(2100);
+    pass(2100);
 }
 
 // Finished sessions, some on the watchlist's stocks, then the list again.
 void trainOnWatchlist(veldrun::MyApp& window, service_double::ServiceDouble& service)
 {
-    const QString trader = service_double::ServiceState::traderEmail();
-    // Once: both themes are shot against the same double.
-    if (service.state().sessionsOf(trader).size() < 40) {
-        service.state().addFinishedSessions(trader, 40);
-    }
+    service.state().addFinishedSessions(service_double::ServiceState::traderEmail(), 40);
     window.router()->go(QStringLiteral("/training-center"));
-    QTest::qWait(100);
+    pass(100);
     window.router()->go(QStringLiteral("/watchlist"));
 }
 
@@ -150,8 +223,8 @@ void trainOnWatchlist(veldrun::MyApp& window, service_double::ServiceDouble& ser
 void openTrial(veldrun::MyApp& window, bool play)
 {
     clickNamed(window, "trialStartButton");
-    (void)QTest::qWaitFor([&] { return window.findChild<QWidget*>(QStringLiteral("trialIntro")) != nullptr; }, 5000);
-    QTest::qWait(300);
+    (void)passUntil([&] { return window.findChild<QWidget*>(QStringLiteral("trialIntro")) != nullptr; }, 5000);
+    pass(300);
     if (!play) {
         return;
     }
@@ -161,7 +234,7 @@ void openTrial(veldrun::MyApp& window, bool play)
     clickNamed(window, "confirmTradeButton");
     clickNamed(window, "stepButton");
     // The trade's toast is gone.
-    QTest::qWait(2100);
+    pass(2100);
 }
 
 // Opens the first card of the tickets list and adds a reply of the user.
@@ -173,11 +246,10 @@ void openFirstTicket(veldrun::MyApp& window, service_double::ServiceDouble& /*se
     }
     const QRect card = list->visualRect(list->model()->index(0, 0));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, card.center());
-    QTest::qWait(300);
+    pass(300);
     auto* reply = window.findChild<QPlainTextEdit*>(QStringLiteral("replyInput"));
     auto* send = window.findChild<QAbstractButton*>(QStringLiteral("sendReply"));
-    // Once: both themes are shot against the same double.
-    if (reply != nullptr && send != nullptr && window.findChildren<QWidget*>(QStringLiteral("replyRow")).size() < 2) {
+    if (reply != nullptr && send != nullptr) {
         reply->setPlainText(QStringLiteral("It happens after every restart of the app, on both monitors."));
         send->click();
     }
@@ -190,7 +262,7 @@ void filterHistoryByKind(veldrun::MyApp& window, service_double::ServiceDouble& 
         kind->setCurrentIndex(0);
         emit kind->activated(0);
     }
-    QTest::qWait(300);
+    pass(300);
 }
 
 // The review of the trader's newest finished session with its trades open.
@@ -203,9 +275,9 @@ void reviewWithTrades(veldrun::MyApp& window, service_double::ServiceDouble& ser
         }
     }
     window.router()->push(veldrun::AppLocations::trainingReview(id));
-    QTest::qWait(600);
+    pass(600);
     clickNamed(window, "viewRecords");
-    QTest::qWait(300);
+    pass(300);
 }
 
 // Hot stocks in the configuration, shown once the lab reads it again.
@@ -223,14 +295,14 @@ void seedHotStocks(veldrun::MyApp& window, service_double::ServiceDouble& servic
 // The stock page once its candles, matches and first frame are in.
 void settleStock(veldrun::MyApp&, service_double::ServiceDouble&)
 {
-    QTest::qWait(900);
+    pass(900);
 }
 
 // Shows a tab of the stock page, scrolled so that the tab bar is at the top.
 void showStockTab(veldrun::MyApp& window, const char* tab)
 {
     clickNamed(window, tab);
-    QTest::qWait(600);
+    pass(600);
     auto* scroll = window.findChild<QScrollArea*>(QStringLiteral("stockScroll"));
     auto* bar = window.findChild<QWidget*>(QStringLiteral("stockTabBar"));
     if (scroll != nullptr && bar != nullptr) {
@@ -253,7 +325,7 @@ const PageShot kPages[] = {
          playTraining(window, service);
          clickNamed(window, "chartPageBack");
          clickNamed(window, "settleConfirmButton");
-         QTest::qWait(300);
+         pass(300);
      }},
     {"training-wide", "/training-center", true, {1200, 852}, "en", {}, playTraining},
     {"training-minute", "/training-center", true, {393, 852}, "en", {}, playMinuteTraining},
@@ -262,13 +334,13 @@ const PageShot kPages[] = {
      [](veldrun::MyApp& window, service_double::ServiceDouble& service) {
          playTraining(window, service);
          clickNamed(window, "settingBarIndicators");
-         QTest::qWait(300);
+         pass(300);
      }},
     {"indicator-setting", "/training-center", true, {393, 852}, "en", {},
      [](veldrun::MyApp& window, service_double::ServiceDouble& service) {
          playTraining(window, service);
          clickNamed(window, "settingBarIndicators");
-         QTest::qWait(300);
+         pass(300);
          clickNamed(window, "indicatorSetting_macd");
      }},
     {"trial-public-result", "/share-result?d=eyJyIjoiMTIuNTAiLCJhIjoiMTEyNTAwLjAwIiwiYyI6MywicyI6IkJyaWdodHdhdmUgTWVkaWEifQ==", false, {393, 852}, "en"},
@@ -287,14 +359,18 @@ const PageShot kPages[] = {
          openTrial(window, true);
          clickNamed(window, "chartPageBack");
          clickNamed(window, "settleConfirmButton");
-         QTest::qWait(300);
+         pass(300);
      }},
     // The chart chrome around a chart of generated candles, on a stand-in page.
     {"chart-chrome", "/home", true, {960, 852}, "en", {},
-     [](veldrun::MyApp& window, service_double::ServiceDouble&) { veldrun::showChartChromePreview(window); }},
+     [](veldrun::MyApp& window, service_double::ServiceDouble&) {
+         veldrun::showChartChromePreview(window, window.pageContext().clock());
+     }},
     // The same while the chart's height slider is dragged.
     {"chart-settings-drag", "/home", true, {960, 852}, "en", {},
-     [](veldrun::MyApp& window, service_double::ServiceDouble&) { veldrun::showChartChromePreview(window, true); }},
+     [](veldrun::MyApp& window, service_double::ServiceDouble&) {
+         veldrun::showChartChromePreview(window, window.pageContext().clock(), true);
+     }},
     {"profile-narrow", "/profile", true, {393, 852}, "en"},
     {"profile-wide", "/profile", true, {1200, 852}, "en"},
     {"profile-signed-out", "/profile", true, {393, 852}, "en", {},
@@ -338,7 +414,7 @@ const PageShot kPages[] = {
      [](veldrun::MyApp& window, service_double::ServiceDouble&) {
          if (auto* create = window.findChild<QAbstractButton*>(QStringLiteral("pkRoomButton"))) {
              create->click();
-             (void)QTest::qWaitFor(
+             (void)passUntil(
                  [&] { return window.findChild<QWidget*>(QStringLiteral("pkWaitingRoomPage")) != nullptr; });
          }
      }},
@@ -349,7 +425,7 @@ const PageShot kPages[] = {
          // Leaving settles the match against the double's opponent.
          clickNamed(window, "pkBackButton");
          clickNamed(window, "pkCowardlyExitButton");
-         (void)QTest::qWaitFor(
+         (void)passUntil(
              [&] {
                  auto* cards = window.findChild<QWidget*>(QStringLiteral("pkResultCards"));
                  return cards != nullptr && cards->isVisible();
@@ -388,7 +464,7 @@ const PageShot kPages[] = {
          if (auto* input = window.findChild<QLineEdit*>(QStringLiteral("searchInput"))) {
              input->setText(QStringLiteral("60"));
          }
-         QTest::qWait(900);
+         pass(900);
      }},
     {"target-train-config", "/target-train-config/custom", true, {393, 852}, "en"},
     {"stock-picker", "/target-train-config/min_target", true, {393, 852}, "en", {},
@@ -396,11 +472,11 @@ const PageShot kPages[] = {
          if (auto* tile = window.findChild<QAbstractButton*>(QStringLiteral("stockTile"))) {
              tile->click();
          }
-         QTest::qWait(100);
+         pass(100);
          if (auto* input = window.findChild<QLineEdit*>(QStringLiteral("pickerInput"))) {
              input->setText(QStringLiteral("00"));
          }
-         QTest::qWait(900);
+         pass(900);
      }},
     {"tickets-list", "/tickets", true, {393, 852}, "en"},
     {"tickets-list-wide", "/tickets", true, {1200, 852}, "en"},
@@ -417,7 +493,7 @@ const PageShot kPages[] = {
          // The next load answers an empty list.
          service.addFault("GET", QStringLiteral("/api/v1/watchlist/list"), service_double::Fault::rawBody("[]"));
          window.router()->go(QStringLiteral("/training-center"));
-         QTest::qWait(100);
+         pass(100);
          window.router()->go(QStringLiteral("/watchlist"));
      }},
     {"watchlist-remove", "/watchlist", true, {393, 852}, "en", {},
@@ -458,15 +534,54 @@ const PageShot kPages[] = {
          showStockTab(window, "aiTab");
          clickNamed(window, "aiItem_perspective");
          // The whole report streamed in.
-         QTest::qWait(2500);
+         pass(2500);
      }},
 };
 
 // Network replies and timers after the last request settle the page.
 constexpr int kSettleMs = 300;
 
-bool render(const PageShot& shot, veldrun::ThemeMode mode, service_double::ServiceDouble& service, const QString& path)
+// The double as a fresh one at the fixed time, with a fixed share address.
+void resetService(service_double::ServiceDouble& service)
 {
+    service.clearFaults();
+    service.clearRequests();
+    service.state().reset();
+    service.state().setConfig(
+        QStringLiteral("website_url"),
+        QStringLiteral(R"({"official_website_url": "{base}/site", "share_url": "%1", )"
+                       R"("custom_contact_url": "{base}/site/contact", )"
+                       R"("whatsapp_url": "https://wa.example.invalid/veldrun", )"
+                       R"("wechat_url": "https://wechat.example.invalid/veldrun", )"
+                       R"("terms_url": "{base}/site/terms", "privacy_url": "{base}/site/privacy"})")
+            .arg(kShareAddress));
+}
+
+// Every chart draws its last frame afresh. A chart replays drawings of its
+// earlier frames as images, a hair off from painting them, and how many
+// frames a page drew depends on when the service answered.
+void redrawCharts(QWidget& window)
+{
+    lumo_kline::PictureCache::ofThisThread().clear();
+    for (lumo_kline::LumoKlineWidget* chart : window.findChildren<lumo_kline::LumoKlineWidget*>()) {
+        chart->controller().markRepaintChart(false);
+        chart->controller().markRepaintCross();
+        chart->controller().markRepaintDraw();
+    }
+}
+
+struct Render {
+    QImage picture;
+    std::vector<veldrun::testing::ClippedText> clipped;
+};
+
+std::optional<Render> render(const PageShot& shot, veldrun::ThemeMode mode, service_double::ServiceDouble& service)
+{
+    resetService(service);
+    veldrun::NetworkImageLoader::instance().clear();
+    // The charts replay drawings they made before as images, a hair off from
+    // painting them afresh: each picture starts with none.
+    lumo_kline::PictureCache::ofThisThread().clear();
     QTemporaryDir preferences;
     QCoro::waitFor(veldrun::CacheUtil::init(
         {preferences.filePath(QStringLiteral("preferences.ini")), std::make_shared<veldrun::testing::MemorySecretStore>()}));
@@ -479,10 +594,13 @@ bool render(const PageShot& shot, veldrun::ThemeMode mode, service_double::Servi
     scope.overrideValue(veldrun::localProvider,
                         std::optional<toolkit::Locale>(toolkit::Locale(QString::fromLatin1(shot.language))));
     scope.overrideValue(veldrun::themeModeProvider, mode);
+    auto clock = std::make_shared<toolkit::ManualPageClock>(kShotTime.toLocalTime());
+    pageClock = clock.get();
     veldrun::AppWiring wiring = veldrun::AppWiring::defaults();
     wiring.apiBaseUrl = service.baseUrl();
     wiring.startRoute = QString::fromLatin1(shot.location);
-    bool saved = false;
+    wiring.clock = clock;
+    std::optional<Render> result;
     {
         veldrun::MyApp window(scope, wiring);
         window.resize(shot.size);
@@ -491,37 +609,136 @@ bool render(const PageShot& shot, veldrun::ThemeMode mode, service_double::Servi
         const auto signedIn = [&] {
             return scope.read(veldrun::authProvider).status == veldrun::AuthStatus::authenticated;
         };
-        const bool ready = QTest::qWaitForWindowExposed(&window) && (started.count() > 0 || started.wait(5000)) &&
-                           (!shot.signedIn || QTest::qWaitFor(signedIn, 5000));
+        const bool ready = QTest::qWaitForWindowExposed(&window) && passUntil([&] { return started.count() > 0; }) &&
+                           (!shot.signedIn || passUntil(signedIn));
         if (ready) {
             for (const auto& [name, text] : shot.typed) {
                 if (auto* input = window.findChild<QLineEdit*>(QString::fromLatin1(name))) {
                     input->setText(QString::fromUtf8(text));
                 }
             }
-            QTest::qWait(kSettleMs);
+            pass(kSettleMs);
             if (shot.prepare) {
                 shot.prepare(window, service);
-                QTest::qWait(kSettleMs);
+                pass(kSettleMs);
             }
-            saved = window.grab().save(path);
+            redrawCharts(window);
+            result = Render{window.grab().toImage(), veldrun::testing::clippedTexts(window)};
         } else {
             std::fprintf(stderr, "%s did not start%s\n", shot.name, shot.signedIn ? " signed in" : "");
         }
     }
     veldrun::disposeHttpClient();
-    return saved;
+    pageClock = nullptr;
+    return result;
 }
+
+// Where two pictures differ; empty when they are the same.
+QString difference(const QImage& docs, const QImage& rendered)
+{
+    if (docs.size() != rendered.size()) {
+        return QStringLiteral("%1x%2 against %3x%4")
+            .arg(docs.width())
+            .arg(docs.height())
+            .arg(rendered.width())
+            .arg(rendered.height());
+    }
+    const QImage a = docs.convertToFormat(QImage::Format_ARGB32);
+    const QImage b = rendered.convertToFormat(QImage::Format_ARGB32);
+    QRect where;
+    qint64 count = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto* lineA = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const auto* lineB = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x) {
+            if (lineA[x] != lineB[x]) {
+                where |= QRect(x, y, 1, 1);
+                ++count;
+            }
+        }
+    }
+    if (count == 0) {
+        return {};
+    }
+    return QStringLiteral("%1 pixels within %2,%3 %4x%5")
+        .arg(count)
+        .arg(where.x())
+        .arg(where.y())
+        .arg(where.width())
+        .arg(where.height());
+}
+
+struct Options {
+    QDir out;
+    std::optional<QDir> docs;
+    QStringList names;
+    int part = 1;
+    int parts = 1;
+};
+
+std::optional<Options> readOptions(QStringList args)
+{
+    Options options;
+    while (!args.isEmpty() && args.front().startsWith(QLatin1String("--"))) {
+        const QString option = args.takeFirst();
+        if (args.isEmpty()) {
+            return std::nullopt;
+        }
+        const QString value = args.takeFirst();
+        if (option == QLatin1String("--check")) {
+            options.docs = QDir(value);
+        } else if (option == QLatin1String("--part")) {
+            const QStringList share = value.split(QLatin1Char('/'));
+            bool partOk = false;
+            bool partsOk = false;
+            options.part = share.size() == 2 ? share[0].toInt(&partOk) : 0;
+            options.parts = share.size() == 2 ? share[1].toInt(&partsOk) : 0;
+            if (!partOk || !partsOk || options.part < 1 || options.part > options.parts) {
+                return std::nullopt;
+            }
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (args.isEmpty()) {
+        return std::nullopt;
+    }
+    options.out = QDir(args.takeFirst());
+    options.names = args;
+    return options;
+}
+
+QString fileName(const char* shot, const char* theme)
+{
+    return QStringLiteral("%1-%2.png").arg(QString::fromLatin1(shot), QString::fromLatin1(theme));
+}
+
+constexpr std::pair<veldrun::ThemeMode, const char*> kThemes[] = {{veldrun::ThemeMode::light, "light"},
+                                                                   {veldrun::ThemeMode::dark, "dark"}};
 
 } // namespace
 
 int main(int argc, char* argv[])
 {
+    // The same pictures wherever they are made: times in one zone, no screen.
+    qputenv("TZ", "Asia/Shanghai");
+    tzset();
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
     QApplication app(argc, argv);
-    // A steady text cursor: the same picture on every run.
+    // A steady text cursor and spinners: the same picture on every run.
     QApplication::setCursorFlashTime(0);
-    QStringList args = QCoreApplication::arguments().mid(1);
-    const QDir out(args.isEmpty() ? QStringLiteral("docs") : args.takeFirst());
+    veldrun::LoadingWidget::holdAt(kSpinnerMs);
+    const std::optional<Options> options = readOptions(QCoreApplication::arguments().mid(1));
+    if (!options) {
+        std::fprintf(stderr, "usage: veldrun_page_screenshots [--check <docs>] [--part <k>/<n>] <folder> [name...]\n");
+        return 2;
+    }
+    if (!options->out.mkpath(QStringLiteral("."))) {
+        std::fprintf(stderr, "cannot make %s\n", qPrintable(options->out.path()));
+        return 1;
+    }
     veldrun::AppTheme::installFontSubstitutions();
 
     service_double::ServiceDouble service;
@@ -529,26 +746,69 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "cannot start the service double\n");
         return 1;
     }
+    service.state().stopClockAt(kShotTime);
     int written = 0;
-    for (const PageShot& shot : kPages) {
-        if (!args.isEmpty() && !args.contains(QString::fromLatin1(shot.name))) {
+    int faults = 0;
+    QStringList rendered;
+    for (std::size_t index = 0; index < std::size(kPages); ++index) {
+        const PageShot& shot = kPages[index];
+        for (const auto& [mode, theme] : kThemes) {
+            rendered.append(fileName(shot.name, theme));
+        }
+        if ((!options->names.isEmpty() && !options->names.contains(QString::fromLatin1(shot.name))) ||
+            static_cast<int>(index % static_cast<std::size_t>(options->parts)) != options->part - 1) {
             continue;
         }
-        for (const auto& [mode, theme] : {std::pair{veldrun::ThemeMode::light, "light"},
-                                          std::pair{veldrun::ThemeMode::dark, "dark"}}) {
-            const QString path = out.filePath(QStringLiteral("%1-%2.png").arg(QString::fromLatin1(shot.name),
-                                                                             QString::fromLatin1(theme)));
-            if (!render(shot, mode, service, path)) {
+        for (const auto& [mode, theme] : kThemes) {
+            const QString name = fileName(shot.name, theme);
+            const QString path = options->out.filePath(name);
+            const std::optional<Render> shown = render(shot, mode, service);
+            if (!shown || !shown->picture.save(path)) {
                 std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
                 return 1;
             }
             std::printf("%s\n", qPrintable(path));
+            std::fflush(stdout);
             ++written;
+            for (const veldrun::testing::ClippedText& clipped : shown->clipped) {
+                std::fprintf(stderr, "CLIPPED %s-%s: %s\n", shot.name, theme,
+                             qPrintable(veldrun::testing::describe({clipped})));
+                ++faults;
+            }
+            if (!options->docs) {
+                continue;
+            }
+            const QString docsPath = options->docs->filePath(name);
+            const QImage docs(docsPath);
+            if (docs.isNull()) {
+                std::fprintf(stderr, "MISSING %s: a new picture, see %s\n", qPrintable(docsPath), qPrintable(path));
+                ++faults;
+            } else if (const QString where = difference(docs, shown->picture); !where.isEmpty()) {
+                std::fprintf(stderr, "STALE %s differs from its render %s: %s\n", qPrintable(docsPath),
+                             qPrintable(path), qPrintable(where));
+                ++faults;
+            }
         }
     }
     service.stop();
     if (written == 0) {
-        std::fprintf(stderr, "no page named %s\n", qPrintable(args.join(QLatin1Char(' '))));
+        std::fprintf(stderr, "no page named %s\n", qPrintable(options->names.join(QLatin1Char(' '))));
+        return 1;
+    }
+    // Pictures of pages no longer shot, once for the whole list.
+    if (options->docs && options->names.isEmpty() && options->part == 1) {
+        for (const QString& name : options->docs->entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name)) {
+            if (!rendered.contains(name)) {
+                std::fprintf(stderr, "UNRENDERED %s: no page renders it\n", qPrintable(options->docs->filePath(name)));
+                ++faults;
+            }
+        }
+    }
+    if (faults > 0) {
+        std::fprintf(stderr,
+                     "%d fault(s). Mend clipped texts; refresh the pictures in docs/ with\n"
+                     "  cmake --build build --target update_docs_pictures\n",
+                     faults);
         return 1;
     }
     return 0;

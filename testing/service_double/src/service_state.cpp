@@ -52,7 +52,12 @@ ServiceState::~ServiceState() = default;
 
 void ServiceState::reset()
 {
-    world_ = std::make_unique<detail::World>();
+    world_ = std::make_unique<detail::World>(world_->stoppedAt());
+}
+
+void ServiceState::stopClockAt(const QDateTime& at)
+{
+    world_ = std::make_unique<detail::World>(at);
 }
 
 QString ServiceState::addUser(const QString& email, const QString& password, const QString& fullName)

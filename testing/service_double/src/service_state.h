@@ -30,8 +30,11 @@ public:
     ServiceState(const ServiceState&) = delete;
     ServiceState& operator=(const ServiceState&) = delete;
 
-    // Back to the freshly seeded world.
+    // Back to the freshly seeded world (its clock as before).
     void reset();
+    // A freshly seeded world whose clock stands at `at` and moves only by
+    // advanceClock, so that every run sees the same dates and times.
+    void stopClockAt(const QDateTime& at);
 
     // Accounts.
     QString addUser(const QString& email, const QString& password, const QString& fullName);  // user id

@@ -60,5 +60,37 @@ TEST_F(DoubleTest, SeededListItemsArePagedByTheService)
     EXPECT_TRUE(state.addTickets(QStringLiteral("nobody@example.invalid"), 3).isEmpty());
 }
 
+// A stopped clock: the same seeded world, the same random choices and the
+// same dates on every run, whatever the day; advanceClock still moves it.
+TEST_F(DoubleTest, AStoppedClockGivesTheSameWorldOnEveryRun)
+{
+    ServiceState& state = server.state();
+    const QDateTime at(QDate(2025, 7, 14), QTime(2, 0), Qt::UTC);
+    const auto play = [&] {
+        Json out;
+        out["token"] = signInTrader().toStdString();
+        out["tickets"] = probe->get(QStringLiteral("/api/v1/tickets/my-tickets")).json();
+        out["history"] = probe->get(QStringLiteral("/api/v1/training/history")).json();
+        out["session"] = probe
+                             ->post(QStringLiteral("/api/v1/training/start"),
+                                    {{QStringLiteral("train_type"), QStringLiteral("random")}})
+                             .json();
+        return out;
+    };
+    state.stopClockAt(at);
+    const Json first = play();
+    state.reset();
+    const Json second = play();
+    EXPECT_EQ(second, first);
+    EXPECT_NE(first["tickets"].dump().find("2025-07-02"), std::string::npos) << first["tickets"].dump();
+
+    // A ticket added now is dated a day back: two days on, the 15th.
+    state.advanceClock(2 * 86400);
+    const QString added = state.addTickets(ServiceState::traderEmail(), 1).front();
+    EXPECT_NE(probe->get(QStringLiteral("/api/v1/tickets/my-tickets")).json().dump().find("2025-07-15"),
+              std::string::npos);
+    EXPECT_FALSE(added.isEmpty());
+}
+
 }  // namespace
 }  // namespace service_double::test_support

@@ -2,13 +2,17 @@
 
 #include "toolkit/src/overlay_service.h"
 #include "toolkit/src/page_clock.h"
+#include "toolkit/src/refreshable_list.h"
 #include "toolkit/src/router.h"
 #include "toolkit/src/screen_scale.h"
 #include "veldrun_client/src/config/i18n_manager.h"
 #include "veldrun_client/src/core/global_navigator_key.h"
+#include "veldrun_client/src/core/page_metrics.h"
 #include "veldrun_client/src/provider/local_provider.h"
 #include "veldrun_client/src/provider/theme_provider.h"
 #include "veldrun_client/src/theme/app_theme.h"
+#include "veldrun_client/src/widget/list_state_view.h"
+#include "veldrun_client/src/widget/loading_widget.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -38,6 +42,10 @@ MyApp::MyApp(toolkit::Scope& scope, AppWiring wiring, QWidget* parent)
     // programs keep the cores busy (a page's first paint spent most of its
     // time waiting). The app runs nothing else on that pool.
     QThreadPool::globalInstance()->setMaxThreadCount(1);
+
+    // Every list's texts follow the language; its trailing row spins.
+    toolkit::RefreshableList::setDefaultLook(
+        {&refreshTexts, [](QWidget* parent) -> QWidget* { return new LoadingWidget(PageMetrics().ri(20), parent); }});
 
     // From here on a language switch also sets the request header.
     if (wiring_.createHttpClient) {

@@ -3,9 +3,11 @@
 #include "lumo_kline/src/config/lumo_kline_config.h"
 #include "lumo_kline/src/data/kline_data.h"
 #include "lumo_kline/src/kline_controller/i_configuration.h"
+#include "lumo_kline/src/kline_controller/lumo_kline_controller.h"
 #include "lumo_kline/src/model/tooltip_info.h"
 #include "lumo_kline/src/utils/double_text.h"
 #include "toolkit/src/guard.h"
+#include "veldrun_client/src/chart/page_kline_clock.h"
 #include "veldrun_client/src/config/default_lumo_kline_configuration.h"
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/util/log_print_impl.h"
@@ -97,6 +99,8 @@ lumo_kline::LumoKlineWidget* PageChart::createView(QWidget* drawToolbar, QWidget
     options.autoAdaptLayout = true;
     options.drawToolbarInitHeight = context_.metrics().h(20);
     auto* view = session_.createWidget(drawToolbar, markView, options, parent);
+    // The chart's ticks come from the page's clock, like the page's timers.
+    view->controller().setClock(std::make_shared<PageKlineClock>(context_.clock()));
     connect(view, &lumo_kline::LumoKlineWidget::crossCandleChanged, this, &PageChart::onCrossCandle);
     connect(view, &lumo_kline::LumoKlineWidget::loadMoreRequested, this, &PageChart::onLoadMore);
     view->installEventFilter(this);

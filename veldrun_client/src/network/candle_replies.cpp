@@ -382,37 +382,94 @@ std::string_view requiredNumber(od::value& value)
     return numberText(value);
 }
 
+// The members of a row, told apart by length first.
+enum class RowKey {
+    open,
+    close,
+    high,
+    low,
+    vol,
+    amount,
+    change,
+    pctChg,
+    turnover,
+    volRatio,
+    amplitude,
+    tradeDate,
+    fullTime,
+    other
+};
+
+RowKey rowKeyOf(std::string_view key)
+{
+    switch (key.size()) {
+    case 3:
+        return key == "low" ? RowKey::low : key == "vol" ? RowKey::vol : RowKey::other;
+    case 4:
+        return key == "open" ? RowKey::open : key == "high" ? RowKey::high : RowKey::other;
+    case 5:
+        return key == "close" ? RowKey::close : RowKey::other;
+    case 6:
+        return key == "amount" ? RowKey::amount : key == "change" ? RowKey::change : RowKey::other;
+    case 7:
+        return key == "pct_chg" ? RowKey::pctChg : RowKey::other;
+    case 8:
+        return key == "turnover" ? RowKey::turnover : RowKey::other;
+    case 9:
+        return key == "vol_ratio" ? RowKey::volRatio
+            : key == "amplitude"  ? RowKey::amplitude
+            : key == "full_time"  ? RowKey::fullTime
+                                  : RowKey::other;
+    case 10:
+        return key == "trade_date" ? RowKey::tradeDate : RowKey::other;
+    default:
+        return RowKey::other;
+    }
+}
+
 RowTexts readRow(od::value element)
 {
     RowTexts row;
     // A minute row's "trade_date" gives way to "full_time" (any value).
     bool tradeDateIsText = true;
     for (od::field field : element.get_object()) {
-        const std::string_view key = keyOf(field);
+        const RowKey key = rowKeyOf(keyOf(field));
         od::value value = field.value();
-        if (key == "open") {
+        switch (key) {
+        case RowKey::open:
             row.open = requiredNumber(value);
-        } else if (key == "close") {
+            break;
+        case RowKey::close:
             row.close = requiredNumber(value);
-        } else if (key == "high") {
+            break;
+        case RowKey::high:
             row.high = requiredNumber(value);
-        } else if (key == "low") {
+            break;
+        case RowKey::low:
             row.low = requiredNumber(value);
-        } else if (key == "vol") {
+            break;
+        case RowKey::vol:
             row.vol = requiredNumber(value);
-        } else if (key == "amount") {
+            break;
+        case RowKey::amount:
             row.amount = requiredNumber(value);
-        } else if (key == "change") {
+            break;
+        case RowKey::change:
             row.change = optionalNumber(value);
-        } else if (key == "pct_chg") {
+            break;
+        case RowKey::pctChg:
             row.pctChg = optionalNumber(value);
-        } else if (key == "turnover") {
+            break;
+        case RowKey::turnover:
             row.turnover = optionalNumber(value);
-        } else if (key == "vol_ratio") {
+            break;
+        case RowKey::volRatio:
             row.volRatio = optionalNumber(value);
-        } else if (key == "amplitude") {
+            break;
+        case RowKey::amplitude:
             row.amplitude = optionalNumber(value);
-        } else if (key == "trade_date") {
+            break;
+        case RowKey::tradeDate:
             row.hasTradeDate = !isNull(value);
             tradeDateIsText = !row.hasTradeDate || value.type() == od::json_type::string;
             if (row.hasTradeDate && tradeDateIsText) {
@@ -420,7 +477,8 @@ RowTexts readRow(od::value element)
             } else if (row.hasTradeDate) {
                 skipChecked(value);
             }
-        } else if (key == "full_time") {
+            break;
+        case RowKey::fullTime:
             row.minute = !isNull(value);
             if (row.minute) {
                 if (value.type() != od::json_type::string) {
@@ -428,8 +486,10 @@ RowTexts readRow(od::value element)
                 }
                 row.fullTime = value.get_string();
             }
-        } else {
+            break;
+        case RowKey::other:
             skipChecked(value);
+            break;
         }
     }
     const bool dated = row.minute || (row.hasTradeDate && tradeDateIsText);

@@ -99,6 +99,7 @@ QCoro::Task<void> LearnStatisticsNotifier::refreshHistory(TrainingHistoryFilter 
         const auto& history = s.trainingHistory;
         s.trainingHistory = PageModel<TrainingSessionModel>(1, history.size(), history.total(), history.items());
         s.isHistoryLoading = true;
+        s.errorMessage.clear();
     });
     const TrainingHistoryQuery query = learnStatisticsQuery(filter, 1);
     const auto reply = co_await whileMounted(apiGetTrainingHistory(query));

@@ -17,6 +17,7 @@ struct LearnStatisticsState {
 
     // A profile, season, radar or season list load is running.
     bool isLoading = false;
+    // The last failure; each load clears it when it starts.
     QString errorMessage;
     PageModel<TrainingSessionModel> trainingHistory{0, kPageSize, 0, {}};
     TrainingProfileModel profileModel;

@@ -138,7 +138,12 @@ QCoro::Task<> PKNotifier::pollTick()
         co_return;
     }
     if (!result->success() || !result->data()) {
+        // The next tick tries again; the room's page says it meanwhile.
+        patchState(*this, [&](PKState& s) { s.pollError = result->message(); });
         co_return;
+    }
+    if (!state().pollError.isEmpty()) {
+        patchState(*this, [](PKState& s) { s.pollError.clear(); });
     }
     const PKRoomResponseModel& room = *result->data();
     const QString status = pkText(room.status()).value_or(QString());
@@ -364,6 +369,9 @@ QCoro::Task<std::optional<T>> PKNotifier::loadShown(RequestTag& tag, QCoro::Task
         endLoad(s);
         if (ok && current) {
             s.*field = *result->data();
+            s.errorMessage.clear();
+        } else if (current) {
+            s.errorMessage = result->message();
         }
     });
     if (!ok) {
@@ -404,9 +412,14 @@ QCoro::Task<> PKNotifier::getPkHistory(bool isRefresh)
     const bool ok = result->success() && result->data();
     patchState(*this, [&](PKState& s) {
         endLoad(s);
-        if (!current || !ok) {
+        if (!current) {
             return;
         }
+        if (!ok) {
+            s.errorMessage = result->message();
+            return;
+        }
+        s.errorMessage.clear();
         const PKHistoryResponseModel& reply = *result->data();
         std::vector<PKHistoryItemModel> list = isRefresh ? std::vector<PKHistoryItemModel>{}
                                                          : s.history.value_or(std::vector<PKHistoryItemModel>{});

@@ -29,6 +29,9 @@ struct PKState {
     std::optional<PKConfigModel> config;
     // A configuration, leaderboard or history load is running.
     bool isLoading = false;
+    // The text of the last configuration, leaderboard or history load that
+    // failed; cleared by the next one that works.
+    QString errorMessage;
     // Empty after a dissolve or when no private room is open.
     std::optional<QString> currentRoomId;
     // The six-character code of a private room.
@@ -38,6 +41,8 @@ struct PKState {
     std::int64_t duration = 3;
     // "waiting", "racing", "dissolved" or "finished".
     std::optional<QString> roomStatus;
+    // Why the last poll of the room failed; empty once one works again.
+    QString pollError;
     // The user's own training session of the battle.
     std::optional<QString> mySessionId;
     double opponentScore = 0;

@@ -78,7 +78,14 @@ QCoro::Task<bool> TicketNotifier::createTicket(TicketCategory category, QString 
 QCoro::Task<bool> TicketNotifier::replyTicket(QString content, QString ticketId)
 {
     const auto result = co_await whileMounted(settledCall(apiUserReplyTicket(content, ticketId)));
-    if (!result || !result->success() || !state().selectedTicket) {
+    if (!result) {
+        co_return false;
+    }
+    if (!result->success()) {
+        patchState(*this, [&](TicketState& s) { s.errorMessage = result->message(); });
+        co_return false;
+    }
+    if (!state().selectedTicket) {
         co_return false;
     }
     (void)getTicketDetail(QString::fromStdString(state().selectedTicket->id()));

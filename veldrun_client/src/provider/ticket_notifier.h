@@ -41,7 +41,8 @@ public:
     QCoro::Task<> getTicketDetail(QString id);
     // Reloads the list after a success.
     QCoro::Task<bool> createTicket(TicketCategory category, QString content, QString title);
-    // Reloads the selected ticket after a success; false without one.
+    // Reloads the selected ticket after a success; false without one. A
+    // failure leaves its text in errorMessage.
     QCoro::Task<bool> replyTicket(QString content, QString ticketId);
     // Reloads the list after a success; a failure leaves its text in
     // errorMessage.

@@ -27,7 +27,7 @@ DialogManager& DialogManager::instance()
 
 QCoro::Task<QVariant> DialogManager::show(Qt::Alignment alignment, Builder builder, QString tag,
                                           std::optional<QMargins> margin, std::optional<QColor> background,
-                                          QPointer<QWidget> owner)
+                                          QPointer<QWidget> owner, bool escCloses)
 {
     toolkit::OverlayService* overlay = globalNavigatorKey().overlay();
     if (overlay == nullptr) {
@@ -57,6 +57,7 @@ QCoro::Task<QVariant> DialogManager::show(Qt::Alignment alignment, Builder build
     }
     toolkit::OverlayService::DialogOptions options{alignment, tag, margin.value_or(QMargins())};
     options.owner = owner;
+    options.backKeyCloses = escCloses;
     QPointer<toolkit::OverlayDialog> dialog = overlay->showDialog(wrapper, options);
     if (dialog.isNull()) {
         co_return QVariant();

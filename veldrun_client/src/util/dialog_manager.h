@@ -30,9 +30,11 @@ public:
     // moving to the new corners and colour. The frame takes `background`,
     // else the current colour set's page background. With an `owner` the
     // dialog hides while its page is covered and closes when the owner goes.
+    // With `escCloses` Esc (and the back key) closes it as a click outside does.
     QCoro::Task<QVariant> show(Qt::Alignment alignment, Builder builder, QString tag,
                                std::optional<QMargins> margin = std::nullopt,
-                               std::optional<QColor> background = std::nullopt, QPointer<QWidget> owner = nullptr);
+                               std::optional<QColor> background = std::nullopt, QPointer<QWidget> owner = nullptr,
+                               bool escCloses = false);
 
     // Centred, 20 (scaled as a radius) from every side; tag "indicatorHelpDialog".
     QCoro::Task<QVariant> showCenterDialog(Builder builder);

@@ -344,7 +344,8 @@ QCoro::Task<void> AIReportDialog::open(const PageContext& context, QString title
     const int inset = context.metrics().ri(kVerticalInset);
     const QMargins margin(0, inset, 0, inset);
     const std::optional<QColor> card = currentLKTheme().themeData().cardColor;
-    co_await DialogManager::instance().show(Qt::AlignCenter, std::move(builder), tag, margin, card, std::move(owner));
+    co_await DialogManager::instance().show(Qt::AlignCenter, std::move(builder), tag, margin, card, std::move(owner),
+                                            true);
 }
 
 } // namespace veldrun

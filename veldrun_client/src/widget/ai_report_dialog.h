@@ -40,7 +40,7 @@ public:
     ~AIReportDialog() override;
 
     // Shows the dialog over the window as wide as it (closed with `owner`'s
-    // page); completes when it closes.
+    // page; Esc closes it too); completes when it closes.
     static QCoro::Task<void> open(const PageContext& context, QString title, LLMTaskType taskType, QString tsCode,
                                   QColor color, QPointer<QWidget> owner = nullptr);
 

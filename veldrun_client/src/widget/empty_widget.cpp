@@ -31,14 +31,31 @@ EmptyWidget::EmptyWidget(char16_t glyph, QString text, QWidget* parent) : EmptyW
     text_ = std::move(text);
 }
 
+EmptyWidget::EmptyWidget(char16_t glyph, Message message, QWidget* parent) : EmptyWidget(parent)
+{
+    glyph_ = glyph;
+    message_ = message;
+}
+
 QString EmptyWidget::text() const
 {
-    return text_.has_value() ? *text_ : S::current().noHistoryData();
+    if (text_.has_value()) {
+        return *text_;
+    }
+    return message_ != nullptr ? (S::current().*message_)() : S::current().noHistoryData();
 }
 
 void EmptyWidget::setText(QString text)
 {
     text_ = std::move(text);
+    updateGeometry();
+    update();
+}
+
+void EmptyWidget::setMessage(Message message)
+{
+    text_.reset();
+    message_ = message;
     updateGeometry();
     update();
 }

@@ -8,6 +8,9 @@
 
 namespace veldrun {
 
+class S;
+using Message = QString (S::*)() const;
+
 class EmptyWidget : public QWidget {
     Q_OBJECT
 public:
@@ -20,10 +23,13 @@ public:
     explicit EmptyWidget(QWidget* parent = nullptr);
     // `glyph` (material_icons) above `text`.
     EmptyWidget(char16_t glyph, QString text, QWidget* parent = nullptr);
+    // `glyph` above the catalogue's `message`, which follows the language.
+    EmptyWidget(char16_t glyph, Message message, QWidget* parent = nullptr);
 
     [[nodiscard]] char16_t glyph() const { return glyph_; }
     [[nodiscard]] QString text() const;
     void setText(QString text);
+    void setMessage(Message message);
     // Icon size in design units (scaled as a radius).
     void setIconSize(double designSize);
     // The grey of icon and text: the palette's disabled text colour.
@@ -42,7 +48,8 @@ private:
     [[nodiscard]] QRect textBounds(int width) const;
 
     char16_t glyph_;
-    std::optional<QString> text_; // none: the catalogue's "No history data"
+    std::optional<QString> text_; // none: the message, else "No history data"
+    Message message_ = nullptr;
     double iconSize_ = kIconSize;
 };
 

@@ -143,10 +143,20 @@ void FormField::setError(Message message)
     error_->setVisible(message != nullptr);
 }
 
+void FormField::reserveErrorSpace(Message message)
+{
+    reserved_ = message;
+    QSizePolicy policy = error_->sizePolicy();
+    policy.setRetainSizeWhenHidden(message != nullptr);
+    error_->setSizePolicy(policy);
+    retranslate();
+}
+
 void FormField::retranslate()
 {
     title_->setText(messageText(label_));
-    error_->setText(messageText(message_));
+    // Hidden, the reserved message holds the place.
+    error_->setText(messageText(message_ != nullptr ? message_ : reserved_));
 }
 
 void FormField::changeEvent(QEvent* event)

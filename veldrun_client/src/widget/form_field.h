@@ -42,6 +42,9 @@ public:
     [[nodiscard]] FieldFrame* frame() const { return frame_; }
     // Shows `message` under the input; null hides it.
     void setError(Message message);
+    // Keeps the place of `message` under the input while no error shows,
+    // so that showing it moves nothing below the field.
+    void reserveErrorSpace(Message message);
     [[nodiscard]] QLabel* errorLabel() const { return error_; }
 
 protected:
@@ -52,6 +55,7 @@ private:
 
     Message label_;
     Message message_ = nullptr;
+    Message reserved_ = nullptr;
     QLabel* title_ = nullptr;
     FieldFrame* frame_ = nullptr;
     QLabel* error_ = nullptr;

@@ -113,14 +113,8 @@ void ListStateView::updateRows()
 
 void ListStateView::applyTexts()
 {
-    toolkit::RefreshableList::Texts texts = refreshTexts();
-    if (!paged_ || !footerNotes_) {
-        texts.noMore.clear();
-    }
-    if (!footerNotes_) {
-        texts.loadFailed.clear();
-    }
-    list_->setTexts(texts);
+    list_->setTexts(refreshTexts());
+    list_->setFooterNotesShown(footerNotes_ && paged_);
 }
 
 void ListStateView::changeEvent(QEvent* event)

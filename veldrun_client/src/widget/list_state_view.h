@@ -52,8 +52,9 @@ public:
     // Whether the rows stay on screen while a reload runs (the default);
     // without it every load shows the spinner.
     void setRowsKeptWhileLoading(bool kept);
-    // Whether the footer says "No more data" and "Load failed" (the
-    // default); without them it stays empty there.
+    // Whether the trailing row says "Load failed" after a failed page and
+    // "No more data" after the last; by default it goes there, as the
+    // spinner's row of every list does.
     void setFooterNotesShown(bool shown);
 
     [[nodiscard]] Shown shown() const;
@@ -81,7 +82,7 @@ private:
     bool loading_ = false;
     bool paged_ = true;
     bool rowsKept_ = true;
-    bool footerNotes_ = true;
+    bool footerNotes_ = false;
 };
 
 } // namespace veldrun

@@ -17,7 +17,18 @@ constexpr double kBreathMs = 1333.0; // the arc grows and shrinks once
 constexpr double kMinSweep = 12.0;   // degrees
 constexpr double kMaxSweep = 270.0;
 
+std::optional<qint64>& heldAt()
+{
+    static std::optional<qint64> held;
+    return held;
+}
+
 } // namespace
+
+void LoadingWidget::holdAt(std::optional<qint64> elapsedMs)
+{
+    heldAt() = elapsedMs;
+}
 
 LoadingWidget::LoadingWidget(int size, QWidget* parent) : QWidget(parent), size_(std::max(1, size))
 {
@@ -64,7 +75,7 @@ void LoadingWidget::hideEvent(QHideEvent* event)
 
 void LoadingWidget::paintEvent(QPaintEvent* /*event*/)
 {
-    const double t = static_cast<double>(clock_.elapsed());
+    const double t = static_cast<double>(heldAt().value_or(clock_.elapsed()));
     const double turn = std::fmod(t, kTurnMs) / kTurnMs * 360.0;
     // Starts half grown.
     const double breath =

@@ -26,6 +26,9 @@ public:
     [[nodiscard]] QColor color() const;
     // Turns only while shown.
     [[nodiscard]] bool isSpinning() const { return timer_.isActive(); }
+    // Draws every spinner as it stands `elapsedMs` into its turn, for
+    // pictures that must not change from run to run; nothing: turning.
+    static void holdAt(std::optional<qint64> elapsedMs);
 
     [[nodiscard]] QSize sizeHint() const override { return {size_, size_}; }
     [[nodiscard]] QSize minimumSizeHint() const override { return sizeHint(); }

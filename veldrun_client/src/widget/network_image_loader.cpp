@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace veldrun {
 
@@ -87,6 +88,13 @@ bool NetworkImageLoader::hasFailed(const QString& address) const
 
 void NetworkImageLoader::clear()
 {
+    // Loads in flight end unanswered.
+    const auto loading = std::exchange(loading_, {});
+    for (QNetworkReply* reply : loading) {
+        reply->disconnect(this);
+        reply->abort();
+        reply->deleteLater();
+    }
     pictures_.clear();
     failed_.clear();
 }

@@ -42,7 +42,8 @@ public:
     // recently; `finished` follows (at once for an address that may not be
     // loaded).
     void load(const QString& address);
-    // Forgets pictures and failures.
+    // Forgets pictures and failures, and drops the loads in flight without
+    // telling their end.
     void clear();
 
 signals:

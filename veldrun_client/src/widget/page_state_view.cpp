@@ -7,6 +7,7 @@
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_app_bar.h"
 
+#include <QEvent>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -44,12 +45,27 @@ FailureView::FailureView(QWidget* parent) : QWidget(parent)
 
 void FailureView::setText(const QString& text)
 {
-    message_->setText(text);
+    text_ = text;
+    showText();
 }
 
-QString FailureView::text() const
+void FailureView::setTitle(Message title)
 {
-    return message_->text();
+    title_ = title;
+    showText();
+}
+
+void FailureView::showText()
+{
+    message_->setText(title_ == nullptr ? text_ : (S::current().*title_)() + QLatin1Char('\n') + text_);
+}
+
+void FailureView::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange) {
+        showText();
+    }
 }
 
 PageStateView::PageStateView(QWidget* content, QWidget* empty, QWidget* parent)
@@ -129,6 +145,16 @@ void PageStateView::finishLoad(const std::optional<QString>& failure, bool hasDa
     loading_ = false;
     hasData_ = hasData;
     setFailure(failure);
+}
+
+void PageStateView::setFailureTitle(Message title)
+{
+    failureView_->setTitle(title);
+}
+
+LoadingWidget* PageStateView::spinner() const
+{
+    return spinner_->findChild<LoadingWidget*>();
 }
 
 PageStateView::State PageStateView::state() const

@@ -21,6 +21,8 @@
 // Lists use ListStateView, which is built on this pane and places the empty
 // and failed views inside the list so that a pull works on them too.
 
+#include "veldrun_client/src/widget/page_text.h"
+
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -37,6 +39,7 @@ namespace veldrun {
 
 class BarButton;
 class EmptyWidget;
+class LoadingWidget;
 
 // The failure of a load a page awaited through toolkit::guarded (whose
 // handler logs an exception): "Unknown error" when it threw (`finished`
@@ -50,15 +53,26 @@ public:
     explicit FailureView(QWidget* parent = nullptr);
 
     void setText(const QString& text);
-    [[nodiscard]] QString text() const;
+    // A line above the text, e.g. a page's own "Loading failed"; it follows
+    // the language.
+    void setTitle(Message title);
+    // The failure's text (without the title).
+    [[nodiscard]] QString text() const { return text_; }
     [[nodiscard]] BarButton* retryButton() const { return retry_; }
 
 signals:
     void retryRequested();
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    void showText();
+
     EmptyWidget* message_ = nullptr;
     BarButton* retry_ = nullptr;
+    Message title_ = nullptr;
+    QString text_;
 };
 
 class PageStateView : public QWidget {
@@ -80,6 +94,8 @@ public:
     void setFailure(const std::optional<QString>& text);
     // Ends a load: not loading, whether there is data now, and its failure.
     void finishLoad(const std::optional<QString>& failure, bool hasData);
+    // A page's own words for a failed load, shown above the failure's text.
+    void setFailureTitle(Message title);
 
     // Shows the empty and failed views inside `list` (its empty state, which
     // a pull refreshes) instead of in place of it; `list` is the content or
@@ -94,8 +110,10 @@ public:
     [[nodiscard]] QWidget* content() const { return content_; }
     [[nodiscard]] QWidget* emptyView() const { return empty_; }
     [[nodiscard]] FailureView* failureView() const { return failureView_; }
-    // The pane holding the spinner (named "pageLoading").
+    // The pane holding the spinner, and the spinner (named "pageLoading"; a
+    // page may rename or colour it).
     [[nodiscard]] QWidget* spinnerPane() const { return spinner_; }
+    [[nodiscard]] LoadingWidget* spinner() const;
 
 signals:
     // The user asked for the failed load again.

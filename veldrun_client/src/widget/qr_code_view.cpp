@@ -82,8 +82,19 @@ QrCodeView::QrCodeView(QString text, int size, Level level, QWidget* parent)
 {
     setObjectName(QStringLiteral("qrCodeView"));
     setAttribute(Qt::WA_TranslucentBackground);
-    setFixedSize(size_, size_);
     reencode();
+}
+
+int QrCodeView::shownSide() const
+{
+    return std::max(size_, 2 * margin_ + moduleCount() * kMinModulePixels);
+}
+
+void QrCodeView::applySide()
+{
+    const int side = shownSide();
+    setFixedSize(side, side);
+    update();
 }
 
 void QrCodeView::setText(QString text)
@@ -107,7 +118,7 @@ void QrCodeView::setLevel(Level level)
 void QrCodeView::setMargin(int margin)
 {
     margin_ = std::max(0, margin);
-    update();
+    applySide();
 }
 
 void QrCodeView::setForeground(QColor color)
@@ -125,7 +136,7 @@ void QrCodeView::setBackground(std::optional<QColor> color)
 void QrCodeView::reencode()
 {
     matrix_ = encode(text_, level_);
-    update();
+    applySide();
 }
 
 void QrCodeView::draw(QPainter& painter, const QRect& box, double margin) const
@@ -170,7 +181,7 @@ QImage QrCodeView::toImage(int side) const
     QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
-    draw(painter, image.rect(), margin_ * static_cast<double>(side) / size_);
+    draw(painter, image.rect(), margin_ * static_cast<double>(side) / shownSide());
     return image;
 }
 
@@ -180,7 +191,7 @@ void QrCodeView::paintEvent(QPaintEvent* /*event*/)
     const int side = std::min(width(), height());
     QRect box(0, 0, side, side);
     box.moveCenter(rect().center());
-    draw(painter, box, margin_ * static_cast<double>(side) / size_);
+    draw(painter, box, margin_ * static_cast<double>(side) / shownSide());
 }
 
 } // namespace veldrun

@@ -1,6 +1,7 @@
 #pragma once
 // A QR code of a text: square modules in one colour on a transparent (or
-// given) ground, with a quiet margin, scaled to the widget.
+// given) ground, with a quiet margin, scaled to the widget. The widget grows
+// past its given size where a module would be less than kMinModulePixels.
 
 #include <QColor>
 #include <QImage>
@@ -28,6 +29,10 @@ public:
         [[nodiscard]] bool isDark(int x, int y) const { return dark[static_cast<std::size_t>(y * width + x)] != 0; }
     };
 
+    // Side of a module, at least, in logical pixels: what a phone's camera
+    // reads off a screen.
+    static constexpr int kMinModulePixels = 2;
+
     // `size` is the side of the code, margin included, in logical pixels.
     QrCodeView(QString text, int size, Level level = Level::M, QWidget* parent = nullptr);
 
@@ -36,6 +41,9 @@ public:
     [[nodiscard]] Level level() const { return level_; }
     void setLevel(Level level);
     [[nodiscard]] int codeSize() const { return size_; }
+    // The side shown: the given size, or more for modules of
+    // kMinModulePixels inside the margin.
+    [[nodiscard]] int shownSide() const;
     // Quiet margin on every side, logical pixels (10 unless set).
     void setMargin(int margin);
     [[nodiscard]] int margin() const { return margin_; }
@@ -53,7 +61,7 @@ public:
     // The modules of `text` at `level`, or null when it cannot be encoded.
     [[nodiscard]] static std::shared_ptr<const Matrix> encode(const QString& text, Level level);
 
-    [[nodiscard]] QSize sizeHint() const override { return {size_, size_}; }
+    [[nodiscard]] QSize sizeHint() const override { return {shownSide(), shownSide()}; }
     [[nodiscard]] QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
@@ -61,6 +69,7 @@ protected:
 
 private:
     void reencode();
+    void applySide();
     void draw(QPainter& painter, const QRect& box, double margin) const;
 
     QString text_;

@@ -334,7 +334,11 @@ TEST_F(PkNotifierTest, AnOutdatedSyncReplyTellsNoTimeButAFinishedRoomStaysFinish
         double_.addFault("POST", sync, Fault::rawBody(c.older).delay(300));
         double_.addFault("POST", sync,
                          Fault::rawBody(R"({"status": "racing", "opponent_score": 0.3, "time_left": 170})"));
+        // The older report must reach the double first, so that it takes the delayed reply.
+        const QString syncPath = kPk + QStringLiteral("/room/") + *state().currentRoomId + QStringLiteral("/sync");
+        const std::size_t sent = double_.requestsTo(syncPath).size();
         auto older = notifier().syncProgress(QStringLiteral("2025-01-02"), false, 0.01, 10.0);
+        ASSERT_TRUE(eventually([&] { return double_.requestsTo(syncPath).size() > sent; }));
         auto newer = notifier().syncProgress(QStringLiteral("2025-01-03"), false, 0.02, 10.5);
         const PKSyncOutcome latest = finish(std::move(newer));
         const PKSyncOutcome late = finish(std::move(older));

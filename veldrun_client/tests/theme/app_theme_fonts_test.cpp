@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QFontInfo>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,13 @@ namespace {
 TEST(AppThemeFonts, NamedFamiliesResolveToInstalledOnes)
 {
     AppTheme::installFontSubstitutions();
+    // Process-wide: the tests after this one keep the fonts they start with.
+    const auto removeSubstitutions = qScopeGuard([] {
+        for (const QString& family : {AppTheme::lightTheme().fontFamily, QString::fromLatin1(AppTheme::kRobotoFamily),
+                                      QString::fromLatin1(AppTheme::kRobotoMonoFamily)}) {
+            QFont::removeSubstitutions(family);
+        }
+    });
     const struct {
         QString family;
         QString resolved;

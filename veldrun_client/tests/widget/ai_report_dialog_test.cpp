@@ -3,10 +3,12 @@
 #include "testing/test_main/manual_animation_driver.h"
 #include "toolkit/src/overlay_dialog.h"
 #include "toolkit/src/overlay_service.h"
+#include "veldrun_client/src/core/app_locations.h"
 #include "veldrun_client/src/widget/markdown_report_view.h"
 #include "veldrun_client/src/widget/page_app_bar.h"
 #include "veldrun_client/tests/support/page_fixture.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -195,6 +197,25 @@ TEST_F(AIReportDialogTest, ClosingMidStreamStopsItAndReopeningStartsEmpty)
 
     ASSERT_TRUE(click(again->doneButton()));
     EXPECT_TRUE(QTest::qWaitFor([&] { return context().overlay().dialogCount() == 0; }, 2000));
+}
+
+// Esc closes the dialog and only the dialog: the page under it stays.
+TEST_F(AIReportDialogTest, EscClosesItOverItsPage)
+{
+    double_.state().setAiPieces({"one"});
+    const QString location = AppLocations::stockDetail(code_);
+    QWidget* page = push(location);
+    ASSERT_NE(page, nullptr);
+    tasks_.push_back(AIReportDialog::open(context(), QStringLiteral("AI report"), LLMTaskType::perspective, code_,
+                                          QColor(0xFF2196F3u), page));
+    QCoreApplication::processEvents();
+    ASSERT_NE(dialog(), nullptr);
+    ASSERT_TRUE(waitDone());
+
+    QApplication::setActiveWindow(app.get());
+    QTest::keyClick(app->windowHandle(), Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return context().overlay().dialogCount() == 0; }, 2000));
+    EXPECT_EQ(router().location(), location);
 }
 
 } // namespace

@@ -72,6 +72,27 @@ TEST(LoadingWidget, SpinsInThePrimaryColourOnlyWhileShown)
     }
 }
 
+// Held, every spinner stands at the same place whenever it started.
+TEST(LoadingWidget, HeldSpinnersLookTheSameWhateverTheirAge)
+{
+    auto* older = new LoadingWidget(30);
+    SmallWidgetHost olderHost(AppTheme::lightTheme(), older);
+    olderHost.page->show();
+    QTest::qWait(120);
+    auto* newer = new LoadingWidget(30);
+    SmallWidgetHost newerHost(AppTheme::lightTheme(), newer);
+    newerHost.page->show();
+    EXPECT_NE(older->grab().toImage(), newer->grab().toImage());
+
+    LoadingWidget::holdAt(350);
+    const QImage held = older->grab().toImage();
+    EXPECT_EQ(newer->grab().toImage(), held);
+    QTest::qWait(40);
+    EXPECT_EQ(older->grab().toImage(), held);
+    LoadingWidget::holdAt(std::nullopt);
+    EXPECT_NE(older->grab().toImage(), newer->grab().toImage());
+}
+
 TEST(EmptyWidget, GreyHistoryIconOverNoHistoryDataInEitherLanguage)
 {
     auto* empty = new EmptyWidget;

@@ -84,6 +84,37 @@ TEST(QrCodeView, EncodingsAreCachedPerTextAndLevel)
     EXPECT_EQ(testing::decodeQrCode(view.toImage(300)), text);
 }
 
+// The code as the card shows it (60 wide with a margin of 10) for links
+// from short to ~300 characters: at device pixel ratio 1 every module is at
+// least 2 pixels and a grab of the widget decodes; a code that is already
+// large enough keeps its size.
+TEST(QrCodeView, ShownCodesHaveModulesOfTwoPixelsAndScan)
+{
+    for (const int length : {20, 80, 160, 300}) {
+        SCOPED_TRACE(length);
+        QString link = QStringLiteral("https://share.example.com/#/share-result?d=");
+        for (int i = 0; link.size() < length; ++i) {
+            link += QChar(QLatin1Char('a' + i % 26));
+        }
+        auto host = std::make_unique<QWidget>();
+        host->setAutoFillBackground(true);
+        auto* view = new QrCodeView(link, 60, QrCodeView::Level::L, host.get());
+        view->setMargin(10);
+        auto* layout = new QVBoxLayout(host.get());
+        layout->addWidget(view);
+        host->show();
+        ASSERT_EQ(view->devicePixelRatio(), 1.0);
+        ASSERT_GT(view->moduleCount(), 0);
+        EXPECT_GE(view->width(), 60);
+        EXPECT_EQ(view->width(), view->height());
+        EXPECT_GE((view->width() - 2 * view->margin()) / view->moduleCount(), QrCodeView::kMinModulePixels)
+            << view->width() << " for " << view->moduleCount() << " modules";
+        EXPECT_EQ(testing::decodeQrCode(view->grab().toImage()), link);
+    }
+    QrCodeView roomy(QStringLiteral("short"), 200, QrCodeView::Level::L);
+    EXPECT_EQ(roomy.width(), 200);
+}
+
 TEST(QrCodeView, TextThatCannotBeEncodedDrawsNothing)
 {
     testing::LogCapture log;

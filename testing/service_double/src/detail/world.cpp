@@ -26,14 +26,14 @@ QDate quarterStart(QDate date)
 
 }  // namespace
 
-World::World()
+World::World(std::optional<QDateTime> stoppedAt) : stoppedAt_(std::move(stoppedAt))
 {
     seed();
 }
 
 QDateTime World::now() const
 {
-    return QDateTime::currentDateTimeUtc().addMSecs(clockOffsetMs_);
+    return (stoppedAt_ ? stoppedAt_->toUTC() : QDateTime::currentDateTimeUtc()).addMSecs(clockOffsetMs_);
 }
 
 QString World::newId()

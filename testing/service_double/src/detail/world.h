@@ -211,12 +211,15 @@ struct PkSettings {
     std::optional<qint64> botJoinDelayMs;  // test override of botWaitSeconds
 };
 
-// The double's whole in-memory state, seeded at construction.
+// The double's whole in-memory state, seeded at construction. With
+// `stoppedAt` its clock stands there (moved only by advanceClock) instead of
+// following the wall clock.
 class World {
 public:
-    World();
+    explicit World(std::optional<QDateTime> stoppedAt = std::nullopt);
 
     QDateTime now() const;
+    const std::optional<QDateTime>& stoppedAt() const { return stoppedAt_; }
     void advanceClock(qint64 ms) { clockOffsetMs_ += ms; }
 
     QString newId();
@@ -259,6 +262,7 @@ public:
 private:
     void seed();
 
+    std::optional<QDateTime> stoppedAt_;
     qint64 clockOffsetMs_ = 0;
     quint64 idCounter_ = 0;
     RandomSource random_{0x5EEDULL};

@@ -9,6 +9,7 @@
 #include "veldrun_client/src/widget/page_app_bar.h"
 #include "veldrun_client/src/widget/page_label.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -98,7 +99,22 @@ PageLabel* ReviewSummaryBar::addFigure(QGridLayout* grid, int row, int column, M
 
 void ReviewSummaryBar::setSummary(const TradeInfoModel& account, std::size_t tradeCount)
 {
-    const ReviewFigures figures = reviewFigures(account.totalAssets(), account.principal(), tradeCount);
+    showFigures({account.totalAssets(), account.principal(), tradeCount});
+}
+
+void ReviewSummaryBar::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // Units of the amounts ("100K", "10万") follow the language.
+    if (event->type() == QEvent::LanguageChange && shown_) {
+        showFigures(*shown_);
+    }
+}
+
+void ReviewSummaryBar::showFigures(const Shown& shown)
+{
+    shown_ = shown;
+    const ReviewFigures figures = reviewFigures(shown.totalAssets, shown.principal, shown.tradeCount);
     rate_->setPlainText(figures.rate);
     rate_->setColor(figures.color);
     profit_->setPlainText(figures.profit);

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <cstddef>
+#include <optional>
 
 class QGridLayout;
 
@@ -46,8 +47,16 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    struct Shown {
+        double totalAssets = 0;
+        double principal = 0;
+        std::size_t tradeCount = 0;
+    };
+    void showFigures(const Shown& shown);
+
     // A label over its value, in the figure's column.
     PageLabel* addFigure(QGridLayout* grid, int row, int column, Message label,
                          const QString& name, Qt::Alignment align, bool large);
@@ -58,6 +67,8 @@ private:
     PageLabel* trades_ = nullptr;
     PageLabel* principal_ = nullptr;
     PageLabel* total_ = nullptr;
+    // What the figures show: written again in a new language.
+    std::optional<Shown> shown_;
 };
 
 } // namespace veldrun

@@ -191,8 +191,7 @@ TrainingHistoryPage::TrainingHistoryPage(const PageContext& context, QWidget* pa
 
     // The list: rows of the notifier's sessions, a spinner while a refresh runs.
     body_ = new ListStateView(context_.clock(),
-                              new EmptyWidget(material_icons::history, S::current().noTrainingRecords(), nullptr),
-                              this);
+                              new EmptyWidget(material_icons::history, &S::noTrainingRecords, nullptr), this);
     body_->setObjectName(QStringLiteral("historyList"));
     body_->emptyView()->setObjectName(QStringLiteral("noTrainingRecords"));
     body_->setRowsKeptWhileLoading(false);
@@ -209,6 +208,8 @@ TrainingHistoryPage::TrainingHistoryPage(const PageContext& context, QWidget* pa
     connect(body_->list(), &toolkit::RefreshableList::refreshRequested, this,
             [this] { (void)refresh(filter(), true); });
     connect(body_->list(), &toolkit::RefreshableList::nearEnd, this, [this] { (void)loadMore(); });
+    connect(body_, &ListStateView::retryRequested, this, [this] { (void)refresh(filter(), false); });
+    connect(body_, &ListStateView::reloadFailed, this, [this](const QString& text) { showToast(context_, text); });
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -288,9 +289,14 @@ QCoro::Task<> TrainingHistoryPage::refresh(TrainingHistoryFilter filter, bool pu
     }
     auto load = notifier->refreshHistory(std::move(filter));
     const toolkit::Dropped dropped{"refreshing the history"};
-    co_await toolkit::guarded(std::move(load), dropped);
-    if (self && pulled) {
-        body_->list()->finishRefresh(history_.state().errorMessage.isEmpty());
+    const bool finished = co_await toolkit::guarded(std::move(load), dropped);
+    if (!self) {
+        co_return;
+    }
+    const std::optional<QString> failure = loadFailure(finished, history_.state().errorMessage);
+    body_->setFailure(failure);
+    if (pulled) {
+        body_->list()->finishRefresh(!failure.has_value());
     }
 }
 
@@ -317,6 +323,9 @@ QCoro::Task<> TrainingHistoryPage::loadMore()
     // meanwhile) lets the list ask again at once.
     const bool failed = model_->rowCount() == before && !history_.state().errorMessage.isEmpty();
     body_->list()->finishLoadMore(!failed);
+    if (failed) {
+        showToast(context_, history_.state().errorMessage);
+    }
 }
 
 void TrainingHistoryPage::render(const LearnStatisticsState& state)

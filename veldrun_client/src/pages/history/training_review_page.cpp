@@ -11,15 +11,13 @@
 #include "veldrun_client/src/pages/indicator/indicator_select_dialog.h"
 #include "veldrun_client/src/pages/training/training_button.h"
 #include "veldrun_client/src/widget/divider_line.h"
-#include "veldrun_client/src/widget/empty_widget.h"
 #include "veldrun_client/src/widget/kline/lumo_kline_draw_toolbar.h"
 #include "veldrun_client/src/widget/kline/lumo_kline_mark_view.h"
 #include "veldrun_client/src/widget/kline/lumo_kline_setting_bar.h"
 #include "veldrun_client/src/widget/kline/market_tooltip_custom_view.h"
-#include "veldrun_client/src/widget/loading_widget.h"
-#include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_keys.h"
 #include "veldrun_client/src/widget/page_label.h"
+#include "veldrun_client/src/widget/page_state_view.h"
 
 #include <QEvent>
 #include <QPointer>
@@ -61,10 +59,7 @@ TrainingReviewPage::TrainingReviewPage(const PageContext& context, QString sessi
     appBar_ = new ChartPageAppBar(context_, this);
     connect(appBar_, &ChartPageAppBar::backRequested, this, [this] { context_.router().maybePop(); });
 
-    loading_ = LoadingWidget::centredPane(this, QStringLiteral("reviewSpinner"));
-    failed_ = new EmptyWidget(material_icons::errorOutline, QString(), this);
-    failed_->setObjectName(QStringLiteral("reviewFailed"));
-    frame_ = new QWidget(this);
+    frame_ = new QWidget;
     frame_->setObjectName(QStringLiteral("reviewFrame"));
     buildChart(frame_);
     summary_ = new ReviewSummaryBar(context_, this);
@@ -74,11 +69,11 @@ TrainingReviewPage::TrainingReviewPage(const PageContext& context, QString sessi
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(appBar_);
-    body_ = new QStackedLayout;
-    body_->addWidget(loading_);
-    body_->addWidget(failed_);
-    body_->addWidget(frame_);
-    layout->addLayout(body_, 1);
+    // The chart once the session is in; the back arrow stays above a failure.
+    body_ = new PageStateView(frame_, nullptr, this);
+    body_->setLoading(true);
+    connect(body_, &PageStateView::retryRequested, this, [this] { (void)loadTrainingDetail(); });
+    layout->addWidget(body_, 1);
     layout->addWidget(summary_);
 
     addPageKey(this, QKeySequence(Qt::Key_Escape), [this] { context_.router().maybePop(); });
@@ -127,6 +122,8 @@ QCoro::Task<> TrainingReviewPage::loadTrainingDetail()
         co_return;
     }
     const QPointer<TrainingReviewPage> self(this);
+    finished_ = false;
+    body_->setLoading(true);
     // The load resets the notifier at once; the feed starts on the empty
     // session and shows the loaded one under the review's own request.
     auto load = notifier->getTrainingDetail(sessionId_);
@@ -143,17 +140,20 @@ QCoro::Task<> TrainingReviewPage::loadTrainingDetail()
         quoteHeader_->setFallbackCandle(chart_.chart().newestCandle());
         chart_.showNewestInHeader();
     }
-    render(session_.state());
+    const LearnCandleState& state = session_.state();
+    std::optional<QString> failure;
+    if (!loaded.value_or(false) || state.curlist.empty()) {
+        failure = state.errorMessage.isEmpty() ? S::current().loadingDetailFailed() : state.errorMessage;
+    }
+    body_->finishLoad(failure, !state.curlist.empty());
+    render(state);
 }
 
 void TrainingReviewPage::render(const LearnCandleState& state)
 {
-    const bool hasSession = started_ && !state.curlist.empty();
-    const bool failed = finished_ && state.curlist.empty() && !state.isLoading;
-    if (failed) {
-        failed_->setText(state.errorMessage.isEmpty() ? S::current().loadingDetailFailed() : state.errorMessage);
-    }
-    body_->setCurrentWidget(failed ? failed_ : hasSession && !state.isLoading ? frame_ : loading_);
+    const bool hasSession = started_ && finished_ && !state.curlist.empty();
+    body_->setLoading(!finished_ || state.isLoading);
+    body_->setHasData(hasSession && !state.isLoading);
     summary_->setVisible(hasSession);
     if (!hasSession) {
         appBar_->setTitle({}, {});

@@ -2,7 +2,8 @@
 // "/traning-review" (query "sessionId"): a finished session again, its whole
 // replayed chart with the trades marked on their candles under the quote
 // header and setting bar, the result below and the booked trades in a
-// sheet. A session that cannot be loaded shows why, with the back arrow.
+// sheet. A session that cannot be loaded shows why, with the back arrow
+// and Retry.
 
 #include "lumo_kline/src/model/candle_req.h"
 #include "toolkit/src/state_scope.h"
@@ -16,15 +17,13 @@
 
 #include <memory>
 
-class QStackedLayout;
-
 namespace veldrun {
 
 class ChartPageAppBar;
-class EmptyWidget;
 class LumoKlineSettingBar;
 class MarketTooltipCustomView;
 class PageContext;
+class PageStateView;
 class ReviewSummaryBar;
 class TrainingChartFeed;
 
@@ -57,9 +56,7 @@ private:
     std::unique_ptr<TrainingChartFeed> feed_;
     toolkit::Watch<LearnCandleNotifier> session_;
     ChartPageAppBar* appBar_ = nullptr;
-    QStackedLayout* body_ = nullptr;
-    QWidget* loading_ = nullptr;
-    EmptyWidget* failed_ = nullptr;
+    PageStateView* body_ = nullptr;
     QWidget* frame_ = nullptr;
     MarketTooltipCustomView* quoteHeader_ = nullptr;
     LumoKlineSettingBar* settingBar_ = nullptr;

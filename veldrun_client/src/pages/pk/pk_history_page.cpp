@@ -8,13 +8,13 @@
 #include "veldrun_client/src/util/common_util.h"
 #include "veldrun_client/src/widget/avatar_widget.h"
 #include "veldrun_client/src/widget/empty_widget.h"
-#include "veldrun_client/src/widget/loading_widget.h"
+#include "veldrun_client/src/widget/page_state_view.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QListView>
 #include <QPointer>
-#include <QStackedLayout>
 #include <QVBoxLayout>
 
 namespace veldrun {
@@ -110,19 +110,10 @@ PKHistoryPage::PKHistoryPage(const PageContext& context, QWidget* parent) : QWid
 {
     setObjectName(QStringLiteral("pkHistoryPage"));
     auto* bar = new ProfileAppBar(context_, &S::pkHistory, true, this);
-    auto* holder = new QWidget(this);
-    stack_ = new QStackedLayout(holder);
-
-    spinner_ = new QWidget(holder);
-    auto* spinnerLayout = new QVBoxLayout(spinner_);
-    auto* ring = new LoadingWidget(30, spinner_);
-    ring->setObjectName(QStringLiteral("pkHistoryLoading"));
-    spinnerLayout->addWidget(ring, 0, Qt::AlignCenter);
-    auto* empty = new EmptyWidget(holder);
+    auto* empty = new EmptyWidget;
     empty->setObjectName(QStringLiteral("pkHistoryEmpty"));
-    empty_ = empty;
 
-    list_ = new toolkit::RefreshableList(context_.clock(), holder);
+    list_ = new toolkit::RefreshableList(context_.clock());
     list_->setObjectName(QStringLiteral("pkHistoryList"));
     prepareCardList(list_, context_, kHistoryCardHeight);
     model_ = new toolkit::ListModelAdapter<PKHistoryItemModel>(
@@ -137,15 +128,17 @@ PKHistoryPage::PKHistoryPage(const PageContext& context, QWidget* parent) : QWid
             [this](const QModelIndex&, int first, int last) { addCards(first, last); });
     connect(model_, &QAbstractItemModel::modelReset, this, [this] { addCards(0, model_->rowCount() - 1); });
     addCards(0, model_->rowCount() - 1);
-    connect(list_, &toolkit::RefreshableList::refreshRequested, this, [this] {
-        context_.scope().notifier(pkProvider)->refreshPkHistory();
-    });
+    connect(list_, &toolkit::RefreshableList::refreshRequested, this, [this] { (void)refresh(true); });
     connect(list_, &toolkit::RefreshableList::nearEnd, this, [this] { (void)loadMore(); });
 
-    stack_->addWidget(spinner_);
-    stack_->addWidget(empty_);
-    stack_->addWidget(list_);
-    stackUnderBar(this, bar, holder);
+    // A spinner until page 1 is in, its failure with Retry (the notifier
+    // toasts it too); a pull works on the empty and failed views.
+    state_ = new PageStateView(list_, empty, this);
+    state_->showStatesInside(list_);
+    state_->spinner()->setObjectName(QStringLiteral("pkHistoryLoading"));
+    state_->setLoading(true);
+    connect(state_, &PageStateView::retryRequested, this, [this] { (void)refresh(false); });
+    stackUnderBar(this, bar, state_);
 
     pk_ = context_.scope().select(
         pkProvider, [](const PKState& s) { return std::make_tuple(s.isLoading, s.history, s.hasMoreHistory); }, this,
@@ -153,7 +146,23 @@ PKHistoryPage::PKHistoryPage(const PageContext& context, QWidget* parent) : QWid
     render();
     // Page 1 again once the page is on screen; an earlier list shows meanwhile.
     QMetaObject::invokeMethod(
-        this, [this] { context_.scope().notifier(pkProvider)->refreshPkHistory(); }, Qt::QueuedConnection);
+        this, [this] { (void)refresh(false); }, Qt::QueuedConnection);
+}
+
+QCoro::Task<void> PKHistoryPage::refresh(bool pulled)
+{
+    const QPointer<PKHistoryPage> self(this);
+    state_->setLoading(true);
+    QCoro::Task<> load = context_.scope().notifier(pkProvider)->getPkHistory(true);
+    const bool finished = co_await toolkit::guarded(std::move(load), toolkit::Dropped{"loading the battle history"});
+    if (!self) {
+        co_return;
+    }
+    const std::optional<QString> failure = loadFailure(finished, pk_.state().errorMessage);
+    state_->finishLoad(failure, !heldHistory(pk_.state()).empty());
+    if (pulled) {
+        list_->finishRefresh(!failure.has_value());
+    }
 }
 
 PKHistoryPage::~PKHistoryPage() = default;
@@ -182,6 +191,15 @@ QString PKHistoryPage::durationText(const std::optional<std::int64_t>& minutes)
            (minutes.has_value() ? QStringLiteral("%1 %2").arg(*minutes).arg(s.minutes()) : QStringLiteral("--"));
 }
 
+void PKHistoryPage::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // The cards carry their texts: made again in the new language.
+    if (event->type() == QEvent::LanguageChange && model_ != nullptr) {
+        addCards(0, model_->rowCount() - 1);
+    }
+}
+
 void PKHistoryPage::addCards(int first, int last)
 {
     QListView* view = list_->view();
@@ -193,11 +211,7 @@ void PKHistoryPage::addCards(int first, int last)
 void PKHistoryPage::render()
 {
     const PKState& state = pk_.state();
-    const bool empty = !state.history.has_value() || state.history->empty();
-    QWidget* shown = empty ? (state.isLoading ? spinner_ : empty_) : list_;
-    if (stack_->currentWidget() != shown) {
-        stack_->setCurrentWidget(shown);
-    }
+    state_->setHasData(state.history.has_value() && !state.history->empty());
     if (!loadingMore_) {
         list_->setHasMore(state.hasMoreHistory);
     }

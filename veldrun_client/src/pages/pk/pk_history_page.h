@@ -10,8 +10,6 @@
 
 #include <qcoro/qcorotask.h>
 
-class QStackedLayout;
-
 namespace toolkit {
 class RefreshableList;
 template <class Item>
@@ -21,6 +19,7 @@ class ListModelAdapter;
 namespace veldrun {
 
 class PageContext;
+class PageStateView;
 
 class PKHistoryPage : public QWidget {
     Q_OBJECT
@@ -38,15 +37,18 @@ public:
     [[nodiscard]] bool isLoadingMore() const { return loadingMore_; }
     [[nodiscard]] toolkit::RefreshableList* list() const { return list_; }
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    // Page 1 through the page-state pane; `pulled` ends the list's pull.
+    QCoro::Task<void> refresh(bool pulled);
     QCoro::Task<void> loadMore();
     void render();
     void addCards(int first, int last);
 
     const PageContext& context_;
-    QStackedLayout* stack_ = nullptr;
-    QWidget* spinner_ = nullptr;
-    QWidget* empty_ = nullptr;
+    PageStateView* state_ = nullptr;
     toolkit::RefreshableList* list_ = nullptr;
     toolkit::ListModelAdapter<PKHistoryItemModel>* model_ = nullptr;
     toolkit::Watch<PKNotifier> pk_;

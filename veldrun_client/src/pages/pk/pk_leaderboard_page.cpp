@@ -7,13 +7,14 @@
 #include "veldrun_client/src/widget/avatar_widget.h"
 #include "veldrun_client/src/widget/loading_widget.h"
 #include "veldrun_client/src/widget/material_icons.h"
+#include "veldrun_client/src/widget/page_state_view.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
-#include <QStackedLayout>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -136,32 +137,25 @@ PKLeaderboardPage::PKLeaderboardPage(const PageContext& context, QWidget* parent
 {
     setObjectName(QStringLiteral("pkLeaderboardPage"));
     auto* bar = new ProfileAppBar(context_, &S::seasonLeaderboard, true, this);
-    auto* holder = new QWidget(this);
-    stack_ = new QStackedLayout(holder);
-
-    spinner_ = new QWidget(holder);
-    auto* spinnerLayout = new QVBoxLayout(spinner_);
-    auto* ring = new LoadingWidget(context_.metrics().ri(30), spinner_);
-    ring->setObjectName(QStringLiteral("pkLeaderboardLoading"));
-    ring->setColor(accentAt(1.0));
-    spinnerLayout->addWidget(ring, 0, Qt::AlignCenter);
-
-    auto* empty = new AuthText(context_, &S::noData, 15, 400, holder);
+    auto* empty = new AuthText(context_, &S::noData, 15, 400, nullptr);
     empty->setObjectName(QStringLiteral("pkLeaderboardEmpty"));
     empty->setAlignment(Qt::AlignCenter);
     empty->setForegroundRole(QPalette::PlaceholderText);
     empty_ = empty;
 
-    auto* board = new PageColumn(context_, holder);
+    auto* board = new PageColumn(context_, nullptr);
     board->setMaxContentWidth(context_.metrics().ri(720));
     board_ = board;
     rows_ = board->column();
     rows_->setSpacing(context_.metrics().ri(10));
 
-    stack_->addWidget(spinner_);
-    stack_->addWidget(empty_);
-    stack_->addWidget(board_);
-    stackUnderBar(this, bar, holder);
+    // A spinner until the list is in, its failure with Retry.
+    state_ = new PageStateView(board_, empty_, this);
+    state_->spinner()->setObjectName(QStringLiteral("pkLeaderboardLoading"));
+    state_->spinner()->setColor(accentAt(1.0));
+    connect(state_, &PageStateView::retryRequested, this, [this] { (void)load(); });
+    connect(state_, &PageStateView::reloadFailed, this, [this](const QString& text) { showToast(context_, text); });
+    stackUnderBar(this, bar, state_);
 
     // Only the leaderboard's own values redraw it.
     pk_ = context_.scope().select(
@@ -171,7 +165,7 @@ PKLeaderboardPage::PKLeaderboardPage(const PageContext& context, QWidget* parent
                 render();
             }
         });
-    stack_->setCurrentWidget(spinner_);
+    state_->setLoading(true);
     QMetaObject::invokeMethod(this, [this] { (void)load(); }, Qt::QueuedConnection);
 }
 
@@ -201,25 +195,45 @@ QString PKLeaderboardPage::winRateText(double winRate)
            CommonUtil::toFixed(winRate * 100, 2).value_or(QStringLiteral("--")) + QStringLiteral("%");
 }
 
+void PKLeaderboardPage::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // The cards carry their texts: made again in the new language.
+    if (event->type() == QEvent::LanguageChange && !loading_) {
+        render();
+    }
+}
+
 QCoro::Task<void> PKLeaderboardPage::load()
 {
     const QPointer<PKLeaderboardPage> self(this);
     PKNotifier* notifier = context_.scope().notifier(pkProvider);
-    const PageContext* context = &context_;
-    const auto onError = [context](const QString& error) { showToast(*context, error); };
-    // One after the other; each shows its own failure.
+    // One after the other; the notifier toasts each failure. The list's
+    // failure is the page's.
+    loading_ = true;
+    state_->setLoading(true);
     QCoro::Task<std::optional<std::vector<PKRankingModel>>> rankings = notifier->getPkRankings();
-    (void)co_await toolkit::guarded(std::move(rankings), onError);
+    const std::optional<std::optional<std::vector<PKRankingModel>>> listed =
+        co_await toolkit::guarded(std::move(rankings), toolkit::Dropped{"loading the leaderboard"});
     if (!self) {
         co_return;
     }
+    const auto hasRows = [this] { return pk_.state().rankings.has_value() && !pk_.state().rankings->empty(); };
+    if (!listed.has_value() || !listed->has_value()) {
+        // The notifier has toasted it; a list held from before stays.
+        state_->finishLoad(
+            loadFailure(listed.has_value(), pk_.state().errorMessage).value_or(S::current().unknownError()), hasRows());
+    }
     QCoro::Task<std::optional<PKRankingModel>> mine = notifier->getMyPkRanking();
-    (void)co_await toolkit::guarded(std::move(mine), onError);
+    (void)co_await toolkit::guarded(std::move(mine), toolkit::Dropped{"loading the own ranking"});
     if (!self) {
         co_return;
     }
     loading_ = false;
     render();
+    if (listed.has_value() && listed->has_value()) {
+        state_->finishLoad(std::nullopt, hasRows());
+    }
 }
 
 void PKLeaderboardPage::render()
@@ -227,7 +241,6 @@ void PKLeaderboardPage::render()
     const PKState& state = pk_.state();
     const std::vector<PKRankingModel> rankings = state.rankings.value_or(std::vector<PKRankingModel>{});
     if (rankings.empty()) {
-        stack_->setCurrentWidget(empty_);
         return;
     }
     // The rows follow the loaded list; they are made again only when it changes.
@@ -244,7 +257,6 @@ void PKLeaderboardPage::render()
     for (const PKRankingModel& ranking : rankings) {
         rows_->addWidget(new RankCard(context_, ranking, false, parent));
     }
-    stack_->setCurrentWidget(board_);
 }
 
 } // namespace veldrun

@@ -15,12 +15,12 @@
 
 #include <cstdint>
 
-class QStackedLayout;
 class QVBoxLayout;
 
 namespace veldrun {
 
 class PageContext;
+class PageStateView;
 
 class PKLeaderboardPage : public QWidget {
     Q_OBJECT
@@ -38,13 +38,15 @@ public:
     // "Win Rate:50.00%" from a fraction.
     [[nodiscard]] static QString winRateText(double winRate);
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     QCoro::Task<void> load();
     void render();
 
     const PageContext& context_;
-    QStackedLayout* stack_ = nullptr;
-    QWidget* spinner_ = nullptr;
+    PageStateView* state_ = nullptr;
     QWidget* empty_ = nullptr;
     QWidget* board_ = nullptr;
     QVBoxLayout* rows_ = nullptr;

@@ -11,6 +11,7 @@
 #include "veldrun_client/src/util/share_util.h"
 #include "veldrun_client/src/widget/loading_widget.h"
 #include "veldrun_client/src/widget/material_icons.h"
+#include "veldrun_client/src/widget/page_state_view.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -73,18 +74,13 @@ PKLobbyPage::PKLobbyPage(const PageContext& context, QWidget* parent) : QWidget(
 {
     setObjectName(QStringLiteral("pkLobbyPage"));
     auto* bar = new PkAppBar(context_, &S::pkArena, this);
-    auto* history = bar->addAction(material_icons::history, QStringLiteral("pkHistoryButton"));
-    history->setToolTip(S::current().pkHistory());
+    auto* history = bar->addAction(material_icons::history, QStringLiteral("pkHistoryButton"), &S::pkHistory);
     connect(history, &QPushButton::clicked, this, [this] { context_.router().push(kPkHistoryLocation); });
-    auto* leaderboard = bar->addAction(material_icons::leaderboard, QStringLiteral("pkLeaderboardButton"));
-    leaderboard->setToolTip(S::current().seasonLeaderboard());
+    auto* leaderboard =
+        bar->addAction(material_icons::leaderboard, QStringLiteral("pkLeaderboardButton"), &S::seasonLeaderboard);
     connect(leaderboard, &QPushButton::clicked, this, [this] { context_.router().push(kPkLeaderboardLocation); });
 
-    body_ = new QStackedWidget(this);
-    spinnerView_ = new QWidget(body_);
-    spinnerView_->setObjectName(QStringLiteral("pkLobbySpinner"));
-    auto* spinnerLayout = new QVBoxLayout(spinnerView_);
-    spinnerLayout->addWidget(new LoadingWidget(context_.metrics().ri(30), spinnerView_), 0, Qt::AlignCenter);
+    body_ = new QStackedWidget;
     auto* preparing = new AuthText(context_, &S::seasonPreparing, 16, 400, body_);
     preparing->setObjectName(QStringLiteral("pkSeasonPreparing"));
     preparing->setAlignment(Qt::AlignCenter);
@@ -161,14 +157,17 @@ PKLobbyPage::PKLobbyPage(const PageContext& context, QWidget* parent) : QWidget(
         column->invalidate();
     });
 
-    body_->addWidget(spinnerView_);
     body_->addWidget(preparingView_);
     body_->addWidget(arenaView_);
+    // A spinner until the configuration is in, its failure with Retry.
+    state_ = new PageStateView(body_, nullptr, this);
+    state_->setLoading(true);
+    connect(state_, &PageStateView::retryRequested, this, [this] { (void)loadOnView(); });
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(bar);
-    layout->addWidget(body_, 1);
+    layout->addWidget(state_, 1);
 
     pk_ = context_.scope().watch(pkProvider, this, [this](const PKState& state) { render(state); });
     lastStatus_ = pk_.state().roomStatus;
@@ -186,7 +185,8 @@ PKLobbyPage::PKLobbyPage(const PageContext& context, QWidget* parent) : QWidget(
             visibility_->watch(this, [this](bool visible) {
                 if (visible) {
                     // Told in the middle of a navigation: load once it is done.
-                    QMetaObject::invokeMethod(this, &PKLobbyPage::loadOnView, Qt::QueuedConnection);
+                    QMetaObject::invokeMethod(
+                        this, [this] { (void)loadOnView(); }, Qt::QueuedConnection);
                 }
             });
         },
@@ -205,20 +205,29 @@ void PKLobbyPage::showEvent(QShowEvent* event)
     }
 }
 
-void PKLobbyPage::loadOnView()
+QCoro::Task<> PKLobbyPage::loadOnView()
 {
+    const QPointer<PKLobbyPage> self(this);
     PKNotifier* pk = pk_.notifier();
-    (void)toolkit::guarded(pk->loadConfig(), toolkit::Dropped{"loading the arena"});
+    state_->setLoading(true);
+    auto config = pk->loadConfig();
     (void)toolkit::guarded(pk->checkMyActiveRoom(), toolkit::Dropped{"checking the open room"});
+    const bool finished = co_await toolkit::guarded(std::move(config), toolkit::Dropped{"loading the arena"});
+    if (!self) {
+        co_return;
+    }
+    // A configuration held from before stays usable.
+    const PKState& state = pk_.state();
+    state_->finishLoad(state.config ? std::nullopt : loadFailure(finished, state.errorMessage),
+                       state.config.has_value());
 }
 
 void PKLobbyPage::render(const PKState& state)
 {
-    if (!state.config) {
-        body_->setCurrentWidget(spinnerView_);
-    } else if (!state.config->isEnabled()) {
+    state_->setHasData(state.config.has_value());
+    if (state.config && !state.config->isEnabled()) {
         body_->setCurrentWidget(preparingView_);
-    } else {
+    } else if (state.config) {
         stakes_->setAmounts(state.config->allowedBets());
         stakes_->setSelected(selectedBet_);
         renderDurations(state.config->allowedDurations());

@@ -29,6 +29,7 @@ class VisibilityTracker;
 namespace veldrun {
 
 class PageContext;
+class PageStateView;
 class PkButton;
 class PkChoiceTile;
 class PkStakeGrid;
@@ -55,7 +56,8 @@ private:
     void render(const PKState& state);
     void renderDurations(const std::vector<std::int64_t>& minutes);
     void onStatusChanged(const std::optional<QString>& status);
-    void loadOnView();
+    // The configuration and the open room, through the page-state pane.
+    QCoro::Task<> loadOnView();
     void selectBet(std::int64_t amount);
     void selectDuration(std::int64_t minutes);
 
@@ -76,7 +78,7 @@ private:
     bool pickUpStarted_ = false;
 
     QStackedWidget* body_ = nullptr;
-    QWidget* spinnerView_ = nullptr;
+    PageStateView* state_ = nullptr;
     QWidget* preparingView_ = nullptr;
     QWidget* arenaView_ = nullptr;
     PkStakeGrid* stakes_ = nullptr;

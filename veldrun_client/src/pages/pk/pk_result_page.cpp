@@ -15,6 +15,7 @@
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_keys.h"
 
+#include <QEvent>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -373,8 +374,9 @@ void PKResultPage::showResult(const PKDetailModel& detail)
     if (auto* effect = qobject_cast<QGraphicsDropShadowEffect*>(title_->graphicsEffect())) {
         effect->setColor(withAlpha(glow_, 0.8));
     }
-    target_->setPlainText(S::current().battleTarget(QString::fromStdString(detail.roomInfo().tsCode()),
-                                                    QString::fromStdString(detail.roomInfo().startDate())));
+    targetCode_ = QString::fromStdString(detail.roomInfo().tsCode());
+    targetDate_ = QString::fromStdString(detail.roomInfo().startDate());
+    retranslate();
 
     auto* row = new QHBoxLayout(cards_);
     row->setContentsMargins(0, 0, 0, 0);
@@ -393,9 +395,26 @@ void PKResultPage::showResult(const PKDetailModel& detail)
 
 void PKResultPage::showFailure(const QString& message)
 {
-    failureText_->setPlainText(message.isEmpty() ? S::current().loadingDetailFailed() : message);
+    failureMessage_ = message;
+    retranslate();
     returnButton_->show();
     body_->setCurrentWidget(failure_);
+}
+
+void PKResultPage::retranslate()
+{
+    if (!targetCode_.isEmpty() || !targetDate_.isEmpty()) {
+        target_->setPlainText(S::current().battleTarget(targetCode_, targetDate_));
+    }
+    failureText_->setPlainText(failureMessage_.isEmpty() ? S::current().loadingDetailFailed() : failureMessage_);
+}
+
+void PKResultPage::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange && target_ != nullptr) {
+        retranslate();
+    }
 }
 
 void PKResultPage::returnToArena()

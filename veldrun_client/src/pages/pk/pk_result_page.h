@@ -36,11 +36,14 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     QCoro::Task<> loadResult();
     void showResult(const PKDetailModel& detail);
     void showFailure(const QString& message);
+    // The texts built from the catalogue, in the current language.
+    void retranslate();
     void returnToArena();
 
     const PageContext& context_;
@@ -59,6 +62,10 @@ private:
     PageLabel* target_ = nullptr;
     QWidget* cards_ = nullptr;
     TrainingButton* returnButton_ = nullptr;
+    // The battle's stock and start, once shown; the service's failure text.
+    QString targetCode_;
+    QString targetDate_;
+    QString failureMessage_;
 };
 
 } // namespace veldrun

@@ -11,6 +11,7 @@
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_keys.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPointer>
@@ -170,6 +171,14 @@ PKWaitingRoomPage::PKWaitingRoomPage(const PageContext& context, QString roomCod
         pkProvider, [](const PKState& state) { return state.roomStatus; }, this,
         [this](const std::optional<QString>& status) { onStatusChanged(status); });
     lastStatus_ = status_.state().roomStatus;
+    // A poll that fails is said once, until one works again.
+    pollError_ = context_.scope().select(
+        pkProvider, [](const PKState& state) { return state.pollError; }, this,
+        [this](const QString& error) {
+            if (!error.isEmpty()) {
+                showToast(context_, error);
+            }
+        });
     startCountdown();
 }
 
@@ -225,6 +234,14 @@ void PKWaitingRoomPage::tick()
     }
     --remainingSeconds_;
     showCountdown();
+}
+
+void PKWaitingRoomPage::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange && countdownLine_ != nullptr) {
+        showCountdown();
+    }
 }
 
 void PKWaitingRoomPage::showCountdown()

@@ -4,7 +4,7 @@
 // copies or shares the invitation. Leaves for the battle when the rival
 // joins, and back to the lobby when the room is dissolved (by the service,
 // the countdown or the user). Back arrow, back key, Esc and "Dissolve Room"
-// ask before dissolving.
+// ask before dissolving. A failing poll of the room is toasted once.
 
 #include "toolkit/src/state_scope.h"
 #include "veldrun_client/src/provider/pk_notifier.h"
@@ -47,6 +47,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void startCountdown();
@@ -66,6 +67,7 @@ private:
     std::optional<QString> lastStatus_;
     AuthText* countdownLine_ = nullptr;
     toolkit::Watch<PKNotifier> status_;
+    toolkit::Watch<PKNotifier> pollError_;
 };
 
 } // namespace veldrun

@@ -488,21 +488,41 @@ PkButton* PkAppBar::addBackButton()
         back_ = new PkButton(context_, PkButton::Kind::icon, nullptr, this);
         back_->setObjectName(QStringLiteral("pkBackButton"));
         back_->setGlyph(material_icons::arrowBack);
-        back_->setToolTip(S::current().back());
+        tips_.emplace_back(back_, &S::back);
+        retranslate();
         row_->insertWidget(0, back_);
         applyMetrics();
     }
     return back_;
 }
 
-PkButton* PkAppBar::addAction(char16_t glyph, const QString& name)
+PkButton* PkAppBar::addAction(char16_t glyph, const QString& name, Message tip)
 {
     auto* action = new PkButton(context_, PkButton::Kind::icon, nullptr, this);
     action->setObjectName(name);
     action->setGlyph(glyph);
     action->setMarked(true);
+    if (tip != nullptr) {
+        tips_.emplace_back(action, tip);
+        retranslate();
+    }
     row_->addWidget(action);
     return action;
+}
+
+void PkAppBar::retranslate()
+{
+    for (const auto& [button, tip] : tips_) {
+        button->setToolTip((S::current().*tip)());
+    }
+}
+
+void PkAppBar::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange) {
+        retranslate();
+    }
 }
 
 } // namespace veldrun

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class QHBoxLayout;
@@ -177,15 +178,21 @@ public:
 
     // The back arrow ("pkBackButton"), made on first call.
     PkButton* addBackButton();
-    // An accent glyph button at the right, in the order added.
-    PkButton* addAction(char16_t glyph, const QString& name);
+    // An accent glyph button at the right, in the order added, with `tip`
+    // over it in the current language.
+    PkButton* addAction(char16_t glyph, const QString& name, Message tip = nullptr);
+
+protected:
+    void changeEvent(QEvent* event) override;
 
 private:
     void applyMetrics();
+    void retranslate();
 
     const PageContext& context_;
     QHBoxLayout* row_ = nullptr;
     PkButton* back_ = nullptr;
+    std::vector<std::pair<PkButton*, Message>> tips_;
 };
 
 // A dialog frame of a fixed design width around `content`, which must have

@@ -9,6 +9,7 @@
 #include "veldrun_client/src/widget/avatar_widget.h"
 #include "veldrun_client/src/widget/empty_widget.h"
 #include "veldrun_client/src/widget/material_icons.h"
+#include "veldrun_client/src/widget/page_state_view.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -104,9 +105,14 @@ InvitedUsersPage::InvitedUsersPage(const PageContext& context, QWidget* parent) 
     list_ = new toolkit::RefreshableList(context_.clock(), this);
     list_->setObjectName(QStringLiteral("invitedUsersList"));
     prepareCardList(list_, context_, kUserRowHeight + kUserRowGap);
-    auto* empty = new EmptyWidget(material_icons::group, S::current().noInviteRecords());
+    auto* empty = new EmptyWidget(material_icons::group, &S::noInviteRecords);
     empty->setObjectName(QStringLiteral("invitedUsersEmpty"));
-    list_->setEmptyState(empty);
+    // The first load shows a spinner, its failure the text with Retry; a
+    // pull works on the empty and failed views too.
+    state_ = new PageStateView(list_, empty, this);
+    state_->showStatesInside(list_);
+    state_->setLoading(true);
+    connect(state_, &PageStateView::retryRequested, this, [this] { (void)load(true); });
 
     model_ = new toolkit::ListModelAdapter<InvitedUserModel>(
         context_.scope(), referralProvider, heldUsers,
@@ -124,7 +130,7 @@ InvitedUsersPage::InvitedUsersPage(const PageContext& context, QWidget* parent) 
     connect(list_, &toolkit::RefreshableList::refreshRequested, this, [this] { (void)load(true); });
     connect(list_, &toolkit::RefreshableList::nearEnd, this, [this] { (void)load(false); });
 
-    stackUnderBar(this, bar, list_);
+    stackUnderBar(this, bar, state_);
 
     // Page 1 once the page is on screen.
     QMetaObject::invokeMethod(this, [this] { (void)load(false); }, Qt::QueuedConnection);
@@ -160,6 +166,9 @@ QCoro::Task<void> InvitedUsersPage::load(bool refresh)
     loading_ = true;
     const std::uint64_t generation = generation_;
     const std::int64_t page = refresh ? 1 : nextPage_;
+    if (page == 1) {
+        state_->setLoading(true);
+    }
     const QPointer<InvitedUsersPage> self(this);
     const PageContext* context = &context_;
     ReferralNotifier* notifier = context->scope().notifier(referralProvider);
@@ -171,6 +180,8 @@ QCoro::Task<void> InvitedUsersPage::load(bool refresh)
     }
     loading_ = false;
     const bool ok = received.has_value() && received->has_value();
+    const bool hasRows = model_->rowCount() > 0;
+    std::optional<QString> failure;
     if (ok) {
         if (std::ssize((*received)->items()) >= kPageSize) {
             nextPage_ = page + 1;
@@ -178,10 +189,17 @@ QCoro::Task<void> InvitedUsersPage::load(bool refresh)
             hasMore_ = false;
         }
         list_->setHasMore(hasMore_);
-    } else if (received.has_value()) {
+    } else {
         // The notifier keeps the reason; the user sees it once.
-        const std::optional<QString> reason = context->scope().read(referralProvider).errorMessage;
-        showToast(*context, reason.value_or(ReferralNotifier::loadFailedText()));
+        failure = received.has_value()
+            ? context->scope().read(referralProvider).errorMessage.value_or(ReferralNotifier::loadFailedText())
+            : S::current().unknownError();
+        if (hasRows) {
+            showToast(*context, *failure);
+        }
+    }
+    if (page == 1 || !hasRows) {
+        state_->finishLoad(failure, hasRows);
     }
     if (refresh) {
         list_->finishRefresh(ok);

@@ -1,7 +1,8 @@
 #pragma once
 // "/invited_users": the users who signed up with the user's invitation code,
 // ten a page: page 1 once the page shows, the next page near the end of the
-// list, page 1 again on a pull.
+// list, page 1 again on a pull or Retry. A failed first load shows its text
+// with Retry; a later failure keeps the rows and is toasted.
 
 #include "veldrun_client/src/util/date_time.h"
 
@@ -22,6 +23,7 @@ namespace veldrun {
 
 class InvitedUserModel;
 class PageContext;
+class PageStateView;
 
 class InvitedUsersPage : public QWidget {
     Q_OBJECT
@@ -45,6 +47,7 @@ private:
 
     const PageContext& context_;
     toolkit::RefreshableList* list_ = nullptr;
+    PageStateView* state_ = nullptr;
     toolkit::ListModelAdapter<InvitedUserModel>* model_ = nullptr;
     std::int64_t nextPage_ = 1;
     bool loading_ = false;

@@ -245,7 +245,6 @@ ModernSearchPage::ModernSearchPage(const PageContext& context, QWidget* parent)
     connect(edit, &QLineEdit::cursorPositionChanged, this, &ModernSearchPage::onFieldChanged);
     connect(edit, &QLineEdit::selectionChanged, this, &ModernSearchPage::onFieldChanged);
     setFocusProxy(edit);
-    edit->setFocus(Qt::OtherFocusReason);
 
     applyMetrics();
     connect(&toolkit::ScreenScale::instance(), &toolkit::ScreenScale::changed, this, &ModernSearchPage::applyMetrics);
@@ -258,6 +257,17 @@ ModernSearchPage::~ModernSearchPage()
     // The field loses the focus while the children go; the page is no
     // longer whole by then.
     field_->lineEdit()->disconnect(this);
+}
+
+void ModernSearchPage::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // Ready to type when it opens (a focus set before the page is in the
+    // window is lost on the way in).
+    if (!focused_) {
+        focused_ = true;
+        field_->lineEdit()->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void ModernSearchPage::applyMetrics()

@@ -48,6 +48,7 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void onFieldChanged();
@@ -79,6 +80,7 @@ private:
     std::unique_ptr<toolkit::PageTimer> debounce_;
     std::vector<StockInfoModel> results_;
     bool searching_ = false;
+    bool focused_ = false;
     QString query_;
     std::vector<StockInfoModel> history_;
 };

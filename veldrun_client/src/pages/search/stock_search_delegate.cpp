@@ -76,7 +76,9 @@ StockSearchDelegate::StockSearchDelegate(const PageContext& context, QWidget* pa
 
     connect(field_->lineEdit(), &QLineEdit::textChanged, this, &StockSearchDelegate::onQueryChanged);
     setFocusProxy(field_->lineEdit());
-    // The empty query of a fresh picker is searched too.
+    // Nothing found yet: the spinner until the first answer. The empty query
+    // of a fresh picker is searched too.
+    showResults(std::nullopt);
     onQueryChanged();
 }
 

@@ -333,11 +333,13 @@ MatchCard::MatchCard(const PageContext& context, const StockMatchItemModel& matc
     stockLine->setPlainText(texts_.stockLine);
     stockLine->setWordWrap(true);
     auto* date = new PageLabel(context, nullptr, 12, QFont::Normal, this);
+    date_ = date;
     date->setObjectName(QStringLiteral("matchDate"));
     date->setPlainText(texts_.matchingDate);
     date->setForegroundRole(QPalette::PlaceholderText);
     date->setShrinkToFit(true);
     auto* similarity = new PillLabel(context, nullptr, 12, QFont::DemiBold, this);
+    similarity_ = similarity;
     similarity->setObjectName(QStringLiteral("matchSimilarity"));
     similarity->setPlainText(texts_.similarity);
     similarity->setAlignment(Qt::AlignCenter);
@@ -390,6 +392,16 @@ MatchCard::MatchCard(const PageContext& context, const StockMatchItemModel& matc
 }
 
 MatchCard::~MatchCard() = default;
+
+void MatchCard::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        texts_ = MatchCardTexts::of(*match_);
+        date_->setPlainText(texts_.matchingDate);
+        similarity_->setPlainText(texts_.similarity);
+    }
+    RoundedPanel::changeEvent(event);
+}
 
 // --- SimilarPatternsSection ------------------------------------------------------
 
@@ -618,14 +630,15 @@ void StrategyRadarSection::render(const StockSignalState& state)
     const bool listed = !loading && !failed && !found.empty();
     spinner_->setVisible(loading);
     message_->setVisible(!loading && !listed);
-    message_->setText(failed ? state.errorMessage : S::current().noSignalsFound());
+    failure_ = failed ? std::optional<QString>(state.errorMessage) : std::nullopt;
     count_->setVisible(listed);
     flowBox_->setVisible(listed);
-    count_->setPlainText(QStringLiteral("%1 %2").arg(found.size()).arg(S::current().signalsFound()));
     if (shown_ && *shown_ == found) {
+        retranslate();
         return;
     }
     shown_ = std::make_unique<const std::vector<StockSignalModel>>(found);
+    retranslate();
     clearLayout(flow_);
     for (const StockSignalModel& signal : found) {
         auto* card = new SignalCard(context_, signal, flowBox_);
@@ -634,6 +647,21 @@ void StrategyRadarSection::render(const StockSignalState& state)
         card->show();
     }
     fitCards();
+}
+
+void StrategyRadarSection::retranslate()
+{
+    const S& s = S::current();
+    message_->setText(failure_.value_or(s.noSignalsFound()));
+    count_->setPlainText(QStringLiteral("%1 %2").arg(shown_ ? shown_->size() : 0).arg(s.signalsFound()));
+}
+
+void StrategyRadarSection::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        retranslate();
+    }
+    QWidget::changeEvent(event);
 }
 
 std::vector<SignalCard*> StrategyRadarSection::cards() const

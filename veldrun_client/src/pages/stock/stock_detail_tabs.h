@@ -14,6 +14,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 Q_MOC_INCLUDE("veldrun_client/src/model/stock/signal_models.h")
@@ -110,9 +111,14 @@ public:
 signals:
     void enterTraining(const StockMatchItemModel& match);
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     std::unique_ptr<const StockMatchItemModel> match_;
     MatchCardTexts texts_;
+    PageLabel* date_ = nullptr;
+    PageLabel* similarity_ = nullptr;
     QAbstractButton* enter_ = nullptr;
 };
 
@@ -184,13 +190,18 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void fitCards();
+    // The message and the count line in the current language.
+    void retranslate();
 
     const PageContext& context_;
     // The signals the cards show; none before the first render.
     std::unique_ptr<const std::vector<StockSignalModel>> shown_;
+    // The failure shown instead of "No signals found", if any.
+    std::optional<QString> failure_;
     LoadingWidget* spinner_ = nullptr;
     QLabel* message_ = nullptr;
     PageLabel* count_ = nullptr;

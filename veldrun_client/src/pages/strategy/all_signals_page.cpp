@@ -15,6 +15,7 @@
 #include <QListView>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -144,14 +145,14 @@ AllSignalsPage::AllSignalsPage(const PageContext& context, QWidget* parent) : QW
     auto* bar = new PageAppBar(context_, &S::realTimeSignalTracking, this);
     bar->setBackVisible(true);
     tabs_ = new TabStrip({&S::all, &S::bullishSignals, &S::bearishSignals}, this);
-    connect(tabs_, &TabStrip::currentChanged, this, &AllSignalsPage::load);
+    connect(tabs_, &TabStrip::currentChanged, this, [this](int tab) { (void)load(tab); });
 
-    // A load starts by emptying the list, so the empty text shows meanwhile.
-    body_ =
-        new ListStateView(context_.clock(), new EmptyWidget(material_icons::notificationsActive, {}, nullptr), this);
+    // A load starts by emptying the list: the spinner shows meanwhile, then
+    // the signals, the empty text, or the failure with Retry.
+    body_ = new ListStateView(context_.clock(),
+                              new EmptyWidget(material_icons::notificationsActive, &S::noSignalData, nullptr), this);
     body_->setObjectName(QStringLiteral("signalList"));
     body_->emptyView()->setObjectName(QStringLiteral("noSignalData"));
-    static_cast<EmptyWidget*>(body_->emptyView())->setText(S::current().noSignalData());
     body_->setPaged(false);
     body_->list()->setPullEnabled(false);
 
@@ -173,7 +174,8 @@ AllSignalsPage::AllSignalsPage(const PageContext& context, QWidget* parent) : QW
 
     // Right after the first build, queued ahead of the first paint.
     QMetaObject::invokeMethod(
-        this, [this] { load(0); }, Qt::QueuedConnection);
+        this, [this] { (void)load(0); }, Qt::QueuedConnection);
+    connect(body_, &ListStateView::retryRequested, this, [this] { (void)load(tabs_->currentIndex()); });
 }
 
 std::optional<QString> AllSignalsPage::signalTypeOf(int tab)
@@ -188,11 +190,22 @@ std::optional<QString> AllSignalsPage::signalTypeOf(int tab)
     }
 }
 
-void AllSignalsPage::load(int tab)
+QCoro::Task<> AllSignalsPage::load(int tab)
 {
-    const PageContext* context = &context_;
-    (void)toolkit::guarded(signals_.notifier()->getRecentSignals(kLimit, signalTypeOf(tab)),
-                           [context](const QString& text) { showToast(*context, text); });
+    const QPointer<AllSignalsPage> self(this);
+    const QPointer<SignalNotifier> notifier(signals_.notifier());
+    if (notifier.isNull()) {
+        co_return;
+    }
+    const std::uint64_t mine = ++loads_;
+    body_->setLoading(true);
+    auto load = notifier->getRecentSignals(kLimit, signalTypeOf(tab));
+    const bool finished = co_await toolkit::guarded(std::move(load), toolkit::Dropped{"loading the signals"});
+    // Another tab's load, started meanwhile, tells its own outcome.
+    if (self && notifier && mine == loads_) {
+        body_->setLoading(false);
+        body_->setFailure(loadFailure(finished, notifier->state().errorMessage));
+    }
 }
 
 void AllSignalsPage::openSignal(const QModelIndex& index)

@@ -10,6 +10,9 @@
 
 #include <QWidget>
 
+#include <qcoro/qcorotask.h>
+
+#include <cstdint>
 #include <optional>
 
 namespace veldrun {
@@ -57,7 +60,8 @@ public:
     [[nodiscard]] static std::optional<QString> signalTypeOf(int tab);
 
 private:
-    void load(int tab);
+    // Loads a tab's signals through the list's page-state pane.
+    QCoro::Task<> load(int tab);
     void openSignal(const QModelIndex& index);
 
     const PageContext& context_;
@@ -65,6 +69,8 @@ private:
     toolkit::ListModelAdapter<TradeSignalModel>* model_ = nullptr;
     TabStrip* tabs_ = nullptr;
     ListStateView* body_ = nullptr;
+    // Numbers the loads: only the newest one's outcome shows.
+    std::uint64_t loads_ = 0;
 };
 
 } // namespace veldrun

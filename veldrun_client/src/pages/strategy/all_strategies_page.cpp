@@ -14,6 +14,7 @@
 #include <QListView>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -167,13 +168,24 @@ AllStrategiesPage::AllStrategiesPage(const PageContext& context, QWidget* parent
     // The list is loaded once, right after the first build, queued ahead of
     // the first paint.
     QMetaObject::invokeMethod(
-        this,
-        [this] {
-            const PageContext* context = &context_;
-            (void)toolkit::guarded(strategies_.notifier()->getStrategyList(),
-                                   [context](const QString& text) { showToast(*context, text); });
-        },
-        Qt::QueuedConnection);
+        this, [this] { (void)load(); }, Qt::QueuedConnection);
+    connect(body_, &ListStateView::retryRequested, this, [this] { (void)load(); });
+    connect(body_, &ListStateView::reloadFailed, this, [this](const QString& text) { showToast(context_, text); });
+}
+
+QCoro::Task<> AllStrategiesPage::load()
+{
+    const QPointer<AllStrategiesPage> self(this);
+    const QPointer<StrategyNotifier> notifier(strategies_.notifier());
+    if (notifier.isNull()) {
+        co_return;
+    }
+    auto list = notifier->getStrategyList();
+    const bool finished = co_await toolkit::guarded(std::move(list), toolkit::Dropped{"loading the strategies"});
+    if (self && notifier) {
+        // Over the list the home tab loaded before, a failure is toasted.
+        body_->setFailure(loadFailure(finished, notifier->state().errorMessage));
+    }
 }
 
 void AllStrategiesPage::openStrategy(const QModelIndex& index)

@@ -11,6 +11,8 @@
 
 #include <QWidget>
 
+#include <qcoro/qcorotask.h>
+
 namespace veldrun {
 
 class ListStateView;
@@ -55,6 +57,8 @@ public:
     [[nodiscard]] ListStateView* body() const { return body_; }
 
 private:
+    // Loads the list (kept when it fails: the failure is said).
+    QCoro::Task<> load();
     void openStrategy(const QModelIndex& index);
 
     const PageContext& context_;

@@ -8,17 +8,16 @@
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/pages/strategy/strategy_widgets.h"
 #include "veldrun_client/src/util/common_util.h"
-#include "veldrun_client/src/widget/loading_widget.h"
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_app_bar.h"
 #include "veldrun_client/src/widget/page_keys.h"
+#include "veldrun_client/src/widget/page_state_view.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
-#include <QStackedLayout>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -266,21 +265,12 @@ StrategyDetailPage::StrategyDetailPage(const PageContext& context, QString id, Q
     bar->setPlainTitle(name_);
     addPageKey(this, QKeySequence(Qt::Key_Escape), [this] { context_.router().maybePop(); });
 
-    // Spinner, "Fetching strategy data..." or the detail.
-    auto* states = new QWidget(this);
-    stack_ = new QStackedLayout(states);
-    spinner_ = new QWidget(states);
-    auto* spinnerLayout = new QVBoxLayout(spinner_);
-    auto* loading = new LoadingWidget(30, spinner_);
-    loading->setObjectName(QStringLiteral("detailLoading"));
-    spinnerLayout->addWidget(loading, 0, Qt::AlignCenter);
-    stack_->addWidget(spinner_);
-    auto* fetching = new AuthText(context_, &S::fetchingStrategyData, 15, 400, states);
+    // Spinner, the failure with Retry, "Fetching strategy data..." or the detail.
+    auto* fetching = new AuthText(context_, &S::fetchingStrategyData, 15, 400, nullptr);
     fetching->setObjectName(QStringLiteral("fetchingStrategyData"));
     fetching->setForegroundRole(QPalette::PlaceholderText);
     fetching->setAlignment(Qt::AlignCenter);
     fetching_ = fetching;
-    stack_->addWidget(fetching_);
 
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("strategyDetailContent"));
@@ -296,15 +286,18 @@ StrategyDetailPage::StrategyDetailPage(const PageContext& context, QString id, Q
         column->setContentsMargins(cardPadding(metrics, 16, 16, 16, 0));
         column->setSpacing(metrics.ri(16));
     });
-    auto* scroll = buildCentredScroll(content, 800, QStringLiteral("strategyDetailScroll"), states);
+    auto* scroll = buildCentredScroll(content, 800, QStringLiteral("strategyDetailScroll"), nullptr);
     body_ = scroll;
-    stack_->addWidget(body_);
+    state_ = new PageStateView(body_, fetching_, this);
+    state_->spinner()->setObjectName(QStringLiteral("detailLoading"));
+    state_->setLoading(true);
+    connect(state_, &PageStateView::retryRequested, this, [this] { (void)load(); });
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(bar);
-    layout->addWidget(states, 1);
+    layout->addWidget(state_, 1);
     layout->addWidget(buildBottomBar(this));
 
     strategies_ = context_.scope().watch(strategyDetailProvider(id_), this,
@@ -312,15 +305,23 @@ StrategyDetailPage::StrategyDetailPage(const PageContext& context, QString id, Q
     showState(strategies_.state());
     // Loaded right after the first build, queued ahead of the first paint.
     QMetaObject::invokeMethod(
-        this,
-        [this] {
-            // A failure stays in the notifier's state; the page keeps saying it is fetching.
-            if (StrategyNotifier* notifier = strategies_.notifier()) {
-                (void)toolkit::guarded(notifier->getStrategyDetail(id_),
-                                       toolkit::Dropped{"loading the strategy detail"});
-            }
-        },
-        Qt::QueuedConnection);
+        this, [this] { (void)load(); }, Qt::QueuedConnection);
+}
+
+QCoro::Task<> StrategyDetailPage::load()
+{
+    const QPointer<StrategyDetailPage> self(this);
+    const QPointer<StrategyNotifier> notifier(strategies_.notifier());
+    if (notifier.isNull()) {
+        co_return;
+    }
+    state_->setLoading(true);
+    auto detail = notifier->getStrategyDetail(id_);
+    const bool finished = co_await toolkit::guarded(std::move(detail), toolkit::Dropped{"loading the strategy detail"});
+    if (self && notifier) {
+        state_->finishLoad(loadFailure(finished, notifier->state().errorMessage),
+                           notifier->state().currentDetail.has_value());
+    }
 }
 
 // The detail goes with the last page watching it.
@@ -551,13 +552,7 @@ void StrategyDetailPage::showState(const StrategyState& state)
             selectInitial(*shownDetail_);
         }
     }
-    if (state.isLoading) {
-        stack_->setCurrentWidget(spinner_);
-    } else if (!state.currentDetail.has_value()) {
-        stack_->setCurrentWidget(fetching_);
-    } else {
-        stack_->setCurrentWidget(body_);
-    }
+    state_->setHasData(state.currentDetail.has_value());
     showDetail();
 }
 
@@ -723,7 +718,7 @@ void StrategyDetailPage::startTraining()
 
 void StrategyDetailPage::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::LanguageChange && stack_ != nullptr) {
+    if (event->type() == QEvent::LanguageChange && state_ != nullptr) {
         showDetail();
     }
     QWidget::changeEvent(event);

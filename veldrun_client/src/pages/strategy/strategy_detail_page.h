@@ -14,16 +14,17 @@
 #include <QString>
 #include <QWidget>
 
+#include <qcoro/qcorotask.h>
+
 #include <optional>
 #include <utility>
 #include <vector>
-
-class QStackedLayout;
 
 namespace veldrun {
 
 class AuthButton;
 class PageContext;
+class PageStateView;
 
 // The display label of a back-test configuration id: "20days holding",
 // "Conservative Take Profit", …; "" for an id it does not name.
@@ -109,6 +110,8 @@ private:
     QWidget* buildBottomBar(QWidget* parent);
     AuthText* figure(const QString& name, double fontSize, int weight, QWidget* parent);
 
+    // Loads the detail through the page-state pane.
+    QCoro::Task<> load();
     void showState(const StrategyState& state);
     void selectInitial(const StrategyDetailModel& detail);
     void showDetail();
@@ -125,8 +128,7 @@ private:
     std::optional<StatsDetail> selectedStats_;
     std::optional<BacktestConfig> selectedConfig_;
 
-    QStackedLayout* stack_ = nullptr;
-    QWidget* spinner_ = nullptr;
+    PageStateView* state_ = nullptr;
     QWidget* fetching_ = nullptr;
     QWidget* body_ = nullptr;
     AuthText* winRate_ = nullptr;

@@ -13,6 +13,7 @@
 #include "veldrun_client/src/provider/system_config_notifier.h"
 #include "veldrun_client/src/util/common_util.h"
 #include "veldrun_client/src/widget/material_icons.h"
+#include "veldrun_client/src/widget/page_state_view.h"
 
 #include <nlohmann/json.hpp>
 
@@ -484,26 +485,36 @@ StrategyLabPage::StrategyLabPage(const PageContext& context, QWidget* parent) : 
                                          [this] { context_.router().push(QStringLiteral("/all-strategies")); },
                                          content));
     column->addWidget(buildGap(context_, 12, content));
-    grid_ = new LabStrategyGrid(context_, content);
+    grid_ = new LabStrategyGrid(context_, nullptr);
     connect(grid_, &LabStrategyGrid::opened, this, [this](const QString& id, const QString& name) {
         context_.router().push(AppLocations::strategyDetail(id, name));
     });
-    column->addWidget(grid_);
-    noStrategies_ = new AuthText(context_, &S::noStrategyData, 14, 400, content);
+    noStrategies_ = new AuthText(context_, &S::noStrategyData, 14, 400, nullptr);
     noStrategies_->setObjectName(QStringLiteral("noStrategyData"));
     noStrategies_->setForegroundRole(QPalette::PlaceholderText);
     noStrategies_->setAlignment(Qt::AlignCenter);
-    column->addWidget(noStrategies_);
+    // Each list shows its own load: a spinner, its failure with Retry.
+    strategiesState_ = new PageStateView(grid_, noStrategies_, content);
+    strategiesState_->setObjectName(QStringLiteral("strategiesState"));
+    connect(strategiesState_, &PageStateView::retryRequested, this, [this] { (void)reloadStrategies(); });
+    connect(strategiesState_, &PageStateView::reloadFailed, this,
+            [this](const QString& text) { showToast(context_, text); });
+    column->addWidget(strategiesState_);
     column->addWidget(buildGap(context_, 24, content));
     column->addWidget(buildSectionHeader(&S::allQuantitativeStrategies, &S::allSignals,
                                          QStringLiteral("allSignalsButton"),
                                          [this] { context_.router().push(QStringLiteral("/all-signals")); }, content));
     column->addWidget(buildGap(context_, 12, content));
-    signalList_ = new QWidget(content);
+    signalList_ = new QWidget;
     signalList_->setObjectName(QStringLiteral("recentSignals"));
     auto* signalLayout = new QVBoxLayout(signalList_);
     signalLayout->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(signalList_);
+    signalsState_ = new PageStateView(signalList_, nullptr, content);
+    signalsState_->setObjectName(QStringLiteral("signalsState"));
+    connect(signalsState_, &PageStateView::retryRequested, this, [this] { (void)reloadSignals(); });
+    connect(signalsState_, &PageStateView::reloadFailed, this,
+            [this](const QString& text) { showToast(context_, text); });
+    column->addWidget(signalsState_);
     column->addStretch(1);
     followScale(content, context_, [column, signalLayout](const PageMetrics& metrics) {
         column->setContentsMargins(metrics.margins(16, 16, 16, 24));
@@ -756,14 +767,41 @@ QWidget* StrategyLabPage::buildShowcase(QWidget* parent)
 
 void StrategyLabPage::reload()
 {
-    // Failures stay in the notifiers' states; this page shows none of its own.
-    if (StrategyNotifier* notifier = strategies_.notifier()) {
-        (void)toolkit::guarded(notifier->getStrategyList(), toolkit::Dropped{"reloading the strategies"});
-    }
-    if (SignalNotifier* notifier = signals_.notifier()) {
-        (void)toolkit::guarded(notifier->getRecentSignals(kSignalLimit), toolkit::Dropped{"reloading the signals"});
-    }
+    (void)reloadStrategies();
+    (void)reloadSignals();
     showHotStocks();
+}
+
+QCoro::Task<> StrategyLabPage::reloadStrategies()
+{
+    const QPointer<StrategyLabPage> self(this);
+    const QPointer<StrategyNotifier> notifier(strategies_.notifier());
+    if (notifier.isNull()) {
+        co_return;
+    }
+    strategiesState_->setLoading(true);
+    auto load = notifier->getStrategyList();
+    const bool finished = co_await toolkit::guarded(std::move(load), toolkit::Dropped{"reloading the strategies"});
+    if (self && notifier) {
+        strategiesState_->finishLoad(loadFailure(finished, notifier->state().errorMessage),
+                                     !notifier->state().strategyList.empty());
+    }
+}
+
+QCoro::Task<> StrategyLabPage::reloadSignals()
+{
+    const QPointer<StrategyLabPage> self(this);
+    const QPointer<SignalNotifier> notifier(signals_.notifier());
+    if (notifier.isNull()) {
+        co_return;
+    }
+    signalsState_->setLoading(true);
+    auto load = notifier->getRecentSignals(kSignalLimit);
+    const bool finished = co_await toolkit::guarded(std::move(load), toolkit::Dropped{"reloading the signals"});
+    if (self && notifier) {
+        signalsState_->finishLoad(loadFailure(finished, notifier->state().errorMessage),
+                                  !notifier->state().recentSignals.empty());
+    }
 }
 
 void StrategyLabPage::showHotStocks()
@@ -792,9 +830,7 @@ void StrategyLabPage::showStrategies(const StrategyState& state)
         cards[i]->setStrategy(strategy, state.getWinRateStr(QString::fromStdString(strategy.id()),
                                                             QString::fromStdString(strategy.bestWinRateConfigId())));
     }
-    const bool empty = state.strategyList.empty();
-    grid_->setVisible(!empty);
-    noStrategies_->setVisible(empty);
+    strategiesState_->setHasData(!state.strategyList.empty());
 }
 
 void StrategyLabPage::showSignals(const SignalState& state)
@@ -810,6 +846,7 @@ void StrategyLabPage::showSignals(const SignalState& state)
     };
     showPooled(signalCards_, signalList.size(), make,
                [&](LabSignalCard* card, std::size_t i) { card->setSignal(signalList[i]); });
+    signalsState_->setHasData(!signalList.empty());
 }
 
 void StrategyLabPage::onTapSearchHistory()

@@ -1,7 +1,8 @@
 #pragma once
 // "/home", the strategy lab: the search hero, the configured hot stocks, the
 // pattern-matching showcase, the strategy grid and the newest signals. Both
-// lists reload each time the page is fully in view.
+// lists reload each time the page is fully in view; each shows a failed
+// load with Retry.
 
 #include "toolkit/src/state_scope.h"
 #include "veldrun_client/src/model/json_value.h"
@@ -11,6 +12,8 @@
 
 #include <QAbstractButton>
 #include <QWidget>
+
+#include <qcoro/qcorotask.h>
 
 #include <cstdint>
 #include <functional>
@@ -24,6 +27,7 @@ class VisibilityTracker;
 namespace veldrun {
 
 class PageContext;
+class PageStateView;
 
 // One configured hot stock.
 struct HotStock {
@@ -179,6 +183,9 @@ private:
     QWidget* buildShowcase(QWidget* parent);
 
     void reload();
+    // Each list through its own page-state pane.
+    QCoro::Task<> reloadStrategies();
+    QCoro::Task<> reloadSignals();
     void showHotStocks();
     void showStrategies(const StrategyState& state);
     void showSignals(const SignalState& state);
@@ -196,6 +203,8 @@ private:
     LabStrategyGrid* grid_ = nullptr;
     AuthText* noStrategies_ = nullptr;
     QWidget* signalList_ = nullptr;
+    PageStateView* strategiesState_ = nullptr;
+    PageStateView* signalsState_ = nullptr;
     std::vector<LabSignalCard*> signalCards_;
     // Texts built from more than one catalogue entry, set again on a language switch.
     std::vector<std::function<void()>> retranslate_;

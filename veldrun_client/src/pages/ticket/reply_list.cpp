@@ -192,6 +192,14 @@ void ReplyList::setReplies(const std::vector<TicketReplyModel>& replies)
     }
 }
 
+void ReplyList::changeEvent(QEvent* event)
+{
+    QScrollArea::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange) {
+        waiting_->setText(S::current().noReplies());
+    }
+}
+
 void ReplyList::resizeEvent(QResizeEvent* event)
 {
     QScrollArea::resizeEvent(event);

@@ -171,6 +171,21 @@ QWidget* SubmitTicketPage::buildForm()
     description_->setFixedHeight(description_->fontMetrics().lineSpacing() * kTicketDescriptionLines +
                                  static_cast<int>(2 * description_->document()->documentMargin()) + 2);
 
+    // An error goes as soon as its field holds text; its place is kept, so
+    // neither showing nor clearing it moves the button under the pointer.
+    titleField_->reserveErrorSpace(&S::enterTitle);
+    descriptionField_->reserveErrorSpace(&S::enterDescription);
+    connect(title_, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (!text.isEmpty()) {
+            titleField_->setError(nullptr);
+        }
+    });
+    connect(description_, &QPlainTextEdit::textChanged, this, [this] {
+        if (!description_->toPlainText().isEmpty()) {
+            descriptionField_->setError(nullptr);
+        }
+    });
+
     submit_ = buildPrimaryButton(context_, QStringLiteral("submitTicket"), &S::submitFeedback, card);
     spinner_ = new LoadingWidget(context_.metrics().ri(22), submit_);
     spinner_->setColor(submit_->palette().color(QPalette::HighlightedText));

@@ -10,12 +10,10 @@
 #include "veldrun_client/src/pages/ticket/ticket_card_delegate.h"
 #include "veldrun_client/src/pages/ticket/ticket_header.h"
 #include "veldrun_client/src/widget/alert_dialog.h"
-#include "veldrun_client/src/widget/loading_widget.h"
 #include "veldrun_client/src/widget/page_app_bar.h"
+#include "veldrun_client/src/widget/page_state_view.h"
 
-#include <QLabel>
 #include <QPointer>
-#include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -48,16 +46,7 @@ TicketDetailPage::TicketDetailPage(const PageContext& context, const TicketModel
     close_->setColor(TicketCardDelegate::closeColor());
     connect(close_, &QAbstractButton::clicked, this, &TicketDetailPage::confirmClose);
 
-    views_ = new QStackedWidget(this);
-    loadingView_ = new QWidget(views_);
-    auto* loadingLayout = new QVBoxLayout(loadingView_);
-    loadingLayout->addWidget(new LoadingWidget(32, loadingView_), 0, Qt::AlignCenter);
-    failedView_ = new QLabel(views_);
-    failedView_->setObjectName(QStringLiteral("loadingFailed"));
-    failedView_->setTextFormat(Qt::PlainText);
-    failedView_->setAlignment(Qt::AlignCenter);
-
-    ticketView_ = new QWidget(views_);
+    ticketView_ = new QWidget;
     header_ = new TicketHeader(ticketView_);
     replies_ = new ReplyList(ticketView_);
     replyBar_ = new ReplyBar(ticketView_);
@@ -69,9 +58,10 @@ TicketDetailPage::TicketDetailPage(const PageContext& context, const TicketModel
     ticketLayout->addWidget(replyBar_);
     connect(replyBar_, &ReplyBar::sendRequested, this, [this] { (void)sendReply(); });
 
-    views_->addWidget(loadingView_);
-    views_->addWidget(ticketView_);
-    views_->addWidget(failedView_);
+    views_ = new PageStateView(ticketView_, nullptr, this);
+    views_->setFailureTitle(&S::loadingFailed);
+    connect(views_, &PageStateView::retryRequested, this, [this] { (void)load(); });
+    connect(views_, &PageStateView::reloadFailed, this, [this](const QString& text) { showToast(context_, text); });
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -79,43 +69,56 @@ TicketDetailPage::TicketDetailPage(const PageContext& context, const TicketModel
     layout->addWidget(views_, 1);
 
     tickets_ = context_.scope().watch(ticketProvider, this, [this](const TicketState& state) { onState(state); });
+    views_->setLoading(true);
     onState(tickets_.state());
     // The ticket is loaded once, right after the first build, queued ahead of
     // the first paint.
     QMetaObject::invokeMethod(
         this,
         [this] {
-            requested_ = true;
             if (!focused_ && isVisible()) {
                 setFocus(Qt::OtherFocusReason);
             }
-            const PageContext* context = &context_;
-            (void)toolkit::guarded(tickets_.notifier()->getTicketDetail(id_),
-                                   [context](const QString& text) { showToast(*context, text); });
-            onState(tickets_.state());
+            (void)load();
         },
         Qt::QueuedConnection);
 }
 
+QCoro::Task<> TicketDetailPage::load()
+{
+    const QPointer<TicketDetailPage> self(this);
+    views_->setLoading(true);
+    auto load = tickets_.notifier()->getTicketDetail(id_);
+    const bool finished = co_await toolkit::guarded(std::move(load), toolkit::Dropped{"loading the ticket"});
+    if (self) {
+        views_->finishLoad(loadFailure(finished, tickets_.state().errorMessage),
+                           ownTicket(tickets_.state(), id_) != nullptr);
+    }
+}
+
 TicketDetailPage::View TicketDetailPage::view() const
 {
-    if (views_->currentWidget() == ticketView_) {
+    switch (views_->state()) {
+    case PageStateView::State::content:
         return View::ticket;
+    case PageStateView::State::failed:
+        return View::failed;
+    default:
+        break;
     }
-    return views_->currentWidget() == failedView_ ? View::failed : View::loading;
+    return View::loading;
 }
 
 void TicketDetailPage::onState(const TicketState& state)
 {
-    if (const TicketModel* ticket = ownTicket(state, id_)) {
+    const TicketModel* ticket = ownTicket(state, id_);
+    views_->setHasData(ticket != nullptr);
+    if (ticket != nullptr) {
         showTicket(*ticket);
         return;
     }
-    const bool loading = state.isDetailLoading || !requested_;
     bar_->setTitle(nullptr);
     close_->hide();
-    failedView_->setText(S::current().loadingFailed());
-    views_->setCurrentWidget(loading ? loadingView_ : static_cast<QWidget*>(failedView_));
 }
 
 void TicketDetailPage::showTicket(const TicketModel& ticket)
@@ -126,7 +129,6 @@ void TicketDetailPage::showTicket(const TicketModel& ticket)
     header_->setTicket(ticket);
     replies_->setReplies(ticket.replies().value_or(std::vector<TicketReplyModel>{}));
     replyBar_->setVisible(open);
-    views_->setCurrentWidget(ticketView_);
     if (open && !focused_ && isVisible()) {
         focused_ = true;
         replyBar_->edit()->setFocus(Qt::OtherFocusReason);
@@ -150,6 +152,11 @@ QCoro::Task<> TicketDetailPage::sendReply()
     }
     if (sent == true) {
         replyBar_->edit()->clear();
+    } else if (sent.has_value()) {
+        // The typed text stays for another try.
+        showToast(context_,
+                  tickets_.state().errorMessage.isEmpty() ? S::current().unknownError()
+                                                          : tickets_.state().errorMessage);
     }
     replyBar_->setSending(false);
 }
@@ -178,6 +185,12 @@ void TicketDetailPage::confirmClose()
             const auto onError = [context](const QString& error) { showToast(*context, error); };
             const std::optional<bool> closed = co_await toolkit::guarded(std::move(closing), onError);
             if (closed != true) {
+                // The dialog stays open for another try.
+                if (closed.has_value() && self) {
+                    showToast(
+                        *context,
+                        loadFailure(true, self->tickets_.state().errorMessage).value_or(S::current().unknownError()));
+                }
                 if (confirm) {
                     confirm->setEnabled(true);
                 }

@@ -12,14 +12,12 @@
 
 #include <qcoro/qcorotask.h>
 
-class QLabel;
-class QStackedWidget;
-
 namespace veldrun {
 
 class BarButton;
 class PageAppBar;
 class PageContext;
+class PageStateView;
 class ReplyBar;
 class ReplyList;
 class TicketHeader;
@@ -35,6 +33,8 @@ public:
     [[nodiscard]] const QString& ticketId() const { return id_; }
 
 private:
+    // Loads the ticket through the page-state pane.
+    QCoro::Task<> load();
     void onState(const TicketState& state);
     void showTicket(const TicketModel& ticket);
     QCoro::Task<> sendReply();
@@ -43,16 +43,12 @@ private:
     const PageContext& context_;
     const QString id_;
     toolkit::Watch<TicketNotifier> tickets_;
-    // The first load has been asked for.
-    bool requested_ = false;
     // The reply field took the keyboard once.
     bool focused_ = false;
     PageAppBar* bar_ = nullptr;
     BarButton* close_ = nullptr;
-    QStackedWidget* views_ = nullptr;
-    QWidget* loadingView_ = nullptr;
+    PageStateView* views_ = nullptr;
     QWidget* ticketView_ = nullptr;
-    QLabel* failedView_ = nullptr;
     TicketHeader* header_ = nullptr;
     ReplyList* replies_ = nullptr;
     ReplyBar* replyBar_ = nullptr;

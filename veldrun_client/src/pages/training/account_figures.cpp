@@ -6,6 +6,7 @@
 #include "veldrun_client/src/theme/app_theme.h"
 #include "veldrun_client/src/util/common_util.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -120,8 +121,21 @@ void AccountFigures::setGainColors(const QColor& gain, const QColor& loss)
     loss_ = loss;
 }
 
+AccountFigures::~AccountFigures() = default;
+
+void AccountFigures::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // Units of the amounts ("100K", "10万") follow the language.
+    if (event->type() == QEvent::LanguageChange && account_) {
+        const TradeInfoModel account = *account_;
+        setAccount(account);
+    }
+}
+
 void AccountFigures::setAccount(const TradeInfoModel& account)
 {
+    account_ = std::make_unique<const TradeInfoModel>(account);
     const double gain = account.totalAssets() - account.principal();
     if (kind_ == Kind::battleRow) {
         const QString separator = QStringLiteral(": ");

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <array>
+#include <memory>
 
 namespace veldrun {
 
@@ -22,11 +23,15 @@ public:
     enum class Kind { grid, battleRow };
 
     AccountFigures(const PageContext& context, QWidget* parent, Kind kind = Kind::grid);
+    ~AccountFigures() override;
 
     void setAccount(const TradeInfoModel& account);
     // The colours of the P/L amount and the return rate at a gain (or none)
     // and at a loss; the training colours unless set.
     void setGainColors(const QColor& gain, const QColor& loss);
+
+protected:
+    void changeEvent(QEvent* event) override;
 
 private:
     void buildGrid(const PageContext& context);
@@ -38,6 +43,8 @@ private:
     std::array<PageLabel*, 6> values_{};
     QColor gain_;
     QColor loss_;
+    // The account shown: its amounts are written again in a new language.
+    std::unique_ptr<const TradeInfoModel> account_;
 };
 
 } // namespace veldrun

@@ -7,12 +7,17 @@
 #include "veldrun_client/src/widget/page_label.h"
 #include "veldrun_client/src/widget/qr_code_view.h"
 
+#include <QEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
 
 #include <nlohmann/json.hpp>
+
+#include <functional>
+#include <utility>
 
 namespace veldrun {
 
@@ -54,43 +59,71 @@ PageLabel* resultInked(PageLabel* label, const QColor& color)
     return label;
 }
 
-// A label at the start, the value filling the rest, right-aligned and elided.
-class ResultCardRow : public QWidget {
+// A value right-aligned in the room it has, elided to it again whenever that
+// room or the font changes; read again on a language change.
+class ResultValueLabel : public PageLabel {
 public:
-    ResultCardRow(const PageContext& context, Message label, const QString& value, const QString& name, QWidget* parent)
-        : QWidget(parent), value_(value)
+    ResultValueLabel(const PageContext& context, std::function<QString()> value, QWidget* parent)
+        : PageLabel(context, nullptr, 14, 600, parent),
+          read_(std::move(value)),
+          value_(read_())
     {
-        auto* title = resultInked(new PageLabel(context, label, 13, 400, this), kResultMuted);
-        text_ = resultInked(new PageLabel(context, nullptr, 14, 600, this), kResultInk);
-        text_->setObjectName(name);
-        text_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        text_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        text_->setToolTip(value_);
-        auto* layout = new QHBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(title);
-        layout->addWidget(text_, 1);
+        setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         elide();
     }
 
 protected:
     void resizeEvent(QResizeEvent* event) override
     {
-        QWidget::resizeEvent(event);
+        PageLabel::resizeEvent(event);
         elide();
+    }
+    void changeEvent(QEvent* event) override
+    {
+        PageLabel::changeEvent(event);
+        if (event->type() == QEvent::LanguageChange) {
+            value_ = read_();
+            elide();
+        } else if (event->type() == QEvent::FontChange) {
+            elide();
+        }
     }
 
 private:
     void elide()
     {
-        const int room = std::max(0, text_->width());
-        text_->setPlainText(room > 0 ? QFontMetrics(text_->font()).elidedText(value_, Qt::ElideRight, room) : value_);
-        text_->setAccessibleName(value_);
+        setToolTip(value_);
+        setAccessibleName(value_);
+        const int room = contentsRect().width();
+        setPlainText(room > 0 ? QFontMetrics(font()).elidedText(value_, Qt::ElideRight, room) : value_);
     }
 
+    std::function<QString()> read_;
     QString value_;
-    PageLabel* text_ = nullptr;
 };
+
+// A label at the start, the value filling the rest.
+class ResultCardRow : public QWidget {
+public:
+    ResultCardRow(const PageContext& context, Message label, std::function<QString()> value, const QString& name,
+                  QWidget* parent)
+        : QWidget(parent)
+    {
+        auto* title = resultInked(new PageLabel(context, label, 13, 400, this), kResultMuted);
+        auto* text = resultInked(new ResultValueLabel(context, std::move(value), this), kResultInk);
+        text->setObjectName(name);
+        auto* layout = new QHBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(title);
+        layout->addWidget(text, 1);
+    }
+};
+
+std::function<QString()> fixedText(QString text)
+{
+    return [text = std::move(text)] { return text; };
+}
 
 } // namespace
 
@@ -139,6 +172,8 @@ SharedResultCard::SharedResultCard(const PageContext& context, const JsonObject&
                            color_);
     headline->setObjectName(QStringLiteral("resultHeadline"));
     headline->setAlignment(Qt::AlignCenter);
+    // A headline wider than the card is drawn smaller, never cut.
+    headline->setShrinkToFit(true);
     headerLayout->addWidget(headline);
 
     auto* body = new QWidget(this);
@@ -159,12 +194,13 @@ SharedResultCard::SharedResultCard(const PageContext& context, const JsonObject&
     bodyLayout->addWidget(rateLabel);
     bodyLayout->addWidget(rate);
     bodyLayout->addWidget(rule);
-    bodyLayout->addWidget(new ResultCardRow(context_, &S::totalAssets, fieldText(result, "a"),
+    bodyLayout->addWidget(new ResultCardRow(context_, &S::totalAssets, fixedText(fieldText(result, "a")),
                                         QStringLiteral("resultAssets"), body));
-    bodyLayout->addWidget(new ResultCardRow(context_, &S::tradeCount,
-                                        fieldText(result, "c") + QLatin1Char(' ') + S::current().times(),
-                                        QStringLiteral("resultTradeCount"), body));
-    bodyLayout->addWidget(new ResultCardRow(context_, &S::trainingTarget, fieldText(result, "s"),
+    bodyLayout->addWidget(new ResultCardRow(
+        context_, &S::tradeCount,
+        [count = fieldText(result, "c")] { return count + QLatin1Char(' ') + S::current().times(); },
+        QStringLiteral("resultTradeCount"), body));
+    bodyLayout->addWidget(new ResultCardRow(context_, &S::trainingTarget, fixedText(fieldText(result, "s")),
                                         QStringLiteral("resultStock"), body));
 
     // Footer: the brand at the start, the code at the end.
@@ -194,7 +230,8 @@ SharedResultCard::SharedResultCard(const PageContext& context, const JsonObject&
     layout->addWidget(header_);
     layout->addWidget(body);
     followScale(this, context_, [=, this](const PageMetrics& metrics) {
-        const int side = metrics.wi(20);
+        // The card's width follows the radius scale; so does the room inside.
+        const int side = metrics.ri(20);
         headerLayout->setContentsMargins(side, metrics.hi(18), side, metrics.hi(14));
         headerLayout->setSpacing(metrics.hi(6));
         bodyLayout->setContentsMargins(side, metrics.hi(14), side, metrics.hi(18));

@@ -16,6 +16,7 @@
 #include "veldrun_client/src/util/common_util.h"
 #include "veldrun_client/src/widget/empty_widget.h"
 #include "veldrun_client/src/widget/material_icons.h"
+#include "veldrun_client/src/widget/page_state_view.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -260,19 +261,27 @@ TrainingCenterPage::TrainingCenterPage(const PageContext& context, QWidget* pare
     auto* historyLayout = new QVBoxLayout(historyList_);
     historyLayout->setContentsMargins(0, 0, 0, 0);
     historyLayout->setSpacing(0);
-    empty_ = new EmptyWidget(material_icons::history, S::current().noTrainingRecords(), content);
+    auto* emptyBox = new QWidget;
+    auto* emptyLayout = new QVBoxLayout(emptyBox);
+    emptyLayout->setContentsMargins(0, 0, 0, 0);
+    emptyLayout->setSpacing(0);
+    emptyLayout->addWidget(buildGap(context_, 40, emptyBox));
+    empty_ = new EmptyWidget(material_icons::history, S::current().noTrainingRecords(), emptyBox);
     empty_->setObjectName(QStringLiteral("noTrainingRecords"));
+    emptyLayout->addWidget(empty_);
+    // The signed-in figures and sessions load each time the page comes into
+    // view; a failure shows here, with Retry.
+    recent_ = new PageStateView(historyList_, emptyBox, content);
+    recent_->setObjectName(QStringLiteral("recentState"));
+    connect(recent_, &PageStateView::retryRequested, this, [this] { (void)reload(); });
+    connect(recent_, &PageStateView::reloadFailed, this, [this](const QString& text) { showToast(context_, text); });
 
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addLayout(block);
-    column->addWidget(historyList_);
-    auto* emptyGap = buildGap(context_, 40, content);
-    column->addWidget(emptyGap);
-    column->addWidget(empty_);
+    column->addWidget(recent_);
     column->addStretch(1);
-    emptyGap_ = emptyGap;
     followScale(content, context_, [block](const PageMetrics& metrics) {
         block->setContentsMargins(metrics.margins(16, 16, 16, 16));
     });
@@ -294,7 +303,7 @@ TrainingCenterPage::TrainingCenterPage(const PageContext& context, QWidget* pare
         checkWelcome(state);
         // Signed in while in view (a restore after the first build): load what a visitor could not.
         if (signedInNow && visibility_ != nullptr && visibility_->isFullyVisible(this)) {
-            reload();
+            (void)reload();
         }
     });
     showStatistics(statistics_.state());
@@ -304,7 +313,7 @@ TrainingCenterPage::TrainingCenterPage(const PageContext& context, QWidget* pare
     visibility_ = new toolkit::VisibilityTracker(context_.router(), &context_.overlay(), this);
     visibility_->watch(this, [this](bool visible) {
         if (visible) {
-            reload();
+            (void)reload();
         }
     });
     // Right after the first build.
@@ -466,10 +475,7 @@ void TrainingCenterPage::showStatistics(const LearnStatisticsState& state)
         }
         historyItems_[i]->setVisible(shown);
     }
-    const bool empty = sessions.empty();
-    historyList_->setVisible(!empty);
-    empty_->setVisible(empty);
-    emptyGap_->setVisible(empty);
+    recent_->setHasData(!sessions.empty());
 }
 
 void TrainingCenterPage::showNotice()
@@ -488,17 +494,31 @@ void TrainingCenterPage::showNotice()
 void TrainingCenterPage::showAuth(const AuthState& state)
 {
     trial_->setVisible(state.status != AuthStatus::authenticated);
+    // A visitor has nothing that could have failed.
+    if (!state.signedIn()) {
+        recent_->finishLoad(std::nullopt, recent_->hasData());
+    }
 }
 
-void TrainingCenterPage::reload()
+QCoro::Task<> TrainingCenterPage::reload()
 {
-    LearnStatisticsNotifier* notifier = statistics_.notifier();
-    if (notifier == nullptr) {
-        return;
+    const QPointer<TrainingCenterPage> self(this);
+    const QPointer<LearnStatisticsNotifier> notifier(statistics_.notifier());
+    if (notifier.isNull() || !auth_.state().signedIn()) {
+        co_return;
     }
-    // Failures stay in the notifier's state; this page shows none of its own.
-    (void)toolkit::guarded(notifier->getTrainingProfile(), toolkit::Dropped{"reloading the profile"});
-    (void)toolkit::guarded(notifier->refreshHistory(), toolkit::Dropped{"reloading the history"});
+    recent_->setLoading(true);
+    const toolkit::Dropped dropped{"reloading the training centre"};
+    auto profile = notifier->getTrainingProfile();
+    auto history = notifier->refreshHistory();
+    const std::optional<bool> profiled = co_await toolkit::guarded(std::move(profile), dropped);
+    const bool listed = co_await toolkit::guarded(std::move(history), dropped);
+    if (!self || notifier.isNull()) {
+        co_return;
+    }
+    const LearnStatisticsState& state = notifier->state();
+    recent_->finishLoad(loadFailure(profiled.has_value() && listed, state.errorMessage),
+                        !state.trainingHistory.items().empty());
 }
 
 void TrainingCenterPage::checkWelcome(const AuthState& state)

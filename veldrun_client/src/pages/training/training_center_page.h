@@ -1,8 +1,9 @@
 #pragma once
 // "/training-center", the first tab: the notice, the all-time figures, the
 // ten training cards and the recent sessions. The figures and the recent
-// sessions reload each time the page is fully in view; a visitor gets the
-// trial button and, once per installation, a welcome dialog.
+// sessions reload each time the page is fully in view (a failure shows in
+// place of the sessions, with Retry); a visitor gets the trial button and,
+// once per installation, a welcome dialog.
 
 #include "toolkit/src/state_scope.h"
 #include "veldrun_client/src/model/stock/train_type.h"
@@ -11,6 +12,8 @@
 #include "veldrun_client/src/provider/system_config_notifier.h"
 
 #include <QWidget>
+
+#include <qcoro/qcorotask.h>
 
 #include <vector>
 
@@ -25,6 +28,7 @@ class AuthText;
 class CardGrid;
 class EmptyWidget;
 class PageContext;
+class PageStateView;
 class RoundedPanel;
 class TrainingHistoryItem;
 
@@ -51,7 +55,8 @@ private:
     void showStatistics(const LearnStatisticsState& state);
     void showNotice();
     void showAuth(const AuthState& state);
-    void reload();
+    // Reloads the signed-in figures and sessions through the recent-sessions pane.
+    QCoro::Task<> reload();
     void checkWelcome(const AuthState& state);
     void showWelcome();
     void startTraining(TrainType type);
@@ -75,7 +80,7 @@ private:
     QWidget* historyList_ = nullptr;
     std::vector<TrainingHistoryItem*> historyItems_;
     EmptyWidget* empty_ = nullptr;
-    QWidget* emptyGap_ = nullptr;
+    PageStateView* recent_ = nullptr;
     // The welcome dialog is decided once, when the sign-in restore has settled.
     bool welcomeDecided_ = false;
 };

@@ -186,6 +186,26 @@ toolkit::OverlayDialog* showResultDialog(const PageContext& context, QWidget* pa
     options.maskClickCloses = false;
     options.owner = page;
     const QPointer<toolkit::OverlayDialog> dialog = context.overlay().showDialog(content, options);
+    // Enter presses the main button: the first filled one, else the first.
+    // A key held down since before the dialog does not.
+    TrainingButton* primary = nullptr;
+    for (const auto& [button, entry] : actions) {
+        if (primary == nullptr && entry->filled) {
+            primary = button;
+        }
+    }
+    if (primary == nullptr && !actions.empty()) {
+        primary = actions.front().first;
+    }
+    if (primary != nullptr) {
+        for (const auto key : {Qt::Key_Return, Qt::Key_Enter}) {
+            auto* enter = new QShortcut(QKeySequence(key), content);
+            enter->setContext(Qt::WidgetWithChildrenShortcut);
+            enter->setAutoRepeat(false);
+            QObject::connect(enter, &QShortcut::activated, primary, &QPushButton::click);
+        }
+        primary->setFocus(Qt::OtherFocusReason);
+    }
     for (const auto& [button, entry] : actions) {
         QObject::connect(button, &QPushButton::clicked, content,
                          [dialog, action = entry->action, keepsOpen = entry->keepsOpen] {

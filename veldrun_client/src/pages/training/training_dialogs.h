@@ -71,7 +71,8 @@ struct ResultDialogButton {
 };
 
 // The result dialog over `page`: the card of `result` with `link` as its QR
-// code (none when empty), then the rows of buttons.
+// code (none when empty), then the rows of buttons; Enter presses the first
+// filled button (else the first).
 toolkit::OverlayDialog* showResultDialog(const PageContext& context, QWidget* page, const JsonObject& result,
                                          const QString& link, std::vector<std::vector<ResultDialogButton>> rows);
 

@@ -9,6 +9,7 @@
 #include "veldrun_client/src/theme/app_theme.h"
 #include "veldrun_client/src/widget/loading_widget.h"
 #include "veldrun_client/src/widget/page_keys.h"
+#include "veldrun_client/src/widget/page_state_view.h"
 
 #include <QAreaSeries>
 #include <QCategoryAxis>
@@ -23,11 +24,10 @@
 #include <QPolarChart>
 #include <QScatterSeries>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QTabBar>
 #include <QTimer>
-#include <QValueAxis>
 #include <QVBoxLayout>
+#include <QValueAxis>
 
 #include <algorithm>
 
@@ -403,12 +403,12 @@ TrainingStatisticsPage::TrainingStatisticsPage(const PageContext& context, QWidg
     connect(tabs_, &QTabBar::tabBarClicked, this, [this](int index) {
         // A tap on the selected tab reloads it; another tab loads through currentChanged.
         if (index >= 0 && index == tabs_->currentIndex()) {
-            loadTab(index);
+            (void)loadTab(index);
         }
     });
     connect(tabs_, &QTabBar::currentChanged, this, [this](int index) {
         if (!settingTabs_ && index >= 0) {
-            loadTab(index);
+            (void)loadTab(index);
         }
     });
     auto* tabBand = new RoundedPanel(context_, 0, this);
@@ -442,14 +442,10 @@ TrainingStatisticsPage::TrainingStatisticsPage(const PageContext& context, QWidg
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
     scroll->setWidget(content);
-    auto* spinner = new LoadingWidget(30);
-    spinner->setObjectName(QStringLiteral("statisticsSpinner"));
-    auto* spinnerPage = new QWidget;
-    auto* spinnerLayout = new QVBoxLayout(spinnerPage);
-    spinnerLayout->addWidget(spinner, 0, Qt::AlignCenter);
-    body_ = new QStackedWidget(this);
-    body_->addWidget(scroll);
-    body_->addWidget(spinnerPage);
+    // A spinner while the loads run, the first load's failure with Retry.
+    body_ = new PageStateView(scroll, nullptr, this);
+    connect(body_, &PageStateView::retryRequested, this, [this] { (void)firstLoad(); });
+    connect(body_, &PageStateView::reloadFailed, this, [this](const QString& text) { showToast(context_, text); });
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -481,6 +477,10 @@ void TrainingStatisticsPage::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::LanguageChange && tabs_ != nullptr) {
         tabs_->setTabText(0, S::current().allTime());
+        // Figures carry their texts (the rank's name): shown again.
+        if (statistics_) {
+            showState(statistics_.state());
+        }
     }
     if (event->type() == QEvent::PaletteChange && tabs_ != nullptr) {
         styleTabs();
@@ -523,9 +523,10 @@ void TrainingStatisticsPage::showState(const LearnStatisticsState& state)
 {
     if (showSeasons(state.seasonList)) {
         // Another season is selected now: its figures, after this change.
-        QTimer::singleShot(0, this, [this] { loadTab(selectedTab()); });
+        QTimer::singleShot(0, this, [this] { (void)loadTab(selectedTab()); });
     }
-    body_->setCurrentIndex(state.isLoading ? 1 : 0);
+    body_->setLoading(state.isLoading);
+    body_->setHasData(loaded_ && !state.isLoading);
     dashboard_->setFigures(selectedTab() == 0 ? dashboardFigures(state.profileModel) : dashboardFigures(state.seasonStatsModel));
     curve_->setPoints(state.equityCurveItems);
     radar_->setRadar(state.trainingRadar);
@@ -574,34 +575,62 @@ QCoro::Task<void> TrainingStatisticsPage::firstLoad()
     if (!notifier) {
         co_return;
     }
-    co_await toolkit::guarded(notifier->getSeasonList(), toolkit::Dropped{"loading the seasons"});
-    if (!self || !notifier) {
+    body_->setLoading(true);
+    auto seasons = notifier->getSeasonList();
+    const std::optional<std::int64_t> listed =
+        co_await toolkit::guarded(std::move(seasons), toolkit::Dropped{"loading the seasons"});
+    if (!self || !notifier || failed(listed.has_value())) {
         co_return;
     }
     listed_ = true;
     // The tab selected now: the last season of the list, all time without
     // one, or a tab chosen since. Each kind's newest request wins, so a tap
     // after this outdates these replies.
-    loadTab(selectedTab());
+    (void)loadTab(selectedTab());
 }
 
-void TrainingStatisticsPage::loadTab(int tab)
+bool TrainingStatisticsPage::failed(bool finished)
 {
-    LearnStatisticsNotifier* notifier = statistics_.notifier();
-    if (notifier == nullptr) {
-        return;
+    const LearnStatisticsNotifier* notifier = statistics_.notifier();
+    const std::optional<QString> failure =
+        loadFailure(finished, notifier != nullptr ? notifier->state().errorMessage : QString());
+    if (failure.has_value()) {
+        body_->finishLoad(failure, loaded_);
+    }
+    return failure.has_value();
+}
+
+QCoro::Task<void> TrainingStatisticsPage::loadTab(int tab)
+{
+    const QPointer<TrainingStatisticsPage> self(this);
+    const QPointer<LearnStatisticsNotifier> notifier(statistics_.notifier());
+    if (notifier.isNull()) {
+        co_return;
     }
     const std::int64_t id = seasonIdOf(tab);
     const toolkit::Dropped dropped{"loading a statistics tab"};
-    if (id != 0) {
-        (void)toolkit::guarded(notifier->getSeasonStats(id), dropped);
-    } else {
-        (void)toolkit::guarded(notifier->getTrainingProfile(), dropped);
-    }
+    QCoro::Task<bool> figures = id != 0 ? notifier->getSeasonStats(id) : notifier->getTrainingProfile();
     // The curve keeps the period its toggle shows.
     (void)toolkit::guarded(notifier->getEquityCurve(id, 1, curve_->period()), dropped);
-    (void)toolkit::guarded(notifier->getTrainingRadar(id), dropped);
+    QCoro::Task<void> radar = notifier->getTrainingRadar(id);
     showState(notifier->state());
+    // Each failure is read as its reply lands: a later success clears it.
+    const std::optional<bool> figured = co_await toolkit::guarded(std::move(figures), dropped);
+    if (!self || !notifier) {
+        co_return;
+    }
+    std::optional<QString> failure = loadFailure(figured.has_value(), notifier->state().errorMessage);
+    const bool radared = co_await toolkit::guarded(std::move(radar), dropped);
+    if (!self || !notifier) {
+        co_return;
+    }
+    if (!failure.has_value()) {
+        failure = loadFailure(radared, notifier->state().errorMessage);
+    }
+    if (!failure.has_value()) {
+        loaded_ = true;
+    }
+    body_->finishLoad(failure, loaded_ && !notifier->state().isLoading);
 }
 
 void TrainingStatisticsPage::loadCurve(const QString& period)

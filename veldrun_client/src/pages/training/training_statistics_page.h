@@ -13,12 +13,12 @@
 
 #include <cstdint>
 
-class QStackedWidget;
 class QTabBar;
 
 namespace veldrun {
 
 class PageContext;
+class PageStateView;
 class ReturnRateCurve;
 class StatisticsDashboard;
 class StatisticsRadar;
@@ -44,15 +44,21 @@ private:
     // Answers whether the selected season changed after the first load.
     bool showSeasons(const std::vector<TrainingSeasonModel>& seasons);
     [[nodiscard]] std::int64_t seasonIdOf(int tab) const;
+    // Loads through the page-state pane; a failure stops it there.
     QCoro::Task<void> firstLoad();
-    void loadTab(int tab);
+    QCoro::Task<void> loadTab(int tab);
+    // Shows the failure of a step that ended (`finished`: it did not throw),
+    // if it failed; answers whether it did.
+    bool failed(bool finished);
     void loadCurve(const QString& period);
     QCoro::Task<void> loadNextCurvePage();
 
     const PageContext& context_;
     toolkit::Watch<LearnStatisticsNotifier> statistics_;
     QTabBar* tabs_ = nullptr;
-    QStackedWidget* body_ = nullptr;
+    PageStateView* body_ = nullptr;
+    // A load of the figures has worked once.
+    bool loaded_ = false;
     StatisticsDashboard* dashboard_ = nullptr;
     ReturnRateCurve* curve_ = nullptr;
     StatisticsRadar* radar_ = nullptr;

@@ -13,6 +13,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace veldrun {
 
 namespace {
@@ -89,9 +91,11 @@ QWidget* PublicResultPage::buildResult(const PageContext& context, const JsonObj
     layout->addWidget(card_);
     layout->addWidget(train, 0, Qt::AlignHCenter);
     followScale(column, context, [column, layout, train](const PageMetrics& metrics) {
-        column->setFixedWidth(metrics.ri(kPublicCardWidth));
+        const int width = metrics.ri(kPublicCardWidth);
+        column->setFixedWidth(width);
         layout->setSpacing(metrics.hi(40));
-        train->setMinimumWidth(train->sizeHint().width() + 2 * metrics.wi(28));
+        // Wide padding around the text, never wider than the card.
+        train->setMinimumWidth(std::min(width, train->sizeHint().width() + 2 * metrics.ri(28)));
     });
     // The share address comes with the service's configuration.
     config_ = context.scope().watch(systemConfigProvider, this, [this](const auto&) { showLink(); });

@@ -67,6 +67,8 @@ FavoriteListPage::FavoriteListPage(const PageContext& context, QWidget* parent) 
     connect(cards_, &CardListDelegate::actionTriggered, this, &FavoriteListPage::runAction);
     connect(cards_, &WatchlistCardDelegate::removeRequested, this, &FavoriteListPage::showDeleteDialog);
     connect(body_->list(), &toolkit::RefreshableList::refreshRequested, this, [this] { (void)reload(true); });
+    connect(body_, &ListStateView::retryRequested, this, [this] { (void)reload(false); });
+    connect(body_, &ListStateView::reloadFailed, this, [this](const QString& text) { showToast(context_, text); });
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -118,10 +120,15 @@ QCoro::Task<> FavoriteListPage::reload(bool pulled)
 {
     const QPointer<FavoriteListPage> self(this);
     auto load = watchlist_.notifier()->getWatchlist();
-    // A failed load keeps what is shown; its text is not shown.
-    co_await toolkit::guarded(std::move(load), toolkit::Dropped{"reloading the watchlist"});
-    if (self && pulled) {
-        body_->list()->finishRefresh(watchlist_.state().errorMessage.isEmpty());
+    // A failed load keeps what is shown and says why.
+    const bool finished = co_await toolkit::guarded(std::move(load), toolkit::Dropped{"reloading the watchlist"});
+    if (!self) {
+        co_return;
+    }
+    const std::optional<QString> failure = loadFailure(finished, watchlist_.state().errorMessage);
+    body_->setFailure(failure);
+    if (pulled) {
+        body_->list()->finishRefresh(!failure.has_value());
     }
 }
 
@@ -205,11 +212,21 @@ void FavoriteListPage::showDeleteDialog(const QModelIndex& index)
     const QPointer<FavoriteListPage> self(this);
     RemoveStockDialog::open(context_, index.data(WatchlistNameRole).toString(), this, [self, code] {
         if (self) {
-            // Not awaited: the card goes when the reloaded list arrives.
-            (void)toolkit::guarded(self->watchlist_.notifier()->removeWatchlist(code, true),
-                                   toolkit::Dropped{"removing a watchlist stock"});
+            (void)self->removeStock(code);
         }
     });
+}
+
+QCoro::Task<> FavoriteListPage::removeStock(QString code)
+{
+    const QPointer<FavoriteListPage> self(this);
+    // The card goes when the reloaded list arrives; a refusal keeps it and says so.
+    auto remove = watchlist_.notifier()->removeWatchlist(code, true);
+    const std::optional<bool> removed =
+        co_await toolkit::guarded(std::move(remove), toolkit::Dropped{"removing a watchlist stock"});
+    if (self && !removed.value_or(false)) {
+        showToast(context_, S::current().failedToRemoveFromWatchlist());
+    }
 }
 
 void FavoriteListPage::changeEvent(QEvent* event)

@@ -3,7 +3,8 @@
 // training record on each stock, reloaded each time the page is fully in
 // view. A card opens the stock, starts a custom session from a picked date,
 // opens its AI analysis, or (long press, right click) asks to remove it;
-// with AI on the app bar scans the whole list.
+// with AI on the app bar scans the whole list. A failed first load shows its
+// text with Retry; a failed reload or removal keeps the cards and says so.
 
 #include "toolkit/src/list_model_adapter.h"
 #include "toolkit/src/state_scope.h"
@@ -53,6 +54,8 @@ private:
     void showAIReportModal(const QString& title, LLMTaskType taskType, const QString& code);
     QCoro::Task<> handleStartTraining(QString code);
     void showDeleteDialog(const QModelIndex& index);
+    // Removes the stock; a failure is toasted and the card stays.
+    QCoro::Task<> removeStock(QString code);
 
     const PageContext& context_;
     toolkit::Watch<WatchlistNotifier> watchlist_;

@@ -302,7 +302,7 @@ TEST_F(TrainingHistoryTest, ARefreshDropsAFurtherPageStillOnItsWay)
     EXPECT_TRUE(waitUntil([&] { return rows(page) == 40; }));
 }
 
-TEST_F(TrainingHistoryTest, FailuresShowNothingAndTheNextScrollTriesAgain)
+TEST_F(TrainingHistoryTest, FailuresAreToldAndTheNextScrollTriesAgain)
 {
     seedSessions(45);
     TrainingHistoryPage* page = open();
@@ -310,6 +310,7 @@ TEST_F(TrainingHistoryTest, FailuresShowNothingAndTheNextScrollTriesAgain)
     ASSERT_TRUE(scrollToEnd(page, 2));
     ASSERT_TRUE(waitUntil([&] { return !page->body()->list()->isLoadingMore(); }));
     EXPECT_EQ(rows(page), 20);
+    EXPECT_EQ(toasts(), QStringList{QStringLiteral("busy")});
     QListView* view = listView(page);
     view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum() - 30);
     ASSERT_TRUE(scrollToEnd(page, 3));
@@ -321,7 +322,7 @@ TEST_F(TrainingHistoryTest, FailuresShowNothingAndTheNextScrollTriesAgain)
     ASSERT_TRUE(waitForRequest(kHistory, 4));
     ASSERT_TRUE(settled(page));
     EXPECT_EQ(rows(page), 40);
-    EXPECT_TRUE(toasts().isEmpty()) << toasts().join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(toasts(), (QStringList{QStringLiteral("busy"), QStringLiteral("busy")}));
     EXPECT_TRUE(page->body()->list()->footerLabel()->text().isEmpty() ||
                 !page->body()->list()->footerLabel()->isVisible());
 }
@@ -343,7 +344,7 @@ TEST_F(TrainingHistoryTest, EmptyHistoryAndARowOpeningItsReview)
     EXPECT_EQ(router().location(), AppLocations::trainingReview(QStringLiteral("a b/1")));
     // The review's own load ends before the test does.
     EXPECT_TRUE(waitUntil([&] {
-        return find(QStringLiteral("reviewFrame")) != nullptr || find(QStringLiteral("reviewFailed")) != nullptr;
+        return find(QStringLiteral("reviewFrame")) != nullptr || find(QStringLiteral("pageFailure")) != nullptr;
     }));
 }
 

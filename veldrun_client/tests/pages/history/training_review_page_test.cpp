@@ -19,6 +19,7 @@
 #include "veldrun_client/src/util/date_util.h"
 #include "veldrun_client/src/widget/empty_widget.h"
 #include "veldrun_client/src/widget/kline/lumo_kline_setting_bar.h"
+#include "veldrun_client/src/widget/page_state_view.h"
 #include "veldrun_client/src/widget/shrink_icon_button.h"
 #include "veldrun_client/tests/pages/training/training_page_fixture.h"
 
@@ -100,13 +101,13 @@ protected:
         EXPECT_NE(page, nullptr);
         EXPECT_TRUE(waitForRequest(kDetail, before + 1));
         EXPECT_TRUE(waitUntil([&] {
-            return find(QStringLiteral("reviewFrame")) != nullptr || find(QStringLiteral("reviewFailed")) != nullptr;
+            return find(QStringLiteral("reviewFrame")) != nullptr || find(QStringLiteral("pageFailure")) != nullptr;
         }));
         return page;
     }
     [[nodiscard]] QString failureText() const
     {
-        const auto* failed = find<EmptyWidget>(QStringLiteral("reviewFailed"));
+        const auto* failed = find<FailureView>(QStringLiteral("pageFailure"));
         return failed != nullptr ? failed->text() : QString();
     }
 };
@@ -246,7 +247,7 @@ TEST_F(TrainingReviewTest, FailuresShowTheMessageWithAWayBack)
         }
         const QString before = router().location();
         ASSERT_NE(open(c.id), nullptr) << c.name;
-        ASSERT_NE(find(QStringLiteral("reviewFailed")), nullptr) << c.name;
+        ASSERT_NE(find(QStringLiteral("pageFailure")), nullptr) << c.name;
         EXPECT_FALSE(failureText().isEmpty()) << c.name;
         EXPECT_EQ(failureText(), session().errorMessage) << c.name;
         EXPECT_EQ(find(QStringLiteral("reviewSummary")), nullptr) << c.name;
@@ -262,7 +263,7 @@ TEST_F(TrainingReviewTest, TheSettingBarsClockStartsWhenTheChartShows)
     double_.addFault("GET", kDetail, Fault::delayed(300));
     ASSERT_NE(push(AppLocations::trainingReview(id)), nullptr);
     ASSERT_TRUE(waitForRequest(kDetail));
-    ASSERT_NE(find(QStringLiteral("reviewSpinner")), nullptr);
+    ASSERT_NE(find(QStringLiteral("pageLoading")), nullptr);
     clock->advance(5s);
     ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("reviewFrame")) != nullptr; }));
     EXPECT_EQ(textOf(QStringLiteral("settingBarElapsed")), "00:00");
@@ -319,7 +320,7 @@ TEST_F(TrainingReviewTest, LeavingWhileItLoadsLeavesNothingBehind)
     ASSERT_NE(push(AppLocations::trainingReview(id)), nullptr);
     ASSERT_TRUE(waitForRequest(kDetail));
     // The spinner has a back arrow.
-    EXPECT_NE(find(QStringLiteral("reviewSpinner")), nullptr);
+    EXPECT_NE(find(QStringLiteral("pageLoading")), nullptr);
     ASSERT_TRUE(click(QStringLiteral("chartPageBack")));
     EXPECT_EQ(router().location(), before);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -72,7 +72,7 @@ TEST_F(PKLeaderboardPageTest, TheOwnRankIsAskedForOnlyAfterTheRankingsAnswer)
     EXPECT_NE(find(QStringLiteral("pkMyRankCard")), nullptr);
 }
 
-TEST_F(PKLeaderboardPageTest, AFailedFirstLoadIsToldAndThePageStillShows)
+TEST_F(PKLeaderboardPageTest, AFailedFirstLoadIsToldWithRetryInsteadOfNoData)
 {
     double_.addFault("GET", kRankings, Fault::withStatus(503, QStringLiteral("down for maintenance")));
     open();
@@ -80,7 +80,8 @@ TEST_F(PKLeaderboardPageTest, AFailedFirstLoadIsToldAndThePageStillShows)
     EXPECT_TRUE(toasts().contains(QStringLiteral("down for maintenance"))) << toasts().join('|').toStdString();
     EXPECT_EQ(double_.requestsTo(kMine).size(), 1u);
     EXPECT_EQ(find(QStringLiteral("pkLeaderboardLoading")), nullptr);
-    EXPECT_NE(find(QStringLiteral("pkLeaderboardEmpty")), nullptr);
+    EXPECT_EQ(find(QStringLiteral("pkLeaderboardEmpty")), nullptr);
+    EXPECT_NE(find(QStringLiteral("pageRetry")), nullptr);
 }
 
 TEST_F(PKLeaderboardPageTest, RowsShowMedalsPointsAndWinRates)

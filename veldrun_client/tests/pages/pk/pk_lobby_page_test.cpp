@@ -80,7 +80,7 @@ TEST_F(PkLobbyPageTest, SpinnerUntilTheArenaLoadsAndAClosedSeason)
     double_.addFault("GET", kConfig, Fault::delayed(300));
     double_.state().setPkEnabled(false);
     go(QStringLiteral("/pk"));
-    EXPECT_NE(find(QStringLiteral("pkLobbySpinner")), nullptr);
+    EXPECT_NE(find(QStringLiteral("pageLoading")), nullptr);
     EXPECT_EQ(find(QStringLiteral("pkStartMatchButton")), nullptr);
     ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("pkSeasonPreparing")) != nullptr; }));
     EXPECT_EQ(labelText(QStringLiteral("pkSeasonPreparing")), S::current().seasonPreparing());

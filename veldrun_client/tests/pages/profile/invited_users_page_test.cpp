@@ -1,15 +1,18 @@
 // The invited users against the double: paging to the end, one request at a
 // time, a tall window, pull-to-refresh, the rows and the failures.
 #include "testing/service_double/src/fault.h"
+#include "testing/test_main/expect_qt_warning.h"
 #include "toolkit/src/refreshable_list.h"
 #include "veldrun_client/generated/s.h"
+#include "veldrun_client/src/config/i18n_manager.h"
 #include "veldrun_client/src/pages/profile/invited_users_page.h"
 #include "veldrun_client/src/provider/auth_notifier.h"
-#include "testing/test_main/expect_qt_warning.h"
+#include "veldrun_client/src/widget/page_state_view.h"
 #include "veldrun_client/tests/pages/profile/account_page_fixture.h"
 
 #include <QLabel>
 #include <QListView>
+#include <QMouseEvent>
 #include <QScrollBar>
 
 #include <gtest/gtest.h>
@@ -62,8 +65,9 @@ TEST_F(InvitedUsersPageTest, PagesThroughToTheEndOneRequestAtATime)
     double_.addFault("GET", kInvited, Fault::delayed(150));
     InvitedUsersPage* page = open();
     ASSERT_NE(page, nullptr);
-    // Before the first reply: the empty view, no spinner.
-    EXPECT_NE(find(QStringLiteral("invitedUsersEmpty")), nullptr);
+    // Before the first reply: a spinner, not the empty view.
+    EXPECT_NE(find(QStringLiteral("pageLoading")), nullptr);
+    EXPECT_EQ(find(QStringLiteral("invitedUsersEmpty")), nullptr);
     ASSERT_TRUE(waitUntil([&] { return rows() == 10; }));
     EXPECT_EQ(page->nextPage(), 2);
     EXPECT_EQ(find(QStringLiteral("invitedUsersEmpty")), nullptr);
@@ -75,7 +79,10 @@ TEST_F(InvitedUsersPageTest, PagesThroughToTheEndOneRequestAtATime)
     QCoreApplication::processEvents();
     scrollToEnd(page);
     EXPECT_TRUE(page->isLoading());
+    // The trailing row spins while the page loads.
     EXPECT_EQ(page->list()->footerState(), toolkit::RefreshableList::FooterState::Loading);
+    ASSERT_NE(page->list()->footerSpinner(), nullptr);
+    EXPECT_TRUE(page->list()->footerSpinner()->isVisible());
     ASSERT_TRUE(waitUntil([&] { return rows() == 20 && !page->isLoading(); }));
     EXPECT_EQ(pagesAsked(), (std::vector<int>{1, 2}));
 
@@ -89,7 +96,50 @@ TEST_F(InvitedUsersPageTest, PagesThroughToTheEndOneRequestAtATime)
     scrollToEnd(page);
     QTest::qWait(50);
     EXPECT_EQ(pagesAsked(), (std::vector<int>{1, 2, 3}));
+    // No more pages: the trailing row is gone, nothing said.
     EXPECT_EQ(page->list()->footerState(), toolkit::RefreshableList::FooterState::NoMore);
+    EXPECT_FALSE(page->list()->footerRow()->isVisible());
+}
+
+// The list's own texts in Chinese: the pull, the loading row and a failed
+// refresh; and again in English once the language goes back.
+TEST_F(InvitedUsersPageTest, TheListsOwnTextsFollowTheLanguage)
+{
+    QCoro::waitFor(I18nManager::switchLocale(toolkit::Locale(QStringLiteral("zh"))));
+    InvitedUsersPage* page = open();
+    ASSERT_TRUE(waitUntil([&] { return rows() == 10 && !page->isLoading(); }));
+    toolkit::RefreshableList* list = page->list();
+
+    const auto pullText = [&] {
+        QWidget* viewport = list->view()->viewport();
+        const QPoint start(50, 20);
+        QTest::mousePress(viewport, Qt::LeftButton, {}, start);
+        QMouseEvent move(QEvent::MouseMove, start + QPoint(0, 40), viewport->mapToGlobal(start + QPoint(0, 40)),
+                         Qt::NoButton, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(viewport, &move);
+        const QString text = list->headerLabel()->isVisible() ? list->headerLabel()->text() : QString();
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, start + QPoint(0, 40));
+        return text;
+    };
+    EXPECT_EQ(pullText(), "下拉刷新");
+
+    double_.addFault("GET", kInvited, Fault::delayed(200));
+    scrollToEnd(page);
+    ASSERT_TRUE(page->isLoading());
+    EXPECT_TRUE(list->footerRow()->isVisible());
+    EXPECT_EQ(list->footerLabel()->text(), S::current().loading());
+    EXPECT_EQ(list->footerLabel()->text(), "加载中……");
+    ASSERT_TRUE(waitUntil([&] { return !page->isLoading(); }));
+
+    double_.addFault("GET", kInvited, Fault::withStatus(503, QStringLiteral("busy")));
+    list->view()->verticalScrollBar()->setValue(0);
+    list->triggerRefresh();
+    ASSERT_TRUE(waitUntil([&] { return list->headerState() == toolkit::RefreshableList::HeaderState::Failed; }));
+    EXPECT_EQ(list->headerLabel()->text(), "刷新失败");
+
+    QCoro::waitFor(I18nManager::switchLocale(toolkit::Locale(QStringLiteral("en"))));
+    EXPECT_TRUE(waitUntil([&] { return list->headerLabel()->text() == "Refresh failed"; }))
+        << list->headerLabel()->text().toStdString();
 }
 
 TEST_F(InvitedUsersPageTest, ATallWindowLoadsTheSecondPageUnscrolled)
@@ -150,15 +200,16 @@ TEST_F(InvitedUsersPageTest, RowsShowTheUserTheCodeAndTheLocalTime)
     }
 }
 
-TEST_F(InvitedUsersPageTest, AFailedFirstLoadKeepsTheEmptyViewAndSaysWhy)
+TEST_F(InvitedUsersPageTest, AFailedFirstLoadSaysWhyInsteadOfTheEmptyView)
 {
     double_.addFault("GET", kInvited, Fault::withStatus(503, QStringLiteral("down for maintenance")));
     InvitedUsersPage* page = open();
-    ASSERT_TRUE(waitUntil([&] { return !toasts().isEmpty(); }));
-    EXPECT_EQ(lastToast(), "down for maintenance");
+    ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("pageFailure")) != nullptr; }));
+    EXPECT_EQ(find<FailureView>(QStringLiteral("pageFailure"))->text(), "down for maintenance");
+    EXPECT_TRUE(toasts().isEmpty()) << "said once, on the page";
     EXPECT_FALSE(page->isLoading());
     EXPECT_EQ(page->nextPage(), 1);
-    EXPECT_NE(find(QStringLiteral("invitedUsersEmpty")), nullptr);
+    EXPECT_EQ(find(QStringLiteral("invitedUsersEmpty")), nullptr);
     EXPECT_EQ(double_.requestsTo(kInvited).size(), 1u);
 }
 

@@ -8,6 +8,8 @@
 #include "veldrun_client/src/pages/search/modern_search_page.h"
 #include "veldrun_client/tests/pages/search/search_page_fixture.h"
 
+#include <QApplication>
+
 #include <gtest/gtest.h>
 
 namespace veldrun {
@@ -280,6 +282,24 @@ TEST_F(ModernSearchPageTest, CancelAndEscGoBack)
             ASSERT_TRUE(click(QStringLiteral("searchCancelButton")));
         }
         EXPECT_EQ(router().location(), "/training-center") << (escape ? "Esc" : "Cancel");
+    }
+}
+
+// The page opens ready to type: keys pressed in the window land in the
+// field, also when it opens a second time from a page with a focused input.
+TEST_F(ModernSearchPageTest, OpensWithTheKeyboardInTheField)
+{
+    for (int round = 0; round < 2; ++round) {
+        ModernSearchPage* page = openSearch();
+        ASSERT_NE(page, nullptr);
+        QApplication::setActiveWindow(app.get());
+        ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == input(); }))
+            << "round " << round << ": focus on "
+            << (QApplication::focusWidget() != nullptr ? QApplication::focusWidget()->objectName().toStdString()
+                                                       : std::string("nothing"));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("60"));
+        EXPECT_EQ(input()->text(), "60");
+        QTest::keyClick(input(), Qt::Key_Escape);
     }
 }
 

@@ -160,11 +160,18 @@ TEST_F(TargetTrainConfigPageTest, PickerSearchesTheEmptyQueryThenOnceAfterThePau
     ASSERT_TRUE(click(QStringLiteral("stockTile")));
     StockSearchDelegate* shown = picker();
     ASSERT_NE(shown, nullptr);
-    EXPECT_TRUE(shown->resultsView()->isSearching() || !shown->results().has_value());
+    // Before the first answer: the spinner, not "No results".
+    const auto spinning = [&] {
+        return find(QStringLiteral("searchSpinner")) != nullptr && find(QStringLiteral("searchEmpty")) == nullptr;
+    };
+    EXPECT_TRUE(spinning());
     advance(StockSearchDelegate::kDebounceMs - 1);
     EXPECT_EQ(searchCount(), 0);
+    EXPECT_TRUE(spinning());
+    double_.addFault("GET", kSearch, Fault::delayed(150));
     advance(1);
     ASSERT_TRUE(waitForRequest(kSearch));
+    EXPECT_TRUE(spinning());
     const auto first = double_.requestsTo(kSearch).front();
     EXPECT_TRUE(first.hasQuery(QStringLiteral("query")));
     EXPECT_EQ(searchQuery(0), "");

@@ -5,6 +5,7 @@
 #include "veldrun_client/src/pages/strategy/all_signals_page.h"
 #include "veldrun_client/src/widget/empty_widget.h"
 #include "veldrun_client/src/widget/list_state_view.h"
+#include "veldrun_client/src/widget/page_state_view.h"
 #include "veldrun_client/src/widget/tab_strip.h"
 #include "veldrun_client/tests/pages/strategy/strategy_page_fixture.h"
 
@@ -63,8 +64,8 @@ TEST_F(AllSignalsPageTest, ALateReplyOfAnEarlierTabIsDropped)
     double_.addFault("GET", kRecent, Fault::delayed(400));
     AllSignalsPage* page = open();
     ASSERT_NE(page, nullptr);
-    // Empty while loading.
-    EXPECT_EQ(page->body()->shown(), ListStateView::Shown::empty);
+    // A spinner while loading.
+    EXPECT_EQ(page->body()->shown(), ListStateView::Shown::spinner);
     clickTab(page, 2);
     ASSERT_TRUE(waitForRequest(kRecent, 2));
     ASSERT_TRUE(QTest::qWaitFor([&] { return model(page)->rowCount() > 0; }, 5000));
@@ -107,16 +108,14 @@ TEST_F(AllSignalsPageTest, CardTextsAndTheWayToTheStock)
     EXPECT_EQ(router().location(), AppLocations::stockDetail(QStringLiteral("000106.VX")));
 }
 
-TEST_F(AllSignalsPageTest, AFailedLoadSaysNoSignalData)
+TEST_F(AllSignalsPageTest, AFailedLoadSaysWhyNotNoSignalData)
 {
     double_.addFault("GET", kRecent, Fault::withStatus(503, QStringLiteral("down")));
     AllSignalsPage* page = open();
     ASSERT_NE(page, nullptr);
-    QTest::qWait(100);
-    EXPECT_EQ(page->body()->shown(), ListStateView::Shown::empty);
-    auto* empty = find<EmptyWidget>(QStringLiteral("noSignalData"));
-    ASSERT_NE(empty, nullptr);
-    EXPECT_EQ(empty->text(), S::current().noSignalData());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->body()->shown() == ListStateView::Shown::failed; }, 5000));
+    EXPECT_EQ(page->body()->failureView()->text(), "down");
+    EXPECT_EQ(find<EmptyWidget>(QStringLiteral("noSignalData")), nullptr);
 }
 
 } // namespace

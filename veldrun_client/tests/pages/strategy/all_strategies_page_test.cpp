@@ -6,6 +6,7 @@
 #include "veldrun_client/src/pages/strategy/strategy_icon.h"
 #include "veldrun_client/src/widget/list_state_view.h"
 #include "veldrun_client/src/widget/material_icons.h"
+#include "veldrun_client/src/widget/page_state_view.h"
 #include "veldrun_client/tests/pages/strategy/strategy_page_fixture.h"
 
 #include <QListView>
@@ -91,12 +92,13 @@ protected:
     }
 };
 
-TEST_F(AllStrategiesFailingTest, AFailedLoadLeavesAnEmptyPage)
+TEST_F(AllStrategiesFailingTest, AFailedLoadSaysWhyWithRetry)
 {
     auto* page = qobject_cast<AllStrategiesPage*>(push(QStringLiteral("/all-strategies")));
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(waitForRequest(kList));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return page->body()->shown() == ListStateView::Shown::empty; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->body()->shown() == ListStateView::Shown::failed; }, 5000));
+    EXPECT_EQ(page->body()->failureView()->text(), "down");
     EXPECT_FALSE(page->body()->list()->isPullEnabled());
 }
 

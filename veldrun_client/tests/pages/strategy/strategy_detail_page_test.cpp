@@ -5,6 +5,7 @@
 #include "veldrun_client/src/core/app_locations.h"
 #include "veldrun_client/src/pages/strategy/strategy_detail_page.h"
 #include "veldrun_client/src/provider/strategy_notifier.h"
+#include "veldrun_client/src/widget/page_state_view.h"
 #include "veldrun_client/tests/pages/strategy/strategy_page_fixture.h"
 
 #include <QLabel>
@@ -109,8 +110,10 @@ TEST_F(StrategyDetailPageTest, IdAndNameRoundTripAndTheIdTravelsEncoded)
             EXPECT_EQ(request.queryValue(QStringLiteral("strategy_id")), id);
         }
     }
-    // An unknown strategy: still fetching, nothing to start, no error shown.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return find(QStringLiteral("fetchingStrategyData")) != nullptr; }, 5000));
+    // An unknown strategy: the service's refusal with Retry, nothing to start.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return find(QStringLiteral("pageFailure")) != nullptr; }, 5000));
+    EXPECT_FALSE(find<FailureView>(QStringLiteral("pageFailure"))->text().isEmpty());
+    EXPECT_EQ(find(QStringLiteral("fetchingStrategyData")), nullptr);
     EXPECT_FALSE(find(QStringLiteral("startTrainingButton"))->isEnabled());
     EXPECT_TRUE(toasts().isEmpty());
 }

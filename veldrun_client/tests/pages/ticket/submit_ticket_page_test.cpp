@@ -2,6 +2,7 @@
 // typed, the busy second after a success, and refusals shown with the form
 // kept.
 #include "veldrun_client/generated/s.h"
+#include "veldrun_client/src/config/i18n_manager.h"
 #include "veldrun_client/src/pages/ticket/submit_ticket_page.h"
 #include "veldrun_client/src/widget/page_app_bar.h"
 #include "veldrun_client/tests/pages/ticket/ticket_page_fixture.h"
@@ -68,6 +69,41 @@ TEST_F(SubmitTicketPageTest, EmptyFieldsShowBothMessagesAndSendNothing)
     EXPECT_EQ(error(QStringLiteral("ticketTitle")), nullptr);
     EXPECT_NE(error(QStringLiteral("ticketDescription")), nullptr);
     EXPECT_EQ(requestCount(kCreate), 0);
+}
+
+// A field's message goes as soon as the field holds text, without another
+// submit; neither showing nor clearing a message moves Submit, in a narrow
+// window and in a wide one, in both languages.
+TEST_F(SubmitTicketPageTest, MessagesGoOnceFilledAndSubmitStaysUnderThePointer)
+{
+    const auto submitPlace = [&] { return QRect(submitButton()->mapTo(app.get(), QPoint()), submitButton()->size()); };
+    for (const QSize size : {QSize(393, 852), QSize(1200, 852), QSize(320, 640)}) {
+        for (const char* language : {"en", "zh"}) {
+            SCOPED_TRACE(QStringLiteral("%1x%2 %3").arg(size.width()).arg(size.height()).arg(language).toStdString());
+            QCoro::waitFor(I18nManager::switchLocale(toolkit::Locale(QString::fromLatin1(language))));
+            app->resize(size);
+            QTest::qWait(20);
+            find<QLineEdit>(QStringLiteral("ticketTitle"))->clear();
+            find<QPlainTextEdit>(QStringLiteral("ticketDescription"))->clear();
+            QTest::qWait(20);
+            const QRect before = submitPlace();
+            ASSERT_TRUE(click(submitButton()));
+            ASSERT_NE(error(QStringLiteral("ticketTitle")), nullptr);
+            ASSERT_NE(error(QStringLiteral("ticketDescription")), nullptr);
+            QTest::qWait(20);
+            EXPECT_EQ(submitPlace(), before);
+
+            ASSERT_TRUE(type(QStringLiteral("ticketTitle"), QStringLiteral("T")));
+            EXPECT_EQ(error(QStringLiteral("ticketTitle")), nullptr);
+            EXPECT_NE(error(QStringLiteral("ticketDescription")), nullptr);
+            ASSERT_TRUE(type(QStringLiteral("ticketDescription"), QStringLiteral("D")));
+            EXPECT_EQ(error(QStringLiteral("ticketDescription")), nullptr);
+            QTest::qWait(20);
+            EXPECT_EQ(submitPlace(), before);
+            EXPECT_EQ(requestCount(kCreate), 0);
+        }
+    }
+    QCoro::waitFor(I18nManager::switchLocale(toolkit::Locale(QStringLiteral("en"))));
 }
 
 TEST_F(SubmitTicketPageTest, SuccessToastsAtOnceKeepsTheButtonBusyForASecondThenCloses)

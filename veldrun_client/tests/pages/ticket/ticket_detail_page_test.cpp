@@ -5,8 +5,10 @@
 #include "veldrun_client/src/pages/ticket/reply_list.h"
 #include "veldrun_client/src/pages/ticket/ticket_header.h"
 #include "veldrun_client/src/provider/ticket_notifier.h"
+#include "veldrun_client/src/widget/empty_widget.h"
 #include "veldrun_client/src/widget/loading_widget.h"
 #include "veldrun_client/src/widget/page_app_bar.h"
+#include "veldrun_client/src/widget/page_state_view.h"
 #include "veldrun_client/tests/pages/ticket/ticket_page_fixture.h"
 
 #include <QAbstractButton>
@@ -95,7 +97,11 @@ TEST_F(TicketDetailPageTest, AFailedLoadShowsLoadingFailedAndNothingOfTheEarlier
     TicketDetailPage* page = openTicket(list, 1);
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(waitUntil([&] { return page->view() == TicketDetailPage::View::failed; }));
-    EXPECT_EQ(find<QLabel>(QStringLiteral("loadingFailed"))->text(), S::current().loadingFailed());
+    // The page's own words over the service's.
+    auto* failure = find<FailureView>(QStringLiteral("pageFailure"));
+    ASSERT_NE(failure, nullptr);
+    EXPECT_EQ(failure->text(), "down");
+    EXPECT_EQ(find<EmptyWidget>(QStringLiteral("pageFailureText"))->text(), S::current().loadingFailed() + "\ndown");
     EXPECT_NE(find(QStringLiteral("appBarBack")), nullptr);
     EXPECT_EQ(find(QStringLiteral("closeTicket")), nullptr);
     EXPECT_EQ(find(QStringLiteral("replyBar")), nullptr);

@@ -37,6 +37,8 @@
 #include <QListView>
 #include <QPushButton>
 
+#include <QApplication>
+
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -182,7 +184,14 @@ TEST_F(LearnKlinePageTest, DailySessionEndToEnd)
     const auto* qr = find<QrCodeView>(QStringLiteral("resultQrCode"));
     ASSERT_NE(qr, nullptr);
     const QString link = ShareUtil::trainingResultLink(double_.baseUrl().toString(), ShareUtil::trainingResultJson(record));
-    EXPECT_EQ(testing::decodeQrCode(qr->toImage(400)), std::optional<QString>(link));
+    // As shown, at device pixel ratio 1: modules of 2 pixels or more, and
+    // the grab of the code on its card scans.
+    ASSERT_EQ(qr->devicePixelRatio(), 1.0);
+    EXPECT_GE((qr->width() - 2 * qr->margin()) / qr->moduleCount(), 2);
+    auto* card = find(QStringLiteral("trainingResult"));
+    ASSERT_NE(card, nullptr);
+    const QImage shown = card->grab(QRect(qr->mapTo(card, QPoint()), qr->size())).toImage();
+    EXPECT_EQ(testing::decodeQrCode(shown), std::optional<QString>(link));
     EXPECT_EQ(qr->level(), QrCodeView::Level::L);
     EXPECT_NE(find(QStringLiteral("resultPlayAgainButton")), nullptr);
 
@@ -384,6 +393,28 @@ TEST_F(LearnKlinePageTest, PlayAgainOnlyWithoutACode)
     ASSERT_TRUE(waitUntil([&] { return resultShown(); }));
     EXPECT_EQ(find(QStringLiteral("resultPlayAgainButton")), nullptr);
     EXPECT_NE(find(QStringLiteral("resultShareButton")), nullptr);
+}
+
+// Enter at the result presses its main button: Play Again, else Share.
+TEST_F(LearnKlinePageTest, EnterPressesTheResultsMainButton)
+{
+    ASSERT_NE(open(TrainType::random), nullptr);
+    const QString code = QString::fromStdString(session().stockInfo.code());
+    settleByBack();
+    ASSERT_TRUE(waitUntil([&] { return resultShown(); }));
+    QApplication::setActiveWindow(app.get());
+    QTest::keyClick(app->windowHandle(), Qt::Key_Return);
+    ASSERT_TRUE(waitForRequest(kPageStartPath, 2));
+    ASSERT_TRUE(waitUntil([&] { return !resultShown() && session().isTrainging; }));
+    router().pop();
+
+    ASSERT_NE(open(TrainType::custom, code), nullptr);
+    settleByBack();
+    ASSERT_TRUE(waitUntil([&] { return resultShown(); }));
+    QApplication::setActiveWindow(app.get());
+    QTest::keyClick(app->windowHandle(), Qt::Key_Enter);
+    ASSERT_TRUE(waitUntil([&] { return toasts().contains(S::current().shareLinkCopied()); }));
+    EXPECT_TRUE(resultShown());
 }
 
 TEST_F(LearnKlinePageTest, MinuteSessionPlaysOnThePageClock)

@@ -300,7 +300,7 @@ TEST_F(TrainingCenterTest, RecentSessionRowsShowTheirResultsAndOpenTheReview)
     EXPECT_EQ(router().location(), AppLocations::trainingReview(QStringLiteral("a b+c/1")));
     // The review's own load ends before the test does.
     EXPECT_TRUE(waitUntil([&] {
-        return find(QStringLiteral("reviewFrame")) != nullptr || find(QStringLiteral("reviewFailed")) != nullptr;
+        return find(QStringLiteral("reviewFrame")) != nullptr || find(QStringLiteral("pageFailure")) != nullptr;
     }));
 }
 

@@ -230,10 +230,10 @@ TEST_F(StatisticsPageTest, SpinnerShowsWhileTheFiguresLoad)
     open();
     double_.addFault("GET", kProfile, service_double::Fault::delayed(400));
     tapTab(0);
-    EXPECT_NE(find(QStringLiteral("statisticsSpinner")), nullptr);
+    EXPECT_NE(find(QStringLiteral("pageLoading")), nullptr);
     EXPECT_EQ(find(QStringLiteral("statisticsDashboard")), nullptr);
     settled();
-    EXPECT_EQ(find(QStringLiteral("statisticsSpinner")), nullptr);
+    EXPECT_EQ(find(QStringLiteral("pageLoading")), nullptr);
     EXPECT_NE(find(QStringLiteral("statisticsDashboard")), nullptr);
 }
 

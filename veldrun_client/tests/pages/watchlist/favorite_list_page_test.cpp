@@ -211,7 +211,7 @@ TEST_F(FavoriteListPageTest, EveryFullViewReloadsAndKeepsTheCardsMeanwhile)
     }
 }
 
-TEST_F(FavoriteListPageTest, AFailedReloadKeepsTheCardsWithoutAMessage)
+TEST_F(FavoriteListPageTest, AFailedReloadKeepsTheCardsAndSaysWhy)
 {
     FavoriteListPage* page = openList();
     ASSERT_NE(page, nullptr);
@@ -222,7 +222,7 @@ TEST_F(FavoriteListPageTest, AFailedReloadKeepsTheCardsWithoutAMessage)
     ASSERT_TRUE(waitUntil([&] { return !watchlistLoading(); }));
     EXPECT_FALSE(root_->read(watchlistProvider).errorMessage.isEmpty());
     EXPECT_EQ(rowCount(page), 3);
-    EXPECT_TRUE(toasts().isEmpty()) << toasts().join('|').toStdString();
+    EXPECT_EQ(toasts(), QStringList{QStringLiteral("down")});
 }
 
 TEST_F(FavoriteListPageTest, RecordShowsTrainingTimesAndTheSignedColouredAverage)

@@ -1,0 +1,199 @@
+#include "veldrun_client/tests/support/clipped_texts.h"
+
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QCheckBox>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QStringList>
+#include <QStyle>
+#include <QTextDocument>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace veldrun::testing {
+
+namespace {
+
+// Rounding of glyph advances.
+constexpr int kSlack = 1;
+constexpr int kNamedAncestors = 3;
+const QChar kEllipsis(0x2026);
+
+// `widget`'s rectangle in its own coordinates, cut to what its ancestors up
+// to `window` leave on screen. Inside a scroll area that scrolls one way,
+// nothing cuts that way: there the rest comes into view.
+QRect shownPart(const QWidget& widget, const QWidget& window)
+{
+    const QPoint origin = widget.mapTo(&window, QPoint(0, 0));
+    QRect shown(origin, widget.size());
+    bool acrossFree = false;
+    bool downFree = false;
+    const auto scrolls = [](Qt::ScrollBarPolicy policy, const QScrollBar* bar) {
+        return policy != Qt::ScrollBarAlwaysOff && bar->maximum() > bar->minimum();
+    };
+    for (const QWidget* up = widget.parentWidget(); up != nullptr; up = up->parentWidget()) {
+        const auto* area = qobject_cast<const QAbstractScrollArea*>(up->parentWidget());
+        if (area != nullptr && area->viewport() == up) {
+            acrossFree = acrossFree || scrolls(area->horizontalScrollBarPolicy(), area->horizontalScrollBar());
+            downFree = downFree || scrolls(area->verticalScrollBarPolicy(), area->verticalScrollBar());
+        }
+        const QRect clip(up == &window ? QPoint(0, 0) : up->mapTo(&window, QPoint(0, 0)), up->size());
+        if (!acrossFree) {
+            shown.setLeft(std::max(shown.left(), clip.left()));
+            shown.setRight(std::min(shown.right(), clip.right()));
+        }
+        if (!downFree) {
+            shown.setTop(std::max(shown.top(), clip.top()));
+            shown.setBottom(std::min(shown.bottom(), clip.bottom()));
+        }
+        if (up == &window) {
+            break;
+        }
+    }
+    return shown.translated(-origin);
+}
+
+QString whereOf(const QWidget& widget, const QWidget& window)
+{
+    QStringList names;
+    for (const QWidget* up = widget.parentWidget(); up != nullptr && up != &window && names.size() < kNamedAncestors;
+         up = up->parentWidget()) {
+        if (!up->objectName().isEmpty()) {
+            names.prepend(up->objectName());
+        }
+    }
+    const QString own = widget.objectName().isEmpty() ? QStringLiteral("(unnamed)") : widget.objectName();
+    names.append(QStringLiteral("%1 %2").arg(own, QString::fromLatin1(widget.metaObject()->className())));
+    return names.join(QStringLiteral(" / "));
+}
+
+int widestLine(const QFontMetrics& metrics, const QString& text)
+{
+    int widest = 0;
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    }
+    return widest;
+}
+
+bool isRich(const QLabel& label)
+{
+    return label.textFormat() == Qt::RichText ||
+        (label.textFormat() == Qt::AutoText && Qt::mightBeRichText(label.text()));
+}
+
+// Where the label draws a text `width` wide, in its own coordinates.
+std::pair<int, int> labelTextSpan(const QLabel& label, int width)
+{
+    QRect area = label.contentsRect();
+    const int margin = label.margin();
+    area.adjust(margin, margin, -margin, -margin);
+    const Qt::Alignment align = QStyle::visualAlignment(label.layoutDirection(), label.alignment());
+    int indent = label.indent();
+    if (indent < 0 && label.frameWidth() > 0) {
+        indent = QFontMetrics(label.font()).horizontalAdvance(QLatin1Char('x')) / 2;
+    }
+    if (indent > 0) {
+        if (align & Qt::AlignRight) {
+            area.setRight(area.right() - indent);
+        } else if (align & Qt::AlignLeft) {
+            area.setLeft(area.left() + indent);
+        }
+    }
+    int left = area.left();
+    if (align & Qt::AlignRight) {
+        left = area.right() + 1 - width;
+    } else if (align & Qt::AlignHCenter) {
+        left = area.left() + (area.width() - width) / 2;
+    }
+    return {left, left + width};
+}
+
+// How much of [from, to) lies inside `shown`; -1 when all of it does.
+int shownWidth(const QRect& shown, int from, int to)
+{
+    if (from >= shown.left() - kSlack && to <= shown.right() + 1 + kSlack) {
+        return -1;
+    }
+    return std::max(0, std::min(to, shown.right() + 1) - std::max(from, shown.left()));
+}
+
+} // namespace
+
+std::vector<ClippedText> clippedTexts(const QWidget& window, const QWidget* part)
+{
+    std::vector<ClippedText> found;
+    const QWidget& root = part != nullptr ? *part : window;
+    QList<QWidget*> widgets = root.findChildren<QWidget*>();
+    widgets.prepend(const_cast<QWidget*>(&root));
+    for (QWidget* widget : widgets) {
+        if (!widget->isVisible() || widget->window() != window.window()) {
+            continue;
+        }
+        const QRect shown = shownPart(*widget, window);
+        if (shown.height() <= 0) {
+            continue; // cut away from top to bottom
+        }
+        if (auto* label = qobject_cast<QLabel*>(widget)) {
+            const QString text = label->text();
+            if (text.isEmpty() || isRich(*label) || text.contains(kEllipsis)) {
+                continue;
+            }
+            if (label->wordWrap()) {
+                // Wrapped: every line it needs fits its height.
+                const int needed = label->heightForWidth(label->width());
+                if (needed > label->height() + kSlack || shown.height() < std::min(needed, label->height()) - kSlack) {
+                    found.push_back({whereOf(*label, window) + QStringLiteral(" (height)"), text, needed,
+                                     std::min(shown.height(), label->height())});
+                }
+                continue;
+            }
+            const int needed = widestLine(QFontMetrics(label->font()), text);
+            const auto [from, to] = labelTextSpan(*label, needed);
+            const int width = shownWidth(shown, from, to);
+            if (width >= 0) {
+                found.push_back({whereOf(*label, window), text, needed, width});
+            }
+        } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+            QString text = button->text();
+            text.remove(QLatin1Char('&'));
+            if (text.isEmpty() || text.contains(kEllipsis)) {
+                continue;
+            }
+            int needed = widestLine(QFontMetrics(button->font()), text);
+            if (qobject_cast<QCheckBox*>(button) != nullptr || qobject_cast<QRadioButton*>(button) != nullptr) {
+                needed = button->sizeHint().width();
+            } else if (!button->icon().isNull()) {
+                needed += button->iconSize().width() + 4;
+            }
+            // The whole button on screen, and the text inside a button Qt
+            // draws (the app's own buttons draw theirs elided).
+            const int width = shownWidth(shown, 0, button->width());
+            const bool drawnByQt = QByteArray(button->metaObject()->className()).startsWith('Q');
+            if (width >= 0) {
+                found.push_back({whereOf(*button, window), text, button->width(), width});
+            } else if (drawnByQt && needed > button->width() + kSlack) {
+                found.push_back({whereOf(*button, window), text, needed, button->width()});
+            }
+        }
+    }
+    return found;
+}
+
+QString describe(const std::vector<ClippedText>& clipped)
+{
+    QStringList lines;
+    for (const ClippedText& text : clipped) {
+        lines.append(QStringLiteral("%1: \"%2\" needs %3 px, shows %4 px")
+                         .arg(text.where, text.text)
+                         .arg(text.needed)
+                         .arg(text.shown));
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace veldrun::testing

@@ -1,0 +1,29 @@
+#pragma once
+// Finds texts the user sees cut: a visible one-line label or button whose
+// text is wider than the part of it on screen and has no "…", or a wrapped
+// label whose lines need more height than it has on screen.
+
+#include <QString>
+
+#include <vector>
+
+class QWidget;
+
+namespace veldrun::testing {
+
+struct ClippedText {
+    QString where; // the widget and its named ancestors, outermost first
+    QString text;
+    int needed = 0; // width the text takes (height for a wrapped one), in pixels
+    int shown = 0; // how much of it is on screen, in pixels
+};
+
+// Every clipped text under `window` (the window itself included), or only
+// under `part` when given, in the order of the widget tree. A scroll area
+// cuts nothing in a direction it scrolls; rich texts are left out.
+[[nodiscard]] std::vector<ClippedText> clippedTexts(const QWidget& window, const QWidget* part = nullptr);
+
+// One line per clipped text, for a failure message.
+[[nodiscard]] QString describe(const std::vector<ClippedText>& clipped);
+
+} // namespace veldrun::testing

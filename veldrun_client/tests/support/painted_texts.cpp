@@ -1,0 +1,115 @@
+#include "veldrun_client/tests/support/painted_texts.h"
+
+#include <QPaintDevice>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QWidget>
+
+#include <cmath>
+
+namespace veldrun::testing {
+
+namespace {
+
+// Draws nothing; keeps the text of every text item.
+class TextOnlyEngine : public QPaintEngine {
+public:
+    TextOnlyEngine() : QPaintEngine(QPaintEngine::AllFeatures) { }
+
+    bool begin(QPaintDevice* /*device*/) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState& /*state*/) override { }
+    void drawPixmap(const QRectF& /*r*/, const QPixmap& /*pm*/, const QRectF& /*sr*/) override { }
+    void drawTiledPixmap(const QRectF& /*r*/, const QPixmap& /*pixmap*/, const QPointF& /*s*/) override { }
+    void drawImage(const QRectF& /*r*/, const QImage& /*pm*/, const QRectF& /*sr*/,
+                   Qt::ImageConversionFlags /*flags*/) override
+    {
+    }
+    void drawPath(const QPainterPath& /*path*/) override { }
+    void drawPolygon(const QPointF* /*points*/, int /*pointCount*/, PolygonDrawMode /*mode*/) override { }
+    void drawPolygon(const QPoint* /*points*/, int /*pointCount*/, PolygonDrawMode /*mode*/) override { }
+    void drawLines(const QLineF* /*lines*/, int /*lineCount*/) override { }
+    void drawLines(const QLine* /*lines*/, int /*lineCount*/) override { }
+    void drawRects(const QRectF* /*rects*/, int /*rectCount*/) override { }
+    void drawRects(const QRect* /*rects*/, int /*rectCount*/) override { }
+    void drawEllipse(const QRectF& /*r*/) override { }
+    void drawEllipse(const QRect& /*r*/) override { }
+    void drawPoints(const QPointF* /*points*/, int /*pointCount*/) override { }
+    void drawPoints(const QPoint* /*points*/, int /*pointCount*/) override { }
+    // A line drawn in runs (one per script or font) comes as one text:
+    // a run that starts where the last one ended on its baseline joins it.
+    void drawTextItem(const QPointF& p, const QTextItem& textItem) override
+    {
+        const QTransform transform = painter() != nullptr ? painter()->deviceTransform() : QTransform();
+        const QPointF start = transform.map(p);
+        const QPointF end = transform.map(p + QPointF(textItem.width(), 0));
+        if (!texts.isEmpty() && std::abs(start.y() - lastEnd_.y()) < 0.5 && std::abs(start.x() - lastEnd_.x()) < 1.0) {
+            texts.back() += textItem.text();
+        } else {
+            texts.append(textItem.text());
+        }
+        lastEnd_ = end;
+    }
+    Type type() const override { return QPaintEngine::User; }
+
+    QStringList texts;
+
+private:
+    QPointF lastEnd_;
+};
+
+class TextOnlyDevice : public QPaintDevice {
+public:
+    explicit TextOnlyDevice(QSize size) : size_(size) { }
+    ~TextOnlyDevice() override = default;
+
+    QPaintEngine* paintEngine() const override { return &engine_; }
+    [[nodiscard]] QStringList texts() const { return engine_.texts; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth:
+            return size_.width();
+        case PdmHeight:
+            return size_.height();
+        case PdmWidthMM:
+            return size_.width() * 254 / 960;
+        case PdmHeightMM:
+            return size_.height() * 254 / 960;
+        case PdmNumColors:
+            return 0x7fffffff;
+        case PdmDepth:
+            return 32;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 96;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return static_cast<int>(QPaintDevice::devicePixelRatioFScale());
+        }
+        return 0;
+    }
+
+private:
+    QSize size_;
+    mutable TextOnlyEngine engine_;
+};
+
+} // namespace
+
+QStringList paintedTexts(QWidget* widget)
+{
+    if (widget == nullptr) {
+        return {};
+    }
+    TextOnlyDevice device(widget->size());
+    widget->render(&device, QPoint(), QRegion(), QWidget::DrawChildren);
+    return device.texts();
+}
+
+} // namespace veldrun::testing

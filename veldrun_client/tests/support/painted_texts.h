@@ -1,0 +1,16 @@
+#pragma once
+// The texts a widget shows: what its paint pass draws as text (its visible
+// children included, item views' rows too), read from a paint engine that
+// keeps only the text.
+
+#include <QStringList>
+
+class QWidget;
+
+namespace veldrun::testing {
+
+// Every text drawn when `widget` paints itself and its visible children,
+// in drawing order (a text broken over lines comes as its pieces).
+[[nodiscard]] QStringList paintedTexts(QWidget* widget);
+
+} // namespace veldrun::testing
