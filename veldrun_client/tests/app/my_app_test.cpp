@@ -1,6 +1,7 @@
 #include "testing/test_main/manual_animation_driver.h"
 #include "toolkit/src/router.h"
 #include "toolkit/src/screen_scale.h"
+#include "veldrun_client/generated/s.h"
 #include "veldrun_client/src/app/main_adaptive_scaffold.h"
 #include "veldrun_client/src/app/my_app.h"
 #include "veldrun_client/src/config/i18n_manager.h"
@@ -33,6 +34,8 @@ protected:
     {
         app.reset();
         toolkit::ScreenScale::instance().setWindowSize({393, 852});
+        // A case that starts in another language leaves English to the next.
+        S::load(toolkit::Locale(QStringLiteral("en")));
         PreferencesFixture::TearDown();
     }
 
