@@ -609,12 +609,12 @@ void AppButton::paintBar(QPainter& painter)
     shape.addRoundedRect(box, radius, radius);
     if (isFill()) {
         const QColor fill = colour();
-        painter.fillPath(shape, isDown() ? fill.darker(115) : hovering() ? fill.lighter(110) : fill);
+        painter.fillPath(shape, isDown() ? fill.darker(115) : underMouse() ? fill.lighter(110) : fill);
         if (hasFocus()) {
             painter.setPen(QPen(ink(), 1.5));
             painter.drawPath(shape);
         }
-    } else if (isDown() || hovering() || hasFocus()) {
+    } else if (isDown() || underMouse() || hasFocus()) {
         painter.fillPath(shape, withAlpha(color, isDown() ? style_.pressAlpha : style_.hoverAlpha));
     }
     painter.setOpacity(isEnabled() ? 1.0 : style_.disabledOpacity);
@@ -659,7 +659,7 @@ void AppButton::paintForm(QPainter& painter)
         painter.setOpacity(opacity);
         painter.setPen(QPen(colour(), lineWidth_.value_or(1.0)));
         painter.drawPath(shape);
-    } else if (hovering() || isDown()) {
+    } else if (underMouse() || isDown()) {
         painter.fillPath(shape, withAlpha(foreground, isDown() ? style_.pressAlpha : style_.hoverAlpha));
     }
     if (hasFocus()) {
@@ -708,10 +708,10 @@ void AppButton::paintArena(QPainter& painter)
     } else if (kind_ == Kind::outlined) {
         painter.setPen(QPen(lineColour(), lineWidth_.value_or(1.0)));
         painter.drawPath(shape);
-        if (hovering() || isDown()) {
+        if (underMouse() || isDown()) {
             painter.fillPath(shape, withAlpha(fore, isDown() ? 0.12f : 0.05f));
         }
-    } else if (hovering() || isDown()) {
+    } else if (underMouse() || isDown()) {
         painter.fillPath(shape, withAlpha(fore, isDown() ? style_.pressAlpha : style_.hoverAlpha));
     }
     if (hasFocus()) {
@@ -755,14 +755,14 @@ void AppButton::paintTraining(QPainter& painter)
         QColor fill = colour;
         if (isDown()) {
             fill = fill.darker(115);
-        } else if (hovering()) {
+        } else if (underMouse()) {
             fill = fill.lighter(108);
         }
         painter.fillPath(shape, fill);
     } else {
         painter.fillPath(shape, ground_);
         painter.fillPath(shape,
-                         withAlpha(colour, isDown() ? style_.pressAlpha : (hovering() ? style_.hoverAlpha : 0.0f)));
+                         withAlpha(colour, isDown() ? style_.pressAlpha : (underMouse() ? style_.hoverAlpha : 0.0f)));
         painter.setPen(QPen(colour, lineWidth_.value_or(1.0)));
         painter.drawPath(shape);
         foreground = colour;
@@ -799,7 +799,7 @@ void AppButton::paintAccount(QPainter& painter)
     const QRectF box = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
     const double radius = PageMetrics().r(style_.radius);
     painter.setOpacity(isEnabled() ? 1.0 : style_.disabledOpacity);
-    if (isDown() || hovering()) {
+    if (isDown() || underMouse()) {
         painter.setBrush(withAlpha(color, isDown() ? style_.pressAlpha : style_.hoverAlpha));
     }
     painter.setPen(QPen(color, hasFocus() ? 2.0 : lineWidth_.value_or(1.0)));
@@ -815,7 +815,7 @@ void AppButton::paintSearch(QPainter& painter)
 {
     const QColor color = colour();
     const std::size_t i = index();
-    if (hovering() || isDown() || hasFocus()) {
+    if (underMouse() || isDown() || hasFocus()) {
         QPainterPath path;
         if (!isIcon()) {
             path.addRoundedRect(QRectF(rect()), style_.radius, style_.radius);
@@ -837,7 +837,7 @@ void AppButton::paintSearch(QPainter& painter)
 void AppButton::paintChart(QPainter& painter)
 {
     const QColor color = colour();
-    if (hovering() || isDown() || hasFocus()) {
+    if (underMouse() || isDown() || hasFocus()) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(withAlpha(color, isDown() ? style_.pressAlpha : style_.hoverAlpha));
         const double inset = style_.inset;
@@ -857,25 +857,6 @@ void AppButton::changeEvent(QEvent* event)
     }
 }
 
-bool AppButton::hovering() const
-{
-    if (!underMouse()) {
-        return false;
-    }
-    // The bar's and the search's buttons show hover once the pointer moved
-    // over them, not when a window opens under a resting pointer.
-    return moved_ || (style_.family != Family::bar && style_.family != Family::search);
-}
-
-bool AppButton::event(QEvent* event)
-{
-    if ((event->type() == QEvent::HoverMove || event->type() == QEvent::MouseMove) && underMouse() && !moved_) {
-        moved_ = true;
-        update();
-    }
-    return QPushButton::event(event);
-}
-
 void AppButton::enterEvent(QEnterEvent* event)
 {
     QPushButton::enterEvent(event);
@@ -884,7 +865,6 @@ void AppButton::enterEvent(QEnterEvent* event)
 
 void AppButton::leaveEvent(QEvent* event)
 {
-    moved_ = false;
     QPushButton::leaveEvent(event);
     update();
 }

@@ -102,7 +102,6 @@ public:
     [[nodiscard]] QSize minimumSizeHint() const override;
 
 protected:
-    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
@@ -115,7 +114,6 @@ private:
     [[nodiscard]] bool isIcon() const { return kind_ == Kind::icon; }
     [[nodiscard]] bool isFill() const { return kind_ == Kind::filled || kind_ == Kind::danger; }
     [[nodiscard]] int weight() const;
-    [[nodiscard]] bool hovering() const;
     [[nodiscard]] QColor colour() const;
     [[nodiscard]] QColor ink() const;
     [[nodiscard]] QColor lineColour() const;
@@ -133,7 +131,6 @@ private:
     Message message_ = nullptr;
     char16_t glyph_ = 0;
     bool bold_ = false;
-    bool moved_ = false;
     Colour colour_;
     Colour ink_;
     QColor ground_{Qt::transparent};

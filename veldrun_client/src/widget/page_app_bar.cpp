@@ -141,7 +141,11 @@ PageAppBar::PageAppBar(const PageContext& context, Message title, QWidget* page,
     });
 
     connect(&toolkit::ScreenScale::instance(), &toolkit::ScreenScale::changed, this, &PageAppBar::applyMetrics);
-    setBackVisible(style_.back);
+    if (style_.back) {
+        setBackVisible(true);
+    } else {
+        updateEscape();
+    }
     showTitle();
     applyMetrics();
     applyLook();
@@ -302,11 +306,21 @@ void PageAppBar::setBackVisible(bool visible)
 {
     backShown_ = visible;
     back_->setVisible(visible);
-    if (style_.family == Family::arena) {
-        leading_->setVisible(visible);
-    }
     updateEscape();
-    applyMetrics();
+    switch (style_.family) {
+    case Family::standard:
+    case Family::account:
+    case Family::chart:
+        placeTitle();
+        break;
+    case Family::arena:
+        leading_->setVisible(visible);
+        applyMetrics(); // the start margin follows the arrow
+        break;
+    case Family::section:
+        applyMetrics();
+        break;
+    }
 }
 
 void PageAppBar::setBackAction(std::function<void()> action)
@@ -515,8 +529,7 @@ void PageAppBar::resizeEvent(QResizeEvent* event)
 
 bool PageAppBar::eventFilter(QObject* watched, QEvent* event)
 {
-    if ((watched == leading_ || watched == trailing_) &&
-        (event->type() == QEvent::Resize || event->type() == QEvent::Move)) {
+    if ((watched == leading_ || watched == trailing_) && event->type() == QEvent::Resize) {
         placeTitle();
     }
     return QWidget::eventFilter(watched, event);
