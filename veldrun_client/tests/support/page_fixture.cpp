@@ -60,6 +60,8 @@ void PageFixture::SetUp()
 void PageFixture::TearDown()
 {
     app.reset();
+    // Pages the router let go of go now, not in a later test.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     toolkit::ScreenScale::instance().setWindowSize({393, 852});
     ServiceFixture::TearDown();
 }
