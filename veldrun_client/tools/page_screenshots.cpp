@@ -313,14 +313,31 @@ void showStockTab(veldrun::MyApp& window, const char* tab)
 const PageShot kPages[] = {
     {"shell-narrow", "/home", true, {393, 852}, "en"},
     {"shell-wide", "/home", true, {1200, 852}, "en"},
-    {"login", "/login", false, {393, 852}, "en",
+    {"login",
+     "/login",
+     false,
+     {393, 852},
+     "en",
      {{"accountInput", "trader@example.com"}, {"passwordInput", "Passw0rd!"}}},
-    {"register", "/register", false, {393, 852}, "en",
+    {"register",
+     "/register",
+     false,
+     {393, 852},
+     "en",
      {{"emailInput", "newcomer@example.com"}, {"passwordInput", "Newc0mer!"}}},
-    {"forgot-password", "/forgot-password", false, {393, 852}, "en",
+    {"forgot-password",
+     "/forgot-password",
+     false,
+     {393, 852},
+     "en",
      {{"emailInput", "trader@example.com"}, {"passwordInput", "N3w-Passw0rd"}}},
     {"training", "/training-center", true, {393, 852}, "en", {}, playTraining},
-    {"training-result", "/training-center", true, {393, 852}, "en", {},
+    {"training-result",
+     "/training-center",
+     true,
+     {393, 852},
+     "en",
+     {},
      [](veldrun::MyApp& window, service_double::ServiceDouble& service) {
          playTraining(window, service);
          clickNamed(window, "chartPageBack");
@@ -330,31 +347,65 @@ const PageShot kPages[] = {
     {"training-wide", "/training-center", true, {1200, 852}, "en", {}, playTraining},
     {"training-minute", "/training-center", true, {393, 852}, "en", {}, playMinuteTraining},
     // The indicator dialog over the training page, then the MACD parameter page.
-    {"indicator-select", "/training-center", true, {393, 852}, "en", {},
+    {"indicator-select",
+     "/training-center",
+     true,
+     {393, 852},
+     "en",
+     {},
      [](veldrun::MyApp& window, service_double::ServiceDouble& service) {
          playTraining(window, service);
          clickNamed(window, "settingBarIndicators");
          pass(300);
      }},
-    {"indicator-setting", "/training-center", true, {393, 852}, "en", {},
+    {"indicator-setting",
+     "/training-center",
+     true,
+     {393, 852},
+     "en",
+     {},
      [](veldrun::MyApp& window, service_double::ServiceDouble& service) {
          playTraining(window, service);
          clickNamed(window, "settingBarIndicators");
          pass(300);
          clickNamed(window, "indicatorSetting_macd");
      }},
-    {"trial-public-result", "/share-result?d=eyJyIjoiMTIuNTAiLCJhIjoiMTEyNTAwLjAwIiwiYyI6MywicyI6IkJyaWdodHdhdmUgTWVkaWEifQ==", false, {393, 852}, "en"},
+    {"trial-public-result",
+     "/share-result?d=eyJyIjoiMTIuNTAiLCJhIjoiMTEyNTAwLjAwIiwiYyI6MywicyI6IkJyaWdodHdhdmUgTWVkaWEifQ==",
+     false,
+     {393, 852},
+     "en"},
     {"trial-play", "/trial-play", false, {393, 852}, "en"},
-    {"trial-guest", "/trial-play", false, {393, 852}, "en", {},
+    {"trial-guest",
+     "/trial-play",
+     false,
+     {393, 852},
+     "en",
+     {},
      [](veldrun::MyApp& window, service_double::ServiceDouble&) { openTrial(window, false); }},
-    {"trial-guest-playing", "/trial-play", false, {393, 852}, "en", {},
+    {"trial-guest-playing",
+     "/trial-play",
+     false,
+     {393, 852},
+     "en",
+     {},
      [](veldrun::MyApp& window, service_double::ServiceDouble&) { openTrial(window, true); }},
-    {"trial-guest-tutorial", "/trial-play", false, {393, 852}, "en", {},
+    {"trial-guest-tutorial",
+     "/trial-play",
+     false,
+     {393, 852},
+     "en",
+     {},
      [](veldrun::MyApp& window, service_double::ServiceDouble&) {
          openTrial(window, false);
          clickNamed(window, "trialStartGuideButton");
      }},
-    {"trial-guest-result", "/trial-play", false, {393, 852}, "en", {},
+    {"trial-guest-result",
+     "/trial-play",
+     false,
+     {393, 852},
+     "en",
+     {},
      [](veldrun::MyApp& window, service_double::ServiceDouble&) {
          openTrial(window, true);
          clickNamed(window, "chartPageBack");
@@ -362,46 +413,108 @@ const PageShot kPages[] = {
          pass(300);
      }},
     // The chart chrome around a chart of generated candles, on a stand-in page.
-    {"chart-chrome", "/home", true, {960, 852}, "en", {},
+    {"chart-chrome",
+     "/home",
+     true,
+     {960, 852},
+     "en",
+     {},
      [](veldrun::MyApp& window, service_double::ServiceDouble&) {
          veldrun::showChartChromePreview(window, window.pageContext().clock());
      }},
     // The same while the chart's height slider is dragged.
-    {"chart-settings-drag", "/home", true, {960, 852}, "en", {},
+    {"chart-settings-drag",
+     "/home",
+     true,
+     {960, 852},
+     "en",
+     {},
      [](veldrun::MyApp& window, service_double::ServiceDouble&) {
          veldrun::showChartChromePreview(window, window.pageContext().clock(), true);
      }},
     {"profile-narrow", "/profile", true, {393, 852}, "en"},
     {"profile-wide", "/profile", true, {1200, 852}, "en"},
-    {"profile-signed-out", "/profile", true, {393, 852}, "en", {},
+    {"profile-signed-out",
+     "/profile",
+     true,
+     {393, 852},
+     "en",
+     {},
      [](veldrun::MyApp& window, service_double::ServiceDouble&) {
          // A sign-out while the page shows.
          QCoro::waitFor(window.pageContext().scope().notifier(veldrun::authProvider)->logout());
      }},
-    {"profile-edit", "/profile", true, {393, 852}, "en", {},
+    {"profile-edit",
+     "/profile",
+     true,
+     {393, 852},
+     "en",
+     {},
      [](veldrun::MyApp& window, service_double::ServiceDouble&) { clickNamed(window, "editProfileRow"); }},
-    {"profile-contact", "/profile", true, {393, 852}, "en", {},
+    {"profile-contact",
+     "/profile",
+     true,
+     {393, 852},
+     "en",
+     {},
      [](veldrun::MyApp& window, service_double::ServiceDouble&) { clickNamed(window, "contactRow"); }},
-    {"profile-language", "/profile", true, {393, 852}, "en", {},
+    {"profile-language",
+     "/profile",
+     true,
+     {393, 852},
+     "en",
+     {},
      [](veldrun::MyApp& window, service_double::ServiceDouble&) { clickNamed(window, "languageRow"); }},
-    {"profile-about", "/profile", true, {393, 852}, "en", {},
+    {"profile-about",
+     "/profile",
+     true,
+     {393, 852},
+     "en",
+     {},
      [](veldrun::MyApp& window, service_double::ServiceDouble&) { window.router()->push(QStringLiteral("/about")); }},
-    {"profile-invitation", "/profile", true, {393, 852}, "en", {},
+    {"profile-invitation",
+     "/profile",
+     true,
+     {393, 852},
+     "en",
+     {},
      [](veldrun::MyApp& window, service_double::ServiceDouble&) {
          window.router()->push(QStringLiteral("/share_referral"));
      }},
-    {"pk-leaderboard", "/profile", true, {393, 852}, "en", {},
+    {"pk-leaderboard",
+     "/profile",
+     true,
+     {393, 852},
+     "en",
+     {},
      [](veldrun::MyApp& window, service_double::ServiceDouble&) {
          window.router()->push(QStringLiteral("/pk-leaderboard"));
      }},
-    {"pk-history", "/profile", true, {393, 852}, "en", {},
-     [](veldrun::MyApp& window, service_double::ServiceDouble&) { window.router()->push(QStringLiteral("/pk-history")); }},
-    {"profile-invited-users", "/profile", true, {393, 852}, "en", {},
+    {"pk-history",
+     "/profile",
+     true,
+     {393, 852},
+     "en",
+     {},
+     [](veldrun::MyApp& window, service_double::ServiceDouble&) {
+         window.router()->push(QStringLiteral("/pk-history"));
+     }},
+    {"profile-invited-users",
+     "/profile",
+     true,
+     {393, 852},
+     "en",
+     {},
      [](veldrun::MyApp& window, service_double::ServiceDouble& service) {
          service.state().addInvitedUsers(service_double::ServiceState::traderEmail(), 4);
          window.router()->push(QStringLiteral("/invited_users"));
      }},
-    {"pk-lobby", "/pk", true, {393, 852}, "en", {},
+    {"pk-lobby",
+     "/pk",
+     true,
+     {393, 852},
+     "en",
+     {},
      [](veldrun::MyApp& window, service_double::ServiceDouble&) {
          // The 100 stake and the 5 minutes chosen.
          for (const char* name : {"pkStake_100", "pkDuration_5"}) {
@@ -410,7 +523,12 @@ const PageShot kPages[] = {
              }
          }
      }},
-    {"pk-waiting", "/pk", true, {393, 852}, "en", {},
+    {"pk-waiting",
+     "/pk",
+     true,
+     {393, 852},
+     "en",
+     {},
      [](veldrun::MyApp& window, service_double::ServiceDouble&) {
          if (auto* create = window.findChild<QAbstractButton*>(QStringLiteral("pkRoomButton"))) {
              create->click();
@@ -419,7 +537,12 @@ const PageShot kPages[] = {
          }
      }},
     {"pk-battle", "/pk", true, {393, 852}, "en", {}, playBattle},
-    {"pk-result", "/pk", true, {393, 852}, "en", {},
+    {"pk-result",
+     "/pk",
+     true,
+     {393, 852},
+     "en",
+     {},
      [](veldrun::MyApp& window, service_double::ServiceDouble& service) {
          playBattle(window, service);
          // Leaving settles the match against the double's opponent.
@@ -438,13 +561,23 @@ const PageShot kPages[] = {
     {"training-center-visitor", "/training-center", false, {393, 852}, "en"},
     {"training-statistics", "/training-statistics", true, {393, 852}, "en"},
     // The same, scrolled to the radar.
-    {"training-statistics-radar", "/training-statistics", true, {393, 852}, "en", {},
+    {"training-statistics-radar",
+     "/training-statistics",
+     true,
+     {393, 852},
+     "en",
+     {},
      [](veldrun::MyApp& window, service_double::ServiceDouble&) {
          if (auto* scroll = window.findChild<QScrollArea*>(QStringLiteral("statisticsScroll"))) {
              scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
          }
      }},
-    {"search", "/search", true, {393, 852}, "en", {},
+    {"search",
+     "/search",
+     true,
+     {393, 852},
+     "en",
+     {},
      [](veldrun::MyApp& window, service_double::ServiceDouble& /*service*/) {
          // Recent searches are read when the page opens: store some, then open it again.
          std::vector<veldrun::StockInfoModel> history;
@@ -459,7 +592,12 @@ const PageShot kPages[] = {
              QString::fromLatin1(veldrun::cache_keys::searchHistoryStocks), history));
          window.router()->push(QStringLiteral("/search"));
      }},
-    {"search-results", "/search", true, {393, 852}, "en", {},
+    {"search-results",
+     "/search",
+     true,
+     {393, 852},
+     "en",
+     {},
      [](veldrun::MyApp& window, service_double::ServiceDouble& /*service*/) {
          if (auto* input = window.findChild<QLineEdit*>(QStringLiteral("searchInput"))) {
              input->setText(QStringLiteral("60"));
@@ -467,7 +605,12 @@ const PageShot kPages[] = {
          pass(900);
      }},
     {"target-train-config", "/target-train-config/custom", true, {393, 852}, "en"},
-    {"stock-picker", "/target-train-config/min_target", true, {393, 852}, "en", {},
+    {"stock-picker",
+     "/target-train-config/min_target",
+     true,
+     {393, 852},
+     "en",
+     {},
      [](veldrun::MyApp& window, service_double::ServiceDouble& /*service*/) {
          if (auto* tile = window.findChild<QAbstractButton*>(QStringLiteral("stockTile"))) {
              tile->click();
@@ -481,14 +624,34 @@ const PageShot kPages[] = {
     {"tickets-list", "/tickets", true, {393, 852}, "en"},
     {"tickets-list-wide", "/tickets", true, {1200, 852}, "en"},
     {"tickets-detail", "/tickets", true, {393, 852}, "en", {}, openFirstTicket},
-    {"tickets-form", "/submit-ticket", true, {393, 852}, "en",
+    // The list's first load fails: its text and Retry, where a pull works too.
+    {"tickets-list-failed",
+     "/profile",
+     true,
+     {393, 852},
+     "en",
+     {},
+     [](veldrun::MyApp& window, service_double::ServiceDouble& service) {
+         service.addFault("GET", QStringLiteral("/api/v1/tickets/my-tickets"), service_double::Fault::dropped(), -1);
+         window.router()->push(QStringLiteral("/tickets"));
+     }},
+    {"tickets-form",
+     "/submit-ticket",
+     true,
+     {393, 852},
+     "en",
      {{"ticketTitle", "Volume bars missing in the dark theme"}}},
     {"tickets-form-wide", "/submit-ticket", true, {1200, 852}, "en"},
     {"all-strategies", "/all-strategies", true, {393, 852}, "en"},
     {"all-signals", "/all-signals", true, {393, 852}, "en"},
     {"watchlist", "/watchlist", true, {393, 852}, "en", {}, trainOnWatchlist},
     {"watchlist-wide", "/watchlist", true, {1200, 852}, "en", {}, trainOnWatchlist},
-    {"watchlist-empty", "/watchlist", true, {393, 852}, "en", {},
+    {"watchlist-empty",
+     "/watchlist",
+     true,
+     {393, 852},
+     "en",
+     {},
      [](veldrun::MyApp& window, service_double::ServiceDouble& service) {
          // The next load answers an empty list.
          service.addFault("GET", QStringLiteral("/api/v1/watchlist/list"), service_double::Fault::rawBody("[]"));
@@ -496,7 +659,12 @@ const PageShot kPages[] = {
          pass(100);
          window.router()->go(QStringLiteral("/watchlist"));
      }},
-    {"watchlist-remove", "/watchlist", true, {393, 852}, "en", {},
+    {"watchlist-remove",
+     "/watchlist",
+     true,
+     {393, 852},
+     "en",
+     {},
      [](veldrun::MyApp& window, service_double::ServiceDouble& /*service*/) {
          auto* page = window.findChild<QWidget*>(QStringLiteral("favoriteListPage"));
          auto* list = page != nullptr ? page->findChild<QListView*>() : nullptr;
@@ -511,24 +679,58 @@ const PageShot kPages[] = {
     {"strategy-lab", "/home", true, {393, 852}, "en", {}, seedHotStocks},
     {"strategy-lab-wide", "/home", true, {1200, 852}, "en", {}, seedHotStocks},
     {"strategy-detail", "/strategy-detail?id=st-breakout&name=Volume%20Breakout", true, {393, 852}, "en"},
+    // The strategy's load fails with the service's own words.
+    {"strategy-detail-failed",
+     "/profile",
+     true,
+     {393, 852},
+     "en",
+     {},
+     [](veldrun::MyApp& window, service_double::ServiceDouble& service) {
+         service.addFault("GET", QStringLiteral("/api/v1/strategy/*"),
+                          service_double::Fault::withStatus(
+                              503, QStringLiteral("Strategy data is being rebuilt, back in a few minutes")),
+                          -1);
+         window.router()->push(QStringLiteral("/strategy-detail?id=st-breakout&name=Volume%20Breakout"));
+     }},
     {"stock-detail", "/stock-detail?code=600103.VX", true, {393, 852}, "en", {}, settleStock},
-    {"stock-detail-matches", "/stock-detail?code=600103.VX", true, {393, 852}, "en", {},
+    {"stock-detail-matches",
+     "/stock-detail?code=600103.VX",
+     true,
+     {393, 852},
+     "en",
+     {},
      [](veldrun::MyApp& window, service_double::ServiceDouble& service) {
          settleStock(window, service);
          showStockTab(window, "similarTab");
      }},
-    {"stock-detail-radar", "/stock-detail?code=600103.VX", true, {393, 852}, "en", {},
+    {"stock-detail-radar",
+     "/stock-detail?code=600103.VX",
+     true,
+     {393, 852},
+     "en",
+     {},
      [](veldrun::MyApp& window, service_double::ServiceDouble& service) {
          settleStock(window, service);
          showStockTab(window, "radarTab");
      }},
-    {"stock-detail-ai", "/stock-detail?code=600103.VX", true, {393, 852}, "en", {},
+    {"stock-detail-ai",
+     "/stock-detail?code=600103.VX",
+     true,
+     {393, 852},
+     "en",
+     {},
      [](veldrun::MyApp& window, service_double::ServiceDouble& service) {
          settleStock(window, service);
          showStockTab(window, "aiTab");
      }},
     {"stock-detail-wide", "/stock-detail?code=600103.VX", true, {1200, 852}, "en", {}, settleStock},
-    {"ai-report", "/stock-detail?code=600103.VX", true, {393, 852}, "en", {},
+    {"ai-report",
+     "/stock-detail?code=600103.VX",
+     true,
+     {393, 852},
+     "en",
+     {},
      [](veldrun::MyApp& window, service_double::ServiceDouble& service) {
          settleStock(window, service);
          showStockTab(window, "aiTab");

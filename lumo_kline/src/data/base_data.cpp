@@ -103,7 +103,7 @@ std::optional<std::int64_t> BaseData::indexToTimestamp(double index) const
     return m_list.back()->ts - ms * (b - last) - p;
 }
 
-const std::vector<double>* BaseData::doubleViews(ViewField field) const
+const DoubleColumn* BaseData::doubleViews(ViewField field) const
 {
     Column& column = m_columns[static_cast<std::size_t>(field)];
     if (!column.built) {

@@ -5,6 +5,7 @@
 #include "lumo_kline/src/model/indicator_key.h"
 #include "lumo_kline/src/model/range.h"
 #include "lumo_kline/src/data/calc_params.h"
+#include "lumo_kline/src/data/scratch_buffer.h"
 #include "lumo_kline/src/framework/logger/kline_log.h"
 
 #include <array>
@@ -13,6 +14,11 @@
 #include <vector>
 
 namespace lumo_kline {
+
+class DeferredResults;
+
+// A column of doubles in memory that the computations' pool hands on.
+using DoubleColumn = std::vector<double, ScratchAllocator<double>>;
 
 // The candles of one request, newest first (index 0 newest), with the
 // visible index range [start, end). Candles are shared objects: a merge puts
@@ -70,7 +76,7 @@ public:
     // The field's view of every candle as one column of doubles, when every
     // view is of the double kind (after the basic-data step); null otherwise.
     // Valid until the list or its views change.
-    const std::vector<double>* doubleViews(ViewField field) const;
+    const DoubleColumn* doubleViews(ViewField field) const;
 
     // Computes the indicator that owns `key` over the changed range; keys
     // nobody owns are ignored.
@@ -84,12 +90,17 @@ protected:
     std::uint64_t listRevision() const { return m_revision; }
     // The number of oldest candles the last change left as they were.
     int keptByLastMerge() const { return m_kept; }
+    // Where the computations put their double results while a
+    // precomputation holds them back to put them on the candles in one pass;
+    // null: straight onto the candles.
+    DeferredResults* deferredResults() const { return m_deferred; }
+    void setDeferredResults(DeferredResults* results) { m_deferred = results; }
 
 private:
     // One column of doubles; the entries in [dirtyFrom, dirtyTo) wait for a
     // check of their views.
     struct Column {
-        std::vector<double> values;
+        DoubleColumn values;
         int dirtyFrom = 0;
         int dirtyTo = 0;
         bool built = false;
@@ -106,6 +117,7 @@ private:
     int m_end = 0;
     std::uint64_t m_revision = 0;
     int m_kept = 0;
+    DeferredResults* m_deferred = nullptr;
     // Column per ViewField, built on demand and kept in step with merges.
     mutable std::array<Column, 4> m_columns;
 };

@@ -1,5 +1,6 @@
 #include "lumo_kline/src/data/boll_data.h"
 
+#include "lumo_kline/src/data/deferred_results.h"
 #include "lumo_kline/src/data/indicator_kernels.h"
 
 #include <algorithm>
@@ -27,6 +28,14 @@ void BOLLData::dispose()
 void BOLLData::calcuAndCacheBoll(const BOLLParam& param, int start, int end)
 {
     kernels::withReader(*this, {ViewField::close}, [&](const auto& read) {
+        if constexpr (kernels::isDoubleReader<decltype(read)>) {
+            if (DeferredResults* results = deferredResults()) {
+                DeferredResults::Output& output = results->boll(param);
+                kernels::boll(read, length(), param.n, param.std, start, end,
+                    [&](int i, double mb, double up, double dn) { output.put(i, mb, up, dn); });
+                return;
+            }
+        }
         kernels::boll(read, length(), param.n, param.std, start, end, [&](int i, const auto& mb, const auto& up, const auto& dn) {
             kernels::prefetchAhead(list(), i, &CandleModel::bollCaches);
             BollValues& values = candleAt(i).bollEntry(param);

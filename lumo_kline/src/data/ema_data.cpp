@@ -1,5 +1,6 @@
 #include "lumo_kline/src/data/ema_data.h"
 
+#include "lumo_kline/src/data/deferred_results.h"
 #include "lumo_kline/src/data/indicator_kernels.h"
 
 #include <algorithm>
@@ -74,8 +75,13 @@ void EMAData::computeEma(const std::vector<MaParam>& params, bool resume)
                     m_emaRuns[k].startRecord(listRevision(), length());
                 }
             }
-            kernels::emas(read, length(), periods, froms, put,
-                [&](std::size_t k, int i, const EmaState<double>& st) { m_emaRuns[k].save(i, st); });
+            const auto save = [&](std::size_t k, int i, const EmaState<double>& st) { m_emaRuns[k].save(i, st); };
+            if (DeferredResults* results = deferredResults()) {
+                const auto outputs = kernels::slotOutputs(*results, DeferredResults::Target::ema, n);
+                kernels::emas(read, length(), periods, froms, [&](int i, std::size_t k, double v) { outputs[k]->put(i, v); }, save);
+                return;
+            }
+            kernels::emas(read, length(), periods, froms, put, save);
         } else {
             for (auto& run : m_emaRuns) {
                 run.reset();

@@ -6,16 +6,23 @@
 // Include only in the store's .cpp files.
 
 #include "lumo_kline/src/data/base_data.h"
+#include "lumo_kline/src/data/deferred_results.h"
 #include "lumo_kline/src/data/resume_states.h"
+#include "lumo_kline/src/data/scratch_buffer.h"
 #include "lumo_kline/src/model/bag_num.h"
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <optional>
 #include <type_traits>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace lumo_kline::kernels {
 
@@ -56,7 +63,7 @@ N fromD(double x)
 
 // Views read from the store's double columns.
 struct DoubleReader {
-    std::array<const std::vector<double>*, 4> columns {};
+    std::array<const DoubleColumn*, 4> columns {};
     double operator()(Field f, int i) const { return (*columns[static_cast<std::size_t>(f)])[static_cast<std::size_t>(i)]; }
 };
 
@@ -108,6 +115,10 @@ constexpr bool isDoubleReader = std::is_same_v<NumOf<Read>, double>;
 inline bool storedIs(const std::optional<BagNum>& stored, double v)
 {
     return stored && stored->isDouble() && std::get<double>(stored->value()) == v;
+}
+inline bool storedIs(const OptionalBagNum& stored, double v)
+{
+    return stored.holdsDouble() && stored.heldDouble() == v;
 }
 inline bool storedIs(const std::optional<double>& stored, double v)
 {
@@ -199,6 +210,16 @@ typename Slots::value_type& slot(Slots& list, std::size_t k, std::size_t n)
     return list[k];
 }
 
+// The deferred outputs of the n slots of a result list, in slot order.
+inline std::vector<DeferredResults::Output*> slotOutputs(DeferredResults& results, DeferredResults::Target list, std::size_t n)
+{
+    std::vector<DeferredResults::Output*> outputs(n);
+    for (std::size_t k = 0; k < n; ++k) {
+        outputs[k] = &results.slot(list, k, n);
+    }
+    return outputs;
+}
+
 // Simple moving averages of `field` for several periods over [start, e)
 // (each period also over the p newer candles whose windows reach into it),
 // in one pass over the candles; put(i, k, value) for period k, the periods
@@ -255,10 +276,26 @@ __extension__ typedef __int128 Int128;
 // `window` of them stays below 2^53. False when some close does not fit.
 struct FixedPointCloses {
     static constexpr int kMaxDecimals = 9;
-    std::vector<std::int64_t> units;
+    ScratchBuffer<std::int64_t> units;
     int decimals = 0;
     std::int64_t scale = 1;
+    // The largest magnitude among the units.
+    std::int64_t largest = 0;
 };
+
+// std::llround for |x| < 2^53, inline: the truncation and the fraction it
+// leaves are exact there.
+inline std::int64_t roundHalfAway(double x)
+{
+    auto whole = static_cast<std::int64_t>(x);
+    const double fraction = x - static_cast<double>(whole);
+    if (fraction >= 0.5) {
+        ++whole;
+    } else if (fraction <= -0.5) {
+        --whole;
+    }
+    return whole;
+}
 
 inline bool toFixedPoint(const DoubleReader& read, int from, int to, int window, FixedPointCloses& out)
 {
@@ -266,33 +303,60 @@ inline bool toFixedPoint(const DoubleReader& read, int from, int to, int window,
         1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
     // Below 2^53 / window: every sum of a window is exact as a double.
     const double limit = 9007199254740992.0 / window;
-    const auto fits = [&](double x, int d) {
+    // The units of x at d decimals, when they hold it.
+    const auto unitsOf = [&](double x, int d) -> std::optional<std::int64_t> {
         const double scaled = x * kPow10[static_cast<std::size_t>(d)];
         if (!(std::abs(scaled) < limit)) {
-            return false;
+            return std::nullopt;
         }
+        const std::int64_t units = roundHalfAway(scaled);
         // Both exact doubles: the quotient is the double nearest units / 10^d.
-        return static_cast<double>(std::llround(scaled)) / kPow10[static_cast<std::size_t>(d)] == x;
+        if (static_cast<double>(units) / kPow10[static_cast<std::size_t>(d)] != x) {
+            return std::nullopt;
+        }
+        return units;
     };
+    out.units = ScratchBuffer<std::int64_t>(static_cast<std::size_t>(to - from));
     int d = 0;
     for (int j = from; j < to; ++j) {
         const double x = read(Field::close, j);
-        while (!fits(x, d)) {
-            if (d == FixedPointCloses::kMaxDecimals || !std::isfinite(x)) {
-                return false;
+        std::optional<std::int64_t> units = unitsOf(x, d);
+        if (!units) {
+            while (!units) {
+                if (d == FixedPointCloses::kMaxDecimals || !std::isfinite(x)) {
+                    return false;
+                }
+                ++d;
+                units = unitsOf(x, d);
             }
-            ++d;
+            // A close held at fewer decimals is held at more too: the closes
+            // before take their units at the new count, if still small enough.
+            for (int before = from; before < j; ++before) {
+                const double scaled = read(Field::close, before) * kPow10[static_cast<std::size_t>(d)];
+                if (!(std::abs(scaled) < limit)) {
+                    return false;
+                }
+                out.units[static_cast<std::size_t>(before - from)] = roundHalfAway(scaled);
+            }
         }
+        out.units[static_cast<std::size_t>(j - from)] = *units;
     }
-    // A close held at fewer decimals is held at more too: its units grow tenfold.
     out.decimals = d;
     out.scale = static_cast<std::int64_t>(kPow10[static_cast<std::size_t>(d)]);
-    out.units.resize(static_cast<std::size_t>(to - from));
-    for (int j = from; j < to; ++j) {
-        out.units[static_cast<std::size_t>(j - from)]
-            = std::llround(read(Field::close, j) * kPow10[static_cast<std::size_t>(d)]);
+    std::int64_t largest = 0;
+    for (std::size_t j = 0; j < out.units.size(); ++j) {
+        const std::int64_t u = out.units[j];
+        largest = std::max(largest, u < 0 ? -u : u);
     }
+    out.largest = largest;
     return true;
+}
+
+// The double nearest a whole number.
+inline double nearestDouble(Int128 x)
+{
+    constexpr Int128 kInt64 = Int128 {1} << 63;
+    return x < kInt64 && x >= -kInt64 ? static_cast<double>(static_cast<std::int64_t>(x)) : static_cast<double>(x);
 }
 
 // Bollinger bands of double closes from running sums of their fixed-point
@@ -307,26 +371,34 @@ bool bollFixedPoint(const DoubleReader& read, int n, int k, int s, int i0, Put& 
         return false;
     }
     const auto unit = [&](int j) { return closes.units[static_cast<std::size_t>(j - s)]; };
-    // Exact: window sums stay below 2^53 and their squares below 2^113.
-    std::int64_t sum = 0;
-    Int128 squares = 0;
-    for (int j = i0; j < i0 + n; ++j) {
-        sum += unit(j);
-        squares += static_cast<Int128>(unit(j)) * unit(j);
-    }
     const double windowScale = static_cast<double>(n) * static_cast<double>(closes.scale);
-    for (int i = i0; i >= s; --i) {
-        if (i < i0) {
-            const std::int64_t entering = unit(i);
-            const std::int64_t leaving = unit(i + n);
-            sum += entering - leaving;
-            squares += static_cast<Int128>(entering) * entering - static_cast<Int128>(leaving) * leaving;
+    const auto bands = [&](auto sum, auto squares) {
+        for (int j = i0; j < i0 + n; ++j) {
+            sum += unit(j);
+            squares += static_cast<decltype(squares)>(unit(j)) * unit(j);
         }
-        const double mb = static_cast<double>(sum) / windowScale;
-        // n^2 times the variance in units^2: n * sum of squares - sum^2.
-        const Int128 spread = static_cast<Int128>(n) * squares - static_cast<Int128>(sum) * sum;
-        const double sd = spread > 0 ? std::sqrt(static_cast<double>(spread)) / windowScale : 0.0;
-        put(i, mb, mb + k * sd, mb - k * sd);
+        for (int i = i0; i >= s; --i) {
+            if (i < i0) {
+                const std::int64_t entering = unit(i);
+                const std::int64_t leaving = unit(i + n);
+                sum += entering - leaving;
+                squares += static_cast<decltype(squares)>(entering) * entering
+                    - static_cast<decltype(squares)>(leaving) * leaving;
+            }
+            const double mb = static_cast<double>(sum) / windowScale;
+            // n^2 times the variance in units^2: n * sum of squares - sum^2.
+            const auto spread = static_cast<decltype(squares)>(n) * squares - static_cast<decltype(squares)>(sum) * sum;
+            const double sd = spread > 0 ? std::sqrt(nearestDouble(spread)) / windowScale : 0.0;
+            put(i, mb, mb + k * sd, mb - k * sd);
+        }
+    };
+    // Window sums stay below 2^53 and their squares below 2^113; with small
+    // units n^2 * units^2, which bounds every term, fits 62 bits.
+    const std::int64_t largest = closes.largest;
+    if (largest < (std::int64_t {1} << 31) && static_cast<Int128>(n) * n * largest * largest < (Int128 {1} << 62)) {
+        bands(std::int64_t {0}, std::int64_t {0});
+    } else {
+        bands(std::int64_t {0}, Int128 {0});
     }
     return true;
 }
@@ -560,6 +632,114 @@ double rsiValue(const RsiState<N>& st, int p)
     return toD(lit<N>(100) - lit<N>(100) / (divN(st.gain, p) / meanLoss + lit<N>(1)));
 }
 
+// rsiValue of `count` double sums of one period. Two at a time where the
+// processor has SSE2: the same IEEE operations on two lanes, all four
+// divisions in both, then 100 where the mean loss is zero.
+inline void rsiValues(const double* gains, const double* losses, int count, int p, double* out)
+{
+    const double divisor = static_cast<double>(p);
+    int j = 0;
+#if defined(__SSE2__)
+    const __m128d divisors = _mm_set1_pd(divisor);
+    const __m128d hundred = _mm_set1_pd(100.0);
+    const __m128d one = _mm_set1_pd(1.0);
+    for (; j + 2 <= count; j += 2) {
+        const __m128d meanLoss = _mm_div_pd(_mm_loadu_pd(losses + j), divisors);
+        const __m128d ratio = _mm_div_pd(_mm_div_pd(_mm_loadu_pd(gains + j), divisors), meanLoss);
+        const __m128d value = _mm_sub_pd(hundred, _mm_div_pd(hundred, _mm_add_pd(ratio, one)));
+        const __m128d noLoss = _mm_cmpeq_pd(meanLoss, _mm_setzero_pd());
+        _mm_storeu_pd(out + j, _mm_or_pd(_mm_and_pd(noLoss, hundred), _mm_andnot_pd(noLoss, value)));
+    }
+#endif
+    for (; j < count; ++j) {
+        const double meanLoss = losses[j] / divisor;
+        out[j] = meanLoss == 0 ? 100.0 : 100.0 - 100.0 / ((gains[j] / divisor) / meanLoss + 1.0);
+    }
+}
+
+// rsis over double closes: the sums run as there, a block of candles at a
+// time; the values of a block, whose divisions are most of the work, are
+// then taken together.
+template <class Read, class Put, class Save>
+void rsisInBlocks(const Read& read, int length, const std::vector<int>& periods,
+    const std::vector<From<RsiState<double>>>& froms, Put&& put, Save&& save)
+{
+    const auto diff = [&](int j) { return read(Field::close, j) - read(Field::close, j + 1); };
+    // x > 0 ? x : 0 and x > 0 ? 0 : |x| by masks: the closes rise and fall
+    // at random, and branches on the sign would mostly be mispredicted.
+    const auto gain = [](double x) {
+        const std::uint64_t rising = std::uint64_t {0} - static_cast<std::uint64_t>(x > 0.0);
+        return std::bit_cast<double>(std::bit_cast<std::uint64_t>(x) & rising);
+    };
+    const auto loss = [](double x) {
+        constexpr std::uint64_t kMagnitude = ~(std::uint64_t {1} << 63);
+        const std::uint64_t rising = std::uint64_t {0} - static_cast<std::uint64_t>(x > 0.0);
+        return std::bit_cast<double>(std::bit_cast<std::uint64_t>(x) & ~rising & kMagnitude);
+    };
+    const std::size_t count = periods.size();
+    std::vector<RsiState<double>> states(count, RsiState<double> {0.0, 0.0});
+    std::vector<PeriodRun> runs = periodRuns(periods, froms, states, 1, length, [&](int p) { return length - 1 - p; });
+    // Each valid run puts every index from its first down to 0.
+    std::vector<int> first(count, -1);
+    int top = -1;
+    for (std::size_t k = 0; k < count; ++k) {
+        if (runs[k].valid) {
+            first[k] = runs[k].next;
+            top = std::max(top, first[k]);
+        }
+    }
+    constexpr int kBlock = 256;
+    std::vector<double> gains(count * kBlock);
+    std::vector<double> losses(count * kBlock);
+    std::vector<double> values(count * kBlock);
+    for (int blockTop = top; blockTop >= 0; blockTop -= kBlock) {
+        const int blockBottom = std::max(blockTop - kBlock + 1, 0);
+        for (int i = blockTop; i >= blockBottom; --i) {
+            for (std::size_t k = 0; k < count; ++k) {
+                PeriodRun& r = runs[k];
+                if (!r.valid || i > r.next) {
+                    continue;
+                }
+                const int p = periods[k];
+                RsiState<double>& st = states[k];
+                if (r.seeded) {
+                    const double entering = diff(i);
+                    const double leaving = diff(i + p);
+                    st.gain = st.gain - gain(leaving) + gain(entering);
+                    st.loss = st.loss - loss(leaving) + loss(entering);
+                } else {
+                    for (int w = length - 2; w >= length - 1 - p; --w) {
+                        const double x = diff(w);
+                        st.gain = st.gain + gain(x);
+                        st.loss = st.loss + loss(x);
+                    }
+                    r.seeded = true;
+                }
+                r.next = i - 1;
+                const std::size_t at = k * kBlock + static_cast<std::size_t>(blockTop - i);
+                gains[at] = st.gain;
+                losses[at] = st.loss;
+                save(k, i, st);
+            }
+        }
+        for (std::size_t k = 0; k < count; ++k) {
+            if (first[k] < blockBottom) {
+                continue;
+            }
+            const int high = std::min(first[k], blockTop);
+            const std::size_t at = k * kBlock + static_cast<std::size_t>(blockTop - high);
+            rsiValues(&gains[at], &losses[at], high - blockBottom + 1, periods[k], &values[at]);
+        }
+        for (int i = blockTop; i >= blockBottom; --i) {
+            for (std::size_t k = 0; k < count; ++k) {
+                if (i <= first[k]) {
+                    put(i, k, values[k * kBlock + static_cast<std::size_t>(blockTop - i)]);
+                }
+            }
+        }
+    }
+}
+
 // RSIs of several periods (simple means of gains and losses) in one pass
 // over the candles; put(i, k, value) and save(k, i, state) for period k.
 template <class Read, class Put, class Save>
@@ -567,6 +747,10 @@ void rsis(const Read& read, int length, const std::vector<int>& periods,
     const std::vector<From<RsiState<NumOf<Read>>>>& froms, Put&& put, Save&& save)
 {
     using N = NumOf<Read>;
+    if constexpr (std::is_same_v<N, double>) {
+        rsisInBlocks(read, length, periods, froms, put, save);
+        return;
+    }
     const auto diff = [&](int j) { return N(read(Field::close, j) - read(Field::close, j + 1)); };
     const auto gain = [&](const N& x) { return x > lit<N>(0) ? x : lit<N>(0); };
     const auto loss = [&](const N& x) { return x > lit<N>(0) ? lit<N>(0) : absN(x); };

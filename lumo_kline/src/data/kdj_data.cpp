@@ -1,5 +1,6 @@
 #include "lumo_kline/src/data/kdj_data.h"
 
+#include "lumo_kline/src/data/deferred_results.h"
 #include "lumo_kline/src/data/indicator_kernels.h"
 
 #include <algorithm>
@@ -78,6 +79,12 @@ void KDJData::computeKdj(const KDJParam& param, bool resume)
             };
             std::optional<std::pair<int, KdjState<double>>> point;
             const auto from = kernels::beginRun(m_kdjRun, point, resume, listRevision(), keptByLastMerge(), length(), holds);
+            if (DeferredResults* results = deferredResults()) {
+                DeferredResults::Output& output = results->triple(DeferredResults::Target::kdj);
+                kernels::kdj(read, length(), param.n, param.m1, param.m2, 0, length(),
+                    [&](int i, double k, double d, double j) { output.put(i, k, d, j); }, from, kernels::saveTo(m_kdjRun));
+                return;
+            }
             kernels::kdj(read, length(), param.n, param.m1, param.m2, 0, length(), put, from, kernels::saveTo(m_kdjRun));
         } else {
             m_kdjRun.reset();

@@ -1,5 +1,7 @@
 #include "lumo_kline/src/data/kline_data.h"
 
+#include "lumo_kline/src/data/deferred_results.h"
+
 #include <QElapsedTimer>
 #include <QString>
 
@@ -48,6 +50,24 @@ KlineData& KlineData::precomputeKlineData(const PrecomputeParams& params, const 
     if (timed) {
         report(QStringLiteral("initBasicData\t%1|%2").arg(rangeText, resetText));
     }
+    if (!timed && deferResults(*range, reset)) {
+        // The computations run one after the other over double columns and
+        // each candle's results are put on it once at the end.
+        DeferredResults results(length());
+        setDeferredResults(&results);
+        try {
+            for (const auto& [key, value] : params) {
+                precompute(key, value, *range, reset);
+            }
+        } catch (...) {
+            setDeferredResults(nullptr);
+            results.flush(list());
+            throw;
+        }
+        setDeferredResults(nullptr);
+        results.flush(list());
+        return *this;
+    }
     for (const auto& [key, value] : params) {
         if (timed) {
             watch.restart();
@@ -58,6 +78,15 @@ KlineData& KlineData::precomputeKlineData(const PrecomputeParams& params, const 
         }
     }
     return *this;
+}
+
+bool KlineData::deferResults(Range range, bool reset) const
+{
+    // An update of the few newest candles writes a few values per
+    // indicator; anything longer (a first page, an older page, after which
+    // every whole-list recurrence starts over) is deferred.
+    constexpr int kDeferFrom = 64;
+    return !isEmpty() && (reset || range.start > 0 || range.end - range.start >= kDeferFrom);
 }
 
 } // namespace lumo_kline

@@ -21,6 +21,11 @@ public:
     // indicator's computation over the changed range. Synchronous; in debug
     // mode each step's time goes to the logger as a "WatchRun:::" line.
     KlineData& precomputeKlineData(const PrecomputeParams& params, const CandleList& candles, bool reset);
+
+private:
+    // Whether the computations over the changed range hold their results
+    // back to put them on the candles in one pass.
+    bool deferResults(Range range, bool reset) const;
 };
 
 } // namespace lumo_kline

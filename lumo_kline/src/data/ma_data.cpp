@@ -1,5 +1,6 @@
 #include "lumo_kline/src/data/ma_data.h"
 
+#include "lumo_kline/src/data/deferred_results.h"
 #include "lumo_kline/src/data/indicator_kernels.h"
 
 #include <algorithm>
@@ -34,6 +35,14 @@ void MAData::calcuAndCacheMa(const std::vector<MaParam>& params, int start, int 
         periods.push_back(param.count);
     }
     kernels::withReader(*this, {kernels::Field::close}, [&](const auto& read) {
+        if constexpr (kernels::isDoubleReader<decltype(read)>) {
+            if (DeferredResults* results = deferredResults()) {
+                const auto outputs = kernels::slotOutputs(*results, DeferredResults::Target::ma, params.size());
+                kernels::movingAverages(read, kernels::Field::close, length(), periods, start, end,
+                    [&](int i, std::size_t k, double v) { outputs[k]->put(i, v); });
+                return;
+            }
+        }
         kernels::movingAverages(read, kernels::Field::close, length(), periods, start, end, [&](int i, std::size_t k, const auto& v) {
             if (k == 0) {
                 kernels::prefetchAhead(list(), i, &CandleModel::maList);

@@ -1,5 +1,6 @@
 #include "lumo_kline/src/data/macd_data.h"
 
+#include "lumo_kline/src/data/deferred_results.h"
 #include "lumo_kline/src/data/indicator_kernels.h"
 
 #include <algorithm>
@@ -70,6 +71,13 @@ void MACDData::computeMacd(const MACDParam& param, bool resume)
             };
             std::optional<std::pair<int, MacdState<double>>> point;
             const auto from = kernels::beginRun(m_macdRun, point, resume, listRevision(), keptByLastMerge(), length(), holds);
+            if (DeferredResults* results = deferredResults()) {
+                DeferredResults::Output& output = results->triple(DeferredResults::Target::macd);
+                kernels::macd(read, length(), param.s, param.l, param.m,
+                    [&](int i, double dif, double dea, double bar) { output.put(i, dif, dea, bar); }, from,
+                    kernels::saveTo(m_macdRun));
+                return;
+            }
             kernels::macd(read, length(), param.s, param.l, param.m, put, from, kernels::saveTo(m_macdRun));
         } else {
             m_macdRun.reset();

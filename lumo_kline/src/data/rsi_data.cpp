@@ -1,5 +1,6 @@
 #include "lumo_kline/src/data/rsi_data.h"
 
+#include "lumo_kline/src/data/deferred_results.h"
 #include "lumo_kline/src/data/indicator_kernels.h"
 
 #include <algorithm>
@@ -104,8 +105,13 @@ void RSIData::computeRsi(const std::vector<RsiParam>& params, bool resume)
                     m_rsiRuns[k].startRecord(listRevision(), length());
                 }
             }
-            kernels::rsis(read, length(), periods, froms, put,
-                [&](std::size_t k, int i, const RsiState<double>& st) { m_rsiRuns[k].save(i, st); });
+            const auto save = [&](std::size_t k, int i, const RsiState<double>& st) { m_rsiRuns[k].save(i, st); };
+            if (DeferredResults* results = deferredResults()) {
+                const auto outputs = kernels::slotOutputs(*results, DeferredResults::Target::rsi, n);
+                kernels::rsis(read, length(), periods, froms, [&](int i, std::size_t k, double v) { outputs[k]->put(i, v); }, save);
+                return;
+            }
+            kernels::rsis(read, length(), periods, froms, put, save);
         } else {
             for (std::size_t k = 0; k < n; ++k) {
                 m_rsiRuns[k].reset();

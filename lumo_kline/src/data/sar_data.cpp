@@ -1,5 +1,6 @@
 #include "lumo_kline/src/data/sar_data.h"
 
+#include "lumo_kline/src/data/deferred_results.h"
 #include "lumo_kline/src/data/indicator_kernels.h"
 
 #include <algorithm>
@@ -61,6 +62,12 @@ void SARData::computeSar(const SARParam& param, bool resume)
             };
             std::optional<std::pair<int, SarState<double>>> point;
             const auto from = kernels::beginRun(run, point, resume, listRevision(), keptByLastMerge(), length(), holds);
+            if (DeferredResults* results = deferredResults()) {
+                DeferredResults::Output& output = results->sar(param);
+                kernels::sar(read, length(), startAf, param.step, param.maxAf,
+                    [&](int i, double value, int flag) { output.put(i, value, flag); }, from, kernels::saveTo(run));
+                return;
+            }
             kernels::sar(read, length(), startAf, param.step, param.maxAf, put, from, kernels::saveTo(run));
         } else {
             run.reset();

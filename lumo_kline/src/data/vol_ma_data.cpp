@@ -1,5 +1,6 @@
 #include "lumo_kline/src/data/vol_ma_data.h"
 
+#include "lumo_kline/src/data/deferred_results.h"
 #include "lumo_kline/src/data/indicator_kernels.h"
 
 #include <algorithm>
@@ -29,8 +30,8 @@ void VOLMAData::calcuAndCacheVolMa(const std::vector<MaParam>& params, int start
         return;
     }
     // Volumes enter as doubles whatever their view kind.
-    std::vector<double> converted;
-    const std::vector<double>* volumes = doubleViews(ViewField::vol);
+    DoubleColumn converted;
+    const DoubleColumn* volumes = doubleViews(ViewField::vol);
     if (volumes == nullptr) {
         converted.reserve(list().size());
         for (const auto& candle : list()) {
@@ -44,6 +45,12 @@ void VOLMAData::calcuAndCacheVolMa(const std::vector<MaParam>& params, int start
     periods.reserve(params.size());
     for (const MaParam& param : params) {
         periods.push_back(param.count);
+    }
+    if (DeferredResults* results = deferredResults()) {
+        const auto outputs = kernels::slotOutputs(*results, DeferredResults::Target::volMa, params.size());
+        kernels::movingAverages(
+            read, ViewField::vol, length(), periods, start, end, [&](int i, std::size_t k, double v) { outputs[k]->put(i, v); });
+        return;
     }
     kernels::movingAverages(read, ViewField::vol, length(), periods, start, end, [&](int i, std::size_t k, double v) {
         if (k == 0) {

@@ -102,9 +102,12 @@ void CandleModel::initBasicData(bool reset)
 
 void CandleModel::prefetchViewSources() const
 {
-    for (const void* p : {static_cast<const void*>(&h), static_cast<const void*>(&v)}) {
-        __builtin_prefetch(p, 0);
-    }
+    // h to v lie together, over two or three cache lines.
+    const auto* first = reinterpret_cast<const char*>(&h);
+    const auto* last = reinterpret_cast<const char*>(&v + 1) - 1;
+    __builtin_prefetch(first, 0);
+    __builtin_prefetch(first + 64, 0);
+    __builtin_prefetch(last, 0);
 }
 
 void CandleModel::prefetchViewDigits() const
@@ -112,6 +115,17 @@ void CandleModel::prefetchViewDigits() const
     for (const Decimal* d : {&h, &l, &c, &v}) {
         d->prefetchDigits();
     }
+}
+
+void CandleModel::prefetchCaches() const
+{
+    // The caches run from maList to rsiList.
+    const auto* first = reinterpret_cast<const char*>(&maList);
+    const auto* last = reinterpret_cast<const char*>(&rsiList + 1);
+    for (const char* p = first; p < last; p += 64) {
+        __builtin_prefetch(p, 1);
+    }
+    __builtin_prefetch(last - 1, 1);
 }
 
 Decimal CandleModel::range() const { return h - l; }
@@ -274,8 +288,8 @@ void eraseEntry(Entries& entries, const Param& param)
 
 const BollValues* CandleModel::boll(const BOLLParam& param) const { return findEntry(bollCaches, param); }
 const SarValues* CandleModel::sar(const SARParam& param) const { return findEntry(sarCaches, param); }
-BollValues& CandleModel::bollEntry(const BOLLParam& param) { return entryFor(bollCaches, param); }
-SarValues& CandleModel::sarEntry(const SARParam& param) { return entryFor(sarCaches, param); }
+BollValues& CandleModel::addBollEntry(const BOLLParam& param) { return entryFor(bollCaches, param); }
+SarValues& CandleModel::addSarEntry(const SARParam& param) { return entryFor(sarCaches, param); }
 void CandleModel::clearBoll(const BOLLParam& param) { eraseEntry(bollCaches, param); }
 void CandleModel::clearSar(const SARParam& param) { eraseEntry(sarCaches, param); }
 

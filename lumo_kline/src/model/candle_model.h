@@ -8,6 +8,7 @@
 #include "lumo_kline/src/model/bag_num.h"
 #include "lumo_kline/src/model/decimal.h"
 #include "lumo_kline/src/model/minmax.h"
+#include "lumo_kline/src/model/optional_bag_num.h"
 
 #include <QDateTime>
 #include <QString>
@@ -49,9 +50,9 @@ struct CandleFields {
 // Bollinger bands of one parameter set.
 struct BollValues {
     BOLLParam param;
-    std::optional<BagNum> mb;
-    std::optional<BagNum> up;
-    std::optional<BagNum> dn;
+    OptionalBagNum mb;
+    OptionalBagNum up;
+    OptionalBagNum dn;
 
     bool isComplete() const { return mb && up && dn; }
 };
@@ -59,13 +60,13 @@ struct BollValues {
 // Parabolic SAR of one parameter set; flag 1 rising, -1 falling, 0 reversal.
 struct SarValues {
     SARParam param;
-    std::optional<BagNum> value;
+    OptionalBagNum value;
     std::optional<int> flag;
 };
 
 // Per-candle indicator result list, one slot per parameter; the usual
 // parameter counts fit without allocating.
-using BagNumSlots = InlineVector<std::optional<BagNum>, 3>;
+using BagNumSlots = InlineVector<OptionalBagNum, 3>;
 using DoubleSlots = InlineVector<std::optional<double>, 3>;
 // Per-parameter-set entries; one set fits without allocating.
 using BollCaches = InlineVector<BollValues, 1>;
@@ -101,6 +102,25 @@ public:
     const Decimal c;
     // Volume ("Amount" in the tooltip).
     const Decimal v;
+
+    // Indicator caches (empty until computed). They follow the prices so
+    // that a pass over the candles reads the prices and writes the results
+    // on a few neighbouring cache lines.
+    BagNumSlots maList;
+    BagNumSlots volMaList;
+    BagNumSlots emaList;
+    // BOLL and SAR keep one entry per parameter set (main and sub-chart
+    // indicators with different parameters must not share values).
+    BollCaches bollCaches;
+    SarCaches sarCaches;
+    OptionalBagNum macdDif;
+    OptionalBagNum macdDea;
+    OptionalBagNum macdBar;
+    OptionalBagNum kdjK;
+    OptionalBagNum kdjD;
+    OptionalBagNum kdjJ;
+    DoubleSlots rsiList;
+
     const std::optional<Decimal> prechange;
     const std::optional<Decimal> perPrechange;
     const std::optional<Decimal> turnover;
@@ -138,6 +158,8 @@ public:
     // later the digits of its decimals (reading the decimals needs the first).
     void prefetchViewSources() const;
     void prefetchViewDigits() const;
+    // Cache hint for a loop that writes the indicator caches of many candles.
+    void prefetchCaches() const;
 
     // other.ts - ts: an ascending sort puts the newest candle first.
     std::int64_t compareTo(const CandleModel& other) const { return other.ts - ts; }
@@ -172,28 +194,18 @@ public:
     // ts as a local date text for the bar (full date and time without one).
     QString formatDateTime(const std::optional<TimeBar>& bar) const;
 
-    // Indicator caches (empty until computed).
-    BagNumSlots maList;
-    BagNumSlots volMaList;
-    BagNumSlots emaList;
-    // BOLL and SAR keep one entry per parameter set (main and sub-chart
-    // indicators with different parameters must not share values).
-    BollCaches bollCaches;
-    SarCaches sarCaches;
-    std::optional<BagNum> macdDif;
-    std::optional<BagNum> macdDea;
-    std::optional<BagNum> macdBar;
-    std::optional<BagNum> kdjK;
-    std::optional<BagNum> kdjD;
-    std::optional<BagNum> kdjJ;
-    DoubleSlots rsiList;
-
     // The values of the parameter set, or null.
     const BollValues* boll(const BOLLParam& param) const;
     const SarValues* sar(const SARParam& param) const;
     // The entry of the parameter set, added when missing.
-    BollValues& bollEntry(const BOLLParam& param);
-    SarValues& sarEntry(const SARParam& param);
+    BollValues& bollEntry(const BOLLParam& param)
+    {
+        return !bollCaches.empty() && bollCaches.front().param == param ? bollCaches.front() : addBollEntry(param);
+    }
+    SarValues& sarEntry(const SARParam& param)
+    {
+        return !sarCaches.empty() && sarCaches.front().param == param ? sarCaches.front() : addSarEntry(param);
+    }
     void clearBoll(const BOLLParam& param);
     void clearSar(const SARParam& param);
 
@@ -205,6 +217,9 @@ public:
     std::optional<MinMax> rsiListMinmax() const;
 
 private:
+    BollValues& addBollEntry(const BOLLParam& param);
+    SarValues& addSarEntry(const SARParam& param);
+
     mutable std::optional<BagNum> m_open;
     mutable std::optional<BagNum> m_high;
     mutable std::optional<BagNum> m_low;

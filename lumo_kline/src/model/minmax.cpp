@@ -13,25 +13,41 @@ std::optional<MinMax> MinMax::getMinMaxByList(const std::vector<std::optional<Ba
     return minMaxOf(values);
 }
 
-std::optional<MinMax> MinMax::minMaxOf(std::span<const std::optional<BagNum>> values)
+namespace {
+
+template <class Slot>
+std::optional<MinMax> boundsOf(std::span<const Slot> values)
 {
     std::optional<MinMax> result;
-    for (const auto& v : values) {
-        if (!v) {
+    for (const auto& slot : values) {
+        if (!slot) {
             continue;
         }
+        const BagNum& v = *slot;
         if (!result) {
-            result.emplace(*v, *v);
+            result.emplace(v, v);
             continue;
         }
-        if (*v > result->max) {
-            result->max = *v;
+        if (v > result->max) {
+            result->max = v;
         }
-        if (*v < result->min) {
-            result->min = *v;
+        if (v < result->min) {
+            result->min = v;
         }
     }
     return result;
+}
+
+} // namespace
+
+std::optional<MinMax> MinMax::minMaxOf(std::span<const std::optional<BagNum>> values)
+{
+    return boundsOf(values);
+}
+
+std::optional<MinMax> MinMax::minMaxOf(std::span<const OptionalBagNum> values)
+{
+    return boundsOf(values);
 }
 
 BagNum MinMax::diffDivisor() const

@@ -2,6 +2,7 @@
 
 #include "lumo_kline/src/framework/collection/inline_vector.h"
 #include "lumo_kline/src/model/bag_num.h"
+#include "lumo_kline/src/model/optional_bag_num.h"
 
 #include <optional>
 #include <span>
@@ -26,7 +27,13 @@ public:
     {
         return minMaxOf(values);
     }
+    template <std::size_t N>
+    static std::optional<MinMax> getMinMaxByList(const InlineVector<OptionalBagNum, N>& values)
+    {
+        return minMaxOf(values);
+    }
     static std::optional<MinMax> minMaxOf(std::span<const std::optional<BagNum>> values);
+    static std::optional<MinMax> minMaxOf(std::span<const OptionalBagNum> values);
 
     // max - min, or 1 when the bounds are equal.
     BagNum diffDivisor() const;

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -338,6 +339,8 @@ TEST(IndicatorComputeTest, BollOfEqualClosesHasOneBandAtTheClose)
         {"123.45", {}, "123.45"},
         {"after other closes", {"5", "7.25", "3.001", "1e3", "0.07"}, "10.1"},
         {"a close of many decimals", {"5"}, "0.123456789012345"},
+        // Units past 2^31: the window sums run in 128 bits.
+        {"large units", {"1", "0.5"}, "98765.4321"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -365,23 +368,49 @@ TEST(IndicatorComputeTest, BollOfEqualClosesHasOneBandAtTheClose)
     }
 }
 
+// Closes of `decimals` decimals scattered over base +- spread units of
+// 10^-decimals, oldest first.
+std::vector<std::string> scatteredCloses(int count, long base, long spread, int decimals)
+{
+    std::mt19937 rng(9);
+    std::uniform_int_distribution<long> offset(-spread, spread);
+    std::vector<std::string> closes;
+    for (int i = 0; i < count; ++i) {
+        std::string text = std::to_string(base + offset(rng));
+        text.insert(text.size() - static_cast<std::size_t>(decimals), ".");
+        closes.push_back(text);
+    }
+    return closes;
+}
+
 TEST(IndicatorComputeTest, BollOfDoublesAgreesWithTheDecimalBands)
 {
-    // Double views slide fixed-point sums along; decimal views compute each
-    // window on its own.
-    const CandleList series = randomWalk(300, 5, 1000);
-    const BOLLParam param {20, 2};
-    KlineData doubles(dailyReq());
-    doubles.precomputeKlineData({{IndicatorType::boll, param}}, series, true);
-    KlineData decimals(dailyReq(), clones(series));
-    decimals.calcuAndCacheBoll(param, 0, decimals.length());
-    for (int i = 0; i + param.n <= doubles.length(); ++i) {
-        const BollValues* x = doubles.list()[static_cast<std::size_t>(i)]->boll(param);
-        const BollValues* y = decimals.list()[static_cast<std::size_t>(i)]->boll(param);
-        ASSERT_TRUE(x != nullptr && y != nullptr && x->isComplete() && y->isComplete()) << i;
-        expectClose(x->mb, y->mb, "mb at " + std::to_string(i));
-        expectClose(x->up, y->up, "up at " + std::to_string(i));
-        expectClose(x->dn, y->dn, "dn at " + std::to_string(i));
+    // Double views slide fixed-point sums along (in 64 bits for small units,
+    // else in 128); decimal views compute each window on its own.
+    const struct {
+        std::string name;
+        CandleList series;
+    } cases[] = {
+        {"cents", randomWalk(300, 5, 1000)},
+        {"ten-thousandths near 10^5", fromOldest(scatteredCloses(300, 1'000'000'000L, 5000, 4))},
+        // Window variances beyond 2^63 units^2.
+        {"ten-thousandths from 6*10^4 to 14*10^4", fromOldest(scatteredCloses(300, 1'000'000'000L, 400'000'000L, 4))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const BOLLParam param {20, 2};
+        KlineData doubles(dailyReq());
+        doubles.precomputeKlineData({{IndicatorType::boll, param}}, c.series, true);
+        KlineData decimals(dailyReq(), clones(c.series));
+        decimals.calcuAndCacheBoll(param, 0, decimals.length());
+        for (int i = 0; i + param.n <= doubles.length(); ++i) {
+            const BollValues* x = doubles.list()[static_cast<std::size_t>(i)]->boll(param);
+            const BollValues* y = decimals.list()[static_cast<std::size_t>(i)]->boll(param);
+            ASSERT_TRUE(x != nullptr && y != nullptr && x->isComplete() && y->isComplete()) << i;
+            expectClose(x->mb, y->mb, "mb at " + std::to_string(i));
+            expectClose(x->up, y->up, "up at " + std::to_string(i));
+            expectClose(x->dn, y->dn, "dn at " + std::to_string(i));
+        }
     }
 }
 

@@ -1,5 +1,7 @@
 // A store fed one newer candle at a time must hold exactly the values a
-// store computing the whole list at once holds.
+// store computing the whole list at once holds; a long precomputation that
+// puts its results on the candles at the end must leave exactly what
+// putting each value as computed leaves.
 #include "lumo_kline/src/data/kline_data.h"
 
 #include "lumo_kline/tests/support/candle_fixtures.h"
@@ -9,7 +11,9 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace lumo_kline {
@@ -268,6 +272,104 @@ TEST(IndicatorStepTest, DecimalViewsComputeTheWholeListEachTime)
             << i;
         EXPECT_TRUE(sameBits(data.list()[static_cast<std::size_t>(i)]->kdjJ, whole.list()[static_cast<std::size_t>(i)]->kdjJ)) << i;
     }
+}
+
+// Every cache of every candle: list sizes, entries in order, bits.
+void expectSameCaches(const CandleList& a, const CandleList& b, const std::string& when)
+{
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const CandleModel& x = *a[i];
+        const CandleModel& y = *b[i];
+        const std::string at = when + " at " + std::to_string(i);
+        expectSameSlots(x.maList, y.maList, "ma" + at);
+        expectSameSlots(x.volMaList, y.volMaList, "volMa" + at);
+        expectSameSlots(x.emaList, y.emaList, "ema" + at);
+        expectSameSlots(x.rsiList, y.rsiList, "rsi" + at);
+        ASSERT_EQ(x.bollCaches.size(), y.bollCaches.size()) << "boll" << at;
+        for (std::size_t k = 0; k < x.bollCaches.size(); ++k) {
+            EXPECT_EQ(x.bollCaches[k].param, y.bollCaches[k].param) << "boll" << at;
+            EXPECT_TRUE(sameBits(x.bollCaches[k].mb, y.bollCaches[k].mb)) << "boll mb" << at;
+            EXPECT_TRUE(sameBits(x.bollCaches[k].up, y.bollCaches[k].up)) << "boll up" << at;
+            EXPECT_TRUE(sameBits(x.bollCaches[k].dn, y.bollCaches[k].dn)) << "boll dn" << at;
+        }
+        ASSERT_EQ(x.sarCaches.size(), y.sarCaches.size()) << "sar" << at;
+        for (std::size_t k = 0; k < x.sarCaches.size(); ++k) {
+            EXPECT_EQ(x.sarCaches[k].param, y.sarCaches[k].param) << "sar" << at;
+            EXPECT_TRUE(sameBits(x.sarCaches[k].value, y.sarCaches[k].value)) << "sar" << at;
+            EXPECT_EQ(x.sarCaches[k].flag, y.sarCaches[k].flag) << "sar flag" << at;
+        }
+        for (const auto& [name, p, q] : {std::tuple {"dif", &x.macdDif, &y.macdDif}, std::tuple {"dea", &x.macdDea, &y.macdDea},
+                 std::tuple {"bar", &x.macdBar, &y.macdBar}, std::tuple {"k", &x.kdjK, &y.kdjK},
+                 std::tuple {"d", &x.kdjD, &y.kdjD}, std::tuple {"j", &x.kdjJ, &y.kdjJ}}) {
+            EXPECT_TRUE(sameBits(*p, *q)) << name << at;
+        }
+    }
+}
+
+class DebugLogger : public ILogger {
+public:
+    bool isDebug() const override { return true; }
+    void logd(const QString& /*message*/) override {}
+    void logi(const QString& /*message*/) override {}
+};
+
+TEST(IndicatorStepTest, ResultsPutAtTheEndEqualResultsPutAsComputed)
+{
+    // A store without a debug logger holds a long precomputation's results
+    // back and puts each candle's at the end; with one, it times each
+    // indicator and puts every value as computed.
+    const std::vector<CandleFields> fields = stepSeries(160);
+    const PrecomputeParams params {
+        {IndicatorType::ma, stepPeriods({5, 10, 30, 60, 90})},
+        {IndicatorType::volMa, stepPeriods({5, 10})},
+        {IndicatorType::ema, stepPeriods({5, 10})},
+        {IndicatorType::boll, BOLLParam {20, 2}},
+        {IndicatorType::subBoll, BOLLParam {10, 3}},
+        {IndicatorType::macd, MACDParam {12, 26, 9}},
+        {IndicatorType::kdj, KDJParam {9, 3, 3}},
+        {IndicatorType::sar, SARParam {}},
+        {IndicatorType::subSar, SARParam {0.01, 0.01, 0.1}},
+        {IndicatorType::rsi, stepRsiPeriods({6, 12, 24})},
+    };
+    // Caches another store left with other parameters: lists of other
+    // sizes (a decimal among them) and entries of other parameter sets.
+    const auto leftovers = [](const CandleList& candles) {
+        for (const std::size_t i : {std::size_t {0}, std::size_t {3}, std::size_t {50}, candles.size() - 1}) {
+            if (i >= candles.size()) {
+                continue;
+            }
+            CandleModel& c = *candles[i];
+            c.maList = {BagNum::fromInt(1)};
+            c.emaList = {BagNum::fromDecimal(Decimal::parse("2.5")), std::nullopt, BagNum::fromNum(3), BagNum::fromNum(4)};
+            c.rsiList = {1.0, 2.0, 3.0, 4.0, 5.0};
+            c.bollEntry(BOLLParam {5, 1}).mb = BagNum::fromNum(9);
+            c.sarEntry(SARParam {0.05, 0.05, 0.5}).value = BagNum::fromNum(8);
+            c.kdjK = BagNum::fromDecimal(Decimal::parse("7"));
+        }
+    };
+    const auto candles = [&](std::size_t from, std::size_t to) {
+        CandleList list = testing::newestFirst(fields, from, to);
+        leftovers(list);
+        return list;
+    };
+    KlineData heldBack(stepReq());
+    KlineData direct(stepReq(), {}, std::make_shared<DebugLogger>());
+    for (KlineData* data : {&heldBack, &direct}) {
+        data->precomputeKlineData(params, candles(60, 140), true);
+    }
+    expectSameCaches(heldBack.list(), direct.list(), "first page");
+    // An older page (every whole-list indicator starts over), a newer page
+    // and one newer candle.
+    for (KlineData* data : {&heldBack, &direct}) {
+        data->precomputeKlineData(params, candles(0, 60), false);
+    }
+    expectSameCaches(heldBack.list(), direct.list(), "older page");
+    for (KlineData* data : {&heldBack, &direct}) {
+        data->precomputeKlineData(params, candles(140, 159), false);
+        data->precomputeKlineData(params, candles(159, 160), false);
+    }
+    expectSameCaches(heldBack.list(), direct.list(), "newer candles");
 }
 
 } // namespace

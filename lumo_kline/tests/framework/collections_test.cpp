@@ -1,5 +1,6 @@
 #include "lumo_kline/src/framework/collection/fifo_hash_map.h"
 #include "lumo_kline/src/framework/collection/fixed_hash_queue.h"
+#include "lumo_kline/src/framework/collection/inline_vector.h"
 #include "lumo_kline/src/framework/collection/sortable_hash_set.h"
 
 #include <gtest/gtest.h>
@@ -135,6 +136,47 @@ TEST(SortableHashSetTest, FromKeepsTheFirstOfEqualElements)
     EXPECT_EQ(tags(set), (std::vector<std::string>{ "b1", "a1" }));
     const auto ordered = set.toSet();
     EXPECT_EQ(ordered.front().tag, "b1");
+}
+
+TEST(InlineVectorTest, KeepsItsElementsInsideAndOnTheHeap)
+{
+    // Two strings fit inside; the heap holds more. Long strings own memory,
+    // so a lost or doubly freed element shows under the sanitizers.
+    using Strings = InlineVector<std::string, 2>;
+    const auto text = [](int i) { return std::string(40, static_cast<char>('a' + i)); };
+    for (int count = 0; count <= 5; ++count) {
+        SCOPED_TRACE(count);
+        std::vector<std::string> expected;
+        Strings v;
+        for (int i = 0; i < count; ++i) {
+            v.push_back(text(i));
+            expected.push_back(text(i));
+        }
+        EXPECT_EQ(v, expected);
+        EXPECT_EQ(v.capacity() > 2, count > 2);
+
+        Strings copy = v;
+        Strings moved = std::move(copy);
+        Strings assigned {"x"};
+        assigned = moved;
+        Strings moveAssigned {"y", "z", "w"};
+        moveAssigned = std::move(assigned);
+        EXPECT_EQ(moved, expected);
+        EXPECT_EQ(moveAssigned, expected);
+        EXPECT_TRUE(copy.empty());
+
+        if (count > 0) {
+            moved.erase(moved.begin());
+            expected.erase(expected.begin());
+            EXPECT_EQ(moved, expected);
+        }
+        moved.resize(4, "r");
+        expected.resize(4, "r");
+        EXPECT_EQ(moved, expected);
+        moved.assign(1, "s");
+        EXPECT_EQ(moved, std::vector<std::string> {"s"});
+        EXPECT_EQ(v.size(), static_cast<std::size_t>(count));
+    }
 }
 
 } // namespace

@@ -62,20 +62,22 @@ QCoro::Task<bool> StockDetailNotifier::getStockHistoryData(lumo_kline::CandleReq
     co_return result->success() && result->data();
 }
 
-QCoro::Task<> StockDetailNotifier::getStockMatchData(QString code)
+QCoro::Task<bool> StockDetailNotifier::getStockMatchData(QString code)
 {
     const RequestTag::Value tag = matchTag_.next();
     const auto result = co_await whileMounted(settledCall(apiGetMatchList(code)));
     if (!result || !matchTag_.isCurrent(tag)) {
-        co_return;
+        co_return true;
     }
+    const bool stored = result->success() && result->data();
     patchState(*this, [&](StockDetailState& s) {
-        if (result->success() && result->data()) {
+        if (stored) {
             s.stockMatchModel = *result->data();
         } else {
             s.errorMessage = result->message();
         }
     });
+    co_return stored;
 }
 
 void StockDetailNotifier::toggleFavorite(bool isFavorite)

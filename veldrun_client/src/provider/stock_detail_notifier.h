@@ -44,7 +44,9 @@ public:
     // Page 1 starts a new list; later pages extend it towards older days.
     // False without a stock code (no request) or when no page arrived.
     QCoro::Task<bool> getStockHistoryData(lumo_kline::CandleReq req, std::int64_t page);
-    QCoro::Task<> getStockMatchData(QString code);
+    // False when the reply failed (its text in errorMessage); an outdated
+    // reply counts as no failure.
+    QCoro::Task<bool> getStockMatchData(QString code);
     // No service call.
     void toggleFavorite(bool isFavorite);
 

@@ -93,8 +93,9 @@ QRect EmptyWidget::textBounds(int width) const
 QSize EmptyWidget::sizeHint() const
 {
     const QFontMetrics metrics(textFont());
-    const int textWidth = std::min(metrics.horizontalAdvance(text()), 320);
-    const QRect bounds = textBounds(textWidth);
+    // Laid out at most 320 wide: a short text keeps its one line (its
+    // rounded advance can be a hair short of what the layout needs).
+    const QRect bounds = textBounds(320);
     const int gap = static_cast<int>(std::lround(toolkit::ScreenScale::instance().h(kGap)));
     return {std::max(iconPixels(), bounds.width()) + 2 * kSidePadding, iconPixels() + gap + bounds.height()};
 }

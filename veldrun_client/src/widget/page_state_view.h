@@ -21,6 +21,7 @@
 // Lists use ListStateView, which is built on this pane and places the empty
 // and failed views inside the list so that a pull works on them too.
 
+#include "veldrun_client/src/widget/loading_widget.h"
 #include "veldrun_client/src/widget/page_text.h"
 
 #include <QPointer>
@@ -39,7 +40,6 @@ namespace veldrun {
 
 class BarButton;
 class EmptyWidget;
-class LoadingWidget;
 
 // The failure of a load a page awaited through toolkit::guarded (whose
 // handler logs an exception): "Unknown error" when it threw (`finished`

@@ -61,6 +61,10 @@ struct PageRow {
     bool noRequest = false;
     // Its data shows a picture whose host does not resolve (a warning).
     bool unreachablePicture = false;
+    // Where the page says a failure and asks to retry, when not in its
+    // page-state pane.
+    QString failureLabel;
+    QString retryButton = QStringLiteral("pageRetry");
 };
 
 // A way the service fails; `expected` is what the user must read.
@@ -81,6 +85,7 @@ public:
 
     // The rows drive the app as the tests do.
     using PageFixture::click;
+    using PageFixture::clock;
     using PageFixture::currentPage;
     using PageFixture::double_;
     using PageFixture::find;
@@ -96,13 +101,19 @@ public:
         return QTest::qWaitFor(done, timeoutMs);
     }
 
-    // The visible failure view's text, or nothing.
+    // The visible failure view's text (or the row's own failure line), or nothing.
     [[nodiscard]] std::optional<QString> failureShown() const
     {
         for (FailureView* view : app->findChildren<FailureView*>()) {
             if (view->isVisible()) {
                 return view->text();
             }
+        }
+        const QString& label = std::get<0>(GetParam()).failureLabel;
+        auto* line = label.isEmpty() ? nullptr : onPage<QLabel>(label);
+        auto* retry = onPage(std::get<0>(GetParam()).retryButton);
+        if (line != nullptr && retry != nullptr) {
+            return line->text();
         }
         return std::nullopt;
     }
@@ -128,6 +139,55 @@ public:
     QString location;
     // Who the test is signed in as (and signs in as again after a 401).
     QString account = ServiceState::traderEmail();
+
+    // Types a query into the search field `field` (opening the search page,
+    // or the target set-up's picker, when it is not shown) and lets the
+    // search start after `debounceMs`.
+    QWidget* searchFor(const QString& field, int debounceMs)
+    {
+        if (find(field) == nullptr) {
+            if (field == QStringLiteral("searchInput")) {
+                push(QStringLiteral("/search"));
+            } else {
+                EXPECT_TRUE(click(find(QStringLiteral("stockTile"))));
+            }
+        }
+        EXPECT_TRUE(type(find(field), QStringLiteral("60")));
+        clock->advance(std::chrono::milliseconds(debounceMs));
+        return currentPage();
+    }
+    // The search of `field` lists stocks (searching again after a new sign-in).
+    bool searchShows(const QString& field, int debounceMs)
+    {
+        auto* edit = find<QLineEdit>(field);
+        if (edit == nullptr || edit->text().isEmpty()) {
+            searchFor(field, debounceMs);
+        }
+        auto* list = find<QListView>(QStringLiteral("searchResults"));
+        return list != nullptr && list->model()->rowCount() > 0 && !failureShown();
+    }
+
+    // Opens the stock detail page of a seeded stock and starts its loads.
+    QWidget* openStock()
+    {
+        QWidget* page = push(AppLocations::stockDetail(QStringLiteral("600101.VX")));
+        clock->advance(100ms);
+        return page;
+    }
+    // The stock page with one of its tabs chosen once the chart is in.
+    QWidget* openStockTab(const QString& tab)
+    {
+        QWidget* page = openStock();
+        EXPECT_TRUE(waitUntil([&] { return stockShown(); }));
+        EXPECT_TRUE(click(onPage(tab)));
+        return page;
+    }
+    // The stock page shows its chart (its clock moved on as time passes).
+    bool stockShown()
+    {
+        clock->advance(50ms);
+        return onPage(QStringLiteral("stockFrame")) != nullptr;
+    }
 
     // Signs in as `email`, who has invited `invited` users.
     void signInAs(const QString& email, int invited)
@@ -336,6 +396,56 @@ std::vector<PageRow> pageRows()
          "GET",
          QStringLiteral("/api/v1/signals/recent"),
          [](PageFailuresTest& t) { return listHasRows(t, QStringLiteral("refreshableList")); }},
+        // The page starts its loads on its clock, which the test moves on.
+        {"stock detail chart",
+         {},
+         [](PageFailuresTest& t) { return t.openStock(); },
+         "GET",
+         QStringLiteral("/api/v1/kline/detail"),
+         [](PageFailuresTest& t) { return t.stockShown() && !t.failureShown(); }},
+        {"stock detail similar patterns",
+         {},
+         [](PageFailuresTest& t) { return t.openStock(); },
+         "POST",
+         QStringLiteral("/api/v1/stockmatch/list"),
+         [](PageFailuresTest& t) {
+             return t.stockShown() && t.onPage(QStringLiteral("similarSection")) != nullptr && !t.failureShown();
+         }},
+        // The radar loads when its tab is chosen (again after signing in anew).
+        {"stock detail strategy radar",
+         {},
+         [](PageFailuresTest& t) { return t.openStockTab(QStringLiteral("radarTab")); },
+         "GET",
+         QStringLiteral("/api/v1/latest-signals/*"),
+         [](PageFailuresTest& t) {
+             if (t.stockShown() && t.onPage(QStringLiteral("radarSection")) == nullptr) {
+                 t.click(t.onPage(QStringLiteral("radarTab")));
+             }
+             return t.onPage(QStringLiteral("radarSection")) != nullptr && !t.failureShown() &&
+                 t.onPage(QStringLiteral("radarSpinner")) == nullptr;
+         },
+         false,
+         false,
+         false,
+         QStringLiteral("radarMessage"),
+         QStringLiteral("radarRetry")},
+        {"search results",
+         {},
+         [](PageFailuresTest& t) { return t.searchFor(QStringLiteral("searchInput"), 500); },
+         "GET",
+         QStringLiteral("/api/v1/search"),
+         [](PageFailuresTest& t) { return t.searchShows(QStringLiteral("searchInput"), 500); }},
+        // The picker of the target set-up, over the page.
+        {"stock picker",
+         {},
+         [](PageFailuresTest& t) {
+             QWidget* page = pushed(t, QStringLiteral("/target-train-config/custom"));
+             t.searchFor(QStringLiteral("pickerInput"), 300);
+             return page;
+         },
+         "GET",
+         QStringLiteral("/api/v1/search"),
+         [](PageFailuresTest& t) { return t.searchShows(QStringLiteral("pickerInput"), 300); }},
         {"profile",
          {},
          [](PageFailuresTest& t) { return t.go(QStringLiteral("/profile")); },
@@ -426,7 +536,7 @@ TEST_P(PageFailuresTest, TheUserIsToldTheFailureAndRetryRecovers)
     double_.clearFaults();
     if (failureShown().has_value()) {
         EXPECT_FALSE(row.showsData(*this));
-        ASSERT_TRUE(click(onPage(QStringLiteral("pageRetry"))));
+        ASSERT_TRUE(click(find(row.retryButton)));
     }
     EXPECT_TRUE(waitUntil([&] { return row.showsData(*this); }));
     EXPECT_EQ(currentPage(), page.data());

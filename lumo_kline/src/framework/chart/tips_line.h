@@ -37,9 +37,8 @@ TipsSpan tipsSpan(const TipsConfig& tips, const BagNum& value, int defaultPrecis
 
 // One span per present value i that has a parameter i (MA, EMA, volume MA
 // and RSI lists), separated by two spaces; empty when none.
-template <class Param>
-std::vector<TipsSpan> periodTipsSpans(
-    const std::vector<std::optional<BagNum>>& values, const std::vector<Param>& params, int defaultPrecision)
+template <class Values, class Param>
+std::vector<TipsSpan> periodTipsSpans(const Values& values, const std::vector<Param>& params, int defaultPrecision)
 {
     std::vector<TipsSpan> spans;
     for (std::size_t i = 0; i < values.size() && i < params.size(); ++i) {

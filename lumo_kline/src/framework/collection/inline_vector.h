@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <iterator>
 #include <memory>
@@ -16,10 +17,11 @@ namespace lumo_kline {
 // A vector that keeps up to N elements inside the object (no allocation)
 // and moves to the heap beyond that. Reads and writes like std::vector and
 // converts to and from it, so code written against std::vector<T> keeps
-// compiling.
+// compiling. Its own fields take 8 bytes: two 32-bit counts, and the heap
+// pointer shares the room of the inline elements.
 template <class T, std::size_t N>
 class InlineVector {
-    static_assert(N > 0);
+    static_assert(N > 0 && N * sizeof(T) >= sizeof(T*));
 
 public:
     using value_type = T;
@@ -71,39 +73,39 @@ public:
 
     operator std::vector<T>() const { return std::vector<T>(begin(), end()); }
 
-    iterator begin() noexcept { return m_data; }
-    iterator end() noexcept { return m_data + m_size; }
-    const_iterator begin() const noexcept { return m_data; }
-    const_iterator end() const noexcept { return m_data + m_size; }
+    T* data() noexcept { return onHeap() ? m_heap : inlineData(); }
+    const T* data() const noexcept { return onHeap() ? m_heap : inlineData(); }
+    iterator begin() noexcept { return data(); }
+    iterator end() noexcept { return data() + m_size; }
+    const_iterator begin() const noexcept { return data(); }
+    const_iterator end() const noexcept { return data() + m_size; }
     const_iterator cbegin() const noexcept { return begin(); }
     const_iterator cend() const noexcept { return end(); }
-    T* data() noexcept { return m_data; }
-    const T* data() const noexcept { return m_data; }
 
     size_type size() const noexcept { return m_size; }
     bool empty() const noexcept { return m_size == 0; }
     size_type capacity() const noexcept { return m_capacity; }
 
-    T& operator[](size_type i) { return m_data[i]; }
-    const T& operator[](size_type i) const { return m_data[i]; }
+    T& operator[](size_type i) { return data()[i]; }
+    const T& operator[](size_type i) const { return data()[i]; }
     T& at(size_type i)
     {
         checkIndex(i);
-        return m_data[i];
+        return data()[i];
     }
     const T& at(size_type i) const
     {
         checkIndex(i);
-        return m_data[i];
+        return data()[i];
     }
-    T& front() { return m_data[0]; }
-    const T& front() const { return m_data[0]; }
-    T& back() { return m_data[m_size - 1]; }
-    const T& back() const { return m_data[m_size - 1]; }
+    T& front() { return data()[0]; }
+    const T& front() const { return data()[0]; }
+    T& back() { return data()[m_size - 1]; }
+    const T& back() const { return data()[m_size - 1]; }
 
     void clear() noexcept
     {
-        std::destroy_n(m_data, m_size);
+        std::destroy_n(data(), m_size);
         m_size = 0;
     }
 
@@ -111,8 +113,8 @@ public:
     {
         clear();
         reserve(count);
-        std::uninitialized_fill_n(m_data, count, value);
-        m_size = count;
+        std::uninitialized_fill_n(data(), count, value);
+        m_size = static_cast<Count>(count);
     }
 
     void reserve(size_type wanted)
@@ -121,23 +123,24 @@ public:
             return;
         }
         T* fresh = static_cast<T*>(::operator new(wanted * sizeof(T), std::align_val_t {alignof(T)}));
-        std::uninitialized_move_n(m_data, m_size, fresh);
-        std::destroy_n(m_data, m_size);
+        T* old = data();
+        std::uninitialized_move_n(old, m_size, fresh);
+        std::destroy_n(old, m_size);
         freeHeap();
-        m_data = fresh;
-        m_capacity = wanted;
+        m_heap = fresh;
+        m_capacity = static_cast<Count>(wanted);
     }
 
     void resize(size_type count) { resize(count, T()); }
     void resize(size_type count, const T& value)
     {
         if (count < m_size) {
-            std::destroy(m_data + count, m_data + m_size);
+            std::destroy(data() + count, data() + m_size);
         } else if (count > m_size) {
             reserve(count);
-            std::uninitialized_fill(m_data + m_size, m_data + count, value);
+            std::uninitialized_fill(data() + m_size, data() + count, value);
         }
-        m_size = count;
+        m_size = static_cast<Count>(count);
     }
 
     void push_back(const T& value) { emplace_back(value); }
@@ -149,29 +152,30 @@ public:
         if (m_size == m_capacity) {
             // The arguments may refer into this vector: build first.
             T value(std::forward<Args>(args)...);
-            reserve(m_capacity * 2);
-            ::new (static_cast<void*>(m_data + m_size)) T(std::move(value));
+            reserve(size_type {m_capacity} * 2);
+            ::new (static_cast<void*>(data() + m_size)) T(std::move(value));
         } else {
-            ::new (static_cast<void*>(m_data + m_size)) T(std::forward<Args>(args)...);
+            ::new (static_cast<void*>(data() + m_size)) T(std::forward<Args>(args)...);
         }
-        return m_data[m_size++];
+        return data()[m_size++];
     }
 
     void pop_back()
     {
         --m_size;
-        std::destroy_at(m_data + m_size);
+        std::destroy_at(data() + m_size);
     }
 
     iterator erase(const_iterator position) { return erase(position, position + 1); }
     iterator erase(const_iterator first, const_iterator last)
     {
-        T* from = m_data + (first - m_data);
-        T* to = m_data + (last - m_data);
+        T* base = data();
+        T* from = base + (first - base);
+        T* to = base + (last - base);
         if (from != to) {
             T* newEnd = std::move(to, end(), from);
             std::destroy(newEnd, end());
-            m_size = static_cast<size_type>(newEnd - m_data);
+            m_size = static_cast<Count>(newEnd - base);
         }
         return from;
     }
@@ -180,7 +184,10 @@ public:
     friend bool operator==(const InlineVector& a, const std::vector<T>& b) { return std::ranges::equal(a, b); }
 
 private:
+    using Count = std::uint32_t;
+
     T* inlineData() noexcept { return reinterpret_cast<T*>(m_inline); }
+    const T* inlineData() const noexcept { return reinterpret_cast<const T*>(m_inline); }
     bool onHeap() const noexcept { return m_capacity > N; }
 
     void checkIndex(size_type i) const
@@ -194,8 +201,9 @@ private:
     void append(It first, It last)
     {
         reserve(m_size + static_cast<size_type>(std::distance(first, last)));
+        T* base = data();
         for (; first != last; ++first) {
-            ::new (static_cast<void*>(m_data + m_size)) T(*first);
+            ::new (static_cast<void*>(base + m_size)) T(*first);
             ++m_size;
         }
     }
@@ -204,15 +212,14 @@ private:
     void take(InlineVector&& other)
     {
         if (other.onHeap()) {
-            m_data = other.m_data;
+            m_heap = other.m_heap;
             m_size = other.m_size;
             m_capacity = other.m_capacity;
-            other.m_data = other.inlineData();
             other.m_size = 0;
             other.m_capacity = N;
             return;
         }
-        std::uninitialized_move_n(other.m_data, other.m_size, m_data);
+        std::uninitialized_move_n(other.inlineData(), other.m_size, inlineData());
         m_size = other.m_size;
         other.clear();
     }
@@ -220,7 +227,7 @@ private:
     void freeHeap() noexcept
     {
         if (onHeap()) {
-            ::operator delete(m_data, std::align_val_t {alignof(T)});
+            ::operator delete(m_heap, std::align_val_t {alignof(T)});
         }
     }
 
@@ -229,14 +236,16 @@ private:
     {
         clear();
         freeHeap();
-        m_data = inlineData();
         m_capacity = N;
     }
 
-    T* m_data = inlineData();
-    size_type m_size = 0;
-    size_type m_capacity = N;
-    alignas(T) std::byte m_inline[N * sizeof(T)];
+    Count m_size = 0;
+    // Above N: the elements are on the heap at m_heap.
+    Count m_capacity = N;
+    union {
+        alignas(T) std::byte m_inline[N * sizeof(T)];
+        T* m_heap;
+    };
 };
 
 } // namespace lumo_kline

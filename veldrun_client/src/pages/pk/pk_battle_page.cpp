@@ -22,6 +22,7 @@
 #include "veldrun_client/src/widget/kline/lumo_kline_setting_bar.h"
 #include "veldrun_client/src/widget/kline/market_tooltip_custom_view.h"
 #include "veldrun_client/src/widget/loading_widget.h"
+#include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_app_bar.h"
 #include "veldrun_client/src/widget/page_keys.h"
 
@@ -87,9 +88,16 @@ PKBattlePage::PKBattlePage(const PageContext& context, QWidget* parent)
     loadError_->setWordWrap(true);
     loadError_->setForegroundRole(QPalette::PlaceholderText);
     loadError_->hide();
+    retry_ = new BarButton(&S::retry, loading_, material_icons::refresh);
+    retry_->setObjectName(QStringLiteral("pkBattleRetry"));
+    retry_->setFilled(true);
+    retry_->hide();
+    connect(retry_, &QAbstractButton::clicked, this, [this] { (void)loadSession(); });
     loadingLayout->addStretch(1);
     loadingLayout->addWidget(spinner_, 0, Qt::AlignCenter);
     loadingLayout->addWidget(loadError_);
+    loadingLayout->addSpacing(16);
+    loadingLayout->addWidget(retry_, 0, Qt::AlignCenter);
     loadingLayout->addStretch(1);
     followScale(loading_, context_, [loadingLayout](const PageMetrics& metrics) {
         loadingLayout->setContentsMargins(metrics.margins(24, 0, 24, 0));
@@ -221,8 +229,6 @@ void PKBattlePage::changeEvent(QEvent* event)
 
 QCoro::Task<> PKBattlePage::initSession()
 {
-    const QPointer<PKBattlePage> self(this);
-    const PageContext* context = &context_;
     LearnCandleNotifier* notifier = session_.notifier();
     if (notifier == nullptr || !pk_) {
         co_return;
@@ -246,7 +252,24 @@ QCoro::Task<> PKBattlePage::initSession()
     connect(notifier, &LearnCandleNotifier::candleRevealed, this,
             [this](const lumo_kline::CandlePtr& candle) { chart_.showInHeader(candle); });
     sessionId_ = sessionId;
-    auto load = notifier->getPKTrainingDetail(sessionId);
+    busy.reset();
+    co_await loadSession();
+}
+
+QCoro::Task<> PKBattlePage::loadSession()
+{
+    LearnCandleNotifier* notifier = session_.notifier();
+    if (notifier == nullptr || ready_) {
+        co_return;
+    }
+    const QPointer<PKBattlePage> self(this);
+    const PageContext* context = &context_;
+    loadError_->hide();
+    retry_->hide();
+    spinner_->show();
+    std::optional<PkBusyOverlay> busy;
+    busy.emplace(context_, &S::creatingBattlefield);
+    auto load = notifier->getPKTrainingDetail(sessionId_);
     const std::optional<bool> loaded =
         co_await toolkit::guarded(std::move(load), [context](const QString& text) { showToast(*context, text); });
     busy.reset();
@@ -293,6 +316,7 @@ void PKBattlePage::showLoadFailure()
     spinner_->hide();
     loadError_->setPlainText(error);
     loadError_->show();
+    retry_->show();
 }
 
 void PKBattlePage::render(const LearnCandleState& state)

@@ -32,6 +32,7 @@ class PageTimer;
 namespace veldrun {
 
 class AccountFigures;
+class BarButton;
 class LoadingWidget;
 class LumoKlineSettingBar;
 class MarketTooltipCustomView;
@@ -68,6 +69,8 @@ protected:
 private:
     void buildFrame(QWidget* frame);
     QCoro::Task<> initSession();
+    // Loads the battle's session; a failure shows its text with Retry.
+    QCoro::Task<> loadSession();
     void showSession();
     void showLoadFailure();
     void render(const LearnCandleState& state);
@@ -111,6 +114,7 @@ private:
     QWidget* loading_ = nullptr;
     LoadingWidget* spinner_ = nullptr;
     PageLabel* loadError_ = nullptr;
+    BarButton* retry_ = nullptr;
     QWidget* frame_ = nullptr;
     PkBattleHeader* header_ = nullptr;
     MarketTooltipCustomView* quoteHeader_ = nullptr;

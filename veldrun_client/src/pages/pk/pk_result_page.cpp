@@ -13,6 +13,7 @@
 #include "veldrun_client/src/widget/avatar_widget.h"
 #include "veldrun_client/src/widget/loading_widget.h"
 #include "veldrun_client/src/widget/material_icons.h"
+#include "veldrun_client/src/widget/page_app_bar.h"
 #include "veldrun_client/src/widget/page_keys.h"
 
 #include <QEvent>
@@ -229,8 +230,17 @@ PKResultPage::PKResultPage(const PageContext& context, QWidget* parent) : QWidge
     failureText_ = resultText(context_, nullptr, 15, 500, kResultGrey, failure_);
     failureText_->setObjectName(QStringLiteral("pkResultError"));
     failureText_->setWordWrap(true);
+    auto* retry = new BarButton(&S::retry, failure_, material_icons::refresh);
+    retry->setObjectName(QStringLiteral("pkResultRetry"));
+    retry->setFilled(true);
+    connect(retry, &QAbstractButton::clicked, this, [this] {
+        body_->setCurrentWidget(loading_);
+        (void)loadResult();
+    });
     failureLayout->addStretch(1);
     failureLayout->addWidget(failureText_);
+    failureLayout->addSpacing(16);
+    failureLayout->addWidget(retry, 0, Qt::AlignCenter);
     failureLayout->addStretch(1);
 
     result_ = new QWidget(this);

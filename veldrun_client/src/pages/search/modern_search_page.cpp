@@ -226,6 +226,7 @@ ModernSearchPage::ModernSearchPage(const PageContext& context, QWidget* parent)
 
     searchView_ = new SearchResultsView(SearchResultsView::RowStyle::stock, &S::noRelatedStocksFound, 14, body_);
     searchView_->setObjectName(QStringLiteral("searchResultsView"));
+    connect(searchView_, &SearchResultsView::retryRequested, this, [this] { (void)search(query_); });
     connect(searchView_, &SearchResultsView::rowClicked, this, [this](int index) {
         if (index >= 0 && index < static_cast<int>(results_.size())) {
             openStock(results_[static_cast<std::size_t>(index)]);
@@ -291,6 +292,7 @@ void ModernSearchPage::onFieldChanged()
 QCoro::Task<void> ModernSearchPage::search(QString text)
 {
     query_ = text;
+    failure_.reset();
     if (text.isEmpty()) {
         results_.clear();
         searching_ = false;
@@ -306,11 +308,16 @@ QCoro::Task<void> ModernSearchPage::search(QString text)
         co_return;
     }
     searching_ = false;
+    failure_.reset();
     if (reply.data().has_value()) {
         results_ = reply.data()->items();
         if (results_.size() > SearchHistory::kMaxEntries) {
             results_.resize(SearchHistory::kMaxEntries);
         }
+    } else if (!reply.success()) {
+        // Not "no results": why the search failed, with Retry.
+        results_.clear();
+        failure_ = reply.message();
     }
     refresh();
 }
@@ -350,6 +357,10 @@ void ModernSearchPage::refresh()
     body_->setCurrentWidget(searchView_);
     if (searching_) {
         searchView_->showSearching();
+        return;
+    }
+    if (failure_.has_value()) {
+        searchView_->showFailure(*failure_);
         return;
     }
     std::vector<SearchRow> rows;

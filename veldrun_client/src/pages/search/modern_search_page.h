@@ -12,6 +12,7 @@ class QStackedWidget;
 #include <qcoro/qcorotask.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace toolkit {
@@ -82,6 +83,8 @@ private:
     bool searching_ = false;
     bool focused_ = false;
     QString query_;
+    // Why the last search failed; none when it worked.
+    std::optional<QString> failure_;
     std::vector<StockInfoModel> history_;
 };
 

@@ -6,6 +6,7 @@
 #include "veldrun_client/src/theme/lk_theme.h"
 #include "veldrun_client/src/widget/loading_widget.h"
 #include "veldrun_client/src/widget/material_icons.h"
+#include "veldrun_client/src/widget/page_state_view.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -440,7 +441,21 @@ SearchResultsView::SearchResultsView(RowStyle style, Message emptyText, double e
     empty_->setObjectName(QStringLiteral("searchEmpty"));
     emptyLayout->addWidget(empty_, 0, Qt::AlignCenter);
     addWidget(emptyPage);
+    failure_ = new FailureView(this);
+    connect(failure_, &FailureView::retryRequested, this, &SearchResultsView::retryRequested);
+    addWidget(failure_);
     setCurrentWidget(emptyPage);
+}
+
+void SearchResultsView::showFailure(const QString& text)
+{
+    failure_->setText(text);
+    setCurrentWidget(failure_);
+}
+
+bool SearchResultsView::isFailureShown() const
+{
+    return currentWidget() == failure_;
 }
 
 void SearchResultsView::showSearching()

@@ -22,6 +22,7 @@ class QStandardItemModel;
 namespace veldrun {
 
 class LKTheme;
+class FailureView;
 class LoadingWidget;
 
 // A catalogue text, read again on every language switch.
@@ -166,9 +167,12 @@ public:
     void showSearching();
     // The rows, or the empty line when there are none.
     void showRows(const std::vector<SearchRow>& rows);
+    // A failed search: its text with Retry.
+    void showFailure(const QString& text);
 
     [[nodiscard]] bool isSearching() const;
     [[nodiscard]] bool isEmptyShown() const;
+    [[nodiscard]] bool isFailureShown() const;
     [[nodiscard]] QListView* list() const { return list_; }
     [[nodiscard]] int rowCount() const;
     [[nodiscard]] SearchRow row(int index) const;
@@ -177,9 +181,11 @@ public:
 
 signals:
     void rowClicked(int index);
+    void retryRequested();
 
 private:
     LoadingWidget* spinner_ = nullptr;
+    FailureView* failure_ = nullptr;
     QListView* list_ = nullptr;
     QStandardItemModel* model_ = nullptr;
     SearchText* empty_ = nullptr;

@@ -54,6 +54,7 @@ StockSearchDelegate::StockSearchDelegate(const PageContext& context, QWidget* pa
 
     view_ = new SearchResultsView(SearchResultsView::RowStyle::plain, &S::noResults, 14, this);
     view_->setObjectName(QStringLiteral("pickerResults"));
+    connect(view_, &SearchResultsView::retryRequested, this, [this] { (void)fetch(query()); });
     connect(view_, &SearchResultsView::rowClicked, this, [this](int index) {
         if (results_.has_value() && index >= 0 && index < static_cast<int>(results_->size())) {
             close((*results_)[static_cast<std::size_t>(index)]);
@@ -145,6 +146,12 @@ QCoro::Task<void> StockSearchDelegate::fetch(QString query)
     auto reply = co_await stockSearch(query);
     // Dropped once closed, and when the query moved on (its own search brings its answer).
     if (!self || closed_ || query != this->query()) {
+        co_return;
+    }
+    if (!reply.success()) {
+        // Not "no results": why the search failed, with Retry.
+        results_ = std::vector<QVariantMap>{};
+        view_->showFailure(reply.message());
         co_return;
     }
     std::vector<QVariantMap> stocks;

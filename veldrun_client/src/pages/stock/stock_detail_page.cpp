@@ -19,15 +19,14 @@
 #include "veldrun_client/src/widget/kline/lumo_kline_mark_view.h"
 #include "veldrun_client/src/widget/kline/lumo_kline_setting_bar.h"
 #include "veldrun_client/src/widget/kline/market_tooltip_custom_view.h"
-#include "veldrun_client/src/widget/loading_widget.h"
 #include "veldrun_client/src/widget/page_keys.h"
 #include "veldrun_client/src/widget/page_label.h"
+#include "veldrun_client/src/widget/page_state_view.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QScrollArea>
-#include <QStackedLayout>
 #include <QVBoxLayout>
 
 #include <chrono>
@@ -74,18 +73,22 @@ StockDetailPage::StockDetailPage(const PageContext& context, QString code, QWidg
     appBar_->setObjectName(QStringLiteral("stockAppBar"));
     connect(appBar_, &ChartPageAppBar::backRequested, this, [this] { context_.router().maybePop(); });
 
-    loading_ = LoadingWidget::centredPane(this, QStringLiteral("stockSpinner"));
-    loading_->setObjectName(QStringLiteral("stockLoading"));
     frame_ = buildFrame();
+    // A spinner until the candles are in, the stock's failure with Retry.
+    body_ = new PageStateView(frame_, nullptr, this);
+    body_->spinnerPane()->setObjectName(QStringLiteral("stockLoading"));
+    body_->spinner()->setObjectName(QStringLiteral("stockSpinner"));
+    body_->setLoading(true);
+    connect(body_, &PageStateView::retryRequested, this, [this] {
+        reqPage_ = 1;
+        (void)getStockInfo(candleReq_, reqPage_);
+    });
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(appBar_);
-    body_ = new QStackedLayout;
-    body_->addWidget(loading_);
-    body_->addWidget(frame_);
-    layout->addLayout(body_, 1);
+    layout->addWidget(body_, 1);
 
     addPageKey(this, QKeySequence(Qt::Key_Escape), [this] { context_.router().maybePop(); });
 
@@ -140,10 +143,20 @@ QWidget* StockDetailPage::buildFrame()
     }
     tabRow->addStretch(1);
 
-    similar_ = new SimilarPatternsSection(context_, column);
+    similar_ = new SimilarPatternsSection(context_, nullptr);
     connect(similar_, &SimilarPatternsSection::enterTraining, this, &StockDetailPage::enterPattern);
+    // The matches load once; a failure shows in the tab with Retry.
+    similarState_ = new PageStateView(similar_, nullptr, column);
+    similarState_->setObjectName(QStringLiteral("similarState"));
+    similarState_->setLoading(true);
+    connect(similarState_, &PageStateView::retryRequested, this, [this] { (void)loadMatches(); });
     radar_ = new StrategyRadarSection(context_, column);
     connect(radar_, &StrategyRadarSection::opened, this, &StockDetailPage::openSignal);
+    connect(radar_, &StrategyRadarSection::retryRequested, this, [this] {
+        if (StockSignalNotifier* notifier = signals_.notifier()) {
+            (void)toolkit::guarded(notifier->getStockLatestSignals(code_), toolkit::Dropped{"loading the signals"});
+        }
+    });
     ai_ = new AIAgentSection(context_, column);
     connect(ai_, &AIAgentSection::reportWanted, this,
             [this](const QString& title, LLMTaskType type, const QColor& color) {
@@ -154,7 +167,7 @@ QWidget* StockDetailPage::buildFrame()
     columnLayout->addWidget(settingBar_);
     columnLayout->addWidget(chartBox);
     columnLayout->addWidget(tabBar);
-    columnLayout->addWidget(similar_);
+    columnLayout->addWidget(similarState_);
     columnLayout->addWidget(radar_);
     columnLayout->addWidget(ai_);
     columnLayout->addStretch(1);
@@ -217,10 +230,30 @@ void StockDetailPage::initData()
 {
     keepTimer(context_.clock().startOnce(kFirstLoadDelay, [this] {
         (void)getStockInfo(candleReq_, reqPage_);
-        if (StockDetailNotifier* notifier = detail_.notifier()) {
-            (void)toolkit::guarded(notifier->getStockMatchData(code_), toolkit::Dropped{"loading the matches"});
-        }
+        (void)loadMatches();
     }));
+}
+
+QCoro::Task<void> StockDetailPage::loadMatches()
+{
+    const QPointer<StockDetailPage> self(this);
+    const QPointer<StockDetailNotifier> notifier(detail_.notifier());
+    if (notifier.isNull()) {
+        co_return;
+    }
+    similarState_->setLoading(true);
+    auto matches = notifier->getStockMatchData(code_);
+    const std::optional<bool> stored =
+        co_await toolkit::guarded(std::move(matches), toolkit::Dropped{"loading the matches"});
+    if (!self || !notifier) {
+        co_return;
+    }
+    // The text is read as the reply lands: the chart's loads share it.
+    std::optional<QString> failure;
+    if (!stored.value_or(false)) {
+        failure = loadFailure(stored.has_value(), notifier->state().errorMessage).value_or(S::current().unknownError());
+    }
+    similarState_->finishLoad(failure, !failure.has_value());
 }
 
 QCoro::Task<void> StockDetailPage::getStockInfo(lumo_kline::CandleReq req, std::int64_t page)
@@ -230,13 +263,29 @@ QCoro::Task<void> StockDetailPage::getStockInfo(lumo_kline::CandleReq req, std::
     if (notifier == nullptr) {
         co_return;
     }
+    body_->setLoading(true);
     auto detail = notifier->getStockDetailData(req);
     const std::optional<bool> found =
         co_await toolkit::guarded(std::move(detail), toolkit::Dropped{"loading the stock"});
-    if (!self || !found.value_or(false)) {
+    if (!self) {
+        co_return;
+    }
+    if (!found.value_or(false)) {
+        showChartFailure(found.has_value());
         co_return;
     }
     co_await getStockData(req, page);
+}
+
+void StockDetailPage::showChartFailure(bool finished)
+{
+    const StockDetailNotifier* notifier = detail_.notifier();
+    const std::optional<QString> failure =
+        loadFailure(finished, notifier != nullptr ? notifier->state().errorMessage : QString());
+    // An outdated reply (a newer load runs) tells nothing.
+    if (failure.has_value()) {
+        body_->finishLoad(failure, !detail_.state().curlist.empty());
+    }
 }
 
 QCoro::Task<void> StockDetailPage::getStockData(lumo_kline::CandleReq req, std::int64_t page)
@@ -258,6 +307,11 @@ QCoro::Task<void> StockDetailPage::getStockData(lumo_kline::CandleReq req, std::
         if (page > 1) {
             reqPage_ = page - 1;
             stopLoadingLater(req);
+            if (!detail_.state().errorMessage.isEmpty()) {
+                showToast(context_, detail_.state().errorMessage);
+            }
+        } else {
+            showChartFailure(loaded.has_value());
         }
         co_return;
     }
@@ -301,7 +355,11 @@ void StockDetailPage::stopLoadingLater(const lumo_kline::CandleReq& req)
 void StockDetailPage::render(const StockDetailState& state)
 {
     const bool hasCandles = !state.curlist.empty();
-    body_->setCurrentWidget(hasCandles ? frame_ : loading_);
+    body_->setHasData(hasCandles);
+    if (hasCandles) {
+        body_->setLoading(false);
+        body_->setFailure(std::nullopt);
+    }
     if (hasCandles) {
         appBar_->setTitle(QString::fromStdString(state.stockInfo.name()),
                           QString::fromStdString(state.stockInfo.code()));
@@ -328,7 +386,7 @@ void StockDetailPage::renderTabs()
     for (std::size_t i = 0; i < tabs_.size(); ++i) {
         tabs_[i]->setSelected(static_cast<int>(i) == tabIndex_);
     }
-    similar_->setVisible(tabIndex_ == similarTab);
+    similarState_->setVisible(tabIndex_ == similarTab);
     radar_->setVisible(tabIndex_ == radarTab);
     ai_->setVisible(tabIndex_ == aiTab);
     watchSignals(tabIndex_ == radarTab);

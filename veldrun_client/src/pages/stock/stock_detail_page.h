@@ -23,8 +23,6 @@
 #include <memory>
 #include <vector>
 
-class QStackedLayout;
-
 namespace toolkit {
 class PageTimer;
 }
@@ -37,6 +35,7 @@ class DetailTab;
 class LumoKlineSettingBar;
 class MarketTooltipCustomView;
 class PageContext;
+class PageStateView;
 class SimilarPatternsSection;
 class StockBottomBar;
 class StrategyRadarSection;
@@ -70,6 +69,10 @@ private:
     QWidget* buildFrame();
     void initData();
     QCoro::Task<void> getStockInfo(lumo_kline::CandleReq req, std::int64_t page);
+    // Shows why the stock or its first candles did not load, with Retry.
+    void showChartFailure(bool finished);
+    // The similar patterns, through their tab's page-state pane.
+    QCoro::Task<void> loadMatches();
     QCoro::Task<void> getStockData(lumo_kline::CandleReq req, std::int64_t page);
     void showCandles(const lumo_kline::CandleReq& req);
     void loadMoreCandles(const lumo_kline::CandleReq& req);
@@ -98,13 +101,13 @@ private:
     bool signalsAsked_ = false;
 
     ChartPageAppBar* appBar_ = nullptr;
-    QStackedLayout* body_ = nullptr;
-    QWidget* loading_ = nullptr;
+    PageStateView* body_ = nullptr;
     QWidget* frame_ = nullptr;
     MarketTooltipCustomView* quoteHeader_ = nullptr;
     LumoKlineSettingBar* settingBar_ = nullptr;
     std::vector<DetailTab*> tabs_;
     SimilarPatternsSection* similar_ = nullptr;
+    PageStateView* similarState_ = nullptr;
     StrategyRadarSection* radar_ = nullptr;
     AIAgentSection* ai_ = nullptr;
     StockBottomBar* bottomBar_ = nullptr;

@@ -10,6 +10,7 @@
 #include "veldrun_client/src/widget/empty_widget.h"
 #include "veldrun_client/src/widget/loading_widget.h"
 #include "veldrun_client/src/widget/material_icons.h"
+#include "veldrun_client/src/widget/page_app_bar.h"
 #include "veldrun_client/src/widget/page_label.h"
 
 #include <QEvent>
@@ -597,6 +598,10 @@ StrategyRadarSection::StrategyRadarSection(const PageContext& context, QWidget* 
     message_->setWordWrap(true);
     message_->setTextFormat(Qt::PlainText);
     message_->setForegroundRole(QPalette::PlaceholderText);
+    retry_ = new BarButton(&S::retry, this, material_icons::refresh);
+    retry_->setObjectName(QStringLiteral("radarRetry"));
+    retry_->setFilled(true);
+    connect(retry_, &QAbstractButton::clicked, this, &StrategyRadarSection::retryRequested);
     count_ = new PageLabel(context_, nullptr, 15, QFont::Bold, this);
     count_->setObjectName(QStringLiteral("radarCount"));
     flowBox_ = new QWidget(this);
@@ -607,6 +612,7 @@ StrategyRadarSection::StrategyRadarSection(const PageContext& context, QWidget* 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(spinner_, 0, Qt::AlignHCenter);
     layout->addWidget(message_);
+    layout->addWidget(retry_, 0, Qt::AlignHCenter);
     layout->addWidget(count_);
     layout->addWidget(flowBox_);
     followScale(this, context_, [this, layout](const PageMetrics& metrics) {
@@ -631,6 +637,7 @@ void StrategyRadarSection::render(const StockSignalState& state)
     spinner_->setVisible(loading);
     message_->setVisible(!loading && !listed);
     failure_ = failed ? std::optional<QString>(state.errorMessage) : std::nullopt;
+    retry_->setVisible(failed);
     count_->setVisible(listed);
     flowBox_->setVisible(listed);
     if (shown_ && *shown_ == found) {

@@ -28,6 +28,7 @@ class FlowLayout;
 
 namespace veldrun {
 
+class BarButton;
 class EmptyWidget;
 class LoadingWidget;
 class PageContext;
@@ -185,8 +186,12 @@ public:
     [[nodiscard]] QLabel* message() const { return message_; }
     [[nodiscard]] PageLabel* countLine() const { return count_; }
 
+    [[nodiscard]] BarButton* retryButton() const { return retry_; }
+
 signals:
     void opened(const StockSignalModel& signal);
+    // Retry under a failure.
+    void retryRequested();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -204,6 +209,7 @@ private:
     std::optional<QString> failure_;
     LoadingWidget* spinner_ = nullptr;
     QLabel* message_ = nullptr;
+    BarButton* retry_ = nullptr;
     PageLabel* count_ = nullptr;
     QWidget* flowBox_ = nullptr;
     toolkit::FlowLayout* flow_ = nullptr;

@@ -176,8 +176,14 @@ QCoro::Task<void> LearnKlinePage::executeTrade()
     auto trade = session_.notifier()->executeTradeAction(replay_->sessionId(), panel->side(), *amount);
     const std::optional<TradeResultType> result =
         co_await toolkit::guarded(std::move(trade), [context](const QString& text) { showToast(*context, text); });
-    if (self && result) {
-        frame_->panel()->showTradeResult(*result);
+    if (!self || !result) {
+        co_return;
+    }
+    frame_->panel()->showTradeResult(*result);
+    // A refused or failed trade says why; the account stays as it was.
+    if (*result == TradeResultType::unknown) {
+        const QString error = session_.state().errorMessage;
+        showToast(context_, error.isEmpty() ? S::current().tradeFailed() : error);
     }
 }
 

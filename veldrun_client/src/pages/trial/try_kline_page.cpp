@@ -12,6 +12,7 @@
 #include "veldrun_client/src/pages/training/training_dialogs.h"
 #include "veldrun_client/src/pages/training/training_frame.h"
 #include "veldrun_client/src/pages/training/training_replay.h"
+#include "veldrun_client/src/widget/page_state_view.h"
 
 #include <QVBoxLayout>
 
@@ -68,11 +69,15 @@ TryKlinePage::TryKlinePage(const PageContext& context, QString type, QWidget* pa
     connect(panel, &TradePanel::confirmPressed, this, &TryKlinePage::executeTrade);
     connect(panel, &TradePanel::stepPressed, replay_, &TrainingReplay::step);
 
+    // A failed start shows its text with Retry in place of the frame.
+    state_ = new PageStateView(frame_, nullptr, this);
+    connect(state_, &PageStateView::retryRequested, this, [this] { (void)startTrial(); });
+
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(appBar_);
-    layout->addWidget(frame_, 1);
+    layout->addWidget(state_, 1);
 
     addTrainingKeys(this, context_, replay_);
 
@@ -114,15 +119,34 @@ QCoro::Task<void> TryKlinePage::initData()
         co_return;
     }
     feed_ = frame_->follow(*notifier, *replay_, kPrecision);
+    co_await startTrial();
+}
 
-    // A failed start was toasted by the notifier and left no running session.
+QCoro::Task<void> TryKlinePage::startTrial()
+{
+    LearnCandleNotifier* notifier = session_.notifier();
+    if (notifier == nullptr) {
+        co_return;
+    }
+    // A failed start was toasted by the notifier and left no running
+    // session: the page says why, with Retry; the introduction waits for a
+    // session.
     const QPointer<TryKlinePage> self(this);
+    // The frame shows while the session loads.
+    state_->setFailure(std::nullopt);
     auto start = notifier->initTryTraining(type_);
     const toolkit::Dropped dropped{"starting the guest session"};
-    co_await toolkit::guarded(std::move(start), dropped);
-    if (self) {
-        showIntro();
+    const std::optional<bool> started = co_await toolkit::guarded(std::move(start), dropped);
+    if (!self) {
+        co_return;
     }
+    if (started.value_or(false)) {
+        state_->finishLoad(std::nullopt, true);
+        showIntro();
+        co_return;
+    }
+    const QString error = session_.state().errorMessage;
+    state_->finishLoad(error.isEmpty() ? S::current().initializationFailed() : error, false);
 }
 
 void TryKlinePage::render(const LearnCandleState& state)

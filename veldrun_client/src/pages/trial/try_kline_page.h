@@ -29,6 +29,7 @@ namespace veldrun {
 
 class ChartPageAppBar;
 class PageContext;
+class PageStateView;
 class TrainingChartFeed;
 class TrainingFrame;
 class TrainingReplay;
@@ -53,6 +54,7 @@ protected:
 
 private:
     QCoro::Task<void> initData();
+    QCoro::Task<void> startTrial();
     void render(const LearnCandleState& state);
     // The back guard: true lets the back key pop the page.
     bool allowPop();
@@ -74,6 +76,7 @@ private:
     TrainingReplay* replay_ = nullptr;
     ChartPageAppBar* appBar_ = nullptr;
     TrainingFrame* frame_ = nullptr;
+    PageStateView* state_ = nullptr;
     QPointer<toolkit::SpotlightOverlay> tutorial_;
     std::unique_ptr<toolkit::PageTimer> registerTimer_;
     bool shown_ = false;

@@ -551,6 +551,26 @@ TEST_F(PkBattlePageTest, AFailedLoadIsToldAndCanStillBeLeft)
     EXPECT_EQ(requestCount(syncPath()), 0);
 }
 
+TEST_F(PkBattlePageTest, RetryAfterAFailedLoadShowsTheSession)
+{
+    double_.addFault("GET", kBattleSessionDetail, Fault::dropped(), 2);
+    ASSERT_NE(openLobby(), nullptr);
+    double_.state().setBotJoinDelay(0);
+    ASSERT_TRUE(click(QStringLiteral("pkStartMatchButton")));
+    ASSERT_TRUE(waitUntil([&] { return onBattle(); }));
+    ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("pkBattleLoadError")) != nullptr; }));
+    EXPECT_EQ(labelText(QStringLiteral("pkBattleLoadError")), S::current().connectionError());
+    auto* page = qobject_cast<PKBattlePage*>(currentPage());
+    ASSERT_NE(page, nullptr);
+
+    ASSERT_TRUE(click(QStringLiteral("pkBattleRetry")));
+    ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("pkBattleFrame")) != nullptr; }));
+    EXPECT_EQ(find(QStringLiteral("pkBattleLoadError")), nullptr);
+    EXPECT_EQ(find(QStringLiteral("pkBattleRetry")), nullptr);
+    EXPECT_TRUE(page->isClockRunning());
+    EXPECT_EQ(currentPage(), page);
+}
+
 TEST_F(PkBattlePageTest, ARoomEndingUnderAnotherPageShowsItsResultOnReturnAndBackAlwaysLeaves)
 {
     enum class Back { once, twice };

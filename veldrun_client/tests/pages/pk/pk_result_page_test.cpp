@@ -231,6 +231,20 @@ TEST_F(PkResultPageTest, AFailedOrUnreadableDetailIsToldWithTheWayBack)
     }
 }
 
+TEST_F(PkResultPageTest, RetryAfterAFailedDetailShowsTheResult)
+{
+    ASSERT_NE(openResult("Result store down", 500), nullptr);
+    ASSERT_EQ(labelText(QStringLiteral("pkResultError")), "Result store down");
+    const ResultJson mine = resultPlayer(myId(), "Trader", 0.1, {"buy"});
+    const ResultJson rival = resultPlayer(QStringLiteral("rival-1"), "Amber Crane", -0.05, {});
+    double_.addFault("GET", kResultDetail,
+                     Fault::rawBody(QByteArray::fromStdString(resultDetail(myId().toStdString(), mine, rival).dump())));
+    ASSERT_TRUE(click(QStringLiteral("pkResultRetry")));
+    ASSERT_TRUE(waitUntil([&] { return card("pkResultCards") != nullptr; }));
+    EXPECT_EQ(find(QStringLiteral("pkResultError")), nullptr);
+    EXPECT_EQ(labelText(QStringLiteral("pkResultTitle")), S::current().victory());
+}
+
 TEST_F(PkResultPageTest, ReturnStartsTheArenaAfresh)
 {
     const ResultJson body = resultDetail(nullptr, resultPlayer(myId(), "Trader", 0.0, {}),

@@ -222,10 +222,11 @@ TEST_F(TargetTrainConfigPageTest, PickerKeepsTheNewestQueryAndDropsReplies)
     QTest::qWait(600);
     EXPECT_EQ(rowTitles(shown->resultsView()), QStringList({"Mingtai Bank"}));
 
-    // A failed search shows "No results", no toast.
+    // A failed search says why, not "No results", and no toast.
     double_.addFault("GET", kSearch, Fault::withStatus(500, QStringLiteral("down")));
     pickerSearch(shown, QStringLiteral("x"));
-    EXPECT_TRUE(shown->resultsView()->isEmptyShown());
+    EXPECT_TRUE(shown->resultsView()->isFailureShown());
+    EXPECT_FALSE(shown->resultsView()->isEmptyShown());
     EXPECT_TRUE(toasts().isEmpty());
 }
 

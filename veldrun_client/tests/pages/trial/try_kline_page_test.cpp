@@ -11,6 +11,7 @@
 #include "veldrun_client/src/pages/training/shared_result_card.h"
 #include "veldrun_client/src/provider/learn_candle_notifier.h"
 #include "veldrun_client/src/util/share_util.h"
+#include "veldrun_client/src/widget/page_state_view.h"
 #include "veldrun_client/src/widget/qr_code_view.h"
 #include "veldrun_client/tests/pages/training/session_payloads.h"
 #include "veldrun_client/tests/pages/training/trade_panel_driver.h"
@@ -349,28 +350,37 @@ TEST_F(TryKlinePageTest, LeavingSettlesLocallyAndRegisterWaitsAMoment)
     EXPECT_EQ(router().location(), AppLocations::login);
 }
 
-TEST_F(TryKlinePageTest, FailedStartsLeaveNothingRunning)
+TEST_F(TryKlinePageTest, FailedStartsSayWhyWithRetryAndLeaveNothingRunning)
 {
     PayloadJson empty = fetchPayload(QStringLiteral("random"));
     empty["train_data"]["data"] = PayloadJson::array();
     struct Case {
         const char* name;
         Fault fault;
+        QString told;
     };
     const Case cases[] = {
-        {"refused", Fault::withStatus(503, QStringLiteral("Trial unavailable"))},
-        {"no candles", Fault::rawBody(QByteArray::fromStdString(empty.dump()))},
+        {"refused", Fault::withStatus(503, QStringLiteral("Trial unavailable")), QStringLiteral("Trial unavailable")},
+        {"no candles", Fault::rawBody(QByteArray::fromStdString(empty.dump())), QString()},
+        {"dropped", Fault::dropped(), S::current().connectionError()},
     };
+    const auto failure = [&]() -> FailureView* { return find<FailureView>(QStringLiteral("pageFailure")); };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const auto toastsBefore = toasts().size();
-        double_.addFault("POST", kTrialStartPath, c.fault);
-        // The introduction follows a failed load as well.
-        ASSERT_NE(open(QStringLiteral("random")), nullptr);
+        double_.addFault("POST", kTrialStartPath, c.fault, 2);
+        const int starts = requests(kTrialStartPath);
+        ASSERT_NE(go(QStringLiteral("/try-kline-train?type=random&n=%1").arg(++opened_)), nullptr);
+        ASSERT_TRUE(waitForRequest(kTrialStartPath, starts + 1));
+        // The reason with Retry, not the introduction over an empty chart.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return failure() != nullptr; }, 5000));
         EXPECT_GT(toasts().size(), toastsBefore);
+        if (!c.told.isEmpty()) {
+            EXPECT_EQ(failure()->text(), c.told);
+        }
+        EXPECT_FALSE(failure()->text().isEmpty());
+        EXPECT_EQ(find(QStringLiteral("trialIntro")), nullptr);
         EXPECT_FALSE(session().isTrainging);
-        EXPECT_NE(find(QStringLiteral("tradePanelLoading")), nullptr);
-        EXPECT_EQ(find(QStringLiteral("tradePanel")), nullptr);
         EXPECT_EQ(label(QStringLiteral("chartPageTitle")), "");
         // Space steps nothing; the arrow leaves at once.
         QTest::keyClick(currentPage(), Qt::Key_Space);
@@ -378,8 +388,21 @@ TEST_F(TryKlinePageTest, FailedStartsLeaveNothingRunning)
         ASSERT_TRUE(click(QStringLiteral("chartPageBack")));
         EXPECT_EQ(find(QStringLiteral("settleConfirm")), nullptr);
         EXPECT_EQ(router().location(), AppLocations::login);
+        double_.clearFaults();
     }
     EXPECT_TRUE(toasts().contains(QStringLiteral("Trial unavailable")));
+
+    // Once the service answers, Retry starts the trial and its introduction.
+    double_.addFault("POST", kTrialStartPath, Fault::dropped(), 2);
+    ASSERT_NE(go(QStringLiteral("/try-kline-train?type=random&n=%1").arg(++opened_)), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return failure() != nullptr; }, 5000));
+    double_.clearFaults();
+    ASSERT_TRUE(click(QStringLiteral("pageRetry")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return find(QStringLiteral("trialIntro")) != nullptr; }, 5000));
+    EXPECT_EQ(failure(), nullptr);
+    EXPECT_TRUE(session().isTrainging);
+    ASSERT_TRUE(click(QStringLiteral("trialUnderstandButton")));
+    EXPECT_NE(find(QStringLiteral("tradePanel")), nullptr);
 }
 
 TEST_F(TryKlinePageTest, GuidedTourPointsAtThePanelAndTouchesNothing)
