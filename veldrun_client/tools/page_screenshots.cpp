@@ -6,8 +6,8 @@
 // Every run draws the same pixels: the service double's clock stands at a
 // fixed time and its world is seeded afresh for each picture, the pages' clock
 // starts there and moves only while the program waits, and the time zone is
-// fixed. It names every visible one-line text the page shows cut (and not
-// elided); with --check it also names each picture in <docs> that differs
+// fixed. It names every visible text the page shows cut (a line not elided,
+// a wrapped word or line that does not fit); with --check it also names each picture in <docs> that differs
 // from its render, is missing, or that no page renders. Any of these fails.
 #include "lumo_kline/src/extension/render/picture_cache.h"
 #include "lumo_kline/src/kline_controller/lumo_kline_controller.h"

@@ -16,10 +16,34 @@ namespace veldrun {
 
 class AppLocations {
 public:
+    // Fixed locations, spelt as the route table spells them ("/" opens the
+    // home branch).
+    inline static const QString root = QStringLiteral("/");
     inline static const QString home = QStringLiteral("/home");
+    inline static const QString trainingCenter = QStringLiteral("/training-center");
+    inline static const QString pk = QStringLiteral("/pk");
+    inline static const QString watchlist = QStringLiteral("/watchlist");
+    inline static const QString profile = QStringLiteral("/profile");
     inline static const QString login = QStringLiteral("/login");
+    inline static const QString register_ = QStringLiteral("/register");
+    inline static const QString forgotPassword = QStringLiteral("/forgot-password");
+    inline static const QString about = QStringLiteral("/about");
+    inline static const QString shareReferral = QStringLiteral("/share_referral");
+    inline static const QString invitedUsers = QStringLiteral("/invited_users");
+    inline static const QString pkBattle = QStringLiteral("/pk-battle");
+    inline static const QString pkResult = QStringLiteral("/pk-result");
+    inline static const QString pkLeaderboard = QStringLiteral("/pk-leaderboard");
+    inline static const QString pkHistory = QStringLiteral("/pk-history");
+    inline static const QString trainingStatistics = QStringLiteral("/training-statistics");
+    inline static const QString trainingHistory = QStringLiteral("/training-history");
+    inline static const QString trialPlay = QStringLiteral("/trial-play");
+    inline static const QString search = QStringLiteral("/search");
+    inline static const QString tickets = QStringLiteral("/tickets");
+    inline static const QString submitTicket = QStringLiteral("/submit-ticket");
     // Opened with a `TicketModel` as the navigation's extra object.
     inline static const QString ticketDetail = QStringLiteral("/ticket-detail");
+    inline static const QString allStrategies = QStringLiteral("/all-strategies");
+    inline static const QString allSignals = QStringLiteral("/all-signals");
 
     // Every byte but the unreserved ones (letters, digits, "-", ".", "_", "~")
     // as %XX of its UTF-8 form.

@@ -17,6 +17,11 @@ void showToast(const PageContext& context, const QString& text)
     }
 }
 
+std::function<void(const QString&)> toastFailure(const PageContext& context)
+{
+    return [&context](const QString& text) { showToast(context, text); };
+}
+
 void followScale(QWidget* piece, const PageContext& context, const std::function<void(const PageMetrics&)>& apply)
 {
     const PageMetrics metrics = context.metrics();

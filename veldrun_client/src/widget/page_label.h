@@ -20,6 +20,11 @@ class PageContext;
 
 // Shows `text` as a toast through the context's feedback.
 void showToast(const PageContext& context, const QString& text);
+// The same as a callback: what `toolkit::guarded` calls with a failure's text
+// and what a `reloadFailed` signal connects to. The context outlives every
+// page, so the callback may outlive the page that made it.
+//   co_await toolkit::guarded(std::move(load), toastFailure(context_));
+[[nodiscard]] std::function<void(const QString&)> toastFailure(const PageContext& context);
 
 // Runs `apply` now and whenever the window's scale changes while `piece` lives.
 void followScale(QWidget* piece, const PageContext& context, const std::function<void(const PageMetrics&)>& apply);

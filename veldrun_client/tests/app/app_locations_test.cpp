@@ -1,7 +1,12 @@
+#include "toolkit/src/page_clock.h"
 #include "toolkit/src/router.h"
+#include "toolkit/src/state_scope.h"
+#include "veldrun_client/src/app/app_router.h"
 #include "veldrun_client/src/core/app_locations.h"
+#include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/util/share_util.h"
 
+#include <QSet>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -39,6 +44,59 @@ TEST(AppLocations, ExactTexts)
     for (const Case& c : cases) {
         EXPECT_EQ(c.built, QString::fromUtf8(c.expected));
     }
+}
+
+// Each fixed location is spelt exactly as a route of the app's table (or a
+// branch of the shell), so a page that opens it finds a page.
+TEST(AppLocations, FixedLocationsAreRoutesOfTheTable)
+{
+    toolkit::Scope scope;
+    const PageContext context(scope, toolkit::PageClock::system());
+    QSet<QString> routes;
+    for (const toolkit::Router::Route& route : AppRouter::routeList(context)) {
+        routes.insert(route.pattern);
+    }
+    for (const toolkit::Router::Branch& branch : AppRouter::shellBranches(context)) {
+        routes.insert(branch.path);
+    }
+
+    struct Case {
+        const QString& location;
+        const char* text;
+    };
+    const Case cases[] = {
+        {AppLocations::home, "/home"},
+        {AppLocations::trainingCenter, "/training-center"},
+        {AppLocations::pk, "/pk"},
+        {AppLocations::watchlist, "/watchlist"},
+        {AppLocations::profile, "/profile"},
+        {AppLocations::login, "/login"},
+        {AppLocations::register_, "/register"},
+        {AppLocations::forgotPassword, "/forgot-password"},
+        {AppLocations::about, "/about"},
+        {AppLocations::shareReferral, "/share_referral"},
+        {AppLocations::invitedUsers, "/invited_users"},
+        {AppLocations::pkBattle, "/pk-battle"},
+        {AppLocations::pkResult, "/pk-result"},
+        {AppLocations::pkLeaderboard, "/pk-leaderboard"},
+        {AppLocations::pkHistory, "/pk-history"},
+        {AppLocations::trainingStatistics, "/training-statistics"},
+        {AppLocations::trainingHistory, "/training-history"},
+        {AppLocations::trialPlay, "/trial-play"},
+        {AppLocations::search, "/search"},
+        {AppLocations::tickets, "/tickets"},
+        {AppLocations::submitTicket, "/submit-ticket"},
+        {AppLocations::ticketDetail, "/ticket-detail"},
+        {AppLocations::allStrategies, "/all-strategies"},
+        {AppLocations::allSignals, "/all-signals"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.location, QString::fromLatin1(c.text));
+        EXPECT_TRUE(routes.contains(c.location)) << c.text << " is no route of the table";
+    }
+    // "/" is no route: the router opens the home branch for it.
+    EXPECT_EQ(AppLocations::root, QStringLiteral("/"));
+    EXPECT_EQ(AppRouter::initialLocation(AppLocations::root), AppLocations::home);
 }
 
 // Values that break a location written by hand or with QUrlQuery.

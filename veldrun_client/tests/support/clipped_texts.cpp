@@ -86,8 +86,8 @@ bool isRich(const QLabel& label)
         (label.textFormat() == Qt::AutoText && Qt::mightBeRichText(label.text()));
 }
 
-// Where the label draws a text `width` wide, in its own coordinates.
-std::pair<int, int> labelTextSpan(const QLabel& label, int width)
+// The rectangle the label draws its text in, in its own coordinates.
+QRect labelTextArea(const QLabel& label)
 {
     QRect area = label.contentsRect();
     const int margin = label.margin();
@@ -104,6 +104,14 @@ std::pair<int, int> labelTextSpan(const QLabel& label, int width)
             area.setLeft(area.left() + indent);
         }
     }
+    return area;
+}
+
+// Where the label draws a text `width` wide, in its own coordinates.
+std::pair<int, int> labelTextSpan(const QLabel& label, int width)
+{
+    const QRect area = labelTextArea(label);
+    const Qt::Alignment align = QStyle::visualAlignment(label.layoutDirection(), label.alignment());
     int left = area.left();
     if (align & Qt::AlignRight) {
         left = area.right() + 1 - width;
@@ -144,11 +152,19 @@ std::vector<ClippedText> clippedTexts(const QWidget& window, const QWidget* part
                 continue;
             }
             if (label->wordWrap()) {
-                // Wrapped: every line it needs fits its height.
+                // Wrapped: every line it needs fits its height, and no word
+                // is wider than the label.
                 const int needed = label->heightForWidth(label->width());
                 if (needed > label->height() + kSlack || shown.height() < std::min(needed, label->height()) - kSlack) {
                     found.push_back({whereOf(*label, window) + QStringLiteral(" (height)"), text, needed,
                                      std::min(shown.height(), label->height())});
+                }
+                const Qt::Alignment align = QStyle::visualAlignment(label->layoutDirection(), label->alignment());
+                const QRect lines =
+                    QFontMetrics(label->font())
+                        .boundingRect(labelTextArea(*label), static_cast<int>(align) | Qt::TextWordWrap, text);
+                if (const int width = shownWidth(shown, lines.left(), lines.right() + 1); width >= 0) {
+                    found.push_back({whereOf(*label, window), text, lines.width(), width});
                 }
                 continue;
             }

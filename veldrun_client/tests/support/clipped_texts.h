@@ -1,7 +1,8 @@
 #pragma once
 // Finds texts the user sees cut: a visible one-line label or button whose
 // text is wider than the part of it on screen and has no "…", or a wrapped
-// label whose lines need more height than it has on screen.
+// label whose lines need more height than it has on screen or hold a word
+// wider than it.
 
 #include <QString>
 

@@ -6,6 +6,7 @@
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_text.h"
+#include "veldrun_client/src/widget/scroll_column.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -145,15 +146,9 @@ void goBack(const PageContext& context)
 
 PageColumn::PageColumn(const PageContext& context, QWidget* parent) : QScrollArea(parent)
 {
-    setFrameShape(QFrame::NoFrame);
-    setWidgetResizable(true);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setBackgroundRole(QPalette::Window);
-    viewport()->setAutoFillBackground(false);
     viewport()->installEventFilter(this);
 
     auto* outer = new QWidget;
-    outer->setAutoFillBackground(false);
     auto* outerLayout = new QVBoxLayout(outer);
     outerLayout->setContentsMargins(0, 0, 0, 0);
     content_ = new QWidget(outer);
@@ -161,7 +156,7 @@ PageColumn::PageColumn(const PageContext& context, QWidget* parent) : QScrollAre
     column_->setSpacing(0);
     outerLayout->addWidget(content_, 0, Qt::AlignHCenter);
     outerLayout->addStretch(1);
-    setWidget(outer);
+    setUpScrollColumn(*this, outer, {.ground = QPalette::Window});
     followScale(this, context, [this](const PageMetrics& metrics) {
         column_->setContentsMargins(metrics.ri(kSideMargin), metrics.hi(16), metrics.ri(kSideMargin), metrics.hi(24));
         fitContent();
@@ -409,37 +404,6 @@ void OutlineButton::changeEvent(QEvent* event)
         setText(messageText(message_));
     }
     QPushButton::changeEvent(event);
-}
-
-// --- DialogCard ----------------------------------------------------------------
-
-DialogCard::DialogCard(const PageContext& context, double width, QWidget* parent) : QWidget(parent), context_(context)
-{
-    body_ = new QVBoxLayout(this);
-    followScale(this, context_, [this, width](const PageMetrics& metrics) {
-        const int padding = metrics.ri(20);
-        body_->setContentsMargins(padding, padding, padding, padding);
-        body_->setSpacing(metrics.hi(12));
-        setFixedWidth(metrics.ri(width));
-    });
-}
-
-void DialogCard::setBottomSheet(bool sheet)
-{
-    bottomSheet_ = sheet;
-    update();
-}
-
-void DialogCard::paintEvent(QPaintEvent* /*event*/)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath shape;
-    const double radius = context_.metrics().r(16);
-    // A bottom sheet's lower corners are square: the rounded box reaches
-    // below the widget.
-    shape.addRoundedRect(QRectF(rect()).adjusted(0, 0, 0, bottomSheet_ ? radius : 0), radius, radius);
-    painter.fillPath(shape, palette().color(QPalette::Base));
 }
 
 } // namespace veldrun

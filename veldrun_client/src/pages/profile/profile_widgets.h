@@ -6,6 +6,7 @@
 // page metrics and read their texts again on a language switch.
 
 #include "veldrun_client/src/pages/auth/auth_pages.h"
+#include "veldrun_client/src/widget/dialog_card.h"
 
 #include <QAbstractButton>
 #include <QScrollArea>
@@ -156,25 +157,6 @@ private:
     const PageContext& context_;
     Message message_;
     std::optional<QColor> color_;
-};
-
-// The rounded card of a dialog of the account pages, at most `width` wide.
-class DialogCard : public QWidget {
-    Q_OBJECT
-public:
-    DialogCard(const PageContext& context, double width, QWidget* parent = nullptr);
-
-    [[nodiscard]] QVBoxLayout* body() const { return body_; }
-    // A sheet along the bottom edge rounds its top corners only.
-    void setBottomSheet(bool sheet);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    const PageContext& context_;
-    QVBoxLayout* body_ = nullptr;
-    bool bottomSheet_ = false;
 };
 
 } // namespace veldrun

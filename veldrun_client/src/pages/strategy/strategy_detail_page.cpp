@@ -12,6 +12,7 @@
 #include "veldrun_client/src/widget/page_app_bar.h"
 #include "veldrun_client/src/widget/page_keys.h"
 #include "veldrun_client/src/widget/page_state_view.h"
+#include "veldrun_client/src/widget/scroll_column.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -286,7 +287,9 @@ StrategyDetailPage::StrategyDetailPage(const PageContext& context, QString id, Q
         column->setContentsMargins(cardPadding(metrics, 16, 16, 16, 0));
         column->setSpacing(metrics.ri(16));
     });
-    auto* scroll = buildCentredScroll(content, 800, QStringLiteral("strategyDetailScroll"), nullptr);
+    auto* scroll = scrollColumn(
+        content, {.name = QStringLiteral("strategyDetailScroll"), .ground = QPalette::Window, .maxWidth = 800},
+        nullptr);
     body_ = scroll;
     state_ = new PageStateView(body_, fetching_, this);
     state_->spinner()->setObjectName(QStringLiteral("detailLoading"));

@@ -14,6 +14,7 @@
 #include "veldrun_client/src/util/common_util.h"
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_state_view.h"
+#include "veldrun_client/src/widget/scroll_column.h"
 
 #include <nlohmann/json.hpp>
 
@@ -521,7 +522,9 @@ StrategyLabPage::StrategyLabPage(const PageContext& context, QWidget* parent) : 
         signalLayout->setSpacing(metrics.hi(10));
     });
 
-    auto* scroll = buildCentredScroll(content, kMaxContentWidth, QStringLiteral("strategyLabScroll"), this);
+    auto* scroll = scrollColumn(
+        content,
+        {.name = QStringLiteral("strategyLabScroll"), .ground = QPalette::Window, .maxWidth = kMaxContentWidth}, this);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -17,6 +17,7 @@
 #include "veldrun_client/src/widget/empty_widget.h"
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_state_view.h"
+#include "veldrun_client/src/widget/scroll_column.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -286,7 +287,10 @@ TrainingCenterPage::TrainingCenterPage(const PageContext& context, QWidget* pare
         block->setContentsMargins(metrics.margins(16, 16, 16, 16));
     });
 
-    auto* scroll = buildCentredScroll(content, kMaxContentWidth, QStringLiteral("trainingCenterScroll"), this);
+    auto* scroll = scrollColumn(
+        content,
+        {.name = QStringLiteral("trainingCenterScroll"), .ground = QPalette::Window, .maxWidth = kMaxContentWidth},
+        this);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

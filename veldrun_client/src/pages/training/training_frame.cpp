@@ -1,27 +1,23 @@
 #include "veldrun_client/src/pages/training/training_frame.h"
 
 #include "toolkit/src/router.h"
+#include "veldrun_client/src/chart/chart_column.h"
 #include "veldrun_client/src/chart/page_chart.h"
 #include "veldrun_client/src/chart/training_chart_feed.h"
 #include "veldrun_client/src/core/page_context.h"
-#include "veldrun_client/src/pages/indicator/indicator_select_dialog.h"
 #include "veldrun_client/src/pages/training/account_figures.h"
 #include "veldrun_client/src/pages/training/trade_panel.h"
 #include "veldrun_client/src/pages/training/training_replay.h"
 #include "veldrun_client/src/pages/training/training_widgets.h"
 #include "veldrun_client/src/provider/learn_candle_notifier.h"
 #include "veldrun_client/src/widget/divider_line.h"
-#include "veldrun_client/src/widget/kline/lumo_kline_draw_toolbar.h"
-#include "veldrun_client/src/widget/kline/lumo_kline_mark_view.h"
 #include "veldrun_client/src/widget/kline/lumo_kline_setting_bar.h"
 #include "veldrun_client/src/widget/kline/market_tooltip_custom_view.h"
 #include "veldrun_client/src/widget/page_keys.h"
 
-#include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
-#include <QScrollArea>
 #include <QShortcut>
 #include <QStackedLayout>
 #include <QVBoxLayout>
@@ -85,40 +81,20 @@ TrainingFrame::TrainingFrame(const PageContext& context, PageChart& chart, Train
     : QWidget(parent),
       context_(context),
       chart_(chart),
-      trainType_(type),
       isMinute_(type.isMinute())
 {
     setObjectName(QStringLiteral("trainingFrame"));
 
     // The chart body scrolls: quote header, setting bar, chart, divider.
-    auto* column = new QWidget;
-    auto* columnLayout = new QVBoxLayout(column);
-    columnLayout->setContentsMargins(0, 0, 0, 0);
-    columnLayout->setSpacing(0);
-    quoteHeader_ = new MarketTooltipCustomView(precision, nullptr, isMinute_, column);
-    quoteHeader_->setObjectName(QStringLiteral("quoteHeader"));
-    settingBar_ = new LumoKlineSettingBar(chart_.chart(), true, trainType_.label(), 0, context_.clock(), column);
-    settingBar_->setObjectName(QStringLiteral("trainingSettingBar"));
-    useIndicatorSelectDialog(*settingBar_, context_);
-    const PageMetrics metrics = context_.metrics();
-    auto* view = chart_.createView(new LumoKlineDrawToolbar(chart_.chart()),
-                                   new LumoKlineMarkView(QMargins(metrics.wi(10), 0, 0, metrics.hi(10))), column);
-    view->setObjectName(QStringLiteral("trainingChart"));
-    columnLayout->addWidget(quoteHeader_);
-    columnLayout->addWidget(settingBar_);
-    columnLayout->addWidget(view);
-    columnLayout->addWidget(new DividerLine(column));
-    columnLayout->addStretch(1);
-
-    auto* scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("trainingScroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setFocusPolicy(Qt::NoFocus);
-    scroll->setBackgroundRole(QPalette::Window);
-    scroll->viewport()->setAutoFillBackground(false);
-    scroll->setWidget(column);
+    chartColumn_ = new ChartColumn(context_, chart_,
+                                   {.precision = precision,
+                                    .minute = isMinute_,
+                                    .title = [type] { return type.label(); },
+                                    .divider = true,
+                                    .scrollName = QStringLiteral("trainingScroll"),
+                                    .settingBarName = QStringLiteral("trainingSettingBar"),
+                                    .chartName = QStringLiteral("trainingChart")},
+                                   this);
 
     // The bottom card: account figures, a divider and the trade panel (or
     // "loading..." while no candle is shown).
@@ -144,7 +120,7 @@ TrainingFrame::TrainingFrame(const PageContext& context, PageChart& chart, Train
 
     auto* layout = new QVBoxLayout(this);
     layout->setSpacing(0);
-    layout->addWidget(scroll, 1);
+    layout->addWidget(chartColumn_, 1);
     layout->addWidget(card);
     followScale(this, context_, [layout, cardLayout](const PageMetrics& metrics) {
         layout->setContentsMargins(0, 0, 0, metrics.hi(6));
@@ -157,7 +133,8 @@ void TrainingFrame::render(const LearnCandleState& state, bool playing)
 {
     const bool shown = !state.curlist.empty();
     panelStack_->setCurrentWidget(shown ? static_cast<QWidget*>(panel_) : loadingPanel_);
-    settingBar_->setRemainingCount(isMinute_ ? 0 : static_cast<int>(state.listSize - std::ssize(state.curlist)));
+    chartColumn_->settingBar()->setRemainingCount(
+        isMinute_ ? 0 : static_cast<int>(state.listSize - std::ssize(state.curlist)));
     figures_->setAccount(state.tradeInfo);
     if (shown) {
         panel_->setQuote(state.curlist.front()->c.toDouble(), state.tradeInfo.availableAssets(),
@@ -169,7 +146,7 @@ void TrainingFrame::render(const LearnCandleState& state, bool playing)
 
 void TrainingFrame::showSession(const LearnCandleState& state)
 {
-    quoteHeader_->setFallbackCandle(chart_.chart().newestCandle());
+    chartColumn_->quoteHeader()->setFallbackCandle(chart_.chart().newestCandle());
     chart_.showNewestInHeader();
     chart_.applyDisplay(
         ChartDisplay::session(isMinute_, state.learnMinuteModel.preClose(), static_cast<int>(state.listSize)));
@@ -189,14 +166,6 @@ std::unique_ptr<TrainingChartFeed> TrainingFrame::follow(LearnCandleNotifier& no
                 }
             });
     return feed;
-}
-
-void TrainingFrame::changeEvent(QEvent* event)
-{
-    if (event->type() == QEvent::LanguageChange) {
-        settingBar_->setTitle(trainType_.label());
-    }
-    QWidget::changeEvent(event);
 }
 
 } // namespace veldrun

@@ -18,8 +18,7 @@ class QStackedLayout;
 namespace veldrun {
 
 class AccountFigures;
-class LumoKlineSettingBar;
-class MarketTooltipCustomView;
+class ChartColumn;
 class PageChart;
 class PageContext;
 class LearnCandleNotifier;
@@ -56,16 +55,11 @@ public:
     [[nodiscard]] std::unique_ptr<TrainingChartFeed> follow(LearnCandleNotifier& notifier, TrainingReplay& replay,
                                                             std::optional<int> precision = std::nullopt);
 
-protected:
-    void changeEvent(QEvent* event) override;
-
 private:
     const PageContext& context_;
     PageChart& chart_;
-    TrainType trainType_;
     bool isMinute_;
-    MarketTooltipCustomView* quoteHeader_ = nullptr;
-    LumoKlineSettingBar* settingBar_ = nullptr;
+    ChartColumn* chartColumn_ = nullptr;
     AccountFigures* figures_ = nullptr;
     QStackedLayout* panelStack_ = nullptr;
     TradePanel* panel_ = nullptr;

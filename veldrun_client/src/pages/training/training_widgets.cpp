@@ -267,27 +267,6 @@ void makePlain(QChartView* view)
     view->viewport()->setAutoFillBackground(false);
 }
 
-QScrollArea* buildCentredScroll(QWidget* content, int maxWidth, const QString& name, QWidget* parent)
-{
-    auto* frame = new QWidget;
-    auto* frameLayout = new QHBoxLayout(frame);
-    frameLayout->setContentsMargins(0, 0, 0, 0);
-    frameLayout->addStretch(0);
-    frameLayout->addWidget(content, 1);
-    frameLayout->addStretch(0);
-    content->setMaximumWidth(maxWidth);
-
-    auto* scroll = new QScrollArea(parent);
-    scroll->setObjectName(name);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setBackgroundRole(QPalette::Window);
-    scroll->viewport()->setAutoFillBackground(false);
-    scroll->setWidget(frame);
-    return scroll;
-}
-
 QWidget* buildGap(const PageContext& context, double height, QWidget* parent)
 {
     auto* gap = new QWidget(parent);

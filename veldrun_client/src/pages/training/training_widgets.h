@@ -110,10 +110,6 @@ QWidget* buildSectionTitle(const PageContext& context, Message title, QWidget* p
 void makePlain(QChart* chart);
 void makePlain(QChartView* view);
 
-// A frameless vertical scroll area named `name` over the page background
-// holding `content` centred and at most `maxWidth` wide.
-QScrollArea* buildCentredScroll(QWidget* content, int maxWidth, const QString& name, QWidget* parent);
-
 // A vertical gap of `height` design units.
 QWidget* buildGap(const PageContext& context, double height, QWidget* parent);
 

@@ -14,6 +14,7 @@
 #include "veldrun_client/src/widget/kline/market_tooltip_custom_view.h"
 #include "veldrun_client/src/widget/shrink_icon_button.h"
 #include "veldrun_client/tests/pages/pk/pk_page_fixture.h"
+#include "veldrun_client/tests/support/clipped_texts.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -172,6 +173,7 @@ TEST_F(PkBattlePageTest, TheChartFillsTheHeightDownToThePanelFromTheFirstFrame)
     const auto* available = find<QLabel>(QStringLiteral("availableValue"));
     ASSERT_NE(available, nullptr);
     EXPECT_TRUE(wholeText(available)) << available->text().toStdString();
+    EXPECT_EQ(testing::describe(testing::clippedTexts(*app, page)).toStdString(), "");
 
     // The drawing menu takes its room from the chart.
     const int before = view->height();

@@ -1,0 +1,186 @@
+#include "veldrun_client/src/widget/dialog_card.h"
+
+#include "toolkit/src/overlay_dialog.h"
+#include "toolkit/src/overlay_service.h"
+#include "veldrun_client/src/core/page_context.h"
+#include "veldrun_client/src/provider/theme_provider.h"
+#include "veldrun_client/src/theme/app_theme.h"
+#include "veldrun_client/src/widget/dialog_wrapper.h"
+#include "veldrun_client/src/widget/page_label.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace veldrun {
+
+namespace {
+
+int cardLength(const PageMetrics& metrics, DialogCard::Axis axis, double length)
+{
+    switch (axis) {
+    case DialogCard::Axis::w:
+        return metrics.wi(length);
+    case DialogCard::Axis::h:
+        return metrics.hi(length);
+    case DialogCard::Axis::r:
+        return metrics.ri(length);
+    case DialogCard::Axis::px:
+        break;
+    }
+    return static_cast<int>(std::lround(length));
+}
+
+QColor cardBase(const QWidget& widget)
+{
+    return widget.palette().color(QPalette::Base);
+}
+
+} // namespace
+
+DialogCard::Frame DialogCard::profileFrame(double width)
+{
+    return {.width = width, .padding = {20, 20, 20, 20}, .spacing = 12, .fill = cardBase};
+}
+
+DialogCard::Frame DialogCard::arenaFrame()
+{
+    return {.width = 336, .padding = {24, 24, 24, 16}, .paddingAxis = Axis::w, .ground = Ground::wrapper};
+}
+
+DialogCard::Frame DialogCard::alertFrame()
+{
+    return {.width = 360,
+            .widthAxis = Axis::px,
+            .windowMargin = 24,
+            .padding = {24, 24, 12, 12},
+            .spacing = 16,
+            .spacingAxis = Axis::r,
+            .ground = Ground::wrapper,
+            .fill = cardBase};
+}
+
+DialogCard::Frame DialogCard::choiceFrame()
+{
+    return {.width = 280,
+            .padding = {20, 22, 20, 18},
+            .spacing = 14,
+            .ground = Ground::wrapper,
+            .fill = [](const QWidget&) { return currentLKTheme().themeData().cardColor; }};
+}
+
+DialogCard::Frame DialogCard::removeFrame()
+{
+    return {.width = 300,
+            .windowMargin = 24,
+            .padding = {20, 20, 20, 20},
+            .spacing = 12,
+            .spacingAxis = Axis::r,
+            .ground = Ground::wrapper,
+            .fill = [](const QWidget&) { return QColor(Qt::white); }};
+}
+
+DialogCard::Frame DialogCard::welcomeFrame()
+{
+    return {.width = 400,
+            .widthAxis = Axis::px,
+            .windowMargin = 24,
+            .windowMarginAxis = Axis::w,
+            .spacing = 0,
+            .radius = 20,
+            .fill = cardBase};
+}
+
+DialogCard::DialogCard(const PageContext& context, Frame frame, QWidget* parent)
+    : QWidget(parent),
+      context_(context),
+      frame_(std::move(frame))
+{
+    body_ = new QVBoxLayout(this);
+    followScale(this, context_, [this](const PageMetrics&) { applyFrame(); });
+}
+
+DialogCard::DialogCard(const PageContext& context, double width, QWidget* parent)
+    : DialogCard(context, profileFrame(width), parent)
+{
+}
+
+void DialogCard::setBottomSheet(bool sheet)
+{
+    frame_.bottomSheet = sheet;
+    update();
+}
+
+void DialogCard::fitTo(QWidget* window)
+{
+    window_ = window;
+    applyFrame();
+}
+
+void DialogCard::applyFrame()
+{
+    const PageMetrics metrics = context_.metrics();
+    const auto& [left, top, right, bottom] = frame_.padding;
+    if (frame_.paddingAxis == Axis::w) {
+        body_->setContentsMargins(metrics.margins(left, top, right, bottom));
+    } else {
+        const auto length = [&](double value) { return cardLength(metrics, frame_.paddingAxis, value); };
+        body_->setContentsMargins(length(left), length(top), length(right), length(bottom));
+    }
+    if (frame_.spacing.has_value()) {
+        body_->setSpacing(cardLength(metrics, frame_.spacingAxis, *frame_.spacing));
+    }
+    int width = cardLength(metrics, frame_.widthAxis, frame_.width);
+    if (frame_.windowMargin.has_value() && window_ != nullptr) {
+        const int room = window_->width() - 2 * cardLength(metrics, frame_.windowMarginAxis, *frame_.windowMargin);
+        width = std::clamp(room, 1, std::max(width, 1));
+    }
+    setFixedWidth(width);
+}
+
+void DialogCard::paintEvent(QPaintEvent* /*event*/)
+{
+    if (frame_.ground != Ground::own) {
+        return;
+    }
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    const double radius = context_.metrics().r(frame_.radius);
+    // A bottom sheet's lower corners are square: the rounded box reaches
+    // below the widget.
+    shape.addRoundedRect(QRectF(rect()).adjusted(0, 0, 0, frame_.bottomSheet ? radius : 0), radius, radius);
+    painter.fillPath(shape, frame_.fill ? frame_.fill(*this) : cardBase(*this));
+}
+
+QPointer<toolkit::OverlayDialog> DialogCard::open(const PageContext& context, DialogCard* card, QWidget* page,
+                                                  const Open& how)
+{
+    toolkit::OverlayService& overlay = context.overlay();
+    if (how.pagePalette) {
+        card->setPalette(page->palette());
+    }
+    card->fitTo(overlay.window());
+    QWidget* content = card;
+    if (card->frame().ground == Ground::wrapper) {
+        const Frame& frame = card->frame();
+        const std::optional<QColor> ground = frame.fill ? std::optional(frame.fill(*page)) : std::nullopt;
+        content = new DialogWrapper(card, how.alignment, ground);
+    }
+    toolkit::OverlayService::DialogOptions options;
+    options.alignment = how.alignment;
+    options.tag = how.tag;
+    if (how.margin.has_value()) {
+        const int margin = context.metrics().ri(*how.margin);
+        options.margin = QMargins(margin, margin, margin, margin);
+    }
+    options.maskClickCloses = how.maskClickCloses;
+    options.backKeyCloses = how.backKeyCloses;
+    options.owner = page;
+    return overlay.showDialog(content, options);
+}
+
+} // namespace veldrun

@@ -1,0 +1,116 @@
+#pragma once
+// The card of a dialog: a column of the dialog's widgets with the frame's
+// width, padding and spacing in design lengths, on a rounded ground that the
+// card paints itself or that the animated `DialogWrapper` around it paints.
+// Each family of dialogs has its frame; `open` shows a card over its page.
+//
+//   auto* card = new DialogCard(context_, DialogCard::choiceFrame());
+//   card->body()->addWidget(title);
+//   DialogCard::open(context_, card, this, {.tag = QStringLiteral("settle")});
+
+#include <QPointer>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+#include <optional>
+
+class QVBoxLayout;
+
+namespace toolkit {
+class OverlayDialog;
+}
+
+namespace veldrun {
+
+class PageContext;
+
+class DialogCard : public QWidget {
+    Q_OBJECT
+public:
+    // How a design length becomes pixels: along the window's width, along
+    // its height, as a radius, or as it is (pixels).
+    enum class Axis { w, h, r, px };
+    // Who paints the rounded ground: the card, or the DialogWrapper that
+    // `open` puts it in (corners follow the alignment, colour changes animate).
+    enum class Ground { own, wrapper };
+
+    struct Frame {
+        double width = 0;
+        Axis widthAxis = Axis::r;
+        // Set: never wider than the window it opens in less this margin on
+        // either side (and at least a pixel).
+        std::optional<double> windowMargin;
+        Axis windowMarginAxis = Axis::r;
+        // Left, top, right, bottom. With Axis::w the sides go along the
+        // width and top and bottom along the height.
+        std::array<double, 4> padding{};
+        Axis paddingAxis = Axis::r;
+        // Unset: the layout's own spacing (the dialog sets it).
+        std::optional<double> spacing;
+        Axis spacingAxis = Axis::h;
+        // Own ground only (the wrapper rounds by its own radius).
+        double radius = 16;
+        Ground ground = Ground::own;
+        // The ground's colour. Own ground: read from the card at each paint,
+        // the palette's base when unset. Wrapper: read from the page once at
+        // `open`; unset, the theme's page background, following the theme.
+        std::function<QColor(const QWidget&)> fill;
+        // Along the bottom edge: only the top corners are round.
+        bool bottomSheet = false;
+    };
+
+    // The account pages' dialogs and sheets, `width` wide.
+    [[nodiscard]] static Frame profileFrame(double width);
+    // The PK pages' dialogs on the page background.
+    [[nodiscard]] static Frame arenaFrame();
+    // A question with text buttons (AlertDialog).
+    [[nodiscard]] static Frame alertFrame();
+    // A choice between two buttons on the chart theme's card colour.
+    [[nodiscard]] static Frame choiceFrame();
+    // The watchlist's removal question on white.
+    [[nodiscard]] static Frame removeFrame();
+    // The training centre's welcome (its header spans the card: no padding).
+    [[nodiscard]] static Frame welcomeFrame();
+
+    DialogCard(const PageContext& context, Frame frame, QWidget* parent = nullptr);
+    // profileFrame(width).
+    DialogCard(const PageContext& context, double width, QWidget* parent = nullptr);
+
+    [[nodiscard]] QVBoxLayout* body() const { return body_; }
+    [[nodiscard]] const Frame& frame() const { return frame_; }
+    void setBottomSheet(bool sheet);
+    // Fits the width to `window` (frames with a window margin), now and
+    // whenever the window's scale changes.
+    void fitTo(QWidget* window);
+
+    struct Open {
+        QString tag;
+        bool maskClickCloses = true;
+        // Esc and the back key close it (only when the mask may).
+        bool backKeyCloses = true;
+        // Around the dialog, a design length scaled as a radius.
+        std::optional<double> margin;
+        Qt::Alignment alignment = Qt::AlignCenter;
+        // The card takes the page's palette (a page with colours of its own).
+        bool pagePalette = false;
+    };
+    // Shows `card` (taken over) over `page`, which owns the dialog: hidden
+    // while the page is covered, closed when it goes. Answers the overlay's
+    // dialog.
+    static QPointer<toolkit::OverlayDialog> open(const PageContext& context, DialogCard* card, QWidget* page,
+                                                 const Open& how);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void applyFrame();
+
+    const PageContext& context_;
+    Frame frame_;
+    QVBoxLayout* body_ = nullptr;
+    QPointer<QWidget> window_;
+};
+
+} // namespace veldrun

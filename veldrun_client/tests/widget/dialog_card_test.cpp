@@ -1,0 +1,182 @@
+// The one dialog card: each frame's width in narrow and wide windows, who
+// paints the ground, and a card opened over a page closing as its options say
+// and with its page.
+#include "veldrun_client/src/widget/dialog_card.h"
+
+#include "toolkit/src/overlay_dialog.h"
+#include "toolkit/src/overlay_service.h"
+#include "veldrun_client/src/widget/dialog_wrapper.h"
+#include "veldrun_client/tests/support/page_fixture.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QLabel>
+#include <QPointer>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+namespace veldrun {
+namespace {
+
+class DialogCardTest : public testing::PageFixture {
+protected:
+    static inline const QString kPage = QStringLiteral("/dialog-card-page");
+
+    std::vector<toolkit::Router::Route> standInRoutes() const override
+    {
+        return {{kPage, [](const toolkit::RouteMatch&) -> QWidget* { return new QLabel(QStringLiteral("page")); }}};
+    }
+    void TearDown() override
+    {
+        if (app != nullptr) {
+            window()->resize(393, 852);
+            QApplication::processEvents();
+        }
+        PageFixture::TearDown();
+    }
+
+    [[nodiscard]] QWidget* window() const { return context().overlay().window(); }
+    // A card of `frame` with a line of text in it.
+    DialogCard* card(DialogCard::Frame frame) const
+    {
+        auto* made = new DialogCard(context(), std::move(frame));
+        made->body()->addWidget(new QLabel(QStringLiteral("Remove this stock?")));
+        return made;
+    }
+    static void settle()
+    {
+        for (int i = 0; i < 3; ++i) {
+            QApplication::processEvents();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+};
+
+TEST_F(DialogCardTest, WidthStaysInsideTheWindowWhereTheFrameSaysSo)
+{
+    QWidget* page = push(kPage);
+    ASSERT_NE(page, nullptr);
+    struct Case {
+        const char* frame;
+        std::function<DialogCard::Frame()> make;
+        int windowWidth;
+        std::function<int(const PageMetrics&)> width;
+    };
+    const Case cases[] = {
+        // A question keeps 360 px in a wide window and a margin either side in a narrow one.
+        {"alert", &DialogCard::alertFrame, 1200, [](const PageMetrics&) { return 360; }},
+        {"alert", &DialogCard::alertFrame, 300, [](const PageMetrics& m) { return 300 - 2 * m.ri(24); }},
+        {"remove", &DialogCard::removeFrame, 393, [](const PageMetrics& m) { return m.ri(300); }},
+        {"remove", &DialogCard::removeFrame, 300,
+         [](const PageMetrics& m) { return std::min(m.ri(300), 300 - 2 * m.ri(24)); }},
+        {"welcome", &DialogCard::welcomeFrame, 393, [](const PageMetrics& m) { return 393 - 2 * m.wi(24); }},
+        {"welcome", &DialogCard::welcomeFrame, 1200, [](const PageMetrics&) { return 400; }},
+        // Fixed frames keep their design width.
+        {"profile", [] { return DialogCard::profileFrame(340); }, 300, [](const PageMetrics& m) { return m.ri(340); }},
+        {"choice", &DialogCard::choiceFrame, 300, [](const PageMetrics& m) { return m.ri(280); }},
+    };
+    for (const Case& c : cases) {
+        window()->resize(c.windowWidth, 852);
+        settle();
+        DialogCard* made = card(c.make());
+        const QPointer<toolkit::OverlayDialog> shown = DialogCard::open(context(), made, page, {});
+        ASSERT_FALSE(shown.isNull()) << c.frame;
+        EXPECT_EQ(made->width(), c.width(context().metrics())) << c.frame << " in " << c.windowWidth;
+        shown->close();
+        settle();
+    }
+    // Opened in a wide window, the card fits again when the window narrows.
+    window()->resize(1200, 852);
+    settle();
+    DialogCard* made = card(DialogCard::alertFrame());
+    const QPointer<toolkit::OverlayDialog> shown = DialogCard::open(context(), made, page, {});
+    ASSERT_EQ(made->width(), 360);
+    window()->resize(300, 852);
+    settle();
+    EXPECT_EQ(made->width(), 300 - 2 * context().metrics().ri(24));
+}
+
+TEST_F(DialogCardTest, GroundIsPaintedByTheCardOrByTheWrapper)
+{
+    QWidget* page = push(kPage);
+    ASSERT_NE(page, nullptr);
+
+    // Wrapper frames sit in a DialogWrapper in the colour read from the page.
+    DialogCard* alert = card(DialogCard::alertFrame());
+    const QPointer<toolkit::OverlayDialog> alertShown = DialogCard::open(context(), alert, page, {});
+    ASSERT_FALSE(alertShown.isNull());
+    auto* wrapper = qobject_cast<DialogWrapper*>(alertShown->content());
+    ASSERT_NE(wrapper, nullptr);
+    EXPECT_EQ(wrapper->content(), alert);
+    EXPECT_EQ(wrapper->background(), page->palette().color(QPalette::Base));
+    alertShown->close();
+    settle();
+
+    // Own frames paint a rounded card; a bottom sheet squares its lower corners.
+    for (const bool sheet : {false, true}) {
+        DialogCard* own = card(DialogCard::profileFrame(340));
+        own->setBottomSheet(sheet);
+        const QPointer<toolkit::OverlayDialog> shown = DialogCard::open(context(), own, page, {});
+        ASSERT_FALSE(shown.isNull());
+        EXPECT_EQ(shown->content(), own);
+        settle();
+        const QImage picture = own->grab().toImage();
+        const QColor base = own->palette().color(QPalette::Base);
+        const int w = picture.width() - 1;
+        const int h = picture.height() - 1;
+        EXPECT_EQ(picture.pixelColor(w / 2, h / 2), base);
+        EXPECT_NE(picture.pixelColor(0, 0), base) << "top corner drawn square";
+        EXPECT_EQ(picture.pixelColor(0, h) == base, sheet) << (sheet ? "sheet" : "card");
+        shown->close();
+        settle();
+    }
+}
+
+TEST_F(DialogCardTest, OpenedCardClosesAsToldAndWithItsPage)
+{
+    QWidget* page = push(kPage);
+    ASSERT_NE(page, nullptr);
+
+    // The mask may not close it, so neither may Esc.
+    const QPointer<toolkit::OverlayDialog> kept = DialogCard::open(
+        context(), card(DialogCard::welcomeFrame()), page, {.tag = QStringLiteral("kept"), .maskClickCloses = false});
+    ASSERT_FALSE(kept.isNull());
+    ASSERT_TRUE(clickAt(window(), QPoint(4, 4)));
+    pressKey(Qt::Key_Escape);
+    settle();
+    EXPECT_FALSE(kept.isNull() || kept->isClosing());
+    kept->close();
+    settle();
+
+    // Esc closes a question; the page stays.
+    const QPointer<toolkit::OverlayDialog> question =
+        DialogCard::open(context(), card(DialogCard::alertFrame()), page, {.tag = QStringLiteral("question")});
+    ASSERT_FALSE(question.isNull());
+    pressKey(Qt::Key_Escape);
+    settle();
+    EXPECT_TRUE(question.isNull() || question->isClosing());
+    EXPECT_EQ(currentPage(), page);
+
+    // Opened again under its tag: still one dialog.
+    const int before = context().overlay().dialogCount();
+    const QPointer<toolkit::OverlayDialog> first =
+        DialogCard::open(context(), card(DialogCard::choiceFrame()), page, {.tag = QStringLiteral("choice")});
+    const QPointer<toolkit::OverlayDialog> second =
+        DialogCard::open(context(), card(DialogCard::choiceFrame()), page, {.tag = QStringLiteral("choice")});
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(context().overlay().dialogCount(), before + 1);
+
+    // The page goes: so does its dialog, card and all.
+    const QPointer<QWidget> content(second->content());
+    router().pop();
+    settle();
+    EXPECT_TRUE(second.isNull() || second->isClosing());
+    EXPECT_TRUE(content.isNull());
+}
+
+} // namespace
+} // namespace veldrun
