@@ -46,6 +46,11 @@ QColor candleWithAlpha(QColor color, double opacity)
     return color;
 }
 
+bool candleIsLineStyle(CandleStyle style)
+{
+    return style == CandleStyle::closeLine || style == CandleStyle::mountainLine;
+}
+
 } // namespace
 
 CandlePaintObject::CandlePaintObject(CandleIndicator& indicator, IPaintController& controller)
@@ -102,44 +107,46 @@ void CandlePaintObject::paintExtraAboveChart(QPainter& canvas)
 
 void CandlePaintObject::paintCandleChart(QPainter& canvas)
 {
-    const KlineData& data = klineData();
-    if (!data.canPaintChart()) {
+    if (!klineData().canPaintChart()) {
         return;
     }
-    const CandleIndicator& record = indicator();
     const SettingConfig& setting = settingConfig();
+    const CandleStyle style = indicator().candleStyle();
+    collectCandles(m_frame, style);
+    drawCandleShapes(canvas, m_frame.rising, setting.defLongLinePaint(), setting.defLongBarPaint());
+    drawCandleShapes(canvas, m_frame.falling, setting.defShortLinePaint(), setting.defShortBarPaint());
+    paintTradeMarks(canvas, m_frame);
+    if (candleIsLineStyle(style)) {
+        paintLineStyle(canvas, m_frame, style);
+        return;
+    }
+    paintHighLowMarks(canvas, m_frame);
+}
+
+void CandlePaintObject::collectCandles(CandleFrame& frame, CandleStyle style) const
+{
+    const KlineData& data = klineData();
     const int first = start();
     const int last = std::min(end(), data.length());
     const double startX = startCandleDx() - candleWidthHalf();
     const double step = candleActualWidth();
-    const CandleStyle style = record.candleStyle();
-    const bool lineStyle = style == CandleStyle::closeLine || style == CandleStyle::mountainLine;
-
-    std::vector<QPointF> closePoints;
-    std::vector<QPointF> avgPoints;
-    const CandlePtr firstCandle = data.getCandle(first);
-    BagNum hv = firstCandle->high();
-    BagNum lv = firstCandle->low();
-    std::optional<QPointF> highPoint;
-    std::optional<QPointF> lowPoint;
+    const bool lineStyle = candleIsLineStyle(style);
     const bool scrolled = paintDxOffset() > 0;
+    const double half = settingConfig().candleWidth() / 2;
 
-    // Shapes are collected by colour and drawn in a few calls: candles never
-    // overlap one another, so the order between them does not show.
-    struct Shapes {
-        QList<QLineF> wicks; // and the ticks of unchanged candles
-        QList<QRectF> bodies;
-        QList<QRectF> outlines; // hollow candles
-    };
-    Shapes rising;
-    Shapes falling;
-    struct TradeMark {
-        QPointF high;
-        QPointF low;
-        double buyNum;
-    };
-    std::vector<TradeMark> trades;
-    const double half = setting.candleWidth() / 2;
+    for (CandleShapes* shapes : { &frame.rising, &frame.falling }) {
+        shapes->wicks.clear();
+        shapes->bodies.clear();
+        shapes->outlines.clear();
+    }
+    frame.trades.clear();
+    frame.closePoints.clear();
+    frame.avgPoints.clear();
+    frame.highPoint.reset();
+    frame.lowPoint.reset();
+    const CandlePtr firstCandle = data.getCandle(first);
+    frame.highValue = firstCandle->high();
+    frame.lowValue = firstCandle->low();
 
     for (int i = first; i < last; ++i) {
         const CandlePtr candle = data.getCandle(i);
@@ -147,120 +154,144 @@ void CandlePaintObject::paintCandleChart(QPainter& canvas)
             continue;
         }
         const double x = startX - (i - first) * step;
-        const double yHigh = valueToDy(candle->high());
-        const double yLow = valueToDy(candle->low());
+        const QPointF high(x, valueToDy(candle->high()));
+        const QPointF low(x, valueToDy(candle->low()));
         if (lineStyle) {
-            closePoints.emplace_back(x, valueToDy(candle->close()));
-            avgPoints.emplace_back(x, valueToDy(candle->bnSumAvePrice()));
+            frame.closePoints.emplace_back(x, valueToDy(candle->close()));
+            frame.avgPoints.emplace_back(x, valueToDy(candle->bnSumAvePrice()));
         } else {
-            const bool isRising = candle->close() > candle->open()
-                || (candle->close() == candle->open() && candle->prechange
-                    && candle->prechange->toDouble() > 0);
-            Shapes& shapes = isRising ? rising : falling;
-            const double yOpen = valueToDy(candle->open());
-            const double yClose = valueToDy(candle->close());
-            const double top = std::min(yOpen, yClose);
-            const double bottom = std::max(yOpen, yClose);
-            if (yHigh < top) {
-                shapes.wicks.append(QLineF(x, yHigh, x, top));
-            }
-            if (yLow > bottom) {
-                shapes.wicks.append(QLineF(x, yLow, x, bottom));
-            }
-            if (candle->open() == candle->close()) {
-                shapes.wicks.append(QLineF(x - 2, yOpen, x + 2, yOpen));
-            } else {
-                const QRectF body(QPointF(x - half, top), QPointF(x + half, bottom));
-                (style == CandleStyle::hollow && isRising ? shapes.outlines : shapes.bodies).append(body);
-            }
-            if (record.high().show()) {
-                if (scrolled) {
-                    if (m_visibleMax && candle->high() == *m_visibleMax) {
-                        highPoint = QPointF(x, yHigh);
-                        hv = *m_visibleMax;
-                    }
-                } else if (x > 0 && candle->high() >= hv) {
-                    highPoint = QPointF(x, yHigh);
-                    hv = candle->high();
-                }
-            }
-            if (record.low().show()) {
-                if (scrolled) {
-                    if (m_visibleMin && candle->low() == *m_visibleMin) {
-                        lowPoint = QPointF(x, yLow);
-                        lv = *m_visibleMin;
-                    }
-                } else if (x > 0 && candle->low() <= lv) {
-                    lowPoint = QPointF(x, yLow);
-                    lv = candle->low();
-                }
-            }
+            addCandleShapes(frame, *candle, high, low, style, half);
+            placeHighLowMarks(frame, *candle, high, low, scrolled);
         }
         if (candle->buyNum != 0) {
-            trades.push_back({ { x, yHigh }, { x, yLow }, candle->buyNum });
+            frame.trades.push_back({ high, low, candle->buyNum });
         }
     }
+}
 
-    const auto drawShapes = [&](const Shapes& shapes, const Paint& line, Paint bar) {
-        if (shapes.wicks.isEmpty() && shapes.bodies.isEmpty() && shapes.outlines.isEmpty()) {
-            return;
-        }
-        canvas.save();
-        line.applyTo(canvas);
-        // Wider than a device pixel (a HiDPI screen), the straight lines and
-        // outlines are blended in: Qt fills each one's outline many times slower.
-        if (isOnePixelStroke(canvas, line.strokeWidth) || !blendAxisAlignedLines(canvas, shapes.wicks, line)) {
-            canvas.drawLines(shapes.wicks);
-        }
-        if (!shapes.bodies.isEmpty()) {
-            bar.style = PaintingStyle::fill;
-            bar.applyTo(canvas);
-            if (isOnePixelStroke(canvas, 1) || !blendAxisAlignedRects(canvas, shapes.bodies, bar)) {
-                canvas.drawRects(shapes.bodies);
-            }
-        }
-        if (!shapes.outlines.isEmpty()) {
-            bar.style = PaintingStyle::stroke;
-            bar.strokeWidth = 1;
-            bar.applyTo(canvas);
-            if (isOnePixelStroke(canvas, bar.strokeWidth) || !blendAxisAlignedRects(canvas, shapes.outlines, bar)) {
-                canvas.drawRects(shapes.outlines);
-            }
-        }
-        canvas.restore();
-    };
-    drawShapes(rising, setting.defLongLinePaint(), setting.defLongBarPaint());
-    drawShapes(falling, setting.defShortLinePaint(), setting.defShortBarPaint());
-    for (const TradeMark& trade : trades) {
-        paintTradeMark(canvas, trade.high, trade.low, record.high(), trade.buyNum);
+void CandlePaintObject::addCandleShapes(
+    CandleFrame& frame, const CandleModel& candle, QPointF high, QPointF low, CandleStyle style, double half) const
+{
+    const bool isRising = candle.close() > candle.open()
+        || (candle.close() == candle.open() && candle.prechange && candle.prechange->toDouble() > 0);
+    CandleShapes& shapes = isRising ? frame.rising : frame.falling;
+    const double x = high.x();
+    const double yOpen = valueToDy(candle.open());
+    const double yClose = valueToDy(candle.close());
+    const double top = std::min(yOpen, yClose);
+    const double bottom = std::max(yOpen, yClose);
+    if (high.y() < top) {
+        shapes.wicks.append(QLineF(x, high.y(), x, top));
     }
+    if (low.y() > bottom) {
+        shapes.wicks.append(QLineF(x, low.y(), x, bottom));
+    }
+    if (candle.open() == candle.close()) {
+        shapes.wicks.append(QLineF(x - 2, yOpen, x + 2, yOpen));
+    } else {
+        const QRectF body(QPointF(x - half, top), QPointF(x + half, bottom));
+        (style == CandleStyle::hollow && isRising ? shapes.outlines : shapes.bodies).append(body);
+    }
+}
 
-    if (lineStyle) {
-        const QPainterPath closeLine = candlePolyline(closePoints);
-        const Paint closePaint = setting.defCloseLinePaint();
-        drawPath(canvas, closeLine, closePaint);
-        drawPath(canvas, candlePolyline(avgPoints), setting.defAvgLinePaint());
-        if (style == CandleStyle::mountainLine && !closePoints.empty()) {
-            const QRectF& chart = chartRect();
-            QPainterPath area = closeLine;
-            area.lineTo(closePoints.back().x(), chart.bottom());
-            area.lineTo(closePoints.front().x(), chart.bottom());
-            area.closeSubpath();
-            QLinearGradient gradient(QPointF(chart.center().x(), chart.top()), QPointF(chart.center().x(), chart.bottom()));
-            gradient.setColorAt(0, candleWithAlpha(closePaint.color, 0.3));
-            gradient.setColorAt(1, candleWithAlpha(closePaint.color, 0.05));
-            canvas.save();
-            canvas.setRenderHint(QPainter::Antialiasing, true);
-            canvas.fillPath(area, gradient);
-            canvas.restore();
+void CandlePaintObject::placeHighLowMarks(
+    CandleFrame& frame, const CandleModel& candle, QPointF high, QPointF low, bool scrolled) const
+{
+    const CandleIndicator& record = indicator();
+    if (record.high().show()) {
+        if (scrolled) {
+            if (m_visibleMax && candle.high() == *m_visibleMax) {
+                frame.highPoint = high;
+                frame.highValue = *m_visibleMax;
+            }
+        } else if (high.x() > 0 && candle.high() >= frame.highValue) {
+            frame.highPoint = high;
+            frame.highValue = candle.high();
         }
+    }
+    if (record.low().show()) {
+        if (scrolled) {
+            if (m_visibleMin && candle.low() == *m_visibleMin) {
+                frame.lowPoint = low;
+                frame.lowValue = *m_visibleMin;
+            }
+        } else if (low.x() > 0 && candle.low() <= frame.lowValue) {
+            frame.lowPoint = low;
+            frame.lowValue = candle.low();
+        }
+    }
+}
+
+void CandlePaintObject::drawCandleShapes(QPainter& canvas, const CandleShapes& shapes, const Paint& line, Paint bar)
+{
+    if (shapes.wicks.isEmpty() && shapes.bodies.isEmpty() && shapes.outlines.isEmpty()) {
         return;
     }
-    if (highPoint && hv > BagNum::zero()) {
-        paintPriceMark(canvas, *highPoint, hv, record.high());
+    canvas.save();
+    line.applyTo(canvas);
+    // Wider than a device pixel (a HiDPI screen), the straight lines and
+    // outlines are blended in: Qt fills each one's outline many times slower.
+    if (isOnePixelStroke(canvas, line.strokeWidth) || !blendAxisAlignedLines(canvas, shapes.wicks, line)) {
+        canvas.drawLines(shapes.wicks);
     }
-    if (lowPoint && lv > BagNum::zero()) {
-        paintPriceMark(canvas, *lowPoint, lv, record.low());
+    if (!shapes.bodies.isEmpty()) {
+        bar.style = PaintingStyle::fill;
+        bar.applyTo(canvas);
+        if (isOnePixelStroke(canvas, 1) || !blendAxisAlignedRects(canvas, shapes.bodies, bar)) {
+            canvas.drawRects(shapes.bodies);
+        }
+    }
+    if (!shapes.outlines.isEmpty()) {
+        bar.style = PaintingStyle::stroke;
+        bar.strokeWidth = 1;
+        bar.applyTo(canvas);
+        if (isOnePixelStroke(canvas, bar.strokeWidth) || !blendAxisAlignedRects(canvas, shapes.outlines, bar)) {
+            canvas.drawRects(shapes.outlines);
+        }
+    }
+    canvas.restore();
+}
+
+void CandlePaintObject::paintTradeMarks(QPainter& canvas, const CandleFrame& frame) const
+{
+    const MarkConfig& mark = indicator().high();
+    for (const TradeMark& trade : frame.trades) {
+        paintTradeMark(canvas, trade.high, trade.low, mark, trade.buyNum);
+    }
+}
+
+void CandlePaintObject::paintLineStyle(QPainter& canvas, const CandleFrame& frame, CandleStyle style) const
+{
+    const SettingConfig& setting = settingConfig();
+    const QPainterPath closeLine = candlePolyline(frame.closePoints);
+    const Paint closePaint = setting.defCloseLinePaint();
+    drawPath(canvas, closeLine, closePaint);
+    drawPath(canvas, candlePolyline(frame.avgPoints), setting.defAvgLinePaint());
+    if (style != CandleStyle::mountainLine || frame.closePoints.empty()) {
+        return;
+    }
+    const QRectF& chart = chartRect();
+    QPainterPath area = closeLine;
+    area.lineTo(frame.closePoints.back().x(), chart.bottom());
+    area.lineTo(frame.closePoints.front().x(), chart.bottom());
+    area.closeSubpath();
+    QLinearGradient gradient(QPointF(chart.center().x(), chart.top()), QPointF(chart.center().x(), chart.bottom()));
+    gradient.setColorAt(0, candleWithAlpha(closePaint.color, 0.3));
+    gradient.setColorAt(1, candleWithAlpha(closePaint.color, 0.05));
+    canvas.save();
+    canvas.setRenderHint(QPainter::Antialiasing, true);
+    canvas.fillPath(area, gradient);
+    canvas.restore();
+}
+
+void CandlePaintObject::paintHighLowMarks(QPainter& canvas, const CandleFrame& frame) const
+{
+    const CandleIndicator& record = indicator();
+    if (frame.highPoint && frame.highValue > BagNum::zero()) {
+        paintPriceMark(canvas, *frame.highPoint, frame.highValue, record.high());
+    }
+    if (frame.lowPoint && frame.lowValue > BagNum::zero()) {
+        paintPriceMark(canvas, *frame.lowPoint, frame.lowValue, record.low());
     }
 }
 

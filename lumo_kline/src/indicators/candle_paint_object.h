@@ -4,11 +4,19 @@
 #include "lumo_kline/src/framework/chart/single_paint_object_box.h"
 #include "lumo_kline/src/indicators/candle_indicator.h"
 
+#include <QLineF>
+#include <QList>
+#include <QPointF>
+#include <QRectF>
+
 #include <optional>
+#include <vector>
 
 namespace lumo_kline {
 
+class CandleModel;
 class MarkConfig;
+struct Paint;
 
 // Draws the candles in their style, the high and low price marks, the
 // "B"/"S" trade marks, the price axis labels or the previous-close base
@@ -54,9 +62,58 @@ public:
     double latestBoxOffset() const { return m_latestBoxOffset; }
 
 private:
+    // Shapes of one colour. They are drawn a colour at a time: candles never
+    // overlap one another, so the order between them does not show.
+    struct CandleShapes {
+        QList<QLineF> wicks; // and the ticks of unchanged candles
+        QList<QRectF> bodies;
+        QList<QRectF> outlines; // hollow candles
+    };
+    struct TradeMark {
+        QPointF high;
+        QPointF low;
+        double buyNum;
+    };
+    // The visible candles of one paint, gathered before anything is drawn.
+    struct CandleFrame {
+        CandleShapes rising;
+        CandleShapes falling;
+        std::vector<TradeMark> trades;
+        // The line styles' points, from the right.
+        std::vector<QPointF> closePoints;
+        std::vector<QPointF> avgPoints;
+        // Where the high and low marks go, and their values.
+        std::optional<QPointF> highPoint;
+        std::optional<QPointF> lowPoint;
+        BagNum highValue;
+        BagNum lowValue;
+    };
+
+    // Fills `frame` from the visible candles: shapes or line points by
+    // `style`, trade marks, and the high and low marks' places.
+    void collectCandles(CandleFrame& frame, CandleStyle style) const;
+    // One candle's wicks, or its tick when unchanged, and its body, by colour.
+    void addCandleShapes(
+        CandleFrame& frame, const CandleModel& candle, QPointF high, QPointF low, CandleStyle style, double half) const;
+    // Moves the high and low marks to this candle when it holds the extreme:
+    // scrolled, the visible range's bounds; else, candles coming from the
+    // right, the highest high (lowest low) right of the chart's left edge,
+    // the older of equal ones.
+    void placeHighLowMarks(
+        CandleFrame& frame, const CandleModel& candle, QPointF high, QPointF low, bool scrolled) const;
+    // Wicks and ticks with `line`, then bodies filled and hollow outlines
+    // with `bar`.
+    static void drawCandleShapes(QPainter& canvas, const CandleShapes& shapes, const Paint& line, Paint bar);
+    void paintTradeMarks(QPainter& canvas, const CandleFrame& frame) const;
+    // The close and average lines, and the mountain's gradient below the close.
+    void paintLineStyle(QPainter& canvas, const CandleFrame& frame, CandleStyle style) const;
+    void paintHighLowMarks(QPainter& canvas, const CandleFrame& frame) const;
+
     std::optional<BagNum> m_visibleMax;
     std::optional<BagNum> m_visibleMin;
     double m_latestBoxOffset = 0;
+    // Kept between paints so that a paint reuses its buffers.
+    CandleFrame m_frame;
 };
 
 } // namespace lumo_kline

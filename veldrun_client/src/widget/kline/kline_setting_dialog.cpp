@@ -94,6 +94,15 @@ QStyle* settingDialogBoxStyle()
     return style.data();
 }
 
+// A card of the dialog, its fill set by the style sheet.
+QWidget* settingDialogCard(QWidget* cards, const char* name)
+{
+    auto* made = new QWidget(cards);
+    made->setObjectName(QString::fromLatin1(name));
+    made->setAttribute(Qt::WA_StyledBackground);
+    return made;
+}
+
 } // namespace
 
 KlineSettingDialog::KlineSettingDialog(const lumo_kline::KlineChart& chart, QWidget* parent)
@@ -105,6 +114,23 @@ KlineSettingDialog::KlineSettingDialog(const lumo_kline::KlineChart& chart, QWid
     // As wide as the window, as the indicator dialog.
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 
+    buildBody();
+    buildCards();
+    auto* layers = new QGridLayout(this);
+    layers->setContentsMargins(0, 0, 0, 0);
+    layers->addWidget(body_, 0, 0);
+    layers->addWidget(cards_, 0, 0, Qt::AlignBottom);
+    cards_->raise();
+
+    connectBoxes();
+    themeWatch_ = followTheme(this, [this] { restyle(); });
+    retranslate();
+    restyle();
+    refreshBoxes();
+}
+
+void KlineSettingDialog::buildBody()
+{
     // The body on the dialog's frame; the cards lie over its bottom.
     auto* bodyContent = new QWidget;
     title_ = new QLabel(bodyContent);
@@ -133,16 +159,24 @@ KlineSettingDialog::KlineSettingDialog(const lumo_kline::KlineChart& chart, QWid
     body_ = new DialogWrapper(bodyContent, Qt::AlignBottom | Qt::AlignHCenter, std::nullopt, this);
     body_->setObjectName(QStringLiteral("settingDialogBody"));
     settingDialogKeepPlace(body_);
+}
 
+void KlineSettingDialog::buildCards()
+{
     cards_ = new QWidget(this);
     cards_->setObjectName(QStringLiteral("settingDialogCards"));
-    const auto card = [this](const char* name) {
-        auto* made = new QWidget(cards_);
-        made->setObjectName(QString::fromLatin1(name));
-        made->setAttribute(Qt::WA_StyledBackground);
-        return made;
-    };
-    heightCard_ = card("chartHeightCard");
+    buildHeightCard();
+    buildZoomCard();
+    auto* cardsColumn = new QVBoxLayout(cards_);
+    cardsColumn->setContentsMargins(16, 12, 16, 16);
+    cardsColumn->setSpacing(12);
+    cardsColumn->addWidget(heightCard_);
+    cardsColumn->addWidget(zoomCard_);
+}
+
+void KlineSettingDialog::buildHeightCard()
+{
+    heightCard_ = settingDialogCard(cards_, "chartHeightCard");
     heightLabel_ = new QLabel(heightCard_);
     heightLabel_->setFont(settingDialogFont(font(), 14, QFont::Normal));
     const QSizeF window = settingDialogWindowSize();
@@ -153,8 +187,11 @@ KlineSettingDialog::KlineSettingDialog(const lumo_kline::KlineChart& chart, QWid
     heightColumn->setContentsMargins(12, 10, 12, 10);
     heightColumn->addWidget(heightLabel_);
     heightColumn->addWidget(slider_);
+}
 
-    zoomCard_ = card("chartZoomCard");
+void KlineSettingDialog::buildZoomCard()
+{
+    zoomCard_ = settingDialogCard(cards_, "chartZoomCard");
     settingDialogKeepPlace(zoomCard_);
     zoomLabel_ = new QLabel(zoomCard_);
     zoomLabel_->setFont(settingDialogFont(font(), 14, QFont::Normal));
@@ -164,19 +201,10 @@ KlineSettingDialog::KlineSettingDialog(const lumo_kline::KlineChart& chart, QWid
     zoomRow->addWidget(zoomLabel_);
     zoomRow->addStretch(1);
     zoomRow->addWidget(zoom_);
+}
 
-    auto* cardsColumn = new QVBoxLayout(cards_);
-    cardsColumn->setContentsMargins(16, 12, 16, 16);
-    cardsColumn->setSpacing(12);
-    cardsColumn->addWidget(heightCard_);
-    cardsColumn->addWidget(zoomCard_);
-
-    auto* layers = new QGridLayout(this);
-    layers->setContentsMargins(0, 0, 0, 0);
-    layers->addWidget(body_, 0, 0);
-    layers->addWidget(cards_, 0, 0, Qt::AlignBottom);
-    cards_->raise();
-
+void KlineSettingDialog::connectBoxes()
+{
     if (toolkit::Scope* scope = globalNavigatorKey().ref(); scope && listeners_.chartAlive()) {
         state_ = scope->watch(klineStateProvider(KlineControllerKey(chart_)), this,
                               [this](const std::uint64_t&) { refreshBoxes(); });
@@ -201,10 +229,6 @@ KlineSettingDialog::KlineSettingDialog(const lumo_kline::KlineChart& chart, QWid
             },
             toolkit::Dropped{"switching the price scale"});
     });
-    themeWatch_ = followTheme(this, [this] { restyle(); });
-    retranslate();
-    restyle();
-    refreshBoxes();
 }
 
 void KlineSettingDialog::refreshBoxes()

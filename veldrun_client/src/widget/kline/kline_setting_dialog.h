@@ -42,6 +42,14 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // The constructor's parts: the title and the boxes on the dialog's
+    // frame, then the cards over its bottom.
+    void buildBody();
+    void buildCards();
+    void buildHeightCard();
+    void buildZoomCard();
+    // The boxes switch the chart's values; the chart's state ticks them.
+    void connectBoxes();
     void refreshBoxes();
     void retranslate();
     void restyle();

@@ -4,7 +4,6 @@
 #include "lumo_kline/src/framework/draw/draw_type.h"
 #include "toolkit/src/screen_scale.h"
 #include "veldrun_client/generated/s.h"
-#include "veldrun_client/src/core/page_metrics.h"
 #include "veldrun_client/src/provider/theme_provider.h"
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/no_thumb_scroll_behavior.h"
@@ -84,8 +83,29 @@ LumoKlineDrawMenubar::LumoKlineDrawMenubar(const lumo_kline::KlineChart& chart, 
       listeners_(chart)
 {
     setObjectName(QStringLiteral("lumoKlineDrawMenubar"));
-    const PageMetrics metrics;
+    buildToolStrip();
+    divider_ = new QWidget(this);
+    divider_->setFixedSize(1, 18);
+    buildModeButtons();
+    buildRow();
 
+    listeners_.listen(chart_.drawStateNotifier(), [this] { refreshTools(); });
+    listeners_.listen(chart_.drawContinuousNotifier(), [this] { refreshModes(); });
+    listeners_.listen(chart_.drawMagnetNotifier(), [this] { refreshModes(); });
+    listeners_.listen(chart_.drawVisibilityNotifier(), [this] { refreshModes(); });
+    themeWatch_ = followTheme(this, [this] {
+        refreshTools();
+        refreshModes();
+        update();
+    });
+    connect(&toolkit::ScreenScale::instance(), &toolkit::ScreenScale::changed, this, [this] { fitStripHeight(); });
+    retranslate();
+    refreshTools();
+    refreshModes();
+}
+
+void LumoKlineDrawMenubar::buildToolStrip()
+{
     auto* strip = new QWidget;
     auto* stripRow = new QHBoxLayout(strip);
     stripRow->setContentsMargins(0, 0, 0, 0);
@@ -112,10 +132,10 @@ LumoKlineDrawMenubar::LumoKlineDrawMenubar(const lumo_kline::KlineChart& chart, 
     scroll->viewport()->setAutoFillBackground(false);
     strip->setAutoFillBackground(false);
     NoThumbScrollBehavior::apply(*scroll);
+}
 
-    divider_ = new QWidget(this);
-    divider_->setFixedSize(1, 18);
-
+void LumoKlineDrawMenubar::buildModeButtons()
+{
     continuous_ = new ShrinkIconButton(
         material_icons::linearScale,
         [this] {
@@ -152,11 +172,14 @@ LumoKlineDrawMenubar::LumoKlineDrawMenubar(const lumo_kline::KlineChart& chart, 
         },
         this);
     clear_->setObjectName(QStringLiteral("drawClear"));
+}
 
+void LumoKlineDrawMenubar::buildRow()
+{
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(8, 0, 8, 0);
     row->setSpacing(0);
-    row->addWidget(scroll, 1);
+    row->addWidget(strip_, 1);
     row->addSpacing(4);
     row->addWidget(divider_, 0, Qt::AlignVCenter);
     row->addSpacing(4);
@@ -166,21 +189,6 @@ LumoKlineDrawMenubar::LumoKlineDrawMenubar(const lumo_kline::KlineChart& chart, 
         }
         row->addWidget(button, 0, Qt::AlignVCenter);
     }
-    Q_UNUSED(metrics);
-
-    listeners_.listen(chart_.drawStateNotifier(), [this] { refreshTools(); });
-    listeners_.listen(chart_.drawContinuousNotifier(), [this] { refreshModes(); });
-    listeners_.listen(chart_.drawMagnetNotifier(), [this] { refreshModes(); });
-    listeners_.listen(chart_.drawVisibilityNotifier(), [this] { refreshModes(); });
-    themeWatch_ = followTheme(this, [this] {
-        refreshTools();
-        refreshModes();
-        update();
-    });
-    connect(&toolkit::ScreenScale::instance(), &toolkit::ScreenScale::changed, this, [this] { fitStripHeight(); });
-    retranslate();
-    refreshTools();
-    refreshModes();
 }
 
 QString LumoKlineDrawMenubar::toolName(const QString& typeName)

@@ -42,6 +42,11 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The constructor's parts: the scrolling tool buttons, the four mode
+    // buttons, and the row that holds them with the divider between.
+    void buildToolStrip();
+    void buildModeButtons();
+    void buildRow();
     void refreshTools();
     void refreshModes();
     void retranslate();

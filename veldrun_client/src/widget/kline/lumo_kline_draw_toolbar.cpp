@@ -71,12 +71,34 @@ LumoKlineDrawToolbar::LumoKlineDrawToolbar(const lumo_kline::KlineChart& chart, 
     row->setContentsMargins(4, 0, 6, 0);
     row->setSpacing(2);
 
+    buildHandle();
+    buildColorButton();
+    buildWidthButton();
+    buildLineTypeButton();
+    buildActionButtons();
+    for (QWidget* item : std::initializer_list<QWidget*>{handle_, color_, width_, type_, order_, lock_, delete_}) {
+        row->addWidget(item, 0, Qt::AlignVCenter);
+    }
+    auto* frame = new QHBoxLayout(this);
+    frame->setContentsMargins(0, 0, 0, 0);
+    frame->addWidget(row_);
+
+    listeners_.listen(chart_.drawStateNotifier(), [this] { refresh(); });
+    themeWatch_ = followTheme(this, [this] { refresh(); });
+    refresh();
+}
+
+void LumoKlineDrawToolbar::buildHandle()
+{
     handle_ = new ShrinkIconButton(material_icons::dragIndicatorRounded, {}, row_);
     handle_->setObjectName(QStringLiteral("drawToolbarHandle"));
     handle_->setIconSize(20);
     handle_->setAttribute(Qt::WA_TransparentForMouseEvents);
     handle_->setEnabled(true);
+}
 
+void LumoKlineDrawToolbar::buildColorButton()
+{
     color_ = new LumoPopupHorizMenuButton<QColor>(
         kToolbarPaintColorAsset, colorRowTag,
         [] {
@@ -94,7 +116,10 @@ LumoKlineDrawToolbar::LumoKlineDrawToolbar(const lumo_kline::KlineChart& chart, 
         },
         row_);
     color_->setObjectName(QStringLiteral("drawToolbarColor"));
+}
 
+void LumoKlineDrawToolbar::buildWidthButton()
+{
     width_ = new LumoPopupMenuButton<double>(
         [] {
             std::vector<PopupMenuEntry<double>> entries;
@@ -121,7 +146,10 @@ LumoKlineDrawToolbar::LumoKlineDrawToolbar(const lumo_kline::KlineChart& chart, 
     widthFont.setWeight(QFont::Medium);
     widthLabel_->setFont(widthFont);
     width_->setChild(widthLabel_);
+}
 
+void LumoKlineDrawToolbar::buildLineTypeButton()
+{
     type_ = new LumoPopupMenuButton<lumo_kline::LineType>(
         [] {
             std::vector<PopupMenuEntry<lumo_kline::LineType>> entries;
@@ -144,7 +172,10 @@ LumoKlineDrawToolbar::LumoKlineDrawToolbar(const lumo_kline::KlineChart& chart, 
     typeIcon_ = new QLabel;
     typeIcon_->setObjectName(QStringLiteral("drawToolbarLineTypeIcon"));
     type_->setChild(typeIcon_);
+}
 
+void LumoKlineDrawToolbar::buildActionButtons()
+{
     order_ = new ShrinkIconButton(QStringLiteral("assets/svgs/visual_order.svg"), {}, row_);
     order_->setOnPressed([this] { showSetVisualOrderDialog(order_); });
     order_->setObjectName(QStringLiteral("drawToolbarOrder"));
@@ -162,17 +193,6 @@ LumoKlineDrawToolbar::LumoKlineDrawToolbar(const lumo_kline::KlineChart& chart, 
         }
     });
     delete_->setObjectName(QStringLiteral("drawToolbarDelete"));
-
-    for (QWidget* item : std::initializer_list<QWidget*>{handle_, color_, width_, type_, order_, lock_, delete_}) {
-        row->addWidget(item, 0, Qt::AlignVCenter);
-    }
-    auto* frame = new QHBoxLayout(this);
-    frame->setContentsMargins(0, 0, 0, 0);
-    frame->addWidget(row_);
-
-    listeners_.listen(chart_.drawStateNotifier(), [this] { refresh(); });
-    themeWatch_ = followTheme(this, [this] { refresh(); });
-    refresh();
 }
 
 const std::array<QColor, 8>& LumoKlineDrawToolbar::lineColors()

@@ -56,6 +56,13 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The constructor's parts, in the row's order.
+    void buildHandle();
+    void buildColorButton();
+    void buildWidthButton();
+    void buildLineTypeButton();
+    // Drawing order, lock and delete.
+    void buildActionButtons();
     void refresh();
 
     lumo_kline::KlineChart chart_;
