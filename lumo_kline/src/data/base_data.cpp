@@ -220,35 +220,28 @@ void BaseData::initBasicData(Range range, bool reset)
         fill[f] = column.built;
     }
     std::array<int, 4> failedAt {to, to, to, to};
-    // The candles and their decimals are scattered over the heap: ask for
-    // them ahead so that several misses are in flight.
-    constexpr int kSourcesAhead = 16;
-    constexpr int kDigitsAhead = 8;
-    for (int i = from; i < to && i < from + kSourcesAhead; ++i) {
-        m_list[static_cast<std::size_t>(i)]->prefetchViewSources();
-    }
-    for (int i = from; i < to && i < from + kDigitsAhead; ++i) {
-        m_list[static_cast<std::size_t>(i)]->prefetchViewDigits();
+    // The candles are scattered over the heap: ask for them ahead so that
+    // several misses are in flight.
+    constexpr int kAhead = 16;
+    for (int i = from; i < to && i < from + kAhead; ++i) {
+        m_list[static_cast<std::size_t>(i)]->prefetchHead();
     }
     for (int i = from; i < to; ++i) {
-        if (i + kSourcesAhead < to) {
-            m_list[static_cast<std::size_t>(i + kSourcesAhead)]->prefetchViewSources();
-        }
-        if (i + kDigitsAhead < to) {
-            m_list[static_cast<std::size_t>(i + kDigitsAhead)]->prefetchViewDigits();
+        if (i + kAhead < to) {
+            m_list[static_cast<std::size_t>(i + kAhead)]->prefetchHead();
         }
         CandleModel& candle = *m_list[static_cast<std::size_t>(i)];
         candle.initBasicData(reset);
         // Double views hold their decimals' doubles: the columns take those
-        // straight from the decimals, and the views are built when read.
+        // the candle made with itself, and the views are built when read.
         const bool doubles = candle.hasDoubleViews();
-        const std::array<const Decimal*, 4> sources {&candle.h, &candle.l, &candle.c, &candle.v};
+        const std::array<double, 4>& sources = candle.hlcvDoubles();
         for (std::size_t f = 0; f < sources.size(); ++f) {
             if (!fill[f]) {
                 continue;
             }
             if (doubles) {
-                m_columns[f].values[static_cast<std::size_t>(i)] = sources[f]->toDouble();
+                m_columns[f].values[static_cast<std::size_t>(i)] = sources[f];
             } else {
                 failedAt[f] = i;
                 fill[f] = false;

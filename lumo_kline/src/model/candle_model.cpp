@@ -54,6 +54,7 @@ CandleModel::CandleModel(CandleFields f)
     , avePrice(std::move(f.avePrice))
     , sumAvePrice(std::move(f.sumAvePrice))
 {
+    m_hlcvDoubles = { h.toDouble(), l.toDouble(), c.toDouble(), v.toDouble() };
 }
 
 const BagNum& CandleModel::open() const { return view(m_open, o, m_doubleViews, m_viewsBuilt); }
@@ -100,21 +101,13 @@ void CandleModel::initBasicData(bool reset)
     m_volCcy.reset();
 }
 
-void CandleModel::prefetchViewSources() const
+void CandleModel::prefetchHead() const
 {
-    // h to v lie together, over two or three cache lines.
-    const auto* first = reinterpret_cast<const char*>(&h);
-    const auto* last = reinterpret_cast<const char*>(&v + 1) - 1;
-    __builtin_prefetch(first, 0);
-    __builtin_prefetch(first + 64, 0);
-    __builtin_prefetch(last, 0);
-}
-
-void CandleModel::prefetchViewDigits() const
-{
-    for (const Decimal* d : {&h, &l, &c, &v}) {
-        d->prefetchDigits();
-    }
+    // ts to the doubles, over one or two cache lines.
+    const auto* first = reinterpret_cast<const char*>(&ts);
+    const auto* last = reinterpret_cast<const char*>(&m_hlcvDoubles + 1) - 1;
+    __builtin_prefetch(first, 1);
+    __builtin_prefetch(last, 1);
 }
 
 void CandleModel::prefetchCaches() const

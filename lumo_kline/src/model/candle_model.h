@@ -13,6 +13,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -94,6 +95,10 @@ private:
     bool m_doubleViews = false;
     // Some view was built since the last initBasicData.
     mutable bool m_viewsBuilt = false;
+    // h, l, c and v as doubles, each its decimal's toDouble(), made with the
+    // candle while its digits are at hand: a pass over many candles then
+    // reads them on this line instead of the decimals' scattered digits.
+    std::array<double, 4> m_hlcvDoubles{};
 
 public:
     const Decimal o;
@@ -153,11 +158,11 @@ public:
     // Whether the views are (or, built later, will be) doubles: each then
     // holds its decimal's toDouble().
     bool hasDoubleViews() const { return m_doubleViews; }
-    // Cache hints for a loop that reads the high, low, close and vol
-    // decimals of many candles: first the candle's own lines, some candles
-    // later the digits of its decimals (reading the decimals needs the first).
-    void prefetchViewSources() const;
-    void prefetchViewDigits() const;
+    // h.toDouble(), l.toDouble(), c.toDouble() and v.toDouble(), made with
+    // the candle.
+    const std::array<double, 4>& hlcvDoubles() const { return m_hlcvDoubles; }
+    // Cache hint for a loop that reads ts and hlcvDoubles of many candles.
+    void prefetchHead() const;
     // Cache hint for a loop that writes the indicator caches of many candles.
     void prefetchCaches() const;
 

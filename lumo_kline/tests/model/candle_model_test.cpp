@@ -10,6 +10,7 @@
 #include <QTimeZone>
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -154,6 +155,28 @@ TEST(CandleModelTest, NumberViews)
     bare->initBasicData();
     EXPECT_FALSE(bare->volCcy().has_value());
     EXPECT_TRUE(bare->bnSumAvePrice().isZero());
+}
+
+// The doubles made with the candle are its decimals' own, also where the
+// conversion leaves the one-limb path (long digits, huge and tiny values).
+TEST(CandleModelTest, HlcvDoublesAreTheDecimalsDoubles)
+{
+    const std::vector<std::string> texts
+        = { "0", "-0.5", "1.1", "0.1", "12345.67", "9007199254740993", "123456789012345678901234567890.123",
+              "-0.000000000000000000000000000001", "1e300", "3.14159265358979323846264" };
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const std::string& h = texts[i];
+        const std::string& l = texts[(i + 1) % texts.size()];
+        const std::string& c = texts[(i + 2) % texts.size()];
+        const std::string& v = texts[(i + 3) % texts.size()];
+        SCOPED_TRACE(h + " " + l + " " + c + " " + v);
+        const auto candle = makeCandle(1, "1", h, l, c, v);
+        const std::array<double, 4> expected{ Decimal::parse(h).toDouble(), Decimal::parse(l).toDouble(),
+            Decimal::parse(c).toDouble(), Decimal::parse(v).toDouble() };
+        EXPECT_EQ(candle->hlcvDoubles(), expected);
+        candle->initBasicData();
+        EXPECT_EQ(candle->close().toDouble(), expected[2]);
+    }
 }
 
 TEST(CandleModelTest, RatesNeverThrow)

@@ -5,11 +5,11 @@
 #include "veldrun_client/src/provider/theme_provider.h"
 #include "veldrun_client/src/theme/lk_theme.h"
 #include "veldrun_client/src/util/dialog_manager.h"
+#include "veldrun_client/src/widget/app_button.h"
 #include "veldrun_client/src/widget/divider_line.h"
 #include "veldrun_client/src/widget/loading_widget.h"
 #include "veldrun_client/src/widget/markdown_report_view.h"
 #include "veldrun_client/src/widget/material_icons.h"
-#include "veldrun_client/src/widget/page_app_bar.h"
 #include "veldrun_client/src/widget/page_label.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -209,9 +209,10 @@ QWidget* AIReportDialog::buildHeader(QWidget* parent)
     title->setObjectName(QStringLiteral("aiReportTitle"));
     title->setPlainText(title_);
     title->setShrinkToFit(true);
-    close_ = new BarButton(material_icons::close, nullptr, header);
+    close_ = new AppButton(AppButton::Kind::icon, nullptr, header);
+    close_->setGlyph(material_icons::close);
     close_->setObjectName(QStringLiteral("aiReportClose"));
-    close_->setColor(kCloseColor);
+    close_->setColour(AppButton::fixed(kCloseColor));
     connect(close_, &QAbstractButton::clicked, this, &AIReportDialog::dismiss);
 
     auto* row = new QHBoxLayout(header);
@@ -247,11 +248,10 @@ QWidget* AIReportDialog::buildLoadingSection(QWidget* parent)
     return box;
 }
 
-BarButton* AIReportDialog::buildFooter(QWidget* parent)
+AppButton* AIReportDialog::buildFooter(QWidget* parent)
 {
-    auto* done = new BarButton(&S::readingCompleted, parent);
+    auto* done = new AppButton(AppButton::Kind::filled, &S::readingCompleted, parent);
     done->setObjectName(QStringLiteral("aiReportDone"));
-    done->setFilled(true);
     done->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(done, &QAbstractButton::clicked, this, &AIReportDialog::dismiss);
     return done;

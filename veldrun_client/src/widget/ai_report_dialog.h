@@ -21,7 +21,7 @@ class QVariantAnimation;
 
 namespace veldrun {
 
-class BarButton;
+class AppButton;
 class MarkdownReportView;
 class PageContext;
 
@@ -53,8 +53,8 @@ public:
     [[nodiscard]] QWidget* loadingSection() const { return loading_; }
     [[nodiscard]] MarkdownReportView* reportView() const { return report_; }
     [[nodiscard]] QLabel* errorLabel() const { return error_; }
-    [[nodiscard]] BarButton* closeButton() const { return close_; }
-    [[nodiscard]] BarButton* doneButton() const { return done_; }
+    [[nodiscard]] AppButton* closeButton() const { return close_; }
+    [[nodiscard]] AppButton* doneButton() const { return done_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -62,7 +62,7 @@ protected:
 private:
     QWidget* buildHeader(QWidget* parent);
     QWidget* buildLoadingSection(QWidget* parent);
-    BarButton* buildFooter(QWidget* parent);
+    AppButton* buildFooter(QWidget* parent);
     void start();
     void render(const LLMState& state);
     // Once the new text is laid out, glides the body to its end.
@@ -85,8 +85,8 @@ private:
     QWidget* loading_ = nullptr;
     MarkdownReportView* report_ = nullptr;
     QLabel* error_ = nullptr;
-    BarButton* close_ = nullptr;
-    BarButton* done_ = nullptr;
+    AppButton* close_ = nullptr;
+    AppButton* done_ = nullptr;
     QVariantAnimation* glide_ = nullptr;
 };
 

@@ -73,11 +73,7 @@ BarButton* AlertDialog::addButton(Message text, const QString& name, std::option
 {
     auto* button = new BarButton(text, this);
     button->setObjectName(name);
-    if (color.has_value()) {
-        button->setColor(color);
-    } else {
-        button->setColorRole(QPalette::Link);
-    }
+    button->setColour(color.has_value() ? AppButton::fixed(*color) : AppButton::role(QPalette::Link));
     buttons_->addWidget(button);
     return button;
 }

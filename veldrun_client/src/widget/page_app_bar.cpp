@@ -5,13 +5,15 @@
 #include "veldrun_client/src/core/app_locations.h"
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/widget/material_icons.h"
+#include "veldrun_client/src/widget/page_label.h"
 
 #include <QEvent>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPainterPath>
 #include <QShortcut>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -19,181 +21,165 @@ namespace veldrun {
 
 namespace {
 
-constexpr double kBarIconSize = 24.0;
-constexpr double kBarButtonSize = 40.0;
-constexpr double kBarTextSize = 14.0;
 constexpr double kBarSidePadding = 8.0;
-constexpr double kBarFilledHeight = 48.0;
+// Bars other than the standard one: 56 high as a height.
+constexpr double kFamilyHeight = 56.0;
+// The chart pages' title keeps this far from each side: the arrow and a gap.
+constexpr double kChartTitleSide = 48.0;
+
+using Family = PageAppBar::Style::Family;
 
 } // namespace
 
 // --- BarButton ------------------------------------------------------------------
 
-BarButton::BarButton(char16_t glyph, Message tip, QWidget* parent)
-    : QAbstractButton(parent),
-      glyph_(glyph),
-      message_(tip),
-      iconOnly_(true)
+BarButton::BarButton(char16_t glyph, Message tip, QWidget* parent) : AppButton(Kind::icon, tip, parent, barStyle())
 {
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::TabFocus);
-    retranslate();
+    setGlyph(glyph);
 }
 
-BarButton::BarButton(Message text, QWidget* parent, char16_t glyph)
-    : QAbstractButton(parent),
-      glyph_(glyph),
-      message_(text)
+BarButton::BarButton(Message text, QWidget* parent, char16_t glyph) : AppButton(Kind::text, text, parent, barStyle())
 {
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::TabFocus);
-    retranslate();
+    setGlyph(glyph);
 }
 
 void BarButton::setColor(std::optional<QColor> color)
 {
-    color_ = std::move(color);
-    update();
+    setColour(color.has_value() ? fixed(*color) : role(role_));
 }
 
 void BarButton::setColorRole(QPalette::ColorRole role)
 {
-    color_.reset();
     role_ = role;
-    update();
+    setColour(AppButton::role(role));
 }
 
 void BarButton::setFilled(bool filled)
 {
-    filled_ = filled;
-    updateGeometry();
-    update();
-}
-
-void BarButton::setMessage(Message text)
-{
-    message_ = text;
-    retranslate();
-}
-
-void BarButton::retranslate()
-{
-    if (iconOnly_) {
-        setToolTip(messageText(message_));
-        setAccessibleName(messageText(message_));
-    } else {
-        setText(messageText(message_));
-        setFont(designFont(font(), kBarTextSize, 600));
-    }
-    updateGeometry();
-    update();
-}
-
-QColor BarButton::foreground() const
-{
-    if (filled_) {
-        return palette().color(QPalette::HighlightedText);
-    }
-    return color_.value_or(palette().color(role_));
-}
-
-QSize BarButton::sizeHint() const
-{
-    const PageMetrics metrics;
-    const int side = metrics.ri(kBarButtonSize);
-    if (iconOnly_) {
-        return {side, side};
-    }
-    const int icon = glyph_ != 0 ? metrics.ri(kBarIconSize * 0.75) + metrics.ri(4) : 0;
-    const int padding = metrics.ri(filled_ ? 20 : 10);
-    return {icon + QFontMetrics(font()).horizontalAdvance(text()) + 2 * padding,
-            filled_ ? metrics.ri(kBarFilledHeight) : side};
-}
-
-void BarButton::paintEvent(QPaintEvent* /*event*/)
-{
-    const PageMetrics metrics;
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QColor color = foreground();
-    const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
-    QPainterPath shape;
-    const double radius = iconOnly_ ? box.height() / 2 : metrics.r(filled_ ? 16 : 8);
-    shape.addRoundedRect(box, radius, radius);
-    if (filled_) {
-        QColor fill = palette().color(QPalette::Link);
-        painter.fillPath(shape, isDown() ? fill.darker(115) : underMouse() ? fill.lighter(110) : fill);
-        if (hasFocus()) {
-            painter.setPen(QPen(palette().color(QPalette::HighlightedText), 1.5));
-            painter.drawPath(shape);
-        }
-    } else if (isDown() || underMouse() || hasFocus()) {
-        QColor tint = color;
-        tint.setAlphaF(isDown() ? 0.16f : 0.08f);
-        painter.fillPath(shape, tint);
-    }
-    painter.setOpacity(isEnabled() ? 1.0 : 0.4);
-    if (iconOnly_) {
-        const int icon = metrics.ri(kBarIconSize);
-        MaterialIcons::paint(painter, glyph_, QRectF(rect()), icon, color);
+    if (isIconOnly()) {
         return;
     }
-    QRectF line(rect());
-    const QFontMetrics fm(font());
-    const int iconSide = glyph_ != 0 ? metrics.ri(kBarIconSize * 0.75) : 0;
-    const int gap = glyph_ != 0 ? metrics.ri(4) : 0;
-    line.setLeft((width() - (iconSide + gap + fm.horizontalAdvance(text()))) / 2.0);
-    if (glyph_ != 0) {
-        MaterialIcons::paint(painter, glyph_, QRectF(line.left(), (height() - iconSide) / 2.0, iconSide, iconSide),
-                             iconSide, color);
-        line.setLeft(line.left() + iconSide + gap);
-    }
-    painter.setPen(color);
-    painter.setFont(font());
-    painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text());
-}
-
-void BarButton::changeEvent(QEvent* event)
-{
-    QAbstractButton::changeEvent(event);
-    if (event->type() == QEvent::LanguageChange) {
-        retranslate();
-    }
-}
-
-void BarButton::enterEvent(QEnterEvent* event)
-{
-    QAbstractButton::enterEvent(event);
-    update();
-}
-
-void BarButton::leaveEvent(QEvent* event)
-{
-    QAbstractButton::leaveEvent(event);
-    update();
+    setKind(filled ? Kind::filled : Kind::text);
 }
 
 // --- PageAppBar -----------------------------------------------------------------
 
-PageAppBar::PageAppBar(const PageContext& context, Message title, QWidget* page)
+PageAppBar::Style PageAppBar::standard()
+{
+    return {};
+}
+
+PageAppBar::Style PageAppBar::section(TitleAlign align)
+{
+    Style style;
+    style.family = Family::section;
+    style.align = align;
+    style.look = Look::transparent;
+    style.barName = QStringLiteral("trainingAppBar");
+    return style;
+}
+
+PageAppBar::Style PageAppBar::account()
+{
+    Style style;
+    style.family = Family::account;
+    style.look = Look::window;
+    style.barName = QStringLiteral("pageAppBar");
+    return style;
+}
+
+PageAppBar::Style PageAppBar::arena()
+{
+    Style style;
+    style.family = Family::arena;
+    style.align = TitleAlign::start;
+    style.look = Look::transparent;
+    style.barName.clear();
+    style.backName = QStringLiteral("pkBackButton");
+    style.titleName = QStringLiteral("pkAppBarTitle");
+    return style;
+}
+
+PageAppBar::Style PageAppBar::chart()
+{
+    Style style;
+    style.family = Family::chart;
+    style.look = Look::transparent;
+    style.back = true;
+    style.barName = QStringLiteral("chartPageAppBar");
+    style.backName = QStringLiteral("chartPageBack");
+    style.titleName = QStringLiteral("chartPageTitle");
+    style.subtitleName = QStringLiteral("chartPageSubtitle");
+    return style;
+}
+
+PageAppBar::PageAppBar(const PageContext& context, Message title, QWidget* page, Style style)
     : QWidget(page),
       context_(context),
+      style_(std::move(style)),
+      look_(style_.look),
       titleMessage_(title)
 {
-    setObjectName(QStringLiteral("appBar"));
+    if (!style_.barName.isEmpty()) {
+        setObjectName(style_.barName);
+    }
+    buildBack();
+    buildLayout();
+    // An action or the arrow shown or hidden later resizes its side: the
+    // title then keeps clear of both sides again.
+    leading_->installEventFilter(this);
+    trailing_->installEventFilter(this);
+
+    escape_ = new QShortcut(QKeySequence(Qt::Key_Escape), page != nullptr ? page : this);
+    escape_->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(escape_, &QShortcut::activated, this, [this] {
+        if (escapeAction_) {
+            escapeAction_();
+        } else if (backShown_) {
+            back_->click();
+        }
+    });
+
+    connect(&toolkit::ScreenScale::instance(), &toolkit::ScreenScale::changed, this, &PageAppBar::applyMetrics);
+    if (style_.back) {
+        setBackVisible(true);
+    } else {
+        updateEscape();
+    }
+    showTitle();
+    applyMetrics();
+    applyLook();
+}
+
+void PageAppBar::buildBack()
+{
     leading_ = new QWidget(this);
     auto* leadingLayout = new QHBoxLayout(leading_);
     leadingLayout->setContentsMargins(0, 0, 0, 0);
-    back_ = new BarButton(material_icons::arrowBack, &S::back, leading_);
-    back_->setObjectName(QStringLiteral("appBarBack"));
+    switch (style_.family) {
+    case Family::standard:
+        back_ = new BarButton(material_icons::arrowBack, &S::back, leading_);
+        break;
+    case Family::section:
+    case Family::account:
+        back_ = new AppButton(AppButton::Kind::icon, nullptr, leading_, AppButton::formStyle());
+        break;
+    case Family::arena:
+        back_ = new AppButton(AppButton::Kind::icon, &S::back, leading_, AppButton::arenaStyle());
+        break;
+    case Family::chart:
+        back_ = new AppButton(AppButton::Kind::icon, &S::back, leading_, AppButton::chartStyle());
+        break;
+    }
+    back_->setGlyph(material_icons::arrowBack);
+    back_->setObjectName(style_.backName);
     back_->hide();
     leadingLayout->addWidget(back_);
     connect(back_, &QAbstractButton::clicked, this, [this] {
-        toolkit::Router& router = context_.router();
-        if (router.canPop()) {
-            router.maybePop();
+        if (backAction_) {
+            backAction_();
         } else {
-            router.go(AppLocations::home);
+            goBack();
         }
     });
 
@@ -201,51 +187,113 @@ PageAppBar::PageAppBar(const PageContext& context, Message title, QWidget* page)
     actions_ = new QHBoxLayout(trailing_);
     actions_->setContentsMargins(0, 0, 0, 0);
     actions_->setSpacing(0);
+}
 
-    auto* layout = new QHBoxLayout(this);
-    layout->addWidget(leading_);
-    layout->addStretch(1);
-    layout->addWidget(trailing_);
-
-    title_ = new QLabel(this);
-    title_->setObjectName(QStringLiteral("appBarTitle"));
-    title_->setTextFormat(Qt::PlainText);
-    title_->setAlignment(Qt::AlignCenter);
-    // An action or the arrow shown or hidden later resizes its side: the
-    // title then keeps clear of both sides again.
-    leading_->installEventFilter(this);
-    trailing_->installEventFilter(this);
-
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), page);
-    escape->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(escape, &QShortcut::activated, this, [this] {
-        if (back_->isVisible()) {
-            back_->click();
+void PageAppBar::buildLayout()
+{
+    switch (style_.family) {
+    case Family::standard:
+    case Family::section: {
+        auto* layout = new QHBoxLayout(this);
+        if (style_.family == Family::section) {
+            layout->setSpacing(0);
         }
-    });
-
-    connect(&toolkit::ScreenScale::instance(), &toolkit::ScreenScale::changed, this, &PageAppBar::applyMetrics);
-    applyMetrics();
-    applyLook();
+        layout->addWidget(leading_);
+        layout->addStretch(1);
+        layout->addWidget(trailing_);
+        if (style_.family == Family::standard) {
+            title_ = new QLabel(this);
+            title_->setTextFormat(Qt::PlainText);
+            title_->setAlignment(Qt::AlignCenter);
+        } else {
+            auto* title = new PageLabel(context_, nullptr, kTitleSize, 700, this);
+            title->setWordWrap(false);
+            title->setAttribute(Qt::WA_TransparentForMouseEvents);
+            title_ = title;
+        }
+        break;
+    }
+    case Family::account:
+    case Family::arena: {
+        const bool account = style_.family == Family::account;
+        auto* title = new PageLabel(context_, nullptr, kTitleSize, account ? 600 : 700, this);
+        title->setWordWrap(false);
+        if (account) {
+            title->setAlignment(Qt::AlignCenter);
+        }
+        title_ = title;
+        auto* layout = new QHBoxLayout(this);
+        layout->addWidget(leading_);
+        layout->addWidget(title_, 1);
+        layout->addWidget(trailing_);
+        // The arena's row spaces only what it shows.
+        trailing_->setVisible(account);
+        break;
+    }
+    case Family::chart: {
+        auto* name = new PageLabel(context_, nullptr, 16, 700, this);
+        name->setAlignment(Qt::AlignCenter);
+        name->setShrinkToFit(true);
+        title_ = name;
+        subtitle_ = new PageLabel(context_, nullptr, 12, 400, this);
+        subtitle_->setObjectName(style_.subtitleName);
+        subtitle_->setAlignment(Qt::AlignCenter);
+        subtitle_->setShrinkToFit(true);
+        subtitle_->setForegroundRole(QPalette::PlaceholderText);
+        titleLines_ = new QVBoxLayout;
+        titleLines_->setSpacing(0);
+        titleLines_->addStretch(1);
+        titleLines_->addWidget(title_);
+        titleLines_->addWidget(subtitle_);
+        titleLines_->addStretch(1);
+        // The title is centred over the whole bar, whatever the arrow's
+        // width, and keeps as far from the other side as from the arrow.
+        auto* layout = new QGridLayout(this);
+        layout->setSpacing(0);
+        layout->addLayout(titleLines_, 0, 0, 1, 3);
+        layout->addWidget(leading_, 0, 0, Qt::AlignLeft | Qt::AlignVCenter);
+        layout->addWidget(trailing_, 0, 2, Qt::AlignRight | Qt::AlignVCenter);
+        layout->setColumnStretch(1, 1);
+        // The arrow lies over the title's margin and takes its clicks.
+        leading_->raise();
+        trailing_->raise();
+        trailing_->hide();
+        break;
+    }
+    }
+    title_->setObjectName(style_.titleName);
 }
 
 void PageAppBar::setTitle(Message title)
 {
     titleMessage_ = title;
     titleText_ = nullptr;
-    placeTitle();
+    showTitle();
 }
 
 void PageAppBar::setTitleText(std::function<QString()> title)
 {
     titleMessage_ = nullptr;
     titleText_ = std::move(title);
-    placeTitle();
+    showTitle();
 }
 
 void PageAppBar::setTitleText(const QString& title)
 {
     setTitleText([title] { return title; });
+}
+
+void PageAppBar::setTitleLines(const QString& name, const QString& code)
+{
+    setTitleText(name);
+    if (subtitle_ != nullptr) {
+        subtitle_->setPlainText(code);
+    }
+}
+
+QLabel* PageAppBar::subtitleLabel() const
+{
+    return subtitle_;
 }
 
 void PageAppBar::setLook(Look look)
@@ -256,26 +304,103 @@ void PageAppBar::setLook(Look look)
 
 void PageAppBar::setBackVisible(bool visible)
 {
+    backShown_ = visible;
     back_->setVisible(visible);
-    placeTitle();
+    updateEscape();
+    switch (style_.family) {
+    case Family::standard:
+    case Family::account:
+    case Family::chart:
+        placeTitle();
+        break;
+    case Family::arena:
+        leading_->setVisible(visible);
+        applyMetrics(); // the start margin follows the arrow
+        break;
+    case Family::section:
+        applyMetrics();
+        break;
+    }
 }
 
-BarButton* PageAppBar::addAction(BarButton* button, const QString& name)
+void PageAppBar::setBackAction(std::function<void()> action)
+{
+    backAction_ = std::move(action);
+}
+
+void PageAppBar::setEscapeAction(std::function<void()> action)
+{
+    escapeAction_ = std::move(action);
+    updateEscape();
+}
+
+void PageAppBar::updateEscape()
+{
+    // The standard bar always took Esc; the others only while Esc does something.
+    escape_->setEnabled(style_.family == Family::standard || backShown_ || escapeAction_);
+}
+
+void PageAppBar::goBack()
+{
+    toolkit::Router& router = context_.router();
+    if (router.canPop()) {
+        router.maybePop();
+    } else {
+        router.go(AppLocations::home);
+    }
+}
+
+void PageAppBar::addActionButton(AppButton* button, const QString& name)
 {
     button->setParent(trailing_);
     button->setObjectName(name);
     actions_->addWidget(button);
+    button->show();
+    if (style_.family != Family::standard && style_.family != Family::account) {
+        trailing_->show();
+    }
     placeTitle();
-    return button;
 }
 
 void PageAppBar::applyMetrics()
 {
     const PageMetrics metrics;
-    setFixedHeight(metrics.ri(kHeight));
-    const int side = metrics.ri(kBarSidePadding);
-    layout()->setContentsMargins(side, 0, side, 0);
-    title_->setFont(designFont(title_->font(), kTitleSize, 600));
+    auto* layout = this->layout();
+    switch (style_.family) {
+    case Family::standard: {
+        setFixedHeight(metrics.ri(kHeight));
+        const int side = metrics.ri(kBarSidePadding);
+        layout->setContentsMargins(side, 0, side, 0);
+        title_->setFont(designFont(title_->font(), kTitleSize, 600));
+        break;
+    }
+    case Family::section:
+        layout->setContentsMargins(metrics.wi(backShown_ ? 4 : 16), 0, metrics.wi(8), 0);
+        setFixedHeight(metrics.hi(kFamilyHeight));
+        break;
+    case Family::account: {
+        layout->setContentsMargins(metrics.ri(4), 0, metrics.ri(4), 0);
+        setFixedHeight(metrics.hi(kFamilyHeight));
+        // The title stays centred: the end side is as wide as the start.
+        const int side = metrics.ri(40);
+        leading_->setFixedWidth(side);
+        trailing_->setFixedWidth(side);
+        break;
+    }
+    case Family::arena:
+        layout->setContentsMargins(metrics.wi(backShown_ ? 4 : 16), 0, metrics.wi(8), 0);
+        layout->setSpacing(metrics.wi(4));
+        actions_->setSpacing(metrics.wi(4));
+        setFixedHeight(metrics.hi(kFamilyHeight));
+        break;
+    case Family::chart: {
+        layout->setContentsMargins(metrics.wi(4), 0, metrics.wi(4), 0);
+        const int side = metrics.ri(kChartTitleSide);
+        titleLines_->setContentsMargins(side, 0, side, 0);
+        setFixedHeight(metrics.hi(kFamilyHeight));
+        break;
+    }
+    }
     placeTitle();
 }
 
@@ -287,10 +412,51 @@ void PageAppBar::applyLook()
         colours.setColor(QPalette::WindowText, parentWidget()->palette().color(QPalette::HighlightedText));
     }
     setPalette(colours);
+    setAutoFillBackground(look_ == Look::window);
+    if (look_ == Look::window) {
+        setBackgroundRole(QPalette::Window);
+    }
     update();
 }
 
+void PageAppBar::showTitle()
+{
+    if (style_.family == Family::standard) {
+        placeTitle();
+        return;
+    }
+    auto* label = static_cast<PageLabel*>(title_);
+    if (titleMessage_ != nullptr || !titleText_) {
+        label->setMessage(titleMessage_);
+        label->setToolTip(QString());
+    } else {
+        const QString text = titleText_();
+        label->setPlainText(text);
+        // A name from the service may be cut: the whole of it on hover.
+        label->setToolTip(text);
+    }
+    placeTitle();
+}
+
 void PageAppBar::placeTitle()
+{
+    switch (style_.family) {
+    case Family::standard:
+        placeCentred();
+        break;
+    case Family::section:
+        placeSection();
+        break;
+    case Family::account:
+    case Family::arena:
+    case Family::chart:
+        break; // the layout places it
+    }
+}
+
+// Centred over the bar, as wide as both sides leave, elided with the whole
+// title as its tool tip.
+void PageAppBar::placeCentred()
 {
     const QString text = titleText_ ? titleText_() : messageText(titleMessage_);
     const int sides = std::max(leading_->sizeHint().width(), trailing_->sizeHint().width());
@@ -299,6 +465,26 @@ void PageAppBar::placeTitle()
     title_->setText(QFontMetrics(title_->font()).elidedText(text, Qt::ElideRight, width));
     title_->setToolTip(title_->text() != text ? text : QString());
     title_->setGeometry((this->width() - width) / 2, 0, width, height());
+}
+
+// At its own width, centred when the style asks and it fits between the
+// arrow and the actions, else right after the arrow.
+void PageAppBar::placeSection()
+{
+    title_->adjustSize();
+    const int y = (height() - title_->height()) / 2;
+    int left = layout()->contentsMargins().left();
+    if (backShown_) {
+        left = leading_->geometry().left() + back_->geometry().right() + 8;
+    }
+    const QRect actions = !trailing_->isHidden() ? trailing_->geometry() : QRect();
+    const int right = actions.isValid() && actions.width() > 0 ? actions.left() - 8 : width() - 16;
+    const int room = std::max(0, right - left);
+    const int w = std::min(title_->width(), room);
+    title_->resize(w, title_->height());
+    const int centred = (width() - w) / 2;
+    const bool centre = style_.align != TitleAlign::start && centred >= left && centred + w <= right;
+    title_->move(centre ? centred : left, y);
 }
 
 void PageAppBar::paintEvent(QPaintEvent* /*event*/)
@@ -316,6 +502,7 @@ void PageAppBar::paintEvent(QPaintEvent* /*event*/)
         painter.fillRect(rect(), palette().color(QPalette::Link));
         break;
     case Look::transparent:
+    case Look::window:
         break;
     }
 }
@@ -324,7 +511,11 @@ void PageAppBar::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::LanguageChange) {
-        placeTitle();
+        if (titleText_) {
+            showTitle();
+        } else {
+            placeTitle();
+        }
     } else if (event->type() == QEvent::ParentChange) {
         applyLook();
     }

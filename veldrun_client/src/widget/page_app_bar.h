@@ -1,27 +1,35 @@
 #pragma once
-// The bar at the top of a page: an optional back arrow, the title centred,
-// and actions at the right (icon or text buttons). Esc anywhere on the page
-// presses the back arrow. Texts come from the catalogue and follow the
-// language; lengths follow the window's scale.
+// The bar at the top of a page: an optional back arrow, the title (centred,
+// centred when there is room, at the start, or two lines over a chart), and
+// actions at the end. Each family of pages keeps its look through a Style.
+// Esc anywhere on the page runs the escape action, by default the arrow.
+// Texts come from the catalogue and follow the language; lengths follow the
+// window's scale.
 
+#include "veldrun_client/src/widget/app_button.h"
 #include "veldrun_client/src/widget/page_text.h"
 
-#include <QAbstractButton>
 #include <QColor>
 #include <QWidget>
 
 #include <functional>
 #include <optional>
+#include <type_traits>
 
+class QGridLayout;
 class QHBoxLayout;
 class QLabel;
+class QShortcut;
+class QVBoxLayout;
 
 namespace veldrun {
 
 class PageContext;
+class PageLabel;
 
-// An icon or a text button of the app bar (or any bar-like row).
-class BarButton : public QAbstractButton {
+// An icon or a text button of the app bar (or any bar-like row): an
+// AppButton in the bar's style, kept for the pages that name it.
+class BarButton : public AppButton {
     Q_OBJECT
 public:
     // An icon with `tip` as its tool tip.
@@ -29,34 +37,16 @@ public:
     // A text, optionally behind an icon.
     explicit BarButton(Message text, QWidget* parent, char16_t glyph = 0);
 
-    // Painted in this colour; else the bar's text colour.
+    // Painted in this colour; else in the colour role.
     void setColor(std::optional<QColor> color);
     // Painted in this role of its palette (read at each paint).
     void setColorRole(QPalette::ColorRole role);
     // Filled with the primary colour, in its text colour, with rounded
     // corners: a floating action.
     void setFilled(bool filled);
-    void setMessage(Message text);
-    [[nodiscard]] bool isIconOnly() const { return iconOnly_; }
-
-    [[nodiscard]] QSize sizeHint() const override;
-    [[nodiscard]] QSize minimumSizeHint() const override { return sizeHint(); }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void changeEvent(QEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
+    [[nodiscard]] bool isIconOnly() const { return kind() == Kind::icon; }
 
 private:
-    void retranslate();
-    [[nodiscard]] QColor foreground() const;
-
-    char16_t glyph_ = 0;
-    Message message_ = nullptr;
-    bool iconOnly_ = false;
-    bool filled_ = false;
-    std::optional<QColor> color_;
     QPalette::ColorRole role_ = QPalette::WindowText;
 };
 
@@ -67,26 +57,73 @@ public:
         plain, // the page background with a hairline below
         primary, // filled with the primary colour, white text
         transparent, // nothing behind the title
+        window, // the page background, no line
     };
-    static constexpr double kHeight = 56.0; // design units, scaled as a radius
+    enum class TitleAlign {
+        centre, // over the bar's middle, elided between the sides
+        centreIfRoom, // centred when it fits between arrow and actions, else at the start
+        start, // after the arrow
+    };
+    // One family of bars: how the title sits, the arrow's look, the names
+    // tests and tools find, the ground.
+    struct Style {
+        enum class Family {
+            standard, // 56 high (radius), 8 margins, an 18/600 centred title, the bar's arrow
+            section, // an 18/700 title placed by `align`, the forms' arrow
+            account, // an 18/600 title centred between two 40 wide sides, the forms' arrow
+            arena, // an 18/700 title at the start, the arena's arrow and accent actions
+            chart, // a 16/700 name over a 12/400 code, centred clear of the arrow
+        };
+        Family family = Family::standard;
+        TitleAlign align = TitleAlign::centre;
+        Look look = Look::plain;
+        bool back = false; // the arrow shows from the start
+        QString barName = QStringLiteral("appBar");
+        QString backName = QStringLiteral("appBarBack");
+        QString titleName = QStringLiteral("appBarTitle");
+        QString subtitleName = QStringLiteral("appBarSubtitle");
+    };
+    [[nodiscard]] static Style standard();
+    [[nodiscard]] static Style section(TitleAlign align = TitleAlign::start);
+    [[nodiscard]] static Style account();
+    [[nodiscard]] static Style arena();
+    [[nodiscard]] static Style chart();
+
+    static constexpr double kHeight = 56.0; // design units
     static constexpr double kTitleSize = 18.0; // design font size
 
-    // `page` is the page the bar sits on (Esc there goes back).
-    PageAppBar(const PageContext& context, Message title, QWidget* page);
+    // `page` is the page the bar sits on (Esc there runs the escape action).
+    PageAppBar(const PageContext& context, Message title, QWidget* page, Style style = standard());
 
     void setTitle(Message title);
     // A title made of more than one text, asked again on every language switch.
     void setTitleText(std::function<QString()> title);
     // A fixed title, the same in every language.
     void setTitleText(const QString& title);
+    // The chart pages' two lines: a name over a code.
+    void setTitleLines(const QString& name, const QString& code);
     void setLook(Look look);
     [[nodiscard]] Look look() const { return look_; }
-    // The back arrow: pops the page (the router's pop guard may refuse).
+    [[nodiscard]] const Style& style() const { return style_; }
+    // The back arrow; by default it pops the page (the router's pop guard
+    // may refuse), or goes home when nothing is under the page.
     void setBackVisible(bool visible);
-    [[nodiscard]] BarButton* backButton() const { return back_; }
-    // Adds an action at the right end; the bar owns it.
-    BarButton* addAction(BarButton* button, const QString& name);
+    void setBackAction(std::function<void()> action);
+    // What Esc anywhere in the page does; by default it presses the arrow
+    // while it shows.
+    void setEscapeAction(std::function<void()> action);
+    [[nodiscard]] AppButton* backButton() const { return back_; }
+    // Adds an action at the end; the bar owns it.
+    template <class Button>
+    Button* addAction(Button* button, const QString& name)
+    {
+        static_assert(std::is_base_of_v<AppButton, Button>);
+        addActionButton(button, name);
+        return button;
+    }
     [[nodiscard]] QLabel* titleLabel() const { return title_; }
+    // The code under a chart page's name; null in the other families.
+    [[nodiscard]] QLabel* subtitleLabel() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -95,19 +132,34 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void buildBack();
+    void buildLayout();
+    void addActionButton(AppButton* button, const QString& name);
     void applyMetrics();
     void applyLook();
+    void showTitle();
     void placeTitle();
+    void placeCentred();
+    void placeSection();
+    void updateEscape();
+    void goBack();
 
     const PageContext& context_;
+    Style style_;
     Look look_ = Look::plain;
     Message titleMessage_ = nullptr;
     std::function<QString()> titleText_;
     QLabel* title_ = nullptr;
-    BarButton* back_ = nullptr;
+    PageLabel* subtitle_ = nullptr;
+    AppButton* back_ = nullptr;
+    bool backShown_ = false;
     QWidget* leading_ = nullptr;
     QWidget* trailing_ = nullptr;
     QHBoxLayout* actions_ = nullptr;
+    QVBoxLayout* titleLines_ = nullptr;
+    QShortcut* escape_ = nullptr;
+    std::function<void()> backAction_;
+    std::function<void()> escapeAction_;
 };
 
 } // namespace veldrun

@@ -2,10 +2,10 @@
 
 #include "toolkit/src/refreshable_list.h"
 #include "veldrun_client/generated/s.h"
+#include "veldrun_client/src/widget/app_button.h"
 #include "veldrun_client/src/widget/empty_widget.h"
 #include "veldrun_client/src/widget/loading_widget.h"
 #include "veldrun_client/src/widget/material_icons.h"
-#include "veldrun_client/src/widget/page_app_bar.h"
 
 #include <QEvent>
 #include <QStackedWidget>
@@ -30,9 +30,9 @@ FailureView::FailureView(QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("pageFailure"));
     message_ = new EmptyWidget(material_icons::errorOutline, QString(), this);
     message_->setObjectName(QStringLiteral("pageFailureText"));
-    retry_ = new BarButton(&S::retry, this, material_icons::refresh);
+    retry_ = new AppButton(AppButton::Kind::filled, &S::retry, this);
+    retry_->setGlyph(material_icons::refresh);
     retry_->setObjectName(QStringLiteral("pageRetry"));
-    retry_->setFilled(true);
     connect(retry_, &QAbstractButton::clicked, this, &FailureView::retryRequested);
 
     auto* layout = new QVBoxLayout(this);

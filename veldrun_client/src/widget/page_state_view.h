@@ -38,7 +38,7 @@ class RefreshableList;
 
 namespace veldrun {
 
-class BarButton;
+class AppButton;
 class EmptyWidget;
 
 // The failure of a load a page awaited through toolkit::guarded (whose
@@ -58,7 +58,7 @@ public:
     void setTitle(Message title);
     // The failure's text (without the title).
     [[nodiscard]] QString text() const { return text_; }
-    [[nodiscard]] BarButton* retryButton() const { return retry_; }
+    [[nodiscard]] AppButton* retryButton() const { return retry_; }
 
 signals:
     void retryRequested();
@@ -70,7 +70,7 @@ private:
     void showText();
 
     EmptyWidget* message_ = nullptr;
-    BarButton* retry_ = nullptr;
+    AppButton* retry_ = nullptr;
     Message title_ = nullptr;
     QString text_;
 };

@@ -1,0 +1,141 @@
+#pragma once
+// The one button of the pages: filled, outlined, text, icon or danger, in
+// one of the families of looks the pages use (the bar, the sign-in forms,
+// the PK arena, the chart pages, the account pages, the search). A family
+// fixes lengths, fonts, state tints, focus look and paint order; the button
+// adds its text, glyph and colours. Texts come from the catalogue and follow
+// the language; lengths follow the window's scale.
+
+#include "veldrun_client/src/widget/page_text.h"
+
+#include <QColor>
+#include <QPalette>
+#include <QPushButton>
+
+#include <array>
+#include <functional>
+#include <optional>
+
+namespace veldrun {
+
+class AppButton : public QPushButton {
+    Q_OBJECT
+public:
+    enum class Kind { filled, outlined, text, icon, danger };
+    enum class Axis { w, h, r };
+
+    // A colour read at each paint from the button.
+    using Colour = std::function<QColor(const QWidget& button)>;
+    [[nodiscard]] static Colour role(QPalette::ColorRole role);
+    [[nodiscard]] static Colour fixed(QColor colour);
+
+    // One family of looks. Lengths are design units; arrays are indexed by Kind.
+    struct Style {
+        // Which paint order and state looks the family keeps.
+        enum class Family { bar, form, arena, training, account, search, chart };
+        // What the message of an icon button becomes.
+        enum class IconMessage { toolTip, text, accessibleName };
+
+        Family family = Family::bar;
+        std::array<double, 5> height{}; // icon: the side
+        std::array<double, 5> fontSize{};
+        std::array<int, 5> weight{};
+        int boldWeight = 700;
+        double radius = 8;
+        double fillRadius = 8; // filled and danger
+        double inset = 1;
+        std::array<double, 5> fixedWidth{}; // 0: as wide as the content
+        std::array<double, 5> padding{};
+        double glyph = 18; // before a text
+        double glyphGap = 4;
+        double iconGlyph = 24; // alone
+        float hoverAlpha = 0.08f;
+        float pressAlpha = 0.16f;
+        double disabledOpacity = 0.4;
+        IconMessage iconMessage = IconMessage::toolTip;
+    };
+    // BarButton: the app bar's actions, dialog buttons, Retry.
+    [[nodiscard]] static const Style& barStyle();
+    // AuthButton: the sign-in forms and the pages that borrowed them.
+    [[nodiscard]] static const Style& formStyle();
+    // PkButton: the PK pages.
+    [[nodiscard]] static const Style& arenaStyle();
+    // TrainingButton: the chart pages' buttons (34 high, 14 unless set).
+    [[nodiscard]] static const Style& trainingStyle();
+    // OutlineButton: the account pages' outlined actions.
+    [[nodiscard]] static const Style& accountStyle();
+    // SearchButton: the search pages, coloured by a theme tone.
+    [[nodiscard]] static const Style& searchStyle();
+    // The chart pages' back arrow: a plain circle, a 22 glyph, no ring.
+    [[nodiscard]] static const Style& chartStyle();
+
+    AppButton(Kind kind, Message text, QWidget* parent, const Style& style = barStyle());
+
+    [[nodiscard]] Kind kind() const { return kind_; }
+    void setKind(Kind kind);
+    [[nodiscard]] const Style& style() const { return style_; }
+
+    void setMessage(Message text);
+    // A text that is not a catalogue text (a name from the service).
+    void setPlainText(const QString& text);
+    // The icon, or a glyph before the text.
+    void setGlyph(char16_t glyph);
+    [[nodiscard]] char16_t glyph() const { return glyph_; }
+    void setBold(bool bold);
+    // The fill (filled, danger), line and text (outlined), text (text) or
+    // glyph (icon); unset: the family's colour for the kind.
+    void setColour(Colour colour);
+    // The text on a fill.
+    void setInk(Colour ink);
+    // Under an outline.
+    void setGround(QColor ground);
+    // The outline's width (1 unless set).
+    void setLineWidth(double width);
+    // The design height and font size of the text kinds.
+    void setDesignSize(double height, double fontSize);
+    // The icon's glyph and the room around it (search icons).
+    void setIconDesign(double glyph, double padding);
+    // A fixed width in design units along `axis`.
+    void setFixedDesignWidth(double width, Axis axis);
+
+    [[nodiscard]] QSize sizeHint() const override;
+    [[nodiscard]] QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    void retranslate();
+    void applyMetrics();
+    [[nodiscard]] std::size_t index() const { return static_cast<std::size_t>(kind_); }
+    [[nodiscard]] bool isIcon() const { return kind_ == Kind::icon; }
+    [[nodiscard]] bool isFill() const { return kind_ == Kind::filled || kind_ == Kind::danger; }
+    [[nodiscard]] int weight() const;
+    [[nodiscard]] QColor colour() const;
+    [[nodiscard]] QColor ink() const;
+    [[nodiscard]] QColor lineColour() const;
+
+    void paintBar(QPainter& painter);
+    void paintForm(QPainter& painter);
+    void paintArena(QPainter& painter);
+    void paintTraining(QPainter& painter);
+    void paintAccount(QPainter& painter);
+    void paintSearch(QPainter& painter);
+    void paintChart(QPainter& painter);
+
+    Kind kind_;
+    Style style_;
+    Message message_ = nullptr;
+    char16_t glyph_ = 0;
+    bool bold_ = false;
+    Colour colour_;
+    Colour ink_;
+    QColor ground_{Qt::transparent};
+    std::optional<double> lineWidth_;
+    std::optional<std::pair<double, Axis>> fixedWidth_;
+};
+
+} // namespace veldrun
