@@ -401,6 +401,58 @@ RowNumber rowNumberOf(const NumberText& n)
             .kind = RowNumber::Kind::scaled};
 }
 
+constexpr double kExactPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+// The row number of a number value's token and, given `asDouble`, the
+// tree's double of it. The usual form (no exponent, at most 15 digits) is
+// read in one pass: its decimal is its own text, and its double one exact
+// integer divided by an exact power of ten (correctly rounded); any other
+// goes through scanNumber.
+RowNumber rowNumberOf(std::string_view token, double* asDouble)
+{
+    const char* p = token.data();
+    const char* const end = p + token.size();
+    const bool negative = *p == '-';
+    p += negative ? 1 : 0;
+    const char* const integer = p;
+    std::uint64_t digits = 0;
+    for (; p < end && isDigit(*p); ++p) {
+        digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
+    }
+    const auto integerDigits = p - integer;
+    long fractionDigits = -1;
+    if (p < end && *p == '.') {
+        const char* const fraction = ++p;
+        for (; p < end && isDigit(*p); ++p) {
+            digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
+        }
+        fractionDigits = p - fraction;
+    }
+    const bool usual = p == end && integerDigits > 0 && (*integer != '0' || integerDigits == 1) &&
+        fractionDigits != 0 && integerDigits + std::max(0L, fractionDigits) <= 15;
+    if (!usual) {
+        const NumberText n = scanNumber(token);
+        if (asDouble != nullptr) {
+            *asDouble = doubleOf(n);
+        }
+        return rowNumberOf(n);
+    }
+    const long scale = std::max(0L, fractionDigits);
+    if (asDouble != nullptr) {
+        // -0 is the integer 0; -0.0 the double -0.
+        const double magnitude = static_cast<double>(digits) / kExactPowersOfTen[scale];
+        *asDouble = negative && (digits != 0 || fractionDigits > 0) ? -magnitude : magnitude;
+    }
+    if (digits == 0) {
+        return {};
+    }
+    const auto value = static_cast<std::int64_t>(digits);
+    return {.digits = negative ? -value : value,
+            .scale = static_cast<std::int32_t>(-scale),
+            .kind = RowNumber::Kind::scaled};
+}
+
 Decimal decimalOf(const RowNumber& n)
 {
     switch (n.kind) {
@@ -633,19 +685,16 @@ void readRow(od::value element, RowValues& row, bool withDoubles)
                 target = RowNumber();
                 break;
             }
-            const NumberText number = scanNumber(token);
-            target = rowNumberOf(number);
+            double* asDouble = nullptr;
+            if (withDoubles) {
+                asDouble = key == RowKey::close ? &row.closeValue
+                    : key == RowKey::amount     ? &row.amountValue
+                    : key == RowKey::vol        ? &row.volValue
+                                                : nullptr;
+            }
+            target = rowNumberOf(token, asDouble);
             if (index < 6) {
                 required |= 1U << index;
-            }
-            if (withDoubles) {
-                if (key == RowKey::close) {
-                    row.closeValue = doubleOf(number);
-                } else if (key == RowKey::amount) {
-                    row.amountValue = doubleOf(number);
-                } else if (key == RowKey::vol) {
-                    row.volValue = doubleOf(number);
-                }
             }
             break;
         }
@@ -718,15 +767,16 @@ public:
         return candle;
     }
 
-private:
-    struct Slot {
-        alignas(lumo_kline::CandleModel) std::byte bytes[sizeof(lumo_kline::CandleModel)];
-    };
-
+    // A candle built already.
     lumo_kline::CandleModel* at(std::size_t i)
     {
         return std::launder(reinterpret_cast<lumo_kline::CandleModel*>(slots_[i].bytes));
     }
+
+private:
+    struct Slot {
+        alignas(lumo_kline::CandleModel) std::byte bytes[sizeof(lumo_kline::CandleModel)];
+    };
 
     std::unique_ptr<Slot[]> slots_;
     std::size_t capacity_;
@@ -741,10 +791,15 @@ lumo_kline::CandleList candlesOf(std::size_t count, Make&& make)
     if (count == 0) {
         return candles;
     }
-    candles.reserve(count);
     const auto block = std::make_shared<CandleBlock>(count);
     for (std::size_t i = 0; i < count; ++i) {
-        candles.emplace_back(block, block->add(make(i)));
+        block->add(make(i));
+    }
+    // The pointers after the candles: each takes a reference with a locked
+    // instruction, which would wait for the candles' writes to fresh memory.
+    candles.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        candles.emplace_back(block, block->at(i));
     }
     return candles;
 }

@@ -376,13 +376,17 @@ TEST_F(CandleRepliesTest, EdgeBodiesGiveTheSameResultsThroughBothReaders)
 }
 
 // Each number form where a row's numbers are read (a required and an
-// optional member, and a member no reader keeps): the text reader takes it
-// where it can, with the tree reader's values, and hands over the rest.
+// optional member, a member no reader keeps, and the members a training
+// row computes with): the text reader takes it where it can, with the tree
+// reader's values, and hands over the rest.
 TEST_F(CandleRepliesTest, NumbersOfEveryFormReadAsTheTreeReadsThem)
 {
     struct Case {
         const char* number;
         bool taken; // by the text reader, wherever it stands
+        // As a minute row's close, its change in percent is beyond the
+        // doubles: both readers fail.
+        bool percentOverflows = false;
     };
     const std::vector<Case> cases = {
         {"0", true},
@@ -416,7 +420,7 @@ TEST_F(CandleRepliesTest, NumbersOfEveryFormReadAsTheTreeReadsThem)
         {"1e300", true},
         {"1.5e-300", true},
         {"1e301", true},
-        {"1.7976931348623157e308", true},
+        {"1.7976931348623157e308", true, true},
         {"1e0005", true},
         {"1e400", false},
         {"-1e400", false},
@@ -431,6 +435,20 @@ TEST_F(CandleRepliesTest, NumbersOfEveryFormReadAsTheTreeReadsThem)
                 expectTakenAlike(Reply::history, QByteArray::fromStdString(body));
             }
             expectSameCallResults(Reply::history, Fault::rawBody(QByteArray::fromStdString(body), 200));
+        }
+        // A minute row's close, amount and vol also become the doubles of
+        // its change and averages.
+        for (const char* member : {"close", "amount", "vol"}) {
+            const std::string body = trainingBody(
+                "[" + minuteRowText("2024-01-05 09:31:00", ", \"" + std::string(member) + "\": " + c.number) + ", " +
+                minuteRowText("2024-01-05 09:32:00") + "]");
+            SCOPED_TRACE(std::string(c.number) + " as a minute row's " + member);
+            const bool taken = c.taken && !(c.percentOverflows && std::string(member) == "close");
+            EXPECT_EQ(takenByText(Reply::start, body), taken);
+            if (taken) {
+                expectTakenAlike(Reply::start, QByteArray::fromStdString(body));
+            }
+            expectSameCallResults(Reply::start, Fault::rawBody(QByteArray::fromStdString(body), 200));
         }
     }
 }
