@@ -12,6 +12,15 @@
 #include <cmath>
 
 namespace lumo_kline {
+namespace {
+
+// A touch point's position in `target`, else as the event gives it.
+QPointF touchPosition(const QEventPoint& point, const QWidget* target)
+{
+    return target ? target->mapFromGlobal(point.globalPosition()) : point.position();
+}
+
+} // namespace
 
 TouchGestureDetector::TouchGestureDetector(LumoKlineController& controller, GestureClock clock)
     : KlineLog(controller.logger())
@@ -280,36 +289,46 @@ void TouchGestureDetector::checkLongPress()
 
 bool TouchGestureDetector::handleTouchEvent(const QTouchEvent& event, const QWidget* target)
 {
-    const auto local = [target](const QEventPoint& point) {
-        return target ? target->mapFromGlobal(point.globalPosition()) : point.position();
-    };
     const std::int64_t now = m_clock();
     if (event.type() == QEvent::TouchCancel) {
-        onPointerUp();
-        if (m_phase == Phase::scaling) {
-            onScaleEnd(0, 0);
-        } else if (m_phase == Phase::longPressing) {
-            onLongPressEnd();
-        }
-        m_points.clear();
-        m_phase = Phase::idle;
-        m_holdTimer.stop();
+        cancelTouches();
         return true;
     }
     if (m_phase == Phase::possible) {
         checkLongPress();
     }
     // Presses first: a second finger turns a possible gesture into a zoom.
+    addPressedPoints(event, target, now);
+    movePoints(event, target, now);
+    releasePoints(event);
+    return true;
+}
+
+void TouchGestureDetector::cancelTouches()
+{
+    onPointerUp();
+    if (m_phase == Phase::scaling) {
+        onScaleEnd(0, 0);
+    } else if (m_phase == Phase::longPressing) {
+        onLongPressEnd();
+    }
+    m_points.clear();
+    m_phase = Phase::idle;
+    m_holdTimer.stop();
+}
+
+void TouchGestureDetector::addPressedPoints(const QTouchEvent& event, const QWidget* target, std::int64_t now)
+{
     bool added = false;
     for (const QEventPoint& point : event.points()) {
         if (point.state() != QEventPoint::Pressed) {
             continue;
         }
-        m_points[point.id()] = local(point);
+        m_points[point.id()] = touchPosition(point, target);
         added = true;
         if (m_points.size() == 1) {
             m_phase = Phase::possible;
-            m_downPosition = local(point);
+            m_downPosition = touchPosition(point, target);
             m_downTime = now;
             m_holdTimer.start(kLongPressDelayMs);
         }
@@ -322,37 +341,44 @@ bool TouchGestureDetector::handleTouchEvent(const QTouchEvent& event, const QWid
             startScale();
         }
     }
-    // Moves.
+}
+
+void TouchGestureDetector::movePoints(const QTouchEvent& event, const QWidget* target, std::int64_t now)
+{
     bool moved = false;
     for (const QEventPoint& point : event.points()) {
         if (point.state() != QEventPoint::Updated && point.state() != QEventPoint::Stationary) {
             continue;
         }
         auto it = m_points.find(point.id());
-        if (it == m_points.end() || it->second == local(point)) {
+        if (it == m_points.end() || it->second == touchPosition(point, target)) {
             continue;
         }
-        const QPointF delta = local(point) - it->second;
-        it->second = local(point);
+        const QPointF delta = touchPosition(point, target) - it->second;
+        it->second = touchPosition(point, target);
         moved = true;
         onPointerMove(delta);
     }
-    if (moved) {
-        if (m_gestureResolved && m_phase == Phase::possible) {
-            m_phase = Phase::resolved;
-            m_holdTimer.stop();
-        }
-        if (m_phase == Phase::possible && QLineF(m_downPosition, focalPoint()).length() > kTouchSlop) {
-            startScale();
-        }
-        if (m_phase == Phase::scaling) {
-            m_velocity.addPosition(now, focalPoint());
-            onScaleUpdate(focalPoint(), m_startSpan > 0 ? span() / m_startSpan : 1.0);
-        } else if (m_phase == Phase::longPressing) {
-            onLongPressMoveUpdate(focalPoint());
-        }
+    if (!moved) {
+        return;
     }
-    // Releases.
+    if (m_gestureResolved && m_phase == Phase::possible) {
+        m_phase = Phase::resolved;
+        m_holdTimer.stop();
+    }
+    if (m_phase == Phase::possible && QLineF(m_downPosition, focalPoint()).length() > kTouchSlop) {
+        startScale();
+    }
+    if (m_phase == Phase::scaling) {
+        m_velocity.addPosition(now, focalPoint());
+        onScaleUpdate(focalPoint(), m_startSpan > 0 ? span() / m_startSpan : 1.0);
+    } else if (m_phase == Phase::longPressing) {
+        onLongPressMoveUpdate(focalPoint());
+    }
+}
+
+void TouchGestureDetector::releasePoints(const QTouchEvent& event)
+{
     for (const QEventPoint& point : event.points()) {
         if (point.state() != QEventPoint::Released) {
             continue;
@@ -394,7 +420,6 @@ bool TouchGestureDetector::handleTouchEvent(const QTouchEvent& event, const QWid
             break;
         }
     }
-    return true;
 }
 
 } // namespace lumo_kline

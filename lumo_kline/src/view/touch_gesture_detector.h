@@ -74,6 +74,12 @@ private:
     double span() const;
     void startScale();
     void endScale(int remaining);
+    // The steps of a touch event: a cancel ends everything; else presses,
+    // then moves, then releases.
+    void cancelTouches();
+    void addPressedPoints(const QTouchEvent& event, const QWidget* target, std::int64_t now);
+    void movePoints(const QTouchEvent& event, const QWidget* target, std::int64_t now);
+    void releasePoints(const QTouchEvent& event);
 
     LumoKlineController& m_controller;
     GestureClock m_clock;

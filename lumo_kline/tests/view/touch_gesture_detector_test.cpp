@@ -182,6 +182,28 @@ TEST_F(TouchGestureTest, ALongPressShowsTheCrosshairWhileHeld)
     EXPECT_FALSE(touch().longData().has_value());
 }
 
+TEST_F(TouchGestureTest, ACancelledTouchEndsTheLongPressOrZoomItHeld)
+{
+    press(1, QPointF(120, 100));
+    f.clockMs += TouchGestureDetector::kLongPressDelayMs;
+    touch().checkLongPress();
+    ASSERT_TRUE(chart().isCrossing());
+    send(QEvent::TouchCancel, {});
+    EXPECT_FALSE(chart().isCrossing());
+    EXPECT_FALSE(touch().longData().has_value());
+
+    press(1, QPointF(150, 100));
+    send(QEvent::TouchUpdate,
+        { at(1, QEventPoint::Stationary, { 150, 100 }), at(2, QEventPoint::Pressed, { 250, 100 }) });
+    ASSERT_TRUE(touch().panScaleData().has_value());
+    send(QEvent::TouchCancel, {});
+    EXPECT_FALSE(touch().panScaleData().has_value());
+
+    // The fingers are forgotten: a lone tap is a tap again.
+    tap({ 100, 100 });
+    EXPECT_TRUE(chart().isCrossing());
+}
+
 TEST_F(TouchGestureTest, AHoldTimerThatFiresEarlyWaitsForTheRestOfTheHold)
 {
     press(1, QPointF(120, 100));

@@ -268,6 +268,9 @@ void AppButton::setKind(Kind kind)
 void AppButton::setMessage(Message text)
 {
     message_ = text;
+    if (text == nullptr) {
+        setText(QString()); // no plain text stays behind
+    }
     retranslate();
 }
 

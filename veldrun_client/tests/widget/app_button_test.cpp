@@ -443,6 +443,9 @@ TEST_F(AppButtonTest, ClicksOnceAndFollowsTheLanguageAndTheScale)
     QEvent change(QEvent::LanguageChange);
     QCoreApplication::sendEvent(&text, &change);
     EXPECT_EQ(text.text(), "Stock name") << "a plain text is not a catalogue text";
+    text.setMessage(nullptr);
+    EXPECT_TRUE(text.text().isEmpty()) << "no text, not the name left behind";
+    text.setPlainText(QStringLiteral("Stock name"));
     host.show();
     text.resize(text.sizeHint());
     QTest::mouseClick(&text, Qt::LeftButton);
