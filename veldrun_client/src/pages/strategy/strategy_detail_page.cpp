@@ -6,252 +6,22 @@
 #include "toolkit/src/router.h"
 #include "veldrun_client/src/core/app_locations.h"
 #include "veldrun_client/src/core/page_context.h"
+#include "veldrun_client/src/pages/strategy/strategy_config_dialog.h"
 #include "veldrun_client/src/pages/strategy/strategy_widgets.h"
 #include "veldrun_client/src/util/common_util.h"
 #include "veldrun_client/src/widget/material_icons.h"
-#include "veldrun_client/src/widget/page_app_bar.h"
 #include "veldrun_client/src/widget/page_keys.h"
 #include "veldrun_client/src/widget/page_state_view.h"
 #include "veldrun_client/src/widget/scroll_column.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <memory>
-
 namespace veldrun {
-
-namespace {
-
-const QColor kDetailGain(0xFF33BD65u);
-const QColor kDetailLoss(0xFFF54346u);
-const QColor kDetailGrey(0xFF9E9E9Eu);
-const QString kDetailMissing = QStringLiteral("--");
-
-QString detailFixed(double value, int digits)
-{
-    return CommonUtil::toFixed(value, digits).value_or(kDetailMissing);
-}
-
-// A ratio as a percentage with two decimals: 0.123 → "12.30%".
-QString ratioPercent(const std::optional<double>& value)
-{
-    const QString text = detailFixed(value.value_or(0) * 100, 2);
-    return text == kDetailMissing ? text : text + QLatin1Char('%');
-}
-
-// A radio row of the configuration dialog; `pending` is the dialog's choice.
-class ConfigChoiceRow : public RoundedPanel {
-public:
-    ConfigChoiceRow(const PageContext& context, const BacktestConfig& config, std::shared_ptr<QString> pending,
-                    QWidget* parent)
-        : RoundedPanel(context, 8, parent), id_(QString::fromStdString(config.id())),
-          fixed_(config.type() == "FIXED"), pending_(std::move(pending))
-    {
-        setObjectName(QStringLiteral("configChoice_") + id_);
-        setClickable(true);
-        setFill([](const QRectF&, const QPalette&) { return QBrush(Qt::transparent); });
-        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    }
-
-    [[nodiscard]] const QString& configId() const { return id_; }
-    [[nodiscard]] bool isChosen() const { return *pending_ == id_; }
-
-    [[nodiscard]] QSize sizeHint() const override
-    {
-        const int title = QFontMetrics(designFont(font(), 15, 600)).height();
-        const int subtitle = QFontMetrics(designFont(font(), 12, 400)).height();
-        return {280, title + subtitle + designPx(4) + 2 * designPx(10)};
-    }
-
-protected:
-    void paintEvent(QPaintEvent* event) override
-    {
-        RoundedPanel::paintEvent(event);
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QColor primary = palette().color(QPalette::Link);
-        const QColor grey = palette().color(QPalette::PlaceholderText);
-        const bool chosen = isChosen();
-
-        const int radio = designPx(20);
-        const QRectF ring(designPx(8), (height() - radio) / 2.0, radio, radio);
-        painter.setPen(QPen(chosen ? primary : grey, designPx(2)));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawEllipse(ring.adjusted(1, 1, -1, -1));
-        if (chosen) {
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(primary);
-            const double dot = radio * 0.45;
-            painter.drawEllipse(QRectF(ring.center().x() - dot / 2, ring.center().y() - dot / 2, dot, dot));
-        }
-
-        const int left = static_cast<int>(ring.right()) + designPx(16);
-        const int width = std::max(1, this->width() - left - designPx(8));
-        const QFont titleFont = designFont(font(), 15, chosen ? 600 : 400);
-        const QFont subtitleFont = designFont(font(), 12, 400);
-        const int titleHeight = QFontMetrics(titleFont).height();
-        const int subtitleHeight = QFontMetrics(subtitleFont).height();
-        const int top = (height() - titleHeight - designPx(4) - subtitleHeight) / 2;
-        painter.setFont(titleFont);
-        painter.setPen(chosen ? primary : palette().color(QPalette::WindowText));
-        painter.drawText(QRect(left, top, width, titleHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                         QFontMetrics(titleFont).elidedText(getLocalizedConfigLabel(id_), Qt::ElideRight, width));
-        painter.setFont(subtitleFont);
-        painter.setPen(grey);
-        painter.drawText(QRect(left, top + titleHeight + designPx(4), width, subtitleHeight),
-                         Qt::AlignLeft | Qt::AlignVCenter,
-                         fixed_ ? S::current().fixedWindow() : S::current().stopProfitLoss());
-    }
-
-private:
-    QString id_;
-    bool fixed_;
-    std::shared_ptr<QString> pending_;
-};
-
-} // namespace
-
-QString getLocalizedConfigLabel(const QString& id)
-{
-    static const QStringList days{QStringLiteral("f1"), QStringLiteral("f5"), QStringLiteral("f10"),
-                                  QStringLiteral("f20"), QStringLiteral("f30"), QStringLiteral("f60")};
-    if (days.contains(id)) {
-        return id.mid(1) + S::current().daysHolding();
-    }
-    if (id == QStringLiteral("st1")) {
-        return S::current().conservativeTakeProfit();
-    }
-    if (id == QStringLiteral("st2")) {
-        return S::current().aggressiveTakeProfit();
-    }
-    return {};
-}
-
-QColor sharpeColor(double sharpe)
-{
-    if (sharpe >= 2) {
-        return QColor(0xFF8B5CF6u);
-    }
-    if (sharpe >= 1) {
-        return QColor(0xFF10B981u);
-    }
-    if (sharpe > 0) {
-        return QColor(0xFFF59E0Bu);
-    }
-    return kDetailGrey;
-}
-
-StrategyFigures strategyFigures(const std::optional<StatsDetail>& stats)
-{
-    StrategyFigures f;
-    if (!stats.has_value()) {
-        for (QString* text : {&f.winRate, &f.sharpe, &f.expectedReturn, &f.tradeCount, &f.totalReturn,
-                              &f.annualReturn, &f.maxDrawdown, &f.profitLossRatio, &f.avgHoldDays, &f.maxProfit,
-                              &f.maxLoss, &f.avgProfit, &f.avgLoss}) {
-            *text = kDetailMissing;
-        }
-        f.sharpeColor = kDetailGrey;
-        return f;
-    }
-    const double winRate = stats->winRate().value_or(0) * 100;
-    const QString rate = detailFixed(winRate, 1);
-    f.winRate = rate == kDetailMissing ? rate : rate + QLatin1Char('%');
-    f.winRateGood = winRate >= 50;
-    const double sharpe = stats->sharpeRatio().value_or(0);
-    f.sharpe = detailFixed(sharpe, 2);
-    f.sharpeColor = sharpeColor(sharpe);
-    f.expectedReturn = ratioPercent(stats->expectedReturn());
-    f.tradeCount = QString::number(stats->count());
-    f.totalReturn = ratioPercent(stats->totalReturn());
-    f.annualReturn = ratioPercent(stats->annualReturn());
-    f.maxDrawdown = ratioPercent(stats->maxDrawdown());
-    f.profitLossRatio = detailFixed(stats->profitLossRatio().value_or(0), 2);
-    const QString days = detailFixed(stats->avgHoldDays().value_or(0), 1);
-    f.avgHoldDays = days == kDetailMissing ? days : days + S::current().days();
-    f.maxProfit = ratioPercent(stats->maxProfit());
-    f.maxLoss = ratioPercent(stats->maxLoss());
-    f.avgProfit = ratioPercent(stats->avgProfit());
-    f.avgLoss = ratioPercent(stats->avgLoss());
-    return f;
-}
-
-// --- StrategySignalRow ------------------------------------------------------------
-
-StrategySignalRow::StrategySignalRow(const PageContext& context, QWidget* parent) : RoundedPanel(context, 12, parent)
-{
-    setObjectName(QStringLiteral("strategySignalRow"));
-    setClickable(true);
-    setFill([](const QRectF&, const QPalette&) { return QBrush(Qt::transparent); });
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-}
-
-void StrategySignalRow::setSignal(const StrategySignalItem& signal)
-{
-    code_ = QString::fromStdString(signal.tsCode());
-    name_ = QString::fromStdString(signal.stockName());
-    up_ = signal.pctChg() > 0;
-    buy_ = signal.signalType() == "BUY";
-    change_ = (up_ ? QStringLiteral("+") : QString()) + detailFixed(signal.pctChg(), 2) + QLatin1Char('%');
-    update();
-}
-
-QColor StrategySignalRow::changeColor() const
-{
-    return up_ ? kDetailGain : kDetailLoss;
-}
-
-QSize StrategySignalRow::sizeHint() const
-{
-    const int name = QFontMetrics(designFont(font(), 15, 700)).height();
-    const int code = QFontMetrics(designFont(font(), 12, 400)).height();
-    return {300, std::max(designPx(36), name + designPx(2) + code) + 2 * designPx(10)};
-}
-
-void StrategySignalRow::paintEvent(QPaintEvent* event)
-{
-    RoundedPanel::paintEvent(event);
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRect content = rect().adjusted(designPx(8), designPx(10), -designPx(8), -designPx(10));
-    const QColor tone = buy_ ? kDetailGain : kDetailLoss;
-
-    const int badge = designPx(36);
-    const QRectF badgeBox(content.left(), content.center().y() - badge / 2.0, badge, badge);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(tinted(tone, 0.12f));
-    painter.drawRoundedRect(badgeBox, designPx(8), designPx(8));
-    MaterialIcons::paint(painter, buy_ ? material_icons::arrowUpward : material_icons::arrowDownward, badgeBox,
-                         designPx(20), tone);
-
-    const QFont changeFont = designFont(font(), 15, 700);
-    const int changeWidth = QFontMetrics(changeFont).horizontalAdvance(change_);
-    painter.setFont(changeFont);
-    painter.setPen(changeColor());
-    painter.drawText(QRect(content.right() + 1 - changeWidth, content.top(), changeWidth, content.height()),
-                     Qt::AlignRight | Qt::AlignVCenter, change_);
-
-    const int left = content.left() + badge + designPx(12);
-    const int width = std::max(1, content.right() + 1 - changeWidth - designPx(12) - left);
-    const QFont nameFont = designFont(font(), 15, 700);
-    const QFont codeFont = designFont(font(), 12, 400);
-    const int nameHeight = QFontMetrics(nameFont).height();
-    const int codeHeight = QFontMetrics(codeFont).height();
-    const int top = content.center().y() - (nameHeight + designPx(2) + codeHeight) / 2;
-    painter.setFont(nameFont);
-    painter.setPen(palette().color(QPalette::WindowText));
-    painter.drawText(QRect(left, top, width, nameHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                     QFontMetrics(nameFont).elidedText(name_, Qt::ElideRight, width));
-    painter.setFont(codeFont);
-    painter.setPen(palette().color(QPalette::PlaceholderText));
-    painter.drawText(QRect(left, top + nameHeight + designPx(2), width, codeHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                     code_);
-}
 
 // --- StrategyDetailPage -----------------------------------------------------------
 
@@ -646,63 +416,10 @@ void StrategyDetailPage::showConfigurationDialog()
     if (!detail.has_value()) {
         return;
     }
-    auto pending = std::make_shared<QString>(selectedId_);
-    auto* dialog = new RoundedPanel(context_, 20, nullptr);
-    dialog->setObjectName(QStringLiteral("backtestConfigDialog"));
-    auto* titleRow = new QHBoxLayout;
-    titleRow->addWidget(new GlyphView(context_, material_icons::tune, 22,
-                                      [](const QPalette& palette) { return palette.color(QPalette::Link); }, dialog));
-    titleRow->addWidget(new AuthText(context_, &S::selectBacktestConfig, 18, 700, dialog), 1);
-
-    auto* list = new QVBoxLayout;
-    list->setSpacing(0);
-    std::vector<ConfigChoiceRow*> choices;
-    bool first = true;
-    for (const BacktestConfig& config : detail->detail().backtestConfigs()) {
-        if (!first) {
-            auto* divider = new QWidget(dialog);
-            divider->setFixedHeight(1);
-            divider->setAutoFillBackground(true);
-            divider->setBackgroundRole(QPalette::Midlight);
-            list->addWidget(divider);
-        }
-        first = false;
-        auto* row = new ConfigChoiceRow(context_, config, pending, dialog);
-        list->addWidget(row);
-        choices.push_back(row);
-    }
-    for (ConfigChoiceRow* row : choices) {
-        connect(row, &RoundedPanel::clicked, dialog, [row, pending, choices] {
-            *pending = row->configId();
-            for (ConfigChoiceRow* other : choices) {
-                other->update();
-            }
-        });
-    }
-
-    auto* cancel = new BarButton(&S::cancel, dialog);
-    cancel->setObjectName(QStringLiteral("cancelButton"));
-    cancel->setColorRole(QPalette::PlaceholderText);
-    auto* confirm = new BarButton(&S::confirmSelection, dialog);
-    confirm->setObjectName(QStringLiteral("confirmSelectionButton"));
-    confirm->setColorRole(QPalette::Link);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(cancel);
-    buttons->addWidget(confirm);
-
-    auto* layout = new QVBoxLayout(dialog);
-    layout->addLayout(titleRow);
-    layout->addLayout(list);
-    layout->addLayout(buttons);
-    followScale(dialog, context_, [layout, titleRow](const PageMetrics& metrics) {
-        layout->setContentsMargins(cardPadding(metrics, 20, 20, 20, 12));
-        layout->setSpacing(metrics.ri(12));
-        titleRow->setSpacing(metrics.ri(8));
-    });
-    const auto close = showCardDialog(context_, this, dialog, 380, QStringLiteral("backtestConfig"));
-    connect(cancel, &QAbstractButton::clicked, this, close);
-    connect(confirm, &QAbstractButton::clicked, this, [this, close, pending] {
+    const ConfigDialog dialog = buildConfigDialog(context_, detail->detail().backtestConfigs(), selectedId_);
+    const auto close = showCardDialog(context_, this, dialog.card, 380, QStringLiteral("backtestConfig"));
+    connect(dialog.cancel, &QAbstractButton::clicked, this, close);
+    connect(dialog.confirm, &QAbstractButton::clicked, this, [this, close, pending = dialog.pending] {
         handleConfigUpdate(*pending);
         close();
     });

@@ -7,6 +7,8 @@
 // of that strategy.
 
 #include "toolkit/src/state_scope.h"
+#include "veldrun_client/src/pages/strategy/strategy_figures.h"
+#include "veldrun_client/src/pages/strategy/strategy_signal_row.h"
 #include "veldrun_client/src/pages/training/training_widgets.h"
 #include "veldrun_client/src/provider/strategy_notifier.h"
 
@@ -25,60 +27,6 @@ namespace veldrun {
 class AuthButton;
 class PageContext;
 class PageStateView;
-
-// The display label of a back-test configuration id: "20days holding",
-// "Conservative Take Profit", …; "" for an id it does not name.
-[[nodiscard]] QString getLocalizedConfigLabel(const QString& id);
-// The colour of a Sharpe ratio: violet from 2, green from 1, amber above 0,
-// else grey.
-[[nodiscard]] QColor sharpeColor(double sharpe);
-
-// The figures the page shows for one configuration's statistics; "--" for
-// each without statistics.
-struct StrategyFigures {
-    QString winRate; // "65.4%"
-    bool winRateGood = false; // at least 50 %
-    QString sharpe; // "1.23"
-    QColor sharpeColor;
-    QString expectedReturn; // "1.20%"
-    QString tradeCount; // "42"
-    QString totalReturn;
-    QString annualReturn;
-    QString maxDrawdown;
-    QString profitLossRatio;
-    QString avgHoldDays; // "4.3days"
-    QString maxProfit;
-    QString maxLoss;
-    QString avgProfit;
-    QString avgLoss;
-};
-[[nodiscard]] StrategyFigures strategyFigures(const std::optional<StatsDetail>& stats);
-
-// A row of the signal list: arrow, name over code, signed change.
-class StrategySignalRow : public RoundedPanel {
-    Q_OBJECT
-public:
-    StrategySignalRow(const PageContext& context, QWidget* parent);
-
-    void setSignal(const StrategySignalItem& signal);
-    [[nodiscard]] QString code() const { return code_; }
-    [[nodiscard]] QString stockName() const { return name_; }
-    [[nodiscard]] bool isBuy() const { return buy_; }
-    [[nodiscard]] QString changeText() const { return change_; }
-    [[nodiscard]] QColor changeColor() const;
-
-    [[nodiscard]] QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QString code_;
-    QString name_;
-    QString change_;
-    bool up_ = false;
-    bool buy_ = false;
-};
 
 class StrategyDetailPage : public QWidget {
     Q_OBJECT

@@ -8,7 +8,6 @@
 #include "toolkit/src/visibility_tracker.h"
 #include "veldrun_client/src/core/app_locations.h"
 #include "veldrun_client/src/core/page_context.h"
-#include "veldrun_client/src/pages/strategy/strategy_icon.h"
 #include "veldrun_client/src/pages/strategy/strategy_widgets.h"
 #include "veldrun_client/src/provider/system_config_notifier.h"
 #include "veldrun_client/src/util/common_util.h"
@@ -16,15 +15,9 @@
 #include "veldrun_client/src/widget/page_state_view.h"
 #include "veldrun_client/src/widget/scroll_column.h"
 
-#include <nlohmann/json.hpp>
-
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLinearGradient>
-#include <QMouseEvent>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -35,8 +28,6 @@ namespace veldrun {
 
 namespace {
 
-const QColor kLabGain(0xFF33BD65u);
-const QColor kLabLoss(0xFFF54346u);
 const QString kLabSearch = QStringLiteral("/search");
 
 // One example of the showcase.
@@ -54,403 +45,7 @@ const ShowcaseEntry kShowcase[] = {
     {"showcaseEv", &S::newEnergyVehicleGiant, "95.8%", &S::year2020MainUptrend, "+310%"},
 };
 
-// A wrapping text that acts like a link: a click, Enter or Space runs it.
-class LabLinkText : public AuthText {
-public:
-    LabLinkText(const PageContext& context, Message message, std::function<void()> run, QWidget* parent)
-        : AuthText(context, message, 12, 600, parent), run_(std::move(run))
-    {
-        setForegroundRole(QPalette::Link);
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::StrongFocus);
-    }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        AuthText::mouseReleaseEvent(event);
-        if (rect().contains(event->position().toPoint())) {
-            run_();
-        }
-    }
-    void keyPressEvent(QKeyEvent* event) override
-    {
-        const int key = event->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
-            run_();
-            return;
-        }
-        AuthText::keyPressEvent(event);
-    }
-
-private:
-    std::function<void()> run_;
-};
-
-// The text of a JSON field that may be absent or null; none when it is
-// something else.
-std::optional<QString> hotField(const nlohmann::ordered_json& element, const char* key)
-{
-    const auto it = element.find(key);
-    if (it == element.end() || it->is_null()) {
-        return QString();
-    }
-    if (!it->is_string()) {
-        return std::nullopt;
-    }
-    return QString::fromStdString(it->get<std::string>());
-}
-
-// `text` cut to at most two lines of `width` with an ellipsis.
-QString twoLines(const QString& text, const QFontMetrics& metrics, int width)
-{
-    if (metrics.horizontalAdvance(text) <= width) {
-        return text;
-    }
-    // The first line takes what fits (at a word when it can), the second the rest.
-    int cut = text.size();
-    while (cut > 0 && metrics.horizontalAdvance(text.left(cut)) > width) {
-        --cut;
-    }
-    const int space = text.lastIndexOf(QLatin1Char(' '), cut);
-    if (space > 0 && cut < text.size()) {
-        cut = space + 1;
-    }
-    return text.left(cut).trimmed() + QLatin1Char('\n') +
-        metrics.elidedText(text.mid(cut).trimmed(), Qt::ElideRight, width);
-}
-
 } // namespace
-
-std::vector<HotStock> hotStocksOf(const std::optional<JsonValue>& generalData)
-{
-    if (!generalData.has_value() || !generalData->json().is_object()) {
-        return {};
-    }
-    const auto list = generalData->json().find("hot_stock");
-    if (list == generalData->json().end() || !list->is_array()) {
-        return {};
-    }
-    std::vector<HotStock> stocks;
-    for (const nlohmann::ordered_json& element : *list) {
-        if (!element.is_object()) {
-            continue;
-        }
-        const std::optional<QString> name = hotField(element, "namne");
-        const std::optional<QString> code = hotField(element, "code");
-        if (!name || !code) {
-            return {};
-        }
-        if (!name->isEmpty() && !code->isEmpty()) {
-            stocks.push_back({*name, *code});
-        }
-    }
-    return stocks;
-}
-
-// --- LabChip ----------------------------------------------------------------------
-
-LabChip::LabChip(QWidget* parent) : QAbstractButton(parent)
-{
-    setObjectName(QStringLiteral("hotStockChip"));
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
-}
-
-void LabChip::setStock(const HotStock& stock)
-{
-    stock_ = stock;
-    setText(stock.name);
-    setToolTip(stock.code);
-    updateGeometry();
-    update();
-}
-
-QSize LabChip::sizeHint() const
-{
-    const QFontMetrics metrics(designFont(font(), 13, 500));
-    return {metrics.horizontalAdvance(text()) + 2 * designPx(12), metrics.height() + 2 * designPx(6)};
-}
-
-void LabChip::paintEvent(QPaintEvent* /*event*/)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QColor primary = palette().color(QPalette::Link);
-    QPainterPath shape;
-    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    shape.addRoundedRect(box, box.height() / 2, box.height() / 2);
-    painter.fillPath(shape, tinted(primary, isDown() || underMouse() ? 0.2f : 0.1f));
-    if (hasFocus()) {
-        painter.setPen(QPen(primary, 1));
-        painter.drawPath(shape);
-    }
-    painter.setFont(designFont(font(), 13, 500));
-    painter.setPen(primary);
-    painter.drawText(rect(), Qt::AlignCenter, text());
-}
-
-// --- LabStrategyCard --------------------------------------------------------------
-
-LabStrategyCard::LabStrategyCard(const PageContext& context, QWidget* parent) : RoundedPanel(context, 16, parent)
-{
-    setObjectName(QStringLiteral("strategyCard"));
-    setClickable(true);
-    setBorder(&cardBorder);
-}
-
-void LabStrategyCard::setStrategy(const StrategyBriefModel& strategy, const QString& winRate)
-{
-    id_ = QString::fromStdString(strategy.id());
-    name_ = QString::fromStdString(strategy.name());
-    winRate_ = winRate;
-    signalCount_ = strategy.signalCount();
-    glyph_ = strategyGlyph(QString::fromStdString(strategy.iconName()));
-    setToolTip(name_);
-    update();
-}
-
-QString LabStrategyCard::winRateText() const
-{
-    return S::current().winRate() + QStringLiteral(": ") + winRate_;
-}
-
-QString LabStrategyCard::signalCountText() const
-{
-    return S::current().signalCount(static_cast<int>(signalCount_));
-}
-
-void LabStrategyCard::paintEvent(QPaintEvent* event)
-{
-    RoundedPanel::paintEvent(event);
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRect content = rect().adjusted(designPx(14), designPx(14), -designPx(14), -designPx(14));
-    const QColor primary = palette().color(QPalette::Link);
-
-    const int tile = designPx(36);
-    paintStrategyTile(painter, QRectF(content.left(), content.top(), tile, tile), glyph_, primary);
-    const QFont rateFont = designFont(font(), 12, 600);
-    const int rateLeft = content.left() + tile + designPx(8);
-    const int rateWidth = std::max(1, content.right() + 1 - rateLeft);
-    painter.setFont(rateFont);
-    painter.setPen(kLabGain);
-    painter.drawText(QRect(rateLeft, content.top(), rateWidth, tile), Qt::AlignRight | Qt::AlignVCenter,
-                     QFontMetrics(rateFont).elidedText(winRateText(), Qt::ElideRight, rateWidth));
-
-    const QFont nameFont = designFont(font(), 15, 700);
-    const QFont smallFont = designFont(font(), 12, 400);
-    const int nameHeight = QFontMetrics(nameFont).height();
-    const int smallHeight = QFontMetrics(smallFont).height();
-    const int countTop = content.bottom() + 1 - smallHeight;
-    const int nameTop = countTop - designPx(4) - nameHeight;
-    painter.setFont(nameFont);
-    painter.setPen(palette().color(QPalette::WindowText));
-    painter.drawText(QRect(content.left(), nameTop, content.width(), nameHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                     QFontMetrics(nameFont).elidedText(name_, Qt::ElideRight, content.width()));
-    painter.setFont(smallFont);
-    painter.setPen(palette().color(QPalette::PlaceholderText));
-    painter.drawText(QRect(content.left(), countTop, content.width(), smallHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                     QFontMetrics(smallFont).elidedText(signalCountText(), Qt::ElideRight, content.width()));
-}
-
-// --- LabSignalCard ----------------------------------------------------------------
-
-LabSignalCard::LabSignalCard(const PageContext& context, QWidget* parent) : RoundedPanel(context, 16, parent)
-{
-    setObjectName(QStringLiteral("signalCard"));
-    setClickable(true);
-    setBorder(&cardBorder);
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-}
-
-void LabSignalCard::setSignal(const TradeSignalModel& signal)
-{
-    code_ = QString::fromStdString(signal.tsCode());
-    stockName_ = QString::fromStdString(signal.stockName());
-    strategy_ = QString::fromStdString(signal.strategyName());
-    change_ = CommonUtil::formatPercent(signal.pctChg());
-    up_ = signal.pctChg() > 0;
-    buy_ = signal.signalType() == "BUY";
-    date_ = localDateText(signal.addedAt());
-    setToolTip(stockName_ + QStringLiteral(" (") + code_ + QLatin1Char(')'));
-    update();
-}
-
-QColor LabSignalCard::changeColor() const
-{
-    return up_ ? kLabGain : kLabLoss;
-}
-
-QString LabSignalCard::directionText() const
-{
-    return buy_ ? S::current().bullishSignal() : S::current().bearishSignal();
-}
-
-QColor LabSignalCard::directionColor() const
-{
-    return buy_ ? kLabGain : kLabLoss;
-}
-
-QSize LabSignalCard::sizeHint() const
-{
-    const int name = QFontMetrics(designFont(font(), 15, 700)).height();
-    const int small = QFontMetrics(designFont(font(), 12, 500)).height();
-    return {300, std::max(designPx(48), 2 * name + designPx(4) + small) + 2 * designPx(12)};
-}
-
-void LabSignalCard::paintEvent(QPaintEvent* event)
-{
-    RoundedPanel::paintEvent(event);
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRect content = rect().adjusted(designPx(14), designPx(12), -designPx(12), -designPx(12));
-    const QColor grey = palette().color(QPalette::PlaceholderText);
-
-    // The change in a tinted circle.
-    const int circle = designPx(52);
-    const QRectF circleBox(content.left(), content.center().y() - circle / 2.0, circle, circle);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(tinted(changeColor(), 0.12f));
-    painter.drawEllipse(circleBox);
-    QFont changeFont = designFont(font(), 11, 700);
-    const int inner = circle - designPx(6);
-    while (QFontMetrics(changeFont).horizontalAdvance(change_) > inner && changeFont.pixelSize() > 7) {
-        changeFont.setPixelSize(changeFont.pixelSize() - 1);
-    }
-    painter.setFont(changeFont);
-    painter.setPen(changeColor());
-    painter.drawText(circleBox, Qt::AlignCenter, change_);
-
-    // The chevron, then the strategy over the date at the right.
-    const int chevron = designPx(20);
-    MaterialIcons::paint(painter, material_icons::chevronRight,
-                         QRectF(content.right() + 1 - chevron, content.center().y() - chevron / 2.0, chevron, chevron),
-                         chevron, grey);
-    const QFont strategyFont = designFont(font(), 13, 700);
-    const QFont dateFont = designFont(font(), 11, 400);
-    const int rightEdge = content.right() + 1 - chevron - designPx(6);
-    const int rightWidth =
-        std::min(std::max(QFontMetrics(strategyFont).horizontalAdvance(strategy_),
-                          QFontMetrics(dateFont).horizontalAdvance(date_)),
-                 content.width() * 2 / 5);
-    const int strategyHeight = QFontMetrics(strategyFont).height();
-    const int dateHeight = QFontMetrics(dateFont).height();
-    const int rightTop = content.center().y() - (strategyHeight + designPx(4) + dateHeight) / 2;
-    painter.setFont(strategyFont);
-    painter.setPen(palette().color(QPalette::WindowText));
-    painter.drawText(QRect(rightEdge - rightWidth, rightTop, rightWidth, strategyHeight),
-                     Qt::AlignRight | Qt::AlignVCenter,
-                     QFontMetrics(strategyFont).elidedText(strategy_, Qt::ElideRight, rightWidth));
-    painter.setFont(dateFont);
-    painter.setPen(grey);
-    painter.drawText(QRect(rightEdge - rightWidth, rightTop + strategyHeight + designPx(4), rightWidth, dateHeight),
-                     Qt::AlignRight | Qt::AlignVCenter, date_);
-
-    // The stock (at most two lines) over its direction, in the free width.
-    const int left = content.left() + circle + designPx(12);
-    const int middle = std::max(1, rightEdge - rightWidth - designPx(12) - left);
-    const QFont nameFont = designFont(font(), 15, 700);
-    const QFont directionFont = designFont(font(), 12, 500);
-    const QString name = twoLines(stockName_, QFontMetrics(nameFont), middle);
-    const int nameHeight = QFontMetrics(nameFont).height() * (name.contains(QLatin1Char('\n')) ? 2 : 1);
-    const int directionHeight = QFontMetrics(directionFont).height();
-    const int top = content.center().y() - (nameHeight + designPx(4) + directionHeight) / 2;
-    painter.setFont(nameFont);
-    painter.setPen(palette().color(QPalette::WindowText));
-    painter.drawText(QRect(left, top, middle, nameHeight), Qt::AlignLeft | Qt::AlignVCenter, name);
-    painter.setFont(directionFont);
-    painter.setPen(directionColor());
-    painter.drawText(QRect(left, top + nameHeight + designPx(4), middle, directionHeight),
-                     Qt::AlignLeft | Qt::AlignVCenter, directionText());
-}
-
-// --- LabStrategyGrid --------------------------------------------------------------
-
-LabStrategyGrid::LabStrategyGrid(const PageContext& context, QWidget* parent) : QWidget(parent), context_(context)
-{
-    setObjectName(QStringLiteral("strategyGrid"));
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    policy.setHeightForWidth(true);
-    setSizePolicy(policy);
-}
-
-std::vector<LabStrategyCard*> LabStrategyGrid::showCards(std::size_t count)
-{
-    const auto make = [this] {
-        auto* card = new LabStrategyCard(context_, this);
-        connect(card, &RoundedPanel::clicked, this, [this, card] { emit opened(card->strategyId(), card->name()); });
-        return card;
-    };
-    showPooled(cards_, count, make, [](LabStrategyCard*, std::size_t) {});
-    shown_ = count;
-    updateGeometry();
-    place();
-    return shownCards();
-}
-
-std::vector<LabStrategyCard*> LabStrategyGrid::shownCards() const
-{
-    return {cards_.begin(), cards_.begin() + static_cast<std::ptrdiff_t>(shown_)};
-}
-
-int LabStrategyGrid::columns() const
-{
-    return StrategyLabPage::gridColumnsFor(window()->width());
-}
-
-double LabStrategyGrid::aspect() const
-{
-    return StrategyLabPage::gridAspectFor(window()->width());
-}
-
-int LabStrategyGrid::gap() const
-{
-    return context_.metrics().ri(12);
-}
-
-int LabStrategyGrid::cellWidth(int width) const
-{
-    const int columns = this->columns();
-    return std::max(1, (width - (columns - 1) * gap()) / columns);
-}
-
-int LabStrategyGrid::heightForWidth(int width) const
-{
-    const int columns = this->columns();
-    const int rows = (static_cast<int>(shown_) + columns - 1) / columns;
-    const int cell = static_cast<int>(cellWidth(width) / aspect());
-    return rows * cell + std::max(0, rows - 1) * gap();
-}
-
-void LabStrategyGrid::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    place();
-}
-
-bool LabStrategyGrid::event(QEvent* event)
-{
-    // The column count follows the window, not only this widget.
-    if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show) {
-        place();
-    }
-    return QWidget::event(event);
-}
-
-void LabStrategyGrid::place()
-{
-    const int columns = this->columns();
-    const int w = cellWidth(width());
-    const int h = static_cast<int>(w / aspect());
-    for (std::size_t i = 0; i < shown_; ++i) {
-        const int index = static_cast<int>(i);
-        cards_[i]->setGeometry((index % columns) * (w + gap()), (index / columns) * (h + gap()), w, h);
-    }
-    if (height() != heightForWidth(width())) {
-        updateGeometry();
-    }
-}
 
 // --- StrategyLabPage --------------------------------------------------------------
 
@@ -460,68 +55,8 @@ StrategyLabPage::StrategyLabPage(const PageContext& context, QWidget* parent) : 
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Window);
 
-    auto* bar = new TrainingAppBar(context_, &S::strategyLab, false, false, this);
-    auto* search = new AuthButton(context_, AuthButton::Kind::icon, nullptr, bar);
-    search->setObjectName(QStringLiteral("searchButton"));
-    search->setGlyph(material_icons::search);
-    connect(search, &QPushButton::clicked, this, &StrategyLabPage::onTapSearchHistory);
-    bar->addAction(search);
-
-    auto* content = new QWidget;
-    content->setObjectName(QStringLiteral("strategyLabContent"));
-    auto* column = new QVBoxLayout(content);
-    column->setSpacing(0);
-    column->addWidget(buildSearchHero(content));
-    column->addWidget(buildGap(context_, 16, content));
-    hotCard_ = buildHotStocks(content);
-    column->addWidget(hotCard_);
-    column->addWidget(buildGap(context_, 24, content));
-    column->addWidget(buildSectionHeader(&S::aiHistoricalTimeSpaceLocation, &S::understandMatchingPrinciple,
-                                         QStringLiteral("ruleButton"), [this] { showRuleDialog(); }, content));
-    column->addWidget(buildGap(context_, 12, content));
-    column->addWidget(buildShowcase(content));
-    column->addWidget(buildGap(context_, 24, content));
-    column->addWidget(buildSectionHeader(&S::quantitativeStrategyPlaza, &S::allStrategies,
-                                         QStringLiteral("allStrategiesButton"),
-                                         [this] { context_.router().push(QStringLiteral("/all-strategies")); },
-                                         content));
-    column->addWidget(buildGap(context_, 12, content));
-    grid_ = new LabStrategyGrid(context_, nullptr);
-    connect(grid_, &LabStrategyGrid::opened, this, [this](const QString& id, const QString& name) {
-        context_.router().push(AppLocations::strategyDetail(id, name));
-    });
-    noStrategies_ = new AuthText(context_, &S::noStrategyData, 14, 400, nullptr);
-    noStrategies_->setObjectName(QStringLiteral("noStrategyData"));
-    noStrategies_->setForegroundRole(QPalette::PlaceholderText);
-    noStrategies_->setAlignment(Qt::AlignCenter);
-    // Each list shows its own load: a spinner, its failure with Retry.
-    strategiesState_ = new PageStateView(grid_, noStrategies_, content);
-    strategiesState_->setObjectName(QStringLiteral("strategiesState"));
-    connect(strategiesState_, &PageStateView::retryRequested, this, [this] { (void)reloadStrategies(); });
-    connect(strategiesState_, &PageStateView::reloadFailed, this,
-            [this](const QString& text) { showToast(context_, text); });
-    column->addWidget(strategiesState_);
-    column->addWidget(buildGap(context_, 24, content));
-    column->addWidget(buildSectionHeader(&S::allQuantitativeStrategies, &S::allSignals,
-                                         QStringLiteral("allSignalsButton"),
-                                         [this] { context_.router().push(QStringLiteral("/all-signals")); }, content));
-    column->addWidget(buildGap(context_, 12, content));
-    signalList_ = new QWidget;
-    signalList_->setObjectName(QStringLiteral("recentSignals"));
-    auto* signalLayout = new QVBoxLayout(signalList_);
-    signalLayout->setContentsMargins(0, 0, 0, 0);
-    signalsState_ = new PageStateView(signalList_, nullptr, content);
-    signalsState_->setObjectName(QStringLiteral("signalsState"));
-    connect(signalsState_, &PageStateView::retryRequested, this, [this] { (void)reloadSignals(); });
-    connect(signalsState_, &PageStateView::reloadFailed, this,
-            [this](const QString& text) { showToast(context_, text); });
-    column->addWidget(signalsState_);
-    column->addStretch(1);
-    followScale(content, context_, [column, signalLayout](const PageMetrics& metrics) {
-        column->setContentsMargins(metrics.margins(16, 16, 16, 24));
-        signalLayout->setSpacing(metrics.hi(10));
-    });
-
+    QWidget* bar = buildAppBar();
+    QWidget* content = buildContent();
     auto* scroll = scrollColumn(
         content,
         {.name = QStringLiteral("strategyLabScroll"), .ground = QPalette::Window, .maxWidth = kMaxContentWidth}, this);
@@ -551,6 +86,91 @@ StrategyLabPage::StrategyLabPage(const PageContext& context, QWidget* parent) : 
             reload();
         }
     });
+}
+
+QWidget* StrategyLabPage::buildAppBar()
+{
+    auto* bar = new TrainingAppBar(context_, &S::strategyLab, false, false, this);
+    auto* search = new AuthButton(context_, AuthButton::Kind::icon, nullptr, bar);
+    search->setObjectName(QStringLiteral("searchButton"));
+    search->setGlyph(material_icons::search);
+    connect(search, &QPushButton::clicked, this, &StrategyLabPage::onTapSearchHistory);
+    bar->addAction(search);
+    return bar;
+}
+
+// The hero, the hot stocks, the showcase, then the strategies and the signals
+// under their headers.
+QWidget* StrategyLabPage::buildContent()
+{
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("strategyLabContent"));
+    auto* column = new QVBoxLayout(content);
+    column->setSpacing(0);
+    column->addWidget(buildSearchHero(content));
+    column->addWidget(buildGap(context_, 16, content));
+    hotCard_ = buildHotStocks(content);
+    column->addWidget(hotCard_);
+    column->addWidget(buildGap(context_, 24, content));
+    column->addWidget(buildSectionHeader(&S::aiHistoricalTimeSpaceLocation, &S::understandMatchingPrinciple,
+                                         QStringLiteral("ruleButton"), [this] { showRuleDialog(); }, content));
+    column->addWidget(buildGap(context_, 12, content));
+    column->addWidget(buildShowcase(content));
+    column->addWidget(buildGap(context_, 24, content));
+    column->addWidget(buildSectionHeader(&S::quantitativeStrategyPlaza, &S::allStrategies,
+                                         QStringLiteral("allStrategiesButton"),
+                                         [this] { context_.router().push(QStringLiteral("/all-strategies")); },
+                                         content));
+    column->addWidget(buildGap(context_, 12, content));
+    column->addWidget(buildStrategyList(content));
+    column->addWidget(buildGap(context_, 24, content));
+    column->addWidget(buildSectionHeader(&S::allQuantitativeStrategies, &S::allSignals,
+                                         QStringLiteral("allSignalsButton"),
+                                         [this] { context_.router().push(QStringLiteral("/all-signals")); }, content));
+    column->addWidget(buildGap(context_, 12, content));
+    column->addWidget(buildSignalList(content));
+    column->addStretch(1);
+    followScale(content, context_, [column](const PageMetrics& metrics) {
+        column->setContentsMargins(metrics.margins(16, 16, 16, 24));
+    });
+    return content;
+}
+
+// The grid, or "No strategy data", through its page-state pane.
+QWidget* StrategyLabPage::buildStrategyList(QWidget* parent)
+{
+    grid_ = new LabStrategyGrid(context_, nullptr);
+    connect(grid_, &LabStrategyGrid::opened, this, [this](const QString& id, const QString& name) {
+        context_.router().push(AppLocations::strategyDetail(id, name));
+    });
+    noStrategies_ = new AuthText(context_, &S::noStrategyData, 14, 400, nullptr);
+    noStrategies_->setObjectName(QStringLiteral("noStrategyData"));
+    noStrategies_->setForegroundRole(QPalette::PlaceholderText);
+    noStrategies_->setAlignment(Qt::AlignCenter);
+    // Each list shows its own load: a spinner, its failure with Retry.
+    strategiesState_ = new PageStateView(grid_, noStrategies_, parent);
+    strategiesState_->setObjectName(QStringLiteral("strategiesState"));
+    connect(strategiesState_, &PageStateView::retryRequested, this, [this] { (void)reloadStrategies(); });
+    connect(strategiesState_, &PageStateView::reloadFailed, this,
+            [this](const QString& text) { showToast(context_, text); });
+    return strategiesState_;
+}
+
+// The recent signals through their page-state pane.
+QWidget* StrategyLabPage::buildSignalList(QWidget* parent)
+{
+    signalList_ = new QWidget;
+    signalList_->setObjectName(QStringLiteral("recentSignals"));
+    auto* signalLayout = new QVBoxLayout(signalList_);
+    signalLayout->setContentsMargins(0, 0, 0, 0);
+    signalsState_ = new PageStateView(signalList_, nullptr, parent);
+    signalsState_->setObjectName(QStringLiteral("signalsState"));
+    connect(signalsState_, &PageStateView::retryRequested, this, [this] { (void)reloadSignals(); });
+    connect(signalsState_, &PageStateView::reloadFailed, this,
+            [this](const QString& text) { showToast(context_, text); });
+    followScale(signalList_, context_,
+                [signalLayout](const PageMetrics& metrics) { signalLayout->setSpacing(metrics.hi(10)); });
+    return signalsState_;
 }
 
 StrategyLabPage::~StrategyLabPage() = default;

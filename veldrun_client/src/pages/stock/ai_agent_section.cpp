@@ -1,0 +1,92 @@
+#include "veldrun_client/src/pages/stock/ai_agent_section.h"
+
+#include "toolkit/src/flow_layout.h"
+#include "veldrun_client/src/core/page_context.h"
+#include "veldrun_client/src/pages/stock/stock_colors.h"
+#include "veldrun_client/src/pages/stock/stock_detail_tab.h"
+#include "veldrun_client/src/pages/training/training_widgets.h"
+#include "veldrun_client/src/util/common_util.h"
+#include "veldrun_client/src/widget/material_icons.h"
+#include "veldrun_client/src/widget/page_label.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace veldrun {
+
+namespace {
+
+constexpr double kAIItemWidth = 350.0;
+
+} // namespace
+
+// --- AI assistant ----------------------------------------------------------------
+
+const std::vector<AIAgentSection::Item>& AIAgentSection::items()
+{
+    static const std::vector<Item> list{
+        {LLMTaskType::perspective, QStringLiteral("AI智能体 深度透视"), QStringLiteral("挖掘核心逻辑"),
+         material_icons::autoAwesome, stock_colors::perspective},
+        {LLMTaskType::attribution, QStringLiteral("AI智能体 今日归因"), QStringLiteral("解析异动推手"),
+         material_icons::psychology, stock_colors::attribution},
+        {LLMTaskType::inference, QStringLiteral("AI智能体 未来推演"), QStringLiteral("模拟走势概率"),
+         material_icons::timeline, stock_colors::inference},
+    };
+    return list;
+}
+
+AIAgentSection::AIAgentSection(const PageContext& context, QWidget* parent) : QWidget(parent), context_(context)
+{
+    setObjectName(QStringLiteral("aiSection"));
+    auto* flow = new toolkit::FlowLayout(this, 12, 12);
+    for (const Item& item : items()) {
+        auto* row = new RoundedPanel(context_, stock_detail::kCardRadius, this);
+        row->setObjectName(QStringLiteral("aiItem_") + llmTaskTypeValue(item.type));
+        row->setClickable(true);
+        stock_detail::fillCard(row);
+        auto* icon = new GlyphView(
+            context_, item.glyph, 26, [color = item.color](const QPalette&) { return color; }, row);
+        auto* title = new PageLabel(context_, nullptr, 15, QFont::Bold, row);
+        title->setPlainText(item.title);
+        title->setColor(item.color);
+        auto* subtitle = new PageLabel(context_, nullptr, 12, QFont::Normal, row);
+        subtitle->setPlainText(item.subtitle);
+        subtitle->setForegroundRole(QPalette::PlaceholderText);
+        auto* texts = new QVBoxLayout;
+        texts->setSpacing(2);
+        texts->addWidget(title);
+        texts->addWidget(subtitle);
+        auto* chevron = new GlyphView(
+            context_, material_icons::chevronRight, 20, [](const QPalette&) { return QColor(0xFF9E9E9Eu); }, row);
+        auto* line = new QHBoxLayout(row);
+        line->addWidget(icon);
+        line->addLayout(texts, 1);
+        line->addWidget(chevron);
+        followScale(row, context_, [line](const PageMetrics& metrics) {
+            line->setContentsMargins(metrics.ri(14), metrics.ri(12), metrics.ri(12), metrics.ri(12));
+            line->setSpacing(metrics.ri(12));
+        });
+        connect(row, &RoundedPanel::clicked, this,
+                [this, item] { emit reportWanted(item.title, item.type, item.color); });
+        flow->addWidget(row);
+        rows_.push_back(row);
+    }
+    followScale(this, context_, [flow](const PageMetrics& metrics) {
+        flow->setContentsMargins(metrics.ri(16), metrics.ri(12), metrics.ri(16), metrics.ri(16));
+    });
+}
+
+void AIAgentSection::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    const QMargins margins = layout()->contentsMargins();
+    const int full = std::max(1, width() - margins.left() - margins.right());
+    const int rowWidth = CommonUtil::isWidthScreen(this) ? std::min(full, context_.metrics().ri(kAIItemWidth)) : full;
+    for (QWidget* row : rows_) {
+        row->setFixedWidth(rowWidth);
+    }
+}
+
+} // namespace veldrun

@@ -1,0 +1,112 @@
+#pragma once
+// Tab 0 of the stock page: similar historical patterns in two lists, and
+// their cards.
+
+#include "veldrun_client/src/pages/training/training_widgets.h"
+
+#include <QAbstractButton>
+#include <QColor>
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+#include <vector>
+
+class QHBoxLayout;
+class QVBoxLayout;
+
+namespace veldrun {
+
+class DetailTab;
+class EmptyWidget;
+class PageContext;
+class PageLabel;
+class StockMatchItemModel;
+class StockMatchModel;
+
+// The texts of a match card.
+struct MatchCardTexts {
+    QString stockLine; // "name (code)", a long name cut
+    QString matchingDate;
+    QString similarity;
+    QString fiveDay;
+    QString twentyDay;
+    QColor fiveDayColor;
+    QColor twentyDayColor;
+
+    static MatchCardTexts of(const StockMatchItemModel& match);
+    // "+3.21%" for 0.0321; "+" unless the text holds a "-".
+    static QString forwardReturn(double fraction);
+    static QColor forwardReturnColor(double fraction);
+};
+
+// One similar historical pattern; "Enter Training" says `enterTraining`.
+class MatchCard : public RoundedPanel {
+    Q_OBJECT
+public:
+    MatchCard(const PageContext& context, const StockMatchItemModel& match, QWidget* parent);
+    ~MatchCard() override;
+
+    [[nodiscard]] const StockMatchItemModel& match() const { return *match_; }
+    [[nodiscard]] const MatchCardTexts& texts() const { return texts_; }
+    [[nodiscard]] QAbstractButton* enterButton() const { return enter_; }
+
+signals:
+    void enterTraining(const StockMatchItemModel& match);
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    QHBoxLayout* buildTop(const PageContext& context);
+    QHBoxLayout* buildFigures(const PageContext& context);
+
+    std::unique_ptr<const StockMatchItemModel> match_;
+    MatchCardTexts texts_;
+    PageLabel* date_ = nullptr;
+    PageLabel* similarity_ = nullptr;
+    QAbstractButton* enter_ = nullptr;
+};
+
+// Tab 0: the two lists of similar patterns under their sub-tabs ("AI Trace"
+// selected first).
+class SimilarPatternsSection : public QWidget {
+    Q_OBJECT
+public:
+    SimilarPatternsSection(const PageContext& context, QWidget* parent);
+    ~SimilarPatternsSection() override;
+
+    // Cards are made again only when the lists change.
+    void setMatches(const StockMatchModel& model);
+    void setSubTab(int index);
+    [[nodiscard]] int subTab() const { return subTab_; }
+    [[nodiscard]] DetailTab* subTabButton(int index) const { return index == 0 ? plainTab_ : traceTab_; }
+    [[nodiscard]] std::vector<MatchCard*> cards(int index) const;
+
+signals:
+    void enterTraining(const StockMatchItemModel& match);
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    QHBoxLayout* buildSubTabs();
+    void buildPlainPane();
+    void buildTracePane();
+    void buildTraceIntro();
+    void fill(QVBoxLayout* list, const std::vector<StockMatchItemModel>& items);
+
+    const PageContext& context_;
+    std::unique_ptr<const StockMatchModel> shown_;
+    int subTab_ = 1;
+    DetailTab* plainTab_ = nullptr;
+    DetailTab* traceTab_ = nullptr;
+    QWidget* plainPane_ = nullptr;
+    QWidget* tracePane_ = nullptr;
+    EmptyWidget* plainEmpty_ = nullptr;
+    EmptyWidget* traceEmpty_ = nullptr;
+    QWidget* traceIntro_ = nullptr;
+    QVBoxLayout* plainList_ = nullptr;
+    QVBoxLayout* traceList_ = nullptr;
+};
+} // namespace veldrun

@@ -1,0 +1,170 @@
+#include "veldrun_client/src/pages/stock/stock_bottom_bar.h"
+
+#include "veldrun_client/src/core/page_context.h"
+#include "veldrun_client/src/pages/stock/stock_colors.h"
+#include "veldrun_client/src/pages/stock/stock_detail_tab.h"
+#include "veldrun_client/src/pages/training/training_widgets.h"
+#include "veldrun_client/src/widget/material_icons.h"
+#include "veldrun_client/src/widget/page_label.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+
+namespace veldrun {
+
+namespace {
+
+// The star over "My Watchlist".
+class StarToggle : public QAbstractButton {
+public:
+    StarToggle(const PageContext& context, QWidget* parent) : QAbstractButton(parent), context_(context)
+    {
+        setObjectName(QStringLiteral("watchlistStar"));
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::TabFocus);
+        followScale(this, context_, [this](const PageMetrics&) { updateGeometry(); });
+    }
+    void setFavorite(bool favorite)
+    {
+        favorite_ = favorite;
+        setAccessibleDescription(favorite ? QStringLiteral("favorite") : QString());
+        update();
+    }
+    [[nodiscard]] QColor color() const
+    {
+        if (favorite_) {
+            return stock_detail::primaryOf(this);
+        }
+        return isDarkPalette(palette()) ? stock_colors::starOffDark : stock_colors::starOffLight;
+    }
+    [[nodiscard]] QSize sizeHint() const override
+    {
+        const PageMetrics metrics = context_.metrics();
+        const QFont bold = sizedFont(font(), metrics, 11, QFont::Bold);
+        return {std::max(metrics.ri(24), QFontMetrics(bold).horizontalAdvance(S::current().myWatchlist())) +
+                    metrics.ri(12),
+                metrics.ri(48)};
+    }
+    [[nodiscard]] QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const PageMetrics metrics = context_.metrics();
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QColor colour = color();
+        const int icon = metrics.ri(24);
+        const int labelHeight = metrics.ri(16);
+        const int top = (height() - icon - labelHeight) / 2;
+        MaterialIcons::paint(painter, favorite_ ? material_icons::star : material_icons::starOutline,
+                             QRectF((width() - icon) / 2.0, top, icon, icon), icon, colour);
+        painter.setFont(sizedFont(font(), metrics, 11, favorite_ ? QFont::Bold : QFont::Normal));
+        painter.setPen(colour);
+        painter.drawText(QRect(0, top + icon, width(), labelHeight), Qt::AlignCenter, S::current().myWatchlist());
+        if (hasFocus()) {
+            QColor ring = palette().color(QPalette::Highlight);
+            ring.setAlphaF(0.5f);
+            painter.setPen(QPen(ring, 1));
+            painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 6, 6);
+        }
+    }
+
+private:
+    const PageContext& context_;
+    bool favorite_ = false;
+};
+
+// The primary button with the dumbbell and "Start Training".
+class TrainButton : public QAbstractButton {
+public:
+    TrainButton(const PageContext& context, QWidget* parent) : QAbstractButton(parent), context_(context)
+    {
+        setObjectName(QStringLiteral("startTrainingButton"));
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::TabFocus);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        followScale(this, context_, [this](const PageMetrics&) { updateGeometry(); });
+    }
+    [[nodiscard]] QSize sizeHint() const override
+    {
+        const PageMetrics metrics = context_.metrics();
+        return {metrics.ri(160), metrics.ri(46)};
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const PageMetrics metrics = context_.metrics();
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath shape;
+        const double radius = metrics.r(12);
+        shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+        const QColor fill = stock_detail::primaryOf(this);
+        painter.fillPath(shape, isDown() ? fill.darker(115) : underMouse() ? fill.lighter(110) : fill);
+        if (hasFocus()) {
+            painter.setPen(QPen(QColor(255, 255, 255, 170), 1.5));
+            painter.drawPath(shape);
+        }
+        const QString label = S::current().startTraining();
+        const QFont font = sizedFont(this->font(), metrics, 16, QFont::Bold);
+        const int icon = metrics.ri(22);
+        const int gap = metrics.ri(8);
+        const int textWidth = QFontMetrics(font).horizontalAdvance(label);
+        const int left = (width() - icon - gap - textWidth) / 2;
+        MaterialIcons::paint(painter, material_icons::fitnessCenter, QRectF(left, (height() - icon) / 2.0, icon, icon),
+                             icon, Qt::white);
+        painter.setFont(font);
+        painter.setPen(Qt::white);
+        painter.drawText(QRect(left + icon + gap, 0, textWidth + 2, height()), Qt::AlignVCenter | Qt::AlignLeft, label);
+    }
+
+private:
+    const PageContext& context_;
+};
+
+} // namespace
+
+StockBottomBar::StockBottomBar(const PageContext& context, QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("stockBottomBar"));
+    star_ = new StarToggle(context, this);
+    train_ = new TrainButton(context, this);
+    connect(star_, &QAbstractButton::clicked, this, &StockBottomBar::starPressed);
+    connect(train_, &QAbstractButton::clicked, this, &StockBottomBar::trainPressed);
+    auto* row = new QHBoxLayout(this);
+    row->addWidget(star_);
+    row->addWidget(train_, 1);
+    followScale(this, context, [row](const PageMetrics& metrics) {
+        row->setContentsMargins(metrics.ri(16), metrics.ri(10), metrics.ri(16), metrics.ri(12));
+        row->setSpacing(metrics.ri(16));
+    });
+}
+
+StockBottomBar::~StockBottomBar() = default;
+
+void StockBottomBar::setFavorite(bool favorite)
+{
+    favorite_ = favorite;
+    static_cast<StarToggle*>(star_)->setFavorite(favorite);
+}
+
+QColor StockBottomBar::starColor() const
+{
+    return static_cast<StarToggle*>(star_)->color();
+}
+
+void StockBottomBar::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().color(QPalette::Base));
+    QColor line = palette().color(QPalette::Mid);
+    line.setAlphaF(0.35f);
+    painter.fillRect(QRect(0, 0, width(), 1), line);
+}
+
+} // namespace veldrun

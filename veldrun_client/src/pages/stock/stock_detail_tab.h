@@ -1,0 +1,73 @@
+#pragma once
+// The tab of the stock page's tab rows, the pill label of its cards and the
+// few helpers the sections under the chart share.
+
+#include "veldrun_client/src/widget/page_label.h"
+#include "veldrun_client/src/widget/page_text.h"
+
+#include <QAbstractButton>
+#include <QColor>
+#include <QFont>
+#include <QSize>
+
+class QLayout;
+
+namespace veldrun {
+
+class PageContext;
+class RoundedPanel;
+
+namespace stock_detail {
+
+inline constexpr double kCardRadius = 12.0;
+
+[[nodiscard]] QColor primaryOf(const QWidget* widget);
+[[nodiscard]] QColor secondaryOf(const QWidget* widget);
+// Removes and deletes every widget of `layout`.
+void clearLayout(QLayout* layout);
+// The ground and border of the sections' cards.
+void fillCard(RoundedPanel* card);
+
+} // namespace stock_detail
+
+// One tab: its label (bold in the primary colour with a short bar under it
+// when selected) and, when `count` is above 0, a count pill.
+class DetailTab : public QAbstractButton {
+    Q_OBJECT
+public:
+    DetailTab(const PageContext& context, Message label, double fontSize, QWidget* parent);
+
+    void setSelected(bool selected);
+    [[nodiscard]] bool isSelected() const { return selected_; }
+    // 0 or below: no pill.
+    void setCount(int count);
+    [[nodiscard]] int count() const { return count_; }
+    [[nodiscard]] bool showsPill() const { return count_ > 0; }
+
+    [[nodiscard]] QSize sizeHint() const override;
+    [[nodiscard]] QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    [[nodiscard]] QFont labelFont() const;
+    [[nodiscard]] QFont pillFont() const;
+
+    const PageContext& context_;
+    Message label_;
+    double fontSize_;
+    bool selected_ = false;
+    int count_ = 0;
+};
+// A label on a pill of the primary colour.
+class PillLabel : public PageLabel {
+public:
+    using PageLabel::PageLabel;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+} // namespace veldrun

@@ -1,0 +1,170 @@
+#include "veldrun_client/src/pages/stock/strategy_radar_section.h"
+
+#include "toolkit/src/flow_layout.h"
+#include "veldrun_client/src/core/page_context.h"
+#include "veldrun_client/src/model/stock/signal_models.h"
+#include "veldrun_client/src/pages/stock/stock_detail_tab.h"
+#include "veldrun_client/src/provider/stock_signal_notifier.h"
+#include "veldrun_client/src/util/common_util.h"
+#include "veldrun_client/src/widget/loading_widget.h"
+#include "veldrun_client/src/widget/material_icons.h"
+#include "veldrun_client/src/widget/page_app_bar.h"
+#include "veldrun_client/src/widget/page_label.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace veldrun {
+
+namespace {
+
+constexpr double kSignalCardWidth = 400.0;
+
+} // namespace
+
+// --- Strategy radar --------------------------------------------------------------
+
+SignalCard::SignalCard(const PageContext& context, const StockSignalModel& signal, QWidget* parent)
+    : RoundedPanel(context, stock_detail::kCardRadius, parent),
+      signal_(std::make_unique<const StockSignalModel>(signal))
+{
+    setObjectName(QStringLiteral("signalCard"));
+    setClickable(true);
+    stock_detail::fillCard(this);
+    auto* name = new PageLabel(context, nullptr, 14, QFont::Bold, this);
+    name->setObjectName(QStringLiteral("signalStrategyName"));
+    name->setPlainText(QString::fromStdString(signal_->strategyName()));
+    auto* date = new PageLabel(context, nullptr, 12, QFont::Normal, this);
+    date->setObjectName(QStringLiteral("signalTradeDate"));
+    date->setPlainText(QString::fromStdString(signal_->tradeDate()));
+    date->setForegroundRole(QPalette::PlaceholderText);
+    auto* row = new QHBoxLayout(this);
+    row->addWidget(name, 1);
+    row->addWidget(date);
+    followScale(this, context, [row](const PageMetrics& metrics) {
+        row->setContentsMargins(metrics.ri(14), metrics.ri(14), metrics.ri(14), metrics.ri(14));
+        row->setSpacing(metrics.ri(10));
+    });
+}
+
+SignalCard::~SignalCard() = default;
+
+StrategyRadarSection::StrategyRadarSection(const PageContext& context, QWidget* parent)
+    : QWidget(parent),
+      context_(context)
+{
+    setObjectName(QStringLiteral("radarSection"));
+    spinner_ = new LoadingWidget(30, this);
+    spinner_->setObjectName(QStringLiteral("radarSpinner"));
+    message_ = new QLabel(this);
+    message_->setObjectName(QStringLiteral("radarMessage"));
+    message_->setAlignment(Qt::AlignCenter);
+    message_->setWordWrap(true);
+    message_->setTextFormat(Qt::PlainText);
+    message_->setForegroundRole(QPalette::PlaceholderText);
+    retry_ = new BarButton(&S::retry, this, material_icons::refresh);
+    retry_->setObjectName(QStringLiteral("radarRetry"));
+    retry_->setFilled(true);
+    connect(retry_, &QAbstractButton::clicked, this, &StrategyRadarSection::retryRequested);
+    count_ = new PageLabel(context_, nullptr, 15, QFont::Bold, this);
+    count_->setObjectName(QStringLiteral("radarCount"));
+    flowBox_ = new QWidget(this);
+    flowBox_->setObjectName(QStringLiteral("radarCards"));
+    flow_ = new toolkit::FlowLayout(flowBox_, 12, 12);
+    flow_->setContentsMargins(0, 0, 0, 0);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(spinner_, 0, Qt::AlignHCenter);
+    layout->addWidget(message_);
+    layout->addWidget(retry_, 0, Qt::AlignHCenter);
+    layout->addWidget(count_);
+    layout->addWidget(flowBox_);
+    followScale(this, context_, [this, layout](const PageMetrics& metrics) {
+        layout->setContentsMargins(metrics.ri(16), metrics.ri(12), metrics.ri(16), metrics.ri(16));
+        layout->setSpacing(metrics.ri(12));
+        message_->setFont(sizedFont(message_->font(), metrics, 14, QFont::Normal));
+        message_->setMinimumHeight(metrics.ri(80));
+        fitCards();
+    });
+    render(StockSignalState{});
+}
+
+StrategyRadarSection::~StrategyRadarSection() = default;
+
+void StrategyRadarSection::render(const StockSignalState& state)
+{
+    const std::vector<StockSignalModel> found =
+        state.signalsData.has_value() ? state.signalsData->signals_() : std::vector<StockSignalModel>{};
+    const bool loading = state.isLoading;
+    const bool failed = !loading && state.hasError;
+    const bool listed = !loading && !failed && !found.empty();
+    spinner_->setVisible(loading);
+    message_->setVisible(!loading && !listed);
+    failure_ = failed ? std::optional<QString>(state.errorMessage) : std::nullopt;
+    retry_->setVisible(failed);
+    count_->setVisible(listed);
+    flowBox_->setVisible(listed);
+    if (shown_ && *shown_ == found) {
+        retranslate();
+        return;
+    }
+    shown_ = std::make_unique<const std::vector<StockSignalModel>>(found);
+    retranslate();
+    stock_detail::clearLayout(flow_);
+    for (const StockSignalModel& signal : found) {
+        auto* card = new SignalCard(context_, signal, flowBox_);
+        connect(card, &RoundedPanel::clicked, this, [this, card] { emit opened(card->signal()); });
+        flow_->addWidget(card);
+        card->show();
+    }
+    fitCards();
+}
+
+void StrategyRadarSection::retranslate()
+{
+    const S& s = S::current();
+    message_->setText(failure_.value_or(s.noSignalsFound()));
+    count_->setPlainText(QStringLiteral("%1 %2").arg(shown_ ? shown_->size() : 0).arg(s.signalsFound()));
+}
+
+void StrategyRadarSection::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        retranslate();
+    }
+    QWidget::changeEvent(event);
+}
+
+std::vector<SignalCard*> StrategyRadarSection::cards() const
+{
+    std::vector<SignalCard*> found;
+    for (int i = 0; i < flow_->count(); ++i) {
+        if (auto* card = qobject_cast<SignalCard*>(flow_->itemAt(i)->widget())) {
+            found.push_back(card);
+        }
+    }
+    return found;
+}
+
+void StrategyRadarSection::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    fitCards();
+}
+
+void StrategyRadarSection::fitCards()
+{
+    const QMargins margins = layout() != nullptr ? layout()->contentsMargins() : QMargins();
+    const int full = std::max(1, width() - margins.left() - margins.right());
+    const int cardWidth =
+        CommonUtil::isWidthScreen(this) ? std::min(full, context_.metrics().ri(kSignalCardWidth)) : full;
+    for (SignalCard* card : cards()) {
+        card->setFixedWidth(cardWidth);
+    }
+}
+
+} // namespace veldrun

@@ -1,0 +1,84 @@
+#pragma once
+// Tab 1 of the stock page: the strategy radar, the strategy signals on the
+// stock.
+
+#include "veldrun_client/src/pages/training/training_widgets.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+Q_MOC_INCLUDE("veldrun_client/src/model/stock/signal_models.h")
+
+class QLabel;
+
+namespace toolkit {
+class FlowLayout;
+}
+
+namespace veldrun {
+
+class BarButton;
+class LoadingWidget;
+class PageContext;
+class PageLabel;
+class StockSignalModel;
+struct StockSignalState;
+
+// One strategy signal on the stock; a click says `opened`.
+class SignalCard : public RoundedPanel {
+    Q_OBJECT
+public:
+    SignalCard(const PageContext& context, const StockSignalModel& signal, QWidget* parent);
+    ~SignalCard() override;
+
+    [[nodiscard]] const StockSignalModel& signal() const { return *signal_; }
+
+private:
+    std::unique_ptr<const StockSignalModel> signal_;
+};
+
+// Tab 1: the strategy signals of the stock in each state of their load.
+class StrategyRadarSection : public QWidget {
+    Q_OBJECT
+public:
+    StrategyRadarSection(const PageContext& context, QWidget* parent);
+    ~StrategyRadarSection() override;
+
+    void render(const StockSignalState& state);
+    [[nodiscard]] std::vector<SignalCard*> cards() const;
+    [[nodiscard]] QLabel* message() const { return message_; }
+    [[nodiscard]] PageLabel* countLine() const { return count_; }
+
+    [[nodiscard]] BarButton* retryButton() const { return retry_; }
+
+signals:
+    void opened(const StockSignalModel& signal);
+    // Retry under a failure.
+    void retryRequested();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void fitCards();
+    // The message and the count line in the current language.
+    void retranslate();
+
+    const PageContext& context_;
+    // The signals the cards show; none before the first render.
+    std::unique_ptr<const std::vector<StockSignalModel>> shown_;
+    // The failure shown instead of "No signals found", if any.
+    std::optional<QString> failure_;
+    LoadingWidget* spinner_ = nullptr;
+    QLabel* message_ = nullptr;
+    BarButton* retry_ = nullptr;
+    PageLabel* count_ = nullptr;
+    QWidget* flowBox_ = nullptr;
+    toolkit::FlowLayout* flow_ = nullptr;
+};
+} // namespace veldrun

@@ -1,0 +1,152 @@
+#include "veldrun_client/src/pages/strategy/strategy_config_dialog.h"
+
+#include "veldrun_client/src/core/page_context.h"
+#include "veldrun_client/src/pages/strategy/strategy_figures.h"
+#include "veldrun_client/src/pages/strategy/strategy_widgets.h"
+#include "veldrun_client/src/pages/training/training_widgets.h"
+#include "veldrun_client/src/widget/material_icons.h"
+#include "veldrun_client/src/widget/page_app_bar.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace veldrun {
+
+namespace {
+
+// A radio row of the configuration dialog; `pending` is the dialog's choice.
+class ConfigChoiceRow : public RoundedPanel {
+public:
+    ConfigChoiceRow(const PageContext& context, const BacktestConfig& config, std::shared_ptr<QString> pending,
+                    QWidget* parent)
+        : RoundedPanel(context, 8, parent), id_(QString::fromStdString(config.id())),
+          fixed_(config.type() == "FIXED"), pending_(std::move(pending))
+    {
+        setObjectName(QStringLiteral("configChoice_") + id_);
+        setClickable(true);
+        setFill([](const QRectF&, const QPalette&) { return QBrush(Qt::transparent); });
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    }
+
+    [[nodiscard]] const QString& configId() const { return id_; }
+    [[nodiscard]] bool isChosen() const { return *pending_ == id_; }
+
+    [[nodiscard]] QSize sizeHint() const override
+    {
+        const int title = QFontMetrics(designFont(font(), 15, 600)).height();
+        const int subtitle = QFontMetrics(designFont(font(), 12, 400)).height();
+        return {280, title + subtitle + designPx(4) + 2 * designPx(10)};
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        RoundedPanel::paintEvent(event);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QColor primary = palette().color(QPalette::Link);
+        const QColor grey = palette().color(QPalette::PlaceholderText);
+        const bool chosen = isChosen();
+
+        const int radio = designPx(20);
+        const QRectF ring(designPx(8), (height() - radio) / 2.0, radio, radio);
+        painter.setPen(QPen(chosen ? primary : grey, designPx(2)));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(ring.adjusted(1, 1, -1, -1));
+        if (chosen) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(primary);
+            const double dot = radio * 0.45;
+            painter.drawEllipse(QRectF(ring.center().x() - dot / 2, ring.center().y() - dot / 2, dot, dot));
+        }
+
+        const int left = static_cast<int>(ring.right()) + designPx(16);
+        const int width = std::max(1, this->width() - left - designPx(8));
+        const QFont titleFont = designFont(font(), 15, chosen ? 600 : 400);
+        const QFont subtitleFont = designFont(font(), 12, 400);
+        const int titleHeight = QFontMetrics(titleFont).height();
+        const int subtitleHeight = QFontMetrics(subtitleFont).height();
+        const int top = (height() - titleHeight - designPx(4) - subtitleHeight) / 2;
+        painter.setFont(titleFont);
+        painter.setPen(chosen ? primary : palette().color(QPalette::WindowText));
+        painter.drawText(QRect(left, top, width, titleHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                         QFontMetrics(titleFont).elidedText(getLocalizedConfigLabel(id_), Qt::ElideRight, width));
+        painter.setFont(subtitleFont);
+        painter.setPen(grey);
+        painter.drawText(QRect(left, top + titleHeight + designPx(4), width, subtitleHeight),
+                         Qt::AlignLeft | Qt::AlignVCenter,
+                         fixed_ ? S::current().fixedWindow() : S::current().stopProfitLoss());
+    }
+
+private:
+    QString id_;
+    bool fixed_;
+    std::shared_ptr<QString> pending_;
+};
+
+} // namespace
+
+ConfigDialog buildConfigDialog(const PageContext& context, const std::vector<BacktestConfig>& configs,
+                               const QString& selectedId)
+{
+    auto pending = std::make_shared<QString>(selectedId);
+    auto* dialog = new RoundedPanel(context, 20, nullptr);
+    dialog->setObjectName(QStringLiteral("backtestConfigDialog"));
+    auto* titleRow = new QHBoxLayout;
+    titleRow->addWidget(new GlyphView(context, material_icons::tune, 22,
+                                      [](const QPalette& palette) { return palette.color(QPalette::Link); }, dialog));
+    titleRow->addWidget(new AuthText(context, &S::selectBacktestConfig, 18, 700, dialog), 1);
+
+    auto* list = new QVBoxLayout;
+    list->setSpacing(0);
+    std::vector<ConfigChoiceRow*> choices;
+    bool first = true;
+    for (const BacktestConfig& config : configs) {
+        if (!first) {
+            auto* divider = new QWidget(dialog);
+            divider->setFixedHeight(1);
+            divider->setAutoFillBackground(true);
+            divider->setBackgroundRole(QPalette::Midlight);
+            list->addWidget(divider);
+        }
+        first = false;
+        auto* row = new ConfigChoiceRow(context, config, pending, dialog);
+        list->addWidget(row);
+        choices.push_back(row);
+    }
+    for (ConfigChoiceRow* row : choices) {
+        QObject::connect(row, &RoundedPanel::clicked, dialog, [row, pending, choices] {
+            *pending = row->configId();
+            for (ConfigChoiceRow* other : choices) {
+                other->update();
+            }
+        });
+    }
+
+    auto* cancel = new BarButton(&S::cancel, dialog);
+    cancel->setObjectName(QStringLiteral("cancelButton"));
+    cancel->setColorRole(QPalette::PlaceholderText);
+    auto* confirm = new BarButton(&S::confirmSelection, dialog);
+    confirm->setObjectName(QStringLiteral("confirmSelectionButton"));
+    confirm->setColorRole(QPalette::Link);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(cancel);
+    buttons->addWidget(confirm);
+
+    auto* layout = new QVBoxLayout(dialog);
+    layout->addLayout(titleRow);
+    layout->addLayout(list);
+    layout->addLayout(buttons);
+    followScale(dialog, context, [layout, titleRow](const PageMetrics& metrics) {
+        layout->setContentsMargins(cardPadding(metrics, 20, 20, 20, 12));
+        layout->setSpacing(metrics.ri(12));
+        titleRow->setSpacing(metrics.ri(8));
+    });
+    return {.card = dialog, .cancel = cancel, .confirm = confirm, .pending = pending};
+}
+
+} // namespace veldrun

@@ -1,0 +1,40 @@
+#pragma once
+// A row of the strategy detail's signal list.
+
+#include "veldrun_client/src/pages/training/training_widgets.h"
+#include "veldrun_client/src/provider/strategy_notifier.h"
+
+#include <QColor>
+#include <QString>
+
+namespace veldrun {
+
+class PageContext;
+
+// A row of the signal list: arrow, name over code, signed change.
+class StrategySignalRow : public RoundedPanel {
+    Q_OBJECT
+public:
+    StrategySignalRow(const PageContext& context, QWidget* parent);
+
+    void setSignal(const StrategySignalItem& signal);
+    [[nodiscard]] QString code() const { return code_; }
+    [[nodiscard]] QString stockName() const { return name_; }
+    [[nodiscard]] bool isBuy() const { return buy_; }
+    [[nodiscard]] QString changeText() const { return change_; }
+    [[nodiscard]] QColor changeColor() const;
+
+    [[nodiscard]] QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString code_;
+    QString name_;
+    QString change_;
+    bool up_ = false;
+    bool buy_ = false;
+};
+
+} // namespace veldrun
