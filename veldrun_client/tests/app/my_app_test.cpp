@@ -1,6 +1,8 @@
 #include "testing/test_main/manual_animation_driver.h"
+#include "toolkit/src/locale.h"
 #include "toolkit/src/router.h"
 #include "toolkit/src/screen_scale.h"
+#include "veldrun_client/generated/s.h"
 #include "veldrun_client/src/app/main_adaptive_scaffold.h"
 #include "veldrun_client/src/app/my_app.h"
 #include "veldrun_client/src/config/i18n_manager.h"
@@ -33,6 +35,8 @@ protected:
     {
         app.reset();
         toolkit::ScreenScale::instance().setWindowSize({393, 852});
+        // A test starts in the stored language; the next one starts in English.
+        S::load(toolkit::Locale(QStringLiteral("en")));
         PreferencesFixture::TearDown();
     }
 
