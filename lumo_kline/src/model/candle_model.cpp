@@ -54,7 +54,10 @@ CandleModel::CandleModel(CandleFields f)
     , avePrice(std::move(f.avePrice))
     , sumAvePrice(std::move(f.sumAvePrice))
 {
-    m_hlcvDoubles = { h.toDouble(), l.toDouble(), c.toDouble(), v.toDouble() };
+    m_hlcvDoubles[0] = h.toDouble();
+    m_hlcvDoubles[1] = l.toDouble();
+    m_hlcvDoubles[2] = c.toDouble();
+    m_hlcvDoubles[3] = v.toDouble();
 }
 
 const BagNum& CandleModel::open() const { return view(m_open, o, m_doubleViews, m_viewsBuilt); }

@@ -241,16 +241,59 @@ void initCopy(mpz_ptr to, mpz_srcptr from)
     }
 }
 
+constexpr int kShortDigits = 18;
+constexpr std::uint64_t kPow10[] = { 1ULL, 10ULL, 100ULL, 1000ULL, 10000ULL, 100000ULL, 1000000ULL, 10000000ULL,
+    100000000ULL, 1000000000ULL, 10000000000ULL, 100000000000ULL, 1000000000000ULL, 10000000000000ULL,
+    100000000000000ULL, 1000000000000000ULL, 10000000000000000ULL, 100000000000000000ULL, 1000000000000000000ULL };
+
+// ±mantissa * 10^scale in lowest terms, set straight from the 64-bit
+// mantissa (no GMP parse, no gcd) into a zero made by setZero, when the
+// result has a numerator below 2^63 and a denominator of at most 10^18.
+// False leaves `out` zero, for the general path.
+bool setScaledShort(mpq_ptr out, bool negative, std::uint64_t mantissa, long scale)
+{
+    if (mantissa == 0) {
+        return true;
+    }
+    // Trailing zeros of the mantissa move into the scale.
+    while (scale < 0 && mantissa % 10 == 0) {
+        mantissa /= 10;
+        ++scale;
+    }
+    if (mantissa > static_cast<std::uint64_t>(LONG_MAX)) {
+        return false;
+    }
+    if (scale >= 0) {
+        if (scale > kShortDigits || mantissa > static_cast<std::uint64_t>(LONG_MAX) / kPow10[scale]) {
+            return false;
+        }
+        const auto value = static_cast<long>(mantissa * kPow10[scale]);
+        setSmall(out, negative ? -value : value, 0, 0);
+        return true;
+    }
+    const auto k = static_cast<int>(-scale);
+    if (k > kShortDigits) {
+        return false;
+    }
+    // The denominator 2^k 5^k shares only twos or only fives with the
+    // mantissa (it has no factor ten left).
+    const int twos = std::min(std::countr_zero(mantissa), k);
+    mantissa >>= twos;
+    int fives = 0;
+    while (fives < k && mantissa % 5 == 0) {
+        mantissa /= 5;
+        ++fives;
+    }
+    const auto value = static_cast<long>(mantissa);
+    setSmall(out, negative ? -value : value, k - twos, k - fives);
+    return true;
+}
+
 // The value of a plain decimal text of at most 18 significant digits and a
-// small exponent, set straight from a 64-bit mantissa in lowest terms (no
-// text copy, no GMP parse, no gcd) into a zero made by setZero. False
-// leaves `out` zero, for the general reader.
+// small exponent, through setScaledShort. False leaves `out` zero, for the
+// general reader.
 bool parseShort(std::string_view t, mpq_ptr out)
 {
-    constexpr int kMaxDigits = 18;
-    constexpr std::uint64_t kPow10[] = { 1ULL, 10ULL, 100ULL, 1000ULL, 10000ULL, 100000ULL, 1000000ULL, 10000000ULL,
-        100000000ULL, 1000000000ULL, 10000000000ULL, 100000000000ULL, 1000000000000ULL, 10000000000000ULL,
-        100000000000000ULL, 1000000000000000ULL, 10000000000000000ULL, 100000000000000000ULL, 1000000000000000000ULL };
     std::size_t i = 0;
     bool negative = false;
     if (i < t.size() && (t[i] == '+' || t[i] == '-')) {
@@ -263,7 +306,7 @@ bool parseShort(std::string_view t, mpq_ptr out)
     bool anyDigit = false;
     while (i < t.size() && isDigit(t[i])) {
         if (mantissa != 0 || t[i] != '0') {
-            if (++digits > kMaxDigits) {
+            if (++digits > kShortDigits) {
                 return false;
             }
             mantissa = mantissa * 10 + static_cast<std::uint64_t>(t[i] - '0');
@@ -275,7 +318,7 @@ bool parseShort(std::string_view t, mpq_ptr out)
         ++i;
         while (i < t.size() && isDigit(t[i])) {
             if (mantissa != 0 || t[i] != '0') {
-                if (++digits > kMaxDigits) {
+                if (++digits > kShortDigits) {
                     return false;
                 }
                 mantissa = mantissa * 10 + static_cast<std::uint64_t>(t[i] - '0');
@@ -314,39 +357,20 @@ bool parseShort(std::string_view t, mpq_ptr out)
     if (i != t.size()) {
         return false;
     }
-    if (mantissa == 0) {
-        return true;
-    }
-    int scale = exponent - fractionDigits;
-    // Trailing zeros of the mantissa move into the scale.
-    while (scale < 0 && mantissa % 10 == 0) {
-        mantissa /= 10;
-        ++scale;
-    }
+    return setScaledShort(out, negative, mantissa, exponent - fractionDigits);
+}
+
+// mantissa * 10^scale through GMP, in lowest terms.
+Decimal scaledThroughGmp(const mpz_class& mantissa, long scale)
+{
+    mpq_class value;
     if (scale >= 0) {
-        if (scale > kMaxDigits || mantissa > static_cast<std::uint64_t>(LONG_MAX) / kPow10[scale]) {
-            return false;
-        }
-        const auto value = static_cast<long>(mantissa * kPow10[scale]);
-        setSmall(out, negative ? -value : value, 0, 0);
-        return true;
+        value = mpq_class(mantissa * pow10z(static_cast<unsigned long>(scale)));
+    } else {
+        value = mpq_class(mantissa, pow10z(static_cast<unsigned long>(-scale)));
+        value.canonicalize();
     }
-    const int k = -scale;
-    if (k > kMaxDigits) {
-        return false;
-    }
-    // The denominator 2^k 5^k shares only twos or only fives with the
-    // mantissa (it has no factor ten left).
-    const int twos = std::min(std::countr_zero(mantissa), k);
-    mantissa >>= twos;
-    int fives = 0;
-    while (fives < k && mantissa % 5 == 0) {
-        mantissa /= 5;
-        ++fives;
-    }
-    const auto value = static_cast<long>(mantissa);
-    setSmall(out, negative ? -value : value, k - twos, k - fives);
-    return true;
+    return DecimalRational::take(value);
 }
 
 } // namespace
@@ -386,21 +410,11 @@ void Decimal::release()
     mpq_clear(decimalRep(*this));
 }
 
-Decimal Decimal::parse(std::string_view text)
+namespace {
+
+// Any decimal text (`t` is `text` without its blanks), through GMP.
+Decimal parseThroughGmp(std::string_view t, std::string_view text)
 {
-    std::string_view t = text;
-    while (!t.empty() && isBlank(t.front())) {
-        t.remove_prefix(1);
-    }
-    while (!t.empty() && isBlank(t.back())) {
-        t.remove_suffix(1);
-    }
-    {
-        Decimal d;
-        if (parseShort(t, decimalRep(d))) {
-            return d;
-        }
-    }
     std::size_t i = 0;
     bool negative = false;
     if (i < t.size() && (t[i] == '+' || t[i] == '-')) {
@@ -461,14 +475,44 @@ Decimal Decimal::parse(std::string_view text)
     if (scale < -kMaxExponent - static_cast<long>(digits.size()) || scale > kMaxExponent) {
         throwFormat(text);
     }
-    mpq_class value;
-    if (scale >= 0) {
-        value = mpq_class(mantissa * pow10z(static_cast<unsigned long>(scale)));
-    } else {
-        value = mpq_class(mantissa, pow10z(static_cast<unsigned long>(-scale)));
-        value.canonicalize();
+    return scaledThroughGmp(mantissa, scale);
+}
+
+} // namespace
+
+// The short forms are set in the returned object itself (one return
+// value, so no move): a move right after the narrow writes of a fresh
+// value would read it back through the store buffer, which stalls.
+Decimal Decimal::parse(std::string_view text)
+{
+    std::string_view t = text;
+    while (!t.empty() && isBlank(t.front())) {
+        t.remove_prefix(1);
     }
-    return DecimalRational::take(value);
+    while (!t.empty() && isBlank(t.back())) {
+        t.remove_suffix(1);
+    }
+    Decimal d;
+    if (!parseShort(t, decimalRep(d))) {
+        d = parseThroughGmp(t, text);
+    }
+    return d;
+}
+
+Decimal Decimal::fromScaled(std::int64_t mantissa, int exponent)
+{
+    if (exponent > kMaxExponent || exponent < -kMaxExponent) {
+        throw DecimalFormatException("Decimal exponent out of range: " + std::to_string(exponent));
+    }
+    const bool negative = mantissa < 0;
+    // The magnitude of INT64_MIN as well.
+    const std::uint64_t magnitude
+        = negative ? 0 - static_cast<std::uint64_t>(mantissa) : static_cast<std::uint64_t>(mantissa);
+    Decimal d;
+    if (!setScaledShort(decimalRep(d), negative, magnitude, exponent)) {
+        d = scaledThroughGmp(mpz_class(static_cast<long>(mantissa)), exponent);
+    }
+    return d;
 }
 
 std::optional<Decimal> Decimal::tryParse(std::string_view text)

@@ -64,6 +64,9 @@ public:
     // Through the shortest text that reads back as the same double, so 0.1
     // becomes exactly 0.1. Throws DecimalFormatException for NaN and infinities.
     static Decimal fromDouble(double value);
+    // mantissa * 10^exponent, exactly: fromScaled(-1250, -2) is -12.5.
+    // Throws DecimalFormatException for an exponent beyond +-10000.
+    static Decimal fromScaled(std::int64_t mantissa, int exponent);
     static Decimal pow10(int exponent);
 
     Decimal operator+(const Decimal& o) const;

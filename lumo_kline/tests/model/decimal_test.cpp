@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -64,6 +65,58 @@ TEST(DecimalTest, ParsesDecimalText)
             EXPECT_EQ(d->toString(), c.exact);
         }
     }
+}
+
+TEST(DecimalTest, FromScaledEqualsTheParsedText)
+{
+    struct Case {
+        std::int64_t mantissa;
+        int exponent;
+    };
+    const std::vector<Case> cases = {
+        { 0, 0 },
+        { 0, 9000 },
+        { 0, -9000 },
+        { 2007, -2 },
+        { -34, -2 },
+        { 16016710, -1 },
+        { 1000, -3 },
+        { 125, -3 },
+        { -4, -2 },
+        { 65535, 0 },
+        { 65536, 0 },
+        { -65536, -4 },
+        { 31761135929999996, -9 },
+        { 999999999999999999, -18 },
+        { 1, -18 },
+        { 1, -19 },
+        { 5, -25 },
+        { 1, 18 },
+        { 10, 18 },
+        { 922337203685477580, 1 },
+        { 922337203685477581, 1 },
+        { INT64_MAX, 0 },
+        { INT64_MAX, -7 },
+        { INT64_MIN, 0 },
+        { INT64_MIN, -3 },
+        { -25, -300 },
+        { 123456789012345, 285 },
+        { 7, 10000 },
+        { 7, -10000 },
+    };
+    for (const Case& c : cases) {
+        const std::string text = std::to_string(c.mantissa) + "e" + std::to_string(c.exponent);
+        SCOPED_TRACE(text);
+        const Decimal scaled = Decimal::fromScaled(c.mantissa, c.exponent);
+        const Decimal parsed = Decimal::parse(text);
+        EXPECT_EQ(scaled, parsed);
+        EXPECT_EQ(scaled.toString(), parsed.toString());
+        EXPECT_EQ(scaled.hash(), parsed.hash());
+        // Values made either way take part in sums and copies alike.
+        EXPECT_EQ(Decimal(scaled) + Decimal::parse("0.5"), parsed + Decimal::parse("0.5"));
+    }
+    EXPECT_THROW(Decimal::fromScaled(1, 10001), DecimalFormatException);
+    EXPECT_THROW(Decimal::fromScaled(1, -10001), DecimalFormatException);
 }
 
 TEST(DecimalTest, FromDoubleUsesTheShortestText)

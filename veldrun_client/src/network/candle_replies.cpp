@@ -8,9 +8,11 @@
 
 #include <simdjson.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <new>
@@ -63,193 +65,240 @@ bool isDigit(char c)
     return c >= '0' && c <= '9';
 }
 
-// The JSON number grammar: -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?
-bool isJsonNumber(std::string_view t)
+// A number's text read once, its JSON grammar checked: the value is
+// -?digits * 10^scale while `significant` is at most 19.
+struct NumberText {
+    std::string_view text;
+    std::uint64_t digits = 0;
+    long scale = 0;
+    // Digits from the first non-zero one (trailing zeros included).
+    int significant = 0;
+    // The power of ten of the first significant digit.
+    long magnitude = 0;
+    int exponentDigits = 0;
+    bool negative = false;
+    // Neither fraction nor exponent.
+    bool integerForm = true;
+
+    // Whether the decimal of the text is the decimal of its double: zero, or
+    // at most 15 significant digits (so the double's shortest text has the
+    // same value) and a magnitude well inside the normal doubles.
+    [[nodiscard]] bool decimalIsOwnText() const
+    {
+        return significant == 0 || (significant <= 15 && exponentDigits <= 4 && magnitude >= -300 && magnitude <= 300);
+    }
+};
+
+constexpr int kExactDigits = 19;
+
+// The digits in [p, end) from the first non-zero one into `n` (at most the
+// first 19 in `digits`).
+void addDigits(NumberText& n, const char* p, const char* end)
 {
-    std::size_t i = 0;
-    const auto digits = [&] {
-        const std::size_t start = i;
-        while (i < t.size() && isDigit(t[i])) {
-            ++i;
-        }
-        return i > start;
-    };
-    if (i < t.size() && t[i] == '-') {
-        ++i;
-    }
-    if (i < t.size() && t[i] == '0') {
-        ++i;
-    } else if (!digits()) {
-        return false;
-    }
-    if (i < t.size() && t[i] == '.') {
-        ++i;
-        if (!digits()) {
-            return false;
+    if (n.significant == 0) {
+        while (p < end && *p == '0') {
+            ++p;
         }
     }
-    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
-        ++i;
-        if (i < t.size() && (t[i] == '+' || t[i] == '-')) {
-            ++i;
-        }
-        if (!digits()) {
-            return false;
-        }
+    const auto count = static_cast<int>(end - p);
+    const char* exactEnd = p + std::max(0, std::min(count, kExactDigits - n.significant));
+    std::uint64_t digits = n.digits;
+    for (; p < exactEnd; ++p) {
+        digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
     }
-    return i == t.size();
+    n.digits = digits;
+    n.significant += count;
 }
 
-bool isIntegerForm(std::string_view t)
+const char* skipDigits(const char* p, const char* end)
 {
-    return t.find_first_of(".eE") == std::string_view::npos;
+    while (p < end && isDigit(*p)) {
+        ++p;
+    }
+    return p;
 }
 
-// The text of a number value, checked (simdjson reads only its first
-// character until asked for the value).
-std::string_view numberText(od::value& value)
+// The number that is `token` (a value's raw text without blanks after it)
+// in the JSON grammar -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?
+NumberText scanNumber(std::string_view token)
 {
-    if (value.type() != od::json_type::number) {
+    NumberText n;
+    n.text = token;
+    const char* p = token.data();
+    const char* const end = p + token.size();
+    if (p < end && *p == '-') {
+        n.negative = true;
+        ++p;
+    }
+    const char* const integer = p;
+    p = skipDigits(p, end);
+    if (p == integer || (*integer == '0' && p - integer > 1)) {
         handOver();
     }
-    std::string_view text = value.raw_json_token();
-    while (!text.empty() && isJsonBlank(text.back())) {
-        text.remove_suffix(1);
+    const bool zeroInteger = *integer == '0';
+    if (!zeroInteger) {
+        addDigits(n, integer, p);
     }
-    if (!isJsonNumber(text)) {
+    const long integerDigits = zeroInteger ? 0 : p - integer;
+    long fractionDigits = 0;
+    long leadingFractionZeros = 0;
+    if (p < end && *p == '.') {
+        n.integerForm = false;
+        const char* const fraction = ++p;
+        p = skipDigits(p, end);
+        if (p == fraction) {
+            handOver();
+        }
+        fractionDigits = p - fraction;
+        if (n.significant == 0) {
+            const char* first = fraction;
+            while (first < p && *first == '0') {
+                ++first;
+            }
+            leadingFractionZeros = first - fraction;
+        }
+        addDigits(n, fraction, p);
+    }
+    long exponent = 0;
+    if (p < end && (*p == 'e' || *p == 'E')) {
+        n.integerForm = false;
+        ++p;
+        const bool negative = p < end && *p == '-';
+        if (p < end && (*p == '+' || *p == '-')) {
+            ++p;
+        }
+        const char* const first = p;
+        for (; p < end && isDigit(*p); ++p) {
+            // Past any exponent the readers take; kept from overflowing.
+            if (exponent < 1'000'000) {
+                exponent = exponent * 10 + (*p - '0');
+            }
+        }
+        if (p == first) {
+            handOver();
+        }
+        n.exponentDigits = static_cast<int>(p - first);
+        if (negative) {
+            exponent = -exponent;
+        }
+    }
+    if (p != end) {
         handOver();
     }
-    return text;
-}
-
-bool isNull(od::value& value)
-{
-    if (value.type() != od::json_type::null) {
-        return false;
-    }
-    if (!value.is_null()) {
-        handOver();
-    }
-    return true;
+    // Digits after the 19th significant one are not in `digits`.
+    n.scale = exponent - fractionDigits + std::max(0L, static_cast<long>(n.significant) - kExactDigits);
+    n.magnitude = (integerDigits > 0 ? integerDigits - 1 : -(leadingFractionZeros + 1)) + exponent;
+    return n;
 }
 
 // The double the tree gives: an integer that fits 64 bits converted, any
 // other number read as a floating number (both correctly rounded).
-double doubleOf(std::string_view t)
+double doubleOf(const NumberText& n)
 {
-    const char* end = t.data() + t.size();
-    if (isIntegerForm(t)) {
-        if (t.front() == '-') {
-            std::int64_t value = 0;
-            const auto [ptr, ec] = std::from_chars(t.data(), end, value);
-            if (ec == std::errc() && ptr == end) {
-                return static_cast<double>(value);
-            }
-        } else {
-            std::uint64_t value = 0;
-            const auto [ptr, ec] = std::from_chars(t.data(), end, value);
-            if (ec == std::errc() && ptr == end) {
-                return static_cast<double>(value);
-            }
-        }
+    if (n.integerForm && n.significant <= kExactDigits) {
+        // -0 is the integer 0.
+        const auto magnitude = static_cast<double>(n.digits);
+        return n.negative && n.digits != 0 ? -magnitude : magnitude;
     }
     double value = 0;
-    const auto [ptr, ec] = std::from_chars(t.data(), end, value);
+    const char* end = n.text.data() + n.text.size();
+    const auto [ptr, ec] = std::from_chars(n.text.data(), end, value);
     if (ec != std::errc() || ptr != end) {
         handOver();
     }
     return value;
 }
 
-// Whether the decimal of the text is the decimal of its double: at most 15
-// significant digits (so the double's shortest text has the same value)
-// and a magnitude well inside the normal doubles.
-bool decimalIsOwnText(std::string_view t)
+// A value's raw text without the blanks after it (never empty).
+[[gnu::always_inline]] inline std::string_view tokenOf(od::value& value)
 {
-    std::size_t i = t.front() == '-' ? 1 : 0;
-    int significant = 0;
-    int integerDigits = 0;
-    int leadingFractionZeros = 0;
-    bool inFraction = false;
-    for (; i < t.size() && t[i] != 'e' && t[i] != 'E'; ++i) {
-        if (t[i] == '.') {
-            inFraction = true;
-            continue;
-        }
-        if (significant == 0 && t[i] == '0') {
-            if (inFraction) {
-                ++leadingFractionZeros;
-            }
-            continue;
-        }
-        ++significant;
-        if (!inFraction) {
-            ++integerDigits;
-        }
+    std::string_view token = value.raw_json_token();
+    while (!token.empty() && isJsonBlank(token.back())) {
+        token.remove_suffix(1);
     }
-    if (significant == 0) {
-        return true;
+    if (token.empty()) {
+        handOver();
     }
-    if (significant > 15) {
+    return token;
+}
+
+bool startsNumber(char c)
+{
+    return c == '-' || isDigit(c);
+}
+
+// A number value, checked.
+NumberText numberOf(od::value& value)
+{
+    const std::string_view token = tokenOf(value);
+    if (!startsNumber(token.front())) {
+        handOver();
+    }
+    return scanNumber(token);
+}
+
+// Whether the value is null (any other literal hands over).
+bool isNull(std::string_view token)
+{
+    if (token.front() != 'n') {
         return false;
     }
-    long exponent = 0;
-    if (i < t.size()) {
-        ++i;
-        const bool negative = t[i] == '-';
-        if (t[i] == '+' || t[i] == '-') {
-            ++i;
-        }
-        if (t.size() - i > 4) {
-            return false;
-        }
-        for (; i < t.size(); ++i) {
-            exponent = exponent * 10 + (t[i] - '0');
-        }
-        if (negative) {
-            exponent = -exponent;
-        }
+    if (token != "null") {
+        handOver();
     }
-    // The power of ten of the first significant digit.
-    const long magnitude = (integerDigits > 0 ? integerDigits - 1 : -(leadingFractionZeros + 1)) + exponent;
-    return magnitude >= -300 && magnitude <= 300;
+    return true;
 }
 
-// The decimal the tree reader makes of the number (through its double's
-// shortest text), taken from the number's own text where the two agree.
-Decimal decimalOf(std::string_view text)
+bool isNull(od::value& value)
 {
-    if (decimalIsOwnText(text)) {
-        return Decimal::parse(text);
-    }
-    return market_rows::toDecimal(doubleOf(text), "");
+    return isNull(tokenOf(value));
 }
 
-Decimal decimalOrZero(std::string_view text)
+// A number the tree reader reads must be inside the doubles: the decoder
+// fails on one beyond them.
+void checkFinite(const NumberText& n)
 {
-    return text.empty() ? Decimal() : decimalOf(text);
+    if (n.magnitude > 300 || n.exponentDigits > 4) {
+        (void)doubleOf(n);
+    }
+}
+
+// A text value without copying it when it holds no escape (stage one has
+// checked its bytes already).
+std::string_view textOf(od::value& value, std::string_view token)
+{
+    if (token.size() >= 2 && token.back() == '"' && std::memchr(token.data() + 1, '\\', token.size() - 2) == nullptr) {
+        return token.substr(1, token.size() - 2);
+    }
+    return value.get_string();
 }
 
 // A JSON integer that fits 64 bits, or `fallback` for null.
 std::int64_t integerOr(od::value& value, std::int64_t fallback)
 {
-    if (isNull(value)) {
+    const std::string_view token = tokenOf(value);
+    if (isNull(token)) {
         return fallback;
     }
-    const std::string_view text = numberText(value);
-    if (!isIntegerForm(text)) {
+    if (!startsNumber(token.front())) {
+        handOver();
+    }
+    const NumberText n = scanNumber(token);
+    if (!n.integerForm) {
         handOver();
     }
     std::int64_t result = 0;
-    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), result);
-    if (ec != std::errc() || ptr != text.data() + text.size()) {
+    const char* end = n.text.data() + n.text.size();
+    const auto [ptr, ec] = std::from_chars(n.text.data(), end, result);
+    if (ec != std::errc() || ptr != end) {
         handOver();
     }
     return result;
 }
 
 // A member's key: its raw text, unescaped only when it holds an escape.
-std::string_view keyOf(od::field& field)
+template <class Field>
+[[gnu::always_inline]] inline std::string_view keyOf(Field& field)
 {
     const char* raw = field.key().raw();
     const char* end = raw;
@@ -265,36 +314,37 @@ std::string_view keyOf(od::field& field)
 // Reads a value that is not used, checking it as the decoder would.
 void skipChecked(od::value value)
 {
-    switch (value.type()) {
-    case od::json_type::object:
+    const std::string_view token = tokenOf(value);
+    switch (token.front()) {
+    case '{':
         for (od::field field : value.get_object()) {
             const std::string_view key = keyOf(field);
             (void)key;
             skipChecked(field.value());
         }
         break;
-    case od::json_type::array:
+    case '[':
         for (od::value element : value.get_array()) {
             skipChecked(element);
         }
         break;
-    case od::json_type::string: {
-        const std::string_view text = value.get_string();
-        (void)text;
+    case '"':
+        (void)textOf(value, token);
         break;
-    }
-    case od::json_type::number:
-        (void)numberText(value);
-        break;
-    case od::json_type::boolean: {
-        const bool flag = value.get_bool();
-        (void)flag;
-        break;
-    }
-    case od::json_type::null:
-        if (!value.is_null()) {
+    case 't':
+    case 'f':
+        if (token != "true" && token != "false") {
             handOver();
         }
+        break;
+    case 'n':
+        (void)isNull(token);
+        break;
+    default:
+        if (!startsNumber(token.front())) {
+            handOver();
+        }
+        checkFinite(scanNumber(token));
         break;
     }
 }
@@ -324,36 +374,132 @@ R recordOf(od::value& value)
     return R::fromJson(Json::parse(text));
 }
 
-// The texts of one row; number texts are empty when absent or null.
-struct RowTexts {
+// A row's number as the tree reader makes its decimal (through its double's
+// shortest text): zero (also when absent or null), the number's own digits
+// (digits * 10^scale) where the two agree, or the shortest text of its
+// double. Decimals are made where they are kept.
+struct RowNumber {
+    enum class Kind : std::uint8_t { zero, scaled, viaDouble };
+
+    std::int64_t digits = 0;
+    double value = 0;
+    std::int32_t scale = 0;
+    Kind kind = Kind::zero;
+};
+
+RowNumber rowNumberOf(const NumberText& n)
+{
+    if (!n.decimalIsOwnText()) {
+        return {.value = doubleOf(n), .kind = RowNumber::Kind::viaDouble};
+    }
+    if (n.significant == 0) {
+        return {};
+    }
+    const auto digits = static_cast<std::int64_t>(n.digits);
+    return {.digits = n.negative ? -digits : digits,
+            .scale = static_cast<std::int32_t>(n.scale),
+            .kind = RowNumber::Kind::scaled};
+}
+
+constexpr double kExactPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+// The row number of a number value's token and, given `asDouble`, the
+// tree's double of it. The usual form (no exponent, at most 15 digits) is
+// read in one pass: its decimal is its own text, and its double one exact
+// integer divided by an exact power of ten (correctly rounded); any other
+// goes through scanNumber.
+RowNumber rowNumberOf(std::string_view token, double* asDouble)
+{
+    const char* p = token.data();
+    const char* const end = p + token.size();
+    const bool negative = *p == '-';
+    p += negative ? 1 : 0;
+    const char* const integer = p;
+    std::uint64_t digits = 0;
+    for (; p < end && isDigit(*p); ++p) {
+        digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
+    }
+    const auto integerDigits = p - integer;
+    long fractionDigits = -1;
+    if (p < end && *p == '.') {
+        const char* const fraction = ++p;
+        for (; p < end && isDigit(*p); ++p) {
+            digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
+        }
+        fractionDigits = p - fraction;
+    }
+    const bool usual = p == end && integerDigits > 0 && (*integer != '0' || integerDigits == 1) &&
+        fractionDigits != 0 && integerDigits + std::max(0L, fractionDigits) <= 15;
+    if (!usual) {
+        const NumberText n = scanNumber(token);
+        if (asDouble != nullptr) {
+            *asDouble = doubleOf(n);
+        }
+        return rowNumberOf(n);
+    }
+    const long scale = std::max(0L, fractionDigits);
+    if (asDouble != nullptr) {
+        // -0 is the integer 0; -0.0 the double -0.
+        const double magnitude = static_cast<double>(digits) / kExactPowersOfTen[scale];
+        *asDouble = negative && (digits != 0 || fractionDigits > 0) ? -magnitude : magnitude;
+    }
+    if (digits == 0) {
+        return {};
+    }
+    const auto value = static_cast<std::int64_t>(digits);
+    return {.digits = negative ? -value : value,
+            .scale = static_cast<std::int32_t>(-scale),
+            .kind = RowNumber::Kind::scaled};
+}
+
+Decimal decimalOf(const RowNumber& n)
+{
+    switch (n.kind) {
+    case RowNumber::Kind::scaled:
+        return Decimal::fromScaled(n.digits, n.scale);
+    case RowNumber::Kind::viaDouble:
+        return market_rows::toDecimal(n.value, "");
+    case RowNumber::Kind::zero:
+        break;
+    }
+    return Decimal();
+}
+
+// One row as read: the numbers of its candle, its dates and, for a training
+// payload, the doubles the tree reader computes the averages with.
+struct RowValues {
+    RowNumber open;
+    RowNumber high;
+    RowNumber low;
+    RowNumber close;
+    RowNumber vol;
+    RowNumber amount;
+    RowNumber change;
+    RowNumber pctChg;
+    RowNumber turnover;
+    RowNumber volRatio;
+    RowNumber amplitude;
+    double closeValue = 0;
+    double amountValue = 0;
+    double volValue = 0;
     std::string_view tradeDate;
-    bool hasTradeDate = false;
     // "full_time": the minute row's own date.
     std::string_view fullTime;
     bool minute = false;
-    std::string_view open;
-    std::string_view close;
-    std::string_view high;
-    std::string_view low;
-    std::string_view amount;
-    std::string_view vol;
-    std::string_view change;
-    std::string_view volRatio;
-    std::string_view pctChg;
-    std::string_view turnover;
-    std::string_view amplitude;
-
-    // The row's date: "full_time" for a minute row, else "trade_date".
-    [[nodiscard]] std::string_view date() const { return minute ? fullTime : tradeDate; }
+    // The time of the row's date: "full_time" for a minute row, else
+    // "trade_date".
+    std::int64_t ts = 0;
 };
 
 // One parser, one padded copy of the body (simdjson reads a few bytes past
-// the end of the text) and the row texts per thread, kept for the next reply.
+// the end of the text) and the rows being read per thread, kept for the next
+// reply.
 struct TextParser {
     od::parser parser;
     std::string padded;
     // The rows of the list being read.
-    std::vector<RowTexts> rows;
+    std::vector<RowValues> rows;
 
     static TextParser& local()
     {
@@ -369,25 +515,12 @@ struct TextParser {
     }
 };
 
-std::string_view optionalNumber(od::value& value)
-{
-    return isNull(value) ? std::string_view() : numberText(value);
-}
-
-std::string_view requiredNumber(od::value& value)
-{
-    if (isNull(value)) {
-        handOver();
-    }
-    return numberText(value);
-}
-
 // The members of a row, told apart by length first.
 enum class RowKey {
     open,
-    close,
     high,
     low,
+    close,
     vol,
     amount,
     change,
@@ -399,6 +532,9 @@ enum class RowKey {
     fullTime,
     other
 };
+
+// The first six members are required numbers.
+constexpr unsigned kRequiredNumbers = (1U << 6) - 1;
 
 RowKey rowKeyOf(std::string_view key)
 {
@@ -427,77 +563,150 @@ RowKey rowKeyOf(std::string_view key)
     }
 }
 
-RowTexts readRow(od::value element)
+RowNumber& numberAt(RowValues& row, RowKey key)
 {
-    RowTexts row;
+    switch (key) {
+    case RowKey::open:
+        return row.open;
+    case RowKey::high:
+        return row.high;
+    case RowKey::low:
+        return row.low;
+    case RowKey::close:
+        return row.close;
+    case RowKey::vol:
+        return row.vol;
+    case RowKey::amount:
+        return row.amount;
+    case RowKey::change:
+        return row.change;
+    case RowKey::pctChg:
+        return row.pctChg;
+    case RowKey::turnover:
+        return row.turnover;
+    case RowKey::volRatio:
+        return row.volRatio;
+    default:
+        return row.amplitude;
+    }
+}
+
+// Whether the raw key text (after its opening quote, in the padded body)
+// is `name` without escapes.
+template <std::size_t N>
+bool keyIs(const char* raw, const char (&name)[N])
+{
+    return std::memcmp(raw, name, N - 1) == 0 && raw[N - 1] == '"';
+}
+
+// The row member of a raw key text that holds no escape, told apart by its
+// first character; other for any other key, also one with an escape.
+RowKey rowKeyAt(const char* raw)
+{
+    switch (raw[0]) {
+    case 'o':
+        return keyIs(raw, "open") ? RowKey::open : RowKey::other;
+    case 'h':
+        return keyIs(raw, "high") ? RowKey::high : RowKey::other;
+    case 'l':
+        return keyIs(raw, "low") ? RowKey::low : RowKey::other;
+    case 'c':
+        return keyIs(raw, "close") ? RowKey::close : keyIs(raw, "change") ? RowKey::change : RowKey::other;
+    case 'v':
+        return keyIs(raw, "vol") ? RowKey::vol : keyIs(raw, "vol_ratio") ? RowKey::volRatio : RowKey::other;
+    case 'a':
+        return keyIs(raw, "amount") ? RowKey::amount : keyIs(raw, "amplitude") ? RowKey::amplitude : RowKey::other;
+    case 'p':
+        return keyIs(raw, "pct_chg") ? RowKey::pctChg : RowKey::other;
+    case 't':
+        return keyIs(raw, "trade_date") ? RowKey::tradeDate : keyIs(raw, "turnover") ? RowKey::turnover : RowKey::other;
+    case 'f':
+        return keyIs(raw, "full_time") ? RowKey::fullTime : RowKey::other;
+    default:
+        return RowKey::other;
+    }
+}
+
+// Reads a row into `row` (fresh); `withDoubles` also keeps the doubles of
+// close, amount and vol.
+void readRow(od::value element, RowValues& row, bool withDoubles)
+{
+    unsigned required = 0;
+    bool hasTradeDate = false;
     // A minute row's "trade_date" gives way to "full_time" (any value).
     bool tradeDateIsText = true;
-    for (od::field field : element.get_object()) {
-        const RowKey key = rowKeyOf(keyOf(field));
-        od::value value = field.value();
+    // By reference: copies of the iterator's values cost more than the reads.
+    for (auto&& member : element.get_object()) {
+        if (member.error() != simdjson::SUCCESS) {
+            handOver();
+        }
+        od::field& field = member.value_unsafe();
+        RowKey key = rowKeyAt(field.key().raw());
+        if (key == RowKey::other) {
+            // Unknown, or a key with an escape.
+            key = rowKeyOf(keyOf(field));
+        }
+        od::value& value = field.value();
         switch (key) {
-        case RowKey::open:
-            row.open = requiredNumber(value);
-            break;
-        case RowKey::close:
-            row.close = requiredNumber(value);
-            break;
-        case RowKey::high:
-            row.high = requiredNumber(value);
-            break;
-        case RowKey::low:
-            row.low = requiredNumber(value);
-            break;
-        case RowKey::vol:
-            row.vol = requiredNumber(value);
-            break;
-        case RowKey::amount:
-            row.amount = requiredNumber(value);
-            break;
-        case RowKey::change:
-            row.change = optionalNumber(value);
-            break;
-        case RowKey::pctChg:
-            row.pctChg = optionalNumber(value);
-            break;
-        case RowKey::turnover:
-            row.turnover = optionalNumber(value);
-            break;
-        case RowKey::volRatio:
-            row.volRatio = optionalNumber(value);
-            break;
-        case RowKey::amplitude:
-            row.amplitude = optionalNumber(value);
-            break;
-        case RowKey::tradeDate:
-            row.hasTradeDate = !isNull(value);
-            tradeDateIsText = !row.hasTradeDate || value.type() == od::json_type::string;
-            if (row.hasTradeDate && tradeDateIsText) {
-                row.tradeDate = value.get_string();
-            } else if (row.hasTradeDate) {
+        case RowKey::tradeDate: {
+            const std::string_view token = tokenOf(value);
+            hasTradeDate = !isNull(token);
+            tradeDateIsText = !hasTradeDate || token.front() == '"';
+            if (hasTradeDate && tradeDateIsText) {
+                row.tradeDate = textOf(value, token);
+            } else if (hasTradeDate) {
                 skipChecked(value);
             }
             break;
-        case RowKey::fullTime:
-            row.minute = !isNull(value);
+        }
+        case RowKey::fullTime: {
+            const std::string_view token = tokenOf(value);
+            row.minute = !isNull(token);
             if (row.minute) {
-                if (value.type() != od::json_type::string) {
+                if (token.front() != '"') {
                     handOver();
                 }
-                row.fullTime = value.get_string();
+                row.fullTime = textOf(value, token);
             }
             break;
+        }
         case RowKey::other:
             skipChecked(value);
             break;
+        default: {
+            const auto index = static_cast<unsigned>(key);
+            const std::string_view token = tokenOf(value);
+            RowNumber& target = numberAt(row, key);
+            if (!startsNumber(token.front())) {
+                // Only the optional numbers may be null (zero).
+                if (index < 6 || !isNull(token)) {
+                    handOver();
+                }
+                target = RowNumber();
+                break;
+            }
+            double* asDouble = nullptr;
+            if (withDoubles) {
+                asDouble = key == RowKey::close ? &row.closeValue
+                    : key == RowKey::amount     ? &row.amountValue
+                    : key == RowKey::vol        ? &row.volValue
+                                                : nullptr;
+            }
+            target = rowNumberOf(token, asDouble);
+            if (index < 6) {
+                required |= 1U << index;
+            }
+            break;
+        }
         }
     }
-    const bool dated = row.minute || (row.hasTradeDate && tradeDateIsText);
-    if (!dated || row.open.empty() || row.close.empty() || row.high.empty() || row.low.empty() || row.amount.empty() ||
-        row.vol.empty()) {
+    const bool dated = row.minute || (hasTradeDate && tradeDateIsText);
+    if (!dated || required != kRequiredNumbers) {
         handOver();
     }
-    return row;
+    // Here rather than with the candle: the zone lookup locks, and a lock
+    // waits for the candle's pending writes.
+    row.ts = DateUtil::dateToTimestampMs(row.minute ? row.fullTime : row.tradeDate);
 }
 
 std::optional<Decimal> optionalDecimal(const std::optional<double>& value, const char* field)
@@ -508,29 +717,29 @@ std::optional<Decimal> optionalDecimal(const std::optional<double>& value, const
 // The fields of a row's candle; a minute row's change against the previous
 // close and the averages come in as doubles, as the tree reader computes
 // them.
-lumo_kline::CandleFields fieldsOf(const RowTexts& row, const std::optional<double>& change,
+lumo_kline::CandleFields fieldsOf(const RowValues& row, const std::optional<double>& change,
                                   const std::optional<double>& pctChg, const std::optional<double>& average,
                                   const std::optional<double>& running)
 {
-    Decimal amount = decimalOf(row.amount);
-    Decimal amountAgain = amount;
-    return {
-        .ts = DateUtil::dateToTimestampMs(row.date()),
+    lumo_kline::CandleFields fields{
+        .ts = row.ts,
         .o = decimalOf(row.open),
         .h = decimalOf(row.high),
         .l = decimalOf(row.low),
         .c = decimalOf(row.close),
         .v = decimalOf(row.vol),
-        .prechange = change ? market_rows::toDecimal(*change, "change") : decimalOrZero(row.change),
-        .perPrechange = pctChg ? market_rows::toDecimal(*pctChg, "pct_chg") : decimalOrZero(row.pctChg),
-        .turnover = decimalOrZero(row.turnover),
-        .volumeRate = decimalOrZero(row.volRatio),
-        .amplitude = decimalOrZero(row.amplitude),
-        .vc = std::move(amount),
-        .vcq = std::move(amountAgain),
+        .prechange = change ? market_rows::toDecimal(*change, "change") : decimalOf(row.change),
+        .perPrechange = pctChg ? market_rows::toDecimal(*pctChg, "pct_chg") : decimalOf(row.pctChg),
+        .turnover = decimalOf(row.turnover),
+        .volumeRate = decimalOf(row.volRatio),
+        .amplitude = decimalOf(row.amplitude),
+        .vc = decimalOf(row.amount),
+        .vcq = std::nullopt,
         .avePrice = optionalDecimal(average, "ave_price"),
         .sumAvePrice = optionalDecimal(running, "sum_ave_price"),
     };
+    fields.vcq = fields.vc;
+    return fields;
 }
 
 // The candles of one reply in one allocation: each candle's pointer keeps
@@ -558,15 +767,16 @@ public:
         return candle;
     }
 
-private:
-    struct Slot {
-        alignas(lumo_kline::CandleModel) std::byte bytes[sizeof(lumo_kline::CandleModel)];
-    };
-
+    // A candle built already.
     lumo_kline::CandleModel* at(std::size_t i)
     {
         return std::launder(reinterpret_cast<lumo_kline::CandleModel*>(slots_[i].bytes));
     }
+
+private:
+    struct Slot {
+        alignas(lumo_kline::CandleModel) std::byte bytes[sizeof(lumo_kline::CandleModel)];
+    };
 
     std::unique_ptr<Slot[]> slots_;
     std::size_t capacity_;
@@ -581,25 +791,39 @@ lumo_kline::CandleList candlesOf(std::size_t count, Make&& make)
     if (count == 0) {
         return candles;
     }
-    candles.reserve(count);
     const auto block = std::make_shared<CandleBlock>(count);
     for (std::size_t i = 0; i < count; ++i) {
-        candles.emplace_back(block, block->add(make(i)));
+        block->add(make(i));
+    }
+    // The pointers after the candles: each takes a reference with a locked
+    // instruction, which would wait for the candles' writes to fresh memory.
+    candles.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        candles.emplace_back(block, block->at(i));
     }
     return candles;
 }
 
+// The rows of a list: each row read into the thread's list of rows.
+void readRows(od::value list, std::vector<RowValues>& rows, bool withDoubles)
+{
+    rows.clear();
+    for (od::value element : list.get_array()) {
+        readRow(element, rows.emplace_back(), withDoubles);
+    }
+}
+
 // The rows of a training payload's "data" with the averages and, for minute
 // rows, the change against the previous close.
-lumo_kline::CandleList trainingCandles(const std::vector<RowTexts>& rows, std::optional<double> preClose)
+lumo_kline::CandleList trainingCandles(std::vector<RowValues>& rows, std::optional<double> preClose)
 {
     double amountSum = 0;
     double volumeSum = 0;
     return candlesOf(rows.size(), [&](std::size_t i) {
-        const RowTexts& row = rows[i];
-        const double close = doubleOf(row.close);
-        const double amount = doubleOf(row.amount);
-        const double vol = doubleOf(row.vol);
+        RowValues& row = rows[i];
+        const double close = row.closeValue;
+        const double amount = row.amountValue;
+        const double vol = row.volValue;
         std::optional<double> change;
         std::optional<double> pctChg;
         if (row.minute && preClose && *preClose != 0) {
@@ -619,7 +843,7 @@ StockApiModel trainDataOf(od::value& value)
     if (value.type() != od::json_type::object) {
         handOver();
     }
-    std::vector<RowTexts>& rows = TextParser::local().rows;
+    std::vector<RowValues>& rows = TextParser::local().rows;
     rows.clear();
     std::optional<StockInfoModel> info;
     std::optional<std::string> start;
@@ -634,9 +858,7 @@ StockApiModel trainDataOf(od::value& value)
                 skipChecked(entry);
                 continue;
             }
-            for (od::value element : entry.get_array()) {
-                rows.push_back(readRow(element));
-            }
+            readRows(entry, rows, true);
         } else if (key == "stock_info") {
             info.reset();
             if (!isNull(entry)) {
@@ -650,7 +872,7 @@ StockApiModel trainDataOf(od::value& value)
         } else if (key == "pre_close") {
             preClose.reset();
             if (!isNull(entry)) {
-                preClose = doubleOf(numberText(entry));
+                preClose = doubleOf(numberOf(entry));
             }
         } else if (key == "pre_days") {
             (void)integerOr(entry, 0);
@@ -746,7 +968,7 @@ std::optional<TrainingPayload> detailFromTree(const Json& body)
 std::optional<HttpClient::TextRead<StockHistoryModel>> historyFromText(std::string_view body)
 {
     return readText<StockHistoryModel>(body, [](od::object root, QString& message) -> std::optional<StockHistoryModel> {
-        std::vector<RowTexts>& rows = TextParser::local().rows;
+        std::vector<RowValues>& rows = TextParser::local().rows;
         rows.clear();
         std::int64_t page = 1;
         for (od::field field : root) {
@@ -759,9 +981,7 @@ std::optional<HttpClient::TextRead<StockHistoryModel>> historyFromText(std::stri
                     skipChecked(value);
                     continue;
                 }
-                for (od::value element : value.get_array()) {
-                    rows.push_back(readRow(element));
-                }
+                readRows(value, rows, false);
             } else if (key == "page") {
                 page = integerOr(value, 1);
             } else if (key == "size") {

@@ -340,6 +340,12 @@ TEST_F(CandleRepliesTest, EdgeBodiesGiveTheSameResultsThroughBothReaders)
         {"a page number beyond 64 bits", Reply::history, R"({"page": 99999999999999999999})", false},
         {"a number beyond the doubles", Reply::history, historyBody("[" + dailyRowText(R"(, "amount": 1e400)") + "]"),
          false},
+        {"a number beyond the doubles in an unknown member", Reply::history,
+         historyBody("[" + dailyRowText(R"(, "x": [-1.5e309])") + "]"), false},
+        {"a control character inside a text", Reply::history,
+         historyBody("[" + dailyRowText(", \"x\": \"a\tb\"") + "]"), false},
+        {"a bad escape inside a text", Reply::history, historyBody("[" + dailyRowText(R"(, "x": "a\qb")") + "]"),
+         false},
         {"a number below the doubles", Reply::history, historyBody("[" + dailyRowText(R"(, "turnover": 1e-400)") + "]"),
          false},
         {"a bad literal in an unknown member", Reply::history, historyBody("[" + dailyRowText(R"(, "x": tru)") + "]"),
@@ -366,6 +372,84 @@ TEST_F(CandleRepliesTest, EdgeBodiesGiveTheSameResultsThroughBothReaders)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(takenByText(c.kind, c.body), c.taken);
         expectSameCallResults(c.kind, Fault::rawBody(QByteArray::fromStdString(c.body), 200, c.contentType));
+    }
+}
+
+// Each number form where a row's numbers are read (a required and an
+// optional member, a member no reader keeps, and the members a training
+// row computes with): the text reader takes it where it can, with the tree
+// reader's values, and hands over the rest.
+TEST_F(CandleRepliesTest, NumbersOfEveryFormReadAsTheTreeReadsThem)
+{
+    struct Case {
+        const char* number;
+        bool taken; // by the text reader, wherever it stands
+        // As a minute row's close, its change in percent is beyond the
+        // doubles: both readers fail.
+        bool percentOverflows = false;
+    };
+    const std::vector<Case> cases = {
+        {"0", true},
+        {"-0", true},
+        {"-0.0", true},
+        {"0e99999", true},
+        {"20.07", true},
+        {"1601671.0", true},
+        {"100.000", true},
+        {"0.000123", true},
+        {"1E+2", true},
+        {"2.50e-1", true},
+        {"123.456e-5", true},
+        {"65535", true},
+        {"65536", true},
+        {"-65536.5", true},
+        // 15, 16 and 17 significant digits: past 15 the value is the
+        // shortest text of the nearest double.
+        {"123456789012345", true},
+        {"1234567890123456", true},
+        {"31761135.929999996", true},
+        {"-0.33999999999999986", true},
+        {"0.30000000000000004", true},
+        {"9007199254740993", true},
+        {"1234567890123456789", true},
+        {"12345678901234567890", true},
+        {"18446744073709551616", true},
+        {"-9223372036854775808", true},
+        {"-9223372036854775809", true},
+        {"1.00000000000000000000000001", true},
+        {"1e300", true},
+        {"1.5e-300", true},
+        {"1e301", true},
+        {"1.7976931348623157e308", true, true},
+        {"1e0005", true},
+        {"1e400", false},
+        {"-1e400", false},
+    };
+    for (const Case& c : cases) {
+        for (const char* member : {"open", "turnover", "x"}) {
+            const std::string body =
+                historyBody("[" + dailyRowText(", \"" + std::string(member) + "\": " + c.number) + "]");
+            SCOPED_TRACE(std::string(c.number) + " as " + member);
+            EXPECT_EQ(takenByText(Reply::history, body), c.taken);
+            if (c.taken) {
+                expectTakenAlike(Reply::history, QByteArray::fromStdString(body));
+            }
+            expectSameCallResults(Reply::history, Fault::rawBody(QByteArray::fromStdString(body), 200));
+        }
+        // A minute row's close, amount and vol also become the doubles of
+        // its change and averages.
+        for (const char* member : {"close", "amount", "vol"}) {
+            const std::string body = trainingBody(
+                "[" + minuteRowText("2024-01-05 09:31:00", ", \"" + std::string(member) + "\": " + c.number) + ", " +
+                minuteRowText("2024-01-05 09:32:00") + "]");
+            SCOPED_TRACE(std::string(c.number) + " as a minute row's " + member);
+            const bool taken = c.taken && !(c.percentOverflows && std::string(member) == "close");
+            EXPECT_EQ(takenByText(Reply::start, body), taken);
+            if (taken) {
+                expectTakenAlike(Reply::start, QByteArray::fromStdString(body));
+            }
+            expectSameCallResults(Reply::start, Fault::rawBody(QByteArray::fromStdString(body), 200));
+        }
     }
 }
 
