@@ -1,8 +1,16 @@
 # Fails when an include runs upwards:
 #   lumo_kline/ includes nothing from toolkit/ or veldrun_client/;
 #   toolkit/ includes nothing from veldrun_client/;
-#   in veldrun_client/src/ only app/ includes app/.
+#   in veldrun_client/src/:
+#     only app/ includes app/, only pages/ and app/ include pages/;
+#     a page area (pages/<area>/) includes only itself and the floors below
+#       the pages, never another area (shared pieces go to widget/ or chart/);
+#     widget/ sits under chart/;
+#     core/ includes only toolkit, core/ and models;
+#     util/ is the bottom floor of the app: it includes only util/.
 # Usage: cmake -DROOT=<source dir> -P check_layering.cmake
+
+cmake_policy(SET CMP0057 NEW) # if(IN_LIST)
 
 if(NOT ROOT)
   message(FATAL_ERROR "check_layering: pass -DROOT=<source dir>")
@@ -11,9 +19,11 @@ endif()
 set(violations 0)
 
 # check_folder(<folder below ROOT> <regex of forbidden include paths> <why>
-#              [EXCEPT <regex of files below ROOT that may>])
+#              [EXCEPT <regex of files below ROOT that may>]
+#              [ALLOW <regex of include paths that are fine after all>]
+#              [EXCEPT_FILES <files below ROOT that still may, one by one>])
 function(check_folder folder forbidden why)
-  cmake_parse_arguments(arg "" "EXCEPT" "" ${ARGN})
+  cmake_parse_arguments(arg "" "EXCEPT;ALLOW" "EXCEPT_FILES" ${ARGN})
   file(GLOB_RECURSE files RELATIVE ${ROOT}
     ${ROOT}/${folder}/*.h ${ROOT}/${folder}/*.hpp ${ROOT}/${folder}/*.cpp)
   set(count ${violations})
@@ -21,9 +31,16 @@ function(check_folder folder forbidden why)
     if(arg_EXCEPT AND file MATCHES "${arg_EXCEPT}")
       continue()
     endif()
+    if(file IN_LIST arg_EXCEPT_FILES)
+      continue()
+    endif()
     file(STRINGS ${ROOT}/${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]${forbidden}")
     foreach(line IN LISTS lines)
-      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*" "" target "${line}")
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[\"<]" "" target "${line}")
+      string(REGEX REPLACE "[\">].*$" "" target "${target}")
+      if(arg_ALLOW AND target MATCHES "${arg_ALLOW}")
+        continue()
+      endif()
       message("${file}: includes ${target}: ${why}")
       math(EXPR count "${count} + 1")
     endforeach()
@@ -38,6 +55,46 @@ check_folder(toolkit "veldrun_client/"
 check_folder(veldrun_client/src "veldrun_client/src/app/"
   "only veldrun_client/src/app/ includes app/ (move what lower folders need down, e.g. to core/)"
   EXCEPT "^veldrun_client/src/app/")
+check_folder(veldrun_client/src "veldrun_client/src/pages/"
+  "only pages/ and app/ include pages/ (move what lower folders need down)"
+  EXCEPT "^veldrun_client/src/(pages|app)/")
+check_folder(veldrun_client/src/widget "veldrun_client/src/chart/"
+  "widget/ sits under chart/")
+check_folder(veldrun_client/src/core "veldrun_client/src/"
+  "core/ includes only toolkit and models"
+  ALLOW "^veldrun_client/src/(core|model)/")
+check_folder(veldrun_client/src/util "veldrun_client/src/"
+  "util/ includes nothing else of the app"
+  ALLOW "^veldrun_client/src/util/")
+
+# Page files that still include another area, until the kit replaces what
+# they use there (the header they include is named after each); remove a
+# line once its file no longer needs it.
+set(pages_including_another_area
+  veldrun_client/src/pages/indicator/indicator_setting_views.cpp  # auth/auth_pages.h
+  veldrun_client/src/pages/pk/pk_history_page.cpp  # profile/profile_widgets.h
+  veldrun_client/src/pages/pk/pk_leaderboard_page.cpp  # profile/profile_widgets.h
+  veldrun_client/src/pages/pk/pk_widgets.h  # auth/auth_pages.h
+  veldrun_client/src/pages/profile/profile_widgets.h  # auth/auth_pages.h
+  veldrun_client/src/pages/strategy/lab_cards.h  # auth/auth_pages.h
+  veldrun_client/src/pages/strategy/strategy_config_dialog.cpp  # training/training_widgets.h
+  veldrun_client/src/pages/strategy/strategy_detail_page.h  # training/training_widgets.h
+  veldrun_client/src/pages/strategy/strategy_lab_page.h  # training/training_widgets.h
+  veldrun_client/src/pages/ticket/submit_ticket_page.cpp  # auth/auth_pages.h
+  veldrun_client/src/pages/training/training_widgets.h  # auth/auth_pages.h
+  veldrun_client/src/pages/trial/trial_play_page.cpp  # auth/auth_pages.h
+  veldrun_client/src/pages/watchlist/favorite_list_page.cpp  # auth/auth_pages.h, training/training_widgets.h
+)
+file(GLOB areas LIST_DIRECTORIES true RELATIVE ${ROOT}/veldrun_client/src/pages
+  ${ROOT}/veldrun_client/src/pages/*)
+foreach(area IN LISTS areas)
+  if(IS_DIRECTORY ${ROOT}/veldrun_client/src/pages/${area})
+    check_folder(veldrun_client/src/pages/${area} "veldrun_client/src/pages/"
+      "a page area includes only itself and the floors below the pages (move shared pieces to widget/ or chart/)"
+      ALLOW "^veldrun_client/src/pages/${area}/"
+      EXCEPT_FILES ${pages_including_another_area})
+  endif()
+endforeach()
 
 if(violations GREATER 0)
   message(FATAL_ERROR "layering: ${violations} include(s) run upwards")

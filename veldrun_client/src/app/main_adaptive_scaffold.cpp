@@ -2,8 +2,8 @@
 
 #include "toolkit/src/router.h"
 #include "veldrun_client/generated/s.h"
+#include "veldrun_client/src/provider/common_util.h"
 #include "veldrun_client/src/provider/theme_provider.h"
-#include "veldrun_client/src/util/common_util.h"
 #include "veldrun_client/src/widget/material_icons.h"
 
 #include <QAbstractButton>

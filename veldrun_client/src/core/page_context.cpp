@@ -3,7 +3,7 @@
 #include "toolkit/src/overlay_service.h"
 #include "toolkit/src/router.h"
 #include "toolkit/src/state_scope.h"
-#include "veldrun_client/src/provider/ui_feedback_provider.h"
+#include "veldrun_client/src/core/ui_feedback.h"
 
 #include <stdexcept>
 

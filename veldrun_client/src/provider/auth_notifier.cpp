@@ -2,11 +2,11 @@
 
 #include "toolkit/src/guard.h"
 #include "veldrun_client/generated/s.h"
+#include "veldrun_client/src/core/ui_feedback.h"
 #include "veldrun_client/src/network/account_api.h"
 #include "veldrun_client/src/network/auth_interceptor.h"
 #include "veldrun_client/src/network/failure_text.h"
 #include "veldrun_client/src/network/http_client.h"
-#include "veldrun_client/src/provider/ui_feedback_provider.h"
 #include "veldrun_client/src/util/cache_util.h"
 
 #include <nlohmann/json.hpp>

@@ -1,10 +1,10 @@
 #include "veldrun_client/src/provider/learn_candle_notifier.h"
 
 #include "veldrun_client/generated/s.h"
+#include "veldrun_client/src/core/ui_feedback.h"
 #include "veldrun_client/src/network/training_api.h"
 #include "veldrun_client/src/provider/auth_notifier.h"
 #include "veldrun_client/src/provider/notifier_call.h"
-#include "veldrun_client/src/provider/ui_feedback_provider.h"
 #include "veldrun_client/src/util/date_util.h"
 
 #include <QDateTime>

@@ -1,9 +1,8 @@
 #include "veldrun_client/src/provider/pk_notifier.h"
 
+#include "veldrun_client/src/core/ui_feedback.h"
 #include "veldrun_client/src/network/pk_api.h"
 #include "veldrun_client/src/provider/auth_notifier.h"
-#include "veldrun_client/src/provider/ui_feedback_provider.h"
-#include "veldrun_client/src/util/ui_feedback.h"
 
 #include <QPointer>
 #include <QTimer>

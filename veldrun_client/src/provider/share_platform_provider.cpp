@@ -4,12 +4,6 @@
 
 namespace veldrun {
 
-SharePlatform SharePlatform::system()
-{
-    auto clipboard = makeSystemClipboard();
-    return SharePlatform{clipboard, makeDialogShareSheet(clipboard)};
-}
-
 const toolkit::ValueHolder<SharePlatform> sharePlatformProvider(
     "sharePlatformProvider", [](toolkit::Ref&) { return SharePlatform::system(); });
 

@@ -1,8 +1,8 @@
 #include "veldrun_client/src/provider/system_config_notifier.h"
 
 #include "toolkit/src/guard.h"
+#include "veldrun_client/src/core/ui_feedback.h"
 #include "veldrun_client/src/network/account_api.h"
-#include "veldrun_client/src/provider/ui_feedback_provider.h"
 #include "veldrun_client/src/util/app_version.h"
 
 #include <QStringList>

@@ -4,9 +4,9 @@
 
 #include "toolkit/src/notifier.h"
 #include "toolkit/src/state_scope.h"
+#include "veldrun_client/src/core/ui_feedback.h"
 #include "veldrun_client/src/model/json_value.h"
 #include "veldrun_client/src/model/user/system_config_model.h"
-#include "veldrun_client/src/util/ui_feedback.h"
 
 #include <QString>
 #include <QUrl>

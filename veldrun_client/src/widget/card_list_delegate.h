@@ -11,7 +11,18 @@
 
 class QListView;
 
+namespace toolkit {
+class RefreshableList;
+} // namespace toolkit
+
 namespace veldrun {
+
+class PageContext;
+
+// Sets up the view of `list` for cards shown as index widgets: no frame,
+// selection or focus, the page background, rows `rowHeight` high (a design
+// length scaled as a radius), scrolled by pixel.
+void prepareCardList(toolkit::RefreshableList* list, const PageContext& context, double rowHeight);
 
 class CardListDelegate : public QStyledItemDelegate {
     Q_OBJECT

@@ -4,7 +4,7 @@
 #include "toolkit/src/screen_scale.h"
 #include "veldrun_client/generated/s.h"
 #include "veldrun_client/src/theme/app_theme.h"
-#include "veldrun_client/src/util/dialog_manager.h"
+#include "veldrun_client/src/widget/dialog_manager.h"
 #include "veldrun_client/src/widget/dialog_wrapper.h"
 #include "veldrun_client/src/widget/material_icons.h"
 

@@ -1,16 +1,22 @@
 #pragma once
 // A key that acts anywhere on a page (the page or a widget inside it has
-// the focus), such as Esc for back or space for the next step.
+// the focus), such as Esc for back or space for the next step, and Enter
+// on a focused piece that clicks its button.
 
 #include <QKeySequence>
 
 #include <functional>
 
+class QAbstractButton;
+class QKeyEvent;
 class QShortcut;
 class QWidget;
 
 namespace veldrun {
 
 QShortcut* addPageKey(QWidget* page, const QKeySequence& key, std::function<void()> action);
+
+// Enter and Return click `button`; answers whether the key was one of them.
+bool clickOnEnter(QAbstractButton* button, const QKeyEvent* event);
 
 } // namespace veldrun

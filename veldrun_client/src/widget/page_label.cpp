@@ -2,7 +2,7 @@
 
 #include "toolkit/src/screen_scale.h"
 #include "veldrun_client/src/core/page_context.h"
-#include "veldrun_client/src/util/ui_feedback.h"
+#include "veldrun_client/src/core/ui_feedback.h"
 
 #include <QEvent>
 

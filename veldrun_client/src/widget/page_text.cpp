@@ -2,6 +2,8 @@
 
 #include "veldrun_client/src/core/page_metrics.h"
 
+#include <QWidget>
+
 #include <algorithm>
 
 namespace veldrun {
@@ -39,6 +41,18 @@ QColor tinted(QColor color, float alpha)
 {
     color.setAlphaF(alpha);
     return color;
+}
+
+bool isDarkPalette(const QPalette& palette)
+{
+    return palette.color(QPalette::Window).lightness() < 128;
+}
+
+void setTextColor(QWidget* text, const QColor& color)
+{
+    QPalette palette = text->palette();
+    palette.setColor(QPalette::WindowText, color);
+    text->setPalette(palette);
 }
 
 } // namespace veldrun

@@ -1,12 +1,15 @@
 #pragma once
-// Catalogue texts and design-sized fonts, as page pieces use them.
+// Catalogue texts, design-sized fonts and text colours, as page pieces use them.
 
 #include "veldrun_client/generated/s.h"
 #include "veldrun_client/src/util/date_time.h"
 
 #include <QColor>
 #include <QFont>
+#include <QPalette>
 #include <QString>
+
+class QWidget;
 
 namespace veldrun {
 
@@ -26,5 +29,10 @@ using Message = QString (S::*)() const;
 
 // Local "yyyy-MM-dd", or "yyyy-MM-dd HH:mm" with the time.
 [[nodiscard]] QString localDateText(const DateTime& time, bool withTime = false);
+
+// Whether the palette is the dark theme's.
+[[nodiscard]] bool isDarkPalette(const QPalette& palette);
+// Paints the text of `text` in `color`, whatever the theme.
+void setTextColor(QWidget* text, const QColor& color);
 
 } // namespace veldrun

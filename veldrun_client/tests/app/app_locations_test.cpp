@@ -4,7 +4,7 @@
 #include "veldrun_client/src/app/app_router.h"
 #include "veldrun_client/src/core/app_locations.h"
 #include "veldrun_client/src/core/page_context.h"
-#include "veldrun_client/src/util/share_util.h"
+#include "veldrun_client/src/provider/share_util.h"
 
 #include <QSet>
 #include <QWidget>

@@ -1,4 +1,5 @@
 #include "testing/test_main/manual_animation_driver.h"
+#include "toolkit/src/locale.h"
 #include "toolkit/src/router.h"
 #include "toolkit/src/screen_scale.h"
 #include "veldrun_client/generated/s.h"
@@ -34,7 +35,7 @@ protected:
     {
         app.reset();
         toolkit::ScreenScale::instance().setWindowSize({393, 852});
-        // A case that starts in another language leaves English to the next.
+        // A test starts in the stored language; the next one starts in English.
         S::load(toolkit::Locale(QStringLiteral("en")));
         PreferencesFixture::TearDown();
     }

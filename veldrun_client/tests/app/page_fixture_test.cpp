@@ -6,7 +6,7 @@
 #include "veldrun_client/src/pages/training/training_center_page.h"
 #include "veldrun_client/src/pages/watchlist/favorite_list_page.h"
 #include "veldrun_client/src/provider/auth_notifier.h"
-#include "veldrun_client/src/util/share_util.h"
+#include "veldrun_client/src/provider/share_util.h"
 #include "veldrun_client/tests/support/page_fixture.h"
 
 #include <QLabel>

@@ -5,7 +5,7 @@
 #include "lumo_kline/src/kline_controller/lumo_kline_controller.h"
 #include "lumo_kline/src/session/kline_chart.h"
 #include "veldrun_client/src/config/default_lumo_kline_configuration.h"
-#include "veldrun_client/src/provider/ui_feedback_provider.h"
+#include "veldrun_client/src/core/ui_feedback.h"
 #include "veldrun_client/tests/support/service_fixture.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 #include "veldrun_client/src/provider/auth_notifier.h"
 
 #include "veldrun_client/generated/s.h"
+#include "veldrun_client/src/core/ui_feedback.h"
 #include "veldrun_client/src/network/account_api.h"
 #include "veldrun_client/src/network/auth_interceptor.h"
 #include "veldrun_client/src/network/support_api.h"
-#include "veldrun_client/src/provider/ui_feedback_provider.h"
 #include "veldrun_client/tests/support/recording_ui_feedback.h"
 #include "veldrun_client/tests/support/service_fixture.h"
 

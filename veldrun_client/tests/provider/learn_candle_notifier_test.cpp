@@ -3,10 +3,10 @@
 // review, PK battle detail and guest trial.
 #include "veldrun_client/src/provider/learn_candle_notifier.h"
 
+#include "veldrun_client/src/core/ui_feedback.h"
 #include "veldrun_client/src/network/http_client.h"
 #include "veldrun_client/src/network/training_api.h"
 #include "veldrun_client/src/provider/auth_notifier.h"
-#include "veldrun_client/src/provider/ui_feedback_provider.h"
 #include "veldrun_client/src/util/date_util.h"
 #include "veldrun_client/tests/support/recording_ui_feedback.h"
 #include "veldrun_client/tests/support/service_fixture.h"

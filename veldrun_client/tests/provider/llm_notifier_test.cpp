@@ -1,7 +1,7 @@
 #include "veldrun_client/src/provider/llm_notifier.h"
 
+#include "veldrun_client/src/core/ui_feedback.h"
 #include "veldrun_client/src/provider/auth_notifier.h"
-#include "veldrun_client/src/provider/ui_feedback_provider.h"
 #include "veldrun_client/tests/support/recording_ui_feedback.h"
 #include "veldrun_client/tests/support/service_fixture.h"
 

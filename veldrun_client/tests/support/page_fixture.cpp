@@ -3,12 +3,12 @@
 #include "veldrun_client/src/app/app_router.h"
 
 #include "toolkit/src/screen_scale.h"
+#include "veldrun_client/src/core/ui_feedback.h"
 #include "veldrun_client/src/provider/auth_notifier.h"
 #include "veldrun_client/src/provider/local_provider.h"
 #include "veldrun_client/src/provider/share_platform_provider.h"
 #include "veldrun_client/src/provider/system_config_notifier.h"
 #include "veldrun_client/src/provider/theme_mode_provider.h"
-#include "veldrun_client/src/provider/ui_feedback_provider.h"
 
 #include <QScrollArea>
 #include <QSignalSpy>

@@ -1,7 +1,7 @@
 #pragma once
 // A UiFeedback that records what it was asked to show or open.
 
-#include "veldrun_client/src/util/ui_feedback.h"
+#include "veldrun_client/src/core/ui_feedback.h"
 
 #include <QStringList>
 #include <QUrl>

@@ -1,9 +1,9 @@
 #include "toolkit/src/overlay_service.h"
 #include "toolkit/src/router.h"
+#include "veldrun_client/src/core/ui_feedback.h"
 #include "veldrun_client/src/provider/auth_notifier.h"
+#include "veldrun_client/src/provider/common_util.h"
 #include "veldrun_client/src/provider/learn_candle_notifier.h"
-#include "veldrun_client/src/provider/ui_feedback_provider.h"
-#include "veldrun_client/src/util/common_util.h"
 #include "veldrun_client/tests/support/recording_ui_feedback.h"
 #include "veldrun_client/tests/support/service_fixture.h"
 

@@ -2,7 +2,7 @@
 
 #include "toolkit/src/locale.h"
 #include "veldrun_client/generated/s.h"
-#include "veldrun_client/src/util/common_util.h"
+#include "veldrun_client/src/provider/common_util.h"
 
 #include <cmath>
 #include <functional>

@@ -4,7 +4,7 @@
 #include "veldrun_client/src/provider/theme_mode_provider.h"
 #include "veldrun_client/src/provider/theme_provider.h"
 #include "veldrun_client/src/theme/lk_theme.h"
-#include "veldrun_client/src/util/dialog_manager.h"
+#include "veldrun_client/src/widget/dialog_manager.h"
 #include "veldrun_client/src/widget/dialog_wrapper.h"
 #include "veldrun_client/tests/support/main_window_fixture.h"
 

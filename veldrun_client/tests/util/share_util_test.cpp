@@ -1,8 +1,9 @@
 #include "toolkit/src/router.h"
+#include "veldrun_client/src/core/ui_feedback.h"
 #include "veldrun_client/src/provider/share_platform_provider.h"
+#include "veldrun_client/src/provider/share_util.h"
 #include "veldrun_client/src/provider/system_config_notifier.h"
-#include "veldrun_client/src/provider/ui_feedback_provider.h"
-#include "veldrun_client/src/util/share_util.h"
+#include "veldrun_client/src/widget/dialog_share_sheet.h"
 #include "veldrun_client/tests/support/main_window_fixture.h"
 #include "veldrun_client/tests/support/share_fakes.h"
 

@@ -1,4 +1,4 @@
-#include "veldrun_client/src/util/share_util.h"
+#include "veldrun_client/src/provider/share_util.h"
 #include "veldrun_client/src/widget/qr_code_view.h"
 #include "veldrun_client/tests/support/log_capture.h"
 #include "veldrun_client/tests/support/qr_decoder.h"

@@ -6,7 +6,7 @@
 #include "toolkit/src/guard.h"
 #include "toolkit/src/page_clock.h"
 #include "veldrun_client/src/core/page_context.h"
-#include "veldrun_client/src/provider/ui_feedback_provider.h"
+#include "veldrun_client/src/core/ui_feedback.h"
 #include "veldrun_client/tests/support/recording_ui_feedback.h"
 #include "veldrun_client/tests/support/root_scope_fixture.h"
 

@@ -1,5 +1,5 @@
 #include "toolkit/src/overlay_dialog.h"
-#include "veldrun_client/src/util/overlay_ui_feedback.h"
+#include "veldrun_client/src/widget/overlay_ui_feedback.h"
 #include "veldrun_client/src/widget/update_dialog.h"
 #include "veldrun_client/tests/support/main_window_fixture.h"
 

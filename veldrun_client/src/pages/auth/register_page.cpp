@@ -3,7 +3,7 @@
 #include "toolkit/src/guard.h"
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/pages/auth/auth_pages.h"
-#include "veldrun_client/src/util/share_util.h"
+#include "veldrun_client/src/provider/share_util.h"
 #include "veldrun_client/src/widget/material_icons.h"
 
 #include <QPointer>

@@ -3,7 +3,7 @@
 #include "veldrun_client/generated/s.h"
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/model/stock/trade_info_model.h"
-#include "veldrun_client/src/util/common_util.h"
+#include "veldrun_client/src/provider/common_util.h"
 #include "veldrun_client/src/widget/divider_line.h"
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_app_bar.h"

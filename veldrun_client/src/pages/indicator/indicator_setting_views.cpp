@@ -6,11 +6,11 @@
 #include "toolkit/src/router.h"
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/pages/auth/auth_pages.h"
-#include "veldrun_client/src/pages/indicator/indicator_row_frame.h"
-#include "veldrun_client/src/pages/profile/profile_widgets.h"
+#include "veldrun_client/src/widget/kline/indicator_row_frame.h"
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_app_bar.h"
 #include "veldrun_client/src/widget/page_label.h"
+#include "veldrun_client/src/widget/toggle_switch.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

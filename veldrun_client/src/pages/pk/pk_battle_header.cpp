@@ -1,8 +1,8 @@
 #include "veldrun_client/src/pages/pk/pk_battle_header.h"
 
+#include "veldrun_client/src/chart/training_figures.h"
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/pages/pk/pk_widgets.h"
-#include "veldrun_client/src/pages/training/training_figures.h"
 #include "veldrun_client/src/theme/app_theme.h"
 #include "veldrun_client/src/widget/page_label.h"
 

@@ -3,10 +3,12 @@
 #include "toolkit/src/guard.h"
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/pages/profile/profile_widgets.h"
-#include "veldrun_client/src/util/common_util.h"
+#include "veldrun_client/src/provider/common_util.h"
 #include "veldrun_client/src/widget/avatar_widget.h"
+#include "veldrun_client/src/widget/card.h"
 #include "veldrun_client/src/widget/loading_widget.h"
 #include "veldrun_client/src/widget/material_icons.h"
+#include "veldrun_client/src/widget/page_column.h"
 #include "veldrun_client/src/widget/page_state_view.h"
 
 #include <QEvent>

@@ -8,7 +8,7 @@
 #include "veldrun_client/src/core/app_locations.h"
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/pages/pk/pk_widgets.h"
-#include "veldrun_client/src/util/share_util.h"
+#include "veldrun_client/src/provider/share_util.h"
 #include "veldrun_client/src/widget/loading_widget.h"
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_state_view.h"
@@ -142,7 +142,7 @@ PKLobbyPage::PKLobbyPage(const PageContext& context, QWidget* parent) : QWidget(
     row->addWidget(join, 1);
     column->addLayout(row);
     scroll->setWidget(arena);
-    pkFollowScale(arena, context_, [column, row, this, gapAfterStakeHeading, gapBeforeDurationHeading, gapAfterDurationHeading, gapBeforeActions, gapBetweenActions](const PageMetrics& metrics) {
+    followScale(arena, context_, [column, row, this, gapAfterStakeHeading, gapBeforeDurationHeading, gapAfterDurationHeading, gapBeforeActions, gapBetweenActions](const PageMetrics& metrics) {
         column->setContentsMargins(metrics.margins(kLobbyPadding, 8, kLobbyPadding, kLobbyPadding + 8));
         const auto gap = [&](QSpacerItem* spacer, double height) {
             spacer->changeSize(0, metrics.hi(height), QSizePolicy::Minimum, QSizePolicy::Fixed);
@@ -411,7 +411,7 @@ void PKLobbyPage::showJoinDialog(const QString& code)
     actions->addWidget(cancel);
     actions->addWidget(confirm);
     layout->addLayout(actions);
-    pkFollowScale(input, context_, [input](const PageMetrics& metrics) {
+    followScale(input, context_, [input](const PageMetrics& metrics) {
         QFont font = input->font();
         font.setPixelSize(std::max(1, qRound(metrics.sp(16))));
         input->setFont(font);

@@ -2,19 +2,20 @@
 
 #include "toolkit/src/guard.h"
 #include "toolkit/src/router.h"
+#include "veldrun_client/src/chart/training_button.h"
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/network/pk_api.h"
 #include "veldrun_client/src/pages/pk/pk_widgets.h"
-#include "veldrun_client/src/pages/training/training_button.h"
-#include "veldrun_client/src/pages/training/training_widgets.h"
 #include "veldrun_client/src/provider/auth_notifier.h"
 #include "veldrun_client/src/provider/pk_notifier.h"
 #include "veldrun_client/src/theme/app_theme.h"
 #include "veldrun_client/src/widget/avatar_widget.h"
+#include "veldrun_client/src/widget/glyph_view.h"
 #include "veldrun_client/src/widget/loading_widget.h"
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_app_bar.h"
 #include "veldrun_client/src/widget/page_keys.h"
+#include "veldrun_client/src/widget/rounded_panel.h"
 
 #include <QEvent>
 #include <QGraphicsDropShadowEffect>

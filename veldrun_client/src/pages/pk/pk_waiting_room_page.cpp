@@ -6,7 +6,7 @@
 #include "toolkit/src/router.h"
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/pages/pk/pk_widgets.h"
-#include "veldrun_client/src/util/share_util.h"
+#include "veldrun_client/src/provider/share_util.h"
 #include "veldrun_client/src/widget/loading_widget.h"
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_keys.h"
@@ -39,7 +39,7 @@ public:
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(spinner, 0, Qt::AlignCenter);
-        pkFollowScale(this, context, [this](const PageMetrics& metrics) {
+        followScale(this, context, [this](const PageMetrics& metrics) {
             setFixedSize(metrics.ri(kWaitingBadgeSize), metrics.ri(kWaitingBadgeSize));
         });
     }
@@ -111,7 +111,7 @@ PKWaitingRoomPage::PKWaitingRoomPage(const PageContext& context, QString roomCod
     const auto gap = [&](double height) {
         auto* spacer = new QSpacerItem(0, 0);
         rows->addItem(spacer);
-        pkFollowScale(column, context_, [spacer, height, rows](const PageMetrics& metrics) {
+        followScale(column, context_, [spacer, height, rows](const PageMetrics& metrics) {
             spacer->changeSize(0, metrics.hi(height), QSizePolicy::Minimum, QSizePolicy::Fixed);
             rows->invalidate();
         });
@@ -130,7 +130,7 @@ PKWaitingRoomPage::PKWaitingRoomPage(const PageContext& context, QString roomCod
     rows->addWidget(share);
     gap(16);
     rows->addWidget(dissolve, 0, Qt::AlignHCenter);
-    pkFollowScale(column, context_, [column, code](const PageMetrics& metrics) {
+    followScale(column, context_, [column, code](const PageMetrics& metrics) {
         column->setMaximumWidth(metrics.ri(kWaitingColumnWidth));
         QFont font = code->font();
         font.setLetterSpacing(QFont::AbsoluteSpacing, metrics.w(8));
@@ -147,7 +147,7 @@ PKWaitingRoomPage::PKWaitingRoomPage(const PageContext& context, QString roomCod
     across->addStretch(0);
     centreLayout->addLayout(across);
     centreLayout->addStretch(2);
-    pkFollowScale(centre, context_, [centreLayout](const PageMetrics& metrics) {
+    followScale(centre, context_, [centreLayout](const PageMetrics& metrics) {
         centreLayout->setContentsMargins(metrics.margins(16, 8, 16, 24));
     });
     auto* scroll = new QScrollArea(this);

@@ -4,8 +4,8 @@
 #include "toolkit/src/router.h"
 #include "toolkit/src/screen_scale.h"
 #include "veldrun_client/src/core/page_context.h"
+#include "veldrun_client/src/core/ui_feedback.h"
 #include "veldrun_client/src/pages/pk/pk_waiting_room_page.h"
-#include "veldrun_client/src/util/ui_feedback.h"
 #include "veldrun_client/src/widget/dialog_wrapper.h"
 #include "veldrun_client/src/widget/material_icons.h"
 
@@ -31,13 +31,6 @@ constexpr double kPkAppBarHeight = 56;
 constexpr double kPkAppBarTitleSize = 18;
 constexpr double kPkDialogWidth = 336;
 
-QFont pkSizedFont(QFont font, const PageMetrics& metrics, double fontSize, int weight)
-{
-    font.setPixelSize(std::max(1, qRound(metrics.sp(fontSize))));
-    font.setWeight(static_cast<QFont::Weight>(weight));
-    return font;
-}
-
 // A muted variant of a colour for pressed and disabled looks.
 QColor pkWithAlpha(QColor color, double alpha)
 {
@@ -52,17 +45,10 @@ QColor pkDanger()
     return QColor::fromRgba(0xFFF44336);
 }
 
-void pkFollowScale(QWidget* piece, const PageContext& context, const std::function<void(const PageMetrics&)>& apply)
-{
-    const PageMetrics metrics = context.metrics();
-    apply(metrics);
-    QObject::connect(&metrics.scale(), &toolkit::ScreenScale::changed, piece, [apply, metrics] { apply(metrics); });
-}
-
 QWidget* pkDialogFrame(const PageContext& context, QWidget* content)
 {
     auto* wrapper = new DialogWrapper(content, Qt::AlignCenter);
-    pkFollowScale(wrapper, context, [content](const PageMetrics& metrics) {
+    followScale(wrapper, context, [content](const PageMetrics& metrics) {
         content->layout()->setContentsMargins(metrics.margins(24, 24, 24, 16));
         content->setFixedWidth(metrics.ri(kPkDialogWidth));
     });
@@ -114,7 +100,7 @@ PkButton::PkButton(const PageContext& context, Kind kind, Message message, QWidg
     setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
     setAutoDefault(false);
-    pkFollowScale(this, context_, [this](const PageMetrics&) { applyMetrics(); });
+    followScale(this, context_, [this](const PageMetrics&) { applyMetrics(); });
     setMessage(message);
 }
 
@@ -151,15 +137,15 @@ void PkButton::applyMetrics()
     switch (kind_) {
     case Kind::filled:
     case Kind::danger:
-        setFont(pkSizedFont(font(), metrics, kPkButtonFontSize, 700));
+        setFont(sizedFont(font(), metrics, kPkButtonFontSize, 700));
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         break;
     case Kind::outlined:
-        setFont(pkSizedFont(font(), metrics, kPkButtonFontSize - 1, 600));
+        setFont(sizedFont(font(), metrics, kPkButtonFontSize - 1, 600));
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         break;
     case Kind::text:
-        setFont(pkSizedFont(font(), metrics, kPkButtonFontSize - 1, 500));
+        setFont(sizedFont(font(), metrics, kPkButtonFontSize - 1, 500));
         setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         break;
     case Kind::icon:
@@ -282,8 +268,8 @@ PkChoiceTile::PkChoiceTile(const PageContext& context, Kind kind, std::int64_t v
 {
     setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
-    pkFollowScale(this, context_, [this](const PageMetrics& metrics) {
-        setFont(pkSizedFont(font(), metrics, 14, 500));
+    followScale(this, context_, [this](const PageMetrics& metrics) {
+        setFont(sizedFont(font(), metrics, 14, 500));
         updateGeometry();
         update();
     });
@@ -335,8 +321,8 @@ void PkChoiceTile::paintEvent(QPaintEvent* /*event*/)
 
     const QColor grey = palette().color(QPalette::PlaceholderText);
     const QColor text = palette().color(QPalette::WindowText);
-    QFont topFont = pkSizedFont(font(), metrics, kind_ == Kind::duration ? 20 : 16, 700);
-    const QFont captionFont = kind_ == Kind::stake ? topFont : pkSizedFont(font(), metrics, 12, 500);
+    QFont topFont = sizedFont(font(), metrics, kind_ == Kind::duration ? 20 : 16, 700);
+    const QFont captionFont = kind_ == Kind::stake ? topFont : sizedFont(font(), metrics, 12, 500);
     const QFontMetrics captionMetrics(captionFont);
     const double topHeight = kind_ == Kind::stake ? metrics.r(28) : QFontMetrics(topFont).height();
     const double gap = metrics.h(kind_ == Kind::stake ? 6 : 2);
@@ -373,7 +359,7 @@ PkStakeGrid::PkStakeGrid(const PageContext& context, QWidget* parent) : QWidget(
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
-    pkFollowScale(this, context_, [this](const PageMetrics&) {
+    followScale(this, context_, [this](const PageMetrics&) {
         updateGeometry();
         placeCards();
     });
@@ -471,7 +457,7 @@ PkAppBar::PkAppBar(const PageContext& context, Message title, QWidget* parent) :
     heading->setWordWrap(false);
     row_ = new QHBoxLayout(this);
     row_->addWidget(heading, 1);
-    pkFollowScale(this, context_, [this](const PageMetrics&) { applyMetrics(); });
+    followScale(this, context_, [this](const PageMetrics&) { applyMetrics(); });
 }
 
 void PkAppBar::applyMetrics()

@@ -199,7 +199,4 @@ private:
 // a layout (its margins are set here).
 QWidget* pkDialogFrame(const PageContext& context, QWidget* content);
 
-// Runs `apply` now and whenever the window's scale changes while `piece` lives.
-void pkFollowScale(QWidget* piece, const PageContext& context, const std::function<void(const PageMetrics&)>& apply);
-
 } // namespace veldrun

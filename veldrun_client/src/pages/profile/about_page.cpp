@@ -6,7 +6,9 @@
 #include "veldrun_client/src/pages/profile/profile_widgets.h"
 #include "veldrun_client/src/provider/system_config_notifier.h"
 #include "veldrun_client/src/util/app_version.h"
+#include "veldrun_client/src/widget/card.h"
 #include "veldrun_client/src/widget/material_icons.h"
+#include "veldrun_client/src/widget/page_column.h"
 
 #include <QEvent>
 #include <QPainter>

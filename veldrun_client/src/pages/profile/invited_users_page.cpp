@@ -7,8 +7,11 @@
 #include "veldrun_client/src/pages/profile/profile_widgets.h"
 #include "veldrun_client/src/provider/referral_notifier.h"
 #include "veldrun_client/src/widget/avatar_widget.h"
+#include "veldrun_client/src/widget/card.h"
+#include "veldrun_client/src/widget/card_list_delegate.h"
 #include "veldrun_client/src/widget/empty_widget.h"
 #include "veldrun_client/src/widget/material_icons.h"
+#include "veldrun_client/src/widget/page_column.h"
 #include "veldrun_client/src/widget/page_state_view.h"
 
 #include <QEvent>

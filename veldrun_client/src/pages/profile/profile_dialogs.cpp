@@ -1,8 +1,10 @@
 #include "veldrun_client/src/pages/profile/profile_dialogs.h"
 
 #include "veldrun_client/src/core/page_context.h"
+#include "veldrun_client/src/widget/card.h"
 #include "veldrun_client/src/widget/loading_widget.h"
 #include "veldrun_client/src/widget/material_icons.h"
+#include "veldrun_client/src/widget/page_keys.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

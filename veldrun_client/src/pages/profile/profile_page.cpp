@@ -9,18 +9,21 @@
 #include "veldrun_client/src/config/i18n_manager.h"
 #include "veldrun_client/src/core/app_locations.h"
 #include "veldrun_client/src/core/page_context.h"
+#include "veldrun_client/src/core/ui_feedback.h"
 #include "veldrun_client/src/pages/profile/profile_dialogs.h"
 #include "veldrun_client/src/pages/profile/profile_widgets.h"
+#include "veldrun_client/src/provider/common_util.h"
 #include "veldrun_client/src/provider/local_provider.h"
 #include "veldrun_client/src/provider/system_config_notifier.h"
 #include "veldrun_client/src/provider/theme_provider.h"
 #include "veldrun_client/src/theme/lk_theme.h"
 #include "veldrun_client/src/theme/theme_manager.h"
-#include "veldrun_client/src/util/common_util.h"
-#include "veldrun_client/src/util/ui_feedback.h"
 #include "veldrun_client/src/widget/avatar_widget.h"
+#include "veldrun_client/src/widget/card.h"
 #include "veldrun_client/src/widget/loading_widget.h"
 #include "veldrun_client/src/widget/material_icons.h"
+#include "veldrun_client/src/widget/page_column.h"
+#include "veldrun_client/src/widget/toggle_switch.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

@@ -1,21 +1,18 @@
 #include "veldrun_client/src/pages/profile/profile_widgets.h"
+#include "veldrun_client/src/widget/page_keys.h"
 
-#include "toolkit/src/refreshable_list.h"
 #include "toolkit/src/router.h"
 #include "veldrun_client/src/core/app_locations.h"
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_text.h"
-#include "veldrun_client/src/widget/scroll_column.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QListView>
 #include <QPainter>
 #include <QPainterPath>
 #include <QShortcut>
-#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 namespace veldrun {
@@ -27,43 +24,10 @@ constexpr double kTitleFontSize = 18;
 constexpr double kRowHeight = 52;
 constexpr double kRowIconSize = 22;
 constexpr double kRowFontSize = 15;
-constexpr double kCardRadius = 12;
+constexpr double kOutlineRadius = 12;
 constexpr double kSideMargin = 16;
 
-// Rows of one fixed height; the cards over them are index widgets.
-class FixedRowDelegate : public QStyledItemDelegate {
-public:
-    FixedRowDelegate(const PageContext& context, double rowHeight, QObject* parent)
-        : QStyledItemDelegate(parent), context_(context), rowHeight_(rowHeight)
-    {
-    }
-
-    [[nodiscard]] QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& /*index*/) const override
-    {
-        return {option.rect.width(), context_.metrics().ri(rowHeight_)};
-    }
-    void paint(QPainter* /*painter*/, const QStyleOptionViewItem& /*option*/, const QModelIndex& /*index*/) const override
-    {
-    }
-
-private:
-    const PageContext& context_;
-    double rowHeight_;
-};
-
 } // namespace
-
-void prepareCardList(toolkit::RefreshableList* list, const PageContext& context, double rowHeight)
-{
-    QListView* view = list->view();
-    view->setFrameShape(QFrame::NoFrame);
-    view->setSelectionMode(QAbstractItemView::NoSelection);
-    view->setFocusPolicy(Qt::NoFocus);
-    view->setBackgroundRole(QPalette::Window);
-    view->viewport()->setBackgroundRole(QPalette::Window);
-    view->setItemDelegate(new FixedRowDelegate(context, rowHeight, view));
-    view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-}
 
 // --- ProfileAppBar ----------------------------------------------------------------
 
@@ -106,32 +70,6 @@ ProfileAppBar::ProfileAppBar(const PageContext& context, Message title, bool bac
     });
 }
 
-void stackUnderBar(QWidget* page, QWidget* bar, QWidget* body)
-{
-    page->setAutoFillBackground(true);
-    page->setBackgroundRole(QPalette::Window);
-    auto* layout = new QVBoxLayout(page);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(bar);
-    layout->addWidget(body, 1);
-}
-
-bool clickOnEnter(QAbstractButton* button, const QKeyEvent* event)
-{
-    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) {
-        return false;
-    }
-    button->click();
-    return true;
-}
-
-QMargins uniformMargins(const PageMetrics& metrics, double length)
-{
-    const int side = metrics.ri(length);
-    return {side, side, side, side};
-}
-
 void goBack(const PageContext& context)
 {
     toolkit::Router& router = context.router();
@@ -140,78 +78,6 @@ void goBack(const PageContext& context)
     } else {
         router.go(AppLocations::home);
     }
-}
-
-// --- PageColumn ----------------------------------------------------------------
-
-PageColumn::PageColumn(const PageContext& context, QWidget* parent) : QScrollArea(parent)
-{
-    viewport()->installEventFilter(this);
-
-    auto* outer = new QWidget;
-    auto* outerLayout = new QVBoxLayout(outer);
-    outerLayout->setContentsMargins(0, 0, 0, 0);
-    content_ = new QWidget(outer);
-    column_ = new QVBoxLayout(content_);
-    column_->setSpacing(0);
-    outerLayout->addWidget(content_, 0, Qt::AlignHCenter);
-    outerLayout->addStretch(1);
-    setUpScrollColumn(*this, outer, {.ground = QPalette::Window});
-    followScale(this, context, [this](const PageMetrics& metrics) {
-        column_->setContentsMargins(metrics.ri(kSideMargin), metrics.hi(16), metrics.ri(kSideMargin), metrics.hi(24));
-        fitContent();
-    });
-}
-
-void PageColumn::setMaxContentWidth(int maxWidth)
-{
-    maxWidth_ = maxWidth;
-    fitContent();
-}
-
-bool PageColumn::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == viewport() && event->type() == QEvent::Resize) {
-        fitContent();
-    }
-    return QScrollArea::eventFilter(watched, event);
-}
-
-void PageColumn::fitContent()
-{
-    const int available = viewport()->width();
-    content_->setFixedWidth(maxWidth_ > 0 ? std::min(maxWidth_, available) : available);
-}
-
-// --- Card ----------------------------------------------------------------------
-
-Card::Card(const PageContext& context, QWidget* parent) : QWidget(parent), context_(context)
-{
-    body_ = new QVBoxLayout(this);
-    body_->setContentsMargins(0, 0, 0, 0);
-    body_->setSpacing(0);
-}
-
-void Card::addRow(QWidget* row)
-{
-    if (rows_++ > 0) {
-        auto* divider = new QWidget(this);
-        divider->setFixedHeight(1);
-        divider->setAutoFillBackground(true);
-        divider->setBackgroundRole(QPalette::Midlight);
-        body_->addWidget(divider);
-    }
-    body_->addWidget(row);
-}
-
-void Card::paintEvent(QPaintEvent* /*event*/)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath shape;
-    const double radius = context_.metrics().r(kCardRadius);
-    shape.addRoundedRect(QRectF(rect()), radius, radius);
-    painter.fillPath(shape, palette().color(QPalette::Base));
 }
 
 // --- MenuRow -------------------------------------------------------------------
@@ -317,47 +183,6 @@ void MenuRow::keyPressEvent(QKeyEvent* event)
     }
 }
 
-// --- ToggleSwitch --------------------------------------------------------------
-
-ToggleSwitch::ToggleSwitch(const PageContext& context, QWidget* parent) : QAbstractButton(parent), context_(context)
-{
-    setCheckable(true);
-    setFocusPolicy(Qt::TabFocus);
-    setCursor(Qt::PointingHandCursor);
-    followScale(this, context_, [this](const PageMetrics&) {
-        setFixedSize(sizeHint());
-        update();
-    });
-}
-
-QSize ToggleSwitch::sizeHint() const
-{
-    const PageMetrics metrics = context_.metrics();
-    return {metrics.ri(46), metrics.ri(28)};
-}
-
-void ToggleSwitch::paintEvent(QPaintEvent* /*event*/)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF track = QRectF(rect()).adjusted(1, 1, -1, -1);
-    const double radius = track.height() / 2;
-    const QColor on = palette().color(QPalette::Link);
-    painter.setPen(isChecked() ? QPen(Qt::NoPen) : QPen(palette().color(QPalette::Mid), 1.5));
-    painter.setBrush(isChecked() ? on : palette().color(QPalette::Window));
-    painter.drawRoundedRect(track, radius, radius);
-    const double knob = track.height() - (isChecked() ? 6 : 10);
-    const double x = isChecked() ? track.right() - 3 - knob : track.left() + 5;
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(isChecked() ? palette().color(QPalette::HighlightedText) : palette().color(QPalette::Mid));
-    painter.drawEllipse(QRectF(x, track.center().y() - knob / 2, knob, knob));
-    if (hasFocus()) {
-        painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(tinted(palette().color(QPalette::Highlight), 0.6f), 1.5));
-        painter.drawRoundedRect(track, radius, radius);
-    }
-}
-
 // --- OutlineButton -------------------------------------------------------------
 
 OutlineButton::OutlineButton(const PageContext& context, Message message, std::optional<QColor> color,
@@ -386,7 +211,7 @@ void OutlineButton::paintEvent(QPaintEvent* /*event*/)
     painter.setRenderHint(QPainter::Antialiasing);
     const QColor color = color_.value_or(palette().color(QPalette::Link));
     const QRectF box = QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75);
-    const double radius = context_.metrics().r(kCardRadius);
+    const double radius = context_.metrics().r(kOutlineRadius);
     painter.setOpacity(isEnabled() ? 1.0 : 0.5);
     if (isDown() || underMouse()) {
         painter.setBrush(tinted(color, isDown() ? 0.14f : 0.06f));

@@ -6,9 +6,12 @@
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/pages/profile/profile_widgets.h"
 #include "veldrun_client/src/provider/auth_notifier.h"
-#include "veldrun_client/src/util/share_util.h"
+#include "veldrun_client/src/provider/share_util.h"
+#include "veldrun_client/src/widget/card.h"
 #include "veldrun_client/src/widget/loading_widget.h"
 #include "veldrun_client/src/widget/material_icons.h"
+#include "veldrun_client/src/widget/page_column.h"
+#include "veldrun_client/src/widget/page_keys.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

@@ -10,9 +10,9 @@
 #include "veldrun_client/src/network/market_api.h"
 #include "veldrun_client/src/pages/search/search_history.h"
 #include "veldrun_client/src/pages/search/search_kit.h"
+#include "veldrun_client/src/provider/common_util.h"
 #include "veldrun_client/src/provider/theme_provider.h"
 #include "veldrun_client/src/theme/lk_theme.h"
-#include "veldrun_client/src/util/common_util.h"
 #include "veldrun_client/src/widget/material_icons.h"
 
 #include <QHBoxLayout>

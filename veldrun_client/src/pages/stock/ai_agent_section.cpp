@@ -4,10 +4,11 @@
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/pages/stock/stock_colors.h"
 #include "veldrun_client/src/pages/stock/stock_detail_tab.h"
-#include "veldrun_client/src/pages/training/training_widgets.h"
-#include "veldrun_client/src/util/common_util.h"
+#include "veldrun_client/src/provider/common_util.h"
+#include "veldrun_client/src/widget/glyph_view.h"
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_label.h"
+#include "veldrun_client/src/widget/rounded_panel.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>

@@ -5,9 +5,10 @@
 #include "veldrun_client/src/model/stock/signal_models.h"
 #include "veldrun_client/src/pages/stock/stock_colors.h"
 #include "veldrun_client/src/pages/stock/stock_detail_tab.h"
-#include "veldrun_client/src/util/common_util.h"
+#include "veldrun_client/src/provider/common_util.h"
 #include "veldrun_client/src/widget/divider_line.h"
 #include "veldrun_client/src/widget/empty_widget.h"
+#include "veldrun_client/src/widget/glyph_view.h"
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_label.h"
 

@@ -2,7 +2,8 @@
 // Tab 0 of the stock page: similar historical patterns in two lists, and
 // their cards.
 
-#include "veldrun_client/src/pages/training/training_widgets.h"
+#include "veldrun_client/src/widget/page_label.h"
+#include "veldrun_client/src/widget/rounded_panel.h"
 
 #include <QAbstractButton>
 #include <QColor>

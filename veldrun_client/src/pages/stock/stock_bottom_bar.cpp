@@ -3,9 +3,9 @@
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/pages/stock/stock_colors.h"
 #include "veldrun_client/src/pages/stock/stock_detail_tab.h"
-#include "veldrun_client/src/pages/training/training_widgets.h"
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_label.h"
+#include "veldrun_client/src/widget/page_text.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

@@ -1,7 +1,7 @@
 #include "veldrun_client/src/pages/stock/stock_detail_tab.h"
 
 #include "veldrun_client/src/core/page_context.h"
-#include "veldrun_client/src/pages/training/training_widgets.h"
+#include "veldrun_client/src/widget/rounded_panel.h"
 
 #include <QEvent>
 #include <QLayout>

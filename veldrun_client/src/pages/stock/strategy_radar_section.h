@@ -2,7 +2,8 @@
 // Tab 1 of the stock page: the strategy radar, the strategy signals on the
 // stock.
 
-#include "veldrun_client/src/pages/training/training_widgets.h"
+#include "veldrun_client/src/widget/page_label.h"
+#include "veldrun_client/src/widget/rounded_panel.h"
 
 #include <QString>
 #include <QWidget>

@@ -3,9 +3,9 @@
 // link-like text of the showcase.
 
 #include "veldrun_client/src/pages/auth/auth_pages.h"
-#include "veldrun_client/src/pages/training/training_widgets.h"
 #include "veldrun_client/src/provider/signal_notifier.h"
 #include "veldrun_client/src/provider/strategy_notifier.h"
+#include "veldrun_client/src/widget/rounded_panel.h"
 
 #include <QColor>
 #include <QString>

@@ -3,7 +3,7 @@
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/pages/strategy/strategy_icon.h"
 #include "veldrun_client/src/pages/strategy/strategy_widgets.h"
-#include "veldrun_client/src/util/common_util.h"
+#include "veldrun_client/src/provider/common_util.h"
 #include "veldrun_client/src/widget/material_icons.h"
 
 #include <nlohmann/json.hpp>

@@ -4,8 +4,10 @@
 #include "veldrun_client/src/pages/strategy/strategy_figures.h"
 #include "veldrun_client/src/pages/strategy/strategy_widgets.h"
 #include "veldrun_client/src/pages/training/training_widgets.h"
+#include "veldrun_client/src/widget/glyph_view.h"
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_app_bar.h"
+#include "veldrun_client/src/widget/rounded_panel.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

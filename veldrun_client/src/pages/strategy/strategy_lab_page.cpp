@@ -9,10 +9,13 @@
 #include "veldrun_client/src/core/app_locations.h"
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/pages/strategy/strategy_widgets.h"
+#include "veldrun_client/src/provider/common_util.h"
 #include "veldrun_client/src/provider/system_config_notifier.h"
-#include "veldrun_client/src/util/common_util.h"
+#include "veldrun_client/src/widget/glyph_view.h"
 #include "veldrun_client/src/widget/material_icons.h"
+#include "veldrun_client/src/widget/page_column.h"
 #include "veldrun_client/src/widget/page_state_view.h"
+#include "veldrun_client/src/widget/rounded_panel.h"
 #include "veldrun_client/src/widget/scroll_column.h"
 
 #include <QEvent>

@@ -3,6 +3,7 @@
 #include "veldrun_client/src/pages/strategy/strategy_figures.h"
 #include "veldrun_client/src/pages/strategy/strategy_widgets.h"
 #include "veldrun_client/src/widget/material_icons.h"
+#include "veldrun_client/src/widget/page_text.h"
 
 #include <QPainter>
 

@@ -1,8 +1,8 @@
 #pragma once
 // A row of the strategy detail's signal list.
 
-#include "veldrun_client/src/pages/training/training_widgets.h"
 #include "veldrun_client/src/provider/strategy_notifier.h"
+#include "veldrun_client/src/widget/rounded_panel.h"
 
 #include <QColor>
 #include <QString>

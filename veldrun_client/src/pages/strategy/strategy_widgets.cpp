@@ -4,8 +4,8 @@
 #include "toolkit/src/overlay_service.h"
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/core/page_metrics.h"
-#include "veldrun_client/src/pages/training/training_widgets.h"
 #include "veldrun_client/src/widget/page_label.h"
+#include "veldrun_client/src/widget/page_text.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -4,13 +4,13 @@
 #include "toolkit/src/overlay_dialog.h"
 #include "toolkit/src/router.h"
 #include "veldrun_client/src/core/page_context.h"
-#include "veldrun_client/src/pages/auth/auth_pages.h"
 #include "veldrun_client/src/pages/ticket/reply_bar.h"
 #include "veldrun_client/src/pages/ticket/reply_list.h"
 #include "veldrun_client/src/pages/ticket/ticket_card_delegate.h"
 #include "veldrun_client/src/pages/ticket/ticket_header.h"
 #include "veldrun_client/src/widget/alert_dialog.h"
 #include "veldrun_client/src/widget/page_app_bar.h"
+#include "veldrun_client/src/widget/page_label.h"
 #include "veldrun_client/src/widget/page_state_view.h"
 
 #include <QPointer>

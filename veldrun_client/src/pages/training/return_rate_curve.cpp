@@ -1,12 +1,15 @@
 #include "veldrun_client/src/pages/training/return_rate_curve.h"
 
 #include "toolkit/src/guard.h"
+#include "veldrun_client/src/chart/training_figures.h"
+#include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/model/page_model/page_model.h"
 #include "veldrun_client/src/model/stock/training_statistics_models.h"
-#include "veldrun_client/src/core/page_context.h"
-#include "veldrun_client/src/pages/training/training_figures.h"
 #include "veldrun_client/src/util/date_time.h"
 #include "veldrun_client/src/widget/loading_widget.h"
+#include "veldrun_client/src/widget/page_column.h"
+#include "veldrun_client/src/widget/page_text.h"
+#include "veldrun_client/src/widget/rounded_panel.h"
 
 #include <QAreaSeries>
 #include <QChart>

@@ -3,6 +3,7 @@
 // on the left, its return and profit on the right; a click opens its review.
 
 #include "veldrun_client/src/pages/training/training_widgets.h"
+#include "veldrun_client/src/widget/rounded_panel.h"
 
 #include <memory>
 

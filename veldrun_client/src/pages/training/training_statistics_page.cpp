@@ -2,14 +2,17 @@
 
 #include "toolkit/src/guard.h"
 #include "toolkit/src/router.h"
+#include "veldrun_client/src/chart/training_figures.h"
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/pages/training/return_rate_curve.h"
-#include "veldrun_client/src/pages/training/training_figures.h"
 #include "veldrun_client/src/pages/training/training_widgets.h"
 #include "veldrun_client/src/theme/app_theme.h"
 #include "veldrun_client/src/widget/loading_widget.h"
+#include "veldrun_client/src/widget/page_column.h"
 #include "veldrun_client/src/widget/page_keys.h"
 #include "veldrun_client/src/widget/page_state_view.h"
+#include "veldrun_client/src/widget/page_text.h"
+#include "veldrun_client/src/widget/rounded_panel.h"
 
 #include <QAreaSeries>
 #include <QCategoryAxis>

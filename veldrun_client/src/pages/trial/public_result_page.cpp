@@ -2,11 +2,11 @@
 
 #include "toolkit/src/guard.h"
 #include "toolkit/src/router.h"
+#include "veldrun_client/src/chart/shared_result_card.h"
+#include "veldrun_client/src/chart/training_button.h"
 #include "veldrun_client/src/core/app_locations.h"
 #include "veldrun_client/src/core/page_context.h"
-#include "veldrun_client/src/pages/training/shared_result_card.h"
-#include "veldrun_client/src/pages/training/training_button.h"
-#include "veldrun_client/src/util/share_util.h"
+#include "veldrun_client/src/provider/share_util.h"
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_keys.h"
 

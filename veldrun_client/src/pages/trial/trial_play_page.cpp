@@ -1,13 +1,15 @@
 #include "veldrun_client/src/pages/trial/trial_play_page.h"
 
 #include "toolkit/src/router.h"
+#include "veldrun_client/src/chart/training_button.h"
 #include "veldrun_client/src/core/app_locations.h"
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/pages/auth/auth_pages.h"
-#include "veldrun_client/src/pages/training/training_button.h"
-#include "veldrun_client/src/pages/training/training_widgets.h"
+#include "veldrun_client/src/widget/glyph_view.h"
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_app_bar.h"
+#include "veldrun_client/src/widget/page_column.h"
+#include "veldrun_client/src/widget/rounded_panel.h"
 
 #include <QHBoxLayout>
 #include <QScrollArea>

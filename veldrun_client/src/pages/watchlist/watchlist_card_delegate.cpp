@@ -4,8 +4,7 @@
 #include "veldrun_client/generated/s.h"
 #include "veldrun_client/src/core/page_metrics.h"
 #include "veldrun_client/src/model/stock/signal_models.h"
-#include "veldrun_client/src/pages/training/training_widgets.h"
-#include "veldrun_client/src/util/common_util.h"
+#include "veldrun_client/src/provider/common_util.h"
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_text.h"
 

@@ -4,8 +4,8 @@
 #include "veldrun_client/generated/s.h"
 #include "veldrun_client/src/core/global_navigator_key.h"
 #include "veldrun_client/src/core/page_metrics.h"
+#include "veldrun_client/src/provider/common_util.h"
 #include "veldrun_client/src/provider/learn_candle_notifier.h"
-#include "veldrun_client/src/util/common_util.h"
 #include "veldrun_client/src/util/date_util.h"
 
 #include <QEvent>

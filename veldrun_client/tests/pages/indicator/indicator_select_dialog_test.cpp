@@ -1,7 +1,7 @@
 // The indicator dialog over the training page: its rows, help, switches
 // (main chart, a full sub-chart area, all off), nothing stored by toggles,
 // and the way to the parameter pages.
-#include "veldrun_client/src/pages/indicator/indicator_help_dialog.h"
+#include "veldrun_client/src/widget/kline/indicator_help_dialog.h"
 #include "veldrun_client/tests/pages/indicator/indicator_page_fixture.h"
 
 #include "toolkit/src/overlay_dialog.h"

@@ -5,7 +5,7 @@
 
 #include "testing/service_double/src/service_state.h"
 #include "veldrun_client/generated/s.h"
-#include "veldrun_client/src/pages/training/training_figures.h"
+#include "veldrun_client/src/chart/training_figures.h"
 #include "veldrun_client/tests/pages/pk/pk_page_fixture.h"
 
 #include <QPointer>

@@ -5,7 +5,7 @@
 #include "veldrun_client/generated/s.h"
 #include "veldrun_client/src/core/app_locations.h"
 #include "veldrun_client/src/network/pk_api.h"
-#include "veldrun_client/src/util/share_util.h"
+#include "veldrun_client/src/provider/share_util.h"
 #include "veldrun_client/tests/pages/pk/pk_page_fixture.h"
 
 #include <QPointer>

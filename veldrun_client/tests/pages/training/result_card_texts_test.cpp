@@ -5,9 +5,9 @@
 #include "testing/test_main/manual_animation_driver.h"
 #include "toolkit/src/overlay_dialog.h"
 #include "veldrun_client/generated/s.h"
+#include "veldrun_client/src/chart/training_dialogs.h"
 #include "veldrun_client/src/config/i18n_manager.h"
 #include "veldrun_client/src/core/app_locations.h"
-#include "veldrun_client/src/pages/training/training_dialogs.h"
 #include "veldrun_client/tests/support/clipped_texts.h"
 #include "veldrun_client/tests/support/page_fixture.h"
 

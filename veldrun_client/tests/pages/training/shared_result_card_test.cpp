@@ -1,7 +1,7 @@
 // The result card from a result record: the headline and colour by the sign
 // of the return rate, the rate's text, the rows, and the QR code only with
 // a link.
-#include "veldrun_client/src/pages/training/shared_result_card.h"
+#include "veldrun_client/src/chart/shared_result_card.h"
 
 #include "veldrun_client/generated/s.h"
 #include "veldrun_client/src/widget/qr_code_view.h"

@@ -2,8 +2,8 @@
 // the dashboard, the spinner, the radar and the return-rate curve with its
 // periods and paging.
 #include "veldrun_client/generated/s.h"
+#include "veldrun_client/src/chart/training_figures.h"
 #include "veldrun_client/src/pages/training/return_rate_curve.h"
-#include "veldrun_client/src/pages/training/training_figures.h"
 #include "veldrun_client/src/pages/training/training_statistics_page.h"
 #include "veldrun_client/src/provider/learn_statistics_notifier.h"
 #include "veldrun_client/src/widget/loading_widget.h"

@@ -4,7 +4,7 @@
 #include "veldrun_client/src/pages/trial/public_result_page.h"
 
 #include "veldrun_client/src/core/app_locations.h"
-#include "veldrun_client/src/util/share_util.h"
+#include "veldrun_client/src/provider/share_util.h"
 #include "veldrun_client/src/widget/qr_code_view.h"
 #include "veldrun_client/tests/support/page_fixture.h"
 #include "veldrun_client/tests/support/qr_decoder.h"

@@ -2,8 +2,8 @@
 // and the two layouts.
 #include "veldrun_client/src/widget/kline/market_tooltip_custom_view.h"
 
+#include "veldrun_client/src/provider/common_util.h"
 #include "veldrun_client/src/provider/learn_candle_notifier.h"
-#include "veldrun_client/src/util/common_util.h"
 #include "veldrun_client/tests/support/chart_chrome_fixture.h"
 
 #include <QLabel>

@@ -2,9 +2,13 @@
 // What notifiers show or open outside their state: toasts, the blocking
 // loading overlay, the update dialog and the system browser.
 
+#include "toolkit/src/state_scope.h"
+
 #include <QString>
 
 #include <qcoro/qcorotask.h>
+
+#include <memory>
 
 class QUrl;
 
@@ -25,5 +29,10 @@ public:
     // Opens `url` in the system browser; false when it could not be opened.
     virtual bool openUrl(const QUrl& url) = 0;
 };
+
+// Where the notifiers' toasts, dialogs and opened addresses go: the main
+// window's overlay and the system browser (defined with that default,
+// widget/overlay_ui_feedback.cpp). Tests override it with a recording double.
+extern const toolkit::ValueHolder<std::shared_ptr<UiFeedback>> uiFeedbackProvider;
 
 } // namespace veldrun

@@ -1,4 +1,4 @@
-#include "veldrun_client/src/pages/training/training_replay.h"
+#include "veldrun_client/src/chart/training_replay.h"
 
 #include "toolkit/src/guard.h"
 #include "toolkit/src/overlay_service.h"

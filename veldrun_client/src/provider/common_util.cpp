@@ -1,4 +1,4 @@
-#include "veldrun_client/src/util/common_util.h"
+#include "veldrun_client/src/provider/common_util.h"
 
 #include "lumo_kline/src/model/decimal.h"
 #include "toolkit/src/guard.h"
@@ -8,9 +8,9 @@
 #include "veldrun_client/generated/s.h"
 #include "veldrun_client/src/core/app_locations.h"
 #include "veldrun_client/src/core/global_navigator_key.h"
+#include "veldrun_client/src/core/ui_feedback.h"
 #include "veldrun_client/src/provider/auth_notifier.h"
 #include "veldrun_client/src/provider/learn_candle_notifier.h"
-#include "veldrun_client/src/provider/ui_feedback_provider.h"
 
 #include <QDateTime>
 #include <QPointer>

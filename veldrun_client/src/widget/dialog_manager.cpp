@@ -1,4 +1,4 @@
-#include "veldrun_client/src/util/dialog_manager.h"
+#include "veldrun_client/src/widget/dialog_manager.h"
 
 #include "toolkit/src/dialog_result.h"
 #include "toolkit/src/overlay_dialog.h"

@@ -1,4 +1,4 @@
-#include "veldrun_client/src/util/share_util.h"
+#include "veldrun_client/src/provider/share_util.h"
 
 #include "lumo_kline/src/model/decimal.h"
 #include "toolkit/src/guard.h"
@@ -7,9 +7,9 @@
 #include "veldrun_client/generated/s.h"
 #include "veldrun_client/src/core/app_locations.h"
 #include "veldrun_client/src/core/global_navigator_key.h"
+#include "veldrun_client/src/core/ui_feedback.h"
 #include "veldrun_client/src/provider/share_platform_provider.h"
 #include "veldrun_client/src/provider/system_config_notifier.h"
-#include "veldrun_client/src/provider/ui_feedback_provider.h"
 
 #include <QByteArray>
 #include <QDateTime>

@@ -1,11 +1,12 @@
-#include "veldrun_client/src/util/share_sheet.h"
+#include "veldrun_client/src/widget/dialog_share_sheet.h"
 
 #include "toolkit/src/overlay_dialog.h"
 #include "toolkit/src/overlay_service.h"
 #include "veldrun_client/generated/s.h"
 #include "veldrun_client/src/core/global_navigator_key.h"
+#include "veldrun_client/src/provider/share_platform_provider.h"
 #include "veldrun_client/src/util/clipboard.h"
-#include "veldrun_client/src/util/dialog_manager.h"
+#include "veldrun_client/src/widget/dialog_manager.h"
 
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
@@ -98,6 +99,14 @@ private:
 std::shared_ptr<ShareSheet> makeDialogShareSheet(std::shared_ptr<Clipboard> clipboard)
 {
     return std::make_shared<DialogShareSheet>(std::move(clipboard));
+}
+
+// Declared with the provider, defined here: the dialog sheet sits a floor
+// above it.
+SharePlatform SharePlatform::system()
+{
+    auto clipboard = makeSystemClipboard();
+    return SharePlatform{clipboard, makeDialogShareSheet(clipboard)};
 }
 
 } // namespace veldrun

@@ -1,19 +1,19 @@
-#include "veldrun_client/src/pages/training/training_frame.h"
+#include "veldrun_client/src/chart/training_frame.h"
 
 #include "toolkit/src/router.h"
+#include "veldrun_client/src/chart/account_figures.h"
 #include "veldrun_client/src/chart/chart_column.h"
 #include "veldrun_client/src/chart/page_chart.h"
+#include "veldrun_client/src/chart/trade_panel.h"
 #include "veldrun_client/src/chart/training_chart_feed.h"
+#include "veldrun_client/src/chart/training_replay.h"
 #include "veldrun_client/src/core/page_context.h"
-#include "veldrun_client/src/pages/training/account_figures.h"
-#include "veldrun_client/src/pages/training/trade_panel.h"
-#include "veldrun_client/src/pages/training/training_replay.h"
-#include "veldrun_client/src/pages/training/training_widgets.h"
 #include "veldrun_client/src/provider/learn_candle_notifier.h"
 #include "veldrun_client/src/widget/divider_line.h"
 #include "veldrun_client/src/widget/kline/lumo_kline_setting_bar.h"
 #include "veldrun_client/src/widget/kline/market_tooltip_custom_view.h"
 #include "veldrun_client/src/widget/page_keys.h"
+#include "veldrun_client/src/widget/rounded_panel.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,7 +1,7 @@
-#include "veldrun_client/src/pages/training/training_figures.h"
+#include "veldrun_client/src/chart/training_figures.h"
 
 #include "veldrun_client/src/model/stock/train_type.h"
-#include "veldrun_client/src/util/common_util.h"
+#include "veldrun_client/src/provider/common_util.h"
 
 #include <nlohmann/json.hpp>
 

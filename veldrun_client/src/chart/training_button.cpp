@@ -1,4 +1,4 @@
-#include "veldrun_client/src/pages/training/training_button.h"
+#include "veldrun_client/src/chart/training_button.h"
 
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/widget/material_icons.h"

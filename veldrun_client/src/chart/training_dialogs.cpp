@@ -1,14 +1,14 @@
-#include "veldrun_client/src/pages/training/training_dialogs.h"
+#include "veldrun_client/src/chart/training_dialogs.h"
 
 #include "toolkit/src/guard.h"
 #include "toolkit/src/overlay_dialog.h"
 #include "toolkit/src/overlay_service.h"
+#include "veldrun_client/src/chart/shared_result_card.h"
+#include "veldrun_client/src/chart/training_button.h"
 #include "veldrun_client/src/core/page_context.h"
-#include "veldrun_client/src/pages/training/shared_result_card.h"
-#include "veldrun_client/src/pages/training/training_button.h"
 #include "veldrun_client/src/provider/learn_candle_state.h"
+#include "veldrun_client/src/provider/share_util.h"
 #include "veldrun_client/src/provider/theme_provider.h"
-#include "veldrun_client/src/util/share_util.h"
 #include "veldrun_client/src/widget/dialog_wrapper.h"
 
 #include <QHBoxLayout>

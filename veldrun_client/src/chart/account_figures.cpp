@@ -1,10 +1,10 @@
-#include "veldrun_client/src/pages/training/account_figures.h"
+#include "veldrun_client/src/chart/account_figures.h"
 
+#include "veldrun_client/src/chart/training_button.h"
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/model/stock/trade_info_model.h"
-#include "veldrun_client/src/pages/training/training_button.h"
+#include "veldrun_client/src/provider/common_util.h"
 #include "veldrun_client/src/theme/app_theme.h"
-#include "veldrun_client/src/util/common_util.h"
 
 #include <QEvent>
 #include <QGridLayout>

@@ -1,10 +1,10 @@
-#include "veldrun_client/src/pages/indicator/indicator_help_dialog.h"
+#include "veldrun_client/src/widget/kline/indicator_help_dialog.h"
 
 #include "toolkit/src/overlay_service.h"
 #include "toolkit/src/screen_scale.h"
 #include "veldrun_client/src/core/page_context.h"
-#include "veldrun_client/src/pages/indicator/indicator_row_frame.h"
-#include "veldrun_client/src/util/dialog_manager.h"
+#include "veldrun_client/src/widget/dialog_manager.h"
+#include "veldrun_client/src/widget/kline/indicator_row_frame.h"
 #include "veldrun_client/src/widget/page_app_bar.h"
 #include "veldrun_client/src/widget/page_label.h"
 

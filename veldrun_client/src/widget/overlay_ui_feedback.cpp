@@ -1,4 +1,4 @@
-#include "veldrun_client/src/util/overlay_ui_feedback.h"
+#include "veldrun_client/src/widget/overlay_ui_feedback.h"
 
 #include "toolkit/src/dialog_result.h"
 #include "toolkit/src/overlay_dialog.h"
@@ -15,6 +15,9 @@
 
 
 namespace veldrun {
+
+const toolkit::ValueHolder<std::shared_ptr<UiFeedback>> uiFeedbackProvider(
+    "uiFeedbackProvider", std::shared_ptr<UiFeedback>(std::make_shared<OverlayUiFeedback>()));
 
 void OverlayUiFeedback::showToast(const QString& text)
 {

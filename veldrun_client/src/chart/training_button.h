@@ -1,9 +1,8 @@
 #pragma once
-// Pieces of the chart pages: the colours of gains, losses and sides, a
-// rounded button filled or outlined in one colour, and the app bar with a
-// back arrow over a two-line title.
+// Pieces of the chart pages: a rounded button filled or outlined in one
+// colour, and the app bar with a back arrow over a two-line title.
 
-#include "veldrun_client/src/pages/training/training_figures.h"
+#include "veldrun_client/src/chart/training_figures.h"
 #include "veldrun_client/src/widget/page_label.h"
 
 #include <QColor>
@@ -11,16 +10,6 @@
 #include <QWidget>
 
 namespace veldrun {
-
-namespace training_colors {
-// Gains (`gain`) and losses (`loss`) come with the training figures.
-inline const QColor buy = loss;
-inline const QColor sell = gain;
-// The step button while the session runs, Share.
-inline const QColor step{0xFF2196F3u};
-// Labels and everything of an ended session.
-inline const QColor grey{0xFF9E9E9Eu};
-} // namespace training_colors
 
 // A rounded button in one colour: filled with white bold text, or outlined
 // with the colour's text. Tab reaches it; a click leaves the focus.

@@ -2,7 +2,7 @@
 // Toasts, the loading overlay and the update dialog on the main window's overlay service; web
 // addresses in the system browser.
 
-#include "veldrun_client/src/util/ui_feedback.h"
+#include "veldrun_client/src/core/ui_feedback.h"
 
 namespace veldrun {
 

@@ -1,8 +1,8 @@
-#include "veldrun_client/src/pages/training/trade_panel.h"
+#include "veldrun_client/src/chart/trade_panel.h"
 
+#include "veldrun_client/src/chart/training_button.h"
 #include "veldrun_client/src/core/page_context.h"
-#include "veldrun_client/src/pages/training/training_button.h"
-#include "veldrun_client/src/util/common_util.h"
+#include "veldrun_client/src/provider/common_util.h"
 #include "veldrun_client/src/widget/material_icons.h"
 
 #include <QEvent>

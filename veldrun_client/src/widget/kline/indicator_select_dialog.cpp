@@ -1,17 +1,17 @@
-#include "veldrun_client/src/pages/indicator/indicator_select_dialog.h"
+#include "veldrun_client/src/widget/kline/indicator_select_dialog.h"
 
 #include "toolkit/src/guard.h"
 #include "toolkit/src/overlay_service.h"
 #include "toolkit/src/router.h"
 #include "veldrun_client/src/core/app_locations.h"
 #include "veldrun_client/src/core/page_context.h"
-#include "veldrun_client/src/pages/indicator/indicator_help_dialog.h"
-#include "veldrun_client/src/pages/indicator/indicator_row_frame.h"
-#include "veldrun_client/src/pages/profile/profile_widgets.h"
+#include "veldrun_client/src/widget/kline/indicator_help_dialog.h"
+#include "veldrun_client/src/widget/kline/indicator_row_frame.h"
 #include "veldrun_client/src/widget/kline/lumo_kline_setting_bar.h"
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_app_bar.h"
 #include "veldrun_client/src/widget/page_label.h"
+#include "veldrun_client/src/widget/toggle_switch.h"
 
 #include <QHBoxLayout>
 #include <QScrollArea>

@@ -1,4 +1,4 @@
-#include "veldrun_client/src/pages/indicator/indicator_row_frame.h"
+#include "veldrun_client/src/widget/kline/indicator_row_frame.h"
 
 #include <QPainter>
 

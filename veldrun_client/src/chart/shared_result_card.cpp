@@ -1,4 +1,4 @@
-#include "veldrun_client/src/pages/training/shared_result_card.h"
+#include "veldrun_client/src/chart/shared_result_card.h"
 
 #include "lumo_kline/src/utils/double_text.h"
 #include "veldrun_client/src/core/page_context.h"

@@ -1,0 +1,30 @@
+#pragma once
+// A rounded card in the card colour (the palette's base role).
+
+#include <QWidget>
+
+class QVBoxLayout;
+
+namespace veldrun {
+
+class PageContext;
+
+class Card : public QWidget {
+    Q_OBJECT
+public:
+    Card(const PageContext& context, QWidget* parent);
+
+    [[nodiscard]] QVBoxLayout* body() const { return body_; }
+    // Appends `row`, with a divider above all but the first.
+    void addRow(QWidget* row);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    const PageContext& context_;
+    QVBoxLayout* body_ = nullptr;
+    int rows_ = 0;
+};
+
+} // namespace veldrun

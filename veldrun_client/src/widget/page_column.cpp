@@ -1,0 +1,104 @@
+#include "veldrun_client/src/widget/page_column.h"
+
+#include "veldrun_client/src/core/page_context.h"
+#include "veldrun_client/src/widget/page_label.h"
+#include "veldrun_client/src/widget/rounded_panel.h"
+#include "veldrun_client/src/widget/scroll_column.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace veldrun {
+
+namespace {
+
+constexpr double kColumnSideMargin = 16;
+
+} // namespace
+
+void stackUnderBar(QWidget* page, QWidget* bar, QWidget* body)
+{
+    page->setAutoFillBackground(true);
+    page->setBackgroundRole(QPalette::Window);
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(bar);
+    layout->addWidget(body, 1);
+}
+
+QMargins uniformMargins(const PageMetrics& metrics, double length)
+{
+    const int side = metrics.ri(length);
+    return {side, side, side, side};
+}
+
+PageColumn::PageColumn(const PageContext& context, QWidget* parent) : QScrollArea(parent)
+{
+    viewport()->installEventFilter(this);
+
+    auto* outer = new QWidget;
+    auto* outerLayout = new QVBoxLayout(outer);
+    outerLayout->setContentsMargins(0, 0, 0, 0);
+    content_ = new QWidget(outer);
+    column_ = new QVBoxLayout(content_);
+    column_->setSpacing(0);
+    outerLayout->addWidget(content_, 0, Qt::AlignHCenter);
+    outerLayout->addStretch(1);
+    setUpScrollColumn(*this, outer, {.ground = QPalette::Window});
+    followScale(this, context, [this](const PageMetrics& metrics) {
+        column_->setContentsMargins(metrics.ri(kColumnSideMargin), metrics.hi(16), metrics.ri(kColumnSideMargin),
+                                    metrics.hi(24));
+        fitContent();
+    });
+}
+
+void PageColumn::setMaxContentWidth(int maxWidth)
+{
+    maxWidth_ = maxWidth;
+    fitContent();
+}
+
+bool PageColumn::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == viewport() && event->type() == QEvent::Resize) {
+        fitContent();
+    }
+    return QScrollArea::eventFilter(watched, event);
+}
+
+void PageColumn::fitContent()
+{
+    const int available = viewport()->width();
+    content_->setFixedWidth(maxWidth_ > 0 ? std::min(maxWidth_, available) : available);
+}
+
+QWidget* buildSectionTitle(const PageContext& context, Message title, QWidget* parent)
+{
+    auto* row = new QWidget(parent);
+    auto* bar = new RoundedPanel(context, 2, row);
+    bar->setFill([](const QRectF&, const QPalette& palette) { return QBrush(palette.color(QPalette::Link)); });
+    auto* text = new PageLabel(context, title, 16, 700, row);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(bar, 0, Qt::AlignVCenter);
+    layout->addWidget(text, 0, Qt::AlignVCenter);
+    layout->addStretch(1);
+    followScale(row, context, [bar, layout](const PageMetrics& metrics) {
+        bar->setFixedSize(metrics.wi(4), metrics.hi(16));
+        layout->setSpacing(metrics.wi(8));
+    });
+    return row;
+}
+
+QWidget* buildGap(const PageContext& context, double height, QWidget* parent)
+{
+    auto* gap = new QWidget(parent);
+    followScale(gap, context, [gap, height](const PageMetrics& metrics) { gap->setFixedHeight(metrics.hi(height)); });
+    return gap;
+}
+
+} // namespace veldrun

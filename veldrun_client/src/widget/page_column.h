@@ -1,0 +1,53 @@
+#pragma once
+// How a page lays out its body: under its bar, in a scrolling column, with
+// section titles and gaps in design units.
+
+#include "veldrun_client/src/widget/page_text.h"
+
+#include <QMargins>
+#include <QScrollArea>
+#include <QString>
+
+class QVBoxLayout;
+
+namespace veldrun {
+
+class PageContext;
+class PageMetrics;
+
+// Lays `page` out as `bar` over `body` (which takes the free height) on the
+// page background.
+void stackUnderBar(QWidget* page, QWidget* bar, QWidget* body);
+
+// Equal margins of a design length, scaled as a radius (so a wide window
+// does not stretch them).
+[[nodiscard]] QMargins uniformMargins(const PageMetrics& metrics, double length);
+
+// A vertically scrolling column on the page background, centred and at most
+// `maxWidth` wide (0: the full width), with design margins around it.
+class PageColumn : public QScrollArea {
+    Q_OBJECT
+public:
+    PageColumn(const PageContext& context, QWidget* parent);
+
+    [[nodiscard]] QVBoxLayout* column() const { return column_; }
+    void setMaxContentWidth(int maxWidth);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void fitContent();
+
+    QWidget* content_ = nullptr;
+    QVBoxLayout* column_ = nullptr;
+    int maxWidth_ = 0;
+};
+
+// A primary bar 4 wide and 16 high, then the title in 16 bold.
+QWidget* buildSectionTitle(const PageContext& context, Message title, QWidget* parent);
+
+// A vertical gap of `height` design units.
+QWidget* buildGap(const PageContext& context, double height, QWidget* parent);
+
+} // namespace veldrun

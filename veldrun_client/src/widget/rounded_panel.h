@@ -1,0 +1,51 @@
+#pragma once
+// A rounded rectangle behind its children, with an optional hairline border
+// and soft shadow. A clickable panel takes Tab, Enter and Space and shows
+// the pointing hand.
+
+#include <QBrush>
+#include <QColor>
+#include <QWidget>
+
+#include <functional>
+
+namespace veldrun {
+
+class PageContext;
+
+class RoundedPanel : public QWidget {
+    Q_OBJECT
+public:
+    using Fill = std::function<QBrush(const QRectF& box, const QPalette& palette)>;
+    using Border = std::function<QColor(const QPalette& palette)>;
+
+    RoundedPanel(const PageContext& context, double radius, QWidget* parent);
+
+    void setFill(Fill fill);
+    void setBorder(Border border);
+    // A shadow `offset` design units down, blurred over `blur`, in `color`.
+    void setShadow(QColor color, double offset, double blur);
+    void setClickable(bool clickable);
+
+signals:
+    void clicked();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    const PageContext& context_;
+    double radius_;
+    Fill fill_;
+    Border border_;
+    QColor shadow_;
+    double shadowOffset_ = 0;
+    double shadowBlur_ = 0;
+    bool clickable_ = false;
+    bool pressed_ = false;
+};
+
+} // namespace veldrun
