@@ -23,7 +23,7 @@ class QStackedLayout;
 
 namespace veldrun {
 
-class ChartPageAppBar;
+class PageAppBar;
 class PageContext;
 class TrainingChartFeed;
 class TrainingFrame;
@@ -66,7 +66,7 @@ private:
     toolkit::Watch<LearnCandleNotifier> session_;
     TrainingReplay* replay_ = nullptr;
 
-    ChartPageAppBar* appBar_ = nullptr;
+    PageAppBar* appBar_ = nullptr;
     QStackedLayout* body_ = nullptr;
     QWidget* loading_ = nullptr;
     TrainingFrame* frame_ = nullptr;

@@ -6,12 +6,13 @@
 #include "toolkit/src/spotlight_overlay.h"
 #include "veldrun_client/src/chart/account_figures.h"
 #include "veldrun_client/src/chart/trade_panel.h"
-#include "veldrun_client/src/chart/training_button.h"
 #include "veldrun_client/src/chart/training_chart_feed.h"
 #include "veldrun_client/src/chart/training_dialogs.h"
+#include "veldrun_client/src/chart/training_figures.h"
 #include "veldrun_client/src/chart/training_frame.h"
 #include "veldrun_client/src/chart/training_replay.h"
 #include "veldrun_client/src/core/page_context.h"
+#include "veldrun_client/src/widget/page_app_bar.h"
 #include "veldrun_client/src/widget/page_state_view.h"
 
 #include <QVBoxLayout>
@@ -61,8 +62,10 @@ TryKlinePage::TryKlinePage(const PageContext& context, QString type, QWidget* pa
     setFocusPolicy(Qt::ClickFocus);
     replay_ = new TrainingReplay(context_, isMinute_, false, this);
 
-    appBar_ = new ChartPageAppBar(context_, this);
-    connect(appBar_, &ChartPageAppBar::backRequested, this, &TryKlinePage::onBack);
+    // The arrow leaves for the start page; Esc (the system's back) pops.
+    appBar_ = new PageAppBar(context_, nullptr, this, PageAppBar::chart());
+    appBar_->setBackAction([this] { onBack(); });
+    appBar_->setEscapeAction([this] { context_.router().maybePop(); });
     frame_ = new TrainingFrame(context_, chart_, trainType_, kPrecision, this);
     frame_->figures()->setGainColors(kTrialGain, kTrialLoss);
     TradePanel* panel = frame_->panel();
@@ -79,7 +82,7 @@ TryKlinePage::TryKlinePage(const PageContext& context, QString type, QWidget* pa
     layout->addWidget(appBar_);
     layout->addWidget(state_, 1);
 
-    addTrainingKeys(this, context_, replay_);
+    addTrainingKeys(this, replay_);
 
     connect(replay_, &TrainingReplay::playingChanged, this, [this] { render(session_.state()); });
     connect(replay_, &TrainingReplay::lastStepReached, this, &TryKlinePage::showTrainingResult);
@@ -152,7 +155,7 @@ QCoro::Task<void> TryKlinePage::startTrial()
 void TryKlinePage::render(const LearnCandleState& state)
 {
     frame_->render(state, replay_->isPlaying());
-    appBar_->setTitle(QString::fromStdString(state.stockInfo.name()), QString::fromStdString(state.stockInfo.code()));
+    appBar_->setTitleLines(QString::fromStdString(state.stockInfo.name()), QString::fromStdString(state.stockInfo.code()));
 }
 
 bool TryKlinePage::allowPop()

@@ -27,7 +27,7 @@ class SpotlightOverlay;
 
 namespace veldrun {
 
-class ChartPageAppBar;
+class PageAppBar;
 class PageContext;
 class PageStateView;
 class TrainingChartFeed;
@@ -74,7 +74,7 @@ private:
     std::unique_ptr<TrainingChartFeed> feed_;
     toolkit::Watch<LearnCandleNotifier> session_;
     TrainingReplay* replay_ = nullptr;
-    ChartPageAppBar* appBar_ = nullptr;
+    PageAppBar* appBar_ = nullptr;
     TrainingFrame* frame_ = nullptr;
     PageStateView* state_ = nullptr;
     QPointer<toolkit::SpotlightOverlay> tutorial_;
