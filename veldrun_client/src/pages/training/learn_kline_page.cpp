@@ -15,6 +15,7 @@
 #include "veldrun_client/src/widget/loading_widget.h"
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_app_bar.h"
+#include "veldrun_client/src/widget/page_start.h"
 
 #include <QPointer>
 #include <QStackedLayout>
@@ -90,6 +91,13 @@ LearnKlinePage::LearnKlinePage(const PageContext& context, QString type, std::op
 
     session_ = context_.scope().watch(learnCandleProvider, this, [this](const LearnCandleState& state) { render(state); });
     render(session_.state());
+    // The keyboard starts on the page (Esc goes back, space steps); on the
+    // router's stack once shown.
+    onFirstShow(this, [this] {
+        setFocus(Qt::OtherFocusReason);
+        context_.router().setPopGuard(this, [this] { return allowPop(); });
+    });
+    startFirstLoad(this, [this] { initData(); });
 }
 
 LearnKlinePage::~LearnKlinePage() = default;
@@ -107,20 +115,6 @@ bool LearnKlinePage::isMaskedKind(TrainType type)
     default:
         return false;
     }
-}
-
-void LearnKlinePage::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    if (shown_) {
-        return;
-    }
-    shown_ = true;
-    // The keyboard starts on the page: Esc goes back, space steps.
-    setFocus(Qt::OtherFocusReason);
-    // On the router's stack by now.
-    context_.router().setPopGuard(this, [this] { return allowPop(); });
-    QMetaObject::invokeMethod(this, &LearnKlinePage::initData, Qt::QueuedConnection);
 }
 
 void LearnKlinePage::initData()
@@ -173,10 +167,8 @@ QCoro::Task<void> LearnKlinePage::executeTrade()
         co_return;
     }
     const QPointer<LearnKlinePage> self(this);
-    const PageContext* context = &context_;
     auto trade = session_.notifier()->executeTradeAction(replay_->sessionId(), panel->side(), *amount);
-    const std::optional<TradeResultType> result =
-        co_await toolkit::guarded(std::move(trade), [context](const QString& text) { showToast(*context, text); });
+    const std::optional<TradeResultType> result = co_await toolkit::guarded(std::move(trade), toastFailure(context_));
     if (!self || !result) {
         co_return;
     }

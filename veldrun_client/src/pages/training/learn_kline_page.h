@@ -40,9 +40,6 @@ public:
     // Kinds whose stock stays hidden ("*****") while playing.
     [[nodiscard]] static bool isMaskedKind(TrainType type);
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     // Feeds the chart and applies the display settings after the first frame.
     void initData();
@@ -70,7 +67,6 @@ private:
     QStackedLayout* body_ = nullptr;
     QWidget* loading_ = nullptr;
     TrainingFrame* frame_ = nullptr;
-    bool shown_ = false;
     // The last close failed: the service still holds the session open.
     bool unsettled_ = false;
 };

@@ -14,6 +14,7 @@
 #include "veldrun_client/src/theme/app_theme.h"
 #include "veldrun_client/src/util/cache_util.h"
 #include "veldrun_client/src/widget/app_button.h"
+#include "veldrun_client/src/widget/dialog_card.h"
 #include "veldrun_client/src/widget/empty_widget.h"
 #include "veldrun_client/src/widget/glyph_view.h"
 #include "veldrun_client/src/widget/material_icons.h"
@@ -32,7 +33,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <optional>
@@ -258,7 +258,7 @@ TrainingCenterPage::TrainingCenterPage(const PageContext& context, QWidget* pare
 
     visibility_ = reloadWhenVisible(context_, this, [this] { (void)reload(); });
     // Right after the first build.
-    QTimer::singleShot(0, this, [this] { checkWelcome(auth_.state()); });
+    startFirstLoad(this, [this] { checkWelcome(auth_.state()); });
 }
 
 // The title at the start; the search and, for a visitor, the guest trial.
@@ -621,7 +621,7 @@ private:
 
 void TrainingCenterPage::showWelcome()
 {
-    auto* dialog = new RoundedPanel(context_, 20, nullptr);
+    auto* dialog = new DialogCard(context_, DialogCard::welcomeFrame());
     dialog->setObjectName(QStringLiteral("welcomeDialog"));
     auto* header = new CentreWelcomeHeader(context_, dialog);
     auto* title = new PageLabel(context_, &S::startTrainingTitle, 20, 700, dialog);
@@ -649,23 +649,12 @@ void TrainingCenterPage::showWelcome()
     body->addWidget(tryNow);
     body->addWidget(buildGap(context_, 12, dialog));
     body->addWidget(later, 0, Qt::AlignHCenter);
-    auto* layout = new QVBoxLayout(dialog);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(header);
-    layout->addLayout(body);
-    const QPointer<QWidget> window = this->window();
-    followScale(dialog, context_, [dialog, body, window](const PageMetrics& metrics) {
-        body->setContentsMargins(metrics.margins(24, 24, 24, 24));
-        const int available = window ? window->width() - 2 * metrics.wi(24) : 400;
-        dialog->setFixedWidth(std::min(400, available));
-    });
+    dialog->body()->addWidget(header);
+    dialog->body()->addLayout(body);
+    followScale(dialog, context_, [body](const PageMetrics& metrics) { body->setContentsMargins(metrics.margins(24, 24, 24, 24)); });
 
-    toolkit::OverlayService::DialogOptions options;
-    options.tag = QStringLiteral("trainingWelcome");
-    options.maskClickCloses = false;
-    options.owner = this;
-    const QPointer<toolkit::OverlayDialog> shown = context_.overlay().showDialog(dialog, options);
+    const QPointer<toolkit::OverlayDialog> shown =
+        DialogCard::open(context_, dialog, this, {.tag = QStringLiteral("trainingWelcome"), .maskClickCloses = false, .backKeyCloses = false});
     connect(tryNow, &QPushButton::clicked, this, [this, shown] {
         if (shown) {
             shown->close();

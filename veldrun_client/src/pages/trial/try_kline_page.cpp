@@ -11,8 +11,10 @@
 #include "veldrun_client/src/chart/training_figures.h"
 #include "veldrun_client/src/chart/training_frame.h"
 #include "veldrun_client/src/chart/training_replay.h"
+#include "veldrun_client/src/core/app_locations.h"
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/widget/page_app_bar.h"
+#include "veldrun_client/src/widget/page_start.h"
 #include "veldrun_client/src/widget/page_state_view.h"
 
 #include <QVBoxLayout>
@@ -21,7 +23,6 @@ namespace veldrun {
 
 namespace {
 
-const QString kRegisterLocation = QStringLiteral("/register");
 // The guest's P/L and return rate: red at a gain (or none), green at a loss.
 const QColor kTrialGain{0xFFF44336u};
 const QColor kTrialLoss{0xFF4CAF50u};
@@ -93,6 +94,12 @@ TryKlinePage::TryKlinePage(const PageContext& context, QString type, QWidget* pa
     session_ =
         context_.scope().watch(learnCandleProvider, this, [this](const LearnCandleState& state) { render(state); });
     render(session_.state());
+    // On the router's stack once shown.
+    onFirstShow(this, [this] {
+        setFocus(Qt::OtherFocusReason);
+        context_.router().setPopGuard(this, [this] { return allowPop(); });
+    });
+    startFirstLoad(this, [this] { (void)initData(); });
 }
 
 TryKlinePage::~TryKlinePage() = default;
@@ -100,19 +107,6 @@ TryKlinePage::~TryKlinePage() = default;
 toolkit::SpotlightOverlay* TryKlinePage::tutorial() const
 {
     return tutorial_;
-}
-
-void TryKlinePage::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    if (shown_) {
-        return;
-    }
-    shown_ = true;
-    setFocus(Qt::OtherFocusReason);
-    context_.router().setPopGuard(this, [this] { return allowPop(); });
-    QMetaObject::invokeMethod(
-        this, [this] { (void)initData(); }, Qt::QueuedConnection);
 }
 
 QCoro::Task<void> TryKlinePage::initData()
@@ -171,7 +165,7 @@ void TryKlinePage::onBack()
 {
     // An ended trial leaves for the start ("/" leads a visitor on to the sign-in page).
     if (allowPop()) {
-        context_.router().go(QStringLiteral("/"));
+        context_.router().go(AppLocations::root);
     }
 }
 
@@ -190,7 +184,7 @@ void TryKlinePage::executeTrade()
             panel->showTradeResult(
                 session_.notifier()->executeLocalTradeAction(replay_->sessionId(), panel->side(), *amount));
         },
-        [this](const QString& text) { showToast(context_, text); });
+        toastFailure(context_));
 }
 
 QCoro::Task<void> TryKlinePage::closeAndExit()
@@ -241,7 +235,7 @@ void TryKlinePage::showTrainingResult()
          [this] {
              registerTimer_ = context_.clock().startOnce(kRegisterDelay, [this] {
                  if (context_.router().contains(this)) {
-                     context_.router().go(kRegisterLocation);
+                     context_.router().go(AppLocations::register_);
                  }
              });
          }},

@@ -49,9 +49,6 @@ public:
     // The guided tour while it shows, else null.
     [[nodiscard]] toolkit::SpotlightOverlay* tutorial() const;
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     QCoro::Task<void> initData();
     QCoro::Task<void> startTrial();
@@ -79,7 +76,6 @@ private:
     PageStateView* state_ = nullptr;
     QPointer<toolkit::SpotlightOverlay> tutorial_;
     std::unique_ptr<toolkit::PageTimer> registerTimer_;
-    bool shown_ = false;
 };
 
 } // namespace veldrun
