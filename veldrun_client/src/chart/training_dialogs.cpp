@@ -14,7 +14,6 @@
 
 #include <QHBoxLayout>
 #include <QShortcut>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
