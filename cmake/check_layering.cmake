@@ -75,7 +75,6 @@ set(pages_including_another_area
   veldrun_client/src/pages/pk/pk_leaderboard_page.cpp  # profile/profile_widgets.h
   veldrun_client/src/pages/pk/pk_widgets.h  # auth/auth_pages.h
   veldrun_client/src/pages/profile/profile_widgets.h  # auth/auth_pages.h
-  veldrun_client/src/pages/training/training_widgets.h  # auth/auth_pages.h
 )
 file(GLOB areas LIST_DIRECTORIES true RELATIVE ${ROOT}/veldrun_client/src/pages
   ${ROOT}/veldrun_client/src/pages/*)
