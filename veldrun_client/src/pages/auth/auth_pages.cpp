@@ -10,6 +10,8 @@
 #include "veldrun_client/src/provider/auth_notifier.h"
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_keys.h"
+#include "veldrun_client/src/widget/page_start.h"
+#include "veldrun_client/src/widget/scroll_column.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -455,7 +457,7 @@ QCoro::Task<void> VerificationCodeRow::requestCode()
     const PageContext* context = &context_;
     const std::optional<bool> sent =
         co_await toolkit::guarded(context->scope().notifier(authProvider)->sendVerificationCode(email, type_),
-                                  [context](const QString& text) { showToast(*context, text); });
+                                  toastFailure(*context));
     if (self && sent == true) {
         self->startCountdown();
     }
@@ -501,22 +503,15 @@ AuthWrapper::AuthWrapper(const PageContext& context, QWidget* form, AuthButton* 
     cardLayout->addWidget(form_);
 
     auto* content = new QWidget;
-    content->setAutoFillBackground(false);
     auto* contentLayout = new QVBoxLayout(content);
     contentLayout->addStretch(1);
     contentLayout->addWidget(card_, 0, Qt::AlignHCenter);
     contentLayout->addStretch(1);
 
     scroll_ = new QScrollArea(this);
-    scroll_->setObjectName(QStringLiteral("authScroll"));
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setFocusPolicy(Qt::NoFocus);
-    scroll_->setWidgetResizable(true);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->setBackgroundRole(QPalette::Window);
-    scroll_->viewport()->setAutoFillBackground(false);
     scroll_->viewport()->installEventFilter(this);
-    scroll_->setWidget(content);
+    setUpScrollColumn(*scroll_, content,
+                      {.name = QStringLiteral("authScroll"), .ground = QPalette::Window, .takesFocus = false});
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(scroll_);
@@ -527,6 +522,12 @@ AuthWrapper::AuthWrapper(const PageContext& context, QWidget* form, AuthButton* 
     connect(close_, &QPushButton::clicked, this, [this] { context_.router().go(AppLocations::home); });
 
     addPageKey(this, QKeySequence(Qt::Key_Escape), [this] { (back_ != nullptr ? back_ : close_)->click(); });
+    // The first input takes the keyboard once, when the page first shows.
+    onFirstShow(this, [this] {
+        if (auto* first = form_->findChild<QLineEdit*>()) {
+            first->setFocus(Qt::OtherFocusReason);
+        }
+    });
 
     followScale(this, context_, [this, cardLayout, contentLayout](const PageMetrics& metrics) {
         const int side = metrics.ri(24);
@@ -561,18 +562,6 @@ void AuthWrapper::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     placeCloseButton();
-}
-
-void AuthWrapper::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    // The first input takes the keyboard once, when the page first shows.
-    if (!focused_) {
-        focused_ = true;
-        if (auto* first = form_->findChild<QLineEdit*>()) {
-            first->setFocus(Qt::OtherFocusReason);
-        }
-    }
 }
 
 void AuthWrapper::placeCloseButton()

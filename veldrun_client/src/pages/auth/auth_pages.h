@@ -196,7 +196,6 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void showEvent(QShowEvent* event) override;
 
 private:
     void placeCloseButton();
@@ -207,7 +206,6 @@ private:
     QScrollArea* scroll_ = nullptr;
     AuthButton* back_ = nullptr;
     AuthButton* close_ = nullptr;
-    bool focused_ = false;
 };
 
 } // namespace veldrun
