@@ -72,10 +72,6 @@ check_folder(veldrun_client/src/util "veldrun_client/src/"
 # line once its file no longer needs it.
 set(pages_including_another_area
   veldrun_client/src/pages/indicator/indicator_setting_views.cpp  # auth/auth_pages.h
-  veldrun_client/src/pages/pk/pk_history_page.cpp  # profile/profile_widgets.h
-  veldrun_client/src/pages/pk/pk_leaderboard_page.cpp  # profile/profile_widgets.h
-  veldrun_client/src/pages/pk/pk_widgets.h  # auth/auth_pages.h
-  veldrun_client/src/pages/profile/profile_widgets.h  # auth/auth_pages.h
   veldrun_client/src/pages/strategy/lab_cards.h  # auth/auth_pages.h
   veldrun_client/src/pages/strategy/strategy_config_dialog.cpp  # training/training_widgets.h
   veldrun_client/src/pages/strategy/strategy_detail_page.h  # training/training_widgets.h
