@@ -97,16 +97,19 @@ AuthText::AuthText(const PageContext& context, Message message, double fontSize,
     setWordWrap(true);
 }
 
-AuthText* buildTitle(const PageContext& context, Message message, QWidget* parent)
+PageLabel* buildTitle(const PageContext& context, Message message, QWidget* parent)
 {
-    auto* title = new AuthText(context, message, 26, 700, parent);
+    auto* title = new PageLabel(context, message, 26, 700, parent);
+    title->setWordWrap(true);
     title->setObjectName(QStringLiteral("authTitle"));
     return title;
 }
 
-AuthText* buildLabel(const PageContext& context, Message message, QWidget* parent)
+PageLabel* buildLabel(const PageContext& context, Message message, QWidget* parent)
 {
-    return new AuthText(context, message, 14, 500, parent);
+    auto* label = new PageLabel(context, message, 14, 500, parent);
+    label->setWordWrap(true);
+    return label;
 }
 
 // --- AuthForm ------------------------------------------------------------------
@@ -382,10 +385,9 @@ QWidget* buildBottomEntry(const PageContext& context, Message plain, Message lin
                           std::function<void()> action, QWidget* parent)
 {
     auto* row = new QWidget(parent);
-    auto* text = new AuthText(context, plain, kLinkFontSize, 400, row);
-    text->setWordWrap(false);
+    auto* text = new PageLabel(context, plain, kLinkFontSize, 400, row);
     text->setForegroundRole(QPalette::PlaceholderText);
-    auto* button = new AuthButton(context, AuthButton::Kind::link, link, row);
+    auto* button = new AppButton(AppButton::Kind::text, link, row, AppButton::formStyle());
     button->setObjectName(linkName);
     button->setBold(true);
     QObject::connect(button, &QPushButton::clicked, row, std::move(action));
@@ -399,9 +401,9 @@ QWidget* buildBottomEntry(const PageContext& context, Message plain, Message lin
     return row;
 }
 
-AuthButton* buildBackButton(const PageContext& context, QWidget* parent)
+AppButton* buildBackButton(const PageContext& context, QWidget* parent)
 {
-    auto* back = new AuthButton(context, AuthButton::Kind::link, &S::back, parent);
+    auto* back = new AppButton(AppButton::Kind::text, &S::back, parent, AppButton::formStyle());
     back->setObjectName(QStringLiteral("authBack"));
     back->setGlyph(material_icons::arrowBack);
     QObject::connect(back, &QPushButton::clicked, back, [&context] {
@@ -423,9 +425,10 @@ VerificationCodeRow::VerificationCodeRow(const PageContext& context, const AuthI
 {
     code_ = new AuthInput(context_, QStringLiteral("codeInput"), &S::verificationCode, material_icons::shield,
                           AuthInput::Kind::text, this);
-    getCode_ = new AuthButton(context_, AuthButton::Kind::outlined, &S::getVerificationCode, this);
+    getCode_ = new AppButton(AppButton::Kind::outlined, &S::getVerificationCode, this, AppButton::formStyle());
     getCode_->setObjectName(QStringLiteral("getCodeButton"));
-    countdown_ = new AuthText(context_, nullptr, kLinkFontSize, 500, this);
+    countdown_ = new PageLabel(context_, nullptr, kLinkFontSize, 500, this);
+    countdown_->setWordWrap(true);
     countdown_->setObjectName(QStringLiteral("codeCountdown"));
     countdown_->setForegroundRole(QPalette::Link);
     countdown_->setAlignment(Qt::AlignCenter);
@@ -486,7 +489,7 @@ void VerificationCodeRow::setSecondsLeft(int seconds)
 
 // --- AuthWrapper ---------------------------------------------------------------
 
-AuthWrapper::AuthWrapper(const PageContext& context, QWidget* form, AuthButton* back, QWidget* parent)
+AuthWrapper::AuthWrapper(const PageContext& context, QWidget* form, AppButton* back, QWidget* parent)
     : QWidget(parent), context_(context), form_(form), back_(back)
 {
     // The palette's Window role is the scaffold background, LKTheme::pageBg2.
@@ -516,7 +519,7 @@ AuthWrapper::AuthWrapper(const PageContext& context, QWidget* form, AuthButton* 
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(scroll_);
 
-    close_ = new AuthButton(context_, AuthButton::Kind::icon, nullptr, this);
+    close_ = new AppButton(AppButton::Kind::icon, nullptr, this, AppButton::formStyle());
     close_->setObjectName(QStringLiteral("authClose"));
     close_->setGlyph(material_icons::close);
     connect(close_, &QPushButton::clicked, this, [this] { context_.router().go(AppLocations::home); });
@@ -539,7 +542,7 @@ AuthWrapper::AuthWrapper(const PageContext& context, QWidget* form, AuthButton* 
     });
 }
 
-void AuthWrapper::setSubmitButton(AuthButton* button)
+void AuthWrapper::setSubmitButton(AppButton* button)
 {
     for (QLineEdit* edit : form_->findChildren<QLineEdit*>()) {
         connect(edit, &QLineEdit::returnPressed, button, [button] {

@@ -27,7 +27,8 @@ ForgotPasswordPage::ForgotPasswordPage(const PageContext& context, QWidget* pare
                               AuthInput::Kind::password, form);
     form->addField(&S::newPassword, password_);
     // Always enabled, also while a reset runs.
-    auto* submit = buildPrimaryButton(context_, QStringLiteral("resetButton"), &S::resetPassword, form);
+    auto* submit = new AppButton(AppButton::Kind::filled, &S::resetPassword, form, AppButton::formStyle());
+    submit->setObjectName(QStringLiteral("resetButton"));
     connect(submit, &QPushButton::clicked, this, [this] { (void)resetPassword(); });
     form->addRow(submit, 28);
 

@@ -27,7 +27,8 @@ RegisterPage::RegisterPage(const PageContext& context, QWidget* parent) : QWidge
     password_ = new AuthInput(context_, QStringLiteral("passwordInput"), &S::sixToSixteenCharacters,
                               material_icons::lock, AuthInput::Kind::password, form);
     form->addField(&S::setPassword, password_);
-    submit_ = buildPrimaryButton(context_, QStringLiteral("registerButton"), &S::register_, form);
+    submit_ = new AppButton(AppButton::Kind::filled, &S::register_, form, AppButton::formStyle());
+    submit_->setObjectName(QStringLiteral("registerButton"));
     connect(submit_, &QPushButton::clicked, this, &RegisterPage::submit);
     form->addRow(submit_, 28);
 

@@ -4,6 +4,7 @@
 // the window's palette roles, take their lengths in design units through the
 // page metrics and follow window resizes and language switches by themselves.
 
+#include "veldrun_client/src/core/app_locations.h"
 #include "veldrun_client/src/widget/page_label.h"
 
 #include <QAbstractButton>
@@ -39,7 +40,7 @@ inline constexpr QRgb kPkOpponentRgb = 0xFFFF4B4B;
     return QColor::fromRgba(kPkOpponentRgb);
 }
 
-inline const QString kPkBattleLocation = QStringLiteral("/pk-battle");
+inline const QString& kPkBattleLocation = AppLocations::pkBattle;
 // The object name of the battle page, whichever page stands for it.
 inline const QString kPkBattlePageName = QStringLiteral("pkBattlePage");
 
