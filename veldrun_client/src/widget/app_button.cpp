@@ -16,6 +16,12 @@ namespace {
 
 using Kind = AppButton::Kind;
 using Family = AppButton::Style::Family;
+using Ground = AppButton::Style::Ground;
+using Fade = AppButton::Style::Fade;
+using IconShape = AppButton::Style::IconShape;
+using Ring = AppButton::Style::Ring;
+using LineWash = AppButton::Style::LineWash;
+using TextPlace = AppButton::Style::TextPlace;
 
 // Colours the families give their kinds when the button sets none.
 const QColor kDangerFill(0xFFF44336u);
@@ -54,6 +60,10 @@ AppButton::Style makeBar()
     style.pressAlpha = 0.16f;
     style.disabledOpacity = 0.4;
     style.iconMessage = AppButton::Style::IconMessage::toolTip;
+    style.pressDarker = 115;
+    style.hoverLighter = 110;
+    style.washOnFocus = true;
+    style.ring = Ring::ink;
     return style;
 }
 
@@ -77,6 +87,12 @@ AppButton::Style makeForm()
     style.pressAlpha = 0.12f;
     style.disabledOpacity = 0.5;
     style.iconMessage = AppButton::Style::IconMessage::text;
+    style.ground = {Ground::fill, Ground::outline, Ground::wash, Ground::wash, Ground::fill};
+    style.fade = Fade::shape;
+    style.pressFillAlpha = 0.85f;
+    style.ring = Ring::highlight;
+    style.ringAlpha = 0.6f;
+    style.exactGlyph = true;
     return style;
 }
 
@@ -98,6 +114,17 @@ AppButton::Style makeArena()
     style.pressAlpha = 0.14f;
     style.disabledOpacity = 0.5;
     style.iconMessage = AppButton::Style::IconMessage::toolTip;
+    style.ground = {Ground::fill, Ground::outline, Ground::wash, Ground::wash, Ground::fill};
+    style.fade = Fade::all;
+    style.pressDarker = 112;
+    style.lineWash = LineWash::over;
+    style.lineHoverAlpha = 0.05f;
+    style.linePressAlpha = 0.12f;
+    style.lineRole = QPalette::Mid;
+    style.ring = Ring::highlight;
+    style.ringAlpha = 0.7f;
+    style.elideMargin = 12;
+    style.exactGlyph = true;
     return style;
 }
 
@@ -118,6 +145,19 @@ AppButton::Style makeTraining()
     style.pressAlpha = 0.16f;
     style.disabledOpacity = 1.0;
     style.iconMessage = AppButton::Style::IconMessage::text;
+    style.ground = {Ground::fill, Ground::outline, Ground::outline, Ground::outline, Ground::fill};
+    style.iconShape = IconShape::box;
+    style.pressDarker = 115;
+    style.hoverLighter = 108;
+    style.lineWash = LineWash::under;
+    style.lineHoverAlpha = 0.08f;
+    style.linePressAlpha = 0.16f;
+    style.ring = Ring::highlight;
+    style.ringAlpha = 0.8f;
+    style.ringWidth = 2.0;
+    style.iconAlone = false;
+    style.textPlace = TextPlace::fitted;
+    style.elideMargin = 4;
     return style;
 }
 
@@ -136,6 +176,15 @@ AppButton::Style makeAccount()
     style.pressAlpha = 0.14f;
     style.disabledOpacity = 0.5;
     style.iconMessage = AppButton::Style::IconMessage::text;
+    style.ground.fill(Ground::outline);
+    style.fade = Fade::all;
+    style.iconShape = IconShape::box;
+    style.lineWash = LineWash::with;
+    style.lineHoverAlpha = 0.06f;
+    style.linePressAlpha = 0.14f;
+    style.ring = Ring::wider;
+    style.iconAlone = false;
+    style.textPlace = TextPlace::centred;
     return style;
 }
 
@@ -153,6 +202,12 @@ AppButton::Style makeSearch()
     style.pressAlpha = 0.16f;
     style.disabledOpacity = 1.0;
     style.iconMessage = AppButton::Style::IconMessage::toolTip;
+    style.inset = 0;
+    style.ground.fill(Ground::wash);
+    style.iconShape = IconShape::circle;
+    style.scaledRadius = false;
+    style.washOnFocus = true;
+    style.textPlace = TextPlace::centred;
     return style;
 }
 
@@ -167,6 +222,9 @@ AppButton::Style makeChart()
     style.pressAlpha = 0.12f;
     style.disabledOpacity = 1.0;
     style.iconMessage = AppButton::Style::IconMessage::accessibleName;
+    style.ground.fill(Ground::wash);
+    style.iconShape = IconShape::circle;
+    style.washOnFocus = true;
     return style;
 }
 
@@ -423,6 +481,7 @@ void AppButton::applyMetrics()
         setFixedHeight(metrics.hi(style_.height[i]));
         break;
     case Family::search:
+        setFont(fontAt(font(), style_.fontSize[i], weight()));
         break;
     case Family::chart:
         setFixedSize(metrics.ri(style_.height[i]), metrics.ri(style_.height[i]));
@@ -484,8 +543,8 @@ QColor AppButton::ink() const
 
 QColor AppButton::lineColour() const
 {
-    if (style_.family == Family::arena && !colour_) {
-        return palette().color(QPalette::Mid);
+    if (style_.lineRole.has_value() && !colour_) {
+        return palette().color(*style_.lineRole);
     }
     return colour();
 }
@@ -574,279 +633,143 @@ void AppButton::paintEvent(QPaintEvent* /*event*/)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    switch (style_.family) {
-    case Family::bar:
-        paintBar(painter);
-        break;
-    case Family::form:
-        paintForm(painter);
-        break;
-    case Family::arena:
-        paintArena(painter);
-        break;
-    case Family::training:
-        paintTraining(painter);
-        break;
-    case Family::account:
-        paintAccount(painter);
-        break;
-    case Family::search:
-        paintSearch(painter);
-        break;
-    case Family::chart:
-        paintChart(painter);
-        break;
+    const QColor fore = ground() == Style::Ground::fill ? ink() : colour();
+    const QPainterPath outline = shape();
+    paintGround(painter, outline, fore);
+    const bool focusRing = style_.ring == Style::Ring::highlight || (style_.ring == Style::Ring::ink && ground() == Style::Ground::fill);
+    if (hasFocus() && focusRing) {
+        const QColor ring =
+            style_.ring == Style::Ring::ink ? ink() : withAlpha(palette().color(QPalette::Highlight), style_.ringAlpha);
+        if (style_.fade != Style::Fade::all) {
+            painter.setOpacity(1.0);
+        }
+        painter.setPen(QPen(ring, style_.ringWidth));
+        painter.drawPath(outline);
     }
+    painter.setOpacity(isEnabled() ? 1.0 : style_.disabledOpacity);
+    paintContent(painter, fore);
 }
 
-// The bar: the ground is never faded, the content is when disabled; hover,
-// press and focus tint a text or icon.
-void AppButton::paintBar(QPainter& painter)
+QRectF AppButton::box() const
 {
-    const PageMetrics metrics;
-    const QColor color = isFill() ? ink() : colour();
     const double inset = style_.inset;
-    const QRectF box = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
+    return QRectF(rect()).adjusted(inset, inset, -inset, -inset);
+}
+
+double AppButton::cornerRadius() const
+{
+    const double design = isFill() ? style_.fillRadius : style_.radius;
+    return isIcon() && style_.iconShape == Style::IconShape::pill ? box().height() / 2
+           : style_.scaledRadius                                  ? PageMetrics().r(design)
+                                                                  : design;
+}
+
+QPainterPath AppButton::shape() const
+{
     QPainterPath shape;
-    const double radius = isIcon() ? box.height() / 2 : metrics.r(isFill() ? style_.fillRadius : style_.radius);
-    shape.addRoundedRect(box, radius, radius);
-    if (isFill()) {
-        const QColor fill = colour();
-        painter.fillPath(shape, isDown() ? fill.darker(115) : underMouse() ? fill.lighter(110) : fill);
-        if (hasFocus()) {
-            painter.setPen(QPen(ink(), 1.5));
+    if (isIcon() && style_.iconShape == Style::IconShape::circle) {
+        shape.addEllipse(box());
+    } else {
+        shape.addRoundedRect(box(), cornerRadius(), cornerRadius());
+    }
+    return shape;
+}
+
+// The fill, the outline or the wash, each faded as the family fades.
+void AppButton::paintGround(QPainter& painter, const QPainterPath& shape, const QColor& fore)
+{
+    const qreal faded = isEnabled() ? 1.0 : style_.disabledOpacity;
+    const bool solid = ground() != Style::Ground::wash;
+    painter.setOpacity(style_.fade == Style::Fade::all || (solid && style_.fade == Style::Fade::shape) ? faded : 1.0);
+    switch (ground()) {
+    case Style::Ground::fill: {
+        QColor fill = colour();
+        if (isDown() && style_.pressDarker != 0) {
+            fill = fill.darker(style_.pressDarker);
+        } else if (underMouse() && !isDown() && style_.hoverLighter != 0) {
+            fill = fill.lighter(style_.hoverLighter);
+        }
+        if (style_.pressFillAlpha != 0) {
+            fill.setAlphaF(isDown() ? style_.pressFillAlpha : 1.0f);
+        }
+        painter.fillPath(shape, fill);
+        break;
+    }
+    case Style::Ground::outline: {
+        const bool washed = underMouse() || isDown();
+        const QColor wash = withAlpha(fore, isDown() ? style_.linePressAlpha : style_.lineHoverAlpha);
+        if (ground_.alpha() != 0) {
+            painter.fillPath(shape, ground_);
+        }
+        if (washed && style_.lineWash == Style::LineWash::under) {
+            painter.fillPath(shape, wash);
+        }
+        const bool wider = style_.ring == Style::Ring::wider && hasFocus();
+        painter.setPen(QPen(lineColour(), wider ? 2.0 : lineWidth_.value_or(1.0)));
+        if (style_.lineWash == Style::LineWash::with) {
+            // The wash and the line in one rounded box.
+            painter.setBrush(washed ? QBrush(wash) : QBrush());
+            painter.drawRoundedRect(box(), cornerRadius(), cornerRadius());
+            painter.setBrush(QBrush());
+        } else {
             painter.drawPath(shape);
         }
-    } else if (isDown() || underMouse() || hasFocus()) {
-        painter.fillPath(shape, withAlpha(color, isDown() ? style_.pressAlpha : style_.hoverAlpha));
-    }
-    painter.setOpacity(isEnabled() ? 1.0 : style_.disabledOpacity);
-    if (isIcon()) {
-        MaterialIcons::paint(painter, glyph_, QRectF(rect()), metrics.ri(style_.iconGlyph), color);
-        return;
-    }
-    QRectF line(rect());
-    const QFontMetrics fm(font());
-    const int iconSide = glyph_ != 0 ? metrics.ri(style_.glyph) : 0;
-    const int gap = glyph_ != 0 ? metrics.ri(style_.glyphGap) : 0;
-    line.setLeft((width() - (iconSide + gap + fm.horizontalAdvance(text()))) / 2.0);
-    if (glyph_ != 0) {
-        MaterialIcons::paint(painter, glyph_, QRectF(line.left(), (height() - iconSide) / 2.0, iconSide, iconSide),
-                             iconSide, color);
-        line.setLeft(line.left() + iconSide + gap);
-    }
-    painter.setPen(color);
-    painter.setFont(font());
-    painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text());
-}
-
-// The forms: a fill or outline faded when disabled, a hover tint on text
-// and icon, a Highlight ring on focus.
-void AppButton::paintForm(QPainter& painter)
-{
-    const PageMetrics metrics;
-    const double inset = style_.inset;
-    const QRectF box = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
-    const double radius = isIcon() ? box.height() / 2 : metrics.r(isFill() ? style_.fillRadius : style_.radius);
-    QPainterPath shape;
-    shape.addRoundedRect(box, radius, radius);
-    const qreal opacity = isEnabled() ? 1.0 : style_.disabledOpacity;
-    const QColor foreground = isFill() ? ink() : colour();
-
-    if (isFill()) {
-        QColor fill = colour();
-        fill.setAlphaF(isDown() ? 0.85f : 1.0f);
-        painter.setOpacity(opacity);
-        painter.fillPath(shape, fill);
-    } else if (kind_ == Kind::outlined) {
-        painter.setOpacity(opacity);
-        painter.setPen(QPen(colour(), lineWidth_.value_or(1.0)));
-        painter.drawPath(shape);
-    } else if (underMouse() || isDown()) {
-        painter.fillPath(shape, withAlpha(foreground, isDown() ? style_.pressAlpha : style_.hoverAlpha));
-    }
-    if (hasFocus()) {
-        painter.setOpacity(1.0);
-        painter.setPen(QPen(withAlpha(palette().color(QPalette::Highlight), 0.6f), 1.5));
-        painter.drawPath(shape);
-    }
-
-    painter.setOpacity(opacity);
-    painter.setPen(foreground);
-    painter.setFont(font());
-    if (isIcon()) {
-        MaterialIcons::paint(painter, glyph_, QRectF(rect()), metrics.ri(style_.iconGlyph), foreground);
-        return;
-    }
-    const QFontMetrics fm(font());
-    const int iconWidth = glyph_ != 0 ? metrics.ri(style_.glyph) + metrics.ri(style_.glyphGap) : 0;
-    const int content = iconWidth + fm.horizontalAdvance(text());
-    QRectF line(rect());
-    line.setLeft((width() - content) / 2.0);
-    if (glyph_ != 0) {
-        const double size = metrics.r(style_.glyph);
-        MaterialIcons::paint(painter, glyph_, QRectF(line.left(), (height() - size) / 2, size, size), qRound(size),
-                             foreground);
-        line.setLeft(line.left() + iconWidth);
-    }
-    painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text());
-}
-
-// The arena: everything faded when disabled, the hover tint over an
-// outline, a long text elided.
-void AppButton::paintArena(QPainter& painter)
-{
-    const PageMetrics metrics;
-    const double inset = style_.inset;
-    const QRectF box = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
-    const double radius = isIcon() ? box.height() / 2 : metrics.r(isFill() ? style_.fillRadius : style_.radius);
-    QPainterPath shape;
-    shape.addRoundedRect(box, radius, radius);
-    painter.setOpacity(isEnabled() ? 1.0 : style_.disabledOpacity);
-
-    const QColor fore = isFill() ? ink() : colour();
-    if (isFill()) {
-        const QColor fill = colour();
-        painter.fillPath(shape, isDown() ? fill.darker(112) : fill);
-    } else if (kind_ == Kind::outlined) {
-        painter.setPen(QPen(lineColour(), lineWidth_.value_or(1.0)));
-        painter.drawPath(shape);
-        if (underMouse() || isDown()) {
-            painter.fillPath(shape, withAlpha(fore, isDown() ? 0.12f : 0.05f));
+        if (washed && style_.lineWash == Style::LineWash::over) {
+            painter.fillPath(shape, wash);
         }
-    } else if (underMouse() || isDown()) {
-        painter.fillPath(shape, withAlpha(fore, isDown() ? style_.pressAlpha : style_.hoverAlpha));
+        break;
     }
-    if (hasFocus()) {
-        painter.setPen(QPen(withAlpha(palette().color(QPalette::Highlight), 0.7f), 1.5));
-        painter.drawPath(shape);
+    case Style::Ground::wash:
+        if (isDown() || underMouse() || (style_.washOnFocus && hasFocus())) {
+            painter.fillPath(shape, withAlpha(fore, isDown() ? style_.pressAlpha : style_.hoverAlpha));
+        }
+        break;
     }
+}
 
-    if (isIcon()) {
+// The icon alone, or the glyph and the text as the family places them.
+void AppButton::paintContent(QPainter& painter, const QColor& fore)
+{
+    const PageMetrics metrics;
+    if (isIcon() && style_.iconAlone) {
         MaterialIcons::paint(painter, glyph_, QRectF(rect()), metrics.ri(style_.iconGlyph), fore);
         return;
     }
-    const QFontMetrics fm(font());
-    const int glyph = glyph_ != 0 ? metrics.ri(style_.glyph) + metrics.ri(style_.glyphGap) : 0;
-    const int room = std::max(0, width() - 2 * metrics.ri(12) - glyph);
-    const QString shown = fm.elidedText(text(), Qt::ElideRight, room);
-    const int content = glyph + fm.horizontalAdvance(shown);
-    const double left = (width() - content) / 2.0;
-    if (glyph_ != 0) {
-        const double size = metrics.r(style_.glyph);
-        MaterialIcons::paint(painter, glyph_, QRectF(left, (height() - size) / 2, size, size), qRound(size), fore);
-    }
     painter.setPen(fore);
     painter.setFont(font());
-    painter.drawText(QRectF(left + glyph, 0, width() - left - glyph, height()),
-                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
-}
-
-// The chart pages: one colour, filled with white text or outlined over a
-// ground; a 2 px focus ring; no disabled look.
-void AppButton::paintTraining(QPainter& painter)
-{
-    const PageMetrics metrics;
-    const double inset = style_.inset;
-    const QRectF box = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
-    QPainterPath shape;
-    const double radius = metrics.r(isFill() ? style_.fillRadius : style_.radius);
-    shape.addRoundedRect(box, radius, radius);
-    const QColor colour = this->colour();
-    QColor foreground = ink();
-    if (isFill()) {
-        QColor fill = colour;
-        if (isDown()) {
-            fill = fill.darker(115);
-        } else if (underMouse()) {
-            fill = fill.lighter(108);
-        }
-        painter.fillPath(shape, fill);
-    } else {
-        painter.fillPath(shape, ground_);
-        painter.fillPath(shape,
-                         withAlpha(colour, isDown() ? style_.pressAlpha : (underMouse() ? style_.hoverAlpha : 0.0f)));
-        painter.setPen(QPen(colour, lineWidth_.value_or(1.0)));
-        painter.drawPath(shape);
-        foreground = colour;
-    }
-    if (hasFocus()) {
-        painter.setPen(QPen(withAlpha(palette().color(QPalette::Highlight), 0.8f), 2.0));
-        painter.drawPath(shape);
-    }
-    const QFontMetrics fm(font());
-    const int glyphSize = glyph_ != 0 ? metrics.ri(style_.glyph) : 0;
-    const int gap = glyph_ != 0 ? metrics.ri(style_.glyphGap) : 0;
-    // Cut only a text that does not fit beside the glyph.
-    const int room = std::max(0, width() - glyphSize - gap - 2 * metrics.ri(4));
-    const int advance = fm.horizontalAdvance(text());
-    const QString shown = advance <= room ? text() : fm.elidedText(text(), Qt::ElideRight, room);
-    const int textWidth = std::min(advance, room);
-    const double left = (width() - glyphSize - gap - textWidth) / 2.0;
-    if (glyph_ != 0) {
-        MaterialIcons::paint(painter, glyph_, QRectF(left, (height() - glyphSize) / 2.0, glyphSize, glyphSize),
-                             glyphSize, foreground);
-    }
-    painter.setPen(foreground);
-    painter.setFont(font());
-    const QRectF line(left + glyphSize + gap, 0, textWidth, height());
-    painter.drawText(line, Qt::AlignCenter | Qt::TextSingleLine | Qt::TextDontClip, shown);
-}
-
-// The account pages: an outline in one colour, thicker on focus, a tint on
-// hover and press; everything faded when disabled.
-void AppButton::paintAccount(QPainter& painter)
-{
-    const QColor color = colour();
-    const double inset = style_.inset;
-    const QRectF box = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
-    const double radius = PageMetrics().r(style_.radius);
-    painter.setOpacity(isEnabled() ? 1.0 : style_.disabledOpacity);
-    if (isDown() || underMouse()) {
-        painter.setBrush(withAlpha(color, isDown() ? style_.pressAlpha : style_.hoverAlpha));
-    }
-    painter.setPen(QPen(color, hasFocus() ? 2.0 : lineWidth_.value_or(1.0)));
-    painter.drawRoundedRect(box, radius, radius);
-    painter.setPen(color);
-    painter.setFont(font());
-    painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());
-}
-
-// The search: a wash circle (an icon) or an unscaled rounded wash (a
-// text) on hover, press and focus.
-void AppButton::paintSearch(QPainter& painter)
-{
-    const QColor color = colour();
-    const std::size_t i = index();
-    if (underMouse() || isDown() || hasFocus()) {
-        QPainterPath path;
-        if (!isIcon()) {
-            path.addRoundedRect(QRectF(rect()), style_.radius, style_.radius);
-        } else {
-            path.addEllipse(QRectF(rect()));
-        }
-        painter.fillPath(path, withAlpha(color, isDown() ? style_.pressAlpha : style_.hoverAlpha));
-    }
-    if (!isIcon()) {
-        painter.setFont(fontAt(font(), style_.fontSize[i], style_.weight[i]));
-        painter.setPen(color);
-        painter.drawText(rect(), Qt::AlignCenter, text());
+    if (style_.textPlace == Style::TextPlace::centred) {
+        painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());
         return;
     }
-    MaterialIcons::paint(painter, glyph_, QRectF(rect()), PageMetrics().ri(style_.iconGlyph), color);
-}
-
-// The chart pages' arrow: a circle on hover, press and focus; no ring.
-void AppButton::paintChart(QPainter& painter)
-{
-    const QColor color = colour();
-    if (underMouse() || isDown() || hasFocus()) {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(withAlpha(color, isDown() ? style_.pressAlpha : style_.hoverAlpha));
-        const double inset = style_.inset;
-        painter.drawEllipse(QRectF(rect()).adjusted(inset, inset, -inset, -inset));
+    const QFontMetrics fm(font());
+    const int advance = fm.horizontalAdvance(text());
+    const double glyphSide = glyph_ == 0 ? 0 : style_.exactGlyph ? metrics.r(style_.glyph) : metrics.ri(style_.glyph);
+    const int glyphRoom = glyph_ == 0 ? 0 : metrics.ri(style_.glyph) + metrics.ri(style_.glyphGap);
+    const int room = std::max(0, width() - glyphRoom - 2 * metrics.ri(std::max(0.0, style_.elideMargin)));
+    QString shown = text();
+    int textWidth = advance;
+    if (style_.textPlace == Style::TextPlace::fitted) {
+        // Cut only a text that does not fit beside the glyph.
+        shown = advance <= room ? text() : fm.elidedText(text(), Qt::ElideRight, room);
+        textWidth = std::min(advance, room);
+    } else if (style_.elideMargin >= 0) {
+        shown = fm.elidedText(text(), Qt::ElideRight, room);
+        textWidth = fm.horizontalAdvance(shown);
     }
-    MaterialIcons::paint(painter, glyph_, QRectF(rect()), PageMetrics().ri(style_.iconGlyph), color);
+    const double left = (width() - glyphRoom - textWidth) / 2.0;
+    if (glyph_ != 0) {
+        MaterialIcons::paint(painter, glyph_, QRectF(left, (height() - glyphSide) / 2.0, glyphSide, glyphSide),
+                             qRound(glyphSide), fore);
+    }
+    if (style_.textPlace == Style::TextPlace::fitted) {
+        painter.drawText(QRectF(left + glyphRoom, 0, textWidth, height()),
+                         Qt::AlignCenter | Qt::TextSingleLine | Qt::TextDontClip, shown);
+        return;
+    }
+    QRectF line(rect());
+    line.setLeft(left);
+    line.setLeft(line.left() + glyphRoom);
+    painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
 }
 
 void AppButton::changeEvent(QEvent* event)

@@ -9,6 +9,7 @@
 #include "veldrun_client/src/widget/page_text.h"
 
 #include <QColor>
+#include <QPainterPath>
 #include <QPalette>
 #include <QPushButton>
 
@@ -36,7 +37,45 @@ public:
         // What the message of an icon button becomes.
         enum class IconMessage { toolTip, text, accessibleName };
 
+        // What a kind paints under its content: a fill, an outline, or a
+        // wash on hover and press.
+        enum class Ground { fill, outline, wash };
+        // What a disabled button fades: its content, also its fill or
+        // outline, or all of it.
+        enum class Fade { content, shape, all };
+        // An icon's ground: a rounded box of half its height, a circle, or
+        // the box of the other kinds.
+        enum class IconShape { pill, circle, box };
+        // What focus adds: nothing, a ring in the ink (fills only), a
+        // Highlight ring, or a wider outline.
+        enum class Ring { none, ink, highlight, wider };
+        // A wash on an outline on hover and press: none, under or over the
+        // line, or painted with it as one rounded box.
+        enum class LineWash { none, under, over, with };
+        // The text: after the glyph in the middle, cut to the room beside
+        // the glyph and centred there, or centred alone.
+        enum class TextPlace { line, fitted, centred };
+
         Family family = Family::bar;
+        std::array<Ground, 5> ground{Ground::fill, Ground::wash, Ground::wash, Ground::wash, Ground::fill};
+        Fade fade = Fade::content;
+        IconShape iconShape = IconShape::pill;
+        bool scaledRadius = true;
+        int pressDarker = 0; // the fill's QColor::darker factor on press; 0: none
+        int hoverLighter = 0; // the fill's QColor::lighter factor on hover; 0: none
+        float pressFillAlpha = 0; // the fill's alpha on press, 1 else; 0: its own
+        LineWash lineWash = LineWash::none;
+        float lineHoverAlpha = 0;
+        float linePressAlpha = 0;
+        std::optional<QPalette::ColorRole> lineRole; // the line when no colour is set
+        bool washOnFocus = false;
+        Ring ring = Ring::none;
+        float ringAlpha = 1;
+        double ringWidth = 1.5;
+        bool iconAlone = true; // an icon is its glyph alone, not a glyph and text
+        TextPlace textPlace = TextPlace::line;
+        double elideMargin = -1; // a too long text is cut this far from the sides; below 0: never
+        bool exactGlyph = false; // the glyph at its scaled size, not rounded to a pixel
         std::array<double, 5> height{}; // icon: the side
         std::array<double, 5> fontSize{};
         std::array<int, 5> weight{};
@@ -118,13 +157,12 @@ private:
     [[nodiscard]] QColor ink() const;
     [[nodiscard]] QColor lineColour() const;
 
-    void paintBar(QPainter& painter);
-    void paintForm(QPainter& painter);
-    void paintArena(QPainter& painter);
-    void paintTraining(QPainter& painter);
-    void paintAccount(QPainter& painter);
-    void paintSearch(QPainter& painter);
-    void paintChart(QPainter& painter);
+    [[nodiscard]] Style::Ground ground() const { return style_.ground[index()]; }
+    [[nodiscard]] QRectF box() const;
+    [[nodiscard]] double cornerRadius() const;
+    [[nodiscard]] QPainterPath shape() const;
+    void paintGround(QPainter& painter, const QPainterPath& shape, const QColor& fore);
+    void paintContent(QPainter& painter, const QColor& fore);
 
     Kind kind_;
     Style style_;
