@@ -32,7 +32,6 @@ static_assert(sizeof(long) == sizeof(std::int64_t), "GMP's signed long must hold
 // power of ten would exhaust memory.
 constexpr long kMaxExponent = 10000;
 
-// The most fraction digits of a short value.
 constexpr int kShortScale = 18;
 
 constexpr std::uint64_t kPow10[] = { 1ULL, 10ULL, 100ULL, 1000ULL, 10000ULL, 100000ULL, 1000000ULL, 10000000ULL,
@@ -239,6 +238,8 @@ bool signedMantissa(bool negative, std::uint64_t magnitude, std::int64_t& out)
 
 // The access to a decimal's two forms.
 class DecimalRational {
+    static_assert(kShortScale == Decimal::kShortScale);
+
 public:
     static Decimal shortOf(std::int64_t mantissa, std::int32_t scale)
     {
@@ -597,7 +598,7 @@ Decimal Decimal::parse(std::string_view text)
     return d;
 }
 
-Decimal Decimal::fromScaled(std::int64_t mantissa, int exponent)
+Decimal Decimal::fromScaledOtherwise(std::int64_t mantissa, int exponent)
 {
     if (exponent > kMaxExponent || exponent < -kMaxExponent) {
         throw DecimalFormatException("Decimal exponent out of range: " + std::to_string(exponent));

@@ -77,7 +77,18 @@ public:
     static Decimal fromDouble(double value);
     // mantissa * 10^exponent, exactly: fromScaled(-1250, -2) is -12.5.
     // Throws DecimalFormatException for an exponent beyond +-10000.
-    static Decimal fromScaled(std::int64_t mantissa, int exponent);
+    static Decimal fromScaled(std::int64_t mantissa, int exponent)
+    {
+        // A fraction of at most 18 digits without a trailing zero, or an
+        // integer: the short form as it stands.
+        if (exponent == 0 || (exponent < 0 && exponent >= -kShortScale && mantissa % 10 != 0)) {
+            Decimal d;
+            d.m_mantissa = mantissa;
+            d.m_scale = -exponent;
+            return d;
+        }
+        return fromScaledOtherwise(mantissa, exponent);
+    }
     static Decimal pow10(int exponent);
 
     Decimal operator+(const Decimal& o) const;
@@ -142,6 +153,10 @@ private:
 
     // m_scale of a value held in GMP.
     static constexpr std::int32_t kBigScale = -1;
+    // The most fraction digits of a short value.
+    static constexpr int kShortScale = 18;
+
+    static Decimal fromScaledOtherwise(std::int64_t mantissa, int exponent);
 
     bool isBig() const { return m_scale == kBigScale; }
     void copyBig(const Decimal& o);

@@ -63,16 +63,7 @@ std::int64_t wallSeconds(int year, int month, int day, int hour, int minute, int
 
 // The instant whose local wall clock shows the given seconds. A wall time
 // skipped or repeated by a zone change resolves to one of its candidates.
-std::int64_t localWallToUtc(std::int64_t wall)
-{
-    const std::int64_t first = localOffsetAt(wall);
-    std::int64_t utc = wall - first;
-    const std::int64_t second = localOffsetAt(utc);
-    if (second != first) {
-        utc = wall - second;
-    }
-    return utc;
-}
+std::int64_t localWallToUtc(std::int64_t wall) { return LocalZone::utcOfWall(wall); }
 
 // Small cursor over the text being parsed.
 class Cursor {

@@ -176,13 +176,20 @@ std::optional<LocalZone::Transitions> LocalZone::readTransitions(std::string_vie
     return result;
 }
 
-std::int64_t LocalZone::offsetAt(std::int64_t utcSeconds)
+namespace {
+
+Table& currentTable()
 {
     thread_local Table table;
     const char* tz = std::getenv("TZ");
     if (!table.isFor(tz)) {
         table.readFor(tz);
     }
+    return table;
+}
+
+std::int64_t offsetIn(Table& table, std::int64_t utcSeconds)
+{
     if (table.transitions) {
         const std::size_t i = table.stretchOf(utcSeconds);
         if (i < table.transitions->at.size() || table.transitions->fixedAfterLast) {
@@ -195,6 +202,21 @@ std::int64_t LocalZone::offsetAt(std::int64_t utcSeconds)
         }
     }
     return libraryOffsetAt(utcSeconds).value_or(0);
+}
+
+} // namespace
+
+std::int64_t LocalZone::offsetAt(std::int64_t utcSeconds)
+{
+    return offsetIn(currentTable(), utcSeconds);
+}
+
+std::int64_t LocalZone::utcOfWall(std::int64_t wallSeconds)
+{
+    Table& table = currentTable();
+    const std::int64_t first = offsetIn(table, wallSeconds);
+    const std::int64_t second = offsetIn(table, wallSeconds - first);
+    return wallSeconds - second;
 }
 
 } // namespace veldrun

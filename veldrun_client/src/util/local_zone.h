@@ -19,6 +19,11 @@ class LocalZone {
 public:
     // Offset in seconds at `utcSeconds`; 0 where the library gives none.
     static std::int64_t offsetAt(std::int64_t utcSeconds);
+    // The instant whose local wall clock shows `wallSeconds` (seconds since
+    // the epoch of a UTC clock showing the same fields): wall - offset at
+    // (wall - offset at wall). A wall time skipped or repeated by a zone
+    // change resolves to one of its candidates.
+    static std::int64_t utcOfWall(std::int64_t wallSeconds);
 
     // The transitions of a zone file (TZif, version 2 or later): ascending
     // instants, and whether the offset stays put after the last one.

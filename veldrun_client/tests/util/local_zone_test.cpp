@@ -53,9 +53,9 @@ std::string fileBytes(const std::string& path)
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-// Every zone gives the library's own offset at each instant of a sweep over
-// 1890-2060 and around each of its transitions, also in an order that
-// jumps between stretches.
+// Every zone gives the library's own offset (and the instant of a wall
+// clock through it) at each instant of a sweep over 1890-2060 and around
+// each of its transitions, also in an order that jumps between stretches.
 TEST(LocalZone, GivesTheLibraryOffsetEverywhere)
 {
     const char* zones[] = {
@@ -97,6 +97,11 @@ TEST(LocalZone, GivesTheLibraryOffsetEverywhere)
         for (const std::int64_t t : instants) {
             if (LocalZone::offsetAt(t) != libraryOffset(t) && ++mismatches <= 5) {
                 ADD_FAILURE() << "at " << t << ": " << LocalZone::offsetAt(t) << " vs " << libraryOffset(t);
+            }
+            // t read as a wall clock.
+            const std::int64_t utc = t - libraryOffset(t - libraryOffset(t));
+            if (LocalZone::utcOfWall(t) != utc && ++mismatches <= 5) {
+                ADD_FAILURE() << "wall " << t << ": " << LocalZone::utcOfWall(t) << " vs " << utc;
             }
         }
     }
