@@ -15,7 +15,6 @@
 #include "veldrun_client/src/pages/pk/pk_lobby_page.h"
 #include "veldrun_client/src/pages/pk/pk_result_page.h"
 #include "veldrun_client/src/pages/pk/pk_waiting_room_page.h"
-#include "veldrun_client/src/pages/pk/pk_widgets.h"
 #include "veldrun_client/src/pages/profile/about_page.h"
 #include "veldrun_client/src/pages/profile/invited_users_page.h"
 #include "veldrun_client/src/pages/profile/profile_page.h"
@@ -53,16 +52,15 @@ toolkit::Router::PageBuilder page(const PageContext& context)
 
 const QStringList& publicPages()
 {
-    static const QStringList pages{QStringLiteral("/home"), QStringLiteral("/about"), QStringLiteral("/share-result"),
-                                   QStringLiteral("/training-center")};
+    static const QStringList pages{AppLocations::home, AppLocations::about, AppLocations::shareResultPath,
+                                   AppLocations::trainingCenter};
     return pages;
 }
 
 const QStringList& visitorOnlyPages()
 {
-    static const QStringList pages{QStringLiteral("/login"), QStringLiteral("/register"),
-                                   QStringLiteral("/forgot-password"), QStringLiteral("/trial-play"),
-                                   QStringLiteral("/try-kline-train")};
+    static const QStringList pages{AppLocations::login, AppLocations::register_, AppLocations::forgotPassword,
+                                   AppLocations::trialPlay, AppLocations::tryKlineTrainPath};
     return pages;
 }
 
@@ -84,11 +82,11 @@ std::optional<QString> signInRedirect(const QString& path, std::optional<bool> s
 std::vector<toolkit::Router::Branch> AppRouter::shellBranches(const PageContext& context)
 {
     return {
-        {QStringLiteral("/training-center"), page<TrainingCenterPage>(context), {}},
-        {QStringLiteral("/home"), page<StrategyLabPage>(context), {}},
-        {QStringLiteral("/pk"), page<PKLobbyPage>(context), {}},
-        {QStringLiteral("/watchlist"), page<FavoriteListPage>(context), {}},
-        {QStringLiteral("/profile"), page<ProfilePage>(context), {}},
+        {AppLocations::trainingCenter, page<TrainingCenterPage>(context), {}},
+        {AppLocations::home, page<StrategyLabPage>(context), {}},
+        {AppLocations::pk, page<PKLobbyPage>(context), {}},
+        {AppLocations::watchlist, page<FavoriteListPage>(context), {}},
+        {AppLocations::profile, page<ProfilePage>(context), {}},
     };
 }
 
@@ -97,67 +95,67 @@ std::vector<toolkit::Router::Route> AppRouter::routeList(const PageContext& cont
     // Each page joins the table when it is built, its builder capturing `&context`.
     return {
         {kLogin, page<LoginPage>(context)},
-        {QStringLiteral("/register"), page<RegisterPage>(context)},
-        {QStringLiteral("/forgot-password"), page<ForgotPasswordPage>(context)},
-        {QStringLiteral("/about"), page<AboutPage>(context)},
-        {QStringLiteral("/share_referral"), page<ShareReferralPage>(context)},
-        {QStringLiteral("/invited_users"), page<InvitedUsersPage>(context)},
+        {AppLocations::register_, page<RegisterPage>(context)},
+        {AppLocations::forgotPassword, page<ForgotPasswordPage>(context)},
+        {AppLocations::about, page<AboutPage>(context)},
+        {AppLocations::shareReferral, page<ShareReferralPage>(context)},
+        {AppLocations::invitedUsers, page<InvitedUsersPage>(context)},
         {QStringLiteral("/pk-waiting/:roomCode"),
          [&context](const toolkit::RouteMatch& match) -> QWidget* {
              return new PKWaitingRoomPage(context, match.pathParameter(QStringLiteral("roomCode")));
          }},
-        {kPkBattleLocation, page<PKBattlePage>(context)},
-        {QStringLiteral("/pk-result"), page<PKResultPage>(context)},
-        {QStringLiteral("/training-statistics"), page<TrainingStatisticsPage>(context)},
+        {AppLocations::pkBattle, page<PKBattlePage>(context)},
+        {AppLocations::pkResult, page<PKResultPage>(context)},
+        {AppLocations::trainingStatistics, page<TrainingStatisticsPage>(context)},
         {QStringLiteral("/kline-train/:type"),
          [&context](const toolkit::RouteMatch& match) -> QWidget* {
              return new LearnKlinePage(context, match.pathParameter(QStringLiteral("type")),
                                        match.queryParameter(QStringLiteral("code")));
          }},
-        {QStringLiteral("/share-result"),
+        {AppLocations::shareResultPath,
          [&context](const toolkit::RouteMatch& match) -> QWidget* {
              return new PublicResultPage(context, match.queryParameter(QStringLiteral("d")));
          }},
-        {QStringLiteral("/trial-play"), page<TrialPlayPage>(context)},
-        {QStringLiteral("/try-kline-train"),
+        {AppLocations::trialPlay, page<TrialPlayPage>(context)},
+        {AppLocations::tryKlineTrainPath,
          [&context](const toolkit::RouteMatch& match) -> QWidget* {
              return new TryKlinePage(context, match.queryParameter(QStringLiteral("type")).value_or(QString()));
          }},
-        {QStringLiteral("/search"), page<ModernSearchPage>(context)},
+        {AppLocations::search, page<ModernSearchPage>(context)},
         {QStringLiteral("/target-train-config/:type"),
          [&context](const toolkit::RouteMatch& match) -> QWidget* {
              return new TargetTrainConfigPage(context, match.pathParameter(QStringLiteral("type")));
          }},
-        {QStringLiteral("/tickets"), page<TicketsListPage>(context)},
-        {QStringLiteral("/submit-ticket"), page<SubmitTicketPage>(context)},
+        {AppLocations::tickets, page<TicketsListPage>(context)},
+        {AppLocations::submitTicket, page<SubmitTicketPage>(context)},
         {AppLocations::ticketDetail,
          toolkit::requireExtra<TicketModel>(
              [&context](const toolkit::RouteMatch&, const TicketModel& ticket) -> QWidget* {
                  return new TicketDetailPage(context, ticket);
              },
              QStringLiteral("参数错误"))},
-        {QStringLiteral("/all-strategies"), page<AllStrategiesPage>(context)},
-        {QStringLiteral("/all-signals"), page<AllSignalsPage>(context)},
-        {QStringLiteral("/strategy-detail"),
+        {AppLocations::allStrategies, page<AllStrategiesPage>(context)},
+        {AppLocations::allSignals, page<AllSignalsPage>(context)},
+        {AppLocations::strategyDetailPath,
          [&context](const toolkit::RouteMatch& match) -> QWidget* {
              return new StrategyDetailPage(context, match.queryParameter(QStringLiteral("id")).value_or(QString()),
                                            match.queryParameter(QStringLiteral("name")).value_or(QString()));
          }},
-        {QStringLiteral("/pk-leaderboard"), page<PKLeaderboardPage>(context)},
-        {QStringLiteral("/pk-history"), page<PKHistoryPage>(context)},
-        {QStringLiteral("/training-history"), page<TrainingHistoryPage>(context)},
-        {QStringLiteral("/traning-review"),
+        {AppLocations::pkLeaderboard, page<PKLeaderboardPage>(context)},
+        {AppLocations::pkHistory, page<PKHistoryPage>(context)},
+        {AppLocations::trainingHistory, page<TrainingHistoryPage>(context)},
+        {AppLocations::trainingReviewPath,
          [&context](const toolkit::RouteMatch& match) -> QWidget* {
              return new TrainingReviewPage(context, match.queryParameter(QStringLiteral("sessionId")).value_or(QString()));
          }},
-        {QStringLiteral("/indicator-setting"),
+        {AppLocations::indicatorSettingPath,
          toolkit::requireExtra<KlineControllerKey>(
              [&context](const toolkit::RouteMatch& match, const KlineControllerKey& controller) -> QWidget* {
                  return new IndicatorSettingPage(
                      context, match.queryParameter(QStringLiteral("indicatorKey")).value_or(QString()), controller);
              },
              QStringLiteral("参数错误"))},
-        {QStringLiteral("/stock-detail"),
+        {AppLocations::stockDetailPath,
          [&context](const toolkit::RouteMatch& match) -> QWidget* {
              return new StockDetailPage(context, match.queryParameter(QStringLiteral("code")).value_or(QString()));
          }},
@@ -166,7 +164,7 @@ std::vector<toolkit::Router::Route> AppRouter::routeList(const PageContext& cont
 
 QString AppRouter::initialLocation(const QString& startRoute)
 {
-    return startRoute.isEmpty() || startRoute == QStringLiteral("/") ? kHome : startRoute;
+    return startRoute.isEmpty() || startRoute == AppLocations::root ? kHome : startRoute;
 }
 
 toolkit::Router::Config AppRouter::config(const PageContext& context, SignInProbe signedIn,

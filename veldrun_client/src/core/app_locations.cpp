@@ -49,27 +49,27 @@ QString AppLocations::targetTrainConfig(TrainType type)
 
 QString AppLocations::tryKlineTrain(TrainType type)
 {
-    return withQuery(QStringLiteral("/try-kline-train"), {{QStringLiteral("type"), appLocationType(type)}});
+    return withQuery(tryKlineTrainPath, {{QStringLiteral("type"), appLocationType(type)}});
 }
 
 QString AppLocations::trainingReview(const QString& sessionId)
 {
-    return withQuery(QStringLiteral("/traning-review"), {{QStringLiteral("sessionId"), sessionId}});
+    return withQuery(trainingReviewPath, {{QStringLiteral("sessionId"), sessionId}});
 }
 
 QString AppLocations::stockDetail(const QString& code)
 {
-    return withQuery(QStringLiteral("/stock-detail"), {{QStringLiteral("code"), code}});
+    return withQuery(stockDetailPath, {{QStringLiteral("code"), code}});
 }
 
 QString AppLocations::strategyDetail(const QString& id, const QString& name)
 {
-    return withQuery(QStringLiteral("/strategy-detail"), {{QStringLiteral("id"), id}, {QStringLiteral("name"), name}});
+    return withQuery(strategyDetailPath, {{QStringLiteral("id"), id}, {QStringLiteral("name"), name}});
 }
 
 QString AppLocations::indicatorSetting(const QString& indicatorKey)
 {
-    return withQuery(QStringLiteral("/indicator-setting"), {{QStringLiteral("indicatorKey"), indicatorKey}});
+    return withQuery(indicatorSettingPath, {{QStringLiteral("indicatorKey"), indicatorKey}});
 }
 
 QString AppLocations::pkWaiting(const QString& roomCode)
@@ -79,17 +79,17 @@ QString AppLocations::pkWaiting(const QString& roomCode)
 
 QString AppLocations::pkRoom(const QString& roomCode)
 {
-    return withQuery(QStringLiteral("/pk"), {{QStringLiteral("room_code"), roomCode}});
+    return withQuery(pk, {{QStringLiteral("room_code"), roomCode}});
 }
 
 QString AppLocations::registerWithInvite(const QString& inviteCode)
 {
-    return withQuery(QStringLiteral("/register"), {{QStringLiteral("invite_code"), inviteCode}});
+    return withQuery(register_, {{QStringLiteral("invite_code"), inviteCode}});
 }
 
 QString AppLocations::shareResult(const QString& d)
 {
-    return withQuery(QStringLiteral("/share-result"), {{QStringLiteral("d"), d}});
+    return withQuery(shareResultPath, {{QStringLiteral("d"), d}});
 }
 
 } // namespace veldrun

@@ -44,6 +44,14 @@ public:
     inline static const QString ticketDetail = QStringLiteral("/ticket-detail");
     inline static const QString allStrategies = QStringLiteral("/all-strategies");
     inline static const QString allSignals = QStringLiteral("/all-signals");
+    // The paths of the locations built below that carry a query, as the route
+    // table matches them.
+    inline static const QString tryKlineTrainPath = QStringLiteral("/try-kline-train");
+    inline static const QString trainingReviewPath = QStringLiteral("/traning-review");
+    inline static const QString stockDetailPath = QStringLiteral("/stock-detail");
+    inline static const QString strategyDetailPath = QStringLiteral("/strategy-detail");
+    inline static const QString indicatorSettingPath = QStringLiteral("/indicator-setting");
+    inline static const QString shareResultPath = QStringLiteral("/share-result");
 
     // Every byte but the unreserved ones (letters, digits, "-", ".", "_", "~")
     // as %XX of its UTF-8 form.

@@ -89,6 +89,12 @@ TEST(AppLocations, FixedLocationsAreRoutesOfTheTable)
         {AppLocations::ticketDetail, "/ticket-detail"},
         {AppLocations::allStrategies, "/all-strategies"},
         {AppLocations::allSignals, "/all-signals"},
+        {AppLocations::tryKlineTrainPath, "/try-kline-train"},
+        {AppLocations::trainingReviewPath, "/traning-review"},
+        {AppLocations::stockDetailPath, "/stock-detail"},
+        {AppLocations::strategyDetailPath, "/strategy-detail"},
+        {AppLocations::indicatorSettingPath, "/indicator-setting"},
+        {AppLocations::shareResultPath, "/share-result"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.location, QString::fromLatin1(c.text));

@@ -174,10 +174,6 @@ QStringList shownTexts(QWidget* window)
 
 class LanguageSwitchTest : public testing::PageFixture {
 protected:
-    static bool waitUntil(const std::function<bool()>& done, int timeoutMs = 5000)
-    {
-        return QTest::qWaitFor(done, timeoutMs);
-    }
     // Lets replies arrive and the page clock's timers run for `ms`.
     void settle(int ms)
     {

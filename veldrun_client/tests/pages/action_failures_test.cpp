@@ -65,11 +65,7 @@ public:
     using PageFixture::toasts;
     using PageFixture::type;
     using PageFixture::waitForRequest;
-
-    static bool waitUntil(const std::function<bool()>& done, int timeoutMs = 5000)
-    {
-        return QTest::qWaitFor(done, timeoutMs);
-    }
+    using PageFixture::waitUntil;
 
     const LearnCandleState& session() const { return root_->read(learnCandleProvider); }
     // The training account and the candles shown.

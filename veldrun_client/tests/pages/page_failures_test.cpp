@@ -96,11 +96,7 @@ public:
     using PageFixture::router;
     using PageFixture::toasts;
     using PageFixture::type;
-
-    static bool waitUntil(const std::function<bool()>& done, int timeoutMs = 5000)
-    {
-        return QTest::qWaitFor(done, timeoutMs);
-    }
+    using PageFixture::waitUntil;
 
     // The visible failure view's text (or the row's own failure line), or nothing.
     [[nodiscard]] std::optional<QString> failureShown() const

@@ -47,7 +47,6 @@ protected:
     }
     // Runs the event loop until `done` holds (the sign-in completes after
     // login() has returned).
-    static bool waitUntil(const std::function<bool()>& done) { return QTest::qWaitFor(done, 5000); }
     void expectNoLogoutSuccessToast() const { EXPECT_FALSE(feedback_->toasts.contains(AuthNotifier::logoutSuccess)); }
 
     std::shared_ptr<testing::RecordingUiFeedback> feedback_ = std::make_shared<testing::RecordingUiFeedback>();

@@ -1,5 +1,7 @@
 #include "veldrun_client/tests/support/service_fixture.h"
 
+#include <QTest>
+
 namespace veldrun::testing {
 
 void ServiceFixture::SetUp()
@@ -31,6 +33,11 @@ void ServiceFixture::useTimeouts(std::chrono::milliseconds connect, std::chrono:
     s.sendTimeout = send;
     s.receiveTimeout = receive;
     initHttpClient(root_.get(), s);
+}
+
+bool ServiceFixture::waitUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    return QTest::qWaitFor(done, timeoutMs);
 }
 
 void ServiceFixture::storeToken(const QString& token)

@@ -8,6 +8,7 @@
 #include "veldrun_client/tests/support/root_scope_fixture.h"
 
 #include <chrono>
+#include <functional>
 
 namespace veldrun::testing {
 
@@ -22,6 +23,9 @@ protected:
     HttpSettings settings() const;
 
     void storeToken(const QString& token);
+
+    // Runs the event loop until `done` holds; false after `timeoutMs`.
+    static bool waitUntil(const std::function<bool()>& done, int timeoutMs = 5000);
 
     service_double::ServiceDouble double_;
 };

@@ -3,9 +3,9 @@
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/pages/indicator/indicator_setting_views.h"
 #include "veldrun_client/src/widget/page_app_bar.h"
+#include "veldrun_client/src/widget/page_start.h"
 
 #include <QLabel>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace veldrun {
@@ -39,11 +39,7 @@ IndicatorSettingPage::IndicatorSettingPage(const PageContext& context, QString i
     layout->addWidget(bar_);
     layout->addWidget(body, 1);
     // The page takes the keyboard once shown, not its back arrow.
-    QTimer::singleShot(0, this, [this] {
-        if (isVisible()) {
-            setFocus(Qt::OtherFocusReason);
-        }
-    });
+    onFirstShow(this, [this] { setFocus(Qt::OtherFocusReason); });
 }
 
 } // namespace veldrun

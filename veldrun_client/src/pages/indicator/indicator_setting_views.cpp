@@ -5,16 +5,15 @@
 #include "toolkit/src/guard.h"
 #include "toolkit/src/router.h"
 #include "veldrun_client/src/core/page_context.h"
-#include "veldrun_client/src/pages/auth/auth_pages.h"
+#include "veldrun_client/src/widget/app_button.h"
 #include "veldrun_client/src/widget/kline/indicator_row_frame.h"
 #include "veldrun_client/src/widget/material_icons.h"
-#include "veldrun_client/src/widget/page_app_bar.h"
 #include "veldrun_client/src/widget/page_label.h"
+#include "veldrun_client/src/widget/scroll_column.h"
 #include "veldrun_client/src/widget/toggle_switch.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QScrollArea>
 #include <QShortcut>
 #include <QVBoxLayout>
 
@@ -150,12 +149,14 @@ void StepperIndicatorSetting::buildRows(int count, const QString& saveText)
         Row row;
         row.name = new PageLabel(context_, nullptr, 15, 500, frame);
         row.name->setObjectName(QStringLiteral("settingName_") + suffix);
-        row.minus = new BarButton(material_icons::remove, nullptr, frame);
+        row.minus = new AppButton(AppButton::Kind::icon, nullptr, frame);
+        row.minus->setGlyph(material_icons::remove);
         row.minus->setObjectName(QStringLiteral("settingMinus_") + suffix);
         row.value = new PageLabel(context_, nullptr, 16, 600, frame);
         row.value->setObjectName(QStringLiteral("settingValue_") + suffix);
         row.value->setAlignment(Qt::AlignCenter);
-        row.plus = new BarButton(material_icons::add, nullptr, frame);
+        row.plus = new AppButton(AppButton::Kind::icon, nullptr, frame);
+        row.plus->setGlyph(material_icons::add);
         row.plus->setObjectName(QStringLiteral("settingPlus_") + suffix);
         followScale(row.value, context_,
                     [value = row.value](const PageMetrics& metrics) { value->setFixedWidth(metrics.ri(kValueWidth)); });
@@ -171,17 +172,13 @@ void StepperIndicatorSetting::buildRows(int count, const QString& saveText)
     }
     listColumn->addStretch(1);
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("settingRows"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(list);
+    auto* scroll = scrollColumn(list, {.name = QStringLiteral("settingRows"), .fillViewport = true}, this);
 
-    save_ = new AuthButton(context_, AuthButton::Kind::primary, saveText.isEmpty() ? &S::save : nullptr, this);
+    save_ =
+        new AppButton(AppButton::Kind::filled, saveText.isEmpty() ? &S::save : nullptr, this, AppButton::formStyle());
     save_->setObjectName(QStringLiteral("indicatorSaveButton"));
     if (!saveText.isEmpty()) {
-        save_->setText(saveText);
+        save_->setPlainText(saveText);
     }
     connect(save_, &QAbstractButton::clicked, this, &StepperIndicatorSetting::save);
     auto* bottom = new QWidget(this);
@@ -215,12 +212,12 @@ QLabel* StepperIndicatorSetting::valueLabel(int row) const
     return rows_.at(static_cast<std::size_t>(row)).value;
 }
 
-BarButton* StepperIndicatorSetting::minusButton(int row) const
+AppButton* StepperIndicatorSetting::minusButton(int row) const
 {
     return rows_.at(static_cast<std::size_t>(row)).minus;
 }
 
-BarButton* StepperIndicatorSetting::plusButton(int row) const
+AppButton* StepperIndicatorSetting::plusButton(int row) const
 {
     return rows_.at(static_cast<std::size_t>(row)).plus;
 }
@@ -419,12 +416,7 @@ PeriodSwitchSetting::PeriodSwitchSetting(const PageContext& context, KlineContro
         switches_.push_back(periodSwitch);
     }
     listColumn->addStretch(1);
-    auto* scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("settingRows"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(list);
+    auto* scroll = scrollColumn(list, {.name = QStringLiteral("settingRows"), .fillViewport = true}, this);
     viewColumn(this)->addWidget(scroll);
     refresh();
 }

@@ -30,8 +30,7 @@ class KlineData;
 
 namespace veldrun {
 
-class AuthButton;
-class BarButton;
+class AppButton;
 class PageContext;
 class PageLabel;
 class ToggleSwitch;
@@ -79,9 +78,9 @@ public:
     [[nodiscard]] int rowCount() const { return static_cast<int>(rows_.size()); }
     [[nodiscard]] QLabel* nameLabel(int row) const;
     [[nodiscard]] QLabel* valueLabel(int row) const;
-    [[nodiscard]] BarButton* minusButton(int row) const;
-    [[nodiscard]] BarButton* plusButton(int row) const;
-    [[nodiscard]] AuthButton* saveButton() const { return save_; }
+    [[nodiscard]] AppButton* minusButton(int row) const;
+    [[nodiscard]] AppButton* plusButton(int row) const;
+    [[nodiscard]] AppButton* saveButton() const { return save_; }
 
     // One step down or up; nothing outside the row's range.
     void step(int row, int delta);
@@ -112,14 +111,14 @@ protected:
 private:
     struct Row {
         PageLabel* name = nullptr;
-        BarButton* minus = nullptr;
+        AppButton* minus = nullptr;
         PageLabel* value = nullptr;
-        BarButton* plus = nullptr;
+        AppButton* plus = nullptr;
     };
     void refresh();
 
     std::vector<Row> rows_;
-    AuthButton* save_ = nullptr;
+    AppButton* save_ = nullptr;
 };
 
 // Rows over the integer fields of one parameter record, which an edit

@@ -12,6 +12,7 @@
 #include "veldrun_client/src/widget/empty_widget.h"
 #include "veldrun_client/src/widget/page_column.h"
 #include "veldrun_client/src/widget/page_state_view.h"
+#include "veldrun_client/src/widget/page_app_bar.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -112,7 +113,8 @@ public:
 PKHistoryPage::PKHistoryPage(const PageContext& context, QWidget* parent) : QWidget(parent), context_(context)
 {
     setObjectName(QStringLiteral("pkHistoryPage"));
-    auto* bar = new ProfileAppBar(context_, &S::pkHistory, true, this);
+    auto* bar = new PageAppBar(context_, &S::pkHistory, this, PageAppBar::account());
+    bar->setBackVisible(true);
     auto* empty = new EmptyWidget;
     empty->setObjectName(QStringLiteral("pkHistoryEmpty"));
 

@@ -10,6 +10,7 @@
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_column.h"
 #include "veldrun_client/src/widget/page_state_view.h"
+#include "veldrun_client/src/widget/page_app_bar.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -138,7 +139,8 @@ private:
 PKLeaderboardPage::PKLeaderboardPage(const PageContext& context, QWidget* parent) : QWidget(parent), context_(context)
 {
     setObjectName(QStringLiteral("pkLeaderboardPage"));
-    auto* bar = new ProfileAppBar(context_, &S::seasonLeaderboard, true, this);
+    auto* bar = new PageAppBar(context_, &S::seasonLeaderboard, this, PageAppBar::account());
+    bar->setBackVisible(true);
     auto* empty = new AuthText(context_, &S::noData, 15, 400, nullptr);
     empty->setObjectName(QStringLiteral("pkLeaderboardEmpty"));
     empty->setAlignment(Qt::AlignCenter);

@@ -2,19 +2,21 @@
 
 #include "toolkit/src/guard.h"
 #include "toolkit/src/router.h"
-#include "veldrun_client/src/chart/training_button.h"
+#include "veldrun_client/src/chart/training_figures.h"
+#include "veldrun_client/src/core/app_locations.h"
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/network/pk_api.h"
 #include "veldrun_client/src/pages/pk/pk_widgets.h"
 #include "veldrun_client/src/provider/auth_notifier.h"
 #include "veldrun_client/src/provider/pk_notifier.h"
 #include "veldrun_client/src/theme/app_theme.h"
+#include "veldrun_client/src/widget/app_button.h"
 #include "veldrun_client/src/widget/avatar_widget.h"
 #include "veldrun_client/src/widget/glyph_view.h"
 #include "veldrun_client/src/widget/loading_widget.h"
 #include "veldrun_client/src/widget/material_icons.h"
-#include "veldrun_client/src/widget/page_app_bar.h"
 #include "veldrun_client/src/widget/page_keys.h"
+#include "veldrun_client/src/widget/page_start.h"
 #include "veldrun_client/src/widget/rounded_panel.h"
 
 #include <QEvent>
@@ -219,21 +221,37 @@ PKResultPage::PKResultPage(const PageContext& context, QWidget* parent) : QWidge
     dark.setColor(QPalette::PlaceholderText, kResultGrey);
     setPalette(dark);
 
+    buildLoading();
+    buildFailure();
+    buildResult();
+    buildReturnButton();
+    buildColumn();
+    buildKeys();
+
+    onFirstShow(this, [this] { setFocus(Qt::OtherFocusReason); });
+    startFirstLoad(this, [this] { (void)loadResult(); });
+}
+
+void PKResultPage::buildLoading()
+{
     loading_ = new QWidget(this);
     auto* loadingLayout = new QVBoxLayout(loading_);
     auto* spinner = new LoadingWidget(36, loading_);
     spinner->setObjectName(QStringLiteral("pkResultSpinner"));
     spinner->setColor(pkAccent());
     loadingLayout->addWidget(spinner, 0, Qt::AlignCenter);
+}
 
+void PKResultPage::buildFailure()
+{
     failure_ = new QWidget(this);
     auto* failureLayout = new QVBoxLayout(failure_);
     failureText_ = resultText(context_, nullptr, 15, 500, kResultGrey, failure_);
     failureText_->setObjectName(QStringLiteral("pkResultError"));
     failureText_->setWordWrap(true);
-    auto* retry = new BarButton(&S::retry, failure_, material_icons::refresh);
+    auto* retry = new AppButton(AppButton::Kind::filled, &S::retry, failure_);
+    retry->setGlyph(material_icons::refresh);
     retry->setObjectName(QStringLiteral("pkResultRetry"));
-    retry->setFilled(true);
     connect(retry, &QAbstractButton::clicked, this, [this] {
         body_->setCurrentWidget(loading_);
         (void)loadResult();
@@ -243,7 +261,10 @@ PKResultPage::PKResultPage(const PageContext& context, QWidget* parent) : QWidge
     failureLayout->addSpacing(16);
     failureLayout->addWidget(retry, 0, Qt::AlignCenter);
     failureLayout->addStretch(1);
+}
 
+void PKResultPage::buildResult()
+{
     result_ = new QWidget(this);
     title_ = resultText(context_, nullptr, 40, 900, kResultText, result_);
     title_->setObjectName(QStringLiteral("pkResultTitle"));
@@ -271,14 +292,20 @@ PKResultPage::PKResultPage(const PageContext& context, QWidget* parent) : QWidge
         resultLayout->setSpacing(metrics.hi(12));
         cards_->setContentsMargins(0, metrics.hi(20), 0, 0);
     });
+}
 
-    returnButton_ = new TrainingButton(context_, TrainingButton::Kind::filled, &S::returnToArena, this);
+void PKResultPage::buildReturnButton()
+{
+    returnButton_ = new AppButton(AppButton::Kind::filled, &S::returnToArena, this, AppButton::trainingStyle());
     returnButton_->setObjectName(QStringLiteral("pkReturnToArenaButton"));
     returnButton_->setDesignSize(50, 16);
-    returnButton_->setColor(pkAccent());
+    returnButton_->setColour(AppButton::fixed(pkAccent()));
     returnButton_->hide();
     connect(returnButton_, &QPushButton::clicked, this, &PKResultPage::returnToArena);
+}
 
+void PKResultPage::buildColumn()
+{
     auto* column = new QWidget(this);
     auto* columnLayout = new QVBoxLayout(column);
     columnLayout->setContentsMargins(0, 0, 0, 0);
@@ -295,7 +322,12 @@ PKResultPage::PKResultPage(const PageContext& context, QWidget* parent) : QWidge
 
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(column);
+    followScale(this, context_,
+                [layout](const PageMetrics& metrics) { layout->setContentsMargins(metrics.margins(20, 24, 20, 28)); });
+}
 
+void PKResultPage::buildKeys()
+{
     // Esc goes back as the back key does; Enter returns to the arena.
     addPageKey(this, QKeySequence(Qt::Key_Escape), [this] { context_.router().maybePop(); });
     for (const auto key : {Qt::Key_Return, Qt::Key_Enter}) {
@@ -307,8 +339,6 @@ PKResultPage::PKResultPage(const PageContext& context, QWidget* parent) : QWidge
             }
         });
     }
-    followScale(this, context_,
-                [layout](const PageMetrics& metrics) { layout->setContentsMargins(metrics.margins(20, 24, 20, 28)); });
 }
 
 QString PKResultPage::scoreText(double score)
@@ -323,23 +353,11 @@ int PKResultPage::tradeCount(const PKPlayerInfo& player, const char* type)
                       [type](const TrainingTradeLogModel& trade) { return trade.tradeType() == type; }));
 }
 
-void PKResultPage::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    if (shown_) {
-        return;
-    }
-    shown_ = true;
-    setFocus(Qt::OtherFocusReason);
-    QMetaObject::invokeMethod(
-        this, [this] { (void)loadResult(); }, Qt::QueuedConnection);
-}
-
 QCoro::Task<> PKResultPage::loadResult()
 {
     const QString roomId = context_.scope().read(pkProvider).currentRoomId.value_or(QString());
     if (roomId.isEmpty()) {
-        context_.router().go(QStringLiteral("/home"));
+        context_.router().go(AppLocations::home);
         co_return;
     }
     const QPointer<PKResultPage> self(this);
@@ -398,7 +416,7 @@ void PKResultPage::showResult(const PKDetailModel& detail)
     row->addWidget(playerCard(context_, view.opponent, false, view.opponentWon(), cards_), 1);
     followScale(cards_, context_, [row](const PageMetrics& metrics) { row->setSpacing(metrics.wi(10)); });
 
-    returnButton_->setColor(glow_);
+    returnButton_->setColour(AppButton::fixed(glow_));
     returnButton_->show();
     body_->setCurrentWidget(result_);
     update();
@@ -433,7 +451,7 @@ void PKResultPage::returnToArena()
     if (PKNotifier* pk = context_.scope().notifier(pkProvider)) {
         (void)toolkit::guarded(pk->cancelMatch(), toolkit::Dropped{"leaving the arena room"});
     }
-    context_.router().go(QStringLiteral("/pk"));
+    context_.router().go(AppLocations::pk);
 }
 
 void PKResultPage::paintEvent(QPaintEvent*)

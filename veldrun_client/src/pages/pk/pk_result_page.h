@@ -21,7 +21,7 @@ class PKDetailModel;
 class PKPlayerInfo;
 class PageContext;
 class PageLabel;
-class TrainingButton;
+class AppButton;
 
 class PKResultPage : public QWidget {
     Q_OBJECT
@@ -34,11 +34,16 @@ public:
     [[nodiscard]] static int tradeCount(const PKPlayerInfo& player, const char* type);
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
+    void buildLoading();
+    void buildFailure();
+    void buildResult();
+    void buildReturnButton();
+    void buildColumn();
+    void buildKeys();
     QCoro::Task<> loadResult();
     void showResult(const PKDetailModel& detail);
     void showFailure(const QString& message);
@@ -47,7 +52,6 @@ private:
     void returnToArena();
 
     const PageContext& context_;
-    bool shown_ = false;
     QColor glow_;
     // The glow's centre across the page, 0 … 1.
     double glowAt_ = 0.5;
@@ -61,7 +65,7 @@ private:
     PageLabel* subtitle_ = nullptr;
     PageLabel* target_ = nullptr;
     QWidget* cards_ = nullptr;
-    TrainingButton* returnButton_ = nullptr;
+    AppButton* returnButton_ = nullptr;
     // The battle's stock and start, once shown; the service's failure text.
     QString targetCode_;
     QString targetDate_;

@@ -9,6 +9,7 @@
 #include "veldrun_client/src/widget/card.h"
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_column.h"
+#include "veldrun_client/src/widget/page_app_bar.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -51,7 +52,8 @@ private:
 AboutPage::AboutPage(const PageContext& context, QWidget* parent) : QWidget(parent), context_(context)
 {
     setObjectName(QStringLiteral("aboutPage"));
-    auto* bar = new ProfileAppBar(context_, &S::aboutUs, true, this);
+    auto* bar = new PageAppBar(context_, &S::aboutUs, this, PageAppBar::account());
+    bar->setBackVisible(true);
     auto* body = new PageColumn(context_, this);
     body->setMaxContentWidth(context_.metrics().ri(600));
     stackUnderBar(this, bar, body);

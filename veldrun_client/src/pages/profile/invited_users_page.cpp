@@ -13,6 +13,7 @@
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_column.h"
 #include "veldrun_client/src/widget/page_state_view.h"
+#include "veldrun_client/src/widget/page_app_bar.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -103,7 +104,8 @@ private:
 InvitedUsersPage::InvitedUsersPage(const PageContext& context, QWidget* parent) : QWidget(parent), context_(context)
 {
     setObjectName(QStringLiteral("invitedUsersPage"));
-    auto* bar = new ProfileAppBar(context_, &S::inviteRecords, true, this);
+    auto* bar = new PageAppBar(context_, &S::inviteRecords, this, PageAppBar::account());
+    bar->setBackVisible(true);
 
     list_ = new toolkit::RefreshableList(context_.clock(), this);
     list_->setObjectName(QStringLiteral("invitedUsersList"));

@@ -22,6 +22,7 @@
 #include "veldrun_client/src/widget/card.h"
 #include "veldrun_client/src/widget/loading_widget.h"
 #include "veldrun_client/src/widget/material_icons.h"
+#include "veldrun_client/src/widget/page_app_bar.h"
 #include "veldrun_client/src/widget/page_column.h"
 #include "veldrun_client/src/widget/toggle_switch.h"
 
@@ -118,7 +119,7 @@ QWidget* ProfilePage::buildSignedIn()
 {
     auto* view = new QWidget(this);
     view->setObjectName(QStringLiteral("profileSignedIn"));
-    appBar_ = new ProfileAppBar(context_, &S::personalCenter, false, view);
+    appBar_ = new PageAppBar(context_, &S::personalCenter, view, PageAppBar::account());
     column_ = new PageColumn(context_, view);
     stackUnderBar(view, appBar_, column_);
 

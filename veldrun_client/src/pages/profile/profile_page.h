@@ -32,7 +32,7 @@ class EditProfileDialog;
 class LKTheme;
 class LoadingWidget;
 class MenuRow;
-class ProfileAppBar;
+class PageAppBar;
 class PageColumn;
 class PageContext;
 class S;
@@ -82,7 +82,7 @@ private:
     QStackedLayout* stack_ = nullptr;
     QWidget* signedOut_ = nullptr;
     QWidget* signedIn_ = nullptr;
-    ProfileAppBar* appBar_ = nullptr;
+    PageAppBar* appBar_ = nullptr;
     PageColumn* column_ = nullptr;
     QWidget* mobileHeader_ = nullptr;
     QWidget* pcHeader_ = nullptr;

@@ -12,6 +12,7 @@
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_column.h"
 #include "veldrun_client/src/widget/page_keys.h"
+#include "veldrun_client/src/widget/page_app_bar.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -145,7 +146,8 @@ private:
 ShareReferralPage::ShareReferralPage(const PageContext& context, QWidget* parent) : QWidget(parent), context_(context)
 {
     setObjectName(QStringLiteral("shareReferralPage"));
-    auto* bar = new ProfileAppBar(context_, &S::shareReferral, true, this);
+    auto* bar = new PageAppBar(context_, &S::shareReferral, this, PageAppBar::account());
+    bar->setBackVisible(true);
     auto* holder = new QWidget(this);
     stack_ = new QStackedLayout(holder);
     auto* spinner = new LoadingWidget(context_.metrics().ri(30), holder);

@@ -3,7 +3,6 @@
 #include "toolkit/src/guard.h"
 #include "toolkit/src/page_clock.h"
 #include "toolkit/src/router.h"
-#include "veldrun_client/src/chart/training_button.h"
 #include "veldrun_client/src/core/app_locations.h"
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/pages/stock/ai_agent_section.h"
@@ -23,7 +22,7 @@
 #include "veldrun_client/src/widget/kline/lumo_kline_mark_view.h"
 #include "veldrun_client/src/widget/kline/lumo_kline_setting_bar.h"
 #include "veldrun_client/src/widget/kline/market_tooltip_custom_view.h"
-#include "veldrun_client/src/widget/page_keys.h"
+#include "veldrun_client/src/widget/page_app_bar.h"
 #include "veldrun_client/src/widget/page_label.h"
 #include "veldrun_client/src/widget/page_state_view.h"
 
@@ -73,9 +72,9 @@ StockDetailPage::StockDetailPage(const PageContext& context, QString code, QWidg
     setFocusPolicy(Qt::ClickFocus);
     chart_.setLoadMoreHandler([this](const lumo_kline::CandleReq& req) { loadMoreCandles(req); });
 
-    appBar_ = new ChartPageAppBar(context_, this);
-    appBar_->setObjectName(QStringLiteral("stockAppBar"));
-    connect(appBar_, &ChartPageAppBar::backRequested, this, [this] { context_.router().maybePop(); });
+    PageAppBar::Style barStyle = PageAppBar::chart();
+    barStyle.barName = QStringLiteral("stockAppBar");
+    appBar_ = new PageAppBar(context_, nullptr, this, barStyle);
 
     frame_ = buildFrame();
     // A spinner until the candles are in, the stock's failure with Retry.
@@ -93,8 +92,6 @@ StockDetailPage::StockDetailPage(const PageContext& context, QString code, QWidg
     layout->setSpacing(0);
     layout->addWidget(appBar_);
     layout->addWidget(body_, 1);
-
-    addPageKey(this, QKeySequence(Qt::Key_Escape), [this] { context_.router().maybePop(); });
 
     toolkit::Scope& scope = context_.scope();
     config_ = scope.watch(systemConfigProvider, this, [this](const SystemConfigState&) { renderTabs(); });
@@ -365,10 +362,10 @@ void StockDetailPage::render(const StockDetailState& state)
         body_->setFailure(std::nullopt);
     }
     if (hasCandles) {
-        appBar_->setTitle(QString::fromStdString(state.stockInfo.name()),
+        appBar_->setTitleLines(QString::fromStdString(state.stockInfo.name()),
                           QString::fromStdString(state.stockInfo.code()));
     } else {
-        appBar_->setTitle({}, {});
+        appBar_->setTitleLines({}, {});
     }
     bottomBar_->setFavorite(state.isFavorite);
     similar_->setMatches(state.stockMatchModel);

@@ -30,10 +30,10 @@ class PageTimer;
 namespace veldrun {
 
 class AIAgentSection;
-class ChartPageAppBar;
 class DetailTab;
 class LumoKlineSettingBar;
 class MarketTooltipCustomView;
+class PageAppBar;
 class PageContext;
 class PageStateView;
 class SimilarPatternsSection;
@@ -100,7 +100,7 @@ private:
     bool shown_ = false;
     bool signalsAsked_ = false;
 
-    ChartPageAppBar* appBar_ = nullptr;
+    PageAppBar* appBar_ = nullptr;
     PageStateView* body_ = nullptr;
     QWidget* frame_ = nullptr;
     MarketTooltipCustomView* quoteHeader_ = nullptr;

@@ -11,8 +11,8 @@
 #include "veldrun_client/src/provider/common_util.h"
 #include "veldrun_client/src/widget/glyph_view.h"
 #include "veldrun_client/src/widget/material_icons.h"
+#include "veldrun_client/src/widget/page_app_bar.h"
 #include "veldrun_client/src/widget/page_column.h"
-#include "veldrun_client/src/widget/page_keys.h"
 #include "veldrun_client/src/widget/page_state_view.h"
 #include "veldrun_client/src/widget/rounded_panel.h"
 #include "veldrun_client/src/widget/scroll_column.h"
@@ -35,9 +35,9 @@ StrategyDetailPage::StrategyDetailPage(const PageContext& context, QString id, Q
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Window);
 
-    auto* bar = new TrainingAppBar(context_, nullptr, true, false, this);
-    bar->setPlainTitle(name_);
-    addPageKey(this, QKeySequence(Qt::Key_Escape), [this] { context_.router().maybePop(); });
+    auto* bar = new PageAppBar(context_, nullptr, this, PageAppBar::section());
+    bar->setBackVisible(true);
+    bar->setTitleText(name_);
 
     // Spinner, the failure with Retry, "Fetching strategy data..." or the detail.
     auto* fetching = new AuthText(context_, &S::fetchingStrategyData, 15, 400, nullptr);

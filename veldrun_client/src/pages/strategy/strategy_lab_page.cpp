@@ -13,6 +13,7 @@
 #include "veldrun_client/src/provider/system_config_notifier.h"
 #include "veldrun_client/src/widget/glyph_view.h"
 #include "veldrun_client/src/widget/material_icons.h"
+#include "veldrun_client/src/widget/page_app_bar.h"
 #include "veldrun_client/src/widget/page_column.h"
 #include "veldrun_client/src/widget/page_state_view.h"
 #include "veldrun_client/src/widget/rounded_panel.h"
@@ -93,12 +94,11 @@ StrategyLabPage::StrategyLabPage(const PageContext& context, QWidget* parent) : 
 
 QWidget* StrategyLabPage::buildAppBar()
 {
-    auto* bar = new TrainingAppBar(context_, &S::strategyLab, false, false, this);
-    auto* search = new AuthButton(context_, AuthButton::Kind::icon, nullptr, bar);
-    search->setObjectName(QStringLiteral("searchButton"));
+    auto* bar = new PageAppBar(context_, &S::strategyLab, this, PageAppBar::section());
+    auto* search = bar->addAction(new AppButton(AppButton::Kind::icon, nullptr, bar, AppButton::formStyle()),
+                                  QStringLiteral("searchButton"));
     search->setGlyph(material_icons::search);
     connect(search, &QPushButton::clicked, this, &StrategyLabPage::onTapSearchHistory);
-    bar->addAction(search);
     return bar;
 }
 

@@ -2,10 +2,10 @@
 
 #include "veldrun_client/generated/s.h"
 #include "veldrun_client/src/core/page_metrics.h"
+#include "veldrun_client/src/widget/app_button.h"
 #include "veldrun_client/src/widget/form_field.h"
 #include "veldrun_client/src/widget/loading_widget.h"
 #include "veldrun_client/src/widget/material_icons.h"
-#include "veldrun_client/src/widget/page_app_bar.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -80,9 +80,10 @@ ReplyBar::ReplyBar(QWidget* parent) : QWidget(parent)
     const PageMetrics metrics;
     edit_ = new ReplyEdit;
     frame_ = new FieldFrame(edit_, this);
-    send_ = new BarButton(material_icons::send, &S::send, this);
+    send_ = new AppButton(AppButton::Kind::icon, &S::send, this);
+    send_->setGlyph(material_icons::send);
     send_->setObjectName(QStringLiteral("sendReply"));
-    send_->setColorRole(QPalette::Link);
+    send_->setColour(AppButton::role(QPalette::Link));
     spinner_ = new LoadingWidget(metrics.ri(kReplySpinnerSize), this);
     spinner_->setObjectName(QStringLiteral("replySpinner"));
     spinner_->setFixedSize(send_->sizeHint());

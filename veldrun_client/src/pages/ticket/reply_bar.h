@@ -9,7 +9,7 @@
 
 namespace veldrun {
 
-class BarButton;
+class AppButton;
 class FieldFrame;
 class LoadingWidget;
 
@@ -37,7 +37,7 @@ public:
     explicit ReplyBar(QWidget* parent = nullptr);
 
     [[nodiscard]] ReplyEdit* edit() const { return edit_; }
-    [[nodiscard]] BarButton* sendButton() const { return send_; }
+    [[nodiscard]] AppButton* sendButton() const { return send_; }
     [[nodiscard]] LoadingWidget* spinner() const { return spinner_; }
     void setSending(bool sending);
     [[nodiscard]] bool isSending() const { return sending_; }
@@ -51,7 +51,7 @@ protected:
 private:
     ReplyEdit* edit_ = nullptr;
     FieldFrame* frame_ = nullptr;
-    BarButton* send_ = nullptr;
+    AppButton* send_ = nullptr;
     LoadingWidget* spinner_ = nullptr;
     bool sending_ = false;
 };

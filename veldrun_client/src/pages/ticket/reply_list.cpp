@@ -3,13 +3,13 @@
 #include "veldrun_client/generated/s.h"
 #include "veldrun_client/src/core/page_metrics.h"
 #include "veldrun_client/src/widget/page_text.h"
+#include "veldrun_client/src/widget/scroll_column.h"
 
 #include <QEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -135,13 +135,6 @@ void ReplyRow::changeEvent(QEvent* event)
 
 ReplyList::ReplyList(QWidget* parent) : QScrollArea(parent)
 {
-    setObjectName(QStringLiteral("replyList"));
-    setFrameShape(QFrame::NoFrame);
-    setWidgetResizable(true);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setBackgroundRole(QPalette::Window);
-    viewport()->setBackgroundRole(QPalette::Window);
-
     column_ = new QWidget;
     column_->setBackgroundRole(QPalette::Window);
     rows_ = new QVBoxLayout(column_);
@@ -157,7 +150,11 @@ ReplyList::ReplyList(QWidget* parent) : QScrollArea(parent)
     waiting_->setFont(designFont(waiting_->font(), 14, 400));
     rows_->addWidget(waiting_, 1);
     rows_->addStretch(0);
-    setWidget(column_);
+    setUpScrollColumn(*this, column_,
+                      {.name = QStringLiteral("replyList"),
+                       .ground = QPalette::Window,
+                       .fillViewport = true,
+                       .viewportRole = QPalette::Window});
 }
 
 ReplyRow* ReplyList::row(int index) const
@@ -188,7 +185,8 @@ void ReplyList::setReplies(const std::vector<TicketReplyModel>& replies)
     fitBubbles();
     if (shown_ > before && before > 0) {
         // A new reply: show the end of the conversation once laid out.
-        QTimer::singleShot(0, this, [this] { verticalScrollBar()->setValue(verticalScrollBar()->maximum()); });
+        QMetaObject::invokeMethod(
+            this, [this] { verticalScrollBar()->setValue(verticalScrollBar()->maximum()); }, Qt::QueuedConnection);
     }
 }
 

@@ -3,12 +3,15 @@
 #include "toolkit/src/guard.h"
 #include "toolkit/src/router.h"
 #include "veldrun_client/src/core/page_context.h"
-#include "veldrun_client/src/pages/auth/auth_pages.h"
 #include "veldrun_client/src/pages/ticket/ticket_labels.h"
+#include "veldrun_client/src/widget/app_button.h"
 #include "veldrun_client/src/widget/form_field.h"
 #include "veldrun_client/src/widget/loading_widget.h"
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_app_bar.h"
+#include "veldrun_client/src/widget/page_label.h"
+#include "veldrun_client/src/widget/page_start.h"
+#include "veldrun_client/src/widget/scroll_column.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -106,14 +109,12 @@ SubmitTicketPage::SubmitTicketPage(const PageContext& context, QWidget* parent) 
     auto* centred = new QHBoxLayout(holder);
     centred->setContentsMargins(0, 0, 0, 0);
     centred->addWidget(content_, 0, Qt::AlignHCenter | Qt::AlignTop);
-    scroll_ = new QScrollArea(this);
-    scroll_->setObjectName(QStringLiteral("submitTicketScroll"));
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setWidgetResizable(true);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->setBackgroundRole(QPalette::Window);
-    scroll_->viewport()->setBackgroundRole(QPalette::Window);
-    scroll_->setWidget(holder);
+    scroll_ = scrollColumn(holder,
+                           {.name = QStringLiteral("submitTicketScroll"),
+                            .ground = QPalette::Window,
+                            .fillViewport = true,
+                            .viewportRole = QPalette::Window},
+                           this);
     scroll_->viewport()->installEventFilter(this);
 
     auto* layout = new QVBoxLayout(this);
@@ -122,6 +123,7 @@ SubmitTicketPage::SubmitTicketPage(const PageContext& context, QWidget* parent) 
     layout->addWidget(bar_);
     layout->addWidget(scroll_, 1);
     applyWidth();
+    onFirstShow(this, [this] { title_->setFocus(Qt::OtherFocusReason); });
 }
 
 SubmitTicketPage::~SubmitTicketPage() = default;
@@ -130,7 +132,8 @@ QWidget* SubmitTicketPage::buildInfoCard()
 {
     auto* card = new FormCard(QPalette::Link, 0.08f, content_);
     card->setObjectName(QStringLiteral("feedbackInfo"));
-    auto* text = new AuthText(context_, &S::feedbackImportant, 14, 400, card);
+    auto* text = new PageLabel(context_, &S::feedbackImportant, 14, 400, card);
+    text->setWordWrap(true);
     text->setForegroundRole(QPalette::Link);
     auto* row = new QHBoxLayout(card);
     const int padding = context_.metrics().ri(16);
@@ -186,7 +189,8 @@ QWidget* SubmitTicketPage::buildForm()
         }
     });
 
-    submit_ = buildPrimaryButton(context_, QStringLiteral("submitTicket"), &S::submitFeedback, card);
+    submit_ = new AppButton(AppButton::Kind::filled, &S::submitFeedback, card, AppButton::formStyle());
+    submit_->setObjectName(QStringLiteral("submitTicket"));
     spinner_ = new LoadingWidget(context_.metrics().ri(22), submit_);
     spinner_->setColor(submit_->palette().color(QPalette::HighlightedText));
     spinner_->hide();
@@ -234,8 +238,7 @@ QCoro::Task<> SubmitTicketPage::submit()
     const PageContext* context = &context_;
     TicketNotifier* notifier = tickets_.notifier();
     auto create = notifier->createTicket(selectedCategory(), description, title);
-    const auto onError = [context](const QString& text) { showToast(*context, text); };
-    const std::optional<bool> created = co_await toolkit::guarded(std::move(create), onError);
+    const std::optional<bool> created = co_await toolkit::guarded(std::move(create), toastFailure(*context));
     if (!self) {
         co_return;
     }
@@ -299,15 +302,6 @@ void SubmitTicketPage::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     applyWidth();
-}
-
-void SubmitTicketPage::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    if (!focused_) {
-        focused_ = true;
-        title_->setFocus(Qt::OtherFocusReason);
-    }
 }
 
 void SubmitTicketPage::applyWidth()

@@ -22,7 +22,7 @@ class QScrollArea;
 
 namespace veldrun {
 
-class AuthButton;
+class AppButton;
 class FormField;
 class LoadingWidget;
 class PageAppBar;
@@ -46,7 +46,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void showEvent(QShowEvent* event) override;
 
 private:
     QWidget* buildInfoCard();
@@ -67,10 +66,9 @@ private:
     QPlainTextEdit* description_ = nullptr;
     FormField* titleField_ = nullptr;
     FormField* descriptionField_ = nullptr;
-    AuthButton* submit_ = nullptr;
+    AppButton* submit_ = nullptr;
     LoadingWidget* spinner_ = nullptr;
     bool submitting_ = false;
-    bool focused_ = false;
     std::unique_ptr<toolkit::PageTimer> pause_;
 };
 

@@ -9,12 +9,13 @@
 #include "veldrun_client/src/pages/ticket/ticket_card_delegate.h"
 #include "veldrun_client/src/pages/ticket/ticket_header.h"
 #include "veldrun_client/src/widget/alert_dialog.h"
+#include "veldrun_client/src/widget/app_button.h"
 #include "veldrun_client/src/widget/page_app_bar.h"
 #include "veldrun_client/src/widget/page_label.h"
+#include "veldrun_client/src/widget/page_start.h"
 #include "veldrun_client/src/widget/page_state_view.h"
 
 #include <QPointer>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace veldrun {
@@ -42,8 +43,9 @@ TicketDetailPage::TicketDetailPage(const PageContext& context, const TicketModel
 
     bar_ = new PageAppBar(context_, nullptr, this);
     bar_->setBackVisible(true);
-    close_ = bar_->addAction(new BarButton(&S::closeTicket, nullptr), QStringLiteral("closeTicket"));
-    close_->setColor(TicketCardDelegate::closeColor());
+    close_ =
+        bar_->addAction(new AppButton(AppButton::Kind::text, &S::closeTicket, nullptr), QStringLiteral("closeTicket"));
+    close_->setColour(AppButton::fixed(TicketCardDelegate::closeColor()));
     connect(close_, &QAbstractButton::clicked, this, &TicketDetailPage::confirmClose);
 
     ticketView_ = new QWidget;
@@ -61,7 +63,7 @@ TicketDetailPage::TicketDetailPage(const PageContext& context, const TicketModel
     views_ = new PageStateView(ticketView_, nullptr, this);
     views_->setFailureTitle(&S::loadingFailed);
     connect(views_, &PageStateView::retryRequested, this, [this] { (void)load(); });
-    connect(views_, &PageStateView::reloadFailed, this, [this](const QString& text) { showToast(context_, text); });
+    connect(views_, &PageStateView::reloadFailed, this, toastFailure(context_));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -71,17 +73,12 @@ TicketDetailPage::TicketDetailPage(const PageContext& context, const TicketModel
     tickets_ = context_.scope().watch(ticketProvider, this, [this](const TicketState& state) { onState(state); });
     views_->setLoading(true);
     onState(tickets_.state());
-    // The ticket is loaded once, right after the first build, queued ahead of
-    // the first paint.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (!focused_ && isVisible()) {
-                setFocus(Qt::OtherFocusReason);
-            }
-            (void)load();
-        },
-        Qt::QueuedConnection);
+    startFirstLoad(this, [this] { (void)load(); });
+    onFirstShow(this, [this] {
+        if (!focused_) {
+            setFocus(Qt::OtherFocusReason);
+        }
+    });
 }
 
 QCoro::Task<> TicketDetailPage::load()
@@ -145,8 +142,7 @@ QCoro::Task<> TicketDetailPage::sendReply()
     const PageContext* context = &context_;
     replyBar_->setSending(true);
     auto reply = tickets_.notifier()->replyTicket(text, id_);
-    const auto onError = [context](const QString& error) { showToast(*context, error); };
-    const std::optional<bool> sent = co_await toolkit::guarded(std::move(reply), onError);
+    const std::optional<bool> sent = co_await toolkit::guarded(std::move(reply), toastFailure(*context));
     if (!self) {
         co_return;
     }
@@ -167,23 +163,22 @@ void TicketDetailPage::confirmClose()
         return;
     }
     auto* dialog = new AlertDialog(&S::confirmCloseTicket, &S::closeTicketNote);
-    BarButton* cancel = dialog->addButton(&S::cancel, QStringLiteral("cancelClose"));
-    BarButton* confirm = dialog->addButton(&S::confirm, QStringLiteral("confirmClose"));
+    AppButton* cancel = dialog->addButton(&S::cancel, QStringLiteral("cancelClose"));
+    AppButton* confirm = dialog->addButton(&S::confirm, QStringLiteral("confirmClose"));
     const QPointer<toolkit::OverlayDialog> shown = AlertDialog::open(context_, dialog, this);
     connect(cancel, &QAbstractButton::clicked, this, [shown] {
         if (shown) {
             shown->close();
         }
     });
-    connect(confirm, &QAbstractButton::clicked, this, [this, shown, confirm = QPointer<BarButton>(confirm)] {
+    connect(confirm, &QAbstractButton::clicked, this, [this, shown, confirm = QPointer<AppButton>(confirm)] {
         confirm->setEnabled(false);
         const QPointer<TicketDetailPage> self(this);
         const PageContext* context = &context_;
         auto run = [](QPointer<TicketDetailPage> self, const PageContext* context,
-                      QPointer<toolkit::OverlayDialog> shown, QPointer<BarButton> confirm,
+                      QPointer<toolkit::OverlayDialog> shown, QPointer<AppButton> confirm,
                       QCoro::Task<bool> closing) -> QCoro::Task<> {
-            const auto onError = [context](const QString& error) { showToast(*context, error); };
-            const std::optional<bool> closed = co_await toolkit::guarded(std::move(closing), onError);
+            const std::optional<bool> closed = co_await toolkit::guarded(std::move(closing), toastFailure(*context));
             if (closed != true) {
                 // The dialog stays open for another try.
                 if (closed.has_value() && self) {

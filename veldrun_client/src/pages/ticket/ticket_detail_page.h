@@ -14,7 +14,7 @@
 
 namespace veldrun {
 
-class BarButton;
+class AppButton;
 class PageAppBar;
 class PageContext;
 class PageStateView;
@@ -46,7 +46,7 @@ private:
     // The reply field took the keyboard once.
     bool focused_ = false;
     PageAppBar* bar_ = nullptr;
-    BarButton* close_ = nullptr;
+    AppButton* close_ = nullptr;
     PageStateView* views_ = nullptr;
     QWidget* ticketView_ = nullptr;
     TicketHeader* header_ = nullptr;

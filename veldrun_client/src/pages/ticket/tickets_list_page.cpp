@@ -7,15 +7,16 @@
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/pages/ticket/ticket_card_delegate.h"
 #include "veldrun_client/src/widget/alert_dialog.h"
+#include "veldrun_client/src/widget/app_button.h"
 #include "veldrun_client/src/widget/empty_widget.h"
 #include "veldrun_client/src/widget/list_state_view.h"
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_app_bar.h"
 #include "veldrun_client/src/widget/page_label.h"
+#include "veldrun_client/src/widget/page_start.h"
 
 #include <QListView>
 #include <QPointer>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -40,8 +41,9 @@ TicketsListPage::TicketsListPage(const PageContext& context, QWidget* parent) : 
 
     bar_ = new PageAppBar(context_, &S::myTickets, this);
     bar_->setBackVisible(true);
-    auto* refresh =
-        bar_->addAction(new BarButton(material_icons::refresh, &S::refresh, nullptr), QStringLiteral("refreshTickets"));
+    auto* refresh = new AppButton(AppButton::Kind::icon, &S::refresh, nullptr);
+    refresh->setGlyph(material_icons::refresh);
+    bar_->addAction(refresh, QStringLiteral("refreshTickets"));
     connect(refresh, &QAbstractButton::clicked, this, [this] { (void)reload(false); });
 
     body_ = new ListStateView(context_.clock(),
@@ -61,13 +63,13 @@ TicketsListPage::TicketsListPage(const PageContext& context, QWidget* parent) : 
             [this](const QModelIndex& index, const QString&) { confirmClose(index.data(TicketIdRole).toString()); });
     connect(body_->list(), &toolkit::RefreshableList::refreshRequested, this, [this] { (void)reload(true); });
     connect(body_, &ListStateView::retryRequested, this, [this] { (void)reload(false); });
-    connect(body_, &ListStateView::reloadFailed, this, [this](const QString& text) { showToast(context_, text); });
+    connect(body_, &ListStateView::reloadFailed, this, toastFailure(context_));
 
-    newTicket_ = new BarButton(&S::newTicket, this, material_icons::add);
+    newTicket_ = new AppButton(AppButton::Kind::filled, &S::newTicket, this);
     newTicket_->setObjectName(QStringLiteral("newTicket"));
-    newTicket_->setFilled(true);
+    newTicket_->setGlyph(material_icons::add);
     connect(newTicket_, &QAbstractButton::clicked, this,
-            [this] { context_.router().push(QStringLiteral("/submit-ticket")); });
+            [this] { context_.router().push(AppLocations::submitTicket); });
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -79,10 +81,9 @@ TicketsListPage::TicketsListPage(const PageContext& context, QWidget* parent) : 
         ticketProvider, [](const TicketState& s) { return s.isLoading; }, this,
         [this](bool loading) { body_->setLoading(loading); });
     body_->setLoading(tickets_.state().isLoading);
-    // The first load right after the first build, queued ahead of the first
-    // paint.
-    QMetaObject::invokeMethod(
-        this, [this] { (void)reload(false); }, Qt::QueuedConnection);
+    startFirstLoad(this, [this] { (void)reload(false); });
+    // The list takes the keyboard once: arrows move, Enter opens.
+    onFirstShow(this, [this] { body_->list()->view()->setFocus(Qt::OtherFocusReason); });
 }
 
 QCoro::Task<> TicketsListPage::reload(bool pulled)
@@ -110,8 +111,8 @@ void TicketsListPage::openTicket(const QModelIndex& index)
 void TicketsListPage::confirmClose(const QString& id)
 {
     auto* dialog = new AlertDialog(&S::prompt, &S::confirmCloseTicket);
-    BarButton* cancel = dialog->addButton(&S::cancel, QStringLiteral("cancelClose"));
-    BarButton* confirm =
+    AppButton* cancel = dialog->addButton(&S::cancel, QStringLiteral("cancelClose"));
+    AppButton* confirm =
         dialog->addButton(&S::confirmClose, QStringLiteral("confirmClose"), TicketCardDelegate::closeColor());
     const QPointer<toolkit::OverlayDialog> shown = AlertDialog::open(context_, dialog, this);
     connect(cancel, &QAbstractButton::clicked, this, [shown] {
@@ -143,16 +144,6 @@ void TicketsListPage::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     placeNewButton();
-}
-
-void TicketsListPage::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    // The list takes the keyboard once: arrows move, Enter opens.
-    if (!focused_) {
-        focused_ = true;
-        body_->list()->view()->setFocus(Qt::OtherFocusReason);
-    }
 }
 
 void TicketsListPage::placeNewButton()

@@ -16,7 +16,7 @@
 
 namespace veldrun {
 
-class BarButton;
+class AppButton;
 class ListStateView;
 class PageAppBar;
 class PageContext;
@@ -35,7 +35,6 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
-    void showEvent(QShowEvent* event) override;
 
 private:
     QCoro::Task<> reload(bool pulled);
@@ -51,8 +50,7 @@ private:
     PageAppBar* bar_ = nullptr;
     ListStateView* body_ = nullptr;
     TicketCardDelegate* cards_ = nullptr;
-    BarButton* newTicket_ = nullptr;
-    bool focused_ = false;
+    AppButton* newTicket_ = nullptr;
 };
 
 } // namespace veldrun

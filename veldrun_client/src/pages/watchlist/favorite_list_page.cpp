@@ -8,7 +8,6 @@
 #include "veldrun_client/src/core/app_locations.h"
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/pages/auth/auth_pages.h"
-#include "veldrun_client/src/pages/training/training_widgets.h"
 #include "veldrun_client/src/pages/watchlist/remove_stock_dialog.h"
 #include "veldrun_client/src/pages/watchlist/watchlist_card_delegate.h"
 #include "veldrun_client/src/provider/common_util.h"
@@ -17,6 +16,7 @@
 #include "veldrun_client/src/widget/empty_widget.h"
 #include "veldrun_client/src/widget/list_state_view.h"
 #include "veldrun_client/src/widget/material_icons.h"
+#include "veldrun_client/src/widget/page_app_bar.h"
 
 #include <QEvent>
 #include <QListView>
@@ -41,17 +41,15 @@ FavoriteListPage::FavoriteListPage(const PageContext& context, QWidget* parent) 
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Window);
 
-    auto* bar = new TrainingAppBar(context_, &S::myWatchlist, false, false, this);
-    scan_ = new AuthButton(context_, AuthButton::Kind::link, &S::fullIntelligentScan, bar);
-    scan_->setObjectName(QStringLiteral("fullScanButton"));
+    auto* bar = new PageAppBar(context_, &S::myWatchlist, this, PageAppBar::section());
+    scan_ = bar->addAction(new AppButton(AppButton::Kind::text, &S::fullIntelligentScan, bar, AppButton::formStyle()),
+                           QStringLiteral("fullScanButton"));
     scan_->setGlyph(material_icons::autoAwesome);
     connect(scan_, &QPushButton::clicked, this, &FavoriteListPage::analyzeAllFavorites);
-    bar->addAction(scan_);
-    auto* search = new AuthButton(context_, AuthButton::Kind::icon, nullptr, bar);
-    search->setObjectName(QStringLiteral("searchButton"));
+    auto* search = bar->addAction(new AppButton(AppButton::Kind::icon, nullptr, bar, AppButton::formStyle()),
+                                  QStringLiteral("searchButton"));
     search->setGlyph(material_icons::search);
     connect(search, &QPushButton::clicked, this, [this] { context_.router().push(kSearchLocation); });
-    bar->addAction(search);
 
     body_ = new ListStateView(context_.clock(), buildEmptyView(), this);
     body_->setObjectName(QStringLiteral("watchlistList"));

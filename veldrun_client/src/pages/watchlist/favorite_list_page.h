@@ -22,6 +22,7 @@ class VisibilityTracker;
 
 namespace veldrun {
 
+class AppButton;
 class AuthButton;
 class EmptyWidget;
 class ListStateView;
@@ -62,7 +63,7 @@ private:
     toolkit::Watch<SystemConfigNotifier> config_;
     toolkit::VisibilityTracker* visibility_ = nullptr;
     toolkit::ListModelAdapter<WatchlistModel>* model_ = nullptr;
-    AuthButton* scan_ = nullptr;
+    AppButton* scan_ = nullptr;
     ListStateView* body_ = nullptr;
     EmptyWidget* emptyText_ = nullptr;
     WatchlistCardDelegate* cards_ = nullptr;

@@ -3,15 +3,15 @@
 #include "toolkit/src/overlay_service.h"
 #include "toolkit/src/screen_scale.h"
 #include "veldrun_client/src/core/page_context.h"
+#include "veldrun_client/src/widget/app_button.h"
 #include "veldrun_client/src/widget/dialog_manager.h"
 #include "veldrun_client/src/widget/kline/indicator_row_frame.h"
-#include "veldrun_client/src/widget/page_app_bar.h"
 #include "veldrun_client/src/widget/page_label.h"
+#include "veldrun_client/src/widget/scroll_column.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <qcoro/qcorotask.h>
@@ -79,18 +79,11 @@ IndicatorHelpDialog::IndicatorHelpDialog(const PageContext& context, QString key
     text_->setTextFormat(Qt::RichText);
     text_->setWordWrap(true);
     text_->setAlignment(Qt::AlignTop | Qt::AlignJustify);
-    scroll_ = new QScrollArea(this);
-    scroll_->setObjectName(QStringLiteral("indicatorHelpScroll"));
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setWidgetResizable(true);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->setWidget(text_);
-    scroll_->viewport()->setAutoFillBackground(false);
-    text_->setAutoFillBackground(false);
+    scroll_ = scrollColumn(text_, {.name = QStringLiteral("indicatorHelpScroll"), .clearContent = true}, this);
 
-    confirm_ = new BarButton(&S::confirm, this);
+    confirm_ = new AppButton(AppButton::Kind::text, &S::confirm, this);
     confirm_->setObjectName(QStringLiteral("indicatorHelpConfirm"));
-    confirm_->setColorRole(QPalette::Link);
+    confirm_->setColour(AppButton::role(QPalette::Link));
     connect(confirm_, &QAbstractButton::clicked, this, [this] { context_.overlay().dismissDialog(tag); });
 
     auto* buttons = new QHBoxLayout;

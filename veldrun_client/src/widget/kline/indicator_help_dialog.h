@@ -12,7 +12,7 @@ class QScrollArea;
 
 namespace veldrun {
 
-class BarButton;
+class AppButton;
 class PageContext;
 class PageLabel;
 
@@ -52,7 +52,7 @@ private:
     PageLabel* title_ = nullptr;
     QLabel* text_ = nullptr;
     QScrollArea* scroll_ = nullptr;
-    BarButton* confirm_ = nullptr;
+    AppButton* confirm_ = nullptr;
 };
 
 } // namespace veldrun

@@ -5,16 +5,16 @@
 #include "toolkit/src/router.h"
 #include "veldrun_client/src/core/app_locations.h"
 #include "veldrun_client/src/core/page_context.h"
+#include "veldrun_client/src/widget/app_button.h"
 #include "veldrun_client/src/widget/kline/indicator_help_dialog.h"
 #include "veldrun_client/src/widget/kline/indicator_row_frame.h"
 #include "veldrun_client/src/widget/kline/lumo_kline_setting_bar.h"
 #include "veldrun_client/src/widget/material_icons.h"
-#include "veldrun_client/src/widget/page_app_bar.h"
 #include "veldrun_client/src/widget/page_label.h"
+#include "veldrun_client/src/widget/scroll_column.h"
 #include "veldrun_client/src/widget/toggle_switch.h"
 
 #include <QHBoxLayout>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <any>
@@ -44,10 +44,12 @@ public:
         label_ = new PageLabel(context, nullptr, 14, 700, this);
         label_->setObjectName(QStringLiteral("indicatorLabel_") + keyText_);
         label_->setPlainText(keyText_.toUpper());
-        help_ = new BarButton(material_icons::helpOutline, nullptr, this);
+        help_ = new AppButton(AppButton::Kind::icon, nullptr, this);
+        help_->setGlyph(material_icons::helpOutline);
         help_->setObjectName(QStringLiteral("indicatorHelp_") + keyText_);
         if (hasSetting) {
-            setting_ = new BarButton(material_icons::settingsOutlined, &S::indicatorSetting, this);
+            setting_ = new AppButton(AppButton::Kind::icon, &S::indicatorSetting, this);
+            setting_->setGlyph(material_icons::settingsOutlined);
             setting_->setObjectName(QStringLiteral("indicatorSetting_") + keyText_);
         }
         switch_ = new ToggleSwitch(context, this);
@@ -66,16 +68,16 @@ public:
 
     [[nodiscard]] const lumo_kline::IndicatorKey& key() const { return key_; }
     [[nodiscard]] const QString& keyText() const { return keyText_; }
-    [[nodiscard]] BarButton* help() const { return help_; }
-    [[nodiscard]] BarButton* setting() const { return setting_; }
+    [[nodiscard]] AppButton* help() const { return help_; }
+    [[nodiscard]] AppButton* setting() const { return setting_; }
     [[nodiscard]] ToggleSwitch* toggle() const { return switch_; }
 
 private:
     lumo_kline::IndicatorKey key_;
     QString keyText_;
     PageLabel* label_ = nullptr;
-    BarButton* help_ = nullptr;
-    BarButton* setting_ = nullptr;
+    AppButton* help_ = nullptr;
+    AppButton* setting_ = nullptr;
     ToggleSwitch* switch_ = nullptr;
 };
 
@@ -94,7 +96,8 @@ IndicatorSelectDialog::IndicatorSelectDialog(const PageContext& context, const l
     column_->setObjectName(QStringLiteral("indicatorDialogColumn"));
     auto* title = new PageLabel(context_, &S::indicators, 20, 700, column_);
     title->setObjectName(QStringLiteral("indicatorDialogTitle"));
-    auto* close = new BarButton(material_icons::close, nullptr, column_);
+    auto* close = new AppButton(AppButton::Kind::icon, nullptr, column_);
+    close->setGlyph(material_icons::close);
     close->setObjectName(QStringLiteral("indicatorDialogClose"));
     connect(close, &QAbstractButton::clicked, this, [this] { context_.overlay().dismissDialog(tag); });
     auto* titleRow = new QHBoxLayout;
@@ -128,14 +131,7 @@ IndicatorSelectDialog::IndicatorSelectDialog(const PageContext& context, const l
     layout->addLayout(sub_.layout);
     layout->addStretch(1);
 
-    scroll_ = new QScrollArea(this);
-    scroll_->setObjectName(QStringLiteral("indicatorDialogScroll"));
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setWidgetResizable(true);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->setWidget(column_);
-    scroll_->viewport()->setAutoFillBackground(false);
-    column_->setAutoFillBackground(false);
+    scroll_ = scrollColumn(column_, {.name = QStringLiteral("indicatorDialogScroll"), .clearContent = true}, this);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(scroll_);

@@ -38,10 +38,6 @@ protected:
         }
     }
     // Runs the event loop until `done` holds.
-    static bool waitUntil(const std::function<bool()>& done, int timeoutMs = 5000)
-    {
-        return QTest::qWaitFor(done, timeoutMs);
-    }
 
     [[nodiscard]] nlohmann::json lastJsonBody(const QString& path) const
     {

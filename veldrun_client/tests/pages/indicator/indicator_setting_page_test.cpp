@@ -5,7 +5,7 @@
 #include "veldrun_client/tests/pages/indicator/indicator_page_fixture.h"
 
 #include "lumo_kline/src/model/candle_model.h"
-#include "veldrun_client/src/pages/auth/auth_pages.h"
+#include "veldrun_client/src/widget/app_button.h"
 #include "veldrun_client/src/widget/page_app_bar.h"
 #include "veldrun_client/src/widget/toggle_switch.h"
 

@@ -64,10 +64,6 @@ protected:
         return lobby;
     }
 
-    static bool waitUntil(const std::function<bool()>& done, int timeoutMs = 5000)
-    {
-        return QTest::qWaitFor(done, timeoutMs);
-    }
     // Lets replies and timers that are already due settle for a while.
     static void idle(int ms = 200) { QTest::qWait(ms); }
 

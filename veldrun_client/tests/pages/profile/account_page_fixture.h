@@ -28,10 +28,6 @@ protected:
         return static_cast<int>(std::count_if(all.begin(), all.end(), [&](const auto& r) { return r.method == method; }));
     }
     // Runs the event loop until `done` holds.
-    static bool waitUntil(const std::function<bool()>& done, int timeoutMs = 5000)
-    {
-        return QTest::qWaitFor(done, timeoutMs);
-    }
     [[nodiscard]] nlohmann::json lastJsonBody(const QString& path) const
     {
         const auto request = double_.lastRequestTo(path);

@@ -55,10 +55,6 @@ protected:
         clock->advance(std::chrono::milliseconds(ms));
         QTest::qWait(30);
     }
-    static bool waitUntil(const std::function<bool()>& done, int timeoutMs = 5000)
-    {
-        return QTest::qWaitFor(done, timeoutMs);
-    }
     // Types into the line edit without moving the clock.
     void typeText(QLineEdit* edit, const QString& text)
     {

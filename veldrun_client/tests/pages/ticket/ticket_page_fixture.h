@@ -29,11 +29,6 @@ protected:
     static QString replyPath(const QString& id) { return detailPath(id) + QStringLiteral("/reply"); }
     static QString closePath(const QString& id) { return detailPath(id) + QStringLiteral("/close"); }
 
-    static bool waitUntil(const std::function<bool()>& done, int timeoutMs = 5000)
-    {
-        return QTest::qWaitFor(done, timeoutMs);
-    }
-
     [[nodiscard]] int requestCount(const QString& path) const
     {
         return static_cast<int>(double_.requestsTo(path).size());

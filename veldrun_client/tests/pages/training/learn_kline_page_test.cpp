@@ -106,10 +106,6 @@ protected:
         }
         return actions;
     }
-    static bool waitUntil(const std::function<bool()>& done, int timeoutMs = 5000)
-    {
-        return QTest::qWaitFor(done, timeoutMs);
-    }
     // Presses the step button and waits for its report.
     void stepDaily()
     {

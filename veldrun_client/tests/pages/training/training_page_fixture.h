@@ -39,10 +39,6 @@ protected:
         fault.delayMs = delayMs;
         this->double_.addFault("GET", path, fault, times);
     }
-    static bool waitUntil(const std::function<bool()>& done, int timeoutMs = 5000)
-    {
-        return QTest::qWaitFor(done, timeoutMs);
-    }
     // The text of the visible label named `name`.
     [[nodiscard]] QString textOf(const QString& name) const
     {

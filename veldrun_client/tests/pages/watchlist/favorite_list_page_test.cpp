@@ -47,10 +47,6 @@ protected:
         PageFixture::SetUp();
     }
 
-    static bool waitUntil(const std::function<bool()>& done, int timeoutMs = 5000)
-    {
-        return QTest::qWaitFor(done, timeoutMs);
-    }
     [[nodiscard]] int requestCount(const QString& path) const
     {
         return static_cast<int>(double_.requestsTo(path).size());
