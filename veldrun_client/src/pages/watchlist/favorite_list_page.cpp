@@ -7,7 +7,6 @@
 #include "toolkit/src/visibility_tracker.h"
 #include "veldrun_client/src/core/app_locations.h"
 #include "veldrun_client/src/core/page_context.h"
-#include "veldrun_client/src/pages/auth/auth_pages.h"
 #include "veldrun_client/src/pages/watchlist/remove_stock_dialog.h"
 #include "veldrun_client/src/pages/watchlist/watchlist_card_delegate.h"
 #include "veldrun_client/src/provider/common_util.h"
@@ -101,7 +100,7 @@ QWidget* FavoriteListPage::buildEmptyView()
     emptyText_ = new EmptyWidget(material_icons::starOutline, S::current().noWatchlistStocks(), view);
     emptyText_->setObjectName(QStringLiteral("noWatchlistStocks"));
     emptyText_->setIconSize(80);
-    auto* add = new AuthButton(context_, AuthButton::Kind::primary, &S::addNow, view);
+    auto* add = new AppButton(AppButton::Kind::filled, &S::addNow, view, AppButton::formStyle());
     add->setObjectName(QStringLiteral("addNowButton"));
     add->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     connect(add, &QPushButton::clicked, this, [this] { context_.router().push(kSearchLocation); });

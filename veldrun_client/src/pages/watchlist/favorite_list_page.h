@@ -23,7 +23,6 @@ class VisibilityTracker;
 namespace veldrun {
 
 class AppButton;
-class AuthButton;
 class EmptyWidget;
 class ListStateView;
 class PageContext;
