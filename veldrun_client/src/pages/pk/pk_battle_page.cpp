@@ -445,8 +445,8 @@ void PKBattlePage::showExitDialog()
     auto* dialog = new AlertDialog(&S::warning, &S::exitWillLose);
     dialog->setObjectName(QStringLiteral("pkExitDialog"));
     dialog->setTitleColor(pkDanger());
-    BarButton* stay = dialog->addButton(&S::continueBattle, QStringLiteral("pkContinueBattleButton"));
-    BarButton* leave = dialog->addButton(&S::cowardlyExit, QStringLiteral("pkCowardlyExitButton"), pkDanger());
+    AppButton* stay = dialog->addButton(&S::continueBattle, QStringLiteral("pkContinueBattleButton"));
+    AppButton* leave = dialog->addButton(&S::cowardlyExit, QStringLiteral("pkCowardlyExitButton"), pkDanger());
     exitDialog_ = AlertDialog::open(context_, dialog, this, kExitDialogTag);
     const QPointer<toolkit::OverlayDialog> open = exitDialog_;
     connect(stay, &QAbstractButton::clicked, dialog, [open] {

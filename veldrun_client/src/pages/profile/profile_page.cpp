@@ -80,7 +80,7 @@ ProfilePage::ProfilePage(const PageContext& context, QWidget* parent) : QWidget(
     auth_ = context_.scope().watch(authProvider, this, [this](const AuthState&) { render(); });
     theme_ = context_.scope().watch(themeProvider, this, [this](const LKTheme* theme) { renderTheme(theme); });
     if (context_.attached()) {
-        tracker_ = reloadWhenVisible(context_, this, [this] { onFullyVisible(true); });
+        tracker_ = reloadWhenVisible(context_, this, [this] { onFullyVisible(); });
     }
     render();
     renderTheme(theme_.state());
@@ -321,14 +321,13 @@ void ProfilePage::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
 }
 
-void ProfilePage::onFullyVisible(bool visible)
+void ProfilePage::onFullyVisible()
 {
-    if (!visible || !auth_.state().user.has_value()) {
+    if (!auth_.state().user.has_value()) {
         return;
     }
     const PageContext* context = &context_;
-    (void)toolkit::guarded(context->scope().notifier(authProvider)->initAuth(false),
-                           toastFailure(*context));
+    (void)toolkit::guarded(context->scope().notifier(authProvider)->initAuth(false), toastFailure(*context));
 }
 
 void ProfilePage::openContactAddress(const QString& address)

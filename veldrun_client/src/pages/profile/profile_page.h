@@ -69,7 +69,7 @@ private:
     void render();
     void renderTheme(const LKTheme* theme);
     void applyWidth();
-    void onFullyVisible(bool visible);
+    void onFullyVisible();
 
     void showContactSheet();
     void showEditDialog();
