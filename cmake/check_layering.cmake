@@ -71,8 +71,6 @@ check_folder(veldrun_client/src/util "veldrun_client/src/"
 # they use there (the header they include is named after each); remove a
 # line once its file no longer needs it.
 set(pages_including_another_area
-  veldrun_client/src/pages/training/training_widgets.h  # auth/auth_pages.h
-  veldrun_client/src/pages/trial/trial_play_page.cpp  # auth/auth_pages.h
 )
 file(GLOB areas LIST_DIRECTORIES true RELATIVE ${ROOT}/veldrun_client/src/pages
   ${ROOT}/veldrun_client/src/pages/*)

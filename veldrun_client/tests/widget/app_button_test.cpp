@@ -504,11 +504,6 @@ std::vector<ButtonPair> buttonPairs()
              });
          },
          80},
-        {"chart back arrow", [](auto& c, QWidget* p) { return (new ChartPageAppBar(c, p))->backButton(); },
-         [](auto&, QWidget* p) {
-             return withKnobs(new AppButton(ButtonKind::icon, &S::back, p, AppButton::chartStyle()),
-                              [](AppButton& b) { b.setGlyph(material_icons::arrowBack); });
-         }},
         // The account pages.
         {"account outlined", [](auto& c, QWidget* p) { return new OldOutlineButton(c, &S::logout, std::nullopt, p); },
          [account](auto&, QWidget* p) { return new AppButton(ButtonKind::outlined, &S::logout, p, account); }},
