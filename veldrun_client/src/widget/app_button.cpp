@@ -42,192 +42,6 @@ QColor withAlpha(QColor colour, float alpha)
     return colour;
 }
 
-AppButton::Style makeBar()
-{
-    AppButton::Style style;
-    style.family = Family::bar;
-    style.height = {48, 40, 40, 40, 48};
-    style.fontSize = {14, 14, 14, 0, 14};
-    style.weight = {600, 600, 600, 400, 600};
-    style.radius = 8;
-    style.fillRadius = 16;
-    style.inset = 1;
-    style.padding = {20, 10, 10, 0, 20};
-    style.glyph = 18;
-    style.glyphGap = 4;
-    style.iconGlyph = 24;
-    style.hoverAlpha = 0.08f;
-    style.pressAlpha = 0.16f;
-    style.disabledOpacity = 0.4;
-    style.iconMessage = AppButton::Style::IconMessage::toolTip;
-    style.pressDarker = 115;
-    style.hoverLighter = 110;
-    style.washOnFocus = true;
-    style.ring = Ring::ink;
-    return style;
-}
-
-AppButton::Style makeForm()
-{
-    AppButton::Style style;
-    style.family = Family::form;
-    style.height = {50, 50, 0, 40, 50};
-    style.fontSize = {16, 14, 14, 0, 16};
-    style.weight = {600, 500, 400, 400, 600};
-    style.boldWeight = 700;
-    style.radius = 12;
-    style.fillRadius = 12;
-    style.inset = 0.75;
-    style.fixedWidth = {0, 104, 0, 0, 0};
-    style.padding = {24, 0, 4, 0, 24};
-    style.glyph = 20;
-    style.glyphGap = 4;
-    style.iconGlyph = 24;
-    style.hoverAlpha = 0.06f;
-    style.pressAlpha = 0.12f;
-    style.disabledOpacity = 0.5;
-    style.iconMessage = AppButton::Style::IconMessage::text;
-    style.ground = {Ground::fill, Ground::outline, Ground::wash, Ground::wash, Ground::fill};
-    style.fade = Fade::shape;
-    style.pressFillAlpha = 0.85f;
-    style.ring = Ring::highlight;
-    style.ringAlpha = 0.6f;
-    style.exactGlyph = true;
-    return style;
-}
-
-AppButton::Style makeArena()
-{
-    AppButton::Style style;
-    style.family = Family::arena;
-    style.height = {52, 48, 40, 40, 40};
-    style.fontSize = {16, 15, 15, 0, 16};
-    style.weight = {700, 600, 500, 400, 700};
-    style.radius = 12;
-    style.fillRadius = 12;
-    style.inset = 0.75;
-    style.padding = {16, 16, 12, 0, 16};
-    style.glyph = 20;
-    style.glyphGap = 8;
-    style.iconGlyph = 24;
-    style.hoverAlpha = 0.07f;
-    style.pressAlpha = 0.14f;
-    style.disabledOpacity = 0.5;
-    style.iconMessage = AppButton::Style::IconMessage::toolTip;
-    style.ground = {Ground::fill, Ground::outline, Ground::wash, Ground::wash, Ground::fill};
-    style.fade = Fade::all;
-    style.pressDarker = 112;
-    style.lineWash = LineWash::over;
-    style.lineHoverAlpha = 0.05f;
-    style.linePressAlpha = 0.12f;
-    style.lineRole = QPalette::Mid;
-    style.ring = Ring::highlight;
-    style.ringAlpha = 0.7f;
-    style.elideMargin = 12;
-    style.exactGlyph = true;
-    return style;
-}
-
-AppButton::Style makeTraining()
-{
-    AppButton::Style style;
-    style.family = Family::training;
-    style.height = {34, 34, 34, 34, 34};
-    style.fontSize = {14, 14, 14, 14, 14};
-    style.weight = {700, 500, 500, 500, 700};
-    style.radius = 8;
-    style.fillRadius = 8;
-    style.inset = 0.5;
-    style.padding = {12, 12, 12, 12, 12};
-    style.glyph = 16; // the font size + 2
-    style.glyphGap = 4;
-    style.hoverAlpha = 0.08f;
-    style.pressAlpha = 0.16f;
-    style.disabledOpacity = 1.0;
-    style.iconMessage = AppButton::Style::IconMessage::text;
-    style.ground = {Ground::fill, Ground::outline, Ground::outline, Ground::outline, Ground::fill};
-    style.iconShape = IconShape::box;
-    style.pressDarker = 115;
-    style.hoverLighter = 108;
-    style.lineWash = LineWash::under;
-    style.lineHoverAlpha = 0.08f;
-    style.linePressAlpha = 0.16f;
-    style.ring = Ring::highlight;
-    style.ringAlpha = 0.8f;
-    style.ringWidth = 2.0;
-    style.iconAlone = false;
-    style.textPlace = TextPlace::fitted;
-    style.elideMargin = 4;
-    return style;
-}
-
-AppButton::Style makeAccount()
-{
-    AppButton::Style style;
-    style.family = Family::account;
-    style.height = {50, 50, 50, 50, 50};
-    style.fontSize = {16, 16, 16, 16, 16};
-    style.weight = {600, 600, 600, 600, 600};
-    style.radius = 12;
-    style.fillRadius = 12;
-    style.inset = 0.75;
-    style.padding = {24, 24, 24, 24, 24};
-    style.hoverAlpha = 0.06f;
-    style.pressAlpha = 0.14f;
-    style.disabledOpacity = 0.5;
-    style.iconMessage = AppButton::Style::IconMessage::text;
-    style.ground.fill(Ground::outline);
-    style.fade = Fade::all;
-    style.iconShape = IconShape::box;
-    style.lineWash = LineWash::with;
-    style.lineHoverAlpha = 0.06f;
-    style.linePressAlpha = 0.14f;
-    style.ring = Ring::wider;
-    style.iconAlone = false;
-    style.textPlace = TextPlace::centred;
-    return style;
-}
-
-AppButton::Style makeSearch()
-{
-    AppButton::Style style;
-    style.family = Family::search;
-    style.height = {36, 36, 36, 0, 36};
-    style.fontSize = {16, 16, 16, 0, 16};
-    style.weight = {500, 500, 500, 500, 500};
-    style.radius = 8; // unscaled
-    style.padding = {8, 8, 8, 8, 8};
-    style.iconGlyph = 24;
-    style.hoverAlpha = 0.08f;
-    style.pressAlpha = 0.16f;
-    style.disabledOpacity = 1.0;
-    style.iconMessage = AppButton::Style::IconMessage::toolTip;
-    style.inset = 0;
-    style.ground.fill(Ground::wash);
-    style.iconShape = IconShape::circle;
-    style.scaledRadius = false;
-    style.washOnFocus = true;
-    style.textPlace = TextPlace::centred;
-    return style;
-}
-
-AppButton::Style makeChart()
-{
-    AppButton::Style style;
-    style.family = Family::chart;
-    style.height = {40, 40, 40, 40, 40};
-    style.inset = 1;
-    style.iconGlyph = 22;
-    style.hoverAlpha = 0.06f;
-    style.pressAlpha = 0.12f;
-    style.disabledOpacity = 1.0;
-    style.iconMessage = AppButton::Style::IconMessage::accessibleName;
-    style.ground.fill(Ground::wash);
-    style.iconShape = IconShape::circle;
-    style.washOnFocus = true;
-    return style;
-}
-
 } // namespace
 
 AppButton::Colour AppButton::role(QPalette::ColorRole role)
@@ -240,46 +54,131 @@ AppButton::Colour AppButton::fixed(QColor colour)
     return [colour](const QWidget&) { return colour; };
 }
 
-const AppButton::Style& AppButton::barStyle()
+const AppButton::Style& AppButton::styleOf(Style::Family family)
 {
-    static const Style style = makeBar();
-    return style;
-}
-
-const AppButton::Style& AppButton::formStyle()
-{
-    static const Style style = makeForm();
-    return style;
-}
-
-const AppButton::Style& AppButton::arenaStyle()
-{
-    static const Style style = makeArena();
-    return style;
-}
-
-const AppButton::Style& AppButton::trainingStyle()
-{
-    static const Style style = makeTraining();
-    return style;
-}
-
-const AppButton::Style& AppButton::accountStyle()
-{
-    static const Style style = makeAccount();
-    return style;
-}
-
-const AppButton::Style& AppButton::searchStyle()
-{
-    static const Style style = makeSearch();
-    return style;
-}
-
-const AppButton::Style& AppButton::chartStyle()
-{
-    static const Style style = makeChart();
-    return style;
+    using Message = Style::IconMessage;
+    static const std::array<Style, 7> styles{
+        Style{.family = Family::bar,
+              .height = {48, 40, 40, 40, 48},
+              .fontSize = {14, 14, 14, 0, 14},
+              .weight = {600, 600, 600, 400, 600},
+              .fillRadius = 16,
+              .padding = {20, 10, 10, 0, 20},
+              .washOnFocus = true,
+              .pressDarker = 115,
+              .hoverLighter = 110,
+              .ring = Ring::ink},
+        Style{.family = Family::form,
+              .iconMessage = Message::text,
+              .height = {50, 50, 0, 40, 50},
+              .fontSize = {16, 14, 14, 0, 16},
+              .weight = {600, 500, 400, 400, 600},
+              .radius = 12,
+              .fillRadius = 12,
+              .inset = 0.75,
+              .fixedWidth = {0, 104, 0, 0, 0},
+              .padding = {24, 0, 4, 0, 24},
+              .glyph = 20,
+              .exactGlyph = true,
+              .ground = {Ground::fill, Ground::outline, Ground::wash, Ground::wash, Ground::fill},
+              .hoverAlpha = 0.06f,
+              .pressAlpha = 0.12f,
+              .pressFillAlpha = 0.85f,
+              .ring = Ring::highlight,
+              .ringAlpha = 0.6f,
+              .fade = Fade::shape,
+              .disabledOpacity = 0.5},
+        Style{.family = Family::arena,
+              .height = {52, 48, 40, 40, 40},
+              .fontSize = {16, 15, 15, 0, 16},
+              .weight = {700, 600, 500, 400, 700},
+              .radius = 12,
+              .fillRadius = 12,
+              .inset = 0.75,
+              .padding = {16, 16, 12, 0, 16},
+              .glyph = 20,
+              .glyphGap = 8,
+              .exactGlyph = true,
+              .elideMargin = 12,
+              .ground = {Ground::fill, Ground::outline, Ground::wash, Ground::wash, Ground::fill},
+              .hoverAlpha = 0.07f,
+              .pressAlpha = 0.14f,
+              .pressDarker = 112,
+              .lineWash = LineWash::over,
+              .lineHoverAlpha = 0.05f,
+              .linePressAlpha = 0.12f,
+              .lineRole = QPalette::Mid,
+              .ring = Ring::highlight,
+              .ringAlpha = 0.7f,
+              .fade = Fade::all,
+              .disabledOpacity = 0.5},
+        Style{.family = Family::training,
+              .iconMessage = Message::text,
+              .height = {34, 34, 34, 34, 34},
+              .fontSize = {14, 14, 14, 14, 14},
+              .weight = {700, 500, 500, 500, 700},
+              .inset = 0.5,
+              .padding = {12, 12, 12, 12, 12},
+              .glyph = 16, // the font size + 2
+              .iconAlone = false,
+              .iconShape = IconShape::box,
+              .textPlace = TextPlace::fitted,
+              .elideMargin = 4,
+              .ground = {Ground::fill, Ground::outline, Ground::outline, Ground::outline, Ground::fill},
+              .pressDarker = 115,
+              .hoverLighter = 108,
+              .lineWash = LineWash::under,
+              .lineHoverAlpha = 0.08f,
+              .linePressAlpha = 0.16f,
+              .ring = Ring::highlight,
+              .ringAlpha = 0.8f,
+              .ringWidth = 2.0,
+              .disabledOpacity = 1.0},
+        Style{.family = Family::account,
+              .iconMessage = Message::text,
+              .height = {50, 50, 50, 50, 50},
+              .fontSize = {16, 16, 16, 16, 16},
+              .weight = {600, 600, 600, 600, 600},
+              .radius = 12,
+              .fillRadius = 12,
+              .inset = 0.75,
+              .padding = {24, 24, 24, 24, 24},
+              .iconAlone = false,
+              .iconShape = IconShape::box,
+              .textPlace = TextPlace::centred,
+              .ground = {Ground::outline, Ground::outline, Ground::outline, Ground::outline, Ground::outline},
+              .hoverAlpha = 0.06f,
+              .pressAlpha = 0.14f,
+              .lineWash = LineWash::with,
+              .lineHoverAlpha = 0.06f,
+              .linePressAlpha = 0.14f,
+              .ring = Ring::wider,
+              .fade = Fade::all,
+              .disabledOpacity = 0.5},
+        Style{.family = Family::search,
+              .height = {36, 36, 36, 0, 36},
+              .fontSize = {16, 16, 16, 0, 16},
+              .weight = {500, 500, 500, 500, 500},
+              .scaledRadius = false,
+              .inset = 0,
+              .padding = {8, 8, 8, 8, 8},
+              .iconShape = IconShape::circle,
+              .textPlace = TextPlace::centred,
+              .ground = {Ground::wash, Ground::wash, Ground::wash, Ground::wash, Ground::wash},
+              .washOnFocus = true,
+              .disabledOpacity = 1.0},
+        Style{.family = Family::chart,
+              .iconMessage = Message::accessibleName,
+              .height = {40, 40, 40, 40, 40},
+              .iconGlyph = 22,
+              .iconShape = IconShape::circle,
+              .ground = {Ground::wash, Ground::wash, Ground::wash, Ground::wash, Ground::wash},
+              .hoverAlpha = 0.06f,
+              .pressAlpha = 0.12f,
+              .washOnFocus = true,
+              .disabledOpacity = 1.0},
+    };
+    return styles.at(static_cast<std::size_t>(family));
 }
 
 AppButton::AppButton(Kind kind, Message text, QWidget* parent, const Style& style)
@@ -397,6 +296,12 @@ void AppButton::setFixedDesignWidth(double width, Axis axis)
 {
     fixedWidth_ = std::make_pair(width, axis);
     applyMetrics();
+}
+
+int AppButton::glyphRoom() const
+{
+    const PageMetrics metrics;
+    return glyph_ == 0 ? 0 : metrics.ri(style_.glyph) + metrics.ri(style_.glyphGap);
 }
 
 int AppButton::weight() const
@@ -555,17 +460,17 @@ QSize AppButton::sizeHint() const
     const std::size_t i = index();
     const QFontMetrics fm(font());
     const int advance = fm.horizontalAdvance(text());
+    const int room = glyphRoom();
+    const int wide = room + advance + 2 * metrics.ri(style_.padding[i]); // the glyph, the text and the padding
     switch (style_.family) {
     case Family::bar: {
         const int side = metrics.ri(style_.height[static_cast<std::size_t>(Kind::icon)]);
         if (isIcon()) {
             return {side, side};
         }
-        const int icon = glyph_ != 0 ? metrics.ri(style_.glyph) + metrics.ri(style_.glyphGap) : 0;
-        return {icon + advance + 2 * metrics.ri(style_.padding[i]), metrics.ri(style_.height[i])};
+        return {wide, metrics.ri(style_.height[i])};
     }
     case Family::form: {
-        const int iconWidth = glyph_ != 0 ? metrics.ri(style_.glyph) + metrics.ri(style_.glyphGap) : 0;
         switch (kind_) {
         case Kind::filled:
         case Kind::danger:
@@ -573,8 +478,7 @@ QSize AppButton::sizeHint() const
         case Kind::outlined:
             return {fixedWidth_.has_value() ? width() : metrics.ri(style_.fixedWidth[i]), metrics.hi(style_.height[i])};
         case Kind::text:
-            return {iconWidth + advance + 2 * metrics.ri(style_.padding[i]),
-                    std::max(fm.height(), iconWidth) + 2 * metrics.ri(6)};
+            return {wide, std::max(fm.height(), room) + 2 * metrics.ri(6)};
         case Kind::icon:
             return {metrics.ri(style_.height[i]), metrics.ri(style_.height[i])};
         }
@@ -584,13 +488,10 @@ QSize AppButton::sizeHint() const
         if (isIcon()) {
             return {metrics.ri(style_.height[i]), metrics.ri(style_.height[i])};
         }
-        const int glyph = glyph_ != 0 ? metrics.ri(style_.glyph) + metrics.ri(style_.glyphGap) : 0;
-        return {glyph + advance + 2 * metrics.ri(style_.padding[i]), metrics.hi(style_.height[i])};
+        return {wide, metrics.hi(style_.height[i])};
     }
-    case Family::training: {
-        const int glyph = glyph_ != 0 ? metrics.ri(style_.glyph) + metrics.ri(style_.glyphGap) : 0;
-        return {advance + glyph + 2 * metrics.ri(style_.padding[i]), metrics.hi(style_.height[i])};
-    }
+    case Family::training:
+        return {wide, metrics.hi(style_.height[i])};
     case Family::account:
         return {advance + 2 * metrics.ri(style_.padding[i]), metrics.hi(style_.height[i])};
     case Family::search: {
@@ -636,7 +537,8 @@ void AppButton::paintEvent(QPaintEvent* /*event*/)
     const QColor fore = ground() == Style::Ground::fill ? ink() : colour();
     const QPainterPath outline = shape();
     paintGround(painter, outline, fore);
-    const bool focusRing = style_.ring == Style::Ring::highlight || (style_.ring == Style::Ring::ink && ground() == Style::Ground::fill);
+    const bool focusRing =
+        style_.ring == Style::Ring::highlight || (style_.ring == Style::Ring::ink && ground() == Style::Ground::fill);
     if (hasFocus() && focusRing) {
         const QColor ring =
             style_.ring == Style::Ring::ink ? ink() : withAlpha(palette().color(QPalette::Highlight), style_.ringAlpha);
@@ -660,7 +562,7 @@ double AppButton::cornerRadius() const
 {
     const double design = isFill() ? style_.fillRadius : style_.radius;
     return isIcon() && style_.iconShape == Style::IconShape::pill ? box().height() / 2
-           : style_.scaledRadius                                  ? PageMetrics().r(design)
+        : style_.scaledRadius                                     ? PageMetrics().r(design)
                                                                   : design;
 }
 
@@ -744,7 +646,7 @@ void AppButton::paintContent(QPainter& painter, const QColor& fore)
     const QFontMetrics fm(font());
     const int advance = fm.horizontalAdvance(text());
     const double glyphSide = glyph_ == 0 ? 0 : style_.exactGlyph ? metrics.r(style_.glyph) : metrics.ri(style_.glyph);
-    const int glyphRoom = glyph_ == 0 ? 0 : metrics.ri(style_.glyph) + metrics.ri(style_.glyphGap);
+    const int glyphRoom = this->glyphRoom();
     const int room = std::max(0, width() - glyphRoom - 2 * metrics.ri(std::max(0.0, style_.elideMargin)));
     QString shown = text();
     int textWidth = advance;

@@ -32,7 +32,8 @@ public:
 
     // One family of looks. Lengths are design units; arrays are indexed by Kind.
     struct Style {
-        // Which paint order and state looks the family keeps.
+        // Which sizing and default colours the family keeps; its paint
+        // follows the fields below.
         enum class Family { bar, form, arena, training, account, search, chart };
         // What the message of an icon button becomes.
         enum class IconMessage { toolTip, text, accessibleName };
@@ -57,10 +58,31 @@ public:
         enum class TextPlace { line, fitted, centred };
 
         Family family = Family::bar;
-        std::array<Ground, 5> ground{Ground::fill, Ground::wash, Ground::wash, Ground::wash, Ground::fill};
-        Fade fade = Fade::content;
-        IconShape iconShape = IconShape::pill;
+        IconMessage iconMessage = IconMessage::toolTip;
+        // Lengths and fonts.
+        std::array<double, 5> height{}; // icon: the side
+        std::array<double, 5> fontSize{};
+        std::array<int, 5> weight{};
+        int boldWeight = 700;
+        double radius = 8;
+        double fillRadius = 8; // filled and danger
         bool scaledRadius = true;
+        double inset = 1;
+        std::array<double, 5> fixedWidth{}; // 0: as wide as the content
+        std::array<double, 5> padding{};
+        double glyph = 18; // before a text
+        double glyphGap = 4;
+        bool exactGlyph = false; // the glyph at its scaled size, not rounded to a pixel
+        double iconGlyph = 24; // alone
+        bool iconAlone = true; // false: an icon is drawn as a text with its glyph
+        IconShape iconShape = IconShape::pill;
+        TextPlace textPlace = TextPlace::line;
+        double elideMargin = -1; // a too long text is cut this far from the sides; below 0: never
+        // The ground and its states.
+        std::array<Ground, 5> ground{Ground::fill, Ground::wash, Ground::wash, Ground::wash, Ground::fill};
+        float hoverAlpha = 0.08f; // the wash
+        float pressAlpha = 0.16f;
+        bool washOnFocus = false;
         int pressDarker = 0; // the fill's QColor::darker factor on press; 0: none
         int hoverLighter = 0; // the fill's QColor::lighter factor on hover; 0: none
         float pressFillAlpha = 0; // the fill's alpha on press, 1 else; 0: its own
@@ -68,45 +90,34 @@ public:
         float lineHoverAlpha = 0;
         float linePressAlpha = 0;
         std::optional<QPalette::ColorRole> lineRole; // the line when no colour is set
-        bool washOnFocus = false;
         Ring ring = Ring::none;
         float ringAlpha = 1;
         double ringWidth = 1.5;
-        bool iconAlone = true; // an icon is its glyph alone, not a glyph and text
-        TextPlace textPlace = TextPlace::line;
-        double elideMargin = -1; // a too long text is cut this far from the sides; below 0: never
-        bool exactGlyph = false; // the glyph at its scaled size, not rounded to a pixel
-        std::array<double, 5> height{}; // icon: the side
-        std::array<double, 5> fontSize{};
-        std::array<int, 5> weight{};
-        int boldWeight = 700;
-        double radius = 8;
-        double fillRadius = 8; // filled and danger
-        double inset = 1;
-        std::array<double, 5> fixedWidth{}; // 0: as wide as the content
-        std::array<double, 5> padding{};
-        double glyph = 18; // before a text
-        double glyphGap = 4;
-        double iconGlyph = 24; // alone
-        float hoverAlpha = 0.08f;
-        float pressAlpha = 0.16f;
+        Fade fade = Fade::content;
         double disabledOpacity = 0.4;
-        IconMessage iconMessage = IconMessage::toolTip;
     };
-    // BarButton: the app bar's actions, dialog buttons, Retry.
-    [[nodiscard]] static const Style& barStyle();
-    // AuthButton: the sign-in forms and the pages that borrowed them.
-    [[nodiscard]] static const Style& formStyle();
-    // PkButton: the PK pages.
-    [[nodiscard]] static const Style& arenaStyle();
-    // TrainingButton: the chart pages' buttons (34 high, 14 unless set).
-    [[nodiscard]] static const Style& trainingStyle();
-    // OutlineButton: the account pages' outlined actions.
-    [[nodiscard]] static const Style& accountStyle();
-    // SearchButton: the search pages, coloured by a theme tone.
-    [[nodiscard]] static const Style& searchStyle();
+    // The app bar's actions, the dialogs' buttons, Retry: a pill fill, a
+    // wash under a text or icon, the content faded when disabled.
+    [[nodiscard]] static const Style& barStyle() { return styleOf(Style::Family::bar); }
+    // The sign-in forms and the pages that borrowed them: 50 high, an
+    // outline of fixed width, a Highlight ring on focus.
+    [[nodiscard]] static const Style& formStyle() { return styleOf(Style::Family::form); }
+    // The PK arena: an accent fill, a Mid outline washed on hover, a long
+    // text cut short, all of it faded when disabled.
+    [[nodiscard]] static const Style& arenaStyle() { return styleOf(Style::Family::arena); }
+    // The chart pages' buttons: 34 high, 14 unless set, one colour filled
+    // or outlined over a ground, a 2 px ring, no disabled look.
+    [[nodiscard]] static const Style& trainingStyle() { return styleOf(Style::Family::training); }
+    // The account pages' outlined actions: 50 high and wide, a thicker
+    // line on focus, all of it faded when disabled.
+    [[nodiscard]] static const Style& accountStyle() { return styleOf(Style::Family::account); }
+    // The search pages, coloured by a theme tone: a wash circle or an
+    // unscaled rounded wash, no ring.
+    [[nodiscard]] static const Style& searchStyle() { return styleOf(Style::Family::search); }
     // The chart pages' back arrow: a plain circle, a 22 glyph, no ring.
-    [[nodiscard]] static const Style& chartStyle();
+    [[nodiscard]] static const Style& chartStyle() { return styleOf(Style::Family::chart); }
+    // The style of `family`.
+    [[nodiscard]] static const Style& styleOf(Style::Family family);
 
     AppButton(Kind kind, Message text, QWidget* parent, const Style& style = barStyle());
 
@@ -153,6 +164,8 @@ private:
     [[nodiscard]] bool isIcon() const { return kind_ == Kind::icon; }
     [[nodiscard]] bool isFill() const { return kind_ == Kind::filled || kind_ == Kind::danger; }
     [[nodiscard]] int weight() const;
+    // The glyph before a text and its gap; 0 without a glyph.
+    [[nodiscard]] int glyphRoom() const;
     [[nodiscard]] QColor colour() const;
     [[nodiscard]] QColor ink() const;
     [[nodiscard]] QColor lineColour() const;

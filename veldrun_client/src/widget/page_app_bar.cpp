@@ -71,46 +71,36 @@ PageAppBar::Style PageAppBar::standard()
 
 PageAppBar::Style PageAppBar::section(TitleAlign align)
 {
-    Style style;
-    style.family = Family::section;
-    style.align = align;
-    style.look = Look::transparent;
-    style.barName = QStringLiteral("trainingAppBar");
-    return style;
+    return {.family = Family::section,
+            .align = align,
+            .look = Look::transparent,
+            .barName = QStringLiteral("trainingAppBar")};
 }
 
 PageAppBar::Style PageAppBar::account()
 {
-    Style style;
-    style.family = Family::account;
-    style.look = Look::window;
-    style.barName = QStringLiteral("pageAppBar");
-    return style;
+    return {.family = Family::account, .look = Look::window, .barName = QStringLiteral("pageAppBar")};
 }
 
 PageAppBar::Style PageAppBar::arena()
 {
-    Style style;
-    style.family = Family::arena;
-    style.align = TitleAlign::start;
-    style.look = Look::transparent;
-    style.barName.clear();
-    style.backName = QStringLiteral("pkBackButton");
-    style.titleName = QStringLiteral("pkAppBarTitle");
-    return style;
+    return {.family = Family::arena,
+            .align = TitleAlign::start,
+            .look = Look::transparent,
+            .barName = QString(),
+            .backName = QStringLiteral("pkBackButton"),
+            .titleName = QStringLiteral("pkAppBarTitle")};
 }
 
 PageAppBar::Style PageAppBar::chart()
 {
-    Style style;
-    style.family = Family::chart;
-    style.look = Look::transparent;
-    style.back = true;
-    style.barName = QStringLiteral("chartPageAppBar");
-    style.backName = QStringLiteral("chartPageBack");
-    style.titleName = QStringLiteral("chartPageTitle");
-    style.subtitleName = QStringLiteral("chartPageSubtitle");
-    return style;
+    return {.family = Family::chart,
+            .look = Look::transparent,
+            .back = true,
+            .barName = QStringLiteral("chartPageAppBar"),
+            .backName = QStringLiteral("chartPageBack"),
+            .titleName = QStringLiteral("chartPageTitle"),
+            .subtitleName = QStringLiteral("chartPageSubtitle")};
 }
 
 PageAppBar::PageAppBar(const PageContext& context, Message title, QWidget* page, Style style)
