@@ -14,6 +14,7 @@
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_app_bar.h"
 #include "veldrun_client/src/widget/page_column.h"
+#include "veldrun_client/src/widget/page_start.h"
 #include "veldrun_client/src/widget/page_state_view.h"
 #include "veldrun_client/src/widget/rounded_panel.h"
 #include "veldrun_client/src/widget/scroll_column.h"
@@ -82,8 +83,7 @@ StrategyDetailPage::StrategyDetailPage(const PageContext& context, QString id, Q
                                          [this](const StrategyState& state) { showState(state); });
     showState(strategies_.state());
     // Loaded right after the first build, queued ahead of the first paint.
-    QMetaObject::invokeMethod(
-        this, [this] { (void)load(); }, Qt::QueuedConnection);
+    startFirstLoad(this, [this] { (void)load(); });
 }
 
 QCoro::Task<> StrategyDetailPage::load()

@@ -16,6 +16,7 @@
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_app_bar.h"
 #include "veldrun_client/src/widget/page_column.h"
+#include "veldrun_client/src/widget/page_start.h"
 #include "veldrun_client/src/widget/page_state_view.h"
 #include "veldrun_client/src/widget/rounded_panel.h"
 #include "veldrun_client/src/widget/scroll_column.h"
@@ -33,7 +34,6 @@ namespace veldrun {
 
 namespace {
 
-const QString kLabSearch = QStringLiteral("/search");
 
 // One example of the showcase.
 struct ShowcaseEntry {
@@ -85,12 +85,7 @@ StrategyLabPage::StrategyLabPage(const PageContext& context, QWidget* parent) : 
     showSignals(signals_.state());
     showHotStocks();
 
-    visibility_ = new toolkit::VisibilityTracker(context_.router(), &context_.overlay(), this);
-    visibility_->watch(this, [this](bool visible) {
-        if (visible) {
-            reload();
-        }
-    });
+    visibility_ = reloadWhenVisible(context_, this, [this] { reload(); });
 }
 
 QWidget* StrategyLabPage::buildAppBar()
@@ -123,14 +118,14 @@ QWidget* StrategyLabPage::buildContent()
     column->addWidget(buildGap(context_, 24, content));
     column->addWidget(buildSectionHeader(&S::quantitativeStrategyPlaza, &S::allStrategies,
                                          QStringLiteral("allStrategiesButton"),
-                                         [this] { context_.router().push(QStringLiteral("/all-strategies")); },
+                                         [this] { context_.router().push(AppLocations::allStrategies); },
                                          content));
     column->addWidget(buildGap(context_, 12, content));
     column->addWidget(buildStrategyList(content));
     column->addWidget(buildGap(context_, 24, content));
     column->addWidget(buildSectionHeader(&S::allQuantitativeStrategies, &S::allSignals,
                                          QStringLiteral("allSignalsButton"),
-                                         [this] { context_.router().push(QStringLiteral("/all-signals")); }, content));
+                                         [this] { context_.router().push(AppLocations::allSignals); }, content));
     column->addWidget(buildGap(context_, 12, content));
     column->addWidget(buildSignalList(content));
     column->addStretch(1);
@@ -156,8 +151,7 @@ QWidget* StrategyLabPage::buildStrategyList(QWidget* parent)
     strategiesState_ = new PageStateView(grid_, noStrategies_, parent);
     strategiesState_->setObjectName(QStringLiteral("strategiesState"));
     connect(strategiesState_, &PageStateView::retryRequested, this, [this] { (void)reloadStrategies(); });
-    connect(strategiesState_, &PageStateView::reloadFailed, this,
-            [this](const QString& text) { showToast(context_, text); });
+    connect(strategiesState_, &PageStateView::reloadFailed, this, toastFailure(context_));
     return strategiesState_;
 }
 
@@ -171,8 +165,7 @@ QWidget* StrategyLabPage::buildSignalList(QWidget* parent)
     signalsState_ = new PageStateView(signalList_, nullptr, parent);
     signalsState_->setObjectName(QStringLiteral("signalsState"));
     connect(signalsState_, &PageStateView::retryRequested, this, [this] { (void)reloadSignals(); });
-    connect(signalsState_, &PageStateView::reloadFailed, this,
-            [this](const QString& text) { showToast(context_, text); });
+    connect(signalsState_, &PageStateView::reloadFailed, this, toastFailure(context_));
     followScale(signalList_, context_,
                 [signalLayout](const PageMetrics& metrics) { signalLayout->setSpacing(metrics.hi(10)); });
     return signalsState_;
@@ -482,7 +475,7 @@ void StrategyLabPage::showSignals(const SignalState& state)
 
 void StrategyLabPage::onTapSearchHistory()
 {
-    context_.router().push(kLabSearch);
+    context_.router().push(AppLocations::search);
 }
 
 void StrategyLabPage::showRuleDialog()
