@@ -71,17 +71,6 @@ check_folder(veldrun_client/src/util "veldrun_client/src/"
 # they use there (the header they include is named after each); remove a
 # line once its file no longer needs it.
 set(pages_including_another_area
-  veldrun_client/src/pages/pk/pk_history_page.cpp  # profile/profile_widgets.h
-  veldrun_client/src/pages/pk/pk_leaderboard_page.cpp  # profile/profile_widgets.h
-  veldrun_client/src/pages/pk/pk_widgets.h  # auth/auth_pages.h
-  veldrun_client/src/pages/profile/profile_widgets.h  # auth/auth_pages.h
-  veldrun_client/src/pages/strategy/lab_cards.h  # auth/auth_pages.h
-  veldrun_client/src/pages/strategy/strategy_config_dialog.cpp  # training/training_widgets.h
-  veldrun_client/src/pages/strategy/strategy_detail_page.h  # training/training_widgets.h
-  veldrun_client/src/pages/strategy/strategy_lab_page.h  # training/training_widgets.h
-  veldrun_client/src/pages/training/training_widgets.h  # auth/auth_pages.h
-  veldrun_client/src/pages/trial/trial_play_page.cpp  # auth/auth_pages.h
-  veldrun_client/src/pages/watchlist/favorite_list_page.cpp  # auth/auth_pages.h, training/training_widgets.h
 )
 file(GLOB areas LIST_DIRECTORIES true RELATIVE ${ROOT}/veldrun_client/src/pages
   ${ROOT}/veldrun_client/src/pages/*)

@@ -10,38 +10,21 @@
 #include <cmath>
 #include <cstddef>
 #include <functional>
-#include <new>
+#include <limits>
+#include <numeric>
 #include <string>
 #include <system_error>
 
 namespace lumo_kline {
 
-// The GMP rational held in a decimal's storage.
-class DecimalRational {
-public:
-    static mpq_ptr of(Decimal& d) { return std::launder(reinterpret_cast<mpq_ptr>(d.m_rep)); }
-    static mpq_srcptr of(const Decimal& d) { return std::launder(reinterpret_cast<mpq_srcptr>(d.m_rep)); }
-
-    // A decimal holding the value of `q`, which is left zero.
-    static Decimal take(mpq_class& q)
-    {
-        Decimal d;
-        mpq_swap(of(d), q.get_mpq_t());
-        return d;
-    }
-
-    static_assert(sizeof(__mpq_struct) == Decimal::kRepSize);
-    static_assert(alignof(__mpq_struct) <= 8);
-    static_assert(offsetof(__mpq_struct, _mp_num) + offsetof(__mpz_struct, _mp_alloc) == Decimal::kNumAllocOffset);
-    static_assert(offsetof(__mpq_struct, _mp_den) + offsetof(__mpz_struct, _mp_alloc) == Decimal::kDenAllocOffset);
-    static_assert(sizeof(__mpz_struct::_mp_alloc) == sizeof(int));
-    static_assert(offsetof(__mpq_struct, _mp_num) + offsetof(__mpz_struct, _mp_size) == Decimal::kNumSizeOffset);
-    static_assert(offsetof(__mpq_struct, _mp_num) + offsetof(__mpz_struct, _mp_d) == Decimal::kNumLimbsOffset);
-    static_assert(offsetof(__mpq_struct, _mp_den) + offsetof(__mpz_struct, _mp_d) == Decimal::kDenLimbsOffset);
-    static_assert(sizeof(__mpz_struct::_mp_size) == sizeof(int));
+struct Decimal::Big {
+    mpq_class q;
 };
 
 namespace {
+
+__extension__ using Int128 = __int128;
+__extension__ using UInt128 = unsigned __int128;
 
 static_assert(sizeof(long) == sizeof(std::int64_t), "GMP's signed long must hold 64 bits");
 
@@ -49,8 +32,16 @@ static_assert(sizeof(long) == sizeof(std::int64_t), "GMP's signed long must hold
 // power of ten would exhaust memory.
 constexpr long kMaxExponent = 10000;
 
-mpq_ptr decimalRep(Decimal& d) { return DecimalRational::of(d); }
-mpq_srcptr decimalRep(const Decimal& d) { return DecimalRational::of(d); }
+constexpr int kShortScale = 18;
+
+constexpr std::uint64_t kPow10[] = { 1ULL, 10ULL, 100ULL, 1000ULL, 10000ULL, 100000ULL, 1000000ULL, 10000000ULL,
+    100000000ULL, 1000000000ULL, 10000000000ULL, 100000000000ULL, 1000000000000ULL, 10000000000000ULL,
+    100000000000000ULL, 1000000000000000ULL, 10000000000000000ULL, 100000000000000000ULL, 1000000000000000000ULL };
+
+constexpr double kPow10Double[] = { 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14,
+    1e15, 1e16, 1e17, 1e18 };
+
+constexpr std::uint64_t kInt64MinMagnitude = std::uint64_t{ 1 } << 63;
 
 mpz_class pow10z(unsigned long e)
 {
@@ -64,10 +55,10 @@ mpz_class pow10z(unsigned long e)
     throw DecimalFormatException("Invalid decimal text: \"" + std::string(text) + "\"");
 }
 
-mpq_class absOf(mpq_srcptr value)
+mpq_class absOf(const mpq_class& value)
 {
     mpq_class a;
-    mpq_abs(a.get_mpq_t(), value);
+    mpq_abs(a.get_mpq_t(), value.get_mpq_t());
     return a;
 }
 
@@ -91,10 +82,9 @@ mpz_class scaledRounded(const mpq_class& absValue, long digits)
     return q;
 }
 
-// Digits of n with a point before the last `fractionDigits` of them.
-std::string withPoint(const mpz_class& n, int fractionDigits)
+// `s` (digits) with a point before the last `fractionDigits` of them.
+std::string withPoint(std::string s, int fractionDigits)
 {
-    std::string s = n.get_str();
     if (fractionDigits <= 0) {
         return s;
     }
@@ -119,27 +109,26 @@ std::size_t hashMpz(mpz_srcptr z)
 
 // A quotient without a finite decimal expansion is cut toward zero to
 // kDivisionScale fraction digits.
-void cutToDivisionScale(mpq_ptr quotient)
+void cutToDivisionScale(mpq_class& quotient)
 {
-    mpz_class rest(mpq_denref(quotient));
+    mpz_class rest(quotient.get_den());
     mpz_remove(rest.get_mpz_t(), rest.get_mpz_t(), mpz_class(2).get_mpz_t());
     mpz_remove(rest.get_mpz_t(), rest.get_mpz_t(), mpz_class(5).get_mpz_t());
     if (rest == 1) {
         return;
     }
     const mpz_class scale = pow10z(Decimal::kDivisionScale);
-    mpz_class n = mpz_class(mpq_numref(quotient)) * scale;
-    mpz_tdiv_q(n.get_mpz_t(), n.get_mpz_t(), mpq_denref(quotient));
-    mpz_set(mpq_numref(quotient), n.get_mpz_t());
-    mpz_set(mpq_denref(quotient), scale.get_mpz_t());
-    mpq_canonicalize(quotient);
+    mpz_class n = quotient.get_num() * scale;
+    mpz_tdiv_q(n.get_mpz_t(), n.get_mpz_t(), quotient.get_den_mpz_t());
+    quotient = mpq_class(n, scale);
+    quotient.canonicalize();
 }
 
 // Nearest double of any rational, correctly rounded.
-double nearestDoubleOf(mpq_srcptr value)
+double nearestDoubleOf(const mpq_class& value)
 {
-    const mpz_srcptr num = mpq_numref(value);
-    const mpz_srcptr den = mpq_denref(value);
+    const mpz_srcptr num = value.get_num_mpz_t();
+    const mpz_srcptr den = value.get_den_mpz_t();
     if (mpz_sgn(num) == 0) {
         return 0.0;
     }
@@ -175,124 +164,205 @@ double nearestDoubleOf(mpq_srcptr value)
     return mpz_sgn(num) < 0 ? -magnitude : magnitude;
 }
 
-// Parts of a decimal that own no digits (allocation count 0) point at
-// shared read-only limbs: the numerators below 2^16 (prices in cents and
-// small counts) and the denominators 2^a 5^b (a, b <= 18) that plain
-// decimal texts give. GMP never frees such a part and allocates before
-// writing to it (its own empty integers look the same), so most values
-// built here allocate nothing, and copies share such parts.
-constexpr int kSharedPowers = 19;
-constexpr long kSharedNumerators = 1L << 16;
+// The fraction digits of an exact rational: the larger power of 2 or 5 in
+// its denominator.
+int fractionDigitsOf(const mpq_class& value)
+{
+    const mpz_srcptr den = value.get_den_mpz_t();
+    const auto twos = static_cast<long>(mpz_scan1(den, 0));
+    mpz_class rest(den);
+    const auto fives = static_cast<long>(mpz_remove(rest.get_mpz_t(), rest.get_mpz_t(), mpz_class(5).get_mpz_t()));
+    return static_cast<int>(std::max(twos, fives));
+}
 
-struct SharedLimbs {
-    mp_limb_t zero = 0;
-    mp_limb_t denominators[kSharedPowers][kSharedPowers] = {};
-    mp_limb_t numerators[kSharedNumerators] = {};
-
-    constexpr SharedLimbs()
-    {
-        for (long i = 0; i < kSharedNumerators; ++i) {
-            numerators[i] = static_cast<mp_limb_t>(i);
-        }
-        for (int twos = 0; twos < kSharedPowers; ++twos) {
-            mp_limb_t value = mp_limb_t{ 1 } << twos;
-            for (int fives = 0; fives < kSharedPowers; ++fives) {
-                denominators[twos][fives] = value;
-                value *= 5;
-            }
-        }
+std::string fixedText(const mpq_class& value, int digits)
+{
+    const mpz_class q = scaledRounded(absOf(value), digits);
+    std::string s = withPoint(q.get_str(), digits);
+    if (sgn(value) < 0 && sgn(q) != 0) {
+        s.insert(0, 1, '-');
     }
-};
-
-constexpr SharedLimbs kShared;
-
-__mpz_struct sharedPart(const mp_limb_t* limb, int size)
-{
-    return __mpz_struct{ 0, size, const_cast<mp_limb_t*>(limb) };
+    return s;
 }
 
-// Zero, without allocating.
-void setZero(mpq_ptr q)
+std::string exponentialText(const mpq_class& value, int digits)
 {
-    q->_mp_num = sharedPart(&kShared.zero, 0);
-    q->_mp_den = sharedPart(&kShared.denominators[0][0], 1);
-}
-
-// `numerator` / (2^twos 5^fives), in lowest terms, into a decimal made by
-// setZero.
-void setSmall(mpq_ptr q, long numerator, int twos, int fives)
-{
-    if (numerator > -kSharedNumerators && numerator < kSharedNumerators) {
-        q->_mp_num = sharedPart(
-            &kShared.numerators[numerator < 0 ? -numerator : numerator], numerator < 0 ? -1 : (numerator > 0 ? 1 : 0));
+    std::string mantissa;
+    long exponent = 0;
+    if (sgn(value) == 0) {
+        mantissa = withPoint("0", digits);
     } else {
-        mpz_set_si(&q->_mp_num, numerator);
+        const mpq_class a = absOf(value);
+        // Estimate floor(log10 |v|), then correct it.
+        exponent = static_cast<long>(mpz_sizeinbase(a.get_num_mpz_t(), 10)) - static_cast<long>(mpz_sizeinbase(a.get_den_mpz_t(), 10));
+        auto power = [](long e) {
+            return e >= 0 ? mpq_class(pow10z(static_cast<unsigned long>(e)))
+                          : mpq_class(mpz_class(1), pow10z(static_cast<unsigned long>(-e)));
+        };
+        while (cmp(a, power(exponent)) < 0) {
+            --exponent;
+        }
+        while (cmp(a, power(exponent + 1)) >= 0) {
+            ++exponent;
+        }
+        mpz_class q = scaledRounded(a, digits - exponent);
+        if (q >= pow10z(static_cast<unsigned long>(digits) + 1)) {
+            ++exponent;
+            q = scaledRounded(a, digits - exponent);
+        }
+        mantissa = withPoint(q.get_str(), digits);
+        if (sgn(value) < 0) {
+            mantissa.insert(0, 1, '-');
+        }
     }
-    q->_mp_den = sharedPart(&kShared.denominators[twos][fives], 1);
+    return mantissa + (exponent >= 0 ? "e+" : "e-") + std::to_string(exponent >= 0 ? exponent : -exponent);
 }
 
-// A copy of a part: one owning no digits is shared, any other copied.
-void initCopy(mpz_ptr to, mpz_srcptr from)
+// The magnitude of a 64-bit integer, INT64_MIN's as well.
+std::uint64_t magnitudeOf(std::int64_t value)
 {
-    if (from->_mp_alloc == 0) {
-        *to = *from;
-    } else {
-        mpz_init_set(to, from);
-    }
+    return value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
 }
 
-constexpr int kShortDigits = 18;
-constexpr std::uint64_t kPow10[] = { 1ULL, 10ULL, 100ULL, 1000ULL, 10000ULL, 100000ULL, 1000000ULL, 10000000ULL,
-    100000000ULL, 1000000000ULL, 10000000000ULL, 100000000000ULL, 1000000000000ULL, 10000000000000ULL,
-    100000000000000ULL, 1000000000000000ULL, 10000000000000000ULL, 100000000000000000ULL, 1000000000000000000ULL };
-
-// ±mantissa * 10^scale in lowest terms, set straight from the 64-bit
-// mantissa (no GMP parse, no gcd) into a zero made by setZero, when the
-// result has a numerator below 2^63 and a denominator of at most 10^18.
-// False leaves `out` zero, for the general path.
-bool setScaledShort(mpq_ptr out, bool negative, std::uint64_t mantissa, long scale)
+// The mantissa of a short value from its sign and magnitude, when it fits.
+bool signedMantissa(bool negative, std::uint64_t magnitude, std::int64_t& out)
 {
-    if (mantissa == 0) {
-        return true;
-    }
-    // Trailing zeros of the mantissa move into the scale.
-    while (scale < 0 && mantissa % 10 == 0) {
-        mantissa /= 10;
-        ++scale;
-    }
-    if (mantissa > static_cast<std::uint64_t>(LONG_MAX)) {
+    if (magnitude > (negative ? kInt64MinMagnitude : static_cast<std::uint64_t>(INT64_MAX))) {
         return false;
     }
-    if (scale >= 0) {
-        if (scale > kShortDigits || mantissa > static_cast<std::uint64_t>(LONG_MAX) / kPow10[scale]) {
-            return false;
-        }
-        const auto value = static_cast<long>(mantissa * kPow10[scale]);
-        setSmall(out, negative ? -value : value, 0, 0);
-        return true;
-    }
-    const auto k = static_cast<int>(-scale);
-    if (k > kShortDigits) {
-        return false;
-    }
-    // The denominator 2^k 5^k shares only twos or only fives with the
-    // mantissa (it has no factor ten left).
-    const int twos = std::min(std::countr_zero(mantissa), k);
-    mantissa >>= twos;
-    int fives = 0;
-    while (fives < k && mantissa % 5 == 0) {
-        mantissa /= 5;
-        ++fives;
-    }
-    const auto value = static_cast<long>(mantissa);
-    setSmall(out, negative ? -value : value, k - twos, k - fives);
+    out = negative ? static_cast<std::int64_t>(0 - magnitude) : static_cast<std::int64_t>(magnitude);
     return true;
 }
 
+} // namespace
+
+// The access to a decimal's two forms.
+class DecimalRational {
+    static_assert(kShortScale == Decimal::kShortScale);
+
+public:
+    static Decimal shortOf(std::int64_t mantissa, std::int32_t scale)
+    {
+        Decimal d;
+        d.m_mantissa = mantissa;
+        d.m_scale = scale;
+        return d;
+    }
+
+    // ±magnitude * 10^exponent in the short form, when it has one.
+    static bool setScaled(Decimal& d, bool negative, std::uint64_t magnitude, long exponent)
+    {
+        if (magnitude == 0) {
+            d.m_mantissa = 0;
+            d.m_scale = 0;
+            return true;
+        }
+        // Trailing zeros of the mantissa move into the exponent.
+        while (exponent < 0 && magnitude % 10 == 0) {
+            magnitude /= 10;
+            ++exponent;
+        }
+        if (exponent > 0) {
+            if (exponent > kShortScale || magnitude > std::numeric_limits<std::uint64_t>::max() / kPow10[exponent]) {
+                return false;
+            }
+            magnitude *= kPow10[exponent];
+            exponent = 0;
+        }
+        std::int64_t mantissa = 0;
+        if (exponent < -kShortScale || !signedMantissa(negative, magnitude, mantissa)) {
+            return false;
+        }
+        d.m_mantissa = mantissa;
+        d.m_scale = static_cast<std::int32_t>(-exponent);
+        return true;
+    }
+
+    // value * 10^-scale (0 <= scale <= 2 * kShortScale) in the short form,
+    // when it has one.
+    static bool setWide(Decimal& d, Int128 value, int scale)
+    {
+        if (value == 0) {
+            d.m_mantissa = 0;
+            d.m_scale = 0;
+            return true;
+        }
+        const bool negative = value < 0;
+        UInt128 magnitude = negative ? 0 - static_cast<UInt128>(value) : static_cast<UInt128>(value);
+        while (scale > 0 && magnitude > UINT64_MAX && magnitude % 10 == 0) {
+            magnitude /= 10;
+            --scale;
+        }
+        if (magnitude > UINT64_MAX) {
+            return false;
+        }
+        return setScaled(d, negative, static_cast<std::uint64_t>(magnitude), -scale);
+    }
+
+    // The rational of a value.
+    static mpq_class rationalOf(const Decimal& d)
+    {
+        if (d.isBig()) {
+            return d.m_big->q;
+        }
+        mpq_class q(mpz_class(static_cast<long>(d.m_mantissa)), mpz_class(static_cast<unsigned long>(kPow10[d.m_scale])));
+        q.canonicalize();
+        return q;
+    }
+
+    static const mpq_class& bigOf(const Decimal& d) { return d.m_big->q; }
+
+    // A decimal of any rational with a finite expansion: short when it fits.
+    static Decimal of(mpq_class&& q)
+    {
+        Decimal d;
+        const mpz_srcptr num = q.get_num_mpz_t();
+        const mpz_srcptr den = q.get_den_mpz_t();
+        if (mpz_fits_slong_p(num) != 0 && mpz_fits_ulong_p(den) != 0) {
+            const std::uint64_t denominator = mpz_get_ui(den);
+            const int twos = std::countr_zero(denominator);
+            std::uint64_t rest = denominator >> twos;
+            int fives = 0;
+            while (rest % 5 == 0) {
+                rest /= 5;
+                ++fives;
+            }
+            const int k = std::max(twos, fives);
+            if (rest == 1 && k <= kShortScale) {
+                const auto factor = static_cast<std::int64_t>(kPow10[k] / denominator);
+                std::int64_t mantissa = 0;
+                if (!__builtin_mul_overflow(static_cast<std::int64_t>(mpz_get_si(num)), factor, &mantissa)) {
+                    d.m_mantissa = mantissa;
+                    d.m_scale = k;
+                    return d;
+                }
+            }
+        }
+        d.m_big = new Decimal::Big{ std::move(q) };
+        d.m_scale = Decimal::kBigScale;
+        return d;
+    }
+
+    static std::int64_t mantissaOf(const Decimal& d) { return d.m_mantissa; }
+    static int scaleOf(const Decimal& d) { return d.m_scale; }
+    static bool isBig(const Decimal& d) { return d.isBig(); }
+};
+
+namespace {
+
+using R = DecimalRational;
+
+// The mantissa of a short value at `scale` fraction digits (at least its own).
+Int128 widened(const Decimal& d, int scale)
+{
+    return static_cast<Int128>(R::mantissaOf(d)) * static_cast<Int128>(kPow10[scale - R::scaleOf(d)]);
+}
+
+bool bothShort(const Decimal& a, const Decimal& b) { return !R::isBig(a) && !R::isBig(b); }
+
 // The value of a plain decimal text of at most 18 significant digits and a
-// small exponent, through setScaledShort. False leaves `out` zero, for the
-// general reader.
-bool parseShort(std::string_view t, mpq_ptr out)
+// small exponent, in the short form. False for the general reader.
+bool parseShort(std::string_view t, Decimal& out)
 {
     std::size_t i = 0;
     bool negative = false;
@@ -306,7 +376,7 @@ bool parseShort(std::string_view t, mpq_ptr out)
     bool anyDigit = false;
     while (i < t.size() && isDigit(t[i])) {
         if (mantissa != 0 || t[i] != '0') {
-            if (++digits > kShortDigits) {
+            if (++digits > kShortScale) {
                 return false;
             }
             mantissa = mantissa * 10 + static_cast<std::uint64_t>(t[i] - '0');
@@ -318,7 +388,7 @@ bool parseShort(std::string_view t, mpq_ptr out)
         ++i;
         while (i < t.size() && isDigit(t[i])) {
             if (mantissa != 0 || t[i] != '0') {
-                if (++digits > kShortDigits) {
+                if (++digits > kShortScale) {
                     return false;
                 }
                 mantissa = mantissa * 10 + static_cast<std::uint64_t>(t[i] - '0');
@@ -357,7 +427,7 @@ bool parseShort(std::string_view t, mpq_ptr out)
     if (i != t.size()) {
         return false;
     }
-    return setScaledShort(out, negative, mantissa, exponent - fractionDigits);
+    return R::setScaled(out, negative, mantissa, exponent - fractionDigits);
 }
 
 // mantissa * 10^scale through GMP, in lowest terms.
@@ -370,47 +440,8 @@ Decimal scaledThroughGmp(const mpz_class& mantissa, long scale)
         value = mpq_class(mantissa, pow10z(static_cast<unsigned long>(-scale)));
         value.canonicalize();
     }
-    return DecimalRational::take(value);
+    return R::of(std::move(value));
 }
-
-} // namespace
-
-Decimal::Decimal()
-{
-    setZero(decimalRep(*this));
-}
-
-Decimal::Decimal(std::int64_t value)
-{
-    setZero(decimalRep(*this));
-    setSmall(decimalRep(*this), static_cast<long>(value), 0, 0);
-}
-
-Decimal::Decimal(const Decimal& o)
-{
-    initCopy(mpq_numref(decimalRep(*this)), mpq_numref(decimalRep(o)));
-    initCopy(mpq_denref(decimalRep(*this)), mpq_denref(decimalRep(o)));
-}
-
-Decimal::Decimal(Decimal&& o) noexcept
-{
-    std::memcpy(m_rep, o.m_rep, kRepSize);
-    setZero(decimalRep(o));
-}
-
-Decimal& Decimal::operator=(const Decimal& o)
-{
-    Decimal copy(o);
-    swap(copy);
-    return *this;
-}
-
-void Decimal::release()
-{
-    mpq_clear(decimalRep(*this));
-}
-
-namespace {
 
 // Any decimal text (`t` is `text` without its blanks), through GMP.
 Decimal parseThroughGmp(std::string_view t, std::string_view text)
@@ -478,11 +509,79 @@ Decimal parseThroughGmp(std::string_view t, std::string_view text)
     return scaledThroughGmp(mantissa, scale);
 }
 
+// The exact quotient of two short values when its terms fit 64 bits: the
+// value itself when it has a finite expansion, else cut to kDivisionScale
+// digits. False for the GMP path.
+bool shortQuotient(const Decimal& a, const Decimal& b, Decimal& out)
+{
+    // a / b = (ma * 10^sb) / (mb * 10^sa).
+    const std::int64_t ma = R::mantissaOf(a);
+    const std::int64_t mb = R::mantissaOf(b);
+    const bool negative = (ma < 0) != (mb < 0);
+    const UInt128 num = static_cast<UInt128>(magnitudeOf(ma)) * kPow10[R::scaleOf(b)];
+    const UInt128 den = static_cast<UInt128>(magnitudeOf(mb)) * kPow10[R::scaleOf(a)];
+    if (num > UINT64_MAX || den > UINT64_MAX) {
+        return false;
+    }
+    const auto n64 = static_cast<std::uint64_t>(num);
+    const auto d64 = static_cast<std::uint64_t>(den);
+    const std::uint64_t g = std::gcd(n64, d64);
+    const std::uint64_t reducedNum = n64 / g;
+    const std::uint64_t reducedDen = d64 / g;
+    const int twos = std::countr_zero(reducedDen);
+    std::uint64_t rest = reducedDen >> twos;
+    int fives = 0;
+    while (rest % 5 == 0) {
+        rest /= 5;
+        ++fives;
+    }
+    if (rest == 1) {
+        const int k = std::max(twos, fives);
+        if (k > kShortScale) {
+            return false;
+        }
+        const UInt128 magnitude = static_cast<UInt128>(reducedNum) * (kPow10[k] / reducedDen);
+        if (magnitude > UINT64_MAX) {
+            return false;
+        }
+        return R::setScaled(out, negative, static_cast<std::uint64_t>(magnitude), -k);
+    }
+    const UInt128 cut = static_cast<UInt128>(n64) * kPow10[Decimal::kDivisionScale] / d64;
+    if (cut > UINT64_MAX) {
+        return false;
+    }
+    return R::setScaled(out, negative, static_cast<std::uint64_t>(cut), -Decimal::kDivisionScale);
+}
+
 } // namespace
 
+void Decimal::copyBig(const Decimal& o)
+{
+    m_big = new Big{ o.m_big->q };
+}
+
+void Decimal::releaseBig() noexcept
+{
+    delete m_big;
+}
+
+bool Decimal::bigEqual(const Decimal& o) const
+{
+    return m_big->q == o.m_big->q;
+}
+
+int Decimal::bigSignum() const
+{
+    return sgn(m_big->q);
+}
+
+bool Decimal::bigIsInteger() const
+{
+    return m_big->q.get_den() == 1;
+}
+
 // The short forms are set in the returned object itself (one return
-// value, so no move): a move right after the narrow writes of a fresh
-// value would read it back through the store buffer, which stalls.
+// value, so no move).
 Decimal Decimal::parse(std::string_view text)
 {
     std::string_view t = text;
@@ -493,23 +592,19 @@ Decimal Decimal::parse(std::string_view text)
         t.remove_suffix(1);
     }
     Decimal d;
-    if (!parseShort(t, decimalRep(d))) {
+    if (!parseShort(t, d)) {
         d = parseThroughGmp(t, text);
     }
     return d;
 }
 
-Decimal Decimal::fromScaled(std::int64_t mantissa, int exponent)
+Decimal Decimal::fromScaledOtherwise(std::int64_t mantissa, int exponent)
 {
     if (exponent > kMaxExponent || exponent < -kMaxExponent) {
         throw DecimalFormatException("Decimal exponent out of range: " + std::to_string(exponent));
     }
-    const bool negative = mantissa < 0;
-    // The magnitude of INT64_MIN as well.
-    const std::uint64_t magnitude
-        = negative ? 0 - static_cast<std::uint64_t>(mantissa) : static_cast<std::uint64_t>(mantissa);
     Decimal d;
-    if (!setScaledShort(decimalRep(d), negative, magnitude, exponent)) {
+    if (!R::setScaled(d, mantissa < 0, magnitudeOf(mantissa), exponent)) {
         d = scaledThroughGmp(mpz_class(static_cast<long>(mantissa)), exponent);
     }
     return d;
@@ -536,33 +631,52 @@ Decimal Decimal::fromDouble(double value)
 
 Decimal Decimal::pow10(int exponent)
 {
+    if (exponent >= -kShortScale && exponent <= kShortScale) {
+        return exponent >= 0 ? Decimal(static_cast<std::int64_t>(kPow10[exponent])) : R::shortOf(1, -exponent);
+    }
     mpq_class value;
     if (exponent >= 0) {
         value = mpq_class(pow10z(static_cast<unsigned long>(exponent)));
     } else {
         value = mpq_class(mpz_class(1), pow10z(static_cast<unsigned long>(-static_cast<long>(exponent))));
     }
-    return DecimalRational::take(value);
+    return R::of(std::move(value));
 }
 
 Decimal Decimal::operator+(const Decimal& o) const
 {
     Decimal r;
-    mpq_add(decimalRep(r), decimalRep(*this), decimalRep(o));
+    if (bothShort(*this, o)) {
+        const int scale = std::max(m_scale, o.m_scale);
+        if (R::setWide(r, widened(*this, scale) + widened(o, scale), scale)) {
+            return r;
+        }
+    }
+    r = R::of(mpq_class(R::rationalOf(*this) + R::rationalOf(o)));
     return r;
 }
 
 Decimal Decimal::operator-(const Decimal& o) const
 {
     Decimal r;
-    mpq_sub(decimalRep(r), decimalRep(*this), decimalRep(o));
+    if (bothShort(*this, o)) {
+        const int scale = std::max(m_scale, o.m_scale);
+        if (R::setWide(r, widened(*this, scale) - widened(o, scale), scale)) {
+            return r;
+        }
+    }
+    r = R::of(mpq_class(R::rationalOf(*this) - R::rationalOf(o)));
     return r;
 }
 
 Decimal Decimal::operator*(const Decimal& o) const
 {
     Decimal r;
-    mpq_mul(decimalRep(r), decimalRep(*this), decimalRep(o));
+    if (bothShort(*this, o)
+        && R::setWide(r, static_cast<Int128>(m_mantissa) * static_cast<Int128>(o.m_mantissa), m_scale + o.m_scale)) {
+        return r;
+    }
+    r = R::of(mpq_class(R::rationalOf(*this) * R::rationalOf(o)));
     return r;
 }
 
@@ -572,39 +686,41 @@ Decimal Decimal::operator/(const Decimal& o) const
         throw DecimalZeroDenominatorException("Decimal division by zero");
     }
     Decimal r;
-    mpq_div(decimalRep(r), decimalRep(*this), decimalRep(o));
-    cutToDivisionScale(decimalRep(r));
+    if (bothShort(*this, o) && shortQuotient(*this, o, r)) {
+        return r;
+    }
+    mpq_class quotient(R::rationalOf(*this) / R::rationalOf(o));
+    cutToDivisionScale(quotient);
+    r = R::of(std::move(quotient));
     return r;
 }
 
 Decimal Decimal::operator-() const
 {
-    Decimal r;
-    mpq_neg(decimalRep(r), decimalRep(*this));
-    return r;
-}
-
-bool Decimal::operator==(const Decimal& o) const
-{
-    return mpq_equal(decimalRep(*this), decimalRep(o)) != 0;
+    if (!isBig() && m_mantissa != INT64_MIN) {
+        return R::shortOf(-m_mantissa, m_scale);
+    }
+    return R::of(mpq_class(-R::rationalOf(*this)));
 }
 
 std::strong_ordering Decimal::operator<=>(const Decimal& o) const
 {
-    const int c = mpq_cmp(decimalRep(*this), decimalRep(o));
+    if (bothShort(*this, o)) {
+        if (m_scale == o.m_scale) {
+            return m_mantissa <=> o.m_mantissa;
+        }
+        const int scale = std::max(m_scale, o.m_scale);
+        const Int128 a = widened(*this, scale);
+        const Int128 b = widened(o, scale);
+        return a < b ? std::strong_ordering::less : (a > b ? std::strong_ordering::greater : std::strong_ordering::equal);
+    }
+    const int c = cmp(R::rationalOf(*this), R::rationalOf(o));
     return c < 0 ? std::strong_ordering::less : (c > 0 ? std::strong_ordering::greater : std::strong_ordering::equal);
 }
 
 Decimal Decimal::abs() const
 {
-    Decimal r;
-    mpq_abs(decimalRep(r), decimalRep(*this));
-    return r;
-}
-
-bool Decimal::isInteger() const
-{
-    return mpz_cmp_ui(mpq_denref(decimalRep(*this)), 1) == 0;
+    return isNegative() ? -*this : *this;
 }
 
 double Decimal::nearestDouble(const Decimal& numerator, const Decimal& denominator)
@@ -612,26 +728,44 @@ double Decimal::nearestDouble(const Decimal& numerator, const Decimal& denominat
     if (denominator.isZero()) {
         throw DecimalZeroDenominatorException("Decimal division by zero");
     }
-    mpq_class quotient;
-    mpq_div(quotient.get_mpq_t(), decimalRep(numerator), decimalRep(denominator));
-    return nearestDoubleOf(quotient.get_mpq_t());
+    if (numerator.isZero()) {
+        return 0.0;
+    }
+    if (bothShort(numerator, denominator)) {
+        // Both terms exact as doubles: one IEEE division is correctly rounded.
+        constexpr UInt128 kExact = UInt128{ 1 } << 53;
+        const UInt128 num = static_cast<UInt128>(magnitudeOf(numerator.m_mantissa)) * kPow10[denominator.m_scale];
+        const UInt128 den = static_cast<UInt128>(magnitudeOf(denominator.m_mantissa)) * kPow10[numerator.m_scale];
+        if (num <= kExact && den <= kExact) {
+            const double magnitude = static_cast<double>(num) / static_cast<double>(den);
+            return numerator.isNegative() != denominator.isNegative() ? -magnitude : magnitude;
+        }
+    }
+    return nearestDoubleOf(mpq_class(R::rationalOf(numerator) / R::rationalOf(denominator)));
 }
 
 double Decimal::toDouble() const
 {
-    // Numerator and denominator both exact as doubles: one IEEE division
-    // is correctly rounded. One limb each, as prices are, read straight.
-    const mpz_srcptr num = mpq_numref(decimalRep(*this));
-    const mpz_srcptr den = mpq_denref(decimalRep(*this));
-    constexpr mp_limb_t kExact = mp_limb_t{ 1 } << 53;
-    if (num->_mp_size == 0) {
-        return 0.0;
+    if (!isBig()) {
+        // Mantissa and power of ten both exact as doubles: one IEEE
+        // division is correctly rounded.
+        constexpr std::uint64_t kExact = std::uint64_t{ 1 } << 53;
+        if (magnitudeOf(m_mantissa) <= kExact) {
+            return static_cast<double>(m_mantissa) / kPow10Double[m_scale];
+        }
+        // The exact text read back by from_chars is correctly rounded.
+        char text[40];
+        char* end = std::to_chars(text, text + 24, m_mantissa).ptr;
+        end[0] = 'e';
+        end[1] = '-';
+        end = std::to_chars(end + 2, text + sizeof text, m_scale).ptr;
+        double result = 0.0;
+        std::from_chars(text, end, result);
+        return result;
     }
-    if ((num->_mp_size == 1 || num->_mp_size == -1) && den->_mp_size == 1 && num->_mp_d[0] < kExact
-        && den->_mp_d[0] < kExact) {
-        const double magnitude = static_cast<double>(num->_mp_d[0]) / static_cast<double>(den->_mp_d[0]);
-        return num->_mp_size < 0 ? -magnitude : magnitude;
-    }
+    const mpq_class& q = R::bigOf(*this);
+    const mpz_srcptr num = q.get_num_mpz_t();
+    const mpz_srcptr den = q.get_den_mpz_t();
     if (mpz_sizeinbase(num, 2) <= 53 && mpz_sizeinbase(den, 2) <= 53) {
         return mpz_get_d(num) / mpz_get_d(den);
     }
@@ -641,7 +775,7 @@ double Decimal::toDouble() const
     double result = 0.0;
     const auto res = std::from_chars(text.data(), text.data() + text.size(), result);
     if (res.ec == std::errc::result_out_of_range) {
-        const bool huge = cmp(absOf(decimalRep(*this)), 1) >= 0;
+        const bool huge = cmp(absOf(q), 1) >= 0;
         result = huge ? HUGE_VAL : 0.0;
         if (isNegative()) {
             result = -result;
@@ -655,9 +789,27 @@ std::string Decimal::toStringAsFixed(int digits) const
     if (digits < 0) {
         digits = 0;
     }
-    const mpz_class q = scaledRounded(absOf(decimalRep(*this)), digits);
-    std::string s = withPoint(q, digits);
-    if (isNegative() && sgn(q) != 0) {
+    if (isBig()) {
+        return fixedText(R::bigOf(*this), digits);
+    }
+    const std::uint64_t magnitude = magnitudeOf(m_mantissa);
+    std::string s;
+    std::uint64_t rounded = magnitude;
+    if (digits >= m_scale) {
+        s = std::to_string(magnitude);
+        if (magnitude != 0) {
+            s.append(static_cast<std::size_t>(digits - m_scale), '0');
+        }
+    } else {
+        const std::uint64_t unit = kPow10[m_scale - digits];
+        rounded = magnitude / unit;
+        if (magnitude % unit * 2 >= unit) {
+            ++rounded;
+        }
+        s = std::to_string(rounded);
+    }
+    s = withPoint(std::move(s), digits);
+    if (m_mantissa < 0 && rounded != 0) {
         s.insert(0, 1, '-');
     }
     return s;
@@ -665,54 +817,26 @@ std::string Decimal::toStringAsFixed(int digits) const
 
 std::string Decimal::toStringAsExponential(int digits) const
 {
-    if (digits < 0) {
-        digits = 0;
-    }
-    std::string mantissa;
-    long exponent = 0;
-    if (isZero()) {
-        mantissa = withPoint(mpz_class(0), digits);
-    } else {
-        const mpq_class a = absOf(decimalRep(*this));
-        // Estimate floor(log10 |v|), then correct it.
-        exponent = static_cast<long>(mpz_sizeinbase(a.get_num_mpz_t(), 10)) - static_cast<long>(mpz_sizeinbase(a.get_den_mpz_t(), 10));
-        auto power = [](long e) {
-            return e >= 0 ? mpq_class(pow10z(static_cast<unsigned long>(e)))
-                          : mpq_class(mpz_class(1), pow10z(static_cast<unsigned long>(-e)));
-        };
-        while (cmp(a, power(exponent)) < 0) {
-            --exponent;
-        }
-        while (cmp(a, power(exponent + 1)) >= 0) {
-            ++exponent;
-        }
-        mpz_class q = scaledRounded(a, digits - exponent);
-        if (q >= pow10z(static_cast<unsigned long>(digits) + 1)) {
-            ++exponent;
-            q = scaledRounded(a, digits - exponent);
-        }
-        mantissa = withPoint(q, digits);
-        if (isNegative()) {
-            mantissa.insert(0, 1, '-');
-        }
-    }
-    return mantissa + (exponent >= 0 ? "e+" : "e-") + std::to_string(exponent >= 0 ? exponent : -exponent);
+    return exponentialText(R::rationalOf(*this), std::max(digits, 0));
 }
 
 std::string Decimal::toString() const
 {
-    const mpz_srcptr den = mpq_denref(decimalRep(*this));
-    const auto twos = static_cast<long>(mpz_scan1(den, 0));
-    mpz_class rest(den);
-    const auto fives = static_cast<long>(mpz_remove(rest.get_mpz_t(), rest.get_mpz_t(), mpz_class(5).get_mpz_t()));
-    const int digits = static_cast<int>(std::max(twos, fives));
-    return toStringAsFixed(digits);
+    if (isBig()) {
+        return fixedText(R::bigOf(*this), fractionDigitsOf(R::bigOf(*this)));
+    }
+    return toStringAsFixed(m_scale);
 }
 
 std::size_t Decimal::hash() const
 {
-    const std::size_t h = hashMpz(mpq_numref(decimalRep(*this)));
-    return h ^ (hashMpz(mpq_denref(decimalRep(*this))) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2));
+    if (isBig()) {
+        const mpq_class& q = R::bigOf(*this);
+        const std::size_t h = hashMpz(q.get_num_mpz_t());
+        return h ^ (hashMpz(q.get_den_mpz_t()) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2));
+    }
+    const auto h = static_cast<std::size_t>(m_mantissa) * 0x9e3779b97f4a7c15ULL;
+    return h ^ (static_cast<std::size_t>(m_scale) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2));
 }
 
 } // namespace lumo_kline

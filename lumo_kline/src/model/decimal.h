@@ -3,11 +3,11 @@
 #include <compare>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace lumo_kline {
 
@@ -30,12 +30,26 @@ class Decimal {
 public:
     static constexpr int kDivisionScale = 17;
 
-    Decimal();
-    explicit Decimal(std::int64_t value);
-    explicit Decimal(int value) : Decimal(static_cast<std::int64_t>(value)) {}
-    Decimal(const Decimal& o);
-    Decimal(Decimal&& o) noexcept;
-    Decimal& operator=(const Decimal& o);
+    Decimal() noexcept : m_mantissa(0), m_scale(0) { }
+    explicit Decimal(std::int64_t value) noexcept : m_mantissa(value), m_scale(0) { }
+    explicit Decimal(int value) noexcept : Decimal(static_cast<std::int64_t>(value)) { }
+    Decimal(const Decimal& o) : m_mantissa(o.m_mantissa), m_scale(o.m_scale)
+    {
+        if (o.isBig()) {
+            copyBig(o);
+        }
+    }
+    Decimal(Decimal&& o) noexcept : m_mantissa(o.m_mantissa), m_scale(o.m_scale)
+    {
+        o.m_mantissa = 0;
+        o.m_scale = 0;
+    }
+    Decimal& operator=(const Decimal& o)
+    {
+        Decimal copy(o);
+        swap(copy);
+        return *this;
+    }
     Decimal& operator=(Decimal&& o) noexcept
     {
         swap(o);
@@ -43,18 +57,15 @@ public:
     }
     ~Decimal()
     {
-        // Parts that own no digits (shared limbs) need no call into GMP.
-        if (allocationAt(kNumAllocOffset) != 0 || allocationAt(kDenAllocOffset) != 0) {
-            release();
+        if (isBig()) {
+            releaseBig();
         }
     }
 
     void swap(Decimal& o) noexcept
     {
-        unsigned char tmp[kRepSize];
-        std::memcpy(tmp, m_rep, kRepSize);
-        std::memcpy(m_rep, o.m_rep, kRepSize);
-        std::memcpy(o.m_rep, tmp, kRepSize);
+        std::swap(m_mantissa, o.m_mantissa);
+        std::swap(m_scale, o.m_scale);
     }
 
     // Optional sign, digits, optional fraction, optional exponent; blanks
@@ -66,7 +77,18 @@ public:
     static Decimal fromDouble(double value);
     // mantissa * 10^exponent, exactly: fromScaled(-1250, -2) is -12.5.
     // Throws DecimalFormatException for an exponent beyond +-10000.
-    static Decimal fromScaled(std::int64_t mantissa, int exponent);
+    static Decimal fromScaled(std::int64_t mantissa, int exponent)
+    {
+        // A fraction of at most 18 digits without a trailing zero, or an
+        // integer: the short form as it stands.
+        if (exponent == 0 || (exponent < 0 && exponent >= -kShortScale && mantissa % 10 != 0)) {
+            Decimal d;
+            d.m_mantissa = mantissa;
+            d.m_scale = -exponent;
+            return d;
+        }
+        return fromScaledOtherwise(mantissa, exponent);
+    }
     static Decimal pow10(int exponent);
 
     Decimal operator+(const Decimal& o) const;
@@ -76,18 +98,28 @@ public:
     Decimal operator/(const Decimal& o) const;
     Decimal operator-() const;
 
-    bool operator==(const Decimal& o) const;
+    bool operator==(const Decimal& o) const
+    {
+        // Each value has one form: a short value is never held in GMP.
+        if (!isBig() && !o.isBig()) {
+            return m_mantissa == o.m_mantissa && m_scale == o.m_scale;
+        }
+        return isBig() && o.isBig() && bigEqual(o);
+    }
     std::strong_ordering operator<=>(const Decimal& o) const;
 
-    bool isZero() const { return numeratorSize() == 0; }
-    bool isNegative() const { return numeratorSize() < 0; }
+    // Zero is always short.
+    bool isZero() const { return !isBig() && m_mantissa == 0; }
+    bool isNegative() const { return signum() < 0; }
     int signum() const
     {
-        const int size = numeratorSize();
-        return (size > 0) - (size < 0);
+        if (isBig()) {
+            return bigSignum();
+        }
+        return (m_mantissa > 0) - (m_mantissa < 0);
     }
     Decimal abs() const;
-    bool isInteger() const;
+    bool isInteger() const { return m_scale == 0 || (isBig() && bigIsInteger()); }
 
     // Nearest double, correctly rounded.
     double toDouble() const;
@@ -105,49 +137,43 @@ public:
 
     std::size_t hash() const;
 
-    // Hints the cache to load the digits of numerator and denominator.
+    // Hints the cache to load the digits of a value held in GMP.
     void prefetchDigits() const
     {
-        __builtin_prefetch(limbsAt(kNumLimbsOffset), 0);
-        __builtin_prefetch(limbsAt(kDenLimbsOffset), 0);
+        if (isBig()) {
+            __builtin_prefetch(m_big, 0);
+        }
     }
 
 private:
     friend class DecimalRational;
 
-    // The GMP rational lives in m_rep: numerator then denominator, each an
-    // allocation count, a signed size (the sign is the number's sign) and a
-    // digit pointer. decimal.cpp checks these offsets against gmp.h.
-    static constexpr std::size_t kRepSize = 32;
-    static constexpr std::size_t kNumAllocOffset = 0;
-    static constexpr std::size_t kDenAllocOffset = 16;
-    static constexpr std::size_t kNumSizeOffset = 4;
-    static constexpr std::size_t kNumLimbsOffset = 8;
-    static constexpr std::size_t kDenLimbsOffset = 24;
+    // A value beyond the short form: a GMP rational on the heap, owned.
+    struct Big;
 
-    int allocationAt(std::size_t offset) const
-    {
-        int allocation = 0;
-        std::memcpy(&allocation, m_rep + offset, sizeof allocation);
-        return allocation;
-    }
-    // Frees the digits the parts own.
-    void release();
+    // m_scale of a value held in GMP.
+    static constexpr std::int32_t kBigScale = -1;
+    // The most fraction digits of a short value.
+    static constexpr int kShortScale = 18;
 
-    int numeratorSize() const
-    {
-        int size = 0;
-        std::memcpy(&size, m_rep + kNumSizeOffset, sizeof size);
-        return size;
-    }
-    const void* limbsAt(std::size_t offset) const
-    {
-        const void* limbs = nullptr;
-        std::memcpy(&limbs, m_rep + offset, sizeof limbs);
-        return limbs;
-    }
+    static Decimal fromScaledOtherwise(std::int64_t mantissa, int exponent);
 
-    alignas(8) unsigned char m_rep[kRepSize];
+    bool isBig() const { return m_scale == kBigScale; }
+    void copyBig(const Decimal& o);
+    void releaseBig() noexcept;
+    bool bigEqual(const Decimal& o) const;
+    int bigSignum() const;
+    bool bigIsInteger() const;
+
+    // The short form: m_mantissa * 10^-m_scale, with 0 <= m_scale <= 18 as
+    // small as the value allows (no trailing zero in the mantissa of a
+    // fraction), zero as 0 * 10^0. A value without this form is held in
+    // GMP (m_scale kBigScale), so each value has exactly one form.
+    union {
+        std::int64_t m_mantissa;
+        Big* m_big;
+    };
+    std::int32_t m_scale;
 };
 
 inline void swap(Decimal& a, Decimal& b) noexcept { a.swap(b); }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <compare>
 #include <cstdint>
 #include <string>
 #include <unordered_set>
@@ -265,6 +266,126 @@ TEST(DecimalTest, CopiesAndMovesKeepTheirOwnValues)
     std::swap(values.front(), values.back());
     EXPECT_EQ(values.front().toString(), "99.25");
     EXPECT_EQ(values.back().toString(), "0.25");
+}
+
+} // namespace
+} // namespace lumo_kline
+
+namespace lumo_kline {
+namespace {
+
+// Values whose mantissa or scale leaves 64 bits and values that come back
+// into them: each must equal, hash and print as the same value read from
+// its text, whichever way it was made.
+TEST(DecimalTest, ValuesPastSixtyFourBitsKeepOneForm)
+{
+    const auto d = [](const char* text) { return Decimal::parse(text); };
+    const Decimal max(INT64_MAX);
+    const Decimal min(INT64_MIN);
+    const Decimal big = d("10000000000000000000"); // 1e19
+    const Decimal tiny = d("0.0000000000000000001"); // 1e-19
+    struct Case {
+        const char* name;
+        Decimal value;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        { "max + 1", max + Decimal(1), "9223372036854775808" },
+        { "max + 1 - 1", max + Decimal(1) - Decimal(1), "9223372036854775807" },
+        { "min - 1", min - Decimal(1), "-9223372036854775809" },
+        { "-min", -min, "9223372036854775808" },
+        { "-(-min)", -(-min), "-9223372036854775808" },
+        { "abs(min)", min.abs(), "9223372036854775808" },
+        { "min / 10", min / Decimal(10), "-922337203685477580.8" },
+        { "square past 63 bits", Decimal(3037000500) * Decimal(3037000500), "9223372037000250000" },
+        { "square / root", Decimal(3037000500) * Decimal(3037000500) / Decimal(3037000500), "3037000500" },
+        { "scale 19", d("0.000000000000000001") * d("0.1"), "0.0000000000000000001" },
+        { "scale 19 * 10", tiny * Decimal(10), "0.000000000000000001" },
+        { "scale 18 product back to 0", d("0.000000000000000002") * d("500000000000000000"), "1" },
+        { "scale 35 product", d("0.000000000000000002") * d("0.000000000000000005"), "0.00000000000000000000000000000000001" },
+        { "scale 35 product back to 18",
+          d("0.000000000000000002") * d("0.000000000000000005") * Decimal(100000000000000000), "0.000000000000000001" },
+        { "1e19 / 10", big / Decimal(10), "1000000000000000000" },
+        { "1e19 - 1e19", big - big, "0" },
+        { "1e19 + tiny", big + tiny, "10000000000000000000.0000000000000000001" },
+        { "(1e19 + tiny) - 1e19", big + tiny - big, "0.0000000000000000001" },
+        { "positive exponent", Decimal::fromScaled(5, 3), "5000" },
+        { "positive exponent past 64 bits", Decimal::fromScaled(1, 19) / Decimal(100), "100000000000000000" },
+        { "trailing zeros of a sum", d("0.25") + d("0.75"), "1" },
+        { "trailing zeros of a product", d("1.25") * d("0.8"), "1" },
+        { "trailing zeros of a difference", d("2.50") - d("0.5"), "2" },
+        { "cut quotient", Decimal(1) / Decimal(3), "0.33333333333333333" },
+        { "cut negative quotient", Decimal(-2) / Decimal(3), "-0.66666666666666666" },
+        { "cut quotient past 64 bits", Decimal(1000) / Decimal(3), "333.33333333333333333" },
+        { "exact quotient", Decimal(-7) / Decimal(2), "-3.5" },
+        { "exact quotient of fractions", d("0.01") / d("0.08"), "0.125" },
+        { "exact quotient past scale 18", Decimal(1) / Decimal(1048576), "0.00000095367431640625" },
+        { "quotient of big values", big / d("20000000000000000000"), "0.5" },
+        { "pow10 in reach", Decimal::pow10(-18), "0.000000000000000001" },
+        { "pow10 past reach", Decimal::pow10(-19) * Decimal(10), "0.000000000000000001" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Decimal parsed = d(c.text.c_str());
+        EXPECT_EQ(c.value.toString(), c.text);
+        EXPECT_EQ(c.value, parsed);
+        EXPECT_EQ(c.value <=> parsed, std::strong_ordering::equal);
+        EXPECT_EQ(c.value.hash(), parsed.hash());
+        EXPECT_EQ(Decimal::parse(c.value.toString()), c.value);
+        EXPECT_EQ(Decimal(c.value), c.value);
+        EXPECT_EQ(c.value.toDouble(), std::stod(c.text));
+        EXPECT_EQ(c.value.isInteger(), c.text.find('.') == std::string::npos);
+    }
+}
+
+TEST(DecimalTest, OrdersValuesOfEitherForm)
+{
+    const auto d = [](const char* text) { return Decimal::parse(text); };
+    // Ascending.
+    const std::vector<Decimal> values = {
+        d("-10000000000000000000"),
+        Decimal(INT64_MIN),
+        d("-1.000000000000000001"),
+        d("-1"),
+        d("-0.0000000000000000001"),
+        Decimal(),
+        d("0.0000000000000000001"),
+        d("0.000000000000000001"),
+        d("0.5"),
+        d("0.50000000000000000001"),
+        Decimal(INT64_MAX),
+        d("9223372036854775807.5"),
+        d("10000000000000000000"),
+    };
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        for (std::size_t j = 0; j < values.size(); ++j) {
+            SCOPED_TRACE(values[i].toString() + " vs " + values[j].toString());
+            EXPECT_EQ(values[i] <=> values[j], i <=> j);
+            EXPECT_EQ(values[i] == values[j], i == j);
+        }
+    }
+}
+
+TEST(DecimalTest, FixedTextOfShortAndBigValues)
+{
+    struct Case {
+        Decimal value;
+        int digits;
+        std::string fixed;
+    };
+    const std::vector<Case> cases = {
+        { Decimal(INT64_MIN), 2, "-9223372036854775808.00" },
+        { Decimal::parse("-922337203685477580.8"), 0, "-922337203685477581" },
+        { Decimal::parse("-0.005"), 2, "-0.01" },
+        { Decimal::parse("-0.004"), 2, "0.00" },
+        { Decimal::parse("0.999999999999999999"), 17, "1.00000000000000000" },
+        { Decimal::parse("12.5"), -3, "13" },
+        { Decimal::parse("0.00000000000000000005"), 19, "0.0000000000000000001" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value.toString());
+        EXPECT_EQ(c.value.toStringAsFixed(c.digits), c.fixed);
+    }
 }
 
 } // namespace

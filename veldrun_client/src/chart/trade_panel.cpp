@@ -1,9 +1,11 @@
 #include "veldrun_client/src/chart/trade_panel.h"
 
-#include "veldrun_client/src/chart/training_button.h"
+#include "veldrun_client/src/chart/training_figures.h"
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/provider/common_util.h"
+#include "veldrun_client/src/widget/app_button.h"
 #include "veldrun_client/src/widget/material_icons.h"
+#include "veldrun_client/src/widget/page_label.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -161,10 +163,30 @@ private:
 TradePanel::TradePanel(const PageContext& context, QWidget* parent, Kind kind)
     : QWidget(parent), context_(context), kind_(kind)
 {
-    const bool training = kind_ == Kind::training;
     setObjectName(QStringLiteral("tradePanel"));
+    auto* sideRow = buildSideRow();
+    auto* actionRow = buildActionRow();
+    auto* infoRow = buildInfoRow();
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(sideRow);
+    layout->addLayout(actionRow);
+    layout->addLayout(infoRow);
+    followScale(this, context_, [layout](const PageMetrics& metrics) { layout->setSpacing(metrics.hi(10)); });
 
-    // Row 1: side switch and amount.
+    QList<QWidget*> tabOrder{buySide_, sellSide_, minus_, amount_, plus_, fractions_[0], fractions_[1],
+                             fractions_[2], confirm_, step_};
+    tabOrder.removeAll(nullptr);
+    for (qsizetype i = 1; i < tabOrder.size(); ++i) {
+        setTabOrder(tabOrder[i - 1], tabOrder[i]);
+    }
+    selectSide(TradeType::buy);
+}
+
+// Row 1: the side switch and the amount (with -/+ steps in training).
+QHBoxLayout* TradePanel::buildSideRow()
+{
+    const bool training = kind_ == Kind::training;
     auto* sides = new TradeTrack(context_, this);
     buySide_ = new TradeSideButton(context_, &S::buy, training_colors::buy, sides);
     buySide_->setObjectName(QStringLiteral("buySideButton"));
@@ -178,11 +200,9 @@ TradePanel::TradePanel(const PageContext& context, QWidget* parent, Kind kind)
     connect(sellSide_, &QPushButton::clicked, this, [this] { selectSide(TradeType::sell); });
 
     auto* amountBox = new TradeTrack(context_, this);
-    TradeStepButton* minus = nullptr;
-    TradeStepButton* plus = nullptr;
     if (training) {
-        minus = new TradeStepButton(context_, material_icons::remove, QStringLiteral("amountMinus"), amountBox);
-        plus = new TradeStepButton(context_, material_icons::add, QStringLiteral("amountPlus"), amountBox);
+        minus_ = new TradeStepButton(context_, material_icons::remove, QStringLiteral("amountMinus"), amountBox);
+        plus_ = new TradeStepButton(context_, material_icons::add, QStringLiteral("amountPlus"), amountBox);
     }
     amount_ = new QLineEdit(tradeStartAmount(kind_), amountBox);
     amount_->setObjectName(QStringLiteral("amountInput"));
@@ -196,10 +216,10 @@ TradePanel::TradePanel(const PageContext& context, QWidget* parent, Kind kind)
     amountLayout->setSpacing(0);
     amountLayout->addWidget(amount_, 1);
     if (training) {
-        amountLayout->insertWidget(0, minus);
-        amountLayout->addWidget(plus);
-        connect(minus, &QPushButton::clicked, this, [this] { adjustAmount(-kLot); });
-        connect(plus, &QPushButton::clicked, this, [this] { adjustAmount(kLot); });
+        amountLayout->insertWidget(0, minus_);
+        amountLayout->addWidget(plus_);
+        connect(minus_, &QPushButton::clicked, this, [this] { adjustAmount(-kLot); });
+        connect(plus_, &QPushButton::clicked, this, [this] { adjustAmount(kLot); });
     }
     connect(amount_, &QLineEdit::textChanged, this, [this] { refresh(); });
     connect(amount_, &QLineEdit::returnPressed, this, &TradePanel::confirmPressed);
@@ -207,39 +227,60 @@ TradePanel::TradePanel(const PageContext& context, QWidget* parent, Kind kind)
     auto* sideRow = new QHBoxLayout;
     sideRow->addWidget(sides);
     sideRow->addWidget(amountBox, 1);
+    followScale(this, context_, [this, sidesLayout, amountLayout, sideRow](const PageMetrics& metrics) {
+        const int inset = metrics.ri(3);
+        sidesLayout->setContentsMargins(inset, inset, inset, inset);
+        amountLayout->setContentsMargins(inset, inset, inset, inset);
+        if (minus_ == nullptr) {
+            amount_->setFixedHeight(metrics.hi(kTradeTrackHeight - 6));
+        }
+        amount_->setFont(sizedFont(amount_->font(), metrics, 15, 700));
+        sideRow->setSpacing(metrics.wi(10));
+        applySideWidths();
+    });
+    return sideRow;
+}
 
-    // Row 2: fractions, Confirm and the step button.
+// Row 2: the fractions, Confirm and the step button.
+QHBoxLayout* TradePanel::buildActionRow()
+{
     auto* actionRow = new QHBoxLayout;
     struct Fraction {
         const char* name;
         Message label;
         double value;
     };
-    const Fraction first = training ? Fraction{"quarterButton", &S::quarterPosition, 0.25}
-                                    : Fraction{"thirdButton", &S::oneThird, 0.33};
+    const Fraction first = kind_ == Kind::training ? Fraction{"quarterButton", &S::quarterPosition, 0.25}
+                                                   : Fraction{"thirdButton", &S::oneThird, 0.33};
+    const auto& style = AppButton::trainingStyle();
     for (const Fraction& fraction : {first, Fraction{"halfButton", &S::halfPosition, 0.5},
                                      Fraction{"fullButton", &S::fullPosition, 1.0}}) {
-        auto* button = new TrainingButton(context_, TrainingButton::Kind::outlined, fraction.label, this);
+        auto* button = new AppButton(AppButton::Kind::outlined, fraction.label, this, style);
         button->setObjectName(QString::fromLatin1(fraction.name));
         connect(button, &QPushButton::clicked, this, [this, value = fraction.value] { applyFraction(value); });
         fractions_.append(button);
         actionRow->addWidget(button, 1);
     }
-    confirm_ = new TrainingButton(context_, TrainingButton::Kind::filled, &S::confirm, this);
+    confirm_ = new AppButton(AppButton::Kind::filled, &S::confirm, this, style);
     confirm_->setObjectName(QStringLiteral("confirmTradeButton"));
     connect(confirm_, &QPushButton::clicked, this, &TradePanel::confirmPressed);
-    step_ = new TrainingButton(context_, TrainingButton::Kind::filled, &S::nextCandle, this);
+    step_ = new AppButton(AppButton::Kind::filled, &S::nextCandle, this, style);
     step_->setObjectName(QStringLiteral("stepButton"));
     connect(step_, &QPushButton::clicked, this, &TradePanel::stepPressed);
     actionRow->addWidget(confirm_, 1);
     actionRow->addWidget(step_, 1);
     // The row may be narrower than its buttons' padded texts: they give up
     // their padding before the window has to grow.
-    for (TrainingButton* button : {fractions_[0], fractions_[1], fractions_[2], confirm_, step_}) {
+    for (AppButton* button : {fractions_[0], fractions_[1], fractions_[2], confirm_, step_}) {
         button->setSizePolicy(QSizePolicy::Preferred, button->sizePolicy().verticalPolicy());
     }
+    followScale(this, context_, [actionRow](const PageMetrics& metrics) { actionRow->setSpacing(metrics.wi(6)); });
+    return actionRow;
+}
 
-    // Row 3: estimate and what can be traded.
+// Row 3: the estimate and what can be traded.
+QHBoxLayout* TradePanel::buildInfoRow()
+{
     estimate_ = new PageLabel(context_, nullptr, 12, 500, this);
     estimate_->setObjectName(QStringLiteral("estimateLabel"));
     QColor estimateColor = training_colors::step;
@@ -247,7 +288,7 @@ TradePanel::TradePanel(const PageContext& context, QWidget* parent, Kind kind)
     estimate_->setColor(estimateColor);
     auto* infoRow = new QHBoxLayout;
     infoRow->addWidget(estimate_, 1);
-    if (training) {
+    if (kind_ == Kind::training) {
         tradable_ = new PageLabel(context_, nullptr, 12, 400, this);
         tradable_->setObjectName(QStringLiteral("tradableLabel"));
         tradable_->setForegroundRole(QPalette::PlaceholderText);
@@ -256,32 +297,7 @@ TradePanel::TradePanel(const PageContext& context, QWidget* parent, Kind kind)
     } else {
         estimate_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     }
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addLayout(sideRow);
-    layout->addLayout(actionRow);
-    layout->addLayout(infoRow);
-    followScale(this, context_, [=, this](const PageMetrics& metrics) {
-        const int inset = metrics.ri(3);
-        sidesLayout->setContentsMargins(inset, inset, inset, inset);
-        amountLayout->setContentsMargins(inset, inset, inset, inset);
-        if (minus == nullptr) {
-            amount_->setFixedHeight(metrics.hi(kTradeTrackHeight - 6));
-        }
-        amount_->setFont(sizedFont(amount_->font(), metrics, 15, 700));
-        sideRow->setSpacing(metrics.wi(10));
-        actionRow->setSpacing(metrics.wi(6));
-        layout->setSpacing(metrics.hi(10));
-        applySideWidths();
-    });
-    QList<QWidget*> tabOrder{buySide_, sellSide_, minus, amount_, plus, fractions_[0], fractions_[1],
-                             fractions_[2], confirm_, step_};
-    tabOrder.removeAll(nullptr);
-    for (qsizetype i = 1; i < tabOrder.size(); ++i) {
-        setTabOrder(tabOrder[i - 1], tabOrder[i]);
-    }
-    selectSide(TradeType::buy);
+    return infoRow;
 }
 
 std::int64_t TradePanel::amount() const
@@ -425,10 +441,10 @@ void TradePanel::refresh()
     if (kind_ == Kind::battle) {
         confirm_->setMessage(side_ == TradeType::buy ? &S::buy : &S::sell);
     }
-    confirm_->setColor(running_ ? sideColor : training_colors::grey);
-    step_->setColor(running_ ? training_colors::step : training_colors::grey);
-    for (TrainingButton* fraction : std::as_const(fractions_)) {
-        fraction->setColor(sideColor);
+    confirm_->setColour(AppButton::fixed(running_ ? sideColor : training_colors::grey));
+    step_->setColour(AppButton::fixed(running_ ? training_colors::step : training_colors::grey));
+    for (AppButton* fraction : std::as_const(fractions_)) {
+        fraction->setColour(AppButton::fixed(sideColor));
     }
 
     const bool priced = std::isfinite(price_) && price_ > 0;

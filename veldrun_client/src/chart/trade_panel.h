@@ -16,13 +16,15 @@
 #include <cstdint>
 #include <optional>
 
+class QHBoxLayout;
 class QLineEdit;
+class QPushButton;
 
 namespace veldrun {
 
+class AppButton;
 class PageContext;
 class PageLabel;
-class TrainingButton;
 
 class TradePanel : public QWidget {
     Q_OBJECT
@@ -79,6 +81,9 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    QHBoxLayout* buildSideRow();
+    QHBoxLayout* buildActionRow();
+    QHBoxLayout* buildInfoRow();
     void selectSide(TradeType side);
     void adjustAmount(std::int64_t delta);
     void applyFraction(double fraction);
@@ -96,10 +101,12 @@ private:
 
     QPushButton* buySide_ = nullptr;
     QPushButton* sellSide_ = nullptr;
+    QPushButton* minus_ = nullptr;
+    QPushButton* plus_ = nullptr;
     QLineEdit* amount_ = nullptr;
-    QList<TrainingButton*> fractions_;
-    TrainingButton* confirm_ = nullptr;
-    TrainingButton* step_ = nullptr;
+    QList<AppButton*> fractions_;
+    AppButton* confirm_ = nullptr;
+    AppButton* step_ = nullptr;
     PageLabel* estimate_ = nullptr;
     PageLabel* tradable_ = nullptr;
 };

@@ -4,50 +4,14 @@
 #include "veldrun_client/src/widget/material_icons.h"
 
 #include <QEvent>
-#include <QGridLayout>
 #include <QPainter>
 #include <QPainterPath>
-#include <QVBoxLayout>
 
 namespace veldrun {
 
 namespace {
 
 constexpr double kTrainingButtonRadius = 8;
-constexpr double kChartAppBarHeight = 56;
-constexpr double kChartAppBarIconSize = 22;
-
-// The round back arrow of the app bar, in the window-text colour.
-class ChartPageBackArrow : public QPushButton {
-public:
-    ChartPageBackArrow(const PageContext& context, QWidget* parent) : QPushButton(parent), context_(context)
-    {
-        setObjectName(QStringLiteral("chartPageBack"));
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::TabFocus);
-        setAccessibleName(S::current().back());
-        followScale(this, context_, [this](const PageMetrics& metrics) { setFixedSize(metrics.ri(40), metrics.ri(40)); });
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        if (underMouse() || isDown() || hasFocus()) {
-            QColor hover = palette().color(QPalette::WindowText);
-            hover.setAlphaF(isDown() ? 0.12f : 0.06f);
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(hover);
-            painter.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
-        }
-        MaterialIcons::paint(painter, material_icons::arrowBack, QRectF(rect()), context_.metrics().ri(kChartAppBarIconSize),
-                             palette().color(QPalette::WindowText));
-    }
-
-private:
-    const PageContext& context_;
-};
 
 } // namespace
 
@@ -177,49 +141,6 @@ void TrainingButton::changeEvent(QEvent* event)
         setMessage(message_);
     }
     QPushButton::changeEvent(event);
-}
-
-// --- ChartPageAppBar -----------------------------------------------------------
-
-ChartPageAppBar::ChartPageAppBar(const PageContext& context, QWidget* parent) : QWidget(parent)
-{
-    setObjectName(QStringLiteral("chartPageAppBar"));
-    back_ = new ChartPageBackArrow(context, this);
-    connect(back_, &QPushButton::clicked, this, &ChartPageAppBar::backRequested);
-
-    name_ = new PageLabel(context, nullptr, 16, 700, this);
-    name_->setObjectName(QStringLiteral("chartPageTitle"));
-    name_->setAlignment(Qt::AlignCenter);
-    code_ = new PageLabel(context, nullptr, 12, 400, this);
-    code_->setObjectName(QStringLiteral("chartPageSubtitle"));
-    code_->setAlignment(Qt::AlignCenter);
-    code_->setForegroundRole(QPalette::PlaceholderText);
-    auto* title = new QVBoxLayout;
-    title->setContentsMargins(0, 0, 0, 0);
-    title->setSpacing(0);
-    title->addStretch(1);
-    title->addWidget(name_);
-    title->addWidget(code_);
-    title->addStretch(1);
-
-    // The title is centred over the whole bar, whatever the arrow's width.
-    auto* layout = new QGridLayout(this);
-    layout->setSpacing(0);
-    layout->addLayout(title, 0, 0, 1, 3);
-    layout->addWidget(back_, 0, 0, Qt::AlignLeft | Qt::AlignVCenter);
-    layout->setColumnStretch(1, 1);
-    // The title spans the bar: the arrow lies over it and takes its clicks.
-    back_->raise();
-    followScale(this, context, [this, layout](const PageMetrics& metrics) {
-        layout->setContentsMargins(metrics.wi(4), 0, metrics.wi(4), 0);
-        setFixedHeight(metrics.hi(kChartAppBarHeight));
-    });
-}
-
-void ChartPageAppBar::setTitle(const QString& name, const QString& code)
-{
-    name_->setPlainText(name);
-    code_->setPlainText(code);
 }
 
 } // namespace veldrun

@@ -1,13 +1,11 @@
 #pragma once
-// Pieces of the chart pages: a rounded button filled or outlined in one
-// colour, and the app bar with a back arrow over a two-line title.
+// A rounded button of the chart pages, filled or outlined in one colour.
 
 #include "veldrun_client/src/chart/training_figures.h"
 #include "veldrun_client/src/widget/page_label.h"
 
 #include <QColor>
 #include <QPushButton>
-#include <QWidget>
 
 namespace veldrun {
 
@@ -47,25 +45,6 @@ private:
     double height_ = 34;
     double fontSize_ = 14;
     char16_t glyph_ = 0;
-};
-
-// The bar over a chart page: a back arrow at the start and a centred title
-// of two lines (a name over a code).
-class ChartPageAppBar : public QWidget {
-    Q_OBJECT
-public:
-    ChartPageAppBar(const PageContext& context, QWidget* parent);
-
-    void setTitle(const QString& name, const QString& code);
-    [[nodiscard]] QPushButton* backButton() const { return back_; }
-
-signals:
-    void backRequested();
-
-private:
-    QPushButton* back_ = nullptr;
-    PageLabel* name_ = nullptr;
-    PageLabel* code_ = nullptr;
 };
 
 } // namespace veldrun

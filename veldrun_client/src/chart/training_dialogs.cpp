@@ -4,16 +4,16 @@
 #include "toolkit/src/overlay_dialog.h"
 #include "toolkit/src/overlay_service.h"
 #include "veldrun_client/src/chart/shared_result_card.h"
-#include "veldrun_client/src/chart/training_button.h"
+#include "veldrun_client/src/chart/training_figures.h"
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/provider/learn_candle_state.h"
 #include "veldrun_client/src/provider/share_util.h"
-#include "veldrun_client/src/provider/theme_provider.h"
-#include "veldrun_client/src/widget/dialog_wrapper.h"
+#include "veldrun_client/src/widget/app_button.h"
+#include "veldrun_client/src/widget/dialog_card.h"
+#include "veldrun_client/src/widget/page_label.h"
 
 #include <QHBoxLayout>
 #include <QShortcut>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -24,7 +24,6 @@ namespace veldrun {
 
 namespace {
 
-constexpr double kSettleConfirmWidth = 280;
 constexpr double kResultDialogWidth = 320;
 const QString kSettleDialogTag = QStringLiteral("settleConfirmDialog");
 const QString kResultDialogTag = QStringLiteral("trainingResultDialog");
@@ -46,7 +45,7 @@ void closeDialogThen(const QPointer<toolkit::OverlayDialog>& dialog, const std::
 toolkit::OverlayDialog* askChoice(const PageContext& context, QWidget* page, const ChoiceDialog& choice,
                                   std::function<void()> onConfirm)
 {
-    auto* content = new QWidget;
+    auto* content = new DialogCard(context, DialogCard::choiceFrame());
     content->setObjectName(choice.name);
     auto* title = new PageLabel(context, choice.title, 17, 700, content);
     title->setAlignment(Qt::AlignCenter);
@@ -54,32 +53,22 @@ toolkit::OverlayDialog* askChoice(const PageContext& context, QWidget* page, con
     text->setAlignment(Qt::AlignCenter);
     text->setWordWrap(true);
     text->setColor(training_colors::grey);
-    auto* cancel = new TrainingButton(context, TrainingButton::Kind::outlined, choice.cancelLabel, content);
+    const auto& style = AppButton::trainingStyle();
+    auto* cancel = new AppButton(AppButton::Kind::outlined, choice.cancelLabel, content, style);
     cancel->setObjectName(choice.cancelName);
-    cancel->setColor(training_colors::grey);
-    auto* confirm = new TrainingButton(context, TrainingButton::Kind::filled, choice.confirmLabel, content);
+    cancel->setColour(AppButton::fixed(training_colors::grey));
+    auto* confirm = new AppButton(AppButton::Kind::filled, choice.confirmLabel, content, style);
     confirm->setObjectName(choice.confirmName);
-    confirm->setColor(choice.confirmColor);
+    confirm->setColour(AppButton::fixed(choice.confirmColor));
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(cancel, 1);
     buttons->addWidget(confirm, 1);
-    auto* layout = new QVBoxLayout(content);
-    layout->addWidget(title);
-    layout->addWidget(text);
-    layout->addLayout(buttons);
-    followScale(content, context, [content, layout, buttons](const PageMetrics& metrics) {
-        content->setFixedWidth(metrics.ri(kSettleConfirmWidth));
-        layout->setContentsMargins(metrics.ri(20), metrics.ri(22), metrics.ri(20), metrics.ri(18));
-        layout->setSpacing(metrics.hi(14));
-        buttons->setSpacing(metrics.ri(12));
-    });
+    content->body()->addWidget(title);
+    content->body()->addWidget(text);
+    content->body()->addLayout(buttons);
+    followScale(content, context, [buttons](const PageMetrics& metrics) { buttons->setSpacing(metrics.ri(12)); });
 
-    toolkit::OverlayService::DialogOptions options;
-    options.tag = choice.tag;
-    options.backKeyCloses = true;
-    options.owner = page;
-    auto* wrapper = new DialogWrapper(content, Qt::AlignCenter, currentLKTheme().themeData().cardColor);
-    const QPointer<toolkit::OverlayDialog> dialog = context.overlay().showDialog(wrapper, options);
+    const QPointer<toolkit::OverlayDialog> dialog = DialogCard::open(context, content, page, {.tag = choice.tag});
     QObject::connect(cancel, &QPushButton::clicked, content, [dialog] { closeDialogThen(dialog, {}); });
     QObject::connect(confirm, &QPushButton::clicked, content, [dialog] { closeDialogThen(dialog, {}, true); });
     for (const auto key : {Qt::Key_Return, Qt::Key_Enter}) {
@@ -147,22 +136,21 @@ toolkit::OverlayDialog* showResultDialog(const PageContext& context, QWidget* pa
     auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new SharedResultCard(context, result, link, content));
-    std::vector<std::pair<TrainingButton*, const ResultDialogButton*>> actions;
+    std::vector<std::pair<AppButton*, const ResultDialogButton*>> actions;
     std::vector<QHBoxLayout*> rowLayouts;
     for (const auto& row : rows) {
         auto* rowLayout = new QHBoxLayout;
         for (const ResultDialogButton& entry : row) {
-            auto* button = new TrainingButton(
-                context, entry.filled ? TrainingButton::Kind::filled : TrainingButton::Kind::outlined, entry.label,
-                content);
+            auto* button = new AppButton(entry.filled ? AppButton::Kind::filled : AppButton::Kind::outlined, entry.label,
+                                         content, AppButton::trainingStyle());
             button->setObjectName(entry.name);
             button->setDesignSize(42, 15);
             button->setGlyph(entry.glyph);
             if (entry.filled) {
-                button->setColor(entry.color);
+                button->setColour(AppButton::fixed(entry.color));
             } else {
                 // Outlined in white on a translucent white ground, over the mask.
-                button->setColor(Qt::white);
+                button->setColour(AppButton::fixed(Qt::white));
                 button->setGround(QColor(255, 255, 255, 38));
             }
             rowLayout->addWidget(button, 1);
@@ -188,7 +176,7 @@ toolkit::OverlayDialog* showResultDialog(const PageContext& context, QWidget* pa
     const QPointer<toolkit::OverlayDialog> dialog = context.overlay().showDialog(content, options);
     // Enter presses the main button: the first filled one, else the first.
     // A key held down since before the dialog does not.
-    TrainingButton* primary = nullptr;
+    AppButton* primary = nullptr;
     for (const auto& [button, entry] : actions) {
         if (primary == nullptr && entry->filled) {
             primary = button;

@@ -1,6 +1,5 @@
 #include "veldrun_client/src/chart/training_frame.h"
 
-#include "toolkit/src/router.h"
 #include "veldrun_client/src/chart/account_figures.h"
 #include "veldrun_client/src/chart/chart_column.h"
 #include "veldrun_client/src/chart/page_chart.h"
@@ -12,7 +11,6 @@
 #include "veldrun_client/src/widget/divider_line.h"
 #include "veldrun_client/src/widget/kline/lumo_kline_setting_bar.h"
 #include "veldrun_client/src/widget/kline/market_tooltip_custom_view.h"
-#include "veldrun_client/src/widget/page_keys.h"
 #include "veldrun_client/src/widget/rounded_panel.h"
 
 #include <QPainter>
@@ -68,9 +66,8 @@ Message frameStepLabel(bool running, bool minute, bool playing)
 
 } // namespace
 
-void addTrainingKeys(QWidget* page, const PageContext& context, TrainingReplay* replay)
+void addTrainingKeys(QWidget* page, TrainingReplay* replay)
 {
-    addPageKey(page, QKeySequence(Qt::Key_Escape), [&context] { context.router().maybePop(); });
     auto* space = new QShortcut(QKeySequence(Qt::Key_Space), page);
     space->setContext(Qt::WidgetWithChildrenShortcut);
     QObject::connect(space, &QShortcut::activated, replay, &TrainingReplay::step);

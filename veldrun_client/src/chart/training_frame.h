@@ -27,9 +27,9 @@ class TrainingChartFeed;
 class TrainingReplay;
 struct LearnCandleState;
 
-// The keys of a training page: Esc goes back through the router (and the
-// page's guard), space takes the step of `replay`.
-void addTrainingKeys(QWidget* page, const PageContext& context, TrainingReplay* replay);
+// The key of a training page (its app bar takes Esc): space takes the step
+// of `replay`.
+void addTrainingKeys(QWidget* page, TrainingReplay* replay);
 
 class TrainingFrame : public QWidget {
     Q_OBJECT

@@ -114,13 +114,11 @@ void TrainingReplay::playIfRunning()
 
 QCoro::Task<bool> TrainingReplay::settle(bool syncToServer)
 {
-    const PageContext* context = &context_;
     const QPointer<toolkit::OverlayService> overlay(&context_.overlay());
     overlay->showLoading(S::current().settling());
     stopPlay();
     auto close = notifier()->closeTrainingSession(sessionId_, syncToServer);
-    const std::optional<bool> closed =
-        co_await toolkit::guarded(std::move(close), [context](const QString& text) { showToast(*context, text); });
+    const std::optional<bool> closed = co_await toolkit::guarded(std::move(close), toastFailure(context_));
     if (overlay) {
         overlay->dismissLoading();
     }
@@ -130,10 +128,8 @@ QCoro::Task<bool> TrainingReplay::settle(bool syncToServer)
 QCoro::Task<void> TrainingReplay::stepOnce()
 {
     const QPointer<TrainingReplay> self(this);
-    const PageContext* context = &context_;
     auto next = notifier()->loadNextCandle(sessionId_, reportSteps_);
-    const std::optional<StepResult> result =
-        co_await toolkit::guarded(std::move(next), [context](const QString& text) { showToast(*context, text); });
+    const std::optional<StepResult> result = co_await toolkit::guarded(std::move(next), toastFailure(context_));
     if (!self) {
         co_return;
     }
@@ -154,10 +150,8 @@ QCoro::Task<void> TrainingReplay::tick()
     }
     tickPending_ = true;
     const QPointer<TrainingReplay> self(this);
-    const PageContext* context = &context_;
     auto next = notifier()->loadNextCandle(sessionId_, false);
-    const std::optional<StepResult> result =
-        co_await toolkit::guarded(std::move(next), [context](const QString& text) { showToast(*context, text); });
+    const std::optional<StepResult> result = co_await toolkit::guarded(std::move(next), toastFailure(context_));
     if (!self) {
         co_return;
     }

@@ -9,6 +9,7 @@
 #include <simdjson.h>
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
@@ -381,16 +382,18 @@ R recordOf(od::value& value)
 struct RowNumber {
     enum class Kind : std::uint8_t { zero, scaled, viaDouble };
 
+    // The digits, or the bits of the double (viaDouble).
     std::int64_t digits = 0;
-    double value = 0;
     std::int32_t scale = 0;
     Kind kind = Kind::zero;
+
+    double value() const { return std::bit_cast<double>(digits); }
 };
 
 RowNumber rowNumberOf(const NumberText& n)
 {
     if (!n.decimalIsOwnText()) {
-        return {.value = doubleOf(n), .kind = RowNumber::Kind::viaDouble};
+        return {.digits = std::bit_cast<std::int64_t>(doubleOf(n)), .kind = RowNumber::Kind::viaDouble};
     }
     if (n.significant == 0) {
         return {};
@@ -459,7 +462,7 @@ Decimal decimalOf(const RowNumber& n)
     case RowNumber::Kind::scaled:
         return Decimal::fromScaled(n.digits, n.scale);
     case RowNumber::Kind::viaDouble:
-        return market_rows::toDecimal(n.value, "");
+        return market_rows::toDecimal(n.value(), "");
     case RowNumber::Kind::zero:
         break;
     }

@@ -1,6 +1,7 @@
 #include "veldrun_client/src/util/date_time.h"
 
-#include <ctime>
+#include "veldrun_client/src/util/local_zone.h"
+
 #include <functional>
 
 namespace veldrun {
@@ -53,15 +54,7 @@ int daysInMonth(int y, int m)
 }
 
 // Offset of local time from UTC, in seconds, at the given instant.
-std::int64_t localOffsetAt(std::int64_t utcSeconds)
-{
-    const std::time_t t = static_cast<std::time_t>(utcSeconds);
-    std::tm tm{};
-    if (localtime_r(&t, &tm) == nullptr) {
-        return 0;
-    }
-    return tm.tm_gmtoff;
-}
+std::int64_t localOffsetAt(std::int64_t utcSeconds) { return LocalZone::offsetAt(utcSeconds); }
 
 std::int64_t wallSeconds(int year, int month, int day, int hour, int minute, int second)
 {
@@ -70,16 +63,7 @@ std::int64_t wallSeconds(int year, int month, int day, int hour, int minute, int
 
 // The instant whose local wall clock shows the given seconds. A wall time
 // skipped or repeated by a zone change resolves to one of its candidates.
-std::int64_t localWallToUtc(std::int64_t wall)
-{
-    const std::int64_t first = localOffsetAt(wall);
-    std::int64_t utc = wall - first;
-    const std::int64_t second = localOffsetAt(utc);
-    if (second != first) {
-        utc = wall - second;
-    }
-    return utc;
-}
+std::int64_t localWallToUtc(std::int64_t wall) { return LocalZone::utcOfWall(wall); }
 
 // Small cursor over the text being parsed.
 class Cursor {

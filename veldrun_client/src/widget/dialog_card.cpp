@@ -91,6 +91,7 @@ DialogCard::Frame DialogCard::welcomeFrame()
             .windowMarginAxis = Axis::w,
             .spacing = 0,
             .radius = 20,
+            .inset = 0.5,
             .fill = cardBase};
 }
 
@@ -152,7 +153,9 @@ void DialogCard::paintEvent(QPaintEvent* /*event*/)
     const double radius = context_.metrics().r(frame_.radius);
     // A bottom sheet's lower corners are square: the rounded box reaches
     // below the widget.
-    shape.addRoundedRect(QRectF(rect()).adjusted(0, 0, 0, frame_.bottomSheet ? radius : 0), radius, radius);
+    const double inset = frame_.inset;
+    shape.addRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, frame_.bottomSheet ? radius : -inset), radius,
+                         radius);
     painter.fillPath(shape, frame_.fill ? frame_.fill(*this) : cardBase(*this));
 }
 

@@ -51,6 +51,9 @@ public:
         Axis spacingAxis = Axis::h;
         // Own ground only (the wrapper rounds by its own radius).
         double radius = 16;
+        // Own ground only: the rounded ground sits this many pixels inside
+        // the card's edges (0.5: its rim on whole pixels).
+        double inset = 0;
         Ground ground = Ground::own;
         // The ground's colour. Own ground: read from the card at each paint,
         // the palette's base when unset. Wrapper: read from the page once at

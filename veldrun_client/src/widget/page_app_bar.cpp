@@ -226,7 +226,9 @@ void PageAppBar::buildLayout()
         layout->addWidget(leading_);
         layout->addWidget(title_, 1);
         layout->addWidget(trailing_);
-        // The arena's row spaces only what it shows.
+        // The arena's row spaces only what it shows: the arrow's side
+        // too, until the arrow shows.
+        leading_->setVisible(account);
         trailing_->setVisible(account);
         break;
     }

@@ -10,7 +10,6 @@
 #include "veldrun_client/src/core/page_metrics.h"
 #include "veldrun_client/src/pages/auth/auth_pages.h"
 #include "veldrun_client/src/pages/pk/pk_widgets.h"
-#include "veldrun_client/src/pages/profile/profile_widgets.h"
 #include "veldrun_client/src/pages/search/search_kit.h"
 #include "veldrun_client/src/provider/theme_provider.h"
 #include "veldrun_client/src/theme/app_theme.h"
@@ -119,6 +118,199 @@ private:
     QPalette::ColorRole role_ = QPalette::WindowText;
 };
 
+// The PK pages' button as it was before it became an AppButton: the
+// reference the arena style is held to.
+class OldPkButton : public QPushButton {
+public:
+    enum class Kind { filled, danger, outlined, text, icon };
+
+    OldPkButton(const PageContext& context, Kind kind, Message message, QWidget* parent)
+        : QPushButton(parent), context_(context), kind_(kind)
+    {
+        setFocusPolicy(Qt::TabFocus);
+        setCursor(Qt::PointingHandCursor);
+        setAutoDefault(false);
+        followScale(this, context_, [this](const PageMetrics&) { applyMetrics(); });
+        setText(messageText(message));
+    }
+
+    void setGlyph(char16_t glyph) { glyph_ = glyph; }
+    void setMarked(bool marked) { marked_ = marked; }
+    void setTextColor(std::optional<QColor> color) { textColor_ = std::move(color); }
+
+    QSize sizeHint() const override
+    {
+        const PageMetrics metrics = context_.metrics();
+        const QFontMetrics fm(font());
+        const int glyph = glyph_ != 0 ? metrics.ri(20) + metrics.ri(8) : 0;
+        const int padding = metrics.ri(kind_ == Kind::text ? 12 : 16);
+        const int content = glyph + fm.horizontalAdvance(text()) + 2 * padding;
+        switch (kind_) {
+        case Kind::filled:
+            return {content, metrics.hi(52)};
+        case Kind::danger:
+        case Kind::text:
+            return {content, metrics.hi(40)};
+        case Kind::outlined:
+            return {content, metrics.hi(48)};
+        case Kind::icon:
+            return {metrics.ri(40), metrics.ri(40)};
+        }
+        return {};
+    }
+    QSize minimumSizeHint() const override
+    {
+        const QSize hint = sizeHint();
+        const bool wide = kind_ == Kind::filled || kind_ == Kind::outlined;
+        return wide ? QSize(context_.metrics().ri(64), hint.height()) : hint;
+    }
+
+protected:
+    void paintEvent(QPaintEvent* /*event*/) override
+    {
+        const PageMetrics metrics = context_.metrics();
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF box = QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75);
+        const double radius = kind_ == Kind::icon ? box.height() / 2 : metrics.r(12);
+        QPainterPath shape;
+        shape.addRoundedRect(box, radius, radius);
+        painter.setOpacity(isEnabled() ? 1.0 : 0.5);
+        const QColor fore = foreground();
+        const auto alpha = [](QColor color, double a) {
+            color.setAlphaF(static_cast<float>(a));
+            return color;
+        };
+        if (kind_ == Kind::filled || kind_ == Kind::danger) {
+            const QColor fill = kind_ == Kind::filled ? pkAccent() : pkDanger();
+            painter.fillPath(shape, isDown() ? fill.darker(112) : fill);
+        } else if (kind_ == Kind::outlined) {
+            const QColor line = marked_ ? pkAccent() : palette().color(QPalette::Mid);
+            painter.setPen(QPen(line, marked_ ? 1.5 : 1.0));
+            painter.drawPath(shape);
+            if (underMouse() || isDown()) {
+                painter.fillPath(shape, alpha(fore, isDown() ? 0.12 : 0.05));
+            }
+        } else if (underMouse() || isDown()) {
+            painter.fillPath(shape, alpha(fore, isDown() ? 0.14 : 0.07));
+        }
+        if (hasFocus()) {
+            painter.setPen(QPen(alpha(palette().color(QPalette::Highlight), 0.7), 1.5));
+            painter.drawPath(shape);
+        }
+        if (kind_ == Kind::icon) {
+            MaterialIcons::paint(painter, glyph_, QRectF(rect()), metrics.ri(24), fore);
+            return;
+        }
+        const QFontMetrics fm(font());
+        const int glyph = glyph_ != 0 ? metrics.ri(20) + metrics.ri(8) : 0;
+        const int room = std::max(0, width() - 2 * metrics.ri(12) - glyph);
+        const QString shown = fm.elidedText(text(), Qt::ElideRight, room);
+        const int content = glyph + fm.horizontalAdvance(shown);
+        const double left = (width() - content) / 2.0;
+        if (glyph_ != 0) {
+            const double size = metrics.r(20);
+            MaterialIcons::paint(painter, glyph_, QRectF(left, (height() - size) / 2, size, size), qRound(size), fore);
+        }
+        painter.setPen(fore);
+        painter.setFont(font());
+        painter.drawText(QRectF(left + glyph, 0, width() - left - glyph, height()),
+                         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
+    }
+
+private:
+    void applyMetrics()
+    {
+        const PageMetrics metrics = context_.metrics();
+        switch (kind_) {
+        case Kind::filled:
+        case Kind::danger:
+            setFont(sizedFont(font(), metrics, 16, 700));
+            setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+            break;
+        case Kind::outlined:
+            setFont(sizedFont(font(), metrics, 15, 600));
+            setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+            break;
+        case Kind::text:
+            setFont(sizedFont(font(), metrics, 15, 500));
+            setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+            break;
+        case Kind::icon:
+            setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+            break;
+        }
+    }
+    QColor foreground() const
+    {
+        switch (kind_) {
+        case Kind::filled:
+            return QColor(0xFF0B1A14u);
+        case Kind::danger:
+            return QColor(0xFFFFFFFFu);
+        case Kind::outlined:
+        case Kind::icon:
+            return marked_ ? pkAccent() : palette().color(QPalette::WindowText);
+        case Kind::text:
+            return textColor_.value_or(palette().color(QPalette::WindowText));
+        }
+        return palette().color(QPalette::WindowText);
+    }
+
+    const PageContext& context_;
+    Kind kind_;
+    char16_t glyph_ = 0;
+    bool marked_ = false;
+    std::optional<QColor> textColor_;
+};
+
+// The account pages' outlined button as it was before it became an
+// AppButton: the reference the account style is held to.
+class OldOutlineButton : public QPushButton {
+public:
+    OldOutlineButton(const PageContext& context, Message message, std::optional<QColor> color, QWidget* parent)
+        : QPushButton(messageText(message), parent), context_(context), color_(std::move(color))
+    {
+        setFocusPolicy(Qt::TabFocus);
+        setCursor(Qt::PointingHandCursor);
+        setAutoDefault(false);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        followScale(this, context_, [this](const PageMetrics& metrics) {
+            setFont(sizedFont(font(), metrics, 16, 600));
+            setFixedHeight(metrics.hi(50));
+            updateGeometry();
+        });
+    }
+
+    QSize sizeHint() const override
+    {
+        return {QFontMetrics(font()).horizontalAdvance(text()) + context_.metrics().ri(48), context_.metrics().hi(50)};
+    }
+
+protected:
+    void paintEvent(QPaintEvent* /*event*/) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QColor color = color_.value_or(palette().color(QPalette::Link));
+        const QRectF box = QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75);
+        const double radius = context_.metrics().r(12);
+        painter.setOpacity(isEnabled() ? 1.0 : 0.5);
+        if (isDown() || underMouse()) {
+            painter.setBrush(tinted(color, isDown() ? 0.14f : 0.06f));
+        }
+        painter.setPen(QPen(color, hasFocus() ? 2.0 : 1.0));
+        painter.drawRoundedRect(box, radius, radius);
+        painter.setPen(color);
+        painter.setFont(font());
+        painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());
+    }
+
+private:
+    const PageContext& context_;
+    std::optional<QColor> color_;
+};
+
 using ButtonKind = AppButton::Kind;
 using MakeButton = std::function<QAbstractButton*(const PageContext& context, QWidget* parent)>;
 
@@ -145,7 +337,7 @@ AppButton* withKnobs(AppButton* button, const std::function<void(AppButton&)>& s
 std::vector<ButtonPair> buttonPairs()
 {
     using Auth = AuthButton::Kind;
-    using Pk = PkButton::Kind;
+    using Pk = OldPkButton::Kind;
     using Training = TrainingButton::Kind;
     const auto& form = AppButton::formStyle();
     const auto& arena = AppButton::arenaStyle();
@@ -233,7 +425,7 @@ std::vector<ButtonPair> buttonPairs()
         // The arena.
         {"arena filled with glyph",
          [](auto& c, QWidget* p) {
-             auto* b = new PkButton(c, Pk::filled, &S::confirm, p);
+             auto* b = new OldPkButton(c, Pk::filled, &S::confirm, p);
              b->setGlyph(material_icons::refresh);
              return b;
          },
@@ -241,15 +433,15 @@ std::vector<ButtonPair> buttonPairs()
              return withKnobs(new AppButton(ButtonKind::filled, &S::confirm, p, arena),
                               [](AppButton& b) { b.setGlyph(material_icons::refresh); });
          }},
-        {"arena filled, elided", [](auto& c, QWidget* p) { return new PkButton(c, Pk::filled, &S::cowardlyExit, p); },
+        {"arena filled, elided", [](auto& c, QWidget* p) { return new OldPkButton(c, Pk::filled, &S::cowardlyExit, p); },
          [arena](auto&, QWidget* p) { return new AppButton(ButtonKind::filled, &S::cowardlyExit, p, arena); }, 70},
-        {"arena danger", [](auto& c, QWidget* p) { return new PkButton(c, Pk::danger, &S::cowardlyExit, p); },
+        {"arena danger", [](auto& c, QWidget* p) { return new OldPkButton(c, Pk::danger, &S::cowardlyExit, p); },
          [arena](auto&, QWidget* p) { return new AppButton(ButtonKind::danger, &S::cowardlyExit, p, arena); }},
-        {"arena outlined", [](auto& c, QWidget* p) { return new PkButton(c, Pk::outlined, &S::cancel, p); },
+        {"arena outlined", [](auto& c, QWidget* p) { return new OldPkButton(c, Pk::outlined, &S::cancel, p); },
          [arena](auto&, QWidget* p) { return new AppButton(ButtonKind::outlined, &S::cancel, p, arena); }},
         {"arena outlined, marked",
          [](auto& c, QWidget* p) {
-             auto* b = new PkButton(c, Pk::outlined, &S::cancel, p);
+             auto* b = new OldPkButton(c, Pk::outlined, &S::cancel, p);
              b->setMarked(true);
              return b;
          },
@@ -261,7 +453,7 @@ std::vector<ButtonPair> buttonPairs()
          }},
         {"arena text, coloured",
          [red](auto& c, QWidget* p) {
-             auto* b = new PkButton(c, Pk::text, &S::cancel, p);
+             auto* b = new OldPkButton(c, Pk::text, &S::cancel, p);
              b->setTextColor(red);
              return b;
          },
@@ -271,7 +463,7 @@ std::vector<ButtonPair> buttonPairs()
          }},
         {"arena icon, marked",
          [](auto& c, QWidget* p) {
-             auto* b = new PkButton(c, Pk::icon, nullptr, p);
+             auto* b = new OldPkButton(c, Pk::icon, nullptr, p);
              b->setGlyph(material_icons::history);
              b->setMarked(true);
              return b;
@@ -312,15 +504,10 @@ std::vector<ButtonPair> buttonPairs()
              });
          },
          80},
-        {"chart back arrow", [](auto& c, QWidget* p) { return (new ChartPageAppBar(c, p))->backButton(); },
-         [](auto&, QWidget* p) {
-             return withKnobs(new AppButton(ButtonKind::icon, &S::back, p, AppButton::chartStyle()),
-                              [](AppButton& b) { b.setGlyph(material_icons::arrowBack); });
-         }},
         // The account pages.
-        {"account outlined", [](auto& c, QWidget* p) { return new OutlineButton(c, &S::logout, std::nullopt, p); },
+        {"account outlined", [](auto& c, QWidget* p) { return new OldOutlineButton(c, &S::logout, std::nullopt, p); },
          [account](auto&, QWidget* p) { return new AppButton(ButtonKind::outlined, &S::logout, p, account); }},
-        {"account outlined, red", [red](auto& c, QWidget* p) { return new OutlineButton(c, &S::logout, red, p); },
+        {"account outlined, red", [red](auto& c, QWidget* p) { return new OldOutlineButton(c, &S::logout, red, p); },
          [account, red](auto&, QWidget* p) {
              return withKnobs(new AppButton(ButtonKind::outlined, &S::logout, p, account),
                               [red](AppButton& b) { b.setColour(AppButton::fixed(red)); });

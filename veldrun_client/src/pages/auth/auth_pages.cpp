@@ -10,6 +10,8 @@
 #include "veldrun_client/src/provider/auth_notifier.h"
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_keys.h"
+#include "veldrun_client/src/widget/page_start.h"
+#include "veldrun_client/src/widget/scroll_column.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -95,16 +97,19 @@ AuthText::AuthText(const PageContext& context, Message message, double fontSize,
     setWordWrap(true);
 }
 
-AuthText* buildTitle(const PageContext& context, Message message, QWidget* parent)
+PageLabel* buildTitle(const PageContext& context, Message message, QWidget* parent)
 {
-    auto* title = new AuthText(context, message, 26, 700, parent);
+    auto* title = new PageLabel(context, message, 26, 700, parent);
+    title->setWordWrap(true);
     title->setObjectName(QStringLiteral("authTitle"));
     return title;
 }
 
-AuthText* buildLabel(const PageContext& context, Message message, QWidget* parent)
+PageLabel* buildLabel(const PageContext& context, Message message, QWidget* parent)
 {
-    return new AuthText(context, message, 14, 500, parent);
+    auto* label = new PageLabel(context, message, 14, 500, parent);
+    label->setWordWrap(true);
+    return label;
 }
 
 // --- AuthForm ------------------------------------------------------------------
@@ -380,10 +385,9 @@ QWidget* buildBottomEntry(const PageContext& context, Message plain, Message lin
                           std::function<void()> action, QWidget* parent)
 {
     auto* row = new QWidget(parent);
-    auto* text = new AuthText(context, plain, kLinkFontSize, 400, row);
-    text->setWordWrap(false);
+    auto* text = new PageLabel(context, plain, kLinkFontSize, 400, row);
     text->setForegroundRole(QPalette::PlaceholderText);
-    auto* button = new AuthButton(context, AuthButton::Kind::link, link, row);
+    auto* button = new AppButton(AppButton::Kind::text, link, row, AppButton::formStyle());
     button->setObjectName(linkName);
     button->setBold(true);
     QObject::connect(button, &QPushButton::clicked, row, std::move(action));
@@ -397,9 +401,9 @@ QWidget* buildBottomEntry(const PageContext& context, Message plain, Message lin
     return row;
 }
 
-AuthButton* buildBackButton(const PageContext& context, QWidget* parent)
+AppButton* buildBackButton(const PageContext& context, QWidget* parent)
 {
-    auto* back = new AuthButton(context, AuthButton::Kind::link, &S::back, parent);
+    auto* back = new AppButton(AppButton::Kind::text, &S::back, parent, AppButton::formStyle());
     back->setObjectName(QStringLiteral("authBack"));
     back->setGlyph(material_icons::arrowBack);
     QObject::connect(back, &QPushButton::clicked, back, [&context] {
@@ -421,9 +425,10 @@ VerificationCodeRow::VerificationCodeRow(const PageContext& context, const AuthI
 {
     code_ = new AuthInput(context_, QStringLiteral("codeInput"), &S::verificationCode, material_icons::shield,
                           AuthInput::Kind::text, this);
-    getCode_ = new AuthButton(context_, AuthButton::Kind::outlined, &S::getVerificationCode, this);
+    getCode_ = new AppButton(AppButton::Kind::outlined, &S::getVerificationCode, this, AppButton::formStyle());
     getCode_->setObjectName(QStringLiteral("getCodeButton"));
-    countdown_ = new AuthText(context_, nullptr, kLinkFontSize, 500, this);
+    countdown_ = new PageLabel(context_, nullptr, kLinkFontSize, 500, this);
+    countdown_->setWordWrap(true);
     countdown_->setObjectName(QStringLiteral("codeCountdown"));
     countdown_->setForegroundRole(QPalette::Link);
     countdown_->setAlignment(Qt::AlignCenter);
@@ -455,7 +460,7 @@ QCoro::Task<void> VerificationCodeRow::requestCode()
     const PageContext* context = &context_;
     const std::optional<bool> sent =
         co_await toolkit::guarded(context->scope().notifier(authProvider)->sendVerificationCode(email, type_),
-                                  [context](const QString& text) { showToast(*context, text); });
+                                  toastFailure(*context));
     if (self && sent == true) {
         self->startCountdown();
     }
@@ -484,7 +489,7 @@ void VerificationCodeRow::setSecondsLeft(int seconds)
 
 // --- AuthWrapper ---------------------------------------------------------------
 
-AuthWrapper::AuthWrapper(const PageContext& context, QWidget* form, AuthButton* back, QWidget* parent)
+AuthWrapper::AuthWrapper(const PageContext& context, QWidget* form, AppButton* back, QWidget* parent)
     : QWidget(parent), context_(context), form_(form), back_(back)
 {
     // The palette's Window role is the scaffold background, LKTheme::pageBg2.
@@ -501,32 +506,31 @@ AuthWrapper::AuthWrapper(const PageContext& context, QWidget* form, AuthButton* 
     cardLayout->addWidget(form_);
 
     auto* content = new QWidget;
-    content->setAutoFillBackground(false);
     auto* contentLayout = new QVBoxLayout(content);
     contentLayout->addStretch(1);
     contentLayout->addWidget(card_, 0, Qt::AlignHCenter);
     contentLayout->addStretch(1);
 
     scroll_ = new QScrollArea(this);
-    scroll_->setObjectName(QStringLiteral("authScroll"));
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setFocusPolicy(Qt::NoFocus);
-    scroll_->setWidgetResizable(true);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->setBackgroundRole(QPalette::Window);
-    scroll_->viewport()->setAutoFillBackground(false);
     scroll_->viewport()->installEventFilter(this);
-    scroll_->setWidget(content);
+    setUpScrollColumn(*scroll_, content,
+                      {.name = QStringLiteral("authScroll"), .ground = QPalette::Window, .takesFocus = false});
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(scroll_);
 
-    close_ = new AuthButton(context_, AuthButton::Kind::icon, nullptr, this);
+    close_ = new AppButton(AppButton::Kind::icon, nullptr, this, AppButton::formStyle());
     close_->setObjectName(QStringLiteral("authClose"));
     close_->setGlyph(material_icons::close);
     connect(close_, &QPushButton::clicked, this, [this] { context_.router().go(AppLocations::home); });
 
     addPageKey(this, QKeySequence(Qt::Key_Escape), [this] { (back_ != nullptr ? back_ : close_)->click(); });
+    // The first input takes the keyboard once, when the page first shows.
+    onFirstShow(this, [this] {
+        if (auto* first = form_->findChild<QLineEdit*>()) {
+            first->setFocus(Qt::OtherFocusReason);
+        }
+    });
 
     followScale(this, context_, [this, cardLayout, contentLayout](const PageMetrics& metrics) {
         const int side = metrics.ri(24);
@@ -538,7 +542,7 @@ AuthWrapper::AuthWrapper(const PageContext& context, QWidget* form, AuthButton* 
     });
 }
 
-void AuthWrapper::setSubmitButton(AuthButton* button)
+void AuthWrapper::setSubmitButton(AppButton* button)
 {
     for (QLineEdit* edit : form_->findChildren<QLineEdit*>()) {
         connect(edit, &QLineEdit::returnPressed, button, [button] {
@@ -561,18 +565,6 @@ void AuthWrapper::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     placeCloseButton();
-}
-
-void AuthWrapper::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    // The first input takes the keyboard once, when the page first shows.
-    if (!focused_) {
-        focused_ = true;
-        if (auto* first = form_->findChild<QLineEdit*>()) {
-            first->setFocus(Qt::OtherFocusReason);
-        }
-    }
 }
 
 void AuthWrapper::placeCloseButton()

@@ -5,6 +5,7 @@
 // their lengths in design units through the page metrics and follow window
 // resizes and language switches by themselves.
 
+#include "veldrun_client/src/widget/app_button.h"
 #include "veldrun_client/src/widget/page_label.h"
 #include "veldrun_client/src/widget/page_text.h"
 
@@ -52,8 +53,8 @@ public:
 };
 
 // The page title and a field label above an input.
-AuthText* buildTitle(const PageContext& context, Message message, QWidget* parent);
-AuthText* buildLabel(const PageContext& context, Message message, QWidget* parent);
+PageLabel* buildTitle(const PageContext& context, Message message, QWidget* parent);
+PageLabel* buildLabel(const PageContext& context, Message message, QWidget* parent);
 
 // The form of a page: its title, then rows top to bottom with gaps in design
 // heights. Rows are created with the form as parent; their order is the
@@ -144,7 +145,7 @@ AuthButton* buildPrimaryButton(const PageContext& context, const QString& name, 
 QWidget* buildBottomEntry(const PageContext& context, Message plain, Message link, const QString& linkName,
                           std::function<void()> action, QWidget* parent);
 // Arrow and "Back": pops the page when the router can, else opens "/login".
-AuthButton* buildBackButton(const PageContext& context, QWidget* parent);
+AppButton* buildBackButton(const PageContext& context, QWidget* parent);
 
 // The verification-code input and, beside it, "Get Code" or the seconds
 // left before another code may be asked for. "Get Code" sends the trimmed
@@ -171,8 +172,8 @@ private:
     const AuthInput& email_;
     QString type_;
     AuthInput* code_ = nullptr;
-    AuthButton* getCode_ = nullptr;
-    AuthText* countdown_ = nullptr;
+    AppButton* getCode_ = nullptr;
+    PageLabel* countdown_ = nullptr;
     int secondsLeft_ = 0;
     std::unique_ptr<toolkit::PageTimer> ticker_;
 };
@@ -187,16 +188,15 @@ class AuthWrapper : public QWidget {
 public:
     static constexpr int kMaxCardWidth = 400;
 
-    AuthWrapper(const PageContext& context, QWidget* form, AuthButton* back, QWidget* parent);
+    AuthWrapper(const PageContext& context, QWidget* form, AppButton* back, QWidget* parent);
 
     // The button that Enter in any input of the form presses.
-    void setSubmitButton(AuthButton* button);
-    [[nodiscard]] AuthButton* closeButton() const { return close_; }
+    void setSubmitButton(AppButton* button);
+    [[nodiscard]] AppButton* closeButton() const { return close_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void showEvent(QShowEvent* event) override;
 
 private:
     void placeCloseButton();
@@ -205,9 +205,8 @@ private:
     QWidget* form_ = nullptr;
     QWidget* card_ = nullptr;
     QScrollArea* scroll_ = nullptr;
-    AuthButton* back_ = nullptr;
-    AuthButton* close_ = nullptr;
-    bool focused_ = false;
+    AppButton* back_ = nullptr;
+    AppButton* close_ = nullptr;
 };
 
 } // namespace veldrun

@@ -27,7 +27,8 @@ ForgotPasswordPage::ForgotPasswordPage(const PageContext& context, QWidget* pare
                               AuthInput::Kind::password, form);
     form->addField(&S::newPassword, password_);
     // Always enabled, also while a reset runs.
-    auto* submit = buildPrimaryButton(context_, QStringLiteral("resetButton"), &S::resetPassword, form);
+    auto* submit = new AppButton(AppButton::Kind::filled, &S::resetPassword, form, AppButton::formStyle());
+    submit->setObjectName(QStringLiteral("resetButton"));
     connect(submit, &QPushButton::clicked, this, [this] { (void)resetPassword(); });
     form->addRow(submit, 28);
 
@@ -57,7 +58,7 @@ QCoro::Task<void> ForgotPasswordPage::resetPassword()
     const PageContext* context = &context_;
     const std::optional<bool> reset =
         co_await toolkit::guarded(context->scope().notifier(authProvider)->recoverPassword(code, email, password),
-                                  [context](const QString& text) { showToast(*context, text); });
+                                  toastFailure(*context));
     // Only while this page is the one shown: a page closed meanwhile pops nothing.
     if (reset == true && self && context->router().currentPage() == self) {
         context->router().pop();

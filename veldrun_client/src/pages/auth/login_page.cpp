@@ -23,15 +23,16 @@ LoginPage::LoginPage(const PageContext& context, QWidget* parent) : QWidget(pare
     password_ = new AuthInput(context_, QStringLiteral("passwordInput"), &S::enterLoginPassword,
                               material_icons::lock, AuthInput::Kind::password, form);
     form->addField(&S::password, password_);
-    auto* forgot = new AuthButton(context_, AuthButton::Kind::link, &S::forgotPassword, form);
+    auto* forgot = new AppButton(AppButton::Kind::text, &S::forgotPassword, form, AppButton::formStyle());
     forgot->setObjectName(QStringLiteral("forgotPasswordLink"));
-    connect(forgot, &QPushButton::clicked, this, [this] { context_.router().push(QStringLiteral("/forgot-password")); });
+    connect(forgot, &QPushButton::clicked, this, [this] { context_.router().push(AppLocations::forgotPassword); });
     form->addRow(forgot, 4, Qt::AlignRight);
-    submit_ = buildPrimaryButton(context_, QStringLiteral("loginButton"), &S::login, form);
+    submit_ = new AppButton(AppButton::Kind::filled, &S::login, form, AppButton::formStyle());
+    submit_->setObjectName(QStringLiteral("loginButton"));
     connect(submit_, &QPushButton::clicked, this, &LoginPage::login);
     form->addRow(submit_, 12);
     form->addRow(buildBottomEntry(context_, &S::noAccount, &S::registerNow, QStringLiteral("registerLink"),
-                                  [this] { context_.router().push(QStringLiteral("/register")); }, form),
+                                  [this] { context_.router().push(AppLocations::register_); }, form),
                  16);
 
     auto* wrapper = new AuthWrapper(context_, form, nullptr, this);
@@ -75,7 +76,7 @@ void LoginPage::login()
     const PageContext* context = &context_;
     (void)toolkit::guarded(
         context->scope().notifier(authProvider)->login(account_->text().trimmed(), password_->text().trimmed()),
-        [context](const QString& text) { showToast(*context, text); });
+        toastFailure(*context));
 }
 
 } // namespace veldrun

@@ -12,7 +12,7 @@
 
 namespace veldrun {
 
-class AuthButton;
+class AppButton;
 class AuthInput;
 class PageContext;
 
@@ -30,7 +30,7 @@ private:
     const PageContext& context_;
     AuthInput* account_ = nullptr;
     AuthInput* password_ = nullptr;
-    AuthButton* submit_ = nullptr;
+    AppButton* submit_ = nullptr;
     toolkit::Watch<AuthNotifier> auth_;
     std::optional<SignInReturn> back_;
 };

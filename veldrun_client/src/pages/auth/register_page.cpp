@@ -5,6 +5,7 @@
 #include "veldrun_client/src/pages/auth/auth_pages.h"
 #include "veldrun_client/src/provider/share_util.h"
 #include "veldrun_client/src/widget/material_icons.h"
+#include "veldrun_client/src/widget/page_start.h"
 
 #include <QPointer>
 #include <QVBoxLayout>
@@ -26,7 +27,8 @@ RegisterPage::RegisterPage(const PageContext& context, QWidget* parent) : QWidge
     password_ = new AuthInput(context_, QStringLiteral("passwordInput"), &S::sixToSixteenCharacters,
                               material_icons::lock, AuthInput::Kind::password, form);
     form->addField(&S::setPassword, password_);
-    submit_ = buildPrimaryButton(context_, QStringLiteral("registerButton"), &S::register_, form);
+    submit_ = new AppButton(AppButton::Kind::filled, &S::register_, form, AppButton::formStyle());
+    submit_->setObjectName(QStringLiteral("registerButton"));
     connect(submit_, &QPushButton::clicked, this, &RegisterPage::submit);
     form->addRow(submit_, 28);
 
@@ -40,7 +42,7 @@ RegisterPage::RegisterPage(const PageContext& context, QWidget* parent) : QWidge
     busy_ = context_.scope().select(authProvider, loading, this, [this](bool busy) { showBusy(busy); });
     showBusy(loading(busy_.state()));
     // The location is the page's own once the navigation has settled.
-    QMetaObject::invokeMethod(this, [this] { (void)fillInviteCode(); }, Qt::QueuedConnection);
+    startFirstLoad(this, [this] { (void)fillInviteCode(); });
 }
 
 QCoro::Task<void> RegisterPage::fillInviteCode()
@@ -77,7 +79,7 @@ void RegisterPage::submit()
     const PageContext* context = &context_;
     (void)toolkit::guarded(
         context->scope().notifier(authProvider)->signup(email, password, code, invite_->text().trimmed()),
-        [context](const QString& text) { showToast(*context, text); });
+        toastFailure(*context));
 }
 
 } // namespace veldrun

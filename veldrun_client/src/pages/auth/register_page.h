@@ -13,7 +13,7 @@
 
 namespace veldrun {
 
-class AuthButton;
+class AppButton;
 class AuthInput;
 class PageContext;
 class VerificationCodeRow;
@@ -33,7 +33,7 @@ private:
     VerificationCodeRow* code_ = nullptr;
     AuthInput* invite_ = nullptr;
     AuthInput* password_ = nullptr;
-    AuthButton* submit_ = nullptr;
+    AppButton* submit_ = nullptr;
     toolkit::Watch<AuthNotifier> busy_;
 };
 

@@ -6,7 +6,7 @@
 #include "veldrun_client/src/provider/common_util.h"
 #include "veldrun_client/src/widget/divider_line.h"
 #include "veldrun_client/src/widget/material_icons.h"
-#include "veldrun_client/src/widget/page_app_bar.h"
+#include "veldrun_client/src/widget/app_button.h"
 #include "veldrun_client/src/widget/page_label.h"
 
 #include <QEvent>
@@ -55,14 +55,15 @@ ReviewSummaryBar::ReviewSummaryBar(const PageContext& context, QWidget* parent) 
     total_ = addFigure(grid, 3, 1, &S::finalTotalAssets, QStringLiteral("reviewTotal"), Qt::AlignHCenter, false);
 
     // "View Records" above a record icon.
-    auto* records = new BarButton(&S::viewRecords, this);
+    auto* records = new AppButton(AppButton::Kind::text, &S::viewRecords, this);
     records->setObjectName(QStringLiteral("viewRecords"));
-    records->setColorRole(QPalette::Link);
+    records->setColour(AppButton::role(QPalette::Link));
     records->setCursor(Qt::PointingHandCursor);
     connect(records, &QAbstractButton::clicked, this, &ReviewSummaryBar::recordsRequested);
-    auto* icon = new BarButton(material_icons::receiptLong, &S::viewRecords, this);
+    auto* icon = new AppButton(AppButton::Kind::icon, &S::viewRecords, this);
+    icon->setGlyph(material_icons::receiptLong);
     icon->setObjectName(QStringLiteral("viewRecordsIcon"));
-    icon->setColorRole(QPalette::Link);
+    icon->setColour(AppButton::role(QPalette::Link));
     icon->setCursor(Qt::PointingHandCursor);
     connect(icon, &QAbstractButton::clicked, this, &ReviewSummaryBar::recordsRequested);
     auto* link = new QVBoxLayout;

@@ -8,6 +8,7 @@
 #include "veldrun_client/src/util/date_util.h"
 #include "veldrun_client/src/widget/divider_line.h"
 #include "veldrun_client/src/widget/page_label.h"
+#include "veldrun_client/src/widget/scroll_column.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -94,15 +95,10 @@ TradeLogSheet::TradeLogSheet(const PageContext& context, const std::vector<Train
     }
     rows->addStretch(1);
     applyColors();
-    auto* scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // The rows sit on the sheet's own colour.
-    for (QWidget* ground : {static_cast<QWidget*>(scroll), scroll->viewport(), list}) {
-        ground->setBackgroundRole(QPalette::Base);
-    }
-    scroll->setWidget(list);
+    list->setBackgroundRole(QPalette::Base);
+    auto* scroll = scrollColumn(
+        list, {.ground = QPalette::Base, .fillViewport = true, .viewportRole = QPalette::Base}, this);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(title);

@@ -6,12 +6,14 @@
 #include "veldrun_client/src/core/app_locations.h"
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/pages/history/training_history_delegate.h"
+#include "veldrun_client/src/widget/app_button.h"
 #include "veldrun_client/src/widget/empty_widget.h"
 #include "veldrun_client/src/widget/form_field.h"
 #include "veldrun_client/src/widget/list_state_view.h"
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_app_bar.h"
 #include "veldrun_client/src/widget/page_label.h"
+#include "veldrun_client/src/widget/page_start.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -21,7 +23,6 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPointer>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace veldrun {
@@ -131,20 +132,43 @@ TrainingHistoryPage::TrainingHistoryPage(const PageContext& context, QWidget* pa
 
     bar_ = new PageAppBar(context_, &S::trainingHistory, this);
     bar_->setBackVisible(true);
+    auto* filters = buildFilters();
+    buildList();
 
-    // Row 1: the search field, applied on Enter, and Reset.
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(bar_);
+    layout->addWidget(filters);
+    layout->addWidget(body_, 1);
+    setTabOrder(search_, reset_);
+    setTabOrder(reset_, kindBox_);
+    setTabOrder(kindBox_, rangeButton_);
+
+    retranslate();
+    history_ = context_.scope().watch(learnStatisticsProvider, this,
+                                      [this](const LearnStatisticsState& state) { render(state); });
+    render(history_.state());
+    onFirstShow(this, [this] { search_->setFocus(Qt::OtherFocusReason); });
+    // The first load, without a filter.
+    startFirstLoad(this, [this] { (void)refresh({}, false); });
+}
+
+// Row 1: the search field, applied on Enter, and Reset; row 2: the kind and
+// the date range, halves of equal width.
+QWidget* TrainingHistoryPage::buildFilters()
+{
     search_ = new QLineEdit;
     search_->setObjectName(QStringLiteral("historySearch"));
     search_->setClearButtonEnabled(true);
     searchIcon_ = search_->addAction(QIcon(), QLineEdit::LeadingPosition);
     connect(search_, &QLineEdit::returnPressed, this, &TrainingHistoryPage::applyFilters);
     auto* searchFrame = new FieldFrame(search_, this);
-    reset_ = new BarButton(&S::reset, this);
+    reset_ = new AppButton(AppButton::Kind::text, &S::reset, this);
     reset_->setObjectName(QStringLiteral("historyReset"));
-    reset_->setColorRole(QPalette::Link);
+    reset_->setColour(AppButton::role(QPalette::Link));
     connect(reset_, &QAbstractButton::clicked, this, &TrainingHistoryPage::resetFilters);
 
-    // Row 2: the kind and the date range, halves of equal width.
     kindBox_ = new FieldComboBox;
     kindBox_->setObjectName(QStringLiteral("historyKind"));
     kindBox_->setCursor(Qt::PointingHandCursor);
@@ -188,8 +212,12 @@ TrainingHistoryPage::TrainingHistoryPage(const PageContext& context, QWidget* pa
             input->setMinimumHeight(std::max(height, icon));
         }
     });
+    return filters;
+}
 
-    // The list: rows of the notifier's sessions, a spinner while a refresh runs.
+// The list: rows of the notifier's sessions, a spinner while a refresh runs.
+void TrainingHistoryPage::buildList()
+{
     body_ = new ListStateView(context_.clock(),
                               new EmptyWidget(material_icons::history, &S::noTrainingRecords, nullptr), this);
     body_->setObjectName(QStringLiteral("historyList"));
@@ -209,24 +237,7 @@ TrainingHistoryPage::TrainingHistoryPage(const PageContext& context, QWidget* pa
             [this] { (void)refresh(filter(), true); });
     connect(body_->list(), &toolkit::RefreshableList::nearEnd, this, [this] { (void)loadMore(); });
     connect(body_, &ListStateView::retryRequested, this, [this] { (void)refresh(filter(), false); });
-    connect(body_, &ListStateView::reloadFailed, this, [this](const QString& text) { showToast(context_, text); });
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(bar_);
-    layout->addWidget(filters);
-    layout->addWidget(body_, 1);
-    setTabOrder(search_, reset_);
-    setTabOrder(reset_, kindBox_);
-    setTabOrder(kindBox_, rangeButton_);
-
-    retranslate();
-    history_ = context_.scope().watch(learnStatisticsProvider, this,
-                                      [this](const LearnStatisticsState& state) { render(state); });
-    render(history_.state());
-    // The first load after the first frame, without a filter.
-    QTimer::singleShot(0, this, [this] { (void)refresh({}, false); });
+    connect(body_, &ListStateView::reloadFailed, this, toastFailure(context_));
 }
 
 TrainingHistoryPage::~TrainingHistoryPage() = default;
@@ -372,15 +383,6 @@ void TrainingHistoryPage::changeEvent(QEvent* event)
         retranslate();
     }
     QWidget::changeEvent(event);
-}
-
-void TrainingHistoryPage::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    if (!started_) {
-        started_ = true;
-        search_->setFocus(Qt::OtherFocusReason);
-    }
 }
 
 } // namespace veldrun

@@ -25,7 +25,7 @@ class QLineEdit;
 
 namespace veldrun {
 
-class BarButton;
+class AppButton;
 class ListStateView;
 class PageAppBar;
 class PageContext;
@@ -73,9 +73,10 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
 
 private:
+    QWidget* buildFilters();
+    void buildList();
     void applyFilters();
     void resetFilters();
     void chooseKind(int index);
@@ -93,7 +94,7 @@ private:
     PageAppBar* bar_ = nullptr;
     QLineEdit* search_ = nullptr;
     QAction* searchIcon_ = nullptr;
-    BarButton* reset_ = nullptr;
+    AppButton* reset_ = nullptr;
     QComboBox* kindBox_ = nullptr;
     HistoryRangeButton* rangeButton_ = nullptr;
     ListStateView* body_ = nullptr;
@@ -102,7 +103,6 @@ private:
     std::optional<DateRange> range_;
     // A further page is awaited; one at a time, whatever the filters do.
     bool loadingMore_ = false;
-    bool started_ = false;
 };
 
 } // namespace veldrun

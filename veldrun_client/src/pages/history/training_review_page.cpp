@@ -3,20 +3,15 @@
 #include "toolkit/src/guard.h"
 #include "toolkit/src/router.h"
 #include "veldrun_client/generated/s.h"
-#include "veldrun_client/src/chart/chart_fill_area.h"
-#include "veldrun_client/src/chart/training_button.h"
+#include "veldrun_client/src/chart/chart_column.h"
 #include "veldrun_client/src/chart/training_chart_feed.h"
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/pages/history/review_summary_bar.h"
 #include "veldrun_client/src/pages/history/trade_log_sheet.h"
-#include "veldrun_client/src/widget/divider_line.h"
-#include "veldrun_client/src/widget/kline/indicator_select_dialog.h"
-#include "veldrun_client/src/widget/kline/lumo_kline_draw_toolbar.h"
-#include "veldrun_client/src/widget/kline/lumo_kline_mark_view.h"
-#include "veldrun_client/src/widget/kline/lumo_kline_setting_bar.h"
 #include "veldrun_client/src/widget/kline/market_tooltip_custom_view.h"
-#include "veldrun_client/src/widget/page_keys.h"
+#include "veldrun_client/src/widget/page_app_bar.h"
 #include "veldrun_client/src/widget/page_label.h"
+#include "veldrun_client/src/widget/page_start.h"
 #include "veldrun_client/src/widget/page_state_view.h"
 
 #include <QEvent>
@@ -56,12 +51,20 @@ TrainingReviewPage::TrainingReviewPage(const PageContext& context, QString sessi
     setBackgroundRole(QPalette::Window);
     setFocusPolicy(Qt::ClickFocus);
 
-    appBar_ = new ChartPageAppBar(context_, this);
-    connect(appBar_, &ChartPageAppBar::backRequested, this, [this] { context_.router().maybePop(); });
+    appBar_ = new PageAppBar(context_, nullptr, this, PageAppBar::chart());
+    appBar_->setBackAction([this] { context_.router().maybePop(); });
 
-    frame_ = new QWidget;
-    frame_->setObjectName(QStringLiteral("reviewFrame"));
-    buildChart(frame_);
+    // Quote header, setting bar and the chart filling the rest, a divider below.
+    frame_ = new ChartColumn(context_, chart_,
+                             {.precision = kReviewPrecision,
+                              .title = [] { return S::current().reviewDetails(); },
+                              .height = ChartColumn::Height::fill,
+                              .divider = true,
+                              .scrolls = false,
+                              .columnName = QStringLiteral("reviewFrame"),
+                              .settingBarName = QStringLiteral("reviewSettingBar"),
+                              .chartName = QStringLiteral("reviewChart")},
+                             nullptr);
     summary_ = new ReviewSummaryBar(context_, this);
     connect(summary_, &ReviewSummaryBar::recordsRequested, this, &TrainingReviewPage::showTradeLogs);
 
@@ -76,44 +79,16 @@ TrainingReviewPage::TrainingReviewPage(const PageContext& context, QString sessi
     layout->addWidget(body_, 1);
     layout->addWidget(summary_);
 
-    addPageKey(this, QKeySequence(Qt::Key_Escape), [this] { context_.router().maybePop(); });
-
     session_ = context_.scope().watch(learnCandleProvider, this, [this](const LearnCandleState& state) { render(state); });
     render(session_.state());
+    onFirstShow(this, [this] { setFocus(Qt::OtherFocusReason); });
+    startFirstLoad(this, [this] {
+        started_ = true;
+        (void)loadTrainingDetail();
+    });
 }
 
 TrainingReviewPage::~TrainingReviewPage() = default;
-
-void TrainingReviewPage::buildChart(QWidget* frame)
-{
-    quoteHeader_ = new MarketTooltipCustomView(kReviewPrecision, nullptr, false, frame);
-    quoteHeader_->setObjectName(QStringLiteral("quoteHeader"));
-    settingBar_ = new LumoKlineSettingBar(chart_.chart(), true, S::current().reviewDetails(), 0, context_.clock(), frame);
-    useIndicatorSelectDialog(*settingBar_, context_);
-    settingBar_->setObjectName(QStringLiteral("reviewSettingBar"));
-    const PageMetrics metrics = context_.metrics();
-    auto* view = chart_.createView(new LumoKlineDrawToolbar(chart_.chart()),
-                                   new LumoKlineMarkView(QMargins(metrics.wi(10), 0, 0, metrics.hi(10))), frame);
-    view->setObjectName(QStringLiteral("reviewChart"));
-    auto* layout = new QVBoxLayout(frame);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(quoteHeader_);
-    layout->addWidget(settingBar_);
-    layout->addWidget(new ChartFillArea(chart_.chart(), view, frame), 1);
-    layout->addWidget(new DividerLine(frame));
-}
-
-void TrainingReviewPage::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    if (started_) {
-        return;
-    }
-    started_ = true;
-    setFocus(Qt::OtherFocusReason);
-    QMetaObject::invokeMethod(this, [this] { (void)loadTrainingDetail(); }, Qt::QueuedConnection);
-}
 
 QCoro::Task<> TrainingReviewPage::loadTrainingDetail()
 {
@@ -137,7 +112,7 @@ QCoro::Task<> TrainingReviewPage::loadTrainingDetail()
     }
     finished_ = true;
     if (loaded.value_or(false)) {
-        quoteHeader_->setFallbackCandle(chart_.chart().newestCandle());
+        frame_->quoteHeader()->setFallbackCandle(chart_.chart().newestCandle());
         chart_.showNewestInHeader();
     }
     const LearnCandleState& state = session_.state();
@@ -156,24 +131,16 @@ void TrainingReviewPage::render(const LearnCandleState& state)
     body_->setHasData(hasSession && !state.isLoading);
     summary_->setVisible(hasSession);
     if (!hasSession) {
-        appBar_->setTitle({}, {});
+        appBar_->setTitleLines({}, {});
         return;
     }
-    appBar_->setTitle(QString::fromStdString(state.stockInfo.name()), QString::fromStdString(state.stockInfo.code()));
+    appBar_->setTitleLines(QString::fromStdString(state.stockInfo.name()), QString::fromStdString(state.stockInfo.code()));
     summary_->setSummary(state.tradeInfo, state.historyLogList.size());
 }
 
 void TrainingReviewPage::showTradeLogs()
 {
     TradeLogSheet::open(context_, session_.state().historyLogList, this);
-}
-
-void TrainingReviewPage::changeEvent(QEvent* event)
-{
-    if (event->type() == QEvent::LanguageChange) {
-        settingBar_->setTitle(S::current().reviewDetails());
-    }
-    QWidget::changeEvent(event);
 }
 
 } // namespace veldrun

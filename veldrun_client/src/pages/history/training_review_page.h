@@ -19,9 +19,8 @@
 
 namespace veldrun {
 
-class ChartPageAppBar;
-class LumoKlineSettingBar;
-class MarketTooltipCustomView;
+class ChartColumn;
+class PageAppBar;
 class PageContext;
 class PageStateView;
 class ReviewSummaryBar;
@@ -40,12 +39,7 @@ public:
     [[nodiscard]] const QString& sessionId() const { return sessionId_; }
     [[nodiscard]] lumo_kline::KlineChart& chart() { return chart_.chart(); }
 
-protected:
-    void showEvent(QShowEvent* event) override;
-    void changeEvent(QEvent* event) override;
-
 private:
-    void buildChart(QWidget* frame);
     QCoro::Task<> loadTrainingDetail();
     void render(const LearnCandleState& state);
     void showTradeLogs();
@@ -55,11 +49,9 @@ private:
     PageChart chart_;
     std::unique_ptr<TrainingChartFeed> feed_;
     toolkit::Watch<LearnCandleNotifier> session_;
-    ChartPageAppBar* appBar_ = nullptr;
+    PageAppBar* appBar_ = nullptr;
     PageStateView* body_ = nullptr;
-    QWidget* frame_ = nullptr;
-    MarketTooltipCustomView* quoteHeader_ = nullptr;
-    LumoKlineSettingBar* settingBar_ = nullptr;
+    ChartColumn* frame_ = nullptr;
     ReviewSummaryBar* summary_ = nullptr;
     // The page's own load has begun (before it the notifier may hold
     // another session) and whether it has ended.

@@ -6,29 +6,27 @@
 #include "toolkit/src/page_clock.h"
 #include "toolkit/src/router.h"
 #include "veldrun_client/src/chart/account_figures.h"
-#include "veldrun_client/src/chart/chart_fill_area.h"
+#include "veldrun_client/src/chart/chart_column.h"
 #include "veldrun_client/src/chart/trade_panel.h"
-#include "veldrun_client/src/chart/training_button.h"
 #include "veldrun_client/src/chart/training_chart_feed.h"
+#include "veldrun_client/src/core/app_locations.h"
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/pages/pk/pk_battle_header.h"
 #include "veldrun_client/src/pages/pk/pk_widgets.h"
 #include "veldrun_client/src/util/date_util.h"
 #include "veldrun_client/src/widget/alert_dialog.h"
-#include "veldrun_client/src/widget/kline/indicator_select_dialog.h"
-#include "veldrun_client/src/widget/kline/lumo_kline_draw_toolbar.h"
-#include "veldrun_client/src/widget/kline/lumo_kline_mark_view.h"
+#include "veldrun_client/src/widget/app_button.h"
 #include "veldrun_client/src/widget/kline/lumo_kline_setting_bar.h"
 #include "veldrun_client/src/widget/kline/market_tooltip_custom_view.h"
 #include "veldrun_client/src/widget/loading_widget.h"
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_app_bar.h"
 #include "veldrun_client/src/widget/page_keys.h"
+#include "veldrun_client/src/widget/page_start.h"
 #include "veldrun_client/src/widget/rounded_panel.h"
 
 #include <QCoreApplication>
 #include <QEvent>
-#include <QScrollArea>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
@@ -39,8 +37,6 @@
 namespace veldrun {
 
 namespace {
-
-const QString kPkResultLocation = QStringLiteral("/pk-result");
 
 lumo_kline::CandleReq battleCandleRequest()
 {
@@ -74,8 +70,10 @@ PKBattlePage::PKBattlePage(const PageContext& context, QWidget* parent)
     setBackgroundRole(QPalette::Window);
     setFocusPolicy(Qt::ClickFocus);
 
-    auto* bar = new PkAppBar(context_, &S::pkBattle, this);
-    connect(bar->addBackButton(), &QPushButton::clicked, this, [this] { context_.router().maybePop(); });
+    // The arrow and Esc ask before leaving.
+    auto* bar = new PageAppBar(context_, &S::pkBattle, this, PageAppBar::arena());
+    bar->setBackVisible(true);
+    bar->setBackAction([this] { context_.router().maybePop(); });
 
     loading_ = new QWidget(this);
     auto* loadingLayout = new QVBoxLayout(loading_);
@@ -88,9 +86,9 @@ PKBattlePage::PKBattlePage(const PageContext& context, QWidget* parent)
     loadError_->setWordWrap(true);
     loadError_->setForegroundRole(QPalette::PlaceholderText);
     loadError_->hide();
-    retry_ = new BarButton(&S::retry, loading_, material_icons::refresh);
+    retry_ = new AppButton(AppButton::Kind::filled, &S::retry, loading_);
+    retry_->setGlyph(material_icons::refresh);
     retry_->setObjectName(QStringLiteral("pkBattleRetry"));
-    retry_->setFilled(true);
     retry_->hide();
     connect(retry_, &QAbstractButton::clicked, this, [this] { (void)loadSession(); });
     loadingLayout->addStretch(1);
@@ -116,8 +114,7 @@ PKBattlePage::PKBattlePage(const PageContext& context, QWidget* parent)
     body_->addWidget(frame_);
     layout->addLayout(body_, 1);
 
-    // Esc asks before leaving, as the back arrow does; space takes the step.
-    addPageKey(this, QKeySequence(Qt::Key_Escape), [this] { context_.router().maybePop(); });
+    // Space takes the step.
     addPageKey(this, QKeySequence(Qt::Key_Space), [this] { (void)onTapNext(); });
 
     session_ =
@@ -125,6 +122,8 @@ PKBattlePage::PKBattlePage(const PageContext& context, QWidget* parent)
     pk_ = context_.scope().select(
         pkProvider, [](const PKState& state) { return state.opponentScore; }, this,
         [this](const double&) { render(session_.state()); });
+    onFirstShow(this, [this] { onShown(); });
+    startFirstLoad(this, [this] { (void)initSession(); });
 }
 
 PKBattlePage::~PKBattlePage() = default;
@@ -145,30 +144,15 @@ void PKBattlePage::buildFrame(QWidget* frame)
 
     // The chart fills the height the quote header and the setting bar leave;
     // they scroll with it when the window is lower than their least heights.
-    auto* column = new QWidget;
-    auto* columnLayout = new QVBoxLayout(column);
-    columnLayout->setContentsMargins(0, 0, 0, 0);
-    columnLayout->setSpacing(0);
-    quoteHeader_ = new MarketTooltipCustomView(candleReq_.precision, nullptr, false, column);
-    quoteHeader_->setObjectName(QStringLiteral("quoteHeader"));
-    settingBar_ = new LumoKlineSettingBar(chart_.chart(), true, S::current().battle(), 0, context_.clock(), column);
-    useIndicatorSelectDialog(*settingBar_, context_);
-    settingBar_->setObjectName(QStringLiteral("pkSettingBar"));
-    const PageMetrics metrics = context_.metrics();
-    auto* view = chart_.createView(new LumoKlineDrawToolbar(chart_.chart()),
-                                   new LumoKlineMarkView(QMargins(metrics.wi(10), 0, 0, metrics.hi(10))), column);
-    view->setObjectName(QStringLiteral("pkBattleChart"));
-    columnLayout->addWidget(quoteHeader_);
-    columnLayout->addWidget(settingBar_);
-    columnLayout->addWidget(new ChartFillArea(chart_.chart(), view, column), 1);
-    auto* scroll = new QScrollArea(frame);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setFocusPolicy(Qt::NoFocus);
-    scroll->setBackgroundRole(QPalette::Window);
-    scroll->viewport()->setAutoFillBackground(false);
-    scroll->setWidget(column);
+    auto* chartColumn = new ChartColumn(context_, chart_,
+                                        {.precision = candleReq_.precision,
+                                         .title = [] { return S::current().battle(); },
+                                         .height = ChartColumn::Height::fill,
+                                         .settingBarName = QStringLiteral("pkSettingBar"),
+                                         .chartName = QStringLiteral("pkBattleChart")},
+                                        frame);
+    quoteHeader_ = chartColumn->quoteHeader();
+    settingBar_ = chartColumn->settingBar();
 
     // The panel under the chart: the account row, then the trade controls.
     auto* card = new RoundedPanel(context_, 14, frame);
@@ -187,7 +171,7 @@ void PKBattlePage::buildFrame(QWidget* frame)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(header_);
-    layout->addWidget(scroll, 1);
+    layout->addWidget(chartColumn, 1);
     layout->addWidget(card);
     followScale(frame, context_, [cardLayout](const PageMetrics& metrics) {
         cardLayout->setContentsMargins(metrics.wi(14), metrics.hi(12), metrics.wi(14), metrics.hi(12));
@@ -195,13 +179,8 @@ void PKBattlePage::buildFrame(QWidget* frame)
     });
 }
 
-void PKBattlePage::showEvent(QShowEvent* event)
+void PKBattlePage::onShown()
 {
-    QWidget::showEvent(event);
-    if (shown_) {
-        return;
-    }
-    shown_ = true;
     setFocus(Qt::OtherFocusReason);
     // On the router's stack by now: every back request asks first while
     // the battle runs; once it has ended, back just leaves.
@@ -215,16 +194,6 @@ void PKBattlePage::showEvent(QShowEvent* event)
     // An ended battle covered by another page opens its result once it is
     // on top again (the router has settled when it says so).
     connect(&context_.router(), &toolkit::Router::pagesChanged, this, &PKBattlePage::showResultIfOnTop);
-    QMetaObject::invokeMethod(
-        this, [this] { (void)initSession(); }, Qt::QueuedConnection);
-}
-
-void PKBattlePage::changeEvent(QEvent* event)
-{
-    if (event->type() == QEvent::LanguageChange && settingBar_ != nullptr) {
-        settingBar_->setTitle(S::current().battle());
-    }
-    QWidget::changeEvent(event);
 }
 
 QCoro::Task<> PKBattlePage::initSession()
@@ -271,7 +240,7 @@ QCoro::Task<> PKBattlePage::loadSession()
     busy.emplace(context_, &S::creatingBattlefield);
     auto load = notifier->getPKTrainingDetail(sessionId_);
     const std::optional<bool> loaded =
-        co_await toolkit::guarded(std::move(load), [context](const QString& text) { showToast(*context, text); });
+        co_await toolkit::guarded(std::move(load), toastFailure(*context));
     busy.reset();
     if (!self) {
         co_return;
@@ -368,7 +337,7 @@ QCoro::Task<> PKBattlePage::onTapNext()
     const PageContext* context = &context_;
     auto next = notifier->loadNextCandle(sessionId_, true);
     const std::optional<StepResult> result =
-        co_await toolkit::guarded(std::move(next), [context](const QString& text) { showToast(*context, text); });
+        co_await toolkit::guarded(std::move(next), toastFailure(*context));
     if (!self || !result || *result == StepResult::noCandleLeft || *result == StepResult::otherSession) {
         co_return;
     }
@@ -396,7 +365,7 @@ QCoro::Task<> PKBattlePage::executeTrade()
     const PageContext* context = &context_;
     auto trade = notifier->executeTradeAction(sessionId_, panel_->side(), shares);
     const std::optional<TradeResultType> result =
-        co_await toolkit::guarded(std::move(trade), [context](const QString& text) { showToast(*context, text); });
+        co_await toolkit::guarded(std::move(trade), toastFailure(*context));
     if (!self || !result) {
         co_return;
     }
@@ -476,8 +445,8 @@ void PKBattlePage::showExitDialog()
     auto* dialog = new AlertDialog(&S::warning, &S::exitWillLose);
     dialog->setObjectName(QStringLiteral("pkExitDialog"));
     dialog->setTitleColor(pkDanger());
-    BarButton* stay = dialog->addButton(&S::continueBattle, QStringLiteral("pkContinueBattleButton"));
-    BarButton* leave = dialog->addButton(&S::cowardlyExit, QStringLiteral("pkCowardlyExitButton"), pkDanger());
+    AppButton* stay = dialog->addButton(&S::continueBattle, QStringLiteral("pkContinueBattleButton"));
+    AppButton* leave = dialog->addButton(&S::cowardlyExit, QStringLiteral("pkCowardlyExitButton"), pkDanger());
     exitDialog_ = AlertDialog::open(context_, dialog, this, kExitDialogTag);
     const QPointer<toolkit::OverlayDialog> open = exitDialog_;
     connect(stay, &QAbstractButton::clicked, dialog, [open] {
@@ -541,7 +510,7 @@ void PKBattlePage::showResultIfOnTop()
             toolkit::Router& router = context_.router();
             if (router.currentPage() == this) {
                 resultOpened_ = true;
-                router.replace(kPkResultLocation);
+                router.replace(AppLocations::pkResult);
             }
         },
         toolkit::Dropped{"opening the battle result"});

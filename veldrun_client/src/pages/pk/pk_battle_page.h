@@ -32,7 +32,7 @@ class PageTimer;
 namespace veldrun {
 
 class AccountFigures;
-class BarButton;
+class AppButton;
 class LoadingWidget;
 class LumoKlineSettingBar;
 class MarketTooltipCustomView;
@@ -62,12 +62,10 @@ public:
     [[nodiscard]] bool isClockRunning() const;
     [[nodiscard]] bool isResyncing() const;
 
-protected:
-    void showEvent(QShowEvent* event) override;
-    void changeEvent(QEvent* event) override;
-
 private:
     void buildFrame(QWidget* frame);
+    // The pop guard and the keyboard, once the page is on the stack.
+    void onShown();
     QCoro::Task<> initSession();
     // Loads the battle's session; a failure shows its text with Retry.
     QCoro::Task<> loadSession();
@@ -96,7 +94,6 @@ private:
     toolkit::Watch<LearnCandleNotifier> session_;
     toolkit::Watch<PKNotifier> pk_;
 
-    bool shown_ = false;
     bool ready_ = false;
     // The player's session of the battle, the one its steps and trades act on.
     QString sessionId_;
@@ -114,7 +111,7 @@ private:
     QWidget* loading_ = nullptr;
     LoadingWidget* spinner_ = nullptr;
     PageLabel* loadError_ = nullptr;
-    BarButton* retry_ = nullptr;
+    AppButton* retry_ = nullptr;
     QWidget* frame_ = nullptr;
     PkBattleHeader* header_ = nullptr;
     MarketTooltipCustomView* quoteHeader_ = nullptr;

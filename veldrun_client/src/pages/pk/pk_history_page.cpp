@@ -4,15 +4,16 @@
 #include "toolkit/src/list_model_adapter.h"
 #include "toolkit/src/refreshable_list.h"
 #include "veldrun_client/src/core/page_context.h"
-#include "veldrun_client/src/pages/profile/profile_widgets.h"
 #include "veldrun_client/src/provider/common_util.h"
 #include "veldrun_client/src/widget/avatar_widget.h"
 #include "veldrun_client/src/widget/card.h"
 #include "veldrun_client/src/widget/card_list_delegate.h"
 #include "veldrun_client/src/widget/empty_widget.h"
-#include "veldrun_client/src/widget/page_column.h"
-#include "veldrun_client/src/widget/page_state_view.h"
 #include "veldrun_client/src/widget/page_app_bar.h"
+#include "veldrun_client/src/widget/page_column.h"
+#include "veldrun_client/src/widget/page_label.h"
+#include "veldrun_client/src/widget/page_start.h"
+#include "veldrun_client/src/widget/page_state_view.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -32,13 +33,12 @@ std::vector<PKHistoryItemModel> heldHistory(const PKState& state)
     return state.history.value_or(std::vector<PKHistoryItemModel>{});
 }
 
-AuthText* historyText(const PageContext& context, const QString& name, const QString& text, double size, int weight,
+PageLabel* historyText(const PageContext& context, const QString& name, const QString& text, double size, int weight,
                       bool dim, QWidget* parent)
 {
-    auto* label = new AuthText(context, nullptr, size, weight, parent);
+    auto* label = new PageLabel(context, nullptr, size, weight, parent);
     label->setObjectName(name);
     label->setPlainText(text);
-    label->setWordWrap(false);
     if (dim) {
         label->setForegroundRole(QPalette::PlaceholderText);
     }
@@ -150,8 +150,7 @@ PKHistoryPage::PKHistoryPage(const PageContext& context, QWidget* parent) : QWid
         [this](const auto&) { render(); });
     render();
     // Page 1 again once the page is on screen; an earlier list shows meanwhile.
-    QMetaObject::invokeMethod(
-        this, [this] { (void)refresh(false); }, Qt::QueuedConnection);
+    startFirstLoad(this, [this] { (void)refresh(false); });
 }
 
 QCoro::Task<void> PKHistoryPage::refresh(bool pulled)
@@ -234,7 +233,7 @@ QCoro::Task<void> PKHistoryPage::loadMore()
     const QPointer<PKHistoryPage> self(this);
     const PageContext* context = &context_;
     QCoro::Task<> next = notifier->getPkHistory();
-    const auto onError = [context](const QString& error) { showToast(*context, error); };
+    const auto onError = toastFailure(*context);
     (void)co_await toolkit::guarded(std::move(next), onError);
     if (!self) {
         co_return;

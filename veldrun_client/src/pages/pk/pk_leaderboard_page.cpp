@@ -2,15 +2,16 @@
 
 #include "toolkit/src/guard.h"
 #include "veldrun_client/src/core/page_context.h"
-#include "veldrun_client/src/pages/profile/profile_widgets.h"
 #include "veldrun_client/src/provider/common_util.h"
 #include "veldrun_client/src/widget/avatar_widget.h"
 #include "veldrun_client/src/widget/card.h"
 #include "veldrun_client/src/widget/loading_widget.h"
 #include "veldrun_client/src/widget/material_icons.h"
-#include "veldrun_client/src/widget/page_column.h"
-#include "veldrun_client/src/widget/page_state_view.h"
 #include "veldrun_client/src/widget/page_app_bar.h"
+#include "veldrun_client/src/widget/page_column.h"
+#include "veldrun_client/src/widget/page_label.h"
+#include "veldrun_client/src/widget/page_start.h"
+#include "veldrun_client/src/widget/page_state_view.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -33,13 +34,12 @@ QColor accentAt(double alpha)
     return color;
 }
 
-AuthText* plainText(const PageContext& context, const QString& name, const QString& text, double size, int weight,
+PageLabel* plainText(const PageContext& context, const QString& name, const QString& text, double size, int weight,
                     QWidget* parent)
 {
-    auto* label = new AuthText(context, nullptr, size, weight, parent);
+    auto* label = new PageLabel(context, nullptr, size, weight, parent);
     label->setObjectName(name);
     label->setPlainText(text);
-    label->setWordWrap(false);
     return label;
 }
 
@@ -141,7 +141,8 @@ PKLeaderboardPage::PKLeaderboardPage(const PageContext& context, QWidget* parent
     setObjectName(QStringLiteral("pkLeaderboardPage"));
     auto* bar = new PageAppBar(context_, &S::seasonLeaderboard, this, PageAppBar::account());
     bar->setBackVisible(true);
-    auto* empty = new AuthText(context_, &S::noData, 15, 400, nullptr);
+    auto* empty = new PageLabel(context_, &S::noData, 15, 400, nullptr);
+    empty->setWordWrap(true);
     empty->setObjectName(QStringLiteral("pkLeaderboardEmpty"));
     empty->setAlignment(Qt::AlignCenter);
     empty->setForegroundRole(QPalette::PlaceholderText);
@@ -158,7 +159,7 @@ PKLeaderboardPage::PKLeaderboardPage(const PageContext& context, QWidget* parent
     state_->spinner()->setObjectName(QStringLiteral("pkLeaderboardLoading"));
     state_->spinner()->setColor(accentAt(1.0));
     connect(state_, &PageStateView::retryRequested, this, [this] { (void)load(); });
-    connect(state_, &PageStateView::reloadFailed, this, [this](const QString& text) { showToast(context_, text); });
+    connect(state_, &PageStateView::reloadFailed, this, toastFailure(context_));
     stackUnderBar(this, bar, state_);
 
     // Only the leaderboard's own values redraw it.
@@ -170,7 +171,7 @@ PKLeaderboardPage::PKLeaderboardPage(const PageContext& context, QWidget* parent
             }
         });
     state_->setLoading(true);
-    QMetaObject::invokeMethod(this, [this] { (void)load(); }, Qt::QueuedConnection);
+    startFirstLoad(this, [this] { (void)load(); });
 }
 
 std::optional<QColor> PKLeaderboardPage::medalColor(std::int64_t rank)

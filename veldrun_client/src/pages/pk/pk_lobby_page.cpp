@@ -4,28 +4,29 @@
 #include "toolkit/src/overlay_dialog.h"
 #include "toolkit/src/overlay_service.h"
 #include "toolkit/src/router.h"
-#include "toolkit/src/visibility_tracker.h"
 #include "veldrun_client/src/core/app_locations.h"
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/pages/pk/pk_widgets.h"
 #include "veldrun_client/src/provider/share_util.h"
+#include "veldrun_client/src/widget/app_button.h"
+#include "veldrun_client/src/widget/dialog_card.h"
 #include "veldrun_client/src/widget/loading_widget.h"
 #include "veldrun_client/src/widget/material_icons.h"
+#include "veldrun_client/src/widget/page_app_bar.h"
+#include "veldrun_client/src/widget/page_label.h"
+#include "veldrun_client/src/widget/page_start.h"
 #include "veldrun_client/src/widget/page_state_view.h"
+#include "veldrun_client/src/widget/scroll_column.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPointer>
-#include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace veldrun {
 
 namespace {
-
-const QString kPkHistoryLocation = QStringLiteral("/pk-history");
-const QString kPkLeaderboardLocation = QStringLiteral("/pk-leaderboard");
 
 // Design lengths of the page.
 constexpr double kLobbyPadding = 16;
@@ -36,36 +37,47 @@ bool hasOwnRoom(const PKState& state)
     return state.activeRoomCode.has_value() && !state.activeRoomCode->isEmpty();
 }
 
-AuthText* buildLobbyHeading(const PageContext& context, Message message, const QString& name, QWidget* parent)
+PageLabel* buildLobbyHeading(const PageContext& context, Message message, const QString& name, QWidget* parent)
 {
-    auto* heading = new AuthText(context, message, kLobbyHeadingSize, 700, parent);
+    auto* heading = new PageLabel(context, message, kLobbyHeadingSize, 700, parent);
+    heading->setWordWrap(true);
     heading->setObjectName(name);
     return heading;
 }
 
 // The searching dialog: accent spinner, text, and "Cancel Match".
-QWidget* buildSearchingDialog(const PageContext& context, const std::function<void()>& cancel)
+DialogCard* buildSearchingDialog(const PageContext& context, const std::function<void()>& cancel)
 {
-    auto* content = new QWidget;
+    auto* content = new DialogCard(context, DialogCard::arenaFrame());
     content->setObjectName(QStringLiteral("pkSearchingDialog"));
     auto* spinner = new LoadingWidget(context.metrics().ri(40), content);
     spinner->setColor(pkAccent());
-    auto* text = new AuthText(context, &S::searchingForOpponent, 16, 500, content);
+    auto* text = new PageLabel(context, &S::searchingForOpponent, 16, 500, content);
+    text->setWordWrap(true);
     text->setObjectName(QStringLiteral("pkSearchingText"));
     text->setAlignment(Qt::AlignCenter);
-    auto* cancelButton = new PkButton(context, PkButton::Kind::text, &S::cancelMatch, content);
+    auto* cancelButton = new AppButton(AppButton::Kind::text, &S::cancelMatch, content, AppButton::arenaStyle());
     cancelButton->setObjectName(QStringLiteral("pkCancelMatchButton"));
-    cancelButton->setTextColor(pkDanger());
+    cancelButton->setColour(AppButton::fixed(pkDanger()));
     QObject::connect(cancelButton, &QPushButton::clicked, content, cancel);
 
-    auto* layout = new QVBoxLayout(content);
+    QVBoxLayout* layout = content->body();
     layout->setSpacing(0);
     layout->addWidget(spinner, 0, Qt::AlignHCenter);
     layout->addSpacing(context.metrics().hi(20));
     layout->addWidget(text);
     layout->addSpacing(context.metrics().hi(16));
     layout->addWidget(cancelButton, 0, Qt::AlignHCenter);
-    return pkDialogFrame(context, content);
+    return content;
+}
+
+// An accent icon at the end of the bar with `tip` over it.
+AppButton* barAction(char16_t glyph, Message tip)
+{
+    auto* action = new AppButton(AppButton::Kind::icon, tip, nullptr, AppButton::arenaStyle());
+    action->setGlyph(glyph);
+    action->setColour(AppButton::fixed(pkAccent()));
+    return action;
 }
 
 } // namespace
@@ -73,52 +85,97 @@ QWidget* buildSearchingDialog(const PageContext& context, const std::function<vo
 PKLobbyPage::PKLobbyPage(const PageContext& context, QWidget* parent) : QWidget(parent), context_(context)
 {
     setObjectName(QStringLiteral("pkLobbyPage"));
-    auto* bar = new PkAppBar(context_, &S::pkArena, this);
-    auto* history = bar->addAction(material_icons::history, QStringLiteral("pkHistoryButton"), &S::pkHistory);
-    connect(history, &QPushButton::clicked, this, [this] { context_.router().push(kPkHistoryLocation); });
-    auto* leaderboard =
-        bar->addAction(material_icons::leaderboard, QStringLiteral("pkLeaderboardButton"), &S::seasonLeaderboard);
-    connect(leaderboard, &QPushButton::clicked, this, [this] { context_.router().push(kPkLeaderboardLocation); });
-
+    auto* bar = buildBar();
     body_ = new QStackedWidget;
-    auto* preparing = new AuthText(context_, &S::seasonPreparing, 16, 400, body_);
+    preparingView_ = buildPreparing();
+    arenaView_ = buildArena();
+    body_->addWidget(preparingView_);
+    body_->addWidget(arenaView_);
+    // A spinner until the configuration is in, its failure with Retry.
+    state_ = new PageStateView(body_, nullptr, this);
+    state_->setLoading(true);
+    connect(state_, &PageStateView::retryRequested, this, [this] { (void)loadOnView(); });
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(bar);
+    layout->addWidget(state_, 1);
+
+    pk_ = context_.scope().watch(pkProvider, this, [this](const PKState& state) { render(state); });
+    lastStatus_ = pk_.state().roomStatus;
+    status_ = context_.scope().select(
+        pkProvider, [](const PKState& state) { return state.roomStatus; }, this,
+        [this](const std::optional<QString>& status) { onStatusChanged(status); });
+    render(pk_.state());
+
+    // Watched once the navigation that builds the page is done: the router
+    // cannot be asked for its top page before.
+    startFirstLoad(this, [this] {
+        visibility_ = reloadWhenVisible(context_, this, [this] {
+            // Told in the middle of a navigation: load once it is done.
+            QMetaObject::invokeMethod(this, [this] { (void)loadOnView(); }, Qt::QueuedConnection);
+        });
+    });
+    // A room code picked up after the first frame.
+    onFirstShow(this, [this] {
+        QMetaObject::invokeMethod(this, [this] { (void)pickUpRoomCode(); }, Qt::QueuedConnection);
+    });
+}
+
+PageAppBar* PKLobbyPage::buildBar()
+{
+    auto* bar = new PageAppBar(context_, &S::pkArena, this, PageAppBar::arena());
+    auto* history =
+        bar->addAction(barAction(material_icons::history, &S::pkHistory), QStringLiteral("pkHistoryButton"));
+    connect(history, &QPushButton::clicked, this, [this] { context_.router().push(AppLocations::pkHistory); });
+    auto* leaderboard = bar->addAction(barAction(material_icons::leaderboard, &S::seasonLeaderboard),
+                                       QStringLiteral("pkLeaderboardButton"));
+    connect(leaderboard, &QPushButton::clicked, this, [this] { context_.router().push(AppLocations::pkLeaderboard); });
+    return bar;
+}
+
+QWidget* PKLobbyPage::buildPreparing()
+{
+    auto* preparing = new PageLabel(context_, &S::seasonPreparing, 16, 400, body_);
+    preparing->setWordWrap(true);
     preparing->setObjectName(QStringLiteral("pkSeasonPreparing"));
     preparing->setAlignment(Qt::AlignCenter);
     preparing->setForegroundRole(QPalette::PlaceholderText);
-    preparingView_ = preparing;
+    return preparing;
+}
 
-    // The arena: stakes, durations, and the actions at the bottom.
-    auto* scroll = new QScrollArea(body_);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    arenaView_ = scroll;
+// The arena: stakes, durations, and the actions at the bottom.
+QWidget* PKLobbyPage::buildArena()
+{
     auto* arena = new QWidget;
     arena->setObjectName(QStringLiteral("pkArena"));
-    arena->setAutoFillBackground(false);
-    scroll->viewport()->setAutoFillBackground(false);
     stakes_ = new PkStakeGrid(context_, arena);
     stakes_->setObjectName(QStringLiteral("pkStakeGrid"));
     connect(stakes_, &PkStakeGrid::chosen, this, &PKLobbyPage::selectBet);
     auto* durationBox = new QWidget(arena);
     durationRow_ = new QHBoxLayout(durationBox);
     durationRow_->setContentsMargins(0, 0, 0, 0);
-    auto* start = new PkButton(context_, PkButton::Kind::filled, &S::startRandomMatch, arena);
+    auto* start = new AppButton(AppButton::Kind::filled, &S::startRandomMatch, arena, AppButton::arenaStyle());
     start->setObjectName(QStringLiteral("pkStartMatchButton"));
     connect(start, &QPushButton::clicked, this, [this] { (void)startMatch(); });
-    roomButton_ = new PkButton(context_, PkButton::Kind::outlined, &S::createPrivateRoom, arena);
+    roomButton_ = new AppButton(AppButton::Kind::outlined, &S::createPrivateRoom, arena, AppButton::arenaStyle());
     roomButton_->setObjectName(QStringLiteral("pkRoomButton"));
     connect(roomButton_, &QPushButton::clicked, this, [this] {
-        if (roomButton_->isMarked()) {
+        if (ownRoom_) {
             openMyRoom();
         } else {
             (void)createPrivateRoom();
         }
     });
-    auto* join = new PkButton(context_, PkButton::Kind::outlined, &S::enterRoomCodeToJoin, arena);
+    auto* join = new AppButton(AppButton::Kind::outlined, &S::enterRoomCodeToJoin, arena, AppButton::arenaStyle());
     join->setObjectName(QStringLiteral("pkJoinButton"));
     connect(join, &QPushButton::clicked, this, [this] { showJoinDialog(QString()); });
+    layOutArena(arena, durationBox, start, join);
+    return scrollColumn(arena, {}, body_);
+}
 
+void PKLobbyPage::layOutArena(QWidget* arena, QWidget* durationBox, QWidget* start, QWidget* join)
+{
     auto* column = new QVBoxLayout(arena);
     column->setSpacing(0);
     column->addWidget(buildLobbyHeading(context_, &S::selectBetAmount, QStringLiteral("pkStakeHeading"), arena));
@@ -141,69 +198,25 @@ PKLobbyPage::PKLobbyPage(const PageContext& context, QWidget* parent) : QWidget(
     row->addWidget(roomButton_, 1);
     row->addWidget(join, 1);
     column->addLayout(row);
-    scroll->setWidget(arena);
-    followScale(arena, context_, [column, row, this, gapAfterStakeHeading, gapBeforeDurationHeading, gapAfterDurationHeading, gapBeforeActions, gapBetweenActions](const PageMetrics& metrics) {
-        column->setContentsMargins(metrics.margins(kLobbyPadding, 8, kLobbyPadding, kLobbyPadding + 8));
-        const auto gap = [&](QSpacerItem* spacer, double height) {
-            spacer->changeSize(0, metrics.hi(height), QSizePolicy::Minimum, QSizePolicy::Fixed);
-        };
-        gap(gapAfterStakeHeading, 12);
-        gap(gapBeforeDurationHeading, 24);
-        gap(gapAfterDurationHeading, 12);
-        gap(gapBeforeActions, 24);
-        gap(gapBetweenActions, 12);
-        row->setSpacing(metrics.wi(12));
-        durationRow_->setSpacing(metrics.wi(12));
-        column->invalidate();
-    });
-
-    body_->addWidget(preparingView_);
-    body_->addWidget(arenaView_);
-    // A spinner until the configuration is in, its failure with Retry.
-    state_ = new PageStateView(body_, nullptr, this);
-    state_->setLoading(true);
-    connect(state_, &PageStateView::retryRequested, this, [this] { (void)loadOnView(); });
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(bar);
-    layout->addWidget(state_, 1);
-
-    pk_ = context_.scope().watch(pkProvider, this, [this](const PKState& state) { render(state); });
-    lastStatus_ = pk_.state().roomStatus;
-    status_ = context_.scope().select(
-        pkProvider, [](const PKState& state) { return state.roomStatus; }, this,
-        [this](const std::optional<QString>& status) { onStatusChanged(status); });
-    render(pk_.state());
-
-    // Watched once the navigation that builds the page is done: the router
-    // cannot be asked for its top page before.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            visibility_ = new toolkit::VisibilityTracker(context_.router(), &context_.overlay(), this);
-            visibility_->watch(this, [this](bool visible) {
-                if (visible) {
-                    // Told in the middle of a navigation: load once it is done.
-                    QMetaObject::invokeMethod(
-                        this, [this] { (void)loadOnView(); }, Qt::QueuedConnection);
-                }
-            });
-        },
-        Qt::QueuedConnection);
+    followScale(arena, context_,
+                [column, row, this, gapAfterStakeHeading, gapBeforeDurationHeading, gapAfterDurationHeading,
+                 gapBeforeActions, gapBetweenActions](const PageMetrics& metrics) {
+                    column->setContentsMargins(metrics.margins(kLobbyPadding, 8, kLobbyPadding, kLobbyPadding + 8));
+                    const auto gap = [&](QSpacerItem* spacer, double height) {
+                        spacer->changeSize(0, metrics.hi(height), QSizePolicy::Minimum, QSizePolicy::Fixed);
+                    };
+                    gap(gapAfterStakeHeading, 12);
+                    gap(gapBeforeDurationHeading, 24);
+                    gap(gapAfterDurationHeading, 12);
+                    gap(gapBeforeActions, 24);
+                    gap(gapBetweenActions, 12);
+                    row->setSpacing(metrics.wi(12));
+                    durationRow_->setSpacing(metrics.wi(12));
+                    column->invalidate();
+                });
 }
 
 PKLobbyPage::~PKLobbyPage() = default;
-
-void PKLobbyPage::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    if (!pickUpStarted_) {
-        pickUpStarted_ = true;
-        // After the first frame.
-        QMetaObject::invokeMethod(this, [this] { (void)pickUpRoomCode(); }, Qt::QueuedConnection);
-    }
-}
 
 QCoro::Task<> PKLobbyPage::loadOnView()
 {
@@ -234,7 +247,10 @@ void PKLobbyPage::render(const PKState& state)
         body_->setCurrentWidget(arenaView_);
     }
     const bool mine = hasOwnRoom(state);
-    roomButton_->setMarked(mine);
+    ownRoom_ = mine;
+    // Marked: the accent outline and text.
+    roomButton_->setColour(mine ? AppButton::fixed(pkAccent()) : AppButton::Colour());
+    roomButton_->setLineWidth(mine ? 1.5 : 1.0);
     roomButton_->setMessage(mine ? &S::returnToMyRoom : &S::createPrivateRoom);
 }
 
@@ -301,7 +317,7 @@ QCoro::Task<> PKLobbyPage::startMatch()
 {
     const QPointer<PKLobbyPage> self(this);
     const PageContext* context = &context_;
-    const auto toast = [context](const QString& text) { showToast(*context, text); };
+    const auto toast = toastFailure(*context);
     const std::int64_t bet = selectedBet_;
     const std::int64_t duration = selectedDuration_;
     auto match = pk_.notifier()->matchPublic(bet, duration);
@@ -326,18 +342,14 @@ void PKLobbyPage::showSearchingDialog()
         (void)toolkit::guarded(pk->cancelMatch(), toolkit::Dropped{"cancelling the match"});
         context->overlay().dismissDialog(kSearchingDialogTag);
     };
-    toolkit::OverlayService::DialogOptions options;
-    options.tag = kSearchingDialogTag;
-    options.owner = this;
-    options.backKeyCloses = true;
-    context_.overlay().showDialog(buildSearchingDialog(context_, cancel), options);
+    DialogCard::open(context_, buildSearchingDialog(context_, cancel), this, {.tag = kSearchingDialogTag});
 }
 
 QCoro::Task<> PKLobbyPage::createPrivateRoom()
 {
     const QPointer<PKLobbyPage> self(this);
     const PageContext* context = &context_;
-    const auto toast = [context](const QString& text) { showToast(*context, text); };
+    const auto toast = toastFailure(*context);
     const std::int64_t bet = selectedBet_;
     const std::int64_t duration = selectedDuration_;
     std::optional<QString> code;
@@ -362,15 +374,17 @@ void PKLobbyPage::openMyRoom()
 
 void PKLobbyPage::showJoinDialog(const QString& code)
 {
-    auto* content = new QWidget;
+    auto* content = new DialogCard(context_, DialogCard::arenaFrame());
     content->setObjectName(QStringLiteral("pkJoinDialog"));
-    auto* title = new AuthText(context_, &S::joinPrivateRoom, 18, 700, content);
+    auto* title = new PageLabel(context_, &S::joinPrivateRoom, 18, 700, content);
+    title->setWordWrap(true);
     auto* input = new QLineEdit(content);
     input->setObjectName(QStringLiteral("pkRoomCodeInput"));
     input->setMaxLength(kRoomCodeLength);
     input->setPlaceholderText(S::current().enterRoomCodeFromFriend());
     input->setInputMethodHints(Qt::ImhPreferNumbers | Qt::ImhPreferUppercase | Qt::ImhNoPredictiveText);
-    auto* counter = new AuthText(context_, nullptr, 12, 400, content);
+    auto* counter = new PageLabel(context_, nullptr, 12, 400, content);
+    counter->setWordWrap(true);
     counter->setObjectName(QStringLiteral("pkRoomCodeCounter"));
     counter->setAlignment(Qt::AlignRight);
     counter->setForegroundRole(QPalette::PlaceholderText);
@@ -387,10 +401,9 @@ void PKLobbyPage::showJoinDialog(const QString& code)
         }
     });
     connect(input, &QLineEdit::textChanged, counter, count);
-    auto* cancel = new PkButton(context_, PkButton::Kind::text, &S::cancel, content);
+    auto* cancel = new AppButton(AppButton::Kind::text, &S::cancel, content, AppButton::arenaStyle());
     cancel->setObjectName(QStringLiteral("pkJoinCancelButton"));
-    cancel->setTextColor(std::nullopt);
-    auto* confirm = new PkButton(context_, PkButton::Kind::filled, &S::confirmJoin, content);
+    auto* confirm = new AppButton(AppButton::Kind::filled, &S::confirmJoin, content, AppButton::arenaStyle());
     confirm->setObjectName(QStringLiteral("pkJoinConfirmButton"));
     confirm->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     const PageContext* context = &context_;
@@ -400,7 +413,7 @@ void PKLobbyPage::showJoinDialog(const QString& code)
     input->setText(code.toUpper().left(kRoomCodeLength));
     count();
 
-    auto* layout = new QVBoxLayout(content);
+    QVBoxLayout* layout = content->body();
     layout->setSpacing(context_.metrics().hi(12));
     layout->addWidget(title);
     layout->addWidget(input);
@@ -418,11 +431,7 @@ void PKLobbyPage::showJoinDialog(const QString& code)
         input->setMinimumHeight(metrics.hi(44));
     });
 
-    toolkit::OverlayService::DialogOptions options;
-    options.tag = kJoinDialogTag;
-    options.owner = this;
-    options.backKeyCloses = true;
-    context_.overlay().showDialog(pkDialogFrame(context_, content), options);
+    DialogCard::open(context_, content, this, {.tag = kJoinDialogTag});
     input->setFocus(Qt::PopupFocusReason);
 }
 
@@ -444,7 +453,7 @@ void PKLobbyPage::confirmJoin(QLineEdit* input)
 QCoro::Task<> PKLobbyPage::joinRoom(QString code)
 {
     const PageContext* context = &context_;
-    const auto toast = [context](const QString& text) { showToast(*context, text); };
+    const auto toast = toastFailure(*context);
     std::optional<PKJoinResult> result;
     {
         const PkBusyOverlay loading(*context, &S::joiningRoom);

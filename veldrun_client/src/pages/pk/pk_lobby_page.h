@@ -30,7 +30,8 @@ namespace veldrun {
 
 class PageContext;
 class PageStateView;
-class PkButton;
+class AppButton;
+class PageAppBar;
 class PkChoiceTile;
 class PkStakeGrid;
 
@@ -49,10 +50,11 @@ public:
     [[nodiscard]] std::int64_t selectedBet() const { return selectedBet_; }
     [[nodiscard]] std::int64_t selectedDuration() const { return selectedDuration_; }
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
+    PageAppBar* buildBar();
+    QWidget* buildPreparing();
+    QWidget* buildArena();
+    void layOutArena(QWidget* arena, QWidget* durationBox, QWidget* start, QWidget* join);
     void render(const PKState& state);
     void renderDurations(const std::vector<std::int64_t>& minutes);
     void onStatusChanged(const std::optional<QString>& status);
@@ -75,7 +77,8 @@ private:
     std::int64_t selectedDuration_ = kDefaultDuration;
     // The room status of the last change seen.
     std::optional<QString> lastStatus_;
-    bool pickUpStarted_ = false;
+    // The user has a room open: the room button goes back to it.
+    bool ownRoom_ = false;
 
     QStackedWidget* body_ = nullptr;
     PageStateView* state_ = nullptr;
@@ -85,7 +88,7 @@ private:
     QHBoxLayout* durationRow_ = nullptr;
     std::vector<std::int64_t> durationValues_;
     std::vector<PkChoiceTile*> durations_;
-    PkButton* roomButton_ = nullptr;
+    AppButton* roomButton_ = nullptr;
     toolkit::VisibilityTracker* visibility_ = nullptr;
     toolkit::Watch<PKNotifier> pk_;
     toolkit::Watch<PKNotifier> status_;

@@ -7,15 +7,18 @@
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/pages/pk/pk_widgets.h"
 #include "veldrun_client/src/provider/share_util.h"
+#include "veldrun_client/src/widget/app_button.h"
+#include "veldrun_client/src/widget/dialog_card.h"
 #include "veldrun_client/src/widget/loading_widget.h"
 #include "veldrun_client/src/widget/material_icons.h"
-#include "veldrun_client/src/widget/page_keys.h"
+#include "veldrun_client/src/widget/page_app_bar.h"
+#include "veldrun_client/src/widget/page_label.h"
+#include "veldrun_client/src/widget/scroll_column.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPointer>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -57,10 +60,11 @@ protected:
     }
 };
 
-AuthText* waitingRoomText(const PageContext& context, Message message, double size, int weight, const QString& name,
-                      QWidget* parent)
+PageLabel* waitingRoomText(const PageContext& context, Message message, double size, int weight, const QString& name,
+                           QWidget* parent)
 {
-    auto* text = new AuthText(context, message, size, weight, parent);
+    auto* text = new PageLabel(context, message, size, weight, parent);
+    text->setWordWrap(true);
     text->setObjectName(name);
     text->setAlignment(Qt::AlignCenter);
     return text;
@@ -73,9 +77,26 @@ PKWaitingRoomPage::PKWaitingRoomPage(const PageContext& context, QString roomCod
 {
     setObjectName(QStringLiteral("pkWaitingRoomPage"));
     setFocusPolicy(Qt::ClickFocus);
-    auto* bar = new PkAppBar(context_, &S::myPrivateRoom, this);
-    connect(bar->addBackButton(), &QPushButton::clicked, this, &PKWaitingRoomPage::showCancelDialog);
+    auto* bar = new PageAppBar(context_, &S::myPrivateRoom, this, PageAppBar::arena());
+    bar->setBackVisible(true);
+    bar->setBackAction([this] { showCancelDialog(); });
+    // Esc is the system back: the pop guard asks the same question.
+    bar->setEscapeAction([this] { context_.router().maybePop(); });
 
+    QWidget* scroll = buildCentre(buildColumn());
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(bar);
+    layout->addWidget(scroll, 1);
+
+    watchRoom();
+    startCountdown();
+}
+
+// The badge, the code, the countdown and the invitation actions.
+QWidget* PKWaitingRoomPage::buildColumn()
+{
     auto* column = new QWidget;
     column->setObjectName(QStringLiteral("pkWaitingColumn"));
     auto* roomLabel = waitingRoomText(context_, &S::roomNumber, 16, 500, QStringLiteral("pkRoomNumberLabel"), column);
@@ -88,22 +109,29 @@ PKWaitingRoomPage::PKWaitingRoomPage(const PageContext& context, QString roomCod
     QPalette red = countdownLine_->palette();
     red.setColor(QPalette::WindowText, pkDanger());
     countdownLine_->setPalette(red);
-    auto* copy = new PkButton(context_, PkButton::Kind::filled, &S::copyInviteLink, column);
+    auto* copy = new AppButton(AppButton::Kind::filled, &S::copyInviteLink, column, AppButton::arenaStyle());
     copy->setObjectName(QStringLiteral("pkCopyInviteButton"));
     copy->setGlyph(material_icons::contentCopy);
     connect(copy, &QPushButton::clicked, this, [this] {
         (void)toolkit::guarded(ShareUtil::sharePKRoom(roomCode_, false), toolkit::Dropped{"copying the invitation"});
     });
-    auto* share = new PkButton(context_, PkButton::Kind::filled, &S::shareInviteLink, column);
+    auto* share = new AppButton(AppButton::Kind::filled, &S::shareInviteLink, column, AppButton::arenaStyle());
     share->setObjectName(QStringLiteral("pkShareInviteButton"));
     share->setGlyph(material_icons::share);
     connect(share, &QPushButton::clicked, this, [this] {
         (void)toolkit::guarded(ShareUtil::sharePKRoom(roomCode_, true), toolkit::Dropped{"sharing the invitation"});
     });
-    auto* dissolve = new PkButton(context_, PkButton::Kind::text, &S::dissolveRoom, column);
+    auto* dissolve = new AppButton(AppButton::Kind::text, &S::dissolveRoom, column, AppButton::arenaStyle());
     dissolve->setObjectName(QStringLiteral("pkDissolveButton"));
     connect(dissolve, &QPushButton::clicked, this, &PKWaitingRoomPage::showCancelDialog);
 
+    layOutColumn(column, code, roomLabel, waiting, copy, share, dissolve);
+    return column;
+}
+
+void PKWaitingRoomPage::layOutColumn(QWidget* column, QLabel* code, QWidget* roomLabel, QWidget* waiting,
+                                     QWidget* copy, QWidget* share, QWidget* dissolve)
+{
     auto* rows = new QVBoxLayout(column);
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(0);
@@ -136,7 +164,11 @@ PKWaitingRoomPage::PKWaitingRoomPage(const PageContext& context, QString roomCod
         font.setLetterSpacing(QFont::AbsoluteSpacing, metrics.w(8));
         code->setFont(font);
     });
+}
 
+// The column centred across the page and kept high, in a scroll.
+QWidget* PKWaitingRoomPage::buildCentre(QWidget* column)
+{
     auto* centre = new QWidget;
     auto* centreLayout = new QVBoxLayout(centre);
     centreLayout->addStretch(1);
@@ -150,23 +182,11 @@ PKWaitingRoomPage::PKWaitingRoomPage(const PageContext& context, QString roomCod
     followScale(centre, context_, [centreLayout](const PageMetrics& metrics) {
         centreLayout->setContentsMargins(metrics.margins(16, 8, 16, 24));
     });
-    auto* scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setFocusPolicy(Qt::NoFocus);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
-    centre->setAutoFillBackground(false);
-    scroll->setWidget(centre);
+    return scrollColumn(centre, {.takesFocus = false}, this);
+}
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(bar);
-    layout->addWidget(scroll, 1);
-
-    addPageKey(this, QKeySequence(Qt::Key_Escape), [this] { context_.router().maybePop(); });
-
+void PKWaitingRoomPage::watchRoom()
+{
     status_ = context_.scope().select(
         pkProvider, [](const PKState& state) { return state.roomStatus; }, this,
         [this](const std::optional<QString>& status) { onStatusChanged(status); });
@@ -179,7 +199,6 @@ PKWaitingRoomPage::PKWaitingRoomPage(const PageContext& context, QString roomCod
                 showToast(context_, error);
             }
         });
-    startCountdown();
 }
 
 PKWaitingRoomPage::~PKWaitingRoomPage() = default;
@@ -275,14 +294,16 @@ void PKWaitingRoomPage::showCancelDialog()
     if (dissolving_) {
         return;
     }
-    auto* content = new QWidget;
+    auto* content = new DialogCard(context_, DialogCard::arenaFrame());
     content->setObjectName(QStringLiteral("pkDissolveDialog"));
-    auto* title = new AuthText(context_, &S::dissolveRoom, 18, 700, content);
-    auto* text = new AuthText(context_, &S::confirmDissolveRoom, 15, 400, content);
+    auto* title = new PageLabel(context_, &S::dissolveRoom, 18, 700, content);
+    title->setWordWrap(true);
+    auto* text = new PageLabel(context_, &S::confirmDissolveRoom, 15, 400, content);
+    text->setWordWrap(true);
     text->setObjectName(QStringLiteral("pkDissolveText"));
-    auto* wait = new PkButton(context_, PkButton::Kind::text, &S::waitAWhile, content);
+    auto* wait = new AppButton(AppButton::Kind::text, &S::waitAWhile, content, AppButton::arenaStyle());
     wait->setObjectName(QStringLiteral("pkWaitAWhileButton"));
-    auto* confirm = new PkButton(context_, PkButton::Kind::danger, &S::confirmDissolve, content);
+    auto* confirm = new AppButton(AppButton::Kind::danger, &S::confirmDissolve, content, AppButton::arenaStyle());
     confirm->setObjectName(QStringLiteral("pkConfirmDissolveButton"));
     confirm->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     const PageContext* context = &context_;
@@ -292,7 +313,7 @@ void PKWaitingRoomPage::showCancelDialog()
         (void)dissolveRoom();
     });
 
-    auto* layout = new QVBoxLayout(content);
+    QVBoxLayout* layout = content->body();
     layout->setSpacing(context_.metrics().hi(12));
     layout->addWidget(title);
     layout->addWidget(text);
@@ -303,11 +324,7 @@ void PKWaitingRoomPage::showCancelDialog()
     actions->addWidget(confirm);
     layout->addSpacing(context_.metrics().hi(8));
     layout->addLayout(actions);
-    toolkit::OverlayService::DialogOptions options;
-    options.tag = kConfirmDialogTag;
-    options.owner = this;
-    options.backKeyCloses = true;
-    context_.overlay().showDialog(pkDialogFrame(context_, content), options);
+    DialogCard::open(context_, content, this, {.tag = kConfirmDialogTag});
 }
 
 QCoro::Task<> PKWaitingRoomPage::dissolveRoom()

@@ -18,14 +18,16 @@
 #include <memory>
 #include <optional>
 
+class QLabel;
+
 namespace toolkit {
 class PageTimer;
 }
 
 namespace veldrun {
 
-class AuthText;
 class PageContext;
+class PageLabel;
 
 class PKWaitingRoomPage : public QWidget {
     Q_OBJECT
@@ -50,6 +52,11 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    QWidget* buildColumn();
+    void layOutColumn(QWidget* column, QLabel* code, QWidget* roomLabel, QWidget* waiting, QWidget* copy,
+                      QWidget* share, QWidget* dissolve);
+    QWidget* buildCentre(QWidget* column);
+    void watchRoom();
     void startCountdown();
     void tick();
     void showCountdown();
@@ -65,7 +72,7 @@ private:
     std::unique_ptr<toolkit::PageTimer> countdown_;
     bool dissolving_ = false;
     std::optional<QString> lastStatus_;
-    AuthText* countdownLine_ = nullptr;
+    PageLabel* countdownLine_ = nullptr;
     toolkit::Watch<PKNotifier> status_;
     toolkit::Watch<PKNotifier> pollError_;
 };

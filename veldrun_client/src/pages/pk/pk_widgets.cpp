@@ -3,10 +3,10 @@
 #include "toolkit/src/guard.h"
 #include "toolkit/src/router.h"
 #include "toolkit/src/screen_scale.h"
+#include "veldrun_client/src/core/app_locations.h"
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/core/ui_feedback.h"
 #include "veldrun_client/src/pages/pk/pk_waiting_room_page.h"
-#include "veldrun_client/src/widget/dialog_wrapper.h"
 #include "veldrun_client/src/widget/material_icons.h"
 
 #include <QEvent>
@@ -20,16 +20,6 @@ namespace {
 
 // Design lengths shared by the pieces.
 constexpr double kPkRadius = 12;
-constexpr double kPkFilledHeight = 52;
-constexpr double kPkOutlinedHeight = 48;
-constexpr double kPkTextHeight = 40;
-constexpr double kPkIconButtonSize = 40;
-constexpr double kPkIconSize = 24;
-constexpr double kPkButtonGlyphSize = 20;
-constexpr double kPkButtonFontSize = 16;
-constexpr double kPkAppBarHeight = 56;
-constexpr double kPkAppBarTitleSize = 18;
-constexpr double kPkDialogWidth = 336;
 
 // A muted variant of a colour for pressed and disabled looks.
 QColor pkWithAlpha(QColor color, double alpha)
@@ -43,16 +33,6 @@ QColor pkWithAlpha(QColor color, double alpha)
 QColor pkDanger()
 {
     return QColor::fromRgba(0xFFF44336);
-}
-
-QWidget* pkDialogFrame(const PageContext& context, QWidget* content)
-{
-    auto* wrapper = new DialogWrapper(content, Qt::AlignCenter);
-    followScale(wrapper, context, [content](const PageMetrics& metrics) {
-        content->layout()->setContentsMargins(metrics.margins(24, 24, 24, 16));
-        content->setFixedWidth(metrics.ri(kPkDialogWidth));
-    });
-    return wrapper;
 }
 
 void openPkBattle(const PageContext& context)
@@ -71,9 +51,9 @@ void openPkBattle(const PageContext& context)
     }
     opening = true;
     if (qobject_cast<PKWaitingRoomPage*>(router.currentPage()) != nullptr) {
-        router.replace(kPkBattleLocation);
+        router.replace(AppLocations::pkBattle);
     } else {
-        router.push(kPkBattleLocation);
+        router.push(AppLocations::pkBattle);
     }
     opening = false;
 }
@@ -90,175 +70,6 @@ PkBusyOverlay::~PkBusyOverlay()
     if (feedback_) {
         toolkit::guard([&] { feedback_->dismissLoading(); }, toolkit::Dropped{"closing the loading"});
     }
-}
-
-// --- PkButton ------------------------------------------------------------------
-
-PkButton::PkButton(const PageContext& context, Kind kind, Message message, QWidget* parent)
-    : QPushButton(parent), context_(context), kind_(kind)
-{
-    setFocusPolicy(Qt::TabFocus);
-    setCursor(Qt::PointingHandCursor);
-    setAutoDefault(false);
-    followScale(this, context_, [this](const PageMetrics&) { applyMetrics(); });
-    setMessage(message);
-}
-
-void PkButton::setMessage(Message message)
-{
-    message_ = message;
-    setText(messageText(message));
-    updateGeometry();
-    update();
-}
-
-void PkButton::setGlyph(char16_t glyph)
-{
-    glyph_ = glyph;
-    updateGeometry();
-    update();
-}
-
-void PkButton::setMarked(bool marked)
-{
-    marked_ = marked;
-    update();
-}
-
-void PkButton::setTextColor(std::optional<QColor> color)
-{
-    textColor_ = std::move(color);
-    update();
-}
-
-void PkButton::applyMetrics()
-{
-    const PageMetrics metrics = context_.metrics();
-    switch (kind_) {
-    case Kind::filled:
-    case Kind::danger:
-        setFont(sizedFont(font(), metrics, kPkButtonFontSize, 700));
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        break;
-    case Kind::outlined:
-        setFont(sizedFont(font(), metrics, kPkButtonFontSize - 1, 600));
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        break;
-    case Kind::text:
-        setFont(sizedFont(font(), metrics, kPkButtonFontSize - 1, 500));
-        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-        break;
-    case Kind::icon:
-        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-        break;
-    }
-    updateGeometry();
-    update();
-}
-
-QSize PkButton::sizeHint() const
-{
-    const PageMetrics metrics = context_.metrics();
-    const QFontMetrics fm(font());
-    const int glyph = glyph_ != 0 ? metrics.ri(kPkButtonGlyphSize) + metrics.ri(8) : 0;
-    const int padding = metrics.ri(kind_ == Kind::text ? 12 : 16);
-    const int content = glyph + fm.horizontalAdvance(text()) + 2 * padding;
-    switch (kind_) {
-    case Kind::filled:
-        return {content, metrics.hi(kPkFilledHeight)};
-    case Kind::danger:
-        return {content, metrics.hi(kPkTextHeight)};
-    case Kind::outlined:
-        return {content, metrics.hi(kPkOutlinedHeight)};
-    case Kind::text:
-        return {content, metrics.hi(kPkTextHeight)};
-    case Kind::icon:
-        return {metrics.ri(kPkIconButtonSize), metrics.ri(kPkIconButtonSize)};
-    }
-    return {};
-}
-
-QSize PkButton::minimumSizeHint() const
-{
-    // Wide buttons may elide a long text rather than widen the page.
-    const QSize hint = sizeHint();
-    const bool wide = kind_ == Kind::filled || kind_ == Kind::outlined;
-    return wide ? QSize(context_.metrics().ri(64), hint.height()) : hint;
-}
-
-QColor PkButton::foreground() const
-{
-    switch (kind_) {
-    case Kind::filled:
-        return QColor(0xFF0B1A14u);
-    case Kind::danger:
-        return QColor(0xFFFFFFFFu);
-    case Kind::outlined:
-        return marked_ ? pkAccent() : palette().color(QPalette::WindowText);
-    case Kind::text:
-        return textColor_.value_or(palette().color(QPalette::WindowText));
-    case Kind::icon:
-        return marked_ ? pkAccent() : palette().color(QPalette::WindowText);
-    }
-    return palette().color(QPalette::WindowText);
-}
-
-void PkButton::paintEvent(QPaintEvent* /*event*/)
-{
-    const PageMetrics metrics = context_.metrics();
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75);
-    const double radius = kind_ == Kind::icon ? box.height() / 2 : metrics.r(kPkRadius);
-    QPainterPath shape;
-    shape.addRoundedRect(box, radius, radius);
-    painter.setOpacity(isEnabled() ? 1.0 : 0.5);
-
-    const QColor fore = foreground();
-    if (kind_ == Kind::filled || kind_ == Kind::danger) {
-        const QColor fill = kind_ == Kind::filled ? pkAccent() : pkDanger();
-        painter.fillPath(shape, isDown() ? fill.darker(112) : fill);
-    } else if (kind_ == Kind::outlined) {
-        const QColor line = marked_ ? pkAccent() : palette().color(QPalette::Mid);
-        painter.setPen(QPen(line, marked_ ? 1.5 : 1.0));
-        painter.drawPath(shape);
-        if (underMouse() || isDown()) {
-            painter.fillPath(shape, pkWithAlpha(fore, isDown() ? 0.12 : 0.05));
-        }
-    } else if (underMouse() || isDown()) {
-        painter.fillPath(shape, pkWithAlpha(fore, isDown() ? 0.14 : 0.07));
-    }
-    if (hasFocus()) {
-        painter.setPen(QPen(pkWithAlpha(palette().color(QPalette::Highlight), 0.7), 1.5));
-        painter.drawPath(shape);
-    }
-
-    if (kind_ == Kind::icon) {
-        MaterialIcons::paint(painter, glyph_, QRectF(rect()), metrics.ri(kPkIconSize), fore);
-        return;
-    }
-    const QFontMetrics fm(font());
-    const int glyph = glyph_ != 0 ? metrics.ri(kPkButtonGlyphSize) + metrics.ri(8) : 0;
-    const int room = std::max(0, width() - 2 * metrics.ri(12) - glyph);
-    const QString shown = fm.elidedText(text(), Qt::ElideRight, room);
-    const int content = glyph + fm.horizontalAdvance(shown);
-    const double left = (width() - content) / 2.0;
-    if (glyph_ != 0) {
-        const double size = metrics.r(kPkButtonGlyphSize);
-        MaterialIcons::paint(painter, glyph_, QRectF(left, (height() - size) / 2, size, size), qRound(size), fore);
-    }
-    painter.setPen(fore);
-    painter.setFont(font());
-    painter.drawText(QRectF(left + glyph, 0, width() - left - glyph, height()),
-                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
-}
-
-void PkButton::changeEvent(QEvent* event)
-{
-    if (event->type() == QEvent::LanguageChange && message_ != nullptr) {
-        setMessage(message_);
-    }
-    QPushButton::changeEvent(event);
 }
 
 // --- PkChoiceTile --------------------------------------------------------------
@@ -445,69 +256,6 @@ void PkStakeGrid::placeCards()
         const int row = static_cast<int>(i / 2);
         cards_[i]->setGeometry(column * (size.width() + spacing()), row * (size.height() + spacing()), size.width(),
                                size.height());
-    }
-}
-
-// --- PkAppBar ------------------------------------------------------------------
-
-PkAppBar::PkAppBar(const PageContext& context, Message title, QWidget* parent) : QWidget(parent), context_(context)
-{
-    auto* heading = new AuthText(context_, title, kPkAppBarTitleSize, 700, this);
-    heading->setObjectName(QStringLiteral("pkAppBarTitle"));
-    heading->setWordWrap(false);
-    row_ = new QHBoxLayout(this);
-    row_->addWidget(heading, 1);
-    followScale(this, context_, [this](const PageMetrics&) { applyMetrics(); });
-}
-
-void PkAppBar::applyMetrics()
-{
-    const PageMetrics metrics = context_.metrics();
-    row_->setContentsMargins(metrics.wi(back_ != nullptr ? 4 : 16), 0, metrics.wi(8), 0);
-    row_->setSpacing(metrics.wi(4));
-    setFixedHeight(metrics.hi(kPkAppBarHeight));
-}
-
-PkButton* PkAppBar::addBackButton()
-{
-    if (back_ == nullptr) {
-        back_ = new PkButton(context_, PkButton::Kind::icon, nullptr, this);
-        back_->setObjectName(QStringLiteral("pkBackButton"));
-        back_->setGlyph(material_icons::arrowBack);
-        tips_.emplace_back(back_, &S::back);
-        retranslate();
-        row_->insertWidget(0, back_);
-        applyMetrics();
-    }
-    return back_;
-}
-
-PkButton* PkAppBar::addAction(char16_t glyph, const QString& name, Message tip)
-{
-    auto* action = new PkButton(context_, PkButton::Kind::icon, nullptr, this);
-    action->setObjectName(name);
-    action->setGlyph(glyph);
-    action->setMarked(true);
-    if (tip != nullptr) {
-        tips_.emplace_back(action, tip);
-        retranslate();
-    }
-    row_->addWidget(action);
-    return action;
-}
-
-void PkAppBar::retranslate()
-{
-    for (const auto& [button, tip] : tips_) {
-        button->setToolTip((S::current().*tip)());
-    }
-}
-
-void PkAppBar::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::LanguageChange) {
-        retranslate();
     }
 }
 

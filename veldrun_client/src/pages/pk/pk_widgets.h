@@ -1,10 +1,11 @@
 #pragma once
-// Pieces shared by the PK pages: the arena's accent colour, the app bar,
-// buttons and choice tiles, and the one way into a battle. Pieces paint with
+// Pieces shared by the PK pages: the arena's accent colour, the choice
+// tiles, and the one way into a battle. Pieces paint with
 // the window's palette roles, take their lengths in design units through the
 // page metrics and follow window resizes and language switches by themselves.
 
-#include "veldrun_client/src/pages/auth/auth_pages.h"
+#include "veldrun_client/src/core/app_locations.h"
+#include "veldrun_client/src/widget/page_label.h"
 
 #include <QAbstractButton>
 #include <QColor>
@@ -39,7 +40,7 @@ inline constexpr QRgb kPkOpponentRgb = 0xFFFF4B4B;
     return QColor::fromRgba(kPkOpponentRgb);
 }
 
-inline const QString kPkBattleLocation = QStringLiteral("/pk-battle");
+inline const QString& kPkBattleLocation = AppLocations::pkBattle;
 // The object name of the battle page, whichever page stands for it.
 inline const QString kPkBattlePageName = QStringLiteral("pkBattlePage");
 
@@ -57,49 +58,6 @@ public:
 
 private:
     std::shared_ptr<UiFeedback> feedback_;
-};
-
-// A button of the PK pages in one of their looks. Tab reaches it, a click
-// leaves the focus where it was.
-class PkButton : public QPushButton {
-    Q_OBJECT
-public:
-    enum class Kind {
-        filled,   // full width, accent background, dark text, optional glyph
-        danger,   // red background, white text (destructive confirmations)
-        outlined, // neutral outline, or accent outline and text when marked
-        text,     // coloured text only
-        icon,     // a round glyph button, in the accent colour when marked
-    };
-
-    PkButton(const PageContext& context, Kind kind, Message message, QWidget* parent);
-
-    void setMessage(Message message);
-    void setGlyph(char16_t glyph);
-    // Outlined: accent outline and text instead of the neutral ones; icon:
-    // an accent glyph instead of a window-text one.
-    void setMarked(bool marked);
-    // Text: the colour of the text (default: the window text).
-    void setTextColor(std::optional<QColor> color);
-    [[nodiscard]] bool isMarked() const { return marked_; }
-
-    [[nodiscard]] QSize sizeHint() const override;
-    [[nodiscard]] QSize minimumSizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void changeEvent(QEvent* event) override;
-
-private:
-    void applyMetrics();
-    [[nodiscard]] QColor foreground() const;
-
-    const PageContext& context_;
-    Kind kind_;
-    Message message_ = nullptr;
-    char16_t glyph_ = 0;
-    bool marked_ = false;
-    std::optional<QColor> textColor_;
 };
 
 // A selectable tile: a glyph or a large text above a caption. The selected
@@ -168,35 +126,5 @@ private:
     std::vector<std::int64_t> amounts_;
     std::vector<PkChoiceTile*> cards_;
 };
-
-// The bar over a PK page: an optional back arrow, the title, and actions at
-// the right. No background of its own.
-class PkAppBar : public QWidget {
-    Q_OBJECT
-public:
-    PkAppBar(const PageContext& context, Message title, QWidget* parent);
-
-    // The back arrow ("pkBackButton"), made on first call.
-    PkButton* addBackButton();
-    // An accent glyph button at the right, in the order added, with `tip`
-    // over it in the current language.
-    PkButton* addAction(char16_t glyph, const QString& name, Message tip = nullptr);
-
-protected:
-    void changeEvent(QEvent* event) override;
-
-private:
-    void applyMetrics();
-    void retranslate();
-
-    const PageContext& context_;
-    QHBoxLayout* row_ = nullptr;
-    PkButton* back_ = nullptr;
-    std::vector<std::pair<PkButton*, Message>> tips_;
-};
-
-// A dialog frame of a fixed design width around `content`, which must have
-// a layout (its margins are set here).
-QWidget* pkDialogFrame(const PageContext& context, QWidget* content);
 
 } // namespace veldrun

@@ -8,8 +8,8 @@
 #include "veldrun_client/src/util/app_version.h"
 #include "veldrun_client/src/widget/card.h"
 #include "veldrun_client/src/widget/material_icons.h"
-#include "veldrun_client/src/widget/page_column.h"
 #include "veldrun_client/src/widget/page_app_bar.h"
+#include "veldrun_client/src/widget/page_column.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -60,10 +60,12 @@ AboutPage::AboutPage(const PageContext& context, QWidget* parent) : QWidget(pare
 
     QWidget* content = body->widget();
     QVBoxLayout* column = body->column();
-    auto* brand = new AuthText(context_, nullptr, 22, 700, content);
+    auto* brand = new PageLabel(context_, nullptr, 22, 700, content);
+    brand->setWordWrap(true);
     brand->setPlainText(kBrandName);
     brand->setAlignment(Qt::AlignCenter);
-    auto* version = new AuthText(context_, nullptr, 14, 400, content);
+    auto* version = new PageLabel(context_, nullptr, 14, 400, content);
+    version->setWordWrap(true);
     version_ = version;
     version->setObjectName(QStringLiteral("aboutVersion"));
     version->setPlainText(S::current().version(appVersion(), appBuildNumber()));
@@ -119,7 +121,7 @@ QCoro::Task<void> AboutPage::checkUpdate()
     SystemConfigNotifier* config = context->scope().notifier(systemConfigProvider);
     if (config->checkForUpdates()) {
         QCoro::Task<void> offer = config->showUpdateDialog();
-        const auto onError = [context](const QString& error) { showToast(*context, error); };
+        const auto onError = toastFailure(*context);
         (void)co_await toolkit::guarded(std::move(offer), onError);
     } else {
         showToast(*context, S::current().alreadyLatestVersion());

@@ -8,7 +8,7 @@
 
 namespace veldrun {
 
-class AuthText;
+class PageLabel;
 class PageContext;
 
 class AboutPage : public QWidget {
@@ -26,7 +26,7 @@ private:
     void openWebsite(const QString& field);
 
     const PageContext& context_;
-    AuthText* version_ = nullptr;
+    PageLabel* version_ = nullptr;
 };
 
 } // namespace veldrun

@@ -11,9 +11,10 @@
 #include "veldrun_client/src/widget/card_list_delegate.h"
 #include "veldrun_client/src/widget/empty_widget.h"
 #include "veldrun_client/src/widget/material_icons.h"
-#include "veldrun_client/src/widget/page_column.h"
-#include "veldrun_client/src/widget/page_state_view.h"
 #include "veldrun_client/src/widget/page_app_bar.h"
+#include "veldrun_client/src/widget/page_column.h"
+#include "veldrun_client/src/widget/page_start.h"
+#include "veldrun_client/src/widget/page_state_view.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -52,14 +53,15 @@ public:
         auto* avatar = new AvatarWidget(QString::fromStdString(user.avatar()), QString(), metrics.r(48), card);
         avatar->setObjectName(QStringLiteral("invitedUserAvatar"));
         avatar->setFallback(AvatarWidget::Fallback::personIcon);
-        auto* name = new AuthText(context, nullptr, 15, 700, card);
+        auto* name = new PageLabel(context, nullptr, 15, 700, card);
         name->setObjectName(QStringLiteral("invitedUserName"));
         name->setPlainText(QString::fromStdString(user.nickname()));
-        name->setWordWrap(false);
-        codeText_ = new AuthText(context, nullptr, 12, 400, card);
+        codeText_ = new PageLabel(context, nullptr, 12, 400, card);
+        codeText_->setWordWrap(true);
         codeText_->setObjectName(QStringLiteral("invitedUserCode"));
         codeText_->setForegroundRole(QPalette::PlaceholderText);
-        timeText_ = new AuthText(context, nullptr, 12, 400, card);
+        timeText_ = new PageLabel(context, nullptr, 12, 400, card);
+        timeText_->setWordWrap(true);
         timeText_->setObjectName(QStringLiteral("invitedUserTime"));
         timeText_->setForegroundRole(QPalette::PlaceholderText);
         auto* texts = new QVBoxLayout;
@@ -95,8 +97,8 @@ private:
 
     QString code_;
     QString time_;
-    AuthText* codeText_ = nullptr;
-    AuthText* timeText_ = nullptr;
+    PageLabel* codeText_ = nullptr;
+    PageLabel* timeText_ = nullptr;
 };
 
 } // namespace
@@ -138,7 +140,7 @@ InvitedUsersPage::InvitedUsersPage(const PageContext& context, QWidget* parent) 
     stackUnderBar(this, bar, state_);
 
     // Page 1 once the page is on screen.
-    QMetaObject::invokeMethod(this, [this] { (void)load(false); }, Qt::QueuedConnection);
+    startFirstLoad(this, [this] { (void)load(false); });
 }
 
 InvitedUsersPage::~InvitedUsersPage() = default;
@@ -178,7 +180,7 @@ QCoro::Task<void> InvitedUsersPage::load(bool refresh)
     const PageContext* context = &context_;
     ReferralNotifier* notifier = context->scope().notifier(referralProvider);
     QCoro::Task<std::optional<PageModel<InvitedUserModel>>> request = notifier->getInvitedUsers(page);
-    const auto onError = [context](const QString& error) { showToast(*context, error); };
+    const auto onError = toastFailure(*context);
     const auto received = co_await toolkit::guarded(std::move(request), onError);
     if (!self || generation != generation_) {
         co_return;

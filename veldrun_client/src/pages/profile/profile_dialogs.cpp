@@ -1,6 +1,7 @@
 #include "veldrun_client/src/pages/profile/profile_dialogs.h"
 
 #include "veldrun_client/src/core/page_context.h"
+#include "veldrun_client/src/widget/app_button.h"
 #include "veldrun_client/src/widget/card.h"
 #include "veldrun_client/src/widget/loading_widget.h"
 #include "veldrun_client/src/widget/material_icons.h"
@@ -81,9 +82,10 @@ private:
     bool selected_;
 };
 
-AuthText* addDialogTitle(const PageContext& context, Message title, DialogCard* card)
+PageLabel* addDialogTitle(const PageContext& context, Message title, DialogCard* card)
 {
-    auto* text = new AuthText(context, title, 18, 600, card);
+    auto* text = new PageLabel(context, title, 18, 600, card);
+    text->setWordWrap(true);
     card->body()->addWidget(text);
     return text;
 }
@@ -97,7 +99,8 @@ EditProfileDialog::EditProfileDialog(const PageContext& context, const QString& 
 {
     setObjectName(QStringLiteral("editProfileDialog"));
     addDialogTitle(context, &S::editProfile, this);
-    auto* hint = new AuthText(context, &S::pleaseEnterNickname, 14, 400, this);
+    auto* hint = new PageLabel(context, &S::pleaseEnterNickname, 14, 400, this);
+    hint->setWordWrap(true);
     hint->setForegroundRole(QPalette::PlaceholderText);
     body()->addWidget(hint);
 
@@ -112,9 +115,10 @@ EditProfileDialog::EditProfileDialog(const PageContext& context, const QString& 
     });
     body()->addWidget(field_);
 
-    cancel_ = new AuthButton(context, AuthButton::Kind::link, &S::cancel, this);
+    cancel_ = new AppButton(AppButton::Kind::text, &S::cancel, this, AppButton::formStyle());
     cancel_->setObjectName(QStringLiteral("editCancel"));
-    confirm_ = buildPrimaryButton(context, QStringLiteral("editConfirm"), &S::confirm, this);
+    confirm_ = new AppButton(AppButton::Kind::filled, &S::confirm, this, AppButton::formStyle());
+    confirm_->setObjectName(QStringLiteral("editConfirm"));
     ring_ = new LoadingWidget(context.metrics().ri(22), confirm_);
     ring_->setObjectName(QStringLiteral("editSaving"));
     ring_->setColor(palette().color(QPalette::HighlightedText));
@@ -176,7 +180,7 @@ LanguageDialog::LanguageDialog(const PageContext& context, const QString& curren
                 [this, option] { emit chosen(option.languageCode, option.label); });
         body()->addWidget(box);
     }
-    auto* cancel = new AuthButton(context, AuthButton::Kind::link, &S::cancel, this);
+    auto* cancel = new AppButton(AppButton::Kind::text, &S::cancel, this, AppButton::formStyle());
     cancel->setObjectName(QStringLiteral("languageCancel"));
     connect(cancel, &QPushButton::clicked, this, &LanguageDialog::cancelled);
     body()->addWidget(cancel, 0, Qt::AlignRight);

@@ -12,6 +12,7 @@
 
 namespace veldrun {
 
+class AppButton;
 class LoadingWidget;
 
 // "Edit Profile": the nickname field (focused, preset, at most 20
@@ -34,8 +35,8 @@ signals:
 
 private:
     QLineEdit* field_ = nullptr;
-    AuthButton* cancel_ = nullptr;
-    AuthButton* confirm_ = nullptr;
+    AppButton* cancel_ = nullptr;
+    AppButton* confirm_ = nullptr;
     LoadingWidget* ring_ = nullptr;
     bool saving_ = false;
 };

@@ -18,12 +18,14 @@
 #include "veldrun_client/src/provider/theme_provider.h"
 #include "veldrun_client/src/theme/lk_theme.h"
 #include "veldrun_client/src/theme/theme_manager.h"
+#include "veldrun_client/src/widget/app_button.h"
 #include "veldrun_client/src/widget/avatar_widget.h"
 #include "veldrun_client/src/widget/card.h"
 #include "veldrun_client/src/widget/loading_widget.h"
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_app_bar.h"
 #include "veldrun_client/src/widget/page_column.h"
+#include "veldrun_client/src/widget/page_start.h"
 #include "veldrun_client/src/widget/toggle_switch.h"
 
 #include <QEvent>
@@ -78,8 +80,7 @@ ProfilePage::ProfilePage(const PageContext& context, QWidget* parent) : QWidget(
     auth_ = context_.scope().watch(authProvider, this, [this](const AuthState&) { render(); });
     theme_ = context_.scope().watch(themeProvider, this, [this](const LKTheme* theme) { renderTheme(theme); });
     if (context_.attached()) {
-        tracker_ = new toolkit::VisibilityTracker(context_.router(), &context_.overlay(), this);
-        tracker_->watch(this, [this](bool visible) { onFullyVisible(visible); });
+        tracker_ = reloadWhenVisible(context_, this, [this] { onFullyVisible(); });
     }
     render();
     renderTheme(theme_.state());
@@ -91,12 +92,15 @@ QWidget* ProfilePage::buildSignedOut()
     auto* view = new QWidget(this);
     view->setObjectName(QStringLiteral("profileSignedOut"));
     auto* icon = glyphLabel(material_icons::accountCircle, context_.metrics().ri(96), view);
-    auto* title = new AuthText(context_, &S::youAreNotLoggedIn, 20, 600, view);
+    auto* title = new PageLabel(context_, &S::youAreNotLoggedIn, 20, 600, view);
+    title->setWordWrap(true);
     title->setAlignment(Qt::AlignCenter);
-    auto* hint = new AuthText(context_, &S::loginToViewInfo, 14, 400, view);
+    auto* hint = new PageLabel(context_, &S::loginToViewInfo, 14, 400, view);
+    hint->setWordWrap(true);
     hint->setAlignment(Qt::AlignCenter);
     hint->setForegroundRole(QPalette::PlaceholderText);
-    auto* login = buildPrimaryButton(context_, QStringLiteral("loginNowButton"), &S::loginNow, view);
+    auto* login = new AppButton(AppButton::Kind::filled, &S::loginNow, view, AppButton::formStyle());
+    login->setObjectName(QStringLiteral("loginNowButton"));
     login->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     connect(login, &QPushButton::clicked, this, [this] { context_.router().go(AppLocations::login); });
 
@@ -130,7 +134,8 @@ QWidget* ProfilePage::buildSignedIn()
     column->addWidget(pcHeader_);
 
     auto addHeading = [this, column](Message message) {
-        auto* heading = new AuthText(context_, message, 13, 700, column_->widget());
+        auto* heading = new PageLabel(context_, message, 13, 700, column_->widget());
+        heading->setWordWrap(true);
         heading->setForegroundRole(QPalette::PlaceholderText);
         column->addSpacing(context_.metrics().hi(20));
         column->addWidget(heading);
@@ -140,11 +145,11 @@ QWidget* ProfilePage::buildSignedIn()
     addHeading(&S::training);
     auto* training = new Card(context_, column_->widget());
     connect(addMenuRow(training, QStringLiteral("statisticsRow"), material_icons::barChart, &S::statisticalAnalysis),
-            &QAbstractButton::clicked, this, [this] { context_.router().push(QStringLiteral("/training-statistics")); });
+            &QAbstractButton::clicked, this, [this] { context_.router().push(AppLocations::trainingStatistics); });
     connect(addMenuRow(training, QStringLiteral("historyRow"), material_icons::history, &S::trainingHistory),
-            &QAbstractButton::clicked, this, [this] { context_.router().push(QStringLiteral("/training-history")); });
+            &QAbstractButton::clicked, this, [this] { context_.router().push(AppLocations::trainingHistory); });
     connect(addMenuRow(training, QStringLiteral("inviteRow"), material_icons::people, &S::shareReferral),
-            &QAbstractButton::clicked, this, [this] { context_.router().push(QStringLiteral("/share_referral")); });
+            &QAbstractButton::clicked, this, [this] { context_.router().push(AppLocations::shareReferral); });
     column->addWidget(training);
 
     addHeading(&S::preferenceSettings);
@@ -162,10 +167,11 @@ QWidget* ProfilePage::buildSignedIn()
     connect(addMenuRow(preferences, QStringLiteral("languageRow"), material_icons::language, &S::languageSettings),
             &QAbstractButton::clicked, this, &ProfilePage::showLanguageDialog);
     connect(addMenuRow(preferences, QStringLiteral("aboutRow"), material_icons::infoOutline, &S::aboutUs),
-            &QAbstractButton::clicked, this, [this] { context_.router().push(QStringLiteral("/about")); });
+            &QAbstractButton::clicked, this, [this] { context_.router().push(AppLocations::about); });
     column->addWidget(preferences);
 
-    auto* signOut = new OutlineButton(context_, &S::logout, kDangerColor, column_->widget());
+    auto* signOut = new AppButton(AppButton::Kind::outlined, &S::logout, column_->widget(), AppButton::accountStyle());
+    signOut->setColour(AppButton::fixed(kDangerColor));
     signOut->setObjectName(QStringLiteral("logoutButton"));
     connect(signOut, &QPushButton::clicked, this, [this] { (void)logout(); });
     column->addSpacing(context_.metrics().hi(28));
@@ -187,9 +193,11 @@ QWidget* ProfilePage::buildMobileHeader()
     card->setObjectName(QStringLiteral("profileMobileHeader"));
     auto* row = new QHBoxLayout;
     mobileAvatar_ = new AvatarWidget(QString(), QString(), context_.metrics().r(48), card);
-    mobileName_ = new AuthText(context_, nullptr, 17, 600, card);
+    mobileName_ = new PageLabel(context_, nullptr, 17, 600, card);
+    mobileName_->setWordWrap(true);
     mobileName_->setObjectName(QStringLiteral("profileName"));
-    mobileEmail_ = new AuthText(context_, nullptr, 13, 400, card);
+    mobileEmail_ = new PageLabel(context_, nullptr, 13, 400, card);
+    mobileEmail_->setWordWrap(true);
     mobileEmail_->setObjectName(QStringLiteral("profileEmail"));
     mobileEmail_->setForegroundRole(QPalette::PlaceholderText);
     mobileBusy_ = new LoadingWidget(context_.metrics().ri(20), card);
@@ -213,14 +221,16 @@ QWidget* ProfilePage::buildPcHeader()
     card->setObjectName(QStringLiteral("profilePcHeader"));
     auto* row = new QHBoxLayout;
     pcAvatar_ = new AvatarWidget(QString(), QString(), context_.metrics().r(90), card);
-    welcome_ = new AuthText(context_, nullptr, 22, 700, card);
+    welcome_ = new PageLabel(context_, nullptr, 22, 700, card);
+    welcome_->setWordWrap(true);
     welcome_->setObjectName(QStringLiteral("profileWelcome"));
-    pcEmail_ = new AuthText(context_, nullptr, 14, 400, card);
+    pcEmail_ = new PageLabel(context_, nullptr, 14, 400, card);
+    pcEmail_->setWordWrap(true);
     pcEmail_->setObjectName(QStringLiteral("profileEmail"));
     pcEmail_->setForegroundRole(QPalette::PlaceholderText);
     pcBusy_ = new LoadingWidget(context_.metrics().ri(24), card);
     pcBusy_->setObjectName(QStringLiteral("profileBusy"));
-    auto* settings = new AuthButton(context_, AuthButton::Kind::icon, nullptr, card);
+    auto* settings = new AppButton(AppButton::Kind::icon, nullptr, card, AppButton::formStyle());
     settings->setObjectName(QStringLiteral("profileSettingsButton"));
     settings->setGlyph(material_icons::settingsOutlined);
     settings->setToolTip(S::current().editProfile());
@@ -311,14 +321,13 @@ void ProfilePage::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
 }
 
-void ProfilePage::onFullyVisible(bool visible)
+void ProfilePage::onFullyVisible()
 {
-    if (!visible || !auth_.state().user.has_value()) {
+    if (!auth_.state().user.has_value()) {
         return;
     }
     const PageContext* context = &context_;
-    (void)toolkit::guarded(context->scope().notifier(authProvider)->initAuth(false),
-                           [context](const QString& error) { showToast(*context, error); });
+    (void)toolkit::guarded(context->scope().notifier(authProvider)->initAuth(false), toastFailure(*context));
 }
 
 void ProfilePage::openContactAddress(const QString& address)
@@ -365,7 +374,7 @@ void ProfilePage::showContactSheet()
     connect(sheet, &ContactSheet::addressChosen, this, &ProfilePage::openContactAddress);
     connect(sheet, &ContactSheet::ticketChosen, this, [this] {
         context_.overlay().dismissDialog(kContactSheetTag);
-        context_.router().push(QStringLiteral("/tickets"));
+        context_.router().push(AppLocations::tickets);
     });
 }
 
@@ -408,7 +417,7 @@ QCoro::Task<void> ProfilePage::rename(QPointer<EditProfileDialog> dialog, QStrin
     }
     renaming_ = true;
     QCoro::Task<bool> update = context->scope().notifier(authProvider)->updateUser(name);
-    const auto onError = [context](const QString& error) { showToast(*context, error); };
+    const auto onError = toastFailure(*context);
     (void)co_await toolkit::guarded(std::move(update), onError);
     if (!self) {
         co_return;
@@ -443,7 +452,7 @@ QCoro::Task<void> ProfilePage::switchLanguage(QString languageCode, QString (S::
     const PageContext* context = &context_;
     const toolkit::Locale locale(languageCode);
     QCoro::Task<void> change = I18nManager::switchLocale(locale);
-    const auto onError = [context](const QString& error) { showToast(*context, error); };
+    const auto onError = toastFailure(*context);
     const bool switched = co_await toolkit::guarded(std::move(change), onError);
     if (switched) {
         showToast(*context, S::current().languageSwitchedTo(messageText(label)));
@@ -455,7 +464,7 @@ QCoro::Task<void> ProfilePage::logout()
     const QPointer<ProfilePage> self(this);
     const PageContext* context = &context_;
     QCoro::Task<void> signOut = context->scope().notifier(authProvider)->logout();
-    const auto onError = [context](const QString& error) { showToast(*context, error); };
+    const auto onError = toastFailure(*context);
     (void)co_await toolkit::guarded(std::move(signOut), onError);
     if (self) {
         context->router().go(AppLocations::login);

@@ -25,7 +25,7 @@ class VisibilityTracker;
 
 namespace veldrun {
 
-class AuthText;
+class PageLabel;
 class AvatarWidget;
 class Card;
 class EditProfileDialog;
@@ -69,7 +69,7 @@ private:
     void render();
     void renderTheme(const LKTheme* theme);
     void applyWidth();
-    void onFullyVisible(bool visible);
+    void onFullyVisible();
 
     void showContactSheet();
     void showEditDialog();
@@ -88,10 +88,10 @@ private:
     QWidget* pcHeader_ = nullptr;
     AvatarWidget* mobileAvatar_ = nullptr;
     AvatarWidget* pcAvatar_ = nullptr;
-    AuthText* mobileName_ = nullptr;
-    AuthText* mobileEmail_ = nullptr;
-    AuthText* welcome_ = nullptr;
-    AuthText* pcEmail_ = nullptr;
+    PageLabel* mobileName_ = nullptr;
+    PageLabel* mobileEmail_ = nullptr;
+    PageLabel* welcome_ = nullptr;
+    PageLabel* pcEmail_ = nullptr;
     LoadingWidget* mobileBusy_ = nullptr;
     LoadingWidget* pcBusy_ = nullptr;
     MenuRow* themeRow_ = nullptr;

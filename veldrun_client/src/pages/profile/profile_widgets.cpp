@@ -29,57 +29,6 @@ constexpr double kSideMargin = 16;
 
 } // namespace
 
-// --- ProfileAppBar ----------------------------------------------------------------
-
-ProfileAppBar::ProfileAppBar(const PageContext& context, Message title, bool back, QWidget* parent) : QWidget(parent)
-{
-    setObjectName(QStringLiteral("pageAppBar"));
-    setAutoFillBackground(true);
-    setBackgroundRole(QPalette::Window);
-    title_ = new AuthText(context, title, kTitleFontSize, 600, this);
-    title_->setObjectName(QStringLiteral("appBarTitle"));
-    title_->setAlignment(Qt::AlignCenter);
-    title_->setWordWrap(false);
-
-    auto* layout = new QHBoxLayout(this);
-    auto* left = new QWidget(this);
-    auto* leftLayout = new QHBoxLayout(left);
-    leftLayout->setContentsMargins(0, 0, 0, 0);
-    auto* right = new QWidget(this);
-    if (back) {
-        auto* arrow = new AuthButton(context, AuthButton::Kind::icon, nullptr, left);
-        arrow->setObjectName(QStringLiteral("appBarBack"));
-        arrow->setGlyph(material_icons::arrowBack);
-        leftLayout->addWidget(arrow);
-        connect(arrow, &QPushButton::clicked, this, [&context] { goBack(context); });
-        // Esc goes back from anywhere in the page that holds the bar.
-        auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), parent != nullptr ? parent : this);
-        escape->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(escape, &QShortcut::activated, arrow, &QPushButton::click);
-    }
-    layout->addWidget(left);
-    layout->addWidget(title_, 1);
-    layout->addWidget(right);
-    followScale(this, context, [this, layout, left, right](const PageMetrics& metrics) {
-        layout->setContentsMargins(metrics.ri(4), 0, metrics.ri(4), 0);
-        setFixedHeight(metrics.hi(kAppBarHeight));
-        // The title stays centred: the right side is as wide as the left.
-        const int side = metrics.ri(40);
-        left->setFixedWidth(side);
-        right->setFixedWidth(side);
-    });
-}
-
-void goBack(const PageContext& context)
-{
-    toolkit::Router& router = context.router();
-    if (router.canPop()) {
-        router.pop();
-    } else {
-        router.go(AppLocations::home);
-    }
-}
-
 // --- MenuRow -------------------------------------------------------------------
 
 MenuRow::MenuRow(const PageContext& context, char16_t glyph, Message title, QWidget* parent)
@@ -181,54 +130,6 @@ void MenuRow::keyPressEvent(QKeyEvent* event)
     if (!clickOnEnter(this, event)) {
         QAbstractButton::keyPressEvent(event);
     }
-}
-
-// --- OutlineButton -------------------------------------------------------------
-
-OutlineButton::OutlineButton(const PageContext& context, Message message, std::optional<QColor> color,
-                             QWidget* parent)
-    : QPushButton(messageText(message), parent), context_(context), message_(message), color_(std::move(color))
-{
-    setFocusPolicy(Qt::TabFocus);
-    setCursor(Qt::PointingHandCursor);
-    setAutoDefault(false);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    followScale(this, context_, [this](const PageMetrics& metrics) {
-        setFont(sizedFont(font(), metrics, 16, 600));
-        setFixedHeight(metrics.hi(50));
-        updateGeometry();
-    });
-}
-
-QSize OutlineButton::sizeHint() const
-{
-    return {QFontMetrics(font()).horizontalAdvance(text()) + context_.metrics().ri(48), context_.metrics().hi(50)};
-}
-
-void OutlineButton::paintEvent(QPaintEvent* /*event*/)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QColor color = color_.value_or(palette().color(QPalette::Link));
-    const QRectF box = QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75);
-    const double radius = context_.metrics().r(kOutlineRadius);
-    painter.setOpacity(isEnabled() ? 1.0 : 0.5);
-    if (isDown() || underMouse()) {
-        painter.setBrush(tinted(color, isDown() ? 0.14f : 0.06f));
-    }
-    painter.setPen(QPen(color, hasFocus() ? 2.0 : 1.0));
-    painter.drawRoundedRect(box, radius, radius);
-    painter.setPen(color);
-    painter.setFont(font());
-    painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());
-}
-
-void OutlineButton::changeEvent(QEvent* event)
-{
-    if (event->type() == QEvent::LanguageChange && message_ != nullptr) {
-        setText(messageText(message_));
-    }
-    QPushButton::changeEvent(event);
 }
 
 } // namespace veldrun

@@ -3,6 +3,7 @@
 #include "toolkit/src/guard.h"
 #include "toolkit/src/router.h"
 #include "toolkit/src/state_scope.h"
+#include "veldrun_client/src/core/app_locations.h"
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/pages/profile/profile_widgets.h"
 #include "veldrun_client/src/provider/auth_notifier.h"
@@ -10,9 +11,10 @@
 #include "veldrun_client/src/widget/card.h"
 #include "veldrun_client/src/widget/loading_widget.h"
 #include "veldrun_client/src/widget/material_icons.h"
+#include "veldrun_client/src/widget/page_app_bar.h"
 #include "veldrun_client/src/widget/page_column.h"
 #include "veldrun_client/src/widget/page_keys.h"
-#include "veldrun_client/src/widget/page_app_bar.h"
+#include "veldrun_client/src/widget/page_start.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -163,22 +165,36 @@ ShareReferralPage::ShareReferralPage(const PageContext& context, QWidget* parent
     stack_->addWidget(body);
     stackUnderBar(this, bar, holder);
 
-    QWidget* inside = body->widget();
-    QVBoxLayout* column = body->column();
-    const PageMetrics metrics = context_.metrics();
+    // What needs the code stays off until it is read.
+    std::vector<QWidget*> inert{buildCodeCard(*body)};
+    for (QWidget* button : buildShareRow(*body)) {
+        inert.push_back(button);
+    }
+    buildRecordsRow(*body);
 
-    // The code card.
-    auto* codeCard = new Card(context_, inside);
+    // The code is read once the page is on screen.
+    startFirstLoad(this, [this, inert] {
+        load();
+        for (QWidget* widget : inert) {
+            widget->setEnabled(code_.has_value());
+        }
+    });
+}
+
+QWidget* ShareReferralPage::buildCodeCard(PageColumn& body)
+{
+    const PageMetrics metrics = context_.metrics();
+    auto* codeCard = new Card(context_, body.widget());
     codeCard->setObjectName(QStringLiteral("inviteCodeCard"));
     auto* cardLayout = new QVBoxLayout;
     cardLayout->setContentsMargins(uniformMargins(metrics, 20));
     cardLayout->setSpacing(metrics.hi(14));
-    auto* label = new AuthText(context_, &S::yourInviteCode, 14, 500, codeCard);
+    auto* label = new PageLabel(context_, &S::yourInviteCode, 14, 500, codeCard);
+    label->setWordWrap(true);
     label->setForegroundRole(QPalette::PlaceholderText);
     label->setAlignment(Qt::AlignCenter);
-    codeText_ = new AuthText(context_, nullptr, 30, 700, codeCard);
+    codeText_ = new PageLabel(context_, nullptr, 30, 700, codeCard);
     codeText_->setObjectName(QStringLiteral("inviteCodeText"));
-    codeText_->setWordWrap(false);
     QFont spaced = codeText_->font();
     spaced.setLetterSpacing(QFont::AbsoluteSpacing, metrics.r(6));
     codeText_->setFont(spaced);
@@ -195,11 +211,17 @@ ShareReferralPage::ShareReferralPage(const PageContext& context, QWidget* parent
     cardLayout->addWidget(label);
     cardLayout->addLayout(codeRow);
     codeCard->body()->addLayout(cardLayout);
-    column->addWidget(codeCard);
+    body.column()->addWidget(codeCard);
+    return copy;
+}
 
-    // The share section.
+std::vector<QWidget*> ShareReferralPage::buildShareRow(PageColumn& body)
+{
+    const PageMetrics metrics = context_.metrics();
+    QVBoxLayout* column = body.column();
     column->addSpacing(metrics.hi(24));
-    auto* heading = new AuthText(context_, &S::shareWithFriends, 16, 600, inside);
+    auto* heading = new PageLabel(context_, &S::shareWithFriends, 16, 600, body.widget());
+    heading->setWordWrap(true);
     column->addWidget(heading);
     column->addSpacing(metrics.hi(14));
     auto* shareRow = new QHBoxLayout;
@@ -214,39 +236,32 @@ ShareReferralPage::ShareReferralPage(const PageContext& context, QWidget* parent
         {"shareLink", material_icons::link, &S::copy, "link"},
         {"shareMore", material_icons::moreHoriz, &S::more, "more"},
     };
-    std::vector<QWidget*> inert{copy};
+    std::vector<QWidget*> made;
     shareRow->addStretch(1);
     for (const auto& entry : buttons) {
-        auto* button = new ShareButton(context_, entry.glyph, entry.label, inside);
+        auto* button = new ShareButton(context_, entry.glyph, entry.label, body.widget());
         button->setObjectName(QString::fromLatin1(entry.name));
         const QString platform = QString::fromLatin1(entry.platform);
         connect(button, &QAbstractButton::clicked, this, [this, platform] { (void)share(platform); });
         shareRow->addWidget(button);
         shareRow->addStretch(1);
-        inert.push_back(button);
+        made.push_back(button);
     }
     column->addLayout(shareRow);
+    return made;
+}
 
-    // The way to the invited users.
-    column->addSpacing(metrics.hi(24));
-    auto* records = new Card(context_, inside);
+// The way to the invited users.
+void ShareReferralPage::buildRecordsRow(PageColumn& body)
+{
+    body.column()->addSpacing(context_.metrics().hi(24));
+    auto* records = new Card(context_, body.widget());
     auto* recordsRow = new MenuRow(context_, material_icons::people, &S::inviteRecords, records);
     recordsRow->setObjectName(QStringLiteral("inviteRecordsRow"));
     connect(recordsRow, &QAbstractButton::clicked, this,
-            [this] { context_.router().push(QStringLiteral("/invited_users")); });
+            [this] { context_.router().push(AppLocations::invitedUsers); });
     records->addRow(recordsRow);
-    column->addWidget(records);
-
-    // The code is read once the page is on screen.
-    QMetaObject::invokeMethod(
-        this,
-        [this, inert] {
-            load();
-            for (QWidget* widget : inert) {
-                widget->setEnabled(code_.has_value());
-            }
-        },
-        Qt::QueuedConnection);
+    body.column()->addWidget(records);
 }
 
 void ShareReferralPage::load()
@@ -269,7 +284,7 @@ QCoro::Task<void> ShareReferralPage::copyCode()
     }
     const PageContext* context = &context_;
     QCoro::Task<void> copy = ShareUtil::copyClipboard(*code_);
-    const auto onError = [context](const QString& error) { showToast(*context, error); };
+    const auto onError = toastFailure(*context);
     (void)co_await toolkit::guarded(std::move(copy), onError);
 }
 
@@ -280,7 +295,7 @@ QCoro::Task<void> ShareReferralPage::share(QString platform)
     }
     const QString code = *code_;
     const PageContext* context = &context_;
-    const auto onError = [context](const QString& error) { showToast(*context, error); };
+    const auto onError = toastFailure(*context);
     QCoro::Task<std::optional<QString>> copy = ShareUtil::copyInviteUrl(code);
     const std::optional<std::optional<QString>> link = co_await toolkit::guarded(std::move(copy), onError);
     if (!link.has_value() || !link->has_value() || platform == QLatin1String("link")) {

@@ -9,13 +9,15 @@
 #include <qcoro/qcorotask.h>
 
 #include <optional>
+#include <vector>
 
 class QStackedLayout;
 
 namespace veldrun {
 
-class AuthText;
+class PageColumn;
 class PageContext;
+class PageLabel;
 
 class ShareReferralPage : public QWidget {
     Q_OBJECT
@@ -29,6 +31,11 @@ public:
     [[nodiscard]] const std::optional<QString>& inviteCode() const { return code_; }
 
 private:
+    // The code and its copy pill, which it answers.
+    QWidget* buildCodeCard(PageColumn& body);
+    // The four ways to pass the invitation on, which it answers.
+    std::vector<QWidget*> buildShareRow(PageColumn& body);
+    void buildRecordsRow(PageColumn& body);
     void load();
     QCoro::Task<void> copyCode();
     // `platform`: "whatsapp", "reddit", "link" (copies only) or "more".
@@ -37,7 +44,7 @@ private:
     const PageContext& context_;
     QStackedLayout* stack_ = nullptr;
     QWidget* content_ = nullptr;
-    AuthText* codeText_ = nullptr;
+    PageLabel* codeText_ = nullptr;
     bool loading_ = true;
     std::optional<QString> code_;
 };

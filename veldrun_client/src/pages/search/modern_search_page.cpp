@@ -13,7 +13,10 @@
 #include "veldrun_client/src/provider/common_util.h"
 #include "veldrun_client/src/provider/theme_provider.h"
 #include "veldrun_client/src/theme/lk_theme.h"
+#include "veldrun_client/src/widget/app_button.h"
 #include "veldrun_client/src/widget/material_icons.h"
+#include "veldrun_client/src/widget/page_start.h"
+#include "veldrun_client/src/widget/scroll_column.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -138,10 +141,43 @@ ModernSearchPage::ModernSearchPage(const PageContext& context, QWidget* parent)
 {
     setObjectName(QStringLiteral("modernSearchPage"));
 
+    buildAppBar();
+    body_ = new QStackedWidget(this);
+    defaultView_ = buildDefaultView();
+    body_->addWidget(defaultView_);
+    body_->addWidget(buildResultsView());
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(appBar_);
+    layout->addWidget(body_, 1);
+
+    // Every change of the text, the cursor or the selection restarts the pause.
+    QLineEdit* edit = field_->lineEdit();
+    connect(edit, &QLineEdit::textChanged, this, &ModernSearchPage::onFieldChanged);
+    connect(edit, &QLineEdit::cursorPositionChanged, this, &ModernSearchPage::onFieldChanged);
+    connect(edit, &QLineEdit::selectionChanged, this, &ModernSearchPage::onFieldChanged);
+    setFocusProxy(edit);
+    // Ready to type when it opens (a focus set before the page is in the
+    // window is lost on the way in).
+    onFirstShow(this, [this] { field_->lineEdit()->setFocus(Qt::OtherFocusReason); });
+
+    applyMetrics();
+    connect(&toolkit::ScreenScale::instance(), &toolkit::ScreenScale::changed, this, &ModernSearchPage::applyMetrics);
+    refreshHistory();
+    refresh();
+}
+
+// The field and Cancel.
+void ModernSearchPage::buildAppBar()
+{
     appBar_ = new QWidget(this);
     appBar_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     field_ = new SearchField(QStringLiteral("searchInput"), &S::searchStockCodeOrSymbol, appBar_);
-    cancel_ = new SearchButton(&S::cancel, 15, SearchTone::primary, appBar_);
+    cancel_ = new AppButton(AppButton::Kind::text, &S::cancel, appBar_, AppButton::searchStyle());
+    cancel_->setDesignSize(36, 15);
+    cancel_->setColour(searchToneColour(SearchTone::primary));
     cancel_->setObjectName(QStringLiteral("searchCancelButton"));
     connect(cancel_, &QAbstractButton::clicked, this, [this] {
         if (context_.router().currentPage() == this) {
@@ -152,46 +188,16 @@ ModernSearchPage::ModernSearchPage(const PageContext& context, QWidget* parent)
     bar->setSpacing(0);
     bar->addWidget(field_, 1);
     bar->addWidget(cancel_);
+}
 
-    body_ = new QStackedWidget(this);
-
-    // The default view: recent searches, then the recommended training.
+// The default view: recent searches, then the recommended training.
+QWidget* ModernSearchPage::buildDefaultView()
+{
     auto* scroll = new QScrollArea(body_);
-    scroll->setObjectName(QStringLiteral("searchDefaultView"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
     content_ = new QWidget(scroll);
-    content_->setAutoFillBackground(false);
     auto* column = new QVBoxLayout(content_);
     column->setSpacing(0);
-
-    historyBlock_ = new QWidget(content_);
-    historyBlock_->setObjectName(QStringLiteral("recentSearchBlock"));
-    auto* historyColumn = new QVBoxLayout(historyBlock_);
-    historyColumn->setContentsMargins(0, 0, 0, 0);
-    historyColumn->setSpacing(0);
-    auto* header = new QHBoxLayout;
-    header->setSpacing(0);
-    recentTitle_ = new SearchText(&S::recentSearch, search_page::kSectionFontSize, 700, SearchTone::t1, historyBlock_);
-    auto* clear = new SearchButton(material_icons::delete_, 18, SearchTone::t2, historyBlock_);
-    clear->setObjectName(QStringLiteral("clearHistoryButton"));
-    clear->setToolTipMessage(&S::clearHistory);
-    connect(clear, &QAbstractButton::clicked, this, &ModernSearchPage::clearHistory);
-    header->addWidget(recentTitle_, 1);
-    header->addWidget(clear);
-    historyColumn->addLayout(header);
-    historyColumn->addWidget(new search_page::Gap(8, historyBlock_));
-    chips_ = new HistoryChips(historyBlock_);
-    chips_->onClick = [this](int index) {
-        if (index >= 0 && index < static_cast<int>(history_.size())) {
-            openStock(history_[static_cast<std::size_t>(index)]);
-        }
-    };
-    historyColumn->addWidget(chips_);
-    historyColumn->addWidget(new search_page::Gap(32, historyBlock_));
-    column->addWidget(historyBlock_);
+    column->addWidget(buildHistoryBlock());
 
     recommendTitle_ =
         new SearchText(&S::recommendedTraining, search_page::kSectionFontSize, 700, SearchTone::t1, content_);
@@ -218,12 +224,43 @@ ModernSearchPage::ModernSearchPage(const PageContext& context, QWidget* parent)
         column->addWidget(new search_page::Gap(12, content_));
     }
     column->addStretch(1);
-    scroll->setWidget(content_);
     // The page paints its own background.
-    content_->setAutoFillBackground(false);
-    defaultView_ = scroll;
-    body_->addWidget(defaultView_);
+    setUpScrollColumn(*scroll, content_, {.name = QStringLiteral("searchDefaultView"), .clearContent = true});
+    return scroll;
+}
 
+// "Recent searches" with its clear button over the chips; hidden while empty.
+QWidget* ModernSearchPage::buildHistoryBlock()
+{
+    historyBlock_ = new QWidget(content_);
+    historyBlock_->setObjectName(QStringLiteral("recentSearchBlock"));
+    auto* historyColumn = new QVBoxLayout(historyBlock_);
+    historyColumn->setContentsMargins(0, 0, 0, 0);
+    historyColumn->setSpacing(0);
+    auto* header = new QHBoxLayout;
+    header->setSpacing(0);
+    recentTitle_ = new SearchText(&S::recentSearch, search_page::kSectionFontSize, 700, SearchTone::t1, historyBlock_);
+    auto* clear = searchIconButton(material_icons::delete_, 18, SearchTone::t2, &S::clearHistory, historyBlock_);
+    clear->setObjectName(QStringLiteral("clearHistoryButton"));
+    connect(clear, &QAbstractButton::clicked, this, &ModernSearchPage::clearHistory);
+    header->addWidget(recentTitle_, 1);
+    header->addWidget(clear);
+    historyColumn->addLayout(header);
+    historyColumn->addWidget(new search_page::Gap(8, historyBlock_));
+    chips_ = new HistoryChips(historyBlock_);
+    chips_->onClick = [this](int index) {
+        if (index >= 0 && index < static_cast<int>(history_.size())) {
+            openStock(history_[static_cast<std::size_t>(index)]);
+        }
+    };
+    historyColumn->addWidget(chips_);
+    historyColumn->addWidget(new search_page::Gap(32, historyBlock_));
+    return historyBlock_;
+}
+
+// The results of the typed text: rows, "nothing found", or the failure with Retry.
+QWidget* ModernSearchPage::buildResultsView()
+{
     searchView_ = new SearchResultsView(SearchResultsView::RowStyle::stock, &S::noRelatedStocksFound, 14, body_);
     searchView_->setObjectName(QStringLiteral("searchResultsView"));
     connect(searchView_, &SearchResultsView::retryRequested, this, [this] { (void)search(query_); });
@@ -232,25 +269,7 @@ ModernSearchPage::ModernSearchPage(const PageContext& context, QWidget* parent)
             openStock(results_[static_cast<std::size_t>(index)]);
         }
     });
-    body_->addWidget(searchView_);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(appBar_);
-    layout->addWidget(body_, 1);
-
-    // Every change of the text, the cursor or the selection restarts the pause.
-    QLineEdit* edit = field_->lineEdit();
-    connect(edit, &QLineEdit::textChanged, this, &ModernSearchPage::onFieldChanged);
-    connect(edit, &QLineEdit::cursorPositionChanged, this, &ModernSearchPage::onFieldChanged);
-    connect(edit, &QLineEdit::selectionChanged, this, &ModernSearchPage::onFieldChanged);
-    setFocusProxy(edit);
-
-    applyMetrics();
-    connect(&toolkit::ScreenScale::instance(), &toolkit::ScreenScale::changed, this, &ModernSearchPage::applyMetrics);
-    refreshHistory();
-    refresh();
+    return searchView_;
 }
 
 ModernSearchPage::~ModernSearchPage()
@@ -258,17 +277,6 @@ ModernSearchPage::~ModernSearchPage()
     // The field loses the focus while the children go; the page is no
     // longer whole by then.
     field_->lineEdit()->disconnect(this);
-}
-
-void ModernSearchPage::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    // Ready to type when it opens (a focus set before the page is in the
-    // window is lost on the way in).
-    if (!focused_) {
-        focused_ = true;
-        field_->lineEdit()->setFocus(Qt::OtherFocusReason);
-    }
 }
 
 void ModernSearchPage::applyMetrics()

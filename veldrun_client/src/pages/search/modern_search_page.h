@@ -21,9 +21,9 @@ class PageTimer;
 
 namespace veldrun {
 
+class AppButton;
 class HistoryChips;
 class PageContext;
-class SearchButton;
 class SearchField;
 class SearchResultsView;
 class SearchText;
@@ -49,9 +49,12 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
-    void showEvent(QShowEvent* event) override;
 
 private:
+    void buildAppBar();
+    QWidget* buildDefaultView();
+    QWidget* buildHistoryBlock();
+    QWidget* buildResultsView();
     void onFieldChanged();
     QCoro::Task<void> search(QString text);
     // A copy: saving reorders the history the stock may come from.
@@ -65,7 +68,7 @@ private:
 
     const PageContext& context_;
     SearchField* field_ = nullptr;
-    SearchButton* cancel_ = nullptr;
+    AppButton* cancel_ = nullptr;
     QStackedWidget* body_ = nullptr;
     QWidget* defaultView_ = nullptr;
     SearchResultsView* searchView_ = nullptr;
@@ -81,7 +84,6 @@ private:
     std::unique_ptr<toolkit::PageTimer> debounce_;
     std::vector<StockInfoModel> results_;
     bool searching_ = false;
-    bool focused_ = false;
     QString query_;
     // Why the last search failed; none when it worked.
     std::optional<QString> failure_;

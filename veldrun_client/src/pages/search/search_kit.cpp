@@ -102,6 +102,21 @@ private:
 
 } // namespace search_kit
 
+AppButton::Colour searchToneColour(SearchTone tone)
+{
+    return [tone](const QWidget&) { return searchToneColor(currentLKTheme(), tone); };
+}
+
+AppButton* searchIconButton(char16_t glyph, double iconSize, SearchTone tone, Message tip, QWidget* parent,
+                            double padding)
+{
+    auto* button = new AppButton(AppButton::Kind::icon, tip, parent, AppButton::searchStyle());
+    button->setGlyph(glyph);
+    button->setIconDesign(iconSize, padding);
+    button->setColour(searchToneColour(tone));
+    return button;
+}
+
 QColor searchToneColor(const LKTheme& theme, SearchTone tone)
 {
     switch (tone) {
@@ -346,7 +361,7 @@ SearchField::SearchField(const QString& name, Message hint, QWidget* parent) : Q
     // The hint is painted by the box, at its own size.
     connect(edit_, &QLineEdit::textChanged, this, qOverload<>(&QWidget::update));
 
-    clear_ = new SearchButton(material_icons::cancel, search_kit::kClearIconSize, SearchTone::t2, this, 6);
+    clear_ = searchIconButton(material_icons::cancel, search_kit::kClearIconSize, SearchTone::t2, nullptr, this, 6);
     clear_->setObjectName(name + QStringLiteral("Clear"));
     clear_->setFocusPolicy(Qt::NoFocus);
     clear_->hide();

@@ -5,6 +5,7 @@
 // catalogue texts on a language switch.
 
 #include "veldrun_client/generated/s.h"
+#include "veldrun_client/src/widget/app_button.h"
 
 #include <QAbstractButton>
 #include <QStackedWidget>
@@ -32,6 +33,12 @@ using Message = QString (S::*)() const;
 enum class SearchTone { t1, t2, primary, onPrimary, redAccent };
 
 [[nodiscard]] QColor searchToneColor(const LKTheme& theme, SearchTone tone);
+// The tone of the current colour set, read at each paint (a search AppButton).
+[[nodiscard]] AppButton::Colour searchToneColour(SearchTone tone);
+// A round icon button: `glyph` `iconSize` design units wide with `padding`
+// around it, in `tone`; `tip` (when given) is its tool tip.
+[[nodiscard]] AppButton* searchIconButton(char16_t glyph, double iconSize, SearchTone tone, Message tip,
+                                          QWidget* parent, double padding = 8);
 // A copy of `base` at a design font size and weight.
 [[nodiscard]] QFont searchFont(QFont base, double designSize, int weight);
 
@@ -87,7 +94,8 @@ private:
     SearchTone tone_;
 };
 
-// A round icon button, or a text button when given a text.
+// A round icon button, or a text button when given a text. The pages use
+// AppButton in the search style; the kit's render comparisons still use this.
 class SearchButton : public QAbstractButton {
     Q_OBJECT
 public:
@@ -130,7 +138,7 @@ public:
     SearchField(const QString& name, Message hint, QWidget* parent);
 
     [[nodiscard]] QLineEdit* lineEdit() const { return edit_; }
-    [[nodiscard]] SearchButton* clearButton() const { return clear_; }
+    [[nodiscard]] AppButton* clearButton() const { return clear_; }
     void setClearVisible(bool visible);
 
     [[nodiscard]] QSize sizeHint() const override;
@@ -143,7 +151,7 @@ private:
 
     Message hint_;
     QLineEdit* edit_ = nullptr;
-    SearchButton* clear_ = nullptr;
+    AppButton* clear_ = nullptr;
 };
 
 // One row of a result list.

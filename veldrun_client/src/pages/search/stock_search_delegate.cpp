@@ -43,9 +43,8 @@ StockSearchDelegate::StockSearchDelegate(const PageContext& context, QWidget* pa
 
     appBar_ = new QWidget(this);
     appBar_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    back_ = new SearchButton(material_icons::arrowBack, 24, SearchTone::t1, appBar_);
+    back_ = searchIconButton(material_icons::arrowBack, 24, SearchTone::t1, &S::back, appBar_);
     back_->setObjectName(QStringLiteral("pickerBackButton"));
-    back_->setToolTipMessage(&S::back);
     connect(back_, &QAbstractButton::clicked, this, [this] { close(); });
     field_ = new SearchField(QStringLiteral("pickerInput"), &S::searchStockCodeOrSymbol, appBar_);
     auto* bar = new QHBoxLayout(appBar_);

@@ -19,8 +19,8 @@ class PageTimer;
 
 namespace veldrun {
 
+class AppButton;
 class PageContext;
-class SearchButton;
 class SearchField;
 class SearchResultsView;
 
@@ -55,7 +55,7 @@ private:
     void showResults(std::optional<std::vector<QVariantMap>> results);
 
     const PageContext& context_;
-    SearchButton* back_ = nullptr;
+    AppButton* back_ = nullptr;
     SearchField* field_ = nullptr;
     SearchResultsView* view_ = nullptr;
     QWidget* appBar_ = nullptr;

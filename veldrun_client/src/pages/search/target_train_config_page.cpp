@@ -123,9 +123,8 @@ TargetTrainConfigPage::TargetTrainConfigPage(const PageContext& context, QString
 
     appBar_ = new QWidget(this);
     appBar_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    back_ = new SearchButton(material_icons::arrowBack, 24, SearchTone::t1, appBar_);
+    back_ = searchIconButton(material_icons::arrowBack, 24, SearchTone::t1, &S::back, appBar_);
     back_->setObjectName(QStringLiteral("targetConfigBack"));
-    back_->setToolTipMessage(&S::back);
     connect(back_, &QAbstractButton::clicked, this, [this] {
         if (context_.router().currentPage() == this) {
             context_.router().maybePop();

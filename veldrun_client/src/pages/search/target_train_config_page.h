@@ -15,8 +15,8 @@ class QAbstractButton;
 
 namespace veldrun {
 
+class AppButton;
 class PageContext;
-class SearchButton;
 class SearchText;
 class TargetChoiceTile;
 
@@ -55,7 +55,7 @@ private:
     QDateTime startDate_;
     QWidget* appBar_ = nullptr;
     QWidget* body_ = nullptr;
-    SearchButton* back_ = nullptr;
+    AppButton* back_ = nullptr;
     SearchText* title_ = nullptr;
     TargetChoiceTile* stockTile_ = nullptr;
     TargetChoiceTile* dateTile_ = nullptr;

@@ -24,6 +24,7 @@
 #include "veldrun_client/src/widget/kline/market_tooltip_custom_view.h"
 #include "veldrun_client/src/widget/page_app_bar.h"
 #include "veldrun_client/src/widget/page_label.h"
+#include "veldrun_client/src/widget/page_start.h"
 #include "veldrun_client/src/widget/page_state_view.h"
 
 #include <QEvent>
@@ -98,6 +99,10 @@ StockDetailPage::StockDetailPage(const PageContext& context, QString code, QWidg
     detail_ = scope.watch(stockDetailProvider(code_), this, [this](const StockDetailState& state) { render(state); });
     render(detail_.state());
     renderTabs();
+
+    // The candles and the matches load a moment after the first build.
+    startFirstLoad(this, [this] { initData(); });
+    onFirstShow(this, [this] { setFocus(Qt::OtherFocusReason); });
 }
 
 StockDetailPage::~StockDetailPage() = default;
@@ -199,17 +204,6 @@ QWidget* StockDetailPage::buildFrame()
         tabRow->setSpacing(m.ri(4));
     });
     return frame;
-}
-
-void StockDetailPage::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    if (shown_) {
-        return;
-    }
-    shown_ = true;
-    setFocus(Qt::OtherFocusReason);
-    QMetaObject::invokeMethod(this, &StockDetailPage::initData, Qt::QueuedConnection);
 }
 
 void StockDetailPage::changeEvent(QEvent* event)
@@ -363,7 +357,7 @@ void StockDetailPage::render(const StockDetailState& state)
     }
     if (hasCandles) {
         appBar_->setTitleLines(QString::fromStdString(state.stockInfo.name()),
-                          QString::fromStdString(state.stockInfo.code()));
+                               QString::fromStdString(state.stockInfo.code()));
     } else {
         appBar_->setTitleLines({}, {});
     }

@@ -62,7 +62,6 @@ public:
     [[nodiscard]] StockBottomBar* bottomBar() const { return bottomBar_; }
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
@@ -97,7 +96,6 @@ private:
     toolkit::Watch<StockSignalNotifier> signals_;
     toolkit::Watch<SystemConfigNotifier> config_;
     std::vector<std::unique_ptr<toolkit::PageTimer>> timers_;
-    bool shown_ = false;
     bool signalsAsked_ = false;
 
     PageAppBar* appBar_ = nullptr;

@@ -8,7 +8,7 @@
 #include "veldrun_client/src/provider/stock_signal_notifier.h"
 #include "veldrun_client/src/widget/loading_widget.h"
 #include "veldrun_client/src/widget/material_icons.h"
-#include "veldrun_client/src/widget/page_app_bar.h"
+#include "veldrun_client/src/widget/app_button.h"
 #include "veldrun_client/src/widget/page_label.h"
 
 #include <QEvent>
@@ -66,9 +66,9 @@ StrategyRadarSection::StrategyRadarSection(const PageContext& context, QWidget* 
     message_->setWordWrap(true);
     message_->setTextFormat(Qt::PlainText);
     message_->setForegroundRole(QPalette::PlaceholderText);
-    retry_ = new BarButton(&S::retry, this, material_icons::refresh);
+    retry_ = new AppButton(AppButton::Kind::filled, &S::retry, this, AppButton::barStyle());
     retry_->setObjectName(QStringLiteral("radarRetry"));
-    retry_->setFilled(true);
+    retry_->setGlyph(material_icons::refresh);
     connect(retry_, &QAbstractButton::clicked, this, &StrategyRadarSection::retryRequested);
     count_ = new PageLabel(context_, nullptr, 15, QFont::Bold, this);
     count_->setObjectName(QStringLiteral("radarCount"));

@@ -22,7 +22,7 @@ class FlowLayout;
 
 namespace veldrun {
 
-class BarButton;
+class AppButton;
 class LoadingWidget;
 class PageContext;
 class PageLabel;
@@ -54,7 +54,7 @@ public:
     [[nodiscard]] QLabel* message() const { return message_; }
     [[nodiscard]] PageLabel* countLine() const { return count_; }
 
-    [[nodiscard]] BarButton* retryButton() const { return retry_; }
+    [[nodiscard]] AppButton* retryButton() const { return retry_; }
 
 signals:
     void opened(const StockSignalModel& signal);
@@ -77,7 +77,7 @@ private:
     std::optional<QString> failure_;
     LoadingWidget* spinner_ = nullptr;
     QLabel* message_ = nullptr;
-    BarButton* retry_ = nullptr;
+    AppButton* retry_ = nullptr;
     PageLabel* count_ = nullptr;
     QWidget* flowBox_ = nullptr;
     toolkit::FlowLayout* flow_ = nullptr;

@@ -9,6 +9,7 @@
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_app_bar.h"
 #include "veldrun_client/src/widget/page_label.h"
+#include "veldrun_client/src/widget/page_start.h"
 #include "veldrun_client/src/widget/page_text.h"
 #include "veldrun_client/src/widget/tab_strip.h"
 
@@ -173,8 +174,7 @@ AllSignalsPage::AllSignalsPage(const PageContext& context, QWidget* parent) : QW
     layout->addWidget(body_, 1);
 
     // Right after the first build, queued ahead of the first paint.
-    QMetaObject::invokeMethod(
-        this, [this] { (void)load(0); }, Qt::QueuedConnection);
+    startFirstLoad(this, [this] { (void)load(0); });
     connect(body_, &ListStateView::retryRequested, this, [this] { (void)load(tabs_->currentIndex()); });
 }
 

@@ -9,6 +9,7 @@
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_app_bar.h"
 #include "veldrun_client/src/widget/page_label.h"
+#include "veldrun_client/src/widget/page_start.h"
 #include "veldrun_client/src/widget/page_text.h"
 
 #include <QListView>
@@ -167,10 +168,9 @@ AllStrategiesPage::AllStrategiesPage(const PageContext& context, QWidget* parent
     body_->setLoading(strategies_.state().isLoading);
     // The list is loaded once, right after the first build, queued ahead of
     // the first paint.
-    QMetaObject::invokeMethod(
-        this, [this] { (void)load(); }, Qt::QueuedConnection);
+    startFirstLoad(this, [this] { (void)load(); });
     connect(body_, &ListStateView::retryRequested, this, [this] { (void)load(); });
-    connect(body_, &ListStateView::reloadFailed, this, [this](const QString& text) { showToast(context_, text); });
+    connect(body_, &ListStateView::reloadFailed, this, toastFailure(context_));
 }
 
 QCoro::Task<> AllStrategiesPage::load()

@@ -214,9 +214,10 @@ void LabSignalCard::paintEvent(QPaintEvent* event)
 // --- LabLinkText ------------------------------------------------------------------
 
 LabLinkText::LabLinkText(const PageContext& context, Message message, std::function<void()> run, QWidget* parent)
-    : AuthText(context, message, 12, 600, parent),
+    : PageLabel(context, message, 12, 600, parent),
       run_(std::move(run))
 {
+    setWordWrap(true);
     setForegroundRole(QPalette::Link);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
@@ -224,7 +225,7 @@ LabLinkText::LabLinkText(const PageContext& context, Message message, std::funct
 
 void LabLinkText::mouseReleaseEvent(QMouseEvent* event)
 {
-    AuthText::mouseReleaseEvent(event);
+    PageLabel::mouseReleaseEvent(event);
     if (rect().contains(event->position().toPoint())) {
         run_();
     }
@@ -237,7 +238,7 @@ void LabLinkText::keyPressEvent(QKeyEvent* event)
         run_();
         return;
     }
-    AuthText::keyPressEvent(event);
+    PageLabel::keyPressEvent(event);
 }
 
 } // namespace veldrun

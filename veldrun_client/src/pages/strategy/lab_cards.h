@@ -2,9 +2,9 @@
 // The strategy lab's cards: a strategy of the grid, a recent signal, and the
 // link-like text of the showcase.
 
-#include "veldrun_client/src/pages/auth/auth_pages.h"
 #include "veldrun_client/src/provider/signal_notifier.h"
 #include "veldrun_client/src/provider/strategy_notifier.h"
+#include "veldrun_client/src/widget/page_label.h"
 #include "veldrun_client/src/widget/rounded_panel.h"
 
 #include <QColor>
@@ -82,7 +82,7 @@ private:
 };
 
 // A wrapping text that acts like a link: a click, Enter or Space runs it.
-class LabLinkText : public AuthText {
+class LabLinkText : public PageLabel {
 public:
     LabLinkText(const PageContext& context, Message message, std::function<void()> run, QWidget* parent);
 

@@ -2,11 +2,11 @@
 
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/pages/strategy/strategy_figures.h"
-#include "veldrun_client/src/pages/strategy/strategy_widgets.h"
-#include "veldrun_client/src/pages/training/training_widgets.h"
+#include "veldrun_client/src/widget/dialog_card.h"
 #include "veldrun_client/src/widget/glyph_view.h"
 #include "veldrun_client/src/widget/material_icons.h"
-#include "veldrun_client/src/widget/page_app_bar.h"
+#include "veldrun_client/src/widget/page_label.h"
+#include "veldrun_client/src/widget/app_button.h"
 #include "veldrun_client/src/widget/rounded_panel.h"
 
 #include <QHBoxLayout>
@@ -95,12 +95,19 @@ ConfigDialog buildConfigDialog(const PageContext& context, const std::vector<Bac
                                const QString& selectedId)
 {
     auto pending = std::make_shared<QString>(selectedId);
-    auto* dialog = new RoundedPanel(context, 20, nullptr);
+    auto* dialog = new DialogCard(context, {.width = 380,
+                                            .windowMargin = 24,
+                                            .padding = {20, 20, 20, 12},
+                                            .spacing = 12,
+                                            .spacingAxis = DialogCard::Axis::r,
+                                            .radius = 20});
     dialog->setObjectName(QStringLiteral("backtestConfigDialog"));
     auto* titleRow = new QHBoxLayout;
     titleRow->addWidget(new GlyphView(context, material_icons::tune, 22,
                                       [](const QPalette& palette) { return palette.color(QPalette::Link); }, dialog));
-    titleRow->addWidget(new AuthText(context, &S::selectBacktestConfig, 18, 700, dialog), 1);
+    auto* title = new PageLabel(context, &S::selectBacktestConfig, 18, 700, dialog);
+    title->setWordWrap(true);
+    titleRow->addWidget(title, 1);
 
     auto* list = new QVBoxLayout;
     list->setSpacing(0);
@@ -128,26 +135,21 @@ ConfigDialog buildConfigDialog(const PageContext& context, const std::vector<Bac
         });
     }
 
-    auto* cancel = new BarButton(&S::cancel, dialog);
+    auto* cancel = new AppButton(AppButton::Kind::text, &S::cancel, dialog);
     cancel->setObjectName(QStringLiteral("cancelButton"));
-    cancel->setColorRole(QPalette::PlaceholderText);
-    auto* confirm = new BarButton(&S::confirmSelection, dialog);
+    cancel->setColour(AppButton::role(QPalette::PlaceholderText));
+    auto* confirm = new AppButton(AppButton::Kind::text, &S::confirmSelection, dialog);
     confirm->setObjectName(QStringLiteral("confirmSelectionButton"));
-    confirm->setColorRole(QPalette::Link);
+    confirm->setColour(AppButton::role(QPalette::Link));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(cancel);
     buttons->addWidget(confirm);
 
-    auto* layout = new QVBoxLayout(dialog);
-    layout->addLayout(titleRow);
-    layout->addLayout(list);
-    layout->addLayout(buttons);
-    followScale(dialog, context, [layout, titleRow](const PageMetrics& metrics) {
-        layout->setContentsMargins(cardPadding(metrics, 20, 20, 20, 12));
-        layout->setSpacing(metrics.ri(12));
-        titleRow->setSpacing(metrics.ri(8));
-    });
+    dialog->body()->addLayout(titleRow);
+    dialog->body()->addLayout(list);
+    dialog->body()->addLayout(buttons);
+    followScale(dialog, context, [titleRow](const PageMetrics& metrics) { titleRow->setSpacing(metrics.ri(8)); });
     return {.card = dialog, .cancel = cancel, .confirm = confirm, .pending = pending};
 }
 

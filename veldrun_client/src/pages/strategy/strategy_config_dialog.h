@@ -13,18 +13,18 @@ class QAbstractButton;
 
 namespace veldrun {
 
+class DialogCard;
 class PageContext;
-class RoundedPanel;
 
 struct ConfigDialog {
-    RoundedPanel* card = nullptr;
+    DialogCard* card = nullptr;
     QAbstractButton* cancel = nullptr;
     QAbstractButton* confirm = nullptr;
     // The id a click on a row chose; `selectedId` at first.
     std::shared_ptr<QString> pending;
 };
 
-// The card, not shown yet; the rows follow `configs`.
+// The card (at most 380 wide), not shown yet; the rows follow `configs`.
 [[nodiscard]] ConfigDialog buildConfigDialog(const PageContext& context, const std::vector<BacktestConfig>& configs,
                                              const QString& selectedId);
 

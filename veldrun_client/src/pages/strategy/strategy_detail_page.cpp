@@ -9,10 +9,12 @@
 #include "veldrun_client/src/pages/strategy/strategy_config_dialog.h"
 #include "veldrun_client/src/pages/strategy/strategy_widgets.h"
 #include "veldrun_client/src/provider/common_util.h"
+#include "veldrun_client/src/widget/dialog_card.h"
 #include "veldrun_client/src/widget/glyph_view.h"
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_app_bar.h"
 #include "veldrun_client/src/widget/page_column.h"
+#include "veldrun_client/src/widget/page_start.h"
 #include "veldrun_client/src/widget/page_state_view.h"
 #include "veldrun_client/src/widget/rounded_panel.h"
 #include "veldrun_client/src/widget/scroll_column.h"
@@ -40,7 +42,8 @@ StrategyDetailPage::StrategyDetailPage(const PageContext& context, QString id, Q
     bar->setTitleText(name_);
 
     // Spinner, the failure with Retry, "Fetching strategy data..." or the detail.
-    auto* fetching = new AuthText(context_, &S::fetchingStrategyData, 15, 400, nullptr);
+    auto* fetching = new PageLabel(context_, &S::fetchingStrategyData, 15, 400, nullptr);
+    fetching->setWordWrap(true);
     fetching->setObjectName(QStringLiteral("fetchingStrategyData"));
     fetching->setForegroundRole(QPalette::PlaceholderText);
     fetching->setAlignment(Qt::AlignCenter);
@@ -80,8 +83,7 @@ StrategyDetailPage::StrategyDetailPage(const PageContext& context, QString id, Q
                                          [this](const StrategyState& state) { showState(state); });
     showState(strategies_.state());
     // Loaded right after the first build, queued ahead of the first paint.
-    QMetaObject::invokeMethod(
-        this, [this] { (void)load(); }, Qt::QueuedConnection);
+    startFirstLoad(this, [this] { (void)load(); });
 }
 
 QCoro::Task<> StrategyDetailPage::load()
@@ -114,11 +116,10 @@ std::vector<StrategySignalRow*> StrategyDetailPage::signalRows() const
     return shown;
 }
 
-AuthText* StrategyDetailPage::figure(const QString& name, double fontSize, int weight, QWidget* parent)
+PageLabel* StrategyDetailPage::figure(const QString& name, double fontSize, int weight, QWidget* parent)
 {
-    auto* text = new AuthText(context_, nullptr, fontSize, weight, parent);
+    auto* text = new PageLabel(context_, nullptr, fontSize, weight, parent);
     text->setObjectName(name);
-    text->setWordWrap(false);
     return text;
 }
 
@@ -127,7 +128,8 @@ QWidget* StrategyDetailPage::buildHeaderStats(QWidget* parent)
     auto* card = new RoundedPanel(context_, 20, parent);
     card->setObjectName(QStringLiteral("headerStats"));
     card->setBorder(&cardBorder);
-    auto* title = new AuthText(context_, &S::overallWinRate, 14, 500, card);
+    auto* title = new PageLabel(context_, &S::overallWinRate, 14, 500, card);
+    title->setWordWrap(true);
     title->setForegroundRole(QPalette::PlaceholderText);
     title->setAlignment(Qt::AlignCenter);
     winRate_ = figure(QStringLiteral("overallWinRate"), 44, 800, card);
@@ -137,9 +139,10 @@ QWidget* StrategyDetailPage::buildHeaderStats(QWidget* parent)
     const auto item = [&](Message label, const QString& name) {
         auto* cell = new QVBoxLayout;
         cell->setSpacing(2);
-        AuthText* value = figure(name, 17, 700, card);
+        PageLabel* value = figure(name, 17, 700, card);
         value->setAlignment(Qt::AlignCenter);
-        auto* caption = new AuthText(context_, label, 12, 400, card);
+        auto* caption = new PageLabel(context_, label, 12, 400, card);
+        caption->setWordWrap(true);
         caption->setForegroundRole(QPalette::PlaceholderText);
         caption->setAlignment(Qt::AlignCenter);
         cell->addWidget(value);
@@ -190,8 +193,10 @@ QWidget* StrategyDetailPage::buildDescription(QWidget* parent)
     auto* card = new RoundedPanel(context_, 16, parent);
     card->setObjectName(QStringLiteral("strategyDescription"));
     card->setBorder(&cardBorder);
-    auto* title = new AuthText(context_, &S::strategyDescription, 16, 700, card);
-    description_ = new AuthText(context_, nullptr, 14, 400, card);
+    auto* title = new PageLabel(context_, &S::strategyDescription, 16, 700, card);
+    title->setWordWrap(true);
+    description_ = new PageLabel(context_, nullptr, 14, 400, card);
+    description_->setWordWrap(true);
     description_->setObjectName(QStringLiteral("descriptionText"));
     auto* layout = new QVBoxLayout(card);
     layout->addWidget(title);
@@ -212,7 +217,9 @@ QWidget* StrategyDetailPage::buildMetricsTable(QWidget* parent)
     auto* titleRow = new QHBoxLayout;
     titleRow->addWidget(new GlyphView(context_, material_icons::analytics, 20,
                                       [](const QPalette& palette) { return palette.color(QPalette::Link); }, card));
-    titleRow->addWidget(new AuthText(context_, &S::strategyIndicators, 16, 700, card), 1);
+    auto* title = new PageLabel(context_, &S::strategyIndicators, 16, 700, card);
+    title->setWordWrap(true);
+    titleRow->addWidget(title, 1);
     layout->addLayout(titleRow);
 
     struct Metric {
@@ -242,14 +249,16 @@ QWidget* StrategyDetailPage::buildMetricsTable(QWidget* parent)
     };
     for (const Group& group : groups) {
         layout->addWidget(buildGap(context_, 4, card));
-        auto* name = new AuthText(context_, group.name, 14, 600, card);
+        auto* name = new PageLabel(context_, group.name, 14, 600, card);
+        name->setWordWrap(true);
         name->setForegroundRole(QPalette::Link);
         layout->addWidget(name);
         for (const Metric& metric : group.rows) {
             auto* row = new QHBoxLayout;
-            auto* label = new AuthText(context_, metric.label, 14, 400, card);
+            auto* label = new PageLabel(context_, metric.label, 14, 400, card);
+            label->setWordWrap(true);
             label->setForegroundRole(QPalette::PlaceholderText);
-            AuthText* value = figure(QString::fromLatin1(metric.name), 14, 600, card);
+            PageLabel* value = figure(QString::fromLatin1(metric.name), 14, 600, card);
             value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             row->addWidget(label, 1);
             row->addWidget(value);
@@ -271,7 +280,8 @@ QWidget* StrategyDetailPage::buildSignalList(QWidget* parent)
     card->setObjectName(QStringLiteral("signalList"));
     card->setBorder(&cardBorder);
     signalTitle_ = figure(QStringLiteral("recentSignalsTitle"), 16, 700, card);
-    noSignals_ = new AuthText(context_, &S::noSignalData, 14, 400, card);
+    noSignals_ = new PageLabel(context_, &S::noSignalData, 14, 400, card);
+    noSignals_->setWordWrap(true);
     noSignals_->setObjectName(QStringLiteral("noSignalData"));
     noSignals_->setForegroundRole(QPalette::PlaceholderText);
     noSignals_->setAlignment(Qt::AlignCenter);
@@ -296,10 +306,10 @@ QWidget* StrategyDetailPage::buildBottomBar(QWidget* parent)
     bar->setObjectName(QStringLiteral("detailBottomBar"));
     bar->setAutoFillBackground(true);
     bar->setBackgroundRole(QPalette::Base);
-    auto* config = new AuthButton(context_, AuthButton::Kind::outlined, &S::selectBacktestConfig, bar);
+    auto* config = new AppButton(AppButton::Kind::outlined, &S::selectBacktestConfig, bar, AppButton::formStyle());
     config->setObjectName(QStringLiteral("backtestConfigButton"));
     connect(config, &QPushButton::clicked, this, &StrategyDetailPage::showConfigurationDialog);
-    startButton_ = new AuthButton(context_, AuthButton::Kind::primary, &S::startTraining, bar);
+    startButton_ = new AppButton(AppButton::Kind::filled, &S::startTraining, bar, AppButton::formStyle());
     startButton_->setObjectName(QStringLiteral("startTrainingButton"));
     connect(startButton_, &QPushButton::clicked, this, &StrategyDetailPage::startTraining);
 
@@ -308,7 +318,7 @@ QWidget* StrategyDetailPage::buildBottomBar(QWidget* parent)
     layout->addWidget(startButton_, 1);
     followScale(bar, context_, [layout, config, start = startButton_](const PageMetrics& metrics) {
         // Equal halves, whatever their texts (after the buttons' own sizes).
-        for (AuthButton* button : {config, start}) {
+        for (AppButton* button : {config, start}) {
             button->setMinimumWidth(1);
             button->setMaximumWidth(QWIDGETSIZE_MAX);
             button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
@@ -420,7 +430,13 @@ void StrategyDetailPage::showConfigurationDialog()
         return;
     }
     const ConfigDialog dialog = buildConfigDialog(context_, detail->detail().backtestConfigs(), selectedId_);
-    const auto close = showCardDialog(context_, this, dialog.card, 380, QStringLiteral("backtestConfig"));
+    const QPointer<toolkit::OverlayDialog> shown =
+        DialogCard::open(context_, dialog.card, this, {.tag = QStringLiteral("backtestConfig")});
+    const auto close = [shown] {
+        if (shown) {
+            shown->close();
+        }
+    };
     connect(dialog.cancel, &QAbstractButton::clicked, this, close);
     connect(dialog.confirm, &QAbstractButton::clicked, this, [this, close, pending = dialog.pending] {
         handleConfigUpdate(*pending);

@@ -9,7 +9,7 @@
 #include "toolkit/src/state_scope.h"
 #include "veldrun_client/src/pages/strategy/strategy_figures.h"
 #include "veldrun_client/src/pages/strategy/strategy_signal_row.h"
-#include "veldrun_client/src/pages/training/training_widgets.h"
+#include "veldrun_client/src/widget/page_label.h"
 #include "veldrun_client/src/provider/strategy_notifier.h"
 
 #include <QColor>
@@ -24,7 +24,7 @@
 
 namespace veldrun {
 
-class AuthButton;
+class AppButton;
 class PageContext;
 class PageStateView;
 
@@ -56,7 +56,7 @@ private:
     QWidget* buildMetricsTable(QWidget* parent);
     QWidget* buildSignalList(QWidget* parent);
     QWidget* buildBottomBar(QWidget* parent);
-    AuthText* figure(const QString& name, double fontSize, int weight, QWidget* parent);
+    PageLabel* figure(const QString& name, double fontSize, int weight, QWidget* parent);
 
     // Loads the detail through the page-state pane.
     QCoro::Task<> load();
@@ -79,20 +79,20 @@ private:
     PageStateView* state_ = nullptr;
     QWidget* fetching_ = nullptr;
     QWidget* body_ = nullptr;
-    AuthText* winRate_ = nullptr;
-    AuthText* sharpe_ = nullptr;
-    AuthText* expectedReturn_ = nullptr;
-    AuthText* tradeCount_ = nullptr;
+    PageLabel* winRate_ = nullptr;
+    PageLabel* sharpe_ = nullptr;
+    PageLabel* expectedReturn_ = nullptr;
+    PageLabel* tradeCount_ = nullptr;
     QWidget* configInfo_ = nullptr;
-    AuthText* configLabel_ = nullptr;
-    AuthText* configWinRate_ = nullptr;
-    AuthText* description_ = nullptr;
-    std::vector<std::pair<AuthText*, QString StrategyFigures::*>> metrics_;
-    AuthText* signalTitle_ = nullptr;
-    AuthText* noSignals_ = nullptr;
+    PageLabel* configLabel_ = nullptr;
+    PageLabel* configWinRate_ = nullptr;
+    PageLabel* description_ = nullptr;
+    std::vector<std::pair<PageLabel*, QString StrategyFigures::*>> metrics_;
+    PageLabel* signalTitle_ = nullptr;
+    PageLabel* noSignals_ = nullptr;
     QWidget* signalBox_ = nullptr;
     std::vector<StrategySignalRow*> signalRows_;
-    AuthButton* startButton_ = nullptr;
+    AppButton* startButton_ = nullptr;
 };
 
 } // namespace veldrun

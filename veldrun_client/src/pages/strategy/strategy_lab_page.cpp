@@ -11,10 +11,12 @@
 #include "veldrun_client/src/pages/strategy/strategy_widgets.h"
 #include "veldrun_client/src/provider/common_util.h"
 #include "veldrun_client/src/provider/system_config_notifier.h"
+#include "veldrun_client/src/widget/dialog_card.h"
 #include "veldrun_client/src/widget/glyph_view.h"
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_app_bar.h"
 #include "veldrun_client/src/widget/page_column.h"
+#include "veldrun_client/src/widget/page_start.h"
 #include "veldrun_client/src/widget/page_state_view.h"
 #include "veldrun_client/src/widget/rounded_panel.h"
 #include "veldrun_client/src/widget/scroll_column.h"
@@ -32,7 +34,6 @@ namespace veldrun {
 
 namespace {
 
-const QString kLabSearch = QStringLiteral("/search");
 
 // One example of the showcase.
 struct ShowcaseEntry {
@@ -84,12 +85,7 @@ StrategyLabPage::StrategyLabPage(const PageContext& context, QWidget* parent) : 
     showSignals(signals_.state());
     showHotStocks();
 
-    visibility_ = new toolkit::VisibilityTracker(context_.router(), &context_.overlay(), this);
-    visibility_->watch(this, [this](bool visible) {
-        if (visible) {
-            reload();
-        }
-    });
+    visibility_ = reloadWhenVisible(context_, this, [this] { reload(); });
 }
 
 QWidget* StrategyLabPage::buildAppBar()
@@ -122,14 +118,14 @@ QWidget* StrategyLabPage::buildContent()
     column->addWidget(buildGap(context_, 24, content));
     column->addWidget(buildSectionHeader(&S::quantitativeStrategyPlaza, &S::allStrategies,
                                          QStringLiteral("allStrategiesButton"),
-                                         [this] { context_.router().push(QStringLiteral("/all-strategies")); },
+                                         [this] { context_.router().push(AppLocations::allStrategies); },
                                          content));
     column->addWidget(buildGap(context_, 12, content));
     column->addWidget(buildStrategyList(content));
     column->addWidget(buildGap(context_, 24, content));
     column->addWidget(buildSectionHeader(&S::allQuantitativeStrategies, &S::allSignals,
                                          QStringLiteral("allSignalsButton"),
-                                         [this] { context_.router().push(QStringLiteral("/all-signals")); }, content));
+                                         [this] { context_.router().push(AppLocations::allSignals); }, content));
     column->addWidget(buildGap(context_, 12, content));
     column->addWidget(buildSignalList(content));
     column->addStretch(1);
@@ -146,7 +142,8 @@ QWidget* StrategyLabPage::buildStrategyList(QWidget* parent)
     connect(grid_, &LabStrategyGrid::opened, this, [this](const QString& id, const QString& name) {
         context_.router().push(AppLocations::strategyDetail(id, name));
     });
-    noStrategies_ = new AuthText(context_, &S::noStrategyData, 14, 400, nullptr);
+    noStrategies_ = new PageLabel(context_, &S::noStrategyData, 14, 400, nullptr);
+    noStrategies_->setWordWrap(true);
     noStrategies_->setObjectName(QStringLiteral("noStrategyData"));
     noStrategies_->setForegroundRole(QPalette::PlaceholderText);
     noStrategies_->setAlignment(Qt::AlignCenter);
@@ -154,8 +151,7 @@ QWidget* StrategyLabPage::buildStrategyList(QWidget* parent)
     strategiesState_ = new PageStateView(grid_, noStrategies_, parent);
     strategiesState_->setObjectName(QStringLiteral("strategiesState"));
     connect(strategiesState_, &PageStateView::retryRequested, this, [this] { (void)reloadStrategies(); });
-    connect(strategiesState_, &PageStateView::reloadFailed, this,
-            [this](const QString& text) { showToast(context_, text); });
+    connect(strategiesState_, &PageStateView::reloadFailed, this, toastFailure(context_));
     return strategiesState_;
 }
 
@@ -169,8 +165,7 @@ QWidget* StrategyLabPage::buildSignalList(QWidget* parent)
     signalsState_ = new PageStateView(signalList_, nullptr, parent);
     signalsState_->setObjectName(QStringLiteral("signalsState"));
     connect(signalsState_, &PageStateView::retryRequested, this, [this] { (void)reloadSignals(); });
-    connect(signalsState_, &PageStateView::reloadFailed, this,
-            [this](const QString& text) { showToast(context_, text); });
+    connect(signalsState_, &PageStateView::reloadFailed, this, toastFailure(context_));
     followScale(signalList_, context_,
                 [signalLayout](const PageMetrics& metrics) { signalLayout->setSpacing(metrics.hi(10)); });
     return signalsState_;
@@ -228,8 +223,10 @@ QWidget* StrategyLabPage::buildSearchHero(QWidget* parent)
         gradient.setColorAt(1, tinted(palette.color(QPalette::Link), 0.04f));
         return QBrush(gradient);
     });
-    auto* title = new AuthText(context_, &S::anotherIt, 20, 700, hero);
-    auto* text = new AuthText(context_, &S::anotherItDesc, 13, 400, hero);
+    auto* title = new PageLabel(context_, &S::anotherIt, 20, 700, hero);
+    title->setWordWrap(true);
+    auto* text = new PageLabel(context_, &S::anotherItDesc, 13, 400, hero);
+    text->setWordWrap(true);
     text->setForegroundRole(QPalette::PlaceholderText);
 
     // The field only leads to the search page; nothing is typed here.
@@ -239,9 +236,8 @@ QWidget* StrategyLabPage::buildSearchHero(QWidget* parent)
     field->setCursor(Qt::IBeamCursor);
     auto* icon = new GlyphView(context_, material_icons::search, 20,
                                [](const QPalette& palette) { return palette.color(QPalette::PlaceholderText); }, field);
-    auto* hint = new AuthText(context_, &S::inputStockCode, 14, 400, field);
+    auto* hint = new PageLabel(context_, &S::inputStockCode, 14, 400, field);
     hint->setForegroundRole(QPalette::PlaceholderText);
-    hint->setWordWrap(false);
     hint->setShrinkToFit(true);
     hint->setMinimumWidth(1);
     hint->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -271,7 +267,8 @@ QWidget* StrategyLabPage::buildHotStocks(QWidget* parent)
     card->setObjectName(QStringLiteral("hotStocks"));
     auto* fire = new GlyphView(context_, material_icons::localFireDepartment, 20,
                                [](const QPalette&) { return QColor(0xFFFF5722u); }, card);
-    auto* hot = new AuthText(context_, &S::hot, 15, 700, card);
+    auto* hot = new PageLabel(context_, &S::hot, 15, 700, card);
+    hot->setWordWrap(true);
     auto* header = new QHBoxLayout;
     header->addWidget(fire);
     header->addWidget(hot, 1);
@@ -297,7 +294,7 @@ QWidget* StrategyLabPage::buildSectionHeader(Message title, Message action, cons
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(buildSectionTitle(context_, title, row), 1);
-    auto* button = new AuthButton(context_, AuthButton::Kind::link, action, row);
+    auto* button = new AppButton(AppButton::Kind::text, action, row, AppButton::formStyle());
     button->setObjectName(name);
     connect(button, &QPushButton::clicked, this, std::move(run));
     layout->addWidget(button);
@@ -316,13 +313,11 @@ QWidget* StrategyLabPage::buildShowcase(QWidget* parent)
         auto* card = new RoundedPanel(context_, 16, row);
         card->setObjectName(QString::fromLatin1(entry.name));
         card->setBorder(&cardBorder);
-        auto* name = new AuthText(context_, entry.title, 15, 700, card);
-        name->setWordWrap(false);
+        auto* name = new PageLabel(context_, entry.title, 15, 700, card);
         auto* badge = new RoundedPanel(context_, 6, card);
         badge->setFill([](const QRectF&, const QPalette&) { return QBrush(tinted(kLabGain, 0.12f)); });
-        auto* match = new AuthText(context_, nullptr, 12, 700, badge);
+        auto* match = new PageLabel(context_, nullptr, 12, 700, badge);
         match->setPlainText(QString::fromLatin1(entry.match));
-        match->setWordWrap(false);
         match->setColor(kLabGain);
         auto* badgeLayout = new QHBoxLayout(badge);
         badgeLayout->addWidget(match);
@@ -330,7 +325,8 @@ QWidget* StrategyLabPage::buildShowcase(QWidget* parent)
         top->addWidget(name, 1);
         top->addWidget(badge);
 
-        auto* period = new AuthText(context_, nullptr, 12, 400, card);
+        auto* period = new PageLabel(context_, nullptr, 12, 400, card);
+        period->setWordWrap(true);
         period->setForegroundRole(QPalette::PlaceholderText);
         const Message periodText = entry.period;
         const auto showPeriod = [period, periodText] {
@@ -339,9 +335,11 @@ QWidget* StrategyLabPage::buildShowcase(QWidget* parent)
         showPeriod();
         retranslate_.push_back(showPeriod);
 
-        auto* reference = new AuthText(context_, &S::subsequentTrendReference, 11, 400, card);
+        auto* reference = new PageLabel(context_, &S::subsequentTrendReference, 11, 400, card);
+        reference->setWordWrap(true);
         reference->setForegroundRole(QPalette::PlaceholderText);
-        auto* gainText = new AuthText(context_, nullptr, 24, 800, card);
+        auto* gainText = new PageLabel(context_, nullptr, 24, 800, card);
+        gainText->setWordWrap(true);
         gainText->setPlainText(QString::fromLatin1(entry.gain));
         gainText->setColor(kLabGain);
         auto* figures = new QVBoxLayout;
@@ -477,38 +475,41 @@ void StrategyLabPage::showSignals(const SignalState& state)
 
 void StrategyLabPage::onTapSearchHistory()
 {
-    context_.router().push(kLabSearch);
+    context_.router().push(AppLocations::search);
 }
 
 void StrategyLabPage::showRuleDialog()
 {
-    auto* dialog = new RoundedPanel(context_, 20, nullptr);
+    auto* dialog = new DialogCard(context_, {.width = 420,
+                                             .windowMargin = 24,
+                                             .padding = {24, 24, 24, 20},
+                                             .spacing = 16,
+                                             .spacingAxis = DialogCard::Axis::r,
+                                             .radius = 20});
     dialog->setObjectName(QStringLiteral("matchingPrincipleDialog"));
-    auto* title = new AuthText(context_, &S::matchingPrincipleExplanation, 18, 700, dialog);
-    auto* text = new AuthText(context_, &S::matchingPrincipleDescription, 14, 400, dialog);
+    auto* title = new PageLabel(context_, &S::matchingPrincipleExplanation, 18, 700, dialog);
+    title->setWordWrap(true);
+    auto* text = new PageLabel(context_, &S::matchingPrincipleDescription, 14, 400, dialog);
+    text->setWordWrap(true);
     text->setObjectName(QStringLiteral("matchingPrincipleText"));
     text->setAlignment(Qt::AlignJustify | Qt::AlignTop);
-    auto* scroll = new QScrollArea(dialog);
-    scroll->setObjectName(QStringLiteral("matchingPrincipleScroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setBackgroundRole(QPalette::Base);
-    scroll->viewport()->setAutoFillBackground(false);
-    scroll->setWidget(text);
-    auto* ok = buildPrimaryButton(context_, QStringLiteral("iUnderstandButton"), &S::iUnderstand, dialog);
+    auto* scroll = scrollColumn(text,
+                                {.name = QStringLiteral("matchingPrincipleScroll"), .ground = QPalette::Base},
+                                dialog);
+    auto* ok = new AppButton(AppButton::Kind::filled, &S::iUnderstand, dialog, AppButton::formStyle());
+    ok->setObjectName(QStringLiteral("iUnderstandButton"));
 
-    auto* layout = new QVBoxLayout(dialog);
-    layout->addWidget(title);
-    layout->addWidget(scroll);
-    layout->addWidget(ok);
-    followScale(dialog, context_, [layout, scroll](const PageMetrics& metrics) {
-        layout->setContentsMargins(cardPadding(metrics, 24, 24, 24, 20));
-        layout->setSpacing(metrics.ri(16));
-        scroll->setFixedHeight(metrics.ri(350));
+    dialog->body()->addWidget(title);
+    dialog->body()->addWidget(scroll);
+    dialog->body()->addWidget(ok);
+    followScale(dialog, context_, [scroll](const PageMetrics& metrics) { scroll->setFixedHeight(metrics.ri(350)); });
+    const QPointer<toolkit::OverlayDialog> shown =
+        DialogCard::open(context_, dialog, this, {.tag = QStringLiteral("matchingPrinciple")});
+    connect(ok, &QPushButton::clicked, this, [shown] {
+        if (shown) {
+            shown->close();
+        }
     });
-    connect(ok, &QPushButton::clicked, this,
-            showCardDialog(context_, this, dialog, 420, QStringLiteral("matchingPrinciple")));
 }
 
 void StrategyLabPage::changeEvent(QEvent* event)

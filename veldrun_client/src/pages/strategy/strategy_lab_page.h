@@ -9,7 +9,7 @@
 #include "veldrun_client/src/pages/strategy/lab_cards.h"
 #include "veldrun_client/src/pages/strategy/lab_chip.h"
 #include "veldrun_client/src/pages/strategy/lab_strategy_grid.h"
-#include "veldrun_client/src/pages/training/training_widgets.h"
+#include "veldrun_client/src/widget/page_label.h"
 #include "veldrun_client/src/provider/signal_notifier.h"
 #include "veldrun_client/src/provider/strategy_notifier.h"
 
@@ -84,7 +84,7 @@ private:
     QWidget* hotChipBox_ = nullptr;
     std::vector<LabChip*> chips_;
     LabStrategyGrid* grid_ = nullptr;
-    AuthText* noStrategies_ = nullptr;
+    PageLabel* noStrategies_ = nullptr;
     QWidget* signalList_ = nullptr;
     PageStateView* strategiesState_ = nullptr;
     PageStateView* signalsState_ = nullptr;

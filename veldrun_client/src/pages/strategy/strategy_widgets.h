@@ -1,21 +1,16 @@
 #pragma once
-// Pieces the strategy pages share: card paddings, rows kept in a pool and
-// the card dialogs.
+// Pieces the strategy pages share: card paddings and rows kept in a pool.
 
 #include <QMargins>
-#include <QString>
 
 #include <cstddef>
-#include <functional>
 #include <vector>
 
 class QColor;
 class QPalette;
-class QWidget;
 
 namespace veldrun {
 
-class PageContext;
 class PageMetrics;
 
 // Paddings of the strategy pages' cards in design units, scaled like radii
@@ -42,11 +37,5 @@ void showPooled(std::vector<W*>& pool, std::size_t count, Make make, Fill fill)
         pool[i]->setVisible(shown);
     }
 }
-
-// Shows `dialog` (taken over) over `page`, at most `maxWidth` design units
-// wide and 24 from the window's sides; a click beside it or Esc closes it.
-// Answers what closes it.
-std::function<void()> showCardDialog(const PageContext& context, QWidget* page, QWidget* dialog, double maxWidth,
-                                     const QString& tag);
 
 } // namespace veldrun

@@ -4,9 +4,9 @@
 #include "toolkit/src/overlay_service.h"
 #include "toolkit/src/router.h"
 #include "veldrun_client/src/chart/trade_panel.h"
-#include "veldrun_client/src/chart/training_button.h"
 #include "veldrun_client/src/chart/training_chart_feed.h"
 #include "veldrun_client/src/chart/training_dialogs.h"
+#include "veldrun_client/src/chart/training_figures.h"
 #include "veldrun_client/src/chart/training_frame.h"
 #include "veldrun_client/src/chart/training_replay.h"
 #include "veldrun_client/src/core/page_context.h"
@@ -14,6 +14,8 @@
 #include "veldrun_client/src/provider/share_util.h"
 #include "veldrun_client/src/widget/loading_widget.h"
 #include "veldrun_client/src/widget/material_icons.h"
+#include "veldrun_client/src/widget/page_app_bar.h"
+#include "veldrun_client/src/widget/page_start.h"
 
 #include <QPointer>
 #include <QStackedLayout>
@@ -56,8 +58,8 @@ LearnKlinePage::LearnKlinePage(const PageContext& context, QString type, std::op
     setFocusPolicy(Qt::ClickFocus);
     replay_ = new TrainingReplay(context_, isMinute_, true, this);
 
-    appBar_ = new ChartPageAppBar(context_, this);
-    connect(appBar_, &ChartPageAppBar::backRequested, this, [this] { context_.router().maybePop(); });
+    appBar_ = new PageAppBar(context_, nullptr, this, PageAppBar::chart());
+    appBar_->setBackAction([this] { context_.router().maybePop(); });
 
     loading_ = LoadingWidget::centredPane(this, QStringLiteral("trainingSpinner"));
     frame_ = new TrainingFrame(context_, chart_, trainType_, candleReq_.precision, this);
@@ -74,7 +76,7 @@ LearnKlinePage::LearnKlinePage(const PageContext& context, QString type, std::op
     body_->addWidget(frame_);
     layout->addLayout(body_, 1);
 
-    addTrainingKeys(this, context_, replay_);
+    addTrainingKeys(this, replay_);
 
     connect(replay_, &TrainingReplay::playingChanged, this, [this] { render(session_.state()); });
     // A replay that reached its last candle is settled on the service before
@@ -89,6 +91,13 @@ LearnKlinePage::LearnKlinePage(const PageContext& context, QString type, std::op
 
     session_ = context_.scope().watch(learnCandleProvider, this, [this](const LearnCandleState& state) { render(state); });
     render(session_.state());
+    // The keyboard starts on the page (Esc goes back, space steps); on the
+    // router's stack once shown.
+    onFirstShow(this, [this] {
+        setFocus(Qt::OtherFocusReason);
+        context_.router().setPopGuard(this, [this] { return allowPop(); });
+    });
+    startFirstLoad(this, [this] { initData(); });
 }
 
 LearnKlinePage::~LearnKlinePage() = default;
@@ -106,20 +115,6 @@ bool LearnKlinePage::isMaskedKind(TrainType type)
     default:
         return false;
     }
-}
-
-void LearnKlinePage::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    if (shown_) {
-        return;
-    }
-    shown_ = true;
-    // The keyboard starts on the page: Esc goes back, space steps.
-    setFocus(Qt::OtherFocusReason);
-    // On the router's stack by now.
-    context_.router().setPopGuard(this, [this] { return allowPop(); });
-    QMetaObject::invokeMethod(this, &LearnKlinePage::initData, Qt::QueuedConnection);
 }
 
 void LearnKlinePage::initData()
@@ -143,11 +138,11 @@ void LearnKlinePage::render(const LearnCandleState& state)
     body_->setCurrentWidget(hasSession ? static_cast<QWidget*>(frame_) : loading_);
     frame_->render(state, replay_->isPlaying());
     if (!hasSession) {
-        appBar_->setTitle({}, {});
+        appBar_->setTitleLines({}, {});
         return;
     }
     const bool masked = isMaskedKind(trainType_);
-    appBar_->setTitle(masked ? kMaskedTitle : QString::fromStdString(state.stockInfo.name()),
+    appBar_->setTitleLines(masked ? kMaskedTitle : QString::fromStdString(state.stockInfo.name()),
                       masked ? kMaskedTitle : QString::fromStdString(state.stockInfo.code()));
 }
 
@@ -172,10 +167,8 @@ QCoro::Task<void> LearnKlinePage::executeTrade()
         co_return;
     }
     const QPointer<LearnKlinePage> self(this);
-    const PageContext* context = &context_;
     auto trade = session_.notifier()->executeTradeAction(replay_->sessionId(), panel->side(), *amount);
-    const std::optional<TradeResultType> result =
-        co_await toolkit::guarded(std::move(trade), [context](const QString& text) { showToast(*context, text); });
+    const std::optional<TradeResultType> result = co_await toolkit::guarded(std::move(trade), toastFailure(context_));
     if (!self || !result) {
         co_return;
     }

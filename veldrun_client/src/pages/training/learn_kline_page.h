@@ -23,7 +23,7 @@ class QStackedLayout;
 
 namespace veldrun {
 
-class ChartPageAppBar;
+class PageAppBar;
 class PageContext;
 class TrainingChartFeed;
 class TrainingFrame;
@@ -39,9 +39,6 @@ public:
 
     // Kinds whose stock stays hidden ("*****") while playing.
     [[nodiscard]] static bool isMaskedKind(TrainType type);
-
-protected:
-    void showEvent(QShowEvent* event) override;
 
 private:
     // Feeds the chart and applies the display settings after the first frame.
@@ -66,11 +63,10 @@ private:
     toolkit::Watch<LearnCandleNotifier> session_;
     TrainingReplay* replay_ = nullptr;
 
-    ChartPageAppBar* appBar_ = nullptr;
+    PageAppBar* appBar_ = nullptr;
     QStackedLayout* body_ = nullptr;
     QWidget* loading_ = nullptr;
     TrainingFrame* frame_ = nullptr;
-    bool shown_ = false;
     // The last close failed: the service still holds the session open.
     bool unsettled_ = false;
 };

@@ -8,6 +8,7 @@
 #include "veldrun_client/src/util/date_time.h"
 #include "veldrun_client/src/widget/loading_widget.h"
 #include "veldrun_client/src/widget/page_column.h"
+#include "veldrun_client/src/widget/page_label.h"
 #include "veldrun_client/src/widget/page_text.h"
 #include "veldrun_client/src/widget/rounded_panel.h"
 
@@ -542,8 +543,7 @@ ReturnRateCurve::ReturnRateCurve(const PageContext& context, QWidget* parent) : 
     card->setFill([](const QRectF&, const QPalette& palette) {
         return QBrush(isDarkPalette(palette) ? palette.color(QPalette::Base) : QColor(Qt::white));
     });
-    auto* title = new AuthText(context_, &S::profitCurve, 15, 700, card);
-    title->setWordWrap(false);
+    auto* title = new PageLabel(context_, &S::profitCurve, 15, 700, card);
 
     auto* toggle = new RoundedPanel(context_, 8, card);
     toggle->setObjectName(QStringLiteral("periodToggle"));

@@ -19,7 +19,6 @@ class QStackedLayout;
 namespace veldrun {
 
 class AssetCurvePointModel;
-class AuthButton;
 class LoadingWidget;
 template <class T>
 class PageModel;

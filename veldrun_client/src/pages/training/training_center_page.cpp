@@ -10,14 +10,18 @@
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/network/auth_interceptor.h"
 #include "veldrun_client/src/pages/training/training_history_item.h"
-#include "veldrun_client/src/pages/training/training_widgets.h"
 #include "veldrun_client/src/provider/common_util.h"
 #include "veldrun_client/src/theme/app_theme.h"
 #include "veldrun_client/src/util/cache_util.h"
+#include "veldrun_client/src/widget/app_button.h"
+#include "veldrun_client/src/widget/dialog_card.h"
 #include "veldrun_client/src/widget/empty_widget.h"
 #include "veldrun_client/src/widget/glyph_view.h"
 #include "veldrun_client/src/widget/material_icons.h"
+#include "veldrun_client/src/widget/page_app_bar.h"
 #include "veldrun_client/src/widget/page_column.h"
+#include "veldrun_client/src/widget/page_label.h"
+#include "veldrun_client/src/widget/page_start.h"
 #include "veldrun_client/src/widget/page_state_view.h"
 #include "veldrun_client/src/widget/page_text.h"
 #include "veldrun_client/src/widget/rounded_panel.h"
@@ -29,8 +33,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
-#include <QScrollArea>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <optional>
@@ -60,7 +62,7 @@ const std::vector<CentreCardEntry>& centreDailyCards()
          TrainType::limitDown, {}},
         {"breakoutCard", &S::strongBreakout, material_icons::bolt, QColor(0xFFE040FBu), TrainType::breakout, {}},
         {"strategiesCard", &S::moreStrategyTraining, material_icons::rocket, QColor(0xFFFF5722u), std::nullopt,
-         QStringLiteral("/all-strategies")},
+         AppLocations::allStrategies},
     };
     return cards;
 }
@@ -79,7 +81,6 @@ const std::vector<CentreCardEntry>& centreMinuteCards()
     return cards;
 }
 
-const QString kCentreStatistics = QStringLiteral("/training-statistics");
 const QColor kCentreAmber(0xFFFFC107u);
 
 QColor centreWithAlpha(QColor color, double alpha)
@@ -227,72 +228,9 @@ TrainingCenterPage::TrainingCenterPage(const PageContext& context, QWidget* pare
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Window);
 
-    auto* bar = new TrainingAppBar(context_, &S::alphaTrainCenter, false, false, this);
-    auto* search = new AuthButton(context_, AuthButton::Kind::icon, nullptr, bar);
-    search->setObjectName(QStringLiteral("searchButton"));
-    search->setGlyph(material_icons::search);
-    connect(search, &QPushButton::clicked, this, [this] { context_.router().push(QStringLiteral("/search")); });
-    bar->addAction(search);
-    trial_ = new AuthButton(context_, AuthButton::Kind::link, &S::trialPlay, bar);
-    trial_->setObjectName(QStringLiteral("trialPlayButton"));
-    trial_->setBold(true);
-    connect(trial_, &QPushButton::clicked, this,
-            [this] { context_.router().go(AppLocations::tryKlineTrain(TrainType::random)); });
-    bar->addAction(trial_);
-
-    // The block of notice, figures, cards and the recent row, then the history.
-    auto* content = new QWidget;
-    content->setObjectName(QStringLiteral("trainingCenterContent"));
-    auto* block = new QVBoxLayout;
-    block->setSpacing(0);
-    noticeHolder_ = buildNotice(content);
-    block->addWidget(noticeHolder_);
-    block->addWidget(buildStatsHeader(content));
-    block->addWidget(buildGap(context_, 12, content));
-    block->addWidget(buildSectionTitle(context_, &S::dailyTrainingTitle, content));
-    block->addWidget(buildGap(context_, 12, content));
-    dailyGrid_ = buildGrid(true, content);
-    block->addWidget(dailyGrid_);
-    block->addWidget(buildGap(context_, 24, content));
-    block->addWidget(buildSectionTitle(context_, &S::minuteTrainingTitle, content));
-    block->addWidget(buildGap(context_, 12, content));
-    minuteGrid_ = buildGrid(false, content);
-    block->addWidget(minuteGrid_);
-    block->addWidget(buildGap(context_, 24, content));
-    block->addWidget(buildRecentRow(content));
-
-    historyList_ = new QWidget(content);
-    historyList_->setObjectName(QStringLiteral("recentHistory"));
-    auto* historyLayout = new QVBoxLayout(historyList_);
-    historyLayout->setContentsMargins(0, 0, 0, 0);
-    historyLayout->setSpacing(0);
-    auto* emptyBox = new QWidget;
-    auto* emptyLayout = new QVBoxLayout(emptyBox);
-    emptyLayout->setContentsMargins(0, 0, 0, 0);
-    emptyLayout->setSpacing(0);
-    emptyLayout->addWidget(buildGap(context_, 40, emptyBox));
-    empty_ = new EmptyWidget(material_icons::history, S::current().noTrainingRecords(), emptyBox);
-    empty_->setObjectName(QStringLiteral("noTrainingRecords"));
-    emptyLayout->addWidget(empty_);
-    // The signed-in figures and sessions load each time the page comes into
-    // view; a failure shows here, with Retry.
-    recent_ = new PageStateView(historyList_, emptyBox, content);
-    recent_->setObjectName(QStringLiteral("recentState"));
-    connect(recent_, &PageStateView::retryRequested, this, [this] { (void)reload(); });
-    connect(recent_, &PageStateView::reloadFailed, this, [this](const QString& text) { showToast(context_, text); });
-
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addLayout(block);
-    column->addWidget(recent_);
-    column->addStretch(1);
-    followScale(content, context_, [block](const PageMetrics& metrics) {
-        block->setContentsMargins(metrics.margins(16, 16, 16, 16));
-    });
-
+    auto* bar = buildBar();
     auto* scroll = scrollColumn(
-        content,
+        buildContent(),
         {.name = QStringLiteral("trainingCenterScroll"), .ground = QPalette::Window, .maxWidth = kMaxContentWidth},
         this);
 
@@ -318,14 +256,85 @@ TrainingCenterPage::TrainingCenterPage(const PageContext& context, QWidget* pare
     showNotice();
     showAuth(auth_.state());
 
-    visibility_ = new toolkit::VisibilityTracker(context_.router(), &context_.overlay(), this);
-    visibility_->watch(this, [this](bool visible) {
-        if (visible) {
-            (void)reload();
-        }
-    });
+    visibility_ = reloadWhenVisible(context_, this, [this] { (void)reload(); });
     // Right after the first build.
-    QTimer::singleShot(0, this, [this] { checkWelcome(auth_.state()); });
+    startFirstLoad(this, [this] { checkWelcome(auth_.state()); });
+}
+
+// The title at the start; the search and, for a visitor, the guest trial.
+QWidget* TrainingCenterPage::buildBar()
+{
+    auto* bar = new PageAppBar(context_, &S::alphaTrainCenter, this, PageAppBar::section());
+    auto* search = bar->addAction(new AppButton(AppButton::Kind::icon, nullptr, nullptr, AppButton::formStyle()),
+                                  QStringLiteral("searchButton"));
+    search->setGlyph(material_icons::search);
+    connect(search, &QPushButton::clicked, this, [this] { context_.router().push(AppLocations::search); });
+    trial_ = bar->addAction(new AppButton(AppButton::Kind::text, &S::trialPlay, nullptr, AppButton::formStyle()),
+                            QStringLiteral("trialPlayButton"));
+    trial_->setBold(true);
+    connect(trial_, &QPushButton::clicked, this,
+            [this] { context_.router().go(AppLocations::tryKlineTrain(TrainType::random)); });
+    return bar;
+}
+
+// The block of notice, figures, cards and the recent row, then the history.
+QWidget* TrainingCenterPage::buildContent()
+{
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("trainingCenterContent"));
+    auto* block = new QVBoxLayout;
+    block->setSpacing(0);
+    noticeHolder_ = buildNotice(content);
+    block->addWidget(noticeHolder_);
+    block->addWidget(buildStatsHeader(content));
+    block->addWidget(buildGap(context_, 12, content));
+    block->addWidget(buildSectionTitle(context_, &S::dailyTrainingTitle, content));
+    block->addWidget(buildGap(context_, 12, content));
+    dailyGrid_ = buildGrid(true, content);
+    block->addWidget(dailyGrid_);
+    block->addWidget(buildGap(context_, 24, content));
+    block->addWidget(buildSectionTitle(context_, &S::minuteTrainingTitle, content));
+    block->addWidget(buildGap(context_, 12, content));
+    minuteGrid_ = buildGrid(false, content);
+    block->addWidget(minuteGrid_);
+    block->addWidget(buildGap(context_, 24, content));
+    block->addWidget(buildRecentRow(content));
+    buildRecentSessions(content);
+
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addLayout(block);
+    column->addWidget(recent_);
+    column->addStretch(1);
+    followScale(content, context_, [block](const PageMetrics& metrics) {
+        block->setContentsMargins(metrics.margins(16, 16, 16, 16));
+    });
+    return content;
+}
+
+// The recent sessions, or a note that there are none. The signed-in figures
+// and sessions load each time the page comes into view; a failure shows
+// here, with Retry.
+void TrainingCenterPage::buildRecentSessions(QWidget* content)
+{
+    historyList_ = new QWidget(content);
+    historyList_->setObjectName(QStringLiteral("recentHistory"));
+    auto* historyLayout = new QVBoxLayout(historyList_);
+    historyLayout->setContentsMargins(0, 0, 0, 0);
+    historyLayout->setSpacing(0);
+    auto* emptyBox = new QWidget;
+    auto* emptyLayout = new QVBoxLayout(emptyBox);
+    emptyLayout->setContentsMargins(0, 0, 0, 0);
+    emptyLayout->setSpacing(0);
+    emptyLayout->addWidget(buildGap(context_, 40, emptyBox));
+    empty_ = new EmptyWidget(material_icons::history, S::current().noTrainingRecords(), emptyBox);
+    empty_->setObjectName(QStringLiteral("noTrainingRecords"));
+    emptyLayout->addWidget(empty_);
+    recent_ = new PageStateView(historyList_, emptyBox, content);
+    recent_->setObjectName(QStringLiteral("recentState"));
+    connect(recent_, &PageStateView::retryRequested, this, [this] { (void)reload(); });
+    connect(recent_, &PageStateView::reloadFailed, this, toastFailure(context_));
 }
 
 TrainingCenterPage::~TrainingCenterPage() = default;
@@ -341,9 +350,11 @@ QWidget* TrainingCenterPage::buildNotice(QWidget* parent)
     card->setObjectName(QStringLiteral("noticeCard"));
     card->setBorder([](const QPalette& palette) { return centreWithAlpha(kCentreAmber, isDarkPalette(palette) ? 0.3 : 0.5); });
     auto* icon = new GlyphView(context_, material_icons::autoAwesome, 20, [](const QPalette&) { return kCentreAmber; }, card);
-    noticeTitle_ = new AuthText(context_, nullptr, 15, 700, card);
+    noticeTitle_ = new PageLabel(context_, nullptr, 15, 700, card);
+    noticeTitle_->setWordWrap(true);
     noticeTitle_->setObjectName(QStringLiteral("noticeTitle"));
-    noticeContent_ = new AuthText(context_, nullptr, 13, 400, card);
+    noticeContent_ = new PageLabel(context_, nullptr, 13, 400, card);
+    noticeContent_->setWordWrap(true);
     noticeContent_->setObjectName(QStringLiteral("noticeContent"));
     auto* titleRow = new QHBoxLayout;
     titleRow->addWidget(icon);
@@ -371,21 +382,21 @@ QWidget* TrainingCenterPage::buildStatsHeader(QWidget* parent)
     header->setObjectName(QStringLiteral("statsHeader"));
     header->setClickable(true);
     header->setShadow(QColor(0, 0, 0, 18), 2, 10);
-    connect(header, &RoundedPanel::clicked, this, [this] { context_.router().push(kCentreStatistics); });
+    connect(header, &RoundedPanel::clicked, this, [this] { context_.router().push(AppLocations::trainingStatistics); });
     auto* row = new QHBoxLayout(header);
     const auto item = [&](Message label, const QString& name, int weight) {
         auto* cell = new QVBoxLayout;
-        auto* caption = new AuthText(context_, label, 10, 400, header);
+        auto* caption = new PageLabel(context_, label, 10, 400, header);
+        caption->setWordWrap(true);
         caption->setForegroundRole(QPalette::PlaceholderText);
         caption->setAlignment(Qt::AlignCenter);
-        auto* value = new AuthText(context_, nullptr, 14, weight, header);
+        auto* value = new PageLabel(context_, nullptr, 14, weight, header);
         value->setObjectName(name);
         value->setAlignment(Qt::AlignCenter);
-        value->setWordWrap(false);
         QFont mono = value->font();
         mono.setFamily(QString::fromLatin1(AppTheme::kRobotoMonoFamily));
         value->setFont(mono);
-        for (AuthText* text : {caption, value}) {
+        for (PageLabel* text : {caption, value}) {
             text->setAttribute(Qt::WA_TransparentForMouseEvents);
         }
         cell->addWidget(caption);
@@ -442,10 +453,9 @@ QWidget* TrainingCenterPage::buildRecentRow(QWidget* parent)
     link->setObjectName(QStringLiteral("statisticalAnalysisLink"));
     link->setFill([](const QRectF&, const QPalette&) { return QBrush(Qt::transparent); });
     link->setClickable(true);
-    connect(link, &RoundedPanel::clicked, this, [this] { context_.router().push(kCentreStatistics); });
+    connect(link, &RoundedPanel::clicked, this, [this] { context_.router().push(AppLocations::trainingStatistics); });
     const auto blue = [](const QPalette& palette) { return palette.color(QPalette::Link); };
-    auto* text = new AuthText(context_, &S::statisticalAnalysis, 13, 500, link);
-    text->setWordWrap(false);
+    auto* text = new PageLabel(context_, &S::statisticalAnalysis, 13, 500, link);
     text->setForegroundRole(QPalette::Link);
     text->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto* chevron = new GlyphView(context_, material_icons::chevronRight, 18, blue, link);
@@ -465,7 +475,7 @@ void TrainingCenterPage::showStatistics(const LearnStatisticsState& state)
     totalProfit_->setPlainText(figures.totalProfit);
     winRate_->setPlainText(figures.winRate);
     totalSessions_->setPlainText(figures.totalSessions);
-    for (AuthText* result : {returnRate_, totalProfit_}) {
+    for (PageLabel* result : {returnRate_, totalProfit_}) {
         setTextColor(result, figures.up ? training_colors::gain : training_colors::loss);
     }
 
@@ -611,16 +621,19 @@ private:
 
 void TrainingCenterPage::showWelcome()
 {
-    auto* dialog = new RoundedPanel(context_, 20, nullptr);
+    auto* dialog = new DialogCard(context_, DialogCard::welcomeFrame());
     dialog->setObjectName(QStringLiteral("welcomeDialog"));
     auto* header = new CentreWelcomeHeader(context_, dialog);
-    auto* title = new AuthText(context_, &S::startTrainingTitle, 20, 700, dialog);
+    auto* title = new PageLabel(context_, &S::startTrainingTitle, 20, 700, dialog);
+    title->setWordWrap(true);
     title->setAlignment(Qt::AlignCenter);
-    auto* description = new AuthText(context_, &S::startTrainingDescription, 14, 400, dialog);
+    auto* description = new PageLabel(context_, &S::startTrainingDescription, 14, 400, dialog);
+    description->setWordWrap(true);
     description->setAlignment(Qt::AlignCenter);
     description->setForegroundRole(QPalette::PlaceholderText);
-    auto* tryNow = buildPrimaryButton(context_, QStringLiteral("tryNowButton"), &S::tryNow, dialog);
-    auto* later = new AuthButton(context_, AuthButton::Kind::link, &S::lookAroundFirst, dialog);
+    auto* tryNow = new AppButton(AppButton::Kind::filled, &S::tryNow, dialog, AppButton::formStyle());
+    tryNow->setObjectName(QStringLiteral("tryNowButton"));
+    auto* later = new AppButton(AppButton::Kind::text, &S::lookAroundFirst, dialog, AppButton::formStyle());
     later->setObjectName(QStringLiteral("lookAroundButton"));
     // A grey link: the quiet choice.
     QPalette grey = later->palette();
@@ -636,23 +649,12 @@ void TrainingCenterPage::showWelcome()
     body->addWidget(tryNow);
     body->addWidget(buildGap(context_, 12, dialog));
     body->addWidget(later, 0, Qt::AlignHCenter);
-    auto* layout = new QVBoxLayout(dialog);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(header);
-    layout->addLayout(body);
-    const QPointer<QWidget> window = this->window();
-    followScale(dialog, context_, [dialog, body, window](const PageMetrics& metrics) {
-        body->setContentsMargins(metrics.margins(24, 24, 24, 24));
-        const int available = window ? window->width() - 2 * metrics.wi(24) : 400;
-        dialog->setFixedWidth(std::min(400, available));
-    });
+    dialog->body()->addWidget(header);
+    dialog->body()->addLayout(body);
+    followScale(dialog, context_, [body](const PageMetrics& metrics) { body->setContentsMargins(metrics.margins(24, 24, 24, 24)); });
 
-    toolkit::OverlayService::DialogOptions options;
-    options.tag = QStringLiteral("trainingWelcome");
-    options.maskClickCloses = false;
-    options.owner = this;
-    const QPointer<toolkit::OverlayDialog> shown = context_.overlay().showDialog(dialog, options);
+    const QPointer<toolkit::OverlayDialog> shown =
+        DialogCard::open(context_, dialog, this, {.tag = QStringLiteral("trainingWelcome"), .maskClickCloses = false, .backKeyCloses = false});
     connect(tryNow, &QPushButton::clicked, this, [this, shown] {
         if (shown) {
             shown->close();

@@ -23,11 +23,11 @@ class VisibilityTracker;
 
 namespace veldrun {
 
-class AuthButton;
-class AuthText;
+class AppButton;
 class CardGrid;
 class EmptyWidget;
 class PageContext;
+class PageLabel;
 class PageStateView;
 class RoundedPanel;
 class TrainingHistoryItem;
@@ -47,6 +47,9 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    QWidget* buildBar();
+    QWidget* buildContent();
+    void buildRecentSessions(QWidget* content);
     QWidget* buildNotice(QWidget* parent);
     QWidget* buildStatsHeader(QWidget* parent);
     CardGrid* buildGrid(bool daily, QWidget* parent);
@@ -67,14 +70,14 @@ private:
     toolkit::Watch<AuthNotifier> auth_;
     toolkit::VisibilityTracker* visibility_ = nullptr;
 
-    AuthButton* trial_ = nullptr;
+    AppButton* trial_ = nullptr;
     QWidget* noticeHolder_ = nullptr;
-    AuthText* noticeTitle_ = nullptr;
-    AuthText* noticeContent_ = nullptr;
-    AuthText* returnRate_ = nullptr;
-    AuthText* totalProfit_ = nullptr;
-    AuthText* winRate_ = nullptr;
-    AuthText* totalSessions_ = nullptr;
+    PageLabel* noticeTitle_ = nullptr;
+    PageLabel* noticeContent_ = nullptr;
+    PageLabel* returnRate_ = nullptr;
+    PageLabel* totalProfit_ = nullptr;
+    PageLabel* winRate_ = nullptr;
+    PageLabel* totalSessions_ = nullptr;
     CardGrid* dailyGrid_ = nullptr;
     CardGrid* minuteGrid_ = nullptr;
     QWidget* historyList_ = nullptr;

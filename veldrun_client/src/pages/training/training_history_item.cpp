@@ -5,6 +5,7 @@
 #include "veldrun_client/src/core/app_locations.h"
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/model/stock/training_session_model.h"
+#include "veldrun_client/src/widget/page_label.h"
 #include "veldrun_client/src/widget/page_text.h"
 
 #include <QEvent>
@@ -30,20 +31,20 @@ TrainingHistoryItem::TrainingHistoryItem(const PageContext& context, QWidget* pa
         }
     });
 
-    title_ = new AuthText(context_, nullptr, 16, 700, card_);
+    title_ = new PageLabel(context_, nullptr, 16, 700, card_);
     title_->setObjectName(QStringLiteral("historyTitle"));
-    time_ = new AuthText(context_, nullptr, 12, 400, card_);
+    time_ = new PageLabel(context_, nullptr, 12, 400, card_);
     time_->setObjectName(QStringLiteral("historyTime"));
-    kind_ = new AuthText(context_, nullptr, 12, 400, card_);
+    kind_ = new PageLabel(context_, nullptr, 12, 400, card_);
     kind_->setObjectName(QStringLiteral("historyKind"));
-    for (AuthText* grey : {time_, kind_}) {
+    for (PageLabel* grey : {time_, kind_}) {
         grey->setForegroundRole(QPalette::PlaceholderText);
     }
-    rate_ = new AuthText(context_, nullptr, 18, 700, card_);
+    rate_ = new PageLabel(context_, nullptr, 18, 700, card_);
     rate_->setObjectName(QStringLiteral("historyRate"));
-    amount_ = new AuthText(context_, nullptr, 14, 500, card_);
+    amount_ = new PageLabel(context_, nullptr, 14, 500, card_);
     amount_->setObjectName(QStringLiteral("historyAmount"));
-    for (AuthText* text : {title_, time_, kind_, rate_, amount_}) {
+    for (PageLabel* text : {title_, time_, kind_, rate_, amount_}) {
         text->setWordWrap(false);
         text->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
@@ -91,7 +92,7 @@ void TrainingHistoryItem::refresh()
     kind_->setPlainText(figures.kind);
     rate_->setPlainText(figures.rate);
     amount_->setPlainText(figures.amount);
-    for (AuthText* result : {rate_, amount_}) {
+    for (PageLabel* result : {rate_, amount_}) {
         if (figures.settled) {
             result->setForegroundRole(QPalette::WindowText);
             setTextColor(result, figures.up ? training_colors::gain : training_colors::loss);

@@ -2,13 +2,13 @@
 // One past session in a list: "name (code)", its local start time and kind
 // on the left, its return and profit on the right; a click opens its review.
 
-#include "veldrun_client/src/pages/training/training_widgets.h"
 #include "veldrun_client/src/widget/rounded_panel.h"
 
 #include <memory>
 
 namespace veldrun {
 
+class PageLabel;
 class TrainingSessionModel;
 
 class TrainingHistoryItem : public QWidget {
@@ -30,11 +30,11 @@ private:
     const PageContext& context_;
     std::unique_ptr<TrainingSessionModel> session_;
     RoundedPanel* card_ = nullptr;
-    AuthText* title_ = nullptr;
-    AuthText* time_ = nullptr;
-    AuthText* kind_ = nullptr;
-    AuthText* rate_ = nullptr;
-    AuthText* amount_ = nullptr;
+    PageLabel* title_ = nullptr;
+    PageLabel* time_ = nullptr;
+    PageLabel* kind_ = nullptr;
+    PageLabel* rate_ = nullptr;
+    PageLabel* amount_ = nullptr;
 };
 
 } // namespace veldrun

@@ -3,16 +3,21 @@
 #include "toolkit/src/guard.h"
 #include "toolkit/src/router.h"
 #include "veldrun_client/src/chart/training_figures.h"
+#include "veldrun_client/src/core/app_locations.h"
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/pages/training/return_rate_curve.h"
 #include "veldrun_client/src/pages/training/training_widgets.h"
 #include "veldrun_client/src/theme/app_theme.h"
+#include "veldrun_client/src/widget/app_button.h"
 #include "veldrun_client/src/widget/loading_widget.h"
 #include "veldrun_client/src/widget/page_column.h"
-#include "veldrun_client/src/widget/page_keys.h"
+#include "veldrun_client/src/widget/page_app_bar.h"
+#include "veldrun_client/src/widget/page_label.h"
+#include "veldrun_client/src/widget/page_start.h"
 #include "veldrun_client/src/widget/page_state_view.h"
 #include "veldrun_client/src/widget/page_text.h"
 #include "veldrun_client/src/widget/rounded_panel.h"
+#include "veldrun_client/src/widget/scroll_column.h"
 
 #include <QAreaSeries>
 #include <QCategoryAxis>
@@ -28,7 +33,6 @@
 #include <QScatterSeries>
 #include <QScrollArea>
 #include <QTabBar>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <QValueAxis>
 
@@ -48,10 +52,10 @@ QColor statisticsWhite(double alpha)
     return white;
 }
 
-AuthText* statisticsText(const PageContext& context, Message message, double size, int weight, QColor color,
+PageLabel* statisticsText(const PageContext& context, Message message, double size, int weight, QColor color,
                          QWidget* parent, bool mono = false)
 {
-    auto* text = new AuthText(context, message, size, weight, parent);
+    auto* text = new PageLabel(context, message, size, weight, parent);
     text->setWordWrap(false);
     setTextColor(text, color);
     if (mono) {
@@ -120,8 +124,8 @@ protected:
 
 private:
     const PageContext& context_;
-    AuthText* label_ = nullptr;
-    AuthText* score_ = nullptr;
+    PageLabel* label_ = nullptr;
+    PageLabel* score_ = nullptr;
     QColor color_ = Qt::gray;
 };
 
@@ -246,11 +250,11 @@ protected:
 
 private:
     const PageContext& context_;
-    AuthText* returnRate_ = nullptr;
-    AuthText* profit_ = nullptr;
+    PageLabel* returnRate_ = nullptr;
+    PageLabel* profit_ = nullptr;
     StatisticsRankBadge* badge_ = nullptr;
     RoundedPanel* divider_ = nullptr;
-    std::vector<AuthText*> small_;
+    std::vector<PageLabel*> small_;
 };
 
 // The five abilities on a polar chart: profitability, timing, win rate,
@@ -264,7 +268,7 @@ public:
         card->setFill([](const QRectF&, const QPalette& palette) {
             return QBrush(isDarkPalette(palette) ? palette.color(QPalette::Base) : QColor(Qt::white));
         });
-        auto* title = new AuthText(context_, &S::abilityRadar, 15, 700, card);
+        auto* title = new PageLabel(context_, &S::abilityRadar, 15, 700, card);
         title->setWordWrap(false);
 
         chart_ = new QPolarChart;
@@ -390,13 +394,48 @@ TrainingStatisticsPage::TrainingStatisticsPage(const PageContext& context, QWidg
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Window);
 
-    auto* bar = new TrainingAppBar(context_, &S::statisticalAnalysis, true, true, this);
-    auto* history = new AuthButton(context_, AuthButton::Kind::link, &S::trainingHistory, bar);
-    history->setObjectName(QStringLiteral("trainingHistoryButton"));
-    history->setBold(true);
-    connect(history, &QPushButton::clicked, this, [this] { context_.router().push(QStringLiteral("/training-history")); });
-    bar->addAction(history);
+    auto* bar = buildBar();
+    auto* tabBand = buildTabs();
+    auto* scroll = buildContent();
+    // A spinner while the loads run, the first load's failure with Retry.
+    body_ = new PageStateView(scroll, nullptr, this);
+    connect(body_, &PageStateView::retryRequested, this, [this] { (void)firstLoad(); });
+    connect(body_, &PageStateView::reloadFailed, this, toastFailure(context_));
 
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(bar);
+    layout->addWidget(tabBand);
+    layout->addWidget(body_, 1);
+
+    statistics_ = context_.scope().watch(learnStatisticsProvider, this,
+                                         [this](const LearnStatisticsState& state) { showState(state); });
+    showState(statistics_.state());
+    // The requests travel while the page paints.
+    startFirstLoad(this, [this] { (void)firstLoad(); });
+}
+
+TrainingStatisticsPage::~TrainingStatisticsPage() = default;
+
+// The title centred when it fits, the back arrow (Esc too) and the way to
+// the history.
+QWidget* TrainingStatisticsPage::buildBar()
+{
+    auto* bar = new PageAppBar(context_, &S::statisticalAnalysis, this,
+                               PageAppBar::section(PageAppBar::TitleAlign::centreIfRoom));
+    bar->setBackVisible(true);
+    auto* history = bar->addAction(
+        new AppButton(AppButton::Kind::text, &S::trainingHistory, nullptr, AppButton::formStyle()),
+        QStringLiteral("trainingHistoryButton"));
+    history->setBold(true);
+    connect(history, &QPushButton::clicked, this, [this] { context_.router().push(AppLocations::trainingHistory); });
+    return bar;
+}
+
+// "All time" and a tab per season, on a band with a line below.
+QWidget* TrainingStatisticsPage::buildTabs()
+{
     tabs_ = new QTabBar(this);
     tabs_->setObjectName(QStringLiteral("seasonTabs"));
     tabs_->setExpanding(false);
@@ -422,7 +461,18 @@ TrainingStatisticsPage::TrainingStatisticsPage(const PageContext& context, QWidg
     auto* tabLayout = new QHBoxLayout(tabBand);
     tabLayout->addWidget(tabs_);
     tabLayout->addStretch(1);
+    followScale(tabBand, context_, [tabBand, tabLayout, this](const PageMetrics& metrics) {
+        tabBand->setFixedHeight(metrics.hi(45));
+        tabLayout->setContentsMargins(metrics.wi(8), 0, metrics.wi(8), 0);
+        QFont font = sizedFont(tabs_->font(), metrics, 14, 600);
+        tabs_->setFont(font);
+    });
+    return tabBand;
+}
 
+// The dashboard, the return-rate curve and the radar, in a column that scrolls.
+QScrollArea* TrainingStatisticsPage::buildContent()
+{
     dashboard_ = new StatisticsDashboard(context_, this);
     curve_ = new ReturnRateCurve(context_, this);
     radar_ = new StatisticsRadar(context_, this);
@@ -438,43 +488,8 @@ TrainingStatisticsPage::TrainingStatisticsPage(const PageContext& context, QWidg
     column->addWidget(radar_);
     column->addWidget(buildGap(context_, 40, content));
     column->addStretch(1);
-    auto* scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("statisticsScroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
-    scroll->setWidget(content);
-    // A spinner while the loads run, the first load's failure with Retry.
-    body_ = new PageStateView(scroll, nullptr, this);
-    connect(body_, &PageStateView::retryRequested, this, [this] { (void)firstLoad(); });
-    connect(body_, &PageStateView::reloadFailed, this, [this](const QString& text) { showToast(context_, text); });
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(bar);
-    layout->addWidget(tabBand);
-    layout->addWidget(body_, 1);
-    followScale(this, context_, [tabBand, tabLayout, this](const PageMetrics& metrics) {
-        tabBand->setFixedHeight(metrics.hi(45));
-        tabLayout->setContentsMargins(metrics.wi(8), 0, metrics.wi(8), 0);
-        QFont font = sizedFont(tabs_->font(), metrics, 14, 600);
-        tabs_->setFont(font);
-    });
-
-    addPageKey(this, QKeySequence(Qt::Key_Escape), [this] { context_.router().maybePop(); });
-
-    statistics_ = context_.scope().watch(learnStatisticsProvider, this,
-                                         [this](const LearnStatisticsState& state) { showState(state); });
-    showState(statistics_.state());
-    // Right after the first build, queued ahead of the first paint (a timer
-    // would wait for it): the requests travel while the page paints.
-    QMetaObject::invokeMethod(
-        this, [this] { (void)firstLoad(); }, Qt::QueuedConnection);
+    return scrollColumn(content, {.name = QStringLiteral("statisticsScroll")}, nullptr);
 }
-
-TrainingStatisticsPage::~TrainingStatisticsPage() = default;
 
 void TrainingStatisticsPage::changeEvent(QEvent* event)
 {
@@ -526,7 +541,7 @@ void TrainingStatisticsPage::showState(const LearnStatisticsState& state)
 {
     if (showSeasons(state.seasonList)) {
         // Another season is selected now: its figures, after this change.
-        QTimer::singleShot(0, this, [this] { (void)loadTab(selectedTab()); });
+        QMetaObject::invokeMethod(this, [this] { (void)loadTab(selectedTab()); }, Qt::QueuedConnection);
     }
     body_->setLoading(state.isLoading);
     body_->setHasData(loaded_ && !state.isLoading);

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 
+class QScrollArea;
 class QTabBar;
 
 namespace veldrun {
@@ -39,6 +40,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    QWidget* buildBar();
+    QWidget* buildTabs();
+    QScrollArea* buildContent();
     void styleTabs();
     void showState(const LearnStatisticsState& state);
     // Answers whether the selected season changed after the first load.

@@ -2,7 +2,9 @@
 
 #include "toolkit/src/router.h"
 #include "veldrun_client/src/core/page_context.h"
+#include "veldrun_client/src/widget/app_button.h"
 #include "veldrun_client/src/widget/material_icons.h"
+#include "veldrun_client/src/widget/page_label.h"
 
 #include <QChart>
 #include <QChartView>
@@ -27,7 +29,7 @@ TrainingAppBar::TrainingAppBar(const PageContext& context, Message title, bool b
     auto* layout = new QHBoxLayout(this);
     layout->setSpacing(0);
     if (back) {
-        auto* arrow = new AuthButton(context, AuthButton::Kind::icon, nullptr, this);
+        auto* arrow = new AppButton(AppButton::Kind::icon, nullptr, this, AppButton::formStyle());
         arrow->setObjectName(QStringLiteral("appBarBack"));
         arrow->setGlyph(material_icons::arrowBack);
         connect(arrow, &QPushButton::clicked, this, [&context] { context.router().maybePop(); });
@@ -37,7 +39,7 @@ TrainingAppBar::TrainingAppBar(const PageContext& context, Message title, bool b
     actions_ = new QHBoxLayout;
     actions_->setSpacing(0);
     layout->addLayout(actions_);
-    title_ = new AuthText(context, title, 18, 700, this);
+    title_ = new PageLabel(context, title, 18, 700, this);
     title_->setObjectName(QStringLiteral("appBarTitle"));
     title_->setWordWrap(false);
     title_->setAttribute(Qt::WA_TransparentForMouseEvents);

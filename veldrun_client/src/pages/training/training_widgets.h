@@ -1,7 +1,7 @@
 #pragma once
 // Pieces shared by the training pages: the app bar and plain charts.
 
-#include "veldrun_client/src/pages/auth/auth_pages.h"
+#include "veldrun_client/src/widget/page_text.h"
 
 #include <QWidget>
 
@@ -12,6 +12,7 @@ class QHBoxLayout;
 namespace veldrun {
 
 class PageContext;
+class PageLabel;
 
 // The bar on top of a training page: a back arrow on pushed pages (it pops),
 // the bold title (centred or at the start) and actions at the end.
@@ -30,7 +31,7 @@ protected:
 private:
     void placeTitle();
 
-    AuthText* title_ = nullptr;
+    PageLabel* title_ = nullptr;
     QHBoxLayout* actions_ = nullptr;
     bool centred_;
 };

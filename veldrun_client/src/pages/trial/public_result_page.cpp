@@ -3,12 +3,14 @@
 #include "toolkit/src/guard.h"
 #include "toolkit/src/router.h"
 #include "veldrun_client/src/chart/shared_result_card.h"
-#include "veldrun_client/src/chart/training_button.h"
+#include "veldrun_client/src/chart/training_figures.h"
 #include "veldrun_client/src/core/app_locations.h"
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/provider/share_util.h"
+#include "veldrun_client/src/widget/app_button.h"
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_keys.h"
+#include "veldrun_client/src/widget/page_label.h"
 
 #include <QPainter>
 #include <QVBoxLayout>
@@ -70,7 +72,9 @@ void PublicResultPage::showLink()
         [&] {
             const QString address = ShareUtil::getShareUrl();
             if (!address.isEmpty()) {
-                link = address + QStringLiteral("/#/share-result?d=") + d_;
+                // The JSON the link carries, encoded again as it came.
+                const QByteArray json = QByteArray::fromBase64(d_.toLatin1(), QByteArray::Base64UrlEncoding);
+                link = ShareUtil::trainingResultLink(address, json.toStdString());
             }
         },
         toolkit::Dropped{"reading the share address"});
@@ -81,9 +85,9 @@ QWidget* PublicResultPage::buildResult(const PageContext& context, const JsonObj
 {
     auto* column = new QWidget(this);
     card_ = new SharedResultCard(context, result, QString(), column);
-    auto* train = new TrainingButton(context, TrainingButton::Kind::filled, &S::iWantToTrain, column);
+    auto* train = new AppButton(AppButton::Kind::filled, &S::iWantToTrain, column, AppButton::trainingStyle());
     train->setObjectName(QStringLiteral("iWantToTrainButton"));
-    train->setColor(training_colors::step);
+    train->setColour(AppButton::fixed(training_colors::step));
     train->setDesignSize(50, 16);
     connect(train, &QPushButton::clicked, this, [&context] { context.router().go(AppLocations::home); });
     auto* layout = new QVBoxLayout(column);
@@ -111,9 +115,9 @@ QWidget* PublicResultPage::buildError(const PageContext& context)
     text->setObjectName(QStringLiteral("resultLinkErrorText"));
     text->setColor(kPublicText);
     text->setAlignment(Qt::AlignCenter);
-    auto* back = new TrainingButton(context, TrainingButton::Kind::outlined, &S::backToHome, column);
+    auto* back = new AppButton(AppButton::Kind::outlined, &S::backToHome, column, AppButton::trainingStyle());
     back->setObjectName(QStringLiteral("backToHomeButton"));
-    back->setColor(training_colors::step);
+    back->setColour(AppButton::fixed(training_colors::step));
     connect(back, &QPushButton::clicked, this, [&context] { context.router().go(AppLocations::home); });
     auto* layout = new QVBoxLayout(column);
     layout->addWidget(new PublicErrorIcon(context, column), 0, Qt::AlignHCenter);

@@ -1,18 +1,19 @@
 #include "veldrun_client/src/pages/trial/trial_play_page.h"
 
 #include "toolkit/src/router.h"
-#include "veldrun_client/src/chart/training_button.h"
+#include "veldrun_client/src/chart/training_figures.h"
 #include "veldrun_client/src/core/app_locations.h"
 #include "veldrun_client/src/core/page_context.h"
-#include "veldrun_client/src/pages/auth/auth_pages.h"
+#include "veldrun_client/src/widget/app_button.h"
 #include "veldrun_client/src/widget/glyph_view.h"
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_app_bar.h"
 #include "veldrun_client/src/widget/page_column.h"
+#include "veldrun_client/src/widget/page_label.h"
 #include "veldrun_client/src/widget/rounded_panel.h"
+#include "veldrun_client/src/widget/scroll_column.h"
 
 #include <QHBoxLayout>
-#include <QScrollArea>
 #include <QShortcut>
 #include <QVBoxLayout>
 
@@ -50,83 +51,19 @@ QWidget* featureLine(const PageContext& context, const QString& text, QWidget* p
 
 } // namespace
 
-TrialPlayPage::TrialPlayPage(const PageContext& context, QWidget* parent) : QWidget(parent)
+TrialPlayPage::TrialPlayPage(const PageContext& context, QWidget* parent) : QWidget(parent), context_(context)
 {
     setObjectName(QStringLiteral("trialPlayPage"));
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Window);
 
-    auto* bar = new PageAppBar(context, nullptr, this);
+    auto* bar = new PageAppBar(context_, nullptr, this);
     bar->setTitleText(QStringLiteral("试玩模式"));
     bar->setBackVisible(false);
 
-    auto* body = new QWidget;
-    auto* icon = new GlyphView(
-        context, material_icons::playCircleOutline, 100, [](const QPalette&) { return training_colors::step; }, body);
-    auto* title = trialText(context, QStringLiteral("体验专业的K线训练"), 24, 700, body);
-    title->setObjectName(QStringLiteral("trialPlayTitle"));
-    title->setAlignment(Qt::AlignCenter);
-    title->setWordWrap(true);
-    auto* text =
-        trialText(context, QStringLiteral("在试玩模式中，您可以体验基础的K线训练功能，熟悉平台操作。"), 16, 400, body);
-    text->setAlignment(Qt::AlignCenter);
-    text->setWordWrap(true);
-    text->setColor(training_colors::grey);
-
-    auto* card = new RoundedPanel(context, 12, body);
-    card->setObjectName(QStringLiteral("trialFeatureCard"));
-    card->setShadow(QColor(0, 0, 0, 30), 4, 10);
-    auto* cardLayout = new QVBoxLayout(card);
-    cardLayout->setSpacing(0);
-    cardLayout->addWidget(trialText(context, QStringLiteral("试玩功能包括："), 18, 700, card));
-    cardLayout->addWidget(buildGap(context, 12, card));
-    for (const char* feature : {"基础K线识别训练", "简单的趋势判断", "实时成绩反馈"}) {
-        cardLayout->addWidget(featureLine(context, QString::fromUtf8(feature), card));
-    }
-
-    auto* start = new TrainingButton(context, TrainingButton::Kind::filled, nullptr, body);
-    start->setObjectName(QStringLiteral("trialStartButton"));
-    start->setText(QStringLiteral("开始试玩"));
-    start->setColor(training_colors::step);
-    start->setDesignSize(52, 18);
-    connect(start, &QPushButton::clicked, this,
-            [&context] { context.router().go(AppLocations::tryKlineTrain(TrainType::random)); });
-    auto* login = new AuthButton(context, AuthButton::Kind::link, nullptr, body);
-    login->setObjectName(QStringLiteral("trialLoginButton"));
-    login->setText(QStringLiteral("已有账号？立即登录"));
-    connect(login, &QPushButton::clicked, this, [&context] { context.router().go(AppLocations::login); });
-
-    auto* column = new QVBoxLayout(body);
-    column->setSpacing(0);
-    const auto gap = [&](double height) { column->addWidget(buildGap(context, height, body)); };
-    gap(32);
-    column->addWidget(icon, 0, Qt::AlignHCenter);
-    gap(24);
-    column->addWidget(title);
-    gap(16);
-    column->addWidget(text);
-    gap(48);
-    column->addWidget(card);
-    gap(48);
-    column->addWidget(start, 0, Qt::AlignHCenter);
-    gap(16);
-    column->addWidget(login, 0, Qt::AlignHCenter);
-    column->addStretch(1);
-    followScale(body, context, [column, cardLayout, start](const PageMetrics& metrics) {
-        column->setContentsMargins(metrics.margins(16, 16, 16, 16));
-        cardLayout->setContentsMargins(metrics.margins(20, 20, 20, 20));
-        start->setMinimumWidth(start->sizeHint().width() + 2 * metrics.wi(48));
-    });
-
-    auto* scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("trialPlayScroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setBackgroundRole(QPalette::Window);
-    scroll->viewport()->setAutoFillBackground(false);
-    scroll->setWidget(body);
-    body->setAutoFillBackground(false);
+    auto* scroll = scrollColumn(buildBody(),
+                                {.name = QStringLiteral("trialPlayScroll"), .ground = QPalette::Window, .clearContent = true},
+                                this);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -138,8 +75,80 @@ TrialPlayPage::TrialPlayPage(const PageContext& context, QWidget* parent) : QWid
     for (const auto key : {Qt::Key_Return, Qt::Key_Enter}) {
         auto* enter = new QShortcut(QKeySequence(key), this);
         enter->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(enter, &QShortcut::activated, start, &QPushButton::click);
+        connect(enter, &QShortcut::activated, start_, &QPushButton::click);
     }
+}
+
+// The column: the icon, the title and text, the feature card, the start
+// button and the sign-in link.
+QWidget* TrialPlayPage::buildBody()
+{
+    auto* body = new QWidget;
+    auto* icon = new GlyphView(
+        context_, material_icons::playCircleOutline, 100, [](const QPalette&) { return training_colors::step; }, body);
+    auto* title = trialText(context_, QStringLiteral("体验专业的K线训练"), 24, 700, body);
+    title->setObjectName(QStringLiteral("trialPlayTitle"));
+    title->setAlignment(Qt::AlignCenter);
+    title->setWordWrap(true);
+    auto* text =
+        trialText(context_, QStringLiteral("在试玩模式中，您可以体验基础的K线训练功能，熟悉平台操作。"), 16, 400, body);
+    text->setAlignment(Qt::AlignCenter);
+    text->setWordWrap(true);
+    text->setColor(training_colors::grey);
+    auto* card = buildFeatureCard(body);
+
+    start_ = new AppButton(AppButton::Kind::filled, nullptr, body, AppButton::trainingStyle());
+    start_->setObjectName(QStringLiteral("trialStartButton"));
+    start_->setPlainText(QStringLiteral("开始试玩"));
+    start_->setColour(AppButton::fixed(training_colors::step));
+    start_->setDesignSize(52, 18);
+    connect(start_, &QPushButton::clicked, this,
+            [this] { context_.router().go(AppLocations::tryKlineTrain(TrainType::random)); });
+    auto* login = new AppButton(AppButton::Kind::text, nullptr, body, AppButton::formStyle());
+    login->setObjectName(QStringLiteral("trialLoginButton"));
+    login->setPlainText(QStringLiteral("已有账号？立即登录"));
+    connect(login, &QPushButton::clicked, this, [this] { context_.router().go(AppLocations::login); });
+
+    auto* column = new QVBoxLayout(body);
+    column->setSpacing(0);
+    const auto gap = [&](double height) { column->addWidget(buildGap(context_, height, body)); };
+    gap(32);
+    column->addWidget(icon, 0, Qt::AlignHCenter);
+    gap(24);
+    column->addWidget(title);
+    gap(16);
+    column->addWidget(text);
+    gap(48);
+    column->addWidget(card);
+    gap(48);
+    column->addWidget(start_, 0, Qt::AlignHCenter);
+    gap(16);
+    column->addWidget(login, 0, Qt::AlignHCenter);
+    column->addStretch(1);
+    followScale(body, context_, [column, start = start_](const PageMetrics& metrics) {
+        column->setContentsMargins(metrics.margins(16, 16, 16, 16));
+        start->setMinimumWidth(start->sizeHint().width() + 2 * metrics.wi(48));
+    });
+    return body;
+}
+
+// What the trial offers, one checked line each.
+QWidget* TrialPlayPage::buildFeatureCard(QWidget* parent)
+{
+    auto* card = new RoundedPanel(context_, 12, parent);
+    card->setObjectName(QStringLiteral("trialFeatureCard"));
+    card->setShadow(QColor(0, 0, 0, 30), 4, 10);
+    auto* cardLayout = new QVBoxLayout(card);
+    cardLayout->setSpacing(0);
+    cardLayout->addWidget(trialText(context_, QStringLiteral("试玩功能包括："), 18, 700, card));
+    cardLayout->addWidget(buildGap(context_, 12, card));
+    for (const char* feature : {"基础K线识别训练", "简单的趋势判断", "实时成绩反馈"}) {
+        cardLayout->addWidget(featureLine(context_, QString::fromUtf8(feature), card));
+    }
+    followScale(card, context_, [cardLayout](const PageMetrics& metrics) {
+        cardLayout->setContentsMargins(metrics.margins(20, 20, 20, 20));
+    });
+    return card;
 }
 
 } // namespace veldrun

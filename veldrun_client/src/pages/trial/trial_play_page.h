@@ -7,12 +7,20 @@
 
 namespace veldrun {
 
+class AppButton;
 class PageContext;
 
 class TrialPlayPage : public QWidget {
     Q_OBJECT
 public:
     explicit TrialPlayPage(const PageContext& context, QWidget* parent = nullptr);
+
+private:
+    QWidget* buildBody();
+    QWidget* buildFeatureCard(QWidget* parent);
+
+    const PageContext& context_;
+    AppButton* start_ = nullptr;
 };
 
 } // namespace veldrun

@@ -6,12 +6,15 @@
 #include "toolkit/src/spotlight_overlay.h"
 #include "veldrun_client/src/chart/account_figures.h"
 #include "veldrun_client/src/chart/trade_panel.h"
-#include "veldrun_client/src/chart/training_button.h"
 #include "veldrun_client/src/chart/training_chart_feed.h"
 #include "veldrun_client/src/chart/training_dialogs.h"
+#include "veldrun_client/src/chart/training_figures.h"
 #include "veldrun_client/src/chart/training_frame.h"
 #include "veldrun_client/src/chart/training_replay.h"
+#include "veldrun_client/src/core/app_locations.h"
 #include "veldrun_client/src/core/page_context.h"
+#include "veldrun_client/src/widget/page_app_bar.h"
+#include "veldrun_client/src/widget/page_start.h"
 #include "veldrun_client/src/widget/page_state_view.h"
 
 #include <QVBoxLayout>
@@ -20,7 +23,6 @@ namespace veldrun {
 
 namespace {
 
-const QString kRegisterLocation = QStringLiteral("/register");
 // The guest's P/L and return rate: red at a gain (or none), green at a loss.
 const QColor kTrialGain{0xFFF44336u};
 const QColor kTrialLoss{0xFF4CAF50u};
@@ -61,8 +63,10 @@ TryKlinePage::TryKlinePage(const PageContext& context, QString type, QWidget* pa
     setFocusPolicy(Qt::ClickFocus);
     replay_ = new TrainingReplay(context_, isMinute_, false, this);
 
-    appBar_ = new ChartPageAppBar(context_, this);
-    connect(appBar_, &ChartPageAppBar::backRequested, this, &TryKlinePage::onBack);
+    // The arrow leaves for the start page; Esc (the system's back) pops.
+    appBar_ = new PageAppBar(context_, nullptr, this, PageAppBar::chart());
+    appBar_->setBackAction([this] { onBack(); });
+    appBar_->setEscapeAction([this] { context_.router().maybePop(); });
     frame_ = new TrainingFrame(context_, chart_, trainType_, kPrecision, this);
     frame_->figures()->setGainColors(kTrialGain, kTrialLoss);
     TradePanel* panel = frame_->panel();
@@ -79,7 +83,7 @@ TryKlinePage::TryKlinePage(const PageContext& context, QString type, QWidget* pa
     layout->addWidget(appBar_);
     layout->addWidget(state_, 1);
 
-    addTrainingKeys(this, context_, replay_);
+    addTrainingKeys(this, replay_);
 
     connect(replay_, &TrainingReplay::playingChanged, this, [this] { render(session_.state()); });
     connect(replay_, &TrainingReplay::lastStepReached, this, &TryKlinePage::showTrainingResult);
@@ -90,6 +94,12 @@ TryKlinePage::TryKlinePage(const PageContext& context, QString type, QWidget* pa
     session_ =
         context_.scope().watch(learnCandleProvider, this, [this](const LearnCandleState& state) { render(state); });
     render(session_.state());
+    // On the router's stack once shown.
+    onFirstShow(this, [this] {
+        setFocus(Qt::OtherFocusReason);
+        context_.router().setPopGuard(this, [this] { return allowPop(); });
+    });
+    startFirstLoad(this, [this] { (void)initData(); });
 }
 
 TryKlinePage::~TryKlinePage() = default;
@@ -97,19 +107,6 @@ TryKlinePage::~TryKlinePage() = default;
 toolkit::SpotlightOverlay* TryKlinePage::tutorial() const
 {
     return tutorial_;
-}
-
-void TryKlinePage::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    if (shown_) {
-        return;
-    }
-    shown_ = true;
-    setFocus(Qt::OtherFocusReason);
-    context_.router().setPopGuard(this, [this] { return allowPop(); });
-    QMetaObject::invokeMethod(
-        this, [this] { (void)initData(); }, Qt::QueuedConnection);
 }
 
 QCoro::Task<void> TryKlinePage::initData()
@@ -152,7 +149,7 @@ QCoro::Task<void> TryKlinePage::startTrial()
 void TryKlinePage::render(const LearnCandleState& state)
 {
     frame_->render(state, replay_->isPlaying());
-    appBar_->setTitle(QString::fromStdString(state.stockInfo.name()), QString::fromStdString(state.stockInfo.code()));
+    appBar_->setTitleLines(QString::fromStdString(state.stockInfo.name()), QString::fromStdString(state.stockInfo.code()));
 }
 
 bool TryKlinePage::allowPop()
@@ -168,7 +165,7 @@ void TryKlinePage::onBack()
 {
     // An ended trial leaves for the start ("/" leads a visitor on to the sign-in page).
     if (allowPop()) {
-        context_.router().go(QStringLiteral("/"));
+        context_.router().go(AppLocations::root);
     }
 }
 
@@ -187,7 +184,7 @@ void TryKlinePage::executeTrade()
             panel->showTradeResult(
                 session_.notifier()->executeLocalTradeAction(replay_->sessionId(), panel->side(), *amount));
         },
-        [this](const QString& text) { showToast(context_, text); });
+        toastFailure(context_));
 }
 
 QCoro::Task<void> TryKlinePage::closeAndExit()
@@ -238,7 +235,7 @@ void TryKlinePage::showTrainingResult()
          [this] {
              registerTimer_ = context_.clock().startOnce(kRegisterDelay, [this] {
                  if (context_.router().contains(this)) {
-                     context_.router().go(kRegisterLocation);
+                     context_.router().go(AppLocations::register_);
                  }
              });
          }},

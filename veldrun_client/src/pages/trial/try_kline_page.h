@@ -27,7 +27,7 @@ class SpotlightOverlay;
 
 namespace veldrun {
 
-class ChartPageAppBar;
+class PageAppBar;
 class PageContext;
 class PageStateView;
 class TrainingChartFeed;
@@ -48,9 +48,6 @@ public:
 
     // The guided tour while it shows, else null.
     [[nodiscard]] toolkit::SpotlightOverlay* tutorial() const;
-
-protected:
-    void showEvent(QShowEvent* event) override;
 
 private:
     QCoro::Task<void> initData();
@@ -74,12 +71,11 @@ private:
     std::unique_ptr<TrainingChartFeed> feed_;
     toolkit::Watch<LearnCandleNotifier> session_;
     TrainingReplay* replay_ = nullptr;
-    ChartPageAppBar* appBar_ = nullptr;
+    PageAppBar* appBar_ = nullptr;
     TrainingFrame* frame_ = nullptr;
     PageStateView* state_ = nullptr;
     QPointer<toolkit::SpotlightOverlay> tutorial_;
     std::unique_ptr<toolkit::PageTimer> registerTimer_;
-    bool shown_ = false;
 };
 
 } // namespace veldrun

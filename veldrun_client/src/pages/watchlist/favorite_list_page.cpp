@@ -7,7 +7,6 @@
 #include "toolkit/src/visibility_tracker.h"
 #include "veldrun_client/src/core/app_locations.h"
 #include "veldrun_client/src/core/page_context.h"
-#include "veldrun_client/src/pages/auth/auth_pages.h"
 #include "veldrun_client/src/pages/watchlist/remove_stock_dialog.h"
 #include "veldrun_client/src/pages/watchlist/watchlist_card_delegate.h"
 #include "veldrun_client/src/provider/common_util.h"
@@ -17,6 +16,7 @@
 #include "veldrun_client/src/widget/list_state_view.h"
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_app_bar.h"
+#include "veldrun_client/src/widget/page_start.h"
 
 #include <QEvent>
 #include <QListView>
@@ -27,7 +27,6 @@ namespace veldrun {
 
 namespace {
 
-const QString kSearchLocation = QStringLiteral("/search");
 // The first day a session may start on.
 const QDate kFirstTrainingDate(2010, 1, 1);
 // The picker opens a year (365 days of seconds) before now.
@@ -49,7 +48,7 @@ FavoriteListPage::FavoriteListPage(const PageContext& context, QWidget* parent) 
     auto* search = bar->addAction(new AppButton(AppButton::Kind::icon, nullptr, bar, AppButton::formStyle()),
                                   QStringLiteral("searchButton"));
     search->setGlyph(material_icons::search);
-    connect(search, &QPushButton::clicked, this, [this] { context_.router().push(kSearchLocation); });
+    connect(search, &QPushButton::clicked, this, [this] { context_.router().push(AppLocations::search); });
 
     body_ = new ListStateView(context_.clock(), buildEmptyView(), this);
     body_->setObjectName(QStringLiteral("watchlistList"));
@@ -66,7 +65,7 @@ FavoriteListPage::FavoriteListPage(const PageContext& context, QWidget* parent) 
     connect(cards_, &WatchlistCardDelegate::removeRequested, this, &FavoriteListPage::showDeleteDialog);
     connect(body_->list(), &toolkit::RefreshableList::refreshRequested, this, [this] { (void)reload(true); });
     connect(body_, &ListStateView::retryRequested, this, [this] { (void)reload(false); });
-    connect(body_, &ListStateView::reloadFailed, this, [this](const QString& text) { showToast(context_, text); });
+    connect(body_, &ListStateView::reloadFailed, this, toastFailure(context_));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -84,12 +83,9 @@ FavoriteListPage::FavoriteListPage(const PageContext& context, QWidget* parent) 
 
     // Each time the page is fully in view: the first show, a return to the
     // tab, a page opened from here closing.
-    visibility_ = new toolkit::VisibilityTracker(context_.router(), &context_.overlay(), this);
-    visibility_->watch(this, [this](bool visible) {
-        if (visible) {
-            (void)reload(false);
-        }
-    });
+    visibility_ = reloadWhenVisible(context_, this, [this] { (void)reload(false); });
+    // The list takes the keyboard once: arrows move, Enter opens.
+    onFirstShow(this, [this] { body_->list()->view()->setFocus(Qt::OtherFocusReason); });
 }
 
 FavoriteListPage::~FavoriteListPage() = default;
@@ -101,10 +97,10 @@ QWidget* FavoriteListPage::buildEmptyView()
     emptyText_ = new EmptyWidget(material_icons::starOutline, S::current().noWatchlistStocks(), view);
     emptyText_->setObjectName(QStringLiteral("noWatchlistStocks"));
     emptyText_->setIconSize(80);
-    auto* add = new AuthButton(context_, AuthButton::Kind::primary, &S::addNow, view);
+    auto* add = new AppButton(AppButton::Kind::filled, &S::addNow, view, AppButton::formStyle());
     add->setObjectName(QStringLiteral("addNowButton"));
     add->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    connect(add, &QPushButton::clicked, this, [this] { context_.router().push(kSearchLocation); });
+    connect(add, &QPushButton::clicked, this, [this] { context_.router().push(AppLocations::search); });
     auto* layout = new QVBoxLayout(view);
     layout->addStretch(1);
     layout->addWidget(emptyText_, 0, Qt::AlignHCenter);
@@ -235,16 +231,6 @@ void FavoriteListPage::changeEvent(QEvent* event)
         // The cards' texts are read at each paint.
         body_->list()->view()->doItemsLayout();
         body_->list()->view()->viewport()->update();
-    }
-}
-
-void FavoriteListPage::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    // The list takes the keyboard once: arrows move, Enter opens.
-    if (!focused_) {
-        focused_ = true;
-        body_->list()->view()->setFocus(Qt::OtherFocusReason);
     }
 }
 

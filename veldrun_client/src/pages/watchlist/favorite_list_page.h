@@ -23,7 +23,6 @@ class VisibilityTracker;
 namespace veldrun {
 
 class AppButton;
-class AuthButton;
 class EmptyWidget;
 class ListStateView;
 class PageContext;
@@ -43,7 +42,6 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
 
 private:
     QWidget* buildEmptyView();
@@ -68,7 +66,6 @@ private:
     EmptyWidget* emptyText_ = nullptr;
     WatchlistCardDelegate* cards_ = nullptr;
     bool picking_ = false;
-    bool focused_ = false;
 };
 
 } // namespace veldrun

@@ -3,15 +3,13 @@
 #include "toolkit/src/overlay_dialog.h"
 #include "toolkit/src/overlay_service.h"
 #include "veldrun_client/src/core/page_context.h"
-#include "veldrun_client/src/widget/dialog_wrapper.h"
-#include "veldrun_client/src/widget/page_app_bar.h"
+#include "veldrun_client/src/widget/app_button.h"
+#include "veldrun_client/src/widget/page_text.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
-
-#include <algorithm>
 
 namespace veldrun {
 
@@ -22,12 +20,12 @@ const QColor kRemoveInk(0xFF333333u);
 const QColor kRemoveMutedInk(0xFF666666u);
 const QColor kRemoveCancelFill(0xFFF0F0F0u);
 
-// A filled button in `fill` with `ink` text, as wide as its neighbour.
-BarButton* removeButton(Message text, const QString& name, const QColor& fill, const QColor& ink, QWidget* parent)
+// A filled button in `fill` (its palette's link colour) with `ink` text, as
+// wide as its neighbour.
+AppButton* removeButton(Message text, const QString& name, const QColor& fill, const QColor& ink, QWidget* parent)
 {
-    auto* button = new BarButton(text, parent);
+    auto* button = new AppButton(AppButton::Kind::filled, text, parent, AppButton::barStyle());
     button->setObjectName(name);
-    button->setFilled(true);
     QPalette colours = button->palette();
     colours.setColor(QPalette::Link, fill);
     colours.setColor(QPalette::HighlightedText, ink);
@@ -38,8 +36,8 @@ BarButton* removeButton(Message text, const QString& name, const QColor& fill, c
 
 } // namespace
 
-RemoveStockDialog::RemoveStockDialog(QString stockName, QWidget* parent)
-    : QWidget(parent),
+RemoveStockDialog::RemoveStockDialog(const PageContext& context, QString stockName, QWidget* parent)
+    : DialogCard(context, removeFrame(), parent),
       stockName_(std::move(stockName))
 {
     setObjectName(QStringLiteral("removeStockDialog"));
@@ -72,14 +70,10 @@ RemoveStockDialog::RemoveStockDialog(QString stockName, QWidget* parent)
     buttons->setSpacing(metrics.ri(12));
     buttons->addWidget(cancel_, 1);
     buttons->addWidget(delete_, 1);
-    auto* layout = new QVBoxLayout(this);
-    const int padding = metrics.ri(20);
-    layout->setContentsMargins(padding, padding, padding, padding);
-    layout->setSpacing(metrics.ri(12));
-    layout->addWidget(title_);
-    layout->addWidget(message_);
-    layout->addSpacing(metrics.ri(8));
-    layout->addLayout(buttons);
+    body()->addWidget(title_);
+    body()->addWidget(message_);
+    body()->addSpacing(metrics.ri(8));
+    body()->addLayout(buttons);
     retranslate();
 }
 
@@ -105,18 +99,8 @@ void RemoveStockDialog::changeEvent(QEvent* event)
 QPointer<toolkit::OverlayDialog> RemoveStockDialog::open(const PageContext& context, const QString& stockName,
                                                          QWidget* page, std::function<void()> onDelete)
 {
-    toolkit::OverlayService& overlay = context.overlay();
-    auto* dialog = new RemoveStockDialog(stockName);
-    const int margin = PageMetrics().ri(24);
-    const int room = overlay.window() != nullptr ? overlay.window()->width() - 2 * margin : PageMetrics().ri(kWidth);
-    dialog->setFixedWidth(std::clamp(room, 1, PageMetrics().ri(kWidth)));
-    auto* frame = new DialogWrapper(dialog, Qt::AlignCenter, kRemoveGround);
-    toolkit::OverlayService::DialogOptions options;
-    options.margin = QMargins(margin, margin, margin, margin);
-    options.maskClickCloses = true;
-    options.backKeyCloses = true;
-    options.owner = page;
-    const QPointer<toolkit::OverlayDialog> shown = overlay.showDialog(frame, options);
+    auto* dialog = new RemoveStockDialog(context, stockName);
+    const QPointer<toolkit::OverlayDialog> shown = DialogCard::open(context, dialog, page, {.margin = 24});
     QObject::connect(dialog->cancelButton(), &QAbstractButton::clicked, dialog, [shown] {
         if (shown) {
             shown->close();

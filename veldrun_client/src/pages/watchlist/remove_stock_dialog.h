@@ -4,10 +4,11 @@
 // width. It sits over the page that opened it and closes with it; a click
 // beside it or Esc dismisses it.
 
+#include "veldrun_client/src/widget/dialog_card.h"
+
 #include <QColor>
 #include <QPointer>
 #include <QString>
-#include <QWidget>
 
 #include <functional>
 
@@ -19,19 +20,19 @@ class OverlayDialog;
 
 namespace veldrun {
 
-class BarButton;
+class AppButton;
 class PageContext;
 
-class RemoveStockDialog : public QWidget {
+// On the remove frame: 300 wide (scaled as a radius), 24 from the window's sides.
+class RemoveStockDialog : public DialogCard {
     Q_OBJECT
 public:
-    static constexpr double kWidth = 300.0; // design units, scaled as a radius
     static QColor deleteColor() { return QColor(0xFFF44336u); }
 
-    explicit RemoveStockDialog(QString stockName, QWidget* parent = nullptr);
+    RemoveStockDialog(const PageContext& context, QString stockName, QWidget* parent = nullptr);
 
-    [[nodiscard]] BarButton* cancelButton() const { return cancel_; }
-    [[nodiscard]] BarButton* deleteButton() const { return delete_; }
+    [[nodiscard]] AppButton* cancelButton() const { return cancel_; }
+    [[nodiscard]] AppButton* deleteButton() const { return delete_; }
     [[nodiscard]] QString message() const;
 
     // Shows a dialog for `stockName` over `page`; `onDelete` runs after it
@@ -48,8 +49,8 @@ private:
     QString stockName_;
     QLabel* title_ = nullptr;
     QLabel* message_ = nullptr;
-    BarButton* cancel_ = nullptr;
-    BarButton* delete_ = nullptr;
+    AppButton* cancel_ = nullptr;
+    AppButton* delete_ = nullptr;
 };
 
 } // namespace veldrun

@@ -13,7 +13,6 @@
 #include "toolkit/src/route_match.h"
 #include "toolkit/src/router.h"
 #include "veldrun_client/src/core/app_locations.h"
-#include "veldrun_client/src/pages/auth/auth_pages.h"
 #include "veldrun_client/src/pages/stock/similar_patterns_section.h"
 #include "veldrun_client/src/pages/stock/stock_bottom_bar.h"
 #include "veldrun_client/src/pages/stock/stock_colors.h"
