@@ -4,6 +4,7 @@
 #include "veldrun_client/src/widget/app_button.h"
 
 #include "toolkit/src/page_clock.h"
+#include "toolkit/src/screen_scale.h"
 #include "toolkit/src/state_scope.h"
 #include "veldrun_client/src/chart/training_button.h"
 #include "veldrun_client/src/core/page_context.h"
@@ -311,6 +312,96 @@ private:
     std::optional<QColor> color_;
 };
 
+// The search pages' button as it was before it became an AppButton: the
+// reference the search style is held to.
+class OldSearchButton : public QAbstractButton {
+public:
+    // An icon of `iconSize` design units with `padding` around it.
+    OldSearchButton(char16_t glyph, double iconSize, SearchTone tone, QWidget* parent, double padding = 8)
+        : QAbstractButton(parent), glyph_(glyph), iconSize_(iconSize), padding_(padding), tone_(tone)
+    {
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::TabFocus);
+        connect(&toolkit::ScreenScale::instance(), &toolkit::ScreenScale::changed, this, [this] { updateGeometry(); });
+    }
+    // A flat text button.
+    OldSearchButton(Message label, double fontSize, SearchTone tone, QWidget* parent)
+        : QAbstractButton(parent), padding_(8), label_(label), fontSize_(fontSize), tone_(tone)
+    {
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::TabFocus);
+        connect(&toolkit::ScreenScale::instance(), &toolkit::ScreenScale::changed, this, [this] { updateGeometry(); });
+        setText((S::current().*label_)());
+    }
+
+    QSize sizeHint() const override
+    {
+        const PageMetrics metrics;
+        if (label_ != nullptr) {
+            const QFontMetrics fm(searchFont(font(), fontSize_, 500));
+            return {fm.horizontalAdvance(text()) + 2 * metrics.wi(padding_), std::max(metrics.hi(36), fm.height())};
+        }
+        const int side = metrics.ri(iconSize_ + 2 * padding_);
+        return {side, side};
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent* /*event*/) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QColor color = searchToneColor(currentLKTheme(), tone_);
+        if (hovered_ || isDown() || hasFocus()) {
+            QColor wash = color;
+            wash.setAlphaF(isDown() ? 0.16f : 0.08f);
+            QPainterPath path;
+            if (label_ != nullptr) {
+                path.addRoundedRect(QRectF(rect()), 8, 8);
+            } else {
+                path.addEllipse(QRectF(rect()));
+            }
+            painter.fillPath(path, wash);
+        }
+        if (label_ != nullptr) {
+            painter.setFont(searchFont(font(), fontSize_, 500));
+            painter.setPen(color);
+            painter.drawText(rect(), Qt::AlignCenter, text());
+            return;
+        }
+        MaterialIcons::paint(painter, glyph_, QRectF(rect()), PageMetrics().ri(iconSize_), color);
+    }
+    void changeEvent(QEvent* event) override
+    {
+        if (event->type() == QEvent::LanguageChange && label_ != nullptr) {
+            setText((S::current().*label_)());
+            updateGeometry();
+        }
+        QAbstractButton::changeEvent(event);
+    }
+    void enterEvent(QEnterEvent* event) override
+    {
+        hovered_ = true;
+        update();
+        QAbstractButton::enterEvent(event);
+    }
+    void leaveEvent(QEvent* event) override
+    {
+        hovered_ = false;
+        update();
+        QAbstractButton::leaveEvent(event);
+    }
+
+private:
+    char16_t glyph_ = 0;
+    double iconSize_ = 0;
+    double padding_ = 0;
+    Message label_ = nullptr;
+    double fontSize_ = 0;
+    SearchTone tone_;
+    bool hovered_ = false;
+};
+
 using ButtonKind = AppButton::Kind;
 using MakeButton = std::function<QAbstractButton*(const PageContext& context, QWidget* parent)>;
 
@@ -514,7 +605,7 @@ std::vector<ButtonPair> buttonPairs()
          }},
         // The search.
         {"search icon",
-         [](auto&, QWidget* p) { return new SearchButton(material_icons::arrowBack, 24, SearchTone::t1, p); },
+         [](auto&, QWidget* p) { return new OldSearchButton(material_icons::arrowBack, 24, SearchTone::t1, p); },
          [search](auto&, QWidget* p) {
              return withKnobs(new AppButton(ButtonKind::icon, nullptr, p, search), [](AppButton& b) {
                  b.setGlyph(material_icons::arrowBack);
@@ -522,7 +613,7 @@ std::vector<ButtonPair> buttonPairs()
              });
          }},
         {"search icon 20, padding 6",
-         [](auto&, QWidget* p) { return new SearchButton(material_icons::close, 20, SearchTone::t2, p, 6); },
+         [](auto&, QWidget* p) { return new OldSearchButton(material_icons::close, 20, SearchTone::t2, p, 6); },
          [search](auto&, QWidget* p) {
              return withKnobs(new AppButton(ButtonKind::icon, nullptr, p, search), [](AppButton& b) {
                  b.setGlyph(material_icons::close);
@@ -530,7 +621,7 @@ std::vector<ButtonPair> buttonPairs()
                  b.setColour([](const QWidget&) { return searchColour(SearchTone::t2); });
              });
          }},
-        {"search text", [](auto&, QWidget* p) { return new SearchButton(&S::cancel, 16, SearchTone::primary, p); },
+        {"search text", [](auto&, QWidget* p) { return new OldSearchButton(&S::cancel, 16, SearchTone::primary, p); },
          [search](auto&, QWidget* p) {
              return withKnobs(new AppButton(ButtonKind::text, &S::cancel, p, search), [](AppButton& b) {
                  b.setColour([](const QWidget&) { return searchColour(SearchTone::primary); });

@@ -94,41 +94,6 @@ private:
     SearchTone tone_;
 };
 
-// A round icon button, or a text button when given a text. The pages use
-// AppButton in the search style; the kit's render comparisons still use this.
-class SearchButton : public QAbstractButton {
-    Q_OBJECT
-public:
-    // An icon of `iconSize` design units with `padding` around it.
-    SearchButton(char16_t glyph, double iconSize, SearchTone tone, QWidget* parent, double padding = 8);
-    // A flat text button.
-    SearchButton(Message label, double fontSize, SearchTone tone, QWidget* parent);
-
-    void setToolTipMessage(Message message);
-    [[nodiscard]] char16_t glyph() const { return glyph_; }
-
-    [[nodiscard]] QSize sizeHint() const override;
-    [[nodiscard]] QSize minimumSizeHint() const override { return sizeHint(); }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void changeEvent(QEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-
-private:
-    void retranslate();
-
-    char16_t glyph_ = 0;
-    double iconSize_ = 0;
-    double padding_ = 0;
-    Message label_ = nullptr;
-    Message toolTip_ = nullptr;
-    double fontSize_ = 0;
-    SearchTone tone_;
-    bool hovered_ = false;
-};
-
 // The search box: a filled box with rounded corners, a search icon, the
 // text and, while the owner asks for it, a clear button that empties it.
 class SearchField : public QWidget {

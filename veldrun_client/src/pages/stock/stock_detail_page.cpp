@@ -26,11 +26,11 @@
 #include "veldrun_client/src/widget/page_label.h"
 #include "veldrun_client/src/widget/page_start.h"
 #include "veldrun_client/src/widget/page_state_view.h"
+#include "veldrun_client/src/widget/scroll_column.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QPointer>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <chrono>
@@ -112,11 +112,43 @@ QWidget* StockDetailPage::buildFrame()
     auto* frame = new QWidget(this);
     frame->setObjectName(QStringLiteral("stockFrame"));
 
+    // The chart, the tabs and the tab's section, scrolling over the bottom bar.
     auto* column = new QWidget;
     column->setObjectName(QStringLiteral("stockColumn"));
     auto* columnLayout = new QVBoxLayout(column);
     columnLayout->setContentsMargins(0, 0, 0, 0);
     columnLayout->setSpacing(0);
+    QWidget* chartBox = buildChart(column);
+    QWidget* tabBar = buildTabBar(column);
+    buildSections(column);
+    columnLayout->addWidget(quoteHeader_);
+    columnLayout->addWidget(settingBar_);
+    columnLayout->addWidget(chartBox);
+    columnLayout->addWidget(tabBar);
+    columnLayout->addWidget(similarState_);
+    columnLayout->addWidget(radar_);
+    columnLayout->addWidget(ai_);
+    columnLayout->addStretch(1);
+    auto* scroll = scrollColumn(
+        column, {.name = QStringLiteral("stockScroll"), .ground = QPalette::Window, .takesFocus = false}, frame);
+
+    bottomBar_ = new StockBottomBar(context_, frame);
+    connect(bottomBar_, &StockBottomBar::starPressed, this,
+            [this] { (void)onTapAddToWatchlist(detail_.state().isFavorite); });
+    connect(bottomBar_, &StockBottomBar::trainPressed, this, [this] { (void)handleStartTraining(); });
+
+    auto* layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(scroll, 1);
+    layout->addWidget(bottomBar_);
+    return frame;
+}
+
+// The quote header, the setting bar and the chart in a box at least the
+// design height, whatever height the chart takes; answers the box.
+QWidget* StockDetailPage::buildChart(QWidget* column)
+{
     quoteHeader_ = new MarketTooltipCustomView(candleReq_.precision, nullptr, false, column);
     quoteHeader_->setObjectName(QStringLiteral("quoteHeader"));
     settingBar_ = new LumoKlineSettingBar(chart_.chart(), false, S::current().historicalPatternWinRate(), 0,
@@ -128,13 +160,19 @@ QWidget* StockDetailPage::buildFrame()
                                    new LumoKlineMarkView(QMargins(metrics.wi(10), 0, 0, metrics.hi(10))), column);
     view->setObjectName(QStringLiteral("stockChart"));
 
-    // At least the design height, whatever height the chart takes.
     auto* chartBox = new QWidget(column);
     chartBox->setObjectName(QStringLiteral("stockChartBox"));
     auto* chartLayout = new QVBoxLayout(chartBox);
     chartLayout->setContentsMargins(0, 0, 0, 0);
     chartLayout->addWidget(view, 0, Qt::AlignTop);
+    followScale(chartBox, context_,
+                [chartBox](const PageMetrics& m) { chartBox->setMinimumHeight(m.hi(kChartMinHeight)); });
+    return chartBox;
+}
 
+// The tabs over the sections: similar patterns, the strategy radar, the AI assistant.
+QWidget* StockDetailPage::buildTabBar(QWidget* column)
+{
     auto* tabBar = new QWidget(column);
     tabBar->setObjectName(QStringLiteral("stockTabBar"));
     auto* tabRow = new QHBoxLayout(tabBar);
@@ -148,7 +186,16 @@ QWidget* StockDetailPage::buildFrame()
         tabs_.push_back(tab);
     }
     tabRow->addStretch(1);
+    followScale(tabBar, context_, [tabRow](const PageMetrics& m) {
+        tabRow->setContentsMargins(m.ri(8), m.ri(8), m.ri(8), 0);
+        tabRow->setSpacing(m.ri(4));
+    });
+    return tabBar;
+}
 
+// One section per tab, each shown while its tab is chosen.
+void StockDetailPage::buildSections(QWidget* column)
+{
     similar_ = new SimilarPatternsSection(context_, nullptr);
     connect(similar_, &SimilarPatternsSection::enterTraining, this, &StockDetailPage::enterPattern);
     // The matches load once; a failure shows in the tab with Retry.
@@ -168,42 +215,6 @@ QWidget* StockDetailPage::buildFrame()
             [this](const QString& title, LLMTaskType type, const QColor& color) {
                 (void)AIReportDialog::open(context_, title, type, code_, color, this);
             });
-
-    columnLayout->addWidget(quoteHeader_);
-    columnLayout->addWidget(settingBar_);
-    columnLayout->addWidget(chartBox);
-    columnLayout->addWidget(tabBar);
-    columnLayout->addWidget(similarState_);
-    columnLayout->addWidget(radar_);
-    columnLayout->addWidget(ai_);
-    columnLayout->addStretch(1);
-
-    auto* scroll = new QScrollArea(frame);
-    scroll->setObjectName(QStringLiteral("stockScroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setFocusPolicy(Qt::NoFocus);
-    scroll->setBackgroundRole(QPalette::Window);
-    scroll->viewport()->setAutoFillBackground(false);
-    scroll->setWidget(column);
-
-    bottomBar_ = new StockBottomBar(context_, frame);
-    connect(bottomBar_, &StockBottomBar::starPressed, this,
-            [this] { (void)onTapAddToWatchlist(detail_.state().isFavorite); });
-    connect(bottomBar_, &StockBottomBar::trainPressed, this, [this] { (void)handleStartTraining(); });
-
-    auto* layout = new QVBoxLayout(frame);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(scroll, 1);
-    layout->addWidget(bottomBar_);
-    followScale(frame, context_, [chartBox, tabRow](const PageMetrics& m) {
-        chartBox->setMinimumHeight(m.hi(kChartMinHeight));
-        tabRow->setContentsMargins(m.ri(8), m.ri(8), m.ri(8), 0);
-        tabRow->setSpacing(m.ri(4));
-    });
-    return frame;
 }
 
 void StockDetailPage::changeEvent(QEvent* event)

@@ -66,6 +66,9 @@ protected:
 
 private:
     QWidget* buildFrame();
+    QWidget* buildChart(QWidget* column);
+    QWidget* buildTabBar(QWidget* column);
+    void buildSections(QWidget* column);
     void initData();
     QCoro::Task<void> getStockInfo(lumo_kline::CandleReq req, std::int64_t page);
     // Shows why the stock or its first candles did not load, with Retry.
