@@ -372,15 +372,8 @@ QWidget* StrategyLabPage::buildShowcase(QWidget* parent)
     }
     rowLayout->addStretch(1);
 
-    auto* scroll = new QScrollArea(parent);
-    scroll->setObjectName(QStringLiteral("showcase"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    scroll->setBackgroundRole(QPalette::Window);
-    scroll->viewport()->setAutoFillBackground(false);
-    scroll->setWidget(row);
+    auto* scroll = scrollColumn(
+        row, {.name = QStringLiteral("showcase"), .ground = QPalette::Window, .scrolls = Qt::Horizontal}, parent);
     followScale(scroll, context_, [scroll, rowLayout](const PageMetrics& metrics) {
         rowLayout->setSpacing(metrics.ri(12));
         // Room for the cards and, when they overflow, the scroll bar under them.
