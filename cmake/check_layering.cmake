@@ -20,18 +20,14 @@ set(violations 0)
 
 # check_folder(<folder below ROOT> <regex of forbidden include paths> <why>
 #              [EXCEPT <regex of files below ROOT that may>]
-#              [ALLOW <regex of include paths that are fine after all>]
-#              [EXCEPT_FILES <files below ROOT that still may, one by one>])
+#              [ALLOW <regex of include paths that are fine after all>])
 function(check_folder folder forbidden why)
-  cmake_parse_arguments(arg "" "EXCEPT;ALLOW" "EXCEPT_FILES" ${ARGN})
+  cmake_parse_arguments(arg "" "EXCEPT;ALLOW" "" ${ARGN})
   file(GLOB_RECURSE files RELATIVE ${ROOT}
     ${ROOT}/${folder}/*.h ${ROOT}/${folder}/*.hpp ${ROOT}/${folder}/*.cpp)
   set(count ${violations})
   foreach(file IN LISTS files)
     if(arg_EXCEPT AND file MATCHES "${arg_EXCEPT}")
-      continue()
-    endif()
-    if(file IN_LIST arg_EXCEPT_FILES)
       continue()
     endif()
     file(STRINGS ${ROOT}/${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]${forbidden}")
@@ -67,19 +63,13 @@ check_folder(veldrun_client/src/util "veldrun_client/src/"
   "util/ includes nothing else of the app"
   ALLOW "^veldrun_client/src/util/")
 
-# Page files that still include another area, until the kit replaces what
-# they use there (the header they include is named after each); remove a
-# line once its file no longer needs it.
-set(pages_including_another_area
-)
 file(GLOB areas LIST_DIRECTORIES true RELATIVE ${ROOT}/veldrun_client/src/pages
   ${ROOT}/veldrun_client/src/pages/*)
 foreach(area IN LISTS areas)
   if(IS_DIRECTORY ${ROOT}/veldrun_client/src/pages/${area})
     check_folder(veldrun_client/src/pages/${area} "veldrun_client/src/pages/"
       "a page area includes only itself and the floors below the pages (move shared pieces to widget/ or chart/)"
-      ALLOW "^veldrun_client/src/pages/${area}/"
-      EXCEPT_FILES ${pages_including_another_area})
+      ALLOW "^veldrun_client/src/pages/${area}/")
   endif()
 endforeach()
 

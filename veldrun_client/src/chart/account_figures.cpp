@@ -1,6 +1,6 @@
 #include "veldrun_client/src/chart/account_figures.h"
 
-#include "veldrun_client/src/chart/training_button.h"
+#include "veldrun_client/src/chart/training_figures.h"
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/model/stock/trade_info_model.h"
 #include "veldrun_client/src/provider/common_util.h"

@@ -69,9 +69,9 @@ AlertDialog::AlertDialog(Message title, Message content, QWidget* parent) : QWid
     layout->addLayout(buttons_);
 }
 
-BarButton* AlertDialog::addButton(Message text, const QString& name, std::optional<QColor> color)
+AppButton* AlertDialog::addButton(Message text, const QString& name, std::optional<QColor> color)
 {
-    auto* button = new BarButton(text, this);
+    auto* button = new AppButton(AppButton::Kind::text, text, this);
     button->setObjectName(name);
     button->setColour(color.has_value() ? AppButton::fixed(*color) : AppButton::role(QPalette::Link));
     buttons_->addWidget(button);

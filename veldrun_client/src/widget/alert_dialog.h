@@ -3,7 +3,7 @@
 // buttons at the bottom right. It sits over the page that opened it, closes
 // with that page, and a click beside it or Esc closes it.
 
-#include "veldrun_client/src/widget/page_app_bar.h"
+#include "veldrun_client/src/widget/app_button.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -30,7 +30,7 @@ public:
     AlertDialog(Message title, Message content, QWidget* parent = nullptr);
 
     // Adds a button at the right of the row.
-    BarButton* addButton(Message text, const QString& name, std::optional<QColor> color = std::nullopt);
+    AppButton* addButton(Message text, const QString& name, std::optional<QColor> color = std::nullopt);
     // Paints the title in `color` instead of the window text.
     void setTitleColor(const QColor& color);
 

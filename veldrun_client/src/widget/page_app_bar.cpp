@@ -31,37 +31,6 @@ using Family = PageAppBar::Style::Family;
 
 } // namespace
 
-// --- BarButton ------------------------------------------------------------------
-
-BarButton::BarButton(char16_t glyph, Message tip, QWidget* parent) : AppButton(Kind::icon, tip, parent, barStyle())
-{
-    setGlyph(glyph);
-}
-
-BarButton::BarButton(Message text, QWidget* parent, char16_t glyph) : AppButton(Kind::text, text, parent, barStyle())
-{
-    setGlyph(glyph);
-}
-
-void BarButton::setColor(std::optional<QColor> color)
-{
-    setColour(color.has_value() ? fixed(*color) : role(role_));
-}
-
-void BarButton::setColorRole(QPalette::ColorRole role)
-{
-    role_ = role;
-    setColour(AppButton::role(role));
-}
-
-void BarButton::setFilled(bool filled)
-{
-    if (isIconOnly()) {
-        return;
-    }
-    setKind(filled ? Kind::filled : Kind::text);
-}
-
 // --- PageAppBar -----------------------------------------------------------------
 
 PageAppBar::Style PageAppBar::standard()
@@ -158,7 +127,7 @@ void PageAppBar::buildBack()
     leadingLayout->setContentsMargins(0, 0, 0, 0);
     switch (style_.family) {
     case Family::standard:
-        back_ = new BarButton(material_icons::arrowBack, &S::back, leading_);
+        back_ = new AppButton(AppButton::Kind::icon, &S::back, leading_);
         break;
     case Family::section:
     case Family::account:

@@ -27,29 +27,6 @@ namespace veldrun {
 class PageContext;
 class PageLabel;
 
-// An icon or a text button of the app bar (or any bar-like row): an
-// AppButton in the bar's style, kept for the pages that name it.
-class BarButton : public AppButton {
-    Q_OBJECT
-public:
-    // An icon with `tip` as its tool tip.
-    BarButton(char16_t glyph, Message tip, QWidget* parent);
-    // A text, optionally behind an icon.
-    explicit BarButton(Message text, QWidget* parent, char16_t glyph = 0);
-
-    // Painted in this colour; else in the colour role.
-    void setColor(std::optional<QColor> color);
-    // Painted in this role of its palette (read at each paint).
-    void setColorRole(QPalette::ColorRole role);
-    // Filled with the primary colour, in its text colour, with rounded
-    // corners: a floating action.
-    void setFilled(bool filled);
-    [[nodiscard]] bool isIconOnly() const { return kind() == Kind::icon; }
-
-private:
-    QPalette::ColorRole role_ = QPalette::WindowText;
-};
-
 class PageAppBar : public QWidget {
     Q_OBJECT
 public:

@@ -6,16 +6,14 @@
 #include "toolkit/src/page_clock.h"
 #include "toolkit/src/screen_scale.h"
 #include "toolkit/src/state_scope.h"
-#include "veldrun_client/src/chart/training_button.h"
+#include "veldrun_client/src/chart/training_figures.h"
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/core/page_metrics.h"
-#include "veldrun_client/src/pages/auth/auth_pages.h"
 #include "veldrun_client/src/pages/pk/pk_widgets.h"
 #include "veldrun_client/src/pages/search/search_kit.h"
 #include "veldrun_client/src/provider/theme_provider.h"
 #include "veldrun_client/src/theme/app_theme.h"
 #include "veldrun_client/src/widget/material_icons.h"
-#include "veldrun_client/src/widget/page_app_bar.h"
 
 #include <QAbstractButton>
 #include <QImage>
@@ -402,6 +400,258 @@ private:
     bool hovered_ = false;
 };
 
+// The sign-in forms' button as it was before it became an AppButton: the
+// reference the form style is held to.
+class OldAuthButton : public QPushButton {
+public:
+    enum class Kind { primary, outlined, link, icon };
+
+    OldAuthButton(const PageContext& context, Kind kind, Message message, QWidget* parent)
+        : QPushButton(parent), context_(context), kind_(kind)
+    {
+        setFocusPolicy(Qt::TabFocus);
+        setCursor(Qt::PointingHandCursor);
+        setAutoDefault(false);
+        followScale(this, context_, [this](const PageMetrics&) { applyMetrics(); });
+        setText(messageText(message));
+    }
+
+    void setGlyph(char16_t glyph) { icon_ = glyph; }
+    void setBold(bool bold)
+    {
+        bold_ = bold;
+        applyMetrics();
+    }
+
+    QSize sizeHint() const override
+    {
+        const PageMetrics metrics = context_.metrics();
+        const QFontMetrics fm(font());
+        const int iconWidth = icon_ != 0 ? metrics.ri(20) + metrics.ri(4) : 0;
+        switch (kind_) {
+        case Kind::primary:
+            return {fm.horizontalAdvance(text()) + 2 * metrics.ri(24), metrics.hi(50)};
+        case Kind::outlined:
+            return {metrics.ri(104), metrics.hi(50)};
+        case Kind::link:
+            return {iconWidth + fm.horizontalAdvance(text()) + 2 * metrics.ri(4),
+                    std::max(fm.height(), iconWidth) + 2 * metrics.ri(6)};
+        case Kind::icon:
+            return {metrics.ri(40), metrics.ri(40)};
+        }
+        return {};
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent* /*event*/) override
+    {
+        const PageMetrics metrics = context_.metrics();
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF box = QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75);
+        const double radius = kind_ == Kind::icon ? box.height() / 2 : metrics.r(12);
+        QPainterPath shape;
+        shape.addRoundedRect(box, radius, radius);
+        const qreal opacity = isEnabled() ? 1.0 : 0.5;
+
+        const QColor primary = palette().color(QPalette::Link);
+        if (kind_ == Kind::primary) {
+            QColor fill = primary;
+            fill.setAlphaF(isDown() ? 0.85f : 1.0f);
+            painter.setOpacity(opacity);
+            painter.fillPath(shape, fill);
+        } else if (kind_ == Kind::outlined) {
+            painter.setOpacity(opacity);
+            painter.setPen(QPen(primary, 1.0));
+            painter.drawPath(shape);
+        } else if (underMouse() || isDown()) {
+            QColor hover = foreground();
+            hover.setAlphaF(isDown() ? 0.12f : 0.06f);
+            painter.fillPath(shape, hover);
+        }
+        if (hasFocus()) {
+            QColor ring = palette().color(QPalette::Highlight);
+            ring.setAlphaF(0.6f);
+            painter.setOpacity(1.0);
+            painter.setPen(QPen(ring, 1.5));
+            painter.drawPath(shape);
+        }
+
+        painter.setOpacity(opacity);
+        painter.setPen(foreground());
+        painter.setFont(font());
+        if (kind_ == Kind::icon) {
+            MaterialIcons::paint(painter, icon_, QRectF(rect()), metrics.ri(24), foreground());
+            return;
+        }
+        const QFontMetrics fm(font());
+        const int iconWidth = icon_ != 0 ? metrics.ri(20) + metrics.ri(4) : 0;
+        const int content = iconWidth + fm.horizontalAdvance(text());
+        QRectF line(rect());
+        line.setLeft((width() - content) / 2.0);
+        if (icon_ != 0) {
+            const double size = metrics.r(20);
+            MaterialIcons::paint(painter, icon_, QRectF(line.left(), (height() - size) / 2, size, size),
+                                 qRound(size), foreground());
+            line.setLeft(line.left() + iconWidth);
+        }
+        painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text());
+    }
+
+private:
+    void applyMetrics()
+    {
+        const PageMetrics metrics = context_.metrics();
+        switch (kind_) {
+        case Kind::primary:
+            setFont(sizedFont(font(), metrics, 16, 600));
+            setFixedHeight(metrics.hi(50));
+            setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+            break;
+        case Kind::outlined:
+            setFont(sizedFont(font(), metrics, 14, 500));
+            setFixedSize(metrics.ri(104), metrics.hi(50));
+            break;
+        case Kind::link:
+            setFont(sizedFont(font(), metrics, 14, bold_ ? 700 : 400));
+            setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+            break;
+        case Kind::icon:
+            setFixedSize(metrics.ri(40), metrics.ri(40));
+            break;
+        }
+        updateGeometry();
+        update();
+    }
+    QColor foreground() const
+    {
+        switch (kind_) {
+        case Kind::primary:
+            return palette().color(QPalette::HighlightedText);
+        case Kind::icon:
+            return palette().color(QPalette::WindowText);
+        case Kind::outlined:
+        case Kind::link:
+            break;
+        }
+        return palette().color(QPalette::Link);
+    }
+
+    const PageContext& context_;
+    Kind kind_;
+    char16_t icon_ = 0;
+    bool bold_ = false;
+};
+
+// The chart pages' button as it was before it became an AppButton: the
+// reference the training style is held to.
+class OldTrainingButton : public QPushButton {
+public:
+    enum class Kind { filled, outlined };
+
+    OldTrainingButton(const PageContext& context, Kind kind, Message message, QWidget* parent)
+        : QPushButton(parent), context_(context), kind_(kind), color_(training_colors::step)
+    {
+        setFocusPolicy(Qt::TabFocus);
+        setCursor(Qt::PointingHandCursor);
+        setAutoDefault(false);
+        followScale(this, context_, [this](const PageMetrics&) { applyMetrics(); });
+        setText(messageText(message));
+    }
+
+    void setColor(const QColor& color) { color_ = color; }
+    void setDesignSize(double height, double fontSize)
+    {
+        height_ = height;
+        fontSize_ = fontSize;
+        applyMetrics();
+    }
+    void setGlyph(char16_t glyph) { glyph_ = glyph; }
+    void setGround(const QColor& ground) { ground_ = ground; }
+
+    QSize sizeHint() const override
+    {
+        const PageMetrics metrics = context_.metrics();
+        const int glyph = glyph_ != 0 ? metrics.ri(fontSize_ + 2) + metrics.ri(4) : 0;
+        return {QFontMetrics(font()).horizontalAdvance(text()) + glyph + 2 * metrics.ri(12), metrics.hi(height_)};
+    }
+    QSize minimumSizeHint() const override
+    {
+        const PageMetrics metrics = context_.metrics();
+        return {QFontMetrics(font()).horizontalAdvance(text()) + 2 * metrics.ri(4), metrics.hi(height_)};
+    }
+
+protected:
+    void paintEvent(QPaintEvent* /*event*/) override
+    {
+        const PageMetrics metrics = context_.metrics();
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        QPainterPath shape;
+        shape.addRoundedRect(box, metrics.r(8), metrics.r(8));
+        QColor foreground = Qt::white;
+        if (kind_ == Kind::filled) {
+            QColor fill = color_;
+            if (isDown()) {
+                fill = fill.darker(115);
+            } else if (underMouse()) {
+                fill = fill.lighter(108);
+            }
+            painter.fillPath(shape, fill);
+        } else {
+            painter.fillPath(shape, ground_);
+            QColor hover = color_;
+            hover.setAlphaF(isDown() ? 0.16f : (underMouse() ? 0.08f : 0.0f));
+            painter.fillPath(shape, hover);
+            painter.setPen(QPen(color_, 1.0));
+            painter.drawPath(shape);
+            foreground = color_;
+        }
+        if (hasFocus()) {
+            QColor ring = palette().color(QPalette::Highlight);
+            ring.setAlphaF(0.8f);
+            painter.setPen(QPen(ring, 2.0));
+            painter.drawPath(shape);
+        }
+        const QFontMetrics fm(font());
+        const int glyphSize = glyph_ != 0 ? metrics.ri(fontSize_ + 2) : 0;
+        const int gap = glyph_ != 0 ? metrics.ri(4) : 0;
+        const int room = std::max(0, width() - glyphSize - gap - 2 * metrics.ri(4));
+        const int advance = fm.horizontalAdvance(text());
+        const QString shown = advance <= room ? text() : fm.elidedText(text(), Qt::ElideRight, room);
+        const int textWidth = std::min(advance, room);
+        const double left = (width() - glyphSize - gap - textWidth) / 2.0;
+        if (glyph_ != 0) {
+            MaterialIcons::paint(painter, glyph_, QRectF(left, (height() - glyphSize) / 2.0, glyphSize, glyphSize),
+                                 glyphSize, foreground);
+        }
+        painter.setPen(foreground);
+        painter.setFont(font());
+        const QRectF line(left + glyphSize + gap, 0, textWidth, height());
+        painter.drawText(line, Qt::AlignCenter | Qt::TextSingleLine | Qt::TextDontClip, shown);
+    }
+
+private:
+    void applyMetrics()
+    {
+        const PageMetrics metrics = context_.metrics();
+        setFont(sizedFont(font(), metrics, fontSize_, kind_ == Kind::filled ? 700 : 500));
+        setFixedHeight(metrics.hi(height_));
+        updateGeometry();
+        update();
+    }
+
+    const PageContext& context_;
+    Kind kind_;
+    QColor color_;
+    QColor ground_{Qt::transparent};
+    double height_ = 34;
+    double fontSize_ = 14;
+    char16_t glyph_ = 0;
+};
+
 using ButtonKind = AppButton::Kind;
 using MakeButton = std::function<QAbstractButton*(const PageContext& context, QWidget* parent)>;
 
@@ -427,9 +677,9 @@ AppButton* withKnobs(AppButton* button, const std::function<void(AppButton&)>& s
 
 std::vector<ButtonPair> buttonPairs()
 {
-    using Auth = AuthButton::Kind;
+    using Auth = OldAuthButton::Kind;
     using Pk = OldPkButton::Kind;
-    using Training = TrainingButton::Kind;
+    using Training = OldTrainingButton::Kind;
     const auto& form = AppButton::formStyle();
     const auto& arena = AppButton::arenaStyle();
     const auto& training = AppButton::trainingStyle();
@@ -473,26 +723,22 @@ std::vector<ButtonPair> buttonPairs()
              return withKnobs(new AppButton(ButtonKind::filled, &S::retry, p),
                               [](AppButton& b) { b.setGlyph(material_icons::refresh); });
          }},
-        {"BarButton filled",
+        {"bar filled",
          [](auto&, QWidget* p) {
              auto* b = new OldBarButton(&S::confirm, p);
              b->setFilled(true);
              return b;
          },
-         [](auto&, QWidget* p) {
-             auto* b = new BarButton(&S::confirm, p);
-             b->setFilled(true);
-             return b;
-         }},
+         [](auto&, QWidget* p) { return new AppButton(ButtonKind::filled, &S::confirm, p); }},
         // The forms.
-        {"form filled", [](auto& c, QWidget* p) { return new AuthButton(c, Auth::primary, &S::login, p); },
+        {"form filled", [](auto& c, QWidget* p) { return new OldAuthButton(c, Auth::primary, &S::login, p); },
          [form](auto&, QWidget* p) { return new AppButton(ButtonKind::filled, &S::login, p, form); }},
         {"form outlined",
-         [](auto& c, QWidget* p) { return new AuthButton(c, Auth::outlined, &S::getVerificationCode, p); },
+         [](auto& c, QWidget* p) { return new OldAuthButton(c, Auth::outlined, &S::getVerificationCode, p); },
          [form](auto&, QWidget* p) { return new AppButton(ButtonKind::outlined, &S::getVerificationCode, p, form); }},
         {"form text, bold with glyph",
          [](auto& c, QWidget* p) {
-             auto* b = new AuthButton(c, Auth::link, &S::back, p);
+             auto* b = new OldAuthButton(c, Auth::link, &S::back, p);
              b->setBold(true);
              b->setGlyph(material_icons::arrowBack);
              return b;
@@ -505,7 +751,7 @@ std::vector<ButtonPair> buttonPairs()
          }},
         {"form icon",
          [](auto& c, QWidget* p) {
-             auto* b = new AuthButton(c, Auth::icon, nullptr, p);
+             auto* b = new OldAuthButton(c, Auth::icon, nullptr, p);
              b->setGlyph(material_icons::arrowBack);
              return b;
          },
@@ -566,11 +812,11 @@ std::vector<ButtonPair> buttonPairs()
              });
          }},
         // The chart pages.
-        {"training filled", [](auto& c, QWidget* p) { return new TrainingButton(c, Training::filled, &S::confirm, p); },
+        {"training filled", [](auto& c, QWidget* p) { return new OldTrainingButton(c, Training::filled, &S::confirm, p); },
          [training](auto&, QWidget* p) { return new AppButton(ButtonKind::filled, &S::confirm, p, training); }},
         {"training outlined over a ground, red",
          [red](auto& c, QWidget* p) {
-             auto* b = new TrainingButton(c, Training::outlined, &S::cancel, p);
+             auto* b = new OldTrainingButton(c, Training::outlined, &S::cancel, p);
              b->setColor(red);
              b->setGround(Qt::white);
              return b;
@@ -583,7 +829,7 @@ std::vector<ButtonPair> buttonPairs()
          }},
         {"training 50/16 with glyph, elided",
          [](auto& c, QWidget* p) {
-             auto* b = new TrainingButton(c, Training::filled, &S::cowardlyExit, p);
+             auto* b = new OldTrainingButton(c, Training::filled, &S::cowardlyExit, p);
              b->setDesignSize(50, 16);
              b->setGlyph(material_icons::refresh);
              return b;
@@ -731,20 +977,6 @@ TEST_F(AppButtonTest, ClicksOnceAndFollowsTheLanguageAndTheScale)
     text.setEnabled(false);
     QTest::mouseClick(&text, Qt::LeftButton);
     EXPECT_EQ(clicked.count(), 1) << "disabled";
-}
-
-TEST_F(AppButtonTest, BarButtonKeepsItsOwnKnobsOverTheBarStyle)
-{
-    QWidget host;
-    BarButton icon(material_icons::refresh, &S::refresh, &host);
-    BarButton text(&S::reset, &host);
-    EXPECT_TRUE(icon.isIconOnly());
-    icon.setFilled(true);
-    EXPECT_EQ(icon.kind(), ButtonKind::icon) << "an icon stays an icon";
-    text.setFilled(true);
-    EXPECT_EQ(text.kind(), ButtonKind::filled);
-    text.setFilled(false);
-    EXPECT_EQ(text.kind(), ButtonKind::text);
 }
 
 } // namespace

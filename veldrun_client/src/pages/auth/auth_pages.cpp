@@ -35,7 +35,6 @@ constexpr double kCornerRadius = 12;
 constexpr double kInputPadding = 14;
 constexpr double kIconSize = 20;
 constexpr double kInputFontSize = 16;
-constexpr double kButtonFontSize = 16;
 constexpr double kLinkFontSize = 14;
 constexpr double kCloseButtonSize = 40;
 constexpr double kCodeButtonWidth = 104;
@@ -87,14 +86,6 @@ std::optional<Message> firstFailure(std::initializer_list<FormCheck> checks)
         }
     }
     return std::nullopt;
-}
-
-// --- AuthText ------------------------------------------------------------------
-
-AuthText::AuthText(const PageContext& context, Message message, double fontSize, int weight, QWidget* parent)
-    : PageLabel(context, message, fontSize, weight, parent)
-{
-    setWordWrap(true);
 }
 
 PageLabel* buildTitle(const PageContext& context, Message message, QWidget* parent)
@@ -219,166 +210,6 @@ void AuthInput::changeEvent(QEvent* event)
         edit_->setPlaceholderText(messageText(hint_));
     }
     QWidget::changeEvent(event);
-}
-
-// --- AuthButton ----------------------------------------------------------------
-
-AuthButton::AuthButton(const PageContext& context, Kind kind, Message message, QWidget* parent)
-    : QPushButton(parent), context_(context), kind_(kind)
-{
-    setFocusPolicy(Qt::TabFocus);
-    setCursor(Qt::PointingHandCursor);
-    setAutoDefault(false);
-    followScale(this, context_, [this](const PageMetrics&) { applyMetrics(); });
-    setMessage(message);
-}
-
-void AuthButton::setMessage(Message message)
-{
-    message_ = message;
-    setText(messageText(message));
-    updateGeometry();
-}
-
-void AuthButton::setGlyph(char16_t glyph)
-{
-    icon_ = glyph;
-    updateGeometry();
-    update();
-}
-
-void AuthButton::setBold(bool bold)
-{
-    bold_ = bold;
-    applyMetrics();
-}
-
-void AuthButton::applyMetrics()
-{
-    const PageMetrics metrics = context_.metrics();
-    switch (kind_) {
-    case Kind::primary:
-        setFont(sizedFont(font(), metrics, kButtonFontSize, 600));
-        setFixedHeight(metrics.hi(kInputHeight));
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        break;
-    case Kind::outlined:
-        setFont(sizedFont(font(), metrics, kLinkFontSize, 500));
-        setFixedSize(metrics.ri(kCodeButtonWidth), metrics.hi(kInputHeight));
-        break;
-    case Kind::link:
-        setFont(sizedFont(font(), metrics, kLinkFontSize, bold_ ? 700 : 400));
-        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-        break;
-    case Kind::icon:
-        setFixedSize(metrics.ri(kCloseButtonSize), metrics.ri(kCloseButtonSize));
-        break;
-    }
-    updateGeometry();
-    update();
-}
-
-QSize AuthButton::sizeHint() const
-{
-    const PageMetrics metrics = context_.metrics();
-    const QFontMetrics fm(font());
-    const int iconWidth = icon_ != 0 ? metrics.ri(kIconSize) + metrics.ri(4) : 0;
-    switch (kind_) {
-    case Kind::primary:
-        return {fm.horizontalAdvance(text()) + 2 * metrics.ri(24), metrics.hi(kInputHeight)};
-    case Kind::outlined:
-        return {metrics.ri(kCodeButtonWidth), metrics.hi(kInputHeight)};
-    case Kind::link:
-        return {iconWidth + fm.horizontalAdvance(text()) + 2 * metrics.ri(4),
-                std::max(fm.height(), iconWidth) + 2 * metrics.ri(6)};
-    case Kind::icon:
-        return {metrics.ri(kCloseButtonSize), metrics.ri(kCloseButtonSize)};
-    }
-    return {};
-}
-
-QColor AuthButton::foreground() const
-{
-    switch (kind_) {
-    case Kind::primary:
-        return palette().color(QPalette::HighlightedText);
-    case Kind::icon:
-        return palette().color(QPalette::WindowText);
-    case Kind::outlined:
-    case Kind::link:
-        break;
-    }
-    return palette().color(QPalette::Link);
-}
-
-void AuthButton::paintEvent(QPaintEvent* /*event*/)
-{
-    const PageMetrics metrics = context_.metrics();
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75);
-    const double radius = kind_ == Kind::icon ? box.height() / 2 : metrics.r(kCornerRadius);
-    QPainterPath shape;
-    shape.addRoundedRect(box, radius, radius);
-    const qreal opacity = isEnabled() ? 1.0 : 0.5;
-
-    const QColor primary = palette().color(QPalette::Link);
-    if (kind_ == Kind::primary) {
-        QColor fill = primary;
-        fill.setAlphaF(isDown() ? 0.85f : 1.0f);
-        painter.setOpacity(opacity);
-        painter.fillPath(shape, fill);
-    } else if (kind_ == Kind::outlined) {
-        painter.setOpacity(opacity);
-        painter.setPen(QPen(primary, 1.0));
-        painter.drawPath(shape);
-    } else if (underMouse() || isDown()) {
-        QColor hover = foreground();
-        hover.setAlphaF(isDown() ? 0.12f : 0.06f);
-        painter.fillPath(shape, hover);
-    }
-    if (hasFocus()) {
-        QColor ring = palette().color(QPalette::Highlight);
-        ring.setAlphaF(0.6f);
-        painter.setOpacity(1.0);
-        painter.setPen(QPen(ring, 1.5));
-        painter.drawPath(shape);
-    }
-
-    painter.setOpacity(opacity);
-    painter.setPen(foreground());
-    painter.setFont(font());
-    if (kind_ == Kind::icon) {
-        MaterialIcons::paint(painter, icon_, QRectF(rect()), metrics.ri(24), foreground());
-        return;
-    }
-    const QFontMetrics fm(font());
-    const int iconWidth = icon_ != 0 ? metrics.ri(kIconSize) + metrics.ri(4) : 0;
-    const int content = iconWidth + fm.horizontalAdvance(text());
-    QRectF line(rect());
-    line.setLeft((width() - content) / 2.0);
-    if (icon_ != 0) {
-        const double size = metrics.r(kIconSize);
-        MaterialIcons::paint(painter, icon_, QRectF(line.left(), (height() - size) / 2, size, size), qRound(size),
-                             foreground());
-        line.setLeft(line.left() + iconWidth);
-    }
-    painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text());
-}
-
-void AuthButton::changeEvent(QEvent* event)
-{
-    if (event->type() == QEvent::LanguageChange && message_ != nullptr) {
-        setMessage(message_);
-    }
-    QPushButton::changeEvent(event);
-}
-
-AuthButton* buildPrimaryButton(const PageContext& context, const QString& name, Message label, QWidget* parent)
-{
-    auto* button = new AuthButton(context, AuthButton::Kind::primary, label, parent);
-    button->setObjectName(name);
-    return button;
 }
 
 QWidget* buildBottomEntry(const PageContext& context, Message plain, Message link, const QString& linkName,

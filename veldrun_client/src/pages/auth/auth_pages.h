@@ -44,14 +44,6 @@ struct FormCheck {
 // The message of the first failed check, in the given order.
 [[nodiscard]] std::optional<Message> firstFailure(std::initializer_list<FormCheck> checks);
 
-// A catalogue text in a design font size and weight that wraps; window-text
-// colour unless another palette role is given.
-class AuthText : public PageLabel {
-    Q_OBJECT
-public:
-    AuthText(const PageContext& context, Message message, double fontSize, int weight, QWidget* parent);
-};
-
 // The page title and a field label above an input.
 PageLabel* buildTitle(const PageContext& context, Message message, QWidget* parent);
 PageLabel* buildLabel(const PageContext& context, Message message, QWidget* parent);
@@ -102,44 +94,6 @@ private:
     QLineEdit* edit_ = nullptr;
 };
 
-// A push button drawn in one of the pieces' looks. Tab reaches it, a click
-// leaves the focus where it was.
-class AuthButton : public QPushButton {
-    Q_OBJECT
-public:
-    enum class Kind {
-        primary,  // full width, filled with the primary colour
-        outlined, // primary outline and text, as tall as an input
-        link,     // primary text only, optionally bold and behind an icon
-        icon,     // a round icon button in the window-text colour
-    };
-
-    AuthButton(const PageContext& context, Kind kind, Message message, QWidget* parent);
-
-    void setMessage(Message message);
-    void setGlyph(char16_t glyph);
-    void setBold(bool bold);
-
-    [[nodiscard]] QSize sizeHint() const override;
-    [[nodiscard]] QSize minimumSizeHint() const override { return sizeHint(); }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void changeEvent(QEvent* event) override;
-
-private:
-    void applyMetrics();
-    [[nodiscard]] QColor foreground() const;
-
-    const PageContext& context_;
-    Kind kind_;
-    Message message_ = nullptr;
-    char16_t icon_ = 0;
-    bool bold_ = false;
-};
-
-// The full-width primary button.
-AuthButton* buildPrimaryButton(const PageContext& context, const QString& name, Message label, QWidget* parent);
 // A centred row: `plain`, then `link` in bold primary, which runs `action`.
 // The link button is named `linkName`.
 QWidget* buildBottomEntry(const PageContext& context, Message plain, Message link, const QString& linkName,

@@ -5,6 +5,7 @@
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/model/page_model/page_model.h"
 #include "veldrun_client/src/model/stock/training_statistics_models.h"
+#include "veldrun_client/src/pages/training/plain_chart.h"
 #include "veldrun_client/src/util/date_time.h"
 #include "veldrun_client/src/widget/loading_widget.h"
 #include "veldrun_client/src/widget/page_column.h"

@@ -5,10 +5,9 @@
 // opens at the end of the list; the far end is the first point). Only the
 // part in view is drawn.
 
-#include "veldrun_client/src/pages/training/training_widgets.h"
-
 #include <QString>
 #include <QStringList>
+#include <QWidget>
 
 #include <optional>
 #include <vector>
@@ -18,6 +17,7 @@ class QStackedLayout;
 
 namespace veldrun {
 
+class PageContext;
 class AssetCurvePointModel;
 class LoadingWidget;
 template <class T>

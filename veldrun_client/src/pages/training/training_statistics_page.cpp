@@ -6,7 +6,7 @@
 #include "veldrun_client/src/core/app_locations.h"
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/pages/training/return_rate_curve.h"
-#include "veldrun_client/src/pages/training/training_widgets.h"
+#include "veldrun_client/src/pages/training/plain_chart.h"
 #include "veldrun_client/src/theme/app_theme.h"
 #include "veldrun_client/src/widget/app_button.h"
 #include "veldrun_client/src/widget/loading_widget.h"
