@@ -60,7 +60,10 @@ void PageFixture::SetUp()
 void PageFixture::TearDown()
 {
     app.reset();
-    // Pages the router let go of go now, not in a later test.
+    // Pages the router let go of go now, and calls queued by the teardown
+    // (a dialog's last `finished`, which wakes its waiting coroutine) run
+    // now, not in a later test or never.
+    QCoreApplication::sendPostedEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     toolkit::ScreenScale::instance().setWindowSize({393, 852});
     ServiceFixture::TearDown();
