@@ -9,14 +9,17 @@
 #include <simdjson.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <exception>
 #include <memory>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -390,10 +393,85 @@ struct RowNumber {
     double value() const { return std::bit_cast<double>(digits); }
 };
 
-RowNumber rowNumberOf(const NumberText& n)
+__extension__ using UInt128 = unsigned __int128;
+
+// 10^0 to 10^21.
+constexpr auto kPowersOfTen128 = [] {
+    std::array<UInt128, 22> powers{};
+    powers[0] = 1;
+    for (std::size_t i = 1; i < powers.size(); ++i) {
+        powers[i] = powers[i - 1] * 10;
+    }
+    return powers;
+}();
+
+// Whether the shortest text of `value` (positive; its to_chars form) is
+// digits * 10^exponent, for the digits of a number of 16 or 17 significant
+// digits whose correctly rounded double is `value`. It is when the numbers
+// that round to `value` lie strictly between two neighbours on the grid of
+// 10^(exponent + 1) (no shorter text reads back as `value`) and digits *
+// 10^exponent is less than half a step of 10^exponent from `value` (the
+// one of its length nearest to it). Anything closer to a bound, a whole
+// number written with zeros after its digits (to_chars writes those in
+// full), a subnormal and anything past 128 bits answers false.
+bool isShortestText(std::uint64_t digits, int exponent, double value)
 {
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    const auto biased = static_cast<int>((bits >> 52) & 0x7ff);
+    const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+    // value = m * 2^q.
+    const std::uint64_t m = fraction | (std::uint64_t{1} << 52);
+    const int q = biased - 1075;
+    const int leftShift = std::max(-q, 0);
+    const int rightShift = std::max(q, 0);
+    // 10/3 > log2(10): the bits of 10^-exponent, over-counted.
+    const int tenBits = (-exponent * 10 + 2) / 3;
+    if (biased == 0 || biased == 0x7ff || exponent > 0 || exponent < -21 || 67 + leftShift > 127 ||
+        56 + rightShift + tenBits > 127) {
+        return false;
+    }
+    // Both sides in quarters and times 10^-exponent * 2^-q, as integers: a
+    // decimal 4x * 10^exponent is 4x << -q, a number y * 2^q / 4 is
+    // y * 10^-exponent << q.
+    const UInt128 ten = kPowersOfTen128[static_cast<std::size_t>(-exponent)];
+    const auto decimal = [&](std::uint64_t quarters) { return UInt128{quarters} << leftShift; };
+    const auto number = [&](std::uint64_t quarters) { return (UInt128{quarters} * ten) << rightShift; };
+    // The bounds: half a step either way, a quarter below a power of two.
+    const std::uint64_t lowerBound = 4 * m - (fraction == 0 && biased > 1 ? 1 : 2);
+    const std::uint64_t upperBound = 4 * m + 2;
+    const std::uint64_t coarse = digits - digits % 10;
+    return decimal(4 * coarse) < number(lowerBound) && decimal(4 * (coarse + 10)) > number(upperBound) &&
+        decimal(4 * digits - 2) < number(4 * m) && decimal(4 * digits + 2) > number(4 * m);
+}
+
+constexpr std::uint64_t kSixteenDigits = 1'000'000'000'000'000;
+constexpr std::uint64_t kEighteenDigits = 100'000'000'000'000'000;
+
+// The row number of 16 or 17 significant digits (-digits when negative)
+// times 10^exponent, whose double is `value`.
+RowNumber longRowNumber(std::uint64_t digits, long exponent, bool negative, double value)
+{
+    if (isShortestText(digits, static_cast<int>(exponent), std::abs(value))) {
+        const auto magnitude = static_cast<std::int64_t>(digits);
+        return {.digits = negative ? -magnitude : magnitude,
+                .scale = static_cast<std::int32_t>(exponent),
+                .kind = RowNumber::Kind::scaled};
+    }
+    return {.digits = std::bit_cast<std::int64_t>(value), .kind = RowNumber::Kind::viaDouble};
+}
+
+// The row number of a scanned number and, given `asDouble`, its double.
+RowNumber rowNumberOf(const NumberText& n, double* asDouble)
+{
+    if (asDouble != nullptr) {
+        *asDouble = doubleOf(n);
+    }
     if (!n.decimalIsOwnText()) {
-        return {.digits = std::bit_cast<std::int64_t>(doubleOf(n)), .kind = RowNumber::Kind::viaDouble};
+        const double value = asDouble != nullptr ? *asDouble : doubleOf(n);
+        if (n.significant <= 17 && n.digits >= kSixteenDigits && n.digits < kEighteenDigits) {
+            return longRowNumber(n.digits, n.scale, n.negative, value);
+        }
+        return {.digits = std::bit_cast<std::int64_t>(value), .kind = RowNumber::Kind::viaDouble};
     }
     if (n.significant == 0) {
         return {};
@@ -404,14 +482,16 @@ RowNumber rowNumberOf(const NumberText& n)
             .kind = RowNumber::Kind::scaled};
 }
 
-constexpr double kExactPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 // The row number of a number value's token and, given `asDouble`, the
-// tree's double of it. The usual form (no exponent, at most 15 digits) is
-// read in one pass: its decimal is its own text, and its double one exact
-// integer divided by an exact power of ten (correctly rounded); any other
-// goes through scanNumber.
+// tree's double of it. The usual form (no exponent, at most 19 digits) is
+// read in one pass: with at most 15 significant digits its decimal is its
+// own text, and its double one exact integer divided by an exact power of
+// ten (correctly rounded); with 16 or 17 its own text where that is the
+// shortest text of its double. Any other goes through scanNumber.
 RowNumber rowNumberOf(std::string_view token, double* asDouble)
 {
     const char* p = token.data();
@@ -433,15 +513,28 @@ RowNumber rowNumberOf(std::string_view token, double* asDouble)
         fractionDigits = p - fraction;
     }
     const bool usual = p == end && integerDigits > 0 && (*integer != '0' || integerDigits == 1) &&
-        fractionDigits != 0 && integerDigits + std::max(0L, fractionDigits) <= 15;
-    if (!usual) {
-        const NumberText n = scanNumber(token);
-        if (asDouble != nullptr) {
-            *asDouble = doubleOf(n);
-        }
-        return rowNumberOf(n);
+        fractionDigits != 0 && integerDigits + std::max(0L, fractionDigits) <= 19;
+    if (!usual || digits >= kEighteenDigits) {
+        return rowNumberOf(scanNumber(token), asDouble);
     }
     const long scale = std::max(0L, fractionDigits);
+    if (digits >= kSixteenDigits) {
+        double value = 0;
+        if (digits <= (std::uint64_t{1} << 53)) {
+            value = static_cast<double>(digits) / kExactPowersOfTen[scale];
+        } else {
+            const auto [ptr, ec] = std::from_chars(token.data(), end, value);
+            if (ec != std::errc() || ptr != end) {
+                handOver();
+            }
+            value = std::abs(value);
+        }
+        value = negative ? -value : value;
+        if (asDouble != nullptr) {
+            *asDouble = value;
+        }
+        return longRowNumber(digits, -scale, negative, value);
+    }
     if (asDouble != nullptr) {
         // -0 is the integer 0; -0.0 the double -0.
         const double magnitude = static_cast<double>(digits) / kExactPowersOfTen[scale];
