@@ -383,7 +383,9 @@ R recordOf(od::value& value)
 // (digits * 10^scale) where the two agree, or the shortest text of its
 // double. Decimals are made where they are kept.
 struct RowNumber {
-    enum class Kind : std::uint8_t { zero, scaled, viaDouble };
+    // As wide as the scale: a copy of the whole is two plain words, not
+    // overlapping reads of 13 bytes just written (which stall).
+    enum class Kind : std::int32_t { zero, scaled, viaDouble };
 
     // The digits, or the bits of the double (viaDouble).
     std::int64_t digits = 0;
@@ -405,17 +407,29 @@ constexpr auto kPowersOfTen128 = [] {
     return powers;
 }();
 
-// Whether the shortest text of `value` (positive; its to_chars form) is
-// digits * 10^exponent, for the digits of a number of 16 or 17 significant
-// digits whose correctly rounded double is `value`. It is when the numbers
-// that round to `value` lie strictly between two neighbours on the grid of
-// 10^(exponent + 1) (no shorter text reads back as `value`) and digits *
-// 10^exponent is less than half a step of 10^exponent from `value` (the
+// What a number of 16 or 17 significant digits, digits * 10^exponent, is
+// to a double `value` (positive) given as its correctly rounded double, or
+// only close to that unless `proven`.
+enum class LongNumber {
+    // The shortest text of `value` (its to_chars form) has these digits.
+    shortest,
+    // Some other text is the shortest.
+    notShortest,
+    // `value` is not shown to be the number's double.
+    notItsDouble,
+};
+
+// The number rounds to `value` when it lies strictly inside the bounds of
+// the numbers that round to it. Its digits are the shortest text of
+// `value` when those bounds lie strictly between two neighbours on the
+// grid of 10^(exponent + 1) (no shorter text reads back as `value`) and
+// the number is less than half a step of 10^exponent from `value` (the
 // one of its length nearest to it). Anything closer to a bound, a whole
 // number written with zeros after its digits (to_chars writes those in
-// full), a subnormal and anything past 128 bits answers false.
-bool isShortestText(std::uint64_t digits, int exponent, double value)
+// full), a subnormal and anything past 128 bits is not shortest.
+LongNumber longNumberOf(std::uint64_t digits, int exponent, double value, bool proven)
 {
+    const LongNumber notShortest = proven ? LongNumber::notShortest : LongNumber::notItsDouble;
     const auto bits = std::bit_cast<std::uint64_t>(value);
     const auto biased = static_cast<int>((bits >> 52) & 0x7ff);
     const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
@@ -428,7 +442,7 @@ bool isShortestText(std::uint64_t digits, int exponent, double value)
     const int tenBits = (-exponent * 10 + 2) / 3;
     if (biased == 0 || biased == 0x7ff || exponent > 0 || exponent < -21 || 67 + leftShift > 127 ||
         56 + rightShift + tenBits > 127) {
-        return false;
+        return notShortest;
     }
     // Both sides in quarters and times 10^-exponent * 2^-q, as integers: a
     // decimal 4x * 10^exponent is 4x << -q, a number y * 2^q / 4 is
@@ -437,21 +451,39 @@ bool isShortestText(std::uint64_t digits, int exponent, double value)
     const auto decimal = [&](std::uint64_t quarters) { return UInt128{quarters} << leftShift; };
     const auto number = [&](std::uint64_t quarters) { return (UInt128{quarters} * ten) << rightShift; };
     // The bounds: half a step either way, a quarter below a power of two.
-    const std::uint64_t lowerBound = 4 * m - (fraction == 0 && biased > 1 ? 1 : 2);
-    const std::uint64_t upperBound = 4 * m + 2;
+    const UInt128 lowerBound = number(4 * m - (fraction == 0 && biased > 1 ? 1 : 2));
+    const UInt128 upperBound = number(4 * m + 2);
+    const UInt128 own = decimal(4 * digits);
+    if (!proven && (own <= lowerBound || own >= upperBound)) {
+        return LongNumber::notItsDouble;
+    }
     const std::uint64_t coarse = digits - digits % 10;
-    return decimal(4 * coarse) < number(lowerBound) && decimal(4 * (coarse + 10)) > number(upperBound) &&
-        decimal(4 * digits - 2) < number(4 * m) && decimal(4 * digits + 2) > number(4 * m);
+    const UInt128 exact = number(4 * m);
+    const UInt128 halfStep = decimal(2);
+    const bool shortest = decimal(4 * coarse) < lowerBound && decimal(4 * (coarse + 10)) > upperBound &&
+        own < exact + halfStep && exact < own + halfStep;
+    return shortest ? LongNumber::shortest : LongNumber::notShortest;
 }
 
 constexpr std::uint64_t kSixteenDigits = 1'000'000'000'000'000;
 constexpr std::uint64_t kEighteenDigits = 100'000'000'000'000'000;
 
-// The row number of 16 or 17 significant digits (-digits when negative)
-// times 10^exponent, whose double is `value`.
-RowNumber longRowNumber(std::uint64_t digits, long exponent, bool negative, double value)
+// The row number of 16 or 17 significant digits times 10^exponent, the
+// number `token` (-digits when negative), and its double: `value` when
+// `proven`, else read from the token where `value` is not shown to be it.
+RowNumber longRowNumber(std::string_view token, std::uint64_t digits, long exponent, bool negative, double& value,
+                        bool proven)
 {
-    if (isShortestText(digits, static_cast<int>(exponent), std::abs(value))) {
+    LongNumber kind = longNumberOf(digits, static_cast<int>(exponent), std::abs(value), proven);
+    if (kind == LongNumber::notItsDouble) {
+        const char* end = token.data() + token.size();
+        const auto [ptr, ec] = std::from_chars(token.data(), end, value);
+        if (ec != std::errc() || ptr != end) {
+            handOver();
+        }
+        kind = longNumberOf(digits, static_cast<int>(exponent), std::abs(value), true);
+    }
+    if (kind == LongNumber::shortest) {
         const auto magnitude = static_cast<std::int64_t>(digits);
         return {.digits = negative ? -magnitude : magnitude,
                 .scale = static_cast<std::int32_t>(exponent),
@@ -467,9 +499,9 @@ RowNumber rowNumberOf(const NumberText& n, double* asDouble)
         *asDouble = doubleOf(n);
     }
     if (!n.decimalIsOwnText()) {
-        const double value = asDouble != nullptr ? *asDouble : doubleOf(n);
+        double value = asDouble != nullptr ? *asDouble : doubleOf(n);
         if (n.significant <= 17 && n.digits >= kSixteenDigits && n.digits < kEighteenDigits) {
-            return longRowNumber(n.digits, n.scale, n.negative, value);
+            return longRowNumber(n.text, n.digits, n.scale, n.negative, value, true);
         }
         return {.digits = std::bit_cast<std::int64_t>(value), .kind = RowNumber::Kind::viaDouble};
     }
@@ -519,21 +551,16 @@ RowNumber rowNumberOf(std::string_view token, double* asDouble)
     }
     const long scale = std::max(0L, fractionDigits);
     if (digits >= kSixteenDigits) {
-        double value = 0;
-        if (digits <= (std::uint64_t{1} << 53)) {
-            value = static_cast<double>(digits) / kExactPowersOfTen[scale];
-        } else {
-            const auto [ptr, ec] = std::from_chars(token.data(), end, value);
-            if (ec != std::errc() || ptr != end) {
-                handOver();
-            }
-            value = std::abs(value);
-        }
+        // Correctly rounded from an exact integer and an exact power of ten;
+        // else within a step or so, checked.
+        double value = static_cast<double>(digits) / kExactPowersOfTen[scale];
         value = negative ? -value : value;
+        const RowNumber number =
+            longRowNumber(token, digits, -scale, negative, value, digits <= (std::uint64_t{1} << 53));
         if (asDouble != nullptr) {
             *asDouble = value;
         }
-        return longRowNumber(digits, -scale, negative, value);
+        return number;
     }
     if (asDouble != nullptr) {
         // -0 is the integer 0; -0.0 the double -0.
