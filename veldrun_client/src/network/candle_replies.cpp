@@ -397,9 +397,9 @@ struct RowNumber {
 
 __extension__ using UInt128 = unsigned __int128;
 
-// 10^0 to 10^21.
-constexpr auto kPowersOfTen128 = [] {
-    std::array<UInt128, 22> powers{};
+// 10^0 to 10^19.
+constexpr auto kPowersOfTen64 = [] {
+    std::array<std::uint64_t, 20> powers{};
     powers[0] = 1;
     for (std::size_t i = 1; i < powers.size(); ++i) {
         powers[i] = powers[i - 1] * 10;
@@ -440,14 +440,14 @@ LongNumber longNumberOf(std::uint64_t digits, int exponent, double value, bool p
     const int rightShift = std::max(q, 0);
     // 10/3 > log2(10): the bits of 10^-exponent, over-counted.
     const int tenBits = (-exponent * 10 + 2) / 3;
-    if (biased == 0 || biased == 0x7ff || exponent > 0 || exponent < -21 || 67 + leftShift > 127 ||
+    if (biased == 0 || biased == 0x7ff || exponent > 0 || exponent < -19 || 67 + leftShift > 127 ||
         56 + rightShift + tenBits > 127) {
         return notShortest;
     }
     // Both sides in quarters and times 10^-exponent * 2^-q, as integers: a
     // decimal 4x * 10^exponent is 4x << -q, a number y * 2^q / 4 is
     // y * 10^-exponent << q.
-    const UInt128 ten = kPowersOfTen128[static_cast<std::size_t>(-exponent)];
+    const std::uint64_t ten = kPowersOfTen64[static_cast<std::size_t>(-exponent)];
     const auto decimal = [&](std::uint64_t quarters) { return UInt128{quarters} << leftShift; };
     const auto number = [&](std::uint64_t quarters) { return (UInt128{quarters} * ten) << rightShift; };
     // The bounds: half a step either way, a quarter below a power of two.
@@ -518,6 +518,37 @@ constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,
                                         1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                         1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
+// Reads the digits in [p, end) up to the first other character into
+// `digits` (times ten for each; only their count means anything past 19
+// digits): eight at a time while eight more in the text are all digits.
+[[gnu::always_inline]] inline const char* readDigits(const char* p, const char* end, std::uint64_t& digits)
+{
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr std::uint64_t kHighNibbles = 0xF0F0F0F0F0F0F0F0;
+        while (end - p >= 8) {
+            std::uint64_t chunk = 0;
+            std::memcpy(&chunk, p, sizeof chunk);
+            if (((chunk & kHighNibbles) | (((chunk + 0x0606060606060606) & kHighNibbles) >> 4)) !=
+                0x3333333333333333) {
+                break;
+            }
+            // The eight digits' value, first in text order the highest.
+            chunk -= 0x3030303030303030;
+            chunk = chunk * 10 + (chunk >> 8);
+            constexpr std::uint64_t kPairs = 0x000000FF000000FF;
+            chunk = (((chunk & kPairs) * (100 + (1000000ULL << 32))) +
+                     (((chunk >> 16) & kPairs) * (1 + (10000ULL << 32)))) >>
+                32;
+            digits = digits * 100'000'000 + chunk;
+            p += 8;
+        }
+    }
+    for (; p < end && isDigit(*p); ++p) {
+        digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
+    }
+    return p;
+}
+
 // The row number of a number value's token and, given `asDouble`, the
 // tree's double of it. The usual form (no exponent, at most 19 digits) is
 // read in one pass: with at most 15 significant digits its decimal is its
@@ -532,16 +563,12 @@ RowNumber rowNumberOf(std::string_view token, double* asDouble)
     p += negative ? 1 : 0;
     const char* const integer = p;
     std::uint64_t digits = 0;
-    for (; p < end && isDigit(*p); ++p) {
-        digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
-    }
+    p = readDigits(p, end, digits);
     const auto integerDigits = p - integer;
     long fractionDigits = -1;
     if (p < end && *p == '.') {
         const char* const fraction = ++p;
-        for (; p < end && isDigit(*p); ++p) {
-            digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
-        }
+        p = readDigits(p, end, digits);
         fractionDigits = p - fraction;
     }
     const bool usual = p == end && integerDigits > 0 && (*integer != '0' || integerDigits == 1) &&
@@ -552,8 +579,11 @@ RowNumber rowNumberOf(std::string_view token, double* asDouble)
     const long scale = std::max(0L, fractionDigits);
     if (digits >= kSixteenDigits) {
         // Correctly rounded from an exact integer and an exact power of ten;
-        // else within a step or so, checked.
-        double value = static_cast<double>(digits) / kExactPowersOfTen[scale];
+        // else rounded twice (through the wider long double, if any), which
+        // may miss by a step: checked.
+        double value = digits <= (std::uint64_t{1} << 53)
+            ? static_cast<double>(digits) / kExactPowersOfTen[scale]
+            : static_cast<double>(static_cast<long double>(digits) / static_cast<long double>(kExactPowersOfTen[scale]));
         value = negative ? -value : value;
         const RowNumber number =
             longRowNumber(token, digits, -scale, negative, value, digits <= (std::uint64_t{1} << 53));
@@ -879,13 +909,15 @@ public:
         }
     }
 
-    // Builds the next candle (at most `capacity` of them).
-    lumo_kline::CandleModel* add(lumo_kline::CandleFields fields)
+    // Builds the next candle (at most `capacity` of them) of the fields
+    // `make()` gives, made straight into the candle's argument.
+    template <class Make>
+    lumo_kline::CandleModel* add(Make&& make)
     {
         if (size_ == capacity_) {
             throw std::length_error("candle block full");
         }
-        auto* candle = new (slots_[size_].bytes) lumo_kline::CandleModel(std::move(fields));
+        auto* candle = new (slots_[size_].bytes) lumo_kline::CandleModel(make());
         ++size_;
         return candle;
     }
@@ -916,7 +948,7 @@ lumo_kline::CandleList candlesOf(std::size_t count, Make&& make)
     }
     const auto block = std::make_shared<CandleBlock>(count);
     for (std::size_t i = 0; i < count; ++i) {
-        block->add(make(i));
+        block->add([&] { return make(i); });
     }
     // The pointers after the candles: each takes a reference with a locked
     // instruction, which would wait for the candles' writes to fresh memory.
