@@ -9,14 +9,17 @@
 #include <simdjson.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <exception>
 #include <memory>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -380,7 +383,9 @@ R recordOf(od::value& value)
 // (digits * 10^scale) where the two agree, or the shortest text of its
 // double. Decimals are made where they are kept.
 struct RowNumber {
-    enum class Kind : std::uint8_t { zero, scaled, viaDouble };
+    // As wide as the scale: a copy of the whole is two plain words, not
+    // overlapping reads of 13 bytes just written (which stall).
+    enum class Kind : std::int32_t { zero, scaled, viaDouble };
 
     // The digits, or the bits of the double (viaDouble).
     std::int64_t digits = 0;
@@ -390,10 +395,115 @@ struct RowNumber {
     double value() const { return std::bit_cast<double>(digits); }
 };
 
-RowNumber rowNumberOf(const NumberText& n)
+__extension__ using UInt128 = unsigned __int128;
+
+// 10^0 to 10^19.
+constexpr auto kPowersOfTen64 = [] {
+    std::array<std::uint64_t, 20> powers{};
+    powers[0] = 1;
+    for (std::size_t i = 1; i < powers.size(); ++i) {
+        powers[i] = powers[i - 1] * 10;
+    }
+    return powers;
+}();
+
+// What a number of 16 or 17 significant digits, digits * 10^exponent, is
+// to a double `value` (positive) given as its correctly rounded double, or
+// only close to that unless `proven`.
+enum class LongNumber {
+    // The shortest text of `value` (its to_chars form) has these digits.
+    shortest,
+    // Some other text is the shortest.
+    notShortest,
+    // `value` is not shown to be the number's double.
+    notItsDouble,
+};
+
+// The number rounds to `value` when it lies strictly inside the bounds of
+// the numbers that round to it. Its digits are the shortest text of
+// `value` when those bounds lie strictly between two neighbours on the
+// grid of 10^(exponent + 1) (no shorter text reads back as `value`) and
+// the number is less than half a step of 10^exponent from `value` (the
+// one of its length nearest to it). Anything closer to a bound, a whole
+// number written with zeros after its digits (to_chars writes those in
+// full), a subnormal and anything past 128 bits is not shortest.
+LongNumber longNumberOf(std::uint64_t digits, int exponent, double value, bool proven)
 {
+    const LongNumber notShortest = proven ? LongNumber::notShortest : LongNumber::notItsDouble;
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    const auto biased = static_cast<int>((bits >> 52) & 0x7ff);
+    const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+    // value = m * 2^q.
+    const std::uint64_t m = fraction | (std::uint64_t{1} << 52);
+    const int q = biased - 1075;
+    const int leftShift = std::max(-q, 0);
+    const int rightShift = std::max(q, 0);
+    // 10/3 > log2(10): the bits of 10^-exponent, over-counted.
+    const int tenBits = (-exponent * 10 + 2) / 3;
+    if (biased == 0 || biased == 0x7ff || exponent > 0 || exponent < -19 || 67 + leftShift > 127 ||
+        56 + rightShift + tenBits > 127) {
+        return notShortest;
+    }
+    // Both sides in quarters and times 10^-exponent * 2^-q, as integers: a
+    // decimal 4x * 10^exponent is 4x << -q, a number y * 2^q / 4 is
+    // y * 10^-exponent << q.
+    const std::uint64_t ten = kPowersOfTen64[static_cast<std::size_t>(-exponent)];
+    const auto decimal = [&](std::uint64_t quarters) { return UInt128{quarters} << leftShift; };
+    const auto number = [&](std::uint64_t quarters) { return (UInt128{quarters} * ten) << rightShift; };
+    // The bounds: half a step either way, a quarter below a power of two.
+    const UInt128 lowerBound = number(4 * m - (fraction == 0 && biased > 1 ? 1 : 2));
+    const UInt128 upperBound = number(4 * m + 2);
+    const UInt128 own = decimal(4 * digits);
+    if (!proven && (own <= lowerBound || own >= upperBound)) {
+        return LongNumber::notItsDouble;
+    }
+    const std::uint64_t coarse = digits - digits % 10;
+    const UInt128 exact = number(4 * m);
+    const UInt128 halfStep = decimal(2);
+    const bool shortest = decimal(4 * coarse) < lowerBound && decimal(4 * (coarse + 10)) > upperBound &&
+        own < exact + halfStep && exact < own + halfStep;
+    return shortest ? LongNumber::shortest : LongNumber::notShortest;
+}
+
+constexpr std::uint64_t kSixteenDigits = 1'000'000'000'000'000;
+constexpr std::uint64_t kEighteenDigits = 100'000'000'000'000'000;
+
+// The row number of 16 or 17 significant digits times 10^exponent, the
+// number `token` (-digits when negative), and its double: `value` when
+// `proven`, else read from the token where `value` is not shown to be it.
+RowNumber longRowNumber(std::string_view token, std::uint64_t digits, long exponent, bool negative, double& value,
+                        bool proven)
+{
+    LongNumber kind = longNumberOf(digits, static_cast<int>(exponent), std::abs(value), proven);
+    if (kind == LongNumber::notItsDouble) {
+        const char* end = token.data() + token.size();
+        const auto [ptr, ec] = std::from_chars(token.data(), end, value);
+        if (ec != std::errc() || ptr != end) {
+            handOver();
+        }
+        kind = longNumberOf(digits, static_cast<int>(exponent), std::abs(value), true);
+    }
+    if (kind == LongNumber::shortest) {
+        const auto magnitude = static_cast<std::int64_t>(digits);
+        return {.digits = negative ? -magnitude : magnitude,
+                .scale = static_cast<std::int32_t>(exponent),
+                .kind = RowNumber::Kind::scaled};
+    }
+    return {.digits = std::bit_cast<std::int64_t>(value), .kind = RowNumber::Kind::viaDouble};
+}
+
+// The row number of a scanned number and, given `asDouble`, its double.
+RowNumber rowNumberOf(const NumberText& n, double* asDouble)
+{
+    if (asDouble != nullptr) {
+        *asDouble = doubleOf(n);
+    }
     if (!n.decimalIsOwnText()) {
-        return {.digits = std::bit_cast<std::int64_t>(doubleOf(n)), .kind = RowNumber::Kind::viaDouble};
+        double value = asDouble != nullptr ? *asDouble : doubleOf(n);
+        if (n.significant <= 17 && n.digits >= kSixteenDigits && n.digits < kEighteenDigits) {
+            return longRowNumber(n.text, n.digits, n.scale, n.negative, value, true);
+        }
+        return {.digits = std::bit_cast<std::int64_t>(value), .kind = RowNumber::Kind::viaDouble};
     }
     if (n.significant == 0) {
         return {};
@@ -404,14 +514,47 @@ RowNumber rowNumberOf(const NumberText& n)
             .kind = RowNumber::Kind::scaled};
 }
 
-constexpr double kExactPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// Reads the digits in [p, end) up to the first other character into
+// `digits` (times ten for each; only their count means anything past 19
+// digits): eight at a time while eight more in the text are all digits.
+[[gnu::always_inline]] inline const char* readDigits(const char* p, const char* end, std::uint64_t& digits)
+{
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr std::uint64_t kHighNibbles = 0xF0F0F0F0F0F0F0F0;
+        while (end - p >= 8) {
+            std::uint64_t chunk = 0;
+            std::memcpy(&chunk, p, sizeof chunk);
+            if (((chunk & kHighNibbles) | (((chunk + 0x0606060606060606) & kHighNibbles) >> 4)) !=
+                0x3333333333333333) {
+                break;
+            }
+            // The eight digits' value, first in text order the highest.
+            chunk -= 0x3030303030303030;
+            chunk = chunk * 10 + (chunk >> 8);
+            constexpr std::uint64_t kPairs = 0x000000FF000000FF;
+            chunk = (((chunk & kPairs) * (100 + (1000000ULL << 32))) +
+                     (((chunk >> 16) & kPairs) * (1 + (10000ULL << 32)))) >>
+                32;
+            digits = digits * 100'000'000 + chunk;
+            p += 8;
+        }
+    }
+    for (; p < end && isDigit(*p); ++p) {
+        digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
+    }
+    return p;
+}
 
 // The row number of a number value's token and, given `asDouble`, the
-// tree's double of it. The usual form (no exponent, at most 15 digits) is
-// read in one pass: its decimal is its own text, and its double one exact
-// integer divided by an exact power of ten (correctly rounded); any other
-// goes through scanNumber.
+// tree's double of it. The usual form (no exponent, at most 19 digits) is
+// read in one pass: with at most 15 significant digits its decimal is its
+// own text, and its double one exact integer divided by an exact power of
+// ten (correctly rounded); with 16 or 17 its own text where that is the
+// shortest text of its double. Any other goes through scanNumber.
 RowNumber rowNumberOf(std::string_view token, double* asDouble)
 {
     const char* p = token.data();
@@ -420,28 +563,35 @@ RowNumber rowNumberOf(std::string_view token, double* asDouble)
     p += negative ? 1 : 0;
     const char* const integer = p;
     std::uint64_t digits = 0;
-    for (; p < end && isDigit(*p); ++p) {
-        digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
-    }
+    p = readDigits(p, end, digits);
     const auto integerDigits = p - integer;
     long fractionDigits = -1;
     if (p < end && *p == '.') {
         const char* const fraction = ++p;
-        for (; p < end && isDigit(*p); ++p) {
-            digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
-        }
+        p = readDigits(p, end, digits);
         fractionDigits = p - fraction;
     }
     const bool usual = p == end && integerDigits > 0 && (*integer != '0' || integerDigits == 1) &&
-        fractionDigits != 0 && integerDigits + std::max(0L, fractionDigits) <= 15;
-    if (!usual) {
-        const NumberText n = scanNumber(token);
-        if (asDouble != nullptr) {
-            *asDouble = doubleOf(n);
-        }
-        return rowNumberOf(n);
+        fractionDigits != 0 && integerDigits + std::max(0L, fractionDigits) <= 19;
+    if (!usual || digits >= kEighteenDigits) {
+        return rowNumberOf(scanNumber(token), asDouble);
     }
     const long scale = std::max(0L, fractionDigits);
+    if (digits >= kSixteenDigits) {
+        // Correctly rounded from an exact integer and an exact power of ten;
+        // else rounded twice (through the wider long double, if any), which
+        // may miss by a step: checked.
+        double value = digits <= (std::uint64_t{1} << 53)
+            ? static_cast<double>(digits) / kExactPowersOfTen[scale]
+            : static_cast<double>(static_cast<long double>(digits) / static_cast<long double>(kExactPowersOfTen[scale]));
+        value = negative ? -value : value;
+        const RowNumber number =
+            longRowNumber(token, digits, -scale, negative, value, digits <= (std::uint64_t{1} << 53));
+        if (asDouble != nullptr) {
+            *asDouble = value;
+        }
+        return number;
+    }
     if (asDouble != nullptr) {
         // -0 is the integer 0; -0.0 the double -0.
         const double magnitude = static_cast<double>(digits) / kExactPowersOfTen[scale];
@@ -759,13 +909,15 @@ public:
         }
     }
 
-    // Builds the next candle (at most `capacity` of them).
-    lumo_kline::CandleModel* add(lumo_kline::CandleFields fields)
+    // Builds the next candle (at most `capacity` of them) of the fields
+    // `make()` gives, made straight into the candle's argument.
+    template <class Make>
+    lumo_kline::CandleModel* add(Make&& make)
     {
         if (size_ == capacity_) {
             throw std::length_error("candle block full");
         }
-        auto* candle = new (slots_[size_].bytes) lumo_kline::CandleModel(std::move(fields));
+        auto* candle = new (slots_[size_].bytes) lumo_kline::CandleModel(make());
         ++size_;
         return candle;
     }
@@ -796,7 +948,7 @@ lumo_kline::CandleList candlesOf(std::size_t count, Make&& make)
     }
     const auto block = std::make_shared<CandleBlock>(count);
     for (std::size_t i = 0; i < count; ++i) {
-        block->add(make(i));
+        block->add([&] { return make(i); });
     }
     // The pointers after the candles: each takes a reference with a locked
     // instruction, which would wait for the candles' writes to fresh memory.

@@ -387,6 +387,9 @@ TEST_F(CandleRepliesTest, NumbersOfEveryFormReadAsTheTreeReadsThem)
         // As a minute row's close, its change in percent is beyond the
         // doubles: both readers fail.
         bool percentOverflows = false;
+        // As a minute row's vol, its average price (amount / vol) is
+        // beyond the doubles: both readers fail.
+        bool averageOverflows = false;
     };
     const std::vector<Case> cases = {
         {"0", true},
@@ -411,6 +414,26 @@ TEST_F(CandleRepliesTest, NumbersOfEveryFormReadAsTheTreeReadsThem)
         {"-0.33999999999999986", true},
         {"0.30000000000000004", true},
         {"9007199254740993", true},
+        // 16 and 17 digits that are the shortest text of their double
+        // (their own digits), and near misses that are not: a shorter
+        // text reads back alike, or another of their length is nearer.
+        {"1.0000000000000002", true},
+        {"-12345678.901234567", true},
+        {"123456789012345.67", true},
+        {"0.1000000000000001", true},
+        {"0.10000000000000001", true},
+        {"0.99999999999999989", true},
+        {"0.30000000000000005", true},
+        {"-31761135.929999997", true},
+        {"9007199254740992.5", true},
+        {"12345678901234567", true},
+        {"72057594037927937", true},
+        {"3.1761135929999996e7", true},
+        {"-3.3999999999999986e-1", true},
+        {"1.2345678901234567e-5", true},
+        {"1.2345678901234567e20", true},
+        {"2.2250738585072014e-308", true, false, true},
+        {"4.9406564584124654e-324", true, false, true},
         {"1234567890123456789", true},
         {"12345678901234567890", true},
         {"18446744073709551616", true},
@@ -443,7 +466,8 @@ TEST_F(CandleRepliesTest, NumbersOfEveryFormReadAsTheTreeReadsThem)
                 "[" + minuteRowText("2024-01-05 09:31:00", ", \"" + std::string(member) + "\": " + c.number) + ", " +
                 minuteRowText("2024-01-05 09:32:00") + "]");
             SCOPED_TRACE(std::string(c.number) + " as a minute row's " + member);
-            const bool taken = c.taken && !(c.percentOverflows && std::string(member) == "close");
+            const bool taken = c.taken && !(c.percentOverflows && std::string(member) == "close") &&
+                !(c.averageOverflows && std::string(member) == "vol");
             EXPECT_EQ(takenByText(Reply::start, body), taken);
             if (taken) {
                 expectTakenAlike(Reply::start, QByteArray::fromStdString(body));

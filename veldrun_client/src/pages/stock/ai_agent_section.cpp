@@ -4,16 +4,12 @@
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/pages/stock/stock_colors.h"
 #include "veldrun_client/src/pages/stock/stock_detail_tab.h"
-#include "veldrun_client/src/provider/common_util.h"
 #include "veldrun_client/src/widget/glyph_view.h"
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_label.h"
-#include "veldrun_client/src/widget/rounded_panel.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
-
-#include <algorithm>
 
 namespace veldrun {
 
@@ -43,10 +39,9 @@ AIAgentSection::AIAgentSection(const PageContext& context, QWidget* parent) : QW
     setObjectName(QStringLiteral("aiSection"));
     auto* flow = new toolkit::FlowLayout(this, 12, 12);
     for (const Item& item : items()) {
-        auto* row = new RoundedPanel(context_, stock_detail::kCardRadius, this);
+        auto* row = new SectionCard(context_, this);
         row->setObjectName(QStringLiteral("aiItem_") + llmTaskTypeValue(item.type));
         row->setClickable(true);
-        stock_detail::fillCard(row);
         auto* icon = new GlyphView(
             context_, item.glyph, 26, [color = item.color](const QPalette&) { return color; }, row);
         auto* title = new PageLabel(context_, nullptr, 15, QFont::Bold, row);
@@ -74,19 +69,24 @@ AIAgentSection::AIAgentSection(const PageContext& context, QWidget* parent) : QW
         flow->addWidget(row);
         rows_.push_back(row);
     }
-    followScale(this, context_, [flow](const PageMetrics& metrics) {
+    followScale(this, context_, [this, flow](const PageMetrics& metrics) {
         flow->setContentsMargins(metrics.ri(16), metrics.ri(12), metrics.ri(16), metrics.ri(16));
+        fitRows();
     });
 }
 
 void AIAgentSection::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    const QMargins margins = layout()->contentsMargins();
-    const int full = std::max(1, width() - margins.left() - margins.right());
-    const int rowWidth = CommonUtil::isWidthScreen(this) ? std::min(full, context_.metrics().ri(kAIItemWidth)) : full;
-    for (QWidget* row : rows_) {
-        row->setFixedWidth(rowWidth);
+    fitRows();
+}
+
+void AIAgentSection::fitRows()
+{
+    // Only the cap follows the window; the flow fits the rows to the width it has.
+    const int widest = SectionCard::widestIn(this, context_, kAIItemWidth);
+    for (SectionCard* row : rows_) {
+        row->setWidest(widest);
     }
 }
 

@@ -12,6 +12,7 @@
 namespace veldrun {
 
 class PageContext;
+class SectionCard;
 
 // Tab 2: the three AI items; a click says `reportWanted`.
 class AIAgentSection : public QWidget {
@@ -35,7 +36,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void fitRows();
+
     const PageContext& context_;
-    std::vector<QWidget*> rows_;
+    std::vector<SectionCard*> rows_;
 };
 } // namespace veldrun

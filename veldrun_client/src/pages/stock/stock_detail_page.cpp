@@ -3,6 +3,7 @@
 #include "toolkit/src/guard.h"
 #include "toolkit/src/page_clock.h"
 #include "toolkit/src/router.h"
+#include "veldrun_client/src/chart/chart_column.h"
 #include "veldrun_client/src/core/app_locations.h"
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/pages/stock/ai_agent_section.h"
@@ -17,18 +18,11 @@
 #include "veldrun_client/src/provider/watchlist_notifier.h"
 #include "veldrun_client/src/widget/ai_report_dialog.h"
 #include "veldrun_client/src/widget/date_picker_dialog.h"
-#include "veldrun_client/src/widget/kline/indicator_select_dialog.h"
-#include "veldrun_client/src/widget/kline/lumo_kline_draw_toolbar.h"
-#include "veldrun_client/src/widget/kline/lumo_kline_mark_view.h"
-#include "veldrun_client/src/widget/kline/lumo_kline_setting_bar.h"
 #include "veldrun_client/src/widget/kline/market_tooltip_custom_view.h"
 #include "veldrun_client/src/widget/page_app_bar.h"
-#include "veldrun_client/src/widget/page_label.h"
 #include "veldrun_client/src/widget/page_start.h"
 #include "veldrun_client/src/widget/page_state_view.h"
-#include "veldrun_client/src/widget/scroll_column.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -113,24 +107,24 @@ QWidget* StockDetailPage::buildFrame()
     frame->setObjectName(QStringLiteral("stockFrame"));
 
     // The chart, the tabs and the tab's section, scrolling over the bottom bar.
-    auto* column = new QWidget;
-    column->setObjectName(QStringLiteral("stockColumn"));
-    auto* columnLayout = new QVBoxLayout(column);
-    columnLayout->setContentsMargins(0, 0, 0, 0);
-    columnLayout->setSpacing(0);
-    QWidget* chartBox = buildChart(column);
-    QWidget* tabBar = buildTabBar(column);
+    auto* column = new ChartColumn(context_, chart_,
+                                   {.precision = candleReq_.precision,
+                                    .title = [] { return S::current().historicalPatternWinRate(); },
+                                    .training = false,
+                                    .height = ChartColumn::Height::atLeast,
+                                    .minHeight = kChartMinHeight,
+                                    .scrollName = QStringLiteral("stockScroll"),
+                                    .columnName = QStringLiteral("stockColumn"),
+                                    .settingBarName = QStringLiteral("stockSettingBar"),
+                                    .chartName = QStringLiteral("stockChart"),
+                                    .chartBoxName = QStringLiteral("stockChartBox")},
+                                   frame);
+    quoteHeader_ = column->quoteHeader();
+    column->addBelow(buildTabBar(column));
     buildSections(column);
-    columnLayout->addWidget(quoteHeader_);
-    columnLayout->addWidget(settingBar_);
-    columnLayout->addWidget(chartBox);
-    columnLayout->addWidget(tabBar);
-    columnLayout->addWidget(similarState_);
-    columnLayout->addWidget(radar_);
-    columnLayout->addWidget(ai_);
-    columnLayout->addStretch(1);
-    auto* scroll = scrollColumn(
-        column, {.name = QStringLiteral("stockScroll"), .ground = QPalette::Window, .takesFocus = false}, frame);
+    column->addBelow(similarState_);
+    column->addBelow(radar_);
+    column->addBelow(ai_);
 
     bottomBar_ = new StockBottomBar(context_, frame);
     connect(bottomBar_, &StockBottomBar::starPressed, this,
@@ -140,34 +134,9 @@ QWidget* StockDetailPage::buildFrame()
     auto* layout = new QVBoxLayout(frame);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(scroll, 1);
+    layout->addWidget(column, 1);
     layout->addWidget(bottomBar_);
     return frame;
-}
-
-// The quote header, the setting bar and the chart in a box at least the
-// design height, whatever height the chart takes; answers the box.
-QWidget* StockDetailPage::buildChart(QWidget* column)
-{
-    quoteHeader_ = new MarketTooltipCustomView(candleReq_.precision, nullptr, false, column);
-    quoteHeader_->setObjectName(QStringLiteral("quoteHeader"));
-    settingBar_ = new LumoKlineSettingBar(chart_.chart(), false, S::current().historicalPatternWinRate(), 0,
-                                          context_.clock(), column);
-    useIndicatorSelectDialog(*settingBar_, context_);
-    settingBar_->setObjectName(QStringLiteral("stockSettingBar"));
-    const PageMetrics metrics = context_.metrics();
-    auto* view = chart_.createView(new LumoKlineDrawToolbar(chart_.chart()),
-                                   new LumoKlineMarkView(QMargins(metrics.wi(10), 0, 0, metrics.hi(10))), column);
-    view->setObjectName(QStringLiteral("stockChart"));
-
-    auto* chartBox = new QWidget(column);
-    chartBox->setObjectName(QStringLiteral("stockChartBox"));
-    auto* chartLayout = new QVBoxLayout(chartBox);
-    chartLayout->setContentsMargins(0, 0, 0, 0);
-    chartLayout->addWidget(view, 0, Qt::AlignTop);
-    followScale(chartBox, context_,
-                [chartBox](const PageMetrics& m) { chartBox->setMinimumHeight(m.hi(kChartMinHeight)); });
-    return chartBox;
 }
 
 // The tabs over the sections: similar patterns, the strategy radar, the AI assistant.
@@ -215,14 +184,6 @@ void StockDetailPage::buildSections(QWidget* column)
             [this](const QString& title, LLMTaskType type, const QColor& color) {
                 (void)AIReportDialog::open(context_, title, type, code_, color, this);
             });
-}
-
-void StockDetailPage::changeEvent(QEvent* event)
-{
-    if (event->type() == QEvent::LanguageChange && settingBar_ != nullptr) {
-        settingBar_->setTitle(S::current().historicalPatternWinRate());
-    }
-    QWidget::changeEvent(event);
 }
 
 void StockDetailPage::keepTimer(std::unique_ptr<toolkit::PageTimer> timer)

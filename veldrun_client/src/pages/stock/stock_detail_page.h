@@ -31,7 +31,6 @@ namespace veldrun {
 
 class AIAgentSection;
 class DetailTab;
-class LumoKlineSettingBar;
 class MarketTooltipCustomView;
 class PageAppBar;
 class PageContext;
@@ -61,12 +60,8 @@ public:
     [[nodiscard]] StrategyRadarSection* radarSection() const { return radar_; }
     [[nodiscard]] StockBottomBar* bottomBar() const { return bottomBar_; }
 
-protected:
-    void changeEvent(QEvent* event) override;
-
 private:
     QWidget* buildFrame();
-    QWidget* buildChart(QWidget* column);
     QWidget* buildTabBar(QWidget* column);
     void buildSections(QWidget* column);
     void initData();
@@ -105,7 +100,6 @@ private:
     PageStateView* body_ = nullptr;
     QWidget* frame_ = nullptr;
     MarketTooltipCustomView* quoteHeader_ = nullptr;
-    LumoKlineSettingBar* settingBar_ = nullptr;
     std::vector<DetailTab*> tabs_;
     SimilarPatternsSection* similar_ = nullptr;
     PageStateView* similarState_ = nullptr;

@@ -1,7 +1,7 @@
 #include "veldrun_client/src/pages/stock/stock_detail_tab.h"
 
 #include "veldrun_client/src/core/page_context.h"
-#include "veldrun_client/src/widget/rounded_panel.h"
+#include "veldrun_client/src/provider/common_util.h"
 
 #include <QEvent>
 #include <QLayout>
@@ -47,6 +47,33 @@ void fillCard(RoundedPanel* card)
 }
 
 } // namespace stock_detail
+
+// --- SectionCard -----------------------------------------------------------------
+
+SectionCard::SectionCard(const PageContext& context, QWidget* parent)
+    : RoundedPanel(context, stock_detail::kCardRadius, parent)
+{
+    stock_detail::fillCard(this);
+}
+
+void SectionCard::setWidest(int widest)
+{
+    if (widest != widest_) {
+        widest_ = widest;
+        updateGeometry();
+    }
+}
+
+QSize SectionCard::sizeHint() const
+{
+    // The flow gives a card the smaller of its hint and its own width.
+    return {widest_, RoundedPanel::sizeHint().height()};
+}
+
+int SectionCard::widestIn(const QWidget* section, const PageContext& context, double designWidth)
+{
+    return CommonUtil::isWidthScreen(section) ? context.metrics().ri(designWidth) : QWIDGETSIZE_MAX;
+}
 
 // --- DetailTab -------------------------------------------------------------------
 

@@ -4,6 +4,7 @@
 
 #include "veldrun_client/src/widget/page_label.h"
 #include "veldrun_client/src/widget/page_text.h"
+#include "veldrun_client/src/widget/rounded_panel.h"
 
 #include <QAbstractButton>
 #include <QColor>
@@ -15,7 +16,6 @@ class QLayout;
 namespace veldrun {
 
 class PageContext;
-class RoundedPanel;
 
 namespace stock_detail {
 
@@ -61,6 +61,26 @@ private:
     bool selected_ = false;
     int count_ = 0;
 };
+// A card in a section's flow of cards: the flow makes it as wide as its
+// width, but no wider than `widest`.
+class SectionCard : public RoundedPanel {
+    Q_OBJECT
+public:
+    SectionCard(const PageContext& context, QWidget* parent);
+
+    // QWIDGETSIZE_MAX: the flow's whole width.
+    void setWidest(int widest);
+    [[nodiscard]] int widest() const { return widest_; }
+    [[nodiscard]] QSize sizeHint() const override;
+
+    // The widest a section's card may be in `section`'s window: `designWidth`
+    // in a wide window, the whole width in a narrow one.
+    [[nodiscard]] static int widestIn(const QWidget* section, const PageContext& context, double designWidth);
+
+private:
+    int widest_ = QWIDGETSIZE_MAX;
+};
+
 // A label on a pill of the primary colour.
 class PillLabel : public PageLabel {
 public:

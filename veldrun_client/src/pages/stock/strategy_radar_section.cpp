@@ -4,7 +4,6 @@
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/model/stock/signal_models.h"
 #include "veldrun_client/src/pages/stock/stock_detail_tab.h"
-#include "veldrun_client/src/provider/common_util.h"
 #include "veldrun_client/src/provider/stock_signal_notifier.h"
 #include "veldrun_client/src/widget/loading_widget.h"
 #include "veldrun_client/src/widget/material_icons.h"
@@ -15,8 +14,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
-
-#include <algorithm>
 
 namespace veldrun {
 
@@ -29,12 +26,11 @@ constexpr double kSignalCardWidth = 400.0;
 // --- Strategy radar --------------------------------------------------------------
 
 SignalCard::SignalCard(const PageContext& context, const StockSignalModel& signal, QWidget* parent)
-    : RoundedPanel(context, stock_detail::kCardRadius, parent),
+    : SectionCard(context, parent),
       signal_(std::make_unique<const StockSignalModel>(signal))
 {
     setObjectName(QStringLiteral("signalCard"));
     setClickable(true);
-    stock_detail::fillCard(this);
     auto* name = new PageLabel(context, nullptr, 14, QFont::Bold, this);
     name->setObjectName(QStringLiteral("signalStrategyName"));
     name->setPlainText(QString::fromStdString(signal_->strategyName()));
@@ -158,12 +154,10 @@ void StrategyRadarSection::resizeEvent(QResizeEvent* event)
 
 void StrategyRadarSection::fitCards()
 {
-    const QMargins margins = layout() != nullptr ? layout()->contentsMargins() : QMargins();
-    const int full = std::max(1, width() - margins.left() - margins.right());
-    const int cardWidth =
-        CommonUtil::isWidthScreen(this) ? std::min(full, context_.metrics().ri(kSignalCardWidth)) : full;
+    // Only the cap follows the window; the flow fits the cards to the width it has.
+    const int widest = SectionCard::widestIn(this, context_, kSignalCardWidth);
     for (SignalCard* card : cards()) {
-        card->setFixedWidth(cardWidth);
+        card->setWidest(widest);
     }
 }
 

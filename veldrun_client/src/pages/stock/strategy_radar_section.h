@@ -2,8 +2,8 @@
 // Tab 1 of the stock page: the strategy radar, the strategy signals on the
 // stock.
 
+#include "veldrun_client/src/pages/stock/stock_detail_tab.h"
 #include "veldrun_client/src/widget/page_label.h"
-#include "veldrun_client/src/widget/rounded_panel.h"
 
 #include <QString>
 #include <QWidget>
@@ -30,7 +30,7 @@ class StockSignalModel;
 struct StockSignalState;
 
 // One strategy signal on the stock; a click says `opened`.
-class SignalCard : public RoundedPanel {
+class SignalCard : public SectionCard {
     Q_OBJECT
 public:
     SignalCard(const PageContext& context, const StockSignalModel& signal, QWidget* parent);

@@ -32,6 +32,8 @@
 #include <QCalendarWidget>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -514,6 +516,71 @@ TEST_F(StockDetailPageTest, RadarShowsItsErrorAndItsEmptyLine)
     ASSERT_TRUE(waitForRequest(signalsPath(code_), 2));
     ASSERT_TRUE(QTest::qWaitFor([&] { return page->radarSection()->message()->text() == "No signals found"; }, 5000));
     EXPECT_TRUE(page->radarSection()->cards().empty());
+}
+
+// The radar's and the AI tab's cards take the width the column gives them,
+// whatever the order of the layout passes: as the window goes wide, narrow
+// and wide again, the cards and the chart stay inside the scroll's viewport,
+// clear of its bar; a narrow window's cards run its whole width, a wide
+// window's keep their design width.
+TEST_F(StockDetailPageTest, CardsAndChartStayInsideTheViewportAsTheWindowNarrowsAndWidens)
+{
+    setAI(true);
+    const Json signal{{"signal_id", "s1"},
+                      {"strategy_id", "st-1"},
+                      {"strategy_name", "Volume Breakout"},
+                      {"strategy_icon", "bolt"},
+                      {"trade_date", "2024-03-01"}};
+    const Json body{{"signals", Json::array({signal, signal, signal, signal, signal, signal})}};
+    double_.addFault("GET", kSignalsPattern, Fault::rawBody(QByteArray::fromStdString(body.dump())), -1);
+    StockDetailPage* page = openLoaded(code_);
+    ASSERT_NE(page, nullptr);
+    auto* scroll = find<QScrollArea>(QStringLiteral("stockScroll"));
+    ASSERT_NE(scroll, nullptr);
+    QWidget* viewport = scroll->viewport();
+
+    struct Case {
+        StockDetailPage::Tab tab;
+        QString section;
+        double designWidth;
+    };
+    const std::vector<Case> cases{{StockDetailPage::radarTab, QStringLiteral("radarSection"), 400.0},
+                                  {StockDetailPage::aiTab, QStringLiteral("aiSection"), 350.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.section.toStdString());
+        ASSERT_TRUE(click(page->tabButton(c.tab)));
+        QWidget* section = find(c.section);
+        ASSERT_NE(section, nullptr);
+        const auto cards = [&] { return section->findChildren<SectionCard*>(); };
+        ASSERT_TRUE(QTest::qWaitFor([&] { return cards().size() >= 3; }, 5000));
+        for (const int width : {1200, 393, 1200, 393}) {
+            SCOPED_TRACE(width);
+            app->resize(width, 852);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return app->width() == width; }, 2000));
+            QTest::qWait(30);
+            const bool wide = CommonUtil::isWidthScreen(width);
+            if (!wide) {
+                EXPECT_TRUE(scroll->verticalScrollBar()->isVisible()) << "the column is higher than the window";
+            }
+            const QRect seen = viewport->rect();
+            QWidget* chart = find(QStringLiteral("stockChart"));
+            ASSERT_NE(chart, nullptr);
+            const QRect chartBox(chart->mapTo(viewport, QPoint(0, 0)), chart->size());
+            EXPECT_EQ(chartBox.left(), seen.left());
+            EXPECT_EQ(chartBox.right(), seen.right()) << "the price axis clear of the scroll bar";
+            const int margin = context().metrics().ri(16);
+            for (SectionCard* card : cards()) {
+                const QRect box(card->mapTo(viewport, QPoint(0, 0)), card->size());
+                EXPECT_GE(box.left(), seen.left() + margin);
+                EXPECT_LE(box.right(), seen.right() - margin) << "clear of the scroll bar";
+                if (wide) {
+                    EXPECT_EQ(box.width(), context().metrics().ri(c.designWidth));
+                } else {
+                    EXPECT_EQ(box.width(), seen.width() - 2 * margin) << "the whole width";
+                }
+            }
+        }
+    }
 }
 
 TEST_F(StockDetailPageTest, TheStarChangesOnlyAfterTheServiceAnswers)
