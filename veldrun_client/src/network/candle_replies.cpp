@@ -315,6 +315,31 @@ template <class Field>
     return {raw, static_cast<std::size_t>(end - raw)};
 }
 
+// Whether `token` is a number in JSON grammar without exponent of at most
+// 19 characters (a double, always finite).
+bool isShortPlainNumber(std::string_view token)
+{
+    if (token.size() > 19) {
+        return false;
+    }
+    const char* p = token.data();
+    const char* const end = p + token.size();
+    p += *p == '-' ? 1 : 0;
+    const char* const integer = p;
+    p = skipDigits(p, end);
+    if (p == integer || (*integer == '0' && p - integer > 1)) {
+        return false;
+    }
+    if (p < end && *p == '.') {
+        const char* const fraction = ++p;
+        p = skipDigits(p, end);
+        if (p == fraction) {
+            return false;
+        }
+    }
+    return p == end;
+}
+
 // Reads a value that is not used, checking it as the decoder would.
 void skipChecked(od::value value)
 {
@@ -348,7 +373,9 @@ void skipChecked(od::value value)
         if (!startsNumber(token.front())) {
             handOver();
         }
-        checkFinite(scanNumber(token));
+        if (!isShortPlainNumber(token)) {
+            checkFinite(scanNumber(token));
+        }
         break;
     }
 }
@@ -518,28 +545,41 @@ constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,
                                         1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                         1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
+constexpr std::uint64_t kZeroCharacters = 0x3030303030303030;
+
+// Whether all eight characters of `chunk` are digits.
+bool allEightDigits(std::uint64_t chunk)
+{
+    constexpr std::uint64_t kHighNibbles = 0xF0F0F0F0F0F0F0F0;
+    return ((chunk & kHighNibbles) | (((chunk + 0x0606060606060606) & kHighNibbles) >> 4)) == 0x3333333333333333;
+}
+
+// The value of the first `count` (1 to 8) characters of `chunk` (in text
+// order), digits.
+std::uint64_t valueOfDigits(std::uint64_t chunk, int count)
+{
+    // The digits' values (a borrow starts only past them), moved up so that
+    // zeros lead.
+    std::uint64_t value = (chunk - kZeroCharacters) << (8 * (8 - count));
+    value = value * 10 + (value >> 8);
+    constexpr std::uint64_t kPairs = 0x000000FF000000FF;
+    return (((value & kPairs) * (100 + (1000000ULL << 32))) + (((value >> 16) & kPairs) * (1 + (10000ULL << 32)))) >>
+        32;
+}
+
 // Reads the digits in [p, end) up to the first other character into
 // `digits` (times ten for each; only their count means anything past 19
 // digits): eight at a time while eight more in the text are all digits.
 [[gnu::always_inline]] inline const char* readDigits(const char* p, const char* end, std::uint64_t& digits)
 {
     if constexpr (std::endian::native == std::endian::little) {
-        constexpr std::uint64_t kHighNibbles = 0xF0F0F0F0F0F0F0F0;
         while (end - p >= 8) {
             std::uint64_t chunk = 0;
             std::memcpy(&chunk, p, sizeof chunk);
-            if (((chunk & kHighNibbles) | (((chunk + 0x0606060606060606) & kHighNibbles) >> 4)) !=
-                0x3333333333333333) {
+            if (!allEightDigits(chunk)) {
                 break;
             }
-            // The eight digits' value, first in text order the highest.
-            chunk -= 0x3030303030303030;
-            chunk = chunk * 10 + (chunk >> 8);
-            constexpr std::uint64_t kPairs = 0x000000FF000000FF;
-            chunk = (((chunk & kPairs) * (100 + (1000000ULL << 32))) +
-                     (((chunk >> 16) & kPairs) * (1 + (10000ULL << 32)))) >>
-                32;
-            digits = digits * 100'000'000 + chunk;
+            digits = digits * 100'000'000 + valueOfDigits(chunk, 8);
             p += 8;
         }
     }
@@ -600,9 +640,15 @@ RowNumber rowNumberOf(std::string_view token, double* asDouble)
     if (digits == 0) {
         return {};
     }
+    // Without trailing zeros ("20.0" is 20), the decimal's own form.
+    long exponent = -scale;
+    while (exponent < 0 && digits % 10 == 0) {
+        digits /= 10;
+        ++exponent;
+    }
     const auto value = static_cast<std::int64_t>(digits);
     return {.digits = negative ? -value : value,
-            .scale = static_cast<std::int32_t>(-scale),
+            .scale = static_cast<std::int32_t>(exponent),
             .kind = RowNumber::Kind::scaled};
 }
 
@@ -619,20 +665,32 @@ Decimal decimalOf(const RowNumber& n)
     return Decimal();
 }
 
+// The members of a row, told apart by length first.
+enum class RowKey {
+    open,
+    high,
+    low,
+    close,
+    vol,
+    amount,
+    change,
+    pctChg,
+    turnover,
+    volRatio,
+    amplitude,
+    tradeDate,
+    fullTime,
+    other
+};
+
+// The first six members are required numbers.
+constexpr unsigned kRequiredNumbers = (1U << 6) - 1;
+
 // One row as read: the numbers of its candle, its dates and, for a training
 // payload, the doubles the tree reader computes the averages with.
 struct RowValues {
-    RowNumber open;
-    RowNumber high;
-    RowNumber low;
-    RowNumber close;
-    RowNumber vol;
-    RowNumber amount;
-    RowNumber change;
-    RowNumber pctChg;
-    RowNumber turnover;
-    RowNumber volRatio;
-    RowNumber amplitude;
+    // By RowKey, open to amplitude.
+    std::array<RowNumber, static_cast<std::size_t>(RowKey::amplitude) + 1> numbers;
     double closeValue = 0;
     double amountValue = 0;
     double volValue = 0;
@@ -668,26 +726,6 @@ struct TextParser {
     }
 };
 
-// The members of a row, told apart by length first.
-enum class RowKey {
-    open,
-    high,
-    low,
-    close,
-    vol,
-    amount,
-    change,
-    pctChg,
-    turnover,
-    volRatio,
-    amplitude,
-    tradeDate,
-    fullTime,
-    other
-};
-
-// The first six members are required numbers.
-constexpr unsigned kRequiredNumbers = (1U << 6) - 1;
 
 RowKey rowKeyOf(std::string_view key)
 {
@@ -718,30 +756,12 @@ RowKey rowKeyOf(std::string_view key)
 
 RowNumber& numberAt(RowValues& row, RowKey key)
 {
-    switch (key) {
-    case RowKey::open:
-        return row.open;
-    case RowKey::high:
-        return row.high;
-    case RowKey::low:
-        return row.low;
-    case RowKey::close:
-        return row.close;
-    case RowKey::vol:
-        return row.vol;
-    case RowKey::amount:
-        return row.amount;
-    case RowKey::change:
-        return row.change;
-    case RowKey::pctChg:
-        return row.pctChg;
-    case RowKey::turnover:
-        return row.turnover;
-    case RowKey::volRatio:
-        return row.volRatio;
-    default:
-        return row.amplitude;
-    }
+    return row.numbers[static_cast<std::size_t>(key)];
+}
+
+const RowNumber& numberOf(const RowValues& row, RowKey key)
+{
+    return row.numbers[static_cast<std::size_t>(key)];
 }
 
 // Whether the raw key text (after its opening quote, in the padded body)
@@ -780,10 +800,66 @@ RowKey rowKeyAt(const char* raw)
     }
 }
 
+// A row member's key as the last row had it at the same place: a key of
+// the same text (its closing quote included, at most 16 bytes) is the same
+// member. Keys are read 16 bytes at a time (the padded body has room).
+class KeyMemo {
+public:
+    // The memo of the raw key text (after its opening quote) of `key`;
+    // none for a key with an escape or longer than 15 characters.
+    static KeyMemo of(const char* raw, RowKey key)
+    {
+        KeyMemo memo;
+        std::size_t length = 0;
+        while (length < 16 && raw[length] != '"' && raw[length] != '\\') {
+            ++length;
+        }
+        if (length >= 16 || raw[length] != '"') {
+            return memo;
+        }
+        // With the quote.
+        ++length;
+        memo.lowMask_ = length >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * length)) - 1;
+        memo.highMask_ = length <= 8 ? 0
+            : length == 16           ? ~std::uint64_t{0}
+                                     : (std::uint64_t{1} << (8 * (length - 8))) - 1;
+        memo.low_ = load(raw) & memo.lowMask_;
+        memo.high_ = load(raw + 8) & memo.highMask_;
+        memo.key_ = key;
+        return memo;
+    }
+
+    // The member of the raw key text, when it is the memo's.
+    [[nodiscard]] bool matches(const char* raw) const
+    {
+        return lowMask_ != 0 && (load(raw) & lowMask_) == low_ && (load(raw + 8) & highMask_) == high_;
+    }
+    [[nodiscard]] RowKey key() const { return key_; }
+
+private:
+    static std::uint64_t load(const char* p)
+    {
+        std::uint64_t bytes = 0;
+        std::memcpy(&bytes, p, sizeof bytes);
+        return bytes;
+    }
+
+    std::uint64_t low_ = 0;
+    std::uint64_t high_ = 0;
+    // No memo while zero.
+    std::uint64_t lowMask_ = 0;
+    std::uint64_t highMask_ = 0;
+    RowKey key_ = RowKey::other;
+};
+
+// The keys of the last row read, by their place in it.
+using KeyMemos = std::array<KeyMemo, 16>;
+
 // Reads a row into `row` (fresh); `withDoubles` also keeps the doubles of
 // close, amount and vol.
-void readRow(od::value element, RowValues& row, bool withDoubles)
+void readRow(od::value element, RowValues& row, bool withDoubles, KeyMemos& memos)
 {
+    std::size_t place = 0;
     unsigned required = 0;
     bool hasTradeDate = false;
     // A minute row's "trade_date" gives way to "full_time" (any value).
@@ -794,10 +870,21 @@ void readRow(od::value element, RowValues& row, bool withDoubles)
             handOver();
         }
         od::field& field = member.value_unsafe();
-        RowKey key = rowKeyAt(field.key().raw());
-        if (key == RowKey::other) {
-            // Unknown, or a key with an escape.
-            key = rowKeyOf(keyOf(field));
+        const char* const raw = field.key().raw();
+        KeyMemo* const memo = place < memos.size() ? &memos[place] : nullptr;
+        ++place;
+        RowKey key = RowKey::other;
+        if (memo != nullptr && memo->matches(raw)) {
+            key = memo->key();
+        } else {
+            key = rowKeyAt(raw);
+            if (key == RowKey::other) {
+                // Unknown, or a key with an escape.
+                key = rowKeyOf(keyOf(field));
+            }
+            if (memo != nullptr) {
+                *memo = KeyMemo::of(raw, key);
+            }
         }
         od::value& value = field.value();
         switch (key) {
@@ -876,17 +963,17 @@ lumo_kline::CandleFields fieldsOf(const RowValues& row, const std::optional<doub
 {
     lumo_kline::CandleFields fields{
         .ts = row.ts,
-        .o = decimalOf(row.open),
-        .h = decimalOf(row.high),
-        .l = decimalOf(row.low),
-        .c = decimalOf(row.close),
-        .v = decimalOf(row.vol),
-        .prechange = change ? market_rows::toDecimal(*change, "change") : decimalOf(row.change),
-        .perPrechange = pctChg ? market_rows::toDecimal(*pctChg, "pct_chg") : decimalOf(row.pctChg),
-        .turnover = decimalOf(row.turnover),
-        .volumeRate = decimalOf(row.volRatio),
-        .amplitude = decimalOf(row.amplitude),
-        .vc = decimalOf(row.amount),
+        .o = decimalOf(numberOf(row, RowKey::open)),
+        .h = decimalOf(numberOf(row, RowKey::high)),
+        .l = decimalOf(numberOf(row, RowKey::low)),
+        .c = decimalOf(numberOf(row, RowKey::close)),
+        .v = decimalOf(numberOf(row, RowKey::vol)),
+        .prechange = change ? market_rows::toDecimal(*change, "change") : decimalOf(numberOf(row, RowKey::change)),
+        .perPrechange = pctChg ? market_rows::toDecimal(*pctChg, "pct_chg") : decimalOf(numberOf(row, RowKey::pctChg)),
+        .turnover = decimalOf(numberOf(row, RowKey::turnover)),
+        .volumeRate = decimalOf(numberOf(row, RowKey::volRatio)),
+        .amplitude = decimalOf(numberOf(row, RowKey::amplitude)),
+        .vc = decimalOf(numberOf(row, RowKey::amount)),
         .vcq = std::nullopt,
         .avePrice = optionalDecimal(average, "ave_price"),
         .sumAvePrice = optionalDecimal(running, "sum_ave_price"),
@@ -917,6 +1004,14 @@ public:
         if (size_ == capacity_) {
             throw std::length_error("candle block full");
         }
+        // The cache lines of a candle a few ahead, for writing: each candle
+        // spans many lines of fresh memory.
+        if (size_ + kPrefetchAhead < capacity_) {
+            const std::byte* ahead = slots_[size_ + kPrefetchAhead].bytes;
+            for (std::size_t offset = 0; offset < sizeof(Slot); offset += kCacheLine) {
+                __builtin_prefetch(ahead + offset, 1);
+            }
+        }
         auto* candle = new (slots_[size_].bytes) lumo_kline::CandleModel(make());
         ++size_;
         return candle;
@@ -929,6 +1024,9 @@ public:
     }
 
 private:
+    static constexpr std::size_t kPrefetchAhead = 4;
+    static constexpr std::size_t kCacheLine = 64;
+
     struct Slot {
         alignas(lumo_kline::CandleModel) std::byte bytes[sizeof(lumo_kline::CandleModel)];
     };
@@ -959,12 +1057,22 @@ lumo_kline::CandleList candlesOf(std::size_t count, Make&& make)
     return candles;
 }
 
+constexpr std::size_t kRowsAhead = 4;
+
 // The rows of a list: each row read into the thread's list of rows.
 void readRows(od::value list, std::vector<RowValues>& rows, bool withDoubles)
 {
     rows.clear();
+    KeyMemos memos;
     for (od::value element : list.get_array()) {
-        readRow(element, rows.emplace_back(), withDoubles);
+        // A row a few ahead, for writing, where the list has room already.
+        if (rows.size() + kRowsAhead < rows.capacity()) {
+            const auto* ahead = reinterpret_cast<const std::byte*>(rows.data() + rows.size() + kRowsAhead);
+            for (std::size_t offset = 0; offset < sizeof(RowValues); offset += 64) {
+                __builtin_prefetch(ahead + offset, 1);
+            }
+        }
+        readRow(element, rows.emplace_back(), withDoubles, memos);
     }
 }
 

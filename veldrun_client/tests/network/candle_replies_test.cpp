@@ -311,6 +311,19 @@ TEST_F(CandleRepliesTest, EdgeBodiesGiveTheSameResultsThroughBothReaders)
          true},
         {"duplicate and escaped keys", Reply::history,
          historyBody("[" + dailyRowText(R"(, "open": 3.25, "ch\u0061nge": 7.5)") + "]"), true},
+        // Keys at the same place as in the row before that only start
+        // alike ("highs" after "high", "vol_ratio_x" after "vol_ratio").
+        {"rows whose members differ in order, names and length from row to row", Reply::history,
+         historyBody("[" + dailyRowText() + ", " +
+                     R"({"trade_date": "20240108", "open": 1, "ts_code": "600101.VX", "high": 2, "low": 0.5,
+                         "close": 1.5, "vol": 3, "amount": 4.5, "vol_ratio": 0.75}, )" +
+                     R"({"trade_date": "20240109", "open": 1.25, "high": 2, "highs": 9, "low": 0.5, "close": 1.5,
+                         "vol": 3, "vol_ratio": 0.5, "vol_ratio_x": 8, "amount": 4.5,
+                         "a_member_named_at_length": 1, "amount": 6.75}, )" +
+                     R"({"tr\u0061de_date": "20240110", "op\u0065n": 1, "high": 2, "low": 0.5, "close": 1.5,
+                         "vol": 3, "amount": 4.5}, )" +
+                     dailyRowText() + "]"),
+         true},
         {"unknown nested members", Reply::history,
          historyBody("[" + dailyRowText(R"(, "extra": {"a": [1, "x", true, null, {"b": -2.5e3}]})") + "]",
                      R"(, "meta": [[]])"),
