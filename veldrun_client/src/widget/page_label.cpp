@@ -39,6 +39,7 @@ QFont sizedFont(QFont font, const PageMetrics& metrics, double fontSize, int wei
 PageLabel::PageLabel(const PageContext& context, Message message, double fontSize, int weight, QWidget* parent)
     : QLabel(parent), context_(context), fontSize_(fontSize), weight_(weight)
 {
+    heights_.fill({-1, 0});
     setTextFormat(Qt::PlainText);
     followScale(this, context_, [this](const PageMetrics&) { applyFont(); });
     setMessage(message);
@@ -92,8 +93,56 @@ QSize PageLabel::minimumSizeHint() const
     return {0, QFontMetrics(font()).height()};
 }
 
+bool PageLabel::HeightInputs::operator==(const HeightInputs& other) const
+{
+    return alignment == other.alignment && indent == other.indent && margin == other.margin &&
+           frameWidth == other.frameWidth && format == other.format && interaction == other.interaction &&
+           focus == other.focus && direction == other.direction && dpi == other.dpi && wordWrap == other.wordWrap &&
+           contents == other.contents && text == other.text && font == other.font;
+}
+
+PageLabel::HeightInputs PageLabel::heightInputs() const
+{
+    return {.text = text(),
+            .font = font(),
+            .contents = contentsMargins(),
+            .alignment = static_cast<int>(alignment()),
+            .indent = indent(),
+            .margin = margin(),
+            .frameWidth = frameWidth(),
+            .format = static_cast<int>(textFormat()),
+            .interaction = static_cast<int>(textInteractionFlags()),
+            .focus = static_cast<int>(focusPolicy()),
+            .direction = static_cast<int>(layoutDirection()),
+            .dpi = logicalDpiY(),
+            .wordWrap = wordWrap()};
+}
+
+int PageLabel::heightForWidth(int width) const
+{
+    if (width < 0) {
+        return QLabel::heightForWidth(width);
+    }
+    HeightInputs inputs = heightInputs();
+    if (!(inputs == heightInputs_)) {
+        heightInputs_ = std::move(inputs);
+        heights_.fill({-1, 0});
+    }
+    for (const auto& [known, height] : heights_) {
+        if (known == width) {
+            return height;
+        }
+    }
+    const int height = QLabel::heightForWidth(width);
+    heights_[nextHeight_] = {width, height};
+    nextHeight_ = (nextHeight_ + 1) % heights_.size();
+    return height;
+}
+
 void PageLabel::changeEvent(QEvent* event)
 {
+    // A font, style or screen change may change the metrics under the same inputs.
+    heights_.fill({-1, 0});
     if (event->type() == QEvent::LanguageChange && message_ != nullptr) {
         setText(messageText(message_));
         applyFont();

@@ -8,9 +8,13 @@
 
 #include <QFont>
 #include <QLabel>
+#include <QMargins>
 #include <QString>
 
+#include <array>
+#include <cstddef>
 #include <functional>
+#include <utility>
 
 class QWidget;
 
@@ -47,12 +51,36 @@ public:
     void setColor(const QColor& color);
 
     [[nodiscard]] QSize minimumSizeHint() const override;
+    // QLabel lays a wrapped text out afresh on every call, and nested
+    // layouts ask many times for the same widths: the last few answers are
+    // kept while everything the height depends on stays the same.
+    [[nodiscard]] int heightForWidth(int width) const override;
 
 protected:
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // What QLabel's height for a width depends on.
+    struct HeightInputs {
+        QString text;
+        QFont font;
+        QMargins contents;
+        int alignment = 0;
+        int indent = 0;
+        int margin = 0;
+        int frameWidth = 0;
+        int format = 0;
+        int interaction = 0;
+        int focus = 0;
+        int direction = 0;
+        int dpi = 0;
+        bool wordWrap = false;
+
+        bool operator==(const HeightInputs& other) const;
+    };
+    [[nodiscard]] HeightInputs heightInputs() const;
+
     void applyFont();
 
     const PageContext& context_;
@@ -61,6 +89,9 @@ private:
     int weight_;
     QString family_;
     bool shrink_ = false;
+    mutable HeightInputs heightInputs_;
+    mutable std::array<std::pair<int, int>, 4> heights_{}; // width, height; width -1: free
+    mutable std::size_t nextHeight_ = 0;
 };
 
 } // namespace veldrun

@@ -1,5 +1,6 @@
 #include "veldrun_client/src/widget/scroll_column.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QScrollArea>
 
@@ -24,6 +25,41 @@ QWidget* scrollHeld(QWidget* content, const ScrollOptions& options)
     return row;
 }
 
+void giveContent(QScrollArea& area, QWidget* content, QWidget* held, bool clearContent)
+{
+    area.setWidget(held);
+    // After setWidget, which turns the content's fill on.
+    if (clearContent) {
+        content->setAutoFillBackground(false);
+    }
+}
+
+// Gives the area its content at the area's first polish.
+class TakeWhenPolished : public QObject {
+public:
+    TakeWhenPolished(QScrollArea& area, QWidget* content, QWidget* held, bool clearContent)
+        : QObject(&area), area_(area), content_(content), held_(held), clearContent_(clearContent)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == &area_ && event->type() == QEvent::Polish) {
+            area_.removeEventFilter(this);
+            giveContent(area_, content_, held_, clearContent_);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QScrollArea& area_;
+    QWidget* content_;
+    QWidget* held_;
+    bool clearContent_;
+};
+
 void setUpScrollArea(QScrollArea& area, QWidget* content, QWidget* held, const ScrollOptions& options)
 {
     if (!options.name.isEmpty()) {
@@ -47,11 +83,13 @@ void setUpScrollArea(QScrollArea& area, QWidget* content, QWidget* held, const S
         area.viewport()->setBackgroundRole(*options.viewportRole);
     }
     area.viewport()->setAutoFillBackground(options.fillViewport);
-    area.setWidget(held);
-    // After setWidget, which turns the content's fill on.
-    if (options.clearContent) {
-        content->setAutoFillBackground(false);
+    if (options.takeWhenPolished) {
+        held->setParent(&area);
+        held->hide();
+        area.installEventFilter(new TakeWhenPolished(area, content, held, options.clearContent));
+        return;
     }
+    giveContent(area, content, held, options.clearContent);
 }
 
 } // namespace

@@ -33,6 +33,11 @@ struct ScrollOptions {
     // Above 0: the content sits centred, at most this many pixels wide
     // (vertical areas).
     int maxWidth = 0;
+    // The area takes the content when it is first polished (before it shows)
+    // instead of at once: a page built before it joins the window measures
+    // its texts in the window's font, not in a font it then drops. Until
+    // then the content is a hidden child of the area and widget() is null.
+    bool takeWhenPolished = false;
 };
 
 // Sets `area` up with `options` and gives it `content` (taken over), last.

@@ -108,5 +108,30 @@ TEST(ScrollColumn, GroundsAndFocusAsAsked)
     }
 }
 
+// Built before its window shows, the area takes the content as it first
+// shows: until then the content is only its hidden child.
+TEST(ScrollColumn, TakesTheContentWhenFirstPolished)
+{
+    QWidget window;
+    window.resize(393, 600);
+    auto* layout = new QVBoxLayout(&window);
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("content"));
+    content->setMinimumSize(10, 1500);
+    auto* area = scrollColumn(content, {.clearContent = true, .maxWidth = 300, .takeWhenPolished = true}, &window);
+    layout->addWidget(area);
+    EXPECT_EQ(area->widget(), nullptr);
+    EXPECT_EQ(area->findChild<QWidget*>(QStringLiteral("content")), content);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QApplication::processEvents();
+    ASSERT_NE(area->widget(), nullptr);
+    EXPECT_TRUE(area->widget()->isAncestorOf(content));
+    EXPECT_TRUE(content->isVisible());
+    EXPECT_FALSE(content->autoFillBackground());
+    EXPECT_EQ(content->width(), 300);
+    EXPECT_GT(area->verticalScrollBar()->maximum(), 0);
+}
+
 } // namespace
 } // namespace veldrun

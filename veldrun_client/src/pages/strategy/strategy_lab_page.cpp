@@ -64,7 +64,11 @@ StrategyLabPage::StrategyLabPage(const PageContext& context, QWidget* parent) : 
     QWidget* content = buildContent();
     auto* scroll = scrollColumn(
         content,
-        {.name = QStringLiteral("strategyLabScroll"), .ground = QPalette::Window, .maxWidth = kMaxContentWidth}, this);
+        {.name = QStringLiteral("strategyLabScroll"),
+         .ground = QPalette::Window,
+         .maxWidth = kMaxContentWidth,
+         .takeWhenPolished = true},
+        this);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -373,7 +377,12 @@ QWidget* StrategyLabPage::buildShowcase(QWidget* parent)
     rowLayout->addStretch(1);
 
     auto* scroll = scrollColumn(
-        row, {.name = QStringLiteral("showcase"), .ground = QPalette::Window, .scrolls = Qt::Horizontal}, parent);
+        row,
+        {.name = QStringLiteral("showcase"),
+         .ground = QPalette::Window,
+         .scrolls = Qt::Horizontal,
+         .takeWhenPolished = true},
+        parent);
     followScale(scroll, context_, [scroll, rowLayout](const PageMetrics& metrics) {
         rowLayout->setSpacing(metrics.ri(12));
         // Room for the cards and, when they overflow, the scroll bar under them.

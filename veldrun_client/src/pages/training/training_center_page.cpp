@@ -231,7 +231,10 @@ TrainingCenterPage::TrainingCenterPage(const PageContext& context, QWidget* pare
     auto* bar = buildBar();
     auto* scroll = scrollColumn(
         buildContent(),
-        {.name = QStringLiteral("trainingCenterScroll"), .ground = QPalette::Window, .maxWidth = kMaxContentWidth},
+        {.name = QStringLiteral("trainingCenterScroll"),
+         .ground = QPalette::Window,
+         .maxWidth = kMaxContentWidth,
+         .takeWhenPolished = true},
         this);
 
     auto* layout = new QVBoxLayout(this);

@@ -1,0 +1,59 @@
+// A wrapped label keeps its last heights for a width: each change that moves
+// the text gives the height QLabel itself works out, never a kept one.
+#include "veldrun_client/src/widget/page_label.h"
+
+#include "toolkit/src/page_clock.h"
+#include "veldrun_client/src/core/page_context.h"
+#include "veldrun_client/tests/support/root_scope_fixture.h"
+
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace veldrun {
+namespace {
+
+using PageLabelTest = testing::RootScopeFixture;
+
+TEST_F(PageLabelTest, KeptHeightsFollowEveryChangeOfTheText)
+{
+    const PageContext context(*root_, toolkit::PageClock::system());
+    const QString text = QStringLiteral("A text long enough to wrap over a few lines at the narrow widths asked");
+    const struct {
+        const char* change;
+        std::function<void(PageLabel&)> apply;
+    } cases[] = {
+        {"text", [](PageLabel& label) { label.setPlainText(QStringLiteral("Short")); }},
+        {"longer text", [&](PageLabel& label) { label.setPlainText(text + QLatin1Char(' ') + text); }},
+        {"family", [](PageLabel& label) { label.setFamily(QStringLiteral("Monospace")); }},
+        {"font size", [](PageLabel& label) {
+             QFont font = label.font();
+             font.setPixelSize(font.pixelSize() * 2);
+             label.setFont(font);
+         }},
+        {"contents margins", [](PageLabel& label) { label.setContentsMargins(20, 0, 20, 0); }},
+        {"margin", [](PageLabel& label) { label.setMargin(12); }},
+        {"indent", [](PageLabel& label) { label.setIndent(30); }},
+        {"no wrap", [](PageLabel& label) { label.setWordWrap(false); }},
+        {"focus (drawn as a document)", [](PageLabel& label) { label.setFocusPolicy(Qt::StrongFocus); }},
+    };
+    const int widths[] = {60, 120, 240, 480, 90};
+    for (const auto& c : cases) {
+        QWidget window;
+        auto* label = new PageLabel(context, nullptr, 14, 400, &window);
+        label->setWordWrap(true);
+        label->setPlainText(text);
+        for (const int width : widths) {
+            EXPECT_EQ(label->heightForWidth(width), label->QLabel::heightForWidth(width)) << width;
+        }
+        c.apply(*label);
+        for (const int width : widths) {
+            EXPECT_EQ(label->heightForWidth(width), label->QLabel::heightForWidth(width)) << c.change << " at " << width;
+        }
+    }
+}
+
+} // namespace
+} // namespace veldrun
