@@ -60,48 +60,63 @@ CandleModel::CandleModel(CandleFields f)
     m_hlcvDoubles[3] = v.toDouble();
 }
 
-const BagNum& CandleModel::open() const { return view(m_open, o, m_doubleViews, m_viewsBuilt); }
-const BagNum& CandleModel::high() const { return view(m_high, h, m_doubleViews, m_viewsBuilt); }
-const BagNum& CandleModel::low() const { return view(m_low, l, m_doubleViews, m_viewsBuilt); }
-const BagNum& CandleModel::close() const { return view(m_close, c, m_doubleViews, m_viewsBuilt); }
-const BagNum& CandleModel::vol() const { return view(m_vol, v, m_doubleViews, m_viewsBuilt); }
+CandleModel::Views& CandleModel::views() const
+{
+    if (!m_views) {
+        m_views = std::make_unique<Views>();
+    }
+    return *m_views;
+}
+
+const BagNum& CandleModel::open() const { return view(views().open, o, m_doubleViews, m_viewsBuilt); }
+const BagNum& CandleModel::high() const { return view(views().high, h, m_doubleViews, m_viewsBuilt); }
+const BagNum& CandleModel::low() const { return view(views().low, l, m_doubleViews, m_viewsBuilt); }
+const BagNum& CandleModel::close() const { return view(views().close, c, m_doubleViews, m_viewsBuilt); }
+const BagNum& CandleModel::vol() const { return view(views().vol, v, m_doubleViews, m_viewsBuilt); }
 
 const std::optional<BagNum>& CandleModel::volCcy() const
 {
-    if (!m_volCcy && vc) {
-        view(m_volCcy, *vc, m_doubleViews, m_viewsBuilt);
+    Views& built = views();
+    if (!built.volCcy && vc) {
+        view(built.volCcy, *vc, m_doubleViews, m_viewsBuilt);
     }
-    return m_volCcy;
+    return built.volCcy;
 }
 
 const BagNum& CandleModel::bnSumAvePrice() const
 {
-    if (!m_sumAvePrice) {
+    Views& built = views();
+    if (!built.sumAvePrice) {
         // Without a value: the decimal zero, also after initBasicData.
-        view(m_sumAvePrice, sumAvePrice.value_or(Decimal()), m_doubleViews && sumAvePrice, m_viewsBuilt);
+        view(built.sumAvePrice, sumAvePrice.value_or(Decimal()), m_doubleViews && sumAvePrice, m_viewsBuilt);
     }
-    return *m_sumAvePrice;
+    return *built.sumAvePrice;
 }
 
 void CandleModel::initBasicData(bool reset)
 {
-    if (!reset && (m_doubleViews || (m_viewsBuilt && m_open && m_high && m_low && m_close && m_vol))) {
+    if (!reset &&
+        (m_doubleViews ||
+            (m_viewsBuilt && m_views && m_views->open && m_views->high && m_views->low && m_views->close &&
+                m_views->vol))) {
         return;
     }
     // Every view becomes a double; each is converted when first read. A
-    // candle with no view built leaves the views' lines untouched.
+    // candle with no view built leaves the views untouched.
     m_doubleViews = true;
     if (!m_viewsBuilt) {
         return;
     }
     m_viewsBuilt = false;
-    m_open.reset();
-    m_high.reset();
-    m_low.reset();
-    m_close.reset();
-    m_vol.reset();
-    m_sumAvePrice.reset();
-    m_volCcy.reset();
+    // Reset in place: a view read before keeps its address.
+    Views& built = *m_views;
+    built.open.reset();
+    built.high.reset();
+    built.low.reset();
+    built.close.reset();
+    built.vol.reset();
+    built.sumAvePrice.reset();
+    built.volCcy.reset();
 }
 
 void CandleModel::prefetchHead() const

@@ -225,13 +225,21 @@ private:
     BollValues& addBollEntry(const BOLLParam& param);
     SarValues& addSarEntry(const SARParam& param);
 
-    mutable std::optional<BagNum> m_open;
-    mutable std::optional<BagNum> m_high;
-    mutable std::optional<BagNum> m_low;
-    mutable std::optional<BagNum> m_close;
-    mutable std::optional<BagNum> m_vol;
-    mutable std::optional<BagNum> m_volCcy;
-    mutable std::optional<BagNum> m_sumAvePrice;
+    // The number views, made with the first one read: most candles of a
+    // long list are never shown, and without them a candle is a few cache
+    // lines shorter to write.
+    struct Views {
+        std::optional<BagNum> open;
+        std::optional<BagNum> high;
+        std::optional<BagNum> low;
+        std::optional<BagNum> close;
+        std::optional<BagNum> vol;
+        std::optional<BagNum> volCcy;
+        std::optional<BagNum> sumAvePrice;
+    };
+    Views& views() const;
+
+    mutable std::unique_ptr<Views> m_views;
 };
 
 } // namespace lumo_kline
