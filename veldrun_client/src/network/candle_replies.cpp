@@ -6,6 +6,7 @@
 #include "veldrun_client/src/network/api_readers.h"
 #include "veldrun_client/src/util/date_time.h"
 #include "veldrun_client/src/util/date_util.h"
+#include "veldrun_client/src/util/local_zone.h"
 
 #include <simdjson.h>
 
@@ -1095,6 +1096,8 @@ void readRows(od::value list, std::vector<RowValues>& rows, bool withDoubles)
 {
     rows.clear();
     KeyMemos memos;
+    // TZ read once for the list's dates.
+    const LocalZone::Pin zone;
     for (od::value element : list.get_array()) {
         // A row a few ahead, for writing, where the list has room already.
         if (rows.size() + kRowsAhead < rows.capacity()) {

@@ -178,9 +178,15 @@ std::optional<LocalZone::Transitions> LocalZone::readTransitions(std::string_vie
 
 namespace {
 
+// The Pins living on this thread.
+thread_local int pins = 0;
+
 Table& currentTable()
 {
     thread_local Table table;
+    if (pins > 0 && table.read) {
+        return table;
+    }
     const char* tz = std::getenv("TZ");
     if (!table.isFor(tz)) {
         table.readFor(tz);
@@ -205,6 +211,20 @@ std::int64_t offsetIn(Table& table, std::int64_t utcSeconds)
 }
 
 } // namespace
+
+LocalZone::Pin::Pin()
+{
+    // The zone of TZ now, read before the first Pin holds it.
+    if (pins == 0) {
+        (void)currentTable();
+    }
+    ++pins;
+}
+
+LocalZone::Pin::~Pin()
+{
+    --pins;
+}
 
 std::int64_t LocalZone::offsetAt(std::int64_t utcSeconds)
 {

@@ -25,6 +25,18 @@ public:
     // change resolves to one of its candidates.
     static std::int64_t utcOfWall(std::int64_t wallSeconds);
 
+    // While one lives on a thread, the conversions there use the zone of
+    // TZ as it was when the first one was made, without reading TZ again
+    // for each instant: for a run of conversions (the rows of one reply)
+    // during which TZ does not change.
+    class Pin {
+    public:
+        Pin();
+        ~Pin();
+        Pin(const Pin&) = delete;
+        Pin& operator=(const Pin&) = delete;
+    };
+
     // The transitions of a zone file (TZif, version 2 or later): ascending
     // instants, and whether the offset stays put after the last one.
     // Nothing for any other content or a file with leap seconds.

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace veldrun {
@@ -139,6 +140,37 @@ TEST(LocalZone, ReadsTheTransitionsOfAZoneFile)
              version1, leapSeconds }) {
         EXPECT_FALSE(LocalZone::readTransitions(bytes).has_value()) << bytes.size();
     }
+}
+
+// A Pin takes the zone of TZ when it is made (not the one read before);
+// once the last one goes, a change of TZ counts again.
+TEST(LocalZone, PinTakesTheZoneOfTzAndLetsGo)
+{
+    // 2023-11-14 22:13:20 UTC: +8 in Shanghai, -5 in New York.
+    constexpr std::int64_t kInstant = 1'700'000'000;
+    for (const auto& [first, second, secondOffset] : {
+             std::tuple{ "America/New_York", "Asia/Shanghai", 8 * 3600 },
+             std::tuple{ "Asia/Shanghai", "America/New_York", -5 * 3600 },
+         }) {
+        SCOPED_TRACE(second);
+        ZoneScope before(first);
+        EXPECT_NE(LocalZone::offsetAt(kInstant), secondOffset);
+        ZoneScope after(second);
+        {
+            const LocalZone::Pin outer;
+            {
+                const LocalZone::Pin inner;
+                EXPECT_EQ(LocalZone::offsetAt(kInstant), secondOffset);
+            }
+            EXPECT_EQ(LocalZone::utcOfWall(kInstant + secondOffset), kInstant);
+        }
+        EXPECT_EQ(LocalZone::offsetAt(kInstant), secondOffset);
+    }
+    // Unpinned: the zone follows TZ at once.
+    ZoneScope shanghai("Asia/Shanghai");
+    EXPECT_EQ(LocalZone::offsetAt(kInstant), 8 * 3600);
+    ZoneScope newYork("America/New_York");
+    EXPECT_EQ(LocalZone::offsetAt(kInstant), -5 * 3600);
 }
 
 TEST(LocalZone, FindsTheFileTheLibraryReads)
