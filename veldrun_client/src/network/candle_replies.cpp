@@ -4,6 +4,7 @@
 #include "veldrun_client/src/model/stock/market_rows.h"
 #include "veldrun_client/src/model/stock/stock_api_model.h"
 #include "veldrun_client/src/network/api_readers.h"
+#include "veldrun_client/src/util/date_time.h"
 #include "veldrun_client/src/util/date_util.h"
 
 #include <simdjson.h>
@@ -340,10 +341,12 @@ bool isShortPlainNumber(std::string_view token)
     return p == end;
 }
 
-// Reads a value that is not used, checking it as the decoder would.
-void skipChecked(od::value value)
+void skipChecked(od::value value);
+
+// Reads a value that is not used, its token at hand, checking it as the
+// decoder would.
+void skipChecked(od::value& value, std::string_view token)
 {
-    const std::string_view token = tokenOf(value);
     switch (token.front()) {
     case '{':
         for (od::field field : value.get_object()) {
@@ -378,6 +381,12 @@ void skipChecked(od::value value)
         }
         break;
     }
+}
+
+// Reads a value that is not used, checking it as the decoder would.
+void skipChecked(od::value value)
+{
+    skipChecked(value, tokenOf(value));
 }
 
 // The reply's "message" as the client takes it: a text, or empty for null.
@@ -652,7 +661,7 @@ RowNumber rowNumberOf(std::string_view token, double* asDouble)
             .kind = RowNumber::Kind::scaled};
 }
 
-Decimal decimalOf(const RowNumber& n)
+[[gnu::always_inline]] inline Decimal decimalOf(const RowNumber& n)
 {
     switch (n.kind) {
     case RowNumber::Kind::scaled:
@@ -855,6 +864,28 @@ private:
 // The keys of the last row read, by their place in it.
 using KeyMemos = std::array<KeyMemo, 16>;
 
+// DateUtil::dateToTimestampMs of a date's text; a valid "YYYYMMDD" (a
+// daily row's form) read here without looking for the other forms.
+std::int64_t timestampOf(std::string_view date)
+{
+    if (date.size() == 8 && std::all_of(date.begin(), date.end(), isDigit)) {
+        const auto number = [&](std::size_t from, std::size_t count) {
+            int value = 0;
+            for (std::size_t i = from; i < from + count; ++i) {
+                value = value * 10 + (date[i] - '0');
+            }
+            return value;
+        };
+        const int year = number(0, 4);
+        const int month = number(4, 2);
+        const int day = number(6, 2);
+        if (DateTime::isValidDate(year, month, day)) {
+            return DateTime::local(year, month, day).millisecondsSinceEpoch();
+        }
+    }
+    return DateUtil::dateToTimestampMs(date);
+}
+
 // Reads a row into `row` (fresh); `withDoubles` also keeps the doubles of
 // close, amount and vol.
 void readRow(od::value element, RowValues& row, bool withDoubles, KeyMemos& memos)
@@ -895,7 +926,7 @@ void readRow(od::value element, RowValues& row, bool withDoubles, KeyMemos& memo
             if (hasTradeDate && tradeDateIsText) {
                 row.tradeDate = textOf(value, token);
             } else if (hasTradeDate) {
-                skipChecked(value);
+                skipChecked(value, token);
             }
             break;
         }
@@ -911,7 +942,7 @@ void readRow(od::value element, RowValues& row, bool withDoubles, KeyMemos& memo
             break;
         }
         case RowKey::other:
-            skipChecked(value);
+            skipChecked(value, tokenOf(value));
             break;
         default: {
             const auto index = static_cast<unsigned>(key);
@@ -946,7 +977,7 @@ void readRow(od::value element, RowValues& row, bool withDoubles, KeyMemos& memo
     }
     // Here rather than with the candle: the zone lookup locks, and a lock
     // waits for the candle's pending writes.
-    row.ts = DateUtil::dateToTimestampMs(row.minute ? row.fullTime : row.tradeDate);
+    row.ts = timestampOf(row.minute ? row.fullTime : row.tradeDate);
 }
 
 std::optional<Decimal> optionalDecimal(const std::optional<double>& value, const char* field)
