@@ -29,6 +29,19 @@ QWidget* messagePage(const QString& text)
 
 namespace {
 
+// Makes `next` the branch host `stack` shows. A stack that switches marks
+// each widget of the one it shows dirty apart, and the opaque page of the
+// host then paints on its own and again with the stacks around it; shown
+// first, its area is dirty as a whole and it paints once. The stack still
+// hides the host it showed and moves the focus as before.
+void showIn(QStackedWidget& stack, QWidget* next)
+{
+    if (stack.currentWidget() != next) {
+        next->show();
+    }
+    stack.setCurrentWidget(next);
+}
+
 void discard(QWidget* widget)
 {
     if (widget != nullptr) {
@@ -528,7 +541,7 @@ void Router::settle()
                 branch.host->setCurrentWidget(branch.pages.back().widget);
             }
         }
-        branchArea_->setCurrentWidget(branches_[currentBranch_].host);
+        showIn(*branchArea_, branches_[currentBranch_].host);
     }
     const int branch = currentBranch();
     const Page* top = topPage();

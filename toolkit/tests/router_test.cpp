@@ -2,7 +2,9 @@
 #include "toolkit/src/router.h"
 #include "toolkit/tests/support/qt_printers.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -399,3 +401,45 @@ TEST_F(RouterTest, ABranchPageBuiltWhileTheShellComesUpSeesNoCurrentPage)
 }
 
 } // namespace
+
+namespace {
+
+// An opaque page that counts its paint passes.
+class CountedPage : public QWidget {
+public:
+    CountedPage()
+    {
+        setAutoFillBackground(true);
+        (new QVBoxLayout(this))->addWidget(new QLabel(QStringLiteral("counted"), this));
+    }
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent* /*event*/) override { ++paints; }
+};
+
+} // namespace
+
+// A branch shown by a switch paints its page once, not once on its own and
+// again with the stacks around it.
+TEST_F(RouterTest, APageShownBySwitchingBranchPaintsOnce)
+{
+    Router::Config c = config();
+    QPointer<CountedPage> counted;
+    c.branches[0].build = [&](const RouteMatch&) {
+        counted = new CountedPage;
+        return counted.data();
+    };
+    Router router(c);
+    router.resize(393, 852);
+    router.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&router));
+    QApplication::processEvents();
+
+    router.goBranch(0);
+    ASSERT_FALSE(counted.isNull());
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_TRUE(counted->isVisible());
+    EXPECT_EQ(counted->paints, 1);
+}
