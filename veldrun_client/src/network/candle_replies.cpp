@@ -865,28 +865,6 @@ private:
 // The keys of the last row read, by their place in it.
 using KeyMemos = std::array<KeyMemo, 16>;
 
-// DateUtil::dateToTimestampMs of a date's text; a valid "YYYYMMDD" (a
-// daily row's form) read here without looking for the other forms.
-std::int64_t timestampOf(std::string_view date)
-{
-    if (date.size() == 8 && std::all_of(date.begin(), date.end(), isDigit)) {
-        const auto number = [&](std::size_t from, std::size_t count) {
-            int value = 0;
-            for (std::size_t i = from; i < from + count; ++i) {
-                value = value * 10 + (date[i] - '0');
-            }
-            return value;
-        };
-        const int year = number(0, 4);
-        const int month = number(4, 2);
-        const int day = number(6, 2);
-        if (DateTime::isValidDate(year, month, day)) {
-            return DateTime::local(year, month, day).millisecondsSinceEpoch();
-        }
-    }
-    return DateUtil::dateToTimestampMs(date);
-}
-
 // Reads a row into `row` (fresh); `withDoubles` also keeps the doubles of
 // close, amount and vol.
 void readRow(od::value element, RowValues& row, bool withDoubles, KeyMemos& memos)
@@ -978,7 +956,7 @@ void readRow(od::value element, RowValues& row, bool withDoubles, KeyMemos& memo
     }
     // Here rather than with the candle: the zone lookup locks, and a lock
     // waits for the candle's pending writes.
-    row.ts = timestampOf(row.minute ? row.fullTime : row.tradeDate);
+    row.ts = DateUtil::dateToTimestampMs(row.minute ? row.fullTime : row.tradeDate);
 }
 
 std::optional<Decimal> optionalDecimal(const std::optional<double>& value, const char* field)

@@ -72,13 +72,15 @@ void appendTwoDigits(std::string& out, int value)
 
 DateTime DateUtil::parseDate(std::string_view text)
 {
-    std::optional<DateTime> parsed;
+    // The compact form first: a daily row's, read for every row of a reply.
+    std::optional<DateTime> parsed = parseCompact(text);
+    if (parsed) {
+        return *parsed;
+    }
     if (text.find('-') != std::string_view::npos) {
         parsed = DateTime::parseIso8601(text);
     } else if (text.find('/') != std::string_view::npos) {
         parsed = parseSlashed(text);
-    } else {
-        parsed = parseCompact(text);
     }
     return parsed ? *parsed : DateTime::local(1970, 1, 1);
 }
