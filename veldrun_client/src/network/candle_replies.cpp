@@ -774,42 +774,6 @@ const RowNumber& numberOf(const RowValues& row, RowKey key)
     return row.numbers[static_cast<std::size_t>(key)];
 }
 
-// Whether the raw key text (after its opening quote, in the padded body)
-// is `name` without escapes.
-template <std::size_t N>
-bool keyIs(const char* raw, const char (&name)[N])
-{
-    return std::memcmp(raw, name, N - 1) == 0 && raw[N - 1] == '"';
-}
-
-// The row member of a raw key text that holds no escape, told apart by its
-// first character; other for any other key, also one with an escape.
-RowKey rowKeyAt(const char* raw)
-{
-    switch (raw[0]) {
-    case 'o':
-        return keyIs(raw, "open") ? RowKey::open : RowKey::other;
-    case 'h':
-        return keyIs(raw, "high") ? RowKey::high : RowKey::other;
-    case 'l':
-        return keyIs(raw, "low") ? RowKey::low : RowKey::other;
-    case 'c':
-        return keyIs(raw, "close") ? RowKey::close : keyIs(raw, "change") ? RowKey::change : RowKey::other;
-    case 'v':
-        return keyIs(raw, "vol") ? RowKey::vol : keyIs(raw, "vol_ratio") ? RowKey::volRatio : RowKey::other;
-    case 'a':
-        return keyIs(raw, "amount") ? RowKey::amount : keyIs(raw, "amplitude") ? RowKey::amplitude : RowKey::other;
-    case 'p':
-        return keyIs(raw, "pct_chg") ? RowKey::pctChg : RowKey::other;
-    case 't':
-        return keyIs(raw, "trade_date") ? RowKey::tradeDate : keyIs(raw, "turnover") ? RowKey::turnover : RowKey::other;
-    case 'f':
-        return keyIs(raw, "full_time") ? RowKey::fullTime : RowKey::other;
-    default:
-        return RowKey::other;
-    }
-}
-
 // A row member's key as the last row had it at the same place: a key of
 // the same text (its closing quote included, at most 16 bytes) is the same
 // member. Keys are read 16 bytes at a time (the padded body has room).
@@ -865,6 +829,13 @@ private:
 // The keys of the last row read, by their place in it.
 using KeyMemos = std::array<KeyMemo, 16>;
 
+// The row member of a key no memo holds (the first row's, an unknown one),
+// out of the row walk's loop.
+[[gnu::noinline]] RowKey memberKey(od::field& field)
+{
+    return rowKeyOf(keyOf(field));
+}
+
 // Reads a row into `row` (fresh); `withDoubles` also keeps the doubles of
 // close, amount and vol.
 void readRow(od::value element, RowValues& row, bool withDoubles, KeyMemos& memos)
@@ -887,11 +858,7 @@ void readRow(od::value element, RowValues& row, bool withDoubles, KeyMemos& memo
         if (memo != nullptr && memo->matches(raw)) {
             key = memo->key();
         } else {
-            key = rowKeyAt(raw);
-            if (key == RowKey::other) {
-                // Unknown, or a key with an escape.
-                key = rowKeyOf(keyOf(field));
-            }
+            key = memberKey(field);
             if (memo != nullptr) {
                 *memo = KeyMemo::of(raw, key);
             }
