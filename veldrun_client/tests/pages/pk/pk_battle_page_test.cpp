@@ -15,6 +15,7 @@
 #include "veldrun_client/src/widget/shrink_icon_button.h"
 #include "veldrun_client/tests/pages/pk/pk_page_fixture.h"
 #include "veldrun_client/tests/support/clipped_texts.h"
+#include "veldrun_client/tests/support/newest_candle_place.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -189,6 +190,18 @@ TEST_F(PkBattlePageTest, TheChartFillsTheHeightDownToThePanelFromTheFirstFrame)
     app->resize(app->width(), app->height() + 120);
     EXPECT_TRUE(waitUntil([&] { return view->height() > before + 60 && filled(); }));
     checkFilled("taller window");
+}
+
+TEST_F(PkBattlePageTest, TheFirstFrameInsetsTheNewestCandleFromThePriceLabels)
+{
+    // The candles came while the chart was hidden behind the spinner.
+    ASSERT_NE(openBattle(), nullptr);
+    auto* view = find<lumo_kline::LumoKlineWidget>(QStringLiteral("pkBattleChart"));
+    ASSERT_NE(view, nullptr);
+    const testing::NewestCandlePlace place = testing::newestCandlePlace(*view);
+    EXPECT_DOUBLE_EQ(place.inset, view->controller().settingConfig().firstCandleInitOffset())
+        << "inset as on the training page";
+    EXPECT_TRUE(place.tagBeside) << "the latest price beside the candle, not over it";
 }
 
 TEST_F(PkBattlePageTest, WithoutASessionTheBattleLeavesAtOnce)
