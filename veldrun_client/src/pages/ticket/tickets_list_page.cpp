@@ -47,7 +47,7 @@ TicketsListPage::TicketsListPage(const PageContext& context, QWidget* parent) : 
     connect(refresh, &QAbstractButton::clicked, this, [this] { (void)reload(false); });
 
     body_ = new ListStateView(context_.clock(),
-                              new EmptyWidget(material_icons::confirmationNumber, &S::noTicketData, nullptr), this);
+                              new EmptyWidget(&S::noTicketData, nullptr), this);
     body_->setObjectName(QStringLiteral("ticketList"));
     body_->emptyView()->setObjectName(QStringLiteral("noTicketData"));
     body_->setPaged(false);

@@ -136,6 +136,7 @@ TEST_F(TicketsListPageTest, EmptyListSaysSoAndAPullOrTheAppBarReloads)
     auto* empty = find<EmptyWidget>(QStringLiteral("noTicketData"));
     ASSERT_NE(empty, nullptr);
     EXPECT_EQ(empty->text(), S::current().noTicketData());
+    EXPECT_EQ(empty->glyph(), 0) << "the text alone, no icon above it";
 
     // A wheel pull over the empty text reloads.
     QWidget* pulled = page->body()->list()->emptyState();
