@@ -9,6 +9,8 @@
 
 #include <optional>
 
+class QPainter;
+
 namespace veldrun {
 
 class AvatarWidget : public QWidget {
@@ -45,6 +47,20 @@ public:
     [[nodiscard]] QSize sizeHint() const override;
     [[nodiscard]] QSize minimumSizeHint() const override { return sizeHint(); }
 
+    // How an avatar is drawn (the widget's settings).
+    struct Look {
+        Fallback fallback = Fallback::letter;
+        QString name;
+        std::optional<QColor> background;
+        QColor letterColor{Qt::white};
+    };
+    // Paints an avatar into `circle` as the widget does: `picture` cropped to
+    // cover when it is not null, else the fallback once `settled` (no
+    // address, or it failed), else the bare circle while it loads. For views
+    // that paint avatars themselves (list delegates).
+    static void paint(QPainter& painter, const QRectF& circle, const QImage& picture, bool settled, const Look& look,
+                      const QPalette& palette, const QFont& font);
+
 signals:
     // The picture finished loading, or failed (then the fallback shows).
     void pictureSettled(bool loaded);
@@ -54,7 +70,6 @@ protected:
 
 private:
     void startLoad();
-    [[nodiscard]] QColor circleColor() const;
 
     QString imageUrl_;
     QString name_;

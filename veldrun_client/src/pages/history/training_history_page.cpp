@@ -235,7 +235,8 @@ void TrainingHistoryPage::buildList()
     connect(rows_, &CardListDelegate::opened, this, &TrainingHistoryPage::openSession);
     connect(body_->list(), &toolkit::RefreshableList::refreshRequested, this,
             [this] { (void)refresh(filter(), true); });
-    connect(body_->list(), &toolkit::RefreshableList::nearEnd, this, [this] { (void)loadMore(); });
+    connect(body_->list(), &toolkit::RefreshableList::nearEnd, this,
+            [this] { (void)loadMore(body_->list()->pageRequest()); });
     connect(body_, &ListStateView::retryRequested, this, [this] { (void)refresh(filter(), false); });
     connect(body_, &ListStateView::reloadFailed, this, toastFailure(context_));
 }
@@ -311,29 +312,27 @@ QCoro::Task<> TrainingHistoryPage::refresh(TrainingHistoryFilter filter, bool pu
     }
 }
 
-QCoro::Task<> TrainingHistoryPage::loadMore()
+QCoro::Task<> TrainingHistoryPage::loadMore(toolkit::RefreshableList::PageRequest request)
 {
-    // The list asks once per page; a request already out answers it when it
-    // ends, a running refresh when its rows land.
+    // The list asks once per page and not while a refresh runs.
     const LearnStatisticsState& state = history_.state();
     LearnStatisticsNotifier* notifier = history_.notifier();
-    if (loadingMore_ || state.isHistoryLoading || !hasMorePages(state) || notifier == nullptr) {
+    if (state.isHistoryLoading || !hasMorePages(state) || notifier == nullptr) {
+        request.finish();
         co_return;
     }
     const QPointer<TrainingHistoryPage> self(this);
-    loadingMore_ = true;
     const int before = model_->rowCount();
     auto load = notifier->getTrainingHistory(filter());
     const toolkit::Dropped dropped{"loading more history"};
     co_await toolkit::guarded(std::move(load), dropped);
-    if (!self) {
+    // A refresh meanwhile supersedes this page: its reply says nothing.
+    if (!self || !request.isCurrent()) {
         co_return;
     }
-    loadingMore_ = false;
-    // A failed page waits for the next scroll; a dropped one (a refresh came
-    // meanwhile) lets the list ask again at once.
+    // A failed page waits for the next scroll.
     const bool failed = model_->rowCount() == before && !history_.state().errorMessage.isEmpty();
-    body_->list()->finishLoadMore(!failed);
+    request.finish(!failed);
     if (failed) {
         showToast(context_, history_.state().errorMessage);
     }
@@ -343,10 +342,6 @@ void TrainingHistoryPage::render(const LearnStatisticsState& state)
 {
     body_->setLoading(state.isHistoryLoading);
     body_->list()->setHasMore(hasMorePages(state));
-    // A refresh that failed appended nothing: free the list to ask again.
-    if (!state.isHistoryLoading && !loadingMore_ && body_->list()->isLoadingMore()) {
-        body_->list()->finishLoadMore(true);
-    }
 }
 
 void TrainingHistoryPage::retranslate()

@@ -2,7 +2,6 @@
 
 #include "toolkit/src/guard.h"
 #include "toolkit/src/list_model_adapter.h"
-#include "toolkit/src/refreshable_list.h"
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/provider/common_util.h"
 #include "veldrun_client/src/widget/avatar_widget.h"
@@ -13,6 +12,7 @@
 #include "veldrun_client/src/widget/page_column.h"
 #include "veldrun_client/src/widget/page_label.h"
 #include "veldrun_client/src/widget/page_start.h"
+#include "veldrun_client/src/widget/list_state_view.h"
 #include "veldrun_client/src/widget/page_state_view.h"
 
 #include <QEvent>
@@ -118,9 +118,14 @@ PKHistoryPage::PKHistoryPage(const PageContext& context, QWidget* parent) : QWid
     auto* empty = new EmptyWidget;
     empty->setObjectName(QStringLiteral("pkHistoryEmpty"));
 
-    list_ = new toolkit::RefreshableList(context_.clock());
-    list_->setObjectName(QStringLiteral("pkHistoryList"));
-    prepareCardList(list_, context_, kHistoryCardHeight);
+    // A spinner until page 1 is in, its failure with Retry (the notifier
+    // toasts it too); a pull works on the empty and failed views.
+    body_ = new ListStateView(context_.clock(), empty, this);
+    body_->setObjectName(QStringLiteral("pkHistoryBody"));
+    body_->pane()->spinner()->setObjectName(QStringLiteral("pkHistoryLoading"));
+    toolkit::RefreshableList* rows = list();
+    rows->setObjectName(QStringLiteral("pkHistoryList"));
+    prepareCardList(rows, context_, kHistoryCardHeight);
     model_ = new toolkit::ListModelAdapter<PKHistoryItemModel>(
         context_.scope(), pkProvider, heldHistory,
         [](const PKHistoryItemModel& item, int role) -> QVariant {
@@ -128,22 +133,16 @@ PKHistoryPage::PKHistoryPage(const PageContext& context, QWidget* parent) : QWid
         },
         this);
     model_->setSame([](const PKHistoryItemModel& a, const PKHistoryItemModel& b) { return a.roomId() == b.roomId(); });
-    list_->setModel(model_);
+    body_->setModel(model_);
     connect(model_, &QAbstractItemModel::rowsInserted, this,
             [this](const QModelIndex&, int first, int last) { addCards(first, last); });
     connect(model_, &QAbstractItemModel::modelReset, this, [this] { addCards(0, model_->rowCount() - 1); });
     addCards(0, model_->rowCount() - 1);
-    connect(list_, &toolkit::RefreshableList::refreshRequested, this, [this] { (void)refresh(true); });
-    connect(list_, &toolkit::RefreshableList::nearEnd, this, [this] { (void)loadMore(); });
-
-    // A spinner until page 1 is in, its failure with Retry (the notifier
-    // toasts it too); a pull works on the empty and failed views.
-    state_ = new PageStateView(list_, empty, this);
-    state_->showStatesInside(list_);
-    state_->spinner()->setObjectName(QStringLiteral("pkHistoryLoading"));
-    state_->setLoading(true);
-    connect(state_, &PageStateView::retryRequested, this, [this] { (void)refresh(false); });
-    stackUnderBar(this, bar, state_);
+    connect(rows, &toolkit::RefreshableList::refreshRequested, this, [this] { (void)refresh(true); });
+    connect(rows, &toolkit::RefreshableList::nearEnd, this, [this] { (void)loadMore(list()->pageRequest()); });
+    body_->setLoading(true);
+    connect(body_, &ListStateView::retryRequested, this, [this] { (void)refresh(false); });
+    stackUnderBar(this, bar, body_);
 
     pk_ = context_.scope().select(
         pkProvider, [](const PKState& s) { return std::make_tuple(s.isLoading, s.history, s.hasMoreHistory); }, this,
@@ -156,16 +155,17 @@ PKHistoryPage::PKHistoryPage(const PageContext& context, QWidget* parent) : QWid
 QCoro::Task<void> PKHistoryPage::refresh(bool pulled)
 {
     const QPointer<PKHistoryPage> self(this);
-    state_->setLoading(true);
+    body_->setLoading(true);
     QCoro::Task<> load = context_.scope().notifier(pkProvider)->getPkHistory(true);
     const bool finished = co_await toolkit::guarded(std::move(load), toolkit::Dropped{"loading the battle history"});
     if (!self) {
         co_return;
     }
     const std::optional<QString> failure = loadFailure(finished, pk_.state().errorMessage);
-    state_->finishLoad(failure, !heldHistory(pk_.state()).empty());
-    if (pulled) {
-        list_->finishRefresh(!failure.has_value());
+    body_->setLoading(false);
+    body_->setFailure(failure);
+    if (pulled || list()->isRefreshing()) {
+        list()->finishRefresh(!failure.has_value());
     }
 }
 
@@ -204,9 +204,19 @@ void PKHistoryPage::changeEvent(QEvent* event)
     }
 }
 
+toolkit::RefreshableList* PKHistoryPage::list() const
+{
+    return body_->list();
+}
+
+bool PKHistoryPage::isLoadingMore() const
+{
+    return list()->isLoadingMore();
+}
+
 void PKHistoryPage::addCards(int first, int last)
 {
-    QListView* view = list_->view();
+    QListView* view = list()->view();
     for (int row = first; row <= last && row < model_->rowCount(); ++row) {
         view->setIndexWidget(model_->index(row), new HistoryCard(context_, model_->at(row), view));
     }
@@ -214,35 +224,32 @@ void PKHistoryPage::addCards(int first, int last)
 
 void PKHistoryPage::render()
 {
-    const PKState& state = pk_.state();
-    state_->setHasData(state.history.has_value() && !state.history->empty());
-    if (!loadingMore_) {
-        list_->setHasMore(state.hasMoreHistory);
+    if (!list()->isLoadingMore()) {
+        list()->setHasMore(pk_.state().hasMoreHistory);
     }
 }
 
-QCoro::Task<void> PKHistoryPage::loadMore()
+QCoro::Task<void> PKHistoryPage::loadMore(toolkit::RefreshableList::PageRequest request)
 {
     PKNotifier* notifier = context_.scope().notifier(pkProvider);
-    if (loadingMore_ || !notifier->state().hasMoreHistory) {
-        list_->finishLoadMore();
+    if (!notifier->state().hasMoreHistory) {
+        request.finish();
         co_return;
     }
-    loadingMore_ = true;
     const std::size_t before = heldHistory(notifier->state()).size();
     const QPointer<PKHistoryPage> self(this);
     const PageContext* context = &context_;
     QCoro::Task<> next = notifier->getPkHistory();
     const auto onError = toastFailure(*context);
     (void)co_await toolkit::guarded(std::move(next), onError);
-    if (!self) {
+    // A refresh meanwhile supersedes this page: its reply says nothing.
+    if (!self || !request.isCurrent()) {
         co_return;
     }
-    loadingMore_ = false;
     const PKState& state = pk_.state();
-    list_->setHasMore(state.hasMoreHistory);
+    list()->setHasMore(state.hasMoreHistory);
     // A failed page keeps the list; the next scroll to the end tries again.
-    list_->finishLoadMore(heldHistory(state).size() > before || !state.hasMoreHistory);
+    request.finish(heldHistory(state).size() > before || !state.hasMoreHistory);
 }
 
 } // namespace veldrun

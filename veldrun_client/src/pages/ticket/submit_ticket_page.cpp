@@ -239,12 +239,15 @@ QCoro::Task<> SubmitTicketPage::submit()
     TicketNotifier* notifier = tickets_.notifier();
     auto create = notifier->createTicket(selectedCategory(), description, title);
     const std::optional<bool> created = co_await toolkit::guarded(std::move(create), toastFailure(*context));
+    if (created == true) {
+        // Said as soon as the ticket is filed, whatever page is on top then
+        // or by the end of the pause.
+        showToast(*context, S::current().success());
+    }
     if (!self) {
         co_return;
     }
     if (created == true) {
-        // Said at once, whatever page is on top by the end of the pause.
-        showToast(context_, S::current().success());
         pause_ = context_.clock().startOnce(kSuccessPause, [this] { finishSuccess(); });
         co_return;
     }
