@@ -13,6 +13,7 @@
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_app_bar.h"
 #include "veldrun_client/src/widget/page_column.h"
+#include "veldrun_client/src/widget/page_label.h"
 #include "veldrun_client/src/widget/page_start.h"
 #include "veldrun_client/src/widget/page_state_view.h"
 
@@ -43,14 +44,10 @@ public:
           time_(InvitedUsersPage::formatInvitedAt(user.createdAt()))
     {
         setObjectName(QStringLiteral("invitedUserRow"));
-        const PageMetrics metrics = context.metrics();
         auto* card = new Card(context, this);
         auto* frame = new QVBoxLayout(this);
-        // Rows keep their size in tall windows: lengths scale as radii.
-        const int gap = metrics.ri(kUserRowGap / 2);
-        frame->setContentsMargins(metrics.ri(12), gap, metrics.ri(12), gap);
         frame->addWidget(card);
-        auto* avatar = new AvatarWidget(QString::fromStdString(user.avatar()), QString(), metrics.r(48), card);
+        auto* avatar = AvatarWidget::designSized(QString::fromStdString(user.avatar()), QString(), 48, card);
         avatar->setObjectName(QStringLiteral("invitedUserAvatar"));
         avatar->setFallback(AvatarWidget::Fallback::personIcon);
         auto* name = new PageLabel(context, nullptr, 15, 700, card);
@@ -65,16 +62,21 @@ public:
         timeText_->setObjectName(QStringLiteral("invitedUserTime"));
         timeText_->setForegroundRole(QPalette::PlaceholderText);
         auto* texts = new QVBoxLayout;
-        texts->setSpacing(metrics.ri(2));
         texts->addWidget(name);
         texts->addWidget(codeText_);
         texts->addWidget(timeText_);
         auto* row = new QHBoxLayout;
-        row->setContentsMargins(metrics.ri(14), metrics.ri(10), metrics.ri(14), metrics.ri(10));
-        row->setSpacing(metrics.ri(12));
         row->addWidget(avatar, 0, Qt::AlignVCenter);
         row->addLayout(texts, 1);
         card->body()->addLayout(row);
+        followScale(this, context, [frame, texts, row](const PageMetrics& metrics) {
+            // Rows keep their size in tall windows: lengths scale as radii.
+            const int gap = metrics.ri(kUserRowGap / 2);
+            frame->setContentsMargins(metrics.ri(12), gap, metrics.ri(12), gap);
+            texts->setSpacing(metrics.ri(2));
+            row->setContentsMargins(metrics.ri(14), metrics.ri(10), metrics.ri(14), metrics.ri(10));
+            row->setSpacing(metrics.ri(12));
+        });
         retranslate();
     }
 
