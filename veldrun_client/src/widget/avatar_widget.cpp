@@ -2,6 +2,7 @@
 
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/network_image_loader.h"
+#include "veldrun_client/src/widget/page_label.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -50,6 +51,24 @@ void AvatarWidget::setName(QString name)
 {
     name_ = std::move(name);
     update();
+}
+
+AvatarWidget* AvatarWidget::designSized(QString imageUrl, QString name, double designSize, QWidget* parent)
+{
+    auto* avatar = new AvatarWidget(std::move(imageUrl), std::move(name), designSize, parent);
+    followScale(avatar,
+                [avatar, designSize](const PageMetrics& metrics) { avatar->setDiameter(metrics.r(designSize)); });
+    return avatar;
+}
+
+void AvatarWidget::setDiameter(double size)
+{
+    size = std::max(1.0, size);
+    if (size != size_) {
+        size_ = size;
+        updateGeometry();
+        update();
+    }
 }
 
 void AvatarWidget::setBoxHeight(std::optional<double> height)

@@ -21,6 +21,12 @@ public:
 
     // `size` is the circle's diameter and the widget's width, logical pixels.
     AvatarWidget(QString imageUrl, QString name, double size, QWidget* parent = nullptr);
+    // An avatar of a design diameter (scaled as a radius), sized again when
+    // the window's scale changes.
+    static AvatarWidget* designSized(QString imageUrl, QString name, double designSize, QWidget* parent);
+
+    [[nodiscard]] double diameter() const { return size_; }
+    void setDiameter(double size);
 
     [[nodiscard]] const QString& imageUrl() const { return imageUrl_; }
     void setImageUrl(QString imageUrl);

@@ -4,6 +4,7 @@
 #include "toolkit/src/refreshable_list.h"
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/core/page_metrics.h"
+#include "veldrun_client/src/widget/page_label.h"
 #include "veldrun_client/src/widget/page_text.h"
 
 #include <QEvent>
@@ -79,7 +80,7 @@ void CardListDelegate::attach(QListView* view)
         view->viewport()->setCursor(Qt::PointingHandCursor);
     }
     view->installEventFilter(this);
-    connect(&toolkit::ScreenScale::instance(), &toolkit::ScreenScale::changed, view, [view] { view->doItemsLayout(); });
+    refitOnScale(view);
 }
 
 int CardListDelegate::edgeExtra(const Frame& frame)

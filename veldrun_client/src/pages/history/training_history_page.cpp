@@ -85,6 +85,7 @@ HistoryRangeButton::HistoryRangeButton(const PageContext& context, QWidget* pare
 {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
+    refitOnScale(this);
 }
 
 void HistoryRangeButton::setPicked(bool picked)
@@ -183,10 +184,6 @@ QWidget* TrainingHistoryPage::buildFilters()
     rangeButton_->setObjectName(QStringLiteral("historyRange"));
     connect(rangeButton_, &QAbstractButton::clicked, this, [this] { (void)pickRange(); });
     auto* rangeFrame = new FieldFrame(rangeButton_, this);
-    for (QWidget* input : {static_cast<QWidget*>(search_), static_cast<QWidget*>(kindBox_),
-                           static_cast<QWidget*>(rangeButton_)}) {
-        input->setFont(designFont(input->font(), kFilterText, 400));
-    }
 
     auto* filters = new QWidget(this);
     filters->setObjectName(QStringLiteral("historyFilters"));
@@ -206,6 +203,10 @@ QWidget* TrainingHistoryPage::buildFilters()
         secondRow->setSpacing(metrics.wi(12));
         const int icon = metrics.ri(kFilterIcon);
         searchIcon_->setIcon(searchIcon(icon));
+        for (QWidget* input :
+             {static_cast<QWidget*>(search_), static_cast<QWidget*>(kindBox_), static_cast<QWidget*>(rangeButton_)}) {
+            input->setFont(sizedFont(input->font(), metrics, kFilterText, 400));
+        }
         const int height = QFontMetrics(search_->font()).height() + metrics.ri(10);
         for (QWidget* input : {static_cast<QWidget*>(search_), static_cast<QWidget*>(kindBox_),
                                static_cast<QWidget*>(rangeButton_)}) {

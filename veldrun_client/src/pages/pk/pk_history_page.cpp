@@ -51,11 +51,8 @@ public:
     HistoryCard(const PageContext& context, const PKHistoryItemModel& item, QWidget* parent) : QWidget(parent)
     {
         setObjectName(QStringLiteral("pkHistoryCard"));
-        const PageMetrics metrics = context.metrics();
         auto* card = new Card(context, this);
         auto* frame = new QVBoxLayout(this);
-        const int gap = metrics.ri(5);
-        frame->setContentsMargins(metrics.ri(12), gap, metrics.ri(12), gap);
         frame->addWidget(card);
         const S& s = S::current();
 
@@ -66,8 +63,8 @@ public:
         top->addWidget(historyText(context, QStringLiteral("historyDate"), QString::fromStdString(item.startDate()), 12,
                                    400, true, card));
 
-        auto* avatar = new AvatarWidget(QString::fromStdString(item.opponent().avatar()),
-                                        QString::fromStdString(item.opponent().nickname()), metrics.r(36), card);
+        auto* avatar = AvatarWidget::designSized(QString::fromStdString(item.opponent().avatar()),
+                                                 QString::fromStdString(item.opponent().nickname()), 36, card);
         avatar->setObjectName(QStringLiteral("historyAvatar"));
         avatar->setFallback(AvatarWidget::Fallback::personIcon);
         const auto [label, colour] = PKHistoryPage::badgeFor(item.result());
@@ -77,7 +74,6 @@ public:
         badge->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 4px; padding: 2px 8px")
                                  .arg(colour.name(), tint.name(QColor::HexArgb)));
         auto* opponent = new QHBoxLayout;
-        opponent->setSpacing(metrics.ri(10));
         opponent->addWidget(avatar);
         opponent->addWidget(historyText(context, QStringLiteral("historyOpponent"),
                                         QString::fromStdString(item.opponent().nickname()), 14, 500, false, card),
@@ -97,14 +93,19 @@ public:
         }
 
         auto* column = new QVBoxLayout;
-        column->setContentsMargins(uniformMargins(metrics, 14));
-        column->setSpacing(metrics.ri(10));
         column->addLayout(top);
         column->addLayout(opponent);
         column->addLayout(figures);
         column->addWidget(historyText(context, QStringLiteral("historyDuration"),
                                       PKHistoryPage::durationText(item.duration()), 12, 400, true, card));
         card->body()->addLayout(column);
+        followScale(this, context, [frame, opponent, column](const PageMetrics& metrics) {
+            const int gap = metrics.ri(5);
+            frame->setContentsMargins(metrics.ri(12), gap, metrics.ri(12), gap);
+            opponent->setSpacing(metrics.ri(10));
+            column->setContentsMargins(uniformMargins(metrics, 14));
+            column->setSpacing(metrics.ri(10));
+        });
     }
 };
 

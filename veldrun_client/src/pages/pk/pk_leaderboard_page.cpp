@@ -51,14 +51,14 @@ public:
         : Card(context, parent), mine_(mine)
     {
         setObjectName(mine ? QStringLiteral("pkMyRankCard") : QStringLiteral("pkRankRow"));
-        const PageMetrics metrics = context.metrics();
         const std::optional<QColor> medal = PKLeaderboardPage::medalColor(ranking.rank());
         const QColor accent = accentAt(1.0);
 
         QLabel* mark = nullptr;
         if (medal.has_value()) {
             mark = new QLabel(QString(QChar(material_icons::militaryTech)), this);
-            mark->setFont(MaterialIcons::font(metrics.ri(26)));
+            followScale(mark, context,
+                        [mark](const PageMetrics& metrics) { mark->setFont(MaterialIcons::font(metrics.ri(26))); });
             mark->setStyleSheet(QStringLiteral("color: %1").arg(medal->name()));
         } else {
             mark = plainText(context, QString(), QStringLiteral("#%1").arg(ranking.rank()), 15, 700, this);
@@ -66,17 +66,15 @@ public:
         }
         mark->setObjectName(QStringLiteral("rankMark"));
         mark->setAlignment(Qt::AlignCenter);
-        mark->setFixedWidth(metrics.ri(36));
 
         const QString nickname = QString::fromStdString(ranking.nickname());
-        auto* avatar = new AvatarWidget(QString::fromStdString(ranking.avatar()), nickname, metrics.r(40), this);
+        auto* avatar = AvatarWidget::designSized(QString::fromStdString(ranking.avatar()), nickname, 40, this);
         avatar->setObjectName(QStringLiteral("rankAvatar"));
         // The letter is white: the accent itself keeps it readable in both themes.
         avatar->setBackground(accentAt(1.0));
 
         auto* name = plainText(context, QStringLiteral("rankName"), nickname, 15, 600, this);
         auto* nameRow = new QHBoxLayout;
-        nameRow->setSpacing(metrics.ri(6));
         nameRow->addWidget(name);
         if (mine) {
             auto* badge = plainText(context, QStringLiteral("rankMeBadge"), S::current().me(), 11, 700, this);
@@ -90,7 +88,6 @@ public:
                                 400, this);
         level->setForegroundRole(QPalette::PlaceholderText);
         auto* names = new QVBoxLayout;
-        names->setSpacing(metrics.ri(2));
         names->addLayout(nameRow);
         names->addWidget(level);
 
@@ -103,18 +100,23 @@ public:
         winRate->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         winRate->setForegroundRole(QPalette::PlaceholderText);
         auto* figures = new QVBoxLayout;
-        figures->setSpacing(metrics.ri(2));
         figures->addWidget(points);
         figures->addWidget(winRate);
 
         auto* row = new QHBoxLayout;
-        row->setContentsMargins(uniformMargins(metrics, 12));
-        row->setSpacing(metrics.ri(10));
         row->addWidget(mark);
         row->addWidget(avatar);
         row->addLayout(names, 1);
         row->addLayout(figures);
         body()->addLayout(row);
+        followScale(this, context, [mark, nameRow, names, figures, row](const PageMetrics& metrics) {
+            mark->setFixedWidth(metrics.ri(36));
+            nameRow->setSpacing(metrics.ri(6));
+            names->setSpacing(metrics.ri(2));
+            figures->setSpacing(metrics.ri(2));
+            row->setContentsMargins(uniformMargins(metrics, 12));
+            row->setSpacing(metrics.ri(10));
+        });
     }
 
 protected:
@@ -149,10 +151,12 @@ PKLeaderboardPage::PKLeaderboardPage(const PageContext& context, QWidget* parent
     empty_ = empty;
 
     auto* board = new PageColumn(context_, nullptr);
-    board->setMaxContentWidth(context_.metrics().ri(720));
     board_ = board;
     rows_ = board->column();
-    rows_->setSpacing(context_.metrics().ri(10));
+    followScale(board, context_, [board](const PageMetrics& metrics) {
+        board->setMaxContentWidth(metrics.ri(720));
+        board->column()->setSpacing(metrics.ri(10));
+    });
 
     // A spinner until the list is in, its failure with Retry.
     state_ = new PageStateView(board_, empty_, this);

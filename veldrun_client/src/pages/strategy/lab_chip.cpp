@@ -5,6 +5,7 @@
 #include "veldrun_client/src/pages/strategy/strategy_widgets.h"
 #include "veldrun_client/src/provider/common_util.h"
 #include "veldrun_client/src/widget/material_icons.h"
+#include "veldrun_client/src/widget/page_label.h"
 
 #include <nlohmann/json.hpp>
 
@@ -64,6 +65,7 @@ LabChip::LabChip(QWidget* parent) : QAbstractButton(parent)
     setObjectName(QStringLiteral("hotStockChip"));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
+    refitOnScale(this);
 }
 
 void LabChip::setStock(const HotStock& stock)

@@ -9,6 +9,7 @@
 #include "veldrun_client/src/widget/kline/kline_setting_dialog.h"
 #include "veldrun_client/src/widget/kline/lumo_kline_draw_menubar.h"
 #include "veldrun_client/src/widget/material_icons.h"
+#include "veldrun_client/src/widget/page_label.h"
 #include "veldrun_client/src/widget/shrink_icon_button.h"
 
 #include <QEvent>
@@ -74,16 +75,10 @@ LumoKlineSettingBar::LumoKlineSettingBar(const lumo_kline::KlineChart& chart, bo
     titleLabel_ = new QLabel(bar_);
     titleLabel_->setObjectName(QStringLiteral("settingBarTitle"));
     titleLabel_->setTextFormat(Qt::PlainText);
-    QFont titleFont = font();
-    titleFont.setPixelSize(std::max(1, PageMetrics().ri(11)));
-    titleFont.setWeight(QFont::Bold);
-    titleLabel_->setFont(titleFont);
     row->addWidget(titleLabel_);
     row->addSpacing(12);
 
     if (isTraining_) {
-        QFont clockFont = titleFont;
-        clockFont.setWeight(QFont::Medium);
         elapsedGroup_ = new QWidget(bar_);
         auto* elapsed = new QHBoxLayout(elapsedGroup_);
         elapsed->setContentsMargins(0, 0, 0, 0);
@@ -91,7 +86,6 @@ LumoKlineSettingBar::LumoKlineSettingBar(const lumo_kline::KlineChart& chart, bo
         elapsedIcon_ = settingBarGlyph(material_icons::accessTimeRounded, elapsedGroup_);
         elapsedLabel_ = new QLabel(formatDuration(0), elapsedGroup_);
         elapsedLabel_->setObjectName(QStringLiteral("settingBarElapsed"));
-        elapsedLabel_->setFont(clockFont);
         elapsed->addWidget(elapsedIcon_);
         elapsed->addWidget(elapsedLabel_);
         row->addWidget(elapsedGroup_);
@@ -103,7 +97,6 @@ LumoKlineSettingBar::LumoKlineSettingBar(const lumo_kline::KlineChart& chart, bo
         remainingIcon_ = settingBarGlyph(material_icons::calendarTodayOutlined, remainingGroup_);
         remainingLabel_ = new QLabel(remainingGroup_);
         remainingLabel_->setObjectName(QStringLiteral("settingBarRemaining"));
-        remainingLabel_->setFont(clockFont);
         remaining->addWidget(remainingIcon_);
         remaining->addWidget(remainingLabel_);
         row->addWidget(remainingGroup_);
@@ -127,6 +120,20 @@ LumoKlineSettingBar::LumoKlineSettingBar(const lumo_kline::KlineChart& chart, bo
     column_->setSpacing(0);
     column_->addWidget(bar_);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+
+    // The title and the clock in design sizes.
+    followScale(this, [this](const PageMetrics& metrics) {
+        QFont titleFont = font();
+        titleFont.setPixelSize(std::max(1, metrics.ri(11)));
+        titleFont.setWeight(QFont::Bold);
+        titleLabel_->setFont(titleFont);
+        if (isTraining_) {
+            QFont clockFont = titleFont;
+            clockFont.setWeight(QFont::Medium);
+            elapsedLabel_->setFont(clockFont);
+            remainingLabel_->setFont(clockFont);
+        }
+    });
 
     themeWatch_ = followTheme(this, [this] {
         restyle();
