@@ -50,7 +50,7 @@ LearnKlinePage::LearnKlinePage(const PageContext& context, QString type, std::op
     , trainType_(TrainType::fromValue(type_.toStdString()))
     , isMinute_(trainType_.isMinute())
     , candleReq_(learnCandleRequest(type_, isMinute_))
-    , chart_(context, {.mainMa = !isMinute_})
+    , chart_(context, {.mainMa = !isMinute_, .noMainVolume = true})
 {
     setObjectName(QStringLiteral("learnKlinePage"));
     setAutoFillBackground(true);

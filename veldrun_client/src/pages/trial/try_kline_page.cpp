@@ -55,7 +55,7 @@ TryKlinePage::TryKlinePage(const PageContext& context, QString type, QWidget* pa
       type_(std::move(type)),
       trainType_(TrainType::fromValue(type_.toStdString())),
       isMinute_(trainType_.isMinute()),
-      chart_(context, {.mainMa = !isMinute_})
+      chart_(context, {.mainMa = !isMinute_, .noMainVolume = true})
 {
     setObjectName(QStringLiteral("tryKlinePage"));
     setAutoFillBackground(true);
