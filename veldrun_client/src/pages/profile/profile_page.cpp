@@ -230,11 +230,11 @@ QWidget* ProfilePage::buildPcHeader()
     pcEmail_->setForegroundRole(QPalette::PlaceholderText);
     pcBusy_ = new LoadingWidget(context_.metrics().ri(24), card);
     pcBusy_->setObjectName(QStringLiteral("profileBusy"));
-    auto* settings = new AppButton(AppButton::Kind::icon, nullptr, card, AppButton::formStyle());
-    settings->setObjectName(QStringLiteral("profileSettingsButton"));
-    settings->setGlyph(material_icons::settingsOutlined);
-    settings->setToolTip(S::current().editProfile());
-    connect(settings, &QPushButton::clicked, this, &ProfilePage::showEditDialog);
+    pcSettings_ = new AppButton(AppButton::Kind::icon, nullptr, card, AppButton::formStyle());
+    pcSettings_->setObjectName(QStringLiteral("profileSettingsButton"));
+    pcSettings_->setGlyph(material_icons::settingsOutlined);
+    pcSettings_->setToolTip(S::current().editProfile());
+    connect(pcSettings_, &QPushButton::clicked, this, &ProfilePage::showEditDialog);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(context_.metrics().hi(6));
     texts->addStretch(1);
@@ -245,7 +245,7 @@ QWidget* ProfilePage::buildPcHeader()
     row->addSpacing(context_.metrics().ri(24));
     row->addLayout(texts, 1);
     row->addWidget(pcBusy_);
-    row->addWidget(settings);
+    row->addWidget(pcSettings_);
     row->setContentsMargins(uniformMargins(context_.metrics(), 24));
     card->body()->addLayout(row);
     return card;
@@ -316,6 +316,7 @@ void ProfilePage::showEvent(QShowEvent* event)
 void ProfilePage::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::LanguageChange) {
+        pcSettings_->setToolTip(S::current().editProfile());
         render();
     }
     QWidget::changeEvent(event);
