@@ -165,11 +165,15 @@ TEST_F(PKLeaderboardPageTest, TheOwnCardStaysOnTopWhileTheRankingScrollsUnderIt)
     ASSERT_TRUE(waitUntilLoaded());
     QWidget* mine = find(QStringLiteral("pkMyRankCard"));
     ASSERT_NE(mine, nullptr);
-    auto* list = find<QScrollArea>(QStringLiteral("pkRankingList"));
+    ASSERT_FALSE(rows().empty());
+    QWidget* first = rows().front();
+    QScrollArea* list = nullptr;
+    for (QWidget* up = first->parentWidget(); up != nullptr && list == nullptr; up = up->parentWidget()) {
+        list = qobject_cast<QScrollArea*>(up);
+    }
     ASSERT_NE(list, nullptr);
     QScrollBar* scroll = list->verticalScrollBar();
     const auto at = [&](const QWidget* widget) { return widget->mapTo(page, QPoint()); };
-    QWidget* first = rows().front();
     // Over the list's column, once the scroll bar has taken its room.
     ASSERT_TRUE(waitUntil([&] {
         return scroll->isVisible() && at(mine).x() == at(first).x() && mine->width() == first->width();
