@@ -275,8 +275,7 @@ protected:
     // A training session of `type` on its page, as the entry routine opens it.
     void openTraining()
     {
-        QCoro::waitFor(context().scope().notifier(learnCandleProvider)->startTraining(TrainType::random));
-        push(AppLocations::training(TrainType::random, std::nullopt, ++location_));
+        PageFixture::openTraining(TrainType::random);
         settle(300);
     }
     // The user's way (every tab opened, the switch made on the Profile tab,
@@ -465,7 +464,6 @@ protected:
         return failures;
     }
 
-    std::int64_t location_ = 0;
 };
 
 TEST_F(LanguageSwitchTest, EveryRouteFollowsALanguageSwitch)

@@ -9,7 +9,6 @@
 #include "veldrun_client/src/model/stock/train_type.h"
 #include "veldrun_client/src/pages/pk/pk_battle_page.h"
 #include "veldrun_client/src/provider/kline_state_notifier.h"
-#include "veldrun_client/src/provider/learn_candle_notifier.h"
 #include "veldrun_client/src/widget/kline/indicator_select_dialog.h"
 #include "veldrun_client/src/widget/kline/lumo_kline_setting_bar.h"
 #include "veldrun_client/src/widget/shrink_icon_button.h"
@@ -53,11 +52,9 @@ public:
     }
     bool openTraining()
     {
-        if (!QCoro::waitFor(
-                root_->notifier(learnCandleProvider)->startTraining(TrainType::random, std::nullopt, std::nullopt))) {
+        if (PageFixture::openTraining(TrainType::random) == nullptr) {
             return false;
         }
-        push(AppLocations::training(TrainType::random, std::nullopt, 1));
         return waitFor(QStringLiteral("trainingChart"));
     }
     bool openGuestTrial()
