@@ -21,6 +21,7 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace veldrun {
@@ -150,13 +151,32 @@ PKLeaderboardPage::PKLeaderboardPage(const PageContext& context, QWidget* parent
     empty->setForegroundRole(QPalette::PlaceholderText);
     empty_ = empty;
 
-    auto* board = new PageColumn(context_, nullptr);
-    board_ = board;
-    rows_ = board->column();
-    followScale(board, context_, [board](const PageMetrics& metrics) {
-        board->setMaxContentWidth(metrics.ri(720));
-        board->column()->setSpacing(metrics.ri(10));
+    // The own card stays on top; the players scroll under it.
+    board_ = new QWidget;
+    mineArea_ = new QWidget(board_);
+    mineArea_->setObjectName(QStringLiteral("pkMyRankArea"));
+    mineArea_->hide();
+    // Its margins follow the list (alignMine), never the other way round.
+    mineArea_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    auto* mineLayout = new QHBoxLayout(mineArea_);
+    mineLayout->setSizeConstraint(QLayout::SetNoConstraint);
+    mineSlot_ = new QWidget(mineArea_);
+    auto* slotLayout = new QVBoxLayout(mineSlot_);
+    slotLayout->setContentsMargins(0, 0, 0, 0);
+    mineLayout->addWidget(mineSlot_);
+    list_ = new PageColumn(context_, board_);
+    list_->setObjectName(QStringLiteral("pkRankingList"));
+    rows_ = list_->column();
+    followScale(list_, context_, [list = list_](const PageMetrics& metrics) {
+        list->setMaxContentWidth(metrics.ri(720));
+        list->column()->setSpacing(metrics.ri(10));
     });
+    rows_->parentWidget()->installEventFilter(this);
+    auto* boardLayout = new QVBoxLayout(board_);
+    boardLayout->setContentsMargins(0, 0, 0, 0);
+    boardLayout->setSpacing(0);
+    boardLayout->addWidget(mineArea_);
+    boardLayout->addWidget(list_, 1);
 
     // A spinner until the list is in, its failure with Retry.
     state_ = new PageStateView(board_, empty_, this);
@@ -202,6 +222,24 @@ QString PKLeaderboardPage::winRateText(double winRate)
 {
     return S::current().winRate() + QStringLiteral(":") +
            CommonUtil::toFixed(winRate * 100, 2).value_or(QStringLiteral("--")) + QStringLiteral("%");
+}
+
+bool PKLeaderboardPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == rows_->parentWidget() && (event->type() == QEvent::Resize || event->type() == QEvent::Move)) {
+        alignMine();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void PKLeaderboardPage::alignMine()
+{
+    // The list's column is centred in the room beside its scroll bar.
+    const QWidget* column = rows_->parentWidget();
+    const QMargins inner = rows_->contentsMargins();
+    const int left = column->mapTo(board_, QPoint(0, 0)).x() + inner.left();
+    const int right = std::max(0, board_->width() - left - (column->width() - inner.left() - inner.right()));
+    mineArea_->layout()->setContentsMargins(left, context_.metrics().hi(16), right, 0);
 }
 
 void PKLeaderboardPage::changeEvent(QEvent* event)
@@ -253,16 +291,19 @@ void PKLeaderboardPage::render()
         return;
     }
     // The rows follow the loaded list; they are made again only when it changes.
-    while (QLayoutItem* item = rows_->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            widget->deleteLater();
+    for (QLayout* layout : {static_cast<QLayout*>(rows_), mineSlot_->layout()}) {
+        while (QLayoutItem* item = layout->takeAt(0)) {
+            if (QWidget* widget = item->widget()) {
+                widget->deleteLater();
+            }
+            delete item;
         }
-        delete item;
     }
-    QWidget* parent = static_cast<PageColumn*>(board_)->widget();
     if (state.myRanking.has_value()) {
-        rows_->addWidget(new RankCard(context_, *state.myRanking, true, parent));
+        mineSlot_->layout()->addWidget(new RankCard(context_, *state.myRanking, true, mineSlot_));
     }
+    mineArea_->setVisible(state.myRanking.has_value());
+    QWidget* parent = list_->widget();
     for (const PKRankingModel& ranking : rankings) {
         rows_->addWidget(new RankCard(context_, ranking, false, parent));
     }

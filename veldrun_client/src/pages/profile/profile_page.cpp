@@ -235,11 +235,11 @@ QWidget* ProfilePage::buildPcHeader()
     pcEmail_->setForegroundRole(QPalette::PlaceholderText);
     pcBusy_ = LoadingWidget::designSized(24, card);
     pcBusy_->setObjectName(QStringLiteral("profileBusy"));
-    auto* settings = new AppButton(AppButton::Kind::icon, nullptr, card, AppButton::formStyle());
-    settings->setObjectName(QStringLiteral("profileSettingsButton"));
-    settings->setGlyph(material_icons::settingsOutlined);
-    settings->setToolTip(S::current().editProfile());
-    connect(settings, &QPushButton::clicked, this, &ProfilePage::showEditDialog);
+    pcSettings_ = new AppButton(AppButton::Kind::icon, nullptr, card, AppButton::formStyle());
+    pcSettings_->setObjectName(QStringLiteral("profileSettingsButton"));
+    pcSettings_->setGlyph(material_icons::settingsOutlined);
+    pcSettings_->setToolTip(S::current().editProfile());
+    connect(pcSettings_, &QPushButton::clicked, this, &ProfilePage::showEditDialog);
     auto* texts = new QVBoxLayout;
     texts->addStretch(1);
     texts->addWidget(welcome_);
@@ -249,7 +249,7 @@ QWidget* ProfilePage::buildPcHeader()
     addScaledSpacing(row, card, [](const PageMetrics& metrics) { return metrics.ri(24); });
     row->addLayout(texts, 1);
     row->addWidget(pcBusy_);
-    row->addWidget(settings);
+    row->addWidget(pcSettings_);
     followScale(card, context_, [row, texts](const PageMetrics& metrics) {
         texts->setSpacing(metrics.hi(6));
         row->setContentsMargins(uniformMargins(metrics, 24));
@@ -323,6 +323,7 @@ void ProfilePage::showEvent(QShowEvent* event)
 void ProfilePage::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::LanguageChange) {
+        pcSettings_->setToolTip(S::current().editProfile());
         render();
     }
     QWidget::changeEvent(event);

@@ -2,6 +2,7 @@
 
 #include "toolkit/src/overlay_service.h"
 #include "toolkit/src/page_clock.h"
+#include "toolkit/src/router.h"
 #include "veldrun_client/generated/s.h"
 #include "veldrun_client/src/core/global_navigator_key.h"
 #include "veldrun_client/src/core/page_metrics.h"
@@ -27,6 +28,36 @@ namespace {
 constexpr int kSettingBarHeight = 32;
 constexpr double kSettingBarIconSize = 18;
 const QColor kSettingBarDrawModeOn(0xFF33BD65u);
+
+// Whether the widget just hidden with `bar` (the nearest one hidden itself)
+// lies inside the bar's page: the page shows something else in the bar's
+// place. Another page covering it, or the window going, hides it only for
+// a while.
+bool settingBarTakenOffItsPage(const QWidget& bar)
+{
+    const QWidget* hidden = &bar;
+    while (hidden != nullptr && !hidden->isHidden()) {
+        hidden = hidden->parentWidget();
+    }
+    if (hidden == nullptr || hidden->isWindow()) {
+        return false;
+    }
+    // The bar's page: its ancestor on the stack of the router it is in; out
+    // of a router (a picture, a test) its window.
+    const QWidget* page = hidden->window();
+    const toolkit::Router* router = nullptr;
+    for (const QWidget* widget = bar.parentWidget(); widget != nullptr && router == nullptr;
+         widget = widget->parentWidget()) {
+        router = qobject_cast<const toolkit::Router*>(widget);
+    }
+    for (const QWidget* widget = &bar; router != nullptr && widget != router; widget = widget->parentWidget()) {
+        if (router->contains(widget)) {
+            page = widget;
+            break;
+        }
+    }
+    return hidden != page && page->isAncestorOf(hidden);
+}
 
 QColor settingBarStrongText()
 {
@@ -158,13 +189,24 @@ bool LumoKlineSettingBar::isClockRunning() const
 void LumoKlineSettingBar::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    // The clock counts from the bar's first appearance; it runs on when the
-    // bar is hidden later.
+    // The clock counts from the bar's appearance on its page.
     if (isTraining_ && !timer_) {
         timer_ = clock_->startPeriodic(std::chrono::seconds(1), [this] {
             ++elapsedSeconds_;
             elapsedLabel_->setText(formatDuration(elapsedSeconds_));
         });
+    }
+}
+
+void LumoKlineSettingBar::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    // Taken off its page the bar's clock ends; shown again it starts anew.
+    // It runs on under another page and while the window is minimised.
+    if (timer_ && !event->spontaneous() && settingBarTakenOffItsPage(*this)) {
+        timer_.reset();
+        elapsedSeconds_ = 0;
+        elapsedLabel_->setText(formatDuration(0));
     }
 }
 

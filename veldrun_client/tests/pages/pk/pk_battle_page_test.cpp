@@ -230,6 +230,9 @@ TEST_F(PkBattlePageTest, AMatchShowsItsSessionOnTheChartWithTheBattleClock)
     EXPECT_EQ(chart.curKlineData().list().front(), session().curlist.front());
     EXPECT_TRUE(chart.mainIndicatorKeys().contains(lumo_kline::IndicatorType::ma));
     EXPECT_TRUE(chart.subIndicatorKeys().contains(lumo_kline::IndicatorType::subVol));
+    // The session runs under the battle's own request.
+    EXPECT_EQ(chart.curKlineData().req().instId, "pk_battle");
+    EXPECT_EQ(chart.curKlineData().req().sourceTag, std::optional<std::string>("pk"));
 
     // Three minutes, the rates at zero, the panel at "0".
     EXPECT_EQ(page->remainingSeconds(), 180);
