@@ -7,7 +7,10 @@
 #       the pages, never another area (shared pieces go to widget/ or chart/);
 #     widget/ sits under chart/;
 #     core/ includes only toolkit, core/ and models;
-#     util/ is the bottom floor of the app: it includes only util/.
+#     util/ is the bottom floor of the app: it includes only util/;
+#   in lumo_kline/src/ each folder is a floor (the order below, bottom
+#     first, as in docs/CODING.md): it includes only itself and the floors
+#     under it, and a folder with no floor fails.
 # Usage: cmake -DROOT=<source dir> -P check_layering.cmake
 
 cmake_policy(SET CMP0057 NEW) # if(IN_LIST)
@@ -70,6 +73,26 @@ foreach(area IN LISTS areas)
     check_folder(veldrun_client/src/pages/${area} "veldrun_client/src/pages/"
       "a page area includes only itself and the floors below the pages (move shared pieces to widget/ or chart/)"
       ALLOW "^veldrun_client/src/pages/${area}/")
+  endif()
+endforeach()
+
+# The chart library's floors, bottom first.
+set(kline_floors constant utils model data render config framework indicators draw_objects
+  configuration kline_controller view session)
+file(GLOB kline_folders LIST_DIRECTORIES true RELATIVE ${ROOT}/lumo_kline/src ${ROOT}/lumo_kline/src/*)
+foreach(folder IN LISTS kline_folders)
+  if(IS_DIRECTORY ${ROOT}/lumo_kline/src/${folder} AND NOT folder IN_LIST kline_floors)
+    message("lumo_kline/src/${folder}: a folder with no floor (add it to kline_floors and to docs/CODING.md)")
+    math(EXPR violations "${violations} + 1")
+  endif()
+endforeach()
+set(above ${kline_floors})
+foreach(floor IN LISTS kline_floors)
+  list(REMOVE_AT above 0)
+  if(above)
+    list(JOIN above "|" above_regex)
+    check_folder(lumo_kline/src/${floor} "lumo_kline/src/(${above_regex})/"
+      "lumo_kline/src/${floor}/ includes only itself and the floors under it (see docs/CODING.md)")
   endif()
 endforeach()
 

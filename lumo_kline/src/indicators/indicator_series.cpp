@@ -1,10 +1,10 @@
 #include "lumo_kline/src/indicators/indicator_series.h"
 
 #include "lumo_kline/src/config/setting_config.h"
-#include "lumo_kline/src/config/tips_config.h"
 #include "lumo_kline/src/data/kline_data.h"
-#include "lumo_kline/src/extension/render/draw_path.h"
-#include "lumo_kline/src/extension/render/paint.h"
+#include "lumo_kline/src/model/tips_config.h"
+#include "lumo_kline/src/render/draw_path.h"
+#include "lumo_kline/src/render/paint.h"
 
 #include <QPainter>
 

@@ -5,10 +5,10 @@
 // and the small per-indicator choices (MACD bar shape, SAR dot, time-row
 // label step).
 
-#include "lumo_kline/src/config/ma_param.h"
 #include "lumo_kline/src/framework/chart/paint_object.h"
 #include "lumo_kline/src/model/bag_num.h"
 #include "lumo_kline/src/model/candle_model.h"
+#include "lumo_kline/src/model/ma_param.h"
 
 #include <QColor>
 #include <QPolygonF>

@@ -1,6 +1,6 @@
 #include "veldrun_client/src/pages/indicator/indicator_setting_views.h"
 
-#include "lumo_kline/src/config/indicators_config.h"
+#include "lumo_kline/src/configuration/indicators_config.h"
 #include "lumo_kline/src/data/kline_data.h"
 #include "toolkit/src/guard.h"
 #include "toolkit/src/router.h"

@@ -6,11 +6,11 @@
 // tells the display-settings watchers, stores the configuration and shows
 // "success". Once the chart is gone a save does nothing.
 
-#include "lumo_kline/src/config/boll_param.h"
-#include "lumo_kline/src/config/kdj_param.h"
-#include "lumo_kline/src/config/ma_param.h"
-#include "lumo_kline/src/config/macd_param.h"
-#include "lumo_kline/src/config/rsi_param.h"
+#include "lumo_kline/src/model/boll_param.h"
+#include "lumo_kline/src/model/kdj_param.h"
+#include "lumo_kline/src/model/ma_param.h"
+#include "lumo_kline/src/model/macd_param.h"
+#include "lumo_kline/src/model/rsi_param.h"
 #include "toolkit/src/state_scope.h"
 #include "veldrun_client/src/provider/kline_state_notifier.h"
 

@@ -2,8 +2,8 @@
 // Listeners on a chart's observable values, removed when the holder goes,
 // unless the chart went first.
 
-#include "lumo_kline/src/framework/notifier/kline_state_notifier.h"
 #include "lumo_kline/src/session/kline_chart.h"
+#include "lumo_kline/src/utils/kline_state_notifier.h"
 #include "toolkit/src/guard.h"
 
 #include <functional>

@@ -2,9 +2,9 @@
 // menu bar under it, and the dialogs its icons open.
 #include "veldrun_client/src/widget/kline/lumo_kline_setting_bar.h"
 
-#include "lumo_kline/src/core/draw/draw_binding.h"
 #include "lumo_kline/src/framework/draw/draw_state.h"
 #include "lumo_kline/src/framework/draw/draw_type.h"
+#include "lumo_kline/src/kline_controller/draw_binding.h"
 #include "veldrun_client/src/widget/kline/kline_setting_dialog.h"
 #include "veldrun_client/src/widget/kline/lumo_kline_draw_menubar.h"
 #include "veldrun_client/src/widget/shrink_icon_button.h"
