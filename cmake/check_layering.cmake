@@ -8,6 +8,8 @@
 #     widget/ sits under chart/;
 #     core/ includes only toolkit, core/ and models;
 #     util/ is the bottom floor of the app: it includes only util/;
+#     pages/ and widget/kline/ reach the chart library only through its
+#       face (session/) and its value floors (constant/, utils/, model/);
 #   in lumo_kline/src/ each folder is a floor (the order below, bottom
 #     first, as in docs/CODING.md): it includes only itself and the floors
 #     under it, and a folder with no floor fails.
@@ -94,6 +96,13 @@ foreach(floor IN LISTS kline_floors)
     check_folder(lumo_kline/src/${floor} "lumo_kline/src/(${above_regex})/"
       "lumo_kline/src/${floor}/ includes only itself and the floors under it (see docs/CODING.md)")
   endif()
+endforeach()
+
+# Pages and the chart widgets drive a chart through its face.
+foreach(folder veldrun_client/src/pages veldrun_client/src/widget/kline)
+  check_folder(${folder} "lumo_kline/src/"
+    "pages and chart widgets reach the chart through session/ (and the value floors constant/, utils/, model/)"
+    ALLOW "^lumo_kline/src/(session|constant|utils|model)/")
 endforeach()
 
 if(violations GREATER 0)

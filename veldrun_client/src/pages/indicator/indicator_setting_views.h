@@ -24,8 +24,7 @@ class QLabel;
 class QVBoxLayout;
 
 namespace lumo_kline {
-class IndicatorsConfig;
-class KlineData;
+class IndicatorSettings;
 } // namespace lumo_kline
 
 namespace veldrun {
@@ -46,19 +45,15 @@ public:
 
     [[nodiscard]] bool chartAlive() const { return target_.alive(); }
 
-    // A new record for the chart's configuration and the recomputation of
-    // its values.
-    struct Change {
-        std::function<lumo_kline::IndicatorsConfig(const lumo_kline::IndicatorsConfig&)> replace;
-        std::function<void(lumo_kline::KlineData& data, int start, int end)> recompute;
-    };
+    // Puts new parameters into the chart (which computes their values).
+    using Change = std::function<void(lumo_kline::IndicatorSettings&)>;
 
 protected:
     IndicatorSettingView(const PageContext& context, KlineControllerKey target, QWidget* parent);
 
-    // The chart's configured indicators (the view is made only while the
+    // The chart's indicator parameters (the view is made only while the
     // chart lives).
-    [[nodiscard]] const lumo_kline::IndicatorsConfig& indicators() const;
+    [[nodiscard]] lumo_kline::IndicatorSettings indicators() const;
 
     // Puts the new record into the chart, recomputes its values over the
     // visible candles, tells the watchers, stores the configuration and

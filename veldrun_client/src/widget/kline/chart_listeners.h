@@ -3,7 +3,6 @@
 // unless the chart went first.
 
 #include "lumo_kline/src/session/kline_chart.h"
-#include "lumo_kline/src/utils/kline_state_notifier.h"
 #include "toolkit/src/guard.h"
 
 #include <functional>
