@@ -31,6 +31,21 @@ double CandleColumns::centerX(int index) const
     return m_startCandleDx - m_candleWidthHalf - (index - m_start) * m_candleActualWidth;
 }
 
+bool canPaintSeries(const PaintObjectBox& box)
+{
+    return box.klineData().canPaintChart();
+}
+
+bool showsYAxisTicks(const PaintObjectBox& box)
+{
+    return box.settingConfig().showYAxisTick();
+}
+
+int pricePrecision(const PaintObjectBox& box)
+{
+    return box.klineData().req().precision;
+}
+
 int seriesEnd(int start, int end, int length)
 {
     return std::min(std::max(end + 1, start), length);

@@ -42,6 +42,13 @@ private:
     double m_candleActualWidth;
 };
 
+// Whether the box's candle data can be painted.
+bool canPaintSeries(const PaintObjectBox& box);
+// Whether the settings show the value scale.
+bool showsYAxisTicks(const PaintObjectBox& box);
+// The precision of the shown candles' prices.
+int pricePrecision(const PaintObjectBox& box);
+
 // End (exclusive) of the candles a line or dot series spans: the visible
 // candles [start, end) and the next older one when the list has it.
 int seriesEnd(int start, int end, int length);

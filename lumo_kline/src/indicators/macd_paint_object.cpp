@@ -14,27 +14,16 @@
 namespace lumo_kline {
 
 MACDPaintObject::MACDPaintObject(MACDIndicator& indicator, IPaintController& controller)
-    : PaintYAxisScaleMixin<PaintYAxisMarkOnCrossMixin<TypedPaintObjectBox<MACDIndicator>>>(indicator, controller)
+    : SubChartPaintObject<MACDIndicator>(indicator, controller)
 {
 }
 
-std::optional<MinMax> MACDPaintObject::initState(int start, int end)
+std::optional<MinMax> MACDPaintObject::calcuMinmax(int start, int end)
 {
-    if (!klineData().canPaintChart()) {
-        return std::nullopt;
-    }
     return klineData().calcuMacdMinmax(indicator().calcParam(), start, end);
 }
 
-void MACDPaintObject::paintChart(QPainter& canvas)
-{
-    paintMacdChart(canvas);
-    if (settingConfig().showYAxisTick()) {
-        paintYAxisScale(canvas, indicator().precision(), indicator().tickCount());
-    }
-}
-
-void MACDPaintObject::paintMacdChart(QPainter& canvas)
+void MACDPaintObject::paintSeries(QPainter& canvas)
 {
     const MACDIndicator& macd = indicator();
     const KlineData& data = klineData();
@@ -94,23 +83,12 @@ void MACDPaintObject::paintMacdChart(QPainter& canvas)
     strokeSeriesLine(canvas, deaLine, tipsLineColor(macd.deaTips()), macd.lineWidth());
 }
 
-void MACDPaintObject::onCross(QPainter& canvas, QPointF offset)
+std::vector<TipsSpan> MACDPaintObject::tipsSpans(const CandleModel& candle) const
 {
-    paintYAxisMarkOnCross(canvas, offset, indicator().precision());
-}
-
-std::optional<QSizeF> MACDPaintObject::paintTips(
-    QPainter& canvas, const CandlePtr& model, const QRectF& rect, std::optional<QPointF> offset)
-{
-    const CandlePtr candle = tipsCandle(*this, model, offset);
-    if (!candle) {
-        return std::nullopt;
-    }
     const auto& ind = indicator();
-    return paintTipsLine(canvas,
-        completeTipsSpans(
-            { { ind.difTips(), candle->macdDif }, { ind.deaTips(), candle->macdDea }, { ind.macdTips(), candle->macdBar } }, ind.precision()),
-        rect, ind.tipsPadding());
+    return completeTipsSpans(
+        { { ind.difTips(), candle.macdDif }, { ind.deaTips(), candle.macdDea }, { ind.macdTips(), candle.macdBar } },
+        ind.precision());
 }
 
 } // namespace lumo_kline
