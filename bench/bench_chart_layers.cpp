@@ -150,7 +150,8 @@ int main(int argc, char** argv)
     const auto one = times.find("BM_LowerLayer/visible:500/ratio:1");
     const auto two = times.find("BM_LowerLayer/visible:500/ratio:2");
     if (one != times.end() && two != times.end() && one->second > 0) {
-        std::fprintf(reporter.notes(), "ratio lower layer at ratio 2 / ratio 1, 500 visible: %.2f (target <= 4)\n", two->second / one->second);
+        std::fprintf(reporter.notes(), "ratio lower layer at ratio 2 / ratio 1, 500 visible: %.2f (target <= 4)\n",
+                     two->second / one->second);
     }
     benchmark::Shutdown();
     return 0;

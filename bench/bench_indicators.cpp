@@ -377,12 +377,14 @@ int main(int argc, char** argv)
         const auto all = times.find(std::string("precompute all/") + n);
         const auto ref = times.find(std::string("plain reference/") + n);
         if (all != times.end() && ref != times.end() && ref->second > 0) {
-            std::fprintf(reporter.notes(), "ratio precompute all / plain reference at %s: %.2f (target <= 3 at 10000)\n", n,
-                all->second / ref->second);
+            std::fprintf(reporter.notes(),
+                         "ratio precompute all / plain reference at %s: %.2f (target <= 3 at 10000)\n", n,
+                         all->second / ref->second);
         }
         const auto floor = times.find(std::string("store floor/") + n);
         if (floor != times.end() && ref != times.end() && ref->second > 0) {
-            std::fprintf(reporter.notes(), "ratio store floor / plain reference at %s: %.2f\n", n, floor->second / ref->second);
+            std::fprintf(reporter.notes(), "ratio store floor / plain reference at %s: %.2f\n", n,
+                         floor->second / ref->second);
         }
         const auto step = times.find(std::string("step one/") + n);
         if (step != times.end()) {

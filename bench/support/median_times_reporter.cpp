@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
-MedianTimesReporter::MedianTimesReporter() : m_display(benchmark::CreateDefaultDisplayReporter()) { }
+MedianTimesReporter::MedianTimesReporter() : m_display(benchmark::CreateDefaultDisplayReporter())
+{
+}
 
 bool MedianTimesReporter::ReportContext(const Context& context)
 {

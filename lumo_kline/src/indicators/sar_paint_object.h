@@ -1,7 +1,7 @@
 #pragma once
 
-#include "lumo_kline/src/indicators/sar_indicator.h"
 #include "lumo_kline/src/indicators/price_paint_object.h"
+#include "lumo_kline/src/indicators/sar_indicator.h"
 
 #include <QPointF>
 #include <QRectF>

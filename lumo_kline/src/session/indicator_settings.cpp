@@ -15,8 +15,8 @@ using Changes = IndicatorsConfig::Changes;
 // values by `calcu` over the shown candles.
 template <class Record, class Param, class Data, class Result, class Argument>
 void replaceRecord(KlineChart& chart, std::optional<std::shared_ptr<Record>> Changes::*field,
-    const std::shared_ptr<Record>& (IndicatorsConfig::*record)() const,
-    Result (Data::*calcu)(Argument, int, int, bool), const Param& param)
+    const std::shared_ptr<Record>& (IndicatorsConfig::*record)() const, Result (Data::*calcu)(Argument, int, int, bool),
+    const Param& param)
 {
     const IndicatorsConfig& config = chart.indicatorsConfig();
     Changes changes;

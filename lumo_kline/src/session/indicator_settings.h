@@ -19,7 +19,7 @@ namespace lumo_kline {
 
 class IndicatorSettings {
 public:
-    explicit IndicatorSettings(KlineChart chart) : m_chart(chart) {}
+    explicit IndicatorSettings(KlineChart chart) : m_chart(chart) { }
 
     MACDParam macd() const;
     void setMacd(const MACDParam& param);
