@@ -7,7 +7,13 @@
 #       the pages, never another area (shared pieces go to widget/ or chart/);
 #     widget/ sits under chart/;
 #     core/ includes only toolkit, core/ and models;
-#     util/ is the bottom floor of the app: it includes only util/.
+#     util/ is the bottom floor of the app: it includes only util/;
+#     pages/ and widget/kline/ reach the chart library only through its
+#       face (session/) and its value floors (constant/, utils/, model/);
+#   in lumo_kline/src/ the folders stand on floors (the order below, bottom
+#     first, as in docs/CODING.md): a folder includes only itself and the
+#     floors under it, never a folder on its own floor, and a folder with
+#     no floor fails.
 # Usage: cmake -DROOT=<source dir> -P check_layering.cmake
 
 cmake_policy(SET CMP0057 NEW) # if(IN_LIST)
@@ -71,6 +77,40 @@ foreach(area IN LISTS areas)
       "a page area includes only itself and the floors below the pages (move shared pieces to widget/ or chart/)"
       ALLOW "^veldrun_client/src/pages/${area}/")
   endif()
+endforeach()
+
+# The chart library's floors, bottom first; the folders of one floor
+# ("data render") include nothing of each other.
+set(kline_floors constant utils model "data render" config framework "indicators draw_objects"
+  configuration kline_controller view session)
+string(REPLACE " " ";" kline_folders_in_order "${kline_floors}")
+file(GLOB kline_folders LIST_DIRECTORIES true RELATIVE ${ROOT}/lumo_kline/src ${ROOT}/lumo_kline/src/*)
+foreach(folder IN LISTS kline_folders)
+  if(IS_DIRECTORY ${ROOT}/lumo_kline/src/${folder} AND NOT folder IN_LIST kline_folders_in_order)
+    message("lumo_kline/src/${folder}: a folder with no floor (add it to kline_floors and to docs/CODING.md)")
+    math(EXPR violations "${violations} + 1")
+  endif()
+endforeach()
+set(above ${kline_folders_in_order})
+foreach(floor IN LISTS kline_floors)
+  string(REPLACE " " ";" here "${floor}")
+  list(REMOVE_ITEM above ${here})
+  foreach(folder IN LISTS here)
+    set(forbidden ${above} ${here})
+    list(REMOVE_ITEM forbidden ${folder})
+    if(forbidden)
+      list(JOIN forbidden "|" forbidden_regex)
+      check_folder(lumo_kline/src/${folder} "lumo_kline/src/(${forbidden_regex})/"
+        "lumo_kline/src/${folder}/ includes only itself and the floors under it (see docs/CODING.md)")
+    endif()
+  endforeach()
+endforeach()
+
+# Pages and the chart widgets drive a chart through its face.
+foreach(folder veldrun_client/src/pages veldrun_client/src/widget/kline)
+  check_folder(${folder} "lumo_kline/src/"
+    "pages and chart widgets reach the chart through session/ (and the value floors constant/, utils/, model/)"
+    ALLOW "^lumo_kline/src/(session|constant|utils|model)/")
 endforeach()
 
 if(violations GREATER 0)
