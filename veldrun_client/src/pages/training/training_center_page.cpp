@@ -227,8 +227,6 @@ private:
 TrainingCenterPage::TrainingCenterPage(const PageContext& context, QWidget* parent) : QWidget(parent), context_(context)
 {
     setObjectName(QStringLiteral("trainingCenterPage"));
-    setAutoFillBackground(true);
-    setBackgroundRole(QPalette::Window);
 
     auto* bar = buildBar();
     auto* scroll = scrollColumn(
@@ -239,11 +237,7 @@ TrainingCenterPage::TrainingCenterPage(const PageContext& context, QWidget* pare
          .takeWhenPolished = true},
         this);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(bar);
-    layout->addWidget(scroll, 1);
+    stackUnderBar(this, bar, scroll);
 
     statistics_ = context_.scope().watch(learnStatisticsProvider, this,
                                          [this](const LearnStatisticsState& state) { showStatistics(state); });

@@ -391,8 +391,6 @@ TrainingStatisticsPage::TrainingStatisticsPage(const PageContext& context, QWidg
     : QWidget(parent), context_(context)
 {
     setObjectName(QStringLiteral("trainingStatisticsPage"));
-    setAutoFillBackground(true);
-    setBackgroundRole(QPalette::Window);
 
     auto* bar = buildBar();
     auto* tabBand = buildTabs();
@@ -402,12 +400,7 @@ TrainingStatisticsPage::TrainingStatisticsPage(const PageContext& context, QWidg
     connect(body_, &PageStateView::retryRequested, this, [this] { (void)firstLoad(); });
     connect(body_, &PageStateView::reloadFailed, this, toastFailure(context_));
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(bar);
-    layout->addWidget(tabBand);
-    layout->addWidget(body_, 1);
+    stackUnderBar(this, bar, body_, {.band = tabBand});
 
     statistics_ = context_.scope().watch(learnStatisticsProvider, this,
                                          [this](const LearnStatisticsState& state) { showState(state); });
