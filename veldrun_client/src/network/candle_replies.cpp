@@ -696,6 +696,9 @@ enum class RowKey {
 // The first six members are required numbers.
 constexpr unsigned kRequiredNumbers = (1U << 6) - 1;
 
+// The list a row is read from.
+enum class RowList { history, training };
+
 // One row as read: the numbers of its candle, its dates and, for a training
 // payload, the doubles the tree reader computes the averages with.
 struct RowValues {
@@ -836,10 +839,12 @@ using KeyMemos = std::array<KeyMemo, 16>;
     return rowKeyOf(keyOf(field));
 }
 
-// Reads a row into `row` (fresh); `withDoubles` also keeps the doubles of
-// close, amount and vol.
-void readRow(od::value element, RowValues& row, bool withDoubles, KeyMemos& memos)
+// Reads a row of `list` into `row` (fresh). A training row also keeps the
+// doubles of close, amount and vol, and one with "full_time" is a minute row
+// dated by it; a history row is dated by its "trade_date" alone.
+void readRow(od::value element, RowValues& row, RowList list, KeyMemos& memos)
 {
+    const bool training = list == RowList::training;
     std::size_t place = 0;
     unsigned required = 0;
     bool hasTradeDate = false;
@@ -878,6 +883,10 @@ void readRow(od::value element, RowValues& row, bool withDoubles, KeyMemos& memo
         }
         case RowKey::fullTime: {
             const std::string_view token = tokenOf(value);
+            if (!training) {
+                skipChecked(value, token);
+                break;
+            }
             row.minute = !isNull(token);
             if (row.minute) {
                 if (token.front() != '"') {
@@ -903,7 +912,7 @@ void readRow(od::value element, RowValues& row, bool withDoubles, KeyMemos& memo
                 break;
             }
             double* asDouble = nullptr;
-            if (withDoubles) {
+            if (training) {
                 asDouble = key == RowKey::close ? &row.closeValue
                     : key == RowKey::amount     ? &row.amountValue
                     : key == RowKey::vol        ? &row.volValue
@@ -1037,7 +1046,7 @@ lumo_kline::CandleList candlesOf(std::size_t count, Make&& make)
 constexpr std::size_t kRowsAhead = 4;
 
 // The rows of a list: each row read into the thread's list of rows.
-void readRows(od::value list, std::vector<RowValues>& rows, bool withDoubles)
+void readRows(od::value list, std::vector<RowValues>& rows, RowList kind)
 {
     rows.clear();
     KeyMemos memos;
@@ -1051,7 +1060,7 @@ void readRows(od::value list, std::vector<RowValues>& rows, bool withDoubles)
                 __builtin_prefetch(ahead + offset, 1);
             }
         }
-        readRow(element, rows.emplace_back(), withDoubles, memos);
+        readRow(element, rows.emplace_back(), kind, memos);
     }
 }
 
@@ -1100,7 +1109,7 @@ StockApiModel trainDataOf(od::value& value)
                 skipChecked(entry);
                 continue;
             }
-            readRows(entry, rows, true);
+            readRows(entry, rows, RowList::training);
         } else if (key == "stock_info") {
             info.reset();
             if (!isNull(entry)) {
@@ -1223,7 +1232,7 @@ std::optional<HttpClient::TextRead<StockHistoryModel>> historyFromText(std::stri
                     skipChecked(value);
                     continue;
                 }
-                readRows(value, rows, false);
+                readRows(value, rows, RowList::history);
             } else if (key == "page") {
                 page = integerOr(value, 1);
             } else if (key == "size") {
