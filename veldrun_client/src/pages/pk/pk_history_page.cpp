@@ -136,13 +136,14 @@ PKHistoryPage::PKHistoryPage(const PageContext& context, QWidget* parent) : QWid
     connect(list_, &toolkit::RefreshableList::refreshRequested, this, [this] { (void)refresh(true); });
     connect(list_, &toolkit::RefreshableList::nearEnd, this, [this] { (void)loadMore(); });
 
-    // A spinner until page 1 is in, its failure with Retry (the notifier
-    // toasts it too); a pull works on the empty and failed views.
+    // A spinner until page 1 is in, its failure with Retry, a failure over
+    // a list a toast; a pull works on the empty and failed views.
     state_ = new PageStateView(list_, empty, this);
     state_->showStatesInside(list_);
     state_->spinner()->setObjectName(QStringLiteral("pkHistoryLoading"));
     state_->setLoading(true);
     connect(state_, &PageStateView::retryRequested, this, [this] { (void)refresh(false); });
+    connect(state_, &PageStateView::reloadFailed, this, toastFailure(context_));
     stackUnderBar(this, bar, state_);
 
     pk_ = context_.scope().select(
@@ -231,18 +232,22 @@ QCoro::Task<void> PKHistoryPage::loadMore()
     loadingMore_ = true;
     const std::size_t before = heldHistory(notifier->state()).size();
     const QPointer<PKHistoryPage> self(this);
-    const PageContext* context = &context_;
     QCoro::Task<> next = notifier->getPkHistory();
-    const auto onError = toastFailure(*context);
-    (void)co_await toolkit::guarded(std::move(next), onError);
+    const bool finished = co_await toolkit::guarded(std::move(next), toolkit::Dropped{"loading more battles"});
     if (!self) {
         co_return;
     }
     loadingMore_ = false;
     const PKState& state = pk_.state();
     list_->setHasMore(state.hasMoreHistory);
-    // A failed page keeps the list; the next scroll to the end tries again.
-    list_->finishLoadMore(heldHistory(state).size() > before || !state.hasMoreHistory);
+    // A failed page keeps the list and is toasted; the next scroll to the
+    // end tries again.
+    const bool failed = heldHistory(state).size() == before && state.hasMoreHistory;
+    list_->finishLoadMore(!failed);
+    const std::optional<QString> failure = failed ? loadFailure(finished, state.errorMessage) : std::nullopt;
+    if (failure) {
+        showToast(context_, *failure);
+    }
 }
 
 } // namespace veldrun
