@@ -249,6 +249,30 @@ void Router::setPopGuard(QWidget* page, std::function<bool()> guardFn)
     }
 }
 
+void Router::setLeaveAction(QWidget* page, std::function<void()> leave)
+{
+    for (Page& entry : root_) {
+        if (entry.widget == page) {
+            entry.leave = leave;
+        }
+    }
+    for (BranchStack& branch : branches_) {
+        for (Page& entry : branch.pages) {
+            if (entry.widget == page) {
+                entry.leave = leave;
+            }
+        }
+    }
+}
+
+void Router::remove(Page& page)
+{
+    if (page.leave && page.widget) {
+        guard(page.leave, [](const QString& text) { qCWarning(lcRouter) << "leave action failed:" << text; });
+    }
+    discard(page.widget);
+}
+
 void Router::keyPressEvent(QKeyEvent* event)
 {
     const bool back = event->key() == Qt::Key_Back ||
@@ -468,8 +492,16 @@ void Router::truncateRoot(std::size_t keep)
         root_.pop_back();
         if (page.widget && page.widget == shell_) {
             for (BranchStack& branch : branches_) {
-                branch.host = nullptr;
+                // The shell takes its pages with it; each still leaves.
+                std::vector<Page> pages = std::move(branch.pages);
                 branch.pages.clear();
+                branch.host = nullptr;
+                for (auto it = pages.rbegin(); it != pages.rend(); ++it) {
+                    if (it->leave && it->widget) {
+                        guard(it->leave,
+                              [](const QString& text) { qCWarning(lcRouter) << "leave action failed:" << text; });
+                    }
+                }
             }
             branchArea_ = nullptr;
             shell_ = nullptr;
@@ -477,20 +509,20 @@ void Router::truncateRoot(std::size_t keep)
         }
         if (page.widget) {
             rootLayout_->removeWidget(page.widget);
-            discard(page.widget);
         }
+        remove(page);
     }
 }
 
 void Router::truncateBranch(BranchStack& branch, std::size_t keep)
 {
     while (branch.pages.size() > keep) {
-        QPointer<QWidget> widget = branch.pages.back().widget;
+        Page page = std::move(branch.pages.back());
         branch.pages.pop_back();
-        if (widget && branch.host != nullptr) {
-            branch.host->removeWidget(widget);
+        if (page.widget && branch.host != nullptr) {
+            branch.host->removeWidget(page.widget);
         }
-        discard(widget);
+        remove(page);
     }
 }
 

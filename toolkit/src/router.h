@@ -92,6 +92,10 @@ public:
     // `guard` answers whether maybePop may remove `page`; when it refuses it
     // runs its own flow.
     void setPopGuard(QWidget* page, std::function<bool()> guard);
+    // `leave` runs when a navigation takes `page` off its stack (a pop, a
+    // replace, a go that replaces the stack), before the page goes; not when
+    // the router itself goes.
+    void setLeaveAction(QWidget* page, std::function<void()> leave);
 
 signals:
     void locationChanged(const QString& location);
@@ -109,6 +113,7 @@ private:
         QPointer<QWidget> widget;
         std::function<bool()> guard;
         std::any extra;
+        std::function<void()> leave;
     };
     struct BranchStack {
         QStackedWidget* host = nullptr;
@@ -141,6 +146,8 @@ private:
     void pushBranch(int index, const QString& location, QWidget* page, std::any extra = {});
     void showBranch(int index);
     void settle();
+    // Runs the page's leave action, then discards it.
+    static void remove(Page& page);
     [[nodiscard]] Page* topPage();
 
     Config config_;

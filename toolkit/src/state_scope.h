@@ -15,6 +15,7 @@
 #include <stdexcept>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace toolkit {
 
@@ -238,6 +239,23 @@ public:
             } else {
                 element->rebuild();
             }
+        }
+    }
+
+    // reset() of every live member of `family`.
+    template <class Key, class N>
+    void resetFamily(const Family<Key, N>& family)
+    {
+        auto table = families_.find(&family);
+        if (table == families_.end()) {
+            return;
+        }
+        std::vector<Key> keys;
+        for (const auto& member : static_cast<FamilyTable<Key>&>(*table->second).members) {
+            keys.push_back(member.first);
+        }
+        for (const Key& key : keys) {
+            reset(family(key));
         }
     }
 

@@ -11,8 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -442,4 +444,53 @@ TEST_F(RouterTest, APageShownBySwitchingBranchPaintsOnce)
     QApplication::processEvents();
     EXPECT_TRUE(counted->isVisible());
     EXPECT_EQ(counted->paints, 1);
+}
+
+TEST_F(RouterTest, LeaveActionRunsWhenANavigationTakesThePageOffButNotWhenTheRouterGoes)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Router&)> navigate;
+        int leaves;
+    };
+    const std::vector<Case> cases{
+        {"pop", [](Router& r) { r.pop(); }, 1},
+        {"replace", [](Router& r) { r.replace(QStringLiteral("/kline-train/b")); }, 1},
+        {"go to a branch", [](Router& r) { r.go(QStringLiteral("/pk")); }, 1},
+        {"go to a cover", [](Router& r) { r.go(QStringLiteral("/share-result")); }, 1},
+        {"push over it", [](Router& r) { r.push(QStringLiteral("/share-result")); }, 0},
+        {"refused pop", [](Router& r) { r.maybePop(); }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int leaves = 0;
+        {
+            Router router(config());
+            router.push(QStringLiteral("/kline-train/a"));
+            QWidget* page = router.currentPage();
+            router.setLeaveAction(page, [&] {
+                ++leaves;
+                // Still whole while it leaves.
+                EXPECT_NE(page->layout(), nullptr);
+            });
+            if (QString(c.name) == "refused pop") {
+                router.setPopGuard(page, [] { return false; });
+            }
+            c.navigate(router);
+            EXPECT_EQ(leaves, c.leaves);
+        }
+        // The router's own teardown is no navigation.
+        EXPECT_EQ(leaves, c.leaves);
+    }
+}
+
+TEST_F(RouterTest, PagesInsideTheShellLeaveWhenACoverReplacesTheShell)
+{
+    Router router(config());
+    router.goBranch(2);
+    router.push(QStringLiteral("/pk/room/X"));
+    int leaves = 0;
+    router.setLeaveAction(router.currentPage(), [&] { ++leaves; });
+    router.go(QStringLiteral("/share-result"));
+    EXPECT_EQ(leaves, 1);
 }

@@ -216,6 +216,18 @@ TEST_F(StateScopeTest, FamilyMembersAreKeyedAndReleasedOneByOne)
     EXPECT_TRUE(scope.contains(perStock("000001")));
 }
 
+TEST_F(StateScopeTest, ResetFamilyRenewsWatchedMembersAndReleasesTheOthers)
+{
+    auto a = scope.watch(perStock("600000"));
+    a.notifier()->increment();
+    scope.notifier(perStock("000001"))->increment();
+    scope.resetFamily(perStock);
+    EXPECT_EQ(a.state().count, 0);
+    flushDeferredDeletes();
+    EXPECT_TRUE(scope.contains(perStock("600000")));
+    EXPECT_FALSE(scope.contains(perStock("000001")));
+}
+
 TEST_F(StateScopeTest, SelectNotifiesOnlyWhenTheSelectedPartChanges)
 {
     auto keep = scope.watch(keptHolder);

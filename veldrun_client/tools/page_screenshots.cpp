@@ -153,8 +153,9 @@ struct PageShot {
 void playTraining(veldrun::MyApp& window, service_double::ServiceDouble&)
 {
     const veldrun::PageContext& context = window.pageContext();
-    QCoro::waitFor(context.scope().notifier(veldrun::learnCandleProvider)->startTraining(veldrun::TrainType::random));
-    context.router().push(veldrun::AppLocations::training(veldrun::TrainType::random, std::nullopt, 1));
+    const veldrun::SessionHandle session = veldrun::SessionHandle::create(context.scope());
+    QCoro::waitFor(session.notifier()->startTraining(veldrun::TrainType::random));
+    context.router().push(veldrun::AppLocations::training(veldrun::TrainType::random, std::nullopt, 1), session);
     pass(300);
     clickNamed(window, "stepButton");
     clickNamed(window, "stepButton");
@@ -169,8 +170,9 @@ void playTraining(veldrun::MyApp& window, service_double::ServiceDouble&)
 void playMinuteTraining(veldrun::MyApp& window, service_double::ServiceDouble&)
 {
     const veldrun::PageContext& context = window.pageContext();
-    QCoro::waitFor(context.scope().notifier(veldrun::learnCandleProvider)->startTraining(veldrun::TrainType::minRandom));
-    context.router().push(veldrun::AppLocations::training(veldrun::TrainType::minRandom, std::nullopt, 1));
+    const veldrun::SessionHandle session = veldrun::SessionHandle::create(context.scope());
+    QCoro::waitFor(session.notifier()->startTraining(veldrun::TrainType::minRandom));
+    context.router().push(veldrun::AppLocations::training(veldrun::TrainType::minRandom, std::nullopt, 1), session);
     pass(4000);
     clickNamed(window, "stepButton");
 }
@@ -179,9 +181,9 @@ void playMinuteTraining(veldrun::MyApp& window, service_double::ServiceDouble&)
 void reviewMinuteSession(veldrun::MyApp& window, service_double::ServiceDouble&)
 {
     const veldrun::PageContext& context = window.pageContext();
-    auto* sessions = context.scope().notifier(veldrun::learnCandleProvider);
-    QCoro::waitFor(sessions->startTraining(veldrun::TrainType::minThreeDayRandom));
-    const QString id = context.scope().read(veldrun::learnCandleProvider).sessionId;
+    const veldrun::SessionHandle session = veldrun::SessionHandle::create(context.scope());
+    QCoro::waitFor(session.notifier()->startTraining(veldrun::TrainType::minThreeDayRandom));
+    const QString id = session.notifier()->state().sessionId;
     window.router()->push(veldrun::AppLocations::trainingReview(id));
     pass(600);
 }

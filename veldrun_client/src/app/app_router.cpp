@@ -109,8 +109,11 @@ std::vector<toolkit::Router::Route> AppRouter::routeList(const PageContext& cont
         {AppLocations::trainingStatistics, page<TrainingStatisticsPage>(context)},
         {QStringLiteral("/kline-train/:type"),
          [&context](const toolkit::RouteMatch& match) -> QWidget* {
+             // The session the entry routine started for the page.
+             const SessionHandle* session = match.extraAs<SessionHandle>();
              return new LearnKlinePage(context, match.pathParameter(QStringLiteral("type")),
-                                       match.queryParameter(QStringLiteral("code")));
+                                       match.queryParameter(QStringLiteral("code")),
+                                       session != nullptr ? *session : SessionHandle());
          }},
         {AppLocations::shareResultPath,
          [&context](const toolkit::RouteMatch& match) -> QWidget* {

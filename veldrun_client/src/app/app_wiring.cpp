@@ -26,7 +26,7 @@ void openSignInAfterExpiry(toolkit::Scope& scope)
     // Back there after signing in, where a signed-in user may go.
     std::optional<SignInReturn> back;
     if (!signInRedirect(path, true).has_value()) {
-        back = SignInReturn{location, router->currentExtra()};
+        back = SignInReturn{location, router->currentExtra(), scope.notifier(authProvider)->endedUserId()};
     }
     scope.notifier(signInReturnProvider)->set(back);
     // After the failed call has run its course.

@@ -4,6 +4,7 @@
 #include "toolkit/src/guard.h"
 
 #include <QLoggingCategory>
+#include <QPointer>
 
 namespace veldrun {
 
@@ -34,6 +35,17 @@ TrainingChartFeed::TrainingChartFeed(LearnCandleNotifier& notifier, lumo_kline::
     if (notifier.chartRequest() && !notifier.state().curlist.empty()) {
         showSession(*notifier.chartRequest(), notifier.state().curlist);
     }
+}
+
+ZoomLevelAccess sessionZoomLevel(LearnCandleNotifier& notifier)
+{
+    const QPointer<LearnCandleNotifier> session(&notifier);
+    return {[session] { return session ? session->state().zoomLevel : 1.0; },
+            [session](double level) {
+                if (session) {
+                    session->setZoomLevel(level);
+                }
+            }};
 }
 
 void TrainingChartFeed::showSession(const lumo_kline::CandleReq& request, const lumo_kline::CandleList& candles)

@@ -7,6 +7,7 @@
 #include "lumo_kline/src/model/candle_model.h"
 #include "lumo_kline/src/model/candle_req.h"
 #include "veldrun_client/src/provider/learn_candle_notifier.h"
+#include "veldrun_client/src/widget/kline/lumo_kline_zoom_buttons.h"
 
 #include <QObject>
 
@@ -44,5 +45,8 @@ private:
     std::optional<lumo_kline::CandleReq> pinned_;
     std::optional<lumo_kline::CandleReq> request_;
 };
+
+// The zoom level kept in `notifier`'s session (the page's chart zoom).
+[[nodiscard]] ZoomLevelAccess sessionZoomLevel(LearnCandleNotifier& notifier);
 
 } // namespace veldrun

@@ -133,6 +133,9 @@ void TrainingFrame::render(const LearnCandleState& state, bool playing)
     chartColumn_->settingBar()->setRemainingCount(
         isMinute_ ? 0 : static_cast<int>(state.listSize - std::ssize(state.curlist)));
     figures_->setAccount(state.tradeInfo);
+    if (isMinute_) {
+        chartColumn_->quoteHeader()->setMinuteFigures(state.learnMinuteModel);
+    }
     if (shown) {
         panel_->setQuote(state.curlist.front()->c.toDouble(), state.tradeInfo.availableAssets(),
                          state.tradeInfo.holdingShares());
@@ -153,13 +156,14 @@ std::unique_ptr<TrainingChartFeed> TrainingFrame::follow(LearnCandleNotifier& no
                                                          std::optional<int> precision)
 {
     auto feed = std::make_unique<TrainingChartFeed>(notifier, chart_.chart(), precision);
+    chartColumn_->settingBar()->setZoomLevelAccess(sessionZoomLevel(notifier));
     connect(&notifier, &LearnCandleNotifier::candleRevealed, this,
             [this](const lumo_kline::CandlePtr& candle) { chart_.showInHeader(candle); });
     connect(&notifier, &LearnCandleNotifier::sessionLoaded, this,
-            [this, &notifier, replay = QPointer(&replay)](SessionLoadKind kind) {
+            [this, &notifier, replay = QPointer(&replay)] {
                 showSession(notifier.state());
                 if (replay) {
-                    replay->sessionLoaded(kind);
+                    replay->sessionLoaded();
                 }
             });
     return feed;

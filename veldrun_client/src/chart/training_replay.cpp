@@ -13,11 +13,13 @@
 
 namespace veldrun {
 
-TrainingReplay::TrainingReplay(const PageContext& context, bool minute, bool reportSteps, QWidget* page)
+TrainingReplay::TrainingReplay(const PageContext& context, SessionKey session, bool minute, bool reportSteps,
+                               QWidget* page)
     : QObject(page),
       context_(context),
       minute_(minute),
-      reportSteps_(reportSteps)
+      reportSteps_(reportSteps),
+      session_(session)
 {
     // Dialogs over the page do not pause it; the settle flow stops the play itself.
     visibility_ = new toolkit::VisibilityTracker(context_.router(), nullptr, this);
@@ -28,25 +30,17 @@ TrainingReplay::~TrainingReplay() = default;
 
 LearnCandleNotifier* TrainingReplay::notifier() const
 {
-    return context_.scope().notifier(learnCandleProvider);
+    return context_.scope().notifier(learnCandleProvider(session_));
 }
 
 bool TrainingReplay::running() const
 {
-    const LearnCandleState& state = context_.scope().read(learnCandleProvider);
-    return !sessionId_.isEmpty() && state.sessionId == sessionId_ && state.isTrainging;
+    const LearnCandleState& state = context_.scope().read(learnCandleProvider(session_));
+    return !state.sessionId.isEmpty() && state.isTrainging;
 }
 
-void TrainingReplay::takeHeldSession()
+void TrainingReplay::sessionLoaded()
 {
-    sessionId_ = context_.scope().read(learnCandleProvider).sessionId;
-}
-
-void TrainingReplay::sessionLoaded(SessionLoadKind kind)
-{
-    if (sessionId_.isEmpty() && (kind == SessionLoadKind::start || kind == SessionLoadKind::guestStart)) {
-        takeHeldSession();
-    }
     playIfRunning();
 }
 
@@ -117,7 +111,7 @@ QCoro::Task<bool> TrainingReplay::settle(bool syncToServer)
     const QPointer<toolkit::OverlayService> overlay(&context_.overlay());
     overlay->showLoading(S::current().settling());
     stopPlay();
-    auto close = notifier()->closeTrainingSession(sessionId_, syncToServer);
+    auto close = notifier()->closeTrainingSession(syncToServer);
     const std::optional<bool> closed = co_await toolkit::guarded(std::move(close), toastFailure(context_));
     if (overlay) {
         overlay->dismissLoading();
@@ -128,7 +122,7 @@ QCoro::Task<bool> TrainingReplay::settle(bool syncToServer)
 QCoro::Task<void> TrainingReplay::stepOnce()
 {
     const QPointer<TrainingReplay> self(this);
-    auto next = notifier()->loadNextCandle(sessionId_, reportSteps_);
+    auto next = notifier()->loadNextCandle(reportSteps_);
     const std::optional<StepResult> result = co_await toolkit::guarded(std::move(next), toastFailure(context_));
     if (!self) {
         co_return;
@@ -150,15 +144,13 @@ QCoro::Task<void> TrainingReplay::tick()
     }
     tickPending_ = true;
     const QPointer<TrainingReplay> self(this);
-    auto next = notifier()->loadNextCandle(sessionId_, false);
+    auto next = notifier()->loadNextCandle(false);
     const std::optional<StepResult> result = co_await toolkit::guarded(std::move(next), toastFailure(context_));
     if (!self) {
         co_return;
     }
     tickPending_ = false;
-    if (result == StepResult::otherSession) {
-        stopPlay();
-    } else if (result == StepResult::sessionEnded) {
+    if (result == StepResult::sessionEnded) {
         stopPlay();
         showToast(context_, S::current().lastStepSettlement());
         emit lastStepReached();

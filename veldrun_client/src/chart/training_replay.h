@@ -4,8 +4,8 @@
 // page clock, paused and resumed by the step button. The candle reaches the
 // chart and the quote header through the session's events; this says when
 // the replay ended, and settles the session when the page asks. It drives
-// only its own session (the one its page started or opened on), and its
-// play timer runs only while the page is on screen.
+// its page's session, and its play timer runs only while the page is on
+// screen.
 
 #include "veldrun_client/src/provider/learn_candle_notifier.h"
 
@@ -33,23 +33,18 @@ class TrainingReplay : public QObject {
 public:
     static constexpr std::chrono::milliseconds kPlayInterval{500};
 
-    // `reportSteps`: daily steps are reported to the service (never minute
-    // steps). `page` owns the replay; its play pauses while it is covered.
-    TrainingReplay(const PageContext& context, bool minute, bool reportSteps, QWidget* page);
+    // `session`: the page's session. `reportSteps`: daily steps are
+    // reported to the service (never minute steps). `page` owns the replay;
+    // its play pauses while it is covered.
+    TrainingReplay(const PageContext& context, SessionKey session, bool minute, bool reportSteps, QWidget* page);
     ~TrainingReplay() override;
 
     [[nodiscard]] bool isMinute() const { return minute_; }
     // Playing, also while the timer waits for the page to be on top again.
     [[nodiscard]] bool isPlaying() const { return playing_; }
 
-    // The session driven: steps, trades and settling act on it only.
-    [[nodiscard]] const QString& sessionId() const { return sessionId_; }
-    // Drives the session the notifier holds now (the page opened on it).
-    void takeHeldSession();
-    // A session was loaded into the notifier: the first one started (own or
-    // guest) becomes this replay's when it has none; a minute replay of its
-    // own session starts playing.
-    void sessionLoaded(SessionLoadKind kind);
+    // A session was loaded: a minute replay starts playing.
+    void sessionLoaded();
 
     // The step button: nothing once the session ended; a daily step, or
     // pause and resume of a minute replay.
@@ -73,7 +68,7 @@ signals:
 
 private:
     [[nodiscard]] LearnCandleNotifier* notifier() const;
-    // The notifier holds this replay's session and it runs.
+    // The session runs.
     [[nodiscard]] bool running() const;
     QCoro::Task<void> stepOnce();
     QCoro::Task<void> tick();
@@ -83,7 +78,7 @@ private:
     const PageContext& context_;
     bool minute_;
     bool reportSteps_;
-    QString sessionId_;
+    SessionKey session_;
     bool playing_ = false;
     bool covered_ = false;
     toolkit::VisibilityTracker* visibility_ = nullptr;

@@ -75,8 +75,9 @@ void AiTextStream::start()
     transport_->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
 
     QNetworkRequest request(url_);
-    if (const std::optional<QString> token = AuthInterceptor::storedToken()) {
-        request.setRawHeader(QByteArrayLiteral("Authorization"), "Bearer " + token->toUtf8());
+    sentToken_ = AuthInterceptor::storedToken();
+    if (sentToken_) {
+        request.setRawHeader(QByteArrayLiteral("Authorization"), "Bearer " + sentToken_->toUtf8());
     }
     request.setRawHeader(QByteArrayLiteral("Accept"), QByteArrayLiteral("text/event-stream"));
     request.setRawHeader(QByteArrayLiteral("Cache-Control"), QByteArrayLiteral("no-cache"));
@@ -164,9 +165,9 @@ void AiTextStream::onFinished()
                                   errorBody_ + reply_->readAll()};
         error = failure.message();
         if (httpClientInitialized()) {
-            httpClient().authInterceptor().onError(status, *error);
+            httpClient().authInterceptor().onError(status, *error, sentToken_);
         } else {
-            AuthInterceptor(nullptr).onError(status, *error);
+            AuthInterceptor(nullptr).onError(status, *error, sentToken_);
         }
     } else if (reply_->error() != QNetworkReply::NoError) {
         error = HttpFailure{failureKindOf(reply_->error()), std::nullopt, {}, {}}.message();

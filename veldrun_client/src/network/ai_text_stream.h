@@ -10,6 +10,7 @@
 #include <QUrl>
 
 #include <memory>
+#include <optional>
 
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -47,6 +48,8 @@ private:
     bool emitGuarded(Emit emitSignal);
 
     QUrl url_;
+    // The token the request carried.
+    std::optional<QString> sentToken_;
     std::unique_ptr<QNetworkAccessManager> transport_;
     QPointer<QNetworkReply> reply_;
     QByteArray pending_;     // bytes of a character not yet complete

@@ -25,9 +25,24 @@ void AuthInterceptor::onRequest(QNetworkRequest& request) const
     }
 }
 
-void AuthInterceptor::onError(std::optional<int> status, const QString& message) const
+std::optional<QString> AuthInterceptor::tokenOf(const QNetworkRequest& request)
+{
+    static const QByteArray bearer = QByteArrayLiteral("Bearer ");
+    const QByteArray header = request.rawHeader(QByteArrayLiteral("Authorization"));
+    if (!header.startsWith(bearer) || header.size() == bearer.size()) {
+        return std::nullopt;
+    }
+    return QString::fromUtf8(header.mid(bearer.size()));
+}
+
+void AuthInterceptor::onError(std::optional<int> status, const QString& message,
+                              const std::optional<QString>& sentToken) const
 {
     if (status != 401) {
+        return;
+    }
+    // Only the session of the token the request carried can end here.
+    if (sentToken != storedToken()) {
         return;
     }
     if (CacheUtil::initialized()) {

@@ -26,9 +26,13 @@ public:
 
     // Sets "Authorization: Bearer <token>" when a non-empty token is stored.
     void onRequest(QNetworkRequest& request) const;
-    // On status 401: removes the stored token (not awaited) and calls the
-    // sign-out handler.
-    void onError(std::optional<int> status, const QString& message) const;
+    // The token `request` carries, if any.
+    static std::optional<QString> tokenOf(const QNetworkRequest& request);
+    // On status 401 to a request that carried the token stored now (or none,
+    // while none is stored): removes the stored token (not awaited) and calls
+    // the sign-out handler. A 401 to a request sent with another token (one
+    // of an ended session, or none before a sign-in) ends nothing.
+    void onError(std::optional<int> status, const QString& message, const std::optional<QString>& sentToken) const;
 
     void setSignOut(SignOut signOut) { signOut_ = std::move(signOut); }
     [[nodiscard]] toolkit::Scope* root() const { return root_.data(); }

@@ -216,7 +216,7 @@ QCoro::Task<HttpClient::Outcome> HttpClient::send(QString path, HttpMethod metho
     }
 
     if (outcome.failure.has_value()) {
-        auth_.onError(outcome.failure->status, outcome.failure->message());
+        auth_.onError(outcome.failure->status, outcome.failure->message(), AuthInterceptor::tokenOf(request));
         co_return outcome;
     }
 

@@ -7,6 +7,7 @@
 #include "veldrun_client/src/network/auth_interceptor.h"
 #include "veldrun_client/src/network/failure_text.h"
 #include "veldrun_client/src/network/http_client.h"
+#include "veldrun_client/src/provider/user_state.h"
 #include "veldrun_client/src/util/cache_util.h"
 
 #include <nlohmann/json.hpp>
@@ -55,13 +56,27 @@ AuthNotifier::AuthNotifier(std::shared_ptr<UiFeedback> feedback, QObject* parent
 void AuthNotifier::signIn(const UserModel& user)
 {
     expired_ = false;
+    // Someone else than the user whose session ended: nothing of theirs stays.
+    const QString id = QString::fromStdString(user.id());
+    if (!endedUserId_.isEmpty() && endedUserId_ != id) {
+        endUserState();
+    }
+    endedUserId_.clear();
     setState(AuthState::authenticated(user));
+}
+
+void AuthNotifier::endUserState()
+{
+    if (userStateEnded_) {
+        toolkit::guard(userStateEnded_, toolkit::Dropped{"dropping the user's state"});
+    }
 }
 
 bool AuthNotifier::expireSession(const QString& message)
 {
     if (state().signedIn()) {
         expired_ = true;
+        endedUserId_ = state().user ? QString::fromStdString(state().user->id()) : QString();
         // Replies still on their way belong to the ended session.
         sessionTag_.invalidate();
         userTag_.invalidate();
@@ -295,6 +310,11 @@ QCoro::Task<void> AuthNotifier::logout(std::optional<QString> msg)
     // At once: replies still on their way are outdated.
     sessionTag_.invalidate();
     userTag_.invalidate();
+    // A user who signs out leaves nothing behind; a failed sign-in keeps the
+    // state of a user whose session ended, who may sign in again.
+    if (state().signedIn()) {
+        endUserState();
+    }
     const auto self = toolkit::alive(this);
     try {
         co_await authRemoveStoredToken();
@@ -309,7 +329,14 @@ QCoro::Task<void> AuthNotifier::logout(std::optional<QString> msg)
 }
 
 const toolkit::Holder<AuthNotifier> authProvider("authProvider", [](toolkit::Ref& ref) {
-    return std::make_unique<AuthNotifier>(ref.read(uiFeedbackProvider));
+    auto notifier = std::make_unique<AuthNotifier>(ref.read(uiFeedbackProvider));
+    const QPointer<toolkit::Scope> scope(ref.scope());
+    notifier->setUserStateEnded([scope] {
+        if (!scope.isNull()) {
+            forgetUserState(*scope);
+        }
+    });
+    return notifier;
 });
 
 void installSignOutHook(HttpClient& client, std::function<void()> sessionEnded)

@@ -68,7 +68,7 @@ public:
     // Answers whether it worked.
     QCoro::Task<bool> updateUser(QString fullName);
     // Removes the stored token, signs out and toasts `msg` ("logout success"
-    // without one).
+    // without one). Signing a signed-in user out ends the user's state.
     QCoro::Task<void> logout(std::optional<QString> msg = std::nullopt);
     // The service answered 401 (the interceptor has removed the token). A
     // signed-in user's session ends: unauthenticated with "please sign in
@@ -77,6 +77,12 @@ public:
     // with `message` as logout does, or says nothing more after an ended
     // session; answers false.
     bool expireSession(const QString& message);
+    // The user whose session a 401 ended, until the next sign-in or sign-out;
+    // empty otherwise.
+    [[nodiscard]] const QString& endedUserId() const { return endedUserId_; }
+    // Called when what the app holds in memory for a user must go: the user
+    // signed out, or someone else signed in after the user's session ended.
+    void setUserStateEnded(std::function<void()> ended) { userStateEnded_ = std::move(ended); }
 
     // The full name sent on sign-up: the e-mail up to its first "@".
     [[nodiscard]] static QString fullNameFromEmail(const QString& email);
@@ -89,9 +95,13 @@ private:
     void signIn(const UserModel& user);
     void toast(const QString& text) const;
 
+    void endUserState();
+
     std::shared_ptr<UiFeedback> feedback_;
+    std::function<void()> userStateEnded_;
     // A 401 ended the session; cleared by the next sign-in.
     bool expired_ = false;
+    QString endedUserId_;
     // Moved by every sign-out and ended session: what was asked before is
     // outdated.
     RequestTag sessionTag_;

@@ -118,21 +118,20 @@ QCoro::Task<void> CommonUtil::onStartTraining(QWidget* context, toolkit::Scope* 
         }
         co_return;
     }
-    if (restart) {
-        scope->reset(learnCandleProvider);
-    }
-
     const QPointer<toolkit::OverlayService> overlay(globalNavigatorKey().overlay());
     if (overlay) {
         overlay->showLoading(S::current().enteringTraining());
     }
+    // A fresh session each time: a session played again starts anew, and
+    // the training page takes this one over with its location.
+    const SessionHandle session = SessionHandle::create(*scope);
     bool started = false;
     QString error;
     try {
-        auto start = scope->notifier(learnCandleProvider)->startTraining(trainType, startDate, tsCode);
+        auto start = session.notifier()->startTraining(trainType, startDate, tsCode);
         started = co_await std::move(start);
-        if (scope && scope->contains(learnCandleProvider)) {
-            error = scope->read(learnCandleProvider).errorMessage;
+        if (const LearnCandleNotifier* notifier = session.notifier()) {
+            error = notifier->state().errorMessage;
         }
     } catch (const std::exception& failure) {
         started = false;
@@ -154,9 +153,9 @@ QCoro::Task<void> CommonUtil::onStartTraining(QWidget* context, toolkit::Scope* 
     }
     const QString location = AppLocations::training(trainType, tsCode, QDateTime::currentMSecsSinceEpoch());
     if (restart) {
-        router->replace(location);
+        router->replace(location, session);
     } else {
-        router->push(location);
+        router->push(location, session);
     }
 }
 

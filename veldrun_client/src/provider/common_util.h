@@ -47,8 +47,8 @@ public:
                                                 bool isInteger = false, bool showSign = false);
 
     // Starts a session for the signed-in user behind the loading overlay and
-    // opens its training page from `context` (pushed; replacing the current
-    // page with `restart`, which also discards the previous session). Anyone
+    // opens its training page from `context` on that session (pushed;
+    // replacing the current page with `restart`). Anyone
     // not signed in goes to "/login". A failure is a toast; nothing throws.
     // `ref` is the state scope (the root one when null).
     static QCoro::Task<void> onStartTraining(QWidget* context, toolkit::Scope* ref, TrainType trainType,

@@ -149,11 +149,6 @@ void LearnCandleNotifier::reset()
     }
 }
 
-bool LearnCandleNotifier::holds(const QString& sessionId) const
-{
-    return sessionId == state().sessionId;
-}
-
 void LearnCandleNotifier::markTraded(const lumo_kline::CandlePtr& candle, TradeType type, std::int64_t shares)
 {
     candle->buyNum += signedShares(type, shares);
@@ -271,11 +266,10 @@ void LearnCandleNotifier::setUpSession(const TrainingSessionModel& session, cons
     }
 }
 
-QCoro::Task<StepResult> LearnCandleNotifier::loadNextCandle(QString sessionId, bool syncToServer)
+QCoro::Task<StepResult> LearnCandleNotifier::loadNextCandle(bool syncToServer)
 {
-    if (!holds(sessionId)) {
-        co_return StepResult::otherSession;
-    }
+    const RequestTag::Value epoch = loadTag_.current();
+    const QString sessionId = state().sessionId;
     if (shownCount_ >= replayList_.size()) {
         co_return StepResult::noCandleLeft;
     }
@@ -322,27 +316,28 @@ QCoro::Task<StepResult> LearnCandleNotifier::loadNextCandle(QString sessionId, b
     const std::int64_t held = state().tradeInfo.holdingShares();
     if (held > 0 && guest_) {
         // The service does not know a guest's holdings.
-        executeLocalTradeAction(sessionId, TradeType::sell, held);
+        executeLocalTradeAction(TradeType::sell, held);
     } else if (held > 0) {
-        const auto sold = co_await whileMounted(executeTradeAction(sessionId, TradeType::sell, held));
+        const auto sold = co_await whileMounted(executeTradeAction(TradeType::sell, held));
         if (!sold) {
             co_return StepResult::sessionEnded;
         }
-        // Another session came in while the sale was on its way.
-        if (!holds(sessionId)) {
-            co_return StepResult::otherSession;
+        // The session was reset while the sale was on its way.
+        if (!holds(epoch)) {
+            co_return StepResult::noCandleLeft;
         }
     }
     patchState(*this, [](LearnCandleState& s) { s.isTrainging = false; });
     co_return StepResult::sessionEnded;
 }
 
-QCoro::Task<TradeResultType> LearnCandleNotifier::executeTradeAction(QString sessionId, TradeType type,
-                                                                     std::int64_t shares)
+QCoro::Task<TradeResultType> LearnCandleNotifier::executeTradeAction(TradeType type, std::int64_t shares)
 {
-    if (sessionId.isEmpty() || !holds(sessionId) || state().curlist.empty()) {
+    const QString sessionId = state().sessionId;
+    if (sessionId.isEmpty() || state().curlist.empty()) {
         co_return TradeResultType::unknown;
     }
+    const RequestTag::Value epoch = loadTag_.current();
     // The candle traded on: the newest one now, whatever is shown when the
     // reply comes.
     const lumo_kline::CandlePtr traded = state().curlist.front();
@@ -357,8 +352,8 @@ QCoro::Task<TradeResultType> LearnCandleNotifier::executeTradeAction(QString ses
         .sessionId = sessionId, .action = tradeActionText(type), .price = price, .amount = shares, .tradeDate = date};
     const ApiResult<TrainingSessionModel> reply = co_await apiExecuteTrade(trade);
     const TradeResultType result = reply.data() ? TradeResultType::success : TradeResultType::unknown;
-    // A released notifier, or a session replaced meanwhile, keeps its state.
-    if (!self || !holds(sessionId)) {
+    // A released notifier, or a session reset meanwhile, keeps its state.
+    if (!self || !holds(epoch)) {
         co_return result;
     }
     if (!reply.data()) {
@@ -384,12 +379,8 @@ QCoro::Task<TradeResultType> LearnCandleNotifier::executeTradeAction(QString ses
     co_return result;
 }
 
-TradeResultType LearnCandleNotifier::executeLocalTradeAction(const QString& sessionId, TradeType type,
-                                                             std::int64_t shares)
+TradeResultType LearnCandleNotifier::executeLocalTradeAction(TradeType type, std::int64_t shares)
 {
-    if (!holds(sessionId)) {
-        return TradeResultType::unknown;
-    }
     if (state().curlist.empty()) {
         return TradeResultType::notData;
     }
@@ -455,11 +446,13 @@ TradeResultType LearnCandleNotifier::executeLocalTradeAction(const QString& sess
     return result;
 }
 
-QCoro::Task<bool> LearnCandleNotifier::closeTrainingSession(QString sessionId, bool syncToServer)
+QCoro::Task<bool> LearnCandleNotifier::closeTrainingSession(bool syncToServer)
 {
-    if (sessionId.isEmpty() || !holds(sessionId)) {
+    const QString sessionId = state().sessionId;
+    if (sessionId.isEmpty()) {
         co_return false;
     }
+    const RequestTag::Value epoch = loadTag_.current();
     if (!syncToServer) {
         patchState(*this, [](LearnCandleState& s) { s.isTrainging = false; });
         co_return true;
@@ -476,7 +469,7 @@ QCoro::Task<bool> LearnCandleNotifier::closeTrainingSession(QString sessionId, b
         }
         settled = *before;
     }
-    if (holds(sessionId)) {
+    if (holds(epoch)) {
         if (settled) {
             patchState(*this, [](LearnCandleState& s) { s.isTrainging = false; });
         } else {
@@ -566,8 +559,23 @@ QCoro::Task<bool> LearnCandleNotifier::initTryTraining(QString trainType)
         });
 }
 
-const toolkit::Holder<LearnCandleNotifier> learnCandleProvider(
-    "learnCandleProvider",
-    [](toolkit::Ref& ref) { return std::make_unique<LearnCandleNotifier>(ref, ref.read(uiFeedbackProvider)); });
+const toolkit::Family<SessionKey, LearnCandleNotifier> learnCandleProvider(
+    "learnCandleProvider", [](toolkit::Ref& ref, const SessionKey&) {
+        return std::make_unique<LearnCandleNotifier>(ref, ref.read(uiFeedbackProvider));
+    });
+
+SessionHandle SessionHandle::create(toolkit::Scope& scope)
+{
+    static SessionKey last = 0;
+    SessionHandle handle;
+    handle.key_ = ++last;
+    handle.keep_ = std::make_shared<const toolkit::Watch<LearnCandleNotifier>>(scope.watch(handle.member()));
+    return handle;
+}
+
+LearnCandleNotifier* SessionHandle::notifier() const
+{
+    return keep_ ? keep_->notifier() : nullptr;
+}
 
 } // namespace veldrun

@@ -1,7 +1,8 @@
 #pragma once
-// The training session: start, replay one candle at a time, trades through
-// the service or computed locally, settling, review, PK battle and guest
-// trial loads.
+// A chart page's training session: start, replay one candle at a time,
+// trades through the service or computed locally, settling, review, PK
+// battle and guest trial loads. Each chart page (training, guest trial,
+// review, battle) holds a session of its own.
 
 #include "lumo_kline/src/model/candle_req.h"
 #include "toolkit/src/state_scope.h"
@@ -31,10 +32,8 @@ class ApiResult;
 
 // What a step did.
 enum class StepResult {
-    // No candle was left; nothing changed.
+    // No candle was left, or the session was reset meanwhile; nothing changed.
     noCandleLeft = -1,
-    // The notifier holds another session than the caller's; nothing changed.
-    otherSession = 0,
     // One more candle is shown.
     shown = 1,
     // The last candle is shown: held shares were sold and the session ended.
@@ -65,24 +64,23 @@ public:
     void reset();
     void setZoomLevel(double zoomLevel);
 
-    // Steps, trades and settling act only on the caller's own session
-    // (`sessionId`, the one it started or loaded): while the notifier holds
-    // another one they refuse and change nothing.
+    // A reply that comes after the session was reset (or another one loaded)
+    // changes nothing.
 
     // Shows the next candle. With `syncToServer` the step is reported
     // without waiting. After the last candle held shares are sold (locally in
     // a guest session) and the session ends.
-    QCoro::Task<StepResult> loadNextCandle(QString sessionId, bool syncToServer = true);
+    QCoro::Task<StepResult> loadNextCandle(bool syncToServer = true);
 
     // Buys or sells at the newest shown close through the service.
-    QCoro::Task<TradeResultType> executeTradeAction(QString sessionId, TradeType type, std::int64_t shares);
+    QCoro::Task<TradeResultType> executeTradeAction(TradeType type, std::int64_t shares);
     // The same computed here without a fee (guest trial); nothing is sent.
-    TradeResultType executeLocalTradeAction(const QString& sessionId, TradeType type, std::int64_t shares);
+    TradeResultType executeLocalTradeAction(TradeType type, std::int64_t shares);
 
     // Settles the session; without `syncToServer` only ends it locally. A
     // close the service refuses because the session already holds its final
     // total counts as settled; any other refusal keeps the session running.
-    QCoro::Task<bool> closeTrainingSession(QString sessionId, bool syncToServer = true);
+    QCoro::Task<bool> closeTrainingSession(bool syncToServer = true);
     // Loads a finished session with every candle shown and its trade markers.
     QCoro::Task<bool> getTrainingDetail(QString sessionId);
     // Loads the player's session of a PK battle, set up for play.
@@ -122,8 +120,9 @@ private:
                                                              QCoro::Task<ApiResult<TrainingPayload>> request,
                                                              bool toastRefusal);
     void failLoading(const QString& message);
-    // The session held now is the caller's.
-    [[nodiscard]] bool holds(const QString& sessionId) const;
+    // The session held when an operation began (loadTag_'s value then) is
+    // still the one held.
+    [[nodiscard]] bool holds(RequestTag::Value epoch) const { return loadTag_.isCurrent(epoch); }
     void toast(const QString& text) const;
 
     toolkit::Ref ref_;
@@ -138,7 +137,35 @@ private:
     RequestTag loadTag_;
 };
 
-// The app's training session, kept for the whole run.
-extern const toolkit::Holder<LearnCandleNotifier> learnCandleProvider;
+// Names one chart page's session.
+using SessionKey = std::uint64_t;
+
+// The chart pages' sessions, one per key; a member lives while a page or a
+// SessionHandle watches it.
+extern const toolkit::Family<SessionKey, LearnCandleNotifier> learnCandleProvider;
+
+// Keeps one session alive while a copy lives. The training entry routine
+// starts a session on a fresh handle and opens the training page with it
+// (the route's extra), so the page plays that session, also when it is
+// opened again after a sign-in.
+class SessionHandle {
+public:
+    SessionHandle() = default;
+    // A fresh session of `scope`, empty.
+    static SessionHandle create(toolkit::Scope& scope);
+
+    [[nodiscard]] SessionKey key() const { return key_; }
+    [[nodiscard]] toolkit::FamilyMember<SessionKey, LearnCandleNotifier> member() const
+    {
+        return learnCandleProvider(key_);
+    }
+    // None for an empty handle or once its scope is gone.
+    [[nodiscard]] LearnCandleNotifier* notifier() const;
+    explicit operator bool() const { return notifier() != nullptr; }
+
+private:
+    SessionKey key_ = 0;
+    std::shared_ptr<const toolkit::Watch<LearnCandleNotifier>> keep_;
+};
 
 } // namespace veldrun

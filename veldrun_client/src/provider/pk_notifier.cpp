@@ -54,7 +54,11 @@ const toolkit::Holder<PKNotifier> pkProvider("pkProvider", [](toolkit::Ref& ref)
         const AuthState& auth = scope->read(authProvider);
         return auth.user ? QString::fromStdString(auth.user->id()) : QString();
     };
-    return std::make_unique<PKNotifier>(userId, ref.read(uiFeedbackProvider));
+    auto notifier = std::make_unique<PKNotifier>(userId, ref.read(uiFeedbackProvider));
+    if (!scope.isNull()) {
+        notifier->stopPollOnSignOut(*scope);
+    }
+    return notifier;
 });
 
 PKNotifier::PKNotifier(UserIdSource currentUserId, std::shared_ptr<UiFeedback> feedback, QObject* parent)
@@ -69,6 +73,15 @@ PKNotifier::PKNotifier(UserIdSource currentUserId, std::shared_ptr<UiFeedback> f
 }
 
 PKNotifier::~PKNotifier() = default;
+
+void PKNotifier::stopPollOnSignOut(toolkit::Scope& scope)
+{
+    signIn_ = scope.watch(authProvider, this, [this](const AuthState& auth) {
+        if (auth.status == AuthStatus::unauthenticated) {
+            stopPolling();
+        }
+    });
+}
 
 bool PKNotifier::isPolling() const
 {

@@ -5,6 +5,7 @@
 
 #include "toolkit/src/state_scope.h"
 #include "veldrun_client/src/model/stock/pk_models.h"
+#include "veldrun_client/src/provider/auth_notifier.h"
 #include "veldrun_client/src/provider/notifier_call.h"
 #include "veldrun_client/src/util/date_time.h"
 
@@ -126,6 +127,9 @@ public:
 
     [[nodiscard]] bool isPolling() const;
     void setPollInterval(std::chrono::milliseconds interval);
+    // The room poll acts for the signed-in user: a sign-out in `scope` (an
+    // ended session too) stops it.
+    void stopPollOnSignOut(toolkit::Scope& scope);
 
 private:
     void startPollingReady();
@@ -156,6 +160,7 @@ private:
     RequestTag myRankingTag_;
     int loads_ = 0;
     int historyLoads_ = 0;
+    toolkit::Watch<AuthNotifier> signIn_;
 };
 
 // The one PK notifier of the run; reads the signed-in user from authProvider.

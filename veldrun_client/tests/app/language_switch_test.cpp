@@ -275,11 +275,9 @@ protected:
     // A training session of `type` on its page, as the entry routine opens it.
     void openTraining()
     {
-        QCoro::waitFor(context().scope().notifier(learnCandleProvider)->startTraining(TrainType::random));
-        push(AppLocations::training(TrainType::random, std::nullopt, ++location_));
+        PageFixture::openTraining(TrainType::random);
         settle(300);
     }
-    std::int64_t location_ = 0;
 };
 
 TEST_F(LanguageSwitchTest, EveryRouteFollowsALanguageSwitch)

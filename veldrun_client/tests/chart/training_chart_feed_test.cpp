@@ -46,9 +46,13 @@ protected:
         ServiceFixture::TearDown();
     }
 
-    LearnCandleNotifier* notifier() { return root_->notifier(learnCandleProvider); }
-    // The id of the session held now: the caller's own.
-    QString held() { return notifier()->state().sessionId; }
+    LearnCandleNotifier* notifier()
+    {
+        if (!session) {
+            session = SessionHandle::create(*root_);
+        }
+        return session.notifier();
+    }
     void makeFeed(std::optional<int> precision = std::nullopt)
     {
         feed = std::make_unique<TrainingChartFeed>(*notifier(), *handle, precision);
@@ -60,6 +64,7 @@ protected:
     std::unique_ptr<lumo_kline::LumoKlineController> chart;
     std::unique_ptr<lumo_kline::KlineChart> handle;
     std::unique_ptr<TrainingChartFeed> feed;
+    SessionHandle session;
 };
 
 TEST_F(TrainingChartFeedTest, ChartHoldsTheShownCandlesAndTheTradeMarker)
@@ -75,10 +80,10 @@ TEST_F(TrainingChartFeedTest, ChartHoldsTheShownCandlesAndTheTradeMarker)
         }
     }
     for (int i = 0; i < 3; ++i) {
-        ASSERT_EQ(awaitTask(notifier()->loadNextCandle(held())), StepResult::shown);
+        ASSERT_EQ(awaitTask(notifier()->loadNextCandle()), StepResult::shown);
     }
     const int repaints = chart->repaintChartNotifier().value();
-    ASSERT_EQ(awaitTask(notifier()->executeTradeAction(held(), TradeType::buy, 100)), TradeResultType::success);
+    ASSERT_EQ(awaitTask(notifier()->executeTradeAction(TradeType::buy, 100)), TradeResultType::success);
 
     const lumo_kline::CandleList& shown = notifier()->state().curlist;
     ASSERT_EQ(shown.size(), 64u);
@@ -103,7 +108,7 @@ TEST_F(TrainingChartFeedTest, ResetEmptiesTheChartAndANewSessionDoesNotMerge)
 {
     makeFeed();
     ASSERT_TRUE(awaitTask(notifier()->startTraining(TrainType::random)));
-    ASSERT_EQ(awaitTask(notifier()->loadNextCandle(held(), false)), StepResult::shown);
+    ASSERT_EQ(awaitTask(notifier()->loadNextCandle(false)), StepResult::shown);
     ASSERT_TRUE(awaitTask(notifier()->startTraining(TrainType::random)));
     EXPECT_EQ(stored(), notifier()->state().curlist);
 

@@ -5,6 +5,7 @@
 #include "veldrun_client/generated/s.h"
 #include "veldrun_client/src/core/app_locations.h"
 #include "veldrun_client/src/pages/stock/stock_bottom_bar.h"
+#include "veldrun_client/src/pages/training/learn_kline_page.h"
 #include "veldrun_client/src/pages/stock/stock_detail_page.h"
 #include "veldrun_client/src/pages/watchlist/remove_stock_dialog.h"
 #include "veldrun_client/src/pages/watchlist/watchlist_card_delegate.h"
@@ -67,7 +68,7 @@ public:
     using PageFixture::waitForRequest;
     using PageFixture::waitUntil;
 
-    const LearnCandleState& session() const { return root_->read(learnCandleProvider); }
+    const LearnCandleState& session() const { return pageSession<LearnKlinePage>(); }
     // The training account and the candles shown.
     QString sessionState() const
     {
@@ -83,8 +84,7 @@ public:
     // Starts a daily session and opens its page as the entry routine does.
     void openTraining()
     {
-        ASSERT_TRUE(QCoro::waitFor(root_->notifier(learnCandleProvider)->startTraining(TrainType::random)));
-        ASSERT_NE(push(AppLocations::training(TrainType::random, std::nullopt, 1)), nullptr);
+        ASSERT_NE(PageFixture::openTraining(TrainType::random), nullptr);
         ASSERT_NE(find(QStringLiteral("trainingFrame")), nullptr);
     }
 

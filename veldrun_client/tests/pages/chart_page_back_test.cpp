@@ -43,11 +43,9 @@ public:
     }
     bool openTraining()
     {
-        if (!QCoro::waitFor(
-                root_->notifier(learnCandleProvider)->startTraining(TrainType::random, std::nullopt, std::nullopt))) {
+        if (PageFixture::openTraining(TrainType::random) == nullptr) {
             return false;
         }
-        push(AppLocations::training(TrainType::random, std::nullopt, 1));
         return waitFor(QStringLiteral("trainingChart"));
     }
     bool openReview()

@@ -103,8 +103,14 @@ protected:
         root_->overrideValue(uiFeedbackProvider, std::shared_ptr<UiFeedback>(feedback_));
     }
 
-    LearnCandleNotifier* notifier() { return root_->notifier(learnCandleProvider); }
-    // The id of the session held now: the caller's own.
+    LearnCandleNotifier* notifier()
+    {
+        if (!session_) {
+            session_ = SessionHandle::create(*root_);
+        }
+        return session_.notifier();
+    }
+    // The id of the session held now.
     QString held() { return notifier()->state().sessionId; }
     const LearnCandleState& state() { return notifier()->state(); }
 
@@ -131,6 +137,7 @@ protected:
     std::size_t userReloads() const { return double_.requestsTo(kMePath).size(); }
 
     std::shared_ptr<testing::RecordingUiFeedback> feedback_ = std::make_shared<testing::RecordingUiFeedback>();
+    SessionHandle session_;
 };
 
 // ---- start and set-up -------------------------------------------------------
@@ -261,9 +268,9 @@ TEST_F(LearnCandleNotifierTest, ZoomLevelSurvivesStepsAndTradesButNotANewStart)
     notifier()->setZoomLevel(1.5);
     EXPECT_EQ(state().zoomLevel, 1.5);
     EXPECT_EQ(state().curlist.size(), 61u);
-    EXPECT_EQ(awaitTask(notifier()->loadNextCandle(held(), false)), StepResult::shown);
-    EXPECT_EQ(notifier()->executeLocalTradeAction(held(), TradeType::buy, 100), TradeResultType::success);
-    EXPECT_EQ(awaitTask(notifier()->executeTradeAction(held(), TradeType::buy, 100)), TradeResultType::success);
+    EXPECT_EQ(awaitTask(notifier()->loadNextCandle(false)), StepResult::shown);
+    EXPECT_EQ(notifier()->executeLocalTradeAction(TradeType::buy, 100), TradeResultType::success);
+    EXPECT_EQ(awaitTask(notifier()->executeTradeAction(TradeType::buy, 100)), TradeResultType::success);
     EXPECT_EQ(state().zoomLevel, 1.5);
     ASSERT_TRUE(startDaily());
     EXPECT_EQ(state().zoomLevel, 1.0);
@@ -274,12 +281,12 @@ TEST_F(LearnCandleNotifierTest, ZoomLevelSurvivesStepsAndTradesButNotANewStart)
 TEST_F(LearnCandleNotifierTest, StepsToTheEndThenSellsAndEnds)
 {
     ASSERT_TRUE(startDaily());
-    ASSERT_EQ(awaitTask(notifier()->executeTradeAction(held(), TradeType::buy, 100)), TradeResultType::success);
+    ASSERT_EQ(awaitTask(notifier()->executeTradeAction(TradeType::buy, 100)), TradeResultType::success);
     double_.clearRequests();
 
     std::vector<StepResult> answers;
     for (int i = 0; i < 21; ++i) {
-        answers.push_back(awaitTask(notifier()->loadNextCandle(held())));
+        answers.push_back(awaitTask(notifier()->loadNextCandle()));
         if (answers.back() == StepResult::shown) {
             EXPECT_TRUE(state().isTrainging);
         }
@@ -314,11 +321,11 @@ TEST_F(LearnCandleNotifierTest, StepWithoutSyncSendsNothing)
     ASSERT_TRUE(startDaily());
     double_.clearRequests();
     for (int i = 0; i < 19; ++i) {
-        awaitTask(notifier()->loadNextCandle(held(), false));
+        awaitTask(notifier()->loadNextCandle(false));
     }
     EXPECT_FALSE(state().isTrainging);
     // A round trip after the steps: any report would have arrived first.
-    awaitTask(notifier()->closeTrainingSession(held()));
+    awaitTask(notifier()->closeTrainingSession());
     EXPECT_TRUE(double_.requestsTo(kTradePath).empty());
 }
 
@@ -331,7 +338,7 @@ TEST_F(LearnCandleNotifierTest, StepReportsDateAndCloseAndRevaluesTheAccount)
     const LearnMinuteModel before = state().learnMinuteModel;
     double_.clearRequests();
 
-    ASSERT_EQ(awaitTask(notifier()->loadNextCandle(held())), StepResult::shown);
+    ASSERT_EQ(awaitTask(notifier()->loadNextCandle()), StepResult::shown);
     const lumo_kline::CandlePtr& candle = state().curlist.front();
     EXPECT_EQ(candle.get(), notifier()->replayList()[61].get());
     const double close = candle->c.toDouble();
@@ -359,7 +366,7 @@ TEST_F(LearnCandleNotifierTest, RunningLowStartsFromTheFirstSteppedCandleWhenZer
     replyNextWith(kStartPath, payload);
     ASSERT_TRUE(startDaily());
     ASSERT_EQ(state().learnMinuteModel.low(), 0.0);
-    awaitTask(notifier()->loadNextCandle(held(), false));
+    awaitTask(notifier()->loadNextCandle(false));
     EXPECT_EQ(state().learnMinuteModel.low(), state().curlist.front()->l.toDouble());
 }
 
@@ -402,7 +409,7 @@ TEST_F(LearnCandleNotifierTest, LocalTradeArithmetic)
         const lumo_kline::CandlePtr candle = state().curlist.front();
         const TradeInfoModel before = state().tradeInfo;
 
-        EXPECT_EQ(notifier()->executeLocalTradeAction(held(), c.type, c.shares), c.result);
+        EXPECT_EQ(notifier()->executeLocalTradeAction(c.type, c.shares), c.result);
         const LearnCandleState& s = state();
         EXPECT_FALSE(s.isLoading);
         EXPECT_DOUBLE_EQ(s.tradeInfo.availableAssets(), c.availableAfter);
@@ -431,7 +438,7 @@ TEST_F(LearnCandleNotifierTest, LocalTradeArithmetic)
 
 TEST_F(LearnCandleNotifierTest, LocalTradeErrorsAndMarkers)
 {
-    EXPECT_EQ(notifier()->executeLocalTradeAction(held(), TradeType::buy, 100), TradeResultType::notData);
+    EXPECT_EQ(notifier()->executeLocalTradeAction(TradeType::buy, 100), TradeResultType::notData);
 
     Json payload = fetchPayload(kGuestStartPath, QStringLiteral("random"));
     setAccount(payload, 10000, 200, 10);
@@ -439,14 +446,14 @@ TEST_F(LearnCandleNotifierTest, LocalTradeErrorsAndMarkers)
     replyNextWith(kGuestStartPath, payload);
     ASSERT_TRUE(awaitTask(notifier()->initTryTraining(QStringLiteral("random"))));
 
-    EXPECT_EQ(notifier()->executeLocalTradeAction(held(), TradeType::buy, -5), TradeResultType::unknown);
+    EXPECT_EQ(notifier()->executeLocalTradeAction(TradeType::buy, -5), TradeResultType::unknown);
     EXPECT_TRUE(state().errorMessage.startsWith(QStringLiteral("Trade calculation error: ")));
 
     const lumo_kline::CandlePtr candle = state().curlist.front();
-    EXPECT_EQ(notifier()->executeLocalTradeAction(held(), TradeType::buy, 100), TradeResultType::success);
-    EXPECT_EQ(notifier()->executeLocalTradeAction(held(), TradeType::buy, 100), TradeResultType::success);
+    EXPECT_EQ(notifier()->executeLocalTradeAction(TradeType::buy, 100), TradeResultType::success);
+    EXPECT_EQ(notifier()->executeLocalTradeAction(TradeType::buy, 100), TradeResultType::success);
     EXPECT_EQ(candle->buyNum, 200.0);
-    EXPECT_EQ(notifier()->executeLocalTradeAction(held(), TradeType::sell, 400), TradeResultType::success);
+    EXPECT_EQ(notifier()->executeLocalTradeAction(TradeType::sell, 400), TradeResultType::success);
     EXPECT_EQ(candle->buyNum, -200.0);
     // Newest first.
     ASSERT_EQ(state().tradeLoglist.size(), 3u);
@@ -458,7 +465,7 @@ TEST_F(LearnCandleNotifierTest, LocalTradeErrorsAndMarkers)
 
 TEST_F(LearnCandleNotifierTest, ServiceTradeWithoutSessionIsUnknown)
 {
-    EXPECT_EQ(awaitTask(notifier()->executeTradeAction(held(), TradeType::buy, 100)), TradeResultType::unknown);
+    EXPECT_EQ(awaitTask(notifier()->executeTradeAction(TradeType::buy, 100)), TradeResultType::unknown);
     EXPECT_TRUE(double_.requestsTo(kTradePath).empty());
 }
 
@@ -468,9 +475,9 @@ TEST_F(LearnCandleNotifierTest, RefusedServiceTradeChangesNothing)
     const TradeInfoModel before = state().tradeInfo;
     const lumo_kline::CandlePtr candle = state().curlist.front();
 
-    EXPECT_EQ(awaitTask(notifier()->executeTradeAction(held(), TradeType::buy, 100000000)), TradeResultType::unknown);
+    EXPECT_EQ(awaitTask(notifier()->executeTradeAction(TradeType::buy, 100000000)), TradeResultType::unknown);
     EXPECT_EQ(state().errorMessage, QStringLiteral("Insufficient funds"));
-    EXPECT_EQ(awaitTask(notifier()->executeTradeAction(held(), TradeType::sell, 100)), TradeResultType::unknown);
+    EXPECT_EQ(awaitTask(notifier()->executeTradeAction(TradeType::sell, 100)), TradeResultType::unknown);
     EXPECT_EQ(state().errorMessage, QStringLiteral("Insufficient holdings"));
     EXPECT_EQ(state().tradeInfo, before);
     EXPECT_TRUE(state().tradeLoglist.empty());
@@ -485,9 +492,9 @@ TEST_F(LearnCandleNotifierTest, ServiceTradeMarksTheCandleTradedEvenAfterAStep)
     const double tradedClose = traded->c.toDouble();
     double_.addFault("POST", kTradePath, Fault::delayed(200));
 
-    auto trade = notifier()->executeTradeAction(held(), TradeType::buy, 100);
+    auto trade = notifier()->executeTradeAction(TradeType::buy, 100);
     EXPECT_TRUE(state().isLoading);
-    ASSERT_EQ(awaitTask(notifier()->loadNextCandle(held(), false)), StepResult::shown);
+    ASSERT_EQ(awaitTask(notifier()->loadNextCandle(false)), StepResult::shown);
     const lumo_kline::CandlePtr stepped = state().curlist.front();
     ASSERT_NE(stepped.get(), traded.get());
     EXPECT_EQ(awaitTask(std::move(trade)), TradeResultType::success);
@@ -519,8 +526,8 @@ TEST_F(LearnCandleNotifierTest, ServiceTradeMarksTheCandleTradedEvenAfterAStep)
 
 TEST_F(LearnCandleNotifierTest, CloseWithoutSessionSendsNothing)
 {
-    EXPECT_FALSE(awaitTask(notifier()->closeTrainingSession(held())));
-    EXPECT_FALSE(awaitTask(notifier()->closeTrainingSession(held(), false)));
+    EXPECT_FALSE(awaitTask(notifier()->closeTrainingSession()));
+    EXPECT_FALSE(awaitTask(notifier()->closeTrainingSession(false)));
     EXPECT_TRUE(double_.requestsTo(kClosePath).empty());
 }
 
@@ -528,7 +535,7 @@ TEST_F(LearnCandleNotifierTest, FailedCloseKeepsTheSessionRunning)
 {
     ASSERT_TRUE(startDaily());
     double_.addFault("POST", kClosePath, Fault::withStatus(503, QStringLiteral("Settlement unavailable")));
-    EXPECT_FALSE(awaitTask(notifier()->closeTrainingSession(held())));
+    EXPECT_FALSE(awaitTask(notifier()->closeTrainingSession()));
     EXPECT_TRUE(state().isTrainging);
     EXPECT_EQ(state().errorMessage, QStringLiteral("Settlement unavailable"));
     EXPECT_EQ(userReloads(), 0u);
@@ -538,11 +545,11 @@ TEST_F(LearnCandleNotifierTest, FailedCloseKeepsTheSessionRunning)
 TEST_F(LearnCandleNotifierTest, CloseSettlesAndReloadsTheUser)
 {
     ASSERT_TRUE(startDaily());
-    ASSERT_EQ(awaitTask(notifier()->executeTradeAction(held(), TradeType::buy, 100)), TradeResultType::success);
+    ASSERT_EQ(awaitTask(notifier()->executeTradeAction(TradeType::buy, 100)), TradeResultType::success);
     const TradeInfoModel account = state().tradeInfo;
     const std::size_t shown = state().curlist.size();
 
-    EXPECT_TRUE(awaitTask(notifier()->closeTrainingSession(held())));
+    EXPECT_TRUE(awaitTask(notifier()->closeTrainingSession()));
     EXPECT_FALSE(state().isTrainging);
     // The reload ends with the signed-in user.
     EXPECT_TRUE(QTest::qWaitFor([&] { return root_->notifier(authProvider)->state().signedIn(); }, 5000));
@@ -555,7 +562,7 @@ TEST_F(LearnCandleNotifierTest, CloseSettlesAndReloadsTheUser)
 TEST_F(LearnCandleNotifierTest, LocalCloseSendsNothing)
 {
     ASSERT_TRUE(awaitTask(notifier()->initTryTraining(QStringLiteral("random"))));
-    EXPECT_TRUE(awaitTask(notifier()->closeTrainingSession(held(), false)));
+    EXPECT_TRUE(awaitTask(notifier()->closeTrainingSession(false)));
     EXPECT_FALSE(state().isTrainging);
     EXPECT_EQ(userReloads(), 0u);
     EXPECT_TRUE(double_.requestsTo(kClosePath).empty());
@@ -568,7 +575,7 @@ TEST_F(LearnCandleNotifierTest, ACloseRefusedForASettledSessionCountsAsSettled)
     ASSERT_TRUE(startDaily());
     const QString closedBefore = held();
     ASSERT_TRUE(awaitTask(apiCloseTraining(closedBefore)).data().has_value());
-    EXPECT_TRUE(awaitTask(notifier()->closeTrainingSession(closedBefore)));
+    EXPECT_TRUE(awaitTask(notifier()->closeTrainingSession()));
     EXPECT_FALSE(state().isTrainging);
     EXPECT_TRUE(state().errorMessage.isEmpty());
     EXPECT_TRUE(QTest::qWaitFor([&] { return userReloads() == 1u; }, 5000));
@@ -576,66 +583,85 @@ TEST_F(LearnCandleNotifierTest, ACloseRefusedForASettledSessionCountsAsSettled)
     // The same refusal for a session the service still holds open is a failure.
     ASSERT_TRUE(startDaily());
     double_.addFault("POST", kClosePath, Fault::withStatus(400, QStringLiteral("Training session already closed")));
-    EXPECT_FALSE(awaitTask(notifier()->closeTrainingSession(held())));
+    EXPECT_FALSE(awaitTask(notifier()->closeTrainingSession()));
     EXPECT_TRUE(state().isTrainging);
     EXPECT_EQ(state().errorMessage, QStringLiteral("Training session already closed"));
     EXPECT_EQ(double_.requestsTo(kClosePath).size(), 3u);
     EXPECT_EQ(userReloads(), 1u);
 }
 
-// ---- only the caller's session -------------------------------------------------
+// ---- one session per page ---------------------------------------------------------
 
-TEST_F(LearnCandleNotifierTest, StepsTradesAndClosesActOnlyForTheCallersSession)
+TEST_F(LearnCandleNotifierTest, EachPagesSessionIsItsOwn)
 {
     ASSERT_TRUE(startDaily());
     const LearnCandleState before = state();
     const std::size_t shownBefore = notifier()->shownCount();
     double_.clearRequests();
 
-    struct Case {
-        const char* name;
-        QString caller;
-    };
-    for (const Case& c : {Case{"another session", QStringLiteral("another-session")}, Case{"none named", QString()}}) {
-        SCOPED_TRACE(c.name);
-        LearnCandleNotifier* n = notifier();
-        EXPECT_EQ(awaitTask(n->loadNextCandle(c.caller)), StepResult::otherSession);
-        EXPECT_EQ(awaitTask(n->loadNextCandle(c.caller, false)), StepResult::otherSession);
-        EXPECT_EQ(awaitTask(n->executeTradeAction(c.caller, TradeType::buy, 100)), TradeResultType::unknown);
-        EXPECT_EQ(n->executeLocalTradeAction(c.caller, TradeType::buy, 100), TradeResultType::unknown);
-        EXPECT_FALSE(awaitTask(n->closeTrainingSession(c.caller)));
-        EXPECT_FALSE(awaitTask(n->closeTrainingSession(c.caller, false)));
-        EXPECT_EQ(notifier()->shownCount(), shownBefore);
-        EXPECT_EQ(state().curlist, before.curlist);
-        EXPECT_EQ(state().tradeInfo, before.tradeInfo);
-        EXPECT_TRUE(state().tradeLoglist.empty());
-        EXPECT_TRUE(state().isTrainging);
-        EXPECT_TRUE(state().errorMessage.isEmpty());
-        EXPECT_EQ(state().curlist.front()->buyNum, 0.0);
-    }
-    // The owner's step is the only request: any refused one would have come first.
-    ASSERT_EQ(awaitTask(notifier()->loadNextCandle(held())), StepResult::shown);
-    ASSERT_TRUE(double_.waitForRequests(kTradePath, 1));
-    EXPECT_EQ(tradeActions(double_.requestsTo(kTradePath)), (std::vector<QString>{QStringLiteral("next")}));
-    EXPECT_TRUE(double_.requestsTo(kClosePath).empty());
+    // Another page's session: a battle loaded, stepped and traded on, then reset.
+    const SessionHandle other = SessionHandle::create(*root_);
+    ASSERT_NE(other.notifier(), notifier());
+    ASSERT_TRUE(awaitTask(other.notifier()->startTraining(TrainType::random)));
+    ASSERT_TRUE(awaitTask(other.notifier()->getPKTrainingDetail(other.notifier()->state().sessionId)));
+    ASSERT_EQ(awaitTask(other.notifier()->loadNextCandle()), StepResult::shown);
+    ASSERT_EQ(awaitTask(other.notifier()->executeTradeAction(TradeType::buy, 100)), TradeResultType::success);
+    other.notifier()->setZoomLevel(2.0);
+    other.notifier()->reset();
+
+    EXPECT_EQ(state().sessionId, before.sessionId);
+    EXPECT_EQ(notifier()->shownCount(), shownBefore);
+    EXPECT_EQ(state().curlist, before.curlist);
+    EXPECT_EQ(state().tradeInfo, before.tradeInfo);
+    EXPECT_TRUE(state().tradeLoglist.empty());
+    EXPECT_TRUE(state().isTrainging);
+    EXPECT_EQ(state().zoomLevel, 1.0);
+    EXPECT_EQ(state().curlist.front()->buyNum, 0.0);
+    // And it still plays.
+    ASSERT_EQ(awaitTask(notifier()->loadNextCandle()), StepResult::shown);
+    EXPECT_EQ(notifier()->shownCount(), shownBefore + 1);
 }
 
 TEST_F(LearnCandleNotifierTest, ALastStepOvertakenByANewSessionLeavesItRunning)
 {
     ASSERT_TRUE(startDaily());
     const QString first = held();
-    ASSERT_EQ(awaitTask(notifier()->executeTradeAction(first, TradeType::buy, 100)), TradeResultType::success);
+    ASSERT_EQ(awaitTask(notifier()->executeTradeAction(TradeType::buy, 100)), TradeResultType::success);
     while (notifier()->replayList().size() - notifier()->shownCount() > 1) {
-        ASSERT_EQ(awaitTask(notifier()->loadNextCandle(first, false)), StepResult::shown);
+        ASSERT_EQ(awaitTask(notifier()->loadNextCandle(false)), StepResult::shown);
     }
     // The closing sale is slow; another session starts meanwhile.
     double_.addFault("POST", kTradePath, Fault::delayed(300));
-    auto last = notifier()->loadNextCandle(first, false);
+    auto last = notifier()->loadNextCandle(false);
     ASSERT_TRUE(startDaily());
-    EXPECT_EQ(awaitTask(std::move(last)), StepResult::otherSession);
+    EXPECT_EQ(awaitTask(std::move(last)), StepResult::noCandleLeft);
     EXPECT_NE(held(), first);
     EXPECT_TRUE(state().isTrainging);
     EXPECT_TRUE(state().tradeLoglist.empty());
+}
+
+TEST_F(LearnCandleNotifierTest, ATradeOrCloseAnsweredAfterAResetChangesNothing)
+{
+    for (const bool close : {false, true}) {
+        SCOPED_TRACE(close ? "close" : "trade");
+        ASSERT_TRUE(startDaily());
+        const lumo_kline::CandlePtr traded = state().curlist.front();
+        double_.addFault("POST", close ? kClosePath : kTradePath, Fault::delayed(150));
+        if (close) {
+            auto closing = notifier()->closeTrainingSession();
+            notifier()->reset();
+            awaitTask(std::move(closing));
+        } else {
+            auto trading = notifier()->executeTradeAction(TradeType::buy, 100);
+            notifier()->reset();
+            awaitTask(std::move(trading));
+        }
+        EXPECT_EQ(traded->buyNum, 0.0);
+        EXPECT_TRUE(state().sessionId.isEmpty());
+        EXPECT_TRUE(state().tradeLoglist.empty());
+        EXPECT_FALSE(state().isLoading);
+        EXPECT_TRUE(state().errorMessage.isEmpty());
+    }
 }
 
 // ---- review and PK battle detail ---------------------------------------------
@@ -644,14 +670,14 @@ TEST_F(LearnCandleNotifierTest, ReviewShowsEveryCandleWithTheMarkersOfItsLogs)
 {
     ASSERT_TRUE(startDaily());
     const QString id = state().sessionId;
-    ASSERT_EQ(awaitTask(notifier()->executeTradeAction(held(), TradeType::buy, 300)), TradeResultType::success);
+    ASSERT_EQ(awaitTask(notifier()->executeTradeAction(TradeType::buy, 300)), TradeResultType::success);
     const std::string buyDay = ymdOfCandle(state().curlist.front());
-    awaitTask(notifier()->loadNextCandle(held(), false));
-    awaitTask(notifier()->loadNextCandle(held(), false));
-    ASSERT_EQ(awaitTask(notifier()->executeTradeAction(held(), TradeType::sell, 100)), TradeResultType::success);
-    ASSERT_EQ(awaitTask(notifier()->executeTradeAction(held(), TradeType::sell, 100)), TradeResultType::success);
+    awaitTask(notifier()->loadNextCandle(false));
+    awaitTask(notifier()->loadNextCandle(false));
+    ASSERT_EQ(awaitTask(notifier()->executeTradeAction(TradeType::sell, 100)), TradeResultType::success);
+    ASSERT_EQ(awaitTask(notifier()->executeTradeAction(TradeType::sell, 100)), TradeResultType::success);
     const std::string sellDay = ymdOfCandle(state().curlist.front());
-    ASSERT_TRUE(awaitTask(notifier()->closeTrainingSession(held())));
+    ASSERT_TRUE(awaitTask(notifier()->closeTrainingSession()));
     const auto settled = double_.state().session(id);
 
     ASSERT_TRUE(awaitTask(notifier()->getTrainingDetail(id)));
@@ -674,14 +700,14 @@ TEST_F(LearnCandleNotifierTest, ReviewShowsEveryCandleWithTheMarkersOfItsLogs)
     EXPECT_FALSE(s.isLoading);
     EXPECT_EQ(s.listSize, 0);
     EXPECT_EQ(s.learnMinuteModel.high(), 0.0);
-    EXPECT_EQ(awaitTask(notifier()->loadNextCandle(held())), StepResult::noCandleLeft);
+    EXPECT_EQ(awaitTask(notifier()->loadNextCandle()), StepResult::noCandleLeft);
 }
 
 TEST_F(LearnCandleNotifierTest, ReviewOfAMinuteSessionMarksEveryCandleOfTheDay)
 {
     ASSERT_TRUE(awaitTask(notifier()->startTraining(TrainType::minRandom)));
     const QString id = state().sessionId;
-    ASSERT_EQ(awaitTask(notifier()->executeTradeAction(held(), TradeType::buy, 100)), TradeResultType::success);
+    ASSERT_EQ(awaitTask(notifier()->executeTradeAction(TradeType::buy, 100)), TradeResultType::success);
     ASSERT_TRUE(awaitTask(notifier()->getTrainingDetail(id)));
     ASSERT_EQ(state().curlist.size(), 240u);
     for (const lumo_kline::CandlePtr& candle : state().curlist) {
@@ -698,7 +724,7 @@ TEST_F(LearnCandleNotifierTest, ReviewOfAnUnsettledSessionValuesItsHoldings)
 
     ASSERT_TRUE(startDaily());
     const QString holding = state().sessionId;
-    ASSERT_EQ(awaitTask(notifier()->executeTradeAction(holding, TradeType::buy, 100)), TradeResultType::success);
+    ASSERT_EQ(awaitTask(notifier()->executeTradeAction(TradeType::buy, 100)), TradeResultType::success);
     ASSERT_TRUE(awaitTask(notifier()->getTrainingDetail(holding)));
     const TradeInfoModel& account = state().tradeInfo;
     EXPECT_DOUBLE_EQ(account.totalAssets(), account.availableAssets() + 100 * account.currentPrice());
@@ -734,7 +760,7 @@ TEST_F(LearnCandleNotifierTest, PkDetailIsSetUpForPlayWithoutRunning)
     EXPECT_EQ(s.sessionId, id);
     EXPECT_FALSE(s.isTrainging);
     EXPECT_TRUE(s.historyLogList.empty());
-    EXPECT_EQ(awaitTask(notifier()->loadNextCandle(held())), StepResult::shown);
+    EXPECT_EQ(awaitTask(notifier()->loadNextCandle()), StepResult::shown);
 
     EXPECT_FALSE(awaitTask(notifier()->getPKTrainingDetail(QStringLiteral("no-such-session"))));
     EXPECT_EQ(state().errorMessage, QStringLiteral("Training session not found"));
@@ -760,10 +786,10 @@ TEST_F(LearnCandleNotifierTest, GuestTrialBooksTheLastStepSaleLocally)
     // sign-out to someone never signed in.
     storeToken(QString());
     ASSERT_TRUE(awaitTask(notifier()->initTryTraining(QStringLiteral("random"))));
-    ASSERT_EQ(notifier()->executeLocalTradeAction(held(), TradeType::buy, 100), TradeResultType::success);
+    ASSERT_EQ(notifier()->executeLocalTradeAction(TradeType::buy, 100), TradeResultType::success);
     StepResult last = StepResult::shown;
     while (last != StepResult::sessionEnded) {
-        last = awaitTask(notifier()->loadNextCandle(held(), false));
+        last = awaitTask(notifier()->loadNextCandle(false));
         ASSERT_NE(last, StepResult::noCandleLeft);
     }
     const LearnCandleState& s = state();
@@ -838,9 +864,9 @@ TEST_F(LearnCandleNotifierTest, SessionEventsFollowStartStepsTradeAndReset)
     EventLog log(notifier());
     ASSERT_TRUE(startDaily());
     for (int i = 0; i < 3; ++i) {
-        ASSERT_EQ(awaitTask(notifier()->loadNextCandle(held())), StepResult::shown);
+        ASSERT_EQ(awaitTask(notifier()->loadNextCandle()), StepResult::shown);
     }
-    ASSERT_EQ(awaitTask(notifier()->executeTradeAction(held(), TradeType::buy, 100)), TradeResultType::success);
+    ASSERT_EQ(awaitTask(notifier()->executeTradeAction(TradeType::buy, 100)), TradeResultType::success);
     EXPECT_EQ(log.candles, state().curlist);
     notifier()->reset();
     EXPECT_EQ(log.events, (std::vector<std::string>{"loaded 0 random-1D 61", "revealed", "revealed", "revealed",
@@ -888,7 +914,7 @@ TEST_F(LearnCandleNotifierTest, RepliesAfterReleaseChangeNothing)
         {"guest start", "POST", kGuestStartPath,
          [](LearnCandleNotifier* n) { return n->initTryTraining(QStringLiteral("random")); }},
         {"close", "POST", kClosePath,
-         [](LearnCandleNotifier* n) { return n->closeTrainingSession(n->state().sessionId); }},
+         [](LearnCandleNotifier* n) { return n->closeTrainingSession(); }},
         {"detail", "GET", kDetailPath,
          [](LearnCandleNotifier* n) { return n->getTrainingDetail(n->state().sessionId); }},
     };
@@ -898,7 +924,7 @@ TEST_F(LearnCandleNotifierTest, RepliesAfterReleaseChangeNothing)
         QPointer<LearnCandleNotifier> released = notifier();
         double_.addFault(c.method, c.path, Fault::delayed(150));
         auto task = c.run(released.data());
-        root_->reset(learnCandleProvider);
+        root_->reset(session_.member());
         EXPECT_FALSE(awaitTask(std::move(task)));
         EXPECT_TRUE(released.isNull());
         EXPECT_TRUE(state().sessionId.isEmpty());
@@ -910,8 +936,8 @@ TEST_F(LearnCandleNotifierTest, RepliesAfterReleaseChangeNothing)
     ASSERT_TRUE(startDaily());
     const lumo_kline::CandlePtr traded = state().curlist.front();
     double_.addFault("POST", kTradePath, Fault::delayed(150));
-    auto trade = notifier()->executeTradeAction(held(), TradeType::buy, 100);
-    root_->reset(learnCandleProvider);
+    auto trade = notifier()->executeTradeAction(TradeType::buy, 100);
+    root_->reset(session_.member());
     awaitTask(std::move(trade));
     EXPECT_EQ(traded->buyNum, 0.0);
     EXPECT_TRUE(state().tradeLoglist.empty());

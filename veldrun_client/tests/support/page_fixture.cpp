@@ -1,6 +1,7 @@
 #include "veldrun_client/tests/support/page_fixture.h"
 
 #include "veldrun_client/src/app/app_router.h"
+#include "veldrun_client/src/core/app_locations.h"
 
 #include "toolkit/src/screen_scale.h"
 #include "veldrun_client/src/core/ui_feedback.h"
@@ -15,6 +16,7 @@
 #include <QWindow>
 
 #include <gtest/gtest.h>
+#include <qcoro/qcorotask.h>
 
 namespace veldrun::testing {
 
@@ -76,11 +78,23 @@ void PageFixture::settle()
     QCoreApplication::processEvents();
 }
 
-QWidget* PageFixture::push(const QString& location)
+QWidget* PageFixture::push(const QString& location, std::any extra)
 {
-    router().push(location);
+    router().push(location, std::move(extra));
     settle();
     return currentPage();
+}
+
+QWidget* PageFixture::openTraining(TrainType type, const std::optional<QString>& code, SessionHandle* session)
+{
+    SessionHandle started = SessionHandle::create(*root_);
+    EXPECT_TRUE(QCoro::waitFor(started.notifier()->startTraining(type, std::nullopt, code)));
+    static qint64 opened = 0;
+    QWidget* page = push(AppLocations::training(type, code, ++opened), started);
+    if (session != nullptr) {
+        *session = started;
+    }
+    return page;
 }
 
 QWidget* PageFixture::go(const QString& location)

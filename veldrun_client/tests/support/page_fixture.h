@@ -7,6 +7,8 @@
 #include "toolkit/src/page_clock.h"
 #include "toolkit/src/router.h"
 #include "veldrun_client/src/app/my_app.h"
+#include "veldrun_client/src/model/stock/train_type.h"
+#include "veldrun_client/src/provider/learn_candle_notifier.h"
 #include "veldrun_client/tests/support/recording_ui_feedback.h"
 #include "veldrun_client/tests/support/service_fixture.h"
 #include "veldrun_client/tests/support/share_fakes.h"
@@ -15,7 +17,9 @@
 #include <QTest>
 #include <QWidget>
 
+#include <any>
 #include <memory>
+#include <optional>
 
 namespace veldrun::testing {
 
@@ -41,7 +45,12 @@ protected:
     [[nodiscard]] const PageContext& context() const { return app->pageContext(); }
 
     // Navigates and lets the new page settle; answers the page shown.
-    QWidget* push(const QString& location);
+    QWidget* push(const QString& location, std::any extra = {});
+    // Starts a session of `type` (with the stock `code`) and opens its
+    // training page on it, as the training entry routine does; `session`
+    // takes the session.
+    QWidget* openTraining(TrainType type, const std::optional<QString>& code = std::nullopt,
+                          SessionHandle* session = nullptr);
     QWidget* go(const QString& location);
 
     // Runs the event loop until `count` requests to `path` ("*" matches one
@@ -77,6 +86,22 @@ protected:
     // Focuses `widget` and types `text` into it.
     bool type(QWidget* widget, const QString& text);
     bool type(const QString& objectName, const QString& text) { return type(find(objectName), text); }
+
+    // The session of the last page of type P on the router's stacks; a
+    // default state while there is none.
+    template <class P>
+    const LearnCandleState& pageSession() const
+    {
+        static const LearnCandleState none;
+        const P* found = nullptr;
+        for (const P* page : app->findChildren<P*>()) {
+            if (router().contains(page)) {
+                found = page;
+            }
+        }
+        const LearnCandleNotifier* notifier = found != nullptr ? found->session().notifier() : nullptr;
+        return notifier != nullptr ? notifier->state() : none;
+    }
 
     // Every toast shown since the start, oldest first.
     [[nodiscard]] const QStringList& toasts() const { return feedback->toasts; }

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <any>
+
 #include <memory>
 
 namespace veldrun {
@@ -58,7 +60,19 @@ protected:
                                                    std::move(startDate), std::move(tsCode)));
     }
 
-    const LearnCandleState& session() { return root_->read(learnCandleProvider); }
+    // The session the shown page was opened with.
+    [[nodiscard]] SessionHandle opened() const
+    {
+        const std::any extra = router_->currentExtra();
+        const auto* session = std::any_cast<SessionHandle>(&extra);
+        return session != nullptr ? *session : SessionHandle();
+    }
+    const LearnCandleState& session()
+    {
+        static const LearnCandleState none;
+        const SessionHandle shown = opened();
+        return shown ? shown.notifier()->state() : none;
+    }
 
     std::shared_ptr<testing::RecordingUiFeedback> feedback_ = std::make_shared<testing::RecordingUiFeedback>();
     std::unique_ptr<QWidget> window_;
@@ -123,26 +137,32 @@ TEST_F(EntryRoutineTest, FailureToastsTheErrorAndStays)
     EXPECT_FALSE(overlay_->isLoading());
 }
 
-TEST_F(EntryRoutineTest, RestartReplacesThePageOrLeavesAnEmptySession)
+TEST_F(EntryRoutineTest, RestartReplacesThePageWithAFreshSessionOrKeepsThePage)
 {
     signIn();
     start(TrainType::random);
     ASSERT_EQ(router_->rootDepth(), 2);
     const QString first = router_->location();
-    const LearnCandleNotifier* firstNotifier = root_->notifier(learnCandleProvider);
+    const SessionHandle firstSession = opened();
+    const QString firstId = session().sessionId;
 
     QTest::qWait(2); // a later "t"
     start(TrainType::random, true);
     EXPECT_EQ(router_->rootDepth(), 2);
     EXPECT_NE(router_->location(), first);
-    EXPECT_NE(root_->notifier(learnCandleProvider), firstNotifier);
+    ASSERT_TRUE(opened());
+    EXPECT_NE(opened().key(), firstSession.key());
+    EXPECT_NE(session().sessionId, firstId);
+    // The session played before is left as it was.
+    EXPECT_EQ(firstSession.notifier()->state().sessionId, firstId);
 
+    // A failed restart leaves the page on its own session.
     const QString second = router_->location();
+    const QString secondId = session().sessionId;
     double_.addFault("POST", kEntryStartPath, Fault::withStatus(500, QStringLiteral("down")));
     start(TrainType::random, true);
     EXPECT_EQ(router_->location(), second);
-    EXPECT_TRUE(session().sessionId.isEmpty());
-    EXPECT_TRUE(session().curlist.empty());
+    EXPECT_EQ(session().sessionId, secondId);
     EXPECT_EQ(feedback_->toasts, QStringList{QStringLiteral("down")});
 }
 
@@ -156,7 +176,7 @@ TEST_F(EntryRoutineTest, ACallerGoneBeforeTheReplyOpensNoPage)
     QCoro::waitFor(std::move(task));
     EXPECT_FALSE(overlay_->isLoading());
     EXPECT_EQ(router_->location(), QStringLiteral("/home"));
-    EXPECT_FALSE(session().sessionId.isEmpty());
+    EXPECT_EQ(router_->rootDepth(), 1);
 }
 
 } // namespace

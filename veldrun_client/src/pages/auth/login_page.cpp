@@ -54,7 +54,9 @@ void LoginPage::onAuthChanged(const AuthState& state)
 {
     showBusy(state.status == AuthStatus::loading);
     if (state.status == AuthStatus::authenticated) {
-        if (std::optional<SignInReturn> back = std::exchange(back_, std::nullopt)) {
+        std::optional<SignInReturn> back = std::exchange(back_, std::nullopt);
+        // Only the user whose session ended goes back to where they were.
+        if (back && state.user && back->userId == QString::fromStdString(state.user->id())) {
             context_.router().go(back->location, std::move(back->extra));
         } else {
             context_.router().go(AppLocations::home);

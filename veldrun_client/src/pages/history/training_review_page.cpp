@@ -8,6 +8,7 @@
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/pages/history/review_summary_bar.h"
 #include "veldrun_client/src/pages/history/trade_log_sheet.h"
+#include "veldrun_client/src/widget/kline/lumo_kline_setting_bar.h"
 #include "veldrun_client/src/widget/kline/market_tooltip_custom_view.h"
 #include "veldrun_client/src/widget/page_app_bar.h"
 #include "veldrun_client/src/widget/page_label.h"
@@ -44,6 +45,7 @@ TrainingReviewPage::TrainingReviewPage(const PageContext& context, QString sessi
     : QWidget(parent)
     , context_(context)
     , sessionId_(std::move(sessionId))
+    , handle_(SessionHandle::create(context.scope()))
     , chart_(context, {.mainMa = true, .subVolume = std::nullopt, .noMainVolume = false})
 {
     setObjectName(QStringLiteral("trainingReviewPage"));
@@ -79,7 +81,8 @@ TrainingReviewPage::TrainingReviewPage(const PageContext& context, QString sessi
     layout->addWidget(body_, 1);
     layout->addWidget(summary_);
 
-    session_ = context_.scope().watch(learnCandleProvider, this, [this](const LearnCandleState& state) { render(state); });
+    session_ =
+        context_.scope().watch(handle_.member(), this, [this](const LearnCandleState& state) { render(state); });
     render(session_.state());
     onFirstShow(this, [this] { setFocus(Qt::OtherFocusReason); });
     startFirstLoad(this, [this] {
@@ -104,6 +107,7 @@ QCoro::Task<> TrainingReviewPage::loadTrainingDetail()
     auto load = notifier->getTrainingDetail(sessionId_);
     feed_ = std::make_unique<TrainingChartFeed>(*notifier, chart_.chart(), kReviewPrecision);
     feed_->pinRequest(reviewRequest(sessionId_));
+    frame_->settingBar()->setZoomLevelAccess(sessionZoomLevel(*notifier));
     const toolkit::Dropped dropped{"loading the reviewed session"};
     const std::optional<bool> loaded =
         co_await toolkit::guarded(std::move(load), dropped);

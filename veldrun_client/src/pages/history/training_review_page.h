@@ -38,6 +38,8 @@ public:
 
     [[nodiscard]] const QString& sessionId() const { return sessionId_; }
     [[nodiscard]] lumo_kline::KlineChart& chart() { return chart_.chart(); }
+    // The page's own session state.
+    [[nodiscard]] const SessionHandle& session() const { return handle_; }
 
 private:
     QCoro::Task<> loadTrainingDetail();
@@ -46,6 +48,7 @@ private:
 
     const PageContext& context_;
     QString sessionId_;
+    SessionHandle handle_;
     PageChart chart_;
     std::unique_ptr<TrainingChartFeed> feed_;
     toolkit::Watch<LearnCandleNotifier> session_;
@@ -53,8 +56,7 @@ private:
     PageStateView* body_ = nullptr;
     ChartColumn* frame_ = nullptr;
     ReviewSummaryBar* summary_ = nullptr;
-    // The page's own load has begun (before it the notifier may hold
-    // another session) and whether it has ended.
+    // The page's own load has begun and whether it has ended.
     bool started_ = false;
     bool finished_ = false;
 };

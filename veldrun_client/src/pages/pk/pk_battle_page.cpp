@@ -63,6 +63,7 @@ PKBattlePage::PKBattlePage(const PageContext& context, QWidget* parent)
     : QWidget(parent),
       context_(context),
       candleReq_(battleCandleRequest()),
+      handle_(SessionHandle::create(context.scope())),
       chart_(context, {.mainMa = true})
 {
     setObjectName(kPkBattlePageName);
@@ -118,7 +119,7 @@ PKBattlePage::PKBattlePage(const PageContext& context, QWidget* parent)
     addPageKey(this, QKeySequence(Qt::Key_Space), [this] { (void)onTapNext(); });
 
     session_ =
-        context_.scope().watch(learnCandleProvider, this, [this](const LearnCandleState& state) { render(state); });
+        context_.scope().watch(handle_.member(), this, [this](const LearnCandleState& state) { render(state); });
     pk_ = context_.scope().select(
         pkProvider, [](const PKState& state) { return state.opponentScore; }, this,
         [this](const double&) { render(session_.state()); });
@@ -218,6 +219,7 @@ QCoro::Task<> PKBattlePage::initSession()
     showClock();
 
     feed_ = std::make_unique<TrainingChartFeed>(*notifier, chart_.chart());
+    settingBar_->setZoomLevelAccess(sessionZoomLevel(*notifier));
     connect(notifier, &LearnCandleNotifier::candleRevealed, this,
             [this](const lumo_kline::CandlePtr& candle) { chart_.showInHeader(candle); });
     sessionId_ = sessionId;
@@ -335,10 +337,10 @@ QCoro::Task<> PKBattlePage::onTapNext()
     }
     const QPointer<PKBattlePage> self(this);
     const PageContext* context = &context_;
-    auto next = notifier->loadNextCandle(sessionId_, true);
+    auto next = notifier->loadNextCandle(true);
     const std::optional<StepResult> result =
         co_await toolkit::guarded(std::move(next), toastFailure(*context));
-    if (!self || !result || *result == StepResult::noCandleLeft || *result == StepResult::otherSession) {
+    if (!self || !result || *result == StepResult::noCandleLeft) {
         co_return;
     }
     // The feed has the candle on the chart and in the quote header.
@@ -363,7 +365,7 @@ QCoro::Task<> PKBattlePage::executeTrade()
     }
     const QPointer<PKBattlePage> self(this);
     const PageContext* context = &context_;
-    auto trade = notifier->executeTradeAction(sessionId_, panel_->side(), shares);
+    auto trade = notifier->executeTradeAction(panel_->side(), shares);
     const std::optional<TradeResultType> result =
         co_await toolkit::guarded(std::move(trade), toastFailure(*context));
     if (!self || !result) {

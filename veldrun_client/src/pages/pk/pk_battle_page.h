@@ -61,6 +61,8 @@ public:
     [[nodiscard]] int remainingSeconds() const { return remainingSeconds_; }
     [[nodiscard]] bool isClockRunning() const;
     [[nodiscard]] bool isResyncing() const;
+    // The page's own session state.
+    [[nodiscard]] const SessionHandle& session() const { return handle_; }
 
 private:
     void buildFrame(QWidget* frame);
@@ -89,6 +91,7 @@ private:
 
     const PageContext& context_;
     lumo_kline::CandleReq candleReq_;
+    SessionHandle handle_;
     PageChart chart_;
     std::unique_ptr<TrainingChartFeed> feed_;
     toolkit::Watch<LearnCandleNotifier> session_;

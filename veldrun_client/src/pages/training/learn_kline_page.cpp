@@ -10,6 +10,7 @@
 #include "veldrun_client/src/chart/training_frame.h"
 #include "veldrun_client/src/chart/training_replay.h"
 #include "veldrun_client/src/core/page_context.h"
+#include "veldrun_client/src/provider/auth_notifier.h"
 #include "veldrun_client/src/provider/common_util.h"
 #include "veldrun_client/src/provider/share_util.h"
 #include "veldrun_client/src/widget/loading_widget.h"
@@ -40,9 +41,22 @@ lumo_kline::CandleReq learnCandleRequest(const QString& type, bool minute)
     };
 }
 
+// Settles the session of a page that was taken away; the handle keeps the
+// session until the service has answered.
+QCoro::Task<void> settleLeftSession(SessionHandle session)
+{
+    LearnCandleNotifier* notifier = session.notifier();
+    if (notifier == nullptr) {
+        co_return;
+    }
+    auto close = notifier->closeTrainingSession(true);
+    co_await toolkit::guarded(std::move(close), toolkit::Dropped{"settling a session left behind"});
+}
+
 } // namespace
 
-LearnKlinePage::LearnKlinePage(const PageContext& context, QString type, std::optional<QString> code, QWidget* parent)
+LearnKlinePage::LearnKlinePage(const PageContext& context, QString type, std::optional<QString> code,
+                               SessionHandle session, QWidget* parent)
     : QWidget(parent)
     , context_(context)
     , type_(std::move(type))
@@ -50,13 +64,14 @@ LearnKlinePage::LearnKlinePage(const PageContext& context, QString type, std::op
     , trainType_(TrainType::fromValue(type_.toStdString()))
     , isMinute_(trainType_.isMinute())
     , candleReq_(learnCandleRequest(type_, isMinute_))
+    , handle_(session ? std::move(session) : SessionHandle::create(context.scope()))
     , chart_(context, {.mainMa = !isMinute_})
 {
     setObjectName(QStringLiteral("learnKlinePage"));
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Window);
     setFocusPolicy(Qt::ClickFocus);
-    replay_ = new TrainingReplay(context_, isMinute_, true, this);
+    replay_ = new TrainingReplay(context_, handle_.key(), isMinute_, true, this);
 
     appBar_ = new PageAppBar(context_, nullptr, this, PageAppBar::chart());
     appBar_->setBackAction([this] { context_.router().maybePop(); });
@@ -89,13 +104,15 @@ LearnKlinePage::LearnKlinePage(const PageContext& context, QString type, std::op
         }
     });
 
-    session_ = context_.scope().watch(learnCandleProvider, this, [this](const LearnCandleState& state) { render(state); });
+    session_ =
+        context_.scope().watch(handle_.member(), this, [this](const LearnCandleState& state) { render(state); });
     render(session_.state());
     // The keyboard starts on the page (Esc goes back, space steps); on the
     // router's stack once shown.
     onFirstShow(this, [this] {
         setFocus(Qt::OtherFocusReason);
         context_.router().setPopGuard(this, [this] { return allowPop(); });
+        context_.router().setLeaveAction(this, [this] { settleOnLeave(); });
     });
     startFirstLoad(this, [this] { initData(); });
 }
@@ -126,7 +143,6 @@ void LearnKlinePage::initData()
     feed_ = frame_->follow(*notifier, *replay_);
     // Started before the page opened.
     if (!session_.state().curlist.empty()) {
-        replay_->takeHeldSession();
         frame_->showSession(session_.state());
         replay_->playIfRunning();
     }
@@ -167,7 +183,7 @@ QCoro::Task<void> LearnKlinePage::executeTrade()
         co_return;
     }
     const QPointer<LearnKlinePage> self(this);
-    auto trade = session_.notifier()->executeTradeAction(replay_->sessionId(), panel->side(), *amount);
+    auto trade = session_.notifier()->executeTradeAction(panel->side(), *amount);
     const std::optional<TradeResultType> result = co_await toolkit::guarded(std::move(trade), toastFailure(context_));
     if (!self || !result) {
         co_return;
@@ -197,6 +213,15 @@ QCoro::Task<void> LearnKlinePage::closeAndExit()
         }
     }
     showTrainingResult(settled);
+}
+
+void LearnKlinePage::settleOnLeave()
+{
+    const LearnCandleState& state = session_.state();
+    if (state.sessionId.isEmpty() || !state.isTrainging || !context_.scope().read(authProvider).signedIn()) {
+        return;
+    }
+    (void)settleLeftSession(handle_);
 }
 
 void LearnKlinePage::showTrainingResult(bool shareable)

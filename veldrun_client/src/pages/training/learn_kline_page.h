@@ -3,7 +3,8 @@
 // session. The replayed chart under its quote header and setting bar, the
 // account figures and the trade panel with the step button; leaving a
 // running session asks to settle it, and every end shows the result dialog.
-// The session is the training-session notifier's; the page only drives it.
+// The page plays the session it was opened with (the entry routine started
+// it); a navigation that takes a running session's page away settles it.
 
 #include "lumo_kline/src/model/candle_req.h"
 #include "toolkit/src/state_scope.h"
@@ -33,12 +34,17 @@ class LearnKlinePage : public QWidget {
     Q_OBJECT
 public:
     // `type` is the training kind's value ("" reads as random); `code` the
-    // stock code or strategy id the session was started with.
-    LearnKlinePage(const PageContext& context, QString type, std::optional<QString> code, QWidget* parent = nullptr);
+    // stock code or strategy id the session was started with; `session` the
+    // session started for the page (an empty handle: a session of its own,
+    // with nothing in it).
+    LearnKlinePage(const PageContext& context, QString type, std::optional<QString> code,
+                   SessionHandle session = {}, QWidget* parent = nullptr);
     ~LearnKlinePage() override;
 
     // Kinds whose stock stays hidden ("*****") while playing.
     [[nodiscard]] static bool isMaskedKind(TrainType type);
+    // The page's own session state.
+    [[nodiscard]] const SessionHandle& session() const { return handle_; }
 
 private:
     // Feeds the chart and applies the display settings after the first frame.
@@ -51,6 +57,9 @@ private:
     // `shareable`: the session was settled on the service (Share and the QR
     // code need that).
     void showTrainingResult(bool shareable);
+    // The page is taken away: a session still running is settled, so its
+    // result is kept.
+    void settleOnLeave();
 
     const PageContext& context_;
     QString type_;
@@ -58,6 +67,7 @@ private:
     TrainType trainType_;
     bool isMinute_;
     lumo_kline::CandleReq candleReq_;
+    SessionHandle handle_;
     PageChart chart_;
     std::unique_ptr<TrainingChartFeed> feed_;
     toolkit::Watch<LearnCandleNotifier> session_;

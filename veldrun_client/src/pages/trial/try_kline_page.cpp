@@ -55,13 +55,14 @@ TryKlinePage::TryKlinePage(const PageContext& context, QString type, QWidget* pa
       type_(std::move(type)),
       trainType_(TrainType::fromValue(type_.toStdString())),
       isMinute_(trainType_.isMinute()),
+      handle_(SessionHandle::create(context.scope())),
       chart_(context, {.mainMa = !isMinute_})
 {
     setObjectName(QStringLiteral("tryKlinePage"));
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Window);
     setFocusPolicy(Qt::ClickFocus);
-    replay_ = new TrainingReplay(context_, isMinute_, false, this);
+    replay_ = new TrainingReplay(context_, handle_.key(), isMinute_, false, this);
 
     // The arrow leaves for the start page; Esc (the system's back) pops.
     appBar_ = new PageAppBar(context_, nullptr, this, PageAppBar::chart());
@@ -92,7 +93,7 @@ TryKlinePage::TryKlinePage(const PageContext& context, QString type, QWidget* pa
     connect(replay_, &TrainingReplay::replayExhausted, this, [this] { (void)closeAndExit(); });
 
     session_ =
-        context_.scope().watch(learnCandleProvider, this, [this](const LearnCandleState& state) { render(state); });
+        context_.scope().watch(handle_.member(), this, [this](const LearnCandleState& state) { render(state); });
     render(session_.state());
     // On the router's stack once shown.
     onFirstShow(this, [this] {
@@ -182,7 +183,7 @@ void TryKlinePage::executeTrade()
     toolkit::guard(
         [&] {
             panel->showTradeResult(
-                session_.notifier()->executeLocalTradeAction(replay_->sessionId(), panel->side(), *amount));
+                session_.notifier()->executeLocalTradeAction(panel->side(), *amount));
         },
         toastFailure(context_));
 }

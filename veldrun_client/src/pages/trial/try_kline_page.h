@@ -48,6 +48,8 @@ public:
 
     // The guided tour while it shows, else null.
     [[nodiscard]] toolkit::SpotlightOverlay* tutorial() const;
+    // The page's own session state.
+    [[nodiscard]] const SessionHandle& session() const { return handle_; }
 
 private:
     QCoro::Task<void> initData();
@@ -67,6 +69,7 @@ private:
     QString type_;
     TrainType trainType_;
     bool isMinute_;
+    SessionHandle handle_;
     PageChart chart_;
     std::unique_ptr<TrainingChartFeed> feed_;
     toolkit::Watch<LearnCandleNotifier> session_;

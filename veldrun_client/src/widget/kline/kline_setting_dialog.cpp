@@ -105,10 +105,12 @@ QWidget* settingDialogCard(QWidget* cards, const char* name)
 
 } // namespace
 
-KlineSettingDialog::KlineSettingDialog(const lumo_kline::KlineChart& chart, QWidget* parent)
+KlineSettingDialog::KlineSettingDialog(const lumo_kline::KlineChart& chart, ZoomLevelAccess zoomLevel,
+                                       QWidget* parent)
     : QWidget(parent),
       chart_(chart),
-      listeners_(chart)
+      listeners_(chart),
+      zoomLevel_(std::move(zoomLevel))
 {
     setObjectName(QStringLiteral("KlineSettingDialog"));
     // As wide as the window, as the indicator dialog.
@@ -195,7 +197,7 @@ void KlineSettingDialog::buildZoomCard()
     settingDialogKeepPlace(zoomCard_);
     zoomLabel_ = new QLabel(zoomCard_);
     zoomLabel_->setFont(settingDialogFont(font(), 14, QFont::Normal));
-    zoom_ = new LumoKlineZoomButtons(chart_, 0.5, 3.0, zoomCard_);
+    zoom_ = new LumoKlineZoomButtons(chart_, zoomLevel_, 0.5, 3.0, zoomCard_);
     auto* zoomRow = new QHBoxLayout(zoomCard_);
     zoomRow->setContentsMargins(12, 8, 12, 8);
     zoomRow->addWidget(zoomLabel_);

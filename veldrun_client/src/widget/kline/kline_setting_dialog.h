@@ -9,6 +9,7 @@
 #include "toolkit/src/state_scope.h"
 #include "veldrun_client/src/provider/kline_state_notifier.h"
 #include "veldrun_client/src/widget/kline/chart_listeners.h"
+#include "veldrun_client/src/widget/kline/lumo_kline_zoom_buttons.h"
 #include "veldrun_client/src/widget/theme_follower.h"
 
 #include <QWidget>
@@ -24,7 +25,8 @@ class LumoKlineZoomButtons;
 class KlineSettingDialog : public QWidget {
     Q_OBJECT
 public:
-    explicit KlineSettingDialog(const lumo_kline::KlineChart& chart, QWidget* parent = nullptr);
+    // `zoomLevel`: where the zoom buttons keep the level.
+    KlineSettingDialog(const lumo_kline::KlineChart& chart, ZoomLevelAccess zoomLevel, QWidget* parent = nullptr);
 
     [[nodiscard]] bool isHeightDragging() const { return heightDragging_; }
     [[nodiscard]] QCheckBox* lastPriceBox() const { return lastPrice_; }
@@ -57,6 +59,7 @@ private:
 
     lumo_kline::KlineChart chart_;
     ChartListeners listeners_;
+    ZoomLevelAccess zoomLevel_;
     toolkit::Watch<KlineStateNotifier> state_;
     bool heightDragging_ = false;
     QWidget* body_ = nullptr;

@@ -255,7 +255,7 @@ void LumoKlineSettingBar::openSettings()
     options.alignment = Qt::AlignBottom | Qt::AlignHCenter;
     options.tag = settingDialogTag;
     options.owner = this;
-    overlay->showDialog(new KlineSettingDialog(chart_), options);
+    overlay->showDialog(new KlineSettingDialog(chart_, zoomLevel_), options);
 }
 
 void LumoKlineSettingBar::changeEvent(QEvent* event)

@@ -5,6 +5,7 @@
 
 #include "lumo_kline/src/session/kline_chart.h"
 #include "veldrun_client/src/widget/kline/chart_listeners.h"
+#include "veldrun_client/src/widget/kline/lumo_kline_zoom_buttons.h"
 #include "veldrun_client/src/widget/theme_follower.h"
 
 #include <QPointer>
@@ -50,6 +51,9 @@ public:
     // What the indicators icon opens at the bottom (the dialog belongs to
     // the bar's page); without one the icon opens nothing.
     void setIndicatorDialogBuilder(IndicatorDialogBuilder builder) { indicatorDialog_ = std::move(builder); }
+    // Where the setting dialog keeps the chart's zoom level (a session's
+    // state); by default the bar keeps it.
+    void setZoomLevelAccess(ZoomLevelAccess access) { zoomLevel_ = std::move(access); }
 
     // "mm:ss" below an hour, else "h:mm:ss".
     [[nodiscard]] static QString formatDuration(int seconds);
@@ -95,6 +99,7 @@ private:
     toolkit::PageClock* clock_;
     std::unique_ptr<toolkit::PageTimer> timer_;
     IndicatorDialogBuilder indicatorDialog_;
+    ZoomLevelAccess zoomLevel_ = ZoomLevelAccess::own();
 
     QWidget* bar_ = nullptr;
     QVBoxLayout* column_ = nullptr;

@@ -1,8 +1,6 @@
 #include "veldrun_client/src/widget/kline/lumo_kline_zoom_buttons.h"
 
 #include "lumo_kline/src/model/gesture_data.h"
-#include "veldrun_client/src/core/global_navigator_key.h"
-#include "veldrun_client/src/provider/learn_candle_notifier.h"
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/shrink_icon_button.h"
 
@@ -11,14 +9,22 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace veldrun {
 
-LumoKlineZoomButtons::LumoKlineZoomButtons(const lumo_kline::KlineChart& chart, double minZoom, double maxZoom,
-                                           QWidget* parent)
+ZoomLevelAccess ZoomLevelAccess::own()
+{
+    auto level = std::make_shared<double>(1.0);
+    return {[level] { return *level; }, [level](double value) { *level = value; }};
+}
+
+LumoKlineZoomButtons::LumoKlineZoomButtons(const lumo_kline::KlineChart& chart, ZoomLevelAccess level,
+                                           double minZoom, double maxZoom, QWidget* parent)
     : QWidget(parent),
       chart_(chart),
       listeners_(chart),
+      level_(level.read && level.write ? std::move(level) : ZoomLevelAccess::own()),
       minZoom_(minZoom),
       maxZoom_(std::max(minZoom, maxZoom))
 {
@@ -47,11 +53,10 @@ LumoKlineZoomButtons::LumoKlineZoomButtons(const lumo_kline::KlineChart& chart, 
 
 void LumoKlineZoomButtons::zoom(double factor)
 {
-    toolkit::Scope* scope = globalNavigatorKey().ref();
-    if (scope == nullptr || !listeners_.chartAlive()) {
+    if (!listeners_.chartAlive()) {
         return;
     }
-    const double level = scope->read(learnCandleProvider).zoomLevel;
+    const double level = level_.read();
     const double newLevel = std::clamp(level * factor, minZoom_, maxZoom_);
     if (std::abs(newLevel - level) < 0.001) {
         return;
@@ -64,7 +69,7 @@ void LumoKlineZoomButtons::zoom(double factor)
     lumo_kline::GestureData gesture(lumo_kline::GestureType::scale, centre, lumo_kline::ScalePosition::middle);
     gesture.update(centre, factor);
     chart_.scaleChart(gesture);
-    scope->notifier(learnCandleProvider)->setZoomLevel(newLevel);
+    level_.write(newLevel);
 }
 
 void LumoKlineZoomButtons::restyle()

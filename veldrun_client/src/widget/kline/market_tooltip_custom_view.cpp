@@ -5,7 +5,6 @@
 #include "veldrun_client/src/core/global_navigator_key.h"
 #include "veldrun_client/src/core/page_metrics.h"
 #include "veldrun_client/src/provider/common_util.h"
-#include "veldrun_client/src/provider/learn_candle_notifier.h"
 #include "veldrun_client/src/util/date_util.h"
 
 #include <QEvent>
@@ -130,6 +129,14 @@ void MarketTooltipCustomView::setFallbackCandle(lumo_kline::CandlePtr candle)
     refresh();
 }
 
+void MarketTooltipCustomView::setMinuteFigures(const LearnMinuteModel& minute)
+{
+    minute_ = minute;
+    if (isMinute_) {
+        refresh();
+    }
+}
+
 lumo_kline::CandlePtr MarketTooltipCustomView::shownCandle() const
 {
     if (candleWatch_) {
@@ -199,10 +206,7 @@ void MarketTooltipCustomView::refresh()
             names[3] = s.tooltipAmount();
             texts[3] = CommonUtil::formatNum(field(&lumo_kline::CandleModel::v));
             if (isMinute_) {
-                LearnMinuteModel minute;
-                if (toolkit::Scope* scope = globalNavigatorKey().ref()) {
-                    minute = scope->read(learnCandleProvider).learnMinuteModel;
-                }
+                const LearnMinuteModel& minute = minute_;
                 texts[0] = number(minute.firstOpen());
                 texts[1] = number(minute.high());
                 texts[2] = number(minute.low());

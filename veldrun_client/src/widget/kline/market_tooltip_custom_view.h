@@ -4,6 +4,7 @@
 
 #include "lumo_kline/src/model/candle_model.h"
 #include "toolkit/src/state_scope.h"
+#include "veldrun_client/src/model/stock/learn_minute_model.h"
 #include "veldrun_client/src/provider/market_candle_notifier.h"
 #include "veldrun_client/src/widget/theme_follower.h"
 
@@ -29,11 +30,14 @@ public:
 
     // The candle is the market-candle stream's latest, else `fallbackCandle`
     // (the chart's newest when the page was built). `precision`: decimals of
-    // the figures; minute sessions show the session's open, high and low.
+    // the figures; minute sessions show the session's open, high and low
+    // (setMinuteFigures).
     MarketTooltipCustomView(int precision, lumo_kline::CandlePtr fallbackCandle, bool isMinute,
                             QWidget* parent = nullptr);
 
     void setFallbackCandle(lumo_kline::CandlePtr candle);
+    // The running figures of the minute session shown.
+    void setMinuteFigures(const LearnMinuteModel& minute);
     // The candle shown now, null for none.
     [[nodiscard]] lumo_kline::CandlePtr shownCandle() const;
     [[nodiscard]] bool isWideLayout() const { return wide_; }
@@ -60,6 +64,7 @@ private:
     int precision_;
     lumo_kline::CandlePtr fallback_;
     bool isMinute_;
+    LearnMinuteModel minute_;
     bool wide_ = false;
     bool arranged_ = false;
     QLabel* close_ = nullptr;

@@ -27,6 +27,8 @@
 #include <QLabel>
 #include <QScrollArea>
 
+#include <QPointer>
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -69,7 +71,7 @@ TEST(ReviewFigures, SummaryTextsAndColours)
 
 class TrainingReviewTest : public testing::TrainingPageFixture {
 protected:
-    const LearnCandleState& session() { return root_->read(learnCandleProvider); }
+    const LearnCandleState& session() { return pageSession<TrainingReviewPage>(); }
 
     // A finished session of the demo trader with one buy and one sell.
     QString finishedSession()
@@ -317,19 +319,20 @@ TEST_F(TrainingReviewTest, LeavingWhileItLoadsLeavesNothingBehind)
     const int timersBefore = clock->activeTimers();
     double_.addFault("GET", kDetail, Fault::delayed(300));
     const QString before = router().location();
-    ASSERT_NE(push(AppLocations::trainingReview(id)), nullptr);
+    auto* page = qobject_cast<TrainingReviewPage*>(push(AppLocations::trainingReview(id)));
+    ASSERT_NE(page, nullptr);
+    const QPointer<LearnCandleNotifier> notifier = page->session().notifier();
+    ASSERT_FALSE(notifier.isNull());
     ASSERT_TRUE(waitForRequest(kDetail));
     // The spinner has a back arrow.
     EXPECT_NE(find(QStringLiteral("pageLoading")), nullptr);
     ASSERT_TRUE(click(QStringLiteral("chartPageBack")));
     EXPECT_EQ(router().location(), before);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    ASSERT_TRUE(waitUntil([&] { return !session().isLoading; }));
-    QCoreApplication::processEvents();
+    // The page's session goes with it.
+    ASSERT_TRUE(waitUntil([&] { return notifier.isNull(); }));
     EXPECT_EQ(app->findChildren<TrainingReviewPage*>().size(), 0);
     EXPECT_EQ(clock->activeTimers(), timersBefore);
-    // The notifier keeps the reviewed session.
-    EXPECT_EQ(session().sessionId, id);
 }
 
 TEST_F(TrainingReviewTest, ALateReplyOfAReviewLeftNeverShowsUnderTheNextOne)

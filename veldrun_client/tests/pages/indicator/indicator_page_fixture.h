@@ -38,8 +38,7 @@ protected:
         if (HasFatalFailure()) {
             return;
         }
-        ASSERT_TRUE(QCoro::waitFor(root_->notifier(learnCandleProvider)->startTraining(TrainType::random)));
-        trainingPage = push(AppLocations::training(TrainType::random, std::nullopt, 1));
+        trainingPage = openTraining(TrainType::random);
         chartWidget = find<lumo_kline::LumoKlineWidget>(QStringLiteral("trainingChart"));
         ASSERT_NE(chartWidget, nullptr);
         ASSERT_TRUE(QTest::qWaitFor([this] { return !controller().curKlineData().isEmpty(); }, 5000));

@@ -51,7 +51,7 @@ protected:
         return kPk + QStringLiteral("/room/") + roomId_ + QString::fromLatin1(tail);
     }
     [[nodiscard]] QString syncPath() const { return roomPath("/sync"); }
-    const LearnCandleState& session() { return root_->read(learnCandleProvider); }
+    const LearnCandleState& session() { return pageSession<PKBattlePage>(); }
 
     // A public match that the double's opponent joins at once, on its
     // battle page with the session shown.

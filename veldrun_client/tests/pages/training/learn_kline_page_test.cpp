@@ -69,8 +69,13 @@ double percentOf(QString text)
 
 class LearnKlinePageTest : public testing::TradePanelDriver<testing::PageFixture> {
 protected:
-    LearnCandleNotifier* notifier() { return root_->notifier(learnCandleProvider); }
-    const LearnCandleState& session() { return root_->read(learnCandleProvider); }
+    // The session of the training page on top.
+    LearnCandleNotifier* notifier()
+    {
+        auto* page = qobject_cast<LearnKlinePage*>(currentPage());
+        return page != nullptr ? page->session().notifier() : nullptr;
+    }
+    const LearnCandleState& session() { return pageSession<LearnKlinePage>(); }
 
     // A start reply as the double sends it (the session exists there).
     static PayloadJson fetchPayload(const QString& trainType)
@@ -85,8 +90,7 @@ protected:
     // Starts a session of `type` and opens its page as the entry routine does.
     LearnKlinePage* open(TrainType type, const std::optional<QString>& code = std::nullopt)
     {
-        EXPECT_TRUE(QCoro::waitFor(notifier()->startTraining(type, std::nullopt, code)));
-        auto* page = qobject_cast<LearnKlinePage*>(push(AppLocations::training(type, code, ++location_)));
+        auto* page = qobject_cast<LearnKlinePage*>(openTraining(type, code));
         QCoreApplication::processEvents();
         return page;
     }
@@ -142,7 +146,6 @@ protected:
     }
     lumo_kline::CandlePtr headerCandle() { return root_->read(marketCandleProvider).value.value_or(nullptr); }
 
-    std::int64_t location_ = 0;
 };
 
 TEST_F(LearnKlinePageTest, DailySessionEndToEnd)
@@ -335,27 +338,32 @@ TEST_F(LearnKlinePageTest, ACoveredPagePausesItsPlayUntilBackOnTop)
     EXPECT_EQ(session().curlist.size(), shown + 1);
 }
 
-TEST_F(LearnKlinePageTest, ACoveredPageLeavesAnotherSessionAlone)
+TEST_F(LearnKlinePageTest, AnotherSessionLoadedWhileCoveredLeavesThePagesOwnAlone)
 {
     ASSERT_NE(open(TrainType::minRandom), nullptr);
     const QString own = session().sessionId;
+    const auto shown = session().curlist.size();
     // A battle's session, loaded for play while the page is covered.
     const QString other =
         QString::fromStdString(fetchPayload(QStringLiteral("random"))["session"]["id"].get<std::string>());
     ASSERT_NE(push(QStringLiteral("/about")), nullptr);
-    ASSERT_TRUE(QCoro::waitFor(notifier()->getPKTrainingDetail(other)));
-    const auto shown = session().curlist.size();
+    const SessionHandle battle = SessionHandle::create(*root_);
+    ASSERT_TRUE(QCoro::waitFor(battle.notifier()->getPKTrainingDetail(other)));
+    const auto otherShown = battle.notifier()->state().curlist.size();
     clock->advance(2000ms);
+    EXPECT_EQ(session().sessionId, own);
     EXPECT_EQ(session().curlist.size(), shown);
 
-    // Back on top, the page does not play the session it does not own.
+    // Back on top, the page plays its own session on; the other one stays.
     router().pop();
     QCoreApplication::processEvents();
-    clock->advance(2000ms);
-    EXPECT_EQ(session().sessionId, other);
-    EXPECT_EQ(session().curlist.size(), shown);
+    clock->advance(1000ms);
+    EXPECT_EQ(session().sessionId, own);
+    EXPECT_EQ(session().curlist.size(), shown + 2);
+    EXPECT_TRUE(session().isTrainging);
+    EXPECT_EQ(battle.notifier()->state().sessionId, other);
+    EXPECT_EQ(battle.notifier()->state().curlist.size(), otherShown);
     EXPECT_EQ(requests(kPageTradePath), 0);
-    EXPECT_EQ(double_.state().session(own)->status, QStringLiteral("active"));
 }
 
 TEST_F(LearnKlinePageTest, PlayAgainOnlyWithoutACode)
@@ -416,7 +424,9 @@ TEST_F(LearnKlinePageTest, EnterPressesTheResultsMainButton)
 TEST_F(LearnKlinePageTest, MinuteSessionPlaysOnThePageClock)
 {
     const int timersBefore = clock->activeTimers();
-    ASSERT_NE(open(TrainType::minRandom), nullptr);
+    LearnKlinePage* page = open(TrainType::minRandom);
+    ASSERT_NE(page, nullptr);
+    const SessionHandle kept = page->session();
     EXPECT_EQ(buttonText(QStringLiteral("stepButton")), S::current().stop());
     const auto shown = session().curlist.size();
     clock->advance(std::chrono::milliseconds(1500));
@@ -440,7 +450,7 @@ TEST_F(LearnKlinePageTest, MinuteSessionPlaysOnThePageClock)
     QCoreApplication::processEvents();
     EXPECT_EQ(clock->activeTimers(), timersBefore);
     clock->advance(std::chrono::milliseconds(2000));
-    EXPECT_EQ(session().curlist.size(), shown + 4);
+    EXPECT_EQ(kept.notifier()->state().curlist.size(), shown + 4);
 }
 
 TEST_F(LearnKlinePageTest, TheMinuteChartShowsItsPriceScaleBesideThePreviousClose)
@@ -711,18 +721,22 @@ TEST_F(LearnKlinePageTest, LeavingEarlyLeavesNothingBehind)
     EXPECT_EQ(qobject_cast<LearnKlinePage*>(currentPage()), nullptr);
 
     // Popped before its first frame was handled, then while playing.
-    ASSERT_TRUE(QCoro::waitFor(notifier()->startTraining(TrainType::minRandom)));
-    router().push(AppLocations::training(TrainType::minRandom, std::nullopt, 2));
+    const SessionHandle first = SessionHandle::create(*root_);
+    ASSERT_TRUE(QCoro::waitFor(first.notifier()->startTraining(TrainType::minRandom)));
+    router().push(AppLocations::training(TrainType::minRandom, std::nullopt, 2), first);
     router().pop();
     QCoreApplication::processEvents();
-    ASSERT_NE(open(TrainType::minRandom), nullptr);
+    auto* playing = open(TrainType::minRandom);
+    ASSERT_NE(playing, nullptr);
+    const SessionHandle second = playing->session();
     router().pop();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
     EXPECT_EQ(clock->activeTimers(), timersBefore);
-    const auto shown = session().curlist.size();
+    const auto shown = second.notifier()->state().curlist.size();
     clock->advance(std::chrono::milliseconds(2000));
-    EXPECT_EQ(session().curlist.size(), shown);
+    EXPECT_EQ(second.notifier()->state().curlist.size(), shown);
+    EXPECT_EQ(first.notifier()->state().curlist.size(), 1u);
     EXPECT_EQ(app->findChildren<LearnKlinePage*>().size(), 0);
 }
 

@@ -42,7 +42,7 @@ const QString kTrialStartPath = QStringLiteral("/api/v1/training/guest/start");
 
 class TryKlinePageTest : public testing::TradePanelDriver<testing::SignedOutPageFixture> {
 protected:
-    const LearnCandleState& session() { return root_->read(learnCandleProvider); }
+    const LearnCandleState& session() { return pageSession<TryKlinePage>(); }
 
     static PayloadJson fetchPayload(const QString& trainType)
     {

@@ -5,6 +5,7 @@
 #include "lumo_kline/src/config/setting_config.h"
 #include "testing/test_main/manual_animation_driver.h"
 #include "toolkit/src/overlay_dialog.h"
+#include "veldrun_client/src/chart/training_chart_feed.h"
 #include "veldrun_client/src/provider/learn_candle_notifier.h"
 #include "veldrun_client/src/provider/theme_provider.h"
 #include "veldrun_client/src/util/cache_util.h"
@@ -35,18 +36,21 @@ protected:
     void SetUp() override
     {
         ChartChromeFixture::SetUp();
-        sessionWatch = root_->watch(learnCandleProvider);
+        zoomSession = SessionHandle::create(*root_);
     }
     void TearDown() override
     {
-        sessionWatch.reset();
+        zoomSession = SessionHandle();
         ChartChromeFixture::TearDown();
     }
-    double level() { return root_->read(learnCandleProvider).zoomLevel; }
+    // The zoom level lives in the page's session.
+    double level() { return zoomSession.notifier()->state().zoomLevel; }
+    ZoomLevelAccess sessionLevel() { return sessionZoomLevel(*zoomSession.notifier()); }
     // Opens the dialog from a setting bar over a shown chart.
     KlineSettingDialog* openSettings()
     {
         auto* bar = mount(new LumoKlineSettingBar(chart(), false, QStringLiteral("Chart"), 0, clock));
+        bar->setZoomLevelAccess(sessionLevel());
         showChart();
         bar->settingsButton()->click();
         QApplication::processEvents();
@@ -58,14 +62,14 @@ protected:
     {
         return window->grab(QRect(widget->mapTo(window.get(), point), QSize(1, 1))).toImage().pixelColor(0, 0);
     }
-    void setLevel(double value) { root_->notifier(learnCandleProvider)->setZoomLevel(value); }
+    void setLevel(double value) { zoomSession.notifier()->setZoomLevel(value); }
 
-    toolkit::Watch<LearnCandleNotifier> sessionWatch;
+    SessionHandle zoomSession;
 };
 
 TEST_F(ChartSettingsTest, ZoomStepsStopAtTheLevelsBounds)
 {
-    auto* zoom = mount(new LumoKlineZoomButtons(chart()));
+    auto* zoom = mount(new LumoKlineZoomButtons(chart(), sessionLevel()));
     showChart();
     const double startWidth = chart().settingConfig().candleWidth();
     for (int i = 0; i < 12; ++i) {
@@ -89,7 +93,7 @@ TEST_F(ChartSettingsTest, ZoomStepsStopAtTheLevelsBounds)
 
 TEST_F(ChartSettingsTest, AtTheWidestCandlesThePlusStillRaisesTheLevel)
 {
-    auto* zoom = mount(new LumoKlineZoomButtons(chart()));
+    auto* zoom = mount(new LumoKlineZoomButtons(chart(), sessionLevel()));
     showChart();
     const double widest = chart().settingConfig().candleMaxWidth();
     chart().setSettingConfig(chart().settingConfig().copyWith({.candleWidth = widest}));
@@ -100,7 +104,7 @@ TEST_F(ChartSettingsTest, AtTheWidestCandlesThePlusStillRaisesTheLevel)
 
 TEST_F(ChartSettingsTest, WithoutAMainRectangleZoomDoesNothing)
 {
-    LumoKlineZoomButtons zoom(chart());
+    LumoKlineZoomButtons zoom(chart(), sessionLevel());
     ASSERT_TRUE(chart().mainRect().isEmpty()) << "a chart not yet laid out";
     zoom.plusButton()->click();
     EXPECT_DOUBLE_EQ(level(), 1.0);

@@ -99,13 +99,8 @@ TEST_F(MarketTooltipTest, DailyFiguresAndDirectionColours)
 
 TEST_F(MarketTooltipTest, MinuteFiguresComeFromTheSessionWhileACrossedCandleShows)
 {
-    LearnCandleNotifier* session = root_->notifier(learnCandleProvider);
-    auto watch = root_->watch(learnCandleProvider);
-    LearnCandleState state = session->state();
-    state.learnMinuteModel = LearnMinuteModel(9.5, 9.9, 11.2, 9.1);
-    session->setState(state);
-
     MarketTooltipCustomView* view = header(quoteCandle("10.5", "0.25"), true);
+    view->setMinuteFigures(LearnMinuteModel(9.5, 9.9, 11.2, 9.1));
     stream()->emitOnCross(quoteCandle("10.7", "0.45"));
     QApplication::processEvents();
     EXPECT_EQ(view->closeLabel()->text(), QStringLiteral("10.70"));
