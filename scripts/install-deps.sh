@@ -15,9 +15,10 @@ packages=(
   libgmp-dev nlohmann-json3-dev libsimdjson-dev libqrencode-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev libzbar-dev
-  # secret-service backend for the keychain test, fonts (text and Material icons)
+  # secret-service backend for the keychain test, fonts (text, colour emoji
+  # and Material icons)
   gnome-keyring dbus dbus-x11 libsecret-tools
-  fonts-dejavu-core fonts-noto-cjk fonts-material-design-icons-iconfont
+  fonts-dejavu-core fonts-noto-cjk fonts-noto-color-emoji fonts-material-design-icons-iconfont
 )
 
 missing=()

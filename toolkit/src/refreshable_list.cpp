@@ -42,11 +42,54 @@ void RefreshableList::setDefaultLook(Look look)
 
 class RefreshableList::View : public QListView {
 public:
-    using QListView::QListView;
+    explicit View(RefreshableList* owner, QWidget* parent) : QListView(parent), owner_(owner) {}
 
     // Lays out pending rows now, so the scroll range is current.
     void settle() { executeDelayedItemsLayout(); }
+
+    // Room after the last row that the scroll range takes in.
+    void setTrailingSpace(int space)
+    {
+        if (space != trailing_) {
+            trailing_ = space;
+            updateGeometries();
+        }
+    }
+
+protected:
+    void updateGeometries() override
+    {
+        // The rows' own range would clamp a position inside the trailing room.
+        const int position = verticalScrollBar()->value();
+        QListView::updateGeometries();
+        if (trailing_ > 0) {
+            QScrollBar* bar = verticalScrollBar();
+            bar->setRange(0, std::max(0, contentsSize().height() + trailing_ - viewport()->height()));
+            bar->setValue(std::min(position, bar->maximum()));
+        }
+        owner_->placeFooter();
+    }
+
+private:
+    RefreshableList* owner_;
+    int trailing_ = 0;
 };
+
+RefreshableList::PageRequest::PageRequest(RefreshableList* list, std::uint64_t number) : list_(list), number_(number)
+{
+}
+
+bool RefreshableList::PageRequest::isCurrent() const
+{
+    return list_ && list_->pageRequest_ == number_;
+}
+
+void RefreshableList::PageRequest::finish(bool success) const
+{
+    if (isCurrent()) {
+        list_->finishLoadMore(success);
+    }
+}
 
 RefreshableList::RefreshableList(QWidget* parent) : RefreshableList(PageClock::system(), parent) {}
 
@@ -73,7 +116,7 @@ void RefreshableList::build()
     layout->addWidget(headerLabel_);
 
     body_ = new QStackedWidget(this);
-    view_ = new View(body_);
+    view_ = new View(this, body_);
     view_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     view_->setFrameShape(QFrame::NoFrame);
     body_->addWidget(view_);
@@ -111,6 +154,7 @@ void RefreshableList::build()
             waitForScroll_ = false;
         }
         lastScrollValue_ = value;
+        placeFooter();
         scheduleCheck();
     });
     connect(bar, &QScrollBar::rangeChanged, this, &RefreshableList::scheduleCheck);
@@ -184,8 +228,16 @@ void RefreshableList::finishRefresh(bool success)
     scheduleCheck();
 }
 
+RefreshableList::PageRequest RefreshableList::pageRequest()
+{
+    return {this, pageRequest_};
+}
+
 void RefreshableList::finishLoadMore(bool success)
 {
+    if (!loadingMore_) {
+        return;
+    }
     loadingMore_ = false;
     if (success) {
         setFooter(hasMore_ ? FooterState::Idle : FooterState::NoMore);
@@ -193,6 +245,30 @@ void RefreshableList::finishLoadMore(bool success)
     } else {
         waitForScroll_ = true;
         setFooter(FooterState::Failed);
+    }
+}
+
+void RefreshableList::setReloading(bool reloading)
+{
+    if (reloading == reloading_) {
+        return;
+    }
+    reloading_ = reloading;
+    if (reloading) {
+        supersedeLoadMore();
+    } else {
+        scheduleCheck();
+    }
+}
+
+void RefreshableList::supersedeLoadMore()
+{
+    // A late end of the superseded request is no longer current.
+    ++pageRequest_;
+    loadingMore_ = false;
+    waitForScroll_ = false;
+    if (footer_ == FooterState::Loading || footer_ == FooterState::Failed) {
+        setFooter(hasMore_ ? FooterState::Idle : FooterState::NoMore);
     }
 }
 
@@ -216,6 +292,23 @@ void RefreshableList::setTexts(const Texts& texts)
 void RefreshableList::setFooterNotesShown(bool shown)
 {
     footerNotes_ = shown;
+    setFooter(footer_);
+}
+
+void RefreshableList::setFooterInList(bool inList)
+{
+    if (inList == footerInList_) {
+        return;
+    }
+    footerInList_ = inList;
+    if (inList) {
+        layout()->removeWidget(footerRow_);
+        footerRow_->setParent(view_->viewport());
+    } else {
+        footerRow_->setParent(this);
+        layout()->addWidget(footerRow_);
+        view_->setTrailingSpace(0);
+    }
     setFooter(footer_);
 }
 
@@ -335,6 +428,7 @@ void RefreshableList::releasePull()
 
 void RefreshableList::startRefresh()
 {
+    supersedeLoadMore();
     headerTimer_.reset();
     pull_ = 0;
     setHeader(HeaderState::Refreshing);
@@ -391,6 +485,21 @@ void RefreshableList::setFooter(FooterState state)
     if (footerSpinner_ != nullptr) {
         footerSpinner_->setVisible(state == FooterState::Loading);
     }
+    if (footerInList_) {
+        // The spinner alone, as the list's last row.
+        footerLabel_->setVisible(footerSpinner_ == nullptr);
+        const bool shown = state == FooterState::Loading;
+        const QScrollBar* bar = view_->verticalScrollBar();
+        const bool atEnd = bar->value() >= bar->maximum();
+        footerRow_->setVisible(shown);
+        view_->setTrailingSpace(shown ? footerRow_->sizeHint().height() : 0);
+        // A list scrolled to its end shows the spinner.
+        if (shown && atEnd) {
+            view_->verticalScrollBar()->setValue(bar->maximum());
+        }
+        placeFooter();
+        return;
+    }
     footerLabel_->setVisible(!footerLabel_->text().isEmpty());
     const bool hasRows = model_ && model_->rowCount(view_->rootIndex()) > 0;
     const bool shown =
@@ -398,6 +507,16 @@ void RefreshableList::setFooter(FooterState state)
         (footerNotes_ && !footerLabel_->text().isEmpty() &&
          (state == FooterState::Failed || (state == FooterState::NoMore && hasRows)));
     footerRow_->setVisible(shown);
+}
+
+void RefreshableList::placeFooter()
+{
+    if (!footerInList_ || !footerRow_->isVisibleTo(view_->viewport())) {
+        return;
+    }
+    const int rows = model_ ? model_->rowCount(view_->rootIndex()) : 0;
+    const int top = rows > 0 ? view_->visualRect(model_->index(rows - 1, 0, view_->rootIndex())).bottom() + 1 : 0;
+    footerRow_->setGeometry(0, top, view_->viewport()->width(), footerRow_->sizeHint().height());
 }
 
 void RefreshableList::updateBody()
@@ -422,7 +541,7 @@ void RefreshableList::scheduleCheck()
 void RefreshableList::checkNearEnd()
 {
     checkQueued_ = false;
-    if (!model_ || !isVisible() || !hasMore_ || loadingMore_ || waitForScroll_ || isRefreshing() ||
+    if (!model_ || !isVisible() || !hasMore_ || loadingMore_ || waitForScroll_ || isRefreshing() || reloading_ ||
         model_->rowCount(view_->rootIndex()) == 0) {
         return;
     }
@@ -432,6 +551,7 @@ void RefreshableList::checkNearEnd()
         return;
     }
     loadingMore_ = true;
+    ++pageRequest_;
     setFooter(FooterState::Loading);
     emit nearEnd();
 }

@@ -3,8 +3,10 @@
 // spinner while the next page loads, nothing once there are no more pages.
 // On the desktop a pull is a mouse drag, or a wheel turn, past the top of the
 // list. Near the end of the list it asks for the next page, once per page,
-// also while the list is shorter than the view. An empty list shows an
-// optional empty-state widget instead.
+// also while the list is shorter than the view. A refresh, or a reload the
+// page says runs, supersedes the page request running: its spinner ends, its
+// late end changes nothing, and the list asks again once the reload is over.
+// An empty list shows an optional empty-state widget instead.
 
 #include "toolkit/src/page_clock.h"
 
@@ -13,6 +15,7 @@
 #include <QWidget>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -87,10 +90,36 @@ public:
     void finishRefresh(bool success = true);
     [[nodiscard]] bool isRefreshing() const { return header_ == HeaderState::Refreshing; }
 
+    // A page request the list started with nearEnd. The page keeps it while
+    // the page loads and ends it with finish; once a refresh or reload has
+    // superseded it, it is no longer current and finish changes nothing.
+    class PageRequest {
+    public:
+        PageRequest() = default;
+        [[nodiscard]] bool isCurrent() const;
+        // finishLoadMore while current.
+        void finish(bool success = true) const;
+
+    private:
+        friend class RefreshableList;
+        PageRequest(RefreshableList* list, std::uint64_t number);
+
+        QPointer<RefreshableList> list_;
+        std::uint64_t number_ = 0;
+    };
+    // The page request nearEnd started last; answer nearEnd with it.
+    [[nodiscard]] PageRequest pageRequest();
+
     // Ends the running page request: rows appended or this call allow the
     // next one. After a failure the next one waits until the list scrolls.
+    // Without a running request it changes nothing.
     void finishLoadMore(bool success = true);
     [[nodiscard]] bool isLoadingMore() const { return loadingMore_; }
+    // Whether a reload other than a pull runs (the first load, Retry, a
+    // filter): it supersedes the running page request, and no next page is
+    // asked for until it ends.
+    void setReloading(bool reloading);
+    [[nodiscard]] bool isReloading() const { return reloading_; }
     // Without more pages the footer says so and nearEnd stays quiet.
     void setHasMore(bool hasMore);
     [[nodiscard]] bool hasMore() const { return hasMore_; }
@@ -103,6 +132,11 @@ public:
     // Whether the trailing row says "Load failed" after a failed page and
     // "No more data" after the last one (off by default: the row goes).
     void setFooterNotesShown(bool shown);
+    // Whether the trailing row is the list's last row, scrolling with the
+    // rows: the spinner alone while a page loads, else nothing. Off by
+    // default: a strip under the list.
+    void setFooterInList(bool inList);
+    [[nodiscard]] bool isFooterInList() const { return footerInList_; }
     [[nodiscard]] HeaderState headerState() const { return header_; }
     [[nodiscard]] FooterState footerState() const { return footer_; }
     [[nodiscard]] int pullDistance() const { return pull_; }
@@ -137,6 +171,8 @@ private:
     void scheduleCheck();
     void checkNearEnd();
     void onRowsAppended();
+    void supersedeLoadMore();
+    void placeFooter();
 
     PageClock& clock_;
     Texts texts_;
@@ -148,6 +184,7 @@ private:
     QWidget* footerSpinner_ = nullptr;
     bool ownTexts_ = false;
     bool footerNotes_ = false;
+    bool footerInList_ = false;
     QPointer<QWidget> empty_;
     QPointer<QAbstractItemModel> model_;
     HeaderState header_ = HeaderState::Idle;
@@ -159,6 +196,9 @@ private:
     int pressY_ = 0;
     std::unique_ptr<PageTimer> headerTimer_;
     bool loadingMore_ = false;
+    // Raised by every page request and by what supersedes one.
+    std::uint64_t pageRequest_ = 0;
+    bool reloading_ = false;
     bool hasMore_ = true;
     int nearEndDistance_ = kNearEndDistance;
     bool waitForScroll_ = false;

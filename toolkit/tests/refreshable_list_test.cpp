@@ -314,6 +314,144 @@ TEST_F(RefreshableListTest, NoPageIsAskedForWhileRefreshingOrHidden)
     EXPECT_EQ(nearEnd.count(), 2);
 }
 
+// A refresh, or a reload the page reports, while a page loads: the footer
+// ends at once, the superseded request's late end changes nothing, and the
+// list asks for the next page again after the reload, here and later.
+TEST_F(RefreshableListTest, AReloadSupersedesThePageThatLoads)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> start;
+        std::function<void()> end;
+    };
+    const Case cases[] = {
+        {"a pull", [&] { bar()->setValue(0); drag(viewport(), 100); }, [&] { list.finishRefresh(true); }},
+        {"a refresh from code", [&] { list.triggerRefresh(); }, [&] { list.finishRefresh(true); }},
+        {"a failed refresh", [&] { list.triggerRefresh(); }, [&] { list.finishRefresh(false); }},
+        {"a reload", [&] { list.setReloading(true); }, [&] { list.setReloading(false); }},
+    };
+    list.setFooterNotesShown(true);
+    appendRows(30);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clock.advance(RefreshableList::kResultDuration);
+        settle();
+        QSignalSpy nearEnd(&list, &RefreshableList::nearEnd);
+        bar()->setValue(bar()->maximum());
+        settle();
+        ASSERT_EQ(nearEnd.count(), 1);
+        const RefreshableList::PageRequest superseded = list.pageRequest();
+        ASSERT_TRUE(superseded.isCurrent());
+        ASSERT_EQ(list.footerState(), RefreshableList::FooterState::Loading);
+
+        c.start();
+        EXPECT_FALSE(superseded.isCurrent());
+        EXPECT_FALSE(list.isLoadingMore());
+        EXPECT_EQ(list.footerState(), RefreshableList::FooterState::Idle);
+        EXPECT_FALSE(list.footerRow()->isVisible());
+        settle();
+        EXPECT_EQ(nearEnd.count(), 1) << "nothing asked while the reload runs";
+
+        c.end();
+        settle();
+        bar()->setValue(bar()->maximum());
+        settle();
+        ASSERT_EQ(nearEnd.count(), 2) << "asked again once the reload is over";
+        const RefreshableList::PageRequest next = list.pageRequest();
+        EXPECT_TRUE(next.isCurrent());
+
+        // The superseded request ends late, failed or not: nothing changes.
+        superseded.finish(false);
+        superseded.finish(true);
+        EXPECT_TRUE(next.isCurrent());
+        EXPECT_TRUE(list.isLoadingMore());
+        EXPECT_EQ(list.footerState(), RefreshableList::FooterState::Loading);
+        settle();
+        EXPECT_EQ(nearEnd.count(), 2);
+
+        // Its page arrives; scrolling to the end later asks for the next.
+        appendRows(10);
+        settle();
+        EXPECT_FALSE(list.isLoadingMore());
+        EXPECT_EQ(nearEnd.count(), 2);
+        list.view()->doItemsLayout();
+        bar()->setValue(bar()->maximum() - 10);
+        settle();
+        EXPECT_EQ(nearEnd.count(), 3);
+        appendRows(10);
+        settle();
+    }
+}
+
+// The trailing row as the list's last row: the spinner alone under the last
+// row while a page loads, taken into the scroll range and shown when the
+// list is at its end; nothing once the page is in or there are no more.
+TEST_F(RefreshableListTest, AFooterInTheListIsItsLastRow)
+{
+    RefreshableList::setDefaultLook(
+        {nullptr, [](QWidget* parent) -> QWidget* {
+             auto* spinner = new QWidget(parent);
+             spinner->setFixedSize(20, 20);
+             return spinner;
+         }});
+    struct Restore {
+        ~Restore() { RefreshableList::setDefaultLook({}); }
+    } restore;
+    RefreshableList styled(clock);
+    QStandardItemModel rows;
+    styled.setModel(&rows);
+    styled.setFooterInList(true);
+    styled.resize(300, kViewHeight);
+    styled.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&styled));
+    const auto addRows = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            auto* item = new QStandardItem(QStringLiteral("row"));
+            item->setSizeHint(QSize(100, kRowHeight));
+            rows.appendRow(item);
+        }
+    };
+    QScrollBar* scroll = styled.view()->verticalScrollBar();
+    addRows(15);
+    settle();
+    const int rowsOnly = scroll->maximum();
+    EXPECT_EQ(rowsOnly, 15 * kRowHeight - styled.view()->viewport()->height());
+    EXPECT_FALSE(styled.footerRow()->isVisible());
+
+    QSignalSpy nearEnd(&styled, &RefreshableList::nearEnd);
+    scroll->setValue(scroll->maximum());
+    settle();
+    ASSERT_EQ(nearEnd.count(), 1);
+    QWidget* footer = styled.footerRow();
+    EXPECT_EQ(footer->parentWidget(), styled.view()->viewport());
+    ASSERT_TRUE(footer->isVisible());
+    EXPECT_TRUE(styled.footerSpinner()->isVisible());
+    EXPECT_FALSE(styled.footerLabel()->isVisible());
+    EXPECT_EQ(scroll->maximum(), rowsOnly + footer->height());
+    EXPECT_EQ(scroll->value(), scroll->maximum());
+    const QRect last = styled.view()->visualRect(rows.index(14, 0));
+    EXPECT_EQ(footer->y(), last.bottom() + 1);
+    EXPECT_EQ(footer->geometry().bottom(), styled.view()->viewport()->height() - 1);
+    EXPECT_EQ(footer->width(), styled.view()->viewport()->width());
+    EXPECT_LE(std::abs(styled.footerSpinner()->geometry().center().x() - footer->width() / 2), 1);
+
+    // It scrolls with the rows.
+    scroll->setValue(scroll->maximum() - 30);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(footer->y(), styled.view()->visualRect(rows.index(14, 0)).bottom() + 1);
+
+    // The page is in: the row goes.
+    addRows(5);
+    settle();
+    EXPECT_FALSE(footer->isVisible());
+    EXPECT_EQ(scroll->maximum(), rowsOnly + 5 * kRowHeight);
+    styled.setHasMore(false);
+    scroll->setValue(scroll->maximum());
+    settle();
+    EXPECT_EQ(nearEnd.count(), 1);
+    EXPECT_FALSE(footer->isVisible());
+}
+
 TEST_F(RefreshableListTest, AppendingThroughTheAdapterKeepsSelectionAndScroll)
 {
     auto entries = [](int from, int to) {

@@ -9,7 +9,7 @@
 #include "veldrun_client/src/provider/local_provider.h"
 #include "veldrun_client/src/provider/theme_mode_provider.h"
 #include "veldrun_client/src/theme/app_theme.h"
-#include "veldrun_client/src/theme/theme_manager.h"
+#include "veldrun_client/src/config/theme_manager.h"
 #include "veldrun_client/src/util/cache_util.h"
 #include "veldrun_client/src/util/console_logger.h"
 

@@ -283,11 +283,13 @@ void SettingBinding::setMainSize(QSizeF size)
 {
     config().setting().setMainRect(size);
     invokeSizeChanged();
+    mainSizeGiven();
 }
 
 void SettingBinding::adaptLayoutChange(QSizeF size)
 {
     if (size.width() == mainRect().width()) {
+        mainSizeGiven();
         return;
     }
     setMainSize(QSizeF(size.width(), mainRect().height()));

@@ -65,9 +65,11 @@ public:
     QRectF timeRect() const override;
     double calculateIndicatorTop(int slot) const override;
     void initLumoKlineState();
-    // Ignored by the settings below mainMinSize; re-lays out in any case.
+    // The size the view or the host gives the main chart. Ignored by the
+    // settings below mainMinSize; re-lays out in any case.
     void setMainSize(QSizeF size);
-    // Takes the view's width (keeping the main height) when it differs.
+    // The view's width, given again: taken (keeping the main height) when it
+    // differs.
     void adaptLayoutChange(QSizeF size);
     void invokeSizeChanged();
 
@@ -115,6 +117,9 @@ protected:
     void dispose() noexcept override;
 
     bool updateMainIndicatorParam(double height);
+    // The view or the host gave the main chart its size (the one it had,
+    // perhaps); a guessed or stored size is not one.
+    virtual void mainSizeGiven() { }
 
 private:
     // The installed configuration, loaded from the host on first use (so

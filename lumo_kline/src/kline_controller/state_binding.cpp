@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <utility>
 
 namespace lumo_kline {
 
@@ -42,6 +43,7 @@ void StateBinding::initState()
 {
     SettingBinding::initState();
     traceStep("state.initState");
+    m_started = true;
 }
 
 void StateBinding::dispose() noexcept
@@ -70,6 +72,7 @@ bool StateBinding::switchKlineData(const CandleReq& req)
     auto data = std::make_shared<KlineData>(req.copyWith({ .state = RequestState::initLoading }), CandleList{}, logger());
     m_klineDataCache.append(key, data);
     m_curKlineData = data;
+    m_unplacedLengths.clear();
     publishRequest(data->req());
     return false;
 }
@@ -104,11 +107,10 @@ void StateBinding::updateKlineData(const CandleReq& req, const CandleList& candl
     publishRequest(data->req());
     const int grown = data->length() - oldLength;
     if (grown > 0) {
-        const double width = grown * candleActualWidth();
-        if (!settingConfig().autoScrollToLatest()) {
-            setPaintDxOffset(m_paintDxOffset + width);
-        } else if (m_paintDxOffset < 0) {
-            setPaintDxOffset(std::min(0.0, m_paintDxOffset + width));
+        if (m_unplacedLengths.empty()) {
+            setPaintDxOffset(grownPaintDxOffset(m_paintDxOffset, grown, data->length()));
+        } else {
+            m_unplacedLengths.push_back(data->length());
         }
         calculateCandleDrawIndex();
     }
@@ -133,8 +135,34 @@ void StateBinding::showKlineData(const std::shared_ptr<KlineData>& data)
     m_curKlineData = data;
     publishRequest(data->req());
     initPaintDxOffset();
+    m_unplacedLengths.clear();
+    if (!hasSize()) {
+        m_unplacedLengths.push_back(data->length());
+    }
     markRepaintChart(true);
     cancelCross();
+}
+
+bool StateBinding::hasSize() const
+{
+    return m_started && mainChartWidth() > 0;
+}
+
+void StateBinding::mainSizeGiven()
+{
+    if (m_unplacedLengths.empty() || !hasSize()) {
+        return;
+    }
+    // The offset the series would have had, had its pages come now.
+    const std::vector<int> lengths = std::exchange(m_unplacedLengths, {});
+    double offset = initialPaintDxOffset(lengths.front());
+    for (std::size_t i = 1; i < lengths.size(); ++i) {
+        offset = grownPaintDxOffset(offset, lengths[i] - lengths[i - 1], lengths[i]);
+    }
+    setPaintDxOffset(offset);
+    calculateCandleDrawIndex();
+    markRepaintChart(true);
+    markRepaintDraw();
 }
 
 void StateBinding::publishRequest(const CandleReq& req)
@@ -173,7 +201,25 @@ void StateBinding::setPaintDxOffset(double offset)
 
 void StateBinding::initPaintDxOffset()
 {
-    setPaintDxOffset(std::min(maxPaintWidth() - mainChartWidth(), -settingConfig().firstCandleInitOffset()));
+    setPaintDxOffset(initialPaintDxOffset(m_curKlineData->length()));
+}
+
+double StateBinding::initialPaintDxOffset(int length) const
+{
+    const double offset
+        = std::min(length * candleActualWidth() - mainChartWidth(), -settingConfig().firstCandleInitOffset());
+    return std::clamp(offset, minPaintDxOffset(length), maxPaintDxOffset(length));
+}
+
+double StateBinding::grownPaintDxOffset(double offset, int grown, int length) const
+{
+    const double width = grown * candleActualWidth();
+    if (!settingConfig().autoScrollToLatest()) {
+        offset += width;
+    } else if (offset < 0) {
+        offset = std::min(0.0, offset + width);
+    }
+    return std::clamp(offset, minPaintDxOffset(length), maxPaintDxOffset(length));
 }
 
 double StateBinding::maxPaintWidth() const
@@ -183,12 +229,22 @@ double StateBinding::maxPaintWidth() const
 
 double StateBinding::minPaintDxOffset() const
 {
-    return std::min(maxPaintWidth() - mainChartWidth(), -minPaintBlankWidth());
+    return minPaintDxOffset(m_curKlineData->length());
 }
 
 double StateBinding::maxPaintDxOffset() const
 {
-    return maxPaintWidth() - (mainChartWidth() - minPaintBlankWidth());
+    return maxPaintDxOffset(m_curKlineData->length());
+}
+
+double StateBinding::minPaintDxOffset(int length) const
+{
+    return std::min(length * candleActualWidth() - mainChartWidth(), -minPaintBlankWidth());
+}
+
+double StateBinding::maxPaintDxOffset(int length) const
+{
+    return length * candleActualWidth() - (mainChartWidth() - minPaintBlankWidth());
 }
 
 bool StateBinding::canPanLTR() const

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace lumo_kline {
 
@@ -29,7 +30,8 @@ public:
     KlineStateNotifier<std::optional<TimeBar>>& timeBarNotifier() { return m_timeBarNotifier; }
     KlineStateNotifier<CandleReq>& candleRequestNotifier() override { return m_candleRequestNotifier; }
 
-    // Candle data.
+    // Candle data. Candles shown before the view gave the chart its size
+    // are placed when it does, as if they came then.
     // True when cached candles of the request are shown at once; otherwise
     // the request waits for its first candles in state initLoading.
     bool switchKlineData(const CandleReq& req);
@@ -82,9 +84,19 @@ protected:
     void init() override;
     void initState() override;
     void dispose() noexcept override;
+    void mainSizeGiven() override;
 
 private:
     void showKlineData(const std::shared_ptr<KlineData>& data);
+    // Whether the view gave the main chart its size (which it does when it
+    // starts the chart).
+    bool hasSize() const;
+    // Offsets of a shown series of `length` candles.
+    double minPaintDxOffset(int length) const;
+    double maxPaintDxOffset(int length) const;
+    double initialPaintDxOffset(int length) const;
+    // After `grown` newer candles made it `length` long.
+    double grownPaintDxOffset(double offset, int grown, int length) const;
     void publishRequest(const CandleReq& req);
     void precompute(KlineData& data, const CandleList& candles, bool reset);
 
@@ -94,6 +106,10 @@ private:
     KlineStateNotifier<CandleReq> m_candleRequestNotifier{ m_curKlineData->req() };
     KlineDataCache m_klineDataCache;
     double m_paintDxOffset = 0;
+    bool m_started = false;
+    // The shown series' lengths while it waits for a size: as shown, then
+    // after each page that grew it.
+    std::vector<int> m_unplacedLengths;
 };
 
 } // namespace lumo_kline

@@ -54,7 +54,8 @@ public:
     bool operator==(const KlineChart& other) const { return m_controller == other.m_controller; }
 
     // Candles. Pages newest first; see the controller for the states of a
-    // request.
+    // request. Candles given while the view has no size yet (hidden) are
+    // placed when it gets one, as if given then.
     bool switchKlineData(const CandleReq& req);
     void updateKlineData(const CandleReq& req, const CandleList& candles);
     void stopLoading(const CandleReq& req);

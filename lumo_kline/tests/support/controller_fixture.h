@@ -61,6 +61,13 @@ struct ControllerFixture {
         LumoKlineController& chart, const std::function<void(SettingConfig::Fields&)>& change)
     {
         SettingConfig::Fields f = chart.settingConfig().fields();
+        setTestSettings(f);
+        change(f);
+        chart.setSettingConfig(SettingConfig(f));
+    }
+
+    static void setTestSettings(SettingConfig::Fields& f)
+    {
         f.pixel = 1;
         f.mainRect = QRectF(0, 0, 400, 300);
         f.mainPadding = {};
@@ -71,8 +78,6 @@ struct ControllerFixture {
         f.firstCandleInitOffset = 80;
         f.alwaysCalculateScreenOfCandlesIfEnough = false;
         f.autoScrollToLatest = true;
-        change(f);
-        chart.setSettingConfig(SettingConfig(f));
     }
 
     static CandleReq req(const std::string& instId = "AAA")

@@ -4,6 +4,8 @@
 #include "lumo_kline/src/view/kline_loading_view.h"
 #include "lumo_kline/src/view/kline_magnifier_view.h"
 #include "lumo_kline/src/view/non_touch_gesture_detector.h"
+#include "lumo_kline/tests/support/image_compare.h"
+#include "lumo_kline/tests/support/manual_kline_clock.h"
 #include "lumo_kline/tests/support/qt_printers.h"
 #include "lumo_kline/tests/support/widget_fixture.h"
 
@@ -152,6 +154,110 @@ TEST(LumoKlineWidgetTest, TheSpinnerShowsWhileCandlesLoad)
         req.state = c.state;
         f.chart->candleRequestNotifier().setValue(req);
         EXPECT_EQ(f.view->loadingView()->isVisible(), c.shown) << enumName(c.state);
+    }
+}
+
+// A view 360 px wide on a chart whose configuration holds no main size yet,
+// as a first chart's does; the host would guess 400 px.
+struct UnsizedChart {
+    explicit UnsizedChart(bool autoScroll)
+    {
+        host.adjustConfig = [autoScroll](LumoKlineConfig& config) {
+            SettingConfig::Fields f = config.setting().fields();
+            testing::ControllerFixture::setTestSettings(f);
+            f.mainRect = QRectF();
+            f.autoScrollToLatest = autoScroll;
+            config.setSetting(SettingConfig(f));
+        };
+        chart = std::make_shared<LumoKlineController>(host);
+        chart->setClock(clock);
+        view = std::make_unique<LumoKlineWidget>(chart, nullptr, nullptr);
+        view->resize(360, 300);
+    }
+
+    // The first page, then pages of newer candles.
+    void feed(const std::vector<CandleList>& pages)
+    {
+        const CandleReq req = testing::ControllerFixture::req();
+        chart->switchKlineData(req);
+        for (const CandleList& page : pages) {
+            chart->updateKlineData(req, page);
+        }
+    }
+
+    void show()
+    {
+        view->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        QApplication::processEvents();
+    }
+
+    // Two frames: the latest price's mark takes its form from the frame
+    // before (the width of its box).
+    void settle()
+    {
+        for (int i = 0; i < 2; ++i) {
+            chart->markRepaintChart(false);
+            view->canvasView()->ensureLayers();
+        }
+    }
+
+    testing::RecordingKlineHost host;
+    std::shared_ptr<testing::ManualKlineClock> clock = std::make_shared<testing::ManualKlineClock>();
+    std::shared_ptr<LumoKlineController> chart;
+    std::unique_ptr<LumoKlineWidget> view;
+};
+
+TEST(LumoKlineWidgetTest, CandlesGivenBeforeTheSizeArePlacedAsIfGivenAfterIt)
+{
+    struct Case {
+        const char* name;
+        std::vector<int> pages;
+        bool autoScroll;
+        // Of a 360 px main chart, slots of 10.
+        double offset;
+    };
+    const std::vector<Case> cases = {
+        { "the newest inset from the price labels", { 1000 }, true, -80 },
+        { "too few to fill the width: the oldest at the left edge", { 10 }, true, -260 },
+        { "newer pages fill the inset", { 1000, 5, 2 }, true, -10 },
+        { "newer pages keep the older candles in place", { 1000, 5 }, false, -30 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int total = 0;
+        for (const int count : c.pages) {
+            total += count;
+        }
+        const auto fields = testing::randomWalkFields(
+            total, 7, testing::ControllerFixture::kNewestTs, testing::ControllerFixture::kMinuteMs);
+        std::vector<CandleList> pages;
+        std::size_t from = 0;
+        for (const int count : c.pages) {
+            pages.push_back(testing::newestFirst(fields, from, from + static_cast<std::size_t>(count)));
+            from += static_cast<std::size_t>(count);
+        }
+
+        UnsizedChart before(c.autoScroll);
+        before.feed(pages);
+        before.show();
+        before.settle();
+        UnsizedChart after(c.autoScroll);
+        after.show();
+        after.feed(pages);
+        after.settle();
+
+        EXPECT_DOUBLE_EQ(before.chart->mainRect().width(), 360);
+        EXPECT_DOUBLE_EQ(after.chart->paintDxOffset(), c.offset);
+        EXPECT_DOUBLE_EQ(before.chart->paintDxOffset(), after.chart->paintDxOffset());
+        EXPECT_EQ(before.chart->historyScrolledNotifier().value(), after.chart->historyScrolledNotifier().value());
+        EXPECT_EQ(before.chart->curKlineData().start(), after.chart->curKlineData().start());
+        EXPECT_EQ(before.chart->curKlineData().end(), after.chart->curKlineData().end());
+        // Candles, price labels and the latest price's mark alike.
+        const QImage& shown = before.view->canvasView()->lowerLayer();
+        const QImage& expected = after.view->canvasView()->lowerLayer();
+        ASSERT_EQ(shown.size(), expected.size());
+        EXPECT_EQ(testing::maxChannelDifference(shown, expected), 0);
     }
 }
 

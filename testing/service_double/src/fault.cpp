@@ -71,6 +71,13 @@ Fault Fault::splitBody(qsizetype atByte, int pauseMs)
     return f;
 }
 
+Fault Fault::held()
+{
+    Fault f;
+    f.heldBack = true;
+    return f;
+}
+
 Fault& Fault::reason(const QByteArray& phrase)
 {
     reasonPhrase = phrase;
@@ -80,6 +87,12 @@ Fault& Fault::reason(const QByteArray& phrase)
 Fault& Fault::delay(int ms)
 {
     delayMs = ms;
+    return *this;
+}
+
+Fault& Fault::hold()
+{
+    heldBack = true;
     return *this;
 }
 

@@ -11,7 +11,8 @@ namespace service_double {
 // A scripted misbehaviour of one route. Faults that replace the reply
 // (status, raw body, drop, silence) keep the route's own handler from
 // running, so no state changes; delay, reason phrase, cut and split only
-// change how the route's real reply travels.
+// change how the route's real reply travels; a held reply waits for
+// ServiceDouble::releaseHeld.
 struct Fault {
     enum class DetailKind { Text, List, Absent };
 
@@ -27,6 +28,7 @@ struct Fault {
     std::optional<qsizetype> cutAfter;  // send the head and this many body bytes, then close
     std::optional<qsizetype> splitAt;   // send the body in two writes, split at this byte
     int splitPauseMs = 50;
+    bool heldBack = false;            // kept back until ServiceDouble::releaseHeld
 
     // {"detail": text}
     static Fault withStatus(int status, const QString& detail = QString());
@@ -44,9 +46,13 @@ struct Fault {
     static Fault silence();
     static Fault cutBody(qsizetype bytes);
     static Fault splitBody(qsizetype atByte, int pauseMs = 50);
+    // The route's real reply, sent only when the test releases it.
+    static Fault held();
 
     Fault& reason(const QByteArray& phrase);
     Fault& delay(int ms);
+    // Keeps this fault's reply back until the test releases it.
+    Fault& hold();
 
     bool replacesReply() const;
 };

@@ -10,12 +10,15 @@
 #include <QHttpServer>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
+#include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
 #include <QUrl>
 
+#include <deque>
 #include <exception>
+#include <functional>
 
 namespace service_double {
 
@@ -113,6 +116,8 @@ struct ServiceDouble::Impl {
     detail::Router router;
     std::vector<RecordedRequest> log;
     std::vector<ScriptedFault> faults;
+    // Replies of held faults, oldest first.
+    std::deque<std::function<void()>> held;
 
     RecordedRequest record(const QHttpServerRequest& request) const
     {
@@ -192,7 +197,18 @@ struct ServiceDouble::Impl {
         detail::Reply reply = fault && fault->status ? faultReply(*fault)
                               : fault && fault->replacesReply() ? detail::Reply()
                                                                  : dispatch(recorded, segments);
-        detail::writeReply(responder.socket(), std::move(reply), fault ? &*fault : nullptr);
+        if (fault && fault->heldBack) {
+            Fault sent = *fault;
+            sent.heldBack = false;
+            const QPointer<QTcpSocket> socket(responder.socket());
+            held.push_back([socket, reply = std::move(reply), sent]() mutable {
+                if (socket) {
+                    detail::writeReply(socket.data(), std::move(reply), &sent);
+                }
+            });
+        } else {
+            detail::writeReply(responder.socket(), std::move(reply), fault ? &*fault : nullptr);
+        }
         emit owner->requestRecorded(path);
     }
 };
@@ -330,6 +346,22 @@ void ServiceDouble::clearFaults()
 int ServiceDouble::pendingFaults() const
 {
     return static_cast<int>(d->faults.size());
+}
+
+bool ServiceDouble::releaseHeld()
+{
+    if (d->held.empty()) {
+        return false;
+    }
+    std::function<void()> send = std::move(d->held.front());
+    d->held.pop_front();
+    send();
+    return true;
+}
+
+int ServiceDouble::heldReplies() const
+{
+    return static_cast<int>(d->held.size());
 }
 
 }  // namespace service_double

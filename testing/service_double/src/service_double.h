@@ -57,6 +57,11 @@ public:
     void clearFaults();
     int pendingFaults() const;
 
+    // Sends the oldest reply that a held fault keeps back (to a client still
+    // connected); false when none is held.
+    bool releaseHeld();
+    int heldReplies() const;
+
 signals:
     void requestRecorded(const QString& path);
 

@@ -2,6 +2,9 @@
 
 #include <QElapsedTimer>
 #include <QNetworkRequest>
+#include <QTest>
+
+#include <memory>
 
 namespace service_double::test_support {
 namespace {
@@ -97,6 +100,34 @@ TEST_F(FaultsTest, DelayOutlastsAClientTimeout)
     clock.restart();
     EXPECT_EQ(probe->get(kConfigs).status, 200);
     EXPECT_GE(clock.elapsed(), 190);
+}
+
+// Held replies wait for the test, oldest first, and travel as scripted.
+TEST_F(FaultsTest, HeldRepliesWaitUntilReleasedInTurn)
+{
+    EXPECT_FALSE(server.releaseHeld());
+    server.addFault("GET", kConfigs, Fault::held());
+    server.addFault("GET", kConfigs, Fault::withStatus(503, QStringLiteral("busy")).hold());
+    QNetworkAccessManager manager;
+    const QUrl url = server.baseUrl().resolved(QUrl(kConfigs));
+    std::unique_ptr<QNetworkReply> first(manager.get(QNetworkRequest(url)));
+    ASSERT_TRUE(server.waitForRequests(kConfigs, 1));
+    std::unique_ptr<QNetworkReply> second(manager.get(QNetworkRequest(url)));
+    ASSERT_TRUE(server.waitForRequests(kConfigs, 2));
+    EXPECT_EQ(server.heldReplies(), 2);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(first->isFinished());
+    EXPECT_FALSE(second->isFinished());
+
+    ASSERT_TRUE(server.releaseHeld());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first->isFinished(); }, 5000));
+    EXPECT_EQ(first->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+    EXPECT_FALSE(second->isFinished());
+    ASSERT_TRUE(server.releaseHeld());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return second->isFinished(); }, 5000));
+    EXPECT_EQ(second->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 503);
+    EXPECT_EQ(server.heldReplies(), 0);
+    EXPECT_FALSE(server.releaseHeld());
 }
 
 TEST_F(FaultsTest, ConnectionFaults)

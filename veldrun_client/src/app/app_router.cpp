@@ -41,11 +41,76 @@ namespace veldrun {
 
 namespace {
 
-// A page built from the context alone.
-template <class Page>
-toolkit::Router::PageBuilder page(const PageContext& context)
+// The parts of a location a page's constructor takes after the context.
+struct PathPart {
+    QString name;
+    QString operator()(const toolkit::RouteMatch& match) const { return match.pathParameter(name); }
+};
+// The query value, "" when absent.
+struct QueryPart {
+    QString name;
+    QString operator()(const toolkit::RouteMatch& match) const { return match.queryValue(name); }
+};
+// The query value, none when absent.
+struct OptionalQueryPart {
+    QString name;
+    std::optional<QString> operator()(const toolkit::RouteMatch& match) const { return match.queryParameter(name); }
+};
+// The object the location was opened with; without one the page is not
+// built and `missingText` shows instead.
+template <class T>
+struct ExtraPart {
+    QString missingText;
+    const T& operator()(const toolkit::RouteMatch& match) const { return *match.extraAs<T>(); }
+};
+// The object the location was opened with, else a default one.
+template <class T>
+struct ExtraOrDefaultPart {
+    T operator()(const toolkit::RouteMatch& match) const
+    {
+        const T* extra = match.extraAs<T>();
+        return extra != nullptr ? *extra : T();
+    }
+};
+
+PathPart path(const char* name) { return {QString::fromLatin1(name)}; }
+QueryPart query(const char* name) { return {QString::fromLatin1(name)}; }
+OptionalQueryPart optionalQuery(const char* name) { return {QString::fromLatin1(name)}; }
+template <class T>
+ExtraPart<T> extra()
 {
-    return [&context](const toolkit::RouteMatch&) -> QWidget* { return new Page(context); };
+    return {QStringLiteral("参数错误")};
+}
+template <class T>
+ExtraOrDefaultPart<T> extraOrDefault()
+{
+    return {};
+}
+
+// The text shown instead of the page when a required part is missing.
+template <class Part>
+std::optional<QString> missingPart(const Part&, const toolkit::RouteMatch&)
+{
+    return std::nullopt;
+}
+template <class T>
+std::optional<QString> missingPart(const ExtraPart<T>& part, const toolkit::RouteMatch& match)
+{
+    return match.extraAs<T>() == nullptr ? std::optional<QString>(part.missingText) : std::nullopt;
+}
+
+// Every route's page: built from the context and the parts of its location.
+template <class Page, class... Parts>
+toolkit::Router::PageBuilder page(const PageContext& context, Parts... parts)
+{
+    return [&context, parts...](const toolkit::RouteMatch& match) -> QWidget* {
+        std::optional<QString> missing;
+        ((missing = missing ? missing : missingPart(parts, match)), ...);
+        if (missing) {
+            return toolkit::messagePage(*missing);
+        }
+        return new Page(context, parts(match)...);
+    };
 }
 
 } // namespace
@@ -100,68 +165,31 @@ std::vector<toolkit::Router::Route> AppRouter::routeList(const PageContext& cont
         {AppLocations::about, page<AboutPage>(context)},
         {AppLocations::shareReferral, page<ShareReferralPage>(context)},
         {AppLocations::invitedUsers, page<InvitedUsersPage>(context)},
-        {QStringLiteral("/pk-waiting/:roomCode"),
-         [&context](const toolkit::RouteMatch& match) -> QWidget* {
-             return new PKWaitingRoomPage(context, match.pathParameter(QStringLiteral("roomCode")));
-         }},
+        {QStringLiteral("/pk-waiting/:roomCode"), page<PKWaitingRoomPage>(context, path("roomCode"))},
         {AppLocations::pkBattle, page<PKBattlePage>(context)},
         {AppLocations::pkResult, page<PKResultPage>(context)},
         {AppLocations::trainingStatistics, page<TrainingStatisticsPage>(context)},
+        // The session the entry routine started for the page comes with it.
         {QStringLiteral("/kline-train/:type"),
-         [&context](const toolkit::RouteMatch& match) -> QWidget* {
-             // The session the entry routine started for the page.
-             const SessionHandle* session = match.extraAs<SessionHandle>();
-             return new LearnKlinePage(context, match.pathParameter(QStringLiteral("type")),
-                                       match.queryParameter(QStringLiteral("code")),
-                                       session != nullptr ? *session : SessionHandle());
-         }},
-        {AppLocations::shareResultPath,
-         [&context](const toolkit::RouteMatch& match) -> QWidget* {
-             return new PublicResultPage(context, match.queryParameter(QStringLiteral("d")));
-         }},
+         page<LearnKlinePage>(context, path("type"), optionalQuery("code"), extraOrDefault<SessionHandle>())},
+        {AppLocations::shareResultPath, page<PublicResultPage>(context, optionalQuery("d"))},
         {AppLocations::trialPlay, page<TrialPlayPage>(context)},
-        {AppLocations::tryKlineTrainPath,
-         [&context](const toolkit::RouteMatch& match) -> QWidget* {
-             return new TryKlinePage(context, match.queryParameter(QStringLiteral("type")).value_or(QString()));
-         }},
+        {AppLocations::tryKlineTrainPath, page<TryKlinePage>(context, query("type"))},
         {AppLocations::search, page<ModernSearchPage>(context)},
-        {QStringLiteral("/target-train-config/:type"),
-         [&context](const toolkit::RouteMatch& match) -> QWidget* {
-             return new TargetTrainConfigPage(context, match.pathParameter(QStringLiteral("type")));
-         }},
+        {QStringLiteral("/target-train-config/:type"), page<TargetTrainConfigPage>(context, path("type"))},
         {AppLocations::tickets, page<TicketsListPage>(context)},
         {AppLocations::submitTicket, page<SubmitTicketPage>(context)},
-        {AppLocations::ticketDetail,
-         toolkit::requireExtra<TicketModel>(
-             [&context](const toolkit::RouteMatch&, const TicketModel& ticket) -> QWidget* {
-                 return new TicketDetailPage(context, ticket);
-             },
-             QStringLiteral("参数错误"))},
+        {AppLocations::ticketDetail, page<TicketDetailPage>(context, extra<TicketModel>())},
         {AppLocations::allStrategies, page<AllStrategiesPage>(context)},
         {AppLocations::allSignals, page<AllSignalsPage>(context)},
-        {AppLocations::strategyDetailPath,
-         [&context](const toolkit::RouteMatch& match) -> QWidget* {
-             return new StrategyDetailPage(context, match.queryParameter(QStringLiteral("id")).value_or(QString()),
-                                           match.queryParameter(QStringLiteral("name")).value_or(QString()));
-         }},
+        {AppLocations::strategyDetailPath, page<StrategyDetailPage>(context, query("id"), query("name"))},
         {AppLocations::pkLeaderboard, page<PKLeaderboardPage>(context)},
         {AppLocations::pkHistory, page<PKHistoryPage>(context)},
         {AppLocations::trainingHistory, page<TrainingHistoryPage>(context)},
-        {AppLocations::trainingReviewPath,
-         [&context](const toolkit::RouteMatch& match) -> QWidget* {
-             return new TrainingReviewPage(context, match.queryParameter(QStringLiteral("sessionId")).value_or(QString()));
-         }},
+        {AppLocations::trainingReviewPath, page<TrainingReviewPage>(context, query("sessionId"))},
         {AppLocations::indicatorSettingPath,
-         toolkit::requireExtra<KlineControllerKey>(
-             [&context](const toolkit::RouteMatch& match, const KlineControllerKey& controller) -> QWidget* {
-                 return new IndicatorSettingPage(
-                     context, match.queryParameter(QStringLiteral("indicatorKey")).value_or(QString()), controller);
-             },
-             QStringLiteral("参数错误"))},
-        {AppLocations::stockDetailPath,
-         [&context](const toolkit::RouteMatch& match) -> QWidget* {
-             return new StockDetailPage(context, match.queryParameter(QStringLiteral("code")).value_or(QString()));
-         }},
+         page<IndicatorSettingPage>(context, query("indicatorKey"), extra<KlineControllerKey>())},
+        {AppLocations::stockDetailPath, page<StockDetailPage>(context, query("code"))},
     };
 }
 

@@ -7,7 +7,6 @@
 #include "toolkit/src/screen_scale.h"
 #include "veldrun_client/src/config/i18n_manager.h"
 #include "veldrun_client/src/core/global_navigator_key.h"
-#include "veldrun_client/src/core/page_metrics.h"
 #include "veldrun_client/src/provider/local_provider.h"
 #include "veldrun_client/src/provider/theme_provider.h"
 #include "veldrun_client/src/theme/app_theme.h"
@@ -45,7 +44,7 @@ MyApp::MyApp(toolkit::Scope& scope, AppWiring wiring, QWidget* parent)
 
     // Every list's texts follow the language; its trailing row spins.
     toolkit::RefreshableList::setDefaultLook(
-        {&refreshTexts, [](QWidget* parent) -> QWidget* { return new LoadingWidget(PageMetrics().ri(20), parent); }});
+        {&refreshTexts, [](QWidget* parent) -> QWidget* { return LoadingWidget::designSized(20, parent); }});
 
     // From here on a language switch also sets the request header.
     if (wiring_.createHttpClient) {

@@ -39,9 +39,11 @@ ChartColumn::ChartColumn(const PageContext& context, PageChart& chart, Options o
     settingBar_ = new LumoKlineSettingBar(chart.chart(), options_.training, title, 0, context.clock(), column_);
     settingBar_->setObjectName(options_.settingBarName);
     useIndicatorSelectDialog(*settingBar_, context);
-    const PageMetrics metrics = context.metrics();
-    view_ = chart.createView(new LumoKlineDrawToolbar(chart.chart()),
-                             new LumoKlineMarkView(QMargins(metrics.wi(10), 0, 0, metrics.hi(10))), column_);
+    auto* markView = new LumoKlineMarkView;
+    followScale(markView, context, [markView](const PageMetrics& metrics) {
+        markView->layout()->setContentsMargins(metrics.wi(10), 0, 0, metrics.hi(10));
+    });
+    view_ = chart.createView(new LumoKlineDrawToolbar(chart.chart()), markView, column_);
     view_->setObjectName(options_.chartName);
 
     columnLayout_->addWidget(quoteHeader_);

@@ -6,7 +6,7 @@
 // settings through the chart-state notifier. A page holds one as a member, sets it up with its
 // own values and makes its view once:
 //
-//   PageChart chart_{context, {.mainMa = !minute}};                 // member
+//   PageChart chart_{context, {.mainMa = !minute, .noMainVolume = true}}; // member
 //   auto* view = chart_.createView(toolbar, markView, this);
 //   chart_.applyDisplay(ChartDisplay::session(minute, preClose, size)); // after the first frame
 
@@ -52,8 +52,9 @@ public:
         // averages), replacing a row of the other kind; none keeps the
         // stored configuration's rows.
         std::optional<lumo_kline::IndicatorType> subVolume = lumo_kline::IndicatorType::subVol;
-        // Volume is taken out of the main chart whenever it shows there.
-        bool noMainVolume = true;
+        // Volume is taken out of the main chart whenever it shows there (the
+        // training pages); else the main chart keeps what the user chooses.
+        bool noMainVolume = false;
     };
 
     PageChart(const PageContext& context, Options options);

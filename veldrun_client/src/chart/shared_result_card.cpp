@@ -236,6 +236,7 @@ SharedResultCard::SharedResultCard(const PageContext& context, const JsonObject&
         headerLayout->setSpacing(metrics.hi(6));
         bodyLayout->setContentsMargins(side, metrics.hi(14), side, metrics.hi(18));
         bodyLayout->setSpacing(metrics.hi(10));
+        qr_->setCodeSize(metrics.ri(kResultQrSize));
         qr_->setMargin(metrics.ri(kResultQrMargin));
     });
 }

@@ -58,6 +58,12 @@ public:
         setText(messageText(label_));
     }
 
+    void setColor(const QColor& color)
+    {
+        color_ = color;
+        update();
+    }
+
 protected:
     void paintEvent(QPaintEvent*) override
     {
@@ -161,7 +167,7 @@ private:
 } // namespace
 
 TradePanel::TradePanel(const PageContext& context, QWidget* parent, Kind kind)
-    : QWidget(parent), context_(context), kind_(kind)
+    : QWidget(parent), context_(context), kind_(kind), buyColor_(training_colors::buy), sellColor_(training_colors::sell)
 {
     setObjectName(QStringLiteral("tradePanel"));
     auto* sideRow = buildSideRow();
@@ -188,9 +194,9 @@ QHBoxLayout* TradePanel::buildSideRow()
 {
     const bool training = kind_ == Kind::training;
     auto* sides = new TradeTrack(context_, this);
-    buySide_ = new TradeSideButton(context_, &S::buy, training_colors::buy, sides);
+    buySide_ = new TradeSideButton(context_, &S::buy, buyColor_, sides);
     buySide_->setObjectName(QStringLiteral("buySideButton"));
-    sellSide_ = new TradeSideButton(context_, &S::sell, training_colors::sell, sides);
+    sellSide_ = new TradeSideButton(context_, &S::sell, sellColor_, sides);
     sellSide_->setObjectName(QStringLiteral("sellSideButton"));
     auto* sidesLayout = new QHBoxLayout(sides);
     sidesLayout->setSpacing(0);
@@ -411,6 +417,15 @@ void TradePanel::setStepLabel(Message label)
     step_->setMessage(label);
 }
 
+void TradePanel::setSideColors(const QColor& buy, const QColor& sell)
+{
+    buyColor_ = buy;
+    sellColor_ = sell;
+    static_cast<TradeSideButton*>(buySide_)->setColor(buy);
+    static_cast<TradeSideButton*>(sellSide_)->setColor(sell);
+    refresh();
+}
+
 void TradePanel::selectSide(TradeType side)
 {
     side_ = side;
@@ -437,7 +452,7 @@ void TradePanel::applyFraction(double fraction)
 
 void TradePanel::refresh()
 {
-    const QColor sideColor = side_ == TradeType::buy ? training_colors::buy : training_colors::sell;
+    const QColor sideColor = side_ == TradeType::buy ? buyColor_ : sellColor_;
     if (kind_ == Kind::battle) {
         confirm_->setMessage(side_ == TradeType::buy ? &S::buy : &S::sell);
     }

@@ -11,6 +11,7 @@
 #include "veldrun_client/src/provider/trade_result_type.h"
 #include "veldrun_client/src/widget/page_label.h"
 
+#include <QColor>
 #include <QWidget>
 
 #include <cstdint>
@@ -42,6 +43,9 @@ public:
     // blue; an ended one greys both.
     void setRunning(bool running);
     void setStepLabel(Message label);
+    // The colours of buying and selling: the sides, Confirm and the fractions
+    // (the training colours unless set).
+    void setSideColors(const QColor& buy, const QColor& sell);
 
     [[nodiscard]] TradeType side() const { return side_; }
     // The amount text as a whole base-10 number, else 0.
@@ -98,6 +102,8 @@ private:
     std::int64_t held_ = 0;
     bool running_ = true;
     bool wide_ = false;
+    QColor buyColor_;
+    QColor sellColor_;
 
     QPushButton* buySide_ = nullptr;
     QPushButton* sellSide_ = nullptr;

@@ -5,6 +5,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <qcoro/qcoronetworkreply.h>
@@ -193,7 +194,15 @@ QCoro::Task<HttpClient::Outcome> HttpClient::send(QString path, HttpMethod metho
     const TransferWatch watch(reply.get(), settings_, options.cancel.data());
     const QPointer<HttpClient> self(this);
 
-    co_await qCoro(reply.get()).waitForFinished();
+    ++awaited_;
+    {
+        const auto counted = qScopeGuard([&self] {
+            if (self) {
+                --self->awaited_;
+            }
+        });
+        co_await qCoro(reply.get()).waitForFinished();
+    }
     if (self.isNull() || self->closing_ || reply.get() == nullptr) {
         // The client went away meanwhile.
         outcome.failure = HttpFailure{HttpFailure::Kind::cancel, std::nullopt, {}, {}};

@@ -99,6 +99,8 @@ public:
     [[nodiscard]] const std::map<QByteArray, QByteArray>& extraHeaders() const { return extraHeaders_; }
 
     [[nodiscard]] const HttpSettings& settings() const { return settings_; }
+    // Requests sent whose replies have not come back yet.
+    [[nodiscard]] int awaitedReplies() const { return awaited_; }
     [[nodiscard]] AuthInterceptor& authInterceptor() { return auth_; }
 
     // What came back: a failure, or an accepted reply's decoded body and
@@ -123,6 +125,7 @@ private:
     std::map<QByteArray, QByteArray> extraHeaders_;
     AuthInterceptor auth_;
     bool closing_ = false;
+    int awaited_ = 0;
 };
 
 // The process-wide client, made once by the root view.

@@ -207,16 +207,31 @@ QCoro::Task<std::optional<TrainingPayload>> LearnCandleNotifier::awaitPayload(
 QCoro::Task<bool> LearnCandleNotifier::startTraining(TrainType trainType, std::optional<QString> startDate,
                                                      std::optional<QString> tsCode)
 {
-    const RequestTag::Value tag = beginLoad();
     const QString typeValue = trainTypeText(trainType);
-    auto request = apiStartTraining(typeValue, startDate, tsCode);
-    const std::optional<TrainingPayload> payload = co_await awaitPayload(tag, std::move(request), false);
+    const SessionRequest send = [typeValue, startDate, tsCode] { return apiStartTraining(typeValue, startDate, tsCode); };
+    const SessionSetUp setUp = [this, trainType](const TrainingPayload& payload) {
+        setUpSession(payload.trainingSession, payload.trainData, trainType, SessionLoadKind::start);
+    };
+    const bool loaded = co_await loadSession(send, false, &S::initializationFailed, setUp);
+    co_return loaded;
+}
+
+QCoro::Task<bool> LearnCandleNotifier::loadSession(SessionRequest send, bool guest, QString (S::*failure)() const,
+                                                   SessionSetUp setUp)
+{
+    const RequestTag::Value tag = beginLoad();
+    auto request = send();
+    const std::optional<TrainingPayload> payload = co_await awaitPayload(tag, std::move(request), guest);
     if (!payload) {
         co_return false;
     }
-    co_return toolkit::guard(
-        [&] { setUpSession(payload->trainingSession, payload->trainData, trainType, SessionLoadKind::start); },
-        [&](const QString& error) { failLoading(failureWithError(S::current().initializationFailed(), error)); });
+    co_return toolkit::guard([&] { setUp(*payload); },
+                             [&](const QString& error) {
+                                 failLoading(failureWithError((S::current().*failure)(), error));
+                                 if (guest) {
+                                     toast(error);
+                                 }
+                             });
 }
 
 void LearnCandleNotifier::setUpSession(const TrainingSessionModel& session, const StockApiModel& trainData,
@@ -486,77 +501,62 @@ QCoro::Task<bool> LearnCandleNotifier::closeTrainingSession(bool syncToServer)
 
 QCoro::Task<bool> LearnCandleNotifier::getTrainingDetail(QString sessionId)
 {
-    const RequestTag::Value tag = beginLoad();
-    auto request = apiGetTrainingDetail(sessionId);
-    const std::optional<TrainingPayload> payload = co_await awaitPayload(tag, std::move(request), false);
-    if (!payload) {
-        co_return false;
-    }
-    co_return toolkit::guard(
-        [&] {
-            const TrainingSessionModel& session = payload->trainingSession;
-            const lumo_kline::CandleList& candles = payload->trainData.candles();
-            const double price = candles.empty() ? 0.0 : closeOfCandle(candles.back());
-            const std::int64_t held = session.holdingShares();
-            const double total = session.finalTotalAssets().value_or(session.availableAssets() +
-                                                                     static_cast<double>(held) * price);
-            const TradeInfoModel account(total, session.availableAssets(), price, held, session.costPrice(),
-                                         session.principal());
-            std::vector<TrainingTradeLogModel> logs = payload->logs.value_or(std::vector<TrainingTradeLogModel>{});
+    const SessionRequest send = [sessionId] { return apiGetTrainingDetail(sessionId); };
+    const SessionSetUp setUp = [this](const TrainingPayload& payload) { setUpReview(payload); };
+    const bool loaded = co_await loadSession(send, false, &S::loadingDetailFailed, setUp);
+    co_return loaded;
+}
 
-            replayList_ = candles;
-            shownCount_ = candles.size();
-            lumo_kline::CandleList curlist = shownNewestFirst(candles, candles.size());
-            syncTradeMarkersToCandles(curlist, logs);
-            patchState(*this, [&](LearnCandleState& s) {
-                s.sessionId = QString::fromStdString(session.id());
-                s.isLoading = false;
-                s.stockInfo = payload->trainData.stockInfo();
-                s.curlist = std::move(curlist);
-                s.tradeInfo = account;
-                s.historyLogList = std::move(logs);
-            });
-            chartRequest_ = sessionRequest(TrainType::fromValue(session.trainType()));
-            if (mounted()) {
-                emit sessionLoaded(SessionLoadKind::review, *chartRequest_, state().curlist);
-            }
-        },
-        [&](const QString& error) { failLoading(failureWithError(S::current().loadingDetailFailed(), error)); });
+void LearnCandleNotifier::setUpReview(const TrainingPayload& payload)
+{
+    const TrainingSessionModel& session = payload.trainingSession;
+    const lumo_kline::CandleList& candles = payload.trainData.candles();
+    const double price = candles.empty() ? 0.0 : closeOfCandle(candles.back());
+    const std::int64_t held = session.holdingShares();
+    const double total = session.finalTotalAssets().value_or(session.availableAssets() +
+                                                             static_cast<double>(held) * price);
+    const TradeInfoModel account(total, session.availableAssets(), price, held, session.costPrice(),
+                                 session.principal());
+    std::vector<TrainingTradeLogModel> logs = payload.logs.value_or(std::vector<TrainingTradeLogModel>{});
+
+    replayList_ = candles;
+    shownCount_ = candles.size();
+    lumo_kline::CandleList curlist = shownNewestFirst(candles, candles.size());
+    syncTradeMarkersToCandles(curlist, logs);
+    patchState(*this, [&](LearnCandleState& s) {
+        s.sessionId = QString::fromStdString(session.id());
+        s.isLoading = false;
+        s.stockInfo = payload.trainData.stockInfo();
+        s.curlist = std::move(curlist);
+        s.tradeInfo = account;
+        s.historyLogList = std::move(logs);
+    });
+    chartRequest_ = sessionRequest(TrainType::fromValue(session.trainType()));
+    if (mounted()) {
+        emit sessionLoaded(SessionLoadKind::review, *chartRequest_, state().curlist);
+    }
 }
 
 QCoro::Task<bool> LearnCandleNotifier::getPKTrainingDetail(QString sessionId)
 {
-    const RequestTag::Value tag = beginLoad();
-    auto request = apiGetTrainingDetail(sessionId);
-    const std::optional<TrainingPayload> payload = co_await awaitPayload(tag, std::move(request), false);
-    if (!payload) {
-        co_return false;
-    }
-    co_return toolkit::guard(
-        [&] {
-            setUpSession(payload->trainingSession, payload->trainData, TrainType::pkBattle, SessionLoadKind::pkBattle);
-        },
-        [&](const QString& error) { failLoading(failureWithError(S::current().loadingDetailFailed(), error)); });
+    const SessionRequest send = [sessionId] { return apiGetTrainingDetail(sessionId); };
+    const SessionSetUp setUp = [this](const TrainingPayload& payload) {
+        setUpSession(payload.trainingSession, payload.trainData, TrainType::pkBattle, SessionLoadKind::pkBattle);
+    };
+    const bool loaded = co_await loadSession(send, false, &S::loadingDetailFailed, setUp);
+    co_return loaded;
 }
 
 QCoro::Task<bool> LearnCandleNotifier::initTryTraining(QString trainType)
 {
-    const RequestTag::Value tag = beginLoad();
-    auto request = apiStartGuestTraining(trainType);
-    const std::optional<TrainingPayload> payload = co_await awaitPayload(tag, std::move(request), true);
-    if (!payload) {
-        co_return false;
-    }
-    co_return toolkit::guard(
-        [&] {
-            guest_ = true;
-            setUpSession(payload->trainingSession, payload->trainData, TrainType::fromValue(trainType.toStdString()),
-                         SessionLoadKind::guestStart);
-        },
-        [&](const QString& error) {
-            failLoading(failureWithError(S::current().initializationFailed(), error));
-            toast(error);
-        });
+    const SessionRequest send = [trainType] { return apiStartGuestTraining(trainType); };
+    const SessionSetUp setUp = [this, trainType](const TrainingPayload& payload) {
+        guest_ = true;
+        setUpSession(payload.trainingSession, payload.trainData, TrainType::fromValue(trainType.toStdString()),
+                     SessionLoadKind::guestStart);
+    };
+    const bool loaded = co_await loadSession(send, true, &S::initializationFailed, setUp);
+    co_return loaded;
 }
 
 const toolkit::Family<SessionKey, LearnCandleNotifier> learnCandleProvider(

@@ -19,11 +19,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
 namespace veldrun {
 
+class S;
 class StockApiModel;
 class TrainingSessionModel;
 struct TrainingPayload;
@@ -105,6 +107,17 @@ signals:
     void sessionReset();
 
 private:
+    using SessionRequest = std::function<QCoro::Task<ApiResult<TrainingPayload>>()>;
+    using SessionSetUp = std::function<void(const TrainingPayload&)>;
+
+    // Every load of a session (start, review, battle, guest trial): resets,
+    // sends, and sets the payload up while it is still the newest load; a
+    // failure on the way stores `failure`'s text and the error (a guest's
+    // refusal and failure are toasted too).
+    QCoro::Task<bool> loadSession(SessionRequest send, bool guest, QString (S::*failure)() const,
+                                  SessionSetUp setUp);
+    // A finished session with every candle shown and its trade markers.
+    void setUpReview(const TrainingPayload& payload);
     // Replay list, shown part, account and minute figures of a loaded session;
     // a started session (own or guest) is running only once set up.
     void setUpSession(const TrainingSessionModel& session, const StockApiModel& trainData, TrainType trainType,

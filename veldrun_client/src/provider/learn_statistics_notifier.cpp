@@ -95,6 +95,8 @@ QCoro::Task<void> LearnStatisticsNotifier::refreshHistory(TrainingHistoryFilter 
         co_return;
     }
     const RequestTag::Value tag = historyTag_.next();
+    // A next page still loading is outdated: the next one may start after this.
+    loadingNextPage_ = false;
     patchState(*this, [](LearnStatisticsState& s) {
         const auto& history = s.trainingHistory;
         s.trainingHistory = PageModel<TrainingSessionModel>(1, history.size(), history.total(), history.items());
@@ -129,13 +131,10 @@ QCoro::Task<void> LearnStatisticsNotifier::getTrainingHistory(TrainingHistoryFil
     loadingNextPage_ = true;
     const TrainingHistoryQuery query = learnStatisticsQuery(filter, history.page() + 1);
     const auto reply = co_await whileMounted(apiGetTrainingHistory(query));
-    if (!reply) {
+    if (!reply || !historyTag_.isCurrent(tag)) {
         co_return;
     }
     loadingNextPage_ = false;
-    if (!historyTag_.isCurrent(tag)) {
-        co_return;
-    }
     if (!reply->data()) {
         failHistory(reply->message());
         co_return;

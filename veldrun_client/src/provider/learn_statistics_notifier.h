@@ -44,7 +44,8 @@ public:
     // isHistoryLoading, not the flag of the other loads.
     QCoro::Task<void> refreshHistory(TrainingHistoryFilter filter = {});
     // The next page, appended in reply order, while more exist and no refresh
-    // runs; no loading flag rises. A refresh meanwhile drops it.
+    // or other next page runs; no loading flag rises. A refresh meanwhile
+    // drops it, and the next page may be asked for again at once.
     QCoro::Task<void> getTrainingHistory(TrainingHistoryFilter filter = {});
     // Profile, radar, season figures and season list: the newest request of
     // each kind wins (an older reply changes nothing but the loading flag,

@@ -9,8 +9,11 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <QString>
+
 #include <cstdint>
 #include <exception>
+#include <optional>
 #include <utility>
 
 namespace veldrun {
@@ -43,6 +46,17 @@ public:
 
 private:
     Value value_ = 0;
+};
+
+// How one load ended, for the caller that awaited it: whether a newer load
+// (or the notifier's release) outdated it, and else its own failure's text.
+// An outdated load changed nothing and says nothing.
+struct LoadOutcome {
+    bool outdated = false;
+    std::optional<QString> failure;
+
+    [[nodiscard]] static LoadOutcome superseded() { return {.outdated = true, .failure = std::nullopt}; }
+    [[nodiscard]] bool succeeded() const { return !outdated && !failure.has_value(); }
 };
 
 // Replaces the notifier's state by a copy changed by `change(State&)`.

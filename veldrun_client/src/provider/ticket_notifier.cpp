@@ -11,7 +11,7 @@ const toolkit::Holder<TicketNotifier> ticketProvider(
 
 TicketNotifier::TicketNotifier(QObject* parent) : toolkit::Notifier<TicketState>(TicketState{}, parent) {}
 
-QCoro::Task<> TicketNotifier::getMyTickets()
+QCoro::Task<LoadOutcome> TicketNotifier::getMyTickets()
 {
     const RequestTag::Value tag = listTag_.next();
     patchState(*this, [](TicketState& s) {
@@ -20,7 +20,7 @@ QCoro::Task<> TicketNotifier::getMyTickets()
     });
     const auto result = co_await whileMounted(settledCall(apiGetMyTickets()));
     if (!result || !listTag_.isCurrent(tag)) {
-        co_return;
+        co_return LoadOutcome::superseded();
     }
     patchState(*this, [&](TicketState& s) {
         s.isLoading = false;
@@ -29,6 +29,10 @@ QCoro::Task<> TicketNotifier::getMyTickets()
             s.total = page.total();
         });
     });
+    if (result->success() && result->data()) {
+        co_return LoadOutcome{};
+    }
+    co_return LoadOutcome{.outdated = false, .failure = result->message()};
 }
 
 QCoro::Task<> TicketNotifier::getTicketDetail(QString id)
@@ -59,19 +63,15 @@ QCoro::Task<> TicketNotifier::getTicketDetail(QString id)
 
 QCoro::Task<bool> TicketNotifier::createTicket(TicketCategory category, QString content, QString title)
 {
-    patchState(*this, [](TicketState& s) { s.isLoading = true; });
     const auto result = co_await whileMounted(settledCall(apiCreateTicket(category, content, title)));
     if (!result) {
         co_return false;
     }
     if (!result->success()) {
-        patchState(*this, [&](TicketState& s) {
-            s.isLoading = false;
-            s.errorMessage = result->message();
-        });
+        patchState(*this, [&](TicketState& s) { s.errorMessage = result->message(); });
         co_return false;
     }
-    co_await getMyTickets();
+    (void)getMyTickets();
     co_return true;
 }
 

@@ -35,11 +35,14 @@ class TicketNotifier : public toolkit::Notifier<TicketState> {
 public:
     explicit TicketNotifier(QObject* parent = nullptr);
 
-    // The newest load wins; loading stays up until it answers.
-    QCoro::Task<> getMyTickets();
+    // The newest load wins; loading stays up until it answers. Answers how
+    // this load ended: an outdated one changed nothing.
+    QCoro::Task<LoadOutcome> getMyTickets();
     // Replaces the list entry of the same id (never appends) and selects it.
     QCoro::Task<> getTicketDetail(QString id);
-    // Reloads the list after a success.
+    // Answers as soon as the ticket is filed (or refused, its text in
+    // errorMessage), then reloads the list after a success. The list's
+    // loading flag is left to the list's loads.
     QCoro::Task<bool> createTicket(TicketCategory category, QString content, QString title);
     // Reloads the selected ticket after a success; false without one. A
     // failure leaves its text in errorMessage.

@@ -231,7 +231,7 @@ QWidget* AIReportDialog::buildLoadingSection(QWidget* parent)
 {
     auto* box = new TintedBox(color_, parent);
     box->setObjectName(QStringLiteral("aiReportLoading"));
-    auto* spinner = new LoadingWidget(qRound(context_.metrics().r(18)), box);
+    auto* spinner = LoadingWidget::designSized(18, box);
     spinner->setColor(color_);
     auto* text = new PageLabel(context_, &S::aiAnalyzingMarket, kBodyTextSize, QFont::Medium, box);
     text->setObjectName(QStringLiteral("aiReportLoadingText"));

@@ -4,10 +4,12 @@
 #include "toolkit/src/overlay_service.h"
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/widget/dialog_wrapper.h"
+#include "veldrun_client/src/widget/page_label.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -23,7 +25,9 @@ public:
     {
         setTextFormat(Qt::PlainText);
         setWordWrap(true);
-        setFont(designFont(font(), fontSize, weight));
+        followScale(this, [this, fontSize, weight](const PageMetrics& metrics) {
+            setFont(sizedFont(font(), metrics, fontSize, weight));
+        });
         retranslate();
     }
 
@@ -47,26 +51,29 @@ private:
 AlertDialog::AlertDialog(Message title, Message content, QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("alertDialog"));
-    const PageMetrics metrics;
     auto* layout = new QVBoxLayout(this);
-    const int padding = metrics.ri(24);
-    layout->setContentsMargins(padding, padding, metrics.ri(12), metrics.ri(12));
-    layout->setSpacing(metrics.ri(16));
     title_ = new AlertText(title, 18, 600, this);
     title_->setObjectName(QStringLiteral("alertTitle"));
-    title_->setContentsMargins(0, 0, padding - metrics.ri(12), 0);
     layout->addWidget(title_);
     if (content != nullptr) {
         content_ = new AlertText(content, 14, 400, this);
         content_->setObjectName(QStringLiteral("alertContent"));
         content_->setForegroundRole(QPalette::PlaceholderText);
-        content_->setContentsMargins(0, 0, padding - metrics.ri(12), 0);
         layout->addWidget(content_);
     }
     buttons_ = new QHBoxLayout;
-    buttons_->setSpacing(metrics.ri(8));
     buttons_->addStretch(1);
     layout->addLayout(buttons_);
+    followScale(this, [this, layout](const PageMetrics& metrics) {
+        const int padding = metrics.ri(24);
+        layout->setContentsMargins(padding, padding, metrics.ri(12), metrics.ri(12));
+        layout->setSpacing(metrics.ri(16));
+        title_->setContentsMargins(0, 0, padding - metrics.ri(12), 0);
+        if (content_ != nullptr) {
+            content_->setContentsMargins(0, 0, padding - metrics.ri(12), 0);
+        }
+        buttons_->setSpacing(metrics.ri(8));
+    });
 }
 
 AppButton* AlertDialog::addButton(Message text, const QString& name, std::optional<QColor> color)
@@ -90,9 +97,12 @@ toolkit::OverlayDialog* AlertDialog::open(const PageContext& context, AlertDialo
 {
     toolkit::OverlayService& overlay = context.overlay();
     const int margin = PageMetrics().ri(24);
-    const int room = overlay.window() != nullptr ? overlay.window()->width() - 2 * margin : kMaxWidth;
     dialog->setPalette(page->palette());
-    dialog->setFixedWidth(std::clamp(room, 1, kMaxWidth));
+    // As wide as the window allows, again when the window's size changes.
+    followScale(dialog, [dialog, window = QPointer<QWidget>(overlay.window())](const PageMetrics& metrics) {
+        const int room = window != nullptr ? window->width() - 2 * metrics.ri(24) : kMaxWidth;
+        dialog->setFixedWidth(std::clamp(room, 1, kMaxWidth));
+    });
     auto* frame = new DialogWrapper(dialog, Qt::AlignCenter, page->palette().color(QPalette::Base));
     toolkit::OverlayService::DialogOptions options;
     options.margin = QMargins(margin, margin, margin, margin);

@@ -2,6 +2,7 @@
 
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/network_image_loader.h"
+#include "veldrun_client/src/widget/page_label.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -50,6 +51,24 @@ void AvatarWidget::setName(QString name)
 {
     name_ = std::move(name);
     update();
+}
+
+AvatarWidget* AvatarWidget::designSized(QString imageUrl, QString name, double designSize, QWidget* parent)
+{
+    auto* avatar = new AvatarWidget(std::move(imageUrl), std::move(name), designSize, parent);
+    followScale(avatar,
+                [avatar, designSize](const PageMetrics& metrics) { avatar->setDiameter(metrics.r(designSize)); });
+    return avatar;
+}
+
+void AvatarWidget::setDiameter(double size)
+{
+    size = std::max(1.0, size);
+    if (size != size_) {
+        size_ = size;
+        updateGeometry();
+        update();
+    }
 }
 
 void AvatarWidget::setBoxHeight(std::optional<double> height)
@@ -123,54 +142,51 @@ QSize AvatarWidget::sizeHint() const
     return {static_cast<int>(std::ceil(size_)), static_cast<int>(std::ceil(height_.value_or(size_)))};
 }
 
-QColor AvatarWidget::circleColor() const
-{
-    if (background_.has_value()) {
-        return *background_;
-    }
-    QColor primary = palette().color(QPalette::Link);
-    if (showsFallback() && fallback_ == Fallback::personIcon) {
-        primary.setAlpha(kTintAlpha);
-    }
-    return primary;
-}
-
 void AvatarWidget::paintEvent(QPaintEvent* /*event*/)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
     QRectF circle(0, 0, size_, size_);
     circle.moveCenter(QRectF(rect()).center());
+    paint(painter, circle, picture_, showsFallback(), {fallback_, name_, background_, letterColor_}, palette(), font());
+}
+
+void AvatarWidget::paint(QPainter& painter, const QRectF& circle, const QImage& picture, bool settled,
+                         const Look& look, const QPalette& palette, const QFont& font)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const bool fallback = picture.isNull() && settled;
+    QColor fill = look.background.value_or(palette.color(QPalette::Link));
+    if (!look.background.has_value() && fallback && look.fallback == Fallback::personIcon) {
+        fill.setAlpha(kTintAlpha);
+    }
     QPainterPath clip;
     clip.addEllipse(circle);
-    painter.fillPath(clip, circleColor());
+    painter.fillPath(clip, fill);
 
-    if (!picture_.isNull()) {
+    if (!picture.isNull()) {
         // Cover: the picture fills the circle, cropped to its middle.
-        const double crop = std::min(picture_.width() / circle.width(), picture_.height() / circle.height());
+        const double crop = std::min(picture.width() / circle.width(), picture.height() / circle.height());
         const QSizeF taken(circle.width() * crop, circle.height() * crop);
-        const QRectF from(QPointF((picture_.width() - taken.width()) / 2.0, (picture_.height() - taken.height()) / 2.0),
+        const QRectF from(QPointF((picture.width() - taken.width()) / 2.0, (picture.height() - taken.height()) / 2.0),
                           taken);
         painter.setClipPath(clip);
-        painter.drawImage(circle, picture_, from);
-        return;
-    }
-    if (!showsFallback()) {
-        return; // loading: the bare circle
-    }
-    if (fallback_ == Fallback::personIcon) {
-        const int pixels = std::max(1, static_cast<int>(std::lround(size_ * kIconScale)));
-        const QColor color = background_.has_value() ? QColor(Qt::white) : palette().color(QPalette::Link);
+        painter.drawImage(circle, picture, from);
+    } else if (fallback && look.fallback == Fallback::personIcon) {
+        const int pixels = std::max(1, static_cast<int>(std::lround(circle.width() * kIconScale)));
+        const QColor color = look.background.has_value() ? QColor(Qt::white) : palette.color(QPalette::Link);
         MaterialIcons::paint(painter, material_icons::person, circle, pixels, color);
-        return;
+    } else if (fallback) {
+        QFont letterFont = font;
+        letterFont.setPixelSize(std::max(1, static_cast<int>(std::lround(circle.width() * kLetterScale))));
+        letterFont.setWeight(QFont::Bold);
+        painter.setFont(letterFont);
+        painter.setPen(look.letterColor);
+        painter.drawText(circle, Qt::AlignCenter, letterFor(look.name));
     }
-    QFont letterFont = font();
-    letterFont.setPixelSize(std::max(1, static_cast<int>(std::lround(size_ * kLetterScale))));
-    letterFont.setWeight(QFont::Bold);
-    painter.setFont(letterFont);
-    painter.setPen(letterColor_);
-    painter.drawText(circle, Qt::AlignCenter, letterFor(name_));
+    // While the picture loads: the bare circle.
+    painter.restore();
 }
 
 } // namespace veldrun

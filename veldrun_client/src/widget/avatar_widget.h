@@ -9,6 +9,8 @@
 
 #include <optional>
 
+class QPainter;
+
 namespace veldrun {
 
 class AvatarWidget : public QWidget {
@@ -19,6 +21,12 @@ public:
 
     // `size` is the circle's diameter and the widget's width, logical pixels.
     AvatarWidget(QString imageUrl, QString name, double size, QWidget* parent = nullptr);
+    // An avatar of a design diameter (scaled as a radius), sized again when
+    // the window's scale changes.
+    static AvatarWidget* designSized(QString imageUrl, QString name, double designSize, QWidget* parent);
+
+    [[nodiscard]] double diameter() const { return size_; }
+    void setDiameter(double size);
 
     [[nodiscard]] const QString& imageUrl() const { return imageUrl_; }
     void setImageUrl(QString imageUrl);
@@ -45,6 +53,20 @@ public:
     [[nodiscard]] QSize sizeHint() const override;
     [[nodiscard]] QSize minimumSizeHint() const override { return sizeHint(); }
 
+    // How an avatar is drawn (the widget's settings).
+    struct Look {
+        Fallback fallback = Fallback::letter;
+        QString name;
+        std::optional<QColor> background;
+        QColor letterColor{Qt::white};
+    };
+    // Paints an avatar into `circle` as the widget does: `picture` cropped to
+    // cover when it is not null, else the fallback once `settled` (no
+    // address, or it failed), else the bare circle while it loads. For views
+    // that paint avatars themselves (list delegates).
+    static void paint(QPainter& painter, const QRectF& circle, const QImage& picture, bool settled, const Look& look,
+                      const QPalette& palette, const QFont& font);
+
 signals:
     // The picture finished loading, or failed (then the fallback shows).
     void pictureSettled(bool loaded);
@@ -54,7 +76,6 @@ protected:
 
 private:
     void startLoad();
-    [[nodiscard]] QColor circleColor() const;
 
     QString imageUrl_;
     QString name_;

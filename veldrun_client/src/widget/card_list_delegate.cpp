@@ -4,6 +4,7 @@
 #include "toolkit/src/refreshable_list.h"
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/core/page_metrics.h"
+#include "veldrun_client/src/widget/page_label.h"
 #include "veldrun_client/src/widget/page_text.h"
 
 #include <QEvent>
@@ -64,10 +65,10 @@ void CardListDelegate::attach(QListView* view)
 {
     view->setItemDelegate(this);
     view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setSelectionMode(frame_.interactive ? QAbstractItemView::SingleSelection : QAbstractItemView::NoSelection);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    view->setMouseTracking(true);
-    view->setFocusPolicy(Qt::StrongFocus);
+    view->setMouseTracking(frame_.interactive);
+    view->setFocusPolicy(frame_.interactive ? Qt::StrongFocus : Qt::NoFocus);
     view->setFrameShape(QFrame::NoFrame);
     view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view->setResizeMode(QListView::Adjust);
@@ -75,37 +76,56 @@ void CardListDelegate::attach(QListView* view)
     view->setAutoFillBackground(true);
     view->viewport()->setBackgroundRole(QPalette::Window);
     view->viewport()->setAutoFillBackground(true);
-    view->viewport()->setCursor(Qt::PointingHandCursor);
+    if (frame_.interactive) {
+        view->viewport()->setCursor(Qt::PointingHandCursor);
+    }
     view->installEventFilter(this);
-    connect(&toolkit::ScreenScale::instance(), &toolkit::ScreenScale::changed, view, [view] { view->doItemsLayout(); });
+    refitOnScale(view);
 }
 
-int CardListDelegate::edgeExtra()
+int CardListDelegate::edgeExtra(const Frame& frame)
 {
-    return std::max(0, designPx(kListPadding) - designPx(kCardGap) / 2);
+    return std::max(0, designPx(frame.endPadding) - designPx(frame.cardGap) / 2);
+}
+
+QRect CardListDelegate::cardIn(const Frame& frame, const QRect& row, const QModelIndex& index)
+{
+    const int side = designPx(frame.sidePadding);
+    const int halfGap = designPx(frame.cardGap) / 2;
+    // The first and the last card keep the list's padding from its ends.
+    const int top = halfGap + (index.row() == 0 ? edgeExtra(frame) : 0);
+    const int bottom =
+        halfGap + (index.model() != nullptr && index.row() == index.model()->rowCount() - 1 ? edgeExtra(frame) : 0);
+    QRect card = row.adjusted(side, top, -side, -bottom);
+    if (frame.capWidth && card.width() > kCardMaxWidth) {
+        card.setLeft(card.left() + (card.width() - kCardMaxWidth) / 2);
+        card.setWidth(kCardMaxWidth);
+    }
+    return card;
 }
 
 QRect CardListDelegate::contentRect(const QRect& row, const QModelIndex& index)
 {
-    const int side = designPx(kListPadding);
-    const int halfGap = designPx(kCardGap) / 2;
-    // The first and the last card keep the list's padding from its ends.
-    const int top = halfGap + (index.row() == 0 ? edgeExtra() : 0);
-    const int bottom =
-        halfGap + (index.model() != nullptr && index.row() == index.model()->rowCount() - 1 ? edgeExtra() : 0);
-    QRect card = row.adjusted(side, top, -side, -bottom);
-    if (card.width() > kCardMaxWidth) {
-        card.setLeft(card.left() + (card.width() - kCardMaxWidth) / 2);
-        card.setWidth(kCardMaxWidth);
-    }
     const int padding = designPx(kCardPadding);
-    return card.adjusted(padding, padding, -padding, -padding);
+    return cardIn(Frame{}, row, index).adjusted(padding, padding, -padding, -padding);
+}
+
+QRect CardListDelegate::cardRect(const QRect& row, const QModelIndex& index) const
+{
+    return cardIn(frame_, row, index);
+}
+
+QRect CardListDelegate::cardContent(const QRect& row, const QModelIndex& index) const
+{
+    const int x = designPx(frame_.paddingX);
+    const int y = designPx(frame_.paddingY);
+    return cardRect(row, index).adjusted(x, y, -x, -y);
 }
 
 std::vector<CardListDelegate::Action> CardListDelegate::actionsAt(const QStyleOptionViewItem& option,
                                                                   const QModelIndex& index) const
 {
-    return actions(contentRect(option.rect, index), option, index);
+    return actions(cardContent(option.rect, index), option, index);
 }
 
 std::vector<CardListDelegate::Action> CardListDelegate::actions(const QRect& /*content*/,
@@ -122,17 +142,29 @@ QSize CardListDelegate::sizeHint(const QStyleOptionViewItem& option, const QMode
     const bool first = index.row() == 0;
     const bool last = index.model() != nullptr && index.row() == index.model()->rowCount() - 1;
     return {option.rect.width(),
-            content + 2 * designPx(kCardPadding) + designPx(kCardGap) + (first ? edgeExtra() : 0) +
-                (last ? edgeExtra() : 0)};
+            content + 2 * designPx(frame_.paddingY) + designPx(frame_.cardGap) +
+                (first ? edgeExtra(frame_) : 0) + (last ? edgeExtra(frame_) : 0)};
 }
 
 void CardListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
-    const QRect content = contentRect(option.rect, index);
-    const int padding = designPx(kCardPadding);
-    const QRectF card = QRectF(content.adjusted(-padding, -padding, padding, padding)).adjusted(0.5, 0.5, -0.5, -0.5);
+    const QRect content = cardContent(option.rect, index);
     const double radius = PageMetrics().r(kCardRadius);
     const QPalette& palette = option.palette;
+    if (!frame_.interactive) {
+        // A plain card, as the kit's Card widget paints one.
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(cardRect(option.rect, index)), radius, radius);
+        painter->fillPath(shape, palette.color(QPalette::Base));
+        painter->restore();
+        painter->save();
+        toolkit::guard([&] { paintContent(*painter, content, option, index); }, [](const QString&) {});
+        painter->restore();
+        return;
+    }
+    const QRectF card = QRectF(cardRect(option.rect, index)).adjusted(0.5, 0.5, -0.5, -0.5);
 
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
@@ -169,6 +201,9 @@ bool CardListDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, con
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease) {
         return QStyledItemDelegate::editorEvent(event, model, option, index);
     }
+    if (!frame_.interactive) {
+        return false;
+    }
     const auto* mouse = static_cast<QMouseEvent*>(event);
     if (mouse->button() != Qt::LeftButton) {
         return false;
@@ -187,10 +222,7 @@ bool CardListDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, con
         }
         return true;
     }
-    QRect card = contentRect(option.rect, index);
-    const int padding = designPx(kCardPadding);
-    card.adjust(-padding, -padding, padding, padding);
-    if (card.contains(pos)) {
+    if (cardRect(option.rect, index).contains(pos)) {
         emit opened(index);
     }
     return true;
@@ -203,7 +235,7 @@ bool CardListDelegate::eventFilter(QObject* watched, QEvent* event)
         // Editors, were there any.
         return QStyledItemDelegate::eventFilter(watched, event);
     }
-    if (event->type() == QEvent::KeyPress) {
+    if (event->type() == QEvent::KeyPress && frame_.interactive) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && view->currentIndex().isValid()) {
             emit opened(view->currentIndex());

@@ -3,7 +3,8 @@
 // a hover tint and a focus ring, and named buttons inside the card (e.g.
 // "close"). A click on a button says actionTriggered, a click elsewhere on
 // the card and Enter on the current row say opened. Rows read everything
-// from the model's roles, so a data change repaints them in place.
+// from the model's roles, so a data change repaints them in place. A list
+// of cards that only show something takes a plain frame (setFrame).
 
 #include <QStyledItemDelegate>
 
@@ -39,7 +40,25 @@ public:
         QRect rect;
     };
 
+    // Where the cards sit, in design units (scaled as radii), and how they
+    // answer the pointer.
+    struct Frame {
+        double sidePadding = kListPadding; // from the list's sides
+        double endPadding = kListPadding;  // above the first, below the last card
+        double cardGap = kCardGap;
+        double paddingX = kCardPadding; // inside a card
+        double paddingY = kCardPadding;
+        bool capWidth = true; // at most 720 wide, centred
+        // A thin border, the hover tint, the focus ring, the hand pointer,
+        // the keyboard focus and `opened`; without it a card only shows.
+        bool interactive = true;
+    };
+
     explicit CardListDelegate(QObject* parent = nullptr);
+
+    // Before attach.
+    void setFrame(const Frame& frame) { frame_ = frame; }
+    [[nodiscard]] const Frame& frame() const { return frame_; }
 
     // Draws `view`'s rows with this delegate: per-pixel scrolling, hover,
     // the page background around the cards, Enter opens the current row.
@@ -47,8 +66,12 @@ public:
 
     // The buttons of the card at `index` laid out in `option.rect`.
     [[nodiscard]] std::vector<Action> actionsAt(const QStyleOptionViewItem& option, const QModelIndex& index) const;
-    // The content box of the card at `index` inside its row's rect.
+    // The content box of the card at `index` inside its row's rect, in the
+    // default frame.
     [[nodiscard]] static QRect contentRect(const QRect& row, const QModelIndex& index);
+    // The same in this delegate's frame, and the card around it.
+    [[nodiscard]] QRect cardContent(const QRect& row, const QModelIndex& index) const;
+    [[nodiscard]] QRect cardRect(const QRect& row, const QModelIndex& index) const;
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const final;
     [[nodiscard]] QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const final;
@@ -72,9 +95,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    [[nodiscard]] static QRect cardIn(const Frame& frame, const QRect& row, const QModelIndex& index);
     // Room above the first and below the last card.
-    [[nodiscard]] static int edgeExtra();
+    [[nodiscard]] static int edgeExtra(const Frame& frame);
 
+    Frame frame_;
     QString pressedAction_;
 };
 

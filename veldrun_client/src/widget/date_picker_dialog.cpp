@@ -7,6 +7,7 @@
 #include "veldrun_client/src/widget/dialog_manager.h"
 #include "veldrun_client/src/widget/dialog_wrapper.h"
 #include "veldrun_client/src/widget/material_icons.h"
+#include "veldrun_client/src/widget/page_label.h"
 
 #include <QAbstractItemView>
 #include <QCalendarWidget>
@@ -80,24 +81,15 @@ CalendarPickerBase::CalendarPickerBase(QDate firstDate, QDate lastDate, const QS
     if (alwaysLight) {
         setPalette(AppTheme::lightTheme().palette());
     }
-    const toolkit::ScreenScale& scale = toolkit::ScreenScale::instance();
     const S& s = S::current();
 
     help_ = new QLabel(helpText.isEmpty() ? s.selectDate() : helpText, this);
     help_->setObjectName(QStringLiteral("datePickerHelp"));
-    QFont helpFont = font();
-    helpFont.setPixelSize(scaledPixels(scale.sp(12)));
-    helpFont.setWeight(QFont::Medium);
-    help_->setFont(helpFont);
     help_->setWordWrap(true);
     help_->setForegroundRole(QPalette::PlaceholderText);
 
     headline_ = new QLabel(this);
     headline_->setObjectName(QStringLiteral("datePickerHeadline"));
-    QFont headlineFont = font();
-    headlineFont.setPixelSize(scaledPixels(scale.sp(24)));
-    headlineFont.setWeight(QFont::DemiBold);
-    headline_->setFont(headlineFont);
 
     auto* divider = new QWidget(this);
     divider->setFixedHeight(1);
@@ -138,22 +130,35 @@ CalendarPickerBase::CalendarPickerBase(QDate firstDate, QDate lastDate, const QS
     buttons->addWidget(confirm_);
 
     auto* column = new QVBoxLayout(this);
-    const int pad = scaledPixels(scale.r(20));
-    column->setContentsMargins(pad, pad, pad, scaledPixels(scale.r(12)));
     column->setSpacing(0);
+    const auto gap = [](double height) {
+        return [height](const PageMetrics& metrics) { return scaledPixels(metrics.h(height)); };
+    };
     column->addWidget(help_);
-    column->addSpacing(scaledPixels(scale.h(8)));
+    addScaledSpacing(column, this, gap(8));
     column->addWidget(headline_);
-    column->addSpacing(scaledPixels(scale.h(12)));
+    addScaledSpacing(column, this, gap(12));
     column->addWidget(divider);
-    column->addSpacing(scaledPixels(scale.h(8)));
+    addScaledSpacing(column, this, gap(8));
     column->addWidget(calendar_, 1);
-    column->addSpacing(scaledPixels(scale.h(8)));
+    addScaledSpacing(column, this, gap(8));
     column->addLayout(buttons);
 
-    setFixedWidth(std::clamp(scaledPixels(scale.w(kWidth)), kMinWidth, kMaxWidth));
-    calendar_->setMinimumHeight(scaledPixels(scale.h(260)));
-    CalendarPickerBase::restyle();
+    followScale(this, [this, column](const PageMetrics& metrics) {
+        QFont helpFont = font();
+        helpFont.setPixelSize(scaledPixels(metrics.sp(12)));
+        helpFont.setWeight(QFont::Medium);
+        help_->setFont(helpFont);
+        QFont headlineFont = font();
+        headlineFont.setPixelSize(scaledPixels(metrics.sp(24)));
+        headlineFont.setWeight(QFont::DemiBold);
+        headline_->setFont(headlineFont);
+        const int pad = scaledPixels(metrics.r(20));
+        column->setContentsMargins(pad, pad, pad, scaledPixels(metrics.r(12)));
+        setFixedWidth(std::clamp(scaledPixels(metrics.w(kWidth)), kMinWidth, kMaxWidth));
+        calendar_->setMinimumHeight(scaledPixels(metrics.h(260)));
+        restyle(); // the month arrows
+    });
 }
 
 QColor CalendarPickerBase::groundColor() const

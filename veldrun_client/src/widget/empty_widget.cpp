@@ -37,6 +37,12 @@ EmptyWidget::EmptyWidget(char16_t glyph, Message message, QWidget* parent) : Emp
     message_ = message;
 }
 
+EmptyWidget::EmptyWidget(Message message, QWidget* parent) : EmptyWidget(parent)
+{
+    glyph_ = 0;
+    message_ = message;
+}
+
 QString EmptyWidget::text() const
 {
     if (text_.has_value()) {
@@ -81,7 +87,15 @@ QFont EmptyWidget::textFont() const
 
 int EmptyWidget::iconPixels() const
 {
+    if (glyph_ == 0) {
+        return 0;
+    }
     return std::max(1, static_cast<int>(std::lround(toolkit::ScreenScale::instance().r(iconSize_))));
+}
+
+int EmptyWidget::gapPixels() const
+{
+    return glyph_ == 0 ? 0 : static_cast<int>(std::lround(toolkit::ScreenScale::instance().h(kGap)));
 }
 
 QRect EmptyWidget::textBounds(int width) const
@@ -96,14 +110,13 @@ QSize EmptyWidget::sizeHint() const
     // Laid out at most 320 wide: a short text keeps its one line (its
     // rounded advance can be a hair short of what the layout needs).
     const QRect bounds = textBounds(320);
-    const int gap = static_cast<int>(std::lround(toolkit::ScreenScale::instance().h(kGap)));
-    return {std::max(iconPixels(), bounds.width()) + 2 * kSidePadding, iconPixels() + gap + bounds.height()};
+    return {std::max(iconPixels(), bounds.width()) + 2 * kSidePadding, iconPixels() + gapPixels() + bounds.height()};
 }
 
 void EmptyWidget::paintEvent(QPaintEvent* /*event*/)
 {
     const int icon = iconPixels();
-    const int gap = static_cast<int>(std::lround(toolkit::ScreenScale::instance().h(kGap)));
+    const int gap = gapPixels();
     const int textWidth = std::max(1, width() - 2 * kSidePadding);
     const QRect bounds = textBounds(textWidth);
     const int top = (height() - (icon + gap + bounds.height())) / 2;
@@ -112,7 +125,9 @@ void EmptyWidget::paintEvent(QPaintEvent* /*event*/)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     const QColor grey = color();
-    MaterialIcons::paint(painter, glyph_, QRectF((width() - icon) / 2.0, top, icon, icon), icon, grey);
+    if (icon > 0) {
+        MaterialIcons::paint(painter, glyph_, QRectF((width() - icon) / 2.0, top, icon, icon), icon, grey);
+    }
     painter.setFont(textFont());
     painter.setPen(grey);
     painter.drawText(QRect(kSidePadding, top + icon + gap, textWidth, bounds.height()),

@@ -1,5 +1,6 @@
 #pragma once
-// The empty state of a list: a grey icon above a grey line of text, centred.
+// The empty state of a list: a grey icon above a grey line of text, centred;
+// or the grey text alone.
 
 #include <QString>
 #include <QWidget>
@@ -25,7 +26,10 @@ public:
     EmptyWidget(char16_t glyph, QString text, QWidget* parent = nullptr);
     // `glyph` above the catalogue's `message`, which follows the language.
     EmptyWidget(char16_t glyph, Message message, QWidget* parent = nullptr);
+    // The catalogue's `message` alone, without an icon.
+    explicit EmptyWidget(Message message, QWidget* parent = nullptr);
 
+    // 0 without an icon.
     [[nodiscard]] char16_t glyph() const { return glyph_; }
     [[nodiscard]] QString text() const;
     void setText(QString text);
@@ -44,7 +48,9 @@ protected:
 
 private:
     [[nodiscard]] QFont textFont() const;
+    // The icon's height and the gap under it; 0 without an icon.
     [[nodiscard]] int iconPixels() const;
+    [[nodiscard]] int gapPixels() const;
     [[nodiscard]] QRect textBounds(int width) const;
 
     char16_t glyph_;

@@ -2,6 +2,7 @@
 
 #include "veldrun_client/src/core/page_metrics.h"
 #include "veldrun_client/src/widget/material_icons.h"
+#include "veldrun_client/src/widget/page_label.h"
 
 #include <QAbstractScrollArea>
 #include <QComboBox>
@@ -50,7 +51,6 @@ void FieldComboBox::paintEvent(QPaintEvent* /*event*/)
 FieldFrame::FieldFrame(QWidget* input, QWidget* parent) : QWidget(parent), input_(input)
 {
     input_->setParent(this);
-    input_->setFont(designFont(input_->font(), 15, 400));
     if (auto* line = qobject_cast<QLineEdit*>(input_)) {
         line->setFrame(false);
     } else if (auto* combo = qobject_cast<QComboBox*>(input_)) {
@@ -65,9 +65,12 @@ FieldFrame::FieldFrame(QWidget* input, QWidget* parent) : QWidget(parent), input
     input_->installEventFilter(this);
     setFocusProxy(input_);
     auto* layout = new QVBoxLayout(this);
-    const int padding = PageMetrics().ri(kPadding);
-    layout->setContentsMargins(padding, padding / 2, padding, padding / 2);
     layout->addWidget(input_);
+    followScale(this, [this, layout](const PageMetrics& metrics) {
+        input_->setFont(sizedFont(input_->font(), metrics, 15, 400));
+        const int padding = metrics.ri(kPadding);
+        layout->setContentsMargins(padding, padding / 2, padding, padding / 2);
+    });
 }
 
 void FieldFrame::setError(bool error)
@@ -113,13 +116,11 @@ FormField::FormField(Message label, QWidget* input, const QString& name, QWidget
 {
     title_ = new QLabel(this);
     title_->setTextFormat(Qt::PlainText);
-    title_->setFont(designFont(title_->font(), 14, 600));
     frame_ = new FieldFrame(input, this);
     error_ = new QLabel(this);
     error_->setObjectName(name + QStringLiteral("Error"));
     error_->setTextFormat(Qt::PlainText);
     error_->setWordWrap(true);
-    error_->setFont(designFont(error_->font(), 12, 400));
     QPalette colours;
     colours.setColor(QPalette::WindowText, formErrorColor());
     error_->setPalette(colours);
@@ -127,10 +128,14 @@ FormField::FormField(Message label, QWidget* input, const QString& name, QWidget
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(PageMetrics().ri(8));
     layout->addWidget(title_);
     layout->addWidget(frame_);
     layout->addWidget(error_);
+    followScale(this, [this, layout](const PageMetrics& metrics) {
+        title_->setFont(sizedFont(title_->font(), metrics, 14, 600));
+        error_->setFont(sizedFont(error_->font(), metrics, 12, 400));
+        layout->setSpacing(metrics.ri(8));
+    });
     setFocusProxy(frame_);
     retranslate();
 }

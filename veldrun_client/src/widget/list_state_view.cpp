@@ -63,6 +63,8 @@ void ListStateView::setModel(QAbstractItemModel* model)
 void ListStateView::setLoading(bool loading)
 {
     loading_ = loading;
+    // A reload supersedes the page that loads; the next is asked for after it.
+    list_->setReloading(loading);
     pane_->setLoading(loading);
     updateRows();
 }

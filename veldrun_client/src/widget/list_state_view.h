@@ -41,8 +41,9 @@ public:
 
     // The model is not taken over.
     void setModel(QAbstractItemModel* model);
-    // Whether a load runs; with no rows it shows the spinner (a pull keeps
-    // the list instead).
+    // Whether a load of the first page runs; with no rows it shows the
+    // spinner (a pull keeps the list instead). It supersedes the next page
+    // that loads, and the list asks for the next page again once it ends.
     void setLoading(bool loading);
     // The last load's failure, none when it worked: with no rows the failed
     // view shows it, over rows reloadFailed says it.

@@ -1,5 +1,7 @@
 #include "veldrun_client/src/widget/loading_widget.h"
 
+#include "veldrun_client/src/widget/page_label.h"
+
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -48,6 +50,24 @@ QWidget* LoadingWidget::centredPane(QWidget* parent, const QString& name, int si
     spinner->setObjectName(name);
     layout->addWidget(spinner, 0, Qt::AlignCenter);
     return pane;
+}
+
+LoadingWidget* LoadingWidget::designSized(double designSize, QWidget* parent)
+{
+    auto* spinner = new LoadingWidget(1, parent);
+    followScale(spinner,
+                [spinner, designSize](const PageMetrics& metrics) { spinner->setSpinnerSize(metrics.ri(designSize)); });
+    return spinner;
+}
+
+void LoadingWidget::setSpinnerSize(int size)
+{
+    size = std::max(1, size);
+    if (size != size_) {
+        size_ = size;
+        updateGeometry();
+        update();
+    }
 }
 
 void LoadingWidget::setColor(std::optional<QColor> color)

@@ -18,8 +18,12 @@ public:
     // A pane in `parent` with a spinner of `size` named `name` in its centre:
     // what a page shows while its content loads.
     static QWidget* centredPane(QWidget* parent, const QString& name, int size = 36);
+    // A spinner of a design diameter (scaled as a radius), sized again when
+    // the window's scale changes.
+    static LoadingWidget* designSized(double designSize, QWidget* parent);
 
     [[nodiscard]] int spinnerSize() const { return size_; }
+    void setSpinnerSize(int size);
     // The arc's colour; without one the theme's primary colour (the palette's
     // link role).
     void setColor(std::optional<QColor> color);

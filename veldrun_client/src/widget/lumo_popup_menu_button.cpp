@@ -6,6 +6,7 @@
 #include "veldrun_client/src/core/global_navigator_key.h"
 #include "veldrun_client/src/provider/theme_provider.h"
 #include "veldrun_client/src/widget/material_icons.h"
+#include "veldrun_client/src/widget/page_label.h"
 
 #include <QHBoxLayout>
 #include <QMenu>
@@ -29,8 +30,10 @@ public:
     explicit PopupMenuArrow(QWidget* parent) : QWidget(parent)
     {
         setAttribute(Qt::WA_TransparentForMouseEvents);
-        setFixedSize(popupMenuScaled(PopupMenuButtonBase::kArrowSize),
-                     popupMenuScaled(PopupMenuButtonBase::kArrowSize));
+        followScale(this, [this](const PageMetrics&) {
+            setFixedSize(popupMenuScaled(PopupMenuButtonBase::kArrowSize),
+                         popupMenuScaled(PopupMenuButtonBase::kArrowSize));
+        });
     }
     void setTurned(bool turned)
     {
@@ -81,12 +84,15 @@ PopupMenuButtonBase::PopupMenuButtonBase(QWidget* parent) : QAbstractButton(pare
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::NoFocus);
     row_ = new QHBoxLayout(this);
-    row_->setContentsMargins(popupMenuScaled(4), 0, popupMenuScaled(2), 0);
     row_->setSpacing(0);
     arrow_ = new PopupMenuArrow(this);
     row_->addWidget(arrow_, 0, Qt::AlignVCenter);
-    setMinimumSize(popupMenuScaled(kMinSize), popupMenuScaled(kMinSize));
-    setMaximumSize(popupMenuScaled(kMaxWidth), popupMenuScaled(kMinSize));
+    followScale(this, [this](const PageMetrics&) {
+        row_->setContentsMargins(popupMenuScaled(4), 0, popupMenuScaled(2), 0);
+        setMinimumSize(popupMenuScaled(kMinSize), popupMenuScaled(kMinSize));
+        setMaximumSize(popupMenuScaled(kMaxWidth), popupMenuScaled(kMinSize));
+        updateGeometry();
+    });
     connect(this, &QAbstractButton::clicked, this,
             [this] { toolkit::guard([this] { openMenu(); }, toolkit::Dropped{"opening a menu"}); });
 }

@@ -16,6 +16,7 @@
 #include <functional>
 #include <utility>
 
+class QBoxLayout;
 class QWidget;
 
 namespace veldrun {
@@ -32,6 +33,16 @@ void showToast(const PageContext& context, const QString& text);
 
 // Runs `apply` now and whenever the window's scale changes while `piece` lives.
 void followScale(QWidget* piece, const PageContext& context, const std::function<void(const PageMetrics&)>& apply);
+// The same for a kit piece built without a page's context: the window's metrics.
+void followScale(QWidget* piece, const std::function<void(const PageMetrics&)>& apply);
+// Adds a gap to `layout` whose length, `length` of the metrics, follows the
+// window's scale while `owner` lives:
+//   addScaledSpacing(column, this, [](const PageMetrics& m) { return m.hi(12); });
+void addScaledSpacing(QBoxLayout* layout, QWidget* owner, const std::function<int(const PageMetrics&)>& length);
+// For a piece whose size hints or painting read the metrics: its layout asks
+// for its hints again and it repaints whenever the window's scale changes; a
+// list view lays its rows out again.
+void refitOnScale(QWidget* piece);
 // `font` at a design size and weight.
 [[nodiscard]] QFont sizedFont(QFont font, const PageMetrics& metrics, double fontSize, int weight);
 

@@ -115,6 +115,12 @@ void QrCodeView::setLevel(Level level)
     reencode();
 }
 
+void QrCodeView::setCodeSize(int size)
+{
+    size_ = std::max(1, size);
+    applySide();
+}
+
 void QrCodeView::setMargin(int margin)
 {
     margin_ = std::max(0, margin);

@@ -41,6 +41,7 @@ public:
     [[nodiscard]] Level level() const { return level_; }
     void setLevel(Level level);
     [[nodiscard]] int codeSize() const { return size_; }
+    void setCodeSize(int size);
     // The side shown: the given size, or more for modules of
     // kMinModulePixels inside the margin.
     [[nodiscard]] int shownSide() const;

@@ -1,6 +1,7 @@
 #include "veldrun_client/src/widget/rounded_panel.h"
 
 #include "veldrun_client/src/core/page_context.h"
+#include "veldrun_client/src/widget/page_label.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -15,6 +16,8 @@ RoundedPanel::RoundedPanel(const PageContext& context, double radius, QWidget* p
       radius_(radius)
 {
     setFill([](const QRectF&, const QPalette& palette) { return QBrush(palette.color(QPalette::Base)); });
+    // Panels paint, and often measure, in design lengths.
+    refitOnScale(this);
 }
 
 void RoundedPanel::setFill(Fill fill)

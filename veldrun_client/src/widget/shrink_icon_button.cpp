@@ -4,6 +4,7 @@
 #include "toolkit/src/screen_scale.h"
 #include "veldrun_client/src/provider/theme_provider.h"
 #include "veldrun_client/src/widget/material_icons.h"
+#include "veldrun_client/src/widget/page_label.h"
 #include "veldrun_client/src/widget/svg_icon.h"
 
 #include <QFontMetrics>
@@ -64,6 +65,7 @@ ShrinkIconButton::ShrinkIconButton(Icon icon, std::function<void()> onPressed, Q
         }
     });
     setOnPressed(std::move(onPressed));
+    refitOnScale(this);
 }
 
 void ShrinkIconButton::setIcon(Icon icon)

@@ -1,6 +1,7 @@
 #include "veldrun_client/src/widget/tab_strip.h"
 
 #include "veldrun_client/src/core/page_metrics.h"
+#include "veldrun_client/src/widget/page_label.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -15,7 +16,10 @@ TabStrip::TabStrip(std::vector<Message> labels, QWidget* parent) : QWidget(paren
     setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setFont(designFont(font(), 14, 600));
+    followScale(this, [this](const PageMetrics& metrics) {
+        setFont(sizedFont(font(), metrics, 14, 600));
+        updateGeometry();
+    });
 }
 
 QRect TabStrip::tabRect(int index) const

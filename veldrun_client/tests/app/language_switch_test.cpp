@@ -278,188 +278,210 @@ protected:
         PageFixture::openTraining(TrainType::random);
         settle(300);
     }
+    // The user's way (every tab opened, the switch made on the Profile tab,
+    // each tab shown again), then every route of the table; the English
+    // texts left, by case.
+    QStringList runEveryRoute()
+    {
+        // Some made-up picture addresses of the double do not resolve; whether
+        // a test before this one already tried them is no matter here.
+        QLoggingCategory::setFilterRules(QStringLiteral("veldrun.networkimage.warning=false"));
+        struct RestoreRules {
+            ~RestoreRules() { QLoggingCategory::setFilterRules(QString()); }
+        } restoreRules;
+        const QString trader = ServiceState::traderEmail();
+        double_.state().addInvitedUsers(trader, 4);
+        double_.state().addTickets(trader, 2);
+        double_.state().addFinishedSessions(trader, 3);
+        QString sessionId;
+        for (const auto& session : double_.state().sessionsOf(trader)) {
+            if (session.status == QStringLiteral("finished")) {
+                sessionId = session.id;
+            }
+        }
+        const QString stock = AppLocations::stockDetail(QStringLiteral("600103.VX"));
+
+        // The user's way first: every tab opened, the switch made on the
+        // Profile tab, then each tab shown again.
+        QStringList failures;
+        for (int branch = 0; branch < router().branchCount(); ++branch) {
+            router().goBranch(branch);
+            settle(300);
+        }
+        go(QStringLiteral("/profile"));
+        press(QStringLiteral("languageRow"));
+        press(QStringLiteral("languageOption_zh"));
+        EXPECT_TRUE(waitUntil([] { return S::current().login() == QStringLiteral("登 录"); }));
+        for (int branch = 0; branch < router().branchCount(); ++branch) {
+            router().goBranch(branch);
+            settle(100);
+            if (const QStringList left = englishLeft(); !left.isEmpty()) {
+                failures << QStringLiteral("tab %1 after the Profile tab's switch: %2")
+                                .arg(router().location(), left.join(QStringLiteral(", ")));
+            }
+        }
+
+        const std::vector<RouteCase> signedIn{
+            {"home", [] {}},
+            {"training centre", [this] { go(QStringLiteral("/training-center")); }},
+            {"pk lobby", [this] { go(QStringLiteral("/pk")); }},
+            {"watchlist", [this] { go(QStringLiteral("/watchlist")); }},
+            {"profile", [this] { go(QStringLiteral("/profile")); }},
+            {"about", pushed(QStringLiteral("/about"))},
+            {"share referral", pushed(QStringLiteral("/share_referral"))},
+            {"invited users", pushed(QStringLiteral("/invited_users"))},
+            {"training statistics", pushed(QStringLiteral("/training-statistics"))},
+            {"training", [this] { openTraining(); }, {[this] { press(QStringLiteral("settingBarIndicators")); }}},
+            {"training result",
+             [this] {
+                 openTraining();
+                 press(QStringLiteral("chartPageBack"));
+                 press(QStringLiteral("settleConfirmButton"));
+                 settle(300);
+             }},
+            {"indicator setting",
+             [this] {
+                 openTraining();
+                 press(QStringLiteral("settingBarIndicators"));
+                 press(QStringLiteral("indicatorSetting_macd"));
+             }},
+            {"shared result",
+             pushed(AppLocations::shareResult(
+                 QStringLiteral("eyJyIjoiMTIuNTAiLCJhIjoiMTEyNTAwLjAwIiwiYyI6MywicyI6IkJyaWdodHdhdmUgTWVkaWEifQ==")))},
+            {"broken shared result", pushed(QStringLiteral("/share-result"))},
+            {"search", pushed(QStringLiteral("/search"))},
+            {"target set-up", pushed(QStringLiteral("/target-train-config/custom")), {[this] {
+                 press(QStringLiteral("stockTile"));
+             }}},
+            {"tickets", pushed(QStringLiteral("/tickets"))},
+            {"ticket detail",
+             [this] {
+                 push(QStringLiteral("/tickets"));
+                 settle(400);
+                 auto* body = find(QStringLiteral("ticketList"));
+                 ASSERT_NE(body, nullptr);
+                 auto* list = body->findChild<QListView*>();
+                 ASSERT_NE(list, nullptr);
+                 ASSERT_GT(list->model()->rowCount(), 0);
+                 QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                                   list->visualRect(list->model()->index(0, 0)).center());
+                 settle(400);
+             }},
+            {"submit ticket",
+             [this] {
+                 push(QStringLiteral("/submit-ticket"));
+                 press(QStringLiteral("submitTicket"));
+             }},
+            {"all strategies", pushed(QStringLiteral("/all-strategies"))},
+            {"all signals", pushed(QStringLiteral("/all-signals")), {[this] { pressTab(1); }, [this] { pressTab(2); }}},
+            {"no signals",
+             [this] {
+                 double_.addFault("GET", QStringLiteral("/api/v1/signals/recent"), service_double::Fault::rawBody("[]"));
+                 push(QStringLiteral("/all-signals"));
+                 settle(400);
+             }},
+            {"no invited users",
+             [this] {
+                 emptyPages(QStringLiteral("/api/v1/app/invited-users"));
+                 push(QStringLiteral("/invited_users"));
+                 settle(400);
+             }},
+            {"no tickets",
+             [this] {
+                 emptyPages(QStringLiteral("/api/v1/tickets/my-tickets"), 2);
+                 push(QStringLiteral("/tickets"));
+                 settle(400);
+             }},
+            {"no training history",
+             [this] {
+                 emptyPages(QStringLiteral("/api/v1/training/history"), 2);
+                 push(QStringLiteral("/training-history"));
+                 settle(400);
+             }},
+            {"strategy detail",
+             pushed(AppLocations::strategyDetail(QStringLiteral("st-breakout"), QStringLiteral("Volume Breakout")))},
+            {"pk leaderboard", pushed(QStringLiteral("/pk-leaderboard"))},
+            {"pk history", pushed(QStringLiteral("/pk-history"))},
+            {"training history", pushed(QStringLiteral("/training-history"))},
+            {"training review", pushed(AppLocations::trainingReview(sessionId), 600), {[this] {
+                 press(QStringLiteral("viewRecords"));
+             }}},
+            {"stock detail",
+             pushed(stock, 900),
+             {[this] { press(QStringLiteral("similarTab")); }, [this] { press(QStringLiteral("matchesSubTab")); },
+              [this] { press(QStringLiteral("radarTab")); }, [this] { press(QStringLiteral("aiTab")); }}},
+            {"pk waiting room",
+             [this] {
+                 go(QStringLiteral("/pk"));
+                 press(QStringLiteral("pkRoomButton"));
+                 ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("pkWaitingRoomPage")) != nullptr; }));
+             }},
+            {"pk battle",
+             [this] {
+                 double_.state().setBotJoinDelay(0);
+                 go(QStringLiteral("/pk"));
+                 press(QStringLiteral("pkStartMatchButton"));
+                 ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("pkBattleFrame")) != nullptr; }, 8000));
+                 settle(300);
+             }},
+            {"pk result",
+             [this] {
+                 double_.state().setBotJoinDelay(0);
+                 go(QStringLiteral("/pk"));
+                 press(QStringLiteral("pkStartMatchButton"));
+                 ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("pkBattleFrame")) != nullptr; }, 8000));
+                 settle(300);
+                 press(QStringLiteral("pkBackButton"));
+                 press(QStringLiteral("pkCowardlyExitButton"));
+                 ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("pkResultCards")) != nullptr; }));
+             }},
+            {"pk season preparing (last: PK stays off)",
+             [this] {
+                 double_.state().setPkEnabled(false);
+                 go(QStringLiteral("/pk"));
+                 settle(300);
+                 ASSERT_NE(find(QStringLiteral("pkSeasonPreparing")), nullptr);
+             }},
+        };
+        const std::vector<RouteCase> signedOut{
+            {"sign-in", [this] { go(QStringLiteral("/login")); }},
+            {"sign-up", [this] { go(QStringLiteral("/register")); }},
+            {"password recovery", [this] { go(QStringLiteral("/forgot-password")); }},
+            {"trial introduction", [this] { go(QStringLiteral("/trial-play")); }},
+            {"guest trial",
+             [this] {
+                 go(QStringLiteral("/trial-play"));
+                 press(QStringLiteral("trialStartButton"));
+                 settle(300);
+             },
+             {[this] { press(QStringLiteral("trialUnderstandButton")); }}},
+            {"visitor's training centre", [this] { go(QStringLiteral("/training-center")); }},
+        };
+
+        failures << run(signedIn);
+        QCoro::waitFor(context().scope().notifier(authProvider)->logout());
+        failures << run(signedOut);
+        return failures;
+    }
+
 };
 
 TEST_F(LanguageSwitchTest, EveryRouteFollowsALanguageSwitch)
 {
-    // Some made-up picture addresses of the double do not resolve; whether
-    // a test before this one already tried them is no matter here.
-    QLoggingCategory::setFilterRules(QStringLiteral("veldrun.networkimage.warning=false"));
-    struct RestoreRules {
-        ~RestoreRules() { QLoggingCategory::setFilterRules(QString()); }
-    } restoreRules;
-    const QString trader = ServiceState::traderEmail();
-    double_.state().addInvitedUsers(trader, 4);
-    double_.state().addTickets(trader, 2);
-    double_.state().addFinishedSessions(trader, 3);
-    QString sessionId;
-    for (const auto& session : double_.state().sessionsOf(trader)) {
-        if (session.status == QStringLiteral("finished")) {
-            sessionId = session.id;
-        }
-    }
-    const QString stock = AppLocations::stockDetail(QStringLiteral("600103.VX"));
+    const QStringList failures = runEveryRoute();
+    EXPECT_TRUE(failures.isEmpty()) << failures.join(QStringLiteral("\n")).toStdString();
+}
 
-    // The user's way first: every tab opened, the switch made on the
-    // Profile tab, then each tab shown again.
-    QStringList failures;
-    for (int branch = 0; branch < router().branchCount(); ++branch) {
-        router().goBranch(branch);
-        settle(300);
-    }
-    go(QStringLiteral("/profile"));
-    press(QStringLiteral("languageRow"));
-    press(QStringLiteral("languageOption_zh"));
-    EXPECT_TRUE(waitUntil([] { return S::current().login() == QStringLiteral("登 录"); }));
-    for (int branch = 0; branch < router().branchCount(); ++branch) {
-        router().goBranch(branch);
-        settle(100);
-        if (const QStringList left = englishLeft(); !left.isEmpty()) {
-            failures << QStringLiteral("tab %1 after the Profile tab's switch: %2")
-                            .arg(router().location(), left.join(QStringLiteral(", ")));
-        }
-    }
+// The same in a window wide enough for the wide layouts (the shell's rail,
+// the profile's header, two-column pages).
+class WideLanguageSwitchTest : public LanguageSwitchTest {
+protected:
+    QSize windowSize() const override { return {1280, 852}; }
+};
 
-    const std::vector<RouteCase> signedIn{
-        {"home", [] {}},
-        {"training centre", [this] { go(QStringLiteral("/training-center")); }},
-        {"pk lobby", [this] { go(QStringLiteral("/pk")); }},
-        {"watchlist", [this] { go(QStringLiteral("/watchlist")); }},
-        {"profile", [this] { go(QStringLiteral("/profile")); }},
-        {"about", pushed(QStringLiteral("/about"))},
-        {"share referral", pushed(QStringLiteral("/share_referral"))},
-        {"invited users", pushed(QStringLiteral("/invited_users"))},
-        {"training statistics", pushed(QStringLiteral("/training-statistics"))},
-        {"training", [this] { openTraining(); }, {[this] { press(QStringLiteral("settingBarIndicators")); }}},
-        {"training result",
-         [this] {
-             openTraining();
-             press(QStringLiteral("chartPageBack"));
-             press(QStringLiteral("settleConfirmButton"));
-             settle(300);
-         }},
-        {"indicator setting",
-         [this] {
-             openTraining();
-             press(QStringLiteral("settingBarIndicators"));
-             press(QStringLiteral("indicatorSetting_macd"));
-         }},
-        {"shared result",
-         pushed(AppLocations::shareResult(
-             QStringLiteral("eyJyIjoiMTIuNTAiLCJhIjoiMTEyNTAwLjAwIiwiYyI6MywicyI6IkJyaWdodHdhdmUgTWVkaWEifQ==")))},
-        {"broken shared result", pushed(QStringLiteral("/share-result"))},
-        {"search", pushed(QStringLiteral("/search"))},
-        {"target set-up", pushed(QStringLiteral("/target-train-config/custom")), {[this] {
-             press(QStringLiteral("stockTile"));
-         }}},
-        {"tickets", pushed(QStringLiteral("/tickets"))},
-        {"ticket detail",
-         [this] {
-             push(QStringLiteral("/tickets"));
-             settle(400);
-             auto* body = find(QStringLiteral("ticketList"));
-             ASSERT_NE(body, nullptr);
-             auto* list = body->findChild<QListView*>();
-             ASSERT_NE(list, nullptr);
-             ASSERT_GT(list->model()->rowCount(), 0);
-             QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                               list->visualRect(list->model()->index(0, 0)).center());
-             settle(400);
-         }},
-        {"submit ticket",
-         [this] {
-             push(QStringLiteral("/submit-ticket"));
-             press(QStringLiteral("submitTicket"));
-         }},
-        {"all strategies", pushed(QStringLiteral("/all-strategies"))},
-        {"all signals", pushed(QStringLiteral("/all-signals")), {[this] { pressTab(1); }, [this] { pressTab(2); }}},
-        {"no signals",
-         [this] {
-             double_.addFault("GET", QStringLiteral("/api/v1/signals/recent"), service_double::Fault::rawBody("[]"));
-             push(QStringLiteral("/all-signals"));
-             settle(400);
-         }},
-        {"no invited users",
-         [this] {
-             emptyPages(QStringLiteral("/api/v1/app/invited-users"));
-             push(QStringLiteral("/invited_users"));
-             settle(400);
-         }},
-        {"no tickets",
-         [this] {
-             emptyPages(QStringLiteral("/api/v1/tickets/my-tickets"), 2);
-             push(QStringLiteral("/tickets"));
-             settle(400);
-         }},
-        {"no training history",
-         [this] {
-             emptyPages(QStringLiteral("/api/v1/training/history"), 2);
-             push(QStringLiteral("/training-history"));
-             settle(400);
-         }},
-        {"strategy detail",
-         pushed(AppLocations::strategyDetail(QStringLiteral("st-breakout"), QStringLiteral("Volume Breakout")))},
-        {"pk leaderboard", pushed(QStringLiteral("/pk-leaderboard"))},
-        {"pk history", pushed(QStringLiteral("/pk-history"))},
-        {"training history", pushed(QStringLiteral("/training-history"))},
-        {"training review", pushed(AppLocations::trainingReview(sessionId), 600), {[this] {
-             press(QStringLiteral("viewRecords"));
-         }}},
-        {"stock detail",
-         pushed(stock, 900),
-         {[this] { press(QStringLiteral("similarTab")); }, [this] { press(QStringLiteral("matchesSubTab")); },
-          [this] { press(QStringLiteral("radarTab")); }, [this] { press(QStringLiteral("aiTab")); }}},
-        {"pk waiting room",
-         [this] {
-             go(QStringLiteral("/pk"));
-             press(QStringLiteral("pkRoomButton"));
-             ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("pkWaitingRoomPage")) != nullptr; }));
-         }},
-        {"pk battle",
-         [this] {
-             double_.state().setBotJoinDelay(0);
-             go(QStringLiteral("/pk"));
-             press(QStringLiteral("pkStartMatchButton"));
-             ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("pkBattleFrame")) != nullptr; }, 8000));
-             settle(300);
-         }},
-        {"pk result",
-         [this] {
-             double_.state().setBotJoinDelay(0);
-             go(QStringLiteral("/pk"));
-             press(QStringLiteral("pkStartMatchButton"));
-             ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("pkBattleFrame")) != nullptr; }, 8000));
-             settle(300);
-             press(QStringLiteral("pkBackButton"));
-             press(QStringLiteral("pkCowardlyExitButton"));
-             ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("pkResultCards")) != nullptr; }));
-         }},
-        {"pk season preparing (last: PK stays off)",
-         [this] {
-             double_.state().setPkEnabled(false);
-             go(QStringLiteral("/pk"));
-             settle(300);
-             ASSERT_NE(find(QStringLiteral("pkSeasonPreparing")), nullptr);
-         }},
-    };
-    const std::vector<RouteCase> signedOut{
-        {"sign-in", [this] { go(QStringLiteral("/login")); }},
-        {"sign-up", [this] { go(QStringLiteral("/register")); }},
-        {"password recovery", [this] { go(QStringLiteral("/forgot-password")); }},
-        {"trial introduction", [this] { go(QStringLiteral("/trial-play")); }},
-        {"guest trial",
-         [this] {
-             go(QStringLiteral("/trial-play"));
-             press(QStringLiteral("trialStartButton"));
-             settle(300);
-         },
-         {[this] { press(QStringLiteral("trialUnderstandButton")); }}},
-        {"visitor's training centre", [this] { go(QStringLiteral("/training-center")); }},
-    };
-
-    failures << run(signedIn);
-    QCoro::waitFor(context().scope().notifier(authProvider)->logout());
-    failures << run(signedOut);
+TEST_F(WideLanguageSwitchTest, EveryRouteFollowsALanguageSwitchInTheWideShell)
+{
+    const QStringList failures = runEveryRoute();
     EXPECT_TRUE(failures.isEmpty()) << failures.join(QStringLiteral("\n")).toStdString();
 }
 

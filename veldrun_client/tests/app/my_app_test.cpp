@@ -11,7 +11,7 @@
 #include "veldrun_client/src/provider/local_provider.h"
 #include "veldrun_client/src/provider/theme_mode_provider.h"
 #include "veldrun_client/src/provider/theme_provider.h"
-#include "veldrun_client/src/theme/theme_manager.h"
+#include "veldrun_client/src/config/theme_manager.h"
 #include "veldrun_client/tests/support/preferences_fixture.h"
 
 #include <QElapsedTimer>

@@ -10,7 +10,7 @@
 #include "veldrun_client/src/provider/local_provider.h"
 #include "veldrun_client/src/provider/system_config_notifier.h"
 #include "veldrun_client/src/provider/theme_mode_provider.h"
-#include "veldrun_client/src/theme/theme_manager.h"
+#include "veldrun_client/src/config/theme_manager.h"
 #include "veldrun_client/tests/support/recording_ui_feedback.h"
 #include "veldrun_client/tests/support/service_fixture.h"
 

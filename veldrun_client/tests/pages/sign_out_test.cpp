@@ -137,6 +137,10 @@ TEST_F(SignOutTest, A401ToAnOlderTokenLeavesTheNewerSignInAlone)
 
 TEST_F(SignOutTest, AnotherUserSigningInAfterAnEndedSessionSeesNoneOfIt)
 {
+    // The trader's battles, loaded before the session ends.
+    double_.state().addPkHistory(ServiceState::traderEmail(), 3);
+    QCoro::waitFor(pk().getPkHistory(true));
+    ASSERT_FALSE(pkState().history.value_or(std::vector<PKHistoryItemModel>{}).empty());
     const QPointer<LearnCandleNotifier> traderSession = trainUntilTheSessionEnds(ServiceState::traderEmail());
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_NE(find(QStringLiteral("loginButton")), nullptr);
@@ -152,6 +156,8 @@ TEST_F(SignOutTest, AnotherUserSigningInAfterAnEndedSessionSeesNoneOfIt)
     EXPECT_TRUE(app->findChildren<LearnKlinePage*>().isEmpty());
     EXPECT_TRUE(traderSession.isNull()) << traderSession->state().sessionId.toStdString();
     EXPECT_FALSE(root_->read(signInReturnProvider).has_value());
+    EXPECT_TRUE(pkState().history.value_or(std::vector<PKHistoryItemModel>{}).empty());
+    EXPECT_EQ(pkState().totalHistory, 0);
 }
 
 TEST_F(SignOutTest, TheSameUserSigningInAgainFindsTheTrainingSessionAsLeft)

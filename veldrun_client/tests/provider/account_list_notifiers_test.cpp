@@ -113,9 +113,8 @@ TEST_F(TicketNotifierTest, CreateAndCloseReloadTheList)
 {
     EXPECT_TRUE(finish(notifier().createTicket(TicketCategory::payment, QStringLiteral("Charged twice"),
                                                QStringLiteral("Billing"))));
-    EXPECT_EQ(state().tickets.size(), 3u);
+    ASSERT_TRUE(testing::eventually([&] { return state().tickets.size() == 3u && !state().isLoading; }));
     EXPECT_EQ(state().total, 3);
-    EXPECT_FALSE(state().isLoading);
 
     const TicketModel open = state().tickets.front();
     EXPECT_EQ(open.title(), "Billing");
@@ -127,6 +126,65 @@ TEST_F(TicketNotifierTest, CreateAndCloseReloadTheList)
     EXPECT_FALSE(finish(notifier().createTicket(TicketCategory::bug, QStringLiteral("x"), QStringLiteral("y"))));
     EXPECT_EQ(state().errorMessage, "cannot store");
     EXPECT_FALSE(state().isLoading);
+}
+
+// A filed ticket is answered at once, the list reloading behind it; a
+// refused one leaves the list's own load and its flag alone.
+TEST_F(TicketNotifierTest, CreateAnswersOnceFiledAndLeavesTheListsLoadAlone)
+{
+    const QString myTickets = kTickets + QStringLiteral("/my-tickets");
+    double_.addFault("GET", myTickets, Fault::held());
+    auto create =
+        notifier().createTicket(TicketCategory::payment, QStringLiteral("Charged twice"), QStringLiteral("Billing"));
+    ASSERT_TRUE(double_.waitForRequests(myTickets));
+    EXPECT_TRUE(testing::eventually([&] { return create.isReady(); })) << "answered before the reload";
+    EXPECT_TRUE(state().isLoading) << "the reload is on its way";
+    EXPECT_EQ(state().tickets.size(), 0u);
+    ASSERT_TRUE(double_.releaseHeld());
+    EXPECT_TRUE(finish(std::move(create)));
+    ASSERT_TRUE(testing::eventually([&] { return !state().isLoading; }));
+    EXPECT_EQ(state().tickets.size(), 3u);
+
+    double_.addFault("GET", myTickets, Fault::held());
+    auto load = notifier().getMyTickets();
+    ASSERT_TRUE(double_.waitForRequests(myTickets, 2));
+    double_.addFault("POST", kTickets + QStringLiteral("/create"), Fault::withStatus(500, "cannot store"));
+    EXPECT_FALSE(finish(notifier().createTicket(TicketCategory::bug, QStringLiteral("x"), QStringLiteral("y"))));
+    EXPECT_EQ(state().errorMessage, "cannot store");
+    EXPECT_TRUE(state().isLoading) << "the list still loads";
+    ASSERT_TRUE(double_.releaseHeld());
+    EXPECT_TRUE(finish(std::move(load)).succeeded());
+    EXPECT_FALSE(state().isLoading);
+}
+
+// Each list load answers for itself: an outdated one says nothing (not the
+// text an older failure left), the newest its own failure.
+TEST_F(TicketNotifierTest, EachListLoadAnswersForItself)
+{
+    const QString myTickets = kTickets + QStringLiteral("/my-tickets");
+    double_.addFault("POST", kTickets + QStringLiteral("/*/close"), Fault::withStatus(400, "older failure"));
+    EXPECT_FALSE(finish(notifier().closeTicket(QStringLiteral("t1"))));
+    ASSERT_EQ(state().errorMessage, "older failure");
+
+    double_.addFault("GET", myTickets, Fault::held());
+    double_.addFault("GET", myTickets, Fault::withStatus(503, "down").hold());
+    auto older = notifier().getMyTickets();
+    ASSERT_TRUE(double_.waitForRequests(myTickets, 1));
+    auto newer = notifier().getMyTickets();
+    ASSERT_TRUE(double_.waitForRequests(myTickets, 2));
+    ASSERT_TRUE(double_.releaseHeld());
+    const LoadOutcome outdated = finish(std::move(older));
+    EXPECT_TRUE(outdated.outdated);
+    EXPECT_FALSE(outdated.failure.has_value());
+    EXPECT_TRUE(state().isLoading);
+    ASSERT_TRUE(double_.releaseHeld());
+    const LoadOutcome failed = finish(std::move(newer));
+    EXPECT_FALSE(failed.outdated);
+    EXPECT_EQ(failed.failure, std::optional<QString>(QStringLiteral("down")));
+    EXPECT_FALSE(state().isLoading);
+
+    EXPECT_TRUE(finish(notifier().getMyTickets()).succeeded());
+    EXPECT_EQ(state().tickets.size(), 2u);
 }
 
 TEST_F(TicketNotifierTest, ReleasedWhileWaitingAnswersFalseAndStopsThere)

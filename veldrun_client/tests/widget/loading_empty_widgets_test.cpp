@@ -115,5 +115,34 @@ TEST(EmptyWidget, GreyHistoryIconOverNoHistoryDataInEitherLanguage)
     EXPECT_EQ(custom.text(), "No invite records");
 }
 
+// A message alone: a centred grey text, nothing painted above or below it.
+TEST(EmptyWidget, AMessageAloneIsACentredGreyText)
+{
+    auto* empty = new EmptyWidget(&S::noTicketData);
+    SmallWidgetHost host(AppTheme::lightTheme(), empty);
+    host.page->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(host.page.get()));
+    EXPECT_EQ(empty->glyph(), 0);
+    EXPECT_EQ(empty->text(), "No ticket data");
+    EXPECT_LT(empty->sizeHint().height(), qRound(toolkit::ScreenScale::instance().r(EmptyWidget::kIconSize)));
+
+    empty->resize(200, 120);
+    const QImage image = empty->grab().toImage();
+    const QColor background = image.pixelColor(0, 0);
+    QRect inked;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixelColor(x, y) != background) {
+                inked |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    ASSERT_FALSE(inked.isEmpty());
+    // One line of text, in the middle both ways.
+    EXPECT_LT(inked.height(), empty->sizeHint().height() + 1);
+    EXPECT_LE(std::abs(inked.center().y() - image.height() / 2), 3);
+    EXPECT_LE(std::abs(inked.center().x() - image.width() / 2), 3);
+}
+
 } // namespace
 } // namespace veldrun

@@ -85,6 +85,7 @@ HistoryRangeButton::HistoryRangeButton(const PageContext& context, QWidget* pare
 {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
+    refitOnScale(this);
 }
 
 void HistoryRangeButton::setPicked(bool picked)
@@ -183,10 +184,6 @@ QWidget* TrainingHistoryPage::buildFilters()
     rangeButton_->setObjectName(QStringLiteral("historyRange"));
     connect(rangeButton_, &QAbstractButton::clicked, this, [this] { (void)pickRange(); });
     auto* rangeFrame = new FieldFrame(rangeButton_, this);
-    for (QWidget* input : {static_cast<QWidget*>(search_), static_cast<QWidget*>(kindBox_),
-                           static_cast<QWidget*>(rangeButton_)}) {
-        input->setFont(designFont(input->font(), kFilterText, 400));
-    }
 
     auto* filters = new QWidget(this);
     filters->setObjectName(QStringLiteral("historyFilters"));
@@ -206,6 +203,10 @@ QWidget* TrainingHistoryPage::buildFilters()
         secondRow->setSpacing(metrics.wi(12));
         const int icon = metrics.ri(kFilterIcon);
         searchIcon_->setIcon(searchIcon(icon));
+        for (QWidget* input :
+             {static_cast<QWidget*>(search_), static_cast<QWidget*>(kindBox_), static_cast<QWidget*>(rangeButton_)}) {
+            input->setFont(sizedFont(input->font(), metrics, kFilterText, 400));
+        }
         const int height = QFontMetrics(search_->font()).height() + metrics.ri(10);
         for (QWidget* input : {static_cast<QWidget*>(search_), static_cast<QWidget*>(kindBox_),
                                static_cast<QWidget*>(rangeButton_)}) {
@@ -235,7 +236,8 @@ void TrainingHistoryPage::buildList()
     connect(rows_, &CardListDelegate::opened, this, &TrainingHistoryPage::openSession);
     connect(body_->list(), &toolkit::RefreshableList::refreshRequested, this,
             [this] { (void)refresh(filter(), true); });
-    connect(body_->list(), &toolkit::RefreshableList::nearEnd, this, [this] { (void)loadMore(); });
+    connect(body_->list(), &toolkit::RefreshableList::nearEnd, this,
+            [this] { (void)loadMore(body_->list()->pageRequest()); });
     connect(body_, &ListStateView::retryRequested, this, [this] { (void)refresh(filter(), false); });
     connect(body_, &ListStateView::reloadFailed, this, toastFailure(context_));
 }
@@ -311,29 +313,27 @@ QCoro::Task<> TrainingHistoryPage::refresh(TrainingHistoryFilter filter, bool pu
     }
 }
 
-QCoro::Task<> TrainingHistoryPage::loadMore()
+QCoro::Task<> TrainingHistoryPage::loadMore(toolkit::RefreshableList::PageRequest request)
 {
-    // The list asks once per page; a request already out answers it when it
-    // ends, a running refresh when its rows land.
+    // The list asks once per page and not while a refresh runs.
     const LearnStatisticsState& state = history_.state();
     LearnStatisticsNotifier* notifier = history_.notifier();
-    if (loadingMore_ || state.isHistoryLoading || !hasMorePages(state) || notifier == nullptr) {
+    if (state.isHistoryLoading || !hasMorePages(state) || notifier == nullptr) {
+        request.finish();
         co_return;
     }
     const QPointer<TrainingHistoryPage> self(this);
-    loadingMore_ = true;
     const int before = model_->rowCount();
     auto load = notifier->getTrainingHistory(filter());
     const toolkit::Dropped dropped{"loading more history"};
     co_await toolkit::guarded(std::move(load), dropped);
-    if (!self) {
+    // A refresh meanwhile supersedes this page: its reply says nothing.
+    if (!self || !request.isCurrent()) {
         co_return;
     }
-    loadingMore_ = false;
-    // A failed page waits for the next scroll; a dropped one (a refresh came
-    // meanwhile) lets the list ask again at once.
+    // A failed page waits for the next scroll.
     const bool failed = model_->rowCount() == before && !history_.state().errorMessage.isEmpty();
-    body_->list()->finishLoadMore(!failed);
+    request.finish(!failed);
     if (failed) {
         showToast(context_, history_.state().errorMessage);
     }
@@ -343,10 +343,6 @@ void TrainingHistoryPage::render(const LearnStatisticsState& state)
 {
     body_->setLoading(state.isHistoryLoading);
     body_->list()->setHasMore(hasMorePages(state));
-    // A refresh that failed appended nothing: free the list to ask again.
-    if (!state.isHistoryLoading && !loadingMore_ && body_->list()->isLoadingMore()) {
-        body_->list()->finishLoadMore(true);
-    }
 }
 
 void TrainingHistoryPage::retranslate()

@@ -5,6 +5,7 @@
 // near the end the next page is loaded with the same filters.
 
 #include "toolkit/src/list_model_adapter.h"
+#include "toolkit/src/refreshable_list.h"
 #include "toolkit/src/state_scope.h"
 #include "veldrun_client/src/model/stock/train_type.h"
 #include "veldrun_client/src/model/stock/training_session_model.h"
@@ -82,7 +83,7 @@ private:
     void chooseKind(int index);
     QCoro::Task<> pickRange();
     QCoro::Task<> refresh(TrainingHistoryFilter filter, bool pulled);
-    QCoro::Task<> loadMore();
+    QCoro::Task<> loadMore(toolkit::RefreshableList::PageRequest request);
     void render(const LearnStatisticsState& state);
     void retranslate();
     void showRange();
@@ -101,8 +102,6 @@ private:
     TrainingHistoryDelegate* rows_ = nullptr;
     std::optional<TrainType> kind_;
     std::optional<DateRange> range_;
-    // A further page is awaited; one at a time, whatever the filters do.
-    bool loadingMore_ = false;
 };
 
 } // namespace veldrun

@@ -219,6 +219,7 @@ QCoro::Task<> PKBattlePage::initSession()
     showClock();
 
     feed_ = std::make_unique<TrainingChartFeed>(*notifier, chart_.chart());
+    feed_->pinRequest(candleReq_);
     settingBar_->setZoomLevelAccess(sessionZoomLevel(*notifier));
     connect(notifier, &LearnCandleNotifier::candleRevealed, this,
             [this](const lumo_kline::CandlePtr& candle) { chart_.showInHeader(candle); });

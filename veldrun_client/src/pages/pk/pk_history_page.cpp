@@ -2,7 +2,6 @@
 
 #include "toolkit/src/guard.h"
 #include "toolkit/src/list_model_adapter.h"
-#include "toolkit/src/refreshable_list.h"
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/provider/common_util.h"
 #include "veldrun_client/src/widget/avatar_widget.h"
@@ -13,6 +12,7 @@
 #include "veldrun_client/src/widget/page_column.h"
 #include "veldrun_client/src/widget/page_label.h"
 #include "veldrun_client/src/widget/page_start.h"
+#include "veldrun_client/src/widget/list_state_view.h"
 #include "veldrun_client/src/widget/page_state_view.h"
 
 #include <QEvent>
@@ -51,11 +51,8 @@ public:
     HistoryCard(const PageContext& context, const PKHistoryItemModel& item, QWidget* parent) : QWidget(parent)
     {
         setObjectName(QStringLiteral("pkHistoryCard"));
-        const PageMetrics metrics = context.metrics();
         auto* card = new Card(context, this);
         auto* frame = new QVBoxLayout(this);
-        const int gap = metrics.ri(5);
-        frame->setContentsMargins(metrics.ri(12), gap, metrics.ri(12), gap);
         frame->addWidget(card);
         const S& s = S::current();
 
@@ -66,8 +63,8 @@ public:
         top->addWidget(historyText(context, QStringLiteral("historyDate"), QString::fromStdString(item.startDate()), 12,
                                    400, true, card));
 
-        auto* avatar = new AvatarWidget(QString::fromStdString(item.opponent().avatar()),
-                                        QString::fromStdString(item.opponent().nickname()), metrics.r(36), card);
+        auto* avatar = AvatarWidget::designSized(QString::fromStdString(item.opponent().avatar()),
+                                                 QString::fromStdString(item.opponent().nickname()), 36, card);
         avatar->setObjectName(QStringLiteral("historyAvatar"));
         avatar->setFallback(AvatarWidget::Fallback::personIcon);
         const auto [label, colour] = PKHistoryPage::badgeFor(item.result());
@@ -77,7 +74,6 @@ public:
         badge->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 4px; padding: 2px 8px")
                                  .arg(colour.name(), tint.name(QColor::HexArgb)));
         auto* opponent = new QHBoxLayout;
-        opponent->setSpacing(metrics.ri(10));
         opponent->addWidget(avatar);
         opponent->addWidget(historyText(context, QStringLiteral("historyOpponent"),
                                         QString::fromStdString(item.opponent().nickname()), 14, 500, false, card),
@@ -97,14 +93,19 @@ public:
         }
 
         auto* column = new QVBoxLayout;
-        column->setContentsMargins(uniformMargins(metrics, 14));
-        column->setSpacing(metrics.ri(10));
         column->addLayout(top);
         column->addLayout(opponent);
         column->addLayout(figures);
         column->addWidget(historyText(context, QStringLiteral("historyDuration"),
                                       PKHistoryPage::durationText(item.duration()), 12, 400, true, card));
         card->body()->addLayout(column);
+        followScale(this, context, [frame, opponent, column](const PageMetrics& metrics) {
+            const int gap = metrics.ri(5);
+            frame->setContentsMargins(metrics.ri(12), gap, metrics.ri(12), gap);
+            opponent->setSpacing(metrics.ri(10));
+            column->setContentsMargins(uniformMargins(metrics, 14));
+            column->setSpacing(metrics.ri(10));
+        });
     }
 };
 
@@ -118,9 +119,14 @@ PKHistoryPage::PKHistoryPage(const PageContext& context, QWidget* parent) : QWid
     auto* empty = new EmptyWidget;
     empty->setObjectName(QStringLiteral("pkHistoryEmpty"));
 
-    list_ = new toolkit::RefreshableList(context_.clock());
-    list_->setObjectName(QStringLiteral("pkHistoryList"));
-    prepareCardList(list_, context_, kHistoryCardHeight);
+    // A spinner until page 1 is in, its failure with Retry, a failure over
+    // a list a toast; a pull works on the empty and failed views.
+    body_ = new ListStateView(context_.clock(), empty, this);
+    body_->setObjectName(QStringLiteral("pkHistoryBody"));
+    body_->pane()->spinner()->setObjectName(QStringLiteral("pkHistoryLoading"));
+    toolkit::RefreshableList* rows = list();
+    rows->setObjectName(QStringLiteral("pkHistoryList"));
+    prepareCardList(rows, context_, kHistoryCardHeight);
     model_ = new toolkit::ListModelAdapter<PKHistoryItemModel>(
         context_.scope(), pkProvider, heldHistory,
         [](const PKHistoryItemModel& item, int role) -> QVariant {
@@ -128,23 +134,17 @@ PKHistoryPage::PKHistoryPage(const PageContext& context, QWidget* parent) : QWid
         },
         this);
     model_->setSame([](const PKHistoryItemModel& a, const PKHistoryItemModel& b) { return a.roomId() == b.roomId(); });
-    list_->setModel(model_);
+    body_->setModel(model_);
     connect(model_, &QAbstractItemModel::rowsInserted, this,
             [this](const QModelIndex&, int first, int last) { addCards(first, last); });
     connect(model_, &QAbstractItemModel::modelReset, this, [this] { addCards(0, model_->rowCount() - 1); });
     addCards(0, model_->rowCount() - 1);
-    connect(list_, &toolkit::RefreshableList::refreshRequested, this, [this] { (void)refresh(true); });
-    connect(list_, &toolkit::RefreshableList::nearEnd, this, [this] { (void)loadMore(); });
-
-    // A spinner until page 1 is in, its failure with Retry, a failure over
-    // a list a toast; a pull works on the empty and failed views.
-    state_ = new PageStateView(list_, empty, this);
-    state_->showStatesInside(list_);
-    state_->spinner()->setObjectName(QStringLiteral("pkHistoryLoading"));
-    state_->setLoading(true);
-    connect(state_, &PageStateView::retryRequested, this, [this] { (void)refresh(false); });
-    connect(state_, &PageStateView::reloadFailed, this, toastFailure(context_));
-    stackUnderBar(this, bar, state_);
+    connect(rows, &toolkit::RefreshableList::refreshRequested, this, [this] { (void)refresh(true); });
+    connect(rows, &toolkit::RefreshableList::nearEnd, this, [this] { (void)loadMore(list()->pageRequest()); });
+    body_->setLoading(true);
+    connect(body_, &ListStateView::retryRequested, this, [this] { (void)refresh(false); });
+    connect(body_, &ListStateView::reloadFailed, this, toastFailure(context_));
+    stackUnderBar(this, bar, body_);
 
     pk_ = context_.scope().select(
         pkProvider, [](const PKState& s) { return std::make_tuple(s.isLoading, s.history, s.hasMoreHistory); }, this,
@@ -157,16 +157,17 @@ PKHistoryPage::PKHistoryPage(const PageContext& context, QWidget* parent) : QWid
 QCoro::Task<void> PKHistoryPage::refresh(bool pulled)
 {
     const QPointer<PKHistoryPage> self(this);
-    state_->setLoading(true);
+    body_->setLoading(true);
     QCoro::Task<> load = context_.scope().notifier(pkProvider)->getPkHistory(true);
     const bool finished = co_await toolkit::guarded(std::move(load), toolkit::Dropped{"loading the battle history"});
     if (!self) {
         co_return;
     }
     const std::optional<QString> failure = loadFailure(finished, pk_.state().errorMessage);
-    state_->finishLoad(failure, !heldHistory(pk_.state()).empty());
-    if (pulled) {
-        list_->finishRefresh(!failure.has_value());
+    body_->setLoading(false);
+    body_->setFailure(failure);
+    if (pulled || list()->isRefreshing()) {
+        list()->finishRefresh(!failure.has_value());
     }
 }
 
@@ -205,9 +206,19 @@ void PKHistoryPage::changeEvent(QEvent* event)
     }
 }
 
+toolkit::RefreshableList* PKHistoryPage::list() const
+{
+    return body_->list();
+}
+
+bool PKHistoryPage::isLoadingMore() const
+{
+    return list()->isLoadingMore();
+}
+
 void PKHistoryPage::addCards(int first, int last)
 {
-    QListView* view = list_->view();
+    QListView* view = list()->view();
     for (int row = first; row <= last && row < model_->rowCount(); ++row) {
         view->setIndexWidget(model_->index(row), new HistoryCard(context_, model_->at(row), view));
     }
@@ -215,35 +226,32 @@ void PKHistoryPage::addCards(int first, int last)
 
 void PKHistoryPage::render()
 {
-    const PKState& state = pk_.state();
-    state_->setHasData(state.history.has_value() && !state.history->empty());
-    if (!loadingMore_) {
-        list_->setHasMore(state.hasMoreHistory);
+    if (!list()->isLoadingMore()) {
+        list()->setHasMore(pk_.state().hasMoreHistory);
     }
 }
 
-QCoro::Task<void> PKHistoryPage::loadMore()
+QCoro::Task<void> PKHistoryPage::loadMore(toolkit::RefreshableList::PageRequest request)
 {
     PKNotifier* notifier = context_.scope().notifier(pkProvider);
-    if (loadingMore_ || !notifier->state().hasMoreHistory) {
-        list_->finishLoadMore();
+    if (!notifier->state().hasMoreHistory) {
+        request.finish();
         co_return;
     }
-    loadingMore_ = true;
     const std::size_t before = heldHistory(notifier->state()).size();
     const QPointer<PKHistoryPage> self(this);
     QCoro::Task<> next = notifier->getPkHistory();
     const bool finished = co_await toolkit::guarded(std::move(next), toolkit::Dropped{"loading more battles"});
-    if (!self) {
+    // A refresh meanwhile supersedes this page: its reply says nothing.
+    if (!self || !request.isCurrent()) {
         co_return;
     }
-    loadingMore_ = false;
     const PKState& state = pk_.state();
-    list_->setHasMore(state.hasMoreHistory);
+    list()->setHasMore(state.hasMoreHistory);
     // A failed page keeps the list and is toasted; the next scroll to the
     // end tries again.
     const bool failed = heldHistory(state).size() == before && state.hasMoreHistory;
-    list_->finishLoadMore(!failed);
+    request.finish(!failed);
     const std::optional<QString> failure = failed ? loadFailure(finished, state.errorMessage) : std::nullopt;
     if (failure) {
         showToast(context_, *failure);

@@ -1,8 +1,9 @@
 #pragma once
 // "/pk-history": the user's past battles, ten a page, page 1 again on each
-// opening and the next page near the end of the list.
+// opening and on a pull, the next page near the end of the list.
 
 #include "toolkit/src/notifier.h"
+#include "toolkit/src/refreshable_list.h"
 #include "toolkit/src/state_scope.h"
 #include "veldrun_client/src/provider/pk_notifier.h"
 
@@ -11,15 +12,14 @@
 #include <qcoro/qcorotask.h>
 
 namespace toolkit {
-class RefreshableList;
 template <class Item>
 class ListModelAdapter;
 } // namespace toolkit
 
 namespace veldrun {
 
+class ListStateView;
 class PageContext;
-class PageStateView;
 
 class PKHistoryPage : public QWidget {
     Q_OBJECT
@@ -34,8 +34,9 @@ public:
     // "Duration: 5 Minutes", "Duration: --" without one.
     [[nodiscard]] static QString durationText(const std::optional<std::int64_t>& minutes);
 
-    [[nodiscard]] bool isLoadingMore() const { return loadingMore_; }
-    [[nodiscard]] toolkit::RefreshableList* list() const { return list_; }
+    [[nodiscard]] bool isLoadingMore() const;
+    [[nodiscard]] ListStateView* body() const { return body_; }
+    [[nodiscard]] toolkit::RefreshableList* list() const;
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -43,16 +44,14 @@ protected:
 private:
     // Page 1 through the page-state pane; `pulled` ends the list's pull.
     QCoro::Task<void> refresh(bool pulled);
-    QCoro::Task<void> loadMore();
+    QCoro::Task<void> loadMore(toolkit::RefreshableList::PageRequest request);
     void render();
     void addCards(int first, int last);
 
     const PageContext& context_;
-    PageStateView* state_ = nullptr;
-    toolkit::RefreshableList* list_ = nullptr;
+    ListStateView* body_ = nullptr;
     toolkit::ListModelAdapter<PKHistoryItemModel>* model_ = nullptr;
     toolkit::Watch<PKNotifier> pk_;
-    bool loadingMore_ = false;
 };
 
 } // namespace veldrun

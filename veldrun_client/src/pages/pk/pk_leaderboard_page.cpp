@@ -21,6 +21,7 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace veldrun {
@@ -51,14 +52,14 @@ public:
         : Card(context, parent), mine_(mine)
     {
         setObjectName(mine ? QStringLiteral("pkMyRankCard") : QStringLiteral("pkRankRow"));
-        const PageMetrics metrics = context.metrics();
         const std::optional<QColor> medal = PKLeaderboardPage::medalColor(ranking.rank());
         const QColor accent = accentAt(1.0);
 
         QLabel* mark = nullptr;
         if (medal.has_value()) {
             mark = new QLabel(QString(QChar(material_icons::militaryTech)), this);
-            mark->setFont(MaterialIcons::font(metrics.ri(26)));
+            followScale(mark, context,
+                        [mark](const PageMetrics& metrics) { mark->setFont(MaterialIcons::font(metrics.ri(26))); });
             mark->setStyleSheet(QStringLiteral("color: %1").arg(medal->name()));
         } else {
             mark = plainText(context, QString(), QStringLiteral("#%1").arg(ranking.rank()), 15, 700, this);
@@ -66,17 +67,15 @@ public:
         }
         mark->setObjectName(QStringLiteral("rankMark"));
         mark->setAlignment(Qt::AlignCenter);
-        mark->setFixedWidth(metrics.ri(36));
 
         const QString nickname = QString::fromStdString(ranking.nickname());
-        auto* avatar = new AvatarWidget(QString::fromStdString(ranking.avatar()), nickname, metrics.r(40), this);
+        auto* avatar = AvatarWidget::designSized(QString::fromStdString(ranking.avatar()), nickname, 40, this);
         avatar->setObjectName(QStringLiteral("rankAvatar"));
         // The letter is white: the accent itself keeps it readable in both themes.
         avatar->setBackground(accentAt(1.0));
 
         auto* name = plainText(context, QStringLiteral("rankName"), nickname, 15, 600, this);
         auto* nameRow = new QHBoxLayout;
-        nameRow->setSpacing(metrics.ri(6));
         nameRow->addWidget(name);
         if (mine) {
             auto* badge = plainText(context, QStringLiteral("rankMeBadge"), S::current().me(), 11, 700, this);
@@ -90,7 +89,6 @@ public:
                                 400, this);
         level->setForegroundRole(QPalette::PlaceholderText);
         auto* names = new QVBoxLayout;
-        names->setSpacing(metrics.ri(2));
         names->addLayout(nameRow);
         names->addWidget(level);
 
@@ -103,18 +101,23 @@ public:
         winRate->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         winRate->setForegroundRole(QPalette::PlaceholderText);
         auto* figures = new QVBoxLayout;
-        figures->setSpacing(metrics.ri(2));
         figures->addWidget(points);
         figures->addWidget(winRate);
 
         auto* row = new QHBoxLayout;
-        row->setContentsMargins(uniformMargins(metrics, 12));
-        row->setSpacing(metrics.ri(10));
         row->addWidget(mark);
         row->addWidget(avatar);
         row->addLayout(names, 1);
         row->addLayout(figures);
         body()->addLayout(row);
+        followScale(this, context, [mark, nameRow, names, figures, row](const PageMetrics& metrics) {
+            mark->setFixedWidth(metrics.ri(36));
+            nameRow->setSpacing(metrics.ri(6));
+            names->setSpacing(metrics.ri(2));
+            figures->setSpacing(metrics.ri(2));
+            row->setContentsMargins(uniformMargins(metrics, 12));
+            row->setSpacing(metrics.ri(10));
+        });
     }
 
 protected:
@@ -148,11 +151,32 @@ PKLeaderboardPage::PKLeaderboardPage(const PageContext& context, QWidget* parent
     empty->setForegroundRole(QPalette::PlaceholderText);
     empty_ = empty;
 
-    auto* board = new PageColumn(context_, nullptr);
-    board->setMaxContentWidth(context_.metrics().ri(720));
-    board_ = board;
-    rows_ = board->column();
-    rows_->setSpacing(context_.metrics().ri(10));
+    // The own card stays on top; the players scroll under it.
+    board_ = new QWidget;
+    mineArea_ = new QWidget(board_);
+    mineArea_->setObjectName(QStringLiteral("pkMyRankArea"));
+    mineArea_->hide();
+    // Its margins follow the list (alignMine), never the other way round.
+    mineArea_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    auto* mineLayout = new QHBoxLayout(mineArea_);
+    mineLayout->setSizeConstraint(QLayout::SetNoConstraint);
+    mineSlot_ = new QWidget(mineArea_);
+    auto* slotLayout = new QVBoxLayout(mineSlot_);
+    slotLayout->setContentsMargins(0, 0, 0, 0);
+    mineLayout->addWidget(mineSlot_);
+    list_ = new PageColumn(context_, board_);
+    list_->setObjectName(QStringLiteral("pkRankingList"));
+    rows_ = list_->column();
+    followScale(list_, context_, [list = list_](const PageMetrics& metrics) {
+        list->setMaxContentWidth(metrics.ri(720));
+        list->column()->setSpacing(metrics.ri(10));
+    });
+    rows_->parentWidget()->installEventFilter(this);
+    auto* boardLayout = new QVBoxLayout(board_);
+    boardLayout->setContentsMargins(0, 0, 0, 0);
+    boardLayout->setSpacing(0);
+    boardLayout->addWidget(mineArea_);
+    boardLayout->addWidget(list_, 1);
 
     // A spinner until the list is in, its failure with Retry.
     state_ = new PageStateView(board_, empty_, this);
@@ -198,6 +222,24 @@ QString PKLeaderboardPage::winRateText(double winRate)
 {
     return S::current().winRate() + QStringLiteral(":") +
            CommonUtil::toFixed(winRate * 100, 2).value_or(QStringLiteral("--")) + QStringLiteral("%");
+}
+
+bool PKLeaderboardPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == rows_->parentWidget() && (event->type() == QEvent::Resize || event->type() == QEvent::Move)) {
+        alignMine();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void PKLeaderboardPage::alignMine()
+{
+    // The list's column is centred in the room beside its scroll bar.
+    const QWidget* column = rows_->parentWidget();
+    const QMargins inner = rows_->contentsMargins();
+    const int left = column->mapTo(board_, QPoint(0, 0)).x() + inner.left();
+    const int right = std::max(0, board_->width() - left - (column->width() - inner.left() - inner.right()));
+    mineArea_->layout()->setContentsMargins(left, context_.metrics().hi(16), right, 0);
 }
 
 void PKLeaderboardPage::changeEvent(QEvent* event)
@@ -257,16 +299,19 @@ void PKLeaderboardPage::render()
         return;
     }
     // The rows follow the loaded list; they are made again only when it changes.
-    while (QLayoutItem* item = rows_->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            widget->deleteLater();
+    for (QLayout* layout : {static_cast<QLayout*>(rows_), mineSlot_->layout()}) {
+        while (QLayoutItem* item = layout->takeAt(0)) {
+            if (QWidget* widget = item->widget()) {
+                widget->deleteLater();
+            }
+            delete item;
         }
-        delete item;
     }
-    QWidget* parent = static_cast<PageColumn*>(board_)->widget();
     if (state.myRanking.has_value()) {
-        rows_->addWidget(new RankCard(context_, *state.myRanking, true, parent));
+        mineSlot_->layout()->addWidget(new RankCard(context_, *state.myRanking, true, mineSlot_));
     }
+    mineArea_->setVisible(state.myRanking.has_value());
+    QWidget* parent = list_->widget();
     for (const PKRankingModel& ranking : rankings) {
         rows_->addWidget(new RankCard(context_, ranking, false, parent));
     }

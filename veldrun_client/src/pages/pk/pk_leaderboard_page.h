@@ -1,8 +1,8 @@
 #pragma once
 // "/pk-leaderboard": the season's PK leaderboard. Each opening loads the
 // top players, then the user's own rank (one after the other) behind a
-// spinner; then the user's own card above the players in the service's
-// order, or "No data".
+// spinner; then the user's own card, kept on top, over the players in the
+// service's order scrolling below it, or "No data".
 
 #include "toolkit/src/notifier.h"
 #include "toolkit/src/state_scope.h"
@@ -19,6 +19,7 @@ class QVBoxLayout;
 
 namespace veldrun {
 
+class PageColumn;
 class PageContext;
 class PageStateView;
 
@@ -40,15 +41,21 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QCoro::Task<void> load();
     void render();
+    // The own card over the list's column, as wide and as far in.
+    void alignMine();
 
     const PageContext& context_;
     PageStateView* state_ = nullptr;
     QWidget* empty_ = nullptr;
     QWidget* board_ = nullptr;
+    QWidget* mineArea_ = nullptr;
+    QWidget* mineSlot_ = nullptr;
+    PageColumn* list_ = nullptr;
     QVBoxLayout* rows_ = nullptr;
     toolkit::Watch<PKNotifier> pk_;
     bool loading_ = true;

@@ -50,7 +50,7 @@ DialogCard* buildSearchingDialog(const PageContext& context, const std::function
 {
     auto* content = new DialogCard(context, DialogCard::arenaFrame());
     content->setObjectName(QStringLiteral("pkSearchingDialog"));
-    auto* spinner = new LoadingWidget(context.metrics().ri(40), content);
+    auto* spinner = LoadingWidget::designSized(40, content);
     spinner->setColor(pkAccent());
     auto* text = new PageLabel(context, &S::searchingForOpponent, 16, 500, content);
     text->setWordWrap(true);
@@ -64,9 +64,9 @@ DialogCard* buildSearchingDialog(const PageContext& context, const std::function
     QVBoxLayout* layout = content->body();
     layout->setSpacing(0);
     layout->addWidget(spinner, 0, Qt::AlignHCenter);
-    layout->addSpacing(context.metrics().hi(20));
+    addScaledSpacing(layout, content, [](const PageMetrics& metrics) { return metrics.hi(20); });
     layout->addWidget(text);
-    layout->addSpacing(context.metrics().hi(16));
+    addScaledSpacing(layout, content, [](const PageMetrics& metrics) { return metrics.hi(16); });
     layout->addWidget(cancelButton, 0, Qt::AlignHCenter);
     return content;
 }
@@ -415,12 +415,14 @@ void PKLobbyPage::showJoinDialog(const QString& code)
     count();
 
     QVBoxLayout* layout = content->body();
-    layout->setSpacing(context_.metrics().hi(12));
     layout->addWidget(title);
     layout->addWidget(input);
     layout->addWidget(counter);
     auto* actions = new QHBoxLayout;
-    actions->setSpacing(context_.metrics().wi(8));
+    followScale(content, context_, [layout, actions](const PageMetrics& metrics) {
+        layout->setSpacing(metrics.hi(12));
+        actions->setSpacing(metrics.wi(8));
+    });
     actions->addStretch(1);
     actions->addWidget(cancel);
     actions->addWidget(confirm);

@@ -103,7 +103,7 @@ QWidget* playerCard(const PageContext& context, const PKPlayerInfo& player, bool
 
     const QString nickname = QString::fromStdString(player.nickname());
     const QColor color = mine ? pkAccent() : pkOpponent();
-    auto* avatar = new AvatarWidget(QString(), nickname, context.metrics().r(56), card);
+    auto* avatar = AvatarWidget::designSized(QString(), nickname, 56, card);
     avatar->setObjectName(QStringLiteral("pkResultAvatar"));
     avatar->setBackground(withAlpha(color, 0.2));
     avatar->setLetterColor(color);

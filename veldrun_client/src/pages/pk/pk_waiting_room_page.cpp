@@ -37,7 +37,7 @@ class PkSpinnerBadge : public QWidget {
 public:
     PkSpinnerBadge(const PageContext& context, QWidget* parent) : QWidget(parent)
     {
-        auto* spinner = new LoadingWidget(context.metrics().ri(40), this);
+        auto* spinner = LoadingWidget::designSized(40, this);
         spinner->setColor(pkAccent());
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -314,15 +314,17 @@ void PKWaitingRoomPage::showCancelDialog()
     });
 
     QVBoxLayout* layout = content->body();
-    layout->setSpacing(context_.metrics().hi(12));
     layout->addWidget(title);
     layout->addWidget(text);
     auto* actions = new QHBoxLayout;
-    actions->setSpacing(context_.metrics().wi(8));
+    followScale(content, context_, [layout, actions](const PageMetrics& metrics) {
+        layout->setSpacing(metrics.hi(12));
+        actions->setSpacing(metrics.wi(8));
+    });
     actions->addStretch(1);
     actions->addWidget(wait);
     actions->addWidget(confirm);
-    layout->addSpacing(context_.metrics().hi(8));
+    addScaledSpacing(layout, content, [](const PageMetrics& metrics) { return metrics.hi(8); });
     layout->addLayout(actions);
     DialogCard::open(context_, content, this, {.tag = kConfirmDialogTag});
 }

@@ -10,6 +10,7 @@
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_app_bar.h"
 #include "veldrun_client/src/widget/page_column.h"
+#include "veldrun_client/src/widget/page_label.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -55,7 +56,7 @@ AboutPage::AboutPage(const PageContext& context, QWidget* parent) : QWidget(pare
     auto* bar = new PageAppBar(context_, &S::aboutUs, this, PageAppBar::account());
     bar->setBackVisible(true);
     auto* body = new PageColumn(context_, this);
-    body->setMaxContentWidth(context_.metrics().ri(600));
+    followScale(body, context_, [body](const PageMetrics& metrics) { body->setMaxContentWidth(metrics.ri(600)); });
     stackUnderBar(this, bar, body);
 
     QWidget* content = body->widget();
@@ -71,13 +72,16 @@ AboutPage::AboutPage(const PageContext& context, QWidget* parent) : QWidget(pare
     version->setPlainText(S::current().version(appVersion(), appBuildNumber()));
     version->setAlignment(Qt::AlignCenter);
     version->setForegroundRole(QPalette::PlaceholderText);
-    column->addSpacing(context_.metrics().hi(24));
+    const auto height = [](double length) {
+        return [length](const PageMetrics& metrics) { return metrics.hi(length); };
+    };
+    addScaledSpacing(column, content, height(24));
     column->addWidget(new LogoView(context_, content), 0, Qt::AlignHCenter);
-    column->addSpacing(context_.metrics().hi(16));
+    addScaledSpacing(column, content, height(16));
     column->addWidget(brand);
-    column->addSpacing(context_.metrics().hi(6));
+    addScaledSpacing(column, content, height(6));
     column->addWidget(version);
-    column->addSpacing(context_.metrics().hi(32));
+    addScaledSpacing(column, content, height(32));
 
     auto* card = new Card(context_, content);
     const struct {

@@ -2,106 +2,151 @@
 
 #include "toolkit/src/guard.h"
 #include "toolkit/src/list_model_adapter.h"
-#include "toolkit/src/refreshable_list.h"
+#include "veldrun_client/generated/s.h"
 #include "veldrun_client/src/core/page_context.h"
-#include "veldrun_client/src/pages/profile/profile_widgets.h"
 #include "veldrun_client/src/provider/referral_notifier.h"
 #include "veldrun_client/src/widget/avatar_widget.h"
-#include "veldrun_client/src/widget/card.h"
 #include "veldrun_client/src/widget/card_list_delegate.h"
 #include "veldrun_client/src/widget/empty_widget.h"
+#include "veldrun_client/src/widget/list_state_view.h"
 #include "veldrun_client/src/widget/material_icons.h"
+#include "veldrun_client/src/widget/network_image_loader.h"
 #include "veldrun_client/src/widget/page_app_bar.h"
 #include "veldrun_client/src/widget/page_column.h"
+#include "veldrun_client/src/widget/page_label.h"
 #include "veldrun_client/src/widget/page_start.h"
-#include "veldrun_client/src/widget/page_state_view.h"
+#include "veldrun_client/src/widget/page_text.h"
 
 #include <QEvent>
-#include <QHBoxLayout>
 #include <QListView>
+#include <QPainter>
 #include <QPointer>
+#include <QSpacerItem>
 #include <QVBoxLayout>
+
+#include <array>
 
 namespace veldrun {
 
 namespace {
 
-constexpr double kUserRowHeight = 84;
+// Design lengths of a card (scaled as radii).
+constexpr double kUserRowHeight = 94; // the card and the gap under it
 constexpr double kUserRowGap = 10;
+constexpr double kUserSidePadding = 12;
+constexpr double kUserPaddingX = 14;
+constexpr double kUserPaddingY = 10;
+constexpr double kUserAvatar = 48;
+constexpr double kUserAvatarGap = 12;
+constexpr double kUserTextGap = 2;
+constexpr double kUserNameText = 15;
+constexpr double kUserSmallText = 12;
 
 std::vector<InvitedUserModel> heldUsers(const ReferralState& state)
 {
     return state.invitedUsers.has_value() ? state.invitedUsers->items() : std::vector<InvitedUserModel>{};
 }
 
-// One invited user on a card: picture or person icon, nickname, code, time.
-class InvitedUserRow : public QWidget {
+// One invited user on a plain card: the picture or a person icon, and
+// beside it the nickname, the code and the time, one under the other.
+class InvitedUserDelegate : public CardListDelegate {
 public:
-    InvitedUserRow(const PageContext& context, const InvitedUserModel& user, QWidget* parent)
-        : QWidget(parent),
-          code_(QString::fromStdString(user.inviteCode())),
-          time_(InvitedUsersPage::formatInvitedAt(user.createdAt()))
+    explicit InvitedUserDelegate(QObject* parent) : CardListDelegate(parent)
     {
-        setObjectName(QStringLiteral("invitedUserRow"));
-        const PageMetrics metrics = context.metrics();
-        auto* card = new Card(context, this);
-        auto* frame = new QVBoxLayout(this);
-        // Rows keep their size in tall windows: lengths scale as radii.
-        const int gap = metrics.ri(kUserRowGap / 2);
-        frame->setContentsMargins(metrics.ri(12), gap, metrics.ri(12), gap);
-        frame->addWidget(card);
-        auto* avatar = new AvatarWidget(QString::fromStdString(user.avatar()), QString(), metrics.r(48), card);
-        avatar->setObjectName(QStringLiteral("invitedUserAvatar"));
-        avatar->setFallback(AvatarWidget::Fallback::personIcon);
-        auto* name = new PageLabel(context, nullptr, 15, 700, card);
-        name->setObjectName(QStringLiteral("invitedUserName"));
-        name->setPlainText(QString::fromStdString(user.nickname()));
-        codeText_ = new PageLabel(context, nullptr, 12, 400, card);
-        codeText_->setWordWrap(true);
-        codeText_->setObjectName(QStringLiteral("invitedUserCode"));
-        codeText_->setForegroundRole(QPalette::PlaceholderText);
-        timeText_ = new PageLabel(context, nullptr, 12, 400, card);
-        timeText_->setWordWrap(true);
-        timeText_->setObjectName(QStringLiteral("invitedUserTime"));
-        timeText_->setForegroundRole(QPalette::PlaceholderText);
-        auto* texts = new QVBoxLayout;
-        texts->setSpacing(metrics.ri(2));
-        texts->addWidget(name);
-        texts->addWidget(codeText_);
-        texts->addWidget(timeText_);
-        auto* row = new QHBoxLayout;
-        row->setContentsMargins(metrics.ri(14), metrics.ri(10), metrics.ri(14), metrics.ri(10));
-        row->setSpacing(metrics.ri(12));
-        row->addWidget(avatar, 0, Qt::AlignVCenter);
-        row->addLayout(texts, 1);
-        card->body()->addLayout(row);
-        retranslate();
+        setFrame({.sidePadding = kUserSidePadding,
+                  .endPadding = kUserRowGap / 2,
+                  .cardGap = kUserRowGap,
+                  .paddingX = kUserPaddingX,
+                  .paddingY = kUserPaddingY,
+                  .capWidth = false,
+                  .interactive = false});
     }
 
 protected:
-    void changeEvent(QEvent* event) override
+    [[nodiscard]] int contentHeight(const QStyleOptionViewItem& /*option*/,
+                                    const QModelIndex& /*index*/) const override
     {
-        if (event->type() == QEvent::LanguageChange) {
-            retranslate();
-        }
-        QWidget::changeEvent(event);
+        // Every card is as high, whatever its texts.
+        return designPx(kUserRowHeight) - 2 * designPx(kUserPaddingY) - designPx(kUserRowGap);
     }
 
-private:
-    void retranslate()
+    void paintContent(QPainter& painter, const QRect& content, const QStyleOptionViewItem& option,
+                      const QModelIndex& index) const override
     {
+        const PageMetrics metrics;
+        const double side = metrics.r(kUserAvatar);
+        const QRectF circle(content.left(), content.top() + (content.height() - metrics.ri(kUserAvatar)) / 2, side,
+                            side);
+        const QString address = index.data(InvitedUserAvatarRole).toString();
+        NetworkImageLoader& loader = NetworkImageLoader::instance();
+        const QImage picture = address.isEmpty() ? QImage() : loader.cached(address).value_or(QImage());
+        const bool settled = address.isEmpty() || loader.hasFailed(address);
+        AvatarWidget::paint(painter, circle, picture, settled, {.fallback = AvatarWidget::Fallback::personIcon},
+                            option.palette, option.font);
+
         const S& s = S::current();
-        codeText_->setPlainText(s.inviteCode() + QStringLiteral(": ") + code_);
-        timeText_->setPlainText(s.invitedAt() + QStringLiteral(": ") + time_);
+        const std::array<QString, 3> texts{
+            index.data(InvitedUserNameRole).toString(),
+            s.inviteCode() + QStringLiteral(": ") + index.data(InvitedUserCodeRole).toString(),
+            s.invitedAt() + QStringLiteral(": ") + index.data(InvitedUserTimeRole).toString(),
+        };
+        const std::array<QFont, 3> fonts{designFont(option.font, kUserNameText, 700),
+                                         designFont(option.font, kUserSmallText, 400),
+                                         designFont(option.font, kUserSmallText, 400)};
+        const int left = content.left() + metrics.ri(kUserAvatar) + designPx(kUserAvatarGap);
+        const QRect column(left, content.top(), content.right() + 1 - left, content.height());
+        // The nickname keeps one line; the other two wrap.
+        const std::array<int, 3> flags{Qt::AlignLeft | Qt::AlignVCenter,
+                                       Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap,
+                                       Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap};
+        // Laid out as a column of labels is: the room left shared out (the
+        // gaps are items, a box puts no spacing next to a spacer).
+        QVBoxLayout stack;
+        stack.setContentsMargins(0, 0, 0, 0);
+        stack.setSpacing(0);
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            if (i > 0) {
+                stack.addSpacing(designPx(kUserTextGap));
+            }
+            const int wrapWidth = (flags[i] & Qt::TextWordWrap) != 0 ? column.width() : 2000;
+            const int height =
+                QFontMetrics(fonts[i]).boundingRect(QRect(0, 0, std::max(1, wrapWidth), 2000), flags[i], texts[i]).height();
+            stack.addItem(new QSpacerItem(column.width(), height, QSizePolicy::Preferred, QSizePolicy::Preferred));
+        }
+        stack.setGeometry(column);
+        const QPalette::ColorRole roles[] = {QPalette::WindowText, QPalette::PlaceholderText,
+                                             QPalette::PlaceholderText};
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            const QRect box = stack.itemAt(static_cast<int>(2 * i))->geometry();
+            painter.save();
+            painter.setClipRect(box);
+            painter.setFont(fonts[i]);
+            painter.setPen(option.palette.color(roles[i]));
+            painter.drawText(box, flags[i], texts[i]);
+            painter.restore();
+        }
     }
-
-    QString code_;
-    QString time_;
-    PageLabel* codeText_ = nullptr;
-    PageLabel* timeText_ = nullptr;
 };
 
 } // namespace
+
+QVariant invitedUserRowData(const InvitedUserModel& user, int role)
+{
+    switch (role) {
+    case InvitedUserNameRole:
+        return QString::fromStdString(user.nickname());
+    case InvitedUserIdRole:
+        return QString::fromStdString(user.id());
+    case InvitedUserAvatarRole:
+        return QString::fromStdString(user.avatar());
+    case InvitedUserCodeRole:
+        return QString::fromStdString(user.inviteCode());
+    case InvitedUserTimeRole:
+        return InvitedUsersPage::formatInvitedAt(user.createdAt());
+    default:
+        return {};
+    }
+}
 
 InvitedUsersPage::InvitedUsersPage(const PageContext& context, QWidget* parent) : QWidget(parent), context_(context)
 {
@@ -109,41 +154,48 @@ InvitedUsersPage::InvitedUsersPage(const PageContext& context, QWidget* parent) 
     auto* bar = new PageAppBar(context_, &S::inviteRecords, this, PageAppBar::account());
     bar->setBackVisible(true);
 
-    list_ = new toolkit::RefreshableList(context_.clock(), this);
-    list_->setObjectName(QStringLiteral("invitedUsersList"));
-    prepareCardList(list_, context_, kUserRowHeight + kUserRowGap);
     auto* empty = new EmptyWidget(material_icons::group, &S::noInviteRecords);
     empty->setObjectName(QStringLiteral("invitedUsersEmpty"));
     // The first load shows a spinner, its failure the text with Retry; a
     // pull works on the empty and failed views too.
-    state_ = new PageStateView(list_, empty, this);
-    state_->showStatesInside(list_);
-    state_->setLoading(true);
-    connect(state_, &PageStateView::retryRequested, this, [this] { (void)load(true); });
+    body_ = new ListStateView(context_.clock(), empty, this);
+    body_->setObjectName(QStringLiteral("invitedUsersBody"));
+    toolkit::RefreshableList* rows = list();
+    rows->setObjectName(QStringLiteral("invitedUsersList"));
+    // While a next page loads, the list's last row is its spinner.
+    rows->setFooterInList(true);
+    body_->setLoading(true);
+    loading_ = true;
 
-    model_ = new toolkit::ListModelAdapter<InvitedUserModel>(
-        context_.scope(), referralProvider, heldUsers,
-        [](const InvitedUserModel& user, int role) -> QVariant {
-            return role == Qt::DisplayRole ? QVariant(QString::fromStdString(user.nickname())) : QVariant();
-        },
-        this);
+    model_ = new toolkit::ListModelAdapter<InvitedUserModel>(context_.scope(), referralProvider, heldUsers,
+                                                             &invitedUserRowData, this);
     model_->setSame([](const InvitedUserModel& a, const InvitedUserModel& b) { return a.id() == b.id(); });
-    list_->setModel(model_);
+    auto* cards = new InvitedUserDelegate(this);
+    cards->attach(rows->view());
+    body_->setModel(model_);
     connect(model_, &QAbstractItemModel::rowsInserted, this,
-            [this](const QModelIndex&, int first, int last) { addRowWidgets(first, last); });
-    connect(model_, &QAbstractItemModel::modelReset, this, [this] { addRowWidgets(0, model_->rowCount() - 1); });
-    addRowWidgets(0, model_->rowCount() - 1);
+            [this](const QModelIndex&, int first, int last) { loadPictures(first, last); });
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] { loadPictures(0, model_->rowCount() - 1); });
+    connect(&NetworkImageLoader::instance(), &NetworkImageLoader::finished, rows->view()->viewport(),
+            qOverload<>(&QWidget::update));
 
-    connect(list_, &toolkit::RefreshableList::refreshRequested, this, [this] { (void)load(true); });
-    connect(list_, &toolkit::RefreshableList::nearEnd, this, [this] { (void)load(false); });
+    connect(rows, &toolkit::RefreshableList::refreshRequested, this, [this] { (void)refresh(true); });
+    connect(rows, &toolkit::RefreshableList::nearEnd, this,
+            [this] { (void)loadMore(list()->pageRequest()); });
+    connect(body_, &ListStateView::retryRequested, this, [this] { (void)refresh(false); });
 
-    stackUnderBar(this, bar, state_);
+    stackUnderBar(this, bar, body_);
 
     // Page 1 once the page is on screen.
-    startFirstLoad(this, [this] { (void)load(false); });
+    startFirstLoad(this, [this] { (void)refresh(false); });
 }
 
 InvitedUsersPage::~InvitedUsersPage() = default;
+
+toolkit::RefreshableList* InvitedUsersPage::list() const
+{
+    return body_->list();
+}
 
 QString InvitedUsersPage::formatInvitedAt(const DateTime& time)
 {
@@ -151,68 +203,101 @@ QString InvitedUsersPage::formatInvitedAt(const DateTime& time)
     return QString::asprintf("%d-%02d-%02d %02d:%02d", f.year, f.month, f.day, f.hour, f.minute);
 }
 
-void InvitedUsersPage::addRowWidgets(int first, int last)
+void InvitedUsersPage::loadPictures(int first, int last)
 {
-    QListView* view = list_->view();
-    for (int row = first; row <= last && row < model_->rowCount(); ++row) {
-        view->setIndexWidget(model_->index(row), new InvitedUserRow(context_, model_->at(row), view));
+    for (int row = std::max(0, first); row <= last && row < model_->rowCount(); ++row) {
+        const QString address = QString::fromStdString(model_->at(row).avatar());
+        if (!address.isEmpty()) {
+            NetworkImageLoader::instance().load(address);
+        }
     }
 }
 
-QCoro::Task<void> InvitedUsersPage::load(bool refresh)
+void InvitedUsersPage::changeEvent(QEvent* event)
 {
-    if (refresh) {
-        ++generation_;
-        nextPage_ = 1;
-        hasMore_ = true;
-        list_->setHasMore(true);
-    } else if (!hasMore_ || loading_) {
-        list_->finishLoadMore();
-        co_return;
+    QWidget::changeEvent(event);
+    // The cards' labels are the catalogue's.
+    if (event->type() == QEvent::LanguageChange && body_ != nullptr) {
+        list()->view()->viewport()->update();
     }
+}
+
+QCoro::Task<void> InvitedUsersPage::refresh(bool pulled)
+{
+    const std::uint64_t generation = ++generation_;
+    nextPage_ = 1;
+    hasMore_ = true;
     loading_ = true;
-    const std::uint64_t generation = generation_;
-    const std::int64_t page = refresh ? 1 : nextPage_;
-    if (page == 1) {
-        state_->setLoading(true);
-    }
+    list()->setHasMore(true);
+    body_->setLoading(true);
     const QPointer<InvitedUsersPage> self(this);
     const PageContext* context = &context_;
     ReferralNotifier* notifier = context->scope().notifier(referralProvider);
-    QCoro::Task<std::optional<PageModel<InvitedUserModel>>> request = notifier->getInvitedUsers(page);
-    const auto onError = toastFailure(*context);
-    const auto received = co_await toolkit::guarded(std::move(request), onError);
+    const std::int64_t first = 1;
+    QCoro::Task<std::optional<PageModel<InvitedUserModel>>> request = notifier->getInvitedUsers(first);
+    const auto received = co_await toolkit::guarded(std::move(request), toolkit::Dropped{"loading the invited users"});
+    // A newer refresh says how it went.
     if (!self || generation != generation_) {
         co_return;
     }
     loading_ = false;
     const bool ok = received.has_value() && received->has_value();
-    const bool hasRows = model_->rowCount() > 0;
     std::optional<QString> failure;
+    if (ok) {
+        if (std::ssize((*received)->items()) >= kPageSize) {
+            nextPage_ = first + 1;
+        } else {
+            hasMore_ = false;
+        }
+        list()->setHasMore(hasMore_);
+    } else {
+        // The notifier keeps the reason; the user sees it once.
+        failure = received.has_value()
+            ? context->scope().read(referralProvider).errorMessage.value_or(ReferralNotifier::loadFailedText())
+            : S::current().unknownError();
+        if (model_->rowCount() > 0) {
+            showToast(*context, *failure);
+        }
+    }
+    body_->setLoading(false);
+    body_->setFailure(failure);
+    if (pulled || list()->isRefreshing()) {
+        list()->finishRefresh(ok);
+    }
+}
+
+QCoro::Task<void> InvitedUsersPage::loadMore(toolkit::RefreshableList::PageRequest request)
+{
+    if (!hasMore_ || loading_) {
+        request.finish();
+        co_return;
+    }
+    loading_ = true;
+    const std::int64_t page = nextPage_;
+    const QPointer<InvitedUsersPage> self(this);
+    const PageContext* context = &context_;
+    ReferralNotifier* notifier = context->scope().notifier(referralProvider);
+    QCoro::Task<std::optional<PageModel<InvitedUserModel>>> next = notifier->getInvitedUsers(page);
+    const auto received = co_await toolkit::guarded(std::move(next), toastFailure(*context));
+    // A refresh meanwhile supersedes this page: its reply says nothing.
+    if (!self || !request.isCurrent()) {
+        co_return;
+    }
+    loading_ = false;
+    const bool ok = received.has_value() && received->has_value();
     if (ok) {
         if (std::ssize((*received)->items()) >= kPageSize) {
             nextPage_ = page + 1;
         } else {
             hasMore_ = false;
         }
-        list_->setHasMore(hasMore_);
-    } else {
-        // The notifier keeps the reason; the user sees it once.
-        failure = received.has_value()
-            ? context->scope().read(referralProvider).errorMessage.value_or(ReferralNotifier::loadFailedText())
-            : S::current().unknownError();
-        if (hasRows) {
-            showToast(*context, *failure);
-        }
+        list()->setHasMore(hasMore_);
+    } else if (received.has_value()) {
+        showToast(*context,
+                  context->scope().read(referralProvider).errorMessage.value_or(ReferralNotifier::loadFailedText()));
     }
-    if (page == 1 || !hasRows) {
-        state_->finishLoad(failure, hasRows);
-    }
-    if (refresh) {
-        list_->finishRefresh(ok);
-    } else {
-        list_->finishLoadMore(ok);
-    }
+    // A failed page keeps the list; the next scroll to the end tries again.
+    request.finish(ok);
 }
 
 } // namespace veldrun

@@ -1,12 +1,15 @@
 #pragma once
 // "/invited_users": the users who signed up with the user's invitation code,
-// ten a page: page 1 once the page shows, the next page near the end of the
-// list, page 1 again on a pull or Retry. A failed first load shows its text
-// with Retry; a later failure keeps the rows and is toasted.
+// ten a page, as cards: page 1 once the page shows, the next page near the
+// end of the list (its spinner the list's last row), page 1 again on a pull
+// or Retry. A failed first load shows its text with Retry; a later failure
+// keeps the rows and is toasted.
 
+#include "toolkit/src/refreshable_list.h"
 #include "veldrun_client/src/util/date_time.h"
 
 #include <QString>
+#include <QVariant>
 #include <QWidget>
 
 #include <qcoro/qcorotask.h>
@@ -14,7 +17,6 @@
 #include <cstdint>
 
 namespace toolkit {
-class RefreshableList;
 template <class Item>
 class ListModelAdapter;
 } // namespace toolkit
@@ -22,8 +24,21 @@ class ListModelAdapter;
 namespace veldrun {
 
 class InvitedUserModel;
+class ListStateView;
 class PageContext;
-class PageStateView;
+
+// What an invited user's card shows, by model role.
+enum InvitedUserRole {
+    InvitedUserNameRole = Qt::DisplayRole,
+    InvitedUserIdRole = Qt::UserRole + 1,
+    InvitedUserAvatarRole,
+    InvitedUserCodeRole,
+    // "2024-03-05 09:07" in local time.
+    InvitedUserTimeRole,
+};
+
+// The value of `role` for `user` (for a ListModelAdapter).
+[[nodiscard]] QVariant invitedUserRowData(const InvitedUserModel& user, int role);
 
 class InvitedUsersPage : public QWidget {
     Q_OBJECT
@@ -39,20 +54,25 @@ public:
     [[nodiscard]] std::int64_t nextPage() const { return nextPage_; }
     [[nodiscard]] bool hasMore() const { return hasMore_; }
     [[nodiscard]] bool isLoading() const { return loading_; }
-    [[nodiscard]] toolkit::RefreshableList* list() const { return list_; }
+    [[nodiscard]] ListStateView* body() const { return body_; }
+    [[nodiscard]] toolkit::RefreshableList* list() const;
+
+protected:
+    void changeEvent(QEvent* event) override;
 
 private:
-    QCoro::Task<void> load(bool refresh);
-    void addRowWidgets(int first, int last);
+    // Page 1, replacing the list; `pulled` ends the list's pull.
+    QCoro::Task<void> refresh(bool pulled);
+    QCoro::Task<void> loadMore(toolkit::RefreshableList::PageRequest request);
+    void loadPictures(int first, int last);
 
     const PageContext& context_;
-    toolkit::RefreshableList* list_ = nullptr;
-    PageStateView* state_ = nullptr;
+    ListStateView* body_ = nullptr;
     toolkit::ListModelAdapter<InvitedUserModel>* model_ = nullptr;
     std::int64_t nextPage_ = 1;
     bool loading_ = false;
     bool hasMore_ = true;
-    // Raised by every refresh: replies of older loads are dropped.
+    // Raised by every refresh: replies of older refreshes are dropped.
     std::uint64_t generation_ = 0;
 };
 

@@ -119,7 +119,7 @@ EditProfileDialog::EditProfileDialog(const PageContext& context, const QString& 
     cancel_->setObjectName(QStringLiteral("editCancel"));
     confirm_ = new AppButton(AppButton::Kind::filled, &S::confirm, this, AppButton::formStyle());
     confirm_->setObjectName(QStringLiteral("editConfirm"));
-    ring_ = new LoadingWidget(context.metrics().ri(22), confirm_);
+    ring_ = LoadingWidget::designSized(22, confirm_);
     ring_->setObjectName(QStringLiteral("editSaving"));
     ring_->setColor(palette().color(QPalette::HighlightedText));
     ring_->hide();

@@ -17,7 +17,7 @@
 #include "veldrun_client/src/provider/system_config_notifier.h"
 #include "veldrun_client/src/provider/theme_provider.h"
 #include "veldrun_client/src/theme/lk_theme.h"
-#include "veldrun_client/src/theme/theme_manager.h"
+#include "veldrun_client/src/config/theme_manager.h"
 #include "veldrun_client/src/widget/app_button.h"
 #include "veldrun_client/src/widget/avatar_widget.h"
 #include "veldrun_client/src/widget/card.h"
@@ -25,6 +25,7 @@
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_app_bar.h"
 #include "veldrun_client/src/widget/page_column.h"
+#include "veldrun_client/src/widget/page_label.h"
 #include "veldrun_client/src/widget/page_start.h"
 #include "veldrun_client/src/widget/toggle_switch.h"
 
@@ -46,11 +47,13 @@ QString fromStd(const std::string& value)
     return QString::fromStdString(value);
 }
 
-// A Material glyph as a label in the placeholder grey.
-QLabel* glyphLabel(char16_t glyph, int pixelSize, QWidget* parent)
+// A Material glyph of a design size as a label in the placeholder grey.
+QLabel* glyphLabel(const PageContext& context, char16_t glyph, double designSize, QWidget* parent)
 {
     auto* label = new QLabel(QString(QChar(glyph)), parent);
-    label->setFont(MaterialIcons::font(pixelSize));
+    followScale(label, context, [label, designSize](const PageMetrics& metrics) {
+        label->setFont(MaterialIcons::font(metrics.ri(designSize)));
+    });
     label->setForegroundRole(QPalette::PlaceholderText);
     label->setAlignment(Qt::AlignCenter);
     return label;
@@ -91,7 +94,7 @@ QWidget* ProfilePage::buildSignedOut()
 {
     auto* view = new QWidget(this);
     view->setObjectName(QStringLiteral("profileSignedOut"));
-    auto* icon = glyphLabel(material_icons::accountCircle, context_.metrics().ri(96), view);
+    auto* icon = glyphLabel(context_, material_icons::accountCircle, 96, view);
     auto* title = new PageLabel(context_, &S::youAreNotLoggedIn, 20, 600, view);
     title->setWordWrap(true);
     title->setAlignment(Qt::AlignCenter);
@@ -137,9 +140,9 @@ QWidget* ProfilePage::buildSignedIn()
         auto* heading = new PageLabel(context_, message, 13, 700, column_->widget());
         heading->setWordWrap(true);
         heading->setForegroundRole(QPalette::PlaceholderText);
-        column->addSpacing(context_.metrics().hi(20));
+        addScaledSpacing(column, heading, [](const PageMetrics& metrics) { return metrics.hi(20); });
         column->addWidget(heading);
-        column->addSpacing(context_.metrics().hi(8));
+        addScaledSpacing(column, heading, [](const PageMetrics& metrics) { return metrics.hi(8); });
     };
 
     addHeading(&S::training);
@@ -174,7 +177,7 @@ QWidget* ProfilePage::buildSignedIn()
     signOut->setColour(AppButton::fixed(kDangerColor));
     signOut->setObjectName(QStringLiteral("logoutButton"));
     connect(signOut, &QPushButton::clicked, this, [this] { (void)logout(); });
-    column->addSpacing(context_.metrics().hi(28));
+    addScaledSpacing(column, signOut, [](const PageMetrics& metrics) { return metrics.hi(28); });
     column->addWidget(signOut);
     return view;
 }
@@ -192,7 +195,7 @@ QWidget* ProfilePage::buildMobileHeader()
     auto* card = new Card(context_, column_->widget());
     card->setObjectName(QStringLiteral("profileMobileHeader"));
     auto* row = new QHBoxLayout;
-    mobileAvatar_ = new AvatarWidget(QString(), QString(), context_.metrics().r(48), card);
+    mobileAvatar_ = AvatarWidget::designSized(QString(), QString(), 48, card);
     mobileName_ = new PageLabel(context_, nullptr, 17, 600, card);
     mobileName_->setWordWrap(true);
     mobileName_->setObjectName(QStringLiteral("profileName"));
@@ -200,17 +203,19 @@ QWidget* ProfilePage::buildMobileHeader()
     mobileEmail_->setWordWrap(true);
     mobileEmail_->setObjectName(QStringLiteral("profileEmail"));
     mobileEmail_->setForegroundRole(QPalette::PlaceholderText);
-    mobileBusy_ = new LoadingWidget(context_.metrics().ri(20), card);
+    mobileBusy_ = LoadingWidget::designSized(20, card);
     mobileBusy_->setObjectName(QStringLiteral("profileBusy"));
     auto* texts = new QVBoxLayout;
-    texts->setSpacing(context_.metrics().hi(4));
     texts->addWidget(mobileName_);
     texts->addWidget(mobileEmail_);
     row->addWidget(mobileAvatar_);
-    row->addSpacing(context_.metrics().ri(14));
+    addScaledSpacing(row, card, [](const PageMetrics& metrics) { return metrics.ri(14); });
     row->addLayout(texts, 1);
     row->addWidget(mobileBusy_);
-    row->setContentsMargins(uniformMargins(context_.metrics(), 16));
+    followScale(card, context_, [row, texts](const PageMetrics& metrics) {
+        texts->setSpacing(metrics.hi(4));
+        row->setContentsMargins(uniformMargins(metrics, 16));
+    });
     card->body()->addLayout(row);
     return card;
 }
@@ -220,7 +225,7 @@ QWidget* ProfilePage::buildPcHeader()
     auto* card = new Card(context_, column_->widget());
     card->setObjectName(QStringLiteral("profilePcHeader"));
     auto* row = new QHBoxLayout;
-    pcAvatar_ = new AvatarWidget(QString(), QString(), context_.metrics().r(90), card);
+    pcAvatar_ = AvatarWidget::designSized(QString(), QString(), 90, card);
     welcome_ = new PageLabel(context_, nullptr, 22, 700, card);
     welcome_->setWordWrap(true);
     welcome_->setObjectName(QStringLiteral("profileWelcome"));
@@ -228,25 +233,27 @@ QWidget* ProfilePage::buildPcHeader()
     pcEmail_->setWordWrap(true);
     pcEmail_->setObjectName(QStringLiteral("profileEmail"));
     pcEmail_->setForegroundRole(QPalette::PlaceholderText);
-    pcBusy_ = new LoadingWidget(context_.metrics().ri(24), card);
+    pcBusy_ = LoadingWidget::designSized(24, card);
     pcBusy_->setObjectName(QStringLiteral("profileBusy"));
-    auto* settings = new AppButton(AppButton::Kind::icon, nullptr, card, AppButton::formStyle());
-    settings->setObjectName(QStringLiteral("profileSettingsButton"));
-    settings->setGlyph(material_icons::settingsOutlined);
-    settings->setToolTip(S::current().editProfile());
-    connect(settings, &QPushButton::clicked, this, &ProfilePage::showEditDialog);
+    pcSettings_ = new AppButton(AppButton::Kind::icon, nullptr, card, AppButton::formStyle());
+    pcSettings_->setObjectName(QStringLiteral("profileSettingsButton"));
+    pcSettings_->setGlyph(material_icons::settingsOutlined);
+    pcSettings_->setToolTip(S::current().editProfile());
+    connect(pcSettings_, &QPushButton::clicked, this, &ProfilePage::showEditDialog);
     auto* texts = new QVBoxLayout;
-    texts->setSpacing(context_.metrics().hi(6));
     texts->addStretch(1);
     texts->addWidget(welcome_);
     texts->addWidget(pcEmail_);
     texts->addStretch(1);
     row->addWidget(pcAvatar_);
-    row->addSpacing(context_.metrics().ri(24));
+    addScaledSpacing(row, card, [](const PageMetrics& metrics) { return metrics.ri(24); });
     row->addLayout(texts, 1);
     row->addWidget(pcBusy_);
-    row->addWidget(settings);
-    row->setContentsMargins(uniformMargins(context_.metrics(), 24));
+    row->addWidget(pcSettings_);
+    followScale(card, context_, [row, texts](const PageMetrics& metrics) {
+        texts->setSpacing(metrics.hi(6));
+        row->setContentsMargins(uniformMargins(metrics, 24));
+    });
     card->body()->addLayout(row);
     return card;
 }
@@ -316,6 +323,7 @@ void ProfilePage::showEvent(QShowEvent* event)
 void ProfilePage::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::LanguageChange) {
+        pcSettings_->setToolTip(S::current().editProfile());
         render();
     }
     QWidget::changeEvent(event);

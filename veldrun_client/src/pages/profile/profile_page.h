@@ -26,6 +26,7 @@ class VisibilityTracker;
 namespace veldrun {
 
 class PageLabel;
+class AppButton;
 class AvatarWidget;
 class Card;
 class EditProfileDialog;
@@ -94,6 +95,7 @@ private:
     PageLabel* pcEmail_ = nullptr;
     LoadingWidget* mobileBusy_ = nullptr;
     LoadingWidget* pcBusy_ = nullptr;
+    AppButton* pcSettings_ = nullptr;
     MenuRow* themeRow_ = nullptr;
     ToggleSwitch* themeSwitch_ = nullptr;
     toolkit::VisibilityTracker* tracker_ = nullptr;

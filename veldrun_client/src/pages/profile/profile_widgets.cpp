@@ -65,7 +65,8 @@ void MenuRow::setTrailing(QWidget* trailing)
     trailing_ = trailing;
     trailing->setParent(this);
     auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, context_.metrics().ri(kSideMargin), 0);
+    followScale(this, context_,
+                [layout](const PageMetrics& metrics) { layout->setContentsMargins(0, 0, metrics.ri(kSideMargin), 0); });
     layout->addStretch(1);
     layout->addWidget(trailing, 0, Qt::AlignVCenter);
 }

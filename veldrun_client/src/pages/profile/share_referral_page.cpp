@@ -14,6 +14,7 @@
 #include "veldrun_client/src/widget/page_app_bar.h"
 #include "veldrun_client/src/widget/page_column.h"
 #include "veldrun_client/src/widget/page_keys.h"
+#include "veldrun_client/src/widget/page_label.h"
 #include "veldrun_client/src/widget/page_start.h"
 
 #include <QHBoxLayout>
@@ -152,7 +153,7 @@ ShareReferralPage::ShareReferralPage(const PageContext& context, QWidget* parent
     bar->setBackVisible(true);
     auto* holder = new QWidget(this);
     stack_ = new QStackedLayout(holder);
-    auto* spinner = new LoadingWidget(context_.metrics().ri(30), holder);
+    auto* spinner = LoadingWidget::designSized(30, holder);
     spinner->setObjectName(QStringLiteral("shareReferralLoading"));
     auto* centred = new QWidget(holder);
     auto* centredLayout = new QVBoxLayout(centred);
@@ -160,7 +161,7 @@ ShareReferralPage::ShareReferralPage(const PageContext& context, QWidget* parent
     stack_->addWidget(centred);
 
     auto* body = new PageColumn(context_, holder);
-    body->setMaxContentWidth(context_.metrics().ri(600));
+    followScale(body, context_, [body](const PageMetrics& metrics) { body->setMaxContentWidth(metrics.ri(600)); });
     content_ = body;
     stack_->addWidget(body);
     stackUnderBar(this, bar, holder);
@@ -183,27 +184,28 @@ ShareReferralPage::ShareReferralPage(const PageContext& context, QWidget* parent
 
 QWidget* ShareReferralPage::buildCodeCard(PageColumn& body)
 {
-    const PageMetrics metrics = context_.metrics();
     auto* codeCard = new Card(context_, body.widget());
     codeCard->setObjectName(QStringLiteral("inviteCodeCard"));
     auto* cardLayout = new QVBoxLayout;
-    cardLayout->setContentsMargins(uniformMargins(metrics, 20));
-    cardLayout->setSpacing(metrics.hi(14));
     auto* label = new PageLabel(context_, &S::yourInviteCode, 14, 500, codeCard);
     label->setWordWrap(true);
     label->setForegroundRole(QPalette::PlaceholderText);
     label->setAlignment(Qt::AlignCenter);
     codeText_ = new PageLabel(context_, nullptr, 30, 700, codeCard);
     codeText_->setObjectName(QStringLiteral("inviteCodeText"));
-    QFont spaced = codeText_->font();
-    spaced.setLetterSpacing(QFont::AbsoluteSpacing, metrics.r(6));
-    codeText_->setFont(spaced);
     codeText_->setForegroundRole(QPalette::Link);
     auto* copy = new Pill(context_, &S::copy, codeCard);
     copy->setObjectName(QStringLiteral("copyCodeButton"));
     connect(copy, &QPushButton::clicked, this, [this] { (void)copyCode(); });
     auto* codeRow = new QHBoxLayout;
-    codeRow->setSpacing(metrics.ri(16));
+    followScale(codeCard, context_, [this, cardLayout, codeRow](const PageMetrics& metrics) {
+        cardLayout->setContentsMargins(uniformMargins(metrics, 20));
+        cardLayout->setSpacing(metrics.hi(14));
+        QFont spaced = codeText_->font();
+        spaced.setLetterSpacing(QFont::AbsoluteSpacing, metrics.r(6));
+        codeText_->setFont(spaced);
+        codeRow->setSpacing(metrics.ri(16));
+    });
     codeRow->addStretch(1);
     codeRow->addWidget(codeText_);
     codeRow->addWidget(copy, 0, Qt::AlignVCenter);
@@ -217,13 +219,12 @@ QWidget* ShareReferralPage::buildCodeCard(PageColumn& body)
 
 std::vector<QWidget*> ShareReferralPage::buildShareRow(PageColumn& body)
 {
-    const PageMetrics metrics = context_.metrics();
     QVBoxLayout* column = body.column();
-    column->addSpacing(metrics.hi(24));
     auto* heading = new PageLabel(context_, &S::shareWithFriends, 16, 600, body.widget());
     heading->setWordWrap(true);
+    addScaledSpacing(column, heading, [](const PageMetrics& metrics) { return metrics.hi(24); });
     column->addWidget(heading);
-    column->addSpacing(metrics.hi(14));
+    addScaledSpacing(column, heading, [](const PageMetrics& metrics) { return metrics.hi(14); });
     auto* shareRow = new QHBoxLayout;
     const struct {
         const char* name;
@@ -254,8 +255,8 @@ std::vector<QWidget*> ShareReferralPage::buildShareRow(PageColumn& body)
 // The way to the invited users.
 void ShareReferralPage::buildRecordsRow(PageColumn& body)
 {
-    body.column()->addSpacing(context_.metrics().hi(24));
     auto* records = new Card(context_, body.widget());
+    addScaledSpacing(body.column(), records, [](const PageMetrics& metrics) { return metrics.hi(24); });
     auto* recordsRow = new MenuRow(context_, material_icons::people, &S::inviteRecords, records);
     recordsRow->setObjectName(QStringLiteral("inviteRecordsRow"));
     connect(recordsRow, &QAbstractButton::clicked, this,

@@ -2,7 +2,6 @@
 
 #include "toolkit/src/page_clock.h"
 #include "toolkit/src/router.h"
-#include "toolkit/src/screen_scale.h"
 #include "veldrun_client/src/core/app_locations.h"
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/core/page_metrics.h"
@@ -15,6 +14,7 @@
 #include "veldrun_client/src/theme/lk_theme.h"
 #include "veldrun_client/src/widget/app_button.h"
 #include "veldrun_client/src/widget/material_icons.h"
+#include "veldrun_client/src/widget/page_label.h"
 #include "veldrun_client/src/widget/page_start.h"
 #include "veldrun_client/src/widget/scroll_column.h"
 
@@ -59,8 +59,7 @@ public:
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::TabFocus);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        QObject::connect(&toolkit::ScreenScale::instance(), &toolkit::ScreenScale::changed, this,
-                         [this] { updateGeometry(); });
+        refitOnScale(this);
     }
 
     [[nodiscard]] QString title() const { return (S::current().*title_)(); }
@@ -122,16 +121,11 @@ private:
 // A fixed gap of a design height.
 class Gap : public QWidget {
 public:
-    Gap(double designHeight, QWidget* parent) : QWidget(parent), height_(designHeight)
+    Gap(double designHeight, QWidget* parent) : QWidget(parent)
     {
-        apply();
-        QObject::connect(&toolkit::ScreenScale::instance(), &toolkit::ScreenScale::changed, this, [this] { apply(); });
+        followScale(this,
+                    [this, designHeight](const PageMetrics& metrics) { setFixedHeight(metrics.hi(designHeight)); });
     }
-
-private:
-    void apply() { setFixedHeight(PageMetrics().hi(height_)); }
-
-    double height_;
 };
 
 } // namespace search_page
@@ -163,8 +157,7 @@ ModernSearchPage::ModernSearchPage(const PageContext& context, QWidget* parent)
     // window is lost on the way in).
     onFirstShow(this, [this] { field_->lineEdit()->setFocus(Qt::OtherFocusReason); });
 
-    applyMetrics();
-    connect(&toolkit::ScreenScale::instance(), &toolkit::ScreenScale::changed, this, &ModernSearchPage::applyMetrics);
+    followScale(this, context_, [this](const PageMetrics&) { applyMetrics(); });
     refreshHistory();
     refresh();
 }

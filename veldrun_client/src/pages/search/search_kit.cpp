@@ -1,11 +1,11 @@
 #include "veldrun_client/src/pages/search/search_kit.h"
 
-#include "toolkit/src/screen_scale.h"
 #include "veldrun_client/src/core/page_metrics.h"
 #include "veldrun_client/src/provider/theme_provider.h"
 #include "veldrun_client/src/theme/lk_theme.h"
 #include "veldrun_client/src/widget/loading_widget.h"
 #include "veldrun_client/src/widget/material_icons.h"
+#include "veldrun_client/src/widget/page_label.h"
 #include "veldrun_client/src/widget/page_state_view.h"
 
 #include <QEvent>
@@ -44,12 +44,6 @@ constexpr double kChipPaddingV = 8;
 constexpr double kChipFontSize = 13;
 
 constexpr int kSubtitleRole = Qt::UserRole + 1;
-
-// Runs `apply` whenever the window's scale changes while `piece` lives.
-void onScaleChange(QWidget* piece, std::function<void()> apply)
-{
-    QObject::connect(&toolkit::ScreenScale::instance(), &toolkit::ScreenScale::changed, piece, std::move(apply));
-}
 
 int fontPixels(double designSize)
 {
@@ -192,10 +186,7 @@ SearchText::SearchText(Message message, double fontSize, int weight, SearchTone 
     : QWidget(parent), fontSize_(fontSize), weight_(weight), tone_(tone)
 {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    search_kit::onScaleChange(this, [this] {
-        updateGeometry();
-        update();
-    });
+    refitOnScale(this);
     setMessage(message);
 }
 
@@ -278,8 +269,7 @@ SearchField::SearchField(const QString& name, Message hint, QWidget* parent) : Q
     row->setSpacing(0);
     row->addWidget(edit_, 1);
     row->addWidget(clear_);
-    applyMetrics();
-    search_kit::onScaleChange(this, [this] { applyMetrics(); });
+    followScale(this, [this](const PageMetrics&) { applyMetrics(); });
 }
 
 void SearchField::setClearVisible(bool visible)
@@ -349,6 +339,7 @@ SearchResultsView::SearchResultsView(RowStyle style, Message emptyText, double e
     list_->viewport()->setAutoFillBackground(false);
     list_->setAutoFillBackground(false);
     list_->setItemDelegate(new search_kit::RowDelegate(style, list_));
+    refitOnScale(list_); // the rows' height is a design length
     model_ = new QStandardItemModel(this);
     list_->setModel(model_);
     connect(list_, &QListView::clicked, this, [this](const QModelIndex& index) { emit rowClicked(index.row()); });
@@ -429,7 +420,7 @@ HistoryChips::HistoryChips(QWidget* parent) : QWidget(parent)
     setCursor(Qt::PointingHandCursor);
     setMouseTracking(true);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    search_kit::onScaleChange(this, [this] {
+    followScale(this, [this](const PageMetrics&) {
         fitHeight();
         update();
     });

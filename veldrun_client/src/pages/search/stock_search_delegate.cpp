@@ -4,7 +4,6 @@
 #include "toolkit/src/overlay_dialog.h"
 #include "toolkit/src/overlay_service.h"
 #include "toolkit/src/page_clock.h"
-#include "toolkit/src/screen_scale.h"
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/core/page_metrics.h"
 #include "veldrun_client/src/network/market_api.h"
@@ -12,6 +11,7 @@
 #include "veldrun_client/src/provider/theme_provider.h"
 #include "veldrun_client/src/theme/lk_theme.h"
 #include "veldrun_client/src/widget/material_icons.h"
+#include "veldrun_client/src/widget/page_label.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -66,13 +66,10 @@ StockSearchDelegate::StockSearchDelegate(const PageContext& context, QWidget* pa
     layout->addWidget(appBar_);
     layout->addWidget(view_, 1);
 
-    const auto applyMetrics = [this] {
-        const PageMetrics metrics = context_.metrics();
+    followScale(this, context_, [this](const PageMetrics& metrics) {
         appBar_->layout()->setContentsMargins(metrics.wi(4), metrics.hi(8), metrics.wi(16), metrics.hi(8));
         static_cast<QBoxLayout*>(appBar_->layout())->setSpacing(metrics.wi(4));
-    };
-    applyMetrics();
-    connect(&toolkit::ScreenScale::instance(), &toolkit::ScreenScale::changed, this, applyMetrics);
+    });
 
     connect(field_->lineEdit(), &QLineEdit::textChanged, this, &StockSearchDelegate::onQueryChanged);
     setFocusProxy(field_->lineEdit());

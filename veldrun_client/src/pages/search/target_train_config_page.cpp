@@ -2,7 +2,6 @@
 
 #include "toolkit/src/page_clock.h"
 #include "toolkit/src/router.h"
-#include "toolkit/src/screen_scale.h"
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/core/page_metrics.h"
 #include "veldrun_client/src/core/ui_feedback.h"
@@ -14,6 +13,7 @@
 #include "veldrun_client/src/theme/lk_theme.h"
 #include "veldrun_client/src/widget/date_picker_dialog.h"
 #include "veldrun_client/src/widget/material_icons.h"
+#include "veldrun_client/src/widget/page_label.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -33,6 +33,7 @@ public:
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        refitOnScale(this);
     }
 
     void setTexts(QString title, QString subtitle)
@@ -89,6 +90,7 @@ public:
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        refitOnScale(this);
     }
     [[nodiscard]] QSize sizeHint() const override { return {PageMetrics().wi(300), PageMetrics().hi(50)}; }
     [[nodiscard]] QSize minimumSizeHint() const override { return {0, sizeHint().height()}; }
@@ -169,9 +171,7 @@ TargetTrainConfigPage::TargetTrainConfigPage(const PageContext& context, QString
     setTabOrder(dateTile_, enter_);
     stockTile_->setFocus(Qt::OtherFocusReason);
 
-    applyMetrics();
-    connect(&toolkit::ScreenScale::instance(), &toolkit::ScreenScale::changed, this,
-            &TargetTrainConfigPage::applyMetrics);
+    followScale(this, context_, [this](const PageMetrics&) { applyMetrics(); });
     refresh();
 }
 

@@ -6,7 +6,6 @@
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/widget/empty_widget.h"
 #include "veldrun_client/src/widget/list_state_view.h"
-#include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_app_bar.h"
 #include "veldrun_client/src/widget/page_label.h"
 #include "veldrun_client/src/widget/page_start.h"
@@ -150,7 +149,7 @@ AllSignalsPage::AllSignalsPage(const PageContext& context, QWidget* parent) : QW
     // A load starts by emptying the list: the spinner shows meanwhile, then
     // the signals, the empty text, or the failure with Retry.
     body_ = new ListStateView(context_.clock(),
-                              new EmptyWidget(material_icons::notificationsActive, &S::noSignalData, nullptr), this);
+                              new EmptyWidget(&S::noSignalData, nullptr), this);
     body_->setObjectName(QStringLiteral("signalList"));
     body_->emptyView()->setObjectName(QStringLiteral("noSignalData"));
     body_->setPaged(false);

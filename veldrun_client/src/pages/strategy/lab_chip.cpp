@@ -5,6 +5,7 @@
 #include "veldrun_client/src/pages/strategy/strategy_widgets.h"
 #include "veldrun_client/src/provider/common_util.h"
 #include "veldrun_client/src/widget/material_icons.h"
+#include "veldrun_client/src/widget/page_label.h"
 
 #include <nlohmann/json.hpp>
 
@@ -31,14 +32,14 @@ std::optional<QString> hotField(const nlohmann::ordered_json& element, const cha
 
 } // namespace
 
-std::vector<HotStock> hotStocksOf(const std::optional<JsonValue>& generalData)
+std::optional<std::vector<HotStock>> hotStocksOf(const std::optional<JsonValue>& generalData)
 {
     if (!generalData.has_value() || !generalData->json().is_object()) {
-        return {};
+        return std::nullopt;
     }
     const auto list = generalData->json().find("hot_stock");
-    if (list == generalData->json().end() || !list->is_array()) {
-        return {};
+    if (list == generalData->json().end() || !list->is_array() || list->empty()) {
+        return std::nullopt;
     }
     std::vector<HotStock> stocks;
     for (const nlohmann::ordered_json& element : *list) {
@@ -48,7 +49,7 @@ std::vector<HotStock> hotStocksOf(const std::optional<JsonValue>& generalData)
         const std::optional<QString> name = hotField(element, "namne");
         const std::optional<QString> code = hotField(element, "code");
         if (!name || !code) {
-            return {};
+            return std::nullopt;
         }
         if (!name->isEmpty() && !code->isEmpty()) {
             stocks.push_back({*name, *code});
@@ -64,6 +65,7 @@ LabChip::LabChip(QWidget* parent) : QAbstractButton(parent)
     setObjectName(QStringLiteral("hotStockChip"));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
+    refitOnScale(this);
 }
 
 void LabChip::setStock(const HotStock& stock)

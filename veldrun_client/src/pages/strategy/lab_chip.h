@@ -19,9 +19,9 @@ struct HotStock {
 };
 
 // The hot stocks of the "general_data" value: its "hot_stock" list, one per
-// map element with a non-empty "namne" and "code". A name or code that is
-// not a text empties the whole list.
-[[nodiscard]] std::vector<HotStock> hotStocksOf(const std::optional<JsonValue>& generalData);
+// map element with a non-empty "namne" and "code" (possibly none). None, so
+// no card, without a non-empty list or when a name or code is not a text.
+[[nodiscard]] std::optional<std::vector<HotStock>> hotStocksOf(const std::optional<JsonValue>& generalData);
 
 // A hot stock's name on a small tinted pill.
 class LabChip : public QAbstractButton {

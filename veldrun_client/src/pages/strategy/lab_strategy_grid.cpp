@@ -4,6 +4,7 @@
 #include "veldrun_client/src/pages/strategy/lab_cards.h"
 #include "veldrun_client/src/pages/strategy/strategy_lab_page.h"
 #include "veldrun_client/src/pages/strategy/strategy_widgets.h"
+#include "veldrun_client/src/widget/page_label.h"
 
 #include <QEvent>
 
@@ -19,6 +20,10 @@ LabStrategyGrid::LabStrategyGrid(const PageContext& context, QWidget* parent) : 
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
+    followScale(this, context_, [this](const PageMetrics&) {
+        updateGeometry();
+        place();
+    });
 }
 
 std::vector<LabStrategyCard*> LabStrategyGrid::showCards(std::size_t count)

@@ -432,10 +432,12 @@ QCoro::Task<> StrategyLabPage::reloadSignals()
 
 void StrategyLabPage::showHotStocks()
 {
-    std::vector<HotStock> stocks;
+    // A card (with its header) for a list, even one without a chip to show.
+    std::optional<std::vector<HotStock>> listed;
     toolkit::guard(
-        [&] { stocks = hotStocksOf(context_.scope().notifier(systemConfigProvider)->getValue(QStringLiteral("general_data"))); },
+        [&] { listed = hotStocksOf(context_.scope().notifier(systemConfigProvider)->getValue(QStringLiteral("general_data"))); },
         toolkit::Dropped{"reading the hot stocks"});
+    const std::vector<HotStock> stocks = listed.value_or(std::vector<HotStock>{});
     auto* flow = static_cast<toolkit::FlowLayout*>(hotChipBox_->layout());
     const auto make = [this, flow] {
         auto* chip = new LabChip(hotChipBox_);
@@ -445,7 +447,7 @@ void StrategyLabPage::showHotStocks()
         return chip;
     };
     showPooled(chips_, stocks.size(), make, [&](LabChip* chip, std::size_t i) { chip->setStock(stocks[i]); });
-    hotCard_->setVisible(!stocks.empty());
+    hotCard_->setVisible(listed.has_value());
 }
 
 void StrategyLabPage::showStrategies(const StrategyState& state)

@@ -6,6 +6,7 @@
 #include "veldrun_client/src/widget/form_field.h"
 #include "veldrun_client/src/widget/loading_widget.h"
 #include "veldrun_client/src/widget/material_icons.h"
+#include "veldrun_client/src/widget/page_label.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -77,23 +78,24 @@ void ReplyEdit::fitHeight()
 ReplyBar::ReplyBar(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("replyBar"));
-    const PageMetrics metrics;
     edit_ = new ReplyEdit;
     frame_ = new FieldFrame(edit_, this);
     send_ = new AppButton(AppButton::Kind::icon, &S::send, this);
     send_->setGlyph(material_icons::send);
     send_->setObjectName(QStringLiteral("sendReply"));
     send_->setColour(AppButton::role(QPalette::Link));
-    spinner_ = new LoadingWidget(metrics.ri(kReplySpinnerSize), this);
+    spinner_ = LoadingWidget::designSized(kReplySpinnerSize, this);
     spinner_->setObjectName(QStringLiteral("replySpinner"));
-    spinner_->setFixedSize(send_->sizeHint());
     spinner_->hide();
 
     auto* layout = new QHBoxLayout(this);
-    const int padding = metrics.ri(12);
-    // Clear of the window's bottom edge.
-    layout->setContentsMargins(padding, padding, padding, padding + metrics.ri(4));
-    layout->setSpacing(metrics.ri(8));
+    followScale(this, [this, layout](const PageMetrics& metrics) {
+        spinner_->setFixedSize(send_->sizeHint());
+        const int padding = metrics.ri(12);
+        // Clear of the window's bottom edge.
+        layout->setContentsMargins(padding, padding, padding, padding + metrics.ri(4));
+        layout->setSpacing(metrics.ri(8));
+    });
     layout->addWidget(frame_, 1);
     layout->addWidget(send_, 0, Qt::AlignBottom);
     layout->addWidget(spinner_, 0, Qt::AlignBottom);

@@ -2,6 +2,7 @@
 
 #include "veldrun_client/generated/s.h"
 #include "veldrun_client/src/core/page_metrics.h"
+#include "veldrun_client/src/widget/page_label.h"
 #include "veldrun_client/src/widget/page_text.h"
 #include "veldrun_client/src/widget/scroll_column.h"
 
@@ -30,10 +31,12 @@ public:
         setTextFormat(Qt::PlainText);
         setWordWrap(true);
         setTextInteractionFlags(Qt::TextSelectableByMouse);
-        const int padX = PageMetrics().ri(14);
-        const int padY = PageMetrics().ri(10);
-        setContentsMargins(padX, padY, padX, padY);
-        setFont(designFont(font(), 15, 400));
+        followScale(this, [this](const PageMetrics& metrics) {
+            const int padX = metrics.ri(14);
+            const int padY = metrics.ri(10);
+            setContentsMargins(padX, padY, padX, padY);
+            setFont(sizedFont(font(), metrics, 15, 400));
+        });
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     }
 
@@ -83,12 +86,14 @@ ReplyRow::ReplyRow(QWidget* parent) : QWidget(parent)
     sender_ = new QLabel(this);
     sender_->setObjectName(QStringLiteral("replySender"));
     sender_->setTextFormat(Qt::PlainText);
-    sender_->setFont(designFont(sender_->font(), 12, 400));
     sender_->setForegroundRole(QPalette::PlaceholderText);
     bubble_ = new ReplyBubble(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(PageMetrics().ri(4));
+    followScale(this, [this, layout](const PageMetrics& metrics) {
+        sender_->setFont(sizedFont(sender_->font(), metrics, 12, 400));
+        layout->setSpacing(metrics.ri(4));
+    });
     layout->addWidget(sender_);
     layout->addWidget(bubble_);
 }
@@ -138,16 +143,19 @@ ReplyList::ReplyList(QWidget* parent) : QScrollArea(parent)
     column_ = new QWidget;
     column_->setBackgroundRole(QPalette::Window);
     rows_ = new QVBoxLayout(column_);
-    const int padding = PageMetrics().ri(16);
-    rows_->setContentsMargins(padding, padding, padding, padding);
-    rows_->setSpacing(PageMetrics().ri(16));
     waiting_ = new QLabel(column_);
     waiting_->setObjectName(QStringLiteral("noReplies"));
     waiting_->setTextFormat(Qt::PlainText);
     waiting_->setWordWrap(true);
     waiting_->setAlignment(Qt::AlignCenter);
     waiting_->setForegroundRole(QPalette::PlaceholderText);
-    waiting_->setFont(designFont(waiting_->font(), 14, 400));
+    followScale(this, [this](const PageMetrics& metrics) {
+        const int padding = metrics.ri(16);
+        rows_->setContentsMargins(padding, padding, padding, padding);
+        rows_->setSpacing(metrics.ri(16));
+        waiting_->setFont(sizedFont(waiting_->font(), metrics, 14, 400));
+        fitBubbles();
+    });
     rows_->addWidget(waiting_, 1);
     rows_->addStretch(0);
     setUpScrollColumn(*this, column_,

@@ -71,8 +71,10 @@ class InfoCardIcon : public QWidget {
 public:
     explicit InfoCardIcon(QWidget* parent) : QWidget(parent)
     {
-        const int side = PageMetrics().ri(22);
-        setFixedSize(side, side);
+        followScale(this, [this](const PageMetrics& metrics) {
+            const int side = metrics.ri(22);
+            setFixedSize(side, side);
+        });
     }
 
 protected:
@@ -98,9 +100,11 @@ SubmitTicketPage::SubmitTicketPage(const PageContext& context, QWidget* parent) 
 
     content_ = new QWidget;
     auto* column = new QVBoxLayout(content_);
-    const int padding = context_.metrics().ri(16);
-    column->setContentsMargins(padding, padding, padding, padding);
-    column->setSpacing(padding);
+    followScale(content_, context_, [column](const PageMetrics& metrics) {
+        const int padding = metrics.ri(16);
+        column->setContentsMargins(padding, padding, padding, padding);
+        column->setSpacing(padding);
+    });
     column->addWidget(buildInfoCard());
     column->addWidget(buildForm());
     column->addStretch(1);
@@ -136,9 +140,11 @@ QWidget* SubmitTicketPage::buildInfoCard()
     text->setWordWrap(true);
     text->setForegroundRole(QPalette::Link);
     auto* row = new QHBoxLayout(card);
-    const int padding = context_.metrics().ri(16);
-    row->setContentsMargins(padding, padding, padding, padding);
-    row->setSpacing(context_.metrics().ri(12));
+    followScale(card, context_, [row](const PageMetrics& metrics) {
+        const int padding = metrics.ri(16);
+        row->setContentsMargins(padding, padding, padding, padding);
+        row->setSpacing(metrics.ri(12));
+    });
     row->addWidget(new InfoCardIcon(card), 0, Qt::AlignTop);
     row->addWidget(text, 1);
     return card;
@@ -158,7 +164,6 @@ QWidget* SubmitTicketPage::buildForm()
     type_->setCurrentIndex(0);
     type_->setFocusPolicy(Qt::StrongFocus);
     type_->setCursor(Qt::PointingHandCursor);
-    type_->setMinimumHeight(QFontMetrics(designFont(type_->font(), 15, 400)).height() + context_.metrics().ri(12));
     auto* typeField = new FormField(&S::feedbackType, type_, QStringLiteral("ticketType"), card);
 
     title_ = new QLineEdit;
@@ -171,8 +176,12 @@ QWidget* SubmitTicketPage::buildForm()
     description_->setPlaceholderText(S::current().enterDescription());
     description_->setTabChangesFocus(true);
     descriptionField_ = new FormField(&S::detailedDescription, description_, QStringLiteral("ticketDescription"), card);
-    description_->setFixedHeight(description_->fontMetrics().lineSpacing() * kTicketDescriptionLines +
-                                 static_cast<int>(2 * description_->document()->documentMargin()) + 2);
+    // After the fields' own fonts.
+    followScale(card, context_, [this](const PageMetrics& metrics) {
+        type_->setMinimumHeight(QFontMetrics(sizedFont(type_->font(), metrics, 15, 400)).height() + metrics.ri(12));
+        description_->setFixedHeight(QFontMetrics(description_->font()).lineSpacing() * kTicketDescriptionLines +
+                                     static_cast<int>(2 * description_->document()->documentMargin()) + 2);
+    });
 
     // An error goes as soon as its field holds text; its place is kept, so
     // neither showing nor clearing it moves the button under the pointer.
@@ -191,7 +200,7 @@ QWidget* SubmitTicketPage::buildForm()
 
     submit_ = new AppButton(AppButton::Kind::filled, &S::submitFeedback, card, AppButton::formStyle());
     submit_->setObjectName(QStringLiteral("submitTicket"));
-    spinner_ = new LoadingWidget(context_.metrics().ri(22), submit_);
+    spinner_ = LoadingWidget::designSized(22, submit_);
     spinner_->setColor(submit_->palette().color(QPalette::HighlightedText));
     spinner_->hide();
     connect(submit_, &QPushButton::clicked, this, [this] { (void)submit(); });
@@ -202,9 +211,11 @@ QWidget* SubmitTicketPage::buildForm()
     });
 
     auto* layout = new QVBoxLayout(card);
-    const int padding = context_.metrics().ri(20);
-    layout->setContentsMargins(padding, padding, padding, padding);
-    layout->setSpacing(context_.metrics().ri(18));
+    followScale(card, context_, [layout](const PageMetrics& metrics) {
+        const int padding = metrics.ri(20);
+        layout->setContentsMargins(padding, padding, padding, padding);
+        layout->setSpacing(metrics.ri(18));
+    });
     layout->addWidget(typeField);
     layout->addWidget(titleField_);
     layout->addWidget(descriptionField_);
@@ -239,12 +250,15 @@ QCoro::Task<> SubmitTicketPage::submit()
     TicketNotifier* notifier = tickets_.notifier();
     auto create = notifier->createTicket(selectedCategory(), description, title);
     const std::optional<bool> created = co_await toolkit::guarded(std::move(create), toastFailure(*context));
+    if (created == true) {
+        // Said as soon as the ticket is filed, whatever page is on top then
+        // or by the end of the pause.
+        showToast(*context, S::current().success());
+    }
     if (!self) {
         co_return;
     }
     if (created == true) {
-        // Said at once, whatever page is on top by the end of the pause.
-        showToast(context_, S::current().success());
         pause_ = context_.clock().startOnce(kSuccessPause, [this] { finishSuccess(); });
         co_return;
     }

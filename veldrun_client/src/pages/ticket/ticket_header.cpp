@@ -3,6 +3,7 @@
 #include "veldrun_client/generated/s.h"
 #include "veldrun_client/src/core/page_metrics.h"
 #include "veldrun_client/src/pages/ticket/ticket_labels.h"
+#include "veldrun_client/src/widget/page_label.h"
 #include "veldrun_client/src/widget/page_text.h"
 
 #include <QEvent>
@@ -25,7 +26,9 @@ QLabel* headerLabel(const QString& name, double size, int weight, QWidget* paren
     auto* label = new QLabel(parent);
     label->setObjectName(name);
     label->setTextFormat(Qt::PlainText);
-    label->setFont(designFont(label->font(), size, weight));
+    followScale(label, [label, size, weight](const PageMetrics& metrics) {
+        label->setFont(sizedFont(label->font(), metrics, size, weight));
+    });
     return label;
 }
 
@@ -55,12 +58,9 @@ protected:
 TicketHeader::TicketHeader(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("ticketHeader"));
-    const PageMetrics metrics;
     tag_ = new TicketTagLabel(this);
     tag_->setObjectName(QStringLiteral("ticketTag"));
     tag_->setTextFormat(Qt::PlainText);
-    tag_->setFont(designFont(tag_->font(), 11, 600));
-    tag_->setContentsMargins(metrics.ri(6), metrics.ri(2), metrics.ri(6), metrics.ri(2));
     QPalette tagColours;
     tagColours.setColor(QPalette::WindowText, kTicketTagColor);
     tag_->setPalette(tagColours);
@@ -76,13 +76,17 @@ TicketHeader::TicketHeader(QWidget* parent) : QWidget(parent)
     created_->setForegroundRole(QPalette::PlaceholderText);
 
     auto* top = new QHBoxLayout;
-    top->setSpacing(metrics.ri(8));
     top->addWidget(tag_, 0, Qt::AlignTop);
     top->addWidget(title_, 1);
     auto* layout = new QVBoxLayout(this);
-    const int padding = metrics.ri(16);
-    layout->setContentsMargins(padding, padding, padding, padding);
-    layout->setSpacing(metrics.ri(12));
+    followScale(this, [this, top, layout](const PageMetrics& metrics) {
+        tag_->setFont(sizedFont(tag_->font(), metrics, 11, 600));
+        tag_->setContentsMargins(metrics.ri(6), metrics.ri(2), metrics.ri(6), metrics.ri(2));
+        top->setSpacing(metrics.ri(8));
+        const int padding = metrics.ri(16);
+        layout->setContentsMargins(padding, padding, padding, padding);
+        layout->setSpacing(metrics.ri(12));
+    });
     layout->addLayout(top);
     layout->addWidget(content_);
     layout->addWidget(created_);

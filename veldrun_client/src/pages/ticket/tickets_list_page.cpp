@@ -47,7 +47,7 @@ TicketsListPage::TicketsListPage(const PageContext& context, QWidget* parent) : 
     connect(refresh, &QAbstractButton::clicked, this, [this] { (void)reload(false); });
 
     body_ = new ListStateView(context_.clock(),
-                              new EmptyWidget(material_icons::confirmationNumber, &S::noTicketData, nullptr), this);
+                              new EmptyWidget(&S::noTicketData, nullptr), this);
     body_->setObjectName(QStringLiteral("ticketList"));
     body_->emptyView()->setObjectName(QStringLiteral("noTicketData"));
     body_->setPaged(false);
@@ -90,13 +90,16 @@ QCoro::Task<> TicketsListPage::reload(bool pulled)
 {
     const QPointer<TicketsListPage> self(this);
     auto load = tickets_.notifier()->getMyTickets();
-    const bool finished = co_await toolkit::guarded(std::move(load), toolkit::Dropped{"loading the tickets"});
-    if (!self) {
+    const std::optional<LoadOutcome> outcome =
+        co_await toolkit::guarded(std::move(load), toolkit::Dropped{"loading the tickets"});
+    // An outdated load says nothing: the newest one ends the pull too.
+    if (!self || (outcome.has_value() && outcome->outdated)) {
         co_return;
     }
-    const std::optional<QString> failure = loadFailure(finished, tickets_.state().errorMessage);
+    const std::optional<QString> failure =
+        outcome.has_value() ? outcome->failure : std::optional<QString>(S::current().unknownError());
     body_->setFailure(failure);
-    if (pulled) {
+    if (pulled || body_->list()->isRefreshing()) {
         body_->list()->finishRefresh(!failure.has_value());
     }
 }

@@ -65,7 +65,7 @@ LearnKlinePage::LearnKlinePage(const PageContext& context, QString type, std::op
     , isMinute_(trainType_.isMinute())
     , candleReq_(learnCandleRequest(type_, isMinute_))
     , handle_(session ? std::move(session) : SessionHandle::create(context.scope()))
-    , chart_(context, {.mainMa = !isMinute_})
+    , chart_(context, {.mainMa = !isMinute_, .noMainVolume = true})
 {
     setObjectName(QStringLiteral("learnKlinePage"));
     setAutoFillBackground(true);

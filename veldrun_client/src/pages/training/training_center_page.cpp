@@ -154,10 +154,11 @@ private:
 } // namespace
 
 // The cards in 3 columns of cells 2.5 times as wide as high on the wide
-// layout, else 2 columns of 1.8; 16 between cells.
+// layout, else 2 columns of 1.8; 16 logical pixels between cells both ways,
+// whatever the window's scale.
 class CardGrid : public QWidget {
 public:
-    CardGrid(const PageContext& context, QWidget* parent) : QWidget(parent), context_(context)
+    CardGrid(const PageContext& /*context*/, QWidget* parent) : QWidget(parent)
     {
         QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
         policy.setHeightForWidth(true);
@@ -194,7 +195,9 @@ protected:
     }
 
 private:
-    [[nodiscard]] int gap() const { return context_.metrics().wi(16); }
+    static constexpr int kGap = 16;
+
+    [[nodiscard]] static int gap() { return kGap; }
     [[nodiscard]] int cellWidth(int width) const
     {
         const int columns = this->columns();
@@ -218,7 +221,6 @@ private:
         }
     }
 
-    const PageContext& context_;
     std::vector<QWidget*> cards_;
 };
 

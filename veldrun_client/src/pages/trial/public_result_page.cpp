@@ -22,6 +22,8 @@ namespace veldrun {
 namespace {
 
 constexpr double kPublicCardWidth = 320;
+// Corners of 30: a pill at the button's height.
+constexpr double kPublicButtonRadius = 30;
 const QColor kPublicErrorGrey{0xFF9E9E9Eu};
 const QColor kPublicText{0xFF43474Eu};
 
@@ -85,7 +87,9 @@ QWidget* PublicResultPage::buildResult(const PageContext& context, const JsonObj
 {
     auto* column = new QWidget(this);
     card_ = new SharedResultCard(context, result, QString(), column);
-    auto* train = new AppButton(AppButton::Kind::filled, &S::iWantToTrain, column, AppButton::trainingStyle());
+    AppButton::Style pill = AppButton::trainingStyle();
+    pill.fillRadius = kPublicButtonRadius;
+    auto* train = new AppButton(AppButton::Kind::filled, &S::iWantToTrain, column, pill);
     train->setObjectName(QStringLiteral("iWantToTrainButton"));
     train->setColour(AppButton::fixed(training_colors::step));
     train->setDesignSize(50, 16);
@@ -115,7 +119,7 @@ QWidget* PublicResultPage::buildError(const PageContext& context)
     text->setObjectName(QStringLiteral("resultLinkErrorText"));
     text->setColor(kPublicText);
     text->setAlignment(Qt::AlignCenter);
-    auto* back = new AppButton(AppButton::Kind::outlined, &S::backToHome, column, AppButton::trainingStyle());
+    auto* back = new AppButton(AppButton::Kind::text, &S::backToHome, column, AppButton::barStyle());
     back->setObjectName(QStringLiteral("backToHomeButton"));
     back->setColour(AppButton::fixed(training_colors::step));
     connect(back, &QPushButton::clicked, this, [&context] { context.router().go(AppLocations::home); });

@@ -22,6 +22,8 @@ namespace veldrun {
 namespace {
 
 const QColor kTrialGreen{0xFF4CAF50u};
+// Corners of 30: a pill at the start button's height.
+constexpr double kStartRadius = 30;
 
 // A fixed text in a design size and weight.
 PageLabel* trialText(const PageContext& context, const QString& text, double size, int weight, QWidget* parent)
@@ -97,7 +99,9 @@ QWidget* TrialPlayPage::buildBody()
     text->setColor(training_colors::grey);
     auto* card = buildFeatureCard(body);
 
-    start_ = new AppButton(AppButton::Kind::filled, nullptr, body, AppButton::trainingStyle());
+    AppButton::Style pill = AppButton::trainingStyle();
+    pill.fillRadius = kStartRadius;
+    start_ = new AppButton(AppButton::Kind::filled, nullptr, body, pill);
     start_->setObjectName(QStringLiteral("trialStartButton"));
     start_->setPlainText(QStringLiteral("开始试玩"));
     start_->setColour(AppButton::fixed(training_colors::step));

@@ -23,9 +23,9 @@ namespace veldrun {
 
 namespace {
 
-// The guest's P/L and return rate: red at a gain (or none), green at a loss.
-const QColor kTrialGain{0xFFF44336u};
-const QColor kTrialLoss{0xFF4CAF50u};
+// The guest's colours: Buy, and a gain (or none), red; Sell, and a loss, green.
+const QColor kGuestRed{0xFFF44336u};
+const QColor kGuestGreen{0xFF4CAF50u};
 
 // The tour of the trade panel, in order.
 std::vector<toolkit::SpotlightOverlay::Target> tutorialTargets(const TradePanel& panel)
@@ -56,7 +56,7 @@ TryKlinePage::TryKlinePage(const PageContext& context, QString type, QWidget* pa
       trainType_(TrainType::fromValue(type_.toStdString())),
       isMinute_(trainType_.isMinute()),
       handle_(SessionHandle::create(context.scope())),
-      chart_(context, {.mainMa = !isMinute_})
+      chart_(context, {.mainMa = !isMinute_, .noMainVolume = true})
 {
     setObjectName(QStringLiteral("tryKlinePage"));
     setAutoFillBackground(true);
@@ -69,8 +69,9 @@ TryKlinePage::TryKlinePage(const PageContext& context, QString type, QWidget* pa
     appBar_->setBackAction([this] { onBack(); });
     appBar_->setEscapeAction([this] { context_.router().maybePop(); });
     frame_ = new TrainingFrame(context_, chart_, trainType_, kPrecision, this);
-    frame_->figures()->setGainColors(kTrialGain, kTrialLoss);
+    frame_->figures()->setGainColors(kGuestRed, kGuestGreen);
     TradePanel* panel = frame_->panel();
+    panel->setSideColors(kGuestRed, kGuestGreen);
     connect(panel, &TradePanel::confirmPressed, this, &TryKlinePage::executeTrade);
     connect(panel, &TradePanel::stepPressed, replay_, &TrainingReplay::step);
 

@@ -4,6 +4,7 @@
 #include "toolkit/src/overlay_service.h"
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/widget/app_button.h"
+#include "veldrun_client/src/widget/page_label.h"
 #include "veldrun_client/src/widget/page_text.h"
 
 #include <QEvent>
@@ -50,15 +51,12 @@ RemoveStockDialog::RemoveStockDialog(const PageContext& context, QString stockNa
     colours.setColor(QPalette::Text, kRemoveInk);
     setPalette(colours);
 
-    const PageMetrics metrics;
     title_ = new QLabel(this);
     title_->setObjectName(QStringLiteral("removeTitle"));
-    title_->setFont(designFont(font(), 18, 700));
     message_ = new QLabel(this);
     message_->setObjectName(QStringLiteral("removeMessage"));
     message_->setTextFormat(Qt::PlainText);
     message_->setWordWrap(true);
-    message_->setFont(designFont(font(), 14, 400));
     QPalette muted = message_->palette();
     muted.setColor(QPalette::WindowText, kRemoveMutedInk);
     message_->setPalette(muted);
@@ -67,13 +65,17 @@ RemoveStockDialog::RemoveStockDialog(const PageContext& context, QString stockNa
     delete_ = removeButton(&S::delete_, QStringLiteral("removeDelete"), deleteColor(), QColor(Qt::white), this);
 
     auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(metrics.ri(12));
     buttons->addWidget(cancel_, 1);
     buttons->addWidget(delete_, 1);
     body()->addWidget(title_);
     body()->addWidget(message_);
-    body()->addSpacing(metrics.ri(8));
+    addScaledSpacing(body(), this, [](const PageMetrics& metrics) { return metrics.ri(8); });
     body()->addLayout(buttons);
+    followScale(this, context, [this, buttons](const PageMetrics& metrics) {
+        title_->setFont(sizedFont(font(), metrics, 18, 700));
+        message_->setFont(sizedFont(font(), metrics, 14, 400));
+        buttons->setSpacing(metrics.ri(12));
+    });
     retranslate();
 }
 

@@ -98,14 +98,17 @@ IndicatorHelpDialog::IndicatorHelpDialog(const PageContext& context, QString key
         text_->setFont(sizedFont(font(), metrics, 14, 400));
         updateGeometry();
     });
+    const auto radius = [](double length) {
+        return [length](const PageMetrics& metrics) { return metrics.ri(length); };
+    };
     column->addWidget(title_);
-    column->addSpacing(PageMetrics().ri(kHelpGap));
+    addScaledSpacing(column, this, radius(kHelpGap));
     auto* divider = new IndicatorRowFrame(this);
     divider->setFixedHeight(1);
     column->addWidget(divider);
-    column->addSpacing(PageMetrics().ri(kHelpGap));
+    addScaledSpacing(column, this, radius(kHelpGap));
     column->addWidget(scroll_, 1);
-    column->addSpacing(PageMetrics().ri(kHelpPadding));
+    addScaledSpacing(column, this, radius(kHelpPadding));
     column->addLayout(buttons);
     retranslate();
 }

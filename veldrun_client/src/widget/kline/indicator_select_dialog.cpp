@@ -116,18 +116,22 @@ IndicatorSelectDialog::IndicatorSelectDialog(const PageContext& context, const l
         rows->setSpacing(0);
     }
 
-    const PageMetrics metrics = context_.metrics();
     auto* layout = new QVBoxLayout(column_);
-    layout->setContentsMargins(metrics.ri(kDialogSide), metrics.ri(10), metrics.ri(kDialogSide), metrics.ri(20));
+    followScale(this, context_, [layout](const PageMetrics& metrics) {
+        layout->setContentsMargins(metrics.ri(kDialogSide), metrics.ri(10), metrics.ri(kDialogSide), metrics.ri(20));
+    });
     layout->setSpacing(0);
+    const auto radius = [](double length) {
+        return [length](const PageMetrics& metrics) { return metrics.ri(length); };
+    };
     layout->addLayout(titleRow);
-    layout->addSpacing(metrics.ri(20));
+    addScaledSpacing(layout, this, radius(20));
     layout->addWidget(mainHeading);
-    layout->addSpacing(metrics.ri(10));
+    addScaledSpacing(layout, this, radius(10));
     layout->addLayout(main_.layout);
-    layout->addSpacing(metrics.ri(20));
+    addScaledSpacing(layout, this, radius(20));
     layout->addWidget(subHeading);
-    layout->addSpacing(metrics.ri(10));
+    addScaledSpacing(layout, this, radius(10));
     layout->addLayout(sub_.layout);
     layout->addStretch(1);
 

@@ -10,6 +10,8 @@
 #include "veldrun_client/src/widget/dialog_wrapper.h"
 #include "veldrun_client/src/widget/kline/lumo_kline_size_slider.h"
 #include "veldrun_client/src/widget/kline/lumo_kline_zoom_buttons.h"
+#include "veldrun_client/src/widget/page_label.h"
+#include "veldrun_client/src/widget/scroll_column.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -20,6 +22,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QProxyStyle>
+#include <QScrollArea>
 #include <QStyleOption>
 #include <QVBoxLayout>
 
@@ -103,6 +106,15 @@ QWidget* settingDialogCard(QWidget* cards, const char* name)
     return made;
 }
 
+// The body's scrolling column: as high as its content wants, the overlay
+// bounding it to the window.
+class SettingDialogScroll : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+
+    [[nodiscard]] QSize sizeHint() const override { return widget() != nullptr ? widget()->sizeHint() : QSize(); }
+};
+
 } // namespace
 
 KlineSettingDialog::KlineSettingDialog(const lumo_kline::KlineChart& chart, ZoomLevelAccess zoomLevel,
@@ -123,8 +135,11 @@ KlineSettingDialog::KlineSettingDialog(const lumo_kline::KlineChart& chart, Zoom
     layers->addWidget(body_, 0, 0);
     layers->addWidget(cards_, 0, 0, Qt::AlignBottom);
     cards_->raise();
+    // The room under the boxes follows the cards' height (fonts, language).
+    cards_->installEventFilter(this);
 
     connectBoxes();
+    followScale(this, [this](const PageMetrics&) { applyFonts(); });
     themeWatch_ = followTheme(this, [this] { restyle(); });
     retranslate();
     restyle();
@@ -137,13 +152,11 @@ void KlineSettingDialog::buildBody()
     auto* bodyContent = new QWidget;
     title_ = new QLabel(bodyContent);
     title_->setObjectName(QStringLiteral("settingDialogTitle"));
-    title_->setFont(settingDialogFont(font(), 18, QFont::Bold));
     lastPrice_ = new QCheckBox(bodyContent);
     lastPrice_->setObjectName(QStringLiteral("lastPriceBox"));
     yAxis_ = new QCheckBox(bodyContent);
     yAxis_->setObjectName(QStringLiteral("yAxisPriceScaleBox"));
     for (QCheckBox* box : {lastPrice_, yAxis_}) {
-        box->setFont(settingDialogFont(font(), 14, QFont::Medium));
         box->setCursor(Qt::PointingHandCursor);
         box->setStyle(settingDialogBoxStyle());
     }
@@ -158,7 +171,11 @@ void KlineSettingDialog::buildBody()
     bodyColumn->addWidget(title_);
     bodyColumn->addLayout(boxes);
     bodyColumn->addWidget(cardsSpace_);
-    body_ = new DialogWrapper(bodyContent, Qt::AlignBottom | Qt::AlignHCenter, std::nullopt, this);
+    // A short window scrolls the body, so the boxes come out above the cards.
+    bodyScroll_ = new SettingDialogScroll;
+    setUpScrollColumn(*bodyScroll_, bodyContent,
+                      {.name = QStringLiteral("settingDialogScroll"), .clearContent = true, .takesFocus = false});
+    body_ = new DialogWrapper(bodyScroll_, Qt::AlignBottom | Qt::AlignHCenter, std::nullopt, this);
     body_->setObjectName(QStringLiteral("settingDialogBody"));
     settingDialogKeepPlace(body_);
 }
@@ -180,7 +197,6 @@ void KlineSettingDialog::buildHeightCard()
 {
     heightCard_ = settingDialogCard(cards_, "chartHeightCard");
     heightLabel_ = new QLabel(heightCard_);
-    heightLabel_->setFont(settingDialogFont(font(), 14, QFont::Normal));
     const QSizeF window = settingDialogWindowSize();
     slider_ = new LumoKlineSizeSlider(
         chart_, QSizeF(window.width(), window.height() * 2 / 3), Qt::Vertical,
@@ -196,7 +212,6 @@ void KlineSettingDialog::buildZoomCard()
     zoomCard_ = settingDialogCard(cards_, "chartZoomCard");
     settingDialogKeepPlace(zoomCard_);
     zoomLabel_ = new QLabel(zoomCard_);
-    zoomLabel_->setFont(settingDialogFont(font(), 14, QFont::Normal));
     zoom_ = new LumoKlineZoomButtons(chart_, zoomLevel_, 0.5, 3.0, zoomCard_);
     auto* zoomRow = new QHBoxLayout(zoomCard_);
     zoomRow->setContentsMargins(12, 8, 12, 8);
@@ -252,6 +267,17 @@ void KlineSettingDialog::retranslate()
     zoomLabel_->setText(s.chartZoom());
     // The body's room under the boxes is where the cards lie.
     cardsSpace_->setFixedHeight(cards_->sizeHint().height());
+    bodyScroll_->updateGeometry();
+}
+
+void KlineSettingDialog::applyFonts()
+{
+    title_->setFont(settingDialogFont(font(), 18, QFont::Bold));
+    for (QCheckBox* box : {lastPrice_, yAxis_}) {
+        box->setFont(settingDialogFont(font(), 14, QFont::Medium));
+    }
+    heightLabel_->setFont(settingDialogFont(font(), 14, QFont::Normal));
+    zoomLabel_->setFont(settingDialogFont(font(), 14, QFont::Normal));
 }
 
 void KlineSettingDialog::restyle()
@@ -282,6 +308,15 @@ void KlineSettingDialog::setHeightDragging(bool dragging)
     heightDragging_ = dragging;
     body_->setVisible(!dragging);
     zoomCard_->setVisible(!dragging);
+}
+
+bool KlineSettingDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == cards_ && event->type() == QEvent::LayoutRequest) {
+        cardsSpace_->setFixedHeight(cards_->sizeHint().height());
+        bodyScroll_->updateGeometry();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void KlineSettingDialog::changeEvent(QEvent* event)

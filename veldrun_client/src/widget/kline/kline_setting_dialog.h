@@ -16,6 +16,7 @@
 
 class QCheckBox;
 class QLabel;
+class QScrollArea;
 
 namespace veldrun {
 
@@ -35,12 +36,15 @@ public:
     [[nodiscard]] LumoKlineZoomButtons* zoomButtons() const { return zoom_; }
     // The parts hidden while the height slider is dragged.
     [[nodiscard]] QWidget* body() const { return body_; }
+    // The body's scrolling column: the title and the boxes.
+    [[nodiscard]] QScrollArea* bodyScroll() const { return bodyScroll_; }
     [[nodiscard]] QWidget* zoomCard() const { return zoomCard_; }
     [[nodiscard]] QWidget* heightCard() const { return heightCard_; }
     // The cards' fill: the page background at 0.3 opacity.
     [[nodiscard]] static QColor cardColor();
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
@@ -54,6 +58,7 @@ private:
     void connectBoxes();
     void refreshBoxes();
     void retranslate();
+    void applyFonts();
     void restyle();
     void setHeightDragging(bool dragging);
 
@@ -63,6 +68,7 @@ private:
     toolkit::Watch<KlineStateNotifier> state_;
     bool heightDragging_ = false;
     QWidget* body_ = nullptr;
+    QScrollArea* bodyScroll_ = nullptr;
     QWidget* cardsSpace_ = nullptr;
     QWidget* cards_ = nullptr;
     QLabel* title_ = nullptr;

@@ -6,6 +6,7 @@
 #include "veldrun_client/src/core/global_navigator_key.h"
 #include "veldrun_client/src/core/page_metrics.h"
 #include "veldrun_client/src/widget/material_icons.h"
+#include "veldrun_client/src/widget/page_label.h"
 #include "veldrun_client/src/widget/svg_icon.h"
 
 #include <QHBoxLayout>
@@ -141,11 +142,13 @@ void LumoKlineDrawToolbar::buildWidthButton()
     width_->setMenuWidth(40, 80);
     widthLabel_ = new QLabel;
     widthLabel_->setObjectName(QStringLiteral("drawToolbarWidthText"));
-    QFont widthFont = font();
-    widthFont.setPixelSize(std::max(1, PageMetrics().ri(12)));
-    widthFont.setWeight(QFont::Medium);
-    widthLabel_->setFont(widthFont);
     width_->setChild(widthLabel_);
+    followScale(widthLabel_, [label = widthLabel_](const PageMetrics& metrics) {
+        QFont widthFont = label->font();
+        widthFont.setPixelSize(std::max(1, metrics.ri(12)));
+        widthFont.setWeight(QFont::Medium);
+        label->setFont(widthFont);
+    });
 }
 
 void LumoKlineDrawToolbar::buildLineTypeButton()

@@ -2,6 +2,7 @@
 
 #include "toolkit/src/overlay_service.h"
 #include "toolkit/src/page_clock.h"
+#include "toolkit/src/router.h"
 #include "veldrun_client/generated/s.h"
 #include "veldrun_client/src/core/global_navigator_key.h"
 #include "veldrun_client/src/core/page_metrics.h"
@@ -9,6 +10,7 @@
 #include "veldrun_client/src/widget/kline/kline_setting_dialog.h"
 #include "veldrun_client/src/widget/kline/lumo_kline_draw_menubar.h"
 #include "veldrun_client/src/widget/material_icons.h"
+#include "veldrun_client/src/widget/page_label.h"
 #include "veldrun_client/src/widget/shrink_icon_button.h"
 
 #include <QEvent>
@@ -26,6 +28,36 @@ namespace {
 constexpr int kSettingBarHeight = 32;
 constexpr double kSettingBarIconSize = 18;
 const QColor kSettingBarDrawModeOn(0xFF33BD65u);
+
+// Whether the widget just hidden with `bar` (the nearest one hidden itself)
+// lies inside the bar's page: the page shows something else in the bar's
+// place. Another page covering it, or the window going, hides it only for
+// a while.
+bool settingBarTakenOffItsPage(const QWidget& bar)
+{
+    const QWidget* hidden = &bar;
+    while (hidden != nullptr && !hidden->isHidden()) {
+        hidden = hidden->parentWidget();
+    }
+    if (hidden == nullptr || hidden->isWindow()) {
+        return false;
+    }
+    // The bar's page: its ancestor on the stack of the router it is in; out
+    // of a router (a picture, a test) its window.
+    const QWidget* page = hidden->window();
+    const toolkit::Router* router = nullptr;
+    for (const QWidget* widget = bar.parentWidget(); widget != nullptr && router == nullptr;
+         widget = widget->parentWidget()) {
+        router = qobject_cast<const toolkit::Router*>(widget);
+    }
+    for (const QWidget* widget = &bar; router != nullptr && widget != router; widget = widget->parentWidget()) {
+        if (router->contains(widget)) {
+            page = widget;
+            break;
+        }
+    }
+    return hidden != page && page->isAncestorOf(hidden);
+}
 
 QColor settingBarStrongText()
 {
@@ -74,16 +106,10 @@ LumoKlineSettingBar::LumoKlineSettingBar(const lumo_kline::KlineChart& chart, bo
     titleLabel_ = new QLabel(bar_);
     titleLabel_->setObjectName(QStringLiteral("settingBarTitle"));
     titleLabel_->setTextFormat(Qt::PlainText);
-    QFont titleFont = font();
-    titleFont.setPixelSize(std::max(1, PageMetrics().ri(11)));
-    titleFont.setWeight(QFont::Bold);
-    titleLabel_->setFont(titleFont);
     row->addWidget(titleLabel_);
     row->addSpacing(12);
 
     if (isTraining_) {
-        QFont clockFont = titleFont;
-        clockFont.setWeight(QFont::Medium);
         elapsedGroup_ = new QWidget(bar_);
         auto* elapsed = new QHBoxLayout(elapsedGroup_);
         elapsed->setContentsMargins(0, 0, 0, 0);
@@ -91,7 +117,6 @@ LumoKlineSettingBar::LumoKlineSettingBar(const lumo_kline::KlineChart& chart, bo
         elapsedIcon_ = settingBarGlyph(material_icons::accessTimeRounded, elapsedGroup_);
         elapsedLabel_ = new QLabel(formatDuration(0), elapsedGroup_);
         elapsedLabel_->setObjectName(QStringLiteral("settingBarElapsed"));
-        elapsedLabel_->setFont(clockFont);
         elapsed->addWidget(elapsedIcon_);
         elapsed->addWidget(elapsedLabel_);
         row->addWidget(elapsedGroup_);
@@ -103,7 +128,6 @@ LumoKlineSettingBar::LumoKlineSettingBar(const lumo_kline::KlineChart& chart, bo
         remainingIcon_ = settingBarGlyph(material_icons::calendarTodayOutlined, remainingGroup_);
         remainingLabel_ = new QLabel(remainingGroup_);
         remainingLabel_->setObjectName(QStringLiteral("settingBarRemaining"));
-        remainingLabel_->setFont(clockFont);
         remaining->addWidget(remainingIcon_);
         remaining->addWidget(remainingLabel_);
         row->addWidget(remainingGroup_);
@@ -128,6 +152,20 @@ LumoKlineSettingBar::LumoKlineSettingBar(const lumo_kline::KlineChart& chart, bo
     column_->addWidget(bar_);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 
+    // The title and the clock in design sizes.
+    followScale(this, [this](const PageMetrics& metrics) {
+        QFont titleFont = font();
+        titleFont.setPixelSize(std::max(1, metrics.ri(11)));
+        titleFont.setWeight(QFont::Bold);
+        titleLabel_->setFont(titleFont);
+        if (isTraining_) {
+            QFont clockFont = titleFont;
+            clockFont.setWeight(QFont::Medium);
+            elapsedLabel_->setFont(clockFont);
+            remainingLabel_->setFont(clockFont);
+        }
+    });
+
     themeWatch_ = followTheme(this, [this] {
         restyle();
         update();
@@ -151,13 +189,24 @@ bool LumoKlineSettingBar::isClockRunning() const
 void LumoKlineSettingBar::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    // The clock counts from the bar's first appearance; it runs on when the
-    // bar is hidden later.
+    // The clock counts from the bar's appearance on its page.
     if (isTraining_ && !timer_) {
         timer_ = clock_->startPeriodic(std::chrono::seconds(1), [this] {
             ++elapsedSeconds_;
             elapsedLabel_->setText(formatDuration(elapsedSeconds_));
         });
+    }
+}
+
+void LumoKlineSettingBar::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    // Taken off its page the bar's clock ends; shown again it starts anew.
+    // It runs on under another page and while the window is minimised.
+    if (timer_ && !event->spontaneous() && settingBarTakenOffItsPage(*this)) {
+        timer_.reset();
+        elapsedSeconds_ = 0;
+        elapsedLabel_->setText(formatDuration(0));
     }
 }
 

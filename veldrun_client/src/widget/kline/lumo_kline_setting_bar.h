@@ -35,9 +35,12 @@ public:
     // The content of the indicator dialog for a chart.
     using IndicatorDialogBuilder = std::function<QWidget*(const lumo_kline::KlineChart& chart)>;
 
-    // `isTraining` shows the clock (ticking on `clock` from the bar's first
-    // appearance on screen, so that it counts from when the chart shows) and
-    // the remaining count; it is fixed for the bar's life.
+    // `isTraining` shows the clock and the remaining count; it is fixed for
+    // the bar's life. The clock ticks on `clock` from the bar's appearance on
+    // screen, so that it counts from when the chart shows; a page that takes
+    // the bar off (shows something else in its place) and shows it again
+    // starts it anew at "00:00". It runs on while another page covers the
+    // bar's page.
     LumoKlineSettingBar(const lumo_kline::KlineChart& chart, bool isTraining, QString title, int remainingCount,
                         toolkit::PageClock& clock, QWidget* parent = nullptr);
     ~LumoKlineSettingBar() override;
@@ -62,7 +65,7 @@ public:
     // Present only while drawing mode is on.
     [[nodiscard]] LumoKlineDrawMenubar* drawMenubar() const;
     [[nodiscard]] bool hasClock() const { return elapsedLabel_ != nullptr; }
-    // Ticking: shown once with the training flag.
+    // Ticking: shown on its page with the training flag.
     [[nodiscard]] bool isClockRunning() const;
     [[nodiscard]] int elapsedSeconds() const { return elapsedSeconds_; }
 
@@ -81,6 +84,7 @@ protected:
     void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void toggleDrawMode();

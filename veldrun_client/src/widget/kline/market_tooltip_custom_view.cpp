@@ -6,6 +6,7 @@
 #include "veldrun_client/src/core/page_metrics.h"
 #include "veldrun_client/src/provider/common_util.h"
 #include "veldrun_client/src/util/date_util.h"
+#include "veldrun_client/src/widget/page_label.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -111,7 +112,7 @@ MarketTooltipCustomView::MarketTooltipCustomView(int precision, lumo_kline::Cand
     band->addStretch(1);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 
-    applyFonts();
+    followScale(this, [this](const PageMetrics&) { applyFonts(); });
     arrangeFigures();
     if (toolkit::Scope* scope = globalNavigatorKey().ref()) {
         candleWatch_ = scope->watch(marketCandleProvider, this, [this](const auto&) { refresh(); });

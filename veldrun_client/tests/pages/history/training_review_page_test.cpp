@@ -21,7 +21,9 @@
 #include "veldrun_client/src/widget/kline/lumo_kline_setting_bar.h"
 #include "veldrun_client/src/widget/page_state_view.h"
 #include "veldrun_client/src/widget/shrink_icon_button.h"
+#include "veldrun_client/tests/pages/training/session_payloads.h"
 #include "veldrun_client/tests/pages/training/training_page_fixture.h"
+#include "veldrun_client/tests/support/newest_candle_place.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -188,6 +190,32 @@ TEST_F(TrainingReviewTest, ShowsTheWholeReplayWithItsTradesAndSummary)
     EXPECT_EQ(rows[0]->findChild<QLabel*>(QStringLiteral("tradeLogSide"))->palette().color(QPalette::WindowText),
               QColor(0xFFF44336u));
     EXPECT_EQ(rows[1]->findChild<QLabel*>(QStringLiteral("tradeLogSide"))->text(), "Sell");
+}
+
+TEST_F(TrainingReviewTest, TheFirstFrameInsetsTheNewestCandleFromThePriceLabels)
+{
+    // The candles come while the chart is hidden behind the spinner.
+    const PayloadJson minute = testing::fetchStartPayload(kStart, QStringLiteral("three_min_random"));
+    const struct {
+        const char* name;
+        QString id;
+    } cases[] = {
+        {"daily", finishedSession()},
+        {"minute", QString::fromStdString(minute["session"].value("id", std::string()))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TrainingReviewPage* page = open(c.id);
+        ASSERT_NE(page, nullptr);
+        auto* view = find<lumo_kline::LumoKlineWidget>(QStringLiteral("reviewChart"));
+        ASSERT_NE(view, nullptr);
+        const testing::NewestCandlePlace place = testing::newestCandlePlace(*view);
+        EXPECT_DOUBLE_EQ(place.inset, view->controller().settingConfig().firstCandleInitOffset())
+            << "inset as on the training page";
+        EXPECT_TRUE(place.tagBeside) << "the latest price beside the candle, not over it";
+        router().pop();
+        ASSERT_TRUE(waitUntil([&] { return currentPage() != page; }));
+    }
 }
 
 TEST_F(TrainingReviewTest, SummaryFollowsTheResult)

@@ -15,6 +15,7 @@
 #include "veldrun_client/src/widget/shrink_icon_button.h"
 #include "veldrun_client/tests/pages/pk/pk_page_fixture.h"
 #include "veldrun_client/tests/support/clipped_texts.h"
+#include "veldrun_client/tests/support/newest_candle_place.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -191,6 +192,18 @@ TEST_F(PkBattlePageTest, TheChartFillsTheHeightDownToThePanelFromTheFirstFrame)
     checkFilled("taller window");
 }
 
+TEST_F(PkBattlePageTest, TheFirstFrameInsetsTheNewestCandleFromThePriceLabels)
+{
+    // The candles came while the chart was hidden behind the spinner.
+    ASSERT_NE(openBattle(), nullptr);
+    auto* view = find<lumo_kline::LumoKlineWidget>(QStringLiteral("pkBattleChart"));
+    ASSERT_NE(view, nullptr);
+    const testing::NewestCandlePlace place = testing::newestCandlePlace(*view);
+    EXPECT_DOUBLE_EQ(place.inset, view->controller().settingConfig().firstCandleInitOffset())
+        << "inset as on the training page";
+    EXPECT_TRUE(place.tagBeside) << "the latest price beside the candle, not over it";
+}
+
 TEST_F(PkBattlePageTest, WithoutASessionTheBattleLeavesAtOnce)
 {
     ASSERT_NE(openLobby(), nullptr);
@@ -217,6 +230,9 @@ TEST_F(PkBattlePageTest, AMatchShowsItsSessionOnTheChartWithTheBattleClock)
     EXPECT_EQ(chart.curKlineData().list().front(), session().curlist.front());
     EXPECT_TRUE(chart.mainIndicatorKeys().contains(lumo_kline::IndicatorType::ma));
     EXPECT_TRUE(chart.subIndicatorKeys().contains(lumo_kline::IndicatorType::subVol));
+    // The session runs under the battle's own request.
+    EXPECT_EQ(chart.curKlineData().req().instId, "pk_battle");
+    EXPECT_EQ(chart.curKlineData().req().sourceTag, std::optional<std::string>("pk"));
 
     // Three minutes, the rates at zero, the panel at "0".
     EXPECT_EQ(page->remainingSeconds(), 180);

@@ -1,5 +1,6 @@
 // The PK leaderboard against the double: the two loads one after the other
-// behind the spinner, the rows, the own card and the empty board.
+// behind the spinner, the rows, the own card kept on top over the scrolling
+// rows, and the empty board.
 #include "testing/service_double/src/fault.h"
 #include "veldrun_client/generated/s.h"
 #include "veldrun_client/src/pages/pk/pk_leaderboard_page.h"
@@ -8,8 +9,12 @@
 #include "veldrun_client/tests/pages/profile/account_page_fixture.h"
 
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
 
 namespace veldrun {
 namespace {
@@ -146,8 +151,49 @@ TEST_F(PKLeaderboardPageTest, RowsShowMedalsPointsAndWinRates)
     // The own card sits above the list.
     QWidget* mine = find(QStringLiteral("pkMyRankCard"));
     ASSERT_NE(mine, nullptr);
-    EXPECT_LT(mine->y(), shown.front()->y());
+    EXPECT_LT(mine->mapTo(page, QPoint()).y(), shown.front()->mapTo(page, QPoint()).y());
     EXPECT_NE(mine->findChild<QLabel*>(QStringLiteral("rankMeBadge")), nullptr);
+}
+
+TEST_F(PKLeaderboardPageTest, TheOwnCardStaysOnTopWhileTheRankingScrollsUnderIt)
+{
+    // More players than the window holds (no pictures: the seeded addresses
+    // do not resolve).
+    nlohmann::json players = nlohmann::json::array();
+    for (int rank = 1; rank <= 20; ++rank) {
+        players.push_back({{"rank", rank}, {"user_id", "u" + std::to_string(rank)},
+                           {"nickname", "Player " + std::to_string(rank)}, {"avatar", ""}, {"rank_score", 100 - rank},
+                           {"rank_level", "gold"}, {"match_count", 4}, {"win_count", 2}, {"win_rate", 0.5}});
+    }
+    double_.addFault("GET", kRankings, Fault::rawBody(QByteArray::fromStdString(players.dump())));
+    double_.addFault("GET", kMine, Fault::rawBody(QByteArray::fromStdString(players[4].dump())));
+    open();
+    ASSERT_TRUE(waitUntilLoaded());
+    QWidget* mine = find(QStringLiteral("pkMyRankCard"));
+    ASSERT_NE(mine, nullptr);
+    ASSERT_FALSE(rows().empty());
+    QWidget* first = rows().front();
+    QScrollArea* list = nullptr;
+    for (QWidget* up = first->parentWidget(); up != nullptr && list == nullptr; up = up->parentWidget()) {
+        list = qobject_cast<QScrollArea*>(up);
+    }
+    ASSERT_NE(list, nullptr);
+    QScrollBar* scroll = list->verticalScrollBar();
+    const auto at = [&](const QWidget* widget) { return widget->mapTo(page, QPoint()); };
+    // Over the list's column, once the scroll bar has taken its room.
+    ASSERT_TRUE(waitUntil([&] {
+        return scroll->isVisible() && at(mine).x() == at(first).x() && mine->width() == first->width();
+    })) << at(mine).x() << " " << mine->width() << " / " << at(first).x() << " " << first->width();
+    const QPoint mineAt = at(mine);
+    const QPoint firstAt = at(first);
+    EXPECT_LE(mineAt.y() + mine->height(), at(list).y());
+
+    scroll->setValue(scroll->maximum());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(at(mine), mineAt);
+    EXPECT_FALSE(mine->visibleRegion().isEmpty());
+    EXPECT_LT(at(first).y(), firstAt.y());
+    EXPECT_TRUE(first->visibleRegion().isEmpty()) << "the first player scrolled out of sight";
 }
 
 TEST_F(PKLeaderboardPageTest, AnEmptyBoardSaysNoDataAndHidesTheOwnCard)

@@ -9,6 +9,7 @@
 #include "veldrun_client/src/provider/auth_notifier.h"
 #include "veldrun_client/src/widget/page_state_view.h"
 #include "veldrun_client/tests/pages/profile/account_page_fixture.h"
+#include "veldrun_client/tests/support/painted_texts.h"
 
 #include <QLabel>
 #include <QListView>
@@ -52,8 +53,10 @@ protected:
         const auto* list = find<toolkit::RefreshableList>(QStringLiteral("invitedUsersList"));
         return list != nullptr && list->view()->model() != nullptr ? list->view()->model()->rowCount() : -1;
     }
+    // As a user does, once the rows in are laid out.
     void scrollToEnd(InvitedUsersPage* page)
     {
+        page->list()->view()->doItemsLayout();
         QScrollBar* bar = page->list()->view()->verticalScrollBar();
         bar->setValue(bar->maximum());
         QCoreApplication::processEvents();
@@ -101,8 +104,8 @@ TEST_F(InvitedUsersPageTest, PagesThroughToTheEndOneRequestAtATime)
     EXPECT_FALSE(page->list()->footerRow()->isVisible());
 }
 
-// The list's own texts in Chinese: the pull, the loading row and a failed
-// refresh; and again in English once the language goes back.
+// The list's own texts in Chinese: the pull and a failed refresh; and again
+// in English once the language goes back.
 TEST_F(InvitedUsersPageTest, TheListsOwnTextsFollowTheLanguage)
 {
     QCoro::waitFor(I18nManager::switchLocale(toolkit::Locale(QStringLiteral("zh"))));
@@ -122,14 +125,6 @@ TEST_F(InvitedUsersPageTest, TheListsOwnTextsFollowTheLanguage)
         return text;
     };
     EXPECT_EQ(pullText(), "下拉刷新");
-
-    double_.addFault("GET", kInvited, Fault::delayed(200));
-    scrollToEnd(page);
-    ASSERT_TRUE(page->isLoading());
-    EXPECT_TRUE(list->footerRow()->isVisible());
-    EXPECT_EQ(list->footerLabel()->text(), S::current().loading());
-    EXPECT_EQ(list->footerLabel()->text(), "加载中……");
-    ASSERT_TRUE(waitUntil([&] { return !page->isLoading(); }));
 
     double_.addFault("GET", kInvited, Fault::withStatus(503, QStringLiteral("busy")));
     list->view()->verticalScrollBar()->setValue(0);
@@ -173,19 +168,21 @@ TEST_F(InvitedUsersPageTest, APullStartsAgainAtPageOne)
     EXPECT_TRUE(page->hasMore());
 }
 
-TEST_F(InvitedUsersPageTest, RowsShowTheUserTheCodeAndTheLocalTime)
+TEST_F(InvitedUsersPageTest, CardsShowTheUserTheCodeAndTheLocalTime)
 {
-    open();
+    InvitedUsersPage* page = open();
     ASSERT_TRUE(waitUntil([&] { return rows() == 10; }));
-    const auto names = app->findChildren<QLabel*>(QStringLiteral("invitedUserName"));
-    ASSERT_FALSE(names.isEmpty());
-    const auto codes = app->findChildren<QLabel*>(QStringLiteral("invitedUserCode"));
-    ASSERT_FALSE(codes.isEmpty());
+    QCoreApplication::processEvents();
     const QString code = *double_.state().inviteCode(ServiceState::traderEmail());
-    EXPECT_EQ(codes.front()->text(), S::current().inviteCode() + QStringLiteral(": ") + code);
-    const auto times = app->findChildren<QLabel*>(QStringLiteral("invitedUserTime"));
-    ASSERT_FALSE(times.isEmpty());
-    EXPECT_TRUE(times.front()->text().startsWith(S::current().invitedAt() + QStringLiteral(": ")));
+    const QModelIndex first = page->list()->view()->model()->index(0, 0);
+    const QString name = first.data(InvitedUserNameRole).toString();
+    EXPECT_FALSE(name.isEmpty());
+    EXPECT_EQ(first.data(InvitedUserCodeRole).toString(), code);
+    const QStringList painted = testing::paintedTexts(page->list()->view()->viewport());
+    EXPECT_TRUE(painted.contains(name)) << painted.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(painted.contains(S::current().inviteCode() + QStringLiteral(": ") + code));
+    EXPECT_TRUE(painted.contains(S::current().invitedAt() + QStringLiteral(": ") +
+                                 first.data(InvitedUserTimeRole).toString()));
 
     // Local time, numbers padded (the tests run at UTC+8).
     const struct {
@@ -198,6 +195,60 @@ TEST_F(InvitedUsersPageTest, RowsShowTheUserTheCodeAndTheLocalTime)
     for (const auto& c : cases) {
         EXPECT_EQ(InvitedUsersPage::formatInvitedAt(c.time), c.shown);
     }
+
+    // The labels follow the language.
+    QCoro::waitFor(I18nManager::switchLocale(toolkit::Locale(QStringLiteral("zh"))));
+    EXPECT_TRUE(testing::paintedTexts(page->list()->view()->viewport())
+                    .contains(S::current().inviteCode() + QStringLiteral(": ") + code));
+    QCoro::waitFor(I18nManager::switchLocale(toolkit::Locale(QStringLiteral("en"))));
+}
+
+// While more pages exist, the list's last row is a centred spinner while the
+// next page loads and nothing otherwise; the last page removes it.
+TEST_F(InvitedUsersPageTest, TheNextPagesSpinnerIsTheListsLastRow)
+{
+    InvitedUsersPage* page = open();
+    ASSERT_TRUE(waitUntil([&] { return rows() == 10 && !page->isLoading(); }));
+    toolkit::RefreshableList* list = page->list();
+    QListView* view = list->view();
+    QScrollBar* bar = view->verticalScrollBar();
+    const int rowsOnly = bar->maximum();
+    EXPECT_FALSE(list->footerRow()->isVisible());
+
+    double_.addFault("GET", kInvited, Fault::held());
+    scrollToEnd(page);
+    ASSERT_TRUE(double_.waitForRequests(kInvited, 2));
+    ASSERT_TRUE(page->isLoading());
+    QWidget* footer = list->footerRow();
+    ASSERT_TRUE(footer->isVisible());
+    EXPECT_EQ(footer->parentWidget(), view->viewport());
+    EXPECT_EQ(footer->y(), view->visualRect(view->model()->index(9, 0)).bottom() + 1);
+    EXPECT_EQ(footer->width(), view->viewport()->width());
+    ASSERT_NE(list->footerSpinner(), nullptr);
+    EXPECT_TRUE(list->footerSpinner()->isVisible());
+    EXPECT_LE(std::abs(list->footerSpinner()->geometry().center().x() - footer->width() / 2), 1);
+    EXPECT_FALSE(list->footerLabel()->isVisible()) << "the spinner alone";
+    // The list at its end shows it.
+    EXPECT_EQ(bar->maximum(), rowsOnly + footer->height());
+    EXPECT_EQ(bar->value(), bar->maximum());
+    EXPECT_EQ(footer->geometry().bottom(), view->viewport()->height() - 1);
+
+    // A full page: the row goes until the next page loads.
+    ASSERT_TRUE(double_.releaseHeld());
+    ASSERT_TRUE(waitUntil([&] { return rows() == 20 && !page->isLoading(); }));
+    EXPECT_FALSE(footer->isVisible());
+    EXPECT_TRUE(page->hasMore());
+
+    // The last page holds fewer than ten: no row any more.
+    testing::ExpectQtWarning unreachable(QStringLiteral("picture not loaded"));
+    scrollToEnd(page);
+    ASSERT_TRUE(waitUntil([&] { return rows() == 23 && !page->isLoading(); }));
+    EXPECT_FALSE(page->hasMore());
+    EXPECT_FALSE(footer->isVisible());
+    ASSERT_TRUE(waitUntil([&] { return unreachable.count() > 0; }, 15000));
+    bar->setValue(bar->maximum());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->visualRect(view->model()->index(22, 0)).bottom() + 1, view->viewport()->height());
 }
 
 TEST_F(InvitedUsersPageTest, AFailedFirstLoadSaysWhyInsteadOfTheEmptyView)

@@ -41,6 +41,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <chrono>
 
 namespace veldrun {
@@ -557,8 +559,21 @@ TEST_F(StockDetailPageTest, CardsAndChartStayInsideTheViewportAsTheWindowNarrows
             SCOPED_TRACE(width);
             app->resize(width, 852);
             ASSERT_TRUE(QTest::qWaitFor([&] { return app->width() == width; }, 2000));
-            QTest::qWait(30);
             const bool wide = CommonUtil::isWidthScreen(width);
+            // The layout passes the resize starts have run once the chart
+            // spans the viewport and every card has its width.
+            const auto settled = [&] {
+                QWidget* chart = find(QStringLiteral("stockChart"));
+                if (chart == nullptr || chart->mapTo(viewport, QPoint(chart->width(), 0)).x() != viewport->width()) {
+                    return false;
+                }
+                const int margin = context().metrics().ri(16);
+                const int cardWidth = wide ? context().metrics().ri(c.designWidth) : viewport->width() - 2 * margin;
+                const auto shown = cards();
+                return std::all_of(shown.begin(), shown.end(),
+                                   [&](const SectionCard* card) { return card->width() == cardWidth; });
+            };
+            (void)QTest::qWaitFor(settled, 2000);
             if (!wide) {
                 EXPECT_TRUE(scroll->verticalScrollBar()->isVisible()) << "the column is higher than the window";
             }

@@ -108,6 +108,18 @@ TEST_F(AllSignalsPageTest, CardTextsAndTheWayToTheStock)
     EXPECT_EQ(router().location(), AppLocations::stockDetail(QStringLiteral("000106.VX")));
 }
 
+TEST_F(AllSignalsPageTest, NoSignalsSayNoSignalDataAlone)
+{
+    double_.addFault("GET", kRecent, Fault::rawBody("[]"));
+    AllSignalsPage* page = open();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->body()->shown() == ListStateView::Shown::empty; }, 5000));
+    auto* empty = find<EmptyWidget>(QStringLiteral("noSignalData"));
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->text(), S::current().noSignalData());
+    EXPECT_EQ(empty->glyph(), 0) << "the text alone, no icon above it";
+}
+
 TEST_F(AllSignalsPageTest, AFailedLoadSaysWhyNotNoSignalData)
 {
     double_.addFault("GET", kRecent, Fault::withStatus(503, QStringLiteral("down")));

@@ -7,6 +7,7 @@
 #include "veldrun_client/src/provider/system_config_notifier.h"
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/tests/pages/strategy/strategy_page_fixture.h"
+#include "veldrun_client/tests/support/painted_texts.h"
 
 #include <QLabel>
 
@@ -82,28 +83,31 @@ TEST_F(StrategyLabPageTest, EachFullViewLoadsTheStrategiesAndFiveSignals)
 
 TEST_F(StrategyLabPageTest, HotStocksOnlyFromAWellFormedList)
 {
+    using Stocks = std::vector<HotStock>;
     struct Case {
         const char* value;
-        std::vector<HotStock> expected;
+        std::optional<Stocks> expected; // none: no card
     };
     const Case cases[] = {
         {R"({"hot_stock": [{"namne": "Moutai", "code": "600519.SH"}, {"namne": "Ping An", "code": "601318.SH"}]})",
-         {{"Moutai", "600519.SH"}, {"Ping An", "601318.SH"}}},
-        {R"({"hot_stock": [{"name": "Moutai", "code": "600519.SH"}]})", {}},
-        {R"({"hot_stock": [5, "x", {"namne": "Moutai", "code": "600519.SH"}]})", {{"Moutai", "600519.SH"}}},
+         Stocks{{"Moutai", "600519.SH"}, {"Ping An", "601318.SH"}}},
+        // A list without a usable element: the card, without chips.
+        {R"({"hot_stock": [{"name": "Moutai", "code": "600519.SH"}]})", Stocks{}},
+        {R"({"hot_stock": [5, "x", {"namne": "Moutai", "code": "600519.SH"}]})", Stocks{{"Moutai", "600519.SH"}}},
         {R"({"hot_stock": [{"namne": "", "code": "1"}, {"namne": "A", "code": null}, {"namne": "B", "code": "2"}]})",
-         {{"B", "2"}}},
-        {R"({"hot_stock": [{"namne": 7, "code": "1"}, {"namne": "B", "code": "2"}]})", {}},
-        {R"({"hot_stock": [{"namne": "B", "code": 2}]})", {}},
-        {R"({"hot_stock": []})", {}},
-        {R"({"hot_stock": {"namne": "B", "code": "2"}})", {}},
-        {R"([{"namne": "B", "code": "2"}])", {}},
+         Stocks{{"B", "2"}}},
+        {R"({"hot_stock": [{"namne": 7, "code": "1"}, {"namne": "B", "code": "2"}]})", std::nullopt},
+        {R"({"hot_stock": [{"namne": "B", "code": 2}]})", std::nullopt},
+        {R"({"hot_stock": []})", std::nullopt},
+        {R"({"hot_stock": {"namne": "B", "code": "2"}})", std::nullopt},
+        {R"({"other": 1})", std::nullopt},
+        {R"([{"namne": "B", "code": "2"}])", std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
         EXPECT_EQ(hotStocksOf(JsonValue(nlohmann::ordered_json::parse(c.value))), c.expected);
     }
-    EXPECT_TRUE(hotStocksOf(std::nullopt).empty());
+    EXPECT_EQ(hotStocksOf(std::nullopt), std::nullopt);
 }
 
 TEST_F(StrategyLabPageTest, HotStockChipsFollowTheConfigurationAtEachReload)
@@ -119,10 +123,21 @@ TEST_F(StrategyLabPageTest, HotStockChipsFollowTheConfigurationAtEachReload)
     ASSERT_TRUE(click(page->hotChips().front()));
     EXPECT_EQ(router().location(), AppLocations::stockDetail(QStringLiteral("600519.SH")));
 
-    // A name that is not a text hides the card, read again on the way back.
-    configure(QStringLiteral("general_data"), QStringLiteral(R"({"hot_stock": [{"namne": 1, "code": "600519.SH"}]})"));
+    // A list with nothing to show keeps the card and its header, read again
+    // on the way back.
+    configure(QStringLiteral("general_data"), QStringLiteral(R"({"hot_stock": [{"name": "Moutai", "code": "1"}]})"));
     router().pop();
     ASSERT_TRUE(waitForRequest(kStrategyList, 2));
+    EXPECT_TRUE(page->hotChips().empty());
+    QWidget* card = find(QStringLiteral("hotStocks"));
+    ASSERT_NE(card, nullptr);
+    EXPECT_TRUE(testing::paintedTexts(card).contains(S::current().hot()));
+
+    // A name that is not a text hides the card.
+    push(QStringLiteral("/cover"));
+    configure(QStringLiteral("general_data"), QStringLiteral(R"({"hot_stock": [{"namne": 1, "code": "600519.SH"}]})"));
+    router().pop();
+    ASSERT_TRUE(waitForRequest(kStrategyList, 3));
     EXPECT_TRUE(page->hotChips().empty());
     EXPECT_EQ(find(QStringLiteral("hotStocks")), nullptr);
 }

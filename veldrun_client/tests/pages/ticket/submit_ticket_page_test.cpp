@@ -1,6 +1,7 @@
 // Filing a ticket against the double: checks on submit only, the texts as
 // typed, the busy second after a success, and refusals shown with the form
 // kept.
+#include "testing/service_double/src/fault.h"
 #include "veldrun_client/generated/s.h"
 #include "veldrun_client/src/config/i18n_manager.h"
 #include "veldrun_client/src/pages/ticket/submit_ticket_page.h"
@@ -21,6 +22,7 @@ namespace veldrun {
 namespace {
 
 using namespace std::chrono_literals;
+using service_double::Fault;
 
 class SubmitTicketPageTest : public testing::TicketPageFixture {
 protected:
@@ -124,7 +126,7 @@ TEST_F(SubmitTicketPageTest, SuccessToastsAtOnceKeepsTheButtonBusyForASecondThen
     EXPECT_EQ(body.value("category", ""), "suggestion");
     EXPECT_EQ(body.value("title", ""), "Export my trades ");
     EXPECT_EQ(body.value("content", ""), "A CSV of every trade,\nplease.");
-    // The notifier reloads the list before it answers.
+    // The list reloads behind it.
     ASSERT_TRUE(waitForRequest(kMyTickets, 2));
     ASSERT_TRUE(waitUntil([&] { return rowCount(list) == 3; }));
     ASSERT_TRUE(waitUntil([&] { return lastToast() == S::current().success(); }));
@@ -179,6 +181,37 @@ TEST_F(SubmitTicketPageTest, SuccessIsToldWhateverPageIsOnTopAndOnlyAShownFormCl
             EXPECT_TRUE(submitButton()->isEnabled());
         }
     }
+}
+
+// "success" as soon as the ticket is filed: not after the list's reload,
+// and also when the user left the form before the reply.
+TEST_F(SubmitTicketPageTest, SuccessShowsOnceFiledWhateverTheReloadOrThePageDo)
+{
+    double_.addFault("GET", kMyTickets, Fault::held());
+    fill(QStringLiteral("Slow list"), QStringLiteral("The list takes long."));
+    ASSERT_TRUE(click(submitButton()));
+    ASSERT_TRUE(waitForRequest(kMyTickets, 2));
+    ASSERT_TRUE(waitUntil([&] { return toasts().count(S::current().success()) == 1; }));
+    EXPECT_FALSE(submitButton()->isEnabled());
+    ASSERT_TRUE(double_.releaseHeld());
+    ASSERT_TRUE(waitUntil([&] { return rowCount(list) == 3; }));
+    clock->advance(1s);
+    ASSERT_TRUE(waitUntil([&] { return currentPage() == list; }));
+
+    // Filed again, the user goes back before the reply comes.
+    page = qobject_cast<SubmitTicketPage*>(push(QStringLiteral("/submit-ticket")));
+    ASSERT_NE(page, nullptr);
+    double_.addFault("POST", kCreate, Fault::held());
+    fill(QStringLiteral("Left early"), QStringLiteral("Gone before the reply."));
+    ASSERT_TRUE(click(submitButton()));
+    ASSERT_TRUE(waitForRequest(kCreate, 2));
+    router().pop();
+    ASSERT_TRUE(waitUntil([&] { return currentPage() == list; }));
+    ASSERT_TRUE(double_.releaseHeld());
+    ASSERT_TRUE(waitUntil([&] { return toasts().count(S::current().success()) == 2; }));
+    ASSERT_TRUE(waitForRequest(kMyTickets, 3));
+    EXPECT_TRUE(waitUntil([&] { return rowCount(list) == 4; }));
+    EXPECT_EQ(currentPage(), list);
 }
 
 TEST_F(SubmitTicketPageTest, TheChosenTypeIsSent)

@@ -2,6 +2,7 @@
 // from a card, the empty list and the reloads.
 #include "toolkit/src/overlay_dialog.h"
 #include "veldrun_client/generated/s.h"
+#include "veldrun_client/src/network/http_client.h"
 #include "veldrun_client/src/pages/ticket/ticket_labels.h"
 #include "veldrun_client/src/widget/alert_dialog.h"
 #include "veldrun_client/src/widget/empty_widget.h"
@@ -136,6 +137,7 @@ TEST_F(TicketsListPageTest, EmptyListSaysSoAndAPullOrTheAppBarReloads)
     auto* empty = find<EmptyWidget>(QStringLiteral("noTicketData"));
     ASSERT_NE(empty, nullptr);
     EXPECT_EQ(empty->text(), S::current().noTicketData());
+    EXPECT_EQ(empty->glyph(), 0) << "the text alone, no icon above it";
 
     // A wheel pull over the empty text reloads.
     QWidget* pulled = page->body()->list()->emptyState();
@@ -185,6 +187,38 @@ TEST_F(TicketsListPageTest, AFailedReloadKeepsTheCardsAndSaysWhy)
     ASSERT_TRUE(waitUntil([&] { return lastToast() == QStringLiteral("down"); }));
     EXPECT_EQ(rowCount(page), 2);
     EXPECT_EQ(page->body()->shown(), ListStateView::Shown::list);
+}
+
+// A reload outdated by a newer one says nothing, even while an older
+// failure's text is still about; the newest ends the pull.
+TEST_F(TicketsListPageTest, AnOutdatedReloadSaysNothing)
+{
+    TicketsListPage* page = openList();
+    ASSERT_NE(page, nullptr);
+    const QString id = ticketId(page, 0);
+    double_.addFault("POST", closePath(id), Fault::withStatus(400, QStringLiteral("older failure")));
+    ASSERT_TRUE(clickClose(page, 0));
+    ASSERT_TRUE(click(QStringLiteral("confirmClose")));
+    ASSERT_TRUE(waitUntil([&] { return lastToast() == QStringLiteral("older failure"); }));
+    const QStringList told = toasts();
+
+    double_.addFault("GET", kMyTickets, Fault::held(), 2);
+    page->body()->list()->triggerRefresh();
+    ASSERT_TRUE(waitForRequest(kMyTickets, 2));
+    ASSERT_TRUE(click(QStringLiteral("refreshTickets")));
+    ASSERT_TRUE(waitForRequest(kMyTickets, 3));
+    // The pull's load comes back outdated.
+    ASSERT_TRUE(double_.releaseHeld());
+    ASSERT_TRUE(waitUntil([&] { return httpClient().awaitedReplies() == 1; }));
+    EXPECT_EQ(toasts(), told);
+    EXPECT_EQ(page->body()->list()->headerState(), toolkit::RefreshableList::HeaderState::Refreshing);
+    EXPECT_EQ(page->body()->shown(), ListStateView::Shown::list);
+
+    ASSERT_TRUE(double_.releaseHeld());
+    ASSERT_TRUE(waitUntil([&] { return !page->body()->list()->isRefreshing(); }));
+    EXPECT_EQ(page->body()->list()->headerState(), toolkit::RefreshableList::HeaderState::Succeeded);
+    EXPECT_EQ(toasts(), told);
+    EXPECT_EQ(rowCount(page), 2);
 }
 
 TEST_F(TicketsListPageTest, KeyboardAndClicksOpenTheTicketAndEscGoesBack)

@@ -178,6 +178,24 @@ TEST_F(TrainingCenterTest, WindowWiderThan900ShowsThreeColumns)
     }
 }
 
+TEST_F(TrainingCenterTest, CardsAreSixteenApartBothWaysWhateverTheWindow)
+{
+    ASSERT_NE(openCentre(), nullptr);
+    for (const QSize window : {QSize(393, 852), QSize(1200, 852), QSize(600, 700), QSize(1200, 1000)}) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(window.width()).arg(window.height()).toStdString());
+        app->resize(window);
+        QCoreApplication::processEvents();
+        auto* first = find(QStringLiteral("randomCard"));
+        auto* beside = find(QStringLiteral("customCard"));
+        // The first card of the second row.
+        auto* below = find(window.width() > 900 ? QStringLiteral("limitDownCard") : QStringLiteral("limitUpCard"));
+        ASSERT_TRUE(first && beside && below);
+        EXPECT_EQ(beside->x() - first->geometry().right() - 1, 16);
+        EXPECT_EQ(below->x(), first->x());
+        EXPECT_EQ(below->y() - first->geometry().bottom() - 1, 16);
+    }
+}
+
 TEST_F(TrainingCenterTest, StartCardsStartTheirKindAndOpenTheTrainingPage)
 {
     struct Case {

@@ -1,12 +1,14 @@
 // The public result page read from a link: a readable result shows its card
-// with the link as a QR code; anything else the error view; both lead home,
-// signed out.
+// with the link as a QR code and a pill to train; anything else the error
+// view with a text button; both lead home, signed out.
 #include "veldrun_client/src/pages/trial/public_result_page.h"
 
 #include "veldrun_client/src/core/app_locations.h"
 #include "veldrun_client/src/provider/share_util.h"
+#include "veldrun_client/src/widget/app_button.h"
 #include "veldrun_client/src/widget/qr_code_view.h"
 #include "veldrun_client/tests/support/page_fixture.h"
+#include "veldrun_client/tests/support/painted_shapes.h"
 #include "veldrun_client/tests/support/qr_decoder.h"
 
 #include <QLabel>
@@ -47,6 +49,9 @@ TEST_F(PublicResultPageTest, ReadableLinkShowsTheCardAndLeadsHome)
     EXPECT_EQ(testing::decodeQrCode(qr->toImage(400)),
               std::optional<QString>(double_.baseUrl().toString() + "/#/share-result?d=" + d));
 
+    QWidget* train = find(QStringLiteral("iWantToTrainButton"));
+    ASSERT_NE(train, nullptr);
+    EXPECT_TRUE(testing::paintsPill(*train));
     ASSERT_TRUE(click(QStringLiteral("iWantToTrainButton")));
     EXPECT_EQ(router().location(), "/home");
     EXPECT_TRUE(toasts().isEmpty());
@@ -67,7 +72,11 @@ TEST_F(PublicResultPageTest, UnreadableLinksShowTheErrorView)
         EXPECT_NE(find(QStringLiteral("resultLinkError")), nullptr) << location.toStdString();
         EXPECT_EQ(find(QStringLiteral("sharedResultCard")), nullptr) << location.toStdString();
     }
-    ASSERT_TRUE(click(QStringLiteral("backToHomeButton")));
+    auto* back = find<AppButton>(QStringLiteral("backToHomeButton"));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->kind(), AppButton::Kind::text);
+    EXPECT_FALSE(testing::paintsEdge(*back)) << "no outline";
+    ASSERT_TRUE(click(back));
     EXPECT_EQ(router().location(), "/home");
     EXPECT_TRUE(toasts().isEmpty());
 }

@@ -1,10 +1,11 @@
-// The trial introduction for visitors: its way into a trial replaces the
-// whole stack, and its way to the sign-in page.
+// The trial introduction for visitors: its way into a trial (a pill) replaces
+// the whole stack, and its way to the sign-in page.
 #include "veldrun_client/src/pages/trial/trial_play_page.h"
 
 #include "veldrun_client/src/core/app_locations.h"
 #include "veldrun_client/src/pages/trial/try_kline_page.h"
 #include "veldrun_client/tests/support/page_fixture.h"
+#include "veldrun_client/tests/support/painted_shapes.h"
 
 #include <QLabel>
 
@@ -20,6 +21,9 @@ TEST_F(TrialPlayPageTest, StartReplacesTheStackWithATrial)
     push(QStringLiteral("/trial-play"));
     ASSERT_NE(qobject_cast<TrialPlayPage*>(currentPage()), nullptr);
     EXPECT_EQ(find<QLabel>(QStringLiteral("trialPlayTitle"))->text(), QStringLiteral("体验专业的K线训练"));
+    QWidget* start = find(QStringLiteral("trialStartButton"));
+    ASSERT_NE(start, nullptr);
+    EXPECT_TRUE(testing::paintsPill(*start));
     ASSERT_TRUE(click(QStringLiteral("trialStartButton")));
     EXPECT_NE(qobject_cast<TryKlinePage*>(currentPage()), nullptr);
     EXPECT_EQ(router().location(), AppLocations::tryKlineTrain(TrainType::random));

@@ -17,6 +17,7 @@
 #include "veldrun_client/tests/pages/training/trade_panel_driver.h"
 #include "veldrun_client/tests/support/log_capture.h"
 #include "veldrun_client/tests/support/page_fixture.h"
+#include "veldrun_client/tests/support/painted_shapes.h"
 #include "veldrun_client/tests/support/qr_decoder.h"
 
 #include <QAbstractButton>
@@ -217,6 +218,26 @@ TEST_F(TryKlinePageTest, TradePanelChecksFractionsAndLocalBooking)
     EXPECT_EQ(label(QStringLiteral("tradableLabel")), s.canBuy() + " 0 " + s.shares());
     ASSERT_TRUE(click(QStringLiteral("fullButton")));
     EXPECT_EQ(amountText(), "0");
+}
+
+TEST_F(TryKlinePageTest, BuyAndGainsAreRedSellAndLossesGreenInTheGuestsOwnShades)
+{
+    PayloadJson payload = fetchPayload(QStringLiteral("random"));
+    setAccount(payload, 10000, 250, 10);
+    payload["session"]["principal"] = 20000.0;
+    replyNextWith(payload);
+    ASSERT_NE(open(QStringLiteral("random")), nullptr);
+    const QColor red(0xFFF44336u);
+    const QColor green(0xFF4CAF50u);
+    expectGainColor(green);
+    // The selected side and Confirm in the side's colour, the same green as
+    // the loss.
+    for (const auto& [side, colour] : {std::pair{"sellSideButton", green}, std::pair{"buySideButton", red}}) {
+        SCOPED_TRACE(side);
+        ASSERT_TRUE(click(QString::fromLatin1(side)));
+        EXPECT_EQ(testing::dominantColour(*find(QString::fromLatin1(side))), colour);
+        EXPECT_EQ(testing::dominantColour(*find(QStringLiteral("confirmTradeButton"))), colour);
+    }
 }
 
 TEST_F(TryKlinePageTest, MinuteTrialPlaysOnThePageClockAndEndsWithTheResult)

@@ -19,6 +19,7 @@
 
 #include <QCheckBox>
 #include <QImage>
+#include <QScrollArea>
 #include <QSlider>
 #include <QStyleOption>
 
@@ -244,6 +245,40 @@ TEST_F(ChartSettingsTest, TheDialogSpansTheWindowAndWhileDraggingOnlyTheSliderCa
     QApplication::processEvents();
     EXPECT_TRUE(near(shownAt(settings, onBody), page));
     EXPECT_TRUE(settings->zoomCard()->isVisible());
+}
+
+TEST_F(ChartSettingsTest, InAShortWindowTheBodyScrollsEverySettingIntoView)
+{
+    testing::ManualAnimationDriver time;
+    window->resize(960, 300);
+    KlineSettingDialog* settings = openSettings();
+    ASSERT_NE(settings, nullptr);
+    time.advanceBy(1000);
+    QApplication::processEvents();
+    toolkit::OverlayDialog* open = dialog(LumoKlineSettingBar::settingDialogTag);
+    ASSERT_TRUE(window->rect().contains(open->frame()->geometry()));
+    const auto inDialog = [&](QWidget* widget) { return QRect(widget->mapTo(settings, QPoint(0, 0)), widget->size()); };
+    const QRect cards = inDialog(settings->heightCard()).united(inDialog(settings->zoomCard()));
+    EXPECT_TRUE(settings->rect().contains(cards)) << "the cards show whole";
+    QWidget* title = settings->findChild<QWidget*>(QStringLiteral("settingDialogTitle"));
+    ASSERT_NE(title, nullptr);
+    for (QWidget* setting :
+         {title, static_cast<QWidget*>(settings->lastPriceBox()), static_cast<QWidget*>(settings->yAxisBox())}) {
+        SCOPED_TRACE(setting->objectName().toStdString());
+        // Scrolled to it, the setting shows whole above the cards.
+        QScrollArea* scroll = nullptr;
+        for (QWidget* up = setting->parentWidget(); up != nullptr && scroll == nullptr; up = up->parentWidget()) {
+            scroll = qobject_cast<QScrollArea*>(up);
+        }
+        ASSERT_NE(scroll, nullptr) << "the body does not scroll";
+        scroll->ensureWidgetVisible(setting, 0, 0);
+        QApplication::processEvents();
+        const QRect shown = inDialog(setting);
+        EXPECT_EQ(shown.height(), setting->sizeHint().height());
+        EXPECT_TRUE(
+            QRect(scroll->viewport()->mapTo(settings, QPoint(0, 0)), scroll->viewport()->size()).contains(shown));
+        EXPECT_FALSE(shown.intersects(cards)) << "under the cards";
+    }
 }
 
 TEST_F(ChartSettingsTest, CheckBoxesShowTheirBoxInEitherTheme)

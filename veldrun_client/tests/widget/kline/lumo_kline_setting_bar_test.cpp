@@ -1,20 +1,25 @@
-// The setting bar: its clock, its texts, the drawing mode with the drawing
-// menu bar under it, and the dialogs its icons open.
+// The setting bar: its clock (anew each time its page shows it), its texts,
+// the drawing mode with the drawing menu bar under it, and the dialogs its
+// icons open.
 #include "veldrun_client/src/widget/kline/lumo_kline_setting_bar.h"
 
 #include "lumo_kline/src/core/draw/draw_binding.h"
 #include "lumo_kline/src/framework/draw/draw_state.h"
 #include "lumo_kline/src/framework/draw/draw_type.h"
+#include "toolkit/src/router.h"
 #include "veldrun_client/src/widget/kline/kline_setting_dialog.h"
 #include "veldrun_client/src/widget/kline/lumo_kline_draw_menubar.h"
 #include "veldrun_client/src/widget/shrink_icon_button.h"
 #include "veldrun_client/tests/support/chart_chrome_fixture.h"
 
 #include <QLabel>
+#include <QPointer>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 
 namespace veldrun {
 namespace {
@@ -74,7 +79,7 @@ TEST_F(SettingBarTest, TheTrainingClockTicksFromTheBarsCreationAndSurvivesNewTex
     clock.advance(5s); // nothing ticks into the gone bar
 }
 
-TEST_F(SettingBarTest, TheClockStartsWhenTheBarFirstShowsAndRunsOnWhenHidden)
+TEST_F(SettingBarTest, TheClockStartsWhenTheBarShowsAndAnewWhenItShowsAgain)
 {
     // On a page that shows the chart once it has loaded.
     auto* hidden = mount(new QWidget);
@@ -90,10 +95,71 @@ TEST_F(SettingBarTest, TheClockStartsWhenTheBarFirstShowsAndRunsOnWhenHidden)
     EXPECT_EQ(bar->elapsedLabel()->text(), QStringLiteral("00:00"));
     clock.advance(2s);
     EXPECT_EQ(bar->elapsedLabel()->text(), QStringLiteral("00:02"));
+    // The page shows something else in its place (a spinner), then the bar
+    // again: a new clock.
     hidden->hide();
+    EXPECT_FALSE(bar->isClockRunning());
     clock.advance(1s);
     hidden->show();
-    EXPECT_EQ(bar->elapsedLabel()->text(), QStringLiteral("00:03")) << "not restarted, not paused";
+    EXPECT_EQ(bar->elapsedLabel()->text(), QStringLiteral("00:00"));
+    clock.advance(1s);
+    EXPECT_EQ(bar->elapsedLabel()->text(), QStringLiteral("00:01"));
+    EXPECT_EQ(clock.activeTimers(), 1);
+}
+
+TEST_F(SettingBarTest, AnotherPageOrTabOverTheBarsPageLeavesTheClockRunning)
+{
+    // The bar in the body of a tab's page, on a router beside another tab
+    // and a page that covers the tabs.
+    QPointer<QWidget> body;
+    toolkit::Router::Config config;
+    config.initialLocation = QStringLiteral("/chart");
+    config.branches = {
+        {QStringLiteral("/chart"),
+         [&](const toolkit::RouteMatch&) {
+             auto* page = new QWidget;
+             body = new QWidget(page);
+             (new QVBoxLayout(page))->addWidget(body);
+             bar = new LumoKlineSettingBar(chart(), true, QStringLiteral("Random"), 0, clock, body);
+             (new QVBoxLayout(body))->addWidget(bar);
+             return page;
+         },
+         {}},
+        {QStringLiteral("/tab"), [](const toolkit::RouteMatch&) { return new QWidget; }, {}},
+    };
+    config.shell = [](toolkit::Router&, QWidget* branchArea) {
+        auto* shell = new QWidget;
+        (new QVBoxLayout(shell))->addWidget(branchArea);
+        return shell;
+    };
+    config.routes = {{QStringLiteral("/cover"), [](const toolkit::RouteMatch&) { return new QWidget; }}};
+    auto* router = mount(new toolkit::Router(std::move(config)));
+    showChart();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(bar->isVisible());
+    clock.advance(2s);
+
+    struct Case {
+        const char* away;
+        std::function<void()> leave;
+        std::function<void()> back;
+        const char* shown; // after 1 s away and 1 s back
+    };
+    const Case cases[] = {
+        {"a page over it", [&] { router->push(QStringLiteral("/cover")); }, [&] { router->pop(); }, "00:04"},
+        {"another tab", [&] { router->goBranch(1); }, [&] { router->goBranch(0); }, "00:06"},
+        {"its body hidden", [&] { body->hide(); }, [&] { body->show(); }, "00:01"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.away);
+        c.leave();
+        ASSERT_FALSE(bar->isVisible());
+        clock.advance(1s);
+        c.back();
+        ASSERT_TRUE(bar->isVisible());
+        clock.advance(1s);
+        EXPECT_EQ(bar->elapsedLabel()->text(), QString::fromLatin1(c.shown));
+    }
 }
 
 TEST_F(SettingBarTest, WithoutTheTrainingFlagNoClockRuns)

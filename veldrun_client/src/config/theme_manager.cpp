@@ -1,4 +1,4 @@
-#include "veldrun_client/src/theme/theme_manager.h"
+#include "veldrun_client/src/config/theme_manager.h"
 
 #include "veldrun_client/src/core/global_navigator_key.h"
 #include "veldrun_client/src/provider/theme_mode_provider.h"

@@ -1,4 +1,4 @@
-#include "veldrun_client/src/theme/theme_manager.h"
+#include "veldrun_client/src/config/theme_manager.h"
 
 #include "veldrun_client/src/provider/theme_mode_provider.h"
 #include "veldrun_client/tests/support/root_scope_fixture.h"

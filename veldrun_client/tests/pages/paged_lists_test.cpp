@@ -1,0 +1,133 @@
+// Every paged list against the double: a pull while the next page loads
+// supersedes that page. Its spinner ends at once, its late reply changes
+// nothing, and scrolling to the end asks for the next page again.
+#include "testing/service_double/src/fault.h"
+#include "testing/service_double/src/service_state.h"
+#include "testing/test_main/expect_qt_warning.h"
+#include "toolkit/src/refreshable_list.h"
+#include "veldrun_client/src/network/http_client.h"
+#include "veldrun_client/tests/support/page_fixture.h"
+
+#include <QListView>
+#include <QMouseEvent>
+#include <QScrollBar>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace veldrun {
+namespace {
+
+using service_double::Fault;
+using service_double::ServiceState;
+using toolkit::RefreshableList;
+
+struct PagedList {
+    const char* name;
+    QString location;
+    QString path;
+    int pageSize;
+    // Gives the demo trader three pages or more.
+    std::function<void(ServiceState&)> seed;
+};
+
+class PagedListsTest : public testing::PageFixture {
+protected:
+    [[nodiscard]] int asked(const QString& path) const { return static_cast<int>(double_.requestsTo(path).size()); }
+    [[nodiscard]] static int rows(RefreshableList* list) { return list->view()->model()->rowCount(); }
+    // Every reply the app waits for is in and taken.
+    static bool quiet() { return waitUntil([] { return httpClient().awaitedReplies() == 0; }); }
+
+    // Scrolls to the end (again while rows land) until `count` requests to
+    // `path` were made.
+    bool scrollToEnd(RefreshableList* list, const QString& path, int count)
+    {
+        QScrollBar* bar = list->view()->verticalScrollBar();
+        return waitUntil([&] {
+            bar->setValue(bar->maximum());
+            return asked(path) >= count;
+        });
+    }
+
+    // Drags the list down from its top past the trigger and lets go.
+    static void pull(RefreshableList* list)
+    {
+        list->view()->verticalScrollBar()->setValue(0);
+        QWidget* viewport = list->view()->viewport();
+        const QPoint start(50, 20);
+        QTest::mousePress(viewport, Qt::LeftButton, {}, start);
+        for (int dy = 10; dy <= RefreshableList::kTriggerDistance + 30; dy += 10) {
+            const QPoint at = start + QPoint(0, dy);
+            QMouseEvent move(QEvent::MouseMove, at, viewport->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, {});
+            QCoreApplication::sendEvent(viewport, &move);
+        }
+        QTest::mouseRelease(viewport, Qt::LeftButton, {},
+                            start + QPoint(0, RefreshableList::kTriggerDistance + 30));
+    }
+};
+
+TEST_F(PagedListsTest, APullWhileTheNextPageLoadsSupersedesIt)
+{
+    // The seeded opponents' pictures are at an address that does not resolve.
+    const testing::ExpectQtWarning unreachable(QStringLiteral("picture not loaded"));
+    const QString trader = ServiceState::traderEmail();
+    const PagedList lists[] = {
+        {"invited users", QStringLiteral("/invited_users"), QStringLiteral("/api/v1/app/invited-users"), 10,
+         [&](ServiceState& state) { state.addInvitedUsers(trader, 25); }},
+        {"battle history", QStringLiteral("/pk-history"), QStringLiteral("/api/v1/pk/history"), 10,
+         [&](ServiceState& state) { state.addPkHistory(trader, 25); }},
+        {"training history", QStringLiteral("/training-history"), QStringLiteral("/api/v1/training/history"), 20,
+         [&](ServiceState& state) { state.addFinishedSessions(trader, 45); }},
+    };
+    for (const PagedList& paged : lists) {
+        SCOPED_TRACE(paged.name);
+        paged.seed(double_.state());
+        QWidget* page = push(paged.location);
+        ASSERT_NE(page, nullptr);
+        auto* list = page->findChild<RefreshableList*>();
+        ASSERT_NE(list, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return rows(list) == paged.pageSize && !list->isReloading(); }));
+        ASSERT_TRUE(quiet());
+
+        // The next page is on its way, its reply held back.
+        const int before = asked(paged.path);
+        double_.addFault("GET", paged.path, Fault::held());
+        ASSERT_TRUE(scrollToEnd(list, paged.path, before + 1));
+        EXPECT_EQ(double_.requestsTo(paged.path).back().queryValue(QStringLiteral("page")), "2");
+        ASSERT_TRUE(list->isLoadingMore());
+        EXPECT_TRUE(list->footerRow()->isVisible());
+        EXPECT_TRUE(list->footerSpinner()->isVisible());
+
+        // A pull ends that page's spinner at once and loads page 1.
+        pull(list);
+        ASSERT_TRUE(list->isRefreshing());
+        EXPECT_FALSE(list->isLoadingMore());
+        EXPECT_FALSE(list->footerRow()->isVisible());
+        ASSERT_TRUE(waitForRequest(paged.path, before + 2));
+        EXPECT_EQ(double_.requestsTo(paged.path).back().queryValue(QStringLiteral("page")), "1");
+        ASSERT_TRUE(waitUntil([&] { return list->headerState() == RefreshableList::HeaderState::Succeeded; }));
+        EXPECT_EQ(rows(list), paged.pageSize);
+
+        // The superseded page comes late: it changes nothing.
+        const QStringList toldBefore = toasts();
+        ASSERT_TRUE(double_.releaseHeld());
+        ASSERT_TRUE(quiet());
+        EXPECT_EQ(rows(list), paged.pageSize);
+        EXPECT_FALSE(list->isLoadingMore());
+        EXPECT_FALSE(list->footerRow()->isVisible());
+        EXPECT_EQ(toasts(), toldBefore);
+
+        // Scrolling to the end asks for the next page again.
+        ASSERT_TRUE(scrollToEnd(list, paged.path, before + 3));
+        EXPECT_EQ(double_.requestsTo(paged.path).back().queryValue(QStringLiteral("page")), "2");
+        EXPECT_TRUE(waitUntil([&] { return rows(list) == 2 * paged.pageSize; }));
+        ASSERT_TRUE(quiet());
+        router().pop();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_TRUE(waitUntil([&] { return unreachable.count() > 0; }, 15000));
+}
+
+} // namespace
+} // namespace veldrun
