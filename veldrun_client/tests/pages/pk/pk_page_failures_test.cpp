@@ -198,8 +198,12 @@ std::vector<FailureCase> failureCases()
         {"leaderboard own rank", [](T& t) { t.double_.addFault("GET", kRankings, Fault::rawBody(kBoard)); }, "GET",
          kMyRanking, [](T& t) { t.push(AppLocations::pkLeaderboard); }},
         {"history first page", {}, "GET", kHistory, [](T& t) { t.push(AppLocations::pkHistory); }},
-        {"history pulled again", [](T& t) { ASSERT_NE(t.openHistory(3, 3), nullptr); }, "GET", kHistory,
-         [](T& t) { qobject_cast<PKHistoryPage*>(t.currentPage())->list()->triggerRefresh(); }},
+        {"history list again",
+         [](T& t) {
+             ASSERT_NE(t.openHistory(3, 3), nullptr);
+             ASSERT_TRUE(t.router().maybePop());
+         },
+         "GET", kHistory, [](T& t) { t.push(AppLocations::pkHistory); }},
         {"history further page", [](T& t) { ASSERT_NE(t.openHistory(10, 15), nullptr); }, "GET", kHistory,
          [](T& t) { t.scrollToEnd(qobject_cast<PKHistoryPage*>(t.currentPage())); }},
     };
