@@ -3,6 +3,7 @@
 // lower layer at device pixel ratio 2 beside the same paint at ratio 1, and
 // the upper layer (drawings, crosshair) for crosshair moves.
 
+#include "bench/support/median_times_reporter.h"
 #include "lumo_kline/examples/example_kline_host.h"
 #include "lumo_kline/src/kline_controller/lumo_kline_controller.h"
 #include "lumo_kline/src/view/kline_canvas_view.h"
@@ -130,35 +131,6 @@ void BM_UpperLayerCrossSweep(benchmark::State& state)
 }
 BENCHMARK(BM_UpperLayerCrossSweep)->Unit(benchmark::kMillisecond);
 
-// Console output plus the ratio of the lower layer at ratio 2 to ratio 1
-// (medians over repetitions).
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration) {
-                // In seconds.
-                samples[run.run_name.function_name + (run.run_name.args.empty() ? "" : "/" + run.run_name.args)]
-                    .push_back(run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit));
-            }
-        }
-    }
-    // The median of the repetitions of each benchmark (one without them).
-    std::map<std::string, double> times() const
-    {
-        std::map<std::string, double> out;
-        for (auto [name, values] : samples) {
-            std::sort(values.begin(), values.end());
-            const std::size_t n = values.size();
-            out[name] = n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-        }
-        return out;
-    }
-    std::map<std::string, std::vector<double>> samples;
-};
-
 } // namespace
 
 // A QApplication on the offscreen platform, then the benchmarks.
@@ -172,13 +144,14 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
     }
-    RatioReporter reporter;
+    MedianTimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const auto times = reporter.times();
     const auto one = times.find("BM_LowerLayer/visible:500/ratio:1");
     const auto two = times.find("BM_LowerLayer/visible:500/ratio:2");
     if (one != times.end() && two != times.end() && one->second > 0) {
-        std::printf("ratio lower layer at ratio 2 / ratio 1, 500 visible: %.2f (target <= 4)\n", two->second / one->second);
+        std::fprintf(reporter.notes(), "ratio lower layer at ratio 2 / ratio 1, 500 visible: %.2f (target <= 4)\n",
+                     two->second / one->second);
     }
     benchmark::Shutdown();
     return 0;

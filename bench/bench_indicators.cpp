@@ -1,5 +1,6 @@
 // Indicator precomputation of the candle store against the same maths as
 // plain loops over ready std::vector<double> columns.
+#include "bench/support/median_times_reporter.h"
 #include "lumo_kline/src/data/kline_data.h"
 #include "lumo_kline/tests/support/candle_fixtures.h"
 
@@ -364,57 +365,30 @@ BENCHMARK(stepOne)->Name("step one")->Arg(1000)->Arg(10000)->Arg(100000)->Unit(b
 BENCHMARK(plainReference)->Name("plain reference")->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(storeFloor)->Name("store floor")->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-// Console output plus the ratio of each precompute-all time to the plain
-// reference (medians over repetitions).
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration) {
-                // In seconds.
-                samples[run.run_name.function_name + (run.run_name.args.empty() ? "" : "/" + run.run_name.args)]
-                    .push_back(run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit));
-            }
-        }
-    }
-    // The median of the repetitions of each benchmark (one without them).
-    std::map<std::string, double> times() const
-    {
-        std::map<std::string, double> out;
-        for (auto [name, values] : samples) {
-            std::sort(values.begin(), values.end());
-            const std::size_t n = values.size();
-            out[name] = n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-        }
-        return out;
-    }
-    std::map<std::string, std::vector<double>> samples;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    MedianTimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const auto times = reporter.times();
     for (const char* n : {"1000", "10000", "100000"}) {
         const auto all = times.find(std::string("precompute all/") + n);
         const auto ref = times.find(std::string("plain reference/") + n);
         if (all != times.end() && ref != times.end() && ref->second > 0) {
-            std::printf("ratio precompute all / plain reference at %s: %.2f (target <= 3 at 10000)\n", n,
-                all->second / ref->second);
+            std::fprintf(reporter.notes(),
+                         "ratio precompute all / plain reference at %s: %.2f (target <= 3 at 10000)\n", n,
+                         all->second / ref->second);
         }
         const auto floor = times.find(std::string("store floor/") + n);
         if (floor != times.end() && ref != times.end() && ref->second > 0) {
-            std::printf("ratio store floor / plain reference at %s: %.2f\n", n, floor->second / ref->second);
+            std::fprintf(reporter.notes(), "ratio store floor / plain reference at %s: %.2f\n", n,
+                         floor->second / ref->second);
         }
         const auto step = times.find(std::string("step one/") + n);
         if (step != times.end()) {
-            std::printf("step one at %s: %.3f ms (target < 1 ms at 10000)\n", n, step->second * 1e3);
+            std::fprintf(reporter.notes(), "step one at %s: %.3f ms (target < 1 ms at 10000)\n", n, step->second * 1e3);
         }
     }
     benchmark::Shutdown();

@@ -1,7 +1,7 @@
 #include "veldrun_client/tools/chart_chrome_preview.h"
 
-#include "lumo_kline/src/core/draw/draw_binding.h"
 #include "lumo_kline/src/framework/draw/draw_type.h"
+#include "lumo_kline/src/kline_controller/draw_binding.h"
 #include "lumo_kline/src/kline_controller/lumo_kline_controller.h"
 #include "lumo_kline/src/model/gesture_data.h"
 #include "lumo_kline/src/session/chart_session.h"

@@ -9,8 +9,8 @@
 // fixed. It names every visible text the page shows cut (a line not elided,
 // a wrapped word or line that does not fit); with --check it also names each picture in <docs> that differs
 // from its render, is missing, or that no page renders. Any of these fails.
-#include "lumo_kline/src/extension/render/picture_cache.h"
 #include "lumo_kline/src/kline_controller/lumo_kline_controller.h"
+#include "lumo_kline/src/render/picture_cache.h"
 #include "lumo_kline/src/view/lumo_kline_widget.h"
 #include "testing/service_double/src/service_double.h"
 #include "testing/service_double/src/service_state.h"
@@ -32,9 +32,9 @@
 #include "veldrun_client/src/util/cache_util.h"
 #include "veldrun_client/src/widget/loading_widget.h"
 #include "veldrun_client/src/widget/network_image_loader.h"
-#include "veldrun_client/tools/chart_chrome_preview.h"
 #include "veldrun_client/tests/support/clipped_texts.h"
 #include "veldrun_client/tests/support/memory_secret_store.h"
+#include "veldrun_client/tools/chart_chrome_preview.h"
 
 #include <QAbstractButton>
 #include <QApplication>

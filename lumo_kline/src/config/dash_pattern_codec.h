@@ -2,8 +2,8 @@
 
 // Include only in .cpp files (pulls the JSON library).
 
-#include "lumo_kline/src/extension/render/draw_path.h"
-#include "lumo_kline/src/framework/serializers/record_fields.h"
+#include "lumo_kline/src/model/json/record_fields.h"
+#include "lumo_kline/src/render/draw_path.h"
 
 #include <vector>
 

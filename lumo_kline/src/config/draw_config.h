@@ -5,7 +5,7 @@
 #include "lumo_kline/src/config/magnifier_config.h"
 #include "lumo_kline/src/config/point_config.h"
 #include "lumo_kline/src/config/text_area_config.h"
-#include "lumo_kline/src/framework/serializers/json_types.h"
+#include "lumo_kline/src/utils/json/json_types.h"
 
 namespace lumo_kline {
 

@@ -1,6 +1,6 @@
 #include "lumo_kline/src/config/draw_params.h"
 
-#include "lumo_kline/src/framework/serializers/record_fields.h"
+#include "lumo_kline/src/model/json/record_fields.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "lumo_kline/src/config/text_area_config.h"
-#include "lumo_kline/src/framework/serializers/json_types.h"
 #include "lumo_kline/src/model/edge_insets.h"
+#include "lumo_kline/src/utils/json/json_types.h"
 
 #include <QColor>
 #include <QSizeF>

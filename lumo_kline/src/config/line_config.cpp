@@ -2,7 +2,8 @@
 
 #include "lumo_kline/src/config/copy_with.h"
 #include "lumo_kline/src/config/dash_pattern_codec.h"
-#include "lumo_kline/src/framework/serializers/record_fields.h"
+#include "lumo_kline/src/model/json/record_fields.h"
+#include "lumo_kline/src/render/draw_path.h"
 
 namespace lumo_kline {
 
@@ -35,6 +36,11 @@ LineConfig LineConfig::copyWith(const Changes& changes) const
     applyChange(f.dashes, changes.dashes);
     applyChange(f.paint, changes.paint);
     return LineConfig(std::move(f));
+}
+
+void drawLineByConfig(QPainter& painter, const QPainterPath& path, const LineConfig& config)
+{
+    drawLineType(painter, config.type(), path, config.linePaint(), config.dashes());
 }
 
 } // namespace lumo_kline

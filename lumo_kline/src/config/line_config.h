@@ -3,11 +3,14 @@
 #include "lumo_kline/src/config/copy_with.h"
 #include "lumo_kline/src/config/paint_config.h"
 #include "lumo_kline/src/constant/kline_enums.h"
-#include "lumo_kline/src/extension/render/paint.h"
-#include "lumo_kline/src/framework/serializers/json_types.h"
+#include "lumo_kline/src/render/paint.h"
+#include "lumo_kline/src/utils/json/json_types.h"
 
 #include <optional>
 #include <vector>
+
+class QPainter;
+class QPainterPath;
 
 namespace lumo_kline {
 
@@ -53,5 +56,8 @@ public:
 private:
     Fields m_fields;
 };
+
+// Draws `path` in the line's type, paint and dashes (drawLineType).
+void drawLineByConfig(QPainter& painter, const QPainterPath& path, const LineConfig& config);
 
 } // namespace lumo_kline

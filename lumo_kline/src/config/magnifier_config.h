@@ -1,10 +1,10 @@
 #pragma once
 
 #include "lumo_kline/src/constant/paint_enums.h"
-#include "lumo_kline/src/framework/serializers/json_types.h"
 #include "lumo_kline/src/model/border_side.h"
 #include "lumo_kline/src/model/box_shadow.h"
 #include "lumo_kline/src/model/edge_insets.h"
+#include "lumo_kline/src/utils/json/json_types.h"
 
 #include <QSizeF>
 

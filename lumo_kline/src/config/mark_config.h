@@ -2,7 +2,7 @@
 
 #include "lumo_kline/src/config/line_config.h"
 #include "lumo_kline/src/config/text_area_config.h"
-#include "lumo_kline/src/framework/serializers/json_types.h"
+#include "lumo_kline/src/utils/json/json_types.h"
 
 #include <optional>
 

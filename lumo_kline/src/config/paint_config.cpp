@@ -1,7 +1,7 @@
 #include "lumo_kline/src/config/paint_config.h"
 
 #include "lumo_kline/src/config/copy_with.h"
-#include "lumo_kline/src/framework/serializers/record_fields.h"
+#include "lumo_kline/src/model/json/record_fields.h"
 
 namespace lumo_kline {
 

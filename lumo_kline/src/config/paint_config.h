@@ -1,8 +1,8 @@
 #pragma once
 
 #include "lumo_kline/src/constant/paint_enums.h"
-#include "lumo_kline/src/extension/render/paint.h"
-#include "lumo_kline/src/framework/serializers/json_types.h"
+#include "lumo_kline/src/render/paint.h"
+#include "lumo_kline/src/utils/json/json_types.h"
 
 #include <QColor>
 

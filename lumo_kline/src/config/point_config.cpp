@@ -1,6 +1,7 @@
 #include "lumo_kline/src/config/point_config.h"
 
-#include "lumo_kline/src/framework/serializers/record_fields.h"
+#include "lumo_kline/src/model/json/record_fields.h"
+#include "lumo_kline/src/render/draw_circle.h"
 
 namespace lumo_kline {
 
@@ -44,6 +45,11 @@ Paint PointConfig::paint() const
     p.strokeWidth = m_fields.width;
     p.style = PaintingStyle::fill;
     return p;
+}
+
+void drawCirclePoint(QPainter& painter, QPointF center, const PointConfig& config)
+{
+    drawBorderCircle(painter, center, config.radius(), config.paint(), config.borderWidth(), config.borderColor());
 }
 
 } // namespace lumo_kline

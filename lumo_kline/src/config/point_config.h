@@ -1,12 +1,15 @@
 #pragma once
 
 #include "lumo_kline/src/config/copy_with.h"
-#include "lumo_kline/src/extension/render/paint.h"
-#include "lumo_kline/src/framework/serializers/json_types.h"
+#include "lumo_kline/src/render/paint.h"
+#include "lumo_kline/src/utils/json/json_types.h"
 
 #include <QColor>
+#include <QPointF>
 
 #include <optional>
+
+class QPainter;
 
 namespace lumo_kline {
 
@@ -54,5 +57,8 @@ public:
 private:
     Fields m_fields;
 };
+
+// The point's dot and ring.
+void drawCirclePoint(QPainter& painter, QPointF center, const PointConfig& config);
 
 } // namespace lumo_kline

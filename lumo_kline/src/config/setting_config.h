@@ -3,9 +3,9 @@
 #include "lumo_kline/src/config/copy_with.h"
 #include "lumo_kline/src/config/loading_config.h"
 #include "lumo_kline/src/config/text_area_config.h"
-#include "lumo_kline/src/extension/render/paint.h"
-#include "lumo_kline/src/framework/serializers/json_types.h"
 #include "lumo_kline/src/model/edge_insets.h"
+#include "lumo_kline/src/render/paint.h"
+#include "lumo_kline/src/utils/json/json_types.h"
 
 #include <QColor>
 #include <QRectF>

@@ -1,6 +1,9 @@
 #include "lumo_kline/src/config/text_area_config.h"
 
-#include "lumo_kline/src/framework/serializers/record_fields.h"
+#include "lumo_kline/src/model/json/record_fields.h"
+#include "lumo_kline/src/render/draw_text.h"
+
+#include <limits>
 
 namespace lumo_kline {
 
@@ -69,6 +72,27 @@ double TextAreaConfig::areaHeight() const
     const TextStyle& s = m_fields.style;
     const double text = (s.fontSize && s.height) ? *s.fontSize * *s.height : 0;
     return text + (m_fields.padding ? m_fields.padding->vertical() : 0);
+}
+
+QSizeF drawTextArea(QPainter& painter, QPointF offset, const QString& text, const TextAreaConfig& config,
+    const TextAreaPlacement& placement)
+{
+    TextDrawing d;
+    d.text = text;
+    d.style = config.style();
+    d.strutStyle = config.strutStyle();
+    d.textAlign = config.textAlign();
+    d.maxLines = config.maxLines().value_or(1);
+    d.textWidth = config.textWidth();
+    d.minWidth = config.minWidth().value_or(0);
+    d.maxWidth = config.maxWidth().value_or(std::numeric_limits<double>::infinity());
+    d.backgroundColor = placement.backgroundColor ? placement.backgroundColor : config.background();
+    d.borderRadius = placement.borderRadius ? placement.borderRadius : config.borderRadius();
+    d.borderSide = config.border();
+    d.padding = config.padding();
+    d.drawDirection = placement.drawDirection;
+    d.drawableRect = placement.drawableRect;
+    return drawText(painter, offset, d);
 }
 
 } // namespace lumo_kline

@@ -1,16 +1,23 @@
 #pragma once
 
 #include "lumo_kline/src/config/copy_with.h"
+#include "lumo_kline/src/constant/kline_enums.h"
 #include "lumo_kline/src/constant/paint_enums.h"
-#include "lumo_kline/src/framework/serializers/json_types.h"
 #include "lumo_kline/src/model/border_radius.h"
 #include "lumo_kline/src/model/border_side.h"
 #include "lumo_kline/src/model/edge_insets.h"
 #include "lumo_kline/src/model/text_style.h"
+#include "lumo_kline/src/utils/json/json_types.h"
 
 #include <QColor>
+#include <QPointF>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
 
 #include <optional>
+
+class QPainter;
 
 namespace lumo_kline {
 
@@ -86,5 +93,18 @@ public:
 private:
     Fields m_fields;
 };
+
+// drawTextArea's arguments besides the text and its config.
+struct TextAreaPlacement {
+    DrawDirection drawDirection = DrawDirection::ltr;
+    std::optional<QRectF> drawableRect{};
+    // Replace the config's background and corner radii when given.
+    std::optional<QColor> backgroundColor{};
+    std::optional<BorderRadius> borderRadius{};
+};
+
+// drawText with every setting of `config` (one line when maxLines is unset).
+QSizeF drawTextArea(QPainter& painter, QPointF offset, const QString& text, const TextAreaConfig& config,
+    const TextAreaPlacement& placement = {});
 
 } // namespace lumo_kline

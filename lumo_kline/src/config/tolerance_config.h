@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lumo_kline/src/framework/serializers/json_types.h"
+#include "lumo_kline/src/utils/json/json_types.h"
 
 #include <QEasingCurve>
 #include <QString>

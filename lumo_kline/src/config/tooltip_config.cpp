@@ -1,6 +1,6 @@
 #include "lumo_kline/src/config/tooltip_config.h"
 
-#include "lumo_kline/src/framework/serializers/record_fields.h"
+#include "lumo_kline/src/model/json/record_fields.h"
 
 namespace lumo_kline {
 

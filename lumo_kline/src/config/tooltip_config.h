@@ -1,9 +1,9 @@
 #pragma once
 
-#include "lumo_kline/src/framework/serializers/json_types.h"
 #include "lumo_kline/src/model/border_radius.h"
 #include "lumo_kline/src/model/edge_insets.h"
 #include "lumo_kline/src/model/text_style.h"
+#include "lumo_kline/src/utils/json/json_types.h"
 
 #include <QColor>
 

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "lumo_kline/src/data/calc_params.h"
+#include "lumo_kline/src/data/scratch_buffer.h"
 #include "lumo_kline/src/model/candle_model.h"
 #include "lumo_kline/src/model/candle_req.h"
 #include "lumo_kline/src/model/indicator_key.h"
 #include "lumo_kline/src/model/range.h"
-#include "lumo_kline/src/data/calc_params.h"
-#include "lumo_kline/src/data/scratch_buffer.h"
-#include "lumo_kline/src/framework/logger/kline_log.h"
+#include "lumo_kline/src/utils/logger/kline_log.h"
 
 #include <array>
 #include <cstdint>

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "lumo_kline/src/config/boll_param.h"
-#include "lumo_kline/src/config/kdj_param.h"
-#include "lumo_kline/src/config/ma_param.h"
-#include "lumo_kline/src/config/macd_param.h"
-#include "lumo_kline/src/config/rsi_param.h"
-#include "lumo_kline/src/config/sar_param.h"
+#include "lumo_kline/src/model/boll_param.h"
 #include "lumo_kline/src/model/indicator_key.h"
+#include "lumo_kline/src/model/kdj_param.h"
+#include "lumo_kline/src/model/ma_param.h"
+#include "lumo_kline/src/model/macd_param.h"
+#include "lumo_kline/src/model/rsi_param.h"
+#include "lumo_kline/src/model/sar_param.h"
 
 #include <utility>
 #include <variant>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "lumo_kline/src/config/boll_param.h"
-#include "lumo_kline/src/config/sar_param.h"
 #include "lumo_kline/src/data/scratch_buffer.h"
+#include "lumo_kline/src/model/boll_param.h"
 #include "lumo_kline/src/model/candle_model.h"
+#include "lumo_kline/src/model/sar_param.h"
 
 #include <climits>
 #include <cstddef>

@@ -1,9 +1,9 @@
 #include "lumo_kline/src/draw_objects/arrow_line_draw_object.h"
 
-#include "lumo_kline/src/extension/geometry_ext.h"
-#include "lumo_kline/src/extension/render/canvas_geometry.h"
 #include "lumo_kline/src/framework/draw/draw_geometry.h"
 #include "lumo_kline/src/framework/draw/i_draw_context.h"
+#include "lumo_kline/src/render/canvas_geometry.h"
+#include "lumo_kline/src/utils/geometry_ext.h"
 #include "lumo_kline/src/utils/vector_util.h"
 
 namespace lumo_kline {

@@ -1,7 +1,7 @@
 #include "lumo_kline/src/draw_objects/cross_line_draw_object.h"
 
-#include "lumo_kline/src/extension/geometry_ext.h"
 #include "lumo_kline/src/framework/draw/i_draw_context.h"
+#include "lumo_kline/src/utils/geometry_ext.h"
 
 #include <QPainterPath>
 

@@ -1,12 +1,12 @@
 #include "lumo_kline/src/draw_objects/fib_expansion_draw_object.h"
 
 #include "lumo_kline/src/data/kline_data.h"
-#include "lumo_kline/src/extension/geometry_ext.h"
-#include "lumo_kline/src/extension/render/draw_path.h"
-#include "lumo_kline/src/extension/render/draw_text.h"
 #include "lumo_kline/src/framework/draw/draw_geometry.h"
 #include "lumo_kline/src/framework/draw/i_draw_context.h"
+#include "lumo_kline/src/render/draw_path.h"
+#include "lumo_kline/src/render/draw_text.h"
 #include "lumo_kline/src/utils/double_text.h"
+#include "lumo_kline/src/utils/geometry_ext.h"
 #include "lumo_kline/src/utils/vector_util.h"
 
 #include <QPainterPath>

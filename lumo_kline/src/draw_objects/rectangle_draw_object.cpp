@@ -1,7 +1,7 @@
 #include "lumo_kline/src/draw_objects/rectangle_draw_object.h"
 
-#include "lumo_kline/src/extension/geometry_ext.h"
 #include "lumo_kline/src/framework/draw/draw_geometry.h"
+#include "lumo_kline/src/utils/geometry_ext.h"
 
 #include <QPainterPath>
 

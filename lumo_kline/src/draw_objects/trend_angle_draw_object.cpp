@@ -1,9 +1,9 @@
 #include "lumo_kline/src/draw_objects/trend_angle_draw_object.h"
 
-#include "lumo_kline/src/extension/geometry_ext.h"
-#include "lumo_kline/src/extension/render/canvas_geometry.h"
-#include "lumo_kline/src/extension/render/draw_text.h"
 #include "lumo_kline/src/framework/draw/draw_geometry.h"
+#include "lumo_kline/src/render/canvas_geometry.h"
+#include "lumo_kline/src/render/draw_text.h"
+#include "lumo_kline/src/utils/geometry_ext.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 #include "lumo_kline/src/draw_objects/vertical_line_draw_object.h"
 
-#include "lumo_kline/src/extension/geometry_ext.h"
 #include "lumo_kline/src/framework/draw/draw_geometry.h"
 #include "lumo_kline/src/framework/draw/i_draw_context.h"
+#include "lumo_kline/src/utils/geometry_ext.h"
 
 namespace lumo_kline {
 

@@ -2,39 +2,25 @@
 
 #include "lumo_kline/src/config/setting_config.h"
 #include "lumo_kline/src/data/kline_data.h"
-#include "lumo_kline/src/extension/render/paint.h"
 #include "lumo_kline/src/framework/chart/tips_line.h"
 #include "lumo_kline/src/indicators/indicator_series.h"
+#include "lumo_kline/src/render/paint.h"
 
 #include <QPainter>
 
 namespace lumo_kline {
 
 BOLLPaintObject::BOLLPaintObject(BOLLIndicator& indicator, IPaintController& controller)
-    : PaintSimpleCandleMixin<PaintYAxisScaleMixin<PaintYAxisMarkOnCrossMixin<TypedPaintObjectBox<BOLLIndicator>>>>(
-        indicator, controller)
-    , m_isInSub(indicator.key() == IndicatorKey(IndicatorType::subBoll))
+    : PricePaintObject<BOLLIndicator>(indicator, controller, IndicatorType::subBoll)
 {
 }
 
-std::optional<MinMax> BOLLPaintObject::initState(int start, int end)
+std::optional<MinMax> BOLLPaintObject::calcuMinmax(int start, int end)
 {
-    if (!klineData().canPaintChart()) {
-        return std::nullopt;
-    }
-    std::optional<MinMax> range = klineData().calcuBollMinmax(indicator().calcParam(), start, end);
-    return m_isInSub ? widenByCandleRange(*this, start, end, range) : range;
+    return klineData().calcuBollMinmax(indicator().calcParam(), start, end);
 }
 
-void BOLLPaintObject::paintChart(QPainter& canvas)
-{
-    paintBollChart(canvas);
-    if (m_isInSub && settingConfig().showYAxisTick()) {
-        paintYAxisScale(canvas, klineData().req().precision, indicator().tickCount());
-    }
-}
-
-void BOLLPaintObject::paintBollChart(QPainter& canvas)
+void BOLLPaintObject::paintSeries(QPainter& canvas)
 {
     const BOLLIndicator& boll = indicator();
     const BOLLParam& param = boll.calcParam();
@@ -42,7 +28,7 @@ void BOLLPaintObject::paintBollChart(QPainter& canvas)
     if (!data.canPaintChart() || param.n <= 0 || data.length() < param.n || param.std <= 0) {
         return;
     }
-    if (m_isInSub) {
+    if (isInSub()) {
         paintSimpleCandleChart(canvas);
     }
     const auto [mbLine, upLine, dnLine]
@@ -64,18 +50,6 @@ void BOLLPaintObject::paintBollChart(QPainter& canvas)
         Paint::fill(boll.fillColor()).applyTo(canvas);
         canvas.drawPolygon(band);
     }
-}
-
-void BOLLPaintObject::onCross(QPainter& canvas, QPointF offset)
-{
-    if (m_isInSub) {
-        paintYAxisMarkOnCross(canvas, offset, klineData().req().precision);
-    }
-}
-
-QString BOLLPaintObject::formatMarkValueOnCross(const BagNum& value, int precision) const
-{
-    return thousandsPriceText(value, precision);
 }
 
 std::optional<QSizeF> BOLLPaintObject::paintTips(

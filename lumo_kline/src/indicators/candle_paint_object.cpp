@@ -4,12 +4,12 @@
 #include "lumo_kline/src/config/mark_config.h"
 #include "lumo_kline/src/config/setting_config.h"
 #include "lumo_kline/src/data/kline_data.h"
-#include "lumo_kline/src/extension/render/axis_lines.h"
-#include "lumo_kline/src/extension/render/draw_path.h"
-#include "lumo_kline/src/extension/render/draw_text.h"
 #include "lumo_kline/src/framework/chart/i_paint_controller.h"
 #include "lumo_kline/src/framework/chart/paint_value_text.h"
-#include "lumo_kline/src/utils/format_util.h"
+#include "lumo_kline/src/model/format_util.h"
+#include "lumo_kline/src/render/axis_lines.h"
+#include "lumo_kline/src/render/draw_path.h"
+#include "lumo_kline/src/render/draw_text.h"
 
 #include <QLinearGradient>
 #include <QPainter>

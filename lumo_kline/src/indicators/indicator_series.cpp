@@ -1,10 +1,10 @@
 #include "lumo_kline/src/indicators/indicator_series.h"
 
 #include "lumo_kline/src/config/setting_config.h"
-#include "lumo_kline/src/config/tips_config.h"
 #include "lumo_kline/src/data/kline_data.h"
-#include "lumo_kline/src/extension/render/draw_path.h"
-#include "lumo_kline/src/extension/render/paint.h"
+#include "lumo_kline/src/model/tips_config.h"
+#include "lumo_kline/src/render/draw_path.h"
+#include "lumo_kline/src/render/paint.h"
 
 #include <QPainter>
 
@@ -29,6 +29,21 @@ CandleColumns::CandleColumns(const PaintObjectBox& box)
 double CandleColumns::centerX(int index) const
 {
     return m_startCandleDx - m_candleWidthHalf - (index - m_start) * m_candleActualWidth;
+}
+
+bool canPaintSeries(const PaintObjectBox& box)
+{
+    return box.klineData().canPaintChart();
+}
+
+bool showsYAxisTicks(const PaintObjectBox& box)
+{
+    return box.settingConfig().showYAxisTick();
+}
+
+int pricePrecision(const PaintObjectBox& box)
+{
+    return box.klineData().req().precision;
 }
 
 int seriesEnd(int start, int end, int length)

@@ -5,10 +5,10 @@
 // and the small per-indicator choices (MACD bar shape, SAR dot, time-row
 // label step).
 
-#include "lumo_kline/src/config/ma_param.h"
 #include "lumo_kline/src/framework/chart/paint_object.h"
 #include "lumo_kline/src/model/bag_num.h"
 #include "lumo_kline/src/model/candle_model.h"
+#include "lumo_kline/src/model/ma_param.h"
 
 #include <QColor>
 #include <QPolygonF>
@@ -41,6 +41,13 @@ private:
     double m_candleWidthHalf;
     double m_candleActualWidth;
 };
+
+// Whether the box's candle data can be painted.
+bool canPaintSeries(const PaintObjectBox& box);
+// Whether the settings show the value scale.
+bool showsYAxisTicks(const PaintObjectBox& box);
+// The precision of the shown candles' prices.
+int pricePrecision(const PaintObjectBox& box);
 
 // End (exclusive) of the candles a line or dot series spans: the visible
 // candles [start, end) and the next older one when the list has it.

@@ -1,6 +1,5 @@
 #include "lumo_kline/src/indicators/kdj_paint_object.h"
 
-#include "lumo_kline/src/config/setting_config.h"
 #include "lumo_kline/src/data/kline_data.h"
 #include "lumo_kline/src/framework/chart/tips_line.h"
 #include "lumo_kline/src/indicators/indicator_series.h"
@@ -8,27 +7,16 @@
 namespace lumo_kline {
 
 KDJPaintObject::KDJPaintObject(KDJIndicator& indicator, IPaintController& controller)
-    : PaintYAxisScaleMixin<PaintYAxisMarkOnCrossMixin<TypedPaintObjectBox<KDJIndicator>>>(indicator, controller)
+    : SubChartPaintObject<KDJIndicator>(indicator, controller)
 {
 }
 
-std::optional<MinMax> KDJPaintObject::initState(int start, int end)
+std::optional<MinMax> KDJPaintObject::calcuMinmax(int start, int end)
 {
-    if (!klineData().canPaintChart()) {
-        return std::nullopt;
-    }
     return klineData().calcuKdjMinmax(indicator().calcParam(), start, end);
 }
 
-void KDJPaintObject::paintChart(QPainter& canvas)
-{
-    paintKDJLine(canvas);
-    if (settingConfig().showYAxisTick()) {
-        paintYAxisScale(canvas, indicator().precision(), indicator().tickCount());
-    }
-}
-
-void KDJPaintObject::paintKDJLine(QPainter& canvas)
+void KDJPaintObject::paintSeries(QPainter& canvas)
 {
     const KDJIndicator& kdj = indicator();
     const KDJParam& param = kdj.calcParam();
@@ -48,23 +36,11 @@ void KDJPaintObject::paintKDJLine(QPainter& canvas)
     strokeSeriesLine(canvas, jLine, tipsLineColor(kdj.jtips()), kdj.lineWidth());
 }
 
-void KDJPaintObject::onCross(QPainter& canvas, QPointF offset)
+std::vector<TipsSpan> KDJPaintObject::tipsSpans(const CandleModel& candle) const
 {
-    paintYAxisMarkOnCross(canvas, offset, indicator().precision());
-}
-
-std::optional<QSizeF> KDJPaintObject::paintTips(
-    QPainter& canvas, const CandlePtr& model, const QRectF& rect, std::optional<QPointF> offset)
-{
-    const CandlePtr candle = tipsCandle(*this, model, offset);
-    if (!candle) {
-        return std::nullopt;
-    }
     const auto& ind = indicator();
-    return paintTipsLine(canvas,
-        completeTipsSpans(
-            { { ind.ktips(), candle->kdjK }, { ind.dtips(), candle->kdjD }, { ind.jtips(), candle->kdjJ } }, ind.precision()),
-        rect, ind.tipsPadding());
+    return completeTipsSpans(
+        { { ind.ktips(), candle.kdjK }, { ind.dtips(), candle.kdjD }, { ind.jtips(), candle.kdjJ } }, ind.precision());
 }
 
 } // namespace lumo_kline

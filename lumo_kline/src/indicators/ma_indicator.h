@@ -1,7 +1,7 @@
 #pragma once
 
-#include "lumo_kline/src/config/ma_param.h"
 #include "lumo_kline/src/framework/chart/indicator_record.h"
+#include "lumo_kline/src/model/ma_param.h"
 
 #include <memory>
 #include <vector>

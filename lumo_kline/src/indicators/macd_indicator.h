@@ -1,8 +1,8 @@
 #pragma once
 
-#include "lumo_kline/src/config/macd_param.h"
-#include "lumo_kline/src/config/tips_config.h"
 #include "lumo_kline/src/framework/chart/indicator_record.h"
+#include "lumo_kline/src/model/macd_param.h"
+#include "lumo_kline/src/model/tips_config.h"
 
 #include <memory>
 

@@ -2,10 +2,10 @@
 
 #include "lumo_kline/src/config/setting_config.h"
 #include "lumo_kline/src/data/kline_data.h"
-#include "lumo_kline/src/extension/render/axis_lines.h"
-#include "lumo_kline/src/extension/render/paint.h"
 #include "lumo_kline/src/framework/chart/tips_line.h"
 #include "lumo_kline/src/indicators/indicator_series.h"
+#include "lumo_kline/src/render/axis_lines.h"
+#include "lumo_kline/src/render/paint.h"
 
 #include <QLineF>
 #include <QList>
@@ -14,27 +14,16 @@
 namespace lumo_kline {
 
 MACDPaintObject::MACDPaintObject(MACDIndicator& indicator, IPaintController& controller)
-    : PaintYAxisScaleMixin<PaintYAxisMarkOnCrossMixin<TypedPaintObjectBox<MACDIndicator>>>(indicator, controller)
+    : SubChartPaintObject<MACDIndicator>(indicator, controller)
 {
 }
 
-std::optional<MinMax> MACDPaintObject::initState(int start, int end)
+std::optional<MinMax> MACDPaintObject::calcuMinmax(int start, int end)
 {
-    if (!klineData().canPaintChart()) {
-        return std::nullopt;
-    }
     return klineData().calcuMacdMinmax(indicator().calcParam(), start, end);
 }
 
-void MACDPaintObject::paintChart(QPainter& canvas)
-{
-    paintMacdChart(canvas);
-    if (settingConfig().showYAxisTick()) {
-        paintYAxisScale(canvas, indicator().precision(), indicator().tickCount());
-    }
-}
-
-void MACDPaintObject::paintMacdChart(QPainter& canvas)
+void MACDPaintObject::paintSeries(QPainter& canvas)
 {
     const MACDIndicator& macd = indicator();
     const KlineData& data = klineData();
@@ -94,23 +83,12 @@ void MACDPaintObject::paintMacdChart(QPainter& canvas)
     strokeSeriesLine(canvas, deaLine, tipsLineColor(macd.deaTips()), macd.lineWidth());
 }
 
-void MACDPaintObject::onCross(QPainter& canvas, QPointF offset)
+std::vector<TipsSpan> MACDPaintObject::tipsSpans(const CandleModel& candle) const
 {
-    paintYAxisMarkOnCross(canvas, offset, indicator().precision());
-}
-
-std::optional<QSizeF> MACDPaintObject::paintTips(
-    QPainter& canvas, const CandlePtr& model, const QRectF& rect, std::optional<QPointF> offset)
-{
-    const CandlePtr candle = tipsCandle(*this, model, offset);
-    if (!candle) {
-        return std::nullopt;
-    }
     const auto& ind = indicator();
-    return paintTipsLine(canvas,
-        completeTipsSpans(
-            { { ind.difTips(), candle->macdDif }, { ind.deaTips(), candle->macdDea }, { ind.macdTips(), candle->macdBar } }, ind.precision()),
-        rect, ind.tipsPadding());
+    return completeTipsSpans(
+        { { ind.difTips(), candle.macdDif }, { ind.deaTips(), candle.macdDea }, { ind.macdTips(), candle.macdBar } },
+        ind.precision());
 }
 
 } // namespace lumo_kline

@@ -2,69 +2,49 @@
 
 #include "lumo_kline/src/config/setting_config.h"
 #include "lumo_kline/src/data/kline_data.h"
-#include "lumo_kline/src/extension/render/draw_circle.h"
 #include "lumo_kline/src/framework/chart/paint_value_text.h"
 #include "lumo_kline/src/framework/chart/tips_line.h"
 #include "lumo_kline/src/indicators/indicator_series.h"
-#include "lumo_kline/src/utils/format_util.h"
+#include "lumo_kline/src/model/format_util.h"
+#include "lumo_kline/src/render/draw_circle.h"
 
 namespace lumo_kline {
 
 SARPaintObject::SARPaintObject(SARIndicator& indicator, IPaintController& controller)
-    : PaintSimpleCandleMixin<PaintYAxisScaleMixin<PaintYAxisMarkOnCrossMixin<TypedPaintObjectBox<SARIndicator>>>>(
-        indicator, controller)
-    , m_isInSub(indicator.key() == IndicatorKey(IndicatorType::subSar))
+    : PricePaintObject<SARIndicator>(indicator, controller, IndicatorType::subSar)
 {
 }
 
-std::optional<MinMax> SARPaintObject::initState(int start, int end)
+std::optional<MinMax> SARPaintObject::calcuMinmax(int start, int end)
 {
-    if (!klineData().canPaintChart()) {
-        return std::nullopt;
-    }
-    std::optional<MinMax> range = klineData().calcuSarMinmax(indicator().calcParam(), start, end);
-    return m_isInSub ? widenByCandleRange(*this, start, end, range) : range;
+    return klineData().calcuSarMinmax(indicator().calcParam(), start, end);
 }
 
-void SARPaintObject::paintChart(QPainter& canvas)
+void SARPaintObject::paintSeries(QPainter& canvas)
 {
     const SARIndicator& sar = indicator();
     const KlineData& data = klineData();
-    if (data.canPaintChart() && data.length() >= 2) {
-        if (m_isInSub) {
-            paintSimpleCandleChart(canvas);
+    if (!data.canPaintChart() || data.length() < 2) {
+        return;
+    }
+    if (isInSub()) {
+        paintSimpleCandleChart(canvas);
+    }
+    const SettingConfig& setting = settingConfig();
+    Paint paint = sar.paint().paint();
+    const double radius = sarDotRadius(sar.radius(), setting.candleWidth());
+    const CandleColumns columns(*this);
+    const int stop = seriesEnd(data.start(), data.end(), data.length());
+    for (int i = data.start(); i < stop; ++i) {
+        const SarValues* values = data.list()[static_cast<std::size_t>(i)]->sar(sar.calcParam());
+        if (values == nullptr || !values->value || !values->flag) {
+            continue;
         }
-        const SettingConfig& setting = settingConfig();
-        Paint paint = sar.paint().paint();
-        const double radius = sarDotRadius(sar.radius(), setting.candleWidth());
-        const CandleColumns columns(*this);
-        const int stop = seriesEnd(data.start(), data.end(), data.length());
-        for (int i = data.start(); i < stop; ++i) {
-            const SarValues* values = data.list()[static_cast<std::size_t>(i)]->sar(sar.calcParam());
-            if (values == nullptr || !values->value || !values->flag) {
-                continue;
-            }
-            if (sar.useCandleColor()) {
-                paint.color = sarTrendColor(*values->flag, setting);
-            }
-            drawBorderCircle(canvas, QPointF(columns.centerX(i), valueToDy(*values->value, false)), radius, paint);
+        if (sar.useCandleColor()) {
+            paint.color = sarTrendColor(*values->flag, setting);
         }
+        drawBorderCircle(canvas, QPointF(columns.centerX(i), valueToDy(*values->value, false)), radius, paint);
     }
-    if (m_isInSub && settingConfig().showYAxisTick()) {
-        paintYAxisScale(canvas, data.req().precision, sar.tickCount());
-    }
-}
-
-void SARPaintObject::onCross(QPainter& canvas, QPointF offset)
-{
-    if (m_isInSub) {
-        paintYAxisMarkOnCross(canvas, offset, klineData().req().precision);
-    }
-}
-
-QString SARPaintObject::formatMarkValueOnCross(const BagNum& value, int precision) const
-{
-    return thousandsPriceText(value, precision);
 }
 
 std::optional<QSizeF> SARPaintObject::paintTips(

@@ -1,35 +1,30 @@
 #pragma once
 
-#include "lumo_kline/src/framework/chart/paint_simple_candle_mixin.h"
-#include "lumo_kline/src/framework/chart/paint_y_axis_mark_on_cross_mixin.h"
-#include "lumo_kline/src/framework/chart/paint_y_axis_scale_mixin.h"
-#include "lumo_kline/src/framework/chart/single_paint_object_box.h"
+#include "lumo_kline/src/indicators/price_paint_object.h"
 #include "lumo_kline/src/indicators/sar_indicator.h"
 
+#include <QPointF>
+#include <QRectF>
+#include <QSizeF>
+
 #include <optional>
+
+class QPainter;
 
 namespace lumo_kline {
 
 // Draws the SAR dots; in the sub-chart (key subSar) over simple candles,
 // with value labels and the crosshair label.
-class SARPaintObject
-    : public PaintSimpleCandleMixin<PaintYAxisScaleMixin<PaintYAxisMarkOnCrossMixin<TypedPaintObjectBox<SARIndicator>>>> {
+class SARPaintObject : public PricePaintObject<SARIndicator> {
 public:
     SARPaintObject(SARIndicator& indicator, IPaintController& controller);
 
-    std::optional<MinMax> initState(int start, int end) override;
-    void paintChart(QPainter& canvas) override;
-    void onCross(QPainter& canvas, QPointF offset) override;
     std::optional<QSizeF> paintTips(
         QPainter& canvas, const CandlePtr& model, const QRectF& rect, std::optional<QPointF> offset) override;
-    // A price with thousands separators and trailing zeros kept.
-    QString formatMarkValueOnCross(const BagNum& value, int precision) const override;
 
-    // The indicator's key is subSar.
-    bool isInSub() const { return m_isInSub; }
-
-private:
-    bool m_isInSub;
+protected:
+    std::optional<MinMax> calcuMinmax(int start, int end) override;
+    void paintSeries(QPainter& canvas) override;
 };
 
 } // namespace lumo_kline

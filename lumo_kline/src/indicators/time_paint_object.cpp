@@ -2,10 +2,10 @@
 
 #include "lumo_kline/src/config/cross_config.h"
 #include "lumo_kline/src/data/kline_data.h"
-#include "lumo_kline/src/extension/render/draw_text.h"
 #include "lumo_kline/src/framework/chart/i_paint_controller.h"
 #include "lumo_kline/src/indicators/indicator_series.h"
-#include "lumo_kline/src/utils/format_util.h"
+#include "lumo_kline/src/model/format_util.h"
+#include "lumo_kline/src/render/draw_text.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "lumo_kline/src/config/tips_config.h"
 #include "lumo_kline/src/framework/chart/indicator_record.h"
+#include "lumo_kline/src/model/tips_config.h"
 
 #include <memory>
 

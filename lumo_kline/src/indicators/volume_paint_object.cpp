@@ -2,13 +2,13 @@
 
 #include "lumo_kline/src/config/setting_config.h"
 #include "lumo_kline/src/data/kline_data.h"
-#include "lumo_kline/src/extension/render/draw_path.h"
-#include "lumo_kline/src/extension/render/opacity_layer.h"
-#include "lumo_kline/src/extension/render/paint.h"
 #include "lumo_kline/src/framework/chart/paint_value_text.h"
 #include "lumo_kline/src/framework/chart/tips_line.h"
 #include "lumo_kline/src/indicators/indicator_series.h"
-#include "lumo_kline/src/utils/format_util.h"
+#include "lumo_kline/src/model/format_util.h"
+#include "lumo_kline/src/render/draw_path.h"
+#include "lumo_kline/src/render/opacity_layer.h"
+#include "lumo_kline/src/render/paint.h"
 
 #include <QLineF>
 #include <QList>

@@ -1,12 +1,12 @@
 #include "lumo_kline/src/kline_controller/cross_binding.h"
 
 #include "lumo_kline/src/config/tooltip_config.h"
-#include "lumo_kline/src/extension/render/draw_circle.h"
-#include "lumo_kline/src/extension/render/draw_path.h"
-#include "lumo_kline/src/extension/render/draw_text.h"
 #include "lumo_kline/src/framework/chart/multi_paint_object_box.h"
 #include "lumo_kline/src/framework/chart/multi_paint_object_indicator.h"
-#include "lumo_kline/src/utils/format_util.h"
+#include "lumo_kline/src/model/format_util.h"
+#include "lumo_kline/src/render/draw_circle.h"
+#include "lumo_kline/src/render/draw_path.h"
+#include "lumo_kline/src/render/draw_text.h"
 
 #include <QPainter>
 #include <QPainterPath>

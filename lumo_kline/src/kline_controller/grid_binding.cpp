@@ -1,8 +1,8 @@
 #include "lumo_kline/src/kline_controller/grid_binding.h"
 
 #include "lumo_kline/src/config/grid_config.h"
-#include "lumo_kline/src/extension/render/draw_path.h"
 #include "lumo_kline/src/indicators/time_indicator.h"
+#include "lumo_kline/src/render/draw_path.h"
 
 #include <QLineF>
 #include <QList>

@@ -2,7 +2,7 @@
 
 #include "lumo_kline/src/framework/chart/i_paint_controller.h"
 #include "lumo_kline/src/framework/draw/i_draw_context.h"
-#include "lumo_kline/src/framework/logger/kline_log.h"
+#include "lumo_kline/src/utils/logger/kline_log.h"
 
 #include <functional>
 #include <memory>

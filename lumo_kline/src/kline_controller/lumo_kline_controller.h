@@ -1,7 +1,7 @@
 #pragma once
 
-#include "lumo_kline/src/core/draw/draw_binding.h"
 #include "lumo_kline/src/kline_controller/cross_binding.h"
+#include "lumo_kline/src/kline_controller/draw_binding.h"
 
 #include <memory>
 

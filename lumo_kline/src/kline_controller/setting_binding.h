@@ -1,10 +1,10 @@
 #pragma once
 
-#include "lumo_kline/src/config/lumo_kline_config.h"
-#include "lumo_kline/src/framework/notifier/kline_state_notifier.h"
+#include "lumo_kline/src/configuration/lumo_kline_config.h"
 #include "lumo_kline/src/kline_controller/kline_binding_base.h"
 #include "lumo_kline/src/kline_controller/kline_hook_observer.h"
 #include "lumo_kline/src/model/candle_req.h"
+#include "lumo_kline/src/utils/kline_state_notifier.h"
 
 #include <QRectF>
 #include <QSizeF>

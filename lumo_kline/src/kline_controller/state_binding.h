@@ -2,9 +2,9 @@
 
 #include "lumo_kline/src/constant/time_bar.h"
 #include "lumo_kline/src/data/kline_data.h"
-#include "lumo_kline/src/framework/collection/fifo_hash_map.h"
 #include "lumo_kline/src/kline_controller/setting_binding.h"
 #include "lumo_kline/src/model/gesture_data.h"
+#include "lumo_kline/src/utils/collection/fifo_hash_map.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,11 +1,11 @@
 #include "lumo_kline/src/model/candle_model.h"
 
 #include "lumo_kline/src/constant/time_bar.h"
-#include "lumo_kline/src/extension/collections_ext.h"
-#include "lumo_kline/src/framework/serializers/json_converters.h"
-#include "lumo_kline/src/framework/serializers/json_fields.h"
-#include "lumo_kline/src/utils/convert_util.h"
-#include "lumo_kline/src/utils/format_util.h"
+#include "lumo_kline/src/model/format_util.h"
+#include "lumo_kline/src/model/json/convert_util.h"
+#include "lumo_kline/src/model/json/json_converters.h"
+#include "lumo_kline/src/utils/collections_ext.h"
+#include "lumo_kline/src/utils/json/json_fields.h"
 
 #include <algorithm>
 

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "lumo_kline/src/config/boll_param.h"
-#include "lumo_kline/src/config/sar_param.h"
 #include "lumo_kline/src/constant/time_bar.h"
-#include "lumo_kline/src/framework/collection/inline_vector.h"
-#include "lumo_kline/src/framework/serializers/json_types.h"
 #include "lumo_kline/src/model/bag_num.h"
+#include "lumo_kline/src/model/boll_param.h"
 #include "lumo_kline/src/model/decimal.h"
 #include "lumo_kline/src/model/minmax.h"
 #include "lumo_kline/src/model/optional_bag_num.h"
+#include "lumo_kline/src/model/sar_param.h"
+#include "lumo_kline/src/utils/collection/inline_vector.h"
+#include "lumo_kline/src/utils/json/json_types.h"
 
 #include <QDateTime>
 #include <QString>

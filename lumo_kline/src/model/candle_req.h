@@ -3,7 +3,7 @@
 #include "lumo_kline/src/constant/kline_enums.h"
 #include "lumo_kline/src/constant/time_bar.h"
 
-#include "lumo_kline/src/framework/serializers/json_types.h"
+#include "lumo_kline/src/utils/json/json_types.h"
 
 #include <cstddef>
 #include <cstdint>

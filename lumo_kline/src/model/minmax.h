@@ -1,8 +1,8 @@
 #pragma once
 
-#include "lumo_kline/src/framework/collection/inline_vector.h"
 #include "lumo_kline/src/model/bag_num.h"
 #include "lumo_kline/src/model/optional_bag_num.h"
+#include "lumo_kline/src/utils/collection/inline_vector.h"
 
 #include <optional>
 #include <span>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "lumo_kline/src/framework/collection/linked_hash_set.h"
 #include "lumo_kline/src/framework/draw/magnet_mode.h"
-#include "lumo_kline/src/framework/notifier/kline_state_notifier.h"
 #include "lumo_kline/src/model/candle_req.h"
 #include "lumo_kline/src/model/indicator_key.h"
+#include "lumo_kline/src/utils/collection/linked_hash_set.h"
+#include "lumo_kline/src/utils/kline_state_notifier.h"
 
 #include <QRectF>
 #include <QSizeF>

@@ -1,6 +1,6 @@
 #include "lumo_kline/src/utils/vector_util.h"
 
-#include "lumo_kline/src/extension/geometry_ext.h"
+#include "lumo_kline/src/utils/geometry_ext.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "lumo_kline/src/view/inertial_glide.h"
 
 #include "lumo_kline/src/kline_controller/lumo_kline_controller.h"
-#include "lumo_kline/src/utils/format_util.h"
+#include "lumo_kline/src/model/format_util.h"
 
 #include <QVariantAnimation>
 

@@ -1,6 +1,6 @@
 #include "lumo_kline/src/view/layer_image.h"
 
-#include "lumo_kline/src/extension/render/painted_area.h"
+#include "lumo_kline/src/render/painted_area.h"
 
 #include <QPainter>
 

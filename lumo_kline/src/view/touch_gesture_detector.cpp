@@ -1,7 +1,7 @@
 #include "lumo_kline/src/view/touch_gesture_detector.h"
 
-#include "lumo_kline/src/extension/geometry_ext.h"
 #include "lumo_kline/src/kline_controller/lumo_kline_controller.h"
+#include "lumo_kline/src/utils/geometry_ext.h"
 #include "lumo_kline/src/view/mouse_gesture_recognizer.h"
 #include "lumo_kline/src/view/non_touch_gesture_detector.h"
 

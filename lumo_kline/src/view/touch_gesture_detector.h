@@ -1,7 +1,7 @@
 #pragma once
 
-#include "lumo_kline/src/framework/logger/kline_log.h"
 #include "lumo_kline/src/model/gesture_data.h"
+#include "lumo_kline/src/utils/logger/kline_log.h"
 #include "lumo_kline/src/view/gesture_clock.h"
 #include "lumo_kline/src/view/inertial_glide.h"
 #include "lumo_kline/src/view/velocity_tracker.h"

@@ -14,7 +14,7 @@
 #include "lumo_kline/src/config/text_area_config.h"
 #include "lumo_kline/src/config/tolerance_config.h"
 #include "lumo_kline/src/config/tooltip_config.h"
-#include "lumo_kline/src/framework/serializers/json_read_error.h"
+#include "lumo_kline/src/utils/json/json_read_error.h"
 #include "lumo_kline/tests/support/record_printer.h"
 
 #include <nlohmann/json.hpp>

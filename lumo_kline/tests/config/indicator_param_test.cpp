@@ -1,11 +1,11 @@
-#include "lumo_kline/src/config/boll_param.h"
-#include "lumo_kline/src/config/kdj_param.h"
-#include "lumo_kline/src/config/ma_param.h"
-#include "lumo_kline/src/config/macd_param.h"
-#include "lumo_kline/src/config/rsi_param.h"
-#include "lumo_kline/src/config/sar_param.h"
-#include "lumo_kline/src/config/tips_config.h"
-#include "lumo_kline/src/framework/serializers/json_read_error.h"
+#include "lumo_kline/src/model/boll_param.h"
+#include "lumo_kline/src/model/kdj_param.h"
+#include "lumo_kline/src/model/ma_param.h"
+#include "lumo_kline/src/model/macd_param.h"
+#include "lumo_kline/src/model/rsi_param.h"
+#include "lumo_kline/src/model/sar_param.h"
+#include "lumo_kline/src/model/tips_config.h"
+#include "lumo_kline/src/utils/json/json_read_error.h"
 
 #include <nlohmann/json.hpp>
 

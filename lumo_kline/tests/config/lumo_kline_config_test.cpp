@@ -1,8 +1,7 @@
 // The chart configuration aggregate, the indicators block, the theme
 // defaults and the host's fallback.
 
-#include "lumo_kline/src/config/lumo_kline_config.h"
-#include "lumo_kline/src/framework/serializers/json_read_error.h"
+#include "lumo_kline/src/configuration/lumo_kline_config.h"
 #include "lumo_kline/src/indicators/boll_indicator.h"
 #include "lumo_kline/src/indicators/candle_indicator.h"
 #include "lumo_kline/src/indicators/kdj_indicator.h"
@@ -10,6 +9,7 @@
 #include "lumo_kline/src/indicators/ma_volume_indicator.h"
 #include "lumo_kline/src/indicators/sar_indicator.h"
 #include "lumo_kline/src/indicators/volume_indicator.h"
+#include "lumo_kline/src/utils/json/json_read_error.h"
 #include "lumo_kline/tests/support/fake_paint_controller.h"
 #include "lumo_kline/tests/support/qt_printers.h"
 #include "lumo_kline/tests/support/test_kline_host.h"

@@ -1,5 +1,5 @@
 #include "lumo_kline/src/data/kline_data.h"
-#include "lumo_kline/src/extension/collections_ext.h"
+#include "lumo_kline/src/utils/collections_ext.h"
 
 #include "lumo_kline/tests/support/candle_fixtures.h"
 

@@ -1,4 +1,4 @@
-#include "lumo_kline/src/core/draw/draw_binding.h"
+#include "lumo_kline/src/kline_controller/draw_binding.h"
 
 #include "lumo_kline/tests/support/fake_draw_context.h"
 #include "lumo_kline/tests/support/qt_printers.h"

@@ -1,6 +1,6 @@
-#include "lumo_kline/src/core/draw/draw_binding.h"
-#include "lumo_kline/src/core/draw/draw_painter.h"
-#include "lumo_kline/src/utils/format_util.h"
+#include "lumo_kline/src/kline_controller/draw_binding.h"
+#include "lumo_kline/src/model/format_util.h"
+#include "lumo_kline/src/view/draw_painter.h"
 
 #include "lumo_kline/tests/support/fake_draw_context.h"
 #include "lumo_kline/tests/support/qt_printers.h"

@@ -1,7 +1,7 @@
-#include "lumo_kline/src/framework/collection/fifo_hash_map.h"
-#include "lumo_kline/src/framework/collection/fixed_hash_queue.h"
-#include "lumo_kline/src/framework/collection/inline_vector.h"
-#include "lumo_kline/src/framework/collection/sortable_hash_set.h"
+#include "lumo_kline/src/utils/collection/fifo_hash_map.h"
+#include "lumo_kline/src/utils/collection/fixed_hash_queue.h"
+#include "lumo_kline/src/utils/collection/inline_vector.h"
+#include "lumo_kline/src/utils/collection/sortable_hash_set.h"
 
 #include <gtest/gtest.h>
 

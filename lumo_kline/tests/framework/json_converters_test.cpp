@@ -1,7 +1,7 @@
-#include "lumo_kline/src/framework/serializers/json_converters.h"
+#include "lumo_kline/src/model/json/json_converters.h"
 
-#include "lumo_kline/src/extension/render/blend_mode.h"
-#include "lumo_kline/src/framework/serializers/json_read_error.h"
+#include "lumo_kline/src/render/blend_mode.h"
+#include "lumo_kline/src/utils/json/json_read_error.h"
 
 #include <nlohmann/json.hpp>
 

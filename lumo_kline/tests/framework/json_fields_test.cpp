@@ -1,6 +1,6 @@
-#include "lumo_kline/src/framework/serializers/json_fields.h"
+#include "lumo_kline/src/utils/json/json_fields.h"
 
-#include "lumo_kline/src/framework/serializers/json_converters.h"
+#include "lumo_kline/src/model/json/json_converters.h"
 
 #include <gtest/gtest.h>
 

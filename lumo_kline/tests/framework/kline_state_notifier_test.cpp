@@ -1,4 +1,4 @@
-#include "lumo_kline/src/framework/notifier/kline_state_notifier.h"
+#include "lumo_kline/src/utils/kline_state_notifier.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // computed values: each row draws inside its own rectangle and the time
 // row labels the candles.
 
-#include "lumo_kline/src/core/indicator_chart_painter.h"
+#include "lumo_kline/src/view/indicator_chart_painter.h"
 #include "lumo_kline/tests/support/controller_fixture.h"
 #include "lumo_kline/tests/support/recording_paint_device.h"
 

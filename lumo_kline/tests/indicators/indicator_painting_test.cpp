@@ -13,7 +13,7 @@
 #include "lumo_kline/src/indicators/time_indicator.h"
 #include "lumo_kline/src/indicators/vol_ma_indicator.h"
 #include "lumo_kline/src/indicators/volume_indicator.h"
-#include "lumo_kline/src/utils/format_util.h"
+#include "lumo_kline/src/model/format_util.h"
 #include "lumo_kline/tests/support/candle_fixtures.h"
 #include "lumo_kline/tests/support/fake_paint_controller.h"
 #include "lumo_kline/tests/support/qt_printers.h"

@@ -1,7 +1,7 @@
 // The built-in indicator records: defaults, JSON reading and writing,
 // failures, and what each record creates.
 
-#include "lumo_kline/src/framework/serializers/json_read_error.h"
+#include "lumo_kline/src/framework/chart/multi_paint_object_box.h"
 #include "lumo_kline/src/indicators/boll_indicator.h"
 #include "lumo_kline/src/indicators/boll_paint_object.h"
 #include "lumo_kline/src/indicators/candle_indicator.h"
@@ -25,7 +25,7 @@
 #include "lumo_kline/src/indicators/vol_ma_paint_object.h"
 #include "lumo_kline/src/indicators/volume_indicator.h"
 #include "lumo_kline/src/indicators/volume_paint_object.h"
-#include "lumo_kline/src/framework/chart/multi_paint_object_box.h"
+#include "lumo_kline/src/utils/json/json_read_error.h"
 #include "lumo_kline/tests/support/fake_paint_controller.h"
 #include "lumo_kline/tests/support/qt_printers.h"
 

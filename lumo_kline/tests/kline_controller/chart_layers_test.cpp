@@ -1,12 +1,12 @@
 // The grid and indicator layers: the pass over the sub rows, the pending
 // reset, the grid lines, the countdown tick and the guarded painters.
 
-#include "lumo_kline/src/core/grid_background_painter.h"
-#include "lumo_kline/src/core/indicator_chart_painter.h"
 #include "lumo_kline/src/framework/chart/multi_paint_object_box.h"
 #include "lumo_kline/src/framework/chart/single_paint_object_box.h"
 #include "lumo_kline/src/framework/chart/single_paint_object_indicator.h"
 #include "lumo_kline/src/indicators/time_indicator.h"
+#include "lumo_kline/src/view/grid_background_painter.h"
+#include "lumo_kline/src/view/indicator_chart_painter.h"
 #include "lumo_kline/tests/support/controller_fixture.h"
 #include "lumo_kline/tests/support/manual_kline_clock.h"
 #include "lumo_kline/tests/support/recording_paint_device.h"

@@ -2,8 +2,8 @@
 // rows and where the tooltip goes.
 
 #include "lumo_kline/src/config/tooltip_config.h"
-#include "lumo_kline/src/core/cross_painter.h"
 #include "lumo_kline/src/framework/chart/multi_paint_object_indicator.h"
+#include "lumo_kline/src/view/cross_painter.h"
 #include "lumo_kline/tests/support/candle_fixtures.h"
 #include "lumo_kline/tests/support/controller_fixture.h"
 #include "lumo_kline/tests/support/recording_paint_device.h"

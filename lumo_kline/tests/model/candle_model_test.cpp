@@ -1,6 +1,6 @@
 #include "lumo_kline/src/model/candle_model.h"
 
-#include "lumo_kline/src/framework/serializers/json_read_error.h"
+#include "lumo_kline/src/utils/json/json_read_error.h"
 #include "lumo_kline/tests/support/candle_fixtures.h"
 
 #include <nlohmann/json.hpp>

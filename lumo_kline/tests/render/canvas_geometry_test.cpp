@@ -1,6 +1,6 @@
-#include "lumo_kline/src/extension/render/canvas_geometry.h"
+#include "lumo_kline/src/render/canvas_geometry.h"
 
-#include "lumo_kline/src/extension/render/paint.h"
+#include "lumo_kline/src/render/paint.h"
 #include "lumo_kline/tests/support/qt_printers.h"
 
 #include <QImage>

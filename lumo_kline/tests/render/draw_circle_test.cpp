@@ -1,4 +1,4 @@
-#include "lumo_kline/src/extension/render/draw_circle.h"
+#include "lumo_kline/src/render/draw_circle.h"
 
 #include "lumo_kline/src/config/point_config.h"
 #include "lumo_kline/tests/support/qt_printers.h"

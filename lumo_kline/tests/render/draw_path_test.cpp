@@ -1,4 +1,4 @@
-#include "lumo_kline/src/extension/render/draw_path.h"
+#include "lumo_kline/src/render/draw_path.h"
 
 #include "lumo_kline/src/config/line_config.h"
 #include "lumo_kline/tests/support/qt_printers.h"

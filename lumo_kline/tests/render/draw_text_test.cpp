@@ -1,8 +1,8 @@
-#include "lumo_kline/src/extension/render/draw_text.h"
+#include "lumo_kline/src/render/draw_text.h"
 
 #include "lumo_kline/src/config/text_area_config.h"
-#include "lumo_kline/src/config/tips_config.h"
 #include "lumo_kline/src/framework/chart/tips_line.h"
+#include "lumo_kline/src/model/tips_config.h"
 #include "lumo_kline/tests/support/qt_printers.h"
 #include "lumo_kline/tests/support/recording_paint_device.h"
 

@@ -1,4 +1,4 @@
-#include "lumo_kline/src/extension/render/opacity_layer.h"
+#include "lumo_kline/src/render/opacity_layer.h"
 
 #include "lumo_kline/tests/support/image_compare.h"
 #include "lumo_kline/tests/support/recording_paint_device.h"

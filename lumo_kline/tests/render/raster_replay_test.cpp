@@ -1,11 +1,11 @@
 // Painting that writes straight into raster images or replays earlier
 // pictures must look like Qt painting it afresh.
 
-#include "lumo_kline/src/extension/render/axis_lines.h"
-#include "lumo_kline/src/extension/render/draw_circle.h"
-#include "lumo_kline/src/extension/render/draw_path.h"
-#include "lumo_kline/src/extension/render/draw_text.h"
-#include "lumo_kline/src/extension/render/paint.h"
+#include "lumo_kline/src/render/axis_lines.h"
+#include "lumo_kline/src/render/draw_circle.h"
+#include "lumo_kline/src/render/draw_path.h"
+#include "lumo_kline/src/render/draw_text.h"
+#include "lumo_kline/src/render/paint.h"
 
 #include "lumo_kline/tests/support/image_compare.h"
 #include "lumo_kline/tests/support/recording_paint_device.h"

@@ -2,7 +2,7 @@
 
 // Lets gtest print configuration records as their JSON text.
 
-#include "lumo_kline/src/framework/serializers/json_types.h"
+#include "lumo_kline/src/utils/json/json_types.h"
 
 #include <nlohmann/json.hpp>
 

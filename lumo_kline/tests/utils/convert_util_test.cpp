@@ -1,7 +1,7 @@
-#include "lumo_kline/src/utils/convert_util.h"
+#include "lumo_kline/src/model/json/convert_util.h"
 
-#include "lumo_kline/src/framework/serializers/json_read_error.h"
 #include "lumo_kline/src/utils/double_text.h"
+#include "lumo_kline/src/utils/json/json_read_error.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,6 +1,6 @@
-#include "lumo_kline/src/utils/format_util.h"
+#include "lumo_kline/src/model/format_util.h"
 
-#include "lumo_kline/src/framework/logger/kline_log.h"
+#include "lumo_kline/src/utils/logger/kline_log.h"
 #include "lumo_kline/src/utils/stopwatch.h"
 
 #include <gtest/gtest.h>

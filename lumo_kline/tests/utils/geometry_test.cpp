@@ -1,5 +1,5 @@
-#include "lumo_kline/src/extension/collections_ext.h"
-#include "lumo_kline/src/extension/geometry_ext.h"
+#include "lumo_kline/src/utils/collections_ext.h"
+#include "lumo_kline/src/utils/geometry_ext.h"
 #include "lumo_kline/src/utils/vector_util.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "lumo_kline/src/view/non_touch_gesture_detector.h"
 
 #include "lumo_kline/src/kline_controller/lumo_kline_controller.h"
+#include "lumo_kline/src/model/format_util.h"
 #include "lumo_kline/src/view/mouse_gesture_recognizer.h"
-#include "lumo_kline/src/utils/format_util.h"
 #include "lumo_kline/src/view/velocity_tracker.h"
 #include "lumo_kline/tests/support/qt_printers.h"
 #include "lumo_kline/tests/support/widget_fixture.h"

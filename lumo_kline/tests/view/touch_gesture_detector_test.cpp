@@ -1,7 +1,7 @@
 #include "lumo_kline/src/view/touch_gesture_detector.h"
 
 #include "lumo_kline/src/kline_controller/lumo_kline_controller.h"
-#include "lumo_kline/src/utils/format_util.h"
+#include "lumo_kline/src/model/format_util.h"
 #include "lumo_kline/tests/support/qt_printers.h"
 #include "lumo_kline/tests/support/widget_fixture.h"
 #include "testing/test_main/manual_animation_driver.h"

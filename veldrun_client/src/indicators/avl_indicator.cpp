@@ -1,6 +1,6 @@
 #include "veldrun_client/src/indicators/avl_indicator.h"
 
-#include "lumo_kline/src/framework/serializers/record_fields.h"
+#include "lumo_kline/src/model/json/record_fields.h"
 #include "veldrun_client/src/indicators/avl_paint_object.h"
 
 namespace veldrun {

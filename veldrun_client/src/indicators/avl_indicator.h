@@ -3,8 +3,8 @@
 // each candle), drawn over the candles with a tip in the main tip row.
 
 #include "lumo_kline/src/config/line_config.h"
-#include "lumo_kline/src/config/tips_config.h"
 #include "lumo_kline/src/framework/chart/single_paint_object_indicator.h"
+#include "lumo_kline/src/model/tips_config.h"
 
 #include <memory>
 #include <string>

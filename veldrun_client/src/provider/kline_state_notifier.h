@@ -5,10 +5,10 @@
 // only and tells the watchers (the state is a change count).
 
 #include "lumo_kline/src/constant/kline_enums.h"
-#include "lumo_kline/src/framework/collection/linked_hash_set.h"
 #include "lumo_kline/src/model/bag_num.h"
 #include "lumo_kline/src/model/indicator_key.h"
 #include "lumo_kline/src/session/kline_chart.h"
+#include "lumo_kline/src/utils/collection/linked_hash_set.h"
 #include "toolkit/src/state_scope.h"
 
 #include <cstdint>

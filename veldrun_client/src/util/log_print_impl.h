@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lumo_kline/src/framework/logger/ilogger.h"
+#include "lumo_kline/src/utils/logger/ilogger.h"
 
 namespace veldrun {
 

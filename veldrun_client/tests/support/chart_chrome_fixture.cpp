@@ -1,8 +1,8 @@
 #include "veldrun_client/tests/support/chart_chrome_fixture.h"
 
-#include "lumo_kline/src/core/draw/draw_binding.h"
 #include "lumo_kline/src/framework/draw/draw_type.h"
 #include "lumo_kline/src/framework/draw/overlay_draw_object_manager.h"
+#include "lumo_kline/src/kline_controller/draw_binding.h"
 #include "lumo_kline/src/model/gesture_data.h"
 
 namespace veldrun::testing {

@@ -32,7 +32,7 @@ TEST(ConsoleLogger, ReleaseBuildPrintsNothing)
 } // namespace
 } // namespace veldrun
 
-#include "lumo_kline/src/framework/logger/kline_log.h"
+#include "lumo_kline/src/utils/logger/kline_log.h"
 #include "veldrun_client/src/util/log_print_impl.h"
 
 #include <memory>

@@ -2,10 +2,10 @@
 
 #include "lumo_kline/src/constant/kline_enums.h"
 #include "lumo_kline/src/data/calc_params.h"
-#include "lumo_kline/src/framework/collection/fifo_hash_map.h"
-#include "lumo_kline/src/framework/serializers/json_types.h"
 #include "lumo_kline/src/model/edge_insets.h"
 #include "lumo_kline/src/model/indicator_key.h"
+#include "lumo_kline/src/utils/collection/fifo_hash_map.h"
+#include "lumo_kline/src/utils/json/json_types.h"
 
 #include <QString>
 

@@ -4,7 +4,7 @@
 // source files only, next to their RecordJson table.
 
 #include "lumo_kline/src/framework/chart/indicator_record.h"
-#include "lumo_kline/src/framework/serializers/record_fields.h"
+#include "lumo_kline/src/model/json/record_fields.h"
 
 namespace lumo_kline {
 

@@ -1,9 +1,9 @@
 #include "lumo_kline/src/framework/chart/multi_paint_object_box.h"
 
 #include "lumo_kline/src/data/kline_data.h"
-#include "lumo_kline/src/extension/geometry_ext.h"
 #include "lumo_kline/src/framework/chart/i_paint_controller.h"
 #include "lumo_kline/src/framework/chart/multi_paint_object_indicator.h"
+#include "lumo_kline/src/utils/geometry_ext.h"
 
 namespace lumo_kline {
 

@@ -1,7 +1,7 @@
 #include "lumo_kline/src/framework/chart/multi_paint_object_indicator.h"
 
 #include "lumo_kline/src/framework/chart/multi_paint_object_box.h"
-#include "lumo_kline/src/framework/serializers/json_converters.h"
+#include "lumo_kline/src/model/json/json_converters.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "lumo_kline/src/framework/chart/single_paint_object_indicator.h"
-#include "lumo_kline/src/framework/collection/sortable_hash_set.h"
+#include "lumo_kline/src/utils/collection/sortable_hash_set.h"
 
 #include <memory>
 #include <vector>

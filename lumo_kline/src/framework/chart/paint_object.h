@@ -1,9 +1,9 @@
 #pragma once
 
-#include "lumo_kline/src/framework/logger/kline_log.h"
 #include "lumo_kline/src/model/candle_model.h"
 #include "lumo_kline/src/model/edge_insets.h"
 #include "lumo_kline/src/model/minmax.h"
+#include "lumo_kline/src/utils/logger/kline_log.h"
 
 #include <QPointF>
 #include <QRectF>

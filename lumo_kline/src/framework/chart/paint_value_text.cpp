@@ -1,6 +1,6 @@
 #include "lumo_kline/src/framework/chart/paint_value_text.h"
 
-#include "lumo_kline/src/utils/format_util.h"
+#include "lumo_kline/src/model/format_util.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #include "lumo_kline/src/framework/chart/paint_y_axis_scale_mixin.h"
 
 #include "lumo_kline/src/config/setting_config.h"
-#include "lumo_kline/src/extension/render/draw_text.h"
+#include "lumo_kline/src/render/draw_text.h"
 
 namespace lumo_kline {
 

@@ -1,9 +1,9 @@
 #include "lumo_kline/src/framework/chart/tips_line.h"
 
-#include "lumo_kline/src/extension/render/draw_text.h"
 #include "lumo_kline/src/framework/chart/paint_object.h"
 #include "lumo_kline/src/framework/chart/paint_value_text.h"
-#include "lumo_kline/src/utils/format_util.h"
+#include "lumo_kline/src/model/format_util.h"
+#include "lumo_kline/src/render/draw_text.h"
 
 #include <algorithm>
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "lumo_kline/src/config/tips_config.h"
 #include "lumo_kline/src/model/bag_num.h"
 #include "lumo_kline/src/model/candle_model.h"
 #include "lumo_kline/src/model/edge_insets.h"
 #include "lumo_kline/src/model/text_style.h"
+#include "lumo_kline/src/model/tips_config.h"
 
 #include <QPointF>
 #include <QRectF>

@@ -1,13 +1,13 @@
 #include "lumo_kline/src/framework/draw/draw_object.h"
 
 #include "lumo_kline/src/data/kline_data.h"
-#include "lumo_kline/src/extension/geometry_ext.h"
-#include "lumo_kline/src/extension/render/draw_circle.h"
-#include "lumo_kline/src/extension/render/draw_path.h"
-#include "lumo_kline/src/extension/render/draw_text.h"
 #include "lumo_kline/src/framework/draw/draw_geometry.h"
 #include "lumo_kline/src/framework/draw/i_draw_context.h"
-#include "lumo_kline/src/utils/format_util.h"
+#include "lumo_kline/src/model/format_util.h"
+#include "lumo_kline/src/render/draw_circle.h"
+#include "lumo_kline/src/render/draw_path.h"
+#include "lumo_kline/src/render/draw_text.h"
+#include "lumo_kline/src/utils/geometry_ext.h"
 
 #include <QPainter>
 

@@ -3,8 +3,8 @@
 #include "lumo_kline/src/config/line_config.h"
 #include "lumo_kline/src/config/point_config.h"
 #include "lumo_kline/src/config/text_area_config.h"
-#include "lumo_kline/src/extension/render/paint.h"
 #include "lumo_kline/src/framework/draw/overlay_object.h"
+#include "lumo_kline/src/render/paint.h"
 
 #include <QRectF>
 

@@ -3,7 +3,7 @@
 #include "lumo_kline/src/config/line_config.h"
 #include "lumo_kline/src/framework/draw/draw_type.h"
 #include "lumo_kline/src/framework/draw/point.h"
-#include "lumo_kline/src/framework/serializers/json_types.h"
+#include "lumo_kline/src/utils/json/json_types.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "lumo_kline/src/config/draw_config.h"
-#include "lumo_kline/src/framework/collection/sortable_hash_set.h"
 #include "lumo_kline/src/framework/draw/draw_object.h"
 #include "lumo_kline/src/framework/draw/draw_object_registry.h"
-#include "lumo_kline/src/framework/logger/kline_log.h"
 #include "lumo_kline/src/model/candle_req.h"
+#include "lumo_kline/src/utils/collection/sortable_hash_set.h"
+#include "lumo_kline/src/utils/logger/kline_log.h"
 
 #include <memory>
 #include <string>

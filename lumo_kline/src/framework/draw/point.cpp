@@ -1,6 +1,6 @@
 #include "lumo_kline/src/framework/draw/point.h"
 
-#include "lumo_kline/src/framework/serializers/json_converters.h"
+#include "lumo_kline/src/model/json/json_converters.h"
 #include "lumo_kline/src/utils/double_text.h"
 #include "lumo_kline/src/utils/hash_util.h"
 

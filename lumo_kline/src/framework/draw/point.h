@@ -1,7 +1,7 @@
 #pragma once
 
-#include "lumo_kline/src/framework/serializers/json_types.h"
 #include "lumo_kline/src/model/bag_num.h"
+#include "lumo_kline/src/utils/json/json_types.h"
 
 #include <QPointF>
 

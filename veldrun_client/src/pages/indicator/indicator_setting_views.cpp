@@ -1,7 +1,6 @@
 #include "veldrun_client/src/pages/indicator/indicator_setting_views.h"
 
-#include "lumo_kline/src/config/indicators_config.h"
-#include "lumo_kline/src/data/kline_data.h"
+#include "lumo_kline/src/session/indicator_settings.h"
 #include "toolkit/src/guard.h"
 #include "toolkit/src/router.h"
 #include "veldrun_client/src/core/page_context.h"
@@ -45,25 +44,6 @@ QVBoxLayout* viewColumn(QWidget* view)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     return column;
-}
-
-using Changes = lumo_kline::IndicatorsConfig::Changes;
-
-// The record of `field` copied with `param`, and its values computed anew by
-// `calcu` over the visible candles.
-template <class Record, class Param, class Data, class Result, class Argument>
-IndicatorSettingView::Change recordChange(std::optional<std::shared_ptr<Record>> Changes::*field,
-                                          const std::shared_ptr<Record>& (lumo_kline::IndicatorsConfig::*record)() const,
-                                          Result (Data::*calcu)(Argument, int, int, bool), const Param& param)
-{
-    return {
-        [field, record, param](const lumo_kline::IndicatorsConfig& config) {
-            Changes changes;
-            changes.*field = (config.*record)()->copyWith(param);
-            return config.copyWith(changes);
-        },
-        [calcu, param](lumo_kline::KlineData& data, int start, int end) { (void)(data.*calcu)(param, start, end, true); },
-    };
 }
 
 } // namespace
@@ -110,9 +90,9 @@ IndicatorSettingView::IndicatorSettingView(const PageContext& context, KlineCont
     state_ = context_.scope().watch(klineStateProvider(target_));
 }
 
-const lumo_kline::IndicatorsConfig& IndicatorSettingView::indicators() const
+lumo_kline::IndicatorSettings IndicatorSettingView::indicators() const
 {
-    return target_.chart()->indicatorsConfig();
+    return lumo_kline::IndicatorSettings(*target_.chart());
 }
 
 bool IndicatorSettingView::updateIndicator(const Change& change)
@@ -121,9 +101,8 @@ bool IndicatorSettingView::updateIndicator(const Change& change)
         return false;
     }
     lumo_kline::KlineChart chart = *target_.chart();
-    chart.setIndicatorsConfig(change.replace(chart.indicatorsConfig()));
-    lumo_kline::KlineData& data = chart.curKlineData();
-    change.recompute(data, data.start(), data.end());
+    lumo_kline::IndicatorSettings settings(chart);
+    change(settings);
     state_.notifier()->notifyListeners();
     chart.storeLumoKlineConfig();
     showToast(context_, QStringLiteral("success"));
@@ -288,7 +267,7 @@ std::function<int(const Param&)> lowest(int low)
 
 MACDIndicatorSetting::MACDIndicatorSetting(const PageContext& context, KlineControllerKey target, QWidget* parent)
     : RecordStepperSetting(
-          context, target, target.chart()->indicatorsConfig().macd()->calcParam(),
+          context, target, lumo_kline::IndicatorSettings(*target.chart()).macd(),
           {
               {[] { return S::current().shortPeriod(); }, &lumo_kline::MACDParam::s, lowest<lumo_kline::MACDParam>(1), 50},
               // Only the long period's lower end follows another field.
@@ -304,13 +283,12 @@ MACDIndicatorSetting::MACDIndicatorSetting(const PageContext& context, KlineCont
 
 bool MACDIndicatorSetting::apply()
 {
-    return updateIndicator(recordChange(&Changes::macd, &lumo_kline::IndicatorsConfig::macd,
-                                        &lumo_kline::MACDData::calcuMacdMinmax, calcParam_));
+    return updateIndicator([param = calcParam_](lumo_kline::IndicatorSettings& settings) { settings.setMacd(param); });
 }
 
 BOLLIndicatorSetting::BOLLIndicatorSetting(const PageContext& context, KlineControllerKey target, QWidget* parent)
     : RecordStepperSetting(
-          context, target, target.chart()->indicatorsConfig().boll()->calcParam().copyWith(),
+          context, target, lumo_kline::IndicatorSettings(*target.chart()).boll(),
           {
               {[] { return QStringLiteral("MID"); }, &lumo_kline::BOLLParam::n, lowest<lumo_kline::BOLLParam>(1), 100},
               {[] { return QStringLiteral("Std"); }, &lumo_kline::BOLLParam::std, lowest<lumo_kline::BOLLParam>(0), 20,
@@ -324,13 +302,12 @@ BOLLIndicatorSetting::BOLLIndicatorSetting(const PageContext& context, KlineCont
 
 bool BOLLIndicatorSetting::apply()
 {
-    return updateIndicator(recordChange(&Changes::boll, &lumo_kline::IndicatorsConfig::boll,
-                                        &lumo_kline::BOLLData::calcuBollMinmax, calcParam_));
+    return updateIndicator([param = calcParam_](lumo_kline::IndicatorSettings& settings) { settings.setBoll(param); });
 }
 
 KDJIndicatorSetting::KDJIndicatorSetting(const PageContext& context, KlineControllerKey target, QWidget* parent)
     : RecordStepperSetting(
-          context, target, target.chart()->indicatorsConfig().kdj()->calcParam(),
+          context, target, lumo_kline::IndicatorSettings(*target.chart()).kdj(),
           {
               {[] { return S::current().calPeriod(); }, &lumo_kline::KDJParam::n, lowest<lumo_kline::KDJParam>(1), 30},
               {[] { return S::current().movePeriod1(); }, &lumo_kline::KDJParam::m1, lowest<lumo_kline::KDJParam>(1), 10},
@@ -344,14 +321,13 @@ KDJIndicatorSetting::KDJIndicatorSetting(const PageContext& context, KlineContro
 
 bool KDJIndicatorSetting::apply()
 {
-    return updateIndicator(recordChange(&Changes::kdj, &lumo_kline::IndicatorsConfig::kdj,
-                                        &lumo_kline::KDJData::calcuKdjMinmax, calcParam_));
+    return updateIndicator([param = calcParam_](lumo_kline::IndicatorSettings& settings) { settings.setKdj(param); });
 }
 
 // --- RSI ------------------------------------------------------------------------
 
 RSIIndicatorSetting::RSIIndicatorSetting(const PageContext& context, KlineControllerKey target, QWidget* parent)
-    : StepperIndicatorSetting(context, std::move(target), parent), calcParams_(indicators().rsi()->calcParams())
+    : StepperIndicatorSetting(context, std::move(target), parent), calcParams_(indicators().rsi())
 {
     setObjectName(QStringLiteral("rsiIndicatorSetting"));
     buildRows(static_cast<int>(calcParams_.size()));
@@ -382,8 +358,7 @@ void RSIIndicatorSetting::setValue(int row, int value)
 
 bool RSIIndicatorSetting::apply()
 {
-    return updateIndicator(recordChange(&Changes::rsi, &lumo_kline::IndicatorsConfig::rsi,
-                                        &lumo_kline::RSIData::calcuRsiMinmax, calcParams_));
+    return updateIndicator([param = calcParams_](lumo_kline::IndicatorSettings& settings) { settings.setRsi(param); });
 }
 
 // --- MA and EMA -----------------------------------------------------------------
@@ -458,29 +433,27 @@ void PeriodSwitchSetting::refresh()
 }
 
 MAIndicatorSetting::MAIndicatorSetting(const PageContext& context, KlineControllerKey target, QWidget* parent)
-    : PeriodSwitchSetting(context, target, target.chart()->indicatorsConfig().ma()->allCalcParams(),
-                          target.chart()->indicatorsConfig().ma()->calcParams(), parent)
+    : PeriodSwitchSetting(context, target, lumo_kline::IndicatorSettings(*target.chart()).allMa(),
+                          lumo_kline::IndicatorSettings(*target.chart()).ma(), parent)
 {
     setObjectName(QStringLiteral("maIndicatorSetting"));
 }
 
 bool MAIndicatorSetting::apply()
 {
-    return updateIndicator(recordChange(&Changes::ma, &lumo_kline::IndicatorsConfig::ma,
-                                        &lumo_kline::MAData::calcuMaMinmax, calcParams_));
+    return updateIndicator([param = calcParams_](lumo_kline::IndicatorSettings& settings) { settings.setMa(param); });
 }
 
 EMAIndicatorSetting::EMAIndicatorSetting(const PageContext& context, KlineControllerKey target, QWidget* parent)
-    : PeriodSwitchSetting(context, target, target.chart()->indicatorsConfig().ema()->allCalcParams(),
-                          target.chart()->indicatorsConfig().ema()->calcParams(), parent)
+    : PeriodSwitchSetting(context, target, lumo_kline::IndicatorSettings(*target.chart()).allEma(),
+                          lumo_kline::IndicatorSettings(*target.chart()).ema(), parent)
 {
     setObjectName(QStringLiteral("emaIndicatorSetting"));
 }
 
 bool EMAIndicatorSetting::apply()
 {
-    return updateIndicator(recordChange(&Changes::ema, &lumo_kline::IndicatorsConfig::ema,
-                                        &lumo_kline::EMAData::calcuEmaMinmax, calcParams_));
+    return updateIndicator([param = calcParams_](lumo_kline::IndicatorSettings& settings) { settings.setEma(param); });
 }
 
 } // namespace veldrun

@@ -6,11 +6,11 @@
 // tells the display-settings watchers, stores the configuration and shows
 // "success". Once the chart is gone a save does nothing.
 
-#include "lumo_kline/src/config/boll_param.h"
-#include "lumo_kline/src/config/kdj_param.h"
-#include "lumo_kline/src/config/ma_param.h"
-#include "lumo_kline/src/config/macd_param.h"
-#include "lumo_kline/src/config/rsi_param.h"
+#include "lumo_kline/src/model/boll_param.h"
+#include "lumo_kline/src/model/kdj_param.h"
+#include "lumo_kline/src/model/ma_param.h"
+#include "lumo_kline/src/model/macd_param.h"
+#include "lumo_kline/src/model/rsi_param.h"
 #include "toolkit/src/state_scope.h"
 #include "veldrun_client/src/provider/kline_state_notifier.h"
 
@@ -24,8 +24,7 @@ class QLabel;
 class QVBoxLayout;
 
 namespace lumo_kline {
-class IndicatorsConfig;
-class KlineData;
+class IndicatorSettings;
 } // namespace lumo_kline
 
 namespace veldrun {
@@ -46,19 +45,15 @@ public:
 
     [[nodiscard]] bool chartAlive() const { return target_.alive(); }
 
-    // A new record for the chart's configuration and the recomputation of
-    // its values.
-    struct Change {
-        std::function<lumo_kline::IndicatorsConfig(const lumo_kline::IndicatorsConfig&)> replace;
-        std::function<void(lumo_kline::KlineData& data, int start, int end)> recompute;
-    };
+    // Puts new parameters into the chart (which computes their values).
+    using Change = std::function<void(lumo_kline::IndicatorSettings&)>;
 
 protected:
     IndicatorSettingView(const PageContext& context, KlineControllerKey target, QWidget* parent);
 
-    // The chart's configured indicators (the view is made only while the
+    // The chart's indicator parameters (the view is made only while the
     // chart lives).
-    [[nodiscard]] const lumo_kline::IndicatorsConfig& indicators() const;
+    [[nodiscard]] lumo_kline::IndicatorSettings indicators() const;
 
     // Puts the new record into the chart, recomputes its values over the
     // visible candles, tells the watchers, stores the configuration and

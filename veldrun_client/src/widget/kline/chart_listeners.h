@@ -2,7 +2,6 @@
 // Listeners on a chart's observable values, removed when the holder goes,
 // unless the chart went first.
 
-#include "lumo_kline/src/framework/notifier/kline_state_notifier.h"
 #include "lumo_kline/src/session/kline_chart.h"
 #include "toolkit/src/guard.h"
 

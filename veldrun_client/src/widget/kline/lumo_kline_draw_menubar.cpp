@@ -1,7 +1,6 @@
 #include "veldrun_client/src/widget/kline/lumo_kline_draw_menubar.h"
 
-#include "lumo_kline/src/framework/draw/draw_state.h"
-#include "lumo_kline/src/framework/draw/draw_type.h"
+#include "lumo_kline/src/session/chart_drawing.h"
 #include "toolkit/src/screen_scale.h"
 #include "veldrun_client/generated/s.h"
 #include "veldrun_client/src/provider/theme_provider.h"
@@ -246,8 +245,8 @@ void LumoKlineDrawMenubar::refreshTools()
     if (!listeners_.chartAlive()) {
         return;
     }
-    const lumo_kline::DrawState& state = chart_.drawStateNotifier().value();
-    const lumo_kline::IDrawType* held = state.object() ? &state.object()->overlay().type() : nullptr;
+    const auto drawing = lumo_kline::heldDrawing(chart_);
+    const lumo_kline::IDrawType* held = drawing ? drawing->type : nullptr;
     for (std::size_t i = 0; i < tools_.size(); ++i) {
         tools_[i]->setColor(types_[i] == held ? activeColor() : idleColor());
     }

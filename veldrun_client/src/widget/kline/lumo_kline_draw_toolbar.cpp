@@ -1,7 +1,6 @@
 #include "veldrun_client/src/widget/kline/lumo_kline_draw_toolbar.h"
 
-#include "lumo_kline/src/framework/draw/draw_state.h"
-#include "lumo_kline/src/framework/draw/draw_state_object.h"
+#include "lumo_kline/src/session/chart_drawing.h"
 #include "toolkit/src/overlay_service.h"
 #include "veldrun_client/src/core/global_navigator_key.h"
 #include "veldrun_client/src/core/page_metrics.h"
@@ -51,12 +50,6 @@ QString toolbarLineTypeAsset(lumo_kline::LineType type)
 QIcon toolbarMenuIcon(const QString& path)
 {
     return QIcon(tintedSvgIcon(path, toolbarStrongText(), 24, 2.0));
-}
-
-const lumo_kline::Overlay* toolbarHeldOverlay(const lumo_kline::KlineChart& chart)
-{
-    const lumo_kline::DrawState& state = chart.drawStateNotifier().value();
-    return state.object() ? &state.object()->overlay() : nullptr;
 }
 
 } // namespace
@@ -184,8 +177,8 @@ void LumoKlineDrawToolbar::buildActionButtons()
     order_->setObjectName(QStringLiteral("drawToolbarOrder"));
     lock_ = new ShrinkIconButton(QStringLiteral("assets/svgs/unlock.svg"), {}, row_);
     lock_->setOnPressed([this] {
-        if (const lumo_kline::Overlay* overlay = listeners_.chartAlive() ? toolbarHeldOverlay(chart_) : nullptr) {
-            chart_.setDrawLockState(!overlay->lock());
+        if (const auto held = listeners_.chartAlive() ? lumo_kline::heldDrawing(chart_) : std::nullopt) {
+            chart_.setDrawLockState(!held->locked);
         }
     });
     lock_->setObjectName(QStringLiteral("drawToolbarLock"));
@@ -229,25 +222,24 @@ double LumoKlineDrawToolbar::shownWidth(double strokeWidth)
 
 void LumoKlineDrawToolbar::refresh()
 {
-    const lumo_kline::Overlay* overlay = listeners_.chartAlive() ? toolbarHeldOverlay(chart_) : nullptr;
+    const auto held = listeners_.chartAlive() ? lumo_kline::heldDrawing(chart_) : std::nullopt;
     const bool had = hasDrawing_;
-    hasDrawing_ = overlay != nullptr;
+    hasDrawing_ = held.has_value();
     row_->setVisible(hasDrawing_);
-    if (overlay != nullptr) {
+    if (held) {
         const QColor strong = toolbarStrongText();
-        const lumo_kline::LineConfig& line = overlay->line();
-        const QColor shown = shownColor(line.paint().color());
+        const QColor shown = shownColor(held->color);
         color_->setColor(shown);
         color_->setValue(shown);
-        const double width = shownWidth(line.paint().strokeWidth());
+        const double width = shownWidth(held->strokeWidth);
         width_->setInitialValue(width);
         widthLabel_->setText(toolbarWidthText(width));
         QPalette palette = widthLabel_->palette();
         palette.setColor(QPalette::WindowText, currentLKTheme().t1());
         widthLabel_->setPalette(palette);
-        type_->setInitialValue(line.type());
-        typeIcon_->setPixmap(tintedSvgIcon(toolbarLineTypeAsset(line.type()), strong, 22, devicePixelRatioF()));
-        lock_->setIcon(overlay->lock() ? QStringLiteral("assets/svgs/lock.svg")
+        type_->setInitialValue(held->lineType);
+        typeIcon_->setPixmap(tintedSvgIcon(toolbarLineTypeAsset(held->lineType), strong, 22, devicePixelRatioF()));
+        lock_->setIcon(held->locked ? QStringLiteral("assets/svgs/lock.svg")
                                        : QStringLiteral("assets/svgs/unlock.svg"));
         for (ShrinkIconButton* button : {order_, lock_, delete_}) {
             button->setColor(strong);

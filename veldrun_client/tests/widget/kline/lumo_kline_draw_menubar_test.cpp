@@ -1,9 +1,9 @@
 // The drawing menu bar follows the chart's drawing values and acts on them.
 #include "veldrun_client/src/widget/kline/lumo_kline_draw_menubar.h"
 
-#include "lumo_kline/src/core/draw/draw_binding.h"
 #include "lumo_kline/src/framework/draw/draw_state.h"
 #include "lumo_kline/src/framework/draw/draw_type.h"
+#include "lumo_kline/src/kline_controller/draw_binding.h"
 #include "toolkit/src/locale.h"
 #include "veldrun_client/generated/s.h"
 #include "veldrun_client/src/widget/material_icons.h"

@@ -2,9 +2,9 @@
 // choices change.
 #include "veldrun_client/src/widget/kline/lumo_kline_draw_toolbar.h"
 
-#include "lumo_kline/src/core/draw/draw_binding.h"
 #include "lumo_kline/src/framework/draw/draw_state.h"
 #include "lumo_kline/src/framework/draw/draw_state_object.h"
+#include "lumo_kline/src/kline_controller/draw_binding.h"
 #include "veldrun_client/tests/support/chart_chrome_fixture.h"
 
 #include <QLabel>

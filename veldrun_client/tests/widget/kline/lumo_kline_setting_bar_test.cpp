@@ -3,9 +3,9 @@
 // icons open.
 #include "veldrun_client/src/widget/kline/lumo_kline_setting_bar.h"
 
-#include "lumo_kline/src/core/draw/draw_binding.h"
 #include "lumo_kline/src/framework/draw/draw_state.h"
 #include "lumo_kline/src/framework/draw/draw_type.h"
+#include "lumo_kline/src/kline_controller/draw_binding.h"
 #include "toolkit/src/router.h"
 #include "veldrun_client/src/widget/kline/kline_setting_dialog.h"
 #include "veldrun_client/src/widget/kline/lumo_kline_draw_menubar.h"
