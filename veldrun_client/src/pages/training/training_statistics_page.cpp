@@ -17,12 +17,12 @@
 #include "veldrun_client/src/widget/page_text.h"
 #include "veldrun_client/src/widget/rounded_panel.h"
 #include "veldrun_client/src/widget/scroll_column.h"
+#include "veldrun_client/src/widget/tab_strip.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QScrollArea>
-#include <QTabBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -78,20 +78,16 @@ QWidget* TrainingStatisticsPage::buildBar()
 // "All time" and a tab per season, on a band with a line below.
 QWidget* TrainingStatisticsPage::buildTabs()
 {
-    tabs_ = new QTabBar(this);
+    tabs_ = new TabStrip({&S::allTime}, this, TabStrip::Look::packed);
     tabs_->setObjectName(QStringLiteral("seasonTabs"));
-    tabs_->setExpanding(false);
-    tabs_->setUsesScrollButtons(true);
-    tabs_->setDrawBase(false);
-    tabs_->addTab(S::current().allTime());
-    connect(tabs_, &QTabBar::tabBarClicked, this, [this](int index) {
+    connect(tabs_, &TabStrip::tabClicked, this, [this](int index) {
         // A tap on the selected tab reloads it; another tab loads through currentChanged.
-        if (index >= 0 && index == tabs_->currentIndex()) {
+        if (index == tabs_->currentIndex()) {
             (void)loadTab(index);
         }
     });
-    connect(tabs_, &QTabBar::currentChanged, this, [this](int index) {
-        if (!settingTabs_ && index >= 0) {
+    connect(tabs_, &TabStrip::currentChanged, this, [this](int index) {
+        if (!settingTabs_) {
             (void)loadTab(index);
         }
     });
@@ -102,12 +98,9 @@ QWidget* TrainingStatisticsPage::buildTabs()
     });
     auto* tabLayout = new QHBoxLayout(tabBand);
     tabLayout->addWidget(tabs_);
-    tabLayout->addStretch(1);
-    followScale(tabBand, context_, [tabBand, tabLayout, this](const PageMetrics& metrics) {
+    followScale(tabBand, context_, [tabBand, tabLayout](const PageMetrics& metrics) {
         tabBand->setFixedHeight(metrics.hi(45));
         tabLayout->setContentsMargins(metrics.wi(8), 0, metrics.wi(8), 0);
-        QFont font = sizedFont(tabs_->font(), metrics, 14, 600);
-        tabs_->setFont(font);
     });
     return tabBand;
 }
@@ -135,33 +128,11 @@ QScrollArea* TrainingStatisticsPage::buildContent()
 
 void TrainingStatisticsPage::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::LanguageChange && tabs_ != nullptr) {
-        tabs_->setTabText(0, S::current().allTime());
-        // Figures carry their texts (the rank's name): shown again.
-        if (statistics_) {
-            showState(statistics_.state());
-        }
-    }
-    if (event->type() == QEvent::PaletteChange && tabs_ != nullptr) {
-        styleTabs();
+    // Figures carry their texts (the rank's name): shown again.
+    if (event->type() == QEvent::LanguageChange && statistics_) {
+        showState(statistics_.state());
     }
     QWidget::changeEvent(event);
-}
-
-void TrainingStatisticsPage::showEvent(QShowEvent* event)
-{
-    styleTabs();
-    QWidget::showEvent(event);
-}
-
-void TrainingStatisticsPage::styleTabs()
-{
-    // The selected tab and its line in the primary colour, the others in the text colour.
-    const QString text = palette().color(QPalette::WindowText).name();
-    const QString primary = palette().color(QPalette::Link).name();
-    tabs_->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 8px 14px; border: none; background: transparent; color: %1; }"
-                                        "QTabBar::tab:selected { border-bottom: 2px solid %2; color: %2; }")
-                             .arg(text, primary));
 }
 
 int TrainingStatisticsPage::selectedTab() const
@@ -204,13 +175,11 @@ bool TrainingStatisticsPage::showSeasons(const std::vector<TrainingSeasonModel>&
     const int beforeTab = selectedTab();
     const std::int64_t before = selectedSeasonId();
     seasonIds_ = ids;
-    settingTabs_ = true;
-    while (tabs_->count() > 1) {
-        tabs_->removeTab(tabs_->count() - 1);
-    }
+    std::vector<TabLabel> labels{&S::allTime};
     for (const TrainingSeasonModel& season : seasons) {
-        tabs_->addTab(QString::fromStdString(season.name()));
+        labels.emplace_back(QString::fromStdString(season.name()));
     }
+    tabs_->setLabels(std::move(labels));
     // Until the first load has its list, a new list opens on the season that
     // load takes: the last one. Later lists keep the chosen tab while its
     // season is listed.
@@ -223,6 +192,7 @@ bool TrainingStatisticsPage::showSeasons(const std::vector<TrainingSeasonModel>&
             index = static_cast<int>(kept - ids.begin()) + 1;
         }
     }
+    settingTabs_ = true;
     tabs_->setCurrentIndex(index);
     settingTabs_ = false;
     return listed_ && selectedSeasonId() != before;
