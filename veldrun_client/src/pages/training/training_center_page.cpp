@@ -21,6 +21,7 @@
 #include "veldrun_client/src/widget/page_text.h"
 #include "veldrun_client/src/widget/rounded_panel.h"
 #include "veldrun_client/src/widget/scroll_column.h"
+#include "veldrun_client/src/widget/show_pooled.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -482,18 +483,13 @@ void TrainingCenterPage::showStatistics(const LearnStatisticsState& state)
 
     const auto& sessions = state.trainingHistory.items();
     auto* layout = static_cast<QVBoxLayout*>(historyList_->layout());
-    while (historyItems_.size() < sessions.size()) {
+    const auto make = [this, layout] {
         auto* item = new TrainingHistoryItem(context_, historyList_);
         layout->addWidget(item);
-        historyItems_.push_back(item);
-    }
-    for (std::size_t i = 0; i < historyItems_.size(); ++i) {
-        const bool shown = i < sessions.size();
-        if (shown) {
-            historyItems_[i]->setSession(sessions[i]);
-        }
-        historyItems_[i]->setVisible(shown);
-    }
+        return item;
+    };
+    showPooled(historyItems_, sessions.size(), make,
+               [&](TrainingHistoryItem* item, std::size_t i) { item->setSession(sessions[i]); });
     recent_->setHasData(!sessions.empty());
 }
 
