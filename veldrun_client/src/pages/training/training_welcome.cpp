@@ -6,7 +6,6 @@
 #include "veldrun_client/src/core/app_locations.h"
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/model/stock/train_type.h"
-#include "veldrun_client/src/network/auth_interceptor.h"
 #include "veldrun_client/src/provider/auth_notifier.h"
 #include "veldrun_client/src/util/cache_util.h"
 #include "veldrun_client/src/widget/app_button.h"
@@ -69,11 +68,8 @@ TrainingWelcome::TrainingWelcome(const PageContext& context, QWidget* page) : co
 
 void TrainingWelcome::check(const AuthState& state)
 {
-    // A sign-in restore still running, or about to start with a stored
-    // token, decides when it ends.
-    const bool restoring = state.status == AuthStatus::loading ||
-        (state.status == AuthStatus::initial && AuthInterceptor::storedToken().has_value());
-    if (decided_ || restoring) {
+    // A sign-in restore decides when it ends.
+    if (decided_ || state.restoring()) {
         return;
     }
     decided_ = true;
