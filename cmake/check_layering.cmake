@@ -1,19 +1,15 @@
 # Fails when an include runs upwards:
 #   lumo_kline/ includes nothing from toolkit/ or veldrun_client/;
 #   toolkit/ includes nothing from veldrun_client/;
-#   in veldrun_client/src/:
-#     only app/ includes app/, only pages/ and app/ include pages/;
-#     a page area (pages/<area>/) includes only itself and the floors below
-#       the pages, never another area (shared pieces go to widget/ or chart/);
-#     widget/ sits under chart/;
-#     core/ includes only toolkit, core/ and models;
-#     util/ is the bottom floor of the app: it includes only util/;
-#     pages/ and widget/kline/ reach the chart library only through its
-#       face (session/) and its value floors (constant/, utils/, model/);
-#   in lumo_kline/src/ the folders stand on floors (the order below, bottom
-#     first, as in docs/CODING.md): a folder includes only itself and the
-#     floors under it, never a folder on its own floor, and a folder with
-#     no floor fails.
+#   in lumo_kline/src/ and in veldrun_client/src/ the folders stand on
+#     floors (the orders below, bottom first, as in docs/CODING.md): a
+#     folder includes only itself and the floors under it, never a folder
+#     on its own floor, and a folder with no floor fails;
+#   core/ includes only toolkit, core/ and models;
+#   a page area (pages/<area>/) includes only itself and the floors below
+#     the pages, never another area (shared pieces go to widget/ or chart/);
+#   pages/ and widget/kline/ reach the chart library only through its face
+#     (session/) and its value floors (constant/, utils/, model/).
 # Usage: cmake -DROOT=<source dir> -P check_layering.cmake
 
 cmake_policy(SET CMP0057 NEW) # if(IN_LIST)
@@ -54,20 +50,9 @@ check_folder(lumo_kline "(toolkit|veldrun_client)/"
   "the chart library includes neither toolkit/ nor the app")
 check_folder(toolkit "veldrun_client/"
   "toolkit/ never includes the app")
-check_folder(veldrun_client/src "veldrun_client/src/app/"
-  "only veldrun_client/src/app/ includes app/ (move what lower folders need down, e.g. to core/)"
-  EXCEPT "^veldrun_client/src/app/")
-check_folder(veldrun_client/src "veldrun_client/src/pages/"
-  "only pages/ and app/ include pages/ (move what lower folders need down)"
-  EXCEPT "^veldrun_client/src/(pages|app)/")
-check_folder(veldrun_client/src/widget "veldrun_client/src/chart/"
-  "widget/ sits under chart/")
 check_folder(veldrun_client/src/core "veldrun_client/src/"
   "core/ includes only toolkit and models"
   ALLOW "^veldrun_client/src/(core|model)/")
-check_folder(veldrun_client/src/util "veldrun_client/src/"
-  "util/ includes nothing else of the app"
-  ALLOW "^veldrun_client/src/util/")
 
 file(GLOB areas LIST_DIRECTORIES true RELATIVE ${ROOT}/veldrun_client/src/pages
   ${ROOT}/veldrun_client/src/pages/*)
@@ -79,32 +64,43 @@ foreach(area IN LISTS areas)
   endif()
 endforeach()
 
-# The chart library's floors, bottom first; the folders of one floor
-# ("data render") include nothing of each other.
-set(kline_floors constant utils model "data render" config framework "indicators draw_objects"
-  configuration kline_controller view session)
-string(REPLACE " " ";" kline_folders_in_order "${kline_floors}")
-file(GLOB kline_folders LIST_DIRECTORIES true RELATIVE ${ROOT}/lumo_kline/src ${ROOT}/lumo_kline/src/*)
-foreach(folder IN LISTS kline_folders)
-  if(IS_DIRECTORY ${ROOT}/lumo_kline/src/${folder} AND NOT folder IN_LIST kline_folders_in_order)
-    message("lumo_kline/src/${folder}: a folder with no floor (add it to kline_floors and to docs/CODING.md)")
-    math(EXPR violations "${violations} + 1")
-  endif()
-endforeach()
-set(above ${kline_folders_in_order})
-foreach(floor IN LISTS kline_floors)
-  string(REPLACE " " ";" here "${floor}")
-  list(REMOVE_ITEM above ${here})
-  foreach(folder IN LISTS here)
-    set(forbidden ${above} ${here})
-    list(REMOVE_ITEM forbidden ${folder})
-    if(forbidden)
-      list(JOIN forbidden "|" forbidden_regex)
-      check_folder(lumo_kline/src/${folder} "lumo_kline/src/(${forbidden_regex})/"
-        "lumo_kline/src/${folder}/ includes only itself and the floors under it (see docs/CODING.md)")
+# check_floors(<folder below ROOT> <floors, bottom first>): every folder of
+# <folder> stands on a floor and includes only itself and the floors under
+# it; the folders of one floor ("data render") include nothing of each
+# other; a folder with no floor fails.
+function(check_floors root)
+  set(floors ${ARGN})
+  string(REPLACE " " ";" in_order "${floors}")
+  file(GLOB folders LIST_DIRECTORIES true RELATIVE ${ROOT}/${root} ${ROOT}/${root}/*)
+  set(count ${violations})
+  foreach(folder IN LISTS folders)
+    if(IS_DIRECTORY ${ROOT}/${root}/${folder} AND NOT folder IN_LIST in_order)
+      message("${root}/${folder}: a folder with no floor (give it one here and in docs/CODING.md)")
+      math(EXPR count "${count} + 1")
     endif()
   endforeach()
-endforeach()
+  set(violations ${count})
+  set(above ${in_order})
+  foreach(floor IN LISTS floors)
+    string(REPLACE " " ";" here "${floor}")
+    list(REMOVE_ITEM above ${here})
+    foreach(folder IN LISTS here)
+      set(forbidden ${above} ${here})
+      list(REMOVE_ITEM forbidden ${folder})
+      if(forbidden)
+        list(JOIN forbidden "|" forbidden_regex)
+        check_folder(${root}/${folder} "${root}/(${forbidden_regex})/"
+          "${root}/${folder}/ includes only itself and the floors under it (see docs/CODING.md)")
+      endif()
+    endforeach()
+  endforeach()
+  set(violations ${violations} PARENT_SCOPE)
+endfunction()
+
+# The chart library's floors and the app's, bottom first.
+check_floors(lumo_kline/src constant utils model "data render" config framework "indicators draw_objects"
+  configuration kline_controller view session)
+check_floors(veldrun_client/src util model core "network theme indicators" provider config widget chart pages app)
 
 # Pages and the chart widgets drive a chart through its face.
 foreach(folder veldrun_client/src/pages veldrun_client/src/widget/kline)

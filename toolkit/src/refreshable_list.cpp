@@ -147,8 +147,13 @@ void RefreshableList::build()
 
     watchForPull(view_->viewport());
     QScrollBar* bar = view_->verticalScrollBar();
-    connect(bar, &QScrollBar::valueChanged, this, [this] {
-        waitForScroll_ = false;
+    connect(bar, &QScrollBar::valueChanged, this, [this, bar](int value) {
+        // A value the range pulled back (the view grew, e.g. as the trailing
+        // row went) is no scroll.
+        if (lastScrollValue_ <= bar->maximum()) {
+            waitForScroll_ = false;
+        }
+        lastScrollValue_ = value;
         placeFooter();
         scheduleCheck();
     });

@@ -202,6 +202,8 @@ private:
     bool hasMore_ = true;
     int nearEndDistance_ = kNearEndDistance;
     bool waitForScroll_ = false;
+    // The scroll bar's value before its last change.
+    int lastScrollValue_ = 0;
     bool checkQueued_ = false;
 };
 

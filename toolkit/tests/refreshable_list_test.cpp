@@ -224,6 +224,30 @@ TEST_F(RefreshableListTest, NearEndFiresOncePerPageAndOnAShortFirstPage)
     EXPECT_FALSE(list.footerRow()->isVisible());
 }
 
+// A failed page at the very end: the trailing row goes, the view grows and
+// its range pulls the scroll value back, which is no scroll of the user's.
+TEST_F(RefreshableListTest, AFailedPageAtTheEndWaitsForAScroll)
+{
+    QSignalSpy nearEnd(&list, &RefreshableList::nearEnd);
+    appendRows(20);
+    settle();
+    bar()->setValue(bar()->maximum());
+    settle();
+    ASSERT_EQ(nearEnd.count(), 1);
+    ASSERT_TRUE(list.footerRow()->isVisible());
+    bar()->setValue(bar()->maximum());
+    settle();
+
+    list.finishLoadMore(false);
+    settle();
+    EXPECT_FALSE(list.footerRow()->isVisible());
+    EXPECT_EQ(bar()->value(), bar()->maximum());
+    EXPECT_EQ(nearEnd.count(), 1);
+    bar()->setValue(bar()->maximum() - 10);
+    settle();
+    EXPECT_EQ(nearEnd.count(), 2);
+}
+
 // The trailing row of a list in the default look: the look's spinner and
 // text while a page loads, nothing after a failed page or the last one; the
 // look's texts are read again on a language change.

@@ -1,4 +1,5 @@
 #include "lumo_kline/src/model/decimal.h"
+#include "lumo_kline/src/model/number_text.h"
 #include "lumo_kline/src/utils/char_util.h"
 
 #include <gmpxx.h>
@@ -360,76 +361,6 @@ Int128 widened(const Decimal& d, int scale)
 
 bool bothShort(const Decimal& a, const Decimal& b) { return !R::isBig(a) && !R::isBig(b); }
 
-// The value of a plain decimal text of at most 18 significant digits and a
-// small exponent, in the short form. False for the general reader.
-bool parseShort(std::string_view t, Decimal& out)
-{
-    std::size_t i = 0;
-    bool negative = false;
-    if (i < t.size() && (t[i] == '+' || t[i] == '-')) {
-        negative = t[i] == '-';
-        ++i;
-    }
-    std::uint64_t mantissa = 0;
-    int digits = 0;
-    int fractionDigits = 0;
-    bool anyDigit = false;
-    while (i < t.size() && isDigit(t[i])) {
-        if (mantissa != 0 || t[i] != '0') {
-            if (++digits > kShortScale) {
-                return false;
-            }
-            mantissa = mantissa * 10 + static_cast<std::uint64_t>(t[i] - '0');
-        }
-        anyDigit = true;
-        ++i;
-    }
-    if (i < t.size() && t[i] == '.') {
-        ++i;
-        while (i < t.size() && isDigit(t[i])) {
-            if (mantissa != 0 || t[i] != '0') {
-                if (++digits > kShortScale) {
-                    return false;
-                }
-                mantissa = mantissa * 10 + static_cast<std::uint64_t>(t[i] - '0');
-            }
-            ++fractionDigits;
-            anyDigit = true;
-            ++i;
-        }
-    }
-    if (!anyDigit) {
-        return false;
-    }
-    int exponent = 0;
-    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
-        ++i;
-        bool expNegative = false;
-        if (i < t.size() && (t[i] == '+' || t[i] == '-')) {
-            expNegative = t[i] == '-';
-            ++i;
-        }
-        int expDigits = 0;
-        while (i < t.size() && isDigit(t[i])) {
-            if (++expDigits > 3) {
-                return false;
-            }
-            exponent = exponent * 10 + (t[i] - '0');
-            ++i;
-        }
-        if (expDigits == 0) {
-            return false;
-        }
-        if (expNegative) {
-            exponent = -exponent;
-        }
-    }
-    if (i != t.size()) {
-        return false;
-    }
-    return R::setScaled(out, negative, mantissa, exponent - fractionDigits);
-}
-
 // mantissa * 10^scale through GMP, in lowest terms.
 Decimal scaledThroughGmp(const mpz_class& mantissa, long scale)
 {
@@ -443,66 +374,21 @@ Decimal scaledThroughGmp(const mpz_class& mantissa, long scale)
     return R::of(std::move(value));
 }
 
-// Any decimal text (`t` is `text` without its blanks), through GMP.
-Decimal parseThroughGmp(std::string_view t, std::string_view text)
+// A decimal text of more than 18 significant digits or beyond the short
+// form, through GMP.
+Decimal parseThroughGmp(const NumberText& n, std::string_view text)
 {
-    std::size_t i = 0;
-    bool negative = false;
-    if (i < t.size() && (t[i] == '+' || t[i] == '-')) {
-        negative = t[i] == '-';
-        ++i;
-    }
-    std::string digits;
-    long fractionDigits = 0;
-    bool anyDigit = false;
-    while (i < t.size() && isDigit(t[i])) {
-        digits += t[i++];
-        anyDigit = true;
-    }
-    if (i < t.size() && t[i] == '.') {
-        ++i;
-        while (i < t.size() && isDigit(t[i])) {
-            digits += t[i++];
-            ++fractionDigits;
-            anyDigit = true;
-        }
-    }
-    if (!anyDigit) {
-        throwFormat(text);
-    }
-    long exponent = 0;
-    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
-        ++i;
-        bool expNegative = false;
-        if (i < t.size() && (t[i] == '+' || t[i] == '-')) {
-            expNegative = t[i] == '-';
-            ++i;
-        }
-        if (i >= t.size() || !isDigit(t[i])) {
-            throwFormat(text);
-        }
-        while (i < t.size() && isDigit(t[i])) {
-            exponent = exponent * 10 + (t[i++] - '0');
-            if (exponent > kMaxExponent) {
-                throwFormat(text);
-            }
-        }
-        if (expNegative) {
-            exponent = -exponent;
-        }
-    }
-    if (i != t.size()) {
-        throwFormat(text);
-    }
-    const std::size_t firstNonZero = digits.find_first_not_of('0');
-    if (firstNonZero == std::string::npos) {
+    if (n.significant == 0) {
         return Decimal();
     }
-    mpz_class mantissa(digits.substr(firstNonZero), 10);
-    if (negative) {
+    std::string digits;
+    digits.reserve(n.integerPart.size() + n.fractionPart.size());
+    digits.append(n.integerPart).append(n.fractionPart);
+    mpz_class mantissa(digits.substr(digits.find_first_not_of('0')), 10);
+    if (n.negative) {
         mantissa = -mantissa;
     }
-    const long scale = exponent - fractionDigits;
+    const long scale = n.exponent - static_cast<long>(n.fractionPart.size());
     if (scale < -kMaxExponent - static_cast<long>(digits.size()) || scale > kMaxExponent) {
         throwFormat(text);
     }
@@ -591,9 +477,13 @@ Decimal Decimal::parse(std::string_view text)
     while (!t.empty() && isBlank(t.back())) {
         t.remove_suffix(1);
     }
+    const std::optional<NumberText> n = NumberText::scan(t);
+    if (!n || n->exponent > kMaxExponent || n->exponent < -kMaxExponent) {
+        throwFormat(text);
+    }
     Decimal d;
-    if (!parseShort(t, d)) {
-        d = parseThroughGmp(t, text);
+    if (n->significant > kShortScale || !R::setScaled(d, n->negative, n->digits, n->scale())) {
+        d = parseThroughGmp(*n, text);
     }
     return d;
 }

@@ -49,6 +49,19 @@ protected:
         return reply.json();
     }
 
+    // The first and the last day of `who`'s battle session in `room`, "yyyy-MM-dd".
+    std::pair<std::string, std::string> battleDays(HttpProbe& who, const QString& room)
+    {
+        const Json mine = check(who, room)["my_session_id"];
+        const Json data = who.get(QStringLiteral("/api/v1/training/detail"),
+                                  {{QStringLiteral("session_id"), QString::fromStdString(mine.get<std::string>())}})
+                              .json()["train_data"];
+        const auto dashed = [](const std::string& d) {
+            return d.substr(0, 4) + "-" + d.substr(4, 2) + "-" + d.substr(6, 2);
+        };
+        return {dashed(data["train_start_date"]), dashed(data["data"].back()["trade_date"])};
+    }
+
     std::unique_ptr<HttpProbe> rival;
 };
 
@@ -127,12 +140,13 @@ TEST_F(PkTest, PrivateRoomBetweenTwoPlayers)
     EXPECT_EQ(mine["my_session_id"], mine["p1_session_id"]);
     EXPECT_EQ(mine["p2_id"], server.state().userId(ServiceState::rivalEmail())->toStdString());
 
-    // The first to finish waits for the other.
-    EXPECT_EQ(sync(*probe, id(created), progress("2020-01-06", 0.05, true))["status"], "racing");
-    const Json last = sync(*rival, id(created), progress("2020-01-06", -0.02, true));
+    // The first to finish (on the last candle) waits for the other.
+    const std::string lastDay = battleDays(*probe, id(created)).second;
+    EXPECT_EQ(sync(*probe, id(created), progress(lastDay.c_str(), 0.05, true))["status"], "racing");
+    const Json last = sync(*rival, id(created), progress(lastDay.c_str(), -0.02, true));
     EXPECT_EQ(last["status"], "finished");
     EXPECT_DOUBLE_EQ(last["opponent_score"].get<double>(), 0.05);
-    EXPECT_EQ(sync(*probe, id(created), progress("2020-01-06", 0.05, true))["status"], "finished");
+    EXPECT_EQ(sync(*probe, id(created), progress(lastDay.c_str(), 0.05, true))["status"], "finished");
 
     const Json detail = rival->get(kPk + QStringLiteral("/room/%1/detail").arg(id(created))).json();
     EXPECT_EQ(detail["room_info"]["winner_id"], mine["p1_id"]);
@@ -194,6 +208,95 @@ TEST_F(PkTest, TimeUpEndsTheBattle)
     EXPECT_EQ(check(*probe, id(room))["status"], "racing");
     server.state().advanceClock(181);
     EXPECT_EQ(check(*probe, id(room))["status"], "finished");
+}
+
+// A player who finishes while candles and time remain has left the battle:
+// the loser, whatever the scores. Finishing on the last candle or at the
+// end of the time is judged by the scores.
+TEST_F(PkTest, LeavingEarlyLosesWhateverTheScores)
+{
+    enum class Finish { early, exit, lastCandle, timeUp };
+    struct Case {
+        const char* name;
+        bool privateRoom;
+        Finish trader;
+        // The rival's finish in a private room, after the trader's.
+        Finish rival;
+        bool traderWins;
+    };
+    const Case cases[] = {
+        {"a public match left early", false, Finish::early, Finish::lastCandle, false},
+        {"a public match left through exit", false, Finish::exit, Finish::lastCandle, false},
+        {"a public match finished on the last candle", false, Finish::lastCandle, Finish::lastCandle, true},
+        {"a public match finished at time-up", false, Finish::timeUp, Finish::lastCandle, true},
+        {"a private room left early", true, Finish::early, Finish::lastCandle, false},
+        {"a private room left through exit", true, Finish::exit, Finish::lastCandle, false},
+        {"a private room left early by both: the first loses", true, Finish::early, Finish::early, false},
+        {"a private room finished on the last candle", true, Finish::lastCandle, Finish::lastCandle, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString room;
+        if (c.privateRoom) {
+            const Json created = probe->postJson(kPk + QStringLiteral("/private/create"), stake(10, 3)).json();
+            room = id(created);
+            ASSERT_EQ(rival
+                          ->post(kPk + QStringLiteral("/private/join/") +
+                                 QString::fromStdString(created["room_code"].get<std::string>()))
+                          .status,
+                      200);
+        } else {
+            server.state().setBotJoinDelay(0);
+            room = id(probe->postJson(kPk + QStringLiteral("/match"), stake(10, 3)).json());
+        }
+        const Json racing = check(*probe, room);
+        ASSERT_EQ(racing["status"], "racing");
+        const auto [firstDay, lastDay] = battleDays(*probe, room);
+        // The trader leads by far.
+        sync(*probe, room, progress(firstDay.c_str(), 5.0, false));
+        const auto finish = [&](HttpProbe& who, Finish how, double profit) {
+            switch (how) {
+            case Finish::early:
+                sync(who, room, progress(firstDay.c_str(), profit, true));
+                break;
+            case Finish::exit:
+                EXPECT_EQ(who.post(kPk + QStringLiteral("/room/exit/") + room).status, 200);
+                break;
+            case Finish::lastCandle:
+                sync(who, room, progress(lastDay.c_str(), profit, true));
+                break;
+            case Finish::timeUp:
+                // The client's clock may run a few seconds ahead of the room's.
+                server.state().advanceClock(3 * 60 - 3);
+                sync(who, room, progress(firstDay.c_str(), profit, true));
+                break;
+            }
+        };
+        finish(*probe, c.trader, 5.0);
+        if (c.privateRoom) {
+            EXPECT_EQ(check(*probe, room)["status"], "racing");
+            finish(*rival, c.rival, -0.5);
+        }
+        EXPECT_EQ(check(*probe, room)["status"], "finished");
+        const Json detail = probe->get(kPk + QStringLiteral("/room/%1/detail").arg(room)).json();
+        EXPECT_EQ(detail["room_info"]["winner_id"], c.traderWins ? racing["p1_id"] : racing["p2_id"]);
+        const auto result = [&](HttpProbe& who) {
+            const Json page = who.get(kPk + QStringLiteral("/history"),
+                                      {{QStringLiteral("page"), QStringLiteral("1")},
+                                       {QStringLiteral("size"), QStringLiteral("100")}})
+                                  .json();
+            for (const Json& entry : page["data"]) {
+                if (entry["room_id"] == room.toStdString()) {
+                    return entry["result"].get<std::string>();
+                }
+            }
+            return std::string("none");
+        };
+        EXPECT_EQ(result(*probe), c.traderWins ? "win" : "loss");
+        if (c.privateRoom) {
+            EXPECT_EQ(result(*rival), c.traderWins ? "loss" : "win");
+        }
+    }
 }
 
 TEST_F(PkTest, Refusals)

@@ -57,6 +57,8 @@ AccountFigures::AccountFigures(const PageContext& context, QWidget* parent, Kind
 {
     setObjectName(QStringLiteral("accountFigures"));
     if (kind_ == Kind::battleRow) {
+        gain_ = training_colors::tradeRed;
+        loss_ = training_colors::tradeGreen;
         buildRow(context);
     } else {
         buildGrid(context);
@@ -143,7 +145,7 @@ void AccountFigures::setAccount(const TradeInfoModel& account)
         values_[3]->setPlainText(separator + QString::number(account.holdingShares()));
         values_[5]->setPlainText(separator + CommonUtil::formatPrice(gain));
         // Gains in red here, as buying is.
-        const QColor gainColor = gain >= 0 ? training_colors::buy : training_colors::sell;
+        const QColor gainColor = gain >= 0 ? gain_ : loss_;
         values_[4]->setColor(gainColor);
         values_[5]->setColor(gainColor);
         return;

@@ -130,7 +130,11 @@ private:
 } // namespace
 
 TradePanel::TradePanel(const PageContext& context, QWidget* parent, Kind kind)
-    : QWidget(parent), context_(context), kind_(kind), buyColor_(training_colors::buy), sellColor_(training_colors::sell)
+    : QWidget(parent),
+      context_(context),
+      kind_(kind),
+      buyColor_(kind == Kind::battle ? training_colors::tradeRed : training_colors::buy),
+      sellColor_(kind == Kind::battle ? training_colors::tradeGreen : training_colors::sell)
 {
     setObjectName(QStringLiteral("tradePanel"));
     auto* sideRow = buildSideRow();

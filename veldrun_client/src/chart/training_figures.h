@@ -24,6 +24,9 @@ inline const QColor greenAccent = QColor(0xFF69F0AEu);
 // The sides of a trade.
 inline const QColor buy = loss;
 inline const QColor sell = gain;
+// Buying and a gain, selling and a loss on the guest trial and the battle.
+inline const QColor tradeRed{0xFFF44336u};
+inline const QColor tradeGreen{0xFF4CAF50u};
 // The step button while the session runs, Share.
 inline const QColor step{0xFF2196F3u};
 // Labels and everything of an ended session.

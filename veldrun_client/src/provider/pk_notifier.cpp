@@ -386,10 +386,8 @@ QCoro::Task<std::optional<T>> PKNotifier::loadShown(RequestTag& tag, QCoro::Task
             s.errorMessage = result->message();
         }
     });
+    // A failure is the page's to show (its pane, or a toast over content).
     if (!ok) {
-        if (current) {
-            toast(result->message());
-        }
         co_return std::nullopt;
     }
     co_return result->data();
@@ -441,9 +439,6 @@ QCoro::Task<> PKNotifier::getPkHistory(bool isRefresh)
         s.hasMoreHistory = static_cast<std::int64_t>(list.size()) < reply.total();
         s.history = std::move(list);
     });
-    if (current && !ok) {
-        toast(result->message());
-    }
 }
 
 void PKNotifier::refreshPkHistory()

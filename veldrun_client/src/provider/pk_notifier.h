@@ -138,7 +138,7 @@ private:
     void applyJoinedRoom(const PKRoomResponseModel& room);
     QCoro::Task<> leaveRoom(std::optional<QString> roomId, bool dissolve);
     // Stores the reply in `field` while it is the newest of `tag`'s kind;
-    // a failure is toasted unless outdated.
+    // a failure goes to errorMessage unless outdated.
     template <class T>
     QCoro::Task<std::optional<T>> loadShown(RequestTag& tag, QCoro::Task<ApiResult<T>> call,
                                             std::optional<T> PKState::*field);

@@ -407,7 +407,9 @@ TEST_F(PkNotifierTest, HistoryPagesUntilEverythingIsLoaded)
     finish(notifier().getPkHistory(true));
     EXPECT_EQ(state().history->size(), 25u);
     EXPECT_FALSE(state().isLoading);
-    EXPECT_EQ(feedback->toasts, QStringList{QStringLiteral("history down")});
+    // The page shows it.
+    EXPECT_EQ(state().errorMessage, "history down");
+    EXPECT_TRUE(feedback->toasts.isEmpty());
 }
 
 TEST_F(PkNotifierTest, AFurtherPageIsAskedForOnceAtATime)
@@ -435,12 +437,15 @@ TEST_F(PkNotifierTest, LeaderboardConfigurationAndTheirFailures)
     double_.addFault("GET", kPk + QStringLiteral("/rankings"), Fault::withStatus(503, "board closed"));
     double_.addFault("GET", kPk + QStringLiteral("/config"), Fault::rawBody(R"({"is_enabled": "yes"})"));
     EXPECT_FALSE(finish(notifier().getPkRankings()));
+    EXPECT_EQ(state().errorMessage, "board closed");
     finish(notifier().loadConfig());
     EXPECT_EQ(state().rankings, rankings);
     EXPECT_FALSE(state().config);
     EXPECT_FALSE(state().isLoading);
-    ASSERT_EQ(feedback->toasts.size(), 2);
-    EXPECT_EQ(feedback->toasts.front(), "board closed");
+    EXPECT_FALSE(state().errorMessage.isEmpty());
+    EXPECT_NE(state().errorMessage, "board closed");
+    // The pages show them.
+    EXPECT_TRUE(feedback->toasts.isEmpty());
 }
 
 TEST_F(PkNotifierTest, MatchingShowsTheLoadingOverlayAndToastsAFailure)

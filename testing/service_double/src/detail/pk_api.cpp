@@ -97,14 +97,38 @@ void moveBot(World& world, PkRoom& room, bool finish)
     bot.finished = bot.finished || finish;
 }
 
+// A finishing report this close to the end is the client's own time-up: its
+// clock may run a few seconds ahead of the room's.
+constexpr qint64 kTimeUpGraceSeconds = 5;
+
+// Marks `player` finishing at `date` ("" for none) as having left early when
+// candles and time remained and the opponent had not left first.
+void finishPlayer(World& world, PkRoom& room, PkPlayer& player, const QString& date)
+{
+    if (player.finished) {
+        return;
+    }
+    player.finished = true;
+    const TrainingSession& session = *world.session(player.sessionId);
+    int reached = session.currentDay;
+    if (const auto day = parseServiceDate(date)) {
+        reached = std::max(reached, dayIndexOf(world, session, *day));
+    }
+    const bool candlesLeft = reached < session.firstDay + session.dayCount - 1;
+    const bool timeLeftToPlay = timeLeft(world, room) > kTimeUpGraceSeconds;
+    player.leftEarly = candlesLeft && timeLeftToPlay && !opponentOf(room, player.userId).leftEarly;
+}
+
 void settle(World& world, PkRoom& room)
 {
     room.status = QStringLiteral("finished");
     PkPlayer& a = room.p1;
     PkPlayer& b = *room.p2;
     a.finished = b.finished = true;
-    const bool draw = std::abs(a.score - b.score) < 1e-9;
-    room.winnerId = draw ? std::nullopt : std::optional<QString>(a.score > b.score ? a.userId : b.userId);
+    // A player who left early loses whatever the scores; else the better score wins.
+    const bool draw = !a.leftEarly && !b.leftEarly && std::abs(a.score - b.score) < 1e-9;
+    const bool aWins = a.leftEarly != b.leftEarly ? b.leftEarly : a.score > b.score;
+    room.winnerId = draw ? std::nullopt : std::optional<QString>(aWins ? a.userId : b.userId);
     for (PkPlayer* player : {&a, &b}) {
         PkPlayerRecord& record = recordOf(world, player->userId);
         const bool won = room.winnerId && *room.winnerId == player->userId;
@@ -356,7 +380,9 @@ Reply sync(ApiContext& ctx)
         PkPlayer& me = *playerOf(room, user.id);
         me.score = body["current_profit"].get<double>();
         me.currentDate = date;
-        me.finished = me.finished || body["is_finished"].get<bool>();
+        if (body["is_finished"].get<bool>()) {
+            finishPlayer(ctx.world, room, me, date);
+        }
         if (room.botMatch) {
             moveBot(ctx.world, room, me.finished);
         }
@@ -378,7 +404,8 @@ Reply exitRoom(ApiContext& ctx)
     if (isWaiting(room)) {
         room.status = QStringLiteral("dissolved");
     } else if (isRacing(room)) {
-        playerOf(room, user.id)->finished = true;
+        PkPlayer& me = *playerOf(room, user.id);
+        finishPlayer(ctx.world, room, me, me.currentDate);
         if (room.botMatch) {
             moveBot(ctx.world, room, true);
         }

@@ -154,6 +154,8 @@ struct PkPlayer {
     QString sessionId;
     double score = 0;
     bool finished = false;
+    // Finished (or left) first while candles and time remained: the loser.
+    bool leftEarly = false;
     QString currentDate;
 };
 

@@ -119,8 +119,8 @@ PKHistoryPage::PKHistoryPage(const PageContext& context, QWidget* parent) : QWid
     auto* empty = new EmptyWidget;
     empty->setObjectName(QStringLiteral("pkHistoryEmpty"));
 
-    // A spinner until page 1 is in, its failure with Retry (the notifier
-    // toasts it too); a pull works on the empty and failed views.
+    // A spinner until page 1 is in, its failure with Retry, a failure over
+    // a list a toast; a pull works on the empty and failed views.
     body_ = new ListStateView(context_.clock(), empty, this);
     body_->setObjectName(QStringLiteral("pkHistoryBody"));
     body_->pane()->spinner()->setObjectName(QStringLiteral("pkHistoryLoading"));
@@ -143,6 +143,7 @@ PKHistoryPage::PKHistoryPage(const PageContext& context, QWidget* parent) : QWid
     connect(rows, &toolkit::RefreshableList::nearEnd, this, [this] { (void)loadMore(list()->pageRequest()); });
     body_->setLoading(true);
     connect(body_, &ListStateView::retryRequested, this, [this] { (void)refresh(false); });
+    connect(body_, &ListStateView::reloadFailed, this, toastFailure(context_));
     stackUnderBar(this, bar, body_);
 
     pk_ = context_.scope().select(
@@ -239,18 +240,22 @@ QCoro::Task<void> PKHistoryPage::loadMore(toolkit::RefreshableList::PageRequest 
     }
     const std::size_t before = heldHistory(notifier->state()).size();
     const QPointer<PKHistoryPage> self(this);
-    const PageContext* context = &context_;
     QCoro::Task<> next = notifier->getPkHistory();
-    const auto onError = toastFailure(*context);
-    (void)co_await toolkit::guarded(std::move(next), onError);
+    const bool finished = co_await toolkit::guarded(std::move(next), toolkit::Dropped{"loading more battles"});
     // A refresh meanwhile supersedes this page: its reply says nothing.
     if (!self || !request.isCurrent()) {
         co_return;
     }
     const PKState& state = pk_.state();
     list()->setHasMore(state.hasMoreHistory);
-    // A failed page keeps the list; the next scroll to the end tries again.
-    request.finish(heldHistory(state).size() > before || !state.hasMoreHistory);
+    // A failed page keeps the list and is toasted; the next scroll to the
+    // end tries again.
+    const bool failed = heldHistory(state).size() == before && state.hasMoreHistory;
+    request.finish(!failed);
+    const std::optional<QString> failure = failed ? loadFailure(finished, state.errorMessage) : std::nullopt;
+    if (failure) {
+        showToast(context_, *failure);
+    }
 }
 
 } // namespace veldrun

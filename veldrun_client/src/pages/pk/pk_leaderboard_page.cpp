@@ -255,8 +255,9 @@ QCoro::Task<void> PKLeaderboardPage::load()
 {
     const QPointer<PKLeaderboardPage> self(this);
     PKNotifier* notifier = context_.scope().notifier(pkProvider);
-    // One after the other; the notifier toasts each failure. The list's
-    // failure is the page's.
+    // One after the other. The list's failure shows in the pane, or as a
+    // toast over a list held from before; the own rank's as a toast over
+    // the list.
     loading_ = true;
     state_->setLoading(true);
     QCoro::Task<std::optional<std::vector<PKRankingModel>>> rankings = notifier->getPkRankings();
@@ -266,20 +267,27 @@ QCoro::Task<void> PKLeaderboardPage::load()
         co_return;
     }
     const auto hasRows = [this] { return pk_.state().rankings.has_value() && !pk_.state().rankings->empty(); };
-    if (!listed.has_value() || !listed->has_value()) {
-        // The notifier has toasted it; a list held from before stays.
+    const bool listLoaded = listed.has_value() && listed->has_value();
+    if (!listLoaded) {
+        // A list held from before stays.
         state_->finishLoad(
             loadFailure(listed.has_value(), pk_.state().errorMessage).value_or(S::current().unknownError()), hasRows());
     }
     QCoro::Task<std::optional<PKRankingModel>> mine = notifier->getMyPkRanking();
-    (void)co_await toolkit::guarded(std::move(mine), toolkit::Dropped{"loading the own ranking"});
+    const std::optional<std::optional<PKRankingModel>> own =
+        co_await toolkit::guarded(std::move(mine), toolkit::Dropped{"loading the own ranking"});
     if (!self) {
         co_return;
     }
     loading_ = false;
     render();
-    if (listed.has_value() && listed->has_value()) {
+    if (listLoaded) {
         state_->finishLoad(std::nullopt, hasRows());
+        const bool ownLoaded = own.has_value() && own->has_value();
+        const std::optional<QString> ownFailure = loadFailure(own.has_value(), pk_.state().errorMessage);
+        if (hasRows() && !ownLoaded && ownFailure) {
+            showToast(context_, *ownFailure);
+        }
     }
 }
 

@@ -91,10 +91,12 @@ PKLobbyPage::PKLobbyPage(const PageContext& context, QWidget* parent) : QWidget(
     arenaView_ = buildArena();
     body_->addWidget(preparingView_);
     body_->addWidget(arenaView_);
-    // A spinner until the configuration is in, its failure with Retry.
+    // A spinner until the configuration is in, its failure with Retry; a
+    // failure over a configuration held from before is a toast.
     state_ = new PageStateView(body_, nullptr, this);
     state_->setLoading(true);
     connect(state_, &PageStateView::retryRequested, this, [this] { (void)loadOnView(); });
+    connect(state_, &PageStateView::reloadFailed, this, toastFailure(context_));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -231,8 +233,7 @@ QCoro::Task<> PKLobbyPage::loadOnView()
     }
     // A configuration held from before stays usable.
     const PKState& state = pk_.state();
-    state_->finishLoad(state.config ? std::nullopt : loadFailure(finished, state.errorMessage),
-                       state.config.has_value());
+    state_->finishLoad(loadFailure(finished, state.errorMessage), state.config.has_value());
 }
 
 void PKLobbyPage::render(const PKState& state)

@@ -1,5 +1,6 @@
 #include "veldrun_client/src/pages/strategy/strategy_figures.h"
 
+#include "veldrun_client/generated/s.h"
 #include "veldrun_client/src/provider/common_util.h"
 
 #include <QStringList>

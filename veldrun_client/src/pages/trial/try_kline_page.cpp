@@ -23,10 +23,6 @@ namespace veldrun {
 
 namespace {
 
-// The guest's colours: Buy, and a gain (or none), red; Sell, and a loss, green.
-const QColor kGuestRed{0xFFF44336u};
-const QColor kGuestGreen{0xFF4CAF50u};
-
 // The tour of the trade panel, in order.
 std::vector<toolkit::SpotlightOverlay::Target> tutorialTargets(const TradePanel& panel)
 {
@@ -69,9 +65,9 @@ TryKlinePage::TryKlinePage(const PageContext& context, QString type, QWidget* pa
     appBar_->setBackAction([this] { onBack(); });
     appBar_->setEscapeAction([this] { context_.router().maybePop(); });
     frame_ = new TrainingFrame(context_, chart_, trainType_, kPrecision, this);
-    frame_->figures()->setGainColors(kGuestRed, kGuestGreen);
+    frame_->figures()->setGainColors(training_colors::tradeRed, training_colors::tradeGreen);
     TradePanel* panel = frame_->panel();
-    panel->setSideColors(kGuestRed, kGuestGreen);
+    panel->setSideColors(training_colors::tradeRed, training_colors::tradeGreen);
     connect(panel, &TradePanel::confirmPressed, this, &TryKlinePage::executeTrade);
     connect(panel, &TradePanel::stepPressed, replay_, &TrainingReplay::step);
 

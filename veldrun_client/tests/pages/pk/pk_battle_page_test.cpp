@@ -16,6 +16,7 @@
 #include "veldrun_client/tests/pages/pk/pk_page_fixture.h"
 #include "veldrun_client/tests/support/clipped_texts.h"
 #include "veldrun_client/tests/support/newest_candle_place.h"
+#include "veldrun_client/tests/support/painted_shapes.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -110,6 +111,25 @@ protected:
 
     QString roomId_;
 };
+
+TEST_F(PkBattlePageTest, BuyAndAProfitAreRedSellAndALossGreenInTheBattlesShades)
+{
+    ASSERT_NE(openBattle(), nullptr);
+    const QColor red(0xFFF44336u);
+    const QColor green(0xFF4CAF50u);
+    const auto profitColour = [&] {
+        const auto* profit = find<QLabel>(QStringLiteral("profitValue"));
+        return profit != nullptr ? profit->palette().color(profit->foregroundRole()) : QColor();
+    };
+    // No profit yet counts as one.
+    EXPECT_EQ(profitColour(), red);
+    for (const auto& [side, colour] : {std::pair{"sellSideButton", green}, std::pair{"buySideButton", red}}) {
+        SCOPED_TRACE(side);
+        ASSERT_TRUE(click(QString::fromLatin1(side)));
+        EXPECT_EQ(testing::dominantColour(*find(QString::fromLatin1(side))), colour);
+        EXPECT_EQ(testing::dominantColour(*find(QStringLiteral("confirmTradeButton"))), colour);
+    }
+}
 
 TEST_F(PkBattlePageTest, TheSettingBarsClockStartsWithTheChartNotDuringTheLoad)
 {

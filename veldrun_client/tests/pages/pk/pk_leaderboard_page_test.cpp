@@ -5,6 +5,7 @@
 #include "veldrun_client/generated/s.h"
 #include "veldrun_client/src/pages/pk/pk_leaderboard_page.h"
 #include "veldrun_client/src/widget/avatar_widget.h"
+#include "veldrun_client/src/widget/page_state_view.h"
 #include "veldrun_client/tests/pages/profile/account_page_fixture.h"
 
 #include <QLabel>
@@ -82,11 +83,16 @@ TEST_F(PKLeaderboardPageTest, AFailedFirstLoadIsToldWithRetryInsteadOfNoData)
     double_.addFault("GET", kRankings, Fault::withStatus(503, QStringLiteral("down for maintenance")));
     open();
     ASSERT_TRUE(waitUntilLoaded());
-    EXPECT_TRUE(toasts().contains(QStringLiteral("down for maintenance"))) << toasts().join('|').toStdString();
     EXPECT_EQ(double_.requestsTo(kMine).size(), 1u);
     EXPECT_EQ(find(QStringLiteral("pkLeaderboardLoading")), nullptr);
     EXPECT_EQ(find(QStringLiteral("pkLeaderboardEmpty")), nullptr);
     EXPECT_NE(find(QStringLiteral("pageRetry")), nullptr);
+    // Said in the pane, not again in a toast.
+    const auto* failure = page->findChild<FailureView*>();
+    ASSERT_NE(failure, nullptr);
+    EXPECT_TRUE(failure->isVisible());
+    EXPECT_EQ(failure->text(), "down for maintenance");
+    EXPECT_TRUE(toasts().isEmpty()) << toasts().join('|').toStdString();
 }
 
 TEST_F(PKLeaderboardPageTest, RowsShowMedalsPointsAndWinRates)

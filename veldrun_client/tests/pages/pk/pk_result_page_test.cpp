@@ -6,6 +6,7 @@
 #include "testing/service_double/src/service_state.h"
 #include "veldrun_client/generated/s.h"
 #include "veldrun_client/src/chart/training_figures.h"
+#include "veldrun_client/src/pages/pk/pk_battle_page.h"
 #include "veldrun_client/tests/pages/pk/pk_page_fixture.h"
 
 #include <QPointer>
@@ -243,6 +244,26 @@ TEST_F(PkResultPageTest, RetryAfterAFailedDetailShowsTheResult)
     ASSERT_TRUE(waitUntil([&] { return card("pkResultCards") != nullptr; }));
     EXPECT_EQ(find(QStringLiteral("pkResultError")), nullptr);
     EXPECT_EQ(labelText(QStringLiteral("pkResultTitle")), S::current().victory());
+}
+
+TEST_F(PkResultPageTest, ACowardlyExitFromTheBattleIsADefeatWhateverTheScores)
+{
+    ASSERT_NE(openLobby(), nullptr);
+    double_.state().setBotJoinDelay(0);
+    ASSERT_TRUE(click(QStringLiteral("pkStartMatchButton")));
+    ASSERT_TRUE(waitUntil([&] { return onBattle(); }));
+    auto* battle = qobject_cast<PKBattlePage*>(currentPage());
+    ASSERT_NE(battle, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return battle->isReady(); }));
+
+    ASSERT_TRUE(click(QStringLiteral("pkBackButton")));
+    ASSERT_TRUE(click(QStringLiteral("pkCowardlyExitButton")));
+    ASSERT_TRUE(waitUntil([&] { return qobject_cast<PKResultPage*>(currentPage()) != nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return card("pkResultCards") != nullptr; }));
+    // The trader, without a trade, led the opponent, who paid a fee to buy.
+    EXPECT_LT(pkState().opponentScore, 0.0);
+    EXPECT_EQ(labelText(QStringLiteral("pkResultTitle")), S::current().defeat());
+    EXPECT_EQ(labelText(QStringLiteral("pkResultSubtitle")), S::current().defeatResult());
 }
 
 TEST_F(PkResultPageTest, ReturnStartsTheArenaAfresh)
