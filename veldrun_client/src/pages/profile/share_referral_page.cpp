@@ -235,7 +235,7 @@ QCoro::Task<void> ShareReferralPage::copyCode()
     }
     const PageContext* context = &context_;
     QCoro::Task<void> copy = ShareUtil::copyClipboard(*code_);
-    const auto onError = toastFailure(*context);
+    const auto onError = toastThrown(*context, "copying the code");
     (void)co_await toolkit::guarded(std::move(copy), onError);
 }
 
@@ -246,7 +246,7 @@ QCoro::Task<void> ShareReferralPage::share(QString platform)
     }
     const QString code = *code_;
     const PageContext* context = &context_;
-    const auto onError = toastFailure(*context);
+    const auto onError = toastThrown(*context, "sharing the code");
     QCoro::Task<std::optional<QString>> copy = ShareUtil::copyInviteUrl(code);
     const std::optional<std::optional<QString>> link = co_await toolkit::guarded(std::move(copy), onError);
     if (!link.has_value() || !link->has_value() || platform == QLatin1String("link")) {
