@@ -10,6 +10,7 @@
 #include "veldrun_client/src/app/app_router.h"
 #include "veldrun_client/src/config/i18n_manager.h"
 #include "veldrun_client/src/core/app_locations.h"
+#include "veldrun_client/src/network/http_client.h"
 #include "veldrun_client/src/provider/auth_notifier.h"
 #include "veldrun_client/src/provider/learn_candle_notifier.h"
 #include "veldrun_client/src/widget/tab_strip.h"
@@ -23,6 +24,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QLoggingCategory>
+#include <QNetworkReply>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QTabBar>
@@ -31,6 +33,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <set>
 
@@ -174,12 +177,18 @@ QStringList shownTexts(QWidget* window)
 
 class LanguageSwitchTest : public testing::PageFixture {
 protected:
-    // Lets replies arrive and the page clock's timers run for `ms`.
+    // Runs the page clock's timers for `ms` in steps; after each step the
+    // requests started meanwhile end and their replies reach the pages.
     void settle(int ms)
     {
+        const auto replyInFlight = [] {
+            const auto replies = httpClient().findChildren<QNetworkReply*>();
+            return std::any_of(replies.begin(), replies.end(), [](const QNetworkReply* r) { return !r->isFinished(); });
+        };
         for (int waited = 0; waited < ms; waited += 50) {
             clock->advance(std::chrono::milliseconds(50));
             QTest::qWait(50);
+            EXPECT_TRUE(waitUntil([&] { return !replyInFlight(); })) << "a request that does not end";
         }
     }
     void switchTo(const char* language)
@@ -188,10 +197,12 @@ protected:
         // The change reaches the views on the next turns of the loop.
         QTest::qWait(30);
     }
-    // Clicks the visible widget of that name and lets the page settle.
+    // Clicks the widget of that name once it shows and lets the page settle.
     void press(const QString& name)
     {
-        if (QWidget* widget = find(name)) {
+        QWidget* widget = nullptr;
+        waitUntil([&] { return (widget = find(name)) != nullptr; });
+        if (widget != nullptr) {
             click(widget);
             settle(150);
         } else {
@@ -261,6 +272,7 @@ protected:
     // Clicks tab `index` of the visible tab strip.
     void pressTab(int index)
     {
+        waitUntil([&] { return find<TabStrip>(QStringLiteral("tabStrip")) != nullptr; });
         auto* strip = find<TabStrip>(QStringLiteral("tabStrip"));
         ASSERT_NE(strip, nullptr);
         QTest::mouseClick(strip, Qt::LeftButton, {}, strip->tabRect(index).center());
@@ -358,6 +370,11 @@ protected:
              [this] {
                  push(QStringLiteral("/tickets"));
                  settle(400);
+                 waitUntil([&] {
+                     QWidget* shown = find(QStringLiteral("ticketList"));
+                     auto* rows = shown != nullptr ? shown->findChild<QListView*>() : nullptr;
+                     return rows != nullptr && rows->model() != nullptr && rows->model()->rowCount() > 0;
+                 });
                  auto* body = find(QStringLiteral("ticketList"));
                  ASSERT_NE(body, nullptr);
                  auto* list = body->findChild<QListView*>();
@@ -440,6 +457,7 @@ protected:
                  double_.state().setPkEnabled(false);
                  go(QStringLiteral("/pk"));
                  settle(300);
+                 waitUntil([&] { return find(QStringLiteral("pkSeasonPreparing")) != nullptr; });
                  ASSERT_NE(find(QStringLiteral("pkSeasonPreparing")), nullptr);
              }},
         };

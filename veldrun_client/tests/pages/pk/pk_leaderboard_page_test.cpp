@@ -62,7 +62,7 @@ protected:
 TEST_F(PKLeaderboardPageTest, TheOwnRankIsAskedForOnlyAfterTheRankingsAnswer)
 {
     // (Players without pictures: the seeded addresses do not resolve.)
-    double_.addFault("GET", kRankings, Fault::rawBody(kTwoPlayers).delay(300));
+    double_.addFault("GET", kRankings, Fault::rawBody(kTwoPlayers).hold());
     open();
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(waitForRequest(kRankings));
@@ -71,6 +71,7 @@ TEST_F(PKLeaderboardPageTest, TheOwnRankIsAskedForOnlyAfterTheRankingsAnswer)
     QTest::qWait(150);
     EXPECT_TRUE(double_.requestsTo(kMine).empty());
     EXPECT_TRUE(page->isLoading());
+    ASSERT_TRUE(double_.releaseHeld());
     ASSERT_TRUE(waitUntilLoaded());
     EXPECT_EQ(double_.requestsTo(kMine).size(), 1u);
     EXPECT_EQ(find(QStringLiteral("pkLeaderboardLoading")), nullptr);

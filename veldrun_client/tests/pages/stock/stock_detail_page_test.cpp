@@ -281,7 +281,9 @@ TEST_F(StockDetailPageTest, TheLowerPanelShowsVolumeWithItsAveragesAndTheCrossha
     const QPoint at(view->width() / 3, qRound(chart.mainRect().center().y()));
     QWidget* surface = view->childAt(at) != nullptr ? view->childAt(at) : view;
     QTest::mousePress(surface, Qt::LeftButton, {}, surface->mapFrom(view, at));
-    QTest::qWait(700);
+    // The hold timer fires and the header quotes the candle under the pointer.
+    (void)QTest::qWaitFor(
+        [&] { return header->shownCandle() != nullptr && header->shownCandle()->ts != newest->ts; }, 5000);
     const lumo_kline::CandlePtr crossed = header->shownCandle();
     ASSERT_NE(crossed, nullptr);
     EXPECT_NE(crossed->ts, newest->ts);

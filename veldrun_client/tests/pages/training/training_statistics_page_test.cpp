@@ -348,7 +348,8 @@ TEST_F(StatisticsPageTest, ATabChosenDuringTheFirstLoadGetsOnlyItsOwnFigures)
     ASSERT_TRUE(waitForRequest(kSeasonStats));
     const QString opening = QString::number(page->selectedSeasonId());
     ASSERT_NE(opening, "0");
-    QTest::qWait(100);
+    ASSERT_TRUE(waitForRequest(kCurve));
+    ASSERT_TRUE(waitForRequest(kRadar));
     const std::size_t mark = double_.requests().size();
     // The user picks all time while the opening season still loads.
     tapTab(0);
@@ -404,7 +405,11 @@ TEST_F(StatisticsPageTest, ANewSeasonListKeepsTheChosenSeasonOrOpensTheLastOne)
         script(kSeasonList, list);
         const int stats = requestCount(kSeasonStats);
         QCoro::waitFor(notifier->getSeasonList());
-        QTest::qWait(100);
+        if (c.reloads) {
+            EXPECT_TRUE(waitForRequest(kSeasonStats, stats + 1));
+        } else {
+            QTest::qWait(100); // time for a reload that must not come
+        }
         settled();
         EXPECT_EQ(page->selectedSeasonId(), c.selected);
         EXPECT_EQ(tabs()->tabText(page->selectedTab()), QString::fromStdString("Season " + std::to_string(c.selected)));
