@@ -4,14 +4,18 @@
 #include "veldrun_client/src/provider/pk_notifier.h"
 
 #include "veldrun_client/src/core/ui_feedback.h"
+#include "veldrun_client/src/network/http_client.h"
 #include "veldrun_client/src/network/pk_api.h"
 #include "veldrun_client/tests/support/recording_ui_feedback.h"
 #include "veldrun_client/tests/support/signed_in_fixture.h"
 
+#include <QNetworkReply>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+
+#include <algorithm>
 
 namespace veldrun::pk_notifier_test {
 
@@ -54,6 +58,16 @@ protected:
         return double_.requestsTo(kPk + QStringLiteral("/room/") + roomId + QStringLiteral("/check")).size();
     }
 
+    // Runs the loop until no request of the client is on its way, so that a
+    // check sent just before the poll stopped is counted before the window.
+    static bool noRequestInFlight()
+    {
+        return eventually([] {
+            const auto replies = httpClient().findChildren<QNetworkReply*>();
+            return std::all_of(replies.begin(), replies.end(), [](const QNetworkReply* r) { return r->isFinished(); });
+        });
+    }
+
     std::size_t requestsUnder(const QString& prefix)
     {
         std::size_t n = 0;
@@ -91,6 +105,7 @@ TEST_F(PkNotifierTest, PublicMatchWaitsThenRacesOnMySession)
     ASSERT_FALSE(sessions.empty());
     EXPECT_EQ(state().mySessionId, sessions.back().id);
 
+    ASSERT_TRUE(noRequestInFlight());
     const std::size_t checks = checksOf(*state().currentRoomId);
     QTest::qWait(200);
     EXPECT_EQ(checksOf(*state().currentRoomId), checks);
@@ -132,6 +147,7 @@ TEST_F(PkNotifierTest, DissolvedRoomStopsThePollAndEmptiesTheRoom)
     EXPECT_EQ(state().currentRoomId, QString());
     EXPECT_EQ(state().activeRoomCode, QString());
     EXPECT_FALSE(notifier().isPolling());
+    ASSERT_TRUE(noRequestInFlight());
     const std::size_t checks = checksOf(roomId);
     QTest::qWait(200);
     EXPECT_EQ(checksOf(roomId), checks);
@@ -225,6 +241,7 @@ TEST_F(PkNotifierTest, RoomPollStopsWhenTheRoomIsGone)
         ASSERT_TRUE(eventually([&] { return !notifier().isPolling(); }));
         EXPECT_EQ(state().roomStatus, pk_status::dissolved);
         EXPECT_EQ(state().currentRoomId, QString());
+        ASSERT_TRUE(noRequestInFlight());
         const std::size_t checks = checksOf(roomId);
         QTest::qWait(200);
         EXPECT_EQ(checksOf(roomId), checks);
@@ -474,7 +491,7 @@ TEST_F(PkNotifierTest, ADisposedNotifierStopsPolling)
     const QString roomId = *pk->state().currentRoomId;
     ASSERT_TRUE(eventually([&] { return checksOf(roomId) > 0; }));
     pk->dispose();
-    QTest::qWait(100);
+    ASSERT_TRUE(noRequestInFlight());
     const std::size_t checks = checksOf(roomId);
     QTest::qWait(200);
     EXPECT_EQ(checksOf(roomId), checks);
