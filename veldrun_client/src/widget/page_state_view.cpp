@@ -206,9 +206,7 @@ void PageStateView::updateShown()
         if (stack_->currentWidget() != shown) {
             stack_->setCurrentWidget(shown);
         }
-        QWidget* inside = next == State::failed ? failed_
-            : next == State::empty              ? empty_
-                                                : blank_;
+        QWidget* inside = next == State::failed ? failed_ : next == State::empty ? empty_ : blank_;
         if (inList_->currentWidget() != inside) {
             inList_->setCurrentWidget(inside);
         }

@@ -52,7 +52,9 @@ PageLabel* plainText(const PageContext& context, const QString& name, const QStr
 class RankCard : public Card {
 public:
     RankCard(const PageContext& context, const PKRankingModel& ranking, bool mine, QWidget* parent)
-        : Card(context, parent), context_(context), mine_(mine)
+        : Card(context, parent),
+          context_(context),
+          mine_(mine)
     {
         setObjectName(mine ? QStringLiteral("pkMyRankCard") : QStringLiteral("pkRankRow"));
         const QColor accent = accentAt(1.0);

@@ -12,7 +12,6 @@
 
 #include <qcoro/qcorotask.h>
 
-
 namespace veldrun {
 
 class PKDetailModel;
