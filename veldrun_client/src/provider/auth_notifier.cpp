@@ -99,6 +99,12 @@ void AuthNotifier::toast(const QString& text) const
     }
 }
 
+bool AuthState::restoring() const
+{
+    return status == AuthStatus::loading ||
+        (status == AuthStatus::initial && AuthInterceptor::storedToken().has_value());
+}
+
 QString AuthNotifier::fullNameFromEmail(const QString& email)
 {
     return email.section(QLatin1Char('@'), 0, 0);

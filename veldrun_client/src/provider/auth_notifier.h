@@ -37,6 +37,9 @@ struct AuthState {
     }
 
     [[nodiscard]] bool signedIn() const { return status == AuthStatus::authenticated; }
+    // Whether a sign-in restore runs, or is about to start from a stored
+    // token: who the user is is not decided yet.
+    [[nodiscard]] bool restoring() const;
 };
 
 class AuthNotifier : public toolkit::Notifier<AuthState> {

@@ -7,6 +7,7 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QStackedLayout>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -17,17 +18,45 @@ namespace {
 
 constexpr double kColumnSideMargin = 16;
 
-} // namespace
-
-void stackUnderBar(QWidget* page, QWidget* bar, QWidget* body)
+// The page on its background with `bar` at the top of its column.
+QVBoxLayout* barLayout(QWidget* page, QWidget* bar)
 {
     page->setAutoFillBackground(true);
-    page->setBackgroundRole(QPalette::Window);
+    // Setting a role, even the one it has, sends the half-built page a
+    // palette change; a page already on its ground gets none.
+    if (page->backgroundRole() != QPalette::Window) {
+        page->setBackgroundRole(QPalette::Window);
+    }
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(bar);
+    return layout;
+}
+
+} // namespace
+
+void stackUnderBar(QWidget* page, QWidget* bar, QWidget* body, const UnderBarParts& parts)
+{
+    QVBoxLayout* layout = barLayout(page, bar);
+    if (parts.band != nullptr) {
+        layout->addWidget(parts.band);
+    }
     layout->addWidget(body, 1);
+    if (parts.bottomBar != nullptr) {
+        layout->addWidget(parts.bottomBar);
+    }
+}
+
+QStackedLayout* stackUnderBar(QWidget* page, QWidget* bar, std::initializer_list<QWidget*> bodies)
+{
+    QVBoxLayout* layout = barLayout(page, bar);
+    auto* stack = new QStackedLayout;
+    for (QWidget* body : bodies) {
+        stack->addWidget(body);
+    }
+    layout->addLayout(stack, 1);
+    return stack;
 }
 
 QMargins uniformMargins(const PageMetrics& metrics, double length)

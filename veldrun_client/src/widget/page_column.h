@@ -8,6 +8,9 @@
 #include <QScrollArea>
 #include <QString>
 
+#include <initializer_list>
+
+class QStackedLayout;
 class QVBoxLayout;
 
 namespace veldrun {
@@ -15,9 +18,18 @@ namespace veldrun {
 class PageContext;
 class PageMetrics;
 
+// What a page holds fixed around its body besides the bar.
+struct UnderBarParts {
+    QWidget* band = nullptr; // right under the bar (tabs, filters)
+    QWidget* bottomBar = nullptr; // under the body
+};
+
 // Lays `page` out as `bar` over `body` (which takes the free height) on the
-// page background.
-void stackUnderBar(QWidget* page, QWidget* bar, QWidget* body);
+// page background, with the band and bottom bar of `parts` when given.
+void stackUnderBar(QWidget* page, QWidget* bar, QWidget* body, const UnderBarParts& parts = {});
+// The same over bodies of which one shows at a time (the first at the start);
+// returns their stack.
+QStackedLayout* stackUnderBar(QWidget* page, QWidget* bar, std::initializer_list<QWidget*> bodies);
 
 // Equal margins of a design length, scaled as a radius (so a wide window
 // does not stretch them).

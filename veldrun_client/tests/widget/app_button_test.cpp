@@ -14,6 +14,7 @@
 #include "veldrun_client/src/provider/theme_provider.h"
 #include "veldrun_client/src/theme/app_theme.h"
 #include "veldrun_client/src/widget/material_icons.h"
+#include "veldrun_client/src/widget/page_label.h"
 
 #include <QAbstractButton>
 #include <QImage>
@@ -336,7 +337,7 @@ public:
     {
         const PageMetrics metrics;
         if (label_ != nullptr) {
-            const QFontMetrics fm(searchFont(font(), fontSize_, 500));
+            const QFontMetrics fm(sizedFont(font(), metrics, fontSize_, 500));
             return {fm.horizontalAdvance(text()) + 2 * metrics.wi(padding_), std::max(metrics.hi(36), fm.height())};
         }
         const int side = metrics.ri(iconSize_ + 2 * padding_);
@@ -362,7 +363,7 @@ protected:
             painter.fillPath(path, wash);
         }
         if (label_ != nullptr) {
-            painter.setFont(searchFont(font(), fontSize_, 500));
+            painter.setFont(sizedFont(font(), PageMetrics(), fontSize_, 500));
             painter.setPen(color);
             painter.drawText(rect(), Qt::AlignCenter, text());
             return;

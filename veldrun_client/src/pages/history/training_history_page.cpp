@@ -1,6 +1,7 @@
 #include "veldrun_client/src/pages/history/training_history_page.h"
 
 #include "toolkit/src/guard.h"
+#include "toolkit/src/page_clock.h"
 #include "toolkit/src/router.h"
 #include "veldrun_client/generated/s.h"
 #include "veldrun_client/src/core/app_locations.h"
@@ -12,6 +13,7 @@
 #include "veldrun_client/src/widget/list_state_view.h"
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_app_bar.h"
+#include "veldrun_client/src/widget/page_column.h"
 #include "veldrun_client/src/widget/page_label.h"
 #include "veldrun_client/src/widget/page_start.h"
 
@@ -128,20 +130,13 @@ TrainingHistoryPage::TrainingHistoryPage(const PageContext& context, QWidget* pa
     : QWidget(parent), context_(context)
 {
     setObjectName(QStringLiteral("trainingHistoryPage"));
-    setAutoFillBackground(true);
-    setBackgroundRole(QPalette::Window);
 
     bar_ = new PageAppBar(context_, &S::trainingHistory, this);
     bar_->setBackVisible(true);
     auto* filters = buildFilters();
     buildList();
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(bar_);
-    layout->addWidget(filters);
-    layout->addWidget(body_, 1);
+    stackUnderBar(this, bar_, body_, {.band = filters});
     setTabOrder(search_, reset_);
     setTabOrder(reset_, kindBox_);
     setTabOrder(kindBox_, rangeButton_);
@@ -280,7 +275,7 @@ QCoro::Task<> TrainingHistoryPage::pickRange()
     DateRangePickerOptions options;
     options.initialRange = range_;
     options.firstDate = kFirstPickableDay;
-    options.lastDate = QDate::currentDate();
+    options.lastDate = context_.clock().now().toLocalTime().date();
     auto pick = DateRangePickerDialog::pick(std::move(options));
     const toolkit::Dropped dropped{"picking the history's dates"};
     const std::optional<std::optional<DateRange>> picked =

@@ -11,6 +11,7 @@
 #include "veldrun_client/src/widget/kline/lumo_kline_setting_bar.h"
 #include "veldrun_client/src/widget/kline/market_tooltip_custom_view.h"
 #include "veldrun_client/src/widget/page_app_bar.h"
+#include "veldrun_client/src/widget/page_column.h"
 #include "veldrun_client/src/widget/page_label.h"
 #include "veldrun_client/src/widget/page_start.h"
 #include "veldrun_client/src/widget/page_state_view.h"
@@ -18,7 +19,6 @@
 #include <QEvent>
 #include <QPointer>
 #include <QStackedLayout>
-#include <QVBoxLayout>
 
 namespace veldrun {
 
@@ -49,8 +49,6 @@ TrainingReviewPage::TrainingReviewPage(const PageContext& context, QString sessi
     , chart_(context, {.mainMa = true, .subVolume = std::nullopt, .noMainVolume = false})
 {
     setObjectName(QStringLiteral("trainingReviewPage"));
-    setAutoFillBackground(true);
-    setBackgroundRole(QPalette::Window);
     setFocusPolicy(Qt::ClickFocus);
 
     appBar_ = new PageAppBar(context_, nullptr, this, PageAppBar::chart());
@@ -70,16 +68,11 @@ TrainingReviewPage::TrainingReviewPage(const PageContext& context, QString sessi
     summary_ = new ReviewSummaryBar(context_, this);
     connect(summary_, &ReviewSummaryBar::recordsRequested, this, &TrainingReviewPage::showTradeLogs);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(appBar_);
     // The chart once the session is in; the back arrow stays above a failure.
     body_ = new PageStateView(frame_, nullptr, this);
     body_->setLoading(true);
     connect(body_, &PageStateView::retryRequested, this, [this] { (void)loadTrainingDetail(); });
-    layout->addWidget(body_, 1);
-    layout->addWidget(summary_);
+    stackUnderBar(this, appBar_, body_, {.bottomBar = summary_});
 
     session_ =
         context_.scope().watch(handle_.member(), this, [this](const LearnCandleState& state) { render(state); });

@@ -3,10 +3,10 @@
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/pages/indicator/indicator_setting_views.h"
 #include "veldrun_client/src/widget/page_app_bar.h"
+#include "veldrun_client/src/widget/page_column.h"
 #include "veldrun_client/src/widget/page_start.h"
 
 #include <QLabel>
-#include <QVBoxLayout>
 
 namespace veldrun {
 
@@ -15,8 +15,6 @@ IndicatorSettingPage::IndicatorSettingPage(const PageContext& context, QString i
     : QWidget(parent), context_(context), indicatorKey_(std::move(indicatorKey))
 {
     setObjectName(QStringLiteral("indicatorSettingPage"));
-    setAutoFillBackground(true);
-    setBackgroundRole(QPalette::Window);
     // Holds the keyboard (Esc goes back, Enter saves).
     setFocusPolicy(Qt::StrongFocus);
 
@@ -33,11 +31,7 @@ IndicatorSettingPage::IndicatorSettingPage(const PageContext& context, QString i
         none->setAlignment(Qt::AlignCenter);
         body = none;
     }
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(bar_);
-    layout->addWidget(body, 1);
+    stackUnderBar(this, bar_, body);
     // The page takes the keyboard once shown, not its back arrow.
     onFirstShow(this, [this] { setFocus(Qt::OtherFocusReason); });
 }

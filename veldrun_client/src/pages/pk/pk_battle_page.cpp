@@ -21,6 +21,7 @@
 #include "veldrun_client/src/widget/loading_widget.h"
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_app_bar.h"
+#include "veldrun_client/src/widget/page_column.h"
 #include "veldrun_client/src/widget/page_keys.h"
 #include "veldrun_client/src/widget/page_start.h"
 #include "veldrun_client/src/widget/rounded_panel.h"
@@ -67,8 +68,6 @@ PKBattlePage::PKBattlePage(const PageContext& context, QWidget* parent)
       chart_(context, {.mainMa = true})
 {
     setObjectName(kPkBattlePageName);
-    setAutoFillBackground(true);
-    setBackgroundRole(QPalette::Window);
     setFocusPolicy(Qt::ClickFocus);
 
     // The arrow and Esc ask before leaving.
@@ -106,14 +105,7 @@ PKBattlePage::PKBattlePage(const PageContext& context, QWidget* parent)
     frame_->setObjectName(QStringLiteral("pkBattleFrame"));
     buildFrame(frame_);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(bar);
-    body_ = new QStackedLayout;
-    body_->addWidget(loading_);
-    body_->addWidget(frame_);
-    layout->addLayout(body_, 1);
+    body_ = stackUnderBar(this, bar, {loading_, frame_});
 
     // Space takes the step.
     addPageKey(this, QKeySequence(Qt::Key_Space), [this] { (void)onTapNext(); });

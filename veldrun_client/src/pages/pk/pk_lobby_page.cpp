@@ -13,6 +13,7 @@
 #include "veldrun_client/src/widget/loading_widget.h"
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_app_bar.h"
+#include "veldrun_client/src/widget/page_column.h"
 #include "veldrun_client/src/widget/page_label.h"
 #include "veldrun_client/src/widget/page_start.h"
 #include "veldrun_client/src/widget/page_state_view.h"
@@ -97,11 +98,7 @@ PKLobbyPage::PKLobbyPage(const PageContext& context, QWidget* parent) : QWidget(
     state_->setLoading(true);
     connect(state_, &PageStateView::retryRequested, this, [this] { (void)loadOnView(); });
     connect(state_, &PageStateView::reloadFailed, this, toastFailure(context_));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(bar);
-    layout->addWidget(state_, 1);
+    stackUnderBar(this, bar, state_);
 
     pk_ = context_.scope().watch(pkProvider, this, [this](const PKState& state) { render(state); });
     lastStatus_ = pk_.state().roomStatus;

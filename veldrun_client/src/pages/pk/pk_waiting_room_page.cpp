@@ -12,6 +12,7 @@
 #include "veldrun_client/src/widget/loading_widget.h"
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_app_bar.h"
+#include "veldrun_client/src/widget/page_column.h"
 #include "veldrun_client/src/widget/page_label.h"
 #include "veldrun_client/src/widget/page_start.h"
 #include "veldrun_client/src/widget/scroll_column.h"
@@ -85,11 +86,7 @@ PKWaitingRoomPage::PKWaitingRoomPage(const PageContext& context, QString roomCod
     bar->setEscapeAction([this] { context_.router().maybePop(); });
 
     QWidget* scroll = buildCentre(buildColumn());
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(bar);
-    layout->addWidget(scroll, 1);
+    stackUnderBar(this, bar, scroll);
 
     watchRoom();
     startCountdown();

@@ -51,7 +51,7 @@ std::vector<InvitedUserModel> heldUsers(const ReferralState& state)
 // beside it the nickname, the code and the time, one under the other.
 class InvitedUserDelegate : public CardListDelegate {
 public:
-    explicit InvitedUserDelegate(QObject* parent) : CardListDelegate(parent)
+    InvitedUserDelegate(const PageContext& context, QObject* parent) : CardListDelegate(parent), context_(context)
     {
         setFrame({.sidePadding = kUserSidePadding,
                   .endPadding = kUserRowGap / 2,
@@ -73,7 +73,7 @@ protected:
     void paintContent(QPainter& painter, const QRect& content, const QStyleOptionViewItem& option,
                       const QModelIndex& index) const override
     {
-        const PageMetrics metrics;
+        const PageMetrics metrics = context_.metrics();
         const double side = metrics.r(kUserAvatar);
         const QRectF circle(content.left(), content.top() + (content.height() - metrics.ri(kUserAvatar)) / 2, side,
                             side);
@@ -126,6 +126,9 @@ protected:
             painter.restore();
         }
     }
+
+private:
+    const PageContext& context_;
 };
 
 } // namespace
@@ -170,7 +173,7 @@ InvitedUsersPage::InvitedUsersPage(const PageContext& context, QWidget* parent) 
     model_ = new toolkit::ListModelAdapter<InvitedUserModel>(context_.scope(), referralProvider, heldUsers,
                                                              &invitedUserRowData, this);
     model_->setSame([](const InvitedUserModel& a, const InvitedUserModel& b) { return a.id() == b.id(); });
-    auto* cards = new InvitedUserDelegate(this);
+    auto* cards = new InvitedUserDelegate(context_, this);
     cards->attach(rows->view());
     body_->setModel(model_);
     connect(model_, &QAbstractItemModel::rowsInserted, this,

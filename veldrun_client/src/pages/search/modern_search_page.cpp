@@ -14,6 +14,7 @@
 #include "veldrun_client/src/theme/lk_theme.h"
 #include "veldrun_client/src/widget/app_button.h"
 #include "veldrun_client/src/widget/material_icons.h"
+#include "veldrun_client/src/widget/page_column.h"
 #include "veldrun_client/src/widget/page_label.h"
 #include "veldrun_client/src/widget/page_start.h"
 #include "veldrun_client/src/widget/scroll_column.h"
@@ -53,8 +54,12 @@ namespace search_page {
 // subtitle, and a chevron.
 class RecommendCard : public HoverButton {
 public:
-    RecommendCard(Message title, Message subtitle, QColor bar, QWidget* parent)
-        : HoverButton(parent), title_(title), subtitle_(subtitle), bar_(std::move(bar))
+    RecommendCard(const PageContext& context, Message title, Message subtitle, QColor bar, QWidget* parent)
+        : HoverButton(parent),
+          context_(context),
+          title_(title),
+          subtitle_(subtitle),
+          bar_(std::move(bar))
     {
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::TabFocus);
@@ -67,7 +72,7 @@ public:
 
     [[nodiscard]] QSize sizeHint() const override
     {
-        const PageMetrics metrics;
+        const PageMetrics metrics = context_.metrics();
         const int text = QFontMetrics(titleFont()).height() + QFontMetrics(subtitleFont()).height();
         return {metrics.wi(300), 2 * metrics.hi(kCardPadding) + std::max(metrics.hi(30), text)};
     }
@@ -79,7 +84,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const LKTheme& theme = currentLKTheme();
-        const PageMetrics metrics;
+        const PageMetrics metrics = context_.metrics();
         paintFrame(painter, metrics.r(kCardRadius), theme.isDark() ? QColor(0xFF2F2F2Fu) : QColor(0xFFE3E6E9u),
                    theme.cardBg());
 
@@ -110,22 +115,13 @@ protected:
     }
 
 private:
-    [[nodiscard]] QFont titleFont() const { return searchFont(font(), 15, 700); }
-    [[nodiscard]] QFont subtitleFont() const { return searchFont(font(), 12, 400); }
+    [[nodiscard]] QFont titleFont() const { return sizedFont(font(), context_.metrics(), 15, 700); }
+    [[nodiscard]] QFont subtitleFont() const { return sizedFont(font(), context_.metrics(), 12, 400); }
 
+    const PageContext& context_;
     Message title_;
     Message subtitle_;
     QColor bar_;
-};
-
-// A fixed gap of a design height.
-class Gap : public QWidget {
-public:
-    Gap(double designHeight, QWidget* parent) : QWidget(parent)
-    {
-        followScale(this,
-                    [this, designHeight](const PageMetrics& metrics) { setFixedHeight(metrics.hi(designHeight)); });
-    }
 };
 
 } // namespace search_page
@@ -141,11 +137,7 @@ ModernSearchPage::ModernSearchPage(const PageContext& context, QWidget* parent)
     body_->addWidget(defaultView_);
     body_->addWidget(buildResultsView());
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(appBar_);
-    layout->addWidget(body_, 1);
+    stackUnderBar(this, appBar_, body_);
 
     // Every change of the text, the cursor or the selection restarts the pause.
     QLineEdit* edit = field_->lineEdit();
@@ -167,7 +159,7 @@ void ModernSearchPage::buildAppBar()
 {
     appBar_ = new QWidget(this);
     appBar_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    field_ = new SearchField(QStringLiteral("searchInput"), &S::searchStockCodeOrSymbol, appBar_);
+    field_ = new SearchField(context_, QStringLiteral("searchInput"), &S::searchStockCodeOrSymbol, appBar_);
     cancel_ = new AppButton(AppButton::Kind::text, &S::cancel, appBar_, AppButton::searchStyle());
     cancel_->setDesignSize(36, 15);
     cancel_->setColour(searchToneColour(SearchTone::primary));
@@ -193,9 +185,9 @@ QWidget* ModernSearchPage::buildDefaultView()
     column->addWidget(buildHistoryBlock());
 
     recommendTitle_ =
-        new SearchText(&S::recommendedTraining, search_page::kSectionFontSize, 700, SearchTone::t1, content_);
+        new SearchText(context_, &S::recommendedTraining, search_page::kSectionFontSize, 700, SearchTone::t1, content_);
     column->addWidget(recommendTitle_);
-    column->addWidget(new search_page::Gap(16, content_));
+    column->addWidget(buildGap(context_, 16, content_));
     const struct {
         const char* name;
         Message title;
@@ -209,12 +201,12 @@ QWidget* ModernSearchPage::buildDefaultView()
          TrainType::limitUp},
     };
     for (const auto& card : cards) {
-        auto* item = new search_page::RecommendCard(card.title, card.subtitle, card.bar, content_);
+        auto* item = new search_page::RecommendCard(context_, card.title, card.subtitle, card.bar, content_);
         item->setObjectName(QString::fromLatin1(card.name));
         const TrainType type = card.type;
         connect(item, &QAbstractButton::clicked, this, [this, type] { startTraining(type); });
         column->addWidget(item);
-        column->addWidget(new search_page::Gap(12, content_));
+        column->addWidget(buildGap(context_, 12, content_));
     }
     column->addStretch(1);
     // The page paints its own background.
@@ -232,29 +224,31 @@ QWidget* ModernSearchPage::buildHistoryBlock()
     historyColumn->setSpacing(0);
     auto* header = new QHBoxLayout;
     header->setSpacing(0);
-    recentTitle_ = new SearchText(&S::recentSearch, search_page::kSectionFontSize, 700, SearchTone::t1, historyBlock_);
+    recentTitle_ =
+        new SearchText(context_, &S::recentSearch, search_page::kSectionFontSize, 700, SearchTone::t1, historyBlock_);
     auto* clear = searchIconButton(material_icons::delete_, 18, SearchTone::t2, &S::clearHistory, historyBlock_);
     clear->setObjectName(QStringLiteral("clearHistoryButton"));
     connect(clear, &QAbstractButton::clicked, this, &ModernSearchPage::clearHistory);
     header->addWidget(recentTitle_, 1);
     header->addWidget(clear);
     historyColumn->addLayout(header);
-    historyColumn->addWidget(new search_page::Gap(8, historyBlock_));
-    chips_ = new HistoryChips(historyBlock_);
+    historyColumn->addWidget(buildGap(context_, 8, historyBlock_));
+    chips_ = new HistoryChips(context_, historyBlock_);
     chips_->onClick = [this](int index) {
         if (index >= 0 && index < static_cast<int>(history_.size())) {
             openStock(history_[static_cast<std::size_t>(index)]);
         }
     };
     historyColumn->addWidget(chips_);
-    historyColumn->addWidget(new search_page::Gap(32, historyBlock_));
+    historyColumn->addWidget(buildGap(context_, 32, historyBlock_));
     return historyBlock_;
 }
 
 // The results of the typed text: rows, "nothing found", or the failure with Retry.
 QWidget* ModernSearchPage::buildResultsView()
 {
-    searchView_ = new SearchResultsView(SearchResultsView::RowStyle::stock, &S::noRelatedStocksFound, 14, body_);
+    searchView_ =
+        new SearchResultsView(context_, SearchResultsView::RowStyle::stock, &S::noRelatedStocksFound, 14, body_);
     searchView_->setObjectName(QStringLiteral("searchResultsView"));
     connect(searchView_, &SearchResultsView::retryRequested, this, [this] { (void)search(query_); });
     connect(searchView_, &SearchResultsView::rowClicked, this, [this](int index) {

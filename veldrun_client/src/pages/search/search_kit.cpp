@@ -1,6 +1,6 @@
 #include "veldrun_client/src/pages/search/search_kit.h"
 
-#include "veldrun_client/src/core/page_metrics.h"
+#include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/provider/theme_provider.h"
 #include "veldrun_client/src/theme/lk_theme.h"
 #include "veldrun_client/src/widget/loading_widget.h"
@@ -45,25 +45,25 @@ constexpr double kChipFontSize = 13;
 
 constexpr int kSubtitleRole = Qt::UserRole + 1;
 
-int fontPixels(double designSize)
-{
-    return std::max(1, qRound(PageMetrics().sp(designSize)));
-}
-
 // Paints rows: the stock style has a trend icon before and a chevron after.
 class RowDelegate : public QStyledItemDelegate {
 public:
-    RowDelegate(SearchResultsView::RowStyle style, QObject* parent) : QStyledItemDelegate(parent), style_(style) {}
+    RowDelegate(const PageContext& context, SearchResultsView::RowStyle style, QObject* parent)
+        : QStyledItemDelegate(parent),
+          context_(context),
+          style_(style)
+    {
+    }
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& /*index*/) const override
     {
-        return {option.rect.width(), PageMetrics().hi(kRowHeight)};
+        return {option.rect.width(), context_.metrics().hi(kRowHeight)};
     }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         const LKTheme& theme = currentLKTheme();
-        const PageMetrics metrics;
+        const PageMetrics metrics = context_.metrics();
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
         if (option.state & (QStyle::State_MouseOver | QStyle::State_HasFocus)) {
@@ -84,13 +84,14 @@ public:
             box.adjust(icon + metrics.w(16), 0, -(chevron + metrics.w(16)), 0);
         }
         paintTitleLines(*painter, box,
-                        {index.data(Qt::DisplayRole).toString(), searchFont(option.font, kTitleFontSize, 500), theme.t1(),
-                         index.data(kSubtitleRole).toString(), searchFont(option.font, kSubtitleFontSize, 400),
-                         theme.t2()});
+                        {index.data(Qt::DisplayRole).toString(), sizedFont(option.font, metrics, kTitleFontSize, 500),
+                         theme.t1(), index.data(kSubtitleRole).toString(),
+                         sizedFont(option.font, metrics, kSubtitleFontSize, 400), theme.t2()});
         painter->restore();
     }
 
 private:
+    const PageContext& context_;
     SearchResultsView::RowStyle style_;
 };
 
@@ -126,13 +127,6 @@ QColor searchToneColor(const LKTheme& theme, SearchTone tone)
         return QColor(0xFFFF5252u);
     }
     return theme.t1();
-}
-
-QFont searchFont(QFont base, double designSize, int weight)
-{
-    base.setPixelSize(search_kit::fontPixels(designSize));
-    base.setWeight(static_cast<QFont::Weight>(weight));
-    return base;
 }
 
 void paintTitleLines(QPainter& painter, const QRectF& box, const TitleLines& lines)
@@ -182,8 +176,13 @@ void HoverButton::leaveEvent(QEvent* event)
 
 // --- SearchText -----------------------------------------------------------------
 
-SearchText::SearchText(Message message, double fontSize, int weight, SearchTone tone, QWidget* parent)
-    : QWidget(parent), fontSize_(fontSize), weight_(weight), tone_(tone)
+SearchText::SearchText(const PageContext& context, Message message, double fontSize, int weight, SearchTone tone,
+                       QWidget* parent)
+    : QWidget(parent),
+      context_(context),
+      fontSize_(fontSize),
+      weight_(weight),
+      tone_(tone)
 {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     refitOnScale(this);
@@ -207,9 +206,14 @@ void SearchText::setPlainText(const QString& text)
     }
 }
 
+QFont SearchText::textFont() const
+{
+    return sizedFont(font(), context_.metrics(), fontSize_, weight_);
+}
+
 QSize SearchText::sizeHint() const
 {
-    const QFontMetrics metrics(searchFont(font(), fontSize_, weight_));
+    const QFontMetrics metrics(textFont());
     return {metrics.horizontalAdvance(text_), metrics.height()};
 }
 
@@ -221,7 +225,7 @@ QSize SearchText::minimumSizeHint() const
 void SearchText::paintEvent(QPaintEvent* /*event*/)
 {
     QPainter painter(this);
-    const QFont font = searchFont(this->font(), fontSize_, weight_);
+    const QFont font = textFont();
     painter.setFont(font);
     painter.setPen(searchToneColor(currentLKTheme(), tone_));
     const QFontMetrics metrics(font);
@@ -242,7 +246,10 @@ void SearchText::changeEvent(QEvent* event)
 
 // --- SearchField ----------------------------------------------------------------
 
-SearchField::SearchField(const QString& name, Message hint, QWidget* parent) : QWidget(parent), hint_(hint)
+SearchField::SearchField(const PageContext& context, const QString& name, Message hint, QWidget* parent)
+    : QWidget(parent),
+      context_(context),
+      hint_(hint)
 {
     setObjectName(name + QStringLiteral("Box"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -269,7 +276,7 @@ SearchField::SearchField(const QString& name, Message hint, QWidget* parent) : Q
     row->setSpacing(0);
     row->addWidget(edit_, 1);
     row->addWidget(clear_);
-    followScale(this, [this](const PageMetrics&) { applyMetrics(); });
+    followScale(this, context_, [this](const PageMetrics&) { applyMetrics(); });
 }
 
 void SearchField::setClearVisible(bool visible)
@@ -279,16 +286,17 @@ void SearchField::setClearVisible(bool visible)
 
 QSize SearchField::sizeHint() const
 {
-    return {PageMetrics().wi(240), PageMetrics().hi(search_kit::kFieldHeight)};
+    const PageMetrics metrics = context_.metrics();
+    return {metrics.wi(240), metrics.hi(search_kit::kFieldHeight)};
 }
 
 void SearchField::applyMetrics()
 {
-    const PageMetrics metrics;
+    const PageMetrics metrics = context_.metrics();
     setFixedHeight(metrics.hi(search_kit::kFieldHeight));
     // Room for the search icon before the text.
     layout()->setContentsMargins(metrics.wi(10 + search_kit::kFieldIconSize + 8), 0, metrics.wi(4), 0);
-    edit_->setFont(searchFont(font(), search_kit::kFieldFontSize, 400));
+    edit_->setFont(sizedFont(font(), metrics, search_kit::kFieldFontSize, 400));
     edit_->setTextMargins(0, metrics.hi(10) / 4, 0, metrics.hi(10) / 4);
     updateGeometry();
 }
@@ -298,7 +306,7 @@ void SearchField::paintEvent(QPaintEvent* /*event*/)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const LKTheme& theme = currentLKTheme();
-    const PageMetrics metrics;
+    const PageMetrics metrics = context_.metrics();
     QPainterPath path;
     const double radius = metrics.r(search_kit::kFieldRadius);
     path.addRoundedRect(QRectF(rect()), radius, radius);
@@ -307,7 +315,7 @@ void SearchField::paintEvent(QPaintEvent* /*event*/)
     MaterialIcons::paint(painter, material_icons::search,
                          QRectF(metrics.w(10), (height() - icon) / 2, icon, icon), qRound(icon), theme.t2());
     if (edit_->text().isEmpty() && hint_ != nullptr) {
-        const QFont font = searchFont(this->font(), search_kit::kHintFontSize, 400);
+        const QFont font = sizedFont(this->font(), metrics, search_kit::kHintFontSize, 400);
         painter.setFont(font);
         painter.setPen(theme.t2());
         const QRect box = edit_->geometry().adjusted(2, 0, 0, 0);
@@ -318,7 +326,8 @@ void SearchField::paintEvent(QPaintEvent* /*event*/)
 
 // --- SearchResultsView ----------------------------------------------------------
 
-SearchResultsView::SearchResultsView(RowStyle style, Message emptyText, double emptyFontSize, QWidget* parent)
+SearchResultsView::SearchResultsView(const PageContext& context, RowStyle style, Message emptyText,
+                                     double emptyFontSize, QWidget* parent)
     : QStackedWidget(parent)
 {
     auto* spinnerPage = new QWidget(this);
@@ -338,7 +347,7 @@ SearchResultsView::SearchResultsView(RowStyle style, Message emptyText, double e
     list_->setUniformItemSizes(true);
     list_->viewport()->setAutoFillBackground(false);
     list_->setAutoFillBackground(false);
-    list_->setItemDelegate(new search_kit::RowDelegate(style, list_));
+    list_->setItemDelegate(new search_kit::RowDelegate(context, style, list_));
     refitOnScale(list_); // the rows' height is a design length
     model_ = new QStandardItemModel(this);
     list_->setModel(model_);
@@ -347,7 +356,7 @@ SearchResultsView::SearchResultsView(RowStyle style, Message emptyText, double e
 
     auto* emptyPage = new QWidget(this);
     auto* emptyLayout = new QVBoxLayout(emptyPage);
-    empty_ = new SearchText(emptyText, emptyFontSize, 400, SearchTone::t2, emptyPage);
+    empty_ = new SearchText(context, emptyText, emptyFontSize, 400, SearchTone::t2, emptyPage);
     empty_->setObjectName(QStringLiteral("searchEmpty"));
     emptyLayout->addWidget(empty_, 0, Qt::AlignCenter);
     addWidget(emptyPage);
@@ -414,13 +423,13 @@ QRect SearchResultsView::rowRect(int index) const
 
 // --- HistoryChips ---------------------------------------------------------------
 
-HistoryChips::HistoryChips(QWidget* parent) : QWidget(parent)
+HistoryChips::HistoryChips(const PageContext& context, QWidget* parent) : QWidget(parent), context_(context)
 {
     setObjectName(QStringLiteral("historyChips"));
     setCursor(Qt::PointingHandCursor);
     setMouseTracking(true);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    followScale(this, [this](const PageMetrics&) {
+    followScale(this, context_, [this](const PageMetrics&) {
         fitHeight();
         update();
     });
@@ -462,7 +471,7 @@ int HistoryChips::heightAt(int width) const
 
 QSize HistoryChips::sizeHint() const
 {
-    return {PageMetrics().wi(300), heightAt(width())};
+    return {context_.metrics().wi(300), heightAt(width())};
 }
 
 QSize HistoryChips::minimumSizeHint() const
@@ -475,7 +484,7 @@ void HistoryChips::paintEvent(QPaintEvent* /*event*/)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const LKTheme& theme = currentLKTheme();
-    const PageMetrics metrics;
+    const PageMetrics metrics = context_.metrics();
     const QFont font = chipFont();
     painter.setFont(font);
     const std::vector<QRect> rects = layoutChips(width());
@@ -529,7 +538,7 @@ void HistoryChips::leaveEvent(QEvent* /*event*/)
 
 QFont HistoryChips::chipFont() const
 {
-    return searchFont(font(), search_kit::kChipFontSize, 400);
+    return sizedFont(font(), context_.metrics(), search_kit::kChipFontSize, 400);
 }
 
 int HistoryChips::chipAt(QPoint point) const
@@ -545,7 +554,7 @@ int HistoryChips::chipAt(QPoint point) const
 
 std::vector<QRect> HistoryChips::layoutChips(int width) const
 {
-    const PageMetrics metrics;
+    const PageMetrics metrics = context_.metrics();
     const QFontMetrics fm(chipFont());
     const int spacingX = metrics.wi(search_kit::kChipSpacing);
     const int spacingY = metrics.hi(search_kit::kChipSpacing);

@@ -26,6 +26,8 @@ class LKTheme;
 class FailureView;
 class LoadingWidget;
 
+class PageContext;
+
 // A catalogue text, read again on every language switch.
 using Message = QString (S::*)() const;
 
@@ -39,9 +41,6 @@ enum class SearchTone { t1, t2, primary, onPrimary, redAccent };
 // around it, in `tone`; `tip` (when given) is its tool tip.
 [[nodiscard]] AppButton* searchIconButton(char16_t glyph, double iconSize, SearchTone tone, Message tip,
                                           QWidget* parent, double padding = 8);
-// A copy of `base` at a design font size and weight.
-[[nodiscard]] QFont searchFont(QFont base, double designSize, int weight);
-
 // `title` over `subtitle`, each one line cut with an ellipsis, the pair
 // centred vertically in `box`.
 struct TitleLines {
@@ -71,7 +70,8 @@ protected:
 class SearchText : public QWidget {
     Q_OBJECT
 public:
-    SearchText(Message message, double fontSize, int weight, SearchTone tone, QWidget* parent);
+    SearchText(const PageContext& context, Message message, double fontSize, int weight, SearchTone tone,
+               QWidget* parent);
 
     [[nodiscard]] QString text() const { return text_; }
     void setMessage(Message message);
@@ -87,6 +87,9 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    [[nodiscard]] QFont textFont() const;
+
+    const PageContext& context_;
     Message message_ = nullptr;
     QString text_;
     double fontSize_;
@@ -100,7 +103,7 @@ class SearchField : public QWidget {
     Q_OBJECT
 public:
     // `name` names the line edit; the clear button is `name` + "Clear".
-    SearchField(const QString& name, Message hint, QWidget* parent);
+    SearchField(const PageContext& context, const QString& name, Message hint, QWidget* parent);
 
     [[nodiscard]] QLineEdit* lineEdit() const { return edit_; }
     [[nodiscard]] AppButton* clearButton() const { return clear_; }
@@ -114,6 +117,7 @@ protected:
 private:
     void applyMetrics();
 
+    const PageContext& context_;
     Message hint_;
     QLineEdit* edit_ = nullptr;
     AppButton* clear_ = nullptr;
@@ -135,7 +139,8 @@ public:
         plain,  // title over subtitle
     };
 
-    SearchResultsView(RowStyle style, Message emptyText, double emptyFontSize, QWidget* parent);
+    SearchResultsView(const PageContext& context, RowStyle style, Message emptyText, double emptyFontSize,
+                      QWidget* parent);
 
     void showSearching();
     // The rows, or the empty line when there are none.
@@ -167,7 +172,7 @@ private:
 // Names as pills in a wrapping flow; a click on one calls onClick with its index.
 class HistoryChips : public QWidget {
 public:
-    explicit HistoryChips(QWidget* parent);
+    HistoryChips(const PageContext& context, QWidget* parent);
 
     std::function<void(int)> onClick;
 
@@ -195,6 +200,7 @@ private:
     [[nodiscard]] int chipAt(QPoint point) const;
     [[nodiscard]] std::vector<QRect> layoutChips(int width) const;
 
+    const PageContext& context_;
     QStringList names_;
     int pressed_ = -1;
     int hovered_ = -1;

@@ -11,14 +11,13 @@
 #include "veldrun_client/src/provider/theme_provider.h"
 #include "veldrun_client/src/theme/lk_theme.h"
 #include "veldrun_client/src/widget/material_icons.h"
+#include "veldrun_client/src/widget/page_column.h"
 #include "veldrun_client/src/widget/page_label.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
-#include <QVBoxLayout>
-
 
 #include <chrono>
 
@@ -46,12 +45,12 @@ StockSearchDelegate::StockSearchDelegate(const PageContext& context, QWidget* pa
     back_ = searchIconButton(material_icons::arrowBack, 24, SearchTone::t1, &S::back, appBar_);
     back_->setObjectName(QStringLiteral("pickerBackButton"));
     connect(back_, &QAbstractButton::clicked, this, [this] { close(); });
-    field_ = new SearchField(QStringLiteral("pickerInput"), &S::searchStockCodeOrSymbol, appBar_);
+    field_ = new SearchField(context_, QStringLiteral("pickerInput"), &S::searchStockCodeOrSymbol, appBar_);
     auto* bar = new QHBoxLayout(appBar_);
     bar->addWidget(back_);
     bar->addWidget(field_, 1);
 
-    view_ = new SearchResultsView(SearchResultsView::RowStyle::plain, &S::noResults, 14, this);
+    view_ = new SearchResultsView(context_, SearchResultsView::RowStyle::plain, &S::noResults, 14, this);
     view_->setObjectName(QStringLiteral("pickerResults"));
     connect(view_, &SearchResultsView::retryRequested, this, [this] { (void)fetch(query()); });
     connect(view_, &SearchResultsView::rowClicked, this, [this](int index) {
@@ -60,11 +59,7 @@ StockSearchDelegate::StockSearchDelegate(const PageContext& context, QWidget* pa
         }
     });
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(appBar_);
-    layout->addWidget(view_, 1);
+    stackUnderBar(this, appBar_, view_);
 
     followScale(this, context_, [this](const PageMetrics& metrics) {
         appBar_->layout()->setContentsMargins(metrics.wi(4), metrics.hi(8), metrics.wi(16), metrics.hi(8));

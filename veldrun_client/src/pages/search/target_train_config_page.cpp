@@ -13,6 +13,7 @@
 #include "veldrun_client/src/theme/lk_theme.h"
 #include "veldrun_client/src/widget/date_picker_dialog.h"
 #include "veldrun_client/src/widget/material_icons.h"
+#include "veldrun_client/src/widget/page_column.h"
 #include "veldrun_client/src/widget/page_label.h"
 
 #include <QHBoxLayout>
@@ -28,7 +29,10 @@ namespace veldrun {
 // an icon at the end.
 class TargetChoiceTile : public HoverButton {
 public:
-    TargetChoiceTile(char16_t glyph, QWidget* parent) : HoverButton(parent), glyph_(glyph)
+    TargetChoiceTile(const PageContext& context, char16_t glyph, QWidget* parent)
+        : HoverButton(parent),
+          context_(context),
+          glyph_(glyph)
     {
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
@@ -47,7 +51,7 @@ public:
 
     [[nodiscard]] QSize sizeHint() const override
     {
-        const PageMetrics metrics;
+        const PageMetrics metrics = context_.metrics();
         const int text = QFontMetrics(titleFont()).height() + QFontMetrics(subtitleFont()).height();
         return {metrics.wi(300), std::max(metrics.hi(72), text + 2 * metrics.hi(12))};
     }
@@ -59,7 +63,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const LKTheme& theme = currentLKTheme();
-        const PageMetrics metrics;
+        const PageMetrics metrics = context_.metrics();
         paintFrame(painter, metrics.r(10), QColor(0xFFE0E0E0u), std::nullopt);
 
         const QRectF inner = QRectF(rect()).adjusted(metrics.w(16), 0, -metrics.w(16), 0);
@@ -72,9 +76,10 @@ protected:
     }
 
 private:
-    [[nodiscard]] QFont titleFont() const { return searchFont(font(), 16, 500); }
-    [[nodiscard]] QFont subtitleFont() const { return searchFont(font(), 14, 400); }
+    [[nodiscard]] QFont titleFont() const { return sizedFont(font(), context_.metrics(), 16, 500); }
+    [[nodiscard]] QFont subtitleFont() const { return sizedFont(font(), context_.metrics(), 14, 400); }
 
+    const PageContext& context_;
     char16_t glyph_;
     QString title_;
     QString subtitle_;
@@ -85,14 +90,14 @@ namespace target_config {
 // The full-width blue button with white text.
 class EnterButton : public HoverButton {
 public:
-    explicit EnterButton(QWidget* parent) : HoverButton(parent)
+    EnterButton(const PageContext& context, QWidget* parent) : HoverButton(parent), context_(context)
     {
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         refitOnScale(this);
     }
-    [[nodiscard]] QSize sizeHint() const override { return {PageMetrics().wi(300), PageMetrics().hi(50)}; }
+    [[nodiscard]] QSize sizeHint() const override { return context_.metrics().size(300, 50); }
     [[nodiscard]] QSize minimumSizeHint() const override { return {0, sizeHint().height()}; }
 
 protected:
@@ -109,10 +114,13 @@ protected:
             fill = fill.lighter(108);
         }
         painter.fillPath(path, fill);
-        painter.setFont(searchFont(font(), 18, 500));
+        painter.setFont(sizedFont(font(), context_.metrics(), 18, 500));
         painter.setPen(Qt::white);
         painter.drawText(rect(), Qt::AlignCenter, text());
     }
+
+private:
+    const PageContext& context_;
 };
 
 } // namespace target_config
@@ -132,20 +140,20 @@ TargetTrainConfigPage::TargetTrainConfigPage(const PageContext& context, QString
             context_.router().maybePop();
         }
     });
-    title_ = new SearchText(&S::targetTrainingConfig, 18, 600, SearchTone::t1, appBar_);
+    title_ = new SearchText(context_, &S::targetTrainingConfig, 18, 600, SearchTone::t1, appBar_);
     title_->setObjectName(QStringLiteral("targetConfigTitle"));
     auto* bar = new QHBoxLayout(appBar_);
     bar->addWidget(back_);
     bar->addWidget(title_, 1);
 
     body_ = new QWidget(this);
-    stockTile_ = new TargetChoiceTile(material_icons::search, body_);
+    stockTile_ = new TargetChoiceTile(context_, material_icons::search, body_);
     stockTile_->setObjectName(QStringLiteral("stockTile"));
     connect(stockTile_, &QAbstractButton::clicked, this, [this] { (void)pickStock(); });
-    dateTile_ = new TargetChoiceTile(material_icons::calendarToday, body_);
+    dateTile_ = new TargetChoiceTile(context_, material_icons::calendarToday, body_);
     dateTile_->setObjectName(QStringLiteral("dateTile"));
     connect(dateTile_, &QAbstractButton::clicked, this, [this] { (void)pickDate(); });
-    auto* enter = new target_config::EnterButton(body_);
+    auto* enter = new target_config::EnterButton(context_, body_);
     enter->setObjectName(QStringLiteral("enterTrainingButton"));
     connect(enter, &QAbstractButton::clicked, this, &TargetTrainConfigPage::startTraining);
     enter_ = enter;
@@ -161,11 +169,7 @@ TargetTrainConfigPage::TargetTrainConfigPage(const PageContext& context, QString
     column->addWidget(enter_);
     column->addWidget(bottomGap_);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(appBar_);
-    layout->addWidget(body_, 1);
+    stackUnderBar(this, appBar_, body_);
 
     setTabOrder(stockTile_, dateTile_);
     setTabOrder(dateTile_, enter_);

@@ -11,6 +11,7 @@
 #include "veldrun_client/src/widget/glyph_view.h"
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_label.h"
+#include "veldrun_client/src/widget/show_pooled.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -150,10 +151,8 @@ MatchCardTexts MatchCardTexts::of(const StockMatchItemModel& match)
     };
 }
 
-MatchCard::MatchCard(const PageContext& context, const StockMatchItemModel& match, QWidget* parent)
-    : RoundedPanel(context, stock_detail::kCardRadius, parent),
-      match_(std::make_unique<const StockMatchItemModel>(match)),
-      texts_(MatchCardTexts::of(match))
+MatchCard::MatchCard(const PageContext& context, QWidget* parent)
+    : RoundedPanel(context, stock_detail::kCardRadius, parent)
 {
     setObjectName(QStringLiteral("matchCard"));
     stock_detail::fillCard(this);
@@ -173,23 +172,39 @@ MatchCard::MatchCard(const PageContext& context, const StockMatchItemModel& matc
     });
 }
 
+void MatchCard::setMatch(const StockMatchItemModel& match)
+{
+    match_ = std::make_unique<const StockMatchItemModel>(match);
+    showTexts();
+}
+
+void MatchCard::showTexts()
+{
+    texts_ = MatchCardTexts::of(*match_);
+    stockLine_->setPlainText(texts_.stockLine);
+    date_->setPlainText(texts_.matchingDate);
+    similarity_->setPlainText(texts_.similarity);
+    fiveDay_->setPlainText(texts_.fiveDay);
+    fiveDay_->setColor(texts_.fiveDayColor);
+    twentyDay_->setPlainText(texts_.twentyDay);
+    twentyDay_->setColor(texts_.twentyDayColor);
+}
+
 // The stock and the matching date beside the similarity pill.
 QHBoxLayout* MatchCard::buildTop(const PageContext& context)
 {
     auto* stockLine = new PageLabel(context, nullptr, 15, QFont::Bold, this);
+    stockLine_ = stockLine;
     stockLine->setObjectName(QStringLiteral("matchStockLine"));
-    stockLine->setPlainText(texts_.stockLine);
     stockLine->setWordWrap(true);
     auto* date = new PageLabel(context, nullptr, 12, QFont::Normal, this);
     date_ = date;
     date->setObjectName(QStringLiteral("matchDate"));
-    date->setPlainText(texts_.matchingDate);
     date->setForegroundRole(QPalette::PlaceholderText);
     date->setShrinkToFit(true);
     auto* similarity = new PillLabel(context, nullptr, 12, QFont::DemiBold, this);
     similarity_ = similarity;
     similarity->setObjectName(QStringLiteral("matchSimilarity"));
-    similarity->setPlainText(texts_.similarity);
     similarity->setAlignment(Qt::AlignCenter);
     similarity->setColor(Qt::white);
 
@@ -206,29 +221,29 @@ QHBoxLayout* MatchCard::buildTop(const PageContext& context)
 // The two forward returns and "Enter Training".
 QHBoxLayout* MatchCard::buildFigures(const PageContext& context)
 {
-    const auto figure = [&](Message label, const QString& value, const QColor& color, const QString& name) {
+    const auto figure = [&](Message label, PageLabel*& number, const QString& name) {
         auto* column = new QVBoxLayout;
         column->setSpacing(2);
         auto* caption = new PageLabel(context, label, 11, QFont::Normal, this);
         caption->setColor(QColor(0xFF9E9E9Eu));
-        auto* number = new PageLabel(context, nullptr, 18, QFont::Bold, this);
+        number = new PageLabel(context, nullptr, 18, QFont::Bold, this);
         number->setObjectName(name);
-        number->setPlainText(value);
-        number->setColor(color);
         column->addWidget(caption);
         column->addWidget(number);
         return column;
     };
     auto* bottom = new QHBoxLayout;
-    bottom->addLayout(
-        figure(&S::fiveDayDeduction, texts_.fiveDay, texts_.fiveDayColor, QStringLiteral("matchFiveDay")));
-    bottom->addLayout(
-        figure(&S::twDayDeduction, texts_.twentyDay, texts_.twentyDayColor, QStringLiteral("matchTwentyDay")));
+    bottom->addLayout(figure(&S::fiveDayDeduction, fiveDay_, QStringLiteral("matchFiveDay")));
+    bottom->addLayout(figure(&S::twDayDeduction, twentyDay_, QStringLiteral("matchTwentyDay")));
     bottom->addStretch(1);
     enter_ = new ChevronButton(context, &S::enterTraining, this);
     enter_->setObjectName(QStringLiteral("matchEnterTraining"));
     bottom->addWidget(enter_, 0, Qt::AlignBottom);
-    connect(enter_, &QAbstractButton::clicked, this, [this] { emit enterTraining(*match_); });
+    connect(enter_, &QAbstractButton::clicked, this, [this] {
+        if (match_) {
+            emit enterTraining(*match_);
+        }
+    });
     return bottom;
 }
 
@@ -236,10 +251,8 @@ MatchCard::~MatchCard() = default;
 
 void MatchCard::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::LanguageChange) {
-        texts_ = MatchCardTexts::of(*match_);
-        date_->setPlainText(texts_.matchingDate);
-        similarity_->setPlainText(texts_.similarity);
+    if (event->type() == QEvent::LanguageChange && match_) {
+        showTexts();
     }
     RoundedPanel::changeEvent(event);
 }
@@ -389,19 +402,20 @@ void SimilarPatternsSection::setMatches(const StockMatchModel& model)
     plainEmpty_->setVisible(model.matches().empty());
     traceEmpty_->setVisible(model.moreMatches().empty());
     traceIntro_->setVisible(!model.moreMatches().empty());
-    fill(plainList_, model.matches());
-    fill(traceList_, model.moreMatches());
+    fill(plainList_, plainCards_, model.matches());
+    fill(traceList_, traceCards_, model.moreMatches());
 }
 
-void SimilarPatternsSection::fill(QVBoxLayout* list, const std::vector<StockMatchItemModel>& items)
+void SimilarPatternsSection::fill(QVBoxLayout* list, std::vector<MatchCard*>& cards,
+                                  const std::vector<StockMatchItemModel>& items)
 {
-    stock_detail::clearLayout(list);
-    for (const StockMatchItemModel& item : items) {
-        auto* card = new MatchCard(context_, item, this);
+    const auto make = [this, list] {
+        auto* card = new MatchCard(context_, this);
         connect(card, &MatchCard::enterTraining, this, &SimilarPatternsSection::enterTraining);
         list->addWidget(card);
-        card->show();
-    }
+        return card;
+    };
+    showPooled(cards, items.size(), make, [&](MatchCard* card, std::size_t i) { card->setMatch(items[i]); });
 }
 
 void SimilarPatternsSection::setSubTab(int index)
@@ -415,14 +429,13 @@ void SimilarPatternsSection::setSubTab(int index)
 
 std::vector<MatchCard*> SimilarPatternsSection::cards(int index) const
 {
-    std::vector<MatchCard*> found;
-    QVBoxLayout* list = index == 0 ? plainList_ : traceList_;
-    for (int i = 0; i < list->count(); ++i) {
-        if (auto* card = qobject_cast<MatchCard*>(list->itemAt(i)->widget())) {
-            found.push_back(card);
+    std::vector<MatchCard*> shown;
+    for (MatchCard* card : index == 0 ? plainCards_ : traceCards_) {
+        if (!card->isHidden()) {
+            shown.push_back(card);
         }
     }
-    return found;
+    return shown;
 }
 
 } // namespace veldrun

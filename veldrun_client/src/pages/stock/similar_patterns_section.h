@@ -41,14 +41,15 @@ struct MatchCardTexts {
     static QColor forwardReturnColor(double fraction);
 };
 
-// One similar historical pattern; "Enter Training" says `enterTraining`.
+// One similar historical pattern, set by `setMatch`; "Enter Training" says
+// `enterTraining`.
 class MatchCard : public RoundedPanel {
     Q_OBJECT
 public:
-    MatchCard(const PageContext& context, const StockMatchItemModel& match, QWidget* parent);
+    MatchCard(const PageContext& context, QWidget* parent);
     ~MatchCard() override;
 
-    [[nodiscard]] const StockMatchItemModel& match() const { return *match_; }
+    void setMatch(const StockMatchItemModel& match);
     [[nodiscard]] const MatchCardTexts& texts() const { return texts_; }
     [[nodiscard]] QAbstractButton* enterButton() const { return enter_; }
 
@@ -61,11 +62,16 @@ protected:
 private:
     QHBoxLayout* buildTop(const PageContext& context);
     QHBoxLayout* buildFigures(const PageContext& context);
+    void showTexts();
 
+    // None until the first `setMatch`.
     std::unique_ptr<const StockMatchItemModel> match_;
     MatchCardTexts texts_;
+    PageLabel* stockLine_ = nullptr;
     PageLabel* date_ = nullptr;
     PageLabel* similarity_ = nullptr;
+    PageLabel* fiveDay_ = nullptr;
+    PageLabel* twentyDay_ = nullptr;
     QAbstractButton* enter_ = nullptr;
 };
 
@@ -77,7 +83,7 @@ public:
     SimilarPatternsSection(const PageContext& context, QWidget* parent);
     ~SimilarPatternsSection() override;
 
-    // Cards are made again only when the lists change.
+    // The cards show the lists; each card is made once and filled again.
     void setMatches(const StockMatchModel& model);
     void setSubTab(int index);
     [[nodiscard]] int subTab() const { return subTab_; }
@@ -95,7 +101,7 @@ private:
     void buildPlainPane();
     void buildTracePane();
     void buildTraceIntro();
-    void fill(QVBoxLayout* list, const std::vector<StockMatchItemModel>& items);
+    void fill(QVBoxLayout* list, std::vector<MatchCard*>& cards, const std::vector<StockMatchItemModel>& items);
 
     const PageContext& context_;
     std::unique_ptr<const StockMatchModel> shown_;
@@ -109,5 +115,8 @@ private:
     QWidget* traceIntro_ = nullptr;
     QVBoxLayout* plainList_ = nullptr;
     QVBoxLayout* traceList_ = nullptr;
+    // Each list's cards, the hidden ones after those shown.
+    std::vector<MatchCard*> plainCards_;
+    std::vector<MatchCard*> traceCards_;
 };
 } // namespace veldrun

@@ -20,6 +20,7 @@
 #include "veldrun_client/src/widget/date_picker_dialog.h"
 #include "veldrun_client/src/widget/kline/market_tooltip_custom_view.h"
 #include "veldrun_client/src/widget/page_app_bar.h"
+#include "veldrun_client/src/widget/page_column.h"
 #include "veldrun_client/src/widget/page_start.h"
 #include "veldrun_client/src/widget/page_state_view.h"
 
@@ -62,8 +63,6 @@ StockDetailPage::StockDetailPage(const PageContext& context, QString code, QWidg
       chart_(context, {.mainMa = true, .subVolume = lumo_kline::IndicatorType::maVol})
 {
     setObjectName(QStringLiteral("stockDetailPage"));
-    setAutoFillBackground(true);
-    setBackgroundRole(QPalette::Window);
     setFocusPolicy(Qt::ClickFocus);
     chart_.setLoadMoreHandler([this](const lumo_kline::CandleReq& req) { loadMoreCandles(req); });
 
@@ -82,11 +81,7 @@ StockDetailPage::StockDetailPage(const PageContext& context, QString code, QWidg
         (void)getStockInfo(candleReq_, reqPage_);
     });
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(appBar_);
-    layout->addWidget(body_, 1);
+    stackUnderBar(this, appBar_, body_);
 
     toolkit::Scope& scope = context_.scope();
     config_ = scope.watch(systemConfigProvider, this, [this](const SystemConfigState&) { renderTabs(); });

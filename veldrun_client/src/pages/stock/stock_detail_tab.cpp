@@ -4,7 +4,6 @@
 #include "veldrun_client/src/provider/common_util.h"
 
 #include <QEvent>
-#include <QLayout>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -22,18 +21,6 @@ QColor primaryOf(const QWidget* widget)
 QColor secondaryOf(const QWidget* widget)
 {
     return widget->palette().color(QPalette::PlaceholderText);
-}
-
-// Removes and deletes every widget of `layout`.
-void clearLayout(QLayout* layout)
-{
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
 }
 
 void fillCard(RoundedPanel* card)

@@ -11,8 +11,6 @@
 #include <QFont>
 #include <QSize>
 
-class QLayout;
-
 namespace veldrun {
 
 class PageContext;
@@ -23,8 +21,6 @@ inline constexpr double kCardRadius = 12.0;
 
 [[nodiscard]] QColor primaryOf(const QWidget* widget);
 [[nodiscard]] QColor secondaryOf(const QWidget* widget);
-// Removes and deletes every widget of `layout`.
-void clearLayout(QLayout* layout);
 // The ground and border of the sections' cards.
 void fillCard(RoundedPanel* card);
 

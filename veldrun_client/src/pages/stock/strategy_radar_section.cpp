@@ -9,6 +9,7 @@
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/app_button.h"
 #include "veldrun_client/src/widget/page_label.h"
+#include "veldrun_client/src/widget/show_pooled.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -25,22 +26,18 @@ constexpr double kSignalCardWidth = 400.0;
 
 // --- Strategy radar --------------------------------------------------------------
 
-SignalCard::SignalCard(const PageContext& context, const StockSignalModel& signal, QWidget* parent)
-    : SectionCard(context, parent),
-      signal_(std::make_unique<const StockSignalModel>(signal))
+SignalCard::SignalCard(const PageContext& context, QWidget* parent) : SectionCard(context, parent)
 {
     setObjectName(QStringLiteral("signalCard"));
     setClickable(true);
-    auto* name = new PageLabel(context, nullptr, 14, QFont::Bold, this);
-    name->setObjectName(QStringLiteral("signalStrategyName"));
-    name->setPlainText(QString::fromStdString(signal_->strategyName()));
-    auto* date = new PageLabel(context, nullptr, 12, QFont::Normal, this);
-    date->setObjectName(QStringLiteral("signalTradeDate"));
-    date->setPlainText(QString::fromStdString(signal_->tradeDate()));
-    date->setForegroundRole(QPalette::PlaceholderText);
+    name_ = new PageLabel(context, nullptr, 14, QFont::Bold, this);
+    name_->setObjectName(QStringLiteral("signalStrategyName"));
+    date_ = new PageLabel(context, nullptr, 12, QFont::Normal, this);
+    date_->setObjectName(QStringLiteral("signalTradeDate"));
+    date_->setForegroundRole(QPalette::PlaceholderText);
     auto* row = new QHBoxLayout(this);
-    row->addWidget(name, 1);
-    row->addWidget(date);
+    row->addWidget(name_, 1);
+    row->addWidget(date_);
     followScale(this, context, [row](const PageMetrics& metrics) {
         row->setContentsMargins(metrics.ri(14), metrics.ri(14), metrics.ri(14), metrics.ri(14));
         row->setSpacing(metrics.ri(10));
@@ -48,6 +45,13 @@ SignalCard::SignalCard(const PageContext& context, const StockSignalModel& signa
 }
 
 SignalCard::~SignalCard() = default;
+
+void SignalCard::setSignal(const StockSignalModel& signal)
+{
+    signal_ = std::make_unique<const StockSignalModel>(signal);
+    name_->setPlainText(QString::fromStdString(signal_->strategyName()));
+    date_->setPlainText(QString::fromStdString(signal_->tradeDate()));
+}
 
 StrategyRadarSection::StrategyRadarSection(const PageContext& context, QWidget* parent)
     : QWidget(parent),
@@ -110,13 +114,17 @@ void StrategyRadarSection::render(const StockSignalState& state)
     }
     shown_ = std::make_unique<const std::vector<StockSignalModel>>(found);
     retranslate();
-    stock_detail::clearLayout(flow_);
-    for (const StockSignalModel& signal : found) {
-        auto* card = new SignalCard(context_, signal, flowBox_);
-        connect(card, &RoundedPanel::clicked, this, [this, card] { emit opened(card->signal()); });
+    const auto make = [this] {
+        auto* card = new SignalCard(context_, flowBox_);
+        connect(card, &RoundedPanel::clicked, this, [this, card] {
+            if (const StockSignalModel* signal = card->signal()) {
+                emit opened(*signal);
+            }
+        });
         flow_->addWidget(card);
-        card->show();
-    }
+        return card;
+    };
+    showPooled(cards_, found.size(), make, [&](SignalCard* card, std::size_t i) { card->setSignal(found[i]); });
     fitCards();
 }
 
@@ -137,13 +145,13 @@ void StrategyRadarSection::changeEvent(QEvent* event)
 
 std::vector<SignalCard*> StrategyRadarSection::cards() const
 {
-    std::vector<SignalCard*> found;
-    for (int i = 0; i < flow_->count(); ++i) {
-        if (auto* card = qobject_cast<SignalCard*>(flow_->itemAt(i)->widget())) {
-            found.push_back(card);
+    std::vector<SignalCard*> shown;
+    for (SignalCard* card : cards_) {
+        if (!card->isHidden()) {
+            shown.push_back(card);
         }
     }
-    return found;
+    return shown;
 }
 
 void StrategyRadarSection::resizeEvent(QResizeEvent* event)
@@ -156,7 +164,7 @@ void StrategyRadarSection::fitCards()
 {
     // Only the cap follows the window; the flow fits the cards to the width it has.
     const int widest = SectionCard::widestIn(this, context_, kSignalCardWidth);
-    for (SignalCard* card : cards()) {
+    for (SignalCard* card : cards_) {
         card->setWidest(widest);
     }
 }

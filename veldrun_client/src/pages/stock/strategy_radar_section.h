@@ -29,17 +29,21 @@ class PageLabel;
 class StockSignalModel;
 struct StockSignalState;
 
-// One strategy signal on the stock; a click says `opened`.
+// One strategy signal on the stock, set by `setSignal`.
 class SignalCard : public SectionCard {
     Q_OBJECT
 public:
-    SignalCard(const PageContext& context, const StockSignalModel& signal, QWidget* parent);
+    SignalCard(const PageContext& context, QWidget* parent);
     ~SignalCard() override;
 
-    [[nodiscard]] const StockSignalModel& signal() const { return *signal_; }
+    void setSignal(const StockSignalModel& signal);
+    // None until the first `setSignal`.
+    [[nodiscard]] const StockSignalModel* signal() const { return signal_.get(); }
 
 private:
     std::unique_ptr<const StockSignalModel> signal_;
+    PageLabel* name_ = nullptr;
+    PageLabel* date_ = nullptr;
 };
 
 // Tab 1: the strategy signals of the stock in each state of their load.
@@ -73,6 +77,8 @@ private:
     const PageContext& context_;
     // The signals the cards show; none before the first render.
     std::unique_ptr<const std::vector<StockSignalModel>> shown_;
+    // The cards, the hidden ones after those shown.
+    std::vector<SignalCard*> cards_;
     // The failure shown instead of "No signals found", if any.
     std::optional<QString> failure_;
     LoadingWidget* spinner_ = nullptr;

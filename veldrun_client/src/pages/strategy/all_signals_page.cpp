@@ -7,6 +7,7 @@
 #include "veldrun_client/src/widget/empty_widget.h"
 #include "veldrun_client/src/widget/list_state_view.h"
 #include "veldrun_client/src/widget/page_app_bar.h"
+#include "veldrun_client/src/widget/page_column.h"
 #include "veldrun_client/src/widget/page_label.h"
 #include "veldrun_client/src/widget/page_start.h"
 #include "veldrun_client/src/widget/page_text.h"
@@ -16,7 +17,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
-#include <QVBoxLayout>
 
 namespace veldrun {
 
@@ -94,7 +94,8 @@ void SignalCardDelegate::paintContent(QPainter& painter, const QRect& content, c
     const QRectF tagBox(content.left(), leftTop + small.height() + designPx(6),
                         QFontMetrics(tagFont).horizontalAdvance(tag) + 2 * designPx(6), small.height() + designPx(4));
     QPainterPath tagShape;
-    tagShape.addRoundedRect(tagBox, PageMetrics().r(4), PageMetrics().r(4));
+    const double radius = context_.metrics().r(4);
+    tagShape.addRoundedRect(tagBox, radius, radius);
     painter.fillPath(tagShape, tinted(tagColor, 0.12f));
     painter.setFont(tagFont);
     painter.setPen(tagColor);
@@ -138,8 +139,6 @@ void SignalCardDelegate::paintContent(QPainter& painter, const QRect& content, c
 AllSignalsPage::AllSignalsPage(const PageContext& context, QWidget* parent) : QWidget(parent), context_(context)
 {
     setObjectName(QStringLiteral("allSignalsPage"));
-    setAutoFillBackground(true);
-    setBackgroundRole(QPalette::Window);
 
     auto* bar = new PageAppBar(context_, &S::realTimeSignalTracking, this);
     bar->setBackVisible(true);
@@ -158,18 +157,13 @@ AllSignalsPage::AllSignalsPage(const PageContext& context, QWidget* parent) : QW
     model_ = new toolkit::ListModelAdapter<TradeSignalModel>(
         context_.scope(), signalProvider, [](const SignalState& s) { return s.recentSignals; }, &signalRowData, this);
     model_->setSame([](const TradeSignalModel& a, const TradeSignalModel& b) { return a.id() == b.id(); });
-    auto* cards = new SignalCardDelegate(this);
+    auto* cards = new SignalCardDelegate(context_, this);
     cards->attach(body_->list()->view());
     body_->setModel(model_);
     connect(cards, &CardListDelegate::opened, this, &AllSignalsPage::openSignal);
     signals_ = context_.scope().watch(signalProvider);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(bar);
-    layout->addWidget(tabs_);
-    layout->addWidget(body_, 1);
+    stackUnderBar(this, bar, body_, {.band = tabs_});
 
     // Right after the first build, queued ahead of the first paint.
     startFirstLoad(this, [this] { (void)load(0); });

@@ -39,12 +39,15 @@ enum SignalRole {
 class SignalCardDelegate : public CardListDelegate {
     Q_OBJECT
 public:
-    using CardListDelegate::CardListDelegate;
+    SignalCardDelegate(const PageContext& context, QObject* parent) : CardListDelegate(parent), context_(context) { }
 
 protected:
     [[nodiscard]] int contentHeight(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void paintContent(QPainter& painter, const QRect& content, const QStyleOptionViewItem& option,
                       const QModelIndex& index) const override;
+
+private:
+    const PageContext& context_;
 };
 
 class AllSignalsPage : public QWidget {

@@ -8,6 +8,7 @@
 #include "veldrun_client/src/widget/list_state_view.h"
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_app_bar.h"
+#include "veldrun_client/src/widget/page_column.h"
 #include "veldrun_client/src/widget/page_label.h"
 #include "veldrun_client/src/widget/page_start.h"
 #include "veldrun_client/src/widget/page_text.h"
@@ -16,7 +17,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
-#include <QVBoxLayout>
 
 namespace veldrun {
 
@@ -135,8 +135,6 @@ std::vector<StrategyRow> strategyRows(const StrategyState& state)
 AllStrategiesPage::AllStrategiesPage(const PageContext& context, QWidget* parent) : QWidget(parent), context_(context)
 {
     setObjectName(QStringLiteral("allStrategiesPage"));
-    setAutoFillBackground(true);
-    setBackgroundRole(QPalette::Window);
 
     auto* bar = new PageAppBar(context_, &S::allQuantitativeStrategies, this);
     bar->setBackVisible(true);
@@ -155,11 +153,7 @@ AllStrategiesPage::AllStrategiesPage(const PageContext& context, QWidget* parent
     body_->setModel(model_);
     connect(cards, &CardListDelegate::opened, this, &AllStrategiesPage::openStrategy);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(bar);
-    layout->addWidget(body_, 1);
+    stackUnderBar(this, bar, body_);
 
     strategies_ = context_.scope().select(
         strategyProvider, [](const StrategyState& s) { return s.isLoading; }, this,

@@ -3,8 +3,8 @@
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/pages/strategy/lab_cards.h"
 #include "veldrun_client/src/pages/strategy/strategy_lab_page.h"
-#include "veldrun_client/src/pages/strategy/strategy_widgets.h"
 #include "veldrun_client/src/widget/page_label.h"
+#include "veldrun_client/src/widget/show_pooled.h"
 
 #include <QEvent>
 

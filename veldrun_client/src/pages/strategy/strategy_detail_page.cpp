@@ -18,6 +18,7 @@
 #include "veldrun_client/src/widget/page_state_view.h"
 #include "veldrun_client/src/widget/rounded_panel.h"
 #include "veldrun_client/src/widget/scroll_column.h"
+#include "veldrun_client/src/widget/show_pooled.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -33,8 +34,6 @@ StrategyDetailPage::StrategyDetailPage(const PageContext& context, QString id, Q
     : QWidget(parent), context_(context), id_(std::move(id)), name_(std::move(name))
 {
     setObjectName(QStringLiteral("strategyDetailPage"));
-    setAutoFillBackground(true);
-    setBackgroundRole(QPalette::Window);
 
     auto* bar = new PageAppBar(context_, nullptr, this, PageAppBar::section());
     bar->setBackVisible(true);
@@ -71,12 +70,7 @@ StrategyDetailPage::StrategyDetailPage(const PageContext& context, QString id, Q
     state_->setLoading(true);
     connect(state_, &PageStateView::retryRequested, this, [this] { (void)load(); });
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(bar);
-    layout->addWidget(state_, 1);
-    layout->addWidget(buildBottomBar(this));
+    stackUnderBar(this, bar, state_, {.bottomBar = buildBottomBar(this)});
 
     strategies_ = context_.scope().watch(strategyDetailProvider(id_), this,
                                          [this](const StrategyState& state) { showState(state); });

@@ -20,6 +20,7 @@
 #include "veldrun_client/src/widget/page_state_view.h"
 #include "veldrun_client/src/widget/rounded_panel.h"
 #include "veldrun_client/src/widget/scroll_column.h"
+#include "veldrun_client/src/widget/show_pooled.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -57,8 +58,6 @@ const ShowcaseEntry kShowcase[] = {
 StrategyLabPage::StrategyLabPage(const PageContext& context, QWidget* parent) : QWidget(parent), context_(context)
 {
     setObjectName(QStringLiteral("strategyLabPage"));
-    setAutoFillBackground(true);
-    setBackgroundRole(QPalette::Window);
 
     QWidget* bar = buildAppBar();
     QWidget* content = buildContent();
@@ -70,11 +69,7 @@ StrategyLabPage::StrategyLabPage(const PageContext& context, QWidget* parent) : 
          .takeWhenPolished = true},
         this);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(bar);
-    layout->addWidget(scroll, 1);
+    stackUnderBar(this, bar, scroll);
 
     // A finished load re-reads the hot stocks too, as the page does on every reload.
     strategies_ = context_.scope().watch(strategyProvider, this, [this](const StrategyState& state) {

@@ -1,10 +1,7 @@
 #pragma once
-// Pieces the strategy pages share: card paddings and rows kept in a pool.
+// Pieces the strategy pages share: card paddings and their hairline.
 
 #include <QMargins>
-
-#include <cstddef>
-#include <vector>
 
 class QColor;
 class QPalette;
@@ -19,23 +16,5 @@ class PageMetrics;
 
 // The hairline around the strategy pages' cards.
 [[nodiscard]] QColor cardBorder(const QPalette& palette);
-
-// Shows the first `count` widgets of `pool`, adding more from `make()` when
-// it is short and setting each shown one with `fill(widget, index)`; the
-// rest are hidden, so a reload rebuilds nothing.
-template <class W, class Make, class Fill>
-void showPooled(std::vector<W*>& pool, std::size_t count, Make make, Fill fill)
-{
-    while (pool.size() < count) {
-        pool.push_back(make());
-    }
-    for (std::size_t i = 0; i < pool.size(); ++i) {
-        const bool shown = i < count;
-        if (shown) {
-            fill(pool[i], i);
-        }
-        pool[i]->setVisible(shown);
-    }
-}
 
 } // namespace veldrun

@@ -1,7 +1,7 @@
 #include "veldrun_client/src/pages/ticket/reply_bar.h"
 
 #include "veldrun_client/generated/s.h"
-#include "veldrun_client/src/core/page_metrics.h"
+#include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/widget/app_button.h"
 #include "veldrun_client/src/widget/form_field.h"
 #include "veldrun_client/src/widget/loading_widget.h"
@@ -75,7 +75,7 @@ void ReplyEdit::fitHeight()
 
 // --- ReplyBar -------------------------------------------------------------------
 
-ReplyBar::ReplyBar(QWidget* parent) : QWidget(parent)
+ReplyBar::ReplyBar(const PageContext& context, QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("replyBar"));
     edit_ = new ReplyEdit;
@@ -89,7 +89,7 @@ ReplyBar::ReplyBar(QWidget* parent) : QWidget(parent)
     spinner_->hide();
 
     auto* layout = new QHBoxLayout(this);
-    followScale(this, [this, layout](const PageMetrics& metrics) {
+    followScale(this, context, [this, layout](const PageMetrics& metrics) {
         spinner_->setFixedSize(send_->sizeHint());
         const int padding = metrics.ri(12);
         // Clear of the window's bottom edge.

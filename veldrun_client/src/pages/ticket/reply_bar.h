@@ -10,6 +10,7 @@
 namespace veldrun {
 
 class AppButton;
+class PageContext;
 class FieldFrame;
 class LoadingWidget;
 
@@ -34,7 +35,7 @@ private:
 class ReplyBar : public QWidget {
     Q_OBJECT
 public:
-    explicit ReplyBar(QWidget* parent = nullptr);
+    ReplyBar(const PageContext& context, QWidget* parent);
 
     [[nodiscard]] ReplyEdit* edit() const { return edit_; }
     [[nodiscard]] AppButton* sendButton() const { return send_; }

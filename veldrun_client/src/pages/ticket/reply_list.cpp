@@ -1,7 +1,7 @@
 #include "veldrun_client/src/pages/ticket/reply_list.h"
 
 #include "veldrun_client/generated/s.h"
-#include "veldrun_client/src/core/page_metrics.h"
+#include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/widget/page_label.h"
 #include "veldrun_client/src/widget/page_text.h"
 #include "veldrun_client/src/widget/scroll_column.h"
@@ -25,13 +25,13 @@ const QColor kAdminText(0xDD000000u);
 // Word-wrapped plain text on a rounded fill of its Window colour.
 class ReplyBubble : public QLabel {
 public:
-    explicit ReplyBubble(QWidget* parent) : QLabel(parent)
+    ReplyBubble(const PageContext& context, QWidget* parent) : QLabel(parent), context_(context)
     {
         setObjectName(QStringLiteral("replyBubble"));
         setTextFormat(Qt::PlainText);
         setWordWrap(true);
         setTextInteractionFlags(Qt::TextSelectableByMouse);
-        followScale(this, [this](const PageMetrics& metrics) {
+        followScale(this, context_, [this](const PageMetrics& metrics) {
             const int padX = metrics.ri(14);
             const int padY = metrics.ri(10);
             setContentsMargins(padX, padY, padX, padY);
@@ -62,7 +62,7 @@ protected:
             QPainter painter(this);
             painter.setRenderHint(QPainter::Antialiasing);
             QPainterPath shape;
-            const double radius = PageMetrics().r(12);
+            const double radius = context_.metrics().r(12);
             shape.addRoundedRect(QRectF(rect()), radius, radius);
             painter.fillPath(shape, palette().color(QPalette::Window));
             if (palette().color(QPalette::Window) == kAdminBubble) {
@@ -74,23 +74,26 @@ protected:
         }
         QLabel::paintEvent(event);
     }
+
+private:
+    const PageContext& context_;
 };
 
 } // namespace
 
 // --- ReplyRow -------------------------------------------------------------------
 
-ReplyRow::ReplyRow(QWidget* parent) : QWidget(parent)
+ReplyRow::ReplyRow(const PageContext& context, QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("replyRow"));
     sender_ = new QLabel(this);
     sender_->setObjectName(QStringLiteral("replySender"));
     sender_->setTextFormat(Qt::PlainText);
     sender_->setForegroundRole(QPalette::PlaceholderText);
-    bubble_ = new ReplyBubble(this);
+    bubble_ = new ReplyBubble(context, this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    followScale(this, [this, layout](const PageMetrics& metrics) {
+    followScale(this, context, [this, layout](const PageMetrics& metrics) {
         sender_->setFont(sizedFont(sender_->font(), metrics, 12, 400));
         layout->setSpacing(metrics.ri(4));
     });
@@ -138,7 +141,7 @@ void ReplyRow::changeEvent(QEvent* event)
 
 // --- ReplyList ------------------------------------------------------------------
 
-ReplyList::ReplyList(QWidget* parent) : QScrollArea(parent)
+ReplyList::ReplyList(const PageContext& context, QWidget* parent) : QScrollArea(parent), context_(context)
 {
     column_ = new QWidget;
     column_->setBackgroundRole(QPalette::Window);
@@ -149,7 +152,7 @@ ReplyList::ReplyList(QWidget* parent) : QScrollArea(parent)
     waiting_->setWordWrap(true);
     waiting_->setAlignment(Qt::AlignCenter);
     waiting_->setForegroundRole(QPalette::PlaceholderText);
-    followScale(this, [this](const PageMetrics& metrics) {
+    followScale(this, context_, [this](const PageMetrics& metrics) {
         const int padding = metrics.ri(16);
         rows_->setContentsMargins(padding, padding, padding, padding);
         rows_->setSpacing(metrics.ri(16));
@@ -175,7 +178,7 @@ void ReplyList::setReplies(const std::vector<TicketReplyModel>& replies)
     const int before = shown_;
     const auto count = replies.size();
     while (rowWidgets_.size() < count) {
-        auto* row = new ReplyRow(column_);
+        auto* row = new ReplyRow(context_, column_);
         rows_->insertWidget(static_cast<int>(rowWidgets_.size()), row);
         rowWidgets_.push_back(row);
     }
@@ -215,7 +218,7 @@ void ReplyList::resizeEvent(QResizeEvent* event)
 void ReplyList::fitBubbles()
 {
     const int windowWidth = window() != nullptr ? window()->width() : width();
-    const int padding = 2 * PageMetrics().ri(16);
+    const int padding = 2 * context_.metrics().ri(16);
     const int limit = std::min(windowWidth * 3 / 4, std::max(1, viewport()->width() - padding));
     for (ReplyRow* row : rowWidgets_) {
         row->setMaxBubbleWidth(limit);

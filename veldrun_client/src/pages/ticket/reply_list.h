@@ -16,12 +16,13 @@ class QVBoxLayout;
 
 namespace veldrun {
 
+class PageContext;
 class ReplyRow;
 
 class ReplyList : public QScrollArea {
     Q_OBJECT
 public:
-    explicit ReplyList(QWidget* parent = nullptr);
+    ReplyList(const PageContext& context, QWidget* parent);
 
     void setReplies(const std::vector<TicketReplyModel>& replies);
 
@@ -36,6 +37,7 @@ protected:
 private:
     void fitBubbles();
 
+    const PageContext& context_;
     QWidget* column_ = nullptr;
     QVBoxLayout* rows_ = nullptr;
     QLabel* waiting_ = nullptr;
@@ -47,7 +49,7 @@ private:
 class ReplyRow : public QWidget {
     Q_OBJECT
 public:
-    explicit ReplyRow(QWidget* parent = nullptr);
+    ReplyRow(const PageContext& context, QWidget* parent);
 
     void setReply(const TicketReplyModel& reply);
     void setMaxBubbleWidth(int width);

@@ -9,6 +9,7 @@
 #include "veldrun_client/src/widget/loading_widget.h"
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_app_bar.h"
+#include "veldrun_client/src/widget/page_column.h"
 #include "veldrun_client/src/widget/page_label.h"
 #include "veldrun_client/src/widget/page_start.h"
 #include "veldrun_client/src/widget/scroll_column.h"
@@ -40,7 +41,13 @@ constexpr std::array<TicketCategory, 4> kTicketTypes{TicketCategory::suggestion,
 // A rounded card in `fill` (a palette role), optionally tinted.
 class FormCard : public QWidget {
 public:
-    FormCard(QPalette::ColorRole fill, float alpha, QWidget* parent) : QWidget(parent), fill_(fill), alpha_(alpha) { }
+    FormCard(const PageContext& context, QPalette::ColorRole fill, float alpha, QWidget* parent)
+        : QWidget(parent),
+          context_(context),
+          fill_(fill),
+          alpha_(alpha)
+    {
+    }
 
 protected:
     void paintEvent(QPaintEvent* /*event*/) override
@@ -48,7 +55,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         QPainterPath shape;
-        const double radius = PageMetrics().r(12);
+        const double radius = context_.metrics().r(12);
         shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
         QColor fill = palette().color(fill_);
         fill.setAlphaF(alpha_);
@@ -62,6 +69,7 @@ protected:
     }
 
 private:
+    const PageContext& context_;
     QPalette::ColorRole fill_;
     float alpha_;
 };
@@ -69,9 +77,9 @@ private:
 // The info icon, painted in the text colour of the card.
 class InfoCardIcon : public QWidget {
 public:
-    explicit InfoCardIcon(QWidget* parent) : QWidget(parent)
+    InfoCardIcon(const PageContext& context, QWidget* parent) : QWidget(parent)
     {
-        followScale(this, [this](const PageMetrics& metrics) {
+        followScale(this, context, [this](const PageMetrics& metrics) {
             const int side = metrics.ri(22);
             setFixedSize(side, side);
         });
@@ -91,8 +99,6 @@ protected:
 SubmitTicketPage::SubmitTicketPage(const PageContext& context, QWidget* parent) : QWidget(parent), context_(context)
 {
     setObjectName(QStringLiteral("submitTicketPage"));
-    setAutoFillBackground(true);
-    setBackgroundRole(QPalette::Window);
     tickets_ = context_.scope().watch(ticketProvider);
 
     bar_ = new PageAppBar(context_, &S::submitTicket, this);
@@ -121,11 +127,7 @@ SubmitTicketPage::SubmitTicketPage(const PageContext& context, QWidget* parent) 
                            this);
     scroll_->viewport()->installEventFilter(this);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(bar_);
-    layout->addWidget(scroll_, 1);
+    stackUnderBar(this, bar_, scroll_);
     applyWidth();
     onFirstShow(this, [this] { title_->setFocus(Qt::OtherFocusReason); });
 }
@@ -134,7 +136,7 @@ SubmitTicketPage::~SubmitTicketPage() = default;
 
 QWidget* SubmitTicketPage::buildInfoCard()
 {
-    auto* card = new FormCard(QPalette::Link, 0.08f, content_);
+    auto* card = new FormCard(context_, QPalette::Link, 0.08f, content_);
     card->setObjectName(QStringLiteral("feedbackInfo"));
     auto* text = new PageLabel(context_, &S::feedbackImportant, 14, 400, card);
     text->setWordWrap(true);
@@ -145,14 +147,14 @@ QWidget* SubmitTicketPage::buildInfoCard()
         row->setContentsMargins(padding, padding, padding, padding);
         row->setSpacing(metrics.ri(12));
     });
-    row->addWidget(new InfoCardIcon(card), 0, Qt::AlignTop);
+    row->addWidget(new InfoCardIcon(context_, card), 0, Qt::AlignTop);
     row->addWidget(text, 1);
     return card;
 }
 
 QWidget* SubmitTicketPage::buildForm()
 {
-    auto* card = new FormCard(QPalette::Base, 1.0f, content_);
+    auto* card = new FormCard(context_, QPalette::Base, 1.0f, content_);
     card->setObjectName(QStringLiteral("ticketForm"));
 
     type_ = new FieldComboBox;

@@ -1,7 +1,7 @@
 #include "veldrun_client/src/pages/ticket/ticket_card_delegate.h"
 
 #include "veldrun_client/generated/s.h"
-#include "veldrun_client/src/core/page_metrics.h"
+#include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/pages/ticket/ticket_labels.h"
 #include "veldrun_client/src/widget/page_text.h"
 
@@ -28,13 +28,13 @@ int cardPillHeight(const QStyleOptionViewItem& option)
 }
 
 // A rounded label at `left` of the row at `top`; answers its width.
-int paintCardPill(QPainter& painter, const QPoint& topLeft, int height, const QString& text, const QFont& font,
-                  const QColor& textColor, const QColor& fill, const QColor& border)
+int paintCardPill(QPainter& painter, const PageMetrics& metrics, const QPoint& topLeft, int height, const QString& text,
+                  const QFont& font, const QColor& textColor, const QColor& fill, const QColor& border)
 {
     const QFontMetrics fm(font);
     const QRectF box(topLeft, QSizeF(fm.horizontalAdvance(text) + 2 * designPx(kCardPillPadX), height));
     QPainterPath shape;
-    const double radius = PageMetrics().r(6);
+    const double radius = metrics.r(6);
     shape.addRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
     painter.fillPath(shape, fill);
     if (border.alpha() > 0) {
@@ -100,7 +100,7 @@ void TicketCardDelegate::paintContent(QPainter& painter, const QRect& content, c
     // Status badge and creation time.
     const QColor status = index.data(TicketStatusColorRole).value<QColor>();
     const int badgeWidth =
-        paintCardPill(painter, content.topLeft(), pill, index.data(TicketStatusTextRole).toString(),
+        paintCardPill(painter, context_.metrics(), content.topLeft(), pill, index.data(TicketStatusTextRole).toString(),
                       designFont(option.font, kCardSmallText, 700), status, tinted(status, 0.1f), tinted(status, 0.5f));
     painter.setFont(designFont(option.font, kCardSmallText, 400));
     painter.setPen(grey);
@@ -123,7 +123,7 @@ void TicketCardDelegate::paintContent(QPainter& painter, const QRect& content, c
     const int bottomTop = titleBox.bottom() + 1 + designPx(kCardRowGap);
     const std::vector<Action> buttons = actions(content, option, index);
     const int bottomHeight = content.bottom() + 1 - bottomTop;
-    paintCardPill(painter, QPoint(content.left(), bottomTop + (bottomHeight - pill) / 2), pill,
+    paintCardPill(painter, context_.metrics(), QPoint(content.left(), bottomTop + (bottomHeight - pill) / 2), pill,
                   index.data(TicketCategoryRole).toString(), designFont(option.font, kCardSmallText, 400), grey,
                   tinted(grey, 0.12f), Qt::transparent);
     for (const Action& action : buttons) {

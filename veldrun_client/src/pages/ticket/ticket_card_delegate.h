@@ -10,6 +10,8 @@
 
 namespace veldrun {
 
+class PageContext;
+
 // What a ticket row shows, by model role.
 enum TicketRole {
     TicketTitleRole = Qt::DisplayRole,
@@ -31,7 +33,7 @@ public:
     // The red of "Close Ticket".
     static QColor closeColor() { return QColor(0xFFF44336u); }
 
-    using CardListDelegate::CardListDelegate;
+    TicketCardDelegate(const PageContext& context, QObject* parent) : CardListDelegate(parent), context_(context) { }
 
 protected:
     [[nodiscard]] int contentHeight(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
@@ -39,6 +41,9 @@ protected:
                       const QModelIndex& index) const override;
     [[nodiscard]] std::vector<Action> actions(const QRect& content, const QStyleOptionViewItem& option,
                                               const QModelIndex& index) const override;
+
+private:
+    const PageContext& context_;
 };
 
 } // namespace veldrun

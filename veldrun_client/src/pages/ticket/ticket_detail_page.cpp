@@ -11,6 +11,7 @@
 #include "veldrun_client/src/widget/alert_dialog.h"
 #include "veldrun_client/src/widget/app_button.h"
 #include "veldrun_client/src/widget/page_app_bar.h"
+#include "veldrun_client/src/widget/page_column.h"
 #include "veldrun_client/src/widget/page_label.h"
 #include "veldrun_client/src/widget/page_start.h"
 #include "veldrun_client/src/widget/page_state_view.h"
@@ -36,8 +37,6 @@ TicketDetailPage::TicketDetailPage(const PageContext& context, const TicketModel
       id_(QString::fromStdString(ticket.id()))
 {
     setObjectName(QStringLiteral("ticketDetailPage"));
-    setAutoFillBackground(true);
-    setBackgroundRole(QPalette::Window);
     // Holds the keyboard (Esc) until the reply field takes it.
     setFocusPolicy(Qt::ClickFocus);
 
@@ -49,9 +48,9 @@ TicketDetailPage::TicketDetailPage(const PageContext& context, const TicketModel
     connect(close_, &QAbstractButton::clicked, this, &TicketDetailPage::confirmClose);
 
     ticketView_ = new QWidget;
-    header_ = new TicketHeader(ticketView_);
-    replies_ = new ReplyList(ticketView_);
-    replyBar_ = new ReplyBar(ticketView_);
+    header_ = new TicketHeader(context_, ticketView_);
+    replies_ = new ReplyList(context_, ticketView_);
+    replyBar_ = new ReplyBar(context_, ticketView_);
     auto* ticketLayout = new QVBoxLayout(ticketView_);
     ticketLayout->setContentsMargins(0, 0, 0, 0);
     ticketLayout->setSpacing(0);
@@ -64,11 +63,7 @@ TicketDetailPage::TicketDetailPage(const PageContext& context, const TicketModel
     views_->setFailureTitle(&S::loadingFailed);
     connect(views_, &PageStateView::retryRequested, this, [this] { (void)load(); });
     connect(views_, &PageStateView::reloadFailed, this, toastFailure(context_));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(bar_);
-    layout->addWidget(views_, 1);
+    stackUnderBar(this, bar_, views_);
 
     tickets_ = context_.scope().watch(ticketProvider, this, [this](const TicketState& state) { onState(state); });
     views_->setLoading(true);

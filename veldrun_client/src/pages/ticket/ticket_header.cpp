@@ -1,7 +1,7 @@
 #include "veldrun_client/src/pages/ticket/ticket_header.h"
 
 #include "veldrun_client/generated/s.h"
-#include "veldrun_client/src/core/page_metrics.h"
+#include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/pages/ticket/ticket_labels.h"
 #include "veldrun_client/src/widget/page_label.h"
 #include "veldrun_client/src/widget/page_text.h"
@@ -21,12 +21,12 @@ namespace {
 
 const QColor kTicketTagColor(0xFFFF9800u);
 
-QLabel* headerLabel(const QString& name, double size, int weight, QWidget* parent)
+QLabel* headerLabel(const PageContext& context, const QString& name, double size, int weight, QWidget* parent)
 {
     auto* label = new QLabel(parent);
     label->setObjectName(name);
     label->setTextFormat(Qt::PlainText);
-    followScale(label, [label, size, weight](const PageMetrics& metrics) {
+    followScale(label, context, [label, size, weight](const PageMetrics& metrics) {
         label->setFont(sizedFont(label->font(), metrics, size, weight));
     });
     return label;
@@ -35,7 +35,7 @@ QLabel* headerLabel(const QString& name, double size, int weight, QWidget* paren
 // Small orange text on a light orange tint.
 class TicketTagLabel : public QLabel {
 public:
-    using QLabel::QLabel;
+    TicketTagLabel(const PageContext& context, QWidget* parent) : QLabel(parent), context_(context) { }
 
 protected:
     void paintEvent(QPaintEvent* event) override
@@ -45,20 +45,23 @@ protected:
         QColor tint = kTicketTagColor;
         tint.setAlphaF(0.12f);
         QPainterPath shape;
-        const double radius = PageMetrics().r(4);
+        const double radius = context_.metrics().r(4);
         shape.addRoundedRect(QRectF(rect()), radius, radius);
         painter.fillPath(shape, tint);
         painter.end();
         QLabel::paintEvent(event);
     }
+
+private:
+    const PageContext& context_;
 };
 
 } // namespace
 
-TicketHeader::TicketHeader(QWidget* parent) : QWidget(parent)
+TicketHeader::TicketHeader(const PageContext& context, QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("ticketHeader"));
-    tag_ = new TicketTagLabel(this);
+    tag_ = new TicketTagLabel(context, this);
     tag_->setObjectName(QStringLiteral("ticketTag"));
     tag_->setTextFormat(Qt::PlainText);
     QPalette tagColours;
@@ -66,20 +69,20 @@ TicketHeader::TicketHeader(QWidget* parent) : QWidget(parent)
     tag_->setPalette(tagColours);
     tag_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 
-    title_ = headerLabel(QStringLiteral("ticketTitle"), 18, 700, this);
+    title_ = headerLabel(context, QStringLiteral("ticketTitle"), 18, 700, this);
     title_->setWordWrap(true);
     title_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    content_ = headerLabel(QStringLiteral("ticketContent"), 14, 400, this);
+    content_ = headerLabel(context, QStringLiteral("ticketContent"), 14, 400, this);
     content_->setWordWrap(true);
     content_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    created_ = headerLabel(QStringLiteral("ticketCreated"), 12, 400, this);
+    created_ = headerLabel(context, QStringLiteral("ticketCreated"), 12, 400, this);
     created_->setForegroundRole(QPalette::PlaceholderText);
 
     auto* top = new QHBoxLayout;
     top->addWidget(tag_, 0, Qt::AlignTop);
     top->addWidget(title_, 1);
     auto* layout = new QVBoxLayout(this);
-    followScale(this, [this, top, layout](const PageMetrics& metrics) {
+    followScale(this, context, [this, top, layout](const PageMetrics& metrics) {
         tag_->setFont(sizedFont(tag_->font(), metrics, 11, 600));
         tag_->setContentsMargins(metrics.ri(6), metrics.ri(2), metrics.ri(6), metrics.ri(2));
         top->setSpacing(metrics.ri(8));

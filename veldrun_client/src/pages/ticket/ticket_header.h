@@ -11,10 +11,12 @@ class QLabel;
 
 namespace veldrun {
 
+class PageContext;
+
 class TicketHeader : public QWidget {
     Q_OBJECT
 public:
-    explicit TicketHeader(QWidget* parent = nullptr);
+    TicketHeader(const PageContext& context, QWidget* parent);
 
     void setTicket(const TicketModel& ticket);
 

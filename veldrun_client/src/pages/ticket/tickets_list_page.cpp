@@ -12,12 +12,12 @@
 #include "veldrun_client/src/widget/list_state_view.h"
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_app_bar.h"
+#include "veldrun_client/src/widget/page_column.h"
 #include "veldrun_client/src/widget/page_label.h"
 #include "veldrun_client/src/widget/page_start.h"
 
 #include <QListView>
 #include <QPointer>
-#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -36,8 +36,6 @@ std::vector<TicketModel> firstTickets(const TicketState& state)
 TicketsListPage::TicketsListPage(const PageContext& context, QWidget* parent) : QWidget(parent), context_(context)
 {
     setObjectName(QStringLiteral("ticketsListPage"));
-    setAutoFillBackground(true);
-    setBackgroundRole(QPalette::Window);
 
     bar_ = new PageAppBar(context_, &S::myTickets, this);
     bar_->setBackVisible(true);
@@ -55,7 +53,7 @@ TicketsListPage::TicketsListPage(const PageContext& context, QWidget* parent) : 
     model_ = new toolkit::ListModelAdapter<TicketModel>(context_.scope(), ticketProvider, &firstTickets, &ticketRowData,
                                                         this);
     model_->setSame([](const TicketModel& a, const TicketModel& b) { return a.id() == b.id(); });
-    cards_ = new TicketCardDelegate(this);
+    cards_ = new TicketCardDelegate(context_, this);
     cards_->attach(body_->list()->view());
     body_->setModel(model_);
     connect(cards_, &CardListDelegate::opened, this, &TicketsListPage::openTicket);
@@ -71,11 +69,7 @@ TicketsListPage::TicketsListPage(const PageContext& context, QWidget* parent) : 
     connect(newTicket_, &QAbstractButton::clicked, this,
             [this] { context_.router().push(AppLocations::submitTicket); });
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(bar_);
-    layout->addWidget(body_, 1);
+    stackUnderBar(this, bar_, body_);
 
     tickets_ = context_.scope().select(
         ticketProvider, [](const TicketState& s) { return s.isLoading; }, this,
@@ -151,7 +145,7 @@ void TicketsListPage::resizeEvent(QResizeEvent* event)
 
 void TicketsListPage::placeNewButton()
 {
-    const int margin = PageMetrics().ri(16);
+    const int margin = context_.metrics().ri(16);
     const QSize size = newTicket_->sizeHint();
     newTicket_->setGeometry(width() - margin - size.width(), height() - margin - size.height(), size.width(),
                             size.height());

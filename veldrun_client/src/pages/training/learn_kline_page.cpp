@@ -16,11 +16,11 @@
 #include "veldrun_client/src/widget/loading_widget.h"
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_app_bar.h"
+#include "veldrun_client/src/widget/page_column.h"
 #include "veldrun_client/src/widget/page_start.h"
 
 #include <QPointer>
 #include <QStackedLayout>
-#include <QVBoxLayout>
 
 namespace veldrun {
 
@@ -68,8 +68,6 @@ LearnKlinePage::LearnKlinePage(const PageContext& context, QString type, std::op
     , chart_(context, {.mainMa = !isMinute_, .noMainVolume = true})
 {
     setObjectName(QStringLiteral("learnKlinePage"));
-    setAutoFillBackground(true);
-    setBackgroundRole(QPalette::Window);
     setFocusPolicy(Qt::ClickFocus);
     replay_ = new TrainingReplay(context_, handle_.key(), isMinute_, true, this);
 
@@ -82,14 +80,7 @@ LearnKlinePage::LearnKlinePage(const PageContext& context, QString type, std::op
     connect(panel, &TradePanel::confirmPressed, this, [this] { (void)executeTrade(); });
     connect(panel, &TradePanel::stepPressed, replay_, &TrainingReplay::step);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(appBar_);
-    body_ = new QStackedLayout;
-    body_->addWidget(loading_);
-    body_->addWidget(frame_);
-    layout->addLayout(body_, 1);
+    body_ = stackUnderBar(this, appBar_, {loading_, frame_});
 
     addTrainingKeys(this, replay_);
 

@@ -1,20 +1,15 @@
 #include "veldrun_client/src/pages/training/training_center_page.h"
 
 #include "toolkit/src/guard.h"
-#include "toolkit/src/overlay_dialog.h"
-#include "toolkit/src/overlay_service.h"
 #include "toolkit/src/router.h"
 #include "toolkit/src/visibility_tracker.h"
 #include "veldrun_client/src/chart/training_figures.h"
 #include "veldrun_client/src/core/app_locations.h"
 #include "veldrun_client/src/core/page_context.h"
-#include "veldrun_client/src/network/auth_interceptor.h"
 #include "veldrun_client/src/pages/training/training_history_item.h"
 #include "veldrun_client/src/provider/common_util.h"
 #include "veldrun_client/src/theme/app_theme.h"
-#include "veldrun_client/src/util/cache_util.h"
 #include "veldrun_client/src/widget/app_button.h"
-#include "veldrun_client/src/widget/dialog_card.h"
 #include "veldrun_client/src/widget/empty_widget.h"
 #include "veldrun_client/src/widget/glyph_view.h"
 #include "veldrun_client/src/widget/material_icons.h"
@@ -26,12 +21,11 @@
 #include "veldrun_client/src/widget/page_text.h"
 #include "veldrun_client/src/widget/rounded_panel.h"
 #include "veldrun_client/src/widget/scroll_column.h"
+#include "veldrun_client/src/widget/show_pooled.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QLinearGradient>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -224,11 +218,12 @@ private:
     std::vector<QWidget*> cards_;
 };
 
-TrainingCenterPage::TrainingCenterPage(const PageContext& context, QWidget* parent) : QWidget(parent), context_(context)
+TrainingCenterPage::TrainingCenterPage(const PageContext& context, QWidget* parent)
+    : QWidget(parent),
+      context_(context),
+      welcome_(context, this)
 {
     setObjectName(QStringLiteral("trainingCenterPage"));
-    setAutoFillBackground(true);
-    setBackgroundRole(QPalette::Window);
 
     auto* bar = buildBar();
     auto* scroll = scrollColumn(
@@ -239,11 +234,7 @@ TrainingCenterPage::TrainingCenterPage(const PageContext& context, QWidget* pare
          .takeWhenPolished = true},
         this);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(bar);
-    layout->addWidget(scroll, 1);
+    stackUnderBar(this, bar, scroll);
 
     statistics_ = context_.scope().watch(learnStatisticsProvider, this,
                                          [this](const LearnStatisticsState& state) { showStatistics(state); });
@@ -251,7 +242,7 @@ TrainingCenterPage::TrainingCenterPage(const PageContext& context, QWidget* pare
     auth_ = context_.scope().watch(authProvider, this, [this](const AuthState& state) {
         const bool signedInNow = state.signedIn() && !trial_->isHidden();
         showAuth(state);
-        checkWelcome(state);
+        welcome_.check(state);
         // Signed in while in view (a restore after the first build): load what a visitor could not.
         if (signedInNow && visibility_ != nullptr && visibility_->isFullyVisible(this)) {
             (void)reload();
@@ -263,7 +254,7 @@ TrainingCenterPage::TrainingCenterPage(const PageContext& context, QWidget* pare
 
     visibility_ = reloadWhenVisible(context_, this, [this] { (void)reload(); });
     // Right after the first build.
-    startFirstLoad(this, [this] { checkWelcome(auth_.state()); });
+    startFirstLoad(this, [this] { welcome_.check(auth_.state()); });
 }
 
 // The title at the start; the search and, for a visitor, the guest trial.
@@ -486,18 +477,13 @@ void TrainingCenterPage::showStatistics(const LearnStatisticsState& state)
 
     const auto& sessions = state.trainingHistory.items();
     auto* layout = static_cast<QVBoxLayout*>(historyList_->layout());
-    while (historyItems_.size() < sessions.size()) {
+    const auto make = [this, layout] {
         auto* item = new TrainingHistoryItem(context_, historyList_);
         layout->addWidget(item);
-        historyItems_.push_back(item);
-    }
-    for (std::size_t i = 0; i < historyItems_.size(); ++i) {
-        const bool shown = i < sessions.size();
-        if (shown) {
-            historyItems_[i]->setSession(sessions[i]);
-        }
-        historyItems_[i]->setVisible(shown);
-    }
+        return item;
+    };
+    showPooled(historyItems_, sessions.size(), make,
+               [&](TrainingHistoryItem* item, std::size_t i) { item->setSession(sessions[i]); });
     recent_->setHasData(!sessions.empty());
 }
 
@@ -544,30 +530,6 @@ QCoro::Task<> TrainingCenterPage::reload()
                         !state.trainingHistory.items().empty());
 }
 
-void TrainingCenterPage::checkWelcome(const AuthState& state)
-{
-    // A sign-in restore still running, or about to start with a stored
-    // token, decides when it ends.
-    const bool restoring = state.status == AuthStatus::loading ||
-                           (state.status == AuthStatus::initial && AuthInterceptor::storedToken().has_value());
-    if (welcomeDecided_ || restoring) {
-        return;
-    }
-    welcomeDecided_ = true;
-    if (state.status == AuthStatus::authenticated || !CacheUtil::initialized()) {
-        return;
-    }
-    bool seen = false;
-    toolkit::guard([&] { seen = CacheUtil::instance().get<bool>(QString::fromLatin1(cache_keys::hasSeenTrialDialog)).value_or(false); },
-                   toolkit::Dropped{"reading the trial dialog flag"});
-    if (seen) {
-        return;
-    }
-    showWelcome();
-    (void)toolkit::guarded(CacheUtil::instance().setBool(QString::fromLatin1(cache_keys::hasSeenTrialDialog), true),
-                           toolkit::Dropped{"storing the trial dialog flag"});
-}
-
 void TrainingCenterPage::startTraining(TrainType type)
 {
     (void)CommonUtil::onStartTraining(this, &context_.scope(), type);
@@ -582,95 +544,6 @@ void TrainingCenterPage::changeEvent(QEvent* event)
         showNotice();
     }
     QWidget::changeEvent(event);
-}
-
-// --- Welcome dialog ---------------------------------------------------------------
-
-namespace {
-
-// The header of the welcome dialog: a diagonal primary gradient with rounded
-// top corners around the rocket.
-class CentreWelcomeHeader : public QWidget {
-public:
-    CentreWelcomeHeader(const PageContext& context, QWidget* parent) : QWidget(parent), context_(context)
-    {
-        followScale(this, context_, [this](const PageMetrics& metrics) { setFixedHeight(metrics.ri(60) + 2 * metrics.hi(30)); });
-    }
-
-protected:
-    void paintEvent(QPaintEvent* /*event*/) override
-    {
-        const PageMetrics metrics = context_.metrics();
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QColor primary = palette().color(QPalette::Link);
-        QLinearGradient gradient(rect().topLeft(), rect().bottomRight());
-        gradient.setColorAt(0, primary);
-        gradient.setColorAt(1, centreWithAlpha(primary, 0.7));
-        const double radius = metrics.r(20);
-        QPainterPath path;
-        path.addRoundedRect(QRectF(rect()), radius, radius);
-        path.addRect(QRectF(0, height() / 2.0, width(), height() / 2.0));
-        path.setFillRule(Qt::WindingFill);
-        painter.fillPath(path.simplified(), gradient);
-        const double icon = metrics.r(60);
-        MaterialIcons::paint(painter, material_icons::rocketLaunchRounded,
-                             QRectF((width() - icon) / 2, (height() - icon) / 2, icon, icon), qRound(icon), Qt::white);
-    }
-
-private:
-    const PageContext& context_;
-};
-
-} // namespace
-
-void TrainingCenterPage::showWelcome()
-{
-    auto* dialog = new DialogCard(context_, DialogCard::welcomeFrame());
-    dialog->setObjectName(QStringLiteral("welcomeDialog"));
-    auto* header = new CentreWelcomeHeader(context_, dialog);
-    auto* title = new PageLabel(context_, &S::startTrainingTitle, 20, 700, dialog);
-    title->setWordWrap(true);
-    title->setAlignment(Qt::AlignCenter);
-    auto* description = new PageLabel(context_, &S::startTrainingDescription, 14, 400, dialog);
-    description->setWordWrap(true);
-    description->setAlignment(Qt::AlignCenter);
-    description->setForegroundRole(QPalette::PlaceholderText);
-    auto* tryNow = new AppButton(AppButton::Kind::filled, &S::tryNow, dialog, AppButton::formStyle());
-    tryNow->setObjectName(QStringLiteral("tryNowButton"));
-    auto* later = new AppButton(AppButton::Kind::text, &S::lookAroundFirst, dialog, AppButton::formStyle());
-    later->setObjectName(QStringLiteral("lookAroundButton"));
-    // A grey link: the quiet choice.
-    QPalette grey = later->palette();
-    grey.setColor(QPalette::Link, grey.color(QPalette::PlaceholderText));
-    later->setPalette(grey);
-
-    auto* body = new QVBoxLayout;
-    body->setSpacing(0);
-    body->addWidget(title);
-    body->addWidget(buildGap(context_, 12, dialog));
-    body->addWidget(description);
-    body->addWidget(buildGap(context_, 24, dialog));
-    body->addWidget(tryNow);
-    body->addWidget(buildGap(context_, 12, dialog));
-    body->addWidget(later, 0, Qt::AlignHCenter);
-    dialog->body()->addWidget(header);
-    dialog->body()->addLayout(body);
-    followScale(dialog, context_, [body](const PageMetrics& metrics) { body->setContentsMargins(metrics.margins(24, 24, 24, 24)); });
-
-    const QPointer<toolkit::OverlayDialog> shown =
-        DialogCard::open(context_, dialog, this, {.tag = QStringLiteral("trainingWelcome"), .maskClickCloses = false, .backKeyCloses = false});
-    connect(tryNow, &QPushButton::clicked, this, [this, shown] {
-        if (shown) {
-            shown->close();
-        }
-        context_.router().go(AppLocations::tryKlineTrain(TrainType::random));
-    });
-    connect(later, &QPushButton::clicked, this, [shown] {
-        if (shown) {
-            shown->close();
-        }
-    });
 }
 
 } // namespace veldrun

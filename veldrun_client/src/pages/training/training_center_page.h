@@ -7,6 +7,7 @@
 
 #include "toolkit/src/state_scope.h"
 #include "veldrun_client/src/model/stock/train_type.h"
+#include "veldrun_client/src/pages/training/training_welcome.h"
 #include "veldrun_client/src/provider/auth_notifier.h"
 #include "veldrun_client/src/provider/learn_statistics_notifier.h"
 #include "veldrun_client/src/provider/system_config_notifier.h"
@@ -60,11 +61,10 @@ private:
     void showAuth(const AuthState& state);
     // Reloads the signed-in figures and sessions through the recent-sessions pane.
     QCoro::Task<> reload();
-    void checkWelcome(const AuthState& state);
-    void showWelcome();
     void startTraining(TrainType type);
 
     const PageContext& context_;
+    TrainingWelcome welcome_;
     toolkit::Watch<LearnStatisticsNotifier> statistics_;
     toolkit::Watch<SystemConfigNotifier> config_;
     toolkit::Watch<AuthNotifier> auth_;
@@ -84,8 +84,6 @@ private:
     std::vector<TrainingHistoryItem*> historyItems_;
     EmptyWidget* empty_ = nullptr;
     PageStateView* recent_ = nullptr;
-    // The welcome dialog is decided once, when the sign-in restore has settled.
-    bool welcomeDecided_ = false;
 };
 
 } // namespace veldrun

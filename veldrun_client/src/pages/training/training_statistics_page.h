@@ -14,7 +14,6 @@
 #include <cstdint>
 
 class QScrollArea;
-class QTabBar;
 
 namespace veldrun {
 
@@ -23,6 +22,7 @@ class PageStateView;
 class ReturnRateCurve;
 class StatisticsDashboard;
 class StatisticsRadar;
+class TabStrip;
 
 class TrainingStatisticsPage : public QWidget {
     Q_OBJECT
@@ -37,13 +37,11 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
 
 private:
     QWidget* buildBar();
     QWidget* buildTabs();
     QScrollArea* buildContent();
-    void styleTabs();
     void showState(const LearnStatisticsState& state);
     // Answers whether the selected season changed after the first load.
     bool showSeasons(const std::vector<TrainingSeasonModel>& seasons);
@@ -59,7 +57,7 @@ private:
 
     const PageContext& context_;
     toolkit::Watch<LearnStatisticsNotifier> statistics_;
-    QTabBar* tabs_ = nullptr;
+    TabStrip* tabs_ = nullptr;
     PageStateView* body_ = nullptr;
     // A load of the figures has worked once.
     bool loaded_ = false;

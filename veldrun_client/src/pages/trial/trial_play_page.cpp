@@ -56,8 +56,6 @@ QWidget* featureLine(const PageContext& context, const QString& text, QWidget* p
 TrialPlayPage::TrialPlayPage(const PageContext& context, QWidget* parent) : QWidget(parent), context_(context)
 {
     setObjectName(QStringLiteral("trialPlayPage"));
-    setAutoFillBackground(true);
-    setBackgroundRole(QPalette::Window);
 
     auto* bar = new PageAppBar(context_, nullptr, this);
     bar->setTitleText(QStringLiteral("试玩模式"));
@@ -67,11 +65,7 @@ TrialPlayPage::TrialPlayPage(const PageContext& context, QWidget* parent) : QWid
                                 {.name = QStringLiteral("trialPlayScroll"), .ground = QPalette::Window, .clearContent = true},
                                 this);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(bar);
-    layout->addWidget(scroll, 1);
+    stackUnderBar(this, bar, scroll);
 
     // Enter starts the trial.
     for (const auto key : {Qt::Key_Return, Qt::Key_Enter}) {

@@ -14,10 +14,9 @@
 #include "veldrun_client/src/core/app_locations.h"
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/widget/page_app_bar.h"
+#include "veldrun_client/src/widget/page_column.h"
 #include "veldrun_client/src/widget/page_start.h"
 #include "veldrun_client/src/widget/page_state_view.h"
-
-#include <QVBoxLayout>
 
 namespace veldrun {
 
@@ -55,8 +54,6 @@ TryKlinePage::TryKlinePage(const PageContext& context, QString type, QWidget* pa
       chart_(context, {.mainMa = !isMinute_, .noMainVolume = true})
 {
     setObjectName(QStringLiteral("tryKlinePage"));
-    setAutoFillBackground(true);
-    setBackgroundRole(QPalette::Window);
     setFocusPolicy(Qt::ClickFocus);
     replay_ = new TrainingReplay(context_, handle_.key(), isMinute_, false, this);
 
@@ -75,11 +72,7 @@ TryKlinePage::TryKlinePage(const PageContext& context, QString type, QWidget* pa
     state_ = new PageStateView(frame_, nullptr, this);
     connect(state_, &PageStateView::retryRequested, this, [this] { (void)startTrial(); });
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(appBar_);
-    layout->addWidget(state_, 1);
+    stackUnderBar(this, appBar_, state_);
 
     addTrainingKeys(this, replay_);
 

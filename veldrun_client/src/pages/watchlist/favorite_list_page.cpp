@@ -16,6 +16,7 @@
 #include "veldrun_client/src/widget/list_state_view.h"
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_app_bar.h"
+#include "veldrun_client/src/widget/page_column.h"
 #include "veldrun_client/src/widget/page_start.h"
 
 #include <QEvent>
@@ -37,8 +38,6 @@ constexpr qint64 kDefaultLookBackSeconds = 365LL * 24 * 60 * 60;
 FavoriteListPage::FavoriteListPage(const PageContext& context, QWidget* parent) : QWidget(parent), context_(context)
 {
     setObjectName(QStringLiteral("favoriteListPage"));
-    setAutoFillBackground(true);
-    setBackgroundRole(QPalette::Window);
 
     auto* bar = new PageAppBar(context_, &S::myWatchlist, this, PageAppBar::section());
     scan_ = bar->addAction(new AppButton(AppButton::Kind::text, &S::fullIntelligentScan, bar, AppButton::formStyle()),
@@ -57,7 +56,7 @@ FavoriteListPage::FavoriteListPage(const PageContext& context, QWidget* parent) 
         context_.scope(), watchlistProvider, [](const WatchlistState& s) { return s.watchlist; }, &watchlistRowData,
         this);
     model_->setSame([](const WatchlistModel& a, const WatchlistModel& b) { return a.tsCode() == b.tsCode(); });
-    cards_ = new WatchlistCardDelegate(context_.clock(), this);
+    cards_ = new WatchlistCardDelegate(context_, this);
     cards_->follow(body_->list()->view());
     body_->setModel(model_);
     connect(cards_, &CardListDelegate::opened, this, &FavoriteListPage::openStock);
@@ -67,11 +66,7 @@ FavoriteListPage::FavoriteListPage(const PageContext& context, QWidget* parent) 
     connect(body_, &ListStateView::retryRequested, this, [this] { (void)reload(false); });
     connect(body_, &ListStateView::reloadFailed, this, toastFailure(context_));
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(bar);
-    layout->addWidget(body_, 1);
+    stackUnderBar(this, bar, body_);
 
     watchlist_ = context_.scope().select(
         watchlistProvider, [](const WatchlistState& s) { return s.isLoading; }, this,

@@ -2,7 +2,7 @@
 
 #include "toolkit/src/page_clock.h"
 #include "veldrun_client/generated/s.h"
-#include "veldrun_client/src/core/page_metrics.h"
+#include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/model/stock/signal_models.h"
 #include "veldrun_client/src/provider/common_util.h"
 #include "veldrun_client/src/widget/material_icons.h"
@@ -131,9 +131,9 @@ struct WatchlistCardDelegate::Layout {
     int height = 0;
 };
 
-WatchlistCardDelegate::WatchlistCardDelegate(toolkit::PageClock& clock, QObject* parent)
+WatchlistCardDelegate::WatchlistCardDelegate(const PageContext& context, QObject* parent)
     : CardListDelegate(parent),
-      clock_(clock)
+      context_(context)
 {
 }
 
@@ -243,6 +243,7 @@ void WatchlistCardDelegate::paintContent(QPainter& painter, const QRect& content
     const QColor grey = palette.color(QPalette::PlaceholderText);
     const QColor primary = palette.color(QPalette::Link);
     const Layout layout = layoutCard(content, option, index);
+    const PageMetrics metrics = context_.metrics();
     const S& s = S::current();
 
     const QFont nameFont = designFont(option.font, kNameText, 700);
@@ -255,19 +256,19 @@ void WatchlistCardDelegate::paintContent(QPainter& painter, const QRect& content
     // Cut only when the chip had to be narrowed.
     const QString code = index.data(WatchlistCodeRole).toString();
     const int codeRoom = layout.code.width() - 2 * designPx(6);
-    paintLabelled(painter, layout.code, PageMetrics().r(4), tinted(grey, 0.12f), grey, 0, codeFont,
+    paintLabelled(painter, layout.code, metrics.r(4), tinted(grey, 0.12f), grey, 0, codeFont,
                   QFontMetrics(codeFont).horizontalAdvance(code) <= codeRoom
                       ? code
                       : QFontMetrics(codeFont).elidedText(code, Qt::ElideRight, codeRoom));
 
-    paintLabelled(painter, layout.train, PageMetrics().r(8), primary, QColor(Qt::white), material_icons::fitnessCenter,
+    paintLabelled(painter, layout.train, metrics.r(8), primary, QColor(Qt::white), material_icons::fitnessCenter,
                   designFont(option.font, kButtonText, 600), s.startTraining());
 
     const QFont chipFont = designFont(option.font, kChipText, 500);
     for (const auto& [chip, box] : layout.chips) {
         const bool ai = *chip.action == kAiAction;
         const QColor ink = ai ? primary : grey;
-        paintLabelled(painter, box, PageMetrics().r(6), tinted(ink, ai ? 0.1f : 0.12f), ink, chip.glyph, chipFont,
+        paintLabelled(painter, box, metrics.r(6), tinted(ink, ai ? 0.1f : 0.12f), ink, chip.glyph, chipFont,
                       chip.label);
     }
 
@@ -326,7 +327,7 @@ bool WatchlistCardDelegate::editorEvent(QEvent* event, QAbstractItemModel* model
             if (onCard) {
                 pressed_ = index;
                 pressPos_ = pos;
-                pressTimer_ = clock_.startOnce(kLongPressMs, [this] {
+                pressTimer_ = context_.clock().startOnce(kLongPressMs, [this] {
                     longPressed_ = true;
                     if (pressed_.isValid()) {
                         emit removeRequested(pressed_);

@@ -16,12 +16,12 @@
 #include <memory>
 
 namespace toolkit {
-class PageClock;
 class PageTimer;
 } // namespace toolkit
 
 namespace veldrun {
 
+class PageContext;
 class WatchlistModel;
 
 // What a watchlist row shows, by model role.
@@ -48,7 +48,7 @@ public:
     // The colour of an average profit of `tone` (WatchlistProfitToneRole).
     [[nodiscard]] static QColor toneColor(int tone, const QPalette& palette);
 
-    explicit WatchlistCardDelegate(toolkit::PageClock& clock, QObject* parent = nullptr);
+    WatchlistCardDelegate(const PageContext& context, QObject* parent);
     ~WatchlistCardDelegate() override;
 
     // attach(), and long presses on `view`'s cards.
@@ -77,7 +77,7 @@ private:
                                     const QModelIndex& index) const;
     void cancelPress();
 
-    toolkit::PageClock& clock_;
+    const PageContext& context_;
     QPointer<QListView> view_;
     std::unique_ptr<toolkit::PageTimer> pressTimer_;
     QPersistentModelIndex pressed_;

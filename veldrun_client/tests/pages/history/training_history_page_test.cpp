@@ -5,6 +5,7 @@
 #include "veldrun_client/src/pages/history/training_history_page.h"
 
 #include "testing/service_double/src/service_state.h"
+#include "toolkit/src/page_clock.h"
 #include "veldrun_client/generated/s.h"
 #include "veldrun_client/src/config/i18n_manager.h"
 #include "veldrun_client/src/core/app_locations.h"
@@ -65,6 +66,12 @@ TEST(TrainingHistoryFilter, ValuesAsTheServiceGetsThem)
 
 class TrainingHistoryTest : public testing::TrainingPageFixture {
 protected:
+    void SetUp() override
+    {
+        // Today, the last day the range picker offers.
+        clock = std::make_shared<toolkit::ManualPageClock>(QDateTime(QDate(2024, 6, 1), QTime(9, 30)));
+        testing::TrainingPageFixture::SetUp();
+    }
     void TearDown() override
     {
         QCoro::waitFor(I18nManager::switchLocale(toolkit::Locale(QStringLiteral("en"))));
@@ -185,6 +192,20 @@ TEST_F(TrainingHistoryTest, FiltersReachTheServiceOnTheFirstAndFurtherPages)
     ASSERT_TRUE(waitForRequest(kHistory, before + 1));
     EXPECT_FALSE(lastHistory().hasQuery(QStringLiteral("query")));
     EXPECT_EQ(lastHistory().queryValue(QStringLiteral("page")), "1");
+}
+
+TEST_F(TrainingHistoryTest, TheRangeEndsOnTheClocksToday)
+{
+    open();
+    ASSERT_TRUE(click(QStringLiteral("historyRange")));
+    DateRangePickerDialog* picker = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        picker = find<DateRangePickerDialog>(DateRangePickerDialog::tag);
+        return picker != nullptr;
+    }));
+    EXPECT_EQ(picker->calendar()->maximumDate().toString(Qt::ISODate), "2024-06-01");
+    ASSERT_TRUE(click(picker->cancelButton()));
+    EXPECT_EQ(rangeText(), "Select Date");
 }
 
 TEST_F(TrainingHistoryTest, KindKeepsItsValueAcrossALanguageSwitch)

@@ -466,6 +466,61 @@ TEST_F(StockDetailPageTest, MatchCardsShowTheirFiguresAndCounts)
     EXPECT_EQ(find(QStringLiteral("aiTraceExplanation")), nullptr);
 }
 
+// A new list fills the cards a section already has: rows it still shows
+// keep their cards, the rest hide, and more rows add cards.
+TEST_F(StockDetailPageTest, SectionsFillTheirCardsAgainOnANewList)
+{
+    const auto matches = [](const std::vector<std::string>& names) {
+        Json more = Json::array();
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            more.push_back(matchJson(names[i], "60000" + std::to_string(i + 1) + ".VX", 80.0, 0.01, -0.02));
+        }
+        return StockMatchModel::fromJson(Json{{"matches", Json::array()}, {"more_matches", more}, {"has_more", false}});
+    };
+    SimilarPatternsSection similar(context(), nullptr);
+    similar.setMatches(matches({"One", "Two", "Three"}));
+    const std::vector<MatchCard*> three = similar.cards(1);
+    ASSERT_EQ(three.size(), 3u);
+    similar.setMatches(matches({"Four", "Five"}));
+    const std::vector<MatchCard*> two = similar.cards(1);
+    ASSERT_EQ(two.size(), 2u);
+    EXPECT_EQ(two[0], three[0]);
+    EXPECT_EQ(two[1], three[1]);
+    EXPECT_EQ(two[1]->texts().stockLine, "Five (600002.VX)");
+    EXPECT_TRUE(three[2]->isHidden());
+    similar.setMatches(matches({"A", "B", "C", "D"}));
+    const std::vector<MatchCard*> four = similar.cards(1);
+    ASSERT_EQ(four.size(), 4u);
+    EXPECT_TRUE(std::equal(three.begin(), three.end(), four.begin()));
+    EXPECT_EQ(four[3]->texts().stockLine, "D (600004.VX)");
+
+    const auto signalState = [](const std::vector<std::string>& names) {
+        Json list = Json::array();
+        for (const std::string& name : names) {
+            list.push_back(Json{{"signal_id", "s-" + name},
+                                {"strategy_id", name},
+                                {"strategy_name", name},
+                                {"strategy_icon", "bolt"},
+                                {"trade_date", "2024-03-01"}});
+        }
+        StockSignalState state;
+        state.signalsData = StockLatestSignalsResponse::fromJson(Json{{"signals", list}});
+        return state;
+    };
+    StrategyRadarSection radar(context(), nullptr);
+    radar.render(signalState({"x", "y"}));
+    const std::vector<SignalCard*> before = radar.cards();
+    ASSERT_EQ(before.size(), 2u);
+    radar.render(signalState({"z"}));
+    const std::vector<SignalCard*> after = radar.cards();
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_EQ(after[0], before[0]);
+    ASSERT_NE(after[0]->signal(), nullptr);
+    EXPECT_EQ(after[0]->signal()->strategyName(), "z");
+    EXPECT_TRUE(before[1]->isHidden());
+    EXPECT_EQ(radar.countLine()->text(), "1 signals found");
+}
+
 TEST_F(StockDetailPageTest, RadarLoadsOnceShownAndOpensTheStrategy)
 {
     StockDetailPage* page = openLoaded(code_);

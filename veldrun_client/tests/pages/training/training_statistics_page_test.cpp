@@ -7,6 +7,7 @@
 #include "veldrun_client/src/pages/training/training_statistics_page.h"
 #include "veldrun_client/src/provider/learn_statistics_notifier.h"
 #include "veldrun_client/src/widget/loading_widget.h"
+#include "veldrun_client/src/widget/tab_strip.h"
 #include "veldrun_client/tests/pages/training/training_page_fixture.h"
 
 #include <QCategoryAxis>
@@ -15,7 +16,6 @@
 #include <QPolarChart>
 #include <QScatterSeries>
 #include <QScrollBar>
-#include <QTabBar>
 
 #include <gtest/gtest.h>
 
@@ -92,10 +92,10 @@ protected:
         EXPECT_TRUE(waitUntil([&] { return !root_->read(learnStatisticsProvider).isLoading; }));
         QCoreApplication::processEvents();
     }
-    [[nodiscard]] QTabBar* tabs() const { return find<QTabBar>(QStringLiteral("seasonTabs")); }
+    [[nodiscard]] TabStrip* tabs() const { return find<TabStrip>(QStringLiteral("seasonTabs")); }
     void tapTab(int index)
     {
-        QTabBar* bar = tabs();
+        TabStrip* bar = tabs();
         ASSERT_NE(bar, nullptr);
         ASSERT_TRUE(clickAt(bar, bar->tabRect(index).center()));
     }
