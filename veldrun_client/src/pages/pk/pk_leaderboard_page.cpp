@@ -12,6 +12,7 @@
 #include "veldrun_client/src/widget/page_label.h"
 #include "veldrun_client/src/widget/page_start.h"
 #include "veldrun_client/src/widget/page_state_view.h"
+#include "veldrun_client/src/widget/show_pooled.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -47,11 +48,11 @@ PageLabel* plainText(const PageContext& context, const QString& name, const QStr
 } // namespace
 
 // One player on a card: mark, avatar, nickname and level, points and win
-// rate. The user's own card has an accent border and a "Me" badge. Built
-// once; setRanking puts another player (or the same in another language) on it.
+// rate. The user's own card has an accent border and a "Me" badge. Made
+// once; setRanking puts a player (or the same in another language) on it.
 class RankCard : public Card {
 public:
-    RankCard(const PageContext& context, const PKRankingModel& ranking, bool mine, QWidget* parent)
+    RankCard(const PageContext& context, bool mine, QWidget* parent)
         : Card(context, parent),
           context_(context),
           mine_(mine)
@@ -101,7 +102,6 @@ public:
             row_->setContentsMargins(uniformMargins(metrics, 12));
             row_->setSpacing(metrics.ri(10));
         });
-        setRanking(ranking);
     }
 
     void setRanking(const PKRankingModel& ranking)
@@ -349,30 +349,21 @@ void PKLeaderboardPage::render()
     if (rankings.empty()) {
         return;
     }
-    // The cards are made once and take the list's players in its order;
-    // cards beyond a shorter list wait hidden.
+    // The cards are made once and take the list's players in its order.
     if (state.myRanking.has_value()) {
         if (mine_ == nullptr) {
-            mine_ = new RankCard(context_, *state.myRanking, true, mineSlot_);
+            mine_ = new RankCard(context_, true, mineSlot_);
             mineSlot_->layout()->addWidget(mine_);
-        } else {
-            mine_->setRanking(*state.myRanking);
         }
+        mine_->setRanking(*state.myRanking);
     }
     mineArea_->setVisible(state.myRanking.has_value());
-    QWidget* parent = list_->widget();
-    for (std::size_t i = 0; i < rankings.size(); ++i) {
-        if (i < cards_.size()) {
-            cards_[i]->setRanking(rankings[i]);
-            cards_[i]->show();
-        } else {
-            cards_.push_back(new RankCard(context_, rankings[i], false, parent));
-            rows_->addWidget(cards_.back());
-        }
-    }
-    for (std::size_t i = rankings.size(); i < cards_.size(); ++i) {
-        cards_[i]->hide();
-    }
+    const auto make = [this] {
+        auto* card = new RankCard(context_, false, list_->widget());
+        rows_->addWidget(card);
+        return card;
+    };
+    showPooled(cards_, rankings.size(), make, [&](RankCard* card, std::size_t i) { card->setRanking(rankings[i]); });
 }
 
 } // namespace veldrun
