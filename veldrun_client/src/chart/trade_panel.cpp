@@ -41,14 +41,14 @@ QString tradeStartAmount(TradePanel::Kind kind)
     return kind == TradePanel::Kind::battle ? QStringLiteral("0") : TradePanel::kStartAmount;
 }
 
-// One side of the switch: filled with its colour while selected.
-class TradeSideButton : public QPushButton {
+// One side of the switch: filled with its colour while selected. A segment
+// of the panel's own look, not a push button.
+class TradeSideButton : public QAbstractButton {
 public:
     TradeSideButton(const PageContext& context, Message label, QColor color, QWidget* parent)
-        : QPushButton(parent), context_(context), label_(label), color_(std::move(color))
+        : QAbstractButton(parent), context_(context), label_(label), color_(std::move(color))
     {
         setCheckable(true);
-        setAutoDefault(false);
         setFocusPolicy(Qt::TabFocus);
         setCursor(Qt::PointingHandCursor);
         followScale(this, context_, [this](const PageMetrics& metrics) {
@@ -91,7 +91,7 @@ protected:
         if (event->type() == QEvent::LanguageChange) {
             setText(messageText(label_));
         }
-        QPushButton::changeEvent(event);
+        QAbstractButton::changeEvent(event);
     }
 
 private:
@@ -125,43 +125,6 @@ protected:
 
 private:
     const PageContext& context_;
-};
-
-// A minus or plus beside the amount.
-class TradeStepButton : public QPushButton {
-public:
-    TradeStepButton(const PageContext& context, char16_t glyph, const QString& name, QWidget* parent)
-        : QPushButton(parent), context_(context), glyph_(glyph)
-    {
-        setObjectName(name);
-        setAutoDefault(false);
-        setFocusPolicy(Qt::TabFocus);
-        setCursor(Qt::PointingHandCursor);
-        followScale(this, context_, [this](const PageMetrics& metrics) {
-            setFixedSize(metrics.ri(32), metrics.hi(kTradeTrackHeight - 6));
-        });
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        if (underMouse() || isDown() || hasFocus()) {
-            QColor hover = palette().color(QPalette::WindowText);
-            hover.setAlphaF(isDown() ? 0.14f : 0.07f);
-            const double radius = context_.metrics().r(kTradeRadius - 2);
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(hover);
-            painter.drawRoundedRect(QRectF(rect()), radius, radius);
-        }
-        MaterialIcons::paint(painter, glyph_, QRectF(rect()), context_.metrics().ri(18),
-                             palette().color(QPalette::WindowText));
-    }
-
-private:
-    const PageContext& context_;
-    char16_t glyph_;
 };
 
 } // namespace
@@ -206,13 +169,17 @@ QHBoxLayout* TradePanel::buildSideRow()
     sidesLayout->setSpacing(0);
     sidesLayout->addWidget(buySide_);
     sidesLayout->addWidget(sellSide_);
-    connect(buySide_, &QPushButton::clicked, this, [this] { selectSide(TradeType::buy); });
-    connect(sellSide_, &QPushButton::clicked, this, [this] { selectSide(TradeType::sell); });
+    connect(buySide_, &QAbstractButton::clicked, this, [this] { selectSide(TradeType::buy); });
+    connect(sellSide_, &QAbstractButton::clicked, this, [this] { selectSide(TradeType::sell); });
 
     auto* amountBox = new TradeTrack(context_, this);
     if (training) {
-        minus_ = new TradeStepButton(context_, material_icons::remove, QStringLiteral("amountMinus"), amountBox);
-        plus_ = new TradeStepButton(context_, material_icons::add, QStringLiteral("amountPlus"), amountBox);
+        minus_ = new AppButton(AppButton::Kind::icon, nullptr, amountBox, AppButton::stepStyle());
+        minus_->setObjectName(QStringLiteral("amountMinus"));
+        minus_->setGlyph(material_icons::remove);
+        plus_ = new AppButton(AppButton::Kind::icon, nullptr, amountBox, AppButton::stepStyle());
+        plus_->setObjectName(QStringLiteral("amountPlus"));
+        plus_->setGlyph(material_icons::add);
     }
     amount_ = new QLineEdit(tradeStartAmount(kind_), amountBox);
     amount_->setObjectName(QStringLiteral("amountInput"));

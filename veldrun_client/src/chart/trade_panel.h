@@ -17,9 +17,9 @@
 #include <cstdint>
 #include <optional>
 
+class QAbstractButton;
 class QHBoxLayout;
 class QLineEdit;
-class QPushButton;
 
 namespace veldrun {
 
@@ -105,10 +105,10 @@ private:
     QColor buyColor_;
     QColor sellColor_;
 
-    QPushButton* buySide_ = nullptr;
-    QPushButton* sellSide_ = nullptr;
-    QPushButton* minus_ = nullptr;
-    QPushButton* plus_ = nullptr;
+    QAbstractButton* buySide_ = nullptr;
+    QAbstractButton* sellSide_ = nullptr;
+    AppButton* minus_ = nullptr;
+    AppButton* plus_ = nullptr;
     QLineEdit* amount_ = nullptr;
     QList<AppButton*> fractions_;
     AppButton* confirm_ = nullptr;

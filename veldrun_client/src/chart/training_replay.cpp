@@ -112,7 +112,7 @@ QCoro::Task<bool> TrainingReplay::settle(bool syncToServer)
     overlay->showLoading(S::current().settling());
     stopPlay();
     auto close = notifier()->closeTrainingSession(syncToServer);
-    const std::optional<bool> closed = co_await toolkit::guarded(std::move(close), toastFailure(context_));
+    const std::optional<bool> closed = co_await toolkit::guarded(std::move(close), toastThrown(context_, "closing the session"));
     if (overlay) {
         overlay->dismissLoading();
     }
@@ -123,7 +123,7 @@ QCoro::Task<void> TrainingReplay::stepOnce()
 {
     const QPointer<TrainingReplay> self(this);
     auto next = notifier()->loadNextCandle(reportSteps_);
-    const std::optional<StepResult> result = co_await toolkit::guarded(std::move(next), toastFailure(context_));
+    const std::optional<StepResult> result = co_await toolkit::guarded(std::move(next), toastThrown(context_, "stepping the session"));
     if (!self) {
         co_return;
     }
@@ -145,7 +145,7 @@ QCoro::Task<void> TrainingReplay::tick()
     tickPending_ = true;
     const QPointer<TrainingReplay> self(this);
     auto next = notifier()->loadNextCandle(false);
-    const std::optional<StepResult> result = co_await toolkit::guarded(std::move(next), toastFailure(context_));
+    const std::optional<StepResult> result = co_await toolkit::guarded(std::move(next), toastThrown(context_, "stepping the session"));
     if (!self) {
         co_return;
     }

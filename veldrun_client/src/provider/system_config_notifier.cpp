@@ -3,6 +3,7 @@
 #include "toolkit/src/guard.h"
 #include "veldrun_client/src/core/ui_feedback.h"
 #include "veldrun_client/src/network/account_api.h"
+#include "veldrun_client/src/provider/notifier_call.h"
 #include "veldrun_client/src/util/app_version.h"
 
 #include <QStringList>

@@ -57,7 +57,7 @@ AppButton::Colour AppButton::fixed(QColor colour)
 const AppButton::Style& AppButton::styleOf(Style::Family family)
 {
     using Message = Style::IconMessage;
-    static const std::array<Style, 7> styles{
+    static const std::array<Style, 10> styles{
         Style{.family = Family::bar,
               .height = {48, 40, 40, 40, 48},
               .fontSize = {14, 14, 14, 0, 14},
@@ -177,6 +177,47 @@ const AppButton::Style& AppButton::styleOf(Style::Family family)
               .pressAlpha = 0.12f,
               .washOnFocus = true,
               .disabledOpacity = 1.0},
+        Style{.family = Family::pill,
+              .height = {30, 30, 30, 30, 30},
+              .fontSize = {13, 13, 13, 0, 13},
+              .weight = {600, 600, 600, 400, 600},
+              .roundEnds = true,
+              .inset = 0.75,
+              .padding = {14, 14, 14, 0, 14},
+              .textPlace = TextPlace::centred,
+              .pressFillAlpha = 0.8f,
+              .ring = Ring::text,
+              .fade = Fade::all},
+        Style{.family = Family::stock,
+              .height = {46, 46, 46, 46, 46},
+              .fontSize = {16, 16, 16, 16, 16},
+              .weight = {700, 700, 700, 700, 700},
+              .radius = 12,
+              .fillRadius = 12,
+              .inset = 0.5,
+              .fixedWidth = {160, 160, 160, 160, 160}, // the width it asks for
+              .glyph = 22,
+              .glyphGap = 8,
+              .regularGlyph = true,
+              .wholeStart = true,
+              .pressDarker = 115,
+              .hoverLighter = 110,
+              .ring = Ring::ink,
+              .ringAlpha = 170 / 255.0f,
+              .disabledOpacity = 1.0},
+        Style{.family = Family::step,
+              .iconMessage = Message::accessibleName,
+              .height = {30, 30, 30, 30, 30},
+              .radius = 6,
+              .inset = 0,
+              .fixedWidth = {0, 0, 0, 32, 0},
+              .iconGlyph = 18,
+              .iconShape = IconShape::box,
+              .ground = {Ground::wash, Ground::wash, Ground::wash, Ground::wash, Ground::wash},
+              .hoverAlpha = 0.07f,
+              .pressAlpha = 0.14f,
+              .washOnFocus = true,
+              .disabledOpacity = 1.0},
     };
     return styles.at(static_cast<std::size_t>(family));
 }
@@ -197,12 +238,15 @@ AppButton::AppButton(Kind kind, Message text, QWidget* parent, const Style& styl
         setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
         break;
     case Family::account:
+    case Family::stock:
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         break;
     case Family::form:
     case Family::arena:
     case Family::training:
     case Family::chart:
+    case Family::pill:
+    case Family::step:
         break;
     }
     // The bar's buttons take their font at the scale of their making and of
@@ -235,8 +279,7 @@ void AppButton::setPlainText(const QString& text)
 {
     message_ = nullptr;
     setText(text);
-    updateGeometry();
-    update();
+    fitText();
 }
 
 void AppButton::setGlyph(char16_t glyph)
@@ -333,6 +376,14 @@ void AppButton::retranslate()
     } else {
         setText(text);
     }
+    fitText();
+}
+
+void AppButton::fitText()
+{
+    if (style_.family == Family::pill) {
+        setFixedSize(sizeHint()); // as wide as its text
+    }
     updateGeometry();
     update();
 }
@@ -391,6 +442,16 @@ void AppButton::applyMetrics()
     case Family::chart:
         setFixedSize(metrics.ri(style_.height[i]), metrics.ri(style_.height[i]));
         break;
+    case Family::pill:
+        setFont(fontAt(font(), style_.fontSize[i], weight()));
+        setFixedSize(sizeHint());
+        break;
+    case Family::stock:
+        setFont(fontAt(font(), style_.fontSize[i], weight()));
+        break;
+    case Family::step:
+        setFixedSize(metrics.ri(style_.fixedWidth[i]), metrics.hi(style_.height[i]));
+        break;
     }
     if (fixedWidth_.has_value()) {
         const auto [length, axis] = *fixedWidth_;
@@ -418,9 +479,12 @@ QColor AppButton::colour() const
     case Family::training:
         return kTrainingBlue;
     case Family::account:
+    case Family::pill:
+    case Family::stock:
         return palette().color(QPalette::Link);
     case Family::search:
     case Family::chart:
+    case Family::step:
         break;
     }
     return palette().color(QPalette::WindowText);
@@ -434,6 +498,7 @@ QColor AppButton::ink() const
     switch (style_.family) {
     case Family::bar:
     case Family::form:
+    case Family::pill:
         return kind_ == Kind::danger ? QColor(Qt::white) : palette().color(QPalette::HighlightedText);
     case Family::arena:
         return kind_ == Kind::danger ? QColor(Qt::white) : kArenaInk;
@@ -441,6 +506,8 @@ QColor AppButton::ink() const
     case Family::account:
     case Family::search:
     case Family::chart:
+    case Family::stock:
+    case Family::step:
         break;
     }
     return Qt::white;
@@ -504,7 +571,12 @@ QSize AppButton::sizeHint() const
                 std::max(metrics.hi(style_.height[i]), searchFm.height())};
     }
     case Family::chart:
+    case Family::step:
         return QPushButton::sizeHint(); // its size is fixed
+    case Family::pill:
+        return {advance + metrics.ri(2 * style_.padding[i]), metrics.ri(style_.height[i])};
+    case Family::stock:
+        return {metrics.ri(style_.fixedWidth[i]), metrics.ri(style_.height[i])};
     }
     return {};
 }
@@ -520,11 +592,15 @@ QSize AppButton::minimumSizeHint() const
     case Family::training:
         return {QFontMetrics(font()).horizontalAdvance(text()) + 2 * metrics.ri(4), hint.height()};
     case Family::chart:
+    case Family::step:
         return QPushButton::minimumSizeHint();
+    case Family::stock:
+        return QWidget::minimumSizeHint(); // it may shrink to nothing
     case Family::bar:
     case Family::form:
     case Family::account:
     case Family::search:
+    case Family::pill:
         break;
     }
     return hint;
@@ -537,11 +613,15 @@ void AppButton::paintEvent(QPaintEvent* /*event*/)
     const QColor fore = ground() == Style::Ground::fill ? ink() : colour();
     const QPainterPath outline = shape();
     paintGround(painter, outline, fore);
-    const bool focusRing =
-        style_.ring == Style::Ring::highlight || (style_.ring == Style::Ring::ink && ground() == Style::Ground::fill);
+    const bool focusRing = style_.ring == Style::Ring::highlight || style_.ring == Style::Ring::text ||
+        (style_.ring == Style::Ring::ink && ground() == Style::Ground::fill);
     if (hasFocus() && focusRing) {
-        const QColor ring =
-            style_.ring == Style::Ring::ink ? ink() : withAlpha(palette().color(QPalette::Highlight), style_.ringAlpha);
+        QColor ring = palette().color(QPalette::WindowText);
+        if (style_.ring == Style::Ring::ink) {
+            ring = withAlpha(ink(), style_.ringAlpha);
+        } else if (style_.ring == Style::Ring::highlight) {
+            ring = withAlpha(palette().color(QPalette::Highlight), style_.ringAlpha);
+        }
         if (style_.fade != Style::Fade::all) {
             painter.setOpacity(1.0);
         }
@@ -561,9 +641,10 @@ QRectF AppButton::box() const
 double AppButton::cornerRadius() const
 {
     const double design = isFill() ? style_.fillRadius : style_.radius;
-    return isIcon() && style_.iconShape == Style::IconShape::pill ? box().height() / 2
-        : style_.scaledRadius                                     ? PageMetrics().r(design)
-                                                                  : design;
+    if (style_.roundEnds || (isIcon() && style_.iconShape == Style::IconShape::pill)) {
+        return box().height() / 2;
+    }
+    return style_.scaledRadius ? PageMetrics().r(design) : design;
 }
 
 QPainterPath AppButton::shape() const
@@ -658,10 +739,15 @@ void AppButton::paintContent(QPainter& painter, const QColor& fore)
         shown = fm.elidedText(text(), Qt::ElideRight, room);
         textWidth = fm.horizontalAdvance(shown);
     }
-    const double left = (width() - glyphRoom - textWidth) / 2.0;
+    const double left = style_.wholeStart ? static_cast<double>((width() - glyphRoom - textWidth) / 2)
+                                          : (width() - glyphRoom - textWidth) / 2.0;
     if (glyph_ != 0) {
-        MaterialIcons::paint(painter, glyph_, QRectF(left, (height() - glyphSide) / 2.0, glyphSide, glyphSide),
-                             qRound(glyphSide), fore);
+        const QRectF glyphBox(left, (height() - glyphSide) / 2.0, glyphSide, glyphSide);
+        if (style_.regularGlyph) {
+            MaterialIcons::paint(painter, glyph_, glyphBox, qRound(glyphSide), fore, QFont::Normal);
+        } else {
+            MaterialIcons::paint(painter, glyph_, glyphBox, qRound(glyphSide), fore);
+        }
     }
     if (style_.textPlace == Style::TextPlace::fitted) {
         painter.drawText(QRectF(left + glyphRoom, 0, textWidth, height()),

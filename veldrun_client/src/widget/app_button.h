@@ -1,7 +1,8 @@
 #pragma once
 // The one button of the pages: filled, outlined, text, icon or danger, in
 // one of the families of looks the pages use (the bar, the sign-in forms,
-// the PK arena, the chart pages, the account pages, the search). A family
+// the PK arena, the chart pages, the account pages, the search, the small
+// pill, the stock page's action, the trade panel's steps). A family
 // fixes lengths, fonts, state tints, focus look and paint order; the button
 // adds its text, glyph and colours. Texts come from the catalogue and follow
 // the language; lengths follow the window's scale.
@@ -34,7 +35,7 @@ public:
     struct Style {
         // Which sizing and default colours the family keeps; its paint
         // follows the fields below.
-        enum class Family { bar, form, arena, training, account, search, chart };
+        enum class Family { bar, form, arena, training, account, search, chart, pill, stock, step };
         // What the message of an icon button becomes.
         enum class IconMessage { toolTip, text, accessibleName };
 
@@ -48,8 +49,8 @@ public:
         // the box of the other kinds.
         enum class IconShape { pill, circle, box };
         // What focus adds: nothing, a ring in the ink (fills only), a
-        // Highlight ring, or a wider outline.
-        enum class Ring { none, ink, highlight, wider };
+        // Highlight ring, a WindowText ring, or a wider outline.
+        enum class Ring { none, ink, highlight, text, wider };
         // A wash on an outline on hover and press: none, under or over the
         // line, or painted with it as one rounded box.
         enum class LineWash { none, under, over, with };
@@ -67,17 +68,20 @@ public:
         double radius = 8;
         double fillRadius = 8; // filled and danger
         bool scaledRadius = true;
+        bool roundEnds = false; // every kind's corners are half its height
         double inset = 1;
         std::array<double, 5> fixedWidth{}; // 0: as wide as the content
         std::array<double, 5> padding{};
         double glyph = 18; // before a text
         double glyphGap = 4;
         bool exactGlyph = false; // the glyph at its scaled size, not rounded to a pixel
+        bool regularGlyph = false; // the glyph at the regular weight, not the text's
         double iconGlyph = 24; // alone
         bool iconAlone = true; // false: an icon is drawn as a text with its glyph
         IconShape iconShape = IconShape::pill;
         TextPlace textPlace = TextPlace::line;
         double elideMargin = -1; // a too long text is cut this far from the sides; below 0: never
+        bool wholeStart = false; // the glyph and the text start on a whole pixel
         // The ground and its states.
         std::array<Ground, 5> ground{Ground::fill, Ground::wash, Ground::wash, Ground::wash, Ground::fill};
         float hoverAlpha = 0.08f; // the wash
@@ -91,7 +95,7 @@ public:
         float linePressAlpha = 0;
         std::optional<QPalette::ColorRole> lineRole; // the line when no colour is set
         Ring ring = Ring::none;
-        float ringAlpha = 1;
+        float ringAlpha = 1; // of an ink or Highlight ring
         double ringWidth = 1.5;
         Fade fade = Fade::content;
         double disabledOpacity = 0.4;
@@ -116,6 +120,15 @@ public:
     [[nodiscard]] static const Style& searchStyle() { return styleOf(Style::Family::search); }
     // The chart pages' back arrow: a plain circle, a 22 glyph, no ring.
     [[nodiscard]] static const Style& chartStyle() { return styleOf(Style::Family::chart); }
+    // A small pill beside a value (the invitation code's Copy): 30 high and
+    // as wide as its text, a WindowText ring, all of it faded when disabled.
+    [[nodiscard]] static const Style& pillStyle() { return styleOf(Style::Family::pill); }
+    // The stock page's Start Training: 46 high and wide, a 22 glyph before a
+    // bold 16 text, a translucent white ring, no disabled look.
+    [[nodiscard]] static const Style& stockStyle() { return styleOf(Style::Family::stock); }
+    // The trade panel's amount steps: an 18 glyph in a 32 by 30 box washed
+    // on hover, press and focus.
+    [[nodiscard]] static const Style& stepStyle() { return styleOf(Style::Family::step); }
     // The style of `family`.
     [[nodiscard]] static const Style& styleOf(Style::Family family);
 
@@ -159,6 +172,8 @@ protected:
 
 private:
     void retranslate();
+    // After a new text: the size again.
+    void fitText();
     void applyMetrics();
     [[nodiscard]] std::size_t index() const { return static_cast<std::size_t>(kind_); }
     [[nodiscard]] bool isIcon() const { return kind_ == Kind::icon; }

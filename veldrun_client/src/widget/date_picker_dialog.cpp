@@ -1,10 +1,13 @@
 #include "veldrun_client/src/widget/date_picker_dialog.h"
 
+#include "toolkit/src/dialog_result.h"
 #include "toolkit/src/overlay_dialog.h"
+#include "toolkit/src/overlay_service.h"
 #include "toolkit/src/screen_scale.h"
 #include "veldrun_client/generated/s.h"
+#include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/theme/app_theme.h"
-#include "veldrun_client/src/widget/dialog_manager.h"
+#include "veldrun_client/src/widget/app_button.h"
 #include "veldrun_client/src/widget/dialog_wrapper.h"
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_label.h"
@@ -14,13 +17,15 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPushButton>
+#include <QPointer>
 #include <QTextCharFormat>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <utility>
 
 namespace veldrun {
 
@@ -45,27 +50,27 @@ QIcon glyphIcon(char16_t glyph, const QColor& color, int pixels)
     return QIcon(pixmap);
 }
 
-QString textButtonStyle(const QColor& color)
-{
-    QColor hover = color;
-    hover.setAlpha(28);
-    return QStringLiteral("QPushButton { color: %1; background: transparent; border: none; border-radius: 8px;"
-                          " padding: 8px 14px; font-weight: 600; }"
-                          "QPushButton:hover { background: %2; }"
-                          "QPushButton:disabled { color: %3; }")
-        .arg(color.name(QColor::HexArgb), hover.name(QColor::HexArgb),
-             QColor(color.red(), color.green(), color.blue(), 97).name(QColor::HexArgb));
-}
-
 std::optional<QColor> frameColor(bool alwaysLight)
 {
     return alwaysLight ? std::optional<QColor>(AppTheme::lightTheme().surface) : std::nullopt;
 }
 
-QMargins dialogMargin()
+// Shows `picker` (taken over) framed in the middle of the window over `page`,
+// which owns it, and answers what it closes with.
+QCoro::Task<QVariant> showPicker(const PageContext& context, QWidget* page, CalendarPickerBase* picker,
+                                 const QString& tag, std::optional<QColor> frame)
 {
+    std::unique_ptr<CalendarPickerBase> made(picker);
+    if (!context.attached() || page == nullptr) {
+        co_return QVariant();
+    }
     const int margin = qRound(toolkit::ScreenScale::instance().r(20));
-    return {margin, margin, margin, margin};
+    toolkit::OverlayService::DialogOptions options{Qt::AlignCenter, tag, QMargins(margin, margin, margin, margin)};
+    options.owner = page;
+    auto* wrapper = new DialogWrapper(made.release(), Qt::AlignCenter, std::move(frame));
+    const QPointer<toolkit::OverlayDialog> dialog = context.overlay().showDialog(wrapper, options);
+    const QVariant result = co_await toolkit::dialogResult(dialog.data());
+    co_return result;
 }
 
 } // namespace
@@ -110,15 +115,17 @@ CalendarPickerBase::CalendarPickerBase(QDate firstDate, QDate lastDate, const QS
         calendar_->setMaximumDate(last_);
     }
     connect(calendar_, &QCalendarWidget::currentPageChanged, this, [this] { markOutOfRange(); });
-    cancel_ = new QPushButton(cancelText.isEmpty() ? s.cancel() : cancelText, this);
+    cancel_ = new AppButton(AppButton::Kind::text, cancelText.isEmpty() ? &S::cancel : nullptr, this);
     cancel_->setObjectName(QStringLiteral("datePickerCancel"));
-    confirm_ = new QPushButton(confirmText.isEmpty() ? s.confirm() : confirmText, this);
+    confirm_ = new AppButton(AppButton::Kind::text, confirmText.isEmpty() ? &S::confirm : nullptr, this);
     confirm_->setObjectName(QStringLiteral("datePickerConfirm"));
-    for (QPushButton* button : {cancel_, confirm_}) {
-        button->setCursor(Qt::PointingHandCursor);
-        button->setAutoDefault(false);
+    for (const auto& [button, text] : {std::pair{cancel_, cancelText}, std::pair{confirm_, confirmText}}) {
+        button->setColour(AppButton::role(QPalette::Link));
+        if (!text.isEmpty()) {
+            button->setPlainText(text);
+        }
     }
-    connect(cancel_, &QPushButton::clicked, this, [this] {
+    connect(cancel_, &QAbstractButton::clicked, this, [this] {
         emit cancelled();
         finish(QVariant());
     });
@@ -229,8 +236,6 @@ void CalendarPickerBase::restyle()
         }
     }
     markOutOfRange();
-    cancel_->setStyleSheet(textButtonStyle(colors.color(QPalette::Link)));
-    confirm_->setStyleSheet(textButtonStyle(colors.color(QPalette::Link)));
 }
 
 void CalendarPickerBase::markOutOfRange()
@@ -290,8 +295,8 @@ DatePickerDialog::DatePickerDialog(DatePickerOptions options, QWidget* parent)
     headline()->setText(initial.toString(kDateFormat));
     connect(calendar(), &QCalendarWidget::selectionChanged, this,
             [this] { headline()->setText(selectedDate().toString(kDateFormat)); });
-    connect(calendar(), &QCalendarWidget::activated, confirmButton(), &QPushButton::click);
-    connect(confirmButton(), &QPushButton::clicked, this, [this] {
+    connect(calendar(), &QCalendarWidget::activated, confirmButton(), &QAbstractButton::click);
+    connect(confirmButton(), &QAbstractButton::clicked, this, [this] {
         const QDate date = selectedDate();
         emit picked(date);
         finish(date);
@@ -303,12 +308,12 @@ QDate DatePickerDialog::selectedDate() const
     return calendar()->selectedDate();
 }
 
-QCoro::Task<std::optional<QDate>> DatePickerDialog::pick(DatePickerOptions options)
+QCoro::Task<std::optional<QDate>> DatePickerDialog::pick(const PageContext& context, QWidget* page,
+                                                        DatePickerOptions options)
 {
     const std::optional<QColor> frame = frameColor(options.alwaysLight);
-    const QVariant result = co_await DialogManager::instance().show(
-        Qt::AlignCenter, [options = std::move(options)]() -> QWidget* { return new DatePickerDialog(options); }, tag,
-        dialogMargin(), frame);
+    auto* picker = new DatePickerDialog(std::move(options));
+    const QVariant result = co_await showPicker(context, page, picker, tag, frame);
     if (result.typeId() != QMetaType::QDate || !result.toDate().isValid()) {
         co_return std::nullopt;
     }
@@ -332,7 +337,7 @@ DateRangePickerDialog::DateRangePickerDialog(DateRangePickerOptions options, QWi
     calendar()->setSelectedDate(shown);
     calendar()->setCurrentPage(shown.year(), shown.month());
     connect(calendar(), &QCalendarWidget::clicked, this, &DateRangePickerDialog::choose);
-    connect(confirmButton(), &QPushButton::clicked, this, [this] {
+    connect(confirmButton(), &QAbstractButton::clicked, this, [this] {
         const std::optional<DateRange> picked = range();
         if (!picked.has_value()) {
             return;
@@ -402,12 +407,12 @@ void DateRangePickerDialog::refresh()
     confirmButton()->setEnabled(range().has_value());
 }
 
-QCoro::Task<std::optional<DateRange>> DateRangePickerDialog::pick(DateRangePickerOptions options)
+QCoro::Task<std::optional<DateRange>> DateRangePickerDialog::pick(const PageContext& context, QWidget* page,
+                                                                  DateRangePickerOptions options)
 {
     const std::optional<QColor> frame = frameColor(options.alwaysLight);
-    const QVariant result = co_await DialogManager::instance().show(
-        Qt::AlignCenter, [options = std::move(options)]() -> QWidget* { return new DateRangePickerDialog(options); },
-        tag, dialogMargin(), frame);
+    auto* picker = new DateRangePickerDialog(std::move(options));
+    const QVariant result = co_await showPicker(context, page, picker, tag, frame);
     const QVariantList dates = result.toList();
     if (dates.size() != 2 || !dates[0].toDate().isValid() || !dates[1].toDate().isValid()) {
         co_return std::nullopt;

@@ -2,6 +2,8 @@
 // Calendar pickers shown as centred dialogs: one date, or a range of dates.
 // Dates outside [firstDate, lastDate] cannot be picked.
 
+#include "veldrun_client/src/widget/app_button.h"
+
 #include <QDate>
 #include <QString>
 #include <QWidget>
@@ -12,9 +14,10 @@
 
 class QCalendarWidget;
 class QLabel;
-class QPushButton;
 
 namespace veldrun {
+
+class PageContext;
 
 struct DatePickerOptions {
     QDate initialDate; // clamped into the range; today when invalid
@@ -50,8 +53,8 @@ public:
     [[nodiscard]] QCalendarWidget* calendar() const { return calendar_; }
     [[nodiscard]] QLabel* helpLabel() const { return help_; }
     [[nodiscard]] QLabel* headline() const { return headline_; }
-    [[nodiscard]] QPushButton* cancelButton() const { return cancel_; }
-    [[nodiscard]] QPushButton* confirmButton() const { return confirm_; }
+    [[nodiscard]] AppButton* cancelButton() const { return cancel_; }
+    [[nodiscard]] AppButton* confirmButton() const { return confirm_; }
 
 signals:
     void cancelled();
@@ -82,8 +85,8 @@ private:
     QCalendarWidget* calendar_ = nullptr;
     QLabel* help_ = nullptr;
     QLabel* headline_ = nullptr;
-    QPushButton* cancel_ = nullptr;
-    QPushButton* confirm_ = nullptr;
+    AppButton* cancel_ = nullptr;
+    AppButton* confirm_ = nullptr;
 };
 
 class DatePickerDialog : public CalendarPickerBase {
@@ -95,9 +98,12 @@ public:
 
     [[nodiscard]] QDate selectedDate() const;
 
-    // Shows a picker centred on the main window; the confirmed date, or
-    // nothing when cancelled, dismissed or when nothing could be shown.
-    static QCoro::Task<std::optional<QDate>> pick(DatePickerOptions options);
+    // Shows a picker centred over `page`, which owns it (hidden while the
+    // page is covered, closed when it goes); the confirmed date, or nothing
+    // when cancelled, dismissed, closed with the page or when nothing could
+    // be shown.
+    static QCoro::Task<std::optional<QDate>> pick(const PageContext& context, QWidget* page,
+                                                  DatePickerOptions options);
 
 signals:
     void picked(QDate date);
@@ -115,7 +121,9 @@ public:
     [[nodiscard]] std::optional<DateRange> range() const;
     [[nodiscard]] QDate start() const { return start_; }
 
-    static QCoro::Task<std::optional<DateRange>> pick(DateRangePickerOptions options);
+    // As DatePickerDialog::pick.
+    static QCoro::Task<std::optional<DateRange>> pick(const PageContext& context, QWidget* page,
+                                                      DateRangePickerOptions options);
 
 signals:
     void picked(DateRange range);

@@ -6,12 +6,12 @@
 #include "veldrun_client/src/core/global_navigator_key.h"
 #include "veldrun_client/src/provider/share_platform_provider.h"
 #include "veldrun_client/src/util/clipboard.h"
+#include "veldrun_client/src/widget/app_button.h"
 #include "veldrun_client/src/widget/dialog_manager.h"
 
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QPushButton>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -55,17 +55,18 @@ private:
         column->addWidget(view);
         auto* row = new QHBoxLayout;
         row->addStretch();
-        const S& s = S::current();
-        auto* cancel = new QPushButton(s.cancel(), content);
+        auto* cancel = new AppButton(AppButton::Kind::text, &S::cancel, content);
         cancel->setObjectName(QStringLiteral("shareSheetCancel"));
-        auto* copy = new QPushButton(s.copy(), content);
+        auto* copy = new AppButton(AppButton::Kind::text, &S::copy, content);
         copy->setObjectName(QStringLiteral("shareSheetCopy"));
-        row->addWidget(cancel);
-        row->addWidget(copy);
+        for (AppButton* button : {cancel, copy}) {
+            button->setColour(AppButton::role(QPalette::Link));
+            row->addWidget(button);
+        }
         column->addLayout(row);
 
-        QObject::connect(cancel, &QPushButton::clicked, content, [] { closeShareSheet(false); });
-        QObject::connect(copy, &QPushButton::clicked, content, [text, clipboard] {
+        QObject::connect(cancel, &QAbstractButton::clicked, content, [] { closeShareSheet(false); });
+        QObject::connect(copy, &QAbstractButton::clicked, content, [text, clipboard] {
             bool copied = false;
             try {
                 if (clipboard) {

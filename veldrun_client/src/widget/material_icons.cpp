@@ -182,16 +182,33 @@ bool MaterialIcons::available()
     return installed;
 }
 
-void MaterialIcons::paint(QPainter& painter, char16_t glyph, const QRectF& box, int pixelSize, const QColor& color)
+namespace {
+
+void paintIn(QPainter& painter, char16_t glyph, const QRectF& box, const QFont& font, const QColor& color)
 {
-    if (!available()) {
+    if (!MaterialIcons::available()) {
         return;
     }
     painter.save();
-    painter.setFont(font(pixelSize));
+    painter.setFont(font);
     painter.setPen(color);
     painter.drawText(box, Qt::AlignCenter, QString(QChar(glyph)));
     painter.restore();
+}
+
+} // namespace
+
+void MaterialIcons::paint(QPainter& painter, char16_t glyph, const QRectF& box, int pixelSize, const QColor& color)
+{
+    paintIn(painter, glyph, box, font(pixelSize), color);
+}
+
+void MaterialIcons::paint(QPainter& painter, char16_t glyph, const QRectF& box, int pixelSize, const QColor& color,
+                          QFont::Weight weight)
+{
+    QFont weighted = font(pixelSize);
+    weighted.setWeight(weight);
+    paintIn(painter, glyph, box, weighted, color);
 }
 
 } // namespace veldrun

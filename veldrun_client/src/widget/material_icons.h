@@ -204,8 +204,11 @@ public:
     [[nodiscard]] static QFont font(int pixelSize);
     // Whether the icon font is installed.
     [[nodiscard]] static bool available();
-    // Draws `glyph` centred in `box`.
+    // Draws `glyph` centred in `box`, as heavy as the painter's font.
     static void paint(QPainter& painter, char16_t glyph, const QRectF& box, int pixelSize, const QColor& color);
+    // The same at `weight`, whatever the painter's font.
+    static void paint(QPainter& painter, char16_t glyph, const QRectF& box, int pixelSize, const QColor& color,
+                      QFont::Weight weight);
 };
 
 } // namespace veldrun

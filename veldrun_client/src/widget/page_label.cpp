@@ -1,16 +1,24 @@
 #include "veldrun_client/src/widget/page_label.h"
 
 #include "toolkit/src/screen_scale.h"
+#include "veldrun_client/generated/s.h"
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/core/ui_feedback.h"
 
 #include <QAbstractItemView>
 #include <QBoxLayout>
 #include <QEvent>
+#include <QLoggingCategory>
 
 #include <algorithm>
 
 namespace veldrun {
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcThrown, "veldrun.thrown")
+
+} // namespace
 
 void showToast(const PageContext& context, const QString& text)
 {
@@ -22,6 +30,14 @@ void showToast(const PageContext& context, const QString& text)
 std::function<void(const QString&)> toastFailure(const PageContext& context)
 {
     return [&context](const QString& text) { showToast(context, text); };
+}
+
+std::function<void(const QString&)> toastThrown(const PageContext& context, const char* doing)
+{
+    return [&context, doing](const QString& text) {
+        qCWarning(lcThrown).noquote() << doing << "failed:" << text;
+        showToast(context, S::current().unknownError());
+    };
 }
 
 void followScale(QWidget* piece, const PageContext& context, const std::function<void(const PageMetrics&)>& apply)

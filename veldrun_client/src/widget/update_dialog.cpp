@@ -1,12 +1,12 @@
 #include "veldrun_client/src/widget/update_dialog.h"
 
 #include "veldrun_client/generated/s.h"
+#include "veldrun_client/src/widget/app_button.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace veldrun {
@@ -28,12 +28,15 @@ UpdateDialog::UpdateDialog(QColor card, QWidget* parent) : QWidget(parent), card
     message->setAlignment(Qt::AlignCenter);
     message->setWordWrap(true);
 
-    later_ = new QPushButton(s.later(), this);
-    updateNow_ = new QPushButton(s.updateNow(), this);
+    later_ = new AppButton(AppButton::Kind::text, &S::later, this);
     later_->setObjectName(QStringLiteral("updateDialogLater"));
+    updateNow_ = new AppButton(AppButton::Kind::text, &S::updateNow, this);
     updateNow_->setObjectName(QStringLiteral("updateDialogUpdateNow"));
-    connect(later_, &QPushButton::clicked, this, [this] { emit chosen(false); });
-    connect(updateNow_, &QPushButton::clicked, this, [this] { emit chosen(true); });
+    for (AppButton* button : {later_, updateNow_}) {
+        button->setColour(AppButton::role(QPalette::Link));
+    }
+    connect(later_, &QAbstractButton::clicked, this, [this] { emit chosen(false); });
+    connect(updateNow_, &QAbstractButton::clicked, this, [this] { emit chosen(true); });
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(10);

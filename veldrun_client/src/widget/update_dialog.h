@@ -2,10 +2,10 @@
 // The content of the update offer: title, message, "Later" and "Update Now"
 // on a rounded card.
 
+#include "veldrun_client/src/widget/app_button.h"
+
 #include <QColor>
 #include <QWidget>
-
-class QPushButton;
 
 namespace veldrun {
 
@@ -18,8 +18,8 @@ public:
 
     explicit UpdateDialog(QColor card, QWidget* parent = nullptr);
 
-    [[nodiscard]] QPushButton* laterButton() const { return later_; }
-    [[nodiscard]] QPushButton* updateNowButton() const { return updateNow_; }
+    [[nodiscard]] AppButton* laterButton() const { return later_; }
+    [[nodiscard]] AppButton* updateNowButton() const { return updateNow_; }
 
 signals:
     // true for "Update Now".
@@ -30,8 +30,8 @@ protected:
 
 private:
     QColor card_;
-    QPushButton* later_ = nullptr;
-    QPushButton* updateNow_ = nullptr;
+    AppButton* later_ = nullptr;
+    AppButton* updateNow_ = nullptr;
 };
 
 } // namespace veldrun

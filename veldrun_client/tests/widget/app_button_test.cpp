@@ -11,6 +11,7 @@
 #include "veldrun_client/src/core/page_metrics.h"
 #include "veldrun_client/src/pages/pk/pk_widgets.h"
 #include "veldrun_client/src/pages/search/search_kit.h"
+#include "veldrun_client/src/pages/stock/stock_detail_tab.h"
 #include "veldrun_client/src/provider/theme_provider.h"
 #include "veldrun_client/src/theme/app_theme.h"
 #include "veldrun_client/src/widget/material_icons.h"
@@ -653,6 +654,146 @@ private:
     char16_t glyph_ = 0;
 };
 
+// The invitation code's Copy pill as it was before it became an AppButton:
+// the reference the pill style is held to.
+class OldPill : public QPushButton {
+public:
+    OldPill(const PageContext& context, Message label, QWidget* parent)
+        : QPushButton(messageText(label), parent), context_(context), label_(label)
+    {
+        setFocusPolicy(Qt::TabFocus);
+        setCursor(Qt::PointingHandCursor);
+        setAutoDefault(false);
+        followScale(this, context_, [this](const PageMetrics& metrics) {
+            setFont(sizedFont(font(), metrics, 13, 600));
+            setFixedSize(sizeHint());
+        });
+    }
+
+    [[nodiscard]] QSize sizeHint() const override
+    {
+        const PageMetrics metrics = context_.metrics();
+        return {QFontMetrics(font()).horizontalAdvance(text()) + metrics.ri(28), metrics.ri(30)};
+    }
+
+protected:
+    void paintEvent(QPaintEvent* /*event*/) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setOpacity(isEnabled() ? 1.0 : 0.4);
+        QColor fill = palette().color(QPalette::Link);
+        fill.setAlphaF(isDown() ? 0.8f : 1.0f);
+        painter.setPen(hasFocus() ? QPen(palette().color(QPalette::WindowText), 1.5) : QPen(Qt::NoPen));
+        painter.setBrush(fill);
+        const QRectF box = QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75);
+        painter.drawRoundedRect(box, box.height() / 2, box.height() / 2);
+        painter.setPen(palette().color(QPalette::HighlightedText));
+        painter.setFont(font());
+        painter.drawText(rect(), Qt::AlignCenter, text());
+    }
+    void changeEvent(QEvent* event) override
+    {
+        if (event->type() == QEvent::LanguageChange) {
+            setText(messageText(label_));
+            setFixedSize(sizeHint());
+        }
+        QPushButton::changeEvent(event);
+    }
+
+private:
+    const PageContext& context_;
+    Message label_;
+};
+
+// The stock page's Start Training as it was before it became an AppButton:
+// the reference the stock style is held to. It painted its text without
+// holding it.
+class OldTrainButton : public QAbstractButton {
+public:
+    OldTrainButton(const PageContext& context, QWidget* parent) : QAbstractButton(parent), context_(context)
+    {
+        setObjectName(QStringLiteral("startTrainingButton"));
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::TabFocus);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        followScale(this, context_, [this](const PageMetrics&) { updateGeometry(); });
+    }
+    [[nodiscard]] QSize sizeHint() const override
+    {
+        const PageMetrics metrics = context_.metrics();
+        return {metrics.ri(160), metrics.ri(46)};
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const PageMetrics metrics = context_.metrics();
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath shape;
+        const double radius = metrics.r(12);
+        shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+        const QColor fill = stock_detail::primaryOf(this);
+        painter.fillPath(shape, isDown() ? fill.darker(115) : underMouse() ? fill.lighter(110) : fill);
+        if (hasFocus()) {
+            painter.setPen(QPen(QColor(255, 255, 255, 170), 1.5));
+            painter.drawPath(shape);
+        }
+        const QString label = S::current().startTraining();
+        const QFont font = sizedFont(this->font(), metrics, 16, QFont::Bold);
+        const int icon = metrics.ri(22);
+        const int gap = metrics.ri(8);
+        const int textWidth = QFontMetrics(font).horizontalAdvance(label);
+        const int left = (width() - icon - gap - textWidth) / 2;
+        MaterialIcons::paint(painter, material_icons::fitnessCenter, QRectF(left, (height() - icon) / 2.0, icon, icon),
+                             icon, Qt::white);
+        painter.setFont(font);
+        painter.setPen(Qt::white);
+        painter.drawText(QRect(left + icon + gap, 0, textWidth + 2, height()), Qt::AlignVCenter | Qt::AlignLeft, label);
+    }
+
+private:
+    const PageContext& context_;
+};
+
+// The trade panel's minus or plus as it was before it became an AppButton:
+// the reference the step style is held to.
+class OldTradeStepButton : public QPushButton {
+public:
+    OldTradeStepButton(const PageContext& context, char16_t glyph, QWidget* parent)
+        : QPushButton(parent), context_(context), glyph_(glyph)
+    {
+        setAutoDefault(false);
+        setFocusPolicy(Qt::TabFocus);
+        setCursor(Qt::PointingHandCursor);
+        followScale(this, context_, [this](const PageMetrics& metrics) {
+            setFixedSize(metrics.ri(32), metrics.hi(30));
+        });
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        if (underMouse() || isDown() || hasFocus()) {
+            QColor hover = palette().color(QPalette::WindowText);
+            hover.setAlphaF(isDown() ? 0.14f : 0.07f);
+            const double radius = context_.metrics().r(6);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(hover);
+            painter.drawRoundedRect(QRectF(rect()), radius, radius);
+        }
+        MaterialIcons::paint(painter, glyph_, QRectF(rect()), context_.metrics().ri(18),
+                             palette().color(QPalette::WindowText));
+    }
+
+private:
+    const PageContext& context_;
+    char16_t glyph_;
+};
+
 using ButtonKind = AppButton::Kind;
 using MakeButton = std::function<QAbstractButton*(const PageContext& context, QWidget* parent)>;
 
@@ -661,6 +802,7 @@ struct ButtonPair {
     MakeButton old;
     MakeButton now;
     int width = 0; // 0: the old button's size hint
+    bool paintedText = false; // the old button painted its text without holding it
 };
 
 QColor searchColour(SearchTone tone)
@@ -674,6 +816,16 @@ AppButton* withKnobs(AppButton* button, const std::function<void(AppButton&)>& s
         set(*button);
     }
     return button;
+}
+
+AppButton* stockTrainButton(QWidget* parent)
+{
+    return withKnobs(new AppButton(ButtonKind::filled, &S::startTraining, parent, AppButton::stockStyle()),
+                     [](AppButton& b) {
+                         b.setObjectName(QStringLiteral("startTrainingButton"));
+                         b.setGlyph(material_icons::fitnessCenter);
+                         b.setColour([](const QWidget& button) { return stock_detail::primaryOf(&button); });
+                     });
 }
 
 std::vector<ButtonPair> buttonPairs()
@@ -874,6 +1026,20 @@ std::vector<ButtonPair> buttonPairs()
                  b.setColour([](const QWidget&) { return searchColour(SearchTone::primary); });
              });
          }},
+        // The invitation code's pill.
+        {"pill filled", [](auto& c, QWidget* p) { return new OldPill(c, &S::copy, p); },
+         [](auto&, QWidget* p) { return new AppButton(ButtonKind::filled, &S::copy, p, AppButton::pillStyle()); }},
+        // The stock page's Start Training, at its hint and wider.
+        {"stock filled with glyph", [](auto& c, QWidget* p) { return new OldTrainButton(c, p); },
+         [](auto&, QWidget* p) { return stockTrainButton(p); }, 0, true},
+        {"stock filled with glyph, wide", [](auto& c, QWidget* p) { return new OldTrainButton(c, p); },
+         [](auto&, QWidget* p) { return stockTrainButton(p); }, 265, true},
+        // The trade panel's steps.
+        {"step icon", [](auto& c, QWidget* p) { return new OldTradeStepButton(c, material_icons::add, p); },
+         [](auto&, QWidget* p) {
+             return withKnobs(new AppButton(ButtonKind::icon, nullptr, p, AppButton::stepStyle()),
+                              [](AppButton& b) { b.setGlyph(material_icons::add); });
+         }},
     };
 }
 
@@ -934,7 +1100,9 @@ TEST_F(AppButtonTest, EachStyleAndKindLooksLikeTheButtonItReplaces)
                 EXPECT_EQ(now->sizePolicy(), old->sizePolicy());
                 EXPECT_EQ(now->focusPolicy(), old->focusPolicy());
                 EXPECT_EQ(now->cursor().shape(), old->cursor().shape());
-                EXPECT_EQ(now->text(), old->text());
+                if (!pair.paintedText) {
+                    EXPECT_EQ(now->text(), old->text());
+                }
                 EXPECT_EQ(now->toolTip(), old->toolTip());
                 const QSize size(pair.width > 0 ? pair.width : hint.width(), hint.height());
                 const QImage before = render(old, palette, size, state);

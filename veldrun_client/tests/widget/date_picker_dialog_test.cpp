@@ -1,7 +1,11 @@
 #include "toolkit/src/locale.h"
 #include "toolkit/src/overlay_dialog.h"
+#include "toolkit/src/page_clock.h"
+#include "toolkit/src/router.h"
 #include "veldrun_client/generated/s.h"
+#include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/theme/app_theme.h"
+#include "veldrun_client/src/widget/app_button.h"
 #include "veldrun_client/src/widget/date_picker_dialog.h"
 #include "veldrun_client/src/widget/dialog_wrapper.h"
 #include "veldrun_client/tests/support/main_window_fixture.h"
@@ -18,19 +22,25 @@ namespace {
 
 class DatePickerTest : public testing::MainWindowFixture {
 protected:
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        context.attach(router, *overlay);
+    }
     void TearDown() override
     {
         S::load(toolkit::Locale("en"));
         MainWindowFixture::TearDown();
     }
 
+    // Pickers opened over the window as their page.
     QCoro::Task<void> openDate(std::optional<std::optional<QDate>>& result, DatePickerOptions options)
     {
-        result = co_await DatePickerDialog::pick(std::move(options));
+        result = co_await DatePickerDialog::pick(context, window.get(), std::move(options));
     }
     QCoro::Task<void> openRange(std::optional<std::optional<DateRange>>& result, DateRangePickerOptions options)
     {
-        result = co_await DateRangePickerDialog::pick(std::move(options));
+        result = co_await DateRangePickerDialog::pick(context, window.get(), std::move(options));
     }
     template <typename T>
     T* shown(const QString& tag) const
@@ -46,6 +56,9 @@ protected:
         calendar->setSelectedDate(date);
         emit calendar->clicked(date);
     }
+
+    toolkit::Router router{{.initialLocation = QString()}};
+    PageContext context{scope, toolkit::PageClock::system()};
 };
 
 TEST_F(DatePickerTest, ShowsTheGivenTextsAndAnswersTheConfirmedDate)

@@ -1,10 +1,12 @@
-// "Toast this failure": a failed awaited call says its text once through the
-// feedback, a call that works says nothing, and the callback stays safe after
-// the page that made it has gone.
+// "Toast this failure": a failure says its text once through the feedback (a
+// thrown one the catalogue's text), a call that works says nothing, and the
+// callback stays safe after the page that made it has gone.
 #include "veldrun_client/src/widget/page_label.h"
 
+#include "testing/test_main/expect_qt_warning.h"
 #include "toolkit/src/guard.h"
 #include "toolkit/src/page_clock.h"
+#include "veldrun_client/generated/s.h"
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/core/ui_feedback.h"
 #include "veldrun_client/tests/support/recording_ui_feedback.h"
@@ -46,6 +48,17 @@ TEST_F(ToastFailureTest, FailureIsToastedOnceAndSuccessSaysNothing)
     EXPECT_TRUE(feedback->toasts.isEmpty());
     EXPECT_EQ(QCoro::waitFor(toolkit::guarded(answer(true), toastFailure(context))), std::nullopt);
     EXPECT_EQ(feedback->toasts, QStringList{QStringLiteral("Network unreachable")});
+}
+
+// An exception's text is for the log: the user reads the catalogue's text.
+TEST_F(ToastFailureTest, AThrownCallToastsUnknownErrorNotItsText)
+{
+    const PageContext context(*root_, toolkit::PageClock::system());
+    EXPECT_EQ(QCoro::waitFor(toolkit::guarded(answer(false), toastThrown(context, "answering"))), std::optional<int>(7));
+    EXPECT_TRUE(feedback->toasts.isEmpty());
+    const testing::ExpectQtWarning logged(QStringLiteral("answering failed: Network unreachable"));
+    EXPECT_EQ(QCoro::waitFor(toolkit::guarded(answer(true), toastThrown(context, "answering"))), std::nullopt);
+    EXPECT_EQ(feedback->toasts, QStringList{S::current().unknownError()});
 }
 
 TEST_F(ToastFailureTest, CallbackOutlivesThePageThatMadeIt)

@@ -291,7 +291,7 @@ QCoro::Task<void> VerificationCodeRow::requestCode()
     const PageContext* context = &context_;
     const std::optional<bool> sent =
         co_await toolkit::guarded(context->scope().notifier(authProvider)->sendVerificationCode(email, type_),
-                                  toastFailure(*context));
+                                  toastThrown(*context, "sending the code"));
     if (self && sent == true) {
         self->startCountdown();
     }

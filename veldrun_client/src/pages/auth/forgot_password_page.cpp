@@ -58,7 +58,7 @@ QCoro::Task<void> ForgotPasswordPage::resetPassword()
     const PageContext* context = &context_;
     const std::optional<bool> reset =
         co_await toolkit::guarded(context->scope().notifier(authProvider)->recoverPassword(code, email, password),
-                                  toastFailure(*context));
+                                  toastThrown(*context, "resetting the password"));
     // Only while this page is the one shown: a page closed meanwhile pops nothing.
     if (reset == true && self && context->router().currentPage() == self) {
         context->router().pop();

@@ -78,7 +78,7 @@ void LoginPage::login()
     const PageContext* context = &context_;
     (void)toolkit::guarded(
         context->scope().notifier(authProvider)->login(account_->text().trimmed(), password_->text().trimmed()),
-        toastFailure(*context));
+        toastThrown(*context, "signing in"));
 }
 
 } // namespace veldrun

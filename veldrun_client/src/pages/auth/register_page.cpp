@@ -79,7 +79,7 @@ void RegisterPage::submit()
     const PageContext* context = &context_;
     (void)toolkit::guarded(
         context->scope().notifier(authProvider)->signup(email, password, code, invite_->text().trimmed()),
-        toastFailure(*context));
+        toastThrown(*context, "signing up"));
 }
 
 } // namespace veldrun

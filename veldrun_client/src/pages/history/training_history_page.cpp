@@ -276,7 +276,7 @@ QCoro::Task<> TrainingHistoryPage::pickRange()
     options.initialRange = range_;
     options.firstDate = kFirstPickableDay;
     options.lastDate = context_.clock().now().toLocalTime().date();
-    auto pick = DateRangePickerDialog::pick(std::move(options));
+    auto pick = DateRangePickerDialog::pick(context_, this, std::move(options));
     const toolkit::Dropped dropped{"picking the history's dates"};
     const std::optional<std::optional<DateRange>> picked =
         co_await toolkit::guarded(std::move(pick), dropped);

@@ -235,7 +235,7 @@ QCoro::Task<> PKBattlePage::loadSession()
     busy.emplace(context_, &S::creatingBattlefield);
     auto load = notifier->getPKTrainingDetail(sessionId_);
     const std::optional<bool> loaded =
-        co_await toolkit::guarded(std::move(load), toastFailure(*context));
+        co_await toolkit::guarded(std::move(load), toastThrown(*context, "loading the battle"));
     busy.reset();
     if (!self) {
         co_return;
@@ -332,7 +332,7 @@ QCoro::Task<> PKBattlePage::onTapNext()
     const PageContext* context = &context_;
     auto next = notifier->loadNextCandle(true);
     const std::optional<StepResult> result =
-        co_await toolkit::guarded(std::move(next), toastFailure(*context));
+        co_await toolkit::guarded(std::move(next), toastThrown(*context, "stepping the battle"));
     if (!self || !result || *result == StepResult::noCandleLeft) {
         co_return;
     }
@@ -360,7 +360,7 @@ QCoro::Task<> PKBattlePage::executeTrade()
     const PageContext* context = &context_;
     auto trade = notifier->executeTradeAction(panel_->side(), shares);
     const std::optional<TradeResultType> result =
-        co_await toolkit::guarded(std::move(trade), toastFailure(*context));
+        co_await toolkit::guarded(std::move(trade), toastThrown(*context, "sending the battle trade"));
     if (!self || !result) {
         co_return;
     }

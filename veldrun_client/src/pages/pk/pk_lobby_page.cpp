@@ -315,11 +315,10 @@ QCoro::Task<> PKLobbyPage::startMatch()
 {
     const QPointer<PKLobbyPage> self(this);
     const PageContext* context = &context_;
-    const auto toast = toastFailure(*context);
     const std::int64_t bet = selectedBet_;
     const std::int64_t duration = selectedDuration_;
     auto match = pk_.notifier()->matchPublic(bet, duration);
-    const std::optional<bool> matched = co_await toolkit::guarded(std::move(match), toast);
+    const std::optional<bool> matched = co_await toolkit::guarded(std::move(match), toastThrown(*context, "starting the match"));
     if (!self || matched != true || !self->pk_) {
         co_return;
     }
@@ -347,14 +346,13 @@ QCoro::Task<> PKLobbyPage::createPrivateRoom()
 {
     const QPointer<PKLobbyPage> self(this);
     const PageContext* context = &context_;
-    const auto toast = toastFailure(*context);
     const std::int64_t bet = selectedBet_;
     const std::int64_t duration = selectedDuration_;
     std::optional<QString> code;
     {
         const PkBusyOverlay loading(context_, &S::creatingRoom);
         auto create = pk_.notifier()->createPrivate(bet, duration);
-        code = co_await toolkit::guarded(std::move(create), toast);
+        code = co_await toolkit::guarded(std::move(create), toastThrown(*context, "creating the room"));
     }
     if (!self || !code || code->isEmpty() || !self->pk_ || self->pk_.state().roomStatus != pk_status::waiting) {
         co_return;
@@ -458,7 +456,7 @@ QCoro::Task<> PKLobbyPage::joinRoom(QString code)
     {
         const PkBusyOverlay loading(*context, &S::joiningRoom);
         auto join = pk_.notifier()->joinPrivate(code);
-        result = co_await toolkit::guarded(std::move(join), toast);
+        result = co_await toolkit::guarded(std::move(join), toastThrown(*context, "joining the room"));
     }
     if (result && !result->joined && !result->message.isEmpty()) {
         toast(result->message);

@@ -125,7 +125,7 @@ QCoro::Task<void> AboutPage::checkUpdate()
     SystemConfigNotifier* config = context->scope().notifier(systemConfigProvider);
     if (config->checkForUpdates()) {
         QCoro::Task<void> offer = config->showUpdateDialog();
-        const auto onError = toastFailure(*context);
+        const auto onError = toastThrown(*context, "offering the update");
         (void)co_await toolkit::guarded(std::move(offer), onError);
     } else {
         showToast(*context, S::current().alreadyLatestVersion());

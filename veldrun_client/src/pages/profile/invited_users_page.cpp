@@ -281,7 +281,7 @@ QCoro::Task<void> InvitedUsersPage::loadMore(toolkit::RefreshableList::PageReque
     const PageContext* context = &context_;
     ReferralNotifier* notifier = context->scope().notifier(referralProvider);
     QCoro::Task<std::optional<PageModel<InvitedUserModel>>> next = notifier->getInvitedUsers(page);
-    const auto received = co_await toolkit::guarded(std::move(next), toastFailure(*context));
+    const auto received = co_await toolkit::guarded(std::move(next), toastThrown(*context, "loading more invited users"));
     // A refresh meanwhile supersedes this page: its reply says nothing.
     if (!self || !request.isCurrent()) {
         co_return;

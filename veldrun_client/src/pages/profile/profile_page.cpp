@@ -335,7 +335,7 @@ void ProfilePage::onFullyVisible()
         return;
     }
     const PageContext* context = &context_;
-    (void)toolkit::guarded(context->scope().notifier(authProvider)->initAuth(false), toastFailure(*context));
+    (void)toolkit::guarded(context->scope().notifier(authProvider)->initAuth(false), toastThrown(*context, "reloading the user"));
 }
 
 void ProfilePage::openContactAddress(const QString& address)
@@ -425,7 +425,7 @@ QCoro::Task<void> ProfilePage::rename(QPointer<EditProfileDialog> dialog, QStrin
     }
     renaming_ = true;
     QCoro::Task<bool> update = context->scope().notifier(authProvider)->updateUser(name);
-    const auto onError = toastFailure(*context);
+    const auto onError = toastThrown(*context, "renaming the user");
     (void)co_await toolkit::guarded(std::move(update), onError);
     if (!self) {
         co_return;
@@ -460,7 +460,7 @@ QCoro::Task<void> ProfilePage::switchLanguage(QString languageCode, QString (S::
     const PageContext* context = &context_;
     const toolkit::Locale locale(languageCode);
     QCoro::Task<void> change = I18nManager::switchLocale(locale);
-    const auto onError = toastFailure(*context);
+    const auto onError = toastThrown(*context, "switching the language");
     const bool switched = co_await toolkit::guarded(std::move(change), onError);
     if (switched) {
         showToast(*context, S::current().languageSwitchedTo(messageText(label)));
@@ -472,7 +472,7 @@ QCoro::Task<void> ProfilePage::logout()
     const QPointer<ProfilePage> self(this);
     const PageContext* context = &context_;
     QCoro::Task<void> signOut = context->scope().notifier(authProvider)->logout();
-    const auto onError = toastFailure(*context);
+    const auto onError = toastThrown(*context, "signing out");
     (void)co_await toolkit::guarded(std::move(signOut), onError);
     if (self) {
         context->router().go(AppLocations::login);

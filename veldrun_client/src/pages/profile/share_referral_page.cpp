@@ -8,6 +8,7 @@
 #include "veldrun_client/src/pages/profile/profile_widgets.h"
 #include "veldrun_client/src/provider/auth_notifier.h"
 #include "veldrun_client/src/provider/share_util.h"
+#include "veldrun_client/src/widget/app_button.h"
 #include "veldrun_client/src/widget/card.h"
 #include "veldrun_client/src/widget/loading_widget.h"
 #include "veldrun_client/src/widget/material_icons.h"
@@ -28,7 +29,7 @@ namespace veldrun {
 namespace {
 
 // A round icon in a filled circle with its label below; the whole of it
-// takes the click.
+// takes the click. A look of this page's own, not a push button.
 class ShareButton : public QAbstractButton {
 public:
     ShareButton(const PageContext& context, char16_t glyph, Message label, QWidget* parent)
@@ -93,57 +94,6 @@ private:
     Message label_;
 };
 
-// The small filled "Copy" pill of the code card.
-class Pill : public QPushButton {
-public:
-    Pill(const PageContext& context, Message label, QWidget* parent)
-        : QPushButton(messageText(label), parent), context_(context), label_(label)
-    {
-        setFocusPolicy(Qt::TabFocus);
-        setCursor(Qt::PointingHandCursor);
-        setAutoDefault(false);
-        followScale(this, context_, [this](const PageMetrics& metrics) {
-            setFont(sizedFont(font(), metrics, 13, 600));
-            setFixedSize(sizeHint());
-        });
-    }
-
-    [[nodiscard]] QSize sizeHint() const override
-    {
-        const PageMetrics metrics = context_.metrics();
-        return {QFontMetrics(font()).horizontalAdvance(text()) + metrics.ri(28), metrics.ri(30)};
-    }
-
-protected:
-    void paintEvent(QPaintEvent* /*event*/) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setOpacity(isEnabled() ? 1.0 : 0.4);
-        QColor fill = palette().color(QPalette::Link);
-        fill.setAlphaF(isDown() ? 0.8f : 1.0f);
-        painter.setPen(hasFocus() ? QPen(palette().color(QPalette::WindowText), 1.5) : QPen(Qt::NoPen));
-        painter.setBrush(fill);
-        const QRectF box = QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75);
-        painter.drawRoundedRect(box, box.height() / 2, box.height() / 2);
-        painter.setPen(palette().color(QPalette::HighlightedText));
-        painter.setFont(font());
-        painter.drawText(rect(), Qt::AlignCenter, text());
-    }
-    void changeEvent(QEvent* event) override
-    {
-        if (event->type() == QEvent::LanguageChange) {
-            setText(messageText(label_));
-            setFixedSize(sizeHint());
-        }
-        QPushButton::changeEvent(event);
-    }
-
-private:
-    const PageContext& context_;
-    Message label_;
-};
-
 } // namespace
 
 ShareReferralPage::ShareReferralPage(const PageContext& context, QWidget* parent) : QWidget(parent), context_(context)
@@ -194,7 +144,7 @@ QWidget* ShareReferralPage::buildCodeCard(PageColumn& body)
     codeText_ = new PageLabel(context_, nullptr, 30, 700, codeCard);
     codeText_->setObjectName(QStringLiteral("inviteCodeText"));
     codeText_->setForegroundRole(QPalette::Link);
-    auto* copy = new Pill(context_, &S::copy, codeCard);
+    auto* copy = new AppButton(AppButton::Kind::filled, &S::copy, codeCard, AppButton::pillStyle());
     copy->setObjectName(QStringLiteral("copyCodeButton"));
     connect(copy, &QPushButton::clicked, this, [this] { (void)copyCode(); });
     auto* codeRow = new QHBoxLayout;
@@ -285,7 +235,7 @@ QCoro::Task<void> ShareReferralPage::copyCode()
     }
     const PageContext* context = &context_;
     QCoro::Task<void> copy = ShareUtil::copyClipboard(*code_);
-    const auto onError = toastFailure(*context);
+    const auto onError = toastThrown(*context, "copying the code");
     (void)co_await toolkit::guarded(std::move(copy), onError);
 }
 
@@ -296,7 +246,7 @@ QCoro::Task<void> ShareReferralPage::share(QString platform)
     }
     const QString code = *code_;
     const PageContext* context = &context_;
-    const auto onError = toastFailure(*context);
+    const auto onError = toastThrown(*context, "sharing the code");
     QCoro::Task<std::optional<QString>> copy = ShareUtil::copyInviteUrl(code);
     const std::optional<std::optional<QString>> link = co_await toolkit::guarded(std::move(copy), onError);
     if (!link.has_value() || !link->has_value() || platform == QLatin1String("link")) {

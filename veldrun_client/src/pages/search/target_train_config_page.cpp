@@ -243,7 +243,7 @@ QCoro::Task<void> TargetTrainConfigPage::pickDate()
     options.firstDate = kFirstDate;
     options.lastDate = context_.clock().now().toLocalTime().date();
     options.helpText = S::current().selectTrainingStartDate();
-    const std::optional<QDate> picked = co_await DatePickerDialog::pick(std::move(options));
+    const std::optional<QDate> picked = co_await DatePickerDialog::pick(context_, this, std::move(options));
     if (!self) {
         co_return;
     }

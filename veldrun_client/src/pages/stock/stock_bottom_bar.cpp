@@ -3,6 +3,7 @@
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/pages/stock/stock_colors.h"
 #include "veldrun_client/src/pages/stock/stock_detail_tab.h"
+#include "veldrun_client/src/widget/app_button.h"
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_label.h"
 #include "veldrun_client/src/widget/page_text.h"
@@ -17,7 +18,8 @@ namespace veldrun {
 
 namespace {
 
-// The star over "My Watchlist".
+// The star over "My Watchlist": a toggle of this page's own look, not a
+// push button.
 class StarToggle : public QAbstractButton {
 public:
     StarToggle(const PageContext& context, QWidget* parent) : QAbstractButton(parent), context_(context)
@@ -78,62 +80,17 @@ private:
     bool favorite_ = false;
 };
 
-// The primary button with the dumbbell and "Start Training".
-class TrainButton : public QAbstractButton {
-public:
-    TrainButton(const PageContext& context, QWidget* parent) : QAbstractButton(parent), context_(context)
-    {
-        setObjectName(QStringLiteral("startTrainingButton"));
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::TabFocus);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        followScale(this, context_, [this](const PageMetrics&) { updateGeometry(); });
-    }
-    [[nodiscard]] QSize sizeHint() const override
-    {
-        const PageMetrics metrics = context_.metrics();
-        return {metrics.ri(160), metrics.ri(46)};
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        const PageMetrics metrics = context_.metrics();
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath shape;
-        const double radius = metrics.r(12);
-        shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
-        const QColor fill = stock_detail::primaryOf(this);
-        painter.fillPath(shape, isDown() ? fill.darker(115) : underMouse() ? fill.lighter(110) : fill);
-        if (hasFocus()) {
-            painter.setPen(QPen(QColor(255, 255, 255, 170), 1.5));
-            painter.drawPath(shape);
-        }
-        const QString label = S::current().startTraining();
-        const QFont font = sizedFont(this->font(), metrics, 16, QFont::Bold);
-        const int icon = metrics.ri(22);
-        const int gap = metrics.ri(8);
-        const int textWidth = QFontMetrics(font).horizontalAdvance(label);
-        const int left = (width() - icon - gap - textWidth) / 2;
-        MaterialIcons::paint(painter, material_icons::fitnessCenter, QRectF(left, (height() - icon) / 2.0, icon, icon),
-                             icon, Qt::white);
-        painter.setFont(font);
-        painter.setPen(Qt::white);
-        painter.drawText(QRect(left + icon + gap, 0, textWidth + 2, height()), Qt::AlignVCenter | Qt::AlignLeft, label);
-    }
-
-private:
-    const PageContext& context_;
-};
-
 } // namespace
 
 StockBottomBar::StockBottomBar(const PageContext& context, QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("stockBottomBar"));
     star_ = new StarToggle(context, this);
-    train_ = new TrainButton(context, this);
+    auto* train = new AppButton(AppButton::Kind::filled, &S::startTraining, this, AppButton::stockStyle());
+    train->setObjectName(QStringLiteral("startTrainingButton"));
+    train->setGlyph(material_icons::fitnessCenter);
+    train->setColour([](const QWidget& button) { return stock_detail::primaryOf(&button); });
+    train_ = train;
     connect(star_, &QAbstractButton::clicked, this, &StockBottomBar::starPressed);
     connect(train_, &QAbstractButton::clicked, this, &StockBottomBar::trainPressed);
     auto* row = new QHBoxLayout(this);

@@ -435,7 +435,7 @@ QCoro::Task<void> StockDetailPage::handleStartTraining()
         .confirmText = s.startTraining(),
         .alwaysLight = true,
     };
-    auto picker = DatePickerDialog::pick(std::move(options));
+    auto picker = DatePickerDialog::pick(context_, this, std::move(options));
     const std::optional<QDate> picked = co_await std::move(picker);
     if (!self || !picked.has_value()) {
         co_return;

@@ -251,7 +251,7 @@ QCoro::Task<> SubmitTicketPage::submit()
     const PageContext* context = &context_;
     TicketNotifier* notifier = tickets_.notifier();
     auto create = notifier->createTicket(selectedCategory(), description, title);
-    const std::optional<bool> created = co_await toolkit::guarded(std::move(create), toastFailure(*context));
+    const std::optional<bool> created = co_await toolkit::guarded(std::move(create), toastThrown(*context, "filing the ticket"));
     if (created == true) {
         // Said as soon as the ticket is filed, whatever page is on top then
         // or by the end of the pause.

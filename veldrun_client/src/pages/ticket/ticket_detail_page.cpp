@@ -137,7 +137,7 @@ QCoro::Task<> TicketDetailPage::sendReply()
     const PageContext* context = &context_;
     replyBar_->setSending(true);
     auto reply = tickets_.notifier()->replyTicket(text, id_);
-    const std::optional<bool> sent = co_await toolkit::guarded(std::move(reply), toastFailure(*context));
+    const std::optional<bool> sent = co_await toolkit::guarded(std::move(reply), toastThrown(*context, "sending the reply"));
     if (!self) {
         co_return;
     }
@@ -173,7 +173,7 @@ void TicketDetailPage::confirmClose()
         auto run = [](QPointer<TicketDetailPage> self, const PageContext* context,
                       QPointer<toolkit::OverlayDialog> shown, QPointer<AppButton> confirm,
                       QCoro::Task<bool> closing) -> QCoro::Task<> {
-            const std::optional<bool> closed = co_await toolkit::guarded(std::move(closing), toastFailure(*context));
+            const std::optional<bool> closed = co_await toolkit::guarded(std::move(closing), toastThrown(*context, "closing the ticket"));
             if (closed != true) {
                 // The dialog stays open for another try.
                 if (closed.has_value() && self) {

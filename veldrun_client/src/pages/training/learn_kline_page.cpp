@@ -175,7 +175,7 @@ QCoro::Task<void> LearnKlinePage::executeTrade()
     }
     const QPointer<LearnKlinePage> self(this);
     auto trade = session_.notifier()->executeTradeAction(panel->side(), *amount);
-    const std::optional<TradeResultType> result = co_await toolkit::guarded(std::move(trade), toastFailure(context_));
+    const std::optional<TradeResultType> result = co_await toolkit::guarded(std::move(trade), toastThrown(context_, "sending the trade"));
     if (!self || !result) {
         co_return;
     }

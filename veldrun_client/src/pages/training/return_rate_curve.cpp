@@ -13,6 +13,7 @@
 #include "veldrun_client/src/widget/page_text.h"
 #include "veldrun_client/src/widget/rounded_panel.h"
 
+#include <QAbstractButton>
 #include <QAreaSeries>
 #include <QChart>
 #include <QChartView>
@@ -21,7 +22,6 @@
 #include <QLineSeries>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPushButton>
 #include <QScatterSeries>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -67,11 +67,12 @@ QString curvePercent(double unitValue, int digits)
     return fixedText((unitValue - 1.0) * 100.0, digits) + QStringLiteral("%");
 }
 
-// One pill of the period toggle.
-class CurvePeriodPill : public QPushButton {
+// One pill of the period toggle: a segment of this page's own look, not a
+// push button.
+class CurvePeriodPill : public QAbstractButton {
 public:
     CurvePeriodPill(const PageContext& context, Message label, QWidget* parent)
-        : QPushButton(parent), context_(context), label_(label)
+        : QAbstractButton(parent), context_(context), label_(label)
     {
         setCheckable(true);
         setCursor(Qt::PointingHandCursor);
@@ -117,7 +118,7 @@ protected:
             setText(messageText(label_));
             updateGeometry();
         }
-        QPushButton::changeEvent(event);
+        QAbstractButton::changeEvent(event);
     }
 
 private:
@@ -559,7 +560,7 @@ ReturnRateCurve::ReturnRateCurve(const PageContext& context, QWidget* parent) : 
         pill->setObjectName(name);
         toggleLayout->addWidget(pill);
         pills_.emplace_back(key, pill);
-        connect(pill, &QPushButton::clicked, this, [this, key] {
+        connect(pill, &QAbstractButton::clicked, this, [this, key] {
             selectPeriod(key);
             emit periodTapped(key);
         });
@@ -681,7 +682,7 @@ void ReturnRateCurve::selectPeriod(const QString& period)
 {
     period_ = period;
     for (const auto& [key, pill] : pills_) {
-        static_cast<QPushButton*>(pill)->setChecked(key == period);
+        static_cast<QAbstractButton*>(pill)->setChecked(key == period);
     }
 }
 

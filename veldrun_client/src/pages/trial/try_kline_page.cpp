@@ -175,7 +175,7 @@ void TryKlinePage::executeTrade()
             panel->showTradeResult(
                 session_.notifier()->executeLocalTradeAction(panel->side(), *amount));
         },
-        toastFailure(context_));
+        toastThrown(context_, "trading"));
 }
 
 QCoro::Task<void> TryKlinePage::closeAndExit()

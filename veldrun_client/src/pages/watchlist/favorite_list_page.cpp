@@ -180,7 +180,7 @@ QCoro::Task<> FavoriteListPage::handleStartTraining(QString code)
     options.cancelText = S::current().cancel();
     options.confirmText = S::current().startTraining();
     options.alwaysLight = true;
-    const std::optional<QDate> picked = co_await DatePickerDialog::pick(std::move(options));
+    const std::optional<QDate> picked = co_await DatePickerDialog::pick(context_, this, std::move(options));
     if (!self) {
         co_return;
     }

@@ -418,7 +418,7 @@ TEST_F(PkBattlePageTest, FractionChipsAndTheEstimate)
     EXPECT_EQ(estimate->text(), S::current().estimatedAmount() + "--");
     // The third chip sells 99 of 300: nothing. (Straight to the buttons: the
     // panel sits alone in a bare holder, not in the app's window.)
-    ASSERT_TRUE(clickDirectly(panel->findChild<QPushButton*>(QStringLiteral("sellSideButton"))));
+    ASSERT_TRUE(clickDirectly(panel->findChild<QAbstractButton*>(QStringLiteral("sellSideButton"))));
     ASSERT_TRUE(clickDirectly(panel->findChild<QPushButton*>(QStringLiteral("thirdButton"))));
     EXPECT_EQ(amount->text(), "0");
     ASSERT_TRUE(clickDirectly(panel->findChild<QPushButton*>(QStringLiteral("halfButton"))));

@@ -6,6 +6,7 @@
 #include "toolkit/src/overlay_service.h"
 #include "toolkit/src/router.h"
 #include "veldrun_client/generated/s.h"
+#include "veldrun_client/src/core/app_locations.h"
 #include "veldrun_client/src/pages/search/stock_search_delegate.h"
 #include "veldrun_client/src/pages/search/target_train_config_page.h"
 #include "veldrun_client/src/widget/date_picker_dialog.h"
@@ -14,6 +15,7 @@
 
 #include <QCalendarWidget>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -152,6 +154,28 @@ TEST_F(TargetTrainConfigPageTest, DatePickerRunsFrom2000UntilTodayAndKeepsAPick)
     ASSERT_TRUE(waitUntil([&] { return datePicker() == nullptr; }));
     QCoreApplication::processEvents();
     EXPECT_EQ(page->startDate(), QDateTime(QDate(2020, 3, 5), QTime(0, 0)));
+}
+
+// The date picker belongs to the page: hidden while another page covers it,
+// closed when the page goes.
+TEST_F(TargetTrainConfigPageTest, DatePickerGoesWithItsPage)
+{
+    ASSERT_NE(openConfig(), nullptr);
+    ASSERT_TRUE(click(QStringLiteral("dateTile")));
+    const QPointer<toolkit::OverlayDialog> dialog = context().overlay().dialog(DatePickerDialog::tag);
+    ASSERT_FALSE(dialog.isNull());
+    EXPECT_TRUE(dialog->isVisible());
+
+    router().push(AppLocations::search);
+    EXPECT_TRUE(waitUntil([&] { return dialog.isNull() || !dialog->isVisible(); }));
+    ASSERT_FALSE(dialog.isNull()) << "covered, not closed";
+    router().pop();
+    EXPECT_TRUE(waitUntil([&] { return dialog.isNull() || dialog->isVisible(); }));
+    ASSERT_FALSE(dialog.isNull());
+
+    router().pop();
+    EXPECT_TRUE(waitUntil([&] { return datePicker() == nullptr; }));
+    EXPECT_EQ(router().location(), "/training-center");
 }
 
 TEST_F(TargetTrainConfigPageTest, PickerSearchesTheEmptyQueryThenOnceAfterThePause)
