@@ -77,6 +77,7 @@ PageStateView::PageStateView(QWidget* content, QWidget* empty, QWidget* parent)
     stack_ = new QStackedWidget(this);
     spinner_ = LoadingWidget::centredPane(stack_, QStringLiteral("pageLoading"));
     failureView_ = new FailureView(stack_);
+    failed_ = failureView_;
     connect(failureView_, &FailureView::retryRequested, this, &PageStateView::retryRequested);
     stack_->addWidget(spinner_);
     stack_->addWidget(failureView_);
@@ -104,8 +105,8 @@ void PageStateView::showStatesInside(toolkit::RefreshableList* list)
     inList_->setObjectName(QStringLiteral("pageStateInList"));
     blank_ = new QWidget(inList_);
     inList_->addWidget(blank_);
-    stack_->removeWidget(failureView_);
-    inList_->addWidget(failureView_);
+    stack_->removeWidget(failed_);
+    inList_->addWidget(failed_);
     if (empty_ != nullptr) {
         stack_->removeWidget(empty_);
         inList_->addWidget(empty_);
@@ -152,6 +153,20 @@ void PageStateView::setFailureTitle(Message title)
     failureView_->setTitle(title);
 }
 
+void PageStateView::setFailureView(QWidget* view)
+{
+    if (view == nullptr || view == failed_) {
+        return;
+    }
+    QStackedWidget* host = inList_ != nullptr ? inList_ : stack_;
+    host->removeWidget(failed_);
+    failed_->hide();
+    view->setParent(host);
+    host->addWidget(view);
+    failed_ = view;
+    updateShown();
+}
+
 LoadingWidget* PageStateView::spinner() const
 {
     return spinner_->findChild<LoadingWidget*>();
@@ -177,7 +192,7 @@ void PageStateView::updateShown()
 
     if (list_.isNull()) {
         QWidget* shown = next == State::loading ? spinner_
-            : next == State::failed             ? static_cast<QWidget*>(failureView_)
+            : next == State::failed             ? failed_
             : next == State::empty              ? empty_
                                                 : content_;
         if (stack_->currentWidget() != shown) {
@@ -191,9 +206,7 @@ void PageStateView::updateShown()
         if (stack_->currentWidget() != shown) {
             stack_->setCurrentWidget(shown);
         }
-        QWidget* inside = next == State::failed ? static_cast<QWidget*>(failureView_)
-            : next == State::empty              ? empty_
-                                                : blank_;
+        QWidget* inside = next == State::failed ? failed_ : next == State::empty ? empty_ : blank_;
         if (inList_->currentWidget() != inside) {
             inList_->setCurrentWidget(inside);
         }

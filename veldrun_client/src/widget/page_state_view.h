@@ -96,6 +96,10 @@ public:
     void finishLoad(const std::optional<QString>& failure, bool hasData);
     // A page's own words for a failed load, shown above the failure's text.
     void setFailureTitle(Message title);
+    // A page's own look of a failed load (a private look, e.g. a dark page's)
+    // shown instead of the FailureView: the page puts the failure's text in
+    // it and connects its Retry to retryRequested.
+    void setFailureView(QWidget* view);
 
     // Shows the empty and failed views inside `list` (its empty state, which
     // a pull refreshes) instead of in place of it; `list` is the content or
@@ -130,6 +134,8 @@ private:
     QWidget* content_ = nullptr;
     QWidget* empty_ = nullptr;
     FailureView* failureView_ = nullptr;
+    // What shows a failed load: the FailureView unless the page has its own.
+    QWidget* failed_ = nullptr;
     // In a list: the list's empty state, holding the empty and failed views.
     QPointer<toolkit::RefreshableList> list_;
     QStackedWidget* inList_ = nullptr;

@@ -90,6 +90,31 @@ TEST(PageStateView, FailureShowsItsTextWithRetryAndAReloadFailureKeepsTheContent
     EXPECT_EQ(reloadFailed.front().front().toString(), "Client connection timeout");
 }
 
+TEST(PageStateView, APagesOwnFailureViewShowsInsteadOfTheKitsOne)
+{
+    auto* content = new QWidget;
+    auto* own = new QWidget;
+    PageStateView pane(content);
+    pane.show();
+    pane.setLoading(true);
+    pane.setFailureView(own);
+    EXPECT_EQ(own->parentWidget()->parentWidget(), &pane);
+    EXPECT_FALSE(own->isVisible());
+
+    pane.finishLoad(QStringLiteral("Room not found"), false);
+    EXPECT_EQ(pane.state(), State::failed);
+    EXPECT_TRUE(own->isVisible());
+    EXPECT_FALSE(pane.failureView()->isVisible());
+    EXPECT_EQ(pane.failure(), QStringLiteral("Room not found"));
+
+    pane.setLoading(true);
+    EXPECT_FALSE(own->isVisible());
+    EXPECT_TRUE(pane.spinnerPane()->isVisible());
+    pane.finishLoad(std::nullopt, true);
+    EXPECT_FALSE(own->isVisible());
+    EXPECT_TRUE(content->isVisible());
+}
+
 // A list body over a plain model, its clock moved by hand.
 class ListBodyTest : public ::testing::Test {
 protected:

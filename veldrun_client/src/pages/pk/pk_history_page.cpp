@@ -22,6 +22,9 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <array>
+
 namespace veldrun {
 
 namespace {
@@ -45,7 +48,8 @@ PageLabel* historyText(const PageContext& context, const QString& name, const QS
     return label;
 }
 
-// One battle on a card.
+// One battle on a card, made once per row; setItem puts another battle (or
+// the same in another language) on it.
 class HistoryCard : public QWidget {
 public:
     HistoryCard(const PageContext& context, const PKHistoryItemModel& item, QWidget* parent) : QWidget(parent)
@@ -54,50 +58,39 @@ public:
         auto* card = new Card(context, this);
         auto* frame = new QVBoxLayout(this);
         frame->addWidget(card);
-        const S& s = S::current();
 
         auto* top = new QHBoxLayout;
-        top->addWidget(historyText(context, QStringLiteral("historyCode"), QString::fromStdString(item.tsCode()), 15, 700,
-                                   false, card));
+        code_ = historyText(context, QStringLiteral("historyCode"), QString(), 15, 700, false, card);
+        top->addWidget(code_);
         top->addStretch(1);
-        top->addWidget(historyText(context, QStringLiteral("historyDate"), QString::fromStdString(item.startDate()), 12,
-                                   400, true, card));
+        date_ = historyText(context, QStringLiteral("historyDate"), QString(), 12, 400, true, card);
+        top->addWidget(date_);
 
-        auto* avatar = AvatarWidget::designSized(QString::fromStdString(item.opponent().avatar()),
-                                                 QString::fromStdString(item.opponent().nickname()), 36, card);
-        avatar->setObjectName(QStringLiteral("historyAvatar"));
-        avatar->setFallback(AvatarWidget::Fallback::personIcon);
-        const auto [label, colour] = PKHistoryPage::badgeFor(item.result());
-        auto* badge = historyText(context, QStringLiteral("historyBadge"), label, 12, 700, false, card);
-        QColor tint = colour;
-        tint.setAlphaF(0.12f);
-        badge->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 4px; padding: 2px 8px")
-                                 .arg(colour.name(), tint.name(QColor::HexArgb)));
+        avatar_ = AvatarWidget::designSized(QString(), QString(), 36, card);
+        avatar_->setObjectName(QStringLiteral("historyAvatar"));
+        avatar_->setFallback(AvatarWidget::Fallback::personIcon);
+        badge_ = historyText(context, QStringLiteral("historyBadge"), QString(), 12, 700, false, card);
         auto* opponent = new QHBoxLayout;
-        opponent->addWidget(avatar);
-        opponent->addWidget(historyText(context, QStringLiteral("historyOpponent"),
-                                        QString::fromStdString(item.opponent().nickname()), 14, 500, false, card),
-                            1);
-        opponent->addWidget(badge);
+        opponent->addWidget(avatar_);
+        opponent_ = historyText(context, QStringLiteral("historyOpponent"), QString(), 14, 500, false, card);
+        opponent->addWidget(opponent_, 1);
+        opponent->addWidget(badge_);
 
         auto* figures = new QGridLayout;
-        const QString labels[] = {s.myScore(), s.opponentScore(), s.betAmount()};
-        const QString values[] = {PKHistoryPage::scoreText(item.userScore()),
-                                  PKHistoryPage::scoreText(item.opponentScore()),
-                                  QStringLiteral("%1 %2").arg(item.betAmount()).arg(s.diamonds())};
         const char* names[] = {"historyMyScore", "historyOpponentScore", "historyBet"};
         for (int i = 0; i < 3; ++i) {
-            figures->addWidget(historyText(context, QString(), labels[i], 12, 400, true, card), 0, i, Qt::AlignCenter);
-            figures->addWidget(historyText(context, QString::fromLatin1(names[i]), values[i], 14, 600, false, card), 1,
-                               i, Qt::AlignCenter);
+            labels_[i] = historyText(context, QString(), QString(), 12, 400, true, card);
+            figures->addWidget(labels_[i], 0, i, Qt::AlignCenter);
+            values_[i] = historyText(context, QString::fromLatin1(names[i]), QString(), 14, 600, false, card);
+            figures->addWidget(values_[i], 1, i, Qt::AlignCenter);
         }
 
         auto* column = new QVBoxLayout;
         column->addLayout(top);
         column->addLayout(opponent);
         column->addLayout(figures);
-        column->addWidget(historyText(context, QStringLiteral("historyDuration"),
-                                      PKHistoryPage::durationText(item.duration()), 12, 400, true, card));
+        duration_ = historyText(context, QStringLiteral("historyDuration"), QString(), 12, 400, true, card);
+        column->addWidget(duration_);
         card->body()->addLayout(column);
         followScale(this, context, [frame, opponent, column](const PageMetrics& metrics) {
             const int gap = metrics.ri(5);
@@ -106,7 +99,59 @@ public:
             column->setContentsMargins(uniformMargins(metrics, 14));
             column->setSpacing(metrics.ri(10));
         });
+        setItem(item);
     }
+
+    void setItem(const PKHistoryItemModel& item)
+    {
+        item_ = item;
+        const S& s = S::current();
+        code_->setPlainText(QString::fromStdString(item.tsCode()));
+        date_->setPlainText(QString::fromStdString(item.startDate()));
+        const QString nickname = QString::fromStdString(item.opponent().nickname());
+        avatar_->setImageUrl(QString::fromStdString(item.opponent().avatar()));
+        avatar_->setName(nickname);
+        opponent_->setPlainText(nickname);
+        const auto [label, colour] = PKHistoryPage::badgeFor(item.result());
+        badge_->setPlainText(label);
+        QColor tint = colour;
+        tint.setAlphaF(0.12f);
+        const QString sheet = QStringLiteral("color: %1; background: %2; border-radius: 4px; padding: 2px 8px")
+                                  .arg(colour.name(), tint.name(QColor::HexArgb));
+        if (badge_->styleSheet() != sheet) {
+            badge_->setStyleSheet(sheet);
+        }
+        const QString labels[] = {s.myScore(), s.opponentScore(), s.betAmount()};
+        const QString values[] = {PKHistoryPage::scoreText(item.userScore()),
+                                  PKHistoryPage::scoreText(item.opponentScore()),
+                                  QStringLiteral("%1 %2").arg(item.betAmount()).arg(s.diamonds())};
+        for (int i = 0; i < 3; ++i) {
+            labels_[i]->setPlainText(labels[i]);
+            values_[i]->setPlainText(values[i]);
+        }
+        duration_->setPlainText(PKHistoryPage::durationText(item.duration()));
+    }
+
+protected:
+    void changeEvent(QEvent* event) override
+    {
+        QWidget::changeEvent(event);
+        // The labels and units come from the catalogue.
+        if (event->type() == QEvent::LanguageChange) {
+            setItem(item_);
+        }
+    }
+
+private:
+    PKHistoryItemModel item_;
+    PageLabel* code_ = nullptr;
+    PageLabel* date_ = nullptr;
+    AvatarWidget* avatar_ = nullptr;
+    PageLabel* opponent_ = nullptr;
+    PageLabel* badge_ = nullptr;
+    std::array<PageLabel*, 3> labels_{};
+    std::array<PageLabel*, 3> values_{};
+    PageLabel* duration_ = nullptr;
 };
 
 } // namespace
@@ -135,8 +180,12 @@ PKHistoryPage::PKHistoryPage(const PageContext& context, QWidget* parent) : QWid
         this);
     model_->setSame([](const PKHistoryItemModel& a, const PKHistoryItemModel& b) { return a.roomId() == b.roomId(); });
     body_->setModel(model_);
+    // A card per row, made when the row comes and updated with it; a reset
+    // (a list that is not the old one grown) drops the view's cards.
     connect(model_, &QAbstractItemModel::rowsInserted, this,
             [this](const QModelIndex&, int first, int last) { addCards(first, last); });
+    connect(model_, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& first, const QModelIndex& last) { addCards(first.row(), last.row()); });
     connect(model_, &QAbstractItemModel::modelReset, this, [this] { addCards(0, model_->rowCount() - 1); });
     addCards(0, model_->rowCount() - 1);
     connect(rows, &toolkit::RefreshableList::refreshRequested, this, [this] { (void)refresh(true); });
@@ -197,15 +246,6 @@ QString PKHistoryPage::durationText(const std::optional<std::int64_t>& minutes)
            (minutes.has_value() ? QStringLiteral("%1 %2").arg(*minutes).arg(s.minutes()) : QStringLiteral("--"));
 }
 
-void PKHistoryPage::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-    // The cards carry their texts: made again in the new language.
-    if (event->type() == QEvent::LanguageChange && model_ != nullptr) {
-        addCards(0, model_->rowCount() - 1);
-    }
-}
-
 toolkit::RefreshableList* PKHistoryPage::list() const
 {
     return body_->list();
@@ -219,8 +259,13 @@ bool PKHistoryPage::isLoadingMore() const
 void PKHistoryPage::addCards(int first, int last)
 {
     QListView* view = list()->view();
-    for (int row = first; row <= last && row < model_->rowCount(); ++row) {
-        view->setIndexWidget(model_->index(row), new HistoryCard(context_, model_->at(row), view));
+    for (int row = std::max(0, first); row <= last && row < model_->rowCount(); ++row) {
+        const QModelIndex index = model_->index(row);
+        if (auto* card = dynamic_cast<HistoryCard*>(view->indexWidget(index))) {
+            card->setItem(model_->at(row));
+        } else {
+            view->setIndexWidget(index, new HistoryCard(context_, model_->at(row), view));
+        }
     }
 }
 

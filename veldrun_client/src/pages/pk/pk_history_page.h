@@ -38,14 +38,13 @@ public:
     [[nodiscard]] ListStateView* body() const { return body_; }
     [[nodiscard]] toolkit::RefreshableList* list() const;
 
-protected:
-    void changeEvent(QEvent* event) override;
-
 private:
     // Page 1 through the page-state pane; `pulled` ends the list's pull.
     QCoro::Task<void> refresh(bool pulled);
     QCoro::Task<void> loadMore(toolkit::RefreshableList::PageRequest request);
     void render();
+    // Cards for the rows first … last: made for a row without one, else
+    // given the row's battle.
     void addCards(int first, int last);
 
     const PageContext& context_;

@@ -12,6 +12,7 @@
 #include "veldrun_client/src/widget/page_label.h"
 #include "veldrun_client/src/widget/page_start.h"
 #include "veldrun_client/src/widget/page_state_view.h"
+#include "veldrun_client/src/widget/show_pooled.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -44,80 +45,81 @@ PageLabel* plainText(const PageContext& context, const QString& name, const QStr
     return label;
 }
 
+} // namespace
+
 // One player on a card: mark, avatar, nickname and level, points and win
-// rate. The user's own card has an accent border and a "Me" badge.
+// rate. The user's own card has an accent border and a "Me" badge. Made
+// once; setRanking puts a player (or the same in another language) on it.
 class RankCard : public Card {
 public:
-    RankCard(const PageContext& context, const PKRankingModel& ranking, bool mine, QWidget* parent)
-        : Card(context, parent), mine_(mine)
+    RankCard(const PageContext& context, bool mine, QWidget* parent)
+        : Card(context, parent),
+          context_(context),
+          mine_(mine)
     {
         setObjectName(mine ? QStringLiteral("pkMyRankCard") : QStringLiteral("pkRankRow"));
-        const std::optional<QColor> medal = PKLeaderboardPage::medalColor(ranking.rank());
         const QColor accent = accentAt(1.0);
 
-        QLabel* mark = nullptr;
-        if (medal.has_value()) {
-            mark = new QLabel(QString(QChar(material_icons::militaryTech)), this);
-            followScale(mark, context,
-                        [mark](const PageMetrics& metrics) { mark->setFont(MaterialIcons::font(metrics.ri(26))); });
-            mark->setStyleSheet(QStringLiteral("color: %1").arg(medal->name()));
-        } else {
-            mark = plainText(context, QString(), QStringLiteral("#%1").arg(ranking.rank()), 15, 700, this);
-            mark->setForegroundRole(QPalette::PlaceholderText);
-        }
-        mark->setObjectName(QStringLiteral("rankMark"));
-        mark->setAlignment(Qt::AlignCenter);
-
-        const QString nickname = QString::fromStdString(ranking.nickname());
-        auto* avatar = AvatarWidget::designSized(QString::fromStdString(ranking.avatar()), nickname, 40, this);
-        avatar->setObjectName(QStringLiteral("rankAvatar"));
+        avatar_ = AvatarWidget::designSized(QString(), QString(), 40, this);
+        avatar_->setObjectName(QStringLiteral("rankAvatar"));
         // The letter is white: the accent itself keeps it readable in both themes.
-        avatar->setBackground(accentAt(1.0));
+        avatar_->setBackground(accentAt(1.0));
 
-        auto* name = plainText(context, QStringLiteral("rankName"), nickname, 15, 600, this);
+        name_ = plainText(context, QStringLiteral("rankName"), QString(), 15, 600, this);
         auto* nameRow = new QHBoxLayout;
-        nameRow->addWidget(name);
+        nameRow->addWidget(name_);
         if (mine) {
-            auto* badge = plainText(context, QStringLiteral("rankMeBadge"), S::current().me(), 11, 700, this);
-            badge->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 4px; padding: 1px 6px")
-                                     .arg(accent.name(), accentAt(0.15).name(QColor::HexArgb)));
-            nameRow->addWidget(badge);
+            badge_ = plainText(context, QStringLiteral("rankMeBadge"), S::current().me(), 11, 700, this);
+            badge_->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 4px; padding: 1px 6px")
+                                      .arg(accent.name(), accentAt(0.15).name(QColor::HexArgb)));
+            nameRow->addWidget(badge_);
         }
         nameRow->addStretch(1);
-        auto* level = plainText(context, QStringLiteral("rankLevel"),
-                                S::current().rankLevel(QString::fromStdString(ranking.rankLevel()).toUpper()), 12,
-                                400, this);
-        level->setForegroundRole(QPalette::PlaceholderText);
+        level_ = plainText(context, QStringLiteral("rankLevel"), QString(), 12, 400, this);
+        level_->setForegroundRole(QPalette::PlaceholderText);
         auto* names = new QVBoxLayout;
         names->addLayout(nameRow);
-        names->addWidget(level);
+        names->addWidget(level_);
 
-        auto* points = plainText(context, QStringLiteral("rankPoints"),
-                                 PKLeaderboardPage::pointsText(ranking.rankScore()), 15, 700, this);
-        points->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        points->setStyleSheet(QStringLiteral("color: %1").arg(medal.value_or(accent).name()));
-        auto* winRate = plainText(context, QStringLiteral("rankWinRate"),
-                                  PKLeaderboardPage::winRateText(ranking.winRate()), 12, 400, this);
-        winRate->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        winRate->setForegroundRole(QPalette::PlaceholderText);
+        points_ = plainText(context, QStringLiteral("rankPoints"), QString(), 15, 700, this);
+        points_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        winRate_ = plainText(context, QStringLiteral("rankWinRate"), QString(), 12, 400, this);
+        winRate_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        winRate_->setForegroundRole(QPalette::PlaceholderText);
         auto* figures = new QVBoxLayout;
-        figures->addWidget(points);
-        figures->addWidget(winRate);
+        figures->addWidget(points_);
+        figures->addWidget(winRate_);
 
-        auto* row = new QHBoxLayout;
-        row->addWidget(mark);
-        row->addWidget(avatar);
-        row->addLayout(names, 1);
-        row->addLayout(figures);
-        body()->addLayout(row);
-        followScale(this, context, [mark, nameRow, names, figures, row](const PageMetrics& metrics) {
-            mark->setFixedWidth(metrics.ri(36));
+        row_ = new QHBoxLayout;
+        row_->addWidget(avatar_);
+        row_->addLayout(names, 1);
+        row_->addLayout(figures);
+        body()->addLayout(row_);
+        followScale(this, context, [this, nameRow, names, figures](const PageMetrics& metrics) {
             nameRow->setSpacing(metrics.ri(6));
             names->setSpacing(metrics.ri(2));
             figures->setSpacing(metrics.ri(2));
-            row->setContentsMargins(uniformMargins(metrics, 12));
-            row->setSpacing(metrics.ri(10));
+            row_->setContentsMargins(uniformMargins(metrics, 12));
+            row_->setSpacing(metrics.ri(10));
         });
+    }
+
+    void setRanking(const PKRankingModel& ranking)
+    {
+        ranking_ = ranking;
+        const std::optional<QColor> medal = PKLeaderboardPage::medalColor(ranking.rank());
+        showMark(medal, ranking.rank());
+        const QString nickname = QString::fromStdString(ranking.nickname());
+        avatar_->setImageUrl(QString::fromStdString(ranking.avatar()));
+        avatar_->setName(nickname);
+        name_->setPlainText(nickname);
+        if (badge_ != nullptr) {
+            badge_->setPlainText(S::current().me());
+        }
+        level_->setPlainText(S::current().rankLevel(QString::fromStdString(ranking.rankLevel()).toUpper()));
+        points_->setPlainText(PKLeaderboardPage::pointsText(ranking.rankScore()));
+        setStyleSheetOnce(points_, QStringLiteral("color: %1").arg(medal.value_or(accentAt(1.0)).name()));
+        winRate_->setPlainText(PKLeaderboardPage::winRateText(ranking.winRate()));
     }
 
 protected:
@@ -133,11 +135,69 @@ protected:
         }
     }
 
-private:
-    bool mine_;
-};
+    void changeEvent(QEvent* event) override
+    {
+        Card::changeEvent(event);
+        // The texts come from the catalogue.
+        if (event->type() == QEvent::LanguageChange) {
+            setRanking(ranking_);
+        }
+    }
 
-} // namespace
+private:
+    static void setStyleSheetOnce(QWidget* widget, const QString& sheet)
+    {
+        if (widget->styleSheet() != sheet) {
+            widget->setStyleSheet(sheet);
+        }
+    }
+
+    // A medal in its colour for ranks 1 to 3, else "#rank" in grey; the
+    // mark is made again only when a rank crosses between the two.
+    void showMark(const std::optional<QColor>& medal, std::int64_t rank)
+    {
+        if (mark_ == nullptr || medal.has_value() != markIsMedal_) {
+            QLabel* mark = nullptr;
+            if (medal.has_value()) {
+                mark = new QLabel(QString(QChar(material_icons::militaryTech)), this);
+                followScale(mark, context_,
+                            [mark](const PageMetrics& metrics) { mark->setFont(MaterialIcons::font(metrics.ri(26))); });
+            } else {
+                mark = plainText(context_, QString(), QString(), 15, 700, this);
+                mark->setForegroundRole(QPalette::PlaceholderText);
+            }
+            mark->setObjectName(QStringLiteral("rankMark"));
+            mark->setAlignment(Qt::AlignCenter);
+            followScale(mark, context_, [mark](const PageMetrics& metrics) { mark->setFixedWidth(metrics.ri(36)); });
+            if (mark_ != nullptr) {
+                delete row_->replaceWidget(mark_, mark);
+                delete mark_;
+            } else {
+                row_->insertWidget(0, mark);
+            }
+            mark_ = mark;
+            markIsMedal_ = medal.has_value();
+        }
+        if (medal.has_value()) {
+            setStyleSheetOnce(mark_, QStringLiteral("color: %1").arg(medal->name()));
+        } else {
+            static_cast<PageLabel*>(mark_)->setPlainText(QStringLiteral("#%1").arg(rank));
+        }
+    }
+
+    const PageContext& context_;
+    bool mine_;
+    PKRankingModel ranking_;
+    QHBoxLayout* row_ = nullptr;
+    QLabel* mark_ = nullptr;
+    bool markIsMedal_ = false;
+    AvatarWidget* avatar_ = nullptr;
+    PageLabel* name_ = nullptr;
+    PageLabel* badge_ = nullptr;
+    PageLabel* level_ = nullptr;
+    PageLabel* points_ = nullptr;
+    PageLabel* winRate_ = nullptr;
+};
 
 PKLeaderboardPage::PKLeaderboardPage(const PageContext& context, QWidget* parent) : QWidget(parent), context_(context)
 {
@@ -242,15 +302,6 @@ void PKLeaderboardPage::alignMine()
     mineArea_->layout()->setContentsMargins(left, context_.metrics().hi(16), right, 0);
 }
 
-void PKLeaderboardPage::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-    // The cards carry their texts: made again in the new language.
-    if (event->type() == QEvent::LanguageChange && !loading_) {
-        render();
-    }
-}
-
 QCoro::Task<void> PKLeaderboardPage::load()
 {
     const QPointer<PKLeaderboardPage> self(this);
@@ -298,23 +349,21 @@ void PKLeaderboardPage::render()
     if (rankings.empty()) {
         return;
     }
-    // The rows follow the loaded list; they are made again only when it changes.
-    for (QLayout* layout : {static_cast<QLayout*>(rows_), mineSlot_->layout()}) {
-        while (QLayoutItem* item = layout->takeAt(0)) {
-            if (QWidget* widget = item->widget()) {
-                widget->deleteLater();
-            }
-            delete item;
-        }
-    }
+    // The cards are made once and take the list's players in its order.
     if (state.myRanking.has_value()) {
-        mineSlot_->layout()->addWidget(new RankCard(context_, *state.myRanking, true, mineSlot_));
+        if (mine_ == nullptr) {
+            mine_ = new RankCard(context_, true, mineSlot_);
+            mineSlot_->layout()->addWidget(mine_);
+        }
+        mine_->setRanking(*state.myRanking);
     }
     mineArea_->setVisible(state.myRanking.has_value());
-    QWidget* parent = list_->widget();
-    for (const PKRankingModel& ranking : rankings) {
-        rows_->addWidget(new RankCard(context_, ranking, false, parent));
-    }
+    const auto make = [this] {
+        auto* card = new RankCard(context_, false, list_->widget());
+        rows_->addWidget(card);
+        return card;
+    };
+    showPooled(cards_, rankings.size(), make, [&](RankCard* card, std::size_t i) { card->setRanking(rankings[i]); });
 }
 
 } // namespace veldrun

@@ -14,6 +14,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <cstdint>
+#include <vector>
 
 class QVBoxLayout;
 
@@ -22,6 +23,7 @@ namespace veldrun {
 class PageColumn;
 class PageContext;
 class PageStateView;
+class RankCard;
 
 class PKLeaderboardPage : public QWidget {
     Q_OBJECT
@@ -40,7 +42,6 @@ public:
     [[nodiscard]] static QString winRateText(double winRate);
 
 protected:
-    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -57,6 +58,9 @@ private:
     QWidget* mineSlot_ = nullptr;
     PageColumn* list_ = nullptr;
     QVBoxLayout* rows_ = nullptr;
+    // The own card and the players' cards, made once and then updated.
+    RankCard* mine_ = nullptr;
+    std::vector<RankCard*> cards_;
     toolkit::Watch<PKNotifier> pk_;
     bool loading_ = true;
 };

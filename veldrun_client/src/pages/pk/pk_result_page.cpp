@@ -17,6 +17,7 @@
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_keys.h"
 #include "veldrun_client/src/widget/page_start.h"
+#include "veldrun_client/src/widget/page_state_view.h"
 #include "veldrun_client/src/widget/rounded_panel.h"
 
 #include <QEvent>
@@ -26,7 +27,6 @@
 #include <QPointer>
 #include <QRadialGradient>
 #include <QShortcut>
-#include <QStackedLayout>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -221,9 +221,8 @@ PKResultPage::PKResultPage(const PageContext& context, QWidget* parent) : QWidge
     dark.setColor(QPalette::PlaceholderText, kResultGrey);
     setPalette(dark);
 
-    buildLoading();
-    buildFailure();
     buildResult();
+    buildState();
     buildReturnButton();
     buildColumn();
     buildKeys();
@@ -232,35 +231,30 @@ PKResultPage::PKResultPage(const PageContext& context, QWidget* parent) : QWidge
     startFirstLoad(this, [this] { (void)loadResult(); });
 }
 
-void PKResultPage::buildLoading()
+void PKResultPage::buildState()
 {
-    loading_ = new QWidget(this);
-    auto* loadingLayout = new QVBoxLayout(loading_);
-    auto* spinner = new LoadingWidget(36, loading_);
-    spinner->setObjectName(QStringLiteral("pkResultSpinner"));
-    spinner->setColor(pkAccent());
-    loadingLayout->addWidget(spinner, 0, Qt::AlignCenter);
-}
-
-void PKResultPage::buildFailure()
-{
-    failure_ = new QWidget(this);
-    auto* failureLayout = new QVBoxLayout(failure_);
-    failureText_ = resultText(context_, nullptr, 15, 500, kResultGrey, failure_);
+    // The spinner in the accent; the failure in the page's own dark look: a
+    // grey line without the kit's icon, over Retry.
+    state_ = new PageStateView(result_, nullptr, this);
+    state_->spinner()->setObjectName(QStringLiteral("pkResultSpinner"));
+    state_->spinner()->setColor(pkAccent());
+    auto* failure = new QWidget;
+    auto* failureLayout = new QVBoxLayout(failure);
+    failureText_ = resultText(context_, nullptr, 15, 500, kResultGrey, failure);
     failureText_->setObjectName(QStringLiteral("pkResultError"));
     failureText_->setWordWrap(true);
-    auto* retry = new AppButton(AppButton::Kind::filled, &S::retry, failure_);
+    auto* retry = new AppButton(AppButton::Kind::filled, &S::retry, failure);
     retry->setGlyph(material_icons::refresh);
     retry->setObjectName(QStringLiteral("pkResultRetry"));
-    connect(retry, &QAbstractButton::clicked, this, [this] {
-        body_->setCurrentWidget(loading_);
-        (void)loadResult();
-    });
+    connect(retry, &QAbstractButton::clicked, state_, &PageStateView::retryRequested);
     failureLayout->addStretch(1);
     failureLayout->addWidget(failureText_);
     failureLayout->addSpacing(16);
     failureLayout->addWidget(retry, 0, Qt::AlignCenter);
     failureLayout->addStretch(1);
+    state_->setFailureView(failure);
+    connect(state_, &PageStateView::retryRequested, this, [this] { (void)loadResult(); });
+    state_->setLoading(true);
 }
 
 void PKResultPage::buildResult()
@@ -309,11 +303,7 @@ void PKResultPage::buildColumn()
     auto* column = new QWidget(this);
     auto* columnLayout = new QVBoxLayout(column);
     columnLayout->setContentsMargins(0, 0, 0, 0);
-    body_ = new QStackedLayout;
-    body_->addWidget(loading_);
-    body_->addWidget(failure_);
-    body_->addWidget(result_);
-    columnLayout->addLayout(body_, 1);
+    columnLayout->addWidget(state_, 1);
     columnLayout->addWidget(returnButton_);
     followScale(column, context_, [column, columnLayout](const PageMetrics& metrics) {
         column->setMaximumWidth(metrics.ri(kResultColumnWidth));
@@ -360,6 +350,7 @@ QCoro::Task<> PKResultPage::loadResult()
         context_.router().go(AppLocations::home);
         co_return;
     }
+    state_->setLoading(true);
     const QPointer<PKResultPage> self(this);
     auto request = apiGetPkDetail(roomId);
     const std::optional<ApiResult<PKDetailModel>> reply =
@@ -418,7 +409,7 @@ void PKResultPage::showResult(const PKDetailModel& detail)
 
     returnButton_->setColour(AppButton::fixed(glow_));
     returnButton_->show();
-    body_->setCurrentWidget(result_);
+    state_->finishLoad(std::nullopt, true);
     update();
 }
 
@@ -427,7 +418,7 @@ void PKResultPage::showFailure(const QString& message)
     failureMessage_ = message;
     retranslate();
     returnButton_->show();
-    body_->setCurrentWidget(failure_);
+    state_->finishLoad(failureText_->text(), false);
 }
 
 void PKResultPage::retranslate()

@@ -12,15 +12,13 @@
 
 #include <qcoro/qcorotask.h>
 
-class QStackedLayout;
-class QVBoxLayout;
-
 namespace veldrun {
 
 class PKDetailModel;
 class PKPlayerInfo;
 class PageContext;
 class PageLabel;
+class PageStateView;
 class AppButton;
 
 class PKResultPage : public QWidget {
@@ -38,9 +36,8 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void buildLoading();
-    void buildFailure();
     void buildResult();
+    void buildState();
     void buildReturnButton();
     void buildColumn();
     void buildKeys();
@@ -56,9 +53,7 @@ private:
     // The glow's centre across the page, 0 … 1.
     double glowAt_ = 0.5;
 
-    QStackedLayout* body_ = nullptr;
-    QWidget* loading_ = nullptr;
-    QWidget* failure_ = nullptr;
+    PageStateView* state_ = nullptr;
     PageLabel* failureText_ = nullptr;
     QWidget* result_ = nullptr;
     PageLabel* title_ = nullptr;

@@ -14,6 +14,7 @@
 #include "veldrun_client/src/widget/page_app_bar.h"
 #include "veldrun_client/src/widget/page_column.h"
 #include "veldrun_client/src/widget/page_label.h"
+#include "veldrun_client/src/widget/page_start.h"
 #include "veldrun_client/src/widget/scroll_column.h"
 
 #include <QEvent>
@@ -89,6 +90,16 @@ PKWaitingRoomPage::PKWaitingRoomPage(const PageContext& context, QString roomCod
 
     watchRoom();
     startCountdown();
+    // On the stack by its first show: the guard holds while it stays there.
+    onFirstShow(this, [this] {
+        context_.router().setPopGuard(this, [this] {
+            showCancelDialog();
+            return false;
+        });
+        if (focusWidget() == nullptr) {
+            setFocus(Qt::OtherFocusReason);
+        }
+    });
 }
 
 // The badge, the code, the countdown and the invitation actions.
@@ -217,17 +228,9 @@ int PKWaitingRoomPage::secondsLeft(const std::optional<DateTime>& createdAt,
 void PKWaitingRoomPage::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    // Only a page on the stack takes a guard.
-    context_.router().setPopGuard(this, [this] {
-        showCancelDialog();
-        return false;
-    });
     // A room found again after a restart has no poll yet.
     if (status_) {
         status_.notifier()->ensureRoomPoll();
-    }
-    if (focusWidget() == nullptr) {
-        setFocus(Qt::OtherFocusReason);
     }
 }
 

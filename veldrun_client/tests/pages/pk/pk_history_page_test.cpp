@@ -5,6 +5,7 @@
 #include "toolkit/src/refreshable_list.h"
 #include "veldrun_client/generated/s.h"
 #include "veldrun_client/src/pages/pk/pk_history_page.h"
+#include "veldrun_client/src/provider/pk_notifier.h"
 #include "veldrun_client/src/widget/avatar_widget.h"
 #include "veldrun_client/tests/pages/profile/account_page_fixture.h"
 
@@ -141,6 +142,25 @@ TEST_F(PKHistoryPageTest, NoBattlesShowTheEmptyView)
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("pkHistoryEmpty")) != nullptr; }));
     EXPECT_EQ(find(QStringLiteral("pkHistoryLoading")), nullptr);
+}
+
+TEST_F(PKHistoryPageTest, ABattleThatComesBackChangedShowsTheChangeOnItsCard)
+{
+    double_.addFault("GET", kHistory, Fault::rawBody(historyPage(0, 1, 1, 1)));
+    PKHistoryPage* page = open();
+    ASSERT_TRUE(waitUntil([&] { return rows(page) == 1; }));
+    ASSERT_EQ(find<QLabel>(QStringLiteral("historyBadge"))->text(), "Win");
+
+    // Page 1 again: the same battle, now a loss to a renamed rival.
+    QByteArray changed = historyPage(0, 1, 1, 1);
+    changed.replace(R"("result":"win")", R"("result":"loss")").replace("Rival", "Nemesis");
+    double_.addFault("GET", kHistory, Fault::rawBody(changed));
+    QCoro::waitFor(context().scope().notifier(pkProvider)->getPkHistory(true));
+    ASSERT_TRUE(waitForRequest(kHistory, 2));
+    ASSERT_TRUE(waitUntil([&] { return find<QLabel>(QStringLiteral("historyBadge"))->text() == "Loss"; }));
+    EXPECT_EQ(rows(page), 1);
+    EXPECT_EQ(find<QLabel>(QStringLiteral("historyOpponent"))->text(), "Nemesis");
+    EXPECT_EQ(find<AvatarWidget>(QStringLiteral("historyAvatar"))->name(), "Nemesis");
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "testing/service_double/src/fault.h"
 #include "veldrun_client/generated/s.h"
 #include "veldrun_client/src/pages/pk/pk_leaderboard_page.h"
+#include "veldrun_client/src/provider/pk_notifier.h"
 #include "veldrun_client/src/widget/avatar_widget.h"
 #include "veldrun_client/src/widget/page_state_view.h"
 #include "veldrun_client/tests/pages/profile/account_page_fixture.h"
@@ -207,6 +208,47 @@ TEST_F(PKLeaderboardPageTest, AnEmptyBoardSaysNoDataAndHidesTheOwnCard)
     EXPECT_EQ(find<QLabel>(QStringLiteral("pkLeaderboardEmpty"))->text(), S::current().noData());
     EXPECT_EQ(find(QStringLiteral("pkMyRankCard")), nullptr);
     EXPECT_TRUE(rows().empty());
+}
+
+TEST_F(PKLeaderboardPageTest, ANewRankingOnTheOpenBoardShowsInTheRowsItHas)
+{
+    double_.addFault("GET", kRankings, Fault::rawBody(kTwoPlayers));
+    open();
+    ASSERT_TRUE(waitUntilLoaded());
+    ASSERT_EQ(rows().size(), 2u);
+    QWidget* first = rows().front();
+
+    // Bo climbs to the top, Ada falls out of the medals: one row fewer.
+    double_.addFault("GET", kRankings, Fault::rawBody(R"([
+      {"rank": 1, "user_id": "u2", "nickname": "Bo", "avatar": "", "rank_score": 70, "rank_level": "gold",
+       "match_count": 5, "win_count": 3, "win_rate": 0.6}
+    ])"));
+    ASSERT_TRUE(QCoro::waitFor(context().scope().notifier(pkProvider)->getPkRankings()).has_value());
+    ASSERT_TRUE(waitUntil([&] { return rows().size() == 1u; }));
+    EXPECT_EQ(rows().front(), first);
+    EXPECT_EQ(textIn(first, "rankName"), "Bo");
+    EXPECT_EQ(textIn(first, "rankPoints"), "70 Points");
+    EXPECT_EQ(first->findChild<AvatarWidget*>(QStringLiteral("rankAvatar"))->shownLetter(), "B");
+
+    double_.addFault("GET", kRankings, Fault::rawBody(R"([
+      {"rank": 1, "user_id": "u3", "nickname": "Cy", "avatar": "", "rank_score": 80, "rank_level": "gold",
+       "match_count": 5, "win_count": 4, "win_rate": 0.8},
+      {"rank": 7, "user_id": "u1", "nickname": "Ada", "avatar": "", "rank_score": 5, "rank_level": "iron",
+       "match_count": 6, "win_count": 2, "win_rate": 0.3333},
+      {"rank": 3, "user_id": "u2", "nickname": "Bo", "avatar": "", "rank_score": 70, "rank_level": "gold",
+       "match_count": 5, "win_count": 3, "win_rate": 0.6}
+    ])"));
+    ASSERT_TRUE(QCoro::waitFor(context().scope().notifier(pkProvider)->getPkRankings()).has_value());
+    ASSERT_TRUE(waitUntil([&] { return rows().size() == 3u; }));
+    const auto shown = rows();
+    EXPECT_EQ(textIn(shown[0], "rankName"), "Cy");
+    // A medal row turned into a plain rank, and a new row.
+    EXPECT_EQ(textIn(shown[1], "rankName"), "Ada");
+    EXPECT_EQ(textIn(shown[1], "rankMark"), "#7");
+    EXPECT_EQ(shown[1]->findChildren<QLabel*>(QStringLiteral("rankMark")).size(), 1);
+    EXPECT_EQ(textIn(shown[1], "rankLevel"), "Rank: IRON");
+    EXPECT_EQ(textIn(shown[2], "rankName"), "Bo");
+    EXPECT_TRUE(shown[2]->findChild<QLabel*>(QStringLiteral("rankMark"))->styleSheet().contains("#cd7f32"));
 }
 
 } // namespace
