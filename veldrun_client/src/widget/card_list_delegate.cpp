@@ -1,8 +1,6 @@
 #include "veldrun_client/src/widget/card_list_delegate.h"
 
 #include "toolkit/src/guard.h"
-#include "toolkit/src/refreshable_list.h"
-#include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/core/page_metrics.h"
 #include "veldrun_client/src/widget/page_label.h"
 #include "veldrun_client/src/widget/page_text.h"
@@ -30,30 +28,6 @@ const std::vector<CardListDelegate::Action>::const_iterator findCardAction(
     return std::find_if(actions.begin(), actions.end(),
                         [&](const CardListDelegate::Action& action) { return action.rect.contains(pos); });
 }
-
-// Rows of one fixed height; the cards over them are index widgets.
-class FixedRowDelegate : public QStyledItemDelegate {
-public:
-    FixedRowDelegate(const PageContext& context, double rowHeight, QObject* parent)
-        : QStyledItemDelegate(parent),
-          context_(context),
-          rowHeight_(rowHeight)
-    {
-    }
-
-    [[nodiscard]] QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& /*index*/) const override
-    {
-        return {option.rect.width(), context_.metrics().ri(rowHeight_)};
-    }
-    void paint(QPainter* /*painter*/, const QStyleOptionViewItem& /*option*/,
-               const QModelIndex& /*index*/) const override
-    {
-    }
-
-private:
-    const PageContext& context_;
-    double rowHeight_;
-};
 
 } // namespace
 
@@ -244,18 +218,6 @@ bool CardListDelegate::eventFilter(QObject* watched, QEvent* event)
     }
     // The view is no editor: the delegate's editor handling stays out.
     return QObject::eventFilter(watched, event);
-}
-
-void prepareCardList(toolkit::RefreshableList* list, const PageContext& context, double rowHeight)
-{
-    QListView* view = list->view();
-    view->setFrameShape(QFrame::NoFrame);
-    view->setSelectionMode(QAbstractItemView::NoSelection);
-    view->setFocusPolicy(Qt::NoFocus);
-    view->setBackgroundRole(QPalette::Window);
-    view->viewport()->setBackgroundRole(QPalette::Window);
-    view->setItemDelegate(new FixedRowDelegate(context, rowHeight, view));
-    view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
 }
 
 } // namespace veldrun

@@ -12,18 +12,7 @@
 
 class QListView;
 
-namespace toolkit {
-class RefreshableList;
-} // namespace toolkit
-
 namespace veldrun {
-
-class PageContext;
-
-// Sets up the view of `list` for cards shown as index widgets: no frame,
-// selection or focus, the page background, rows `rowHeight` high (a design
-// length scaled as a radius), scrolled by pixel.
-void prepareCardList(toolkit::RefreshableList* list, const PageContext& context, double rowHeight);
 
 class CardListDelegate : public QStyledItemDelegate {
     Q_OBJECT
@@ -44,7 +33,7 @@ public:
     // answer the pointer.
     struct Frame {
         double sidePadding = kListPadding; // from the list's sides
-        double endPadding = kListPadding;  // above the first, below the last card
+        double endPadding = kListPadding; // above the first, below the last card
         double cardGap = kCardGap;
         double paddingX = kCardPadding; // inside a card
         double paddingY = kCardPadding;

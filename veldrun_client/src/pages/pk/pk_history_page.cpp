@@ -4,154 +4,250 @@
 #include "toolkit/src/list_model_adapter.h"
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/provider/common_util.h"
-#include "veldrun_client/src/widget/avatar_widget.h"
-#include "veldrun_client/src/widget/card.h"
 #include "veldrun_client/src/widget/card_list_delegate.h"
 #include "veldrun_client/src/widget/empty_widget.h"
+#include "veldrun_client/src/widget/list_state_view.h"
+#include "veldrun_client/src/widget/network_image_loader.h"
 #include "veldrun_client/src/widget/page_app_bar.h"
 #include "veldrun_client/src/widget/page_column.h"
 #include "veldrun_client/src/widget/page_label.h"
 #include "veldrun_client/src/widget/page_start.h"
-#include "veldrun_client/src/widget/list_state_view.h"
 #include "veldrun_client/src/widget/page_state_view.h"
+#include "veldrun_client/src/widget/page_text.h"
 
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QLayoutItem>
 #include <QListView>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPointer>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace veldrun {
 
 namespace {
 
-constexpr double kHistoryCardHeight = 196;
+// Design lengths of a card (scaled as radii).
+constexpr double kHistoryCardHeight = 196; // the card and the gap under it
+constexpr double kHistoryCardGap = 10;
+constexpr double kHistorySidePadding = 12;
+constexpr double kHistoryPadding = 14;
+constexpr double kHistoryAvatar = 36;
 
 std::vector<PKHistoryItemModel> heldHistory(const PKState& state)
 {
     return state.history.value_or(std::vector<PKHistoryItemModel>{});
 }
 
-PageLabel* historyText(const PageContext& context, const QString& name, const QString& text, double size, int weight,
-                      bool dim, QWidget* parent)
-{
-    auto* label = new PageLabel(context, nullptr, size, weight, parent);
-    label->setObjectName(name);
-    label->setPlainText(text);
-    if (dim) {
-        label->setForegroundRole(QPalette::PlaceholderText);
-    }
-    return label;
-}
-
-// One battle on a card, made once per row; setItem puts another battle (or
-// the same in another language) on it.
-class HistoryCard : public QWidget {
+// A piece of a card as the layouts place a label or the avatar: a size it
+// keeps, or grows from to its slot's full size; centred in its slot when it
+// keeps its size or is aligned to the centre.
+class CardPiece : public QLayoutItem {
 public:
-    HistoryCard(const PageContext& context, const PKHistoryItemModel& item, QWidget* parent) : QWidget(parent)
+    CardPiece(QSize size, bool grows) : size_(size), grows_(grows) { }
+
+    [[nodiscard]] QSize sizeHint() const override { return size_; }
+    [[nodiscard]] QSize minimumSize() const override { return size_; }
+    [[nodiscard]] QSize maximumSize() const override
     {
-        setObjectName(QStringLiteral("pkHistoryCard"));
-        auto* card = new Card(context, this);
-        auto* frame = new QVBoxLayout(this);
-        frame->addWidget(card);
-
-        auto* top = new QHBoxLayout;
-        code_ = historyText(context, QStringLiteral("historyCode"), QString(), 15, 700, false, card);
-        top->addWidget(code_);
-        top->addStretch(1);
-        date_ = historyText(context, QStringLiteral("historyDate"), QString(), 12, 400, true, card);
-        top->addWidget(date_);
-
-        avatar_ = AvatarWidget::designSized(QString(), QString(), 36, card);
-        avatar_->setObjectName(QStringLiteral("historyAvatar"));
-        avatar_->setFallback(AvatarWidget::Fallback::personIcon);
-        badge_ = historyText(context, QStringLiteral("historyBadge"), QString(), 12, 700, false, card);
-        auto* opponent = new QHBoxLayout;
-        opponent->addWidget(avatar_);
-        opponent_ = historyText(context, QStringLiteral("historyOpponent"), QString(), 14, 500, false, card);
-        opponent->addWidget(opponent_, 1);
-        opponent->addWidget(badge_);
-
-        auto* figures = new QGridLayout;
-        const char* names[] = {"historyMyScore", "historyOpponentScore", "historyBet"};
-        for (int i = 0; i < 3; ++i) {
-            labels_[i] = historyText(context, QString(), QString(), 12, 400, true, card);
-            figures->addWidget(labels_[i], 0, i, Qt::AlignCenter);
-            values_[i] = historyText(context, QString::fromLatin1(names[i]), QString(), 14, 600, false, card);
-            figures->addWidget(values_[i], 1, i, Qt::AlignCenter);
+        if (alignment().testFlag(Qt::AlignHCenter) && alignment().testFlag(Qt::AlignVCenter)) {
+            return {QLAYOUTSIZE_MAX, QLAYOUTSIZE_MAX};
         }
-
-        auto* column = new QVBoxLayout;
-        column->addLayout(top);
-        column->addLayout(opponent);
-        column->addLayout(figures);
-        duration_ = historyText(context, QStringLiteral("historyDuration"), QString(), 12, 400, true, card);
-        column->addWidget(duration_);
-        card->body()->addLayout(column);
-        followScale(this, context, [frame, opponent, column](const PageMetrics& metrics) {
-            const int gap = metrics.ri(5);
-            frame->setContentsMargins(metrics.ri(12), gap, metrics.ri(12), gap);
-            opponent->setSpacing(metrics.ri(10));
-            column->setContentsMargins(uniformMargins(metrics, 14));
-            column->setSpacing(metrics.ri(10));
-        });
-        setItem(item);
+        return grows_ ? QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX) : size_;
     }
-
-    void setItem(const PKHistoryItemModel& item)
+    [[nodiscard]] Qt::Orientations expandingDirections() const override { return {}; }
+    [[nodiscard]] bool isEmpty() const override { return false; }
+    [[nodiscard]] QRect geometry() const override { return rect_; }
+    void setGeometry(const QRect& slot) override
     {
-        item_ = item;
-        const S& s = S::current();
-        code_->setPlainText(QString::fromStdString(item.tsCode()));
-        date_->setPlainText(QString::fromStdString(item.startDate()));
-        const QString nickname = QString::fromStdString(item.opponent().nickname());
-        avatar_->setImageUrl(QString::fromStdString(item.opponent().avatar()));
-        avatar_->setName(nickname);
-        opponent_->setPlainText(nickname);
-        const auto [label, colour] = PKHistoryPage::badgeFor(item.result());
-        badge_->setPlainText(label);
-        QColor tint = colour;
-        tint.setAlphaF(0.12f);
-        const QString sheet = QStringLiteral("color: %1; background: %2; border-radius: 4px; padding: 2px 8px")
-                                  .arg(colour.name(), tint.name(QColor::HexArgb));
-        if (badge_->styleSheet() != sheet) {
-            badge_->setStyleSheet(sheet);
+        QSize size = slot.size().boundedTo(maximumSize());
+        if (alignment().testFlag(Qt::AlignHCenter)) {
+            size.setWidth(std::min(size.width(), size_.width()));
         }
-        const QString labels[] = {s.myScore(), s.opponentScore(), s.betAmount()};
-        const QString values[] = {PKHistoryPage::scoreText(item.userScore()),
-                                  PKHistoryPage::scoreText(item.opponentScore()),
-                                  QStringLiteral("%1 %2").arg(item.betAmount()).arg(s.diamonds())};
-        for (int i = 0; i < 3; ++i) {
-            labels_[i]->setPlainText(labels[i]);
-            values_[i]->setPlainText(values[i]);
+        if (alignment().testFlag(Qt::AlignVCenter)) {
+            size.setHeight(std::min(size.height(), size_.height()));
         }
-        duration_->setPlainText(PKHistoryPage::durationText(item.duration()));
-    }
-
-protected:
-    void changeEvent(QEvent* event) override
-    {
-        QWidget::changeEvent(event);
-        // The labels and units come from the catalogue.
-        if (event->type() == QEvent::LanguageChange) {
-            setItem(item_);
-        }
+        rect_ = QRect(
+            QPoint(slot.x() + (slot.width() - size.width()) / 2, slot.y() + (slot.height() - size.height()) / 2), size);
     }
 
 private:
-    PKHistoryItemModel item_;
-    PageLabel* code_ = nullptr;
-    PageLabel* date_ = nullptr;
-    AvatarWidget* avatar_ = nullptr;
-    PageLabel* opponent_ = nullptr;
-    PageLabel* badge_ = nullptr;
-    std::array<PageLabel*, 3> labels_{};
-    std::array<PageLabel*, 3> values_{};
-    PageLabel* duration_ = nullptr;
+    QSize size_;
+    bool grows_;
+    QRect rect_;
+};
+
+// The badge's padding around its text, and its corners.
+constexpr int kBadgePaddingX = 8;
+constexpr int kBadgePaddingY = 2;
+constexpr double kBadgeRadius = 4;
+
+// The badge's rounded rect: the corners drawn as quarter arcs from the
+// sides' ends.
+QPainterPath badgeShape(const QRect& box)
+{
+    const QRectF rect(box);
+    const double r = kBadgeRadius;
+    const double right = rect.x() + rect.width();
+    const double bottom = rect.y() + rect.height();
+    QPainterPath path;
+    path.moveTo(rect.x() + r, rect.y());
+    path.lineTo(right - r, rect.y());
+    path.arcTo(right - 2 * r, rect.y(), 2 * r, 2 * r, 90, -90);
+    path.lineTo(right, bottom - r);
+    path.arcTo(right - 2 * r, bottom - 2 * r, 2 * r, 2 * r, 0, -90);
+    path.lineTo(rect.x() + r, bottom);
+    path.arcTo(rect.x(), bottom - 2 * r, 2 * r, 2 * r, 270, -90);
+    path.lineTo(rect.x(), rect.y() + r);
+    path.arcTo(rect.x(), rect.y(), 2 * r, 2 * r, 180, -90);
+    path.closeSubpath();
+    return path;
+}
+
+// One battle on a plain card: the code and the date, the opponent with the
+// result's badge, the three figures under their names, the duration.
+class HistoryCardDelegate : public CardListDelegate {
+public:
+    HistoryCardDelegate(const PageContext& context, QObject* parent) : CardListDelegate(parent), context_(context)
+    {
+        setFrame({.sidePadding = kHistorySidePadding,
+                  .endPadding = kHistoryCardGap / 2,
+                  .cardGap = kHistoryCardGap,
+                  .paddingX = kHistoryPadding,
+                  .paddingY = kHistoryPadding,
+                  .capWidth = false,
+                  .interactive = false});
+    }
+
+protected:
+    [[nodiscard]] int contentHeight(const QStyleOptionViewItem& /*option*/, const QModelIndex& /*index*/) const override
+    {
+        // Every card is as high, whatever its texts.
+        return designPx(kHistoryCardHeight) - 2 * designPx(kHistoryPadding) - designPx(kHistoryCardGap);
+    }
+
+    void paintContent(QPainter& painter, const QRect& content, const QStyleOptionViewItem& option,
+                      const QModelIndex& index) const override
+    {
+        const PageMetrics metrics = context_.metrics();
+        const S& s = S::current();
+        struct Text {
+            QString text;
+            QFont font;
+            QColor colour;
+            CardPiece* piece = nullptr;
+        };
+        const QColor plain = option.palette.color(QPalette::WindowText);
+        const QColor dim = option.palette.color(QPalette::PlaceholderText);
+        const auto text = [&](int role, double size, int weight, bool dimmed) {
+            return Text{index.data(role).toString(), sizedFont(option.font, metrics, size, weight),
+                        dimmed ? dim : plain};
+        };
+        // A line of text keeps its size and grows with its slot, as a label.
+        const auto piece = [](Text& line) {
+            const QRect box = QFontMetrics(line.font).boundingRect(QRect(0, 0, 2000, 2000), Qt::AlignLeft, line.text);
+            line.piece = new CardPiece(box.size(), true);
+            return line.piece;
+        };
+
+        // Laid out as the card's rows of labels are.
+        QVBoxLayout column;
+        column.setContentsMargins(0, 0, 0, 0);
+        column.setSpacing(metrics.ri(10));
+
+        auto* top = new QHBoxLayout;
+        column.addLayout(top);
+        Text code = text(PKHistoryCodeRole, 15, 700, false);
+        Text date = text(PKHistoryDateRole, 12, 400, true);
+        top->addItem(piece(code));
+        top->addStretch(1);
+        top->addItem(piece(date));
+
+        auto* opponent = new QHBoxLayout;
+        column.addLayout(opponent);
+        opponent->setSpacing(metrics.ri(10));
+        const double diameter = metrics.r(kHistoryAvatar);
+        const int avatarSide = static_cast<int>(std::ceil(diameter));
+        auto* avatar = new CardPiece(QSize(avatarSide, avatarSide), false);
+        opponent->addItem(avatar);
+        Text name = text(PKHistoryOpponentRole, 14, 500, false);
+        opponent->addItem(piece(name));
+        opponent->setStretch(1, 1);
+        // The badge: its text in the result's colour on a tint of it,
+        // padded, the text indented by half an "x" as a framed label's.
+        Text badge = text(PKHistoryBadgeRole, 12, 700, false);
+        badge.colour = index.data(PKHistoryBadgeColorRole).value<QColor>();
+        const QFontMetrics badgeMetrics(badge.font);
+        const QRect badgeText = badgeMetrics.boundingRect(QRect(0, 0, 2000, 2000), Qt::AlignLeft, badge.text);
+        const int indent = badgeMetrics.horizontalAdvance(QLatin1Char('x'));
+        badge.piece = new CardPiece(badgeText.size() + QSize(2 * kBadgePaddingX + indent, 2 * kBadgePaddingY), true);
+        opponent->addItem(badge.piece);
+
+        auto* figures = new QGridLayout;
+        column.addLayout(figures);
+        const QString names[] = {s.myScore(), s.opponentScore(), s.betAmount()};
+        const int valueRoles[] = {PKHistoryMyScoreRole, PKHistoryOpponentScoreRole, PKHistoryBetRole};
+        std::array<Text, 3> labels;
+        std::array<Text, 3> values;
+        for (int i = 0; i < 3; ++i) {
+            labels[i] = Text{names[i], sizedFont(option.font, metrics, 12, 400), dim};
+            figures->addItem(piece(labels[i]), 0, i, 1, 1, Qt::AlignCenter);
+            values[i] = text(valueRoles[i], 14, 600, false);
+            figures->addItem(piece(values[i]), 1, i, 1, 1, Qt::AlignCenter);
+        }
+
+        Text duration = text(PKHistoryDurationRole, 12, 400, true);
+        column.addItem(piece(duration));
+        column.setGeometry(content);
+
+        const QRect circleBox = avatar->geometry();
+        QRectF circle(0, 0, diameter, diameter);
+        circle.moveCenter(QRectF(circleBox).center());
+        const QString address = index.data(PKHistoryAvatarRole).toString();
+        NetworkImageLoader& loader = NetworkImageLoader::instance();
+        const QImage picture = address.isEmpty() ? QImage() : loader.cached(address).value_or(QImage());
+        const bool settled = address.isEmpty() || loader.hasFailed(address);
+        AvatarWidget::paint(painter, circle, picture, settled, PKHistoryPage::avatarLook(name.text), option.palette,
+                            option.font);
+
+        const QRect badgeBox = badge.piece->geometry();
+        // 12 % of the colour, its alpha a whole step of 255 as a style
+        // sheet's "#AARRGGBB".
+        QColor tint = badge.colour;
+        tint.setAlpha(qRound(0.12 * 255));
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillPath(badgeShape(badgeBox), tint);
+        painter.restore();
+
+        // A text stays inside its piece, as a label's does.
+        const auto draw = [&painter](const Text& line, const QRect& box, const QRect& clip) {
+            painter.save();
+            painter.setClipRect(clip);
+            painter.setFont(line.font);
+            painter.setPen(line.colour);
+            painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextForceLeftToRight, line.text);
+            painter.restore();
+        };
+        for (const Text* line : {&code, &date, &name, &duration}) {
+            draw(*line, line->piece->geometry(), line->piece->geometry());
+        }
+        for (int i = 0; i < 3; ++i) {
+            draw(labels[i], labels[i].piece->geometry(), labels[i].piece->geometry());
+            draw(values[i], values[i].piece->geometry(), values[i].piece->geometry());
+        }
+        draw(badge, badgeBox.adjusted(kBadgePaddingX + indent / 2, kBadgePaddingY, -kBadgePaddingX, -kBadgePaddingY),
+             badgeBox);
+    }
+
+private:
+    const PageContext& context_;
 };
 
 } // namespace
@@ -171,23 +267,19 @@ PKHistoryPage::PKHistoryPage(const PageContext& context, QWidget* parent) : QWid
     body_->pane()->spinner()->setObjectName(QStringLiteral("pkHistoryLoading"));
     toolkit::RefreshableList* rows = list();
     rows->setObjectName(QStringLiteral("pkHistoryList"));
-    prepareCardList(rows, context_, kHistoryCardHeight);
-    model_ = new toolkit::ListModelAdapter<PKHistoryItemModel>(
-        context_.scope(), pkProvider, heldHistory,
-        [](const PKHistoryItemModel& item, int role) -> QVariant {
-            return role == Qt::DisplayRole ? QVariant(QString::fromStdString(item.roomId())) : QVariant();
-        },
-        this);
+    model_ = new toolkit::ListModelAdapter<PKHistoryItemModel>(context_.scope(), pkProvider, heldHistory,
+                                                               &pkHistoryRowData, this);
     model_->setSame([](const PKHistoryItemModel& a, const PKHistoryItemModel& b) { return a.roomId() == b.roomId(); });
+    auto* cards = new HistoryCardDelegate(context_, this);
+    cards->attach(rows->view());
     body_->setModel(model_);
-    // A card per row, made when the row comes and updated with it; a reset
-    // (a list that is not the old one grown) drops the view's cards.
     connect(model_, &QAbstractItemModel::rowsInserted, this,
-            [this](const QModelIndex&, int first, int last) { addCards(first, last); });
+            [this](const QModelIndex&, int first, int last) { loadPictures(first, last); });
     connect(model_, &QAbstractItemModel::dataChanged, this,
-            [this](const QModelIndex& first, const QModelIndex& last) { addCards(first.row(), last.row()); });
-    connect(model_, &QAbstractItemModel::modelReset, this, [this] { addCards(0, model_->rowCount() - 1); });
-    addCards(0, model_->rowCount() - 1);
+            [this](const QModelIndex& first, const QModelIndex& last) { loadPictures(first.row(), last.row()); });
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] { loadPictures(0, model_->rowCount() - 1); });
+    connect(&NetworkImageLoader::instance(), &NetworkImageLoader::finished, rows->view()->viewport(),
+            qOverload<>(&QWidget::update));
     connect(rows, &toolkit::RefreshableList::refreshRequested, this, [this] { (void)refresh(true); });
     connect(rows, &toolkit::RefreshableList::nearEnd, this, [this] { (void)loadMore(list()->pageRequest()); });
     body_->setLoading(true);
@@ -222,6 +314,42 @@ QCoro::Task<void> PKHistoryPage::refresh(bool pulled)
 
 PKHistoryPage::~PKHistoryPage() = default;
 
+QVariant pkHistoryRowData(const PKHistoryItemModel& item, int role)
+{
+    const S& s = S::current();
+    switch (role) {
+    case PKHistoryIdRole:
+        return QString::fromStdString(item.roomId());
+    case PKHistoryCodeRole:
+        return QString::fromStdString(item.tsCode());
+    case PKHistoryDateRole:
+        return QString::fromStdString(item.startDate());
+    case PKHistoryOpponentRole:
+        return QString::fromStdString(item.opponent().nickname());
+    case PKHistoryAvatarRole:
+        return QString::fromStdString(item.opponent().avatar());
+    case PKHistoryBadgeRole:
+        return PKHistoryPage::badgeFor(item.result()).first;
+    case PKHistoryBadgeColorRole:
+        return PKHistoryPage::badgeFor(item.result()).second;
+    case PKHistoryMyScoreRole:
+        return PKHistoryPage::scoreText(item.userScore());
+    case PKHistoryOpponentScoreRole:
+        return PKHistoryPage::scoreText(item.opponentScore());
+    case PKHistoryBetRole:
+        return QStringLiteral("%1 %2").arg(item.betAmount()).arg(s.diamonds());
+    case PKHistoryDurationRole:
+        return PKHistoryPage::durationText(item.duration());
+    default:
+        return {};
+    }
+}
+
+AvatarWidget::Look PKHistoryPage::avatarLook(const QString& nickname)
+{
+    return {.fallback = AvatarWidget::Fallback::personIcon, .name = nickname};
+}
+
 std::pair<QString, QColor> PKHistoryPage::badgeFor(const std::string& result)
 {
     const S& s = S::current();
@@ -243,7 +371,7 @@ QString PKHistoryPage::durationText(const std::optional<std::int64_t>& minutes)
 {
     const S& s = S::current();
     return s.duration() + QStringLiteral(": ") +
-           (minutes.has_value() ? QStringLiteral("%1 %2").arg(*minutes).arg(s.minutes()) : QStringLiteral("--"));
+        (minutes.has_value() ? QStringLiteral("%1 %2").arg(*minutes).arg(s.minutes()) : QStringLiteral("--"));
 }
 
 toolkit::RefreshableList* PKHistoryPage::list() const
@@ -256,16 +384,22 @@ bool PKHistoryPage::isLoadingMore() const
     return list()->isLoadingMore();
 }
 
-void PKHistoryPage::addCards(int first, int last)
+void PKHistoryPage::loadPictures(int first, int last)
 {
-    QListView* view = list()->view();
     for (int row = std::max(0, first); row <= last && row < model_->rowCount(); ++row) {
-        const QModelIndex index = model_->index(row);
-        if (auto* card = dynamic_cast<HistoryCard*>(view->indexWidget(index))) {
-            card->setItem(model_->at(row));
-        } else {
-            view->setIndexWidget(index, new HistoryCard(context_, model_->at(row), view));
+        const QString address = QString::fromStdString(model_->at(row).opponent().avatar());
+        if (!address.isEmpty()) {
+            NetworkImageLoader::instance().load(address);
         }
+    }
+}
+
+void PKHistoryPage::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // The cards' names and units are the catalogue's.
+    if (event->type() == QEvent::LanguageChange && body_ != nullptr) {
+        list()->view()->viewport()->update();
     }
 }
 

@@ -6,7 +6,9 @@
 #include "toolkit/src/refreshable_list.h"
 #include "toolkit/src/state_scope.h"
 #include "veldrun_client/src/provider/pk_notifier.h"
+#include "veldrun_client/src/widget/avatar_widget.h"
 
+#include <QVariant>
 #include <QWidget>
 
 #include <qcoro/qcorotask.h>
@@ -21,6 +23,26 @@ namespace veldrun {
 class ListStateView;
 class PageContext;
 
+// What a battle's card shows, by model role; the texts are the current
+// language's.
+enum PKHistoryRole {
+    PKHistoryIdRole = Qt::DisplayRole,
+    PKHistoryCodeRole = Qt::UserRole + 1,
+    PKHistoryDateRole,
+    PKHistoryOpponentRole,
+    PKHistoryAvatarRole,
+    // "Win", "Loss" or "Draw" and its colour.
+    PKHistoryBadgeRole,
+    PKHistoryBadgeColorRole,
+    PKHistoryMyScoreRole,
+    PKHistoryOpponentScoreRole,
+    PKHistoryBetRole,
+    PKHistoryDurationRole,
+};
+
+// The value of `role` for `item` (for a ListModelAdapter).
+[[nodiscard]] QVariant pkHistoryRowData(const PKHistoryItemModel& item, int role);
+
 class PKHistoryPage : public QWidget {
     Q_OBJECT
 public:
@@ -33,19 +55,23 @@ public:
     [[nodiscard]] static QString scoreText(double score);
     // "Duration: 5 Minutes", "Duration: --" without one.
     [[nodiscard]] static QString durationText(const std::optional<std::int64_t>& minutes);
+    // How a card draws the opponent's avatar without a picture.
+    [[nodiscard]] static AvatarWidget::Look avatarLook(const QString& nickname);
 
     [[nodiscard]] bool isLoadingMore() const;
     [[nodiscard]] ListStateView* body() const { return body_; }
     [[nodiscard]] toolkit::RefreshableList* list() const;
+
+protected:
+    void changeEvent(QEvent* event) override;
 
 private:
     // Page 1 through the page-state pane; `pulled` ends the list's pull.
     QCoro::Task<void> refresh(bool pulled);
     QCoro::Task<void> loadMore(toolkit::RefreshableList::PageRequest request);
     void render();
-    // Cards for the rows first … last: made for a row without one, else
-    // given the row's battle.
-    void addCards(int first, int last);
+    // Starts loading the opponents' pictures of the rows first … last.
+    void loadPictures(int first, int last);
 
     const PageContext& context_;
     ListStateView* body_ = nullptr;

@@ -9,7 +9,6 @@
 #include "veldrun_client/src/widget/avatar_widget.h"
 #include "veldrun_client/tests/pages/profile/account_page_fixture.h"
 
-#include <QLabel>
 #include <QListView>
 #include <QScrollBar>
 
@@ -47,6 +46,11 @@ protected:
 
     PKHistoryPage* open() { return qobject_cast<PKHistoryPage*>(push(QStringLiteral("/pk-history"))); }
     [[nodiscard]] int rows(PKHistoryPage* page) const { return page->list()->view()->model()->rowCount(); }
+    // The card of row `row`, as its delegate reads it.
+    [[nodiscard]] static QModelIndex card(PKHistoryPage* page, int row = 0)
+    {
+        return page->list()->view()->model()->index(row, 0);
+    }
     [[nodiscard]] std::size_t requests() const { return double_.requestsTo(kHistory).size(); }
     void scrollToEnd(PKHistoryPage* page)
     {
@@ -124,15 +128,14 @@ TEST_F(PKHistoryPageTest, CardsShowTheBattle)
     PKHistoryPage* page = open();
     ASSERT_TRUE(waitUntil([&] { return rows(page) == 1; }));
     QCoreApplication::processEvents();
-    const auto* bet = find<QLabel>(QStringLiteral("historyBet"));
-    ASSERT_NE(bet, nullptr);
-    EXPECT_EQ(bet->text(), "50 Diamonds");
-    EXPECT_EQ(find<QLabel>(QStringLiteral("historyMyScore"))->text(), "3.46%");
-    EXPECT_EQ(find<QLabel>(QStringLiteral("historyBadge"))->text(), "Win");
-    const auto* avatar = find<AvatarWidget>(QStringLiteral("historyAvatar"));
-    ASSERT_NE(avatar, nullptr);
-    EXPECT_TRUE(avatar->showsFallback());
-    EXPECT_TRUE(avatar->shownLetter().isEmpty()); // the person icon
+    const QModelIndex shown = card(page);
+    ASSERT_TRUE(shown.isValid());
+    EXPECT_EQ(shown.data(PKHistoryBetRole).toString(), "50 Diamonds");
+    EXPECT_EQ(shown.data(PKHistoryMyScoreRole).toString(), "3.46%");
+    EXPECT_EQ(shown.data(PKHistoryBadgeRole).toString(), "Win");
+    EXPECT_TRUE(shown.data(PKHistoryAvatarRole).toString().isEmpty()); // no picture: the fallback
+    const AvatarWidget::Look look = PKHistoryPage::avatarLook(shown.data(PKHistoryOpponentRole).toString());
+    EXPECT_EQ(look.fallback, AvatarWidget::Fallback::personIcon); // the person icon
 }
 
 TEST_F(PKHistoryPageTest, NoBattlesShowTheEmptyView)
@@ -149,7 +152,7 @@ TEST_F(PKHistoryPageTest, ABattleThatComesBackChangedShowsTheChangeOnItsCard)
     double_.addFault("GET", kHistory, Fault::rawBody(historyPage(0, 1, 1, 1)));
     PKHistoryPage* page = open();
     ASSERT_TRUE(waitUntil([&] { return rows(page) == 1; }));
-    ASSERT_EQ(find<QLabel>(QStringLiteral("historyBadge"))->text(), "Win");
+    ASSERT_EQ(card(page).data(PKHistoryBadgeRole).toString(), "Win");
 
     // Page 1 again: the same battle, now a loss to a renamed rival.
     QByteArray changed = historyPage(0, 1, 1, 1);
@@ -157,10 +160,10 @@ TEST_F(PKHistoryPageTest, ABattleThatComesBackChangedShowsTheChangeOnItsCard)
     double_.addFault("GET", kHistory, Fault::rawBody(changed));
     QCoro::waitFor(context().scope().notifier(pkProvider)->getPkHistory(true));
     ASSERT_TRUE(waitForRequest(kHistory, 2));
-    ASSERT_TRUE(waitUntil([&] { return find<QLabel>(QStringLiteral("historyBadge"))->text() == "Loss"; }));
+    ASSERT_TRUE(waitUntil([&] { return card(page).data(PKHistoryBadgeRole).toString() == "Loss"; }));
     EXPECT_EQ(rows(page), 1);
-    EXPECT_EQ(find<QLabel>(QStringLiteral("historyOpponent"))->text(), "Nemesis");
-    EXPECT_EQ(find<AvatarWidget>(QStringLiteral("historyAvatar"))->name(), "Nemesis");
+    EXPECT_EQ(card(page).data(PKHistoryOpponentRole).toString(), "Nemesis");
+    EXPECT_EQ(PKHistoryPage::avatarLook(card(page).data(PKHistoryOpponentRole).toString()).name, "Nemesis");
 }
 
 } // namespace
