@@ -9,6 +9,7 @@
 #include "veldrun_client/tests/pages/ticket/ticket_page_fixture.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -79,20 +80,33 @@ TEST_F(SubmitTicketPageTest, EmptyFieldsShowBothMessagesAndSendNothing)
 TEST_F(SubmitTicketPageTest, MessagesGoOnceFilledAndSubmitStaysUnderThePointer)
 {
     const auto submitPlace = [&] { return QRect(submitButton()->mapTo(app.get(), QPoint()), submitButton()->size()); };
+    // Runs the event loop turn by turn until the layout passes a resize, a
+    // language switch or a message started have all run: Submit's place has
+    // held for several turns in a row. Counted in turns, not time.
+    const auto settle = [&] {
+        QRect last = submitPlace();
+        for (int turns = 0, still = 0; turns < 500 && still < 5; ++turns) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+            const QRect now = submitPlace();
+            still = now == last ? still + 1 : 0;
+            last = now;
+        }
+    };
     for (const QSize size : {QSize(393, 852), QSize(1200, 852), QSize(320, 640)}) {
         for (const char* language : {"en", "zh"}) {
             SCOPED_TRACE(QStringLiteral("%1x%2 %3").arg(size.width()).arg(size.height()).arg(language).toStdString());
             QCoro::waitFor(I18nManager::switchLocale(toolkit::Locale(QString::fromLatin1(language))));
             app->resize(size);
-            QTest::qWait(20);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return app->size() == size; }, 5000));
             find<QLineEdit>(QStringLiteral("ticketTitle"))->clear();
             find<QPlainTextEdit>(QStringLiteral("ticketDescription"))->clear();
-            QTest::qWait(20);
+            settle();
             const QRect before = submitPlace();
             ASSERT_TRUE(click(submitButton()));
             ASSERT_NE(error(QStringLiteral("ticketTitle")), nullptr);
             ASSERT_NE(error(QStringLiteral("ticketDescription")), nullptr);
-            QTest::qWait(20);
+            settle();
             EXPECT_EQ(submitPlace(), before);
 
             ASSERT_TRUE(type(QStringLiteral("ticketTitle"), QStringLiteral("T")));
@@ -100,7 +114,7 @@ TEST_F(SubmitTicketPageTest, MessagesGoOnceFilledAndSubmitStaysUnderThePointer)
             EXPECT_NE(error(QStringLiteral("ticketDescription")), nullptr);
             ASSERT_TRUE(type(QStringLiteral("ticketDescription"), QStringLiteral("D")));
             EXPECT_EQ(error(QStringLiteral("ticketDescription")), nullptr);
-            QTest::qWait(20);
+            settle();
             EXPECT_EQ(submitPlace(), before);
             EXPECT_EQ(requestCount(kCreate), 0);
         }
