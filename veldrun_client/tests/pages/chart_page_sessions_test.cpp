@@ -3,7 +3,9 @@
 // training page that a navigation takes away is settled first.
 #include "lumo_kline/src/view/lumo_kline_widget.h"
 #include "lumo_kline/src/kline_controller/lumo_kline_controller.h"
+#include "testing/service_double/src/fault.h"
 #include "testing/service_double/src/service_state.h"
+#include "veldrun_client/generated/s.h"
 #include "veldrun_client/src/core/app_locations.h"
 #include "veldrun_client/src/pages/history/training_history_delegate.h"
 #include "veldrun_client/src/pages/history/training_history_page.h"
@@ -26,6 +28,7 @@
 namespace veldrun {
 namespace {
 
+using service_double::Fault;
 using service_double::ServiceState;
 
 const QString kTradePath = QStringLiteral("/api/v1/training/trade");
@@ -202,6 +205,40 @@ TEST_F(ChartPageSessionsTest, ReturningToTheArenaSettlesTheTrainingSessionItTake
     ASSERT_TRUE(close.has_value());
     EXPECT_EQ(close->queryValue(QStringLiteral("session_id")), id);
     EXPECT_NE(historyRate(id), QStringLiteral("--"));
+}
+
+// The page is gone when its settle fails: a toast tells the user, and the
+// session stays open on the service.
+TEST_F(ChartPageSessionsTest, ASettleThatFailsAsItsPageIsTakenAwayIsToasted)
+{
+    struct Case {
+        const char* name;
+        Fault fault;
+        int times;
+        QString told;
+    };
+    // The HTTP stack resends a dropped request once.
+    const Case cases[] = {
+        {"refused", Fault::withStatus(503, QStringLiteral("Settling is down")), 1, QStringLiteral("Settling is down")},
+        {"dropped", Fault::dropped(), 2, S::current().connectionError()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LearnKlinePage* training = trainAWhile();
+        ASSERT_NE(training, nullptr);
+        const QString id = training->session().notifier()->state().sessionId;
+        const QPointer<LearnKlinePage> gone(training);
+        const int closes = requestCount(kClosePath);
+        double_.addFault("POST", kClosePath, c.fault, c.times);
+        go(AppLocations::pk);
+        ASSERT_TRUE(waitUntil([&] { return gone.isNull(); }));
+        ASSERT_TRUE(waitForRequest(kClosePath, closes + 1));
+        const QString toast = S::current().trainingResultNotSaved(c.told);
+        ASSERT_TRUE(waitUntil([&] { return toasts().contains(toast); }));
+        EXPECT_EQ(toasts().count(toast), 1);
+        ASSERT_TRUE(double_.state().session(id).has_value());
+        EXPECT_FALSE(double_.state().session(id)->finalTotalAssets.has_value());
+    }
 }
 
 TEST_F(ChartPageSessionsTest, AReviewUnderABattleKeepsItsSession)

@@ -3,6 +3,7 @@
 #include "toolkit/src/guard.h"
 #include "toolkit/src/overlay_service.h"
 #include "toolkit/src/router.h"
+#include "veldrun_client/generated/s.h"
 #include "veldrun_client/src/chart/trade_panel.h"
 #include "veldrun_client/src/chart/training_chart_feed.h"
 #include "veldrun_client/src/chart/training_dialogs.h"
@@ -10,6 +11,7 @@
 #include "veldrun_client/src/chart/training_frame.h"
 #include "veldrun_client/src/chart/training_replay.h"
 #include "veldrun_client/src/core/page_context.h"
+#include "veldrun_client/src/core/ui_feedback.h"
 #include "veldrun_client/src/provider/auth_notifier.h"
 #include "veldrun_client/src/provider/common_util.h"
 #include "veldrun_client/src/provider/share_util.h"
@@ -42,15 +44,33 @@ lumo_kline::CandleReq learnCandleRequest(const QString& type, bool minute)
 }
 
 // Settles the session of a page that was taken away; the handle keeps the
-// session until the service has answered.
-QCoro::Task<void> settleLeftSession(SessionHandle session)
+// session until the service has answered. The page is gone, so a failure is
+// a toast.
+QCoro::Task<void> settleLeftSession(SessionHandle session, std::shared_ptr<UiFeedback> feedback)
 {
     LearnCandleNotifier* notifier = session.notifier();
     if (notifier == nullptr) {
         co_return;
     }
     auto close = notifier->closeTrainingSession(true);
-    co_await toolkit::guarded(std::move(close), toolkit::Dropped{"settling a session left behind"});
+    const std::optional<bool> settled =
+        co_await toolkit::guarded(std::move(close), toolkit::Dropped{"settling a session left behind"});
+    if (settled.value_or(false)) {
+        co_return;
+    }
+    QString error;
+    if (settled.has_value()) {
+        // Released with the app meanwhile: nobody is left to tell.
+        const LearnCandleNotifier* left = session.notifier();
+        if (left == nullptr) {
+            co_return;
+        }
+        error = left->state().errorMessage;
+    }
+    if (feedback) {
+        const S& s = S::current();
+        feedback->showToast(s.trainingResultNotSaved(error.isEmpty() ? s.unknownError() : error));
+    }
 }
 
 } // namespace
@@ -212,7 +232,7 @@ void LearnKlinePage::settleOnLeave()
     if (state.sessionId.isEmpty() || !state.isTrainging || !context_.scope().read(authProvider).signedIn()) {
         return;
     }
-    (void)settleLeftSession(handle_);
+    (void)settleLeftSession(handle_, context_.feedback());
 }
 
 void LearnKlinePage::showTrainingResult(bool shareable)

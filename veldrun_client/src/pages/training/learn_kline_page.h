@@ -4,7 +4,8 @@
 // account figures and the trade panel with the step button; leaving a
 // running session asks to settle it, and every end shows the result dialog.
 // The page plays the session it was opened with (the entry routine started
-// it); a navigation that takes a running session's page away settles it.
+// it); a navigation that takes a running session's page away settles it
+// (a failed settle is toasted).
 
 #include "lumo_kline/src/model/candle_req.h"
 #include "toolkit/src/state_scope.h"
@@ -58,7 +59,7 @@ private:
     // code need that).
     void showTrainingResult(bool shareable);
     // The page is taken away: a session still running is settled, so its
-    // result is kept.
+    // result is kept; a toast says when it could not be.
     void settleOnLeave();
 
     const PageContext& context_;
