@@ -139,6 +139,10 @@ void PageChart::showInHeader(const lumo_kline::CandlePtr& candle)
         market->setCrossActive(false);
         market->emitCandle(candle);
     }
+    if (candle) {
+        headerCandle_ = candle;
+        headerCrossed_ = false;
+    }
 }
 
 void PageChart::showNewestInHeader()
@@ -150,6 +154,9 @@ bool PageChart::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == view() && event->type() == QEvent::Resize && lineStyle_ && view()->width() != fittedWidth_) {
         fitLineStyle();
+    }
+    if (watched == view() && event->type() == QEvent::Show) {
+        toolkit::guard([this] { retakeHeader(); }, toolkit::Dropped{"quoting the chart again"});
     }
     return QObject::eventFilter(watched, event);
 }
@@ -167,9 +174,25 @@ void PageChart::onCrossCandle(const lumo_kline::CandlePtr& candle)
                 return;
             }
             const lumo_kline::CandlePtr older = pageChartOlderNeighbour(chart().curKlineData().list(), candle);
-            market->emitOnCross(candle->copyWithConfirm(pageChartRangeRateText(*candle, older)));
+            headerCandle_ = candle->copyWithConfirm(pageChartRangeRateText(*candle, older));
+            headerCrossed_ = true;
+            market->emitOnCross(headerCandle_);
         },
         kPageChartDroppedCross);
+}
+
+void PageChart::retakeHeader()
+{
+    MarketCandleNotifier* market = market_.notifier();
+    if (market == nullptr || !headerCandle_) {
+        return;
+    }
+    if (headerCrossed_) {
+        market->emitOnCross(headerCandle_);
+        return;
+    }
+    market->setCrossActive(false);
+    market->emitCandle(headerCandle_);
 }
 
 void PageChart::setLoadMoreHandler(std::function<void(const lumo_kline::CandleReq&)> handler)

@@ -75,7 +75,8 @@ public:
     void setLoadMoreHandler(std::function<void(const lumo_kline::CandleReq&)> handler);
 
     // The quote header shows `candle` (ending a crosshair quote), or the
-    // newest shown candle.
+    // newest shown candle. The header is shared by every chart page: a view
+    // shown again (its page uncovered) puts its own candle back.
     void showInHeader(const lumo_kline::CandlePtr& candle);
     void showNewestInHeader();
 
@@ -84,6 +85,8 @@ protected:
 
 private:
     void onCrossCandle(const lumo_kline::CandlePtr& candle);
+    // Shows again in the header what this chart last put there.
+    void retakeHeader();
     void onLoadMore(const lumo_kline::CandleReq& request);
     void onThemeChanged();
     void dropMainVolume();
@@ -93,6 +96,10 @@ private:
     bool noMainVolume_;
     lumo_kline::ChartSession session_;
     toolkit::Watch<MarketCandleNotifier> market_;
+    // The candle this chart last put in the quote header, and whether it was
+    // the crossed one.
+    lumo_kline::CandlePtr headerCandle_;
+    bool headerCrossed_ = false;
     toolkit::Watch<toolkit::ValueNotifier<KlineThemePtr>> theme_;
     KlineThemePtr shownTheme_;
     toolkit::Watch<KlineStateNotifier> display_;

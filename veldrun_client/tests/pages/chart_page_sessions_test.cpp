@@ -13,6 +13,7 @@
 #include "veldrun_client/src/pages/pk/pk_battle_page.h"
 #include "veldrun_client/src/pages/pk/pk_result_page.h"
 #include "veldrun_client/src/pages/training/learn_kline_page.h"
+#include "veldrun_client/src/widget/kline/market_tooltip_custom_view.h"
 #include "veldrun_client/src/widget/list_state_view.h"
 #include "veldrun_client/tests/pages/pk/pk_page_fixture.h"
 #include "veldrun_client/tests/pages/training/trade_panel_driver.h"
@@ -20,6 +21,7 @@
 #include "toolkit/src/refreshable_list.h"
 
 #include <QAbstractItemModel>
+#include <QLabel>
 #include <QListView>
 #include <QPointer>
 
@@ -241,7 +243,9 @@ TEST_F(ChartPageSessionsTest, ASettleThatFailsAsItsPageIsTakenAwayIsToasted)
     }
 }
 
-TEST_F(ChartPageSessionsTest, AReviewUnderABattleKeepsItsSession)
+// Also its quote header: a review never steps, so the candle the battle's
+// steps put in the header must not stay there once the review is back.
+TEST_F(ChartPageSessionsTest, AReviewUnderABattleKeepsItsSessionAndItsQuote)
 {
     searchInTheBackground();
     ASSERT_FALSE(HasFatalFailure());
@@ -252,9 +256,21 @@ TEST_F(ChartPageSessionsTest, AReviewUnderABattleKeepsItsSession)
     const SessionSeen before = seen(review, chartOf(review, QStringLiteral("reviewChart")));
     ASSERT_EQ(before.id, reviewed);
     ASSERT_FALSE(before.onChart.empty());
+    auto* reviewQuote = review->findChild<MarketTooltipCustomView*>(QStringLiteral("quoteHeader"));
+    ASSERT_NE(reviewQuote, nullptr);
+    const lumo_kline::CandlePtr newest = before.candles.front();
+    ASSERT_EQ(reviewQuote->shownCandle(), newest);
+    const QString close = reviewQuote->closeLabel()->text();
 
-    ASSERT_NE(battleOnTop(), nullptr);
+    PKBattlePage* battle = battleOnTop();
+    ASSERT_NE(battle, nullptr);
     EXPECT_EQ(seen(review, chartOf(review, QStringLiteral("reviewChart"))), before);
+    // The battle's header quotes the battle's newest candle.
+    auto* battleQuote = battle->findChild<MarketTooltipCustomView*>(QStringLiteral("quoteHeader"));
+    ASSERT_NE(battleQuote, nullptr);
+    const LearnCandleState& battleState = battle->session().notifier()->state();
+    ASSERT_TRUE(waitUntil([&] { return battleQuote->shownCandle() == battleState.curlist.front(); }));
+    ASSERT_NE(battleQuote->shownCandle(), newest);
     leaveBattle();
     ASSERT_FALSE(HasFatalFailure());
     pressKey(Qt::Key_Escape);
@@ -262,6 +278,9 @@ TEST_F(ChartPageSessionsTest, AReviewUnderABattleKeepsItsSession)
     EXPECT_EQ(seen(review, chartOf(review, QStringLiteral("reviewChart"))), before);
     EXPECT_EQ(review->chart().curKlineData().req().instId, reviewed.toStdString());
     EXPECT_EQ(label(QStringLiteral("chartPageTitle")).isEmpty(), false);
+    // Its header quotes its own newest candle again, without a crosshair move.
+    EXPECT_EQ(reviewQuote->shownCandle(), newest);
+    EXPECT_EQ(reviewQuote->closeLabel()->text(), close);
 }
 
 } // namespace
