@@ -1,7 +1,6 @@
 #include "veldrun_client/src/provider/learn_candle_notifier.h"
 
 #include "veldrun_client/generated/s.h"
-#include "veldrun_client/src/core/ui_feedback.h"
 #include "veldrun_client/src/network/training_api.h"
 #include "veldrun_client/src/provider/auth_notifier.h"
 #include "veldrun_client/src/provider/notifier_call.h"
@@ -130,8 +129,9 @@ QCoro::Task<bool> settledOnService(QString sessionId)
 
 } // namespace
 
-LearnCandleNotifier::LearnCandleNotifier(toolkit::Ref ref, std::shared_ptr<UiFeedback> feedback)
-    : toolkit::Notifier<LearnCandleState>(LearnCandleState{}), ref_(std::move(ref)), feedback_(std::move(feedback))
+LearnCandleNotifier::LearnCandleNotifier(toolkit::Ref ref)
+    : toolkit::Notifier<LearnCandleState>(LearnCandleState{}),
+      ref_(std::move(ref))
 {
 }
 
@@ -180,15 +180,8 @@ void LearnCandleNotifier::failLoading(const QString& message)
     });
 }
 
-void LearnCandleNotifier::toast(const QString& text) const
-{
-    if (feedback_) {
-        feedback_->showToast(text);
-    }
-}
-
 QCoro::Task<std::optional<TrainingPayload>> LearnCandleNotifier::awaitPayload(
-    RequestTag::Value tag, QCoro::Task<ApiResult<TrainingPayload>> request, bool toastRefusal)
+    RequestTag::Value tag, QCoro::Task<ApiResult<TrainingPayload>> request)
 {
     const auto reply = co_await whileMounted(std::move(request));
     if (!reply || !loadTag_.isCurrent(tag)) {
@@ -196,9 +189,6 @@ QCoro::Task<std::optional<TrainingPayload>> LearnCandleNotifier::awaitPayload(
     }
     if (!reply->data()) {
         failLoading(reply->message());
-        if (toastRefusal) {
-            toast(reply->message());
-        }
         co_return std::nullopt;
     }
     co_return reply->data();
@@ -212,26 +202,22 @@ QCoro::Task<bool> LearnCandleNotifier::startTraining(TrainType trainType, std::o
     const SessionSetUp setUp = [this, trainType](const TrainingPayload& payload) {
         setUpSession(payload.trainingSession, payload.trainData, trainType, SessionLoadKind::start);
     };
-    const bool loaded = co_await loadSession(send, false, &S::initializationFailed, setUp);
+    const bool loaded = co_await loadSession(send, &S::initializationFailed, setUp);
     co_return loaded;
 }
 
-QCoro::Task<bool> LearnCandleNotifier::loadSession(SessionRequest send, bool guest, QString (S::*failure)() const,
+QCoro::Task<bool> LearnCandleNotifier::loadSession(SessionRequest send, QString (S::*failure)() const,
                                                    SessionSetUp setUp)
 {
     const RequestTag::Value tag = beginLoad();
     auto request = send();
-    const std::optional<TrainingPayload> payload = co_await awaitPayload(tag, std::move(request), guest);
+    const std::optional<TrainingPayload> payload = co_await awaitPayload(tag, std::move(request));
     if (!payload) {
         co_return false;
     }
-    co_return toolkit::guard([&] { setUp(*payload); },
-                             [&](const QString& error) {
-                                 failLoading(failureWithError((S::current().*failure)(), error));
-                                 if (guest) {
-                                     toast(error);
-                                 }
-                             });
+    co_return toolkit::guard(
+        [&] { setUp(*payload); },
+        [&](const QString& error) { failLoading(failureWithError((S::current().*failure)(), error)); });
 }
 
 void LearnCandleNotifier::setUpSession(const TrainingSessionModel& session, const StockApiModel& trainData,
@@ -503,7 +489,7 @@ QCoro::Task<bool> LearnCandleNotifier::getTrainingDetail(QString sessionId)
 {
     const SessionRequest send = [sessionId] { return apiGetTrainingDetail(sessionId); };
     const SessionSetUp setUp = [this](const TrainingPayload& payload) { setUpReview(payload); };
-    const bool loaded = co_await loadSession(send, false, &S::loadingDetailFailed, setUp);
+    const bool loaded = co_await loadSession(send, &S::loadingDetailFailed, setUp);
     co_return loaded;
 }
 
@@ -543,7 +529,7 @@ QCoro::Task<bool> LearnCandleNotifier::getPKTrainingDetail(QString sessionId)
     const SessionSetUp setUp = [this](const TrainingPayload& payload) {
         setUpSession(payload.trainingSession, payload.trainData, TrainType::pkBattle, SessionLoadKind::pkBattle);
     };
-    const bool loaded = co_await loadSession(send, false, &S::loadingDetailFailed, setUp);
+    const bool loaded = co_await loadSession(send, &S::loadingDetailFailed, setUp);
     co_return loaded;
 }
 
@@ -555,14 +541,13 @@ QCoro::Task<bool> LearnCandleNotifier::initTryTraining(QString trainType)
         setUpSession(payload.trainingSession, payload.trainData, TrainType::fromValue(trainType.toStdString()),
                      SessionLoadKind::guestStart);
     };
-    const bool loaded = co_await loadSession(send, true, &S::initializationFailed, setUp);
+    const bool loaded = co_await loadSession(send, &S::initializationFailed, setUp);
     co_return loaded;
 }
 
 const toolkit::Family<SessionKey, LearnCandleNotifier> learnCandleProvider(
-    "learnCandleProvider", [](toolkit::Ref& ref, const SessionKey&) {
-        return std::make_unique<LearnCandleNotifier>(ref, ref.read(uiFeedbackProvider));
-    });
+    "learnCandleProvider",
+    [](toolkit::Ref& ref, const SessionKey&) { return std::make_unique<LearnCandleNotifier>(ref); });
 
 SessionHandle SessionHandle::create(toolkit::Scope& scope)
 {

@@ -6,7 +6,6 @@
 
 #include "lumo_kline/src/model/candle_req.h"
 #include "toolkit/src/state_scope.h"
-#include "veldrun_client/src/core/ui_feedback.h"
 #include "veldrun_client/src/model/stock/trade_type.h"
 #include "veldrun_client/src/model/stock/train_type.h"
 #include "veldrun_client/src/provider/learn_candle_state.h"
@@ -48,8 +47,7 @@ enum class SessionLoadKind { start, guestStart, review, pkBattle };
 class LearnCandleNotifier : public toolkit::Notifier<LearnCandleState> {
     Q_OBJECT
 public:
-    // `feedback` shows the guest trial's failures; none: not shown.
-    LearnCandleNotifier(toolkit::Ref ref, std::shared_ptr<UiFeedback> feedback);
+    explicit LearnCandleNotifier(toolkit::Ref ref);
 
     // The whole session, oldest first; the same candle objects as `curlist`.
     [[nodiscard]] const lumo_kline::CandleList& replayList() const { return replayList_; }
@@ -112,10 +110,9 @@ private:
 
     // Every load of a session (start, review, battle, guest trial): resets,
     // sends, and sets the payload up while it is still the newest load; a
-    // failure on the way stores `failure`'s text and the error (a guest's
-    // refusal and failure are toasted too).
-    QCoro::Task<bool> loadSession(SessionRequest send, bool guest, QString (S::*failure)() const,
-                                  SessionSetUp setUp);
+    // failure on the way stores `failure`'s text and the error. The page
+    // that asked shows a failure.
+    QCoro::Task<bool> loadSession(SessionRequest send, QString (S::*failure)() const, SessionSetUp setUp);
     // A finished session with every candle shown and its trade markers.
     void setUpReview(const TrainingPayload& payload);
     // Replay list, shown part, account and minute figures of a loaded session;
@@ -128,18 +125,15 @@ private:
     void markTraded(const lumo_kline::CandlePtr& candle, TradeType type, std::int64_t shares);
     // The payload of the load `tag`'s request; nothing when released or
     // outdated by a later load or reset (state untouched) or refused (message
-    // stored, and shown with `toastRefusal`).
+    // stored).
     QCoro::Task<std::optional<TrainingPayload>> awaitPayload(RequestTag::Value tag,
-                                                             QCoro::Task<ApiResult<TrainingPayload>> request,
-                                                             bool toastRefusal);
+                                                             QCoro::Task<ApiResult<TrainingPayload>> request);
     void failLoading(const QString& message);
     // The session held when an operation began (loadTag_'s value then) is
     // still the one held.
     [[nodiscard]] bool holds(RequestTag::Value epoch) const { return loadTag_.isCurrent(epoch); }
-    void toast(const QString& text) const;
 
     toolkit::Ref ref_;
-    std::shared_ptr<UiFeedback> feedback_;
     lumo_kline::CandleList replayList_;
     std::size_t shownCount_ = 0;
     std::optional<lumo_kline::CandleReq> chartRequest_;

@@ -811,12 +811,12 @@ TEST_F(LearnCandleNotifierTest, GuestTrialOfAnUnknownKindIsDaily)
     EXPECT_EQ(state().curlist.size(), 61u);
 }
 
-TEST_F(LearnCandleNotifierTest, GuestTrialFailuresToast)
+// The page shows a failed start; the notifier only keeps its text.
+TEST_F(LearnCandleNotifierTest, GuestTrialFailuresAreKeptNotToasted)
 {
     double_.addFault("POST", kGuestStartPath, Fault::withStatus(400, QStringLiteral("Trials are closed")));
     EXPECT_FALSE(awaitTask(notifier()->initTryTraining(QStringLiteral("random"))));
     EXPECT_EQ(state().errorMessage, QStringLiteral("Trials are closed"));
-    EXPECT_EQ(feedback_->toasts, QStringList{QStringLiteral("Trials are closed")});
     EXPECT_FALSE(state().isLoading);
 
     Json payload = fetchPayload(kGuestStartPath, QStringLiteral("random"));
@@ -824,8 +824,9 @@ TEST_F(LearnCandleNotifierTest, GuestTrialFailuresToast)
     replyNextWith(kGuestStartPath, payload);
     EXPECT_FALSE(awaitTask(notifier()->initTryTraining(QStringLiteral("random"))));
     EXPECT_FALSE(state().isTrainging);  // running only once set up
-    ASSERT_EQ(feedback_->toasts.size(), 2);
-    EXPECT_EQ(state().errorMessage, QStringLiteral("Initialization failed: ") + feedback_->toasts.back());
+    EXPECT_TRUE(state().errorMessage.startsWith(QStringLiteral("Initialization failed: ")))
+        << state().errorMessage.toStdString();
+    EXPECT_TRUE(feedback_->toasts.isEmpty());
 }
 
 // ---- session events ---------------------------------------------------------------

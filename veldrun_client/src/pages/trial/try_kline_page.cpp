@@ -116,9 +116,8 @@ QCoro::Task<void> TryKlinePage::startTrial()
     if (notifier == nullptr) {
         co_return;
     }
-    // A failed start was toasted by the notifier and left no running
-    // session: the page says why, with Retry; the introduction waits for a
-    // session.
+    // A failed start leaves no running session: the page says why (only
+    // there), with Retry; the introduction waits for a session.
     const QPointer<TryKlinePage> self(this);
     // The frame shows while the session loads.
     state_->setFailure(std::nullopt);

@@ -395,7 +395,8 @@ TEST_F(TryKlinePageTest, FailedStartsSayWhyWithRetryAndLeaveNothingRunning)
         ASSERT_TRUE(waitForRequest(kTrialStartPath, starts + 1));
         // The reason with Retry, not the introduction over an empty chart.
         ASSERT_TRUE(QTest::qWaitFor([&] { return failure() != nullptr; }, 5000));
-        EXPECT_GT(toasts().size(), toastsBefore);
+        // Said once, on the page.
+        EXPECT_EQ(toasts().size(), toastsBefore);
         if (!c.told.isEmpty()) {
             EXPECT_EQ(failure()->text(), c.told);
         }
@@ -411,7 +412,6 @@ TEST_F(TryKlinePageTest, FailedStartsSayWhyWithRetryAndLeaveNothingRunning)
         EXPECT_EQ(router().location(), AppLocations::login);
         double_.clearFaults();
     }
-    EXPECT_TRUE(toasts().contains(QStringLiteral("Trial unavailable")));
 
     // Once the service answers, Retry starts the trial and its introduction.
     double_.addFault("POST", kTrialStartPath, Fault::dropped(), 2);
