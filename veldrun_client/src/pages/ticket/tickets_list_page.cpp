@@ -42,7 +42,7 @@ TicketsListPage::TicketsListPage(const PageContext& context, QWidget* parent) : 
     auto* refresh = new AppButton(AppButton::Kind::icon, &S::refresh, nullptr);
     refresh->setGlyph(material_icons::refresh);
     bar_->addAction(refresh, QStringLiteral("refreshTickets"));
-    connect(refresh, &QAbstractButton::clicked, this, [this] { (void)reload(false); });
+    connect(refresh, &QAbstractButton::clicked, this, [this] { (void)reload(); });
 
     body_ = new ListStateView(context_.clock(),
                               new EmptyWidget(&S::noTicketData, nullptr), this);
@@ -59,8 +59,8 @@ TicketsListPage::TicketsListPage(const PageContext& context, QWidget* parent) : 
     connect(cards_, &CardListDelegate::opened, this, &TicketsListPage::openTicket);
     connect(cards_, &CardListDelegate::actionTriggered, this,
             [this](const QModelIndex& index, const QString&) { confirmClose(index.data(TicketIdRole).toString()); });
-    connect(body_->list(), &toolkit::RefreshableList::refreshRequested, this, [this] { (void)reload(true); });
-    connect(body_, &ListStateView::retryRequested, this, [this] { (void)reload(false); });
+    connect(body_->list(), &toolkit::RefreshableList::refreshRequested, this, [this] { (void)reload(); });
+    connect(body_, &ListStateView::retryRequested, this, [this] { (void)reload(); });
     connect(body_, &ListStateView::reloadFailed, this, toastFailure(context_));
 
     newTicket_ = new AppButton(AppButton::Kind::filled, &S::newTicket, this);
@@ -73,29 +73,41 @@ TicketsListPage::TicketsListPage(const PageContext& context, QWidget* parent) : 
 
     tickets_ = context_.scope().select(
         ticketProvider, [](const TicketState& s) { return s.isLoading; }, this,
-        [this](bool loading) { body_->setLoading(loading); });
+        [this](bool loading) {
+            body_->setLoading(loading);
+            if (!loading) {
+                endLoad(loadFailure(true, tickets_.state().errorMessage));
+            }
+        });
     body_->setLoading(tickets_.state().isLoading);
-    startFirstLoad(this, [this] { (void)reload(false); });
+    startFirstLoad(this, [this] { (void)reload(); });
     // The list takes the keyboard once: arrows move, Enter opens.
     onFirstShow(this, [this] { body_->list()->view()->setFocus(Qt::OtherFocusReason); });
 }
 
-QCoro::Task<> TicketsListPage::reload(bool pulled)
+QCoro::Task<> TicketsListPage::reload()
 {
     const QPointer<TicketsListPage> self(this);
+    awaitingLoad_ = true;
     auto load = tickets_.notifier()->getMyTickets();
     const std::optional<LoadOutcome> outcome =
         co_await toolkit::guarded(std::move(load), toolkit::Dropped{"loading the tickets"});
-    // An outdated load says nothing: the newest one ends the pull too.
-    if (!self || (outcome.has_value() && outcome->outdated)) {
-        co_return;
+    // A load that ran its course ended the page's wait as the list stopped
+    // loading (an outdated one by the newest load's end); one that threw
+    // ends it here.
+    if (self && !outcome.has_value()) {
+        endLoad(S::current().unknownError());
     }
-    const std::optional<QString> failure =
-        outcome.has_value() ? outcome->failure : std::optional<QString>(S::current().unknownError());
+}
+
+void TicketsListPage::endLoad(const std::optional<QString>& failure)
+{
+    if (!awaitingLoad_) {
+        return;
+    }
+    awaitingLoad_ = false;
     body_->setFailure(failure);
-    if (pulled || body_->list()->isRefreshing()) {
-        body_->list()->finishRefresh(!failure.has_value());
-    }
+    body_->list()->finishRefresh(!failure.has_value());
 }
 
 void TicketsListPage::openTicket(const QModelIndex& index)

@@ -14,6 +14,8 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <optional>
+
 namespace veldrun {
 
 class AppButton;
@@ -37,7 +39,12 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    QCoro::Task<> reload(bool pulled);
+    // Loads the list; the page's wait (a pull among it) ends with the list's
+    // newest load, whoever started it (the notifier reloads after a close).
+    QCoro::Task<> reload();
+    // The list's newest load ended: a wait of the page's shows how, and a
+    // pull ends.
+    void endLoad(const std::optional<QString>& failure);
     // Closes the ticket; a failure is toasted and the list stays.
     QCoro::Task<> closeTicket(QString id);
     void openTicket(const QModelIndex& index);
@@ -51,6 +58,8 @@ private:
     ListStateView* body_ = nullptr;
     TicketCardDelegate* cards_ = nullptr;
     AppButton* newTicket_ = nullptr;
+    // A load of the page's (first load, refresh, pull, Retry) waits for its end.
+    bool awaitingLoad_ = false;
 };
 
 } // namespace veldrun

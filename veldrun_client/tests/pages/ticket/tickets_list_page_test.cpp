@@ -19,6 +19,7 @@ namespace veldrun {
 namespace {
 
 using service_double::Fault;
+using service_double::ServiceState;
 
 class TicketsListPageTest : public testing::TicketPageFixture { };
 
@@ -219,6 +220,60 @@ TEST_F(TicketsListPageTest, AnOutdatedReloadSaysNothing)
     EXPECT_EQ(page->body()->list()->headerState(), toolkit::RefreshableList::HeaderState::Succeeded);
     EXPECT_EQ(toasts(), told);
     EXPECT_EQ(rowCount(page), 2);
+}
+
+// A pull made while a close is on its way: the reload after the close
+// outdates the pull's own load, and its end ends the pull, whose header says
+// how it went.
+TEST_F(TicketsListPageTest, APullOutdatedByTheReloadAfterACloseEndsWithIt)
+{
+    using Header = toolkit::RefreshableList::HeaderState;
+    double_.state().addTickets(ServiceState::traderEmail(), 1); // a second open one
+    struct Case {
+        const char* name;
+        std::optional<Fault> reloadFault;
+        Header header;
+    };
+    const Case cases[] = {
+        {"answered", std::nullopt, Header::Succeeded},
+        {"refused", Fault::withStatus(503, QStringLiteral("tickets are down")), Header::Failed},
+    };
+    TicketsListPage* page = openList();
+    ASSERT_NE(page, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int row = 0;
+        while (row < rowCount(page) && actions(page, row).empty()) {
+            ++row;
+        }
+        ASSERT_LT(row, rowCount(page)) << "no open ticket left";
+        const QString id = ticketId(page, row);
+        const int loads = requestCount(kMyTickets);
+        const QStringList told = toasts();
+        double_.addFault("POST", closePath(id), Fault::held());
+        ASSERT_TRUE(clickClose(page, row));
+        ASSERT_TRUE(click(QStringLiteral("confirmClose")));
+        ASSERT_TRUE(waitForRequest(closePath(id)));
+
+        double_.addFault("GET", kMyTickets, Fault::held());
+        if (c.reloadFault) {
+            double_.addFault("GET", kMyTickets, *c.reloadFault);
+        }
+        page->body()->list()->triggerRefresh();
+        ASSERT_TRUE(waitForRequest(kMyTickets, loads + 1));
+        // The close lands first; its reload goes out and answers.
+        ASSERT_TRUE(double_.releaseHeld());
+        ASSERT_TRUE(waitForRequest(kMyTickets, loads + 2));
+        ASSERT_TRUE(waitUntil([&] { return httpClient().awaitedReplies() == 1; }));
+        // Then the pull's own load, outdated.
+        ASSERT_TRUE(double_.releaseHeld());
+        ASSERT_TRUE(waitUntil([&] { return httpClient().awaitedReplies() == 0; }));
+        ASSERT_TRUE(waitUntil([&] { return !page->body()->list()->isRefreshing(); }));
+        EXPECT_EQ(page->body()->list()->headerState(), c.header);
+        EXPECT_EQ(page->body()->shown(), ListStateView::Shown::list);
+        EXPECT_EQ(toasts(), told);
+        EXPECT_EQ(cell(page, row, TicketStatusTextRole).toString() == S::current().closed(), !c.reloadFault);
+    }
 }
 
 TEST_F(TicketsListPageTest, KeyboardAndClicksOpenTheTicketAndEscGoesBack)
