@@ -176,8 +176,11 @@ InvitedUsersPage::InvitedUsersPage(const PageContext& context, QWidget* parent) 
     auto* cards = new InvitedUserDelegate(context_, this);
     cards->attach(rows->view());
     body_->setModel(model_);
+    // Pictures of new rows, and of rows a reload changed.
     connect(model_, &QAbstractItemModel::rowsInserted, this,
             [this](const QModelIndex&, int first, int last) { loadPictures(first, last); });
+    connect(model_, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& first, const QModelIndex& last) { loadPictures(first.row(), last.row()); });
     connect(model_, &QAbstractItemModel::modelReset, this, [this] { loadPictures(0, model_->rowCount() - 1); });
     connect(&NetworkImageLoader::instance(), &NetworkImageLoader::finished, rows->view()->viewport(),
             qOverload<>(&QWidget::update));

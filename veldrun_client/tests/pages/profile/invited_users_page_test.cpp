@@ -7,16 +7,21 @@
 #include "veldrun_client/src/config/i18n_manager.h"
 #include "veldrun_client/src/pages/profile/invited_users_page.h"
 #include "veldrun_client/src/provider/auth_notifier.h"
+#include "veldrun_client/src/widget/network_image_loader.h"
 #include "veldrun_client/src/widget/page_state_view.h"
 #include "veldrun_client/tests/pages/profile/account_page_fixture.h"
 #include "veldrun_client/tests/support/painted_texts.h"
+#include "veldrun_client/tests/support/tiny_http_server.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QLabel>
 #include <QListView>
 #include <QMouseEvent>
 #include <QScrollBar>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace veldrun {
 namespace {
@@ -249,6 +254,48 @@ TEST_F(InvitedUsersPageTest, TheNextPagesSpinnerIsTheListsLastRow)
     bar->setValue(bar->maximum());
     QCoreApplication::processEvents();
     EXPECT_EQ(view->visualRect(view->model()->index(22, 0)).bottom() + 1, view->viewport()->height());
+}
+
+// A pull that gives a user another picture address loads that picture for
+// the card; it is not left to a later row change.
+TEST_F(InvitedUsersPageTest, APullThatChangesAPictureLoadsTheNewOne)
+{
+    testing::TinyHttpServer pictures;
+    ASSERT_TRUE(pictures.isListening());
+    QImage image(QSize(8, 8), QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    pictures.setReply(QStringLiteral("/old.png"), {200, "image/png", png});
+    pictures.setReply(QStringLiteral("/new.png"), {200, "image/png", png});
+    const QString oldAddress = pictures.url(QStringLiteral("/old.png")).toString();
+    const QString newAddress = pictures.url(QStringLiteral("/new.png")).toString();
+    // One user, the same but for the picture.
+    const auto onePage = [](const QString& avatar) {
+        const nlohmann::json user = {{"id", "ann"},
+                                     {"nickname", "Ann"},
+                                     {"avatar", avatar.toStdString()},
+                                     {"invite_code", "ABC123"},
+                                     {"created_at", "2024-03-05T01:07:00.000+00:00"}};
+        const nlohmann::json page = {{"page", 1}, {"size", 10}, {"total", 1}, {"items", {user}}};
+        return Fault::rawBody(QByteArray::fromStdString(page.dump()));
+    };
+    NetworkImageLoader& loader = NetworkImageLoader::instance();
+
+    double_.addFault("GET", kInvited, onePage(oldAddress));
+    InvitedUsersPage* page = open();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return rows() == 1 && loader.cached(oldAddress).has_value(); }));
+
+    double_.addFault("GET", kInvited, onePage(newAddress));
+    page->list()->triggerRefresh();
+    ASSERT_TRUE(waitForRequest(kInvited, 2));
+    ASSERT_TRUE(waitUntil([&] { return !page->isLoading(); }));
+    EXPECT_EQ(page->list()->view()->model()->index(0, 0).data(InvitedUserAvatarRole).toString(), newAddress);
+    EXPECT_TRUE(waitUntil([&] { return loader.cached(newAddress).has_value(); }));
+    EXPECT_EQ(pictures.hits(QStringLiteral("/new.png")), 1);
 }
 
 TEST_F(InvitedUsersPageTest, AFailedFirstLoadSaysWhyInsteadOfTheEmptyView)
