@@ -51,8 +51,8 @@ const toolkit::Holder<PKNotifier> pkProvider("pkProvider", [](toolkit::Ref& ref)
         if (scope.isNull()) {
             return {};
         }
-        const AuthState& auth = scope->read(authProvider);
-        return auth.user ? QString::fromStdString(auth.user->id()) : QString();
+        // Also while a rename is on its way, whose state holds no user.
+        return scope->notifier(authProvider)->sessionUserId();
     };
     auto notifier = std::make_unique<PKNotifier>(userId, ref.read(uiFeedbackProvider));
     if (!scope.isNull()) {
