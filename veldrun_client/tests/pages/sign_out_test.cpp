@@ -1,7 +1,7 @@
 // A sign-out ends what acts for the user (the PK room poll), a 401 ends
 // only the session of the token its request carried (also during a rename),
-// and whoever signs in after another user's session ended finds nothing of
-// that user.
+// whoever signs in after another user's session ended finds nothing of that
+// user, and a search an expiry stopped is left when its user is back.
 #include "testing/service_double/src/service_state.h"
 #include "toolkit/src/refreshable_list.h"
 #include "veldrun_client/generated/s.h"
@@ -33,6 +33,7 @@ const QString kTradePath = QStringLiteral("/api/v1/training/trade");
 const QString kSignOutMePath = QStringLiteral("/api/v1/app/me");
 const QString kSignOutPkHistoryPath = QStringLiteral("/api/v1/pk/history");
 const QString kSignOutMyRankPath = QStringLiteral("/api/v1/pk/rankings/me");
+const QString kSignOutExitPath = QStringLiteral("/api/v1/pk/room/exit/");
 
 class SignOutTest : public testing::PkPageFixture {
 protected:
@@ -247,6 +248,34 @@ TEST_F(SignOutTest, ARenameThatMeetsAnExpiryLeavesNothingOfTheUserToTheNextOne)
     EXPECT_NE(find(QStringLiteral("pkRankRow")), nullptr);
     EXPECT_TRUE(myRankName().isEmpty()) << myRankName().toStdString() << ", the trader: " << traderName.toStdString();
     EXPECT_TRUE(waitUntil([&] { return unreachable.count() > 0; }, 15000));
+}
+
+TEST_F(SignOutTest, ASearchStoppedByAnExpiryIsLeftAtTheServiceWhenTheUserIsBack)
+{
+    ASSERT_NE(openLobby(), nullptr);
+    ASSERT_TRUE(click(QStringLiteral("pkStartMatchButton")));
+    ASSERT_TRUE(waitUntil([&] { return pk().isPolling(); }));
+    const QString room = pkState().currentRoomId.value_or(QString());
+    ASSERT_FALSE(room.isEmpty());
+    double_.state().revokeTokens(ServiceState::traderEmail());
+    ASSERT_TRUE(waitUntil([&] { return qobject_cast<LoginPage*>(currentPage()) != nullptr; }));
+    ASSERT_FALSE(pk().isPolling());
+    EXPECT_EQ(double_.state().room(room)->status, "waiting");
+
+    // Back where they were, the search is over at the service and on screen.
+    signInThroughThePage(ServiceState::traderEmail());
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(router().location(), AppLocations::pk);
+    ASSERT_TRUE(waitForRequest(kSignOutExitPath + room));
+    ASSERT_TRUE(waitUntil([&] { return toasts().contains(S::current().randomMatchCancelled()); }))
+        << toasts().join(" | ").toStdString();
+    EXPECT_EQ(double_.state().room(room)->status, "dissolved");
+    EXPECT_FALSE(pk().isPolling());
+    EXPECT_NE(pkState().currentRoomId.value_or(QString()), room);
+    EXPECT_EQ(dialog(PKLobbyPage::kSearchingDialogTag), nullptr);
+    EXPECT_NE(find(QStringLiteral("pkStartMatchButton")), nullptr);
+    EXPECT_EQ(toasts().count(S::current().randomMatchCancelled()), 1);
+    EXPECT_EQ(double_.requestsTo(kSignOutExitPath + room).size(), 1u);
 }
 
 TEST_F(SignOutTest, TheSameUserSigningInAgainFindsTheTrainingSessionAsLeft)
