@@ -56,13 +56,54 @@ AuthNotifier::AuthNotifier(std::shared_ptr<UiFeedback> feedback, QObject* parent
 void AuthNotifier::signIn(const UserModel& user)
 {
     expired_ = false;
-    // Someone else than the user whose session ended: nothing of theirs stays.
+    // Someone else than the user whose state the app holds: nothing of
+    // theirs stays.
     const QString id = QString::fromStdString(user.id());
-    if (!endedUserId_.isEmpty() && endedUserId_ != id) {
+    const QString before = hasSession() ? sessionUserId() : endedUserId_;
+    if (!before.isEmpty() && before != id) {
         endUserState();
     }
     endedUserId_.clear();
+    sessionUser_ = id;
     setState(AuthState::authenticated(user));
+}
+
+bool AuthNotifier::hasSession() const
+{
+    return sessionUser_.has_value() || state().signedIn();
+}
+
+QString AuthNotifier::sessionUserId() const
+{
+    if (state().user.has_value()) {
+        return QString::fromStdString(state().user->id());
+    }
+    return sessionUser_.value_or(QString());
+}
+
+void AuthNotifier::beginLoading()
+{
+    // A loading state holds no user: the one signed in before stays the
+    // session's.
+    if (state().signedIn() && !sessionUser_.has_value()) {
+        sessionUser_ = sessionUserId();
+    }
+    setState(AuthState::loading());
+}
+
+void AuthNotifier::endSession(bool signOut)
+{
+    if (!hasSession()) {
+        return;
+    }
+    const QString id = sessionUserId();
+    sessionUser_.reset();
+    if (signOut) {
+        endedUserId_.clear();
+        endUserState();
+    } else {
+        endedUserId_ = id;
+    }
 }
 
 void AuthNotifier::endUserState()
@@ -74,9 +115,9 @@ void AuthNotifier::endUserState()
 
 bool AuthNotifier::expireSession(const QString& message)
 {
-    if (state().signedIn()) {
+    if (hasSession()) {
         expired_ = true;
-        endedUserId_ = state().user ? QString::fromStdString(state().user->id()) : QString();
+        endSession(false);
         // Replies still on their way belong to the ended session.
         sessionTag_.invalidate();
         userTag_.invalidate();
@@ -124,7 +165,7 @@ QCoro::Task<void> AuthNotifier::initAuth(bool reset)
     const RequestTag::Value session = sessionTag_.current();
     const AuthState before = state();
     if (reset) {
-        setState(AuthState::loading());
+        beginLoading();
         const auto refresh = co_await whileMounted(renewToken(session));
         if (!refresh || !sessionTag_.isCurrent(session)) {
             co_return;
@@ -195,7 +236,7 @@ QCoro::Task<bool> AuthNotifier::refreshToken()
 
 QCoro::Task<void> AuthNotifier::login(QString account, QString password)
 {
-    setState(AuthState::loading());
+    beginLoading();
     const auto result = co_await whileMounted(apiLogin(account, password));
     if (!result) {
         co_return;
@@ -237,7 +278,7 @@ QCoro::Task<void> AuthNotifier::storeTokenAndLoadUser(QString token)
 
 QCoro::Task<void> AuthNotifier::signup(QString email, QString password, QString code, QString inviteCode)
 {
-    setState(AuthState::loading());
+    beginLoading();
     const auto result = co_await whileMounted(apiSignup(email, password, code, fullNameFromEmail(email), inviteCode));
     if (!result) {
         co_return;
@@ -247,6 +288,7 @@ QCoro::Task<void> AuthNotifier::signup(QString email, QString password, QString 
         co_return;
     }
     const QString text = authFailureText(*result);
+    endSession(false);
     setState(AuthState::unauthenticated(text));
     toast(text);
 }
@@ -267,7 +309,7 @@ QCoro::Task<bool> AuthNotifier::sendVerificationCode(QString email, QString type
 
 QCoro::Task<bool> AuthNotifier::recoverPassword(QString code, QString email, QString newPassword)
 {
-    setState(AuthState::loading());
+    beginLoading();
     const auto result = co_await whileMounted(apiRecoverPassword(email, code, newPassword));
     if (!result) {
         co_return false;
@@ -276,10 +318,12 @@ QCoro::Task<bool> AuthNotifier::recoverPassword(QString code, QString email, QSt
         // The service's reply first, so that the sign-in page's "please login"
         // toast, shown on the state change, is the one left.
         toast(result->message());
+        endSession(false);
         setState(AuthState::unauthenticated(S::current().passwordResetSuccess()));
         co_return true;
     }
     const QString text = authFailureText(*result);
+    endSession(false);
     setState(AuthState::unauthenticated(text));
     toast(text);
     co_return false;
@@ -289,7 +333,7 @@ QCoro::Task<bool> AuthNotifier::updateUser(QString fullName)
 {
     const RequestTag::Value session = sessionTag_.current();
     const AuthState before = state();
-    setState(AuthState::loading());
+    beginLoading();
     nlohmann::ordered_json fields = nlohmann::ordered_json::object();
     fields["full_name"] = fullName.toStdString();
     const auto result = co_await whileMounted(apiUpdateMe(fields));
@@ -316,11 +360,10 @@ QCoro::Task<void> AuthNotifier::logout(std::optional<QString> msg)
     // At once: replies still on their way are outdated.
     sessionTag_.invalidate();
     userTag_.invalidate();
-    // A user who signs out leaves nothing behind; a failed sign-in keeps the
-    // state of a user whose session ended, who may sign in again.
-    if (state().signedIn()) {
-        endUserState();
-    }
+    // A user who signs out leaves nothing behind, also while a rename is on
+    // its way; a failed sign-in keeps the state of a user whose session
+    // ended, who may sign in again.
+    endSession(true);
     const auto self = toolkit::alive(this);
     try {
         co_await authRemoveStoredToken();

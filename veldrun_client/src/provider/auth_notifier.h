@@ -71,18 +71,24 @@ public:
     // Answers whether it worked.
     QCoro::Task<bool> updateUser(QString fullName);
     // Removes the stored token, signs out and toasts `msg` ("logout success"
-    // without one). Signing a signed-in user out ends the user's state.
+    // without one). Ending a running session (also while a rename is on its
+    // way) ends the user's state.
     QCoro::Task<void> logout(std::optional<QString> msg = std::nullopt);
     // The service answered 401 (the interceptor has removed the token). A
-    // signed-in user's session ends: unauthenticated with "please sign in
-    // again", toasted once however many requests the service refuses until
-    // the next sign-in; answers true. Otherwise (no session) it signs out
-    // with `message` as logout does, or says nothing more after an ended
-    // session; answers false.
+    // running session (also one whose rename met the 401) ends:
+    // unauthenticated with "please sign in again", toasted once however many
+    // requests the service refuses until the next sign-in; answers true.
+    // Otherwise (no session) it signs out with `message` as logout does, or
+    // says nothing more after an ended session; answers false.
     bool expireSession(const QString& message);
-    // The user whose session a 401 ended, until the next sign-in or sign-out;
-    // empty otherwise.
+    // The user whose session ended without a sign-out (a 401), until the
+    // next sign-in or sign-out; empty otherwise.
     [[nodiscard]] const QString& endedUserId() const { return endedUserId_; }
+    // Whether a user's session runs: signed in, or signed in before the
+    // rename or sign-in now on its way (whose state holds no user).
+    [[nodiscard]] bool hasSession() const;
+    // The user of the running session; empty without one.
+    [[nodiscard]] QString sessionUserId() const;
     // Called when what the app holds in memory for a user must go: the user
     // signed out, or someone else signed in after the user's session ended.
     void setUserStateEnded(std::function<void()> ended) { userStateEnded_ = std::move(ended); }
@@ -99,11 +105,20 @@ private:
     void toast(const QString& text) const;
 
     void endUserState();
+    void beginLoading();
+    // The running session ends: a sign-out drops the user's state at once;
+    // otherwise it is kept for the user's return and dropped when someone
+    // else signs in.
+    void endSession(bool signOut);
 
     std::shared_ptr<UiFeedback> feedback_;
     std::function<void()> userStateEnded_;
     // A 401 ended the session; cleared by the next sign-in.
     bool expired_ = false;
+    // The user of the running session: taken at sign-in, kept while a rename
+    // or another sign-in is on its way, gone when the session ends.
+    std::optional<QString> sessionUser_;
+    // The user whose state the app still holds after their session ended.
     QString endedUserId_;
     // Moved by every sign-out and ended session: what was asked before is
     // outdated.

@@ -1,5 +1,7 @@
 #include "veldrun_client/src/provider/pk_notifier.h"
 
+#include "toolkit/src/guard.h"
+#include "veldrun_client/generated/s.h"
 #include "veldrun_client/src/core/ui_feedback.h"
 #include "veldrun_client/src/network/pk_api.h"
 #include "veldrun_client/src/provider/auth_notifier.h"
@@ -51,8 +53,8 @@ const toolkit::Holder<PKNotifier> pkProvider("pkProvider", [](toolkit::Ref& ref)
         if (scope.isNull()) {
             return {};
         }
-        const AuthState& auth = scope->read(authProvider);
-        return auth.user ? QString::fromStdString(auth.user->id()) : QString();
+        // Also while a rename is on its way, whose state holds no user.
+        return scope->notifier(authProvider)->sessionUserId();
     };
     auto notifier = std::make_unique<PKNotifier>(userId, ref.read(uiFeedbackProvider));
     if (!scope.isNull()) {
@@ -76,11 +78,38 @@ PKNotifier::~PKNotifier() = default;
 
 void PKNotifier::stopPollOnSignOut(toolkit::Scope& scope)
 {
-    signIn_ = scope.watch(authProvider, this, [this](const AuthState& auth) {
-        if (auth.status == AuthStatus::unauthenticated) {
-            stopPolling();
+    signIn_ = scope.watch(authProvider, this, [this](const AuthState& auth) { followSignIn(auth); });
+}
+
+void PKNotifier::followSignIn(const AuthState& auth)
+{
+    // Released when someone else signed in: their state is not ours.
+    if (!mounted()) {
+        return;
+    }
+    if (auth.status == AuthStatus::unauthenticated) {
+        const std::optional<QString> searching = isPolling() ? searchUser_ : std::nullopt;
+        stopPolling();
+        if (searching) {
+            interruptedSearch_ = searching;
         }
-    });
+    } else if (auth.status == AuthStatus::authenticated && interruptedSearch_) {
+        const bool sameUser = *interruptedSearch_ == currentUserId_();
+        interruptedSearch_.reset();
+        if (sameUser) {
+            (void)toolkit::guarded(endInterruptedSearch(), toolkit::Dropped{"leaving the interrupted search"});
+        }
+    }
+}
+
+QCoro::Task<> PKNotifier::endInterruptedSearch()
+{
+    // An opponent who joins later would wait for a player who never comes.
+    const bool stillHere = co_await whileMounted(cancelMatch());
+    if (!stillHere) {
+        co_return;
+    }
+    toast(S::current().randomMatchCancelled());
 }
 
 bool PKNotifier::isPolling() const
@@ -114,6 +143,7 @@ void PKNotifier::endLoad(PKState& state)
 
 void PKNotifier::startPollingReady()
 {
+    searchUser_.reset();
     pollTag_.invalidate();
     roomTag_.invalidate();
     if (mounted()) {
@@ -123,6 +153,7 @@ void PKNotifier::startPollingReady()
 
 void PKNotifier::stopPolling()
 {
+    searchUser_.reset();
     pollTimer_->stop();
     pollTag_.invalidate();
     roomTag_.invalidate();
@@ -241,6 +272,7 @@ QCoro::Task<bool> PKNotifier::matchPublic(std::int64_t betAmount, std::int64_t d
     });
     if (room.status() && *room.status() == "waiting") {
         startPollingReady();
+        searchUser_ = currentUserId_();
     }
     co_return true;
 }

@@ -128,12 +128,16 @@ public:
     [[nodiscard]] bool isPolling() const;
     void setPollInterval(std::chrono::milliseconds interval);
     // The room poll acts for the signed-in user: a sign-out in `scope` (an
-    // ended session too) stops it.
+    // ended session too) stops it. A public search that an ended session
+    // stopped is left at the service when the same user signs in again
+    // (nothing else could find it again), and the user is told.
     void stopPollOnSignOut(toolkit::Scope& scope);
 
 private:
     void startPollingReady();
     void stopPolling();
+    void followSignIn(const AuthState& auth);
+    QCoro::Task<> endInterruptedSearch();
     QCoro::Task<> pollTick();
     void applyJoinedRoom(const PKRoomResponseModel& room);
     QCoro::Task<> leaveRoom(std::optional<QString> roomId, bool dissolve);
@@ -160,6 +164,10 @@ private:
     RequestTag myRankingTag_;
     int loads_ = 0;
     int historyLoads_ = 0;
+    // The user whose public search the running poll follows.
+    std::optional<QString> searchUser_;
+    // The user whose public search an ended session stopped.
+    std::optional<QString> interruptedSearch_;
     toolkit::Watch<AuthNotifier> signIn_;
 };
 

@@ -1,19 +1,25 @@
 // A sign-out ends what acts for the user (the PK room poll), a 401 ends
-// only the session of the token its request carried, and whoever signs in
-// after another user's session ended finds nothing of that user.
+// only the session of the token its request carried (also during a rename),
+// whoever signs in after another user's session ended finds nothing of that
+// user, and a search an expiry stopped is left when its user is back.
 #include "testing/service_double/src/service_state.h"
+#include "toolkit/src/refreshable_list.h"
 #include "veldrun_client/generated/s.h"
 #include "veldrun_client/src/core/app_locations.h"
 #include "veldrun_client/src/core/sign_in_return.h"
 #include "veldrun_client/src/network/account_api.h"
 #include "veldrun_client/src/network/auth_interceptor.h"
 #include "veldrun_client/src/pages/auth/login_page.h"
+#include "veldrun_client/src/pages/pk/pk_history_page.h"
 #include "veldrun_client/src/pages/training/learn_kline_page.h"
 #include "veldrun_client/src/provider/auth_notifier.h"
 #include "veldrun_client/tests/pages/pk/pk_page_fixture.h"
 
 #include <QCoreApplication>
+#include <QLineEdit>
+#include <QListView>
 #include <QPointer>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -24,6 +30,10 @@ using service_double::Fault;
 using service_double::ServiceState;
 
 const QString kTradePath = QStringLiteral("/api/v1/training/trade");
+const QString kSignOutMePath = QStringLiteral("/api/v1/app/me");
+const QString kSignOutPkHistoryPath = QStringLiteral("/api/v1/pk/history");
+const QString kSignOutMyRankPath = QStringLiteral("/api/v1/pk/rankings/me");
+const QString kSignOutExitPath = QStringLiteral("/api/v1/pk/room/exit/");
 
 class SignOutTest : public testing::PkPageFixture {
 protected:
@@ -38,6 +48,24 @@ protected:
             count += log[i].path.contains(part) ? 1 : 0;
         }
         return count;
+    }
+
+    // The battles the history page shows, by room id.
+    static QStringList shownBattles(const PKHistoryPage* page)
+    {
+        const QAbstractItemModel* model = page->list()->view()->model();
+        QStringList ids;
+        for (int row = 0; row < model->rowCount(); ++row) {
+            ids << model->index(row, 0).data(PKHistoryIdRole).toString();
+        }
+        return ids;
+    }
+    // The name on the leaderboard's "Me" card; empty while none shows.
+    [[nodiscard]] QString myRankName() const
+    {
+        const QWidget* card = find(QStringLiteral("pkMyRankCard"));
+        const auto* name = card != nullptr ? card->findChild<QLabel*>(QStringLiteral("rankName")) : nullptr;
+        return name != nullptr ? name->text() : QString();
     }
 
     void signInThroughThePage(const QString& email)
@@ -158,6 +186,96 @@ TEST_F(SignOutTest, AnotherUserSigningInAfterAnEndedSessionSeesNoneOfIt)
     EXPECT_FALSE(root_->read(signInReturnProvider).has_value());
     EXPECT_TRUE(pkState().history.value_or(std::vector<PKHistoryItemModel>{}).empty());
     EXPECT_EQ(pkState().totalHistory, 0);
+}
+
+TEST_F(SignOutTest, ARenameThatMeetsAnExpiryLeavesNothingOfTheUserToTheNextOne)
+{
+    // The seeded opponents' pictures are at an address that does not resolve.
+    const testing::ExpectQtWarning unreachable(QStringLiteral("picture not loaded"));
+    // The trader's battles and own rank, on screen before the rename.
+    double_.state().addPkHistory(ServiceState::traderEmail(), 3);
+    const QStringList rivalBattles = double_.state().addPkHistory(ServiceState::rivalEmail(), 2);
+    auto* history = qobject_cast<PKHistoryPage*>(push(AppLocations::pkHistory));
+    ASSERT_NE(history, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return shownBattles(history).size() >= 3; }));
+    const QStringList traderBattles = shownBattles(history);
+    ASSERT_NE(push(AppLocations::pkLeaderboard), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return !myRankName().isEmpty(); }));
+    const QString traderName = myRankName();
+
+    // Edit Profile, a new name, Confirm, once the service has ended the session.
+    QSignalSpy reloaded(root_->notifier(authProvider), &toolkit::NotifierBase::changed);
+    ASSERT_NE(go(AppLocations::profile), nullptr);
+    ASSERT_TRUE(reloaded.count() > 0 || reloaded.wait(5000));
+    ASSERT_TRUE(click(QStringLiteral("editProfileRow")));
+    auto* nickname = find<QLineEdit>(QStringLiteral("nicknameInput"));
+    ASSERT_NE(nickname, nullptr);
+    nickname->clear();
+    ASSERT_TRUE(type(nickname, QStringLiteral("Chart Fan")));
+    double_.state().revokeTokens(ServiceState::traderEmail());
+    const qsizetype toastsBefore = toasts().size();
+    ASSERT_TRUE(click(QStringLiteral("editConfirm")));
+    // As any expiry: said once, and the sign-in page opens.
+    ASSERT_TRUE(waitUntil([&] { return qobject_cast<LoginPage*>(currentPage()) != nullptr; }))
+        << router().location().toStdString();
+    EXPECT_EQ(toasts().mid(toastsBefore), QStringList{S::current().signInAgain()})
+        << toasts().mid(toastsBefore).join(" | ").toStdString();
+    EXPECT_EQ(double_.lastRequestTo(kSignOutMePath)->method, "PUT");
+
+    signInThroughThePage(ServiceState::rivalEmail());
+    ASSERT_FALSE(HasFatalFailure());
+
+    // The rival's battles, their reply withheld: meanwhile none at all.
+    double_.addFault("GET", kSignOutPkHistoryPath, Fault::held());
+    const auto historyGets = static_cast<int>(double_.requestsTo(kSignOutPkHistoryPath).size());
+    history = qobject_cast<PKHistoryPage*>(push(AppLocations::pkHistory));
+    ASSERT_NE(history, nullptr);
+    ASSERT_TRUE(waitForRequest(kSignOutPkHistoryPath, historyGets + 1));
+    ASSERT_TRUE(waitUntil([&] { return double_.heldReplies() == 1; }));
+    EXPECT_TRUE(shownBattles(history).isEmpty()) << shownBattles(history).join(" ").toStdString();
+    EXPECT_NE(find(QStringLiteral("pkHistoryLoading")), nullptr);
+    ASSERT_TRUE(double_.releaseHeld());
+    ASSERT_TRUE(waitUntil([&] { return shownBattles(history).contains(rivalBattles.value(0)); }));
+    for (const QString& id : shownBattles(history)) {
+        EXPECT_FALSE(traderBattles.contains(id)) << id.toStdString();
+    }
+
+    // The rival's own rank does not come: no "Me" card, none of the trader's.
+    double_.addFault("GET", kSignOutMyRankPath, Fault::withStatus(503, QStringLiteral("ranks are resting")));
+    ASSERT_NE(push(AppLocations::pkLeaderboard), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return toasts().contains(QStringLiteral("ranks are resting")); }))
+        << toasts().join(" | ").toStdString();
+    EXPECT_NE(find(QStringLiteral("pkRankRow")), nullptr);
+    EXPECT_TRUE(myRankName().isEmpty()) << myRankName().toStdString() << ", the trader: " << traderName.toStdString();
+    EXPECT_TRUE(waitUntil([&] { return unreachable.count() > 0; }, 15000));
+}
+
+TEST_F(SignOutTest, ASearchStoppedByAnExpiryIsLeftAtTheServiceWhenTheUserIsBack)
+{
+    ASSERT_NE(openLobby(), nullptr);
+    ASSERT_TRUE(click(QStringLiteral("pkStartMatchButton")));
+    ASSERT_TRUE(waitUntil([&] { return pk().isPolling(); }));
+    const QString room = pkState().currentRoomId.value_or(QString());
+    ASSERT_FALSE(room.isEmpty());
+    double_.state().revokeTokens(ServiceState::traderEmail());
+    ASSERT_TRUE(waitUntil([&] { return qobject_cast<LoginPage*>(currentPage()) != nullptr; }));
+    ASSERT_FALSE(pk().isPolling());
+    EXPECT_EQ(double_.state().room(room)->status, "waiting");
+
+    // Back where they were, the search is over at the service and on screen.
+    signInThroughThePage(ServiceState::traderEmail());
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(router().location(), AppLocations::pk);
+    ASSERT_TRUE(waitForRequest(kSignOutExitPath + room));
+    ASSERT_TRUE(waitUntil([&] { return toasts().contains(S::current().randomMatchCancelled()); }))
+        << toasts().join(" | ").toStdString();
+    EXPECT_EQ(double_.state().room(room)->status, "dissolved");
+    EXPECT_FALSE(pk().isPolling());
+    EXPECT_NE(pkState().currentRoomId.value_or(QString()), room);
+    EXPECT_EQ(dialog(PKLobbyPage::kSearchingDialogTag), nullptr);
+    EXPECT_NE(find(QStringLiteral("pkStartMatchButton")), nullptr);
+    EXPECT_EQ(toasts().count(S::current().randomMatchCancelled()), 1);
+    EXPECT_EQ(double_.requestsTo(kSignOutExitPath + room).size(), 1u);
 }
 
 TEST_F(SignOutTest, TheSameUserSigningInAgainFindsTheTrainingSessionAsLeft)

@@ -349,6 +349,44 @@ TEST_F(AuthNotifierTest, RenameUpdatesTheUserAndAFailureKeepsTheSession)
     expectNoLogoutSuccessToast();
 }
 
+TEST_F(AuthNotifierTest, ARenameThatTheServiceRefusesEndsTheSessionAsAnyOther)
+{
+    const struct {
+        const char* name;
+        int status;
+        // A sign-out drops the user's state at once; an expiry keeps it for
+        // the user's return.
+        bool droppedAtOnce;
+    } cases[] = {{"expired", 401, false}, {"refused", 403, true}};
+    int dropped = 0;
+    auth().setUserStateEnded([&dropped] { ++dropped; });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dropped = 0;
+        signIn();
+        QCoro::waitFor(auth().initAuth());
+        ASSERT_EQ(state().status, AuthStatus::authenticated);
+        const QString trader = auth().sessionUserId();
+        ASSERT_FALSE(trader.isEmpty());
+
+        double_.addFault("PUT", kAuthMe, Fault::withStatus(c.status, QStringLiteral("not yours")));
+        EXPECT_FALSE(QCoro::waitFor(auth().updateUser(QStringLiteral("Renamed Trader"))));
+        EXPECT_EQ(state().status, AuthStatus::unauthenticated);
+        EXPECT_FALSE(auth().hasSession());
+        EXPECT_EQ(dropped, c.droppedAtOnce ? 1 : 0);
+        EXPECT_EQ(auth().endedUserId().toStdString(), c.droppedAtOnce ? std::string() : trader.toStdString());
+
+        // Someone else signs in: nothing of the trader stays, dropped once.
+        storeToken(double_.state().issueToken(ServiceState::rivalEmail()));
+        QCoro::waitFor(auth().initAuth());
+        ASSERT_EQ(state().status, AuthStatus::authenticated);
+        EXPECT_NE(auth().sessionUserId().toStdString(), trader.toStdString());
+        EXPECT_EQ(dropped, 1);
+        QCoro::waitFor(auth().logout());
+    }
+    auth().setUserStateEnded({});
+}
+
 TEST_F(AuthNotifierTest, LogoutWithoutMessageSaysLogoutSuccess)
 {
     signIn();

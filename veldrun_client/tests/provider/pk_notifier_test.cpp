@@ -132,6 +132,25 @@ TEST_F(PkNotifierTest, RaceWithoutMySessionPicksBySignedInUser)
     }
 }
 
+TEST_F(PkNotifierTest, ARaceSeenWhileARenameIsOnItsWayStillKnowsTheUser)
+{
+    // The rename's state holds no user until its reply comes.
+    double_.addFault("PUT", QStringLiteral("/api/v1/app/me"), Fault::held());
+    auto rename = root_->notifier(authProvider)->updateUser(QStringLiteral("Renamed Trader"));
+    ASSERT_TRUE(eventually([&] { return double_.heldReplies() == 1; }));
+    ASSERT_EQ(root_->read(authProvider).status, AuthStatus::loading);
+
+    ASSERT_TRUE(finish(notifier().matchPublic(10, 3)));
+    const std::string racing = R"({"status": "racing", "p1_id": ")" + traderId.toStdString() +
+        R"(", "p1_session_id": "S1", "p2_id": "P2", "p2_session_id": "S2"})";
+    double_.addFault("GET", kCheckPattern, Fault::rawBody(QByteArray::fromStdString(racing)), -1);
+    ASSERT_TRUE(eventually([&] { return state().roomStatus == pk_status::racing; }));
+    EXPECT_EQ(state().mySessionId, QStringLiteral("S1"));
+
+    ASSERT_TRUE(double_.releaseHeld());
+    EXPECT_TRUE(finish(std::move(rename)));
+}
+
 TEST_F(PkNotifierTest, DissolvedRoomStopsThePollAndEmptiesTheRoom)
 {
     const QString code = finish(notifier().createPrivate(50, 3));
