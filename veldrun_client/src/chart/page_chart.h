@@ -8,7 +8,7 @@
 //
 //   PageChart chart_{context, {.mainMa = !minute, .noMainVolume = true}}; // member
 //   auto* view = chart_.createView(toolbar, markView, this);
-//   chart_.applyDisplay(ChartDisplay::session(minute, preClose, size)); // after the first frame
+//   chart_.applyDisplay(ChartDisplay::session(minute, preClose, size)); // before the first candles
 
 #include "lumo_kline/src/constant/kline_enums.h"
 #include "lumo_kline/src/model/candle_model.h"
@@ -66,7 +66,9 @@ public:
     [[nodiscard]] lumo_kline::LumoKlineWidget* view() const { return session_.widget(); }
 
     // Applies `display` through the chart-state notifier; a line style is
-    // fitted again whenever the view's width changes. Needs the view.
+    // fitted again whenever the view's width changes. Needs the view. Apply
+    // it before the first candles: the chart places them by the style's
+    // widths and offset, and a later change of style does not move them.
     void applyDisplay(const ChartDisplay& display);
 
     // Answers the chart's requests for older candles (with updateKlineData or

@@ -20,8 +20,11 @@ void logFailure(const char* what, const QString& error)
 } // namespace
 
 TrainingChartFeed::TrainingChartFeed(LearnCandleNotifier& notifier, lumo_kline::KlineChart& chart,
-                                     std::optional<int> precision, QObject* parent)
-    : QObject(parent), chart_(chart), precision_(precision)
+                                     std::optional<int> precision, std::function<void()> beforeShow, QObject* parent)
+    : QObject(parent),
+      chart_(chart),
+      precision_(precision),
+      beforeShow_(std::move(beforeShow))
 {
     connect(&notifier, &LearnCandleNotifier::sessionLoaded, this,
             [this](SessionLoadKind, const lumo_kline::CandleReq& request, const lumo_kline::CandleList& candles) {
@@ -52,6 +55,9 @@ void TrainingChartFeed::showSession(const lumo_kline::CandleReq& request, const 
 {
     toolkit::guard(
         [&] {
+            if (beforeShow_) {
+                beforeShow_();
+            }
             lumo_kline::CandleReq shown = pinned_.value_or(request);
             if (precision_) {
                 shown.precision = *precision_;

@@ -11,6 +11,7 @@
 
 #include <QObject>
 
+#include <functional>
 #include <optional>
 
 namespace lumo_kline {
@@ -24,8 +25,12 @@ class TrainingChartFeed : public QObject {
 public:
     // `chart` must outlive the feed. A session the notifier already
     // holds is shown at once. `precision` replaces the request's price
-    // digits (the guest trial shows 4).
-    TrainingChartFeed(LearnCandleNotifier& notifier, lumo_kline::KlineChart& chart, std::optional<int> precision = std::nullopt, QObject* parent = nullptr);
+    // digits (the guest trial shows 4). `beforeShow` runs just before a
+    // session's candles go on the chart: the display it sets (candle style
+    // and width) is the one the first candles are placed in.
+    TrainingChartFeed(LearnCandleNotifier& notifier, lumo_kline::KlineChart& chart,
+                      std::optional<int> precision = std::nullopt, std::function<void()> beforeShow = {},
+                      QObject* parent = nullptr);
 
     // Every later session is shown under `request` instead of the
     // notifier's (a review shows its session under its own id).
@@ -42,6 +47,7 @@ private:
 
     lumo_kline::KlineChart& chart_;
     std::optional<int> precision_;
+    std::function<void()> beforeShow_;
     std::optional<lumo_kline::CandleReq> pinned_;
     std::optional<lumo_kline::CandleReq> request_;
 };

@@ -144,28 +144,35 @@ void TrainingFrame::render(const LearnCandleState& state, bool playing)
     panel_->setStepLabel(frameStepLabel(state.isTrainging, isMinute_, playing));
 }
 
-void TrainingFrame::showSession(const LearnCandleState& state)
+void TrainingFrame::showSession()
 {
     chartColumn_->quoteHeader()->setFallbackCandle(chart_.chart().newestCandle());
     chart_.showNewestInHeader();
-    chart_.applyDisplay(
-        ChartDisplay::session(isMinute_, state.learnMinuteModel.preClose(), static_cast<int>(state.listSize)));
 }
 
 std::unique_ptr<TrainingChartFeed> TrainingFrame::follow(LearnCandleNotifier& notifier, TrainingReplay& replay,
                                                          std::optional<int> precision)
 {
-    auto feed = std::make_unique<TrainingChartFeed>(notifier, chart_.chart(), precision);
+    // The session's candle style first: the chart places the first candles
+    // by the style's widths and offset, and a later change of style leaves
+    // them where they are.
+    auto display = [frame = QPointer(this), session = QPointer(&notifier)] {
+        if (frame && session) {
+            const LearnCandleState& state = session->state();
+            frame->chart_.applyDisplay(ChartDisplay::session(frame->isMinute_, state.learnMinuteModel.preClose(),
+                                                             static_cast<int>(state.listSize)));
+        }
+    };
+    auto feed = std::make_unique<TrainingChartFeed>(notifier, chart_.chart(), precision, std::move(display));
     chartColumn_->settingBar()->setZoomLevelAccess(sessionZoomLevel(notifier));
     connect(&notifier, &LearnCandleNotifier::candleRevealed, this,
             [this](const lumo_kline::CandlePtr& candle) { chart_.showInHeader(candle); });
-    connect(&notifier, &LearnCandleNotifier::sessionLoaded, this,
-            [this, &notifier, replay = QPointer(&replay)] {
-                showSession(notifier.state());
-                if (replay) {
-                    replay->sessionLoaded();
-                }
-            });
+    connect(&notifier, &LearnCandleNotifier::sessionLoaded, this, [this, replay = QPointer(&replay)] {
+        showSession();
+        if (replay) {
+            replay->sessionLoaded();
+        }
+    });
     return feed;
 }
 

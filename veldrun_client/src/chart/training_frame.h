@@ -45,13 +45,14 @@ public:
     // The remaining count, the account and the panel of `state`; `playing`
     // names the step button of a minute replay.
     void render(const LearnCandleState& state, bool playing);
-    // A loaded session: the quote header falls back to its newest candle and
-    // the chart takes the session's display settings.
-    void showSession(const LearnCandleState& state);
+    // A loaded session on the chart: the quote header falls back to its
+    // newest candle.
+    void showSession();
     // Feeds the chart from `notifier` (prices in `precision` digits when
-    // given): each step reaches the quote header, each loaded session is
-    // shown and a minute replay of it plays. The page keeps the feed in a
-    // member after its chart.
+    // given): each loaded session takes its display settings before its
+    // candles are placed and is shown, each step reaches the quote header and
+    // a minute replay plays. The page keeps the feed in a member after its
+    // chart.
     [[nodiscard]] std::unique_ptr<TrainingChartFeed> follow(LearnCandleNotifier& notifier, TrainingReplay& replay,
                                                             std::optional<int> precision = std::nullopt);
 

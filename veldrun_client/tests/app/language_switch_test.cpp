@@ -18,6 +18,7 @@
 #include "veldrun_client/tests/support/painted_texts.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QHash>
 #include <QLabel>
@@ -175,6 +176,24 @@ QStringList shownTexts(QWidget* window)
     return lines;
 }
 
+// What the visible item views' rows are named (a strategy's or a stock's
+// name, the rows' display texts): a line of one that wraps is a piece of a
+// name, never a text left behind, even when it reads as one ("Cross").
+QStringList rowNames(QWidget* window)
+{
+    QStringList names;
+    for (const QAbstractItemView* view : window->findChildren<QAbstractItemView*>()) {
+        const QAbstractItemModel* model = view->model();
+        if (!view->isVisible() || model == nullptr) {
+            continue;
+        }
+        for (int row = 0; row < model->rowCount(view->rootIndex()); ++row) {
+            names << model->index(row, 0, view->rootIndex()).data(Qt::DisplayRole).toString();
+        }
+    }
+    return names;
+}
+
 class LanguageSwitchTest : public testing::PageFixture {
 protected:
     // Runs the page clock's timers for `ms` in steps; after each step the
@@ -214,7 +233,17 @@ protected:
     {
         static const LeftBehind english(*englishMessages(), *chineseMessages());
         QStringList found;
+        const QStringList names = rowNames(app.get());
+        const auto pieceOfName = [&names](const QString& text) {
+            const QString piece = text.trimmed();
+            return !piece.isEmpty() && std::any_of(names.begin(), names.end(), [&piece](const QString& name) {
+                return name != piece && name.contains(piece);
+            });
+        };
         for (const QString& text : shownTexts(app.get())) {
+            if (pieceOfName(text)) {
+                continue;
+            }
             if (const std::optional<QString> key = english.keyOf(text)) {
                 const QString entry = QStringLiteral("\"%1\" (%2)").arg(text.trimmed(), *key);
                 if (!found.contains(entry)) {

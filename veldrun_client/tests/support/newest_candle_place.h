@@ -1,10 +1,12 @@
 #pragma once
 // Where a chart view's newest candle sits in the frame it shows now: how far
 // it is inset from the price labels' edge, and whether the latest price's
-// tag was drawn beside it or in its off-screen form (the candle under it).
+// tag was drawn beside it or in its off-screen form (the candle under it);
+// and how far its oldest candle starts from the chart's left edge.
 //
 //   const NewestCandlePlace place = newestCandlePlace(*view);
 //   EXPECT_TRUE(place.tagBeside);
+//   EXPECT_NEAR(oldestCandleGap(*view), 0, 0.5);
 
 #include "lumo_kline/src/indicators/candle_paint_object.h"
 #include "lumo_kline/src/kline_controller/lumo_kline_controller.h"
@@ -32,6 +34,17 @@ inline NewestCandlePlace newestCandlePlace(lumo_kline::LumoKlineWidget& view)
         }
     }
     return place;
+}
+
+// From the main chart's left edge to the left of the oldest candle's slot
+// (negative when it lies off-screen to the left); renders the view first.
+inline double oldestCandleGap(lumo_kline::LumoKlineWidget& view)
+{
+    (void)view.grab();
+    const lumo_kline::LumoKlineController& chart = view.controller();
+    const double oldest =
+        chart.mainChartRight() + chart.paintDxOffset() - chart.curKlineData().length() * chart.candleActualWidth();
+    return oldest - chart.mainChartLeft();
 }
 
 } // namespace veldrun::testing

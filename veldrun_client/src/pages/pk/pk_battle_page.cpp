@@ -210,7 +210,9 @@ QCoro::Task<> PKBattlePage::initSession()
     remainingSeconds_ = static_cast<int>(std::clamp<std::int64_t>(battle.duration, 0, 24 * 60) * 60);
     showClock();
 
-    feed_ = std::make_unique<TrainingChartFeed>(*notifier, chart_.chart());
+    // Solid candles before the first are placed: they are placed by the
+    // style's widths and offset.
+    feed_ = std::make_unique<TrainingChartFeed>(*notifier, chart_.chart(), std::nullopt, [this] { applyDisplay(); });
     feed_->pinRequest(candleReq_);
     settingBar_->setZoomLevelAccess(sessionZoomLevel(*notifier));
     connect(notifier, &LearnCandleNotifier::candleRevealed, this,
@@ -257,17 +259,21 @@ void PKBattlePage::showSession()
     ready_ = true;
     quoteHeader_->setFallbackCandle(chart_.chart().newestCandle());
     chart_.showNewestInHeader();
-    ChartDisplay display;
-    display.style = lumo_kline::CandleStyle::solid;
-    display.showLatestPrice = true;
-    display.size = static_cast<int>(std::min<std::int64_t>(state.listSize, std::numeric_limits<int>::max()));
-    chart_.applyDisplay(display);
     render(state);
     // Shown with its texts in place, and laid out before its first frame:
     // no label cut short, no scroll bar over the chart's price labels.
     body_->setCurrentWidget(frame_);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     startClock();
+}
+
+void PKBattlePage::applyDisplay()
+{
+    ChartDisplay display;
+    display.style = lumo_kline::CandleStyle::solid;
+    display.showLatestPrice = true;
+    display.size = static_cast<int>(std::min<std::int64_t>(session_.state().listSize, std::numeric_limits<int>::max()));
+    chart_.applyDisplay(display);
 }
 
 void PKBattlePage::showLoadFailure()

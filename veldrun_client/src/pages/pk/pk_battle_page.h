@@ -72,6 +72,8 @@ private:
     // Loads the battle's session; a failure shows its text with Retry.
     QCoro::Task<> loadSession();
     void showSession();
+    // The chart's display of a battle (solid candles, the latest price).
+    void applyDisplay();
     void showLoadFailure();
     void render(const LearnCandleState& state);
     void showClock();

@@ -267,6 +267,9 @@ PKHistoryPage::PKHistoryPage(const PageContext& context, QWidget* parent) : QWid
     body_->pane()->spinner()->setObjectName(QStringLiteral("pkHistoryLoading"));
     toolkit::RefreshableList* rows = list();
     rows->setObjectName(QStringLiteral("pkHistoryList"));
+    // The next page once the list is scrolled to its very end (or while it
+    // does not fill its view, so that older battles stay in reach).
+    rows->setNearEndDistance(0);
     model_ = new toolkit::ListModelAdapter<PKHistoryItemModel>(context_.scope(), pkProvider, heldHistory,
                                                                &pkHistoryRowData, this);
     model_->setSame([](const PKHistoryItemModel& a, const PKHistoryItemModel& b) { return a.roomId() == b.roomId(); });

@@ -62,8 +62,9 @@ public:
 
         avatar_ = AvatarWidget::designSized(QString(), QString(), 40, this);
         avatar_->setObjectName(QStringLiteral("rankAvatar"));
-        // The letter is white: the accent itself keeps it readable in both themes.
-        avatar_->setBackground(accentAt(1.0));
+        // Without a picture: the letter in the accent on a faint accent disc.
+        avatar_->setBackground(accentAt(0.2));
+        avatar_->setLetterColor(accentAt(1.0));
 
         name_ = plainText(context, QStringLiteral("rankName"), QString(), 15, 600, this);
         auto* nameRow = new QHBoxLayout;

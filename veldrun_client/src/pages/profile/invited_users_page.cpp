@@ -165,6 +165,9 @@ InvitedUsersPage::InvitedUsersPage(const PageContext& context, QWidget* parent) 
     body_->setObjectName(QStringLiteral("invitedUsersBody"));
     toolkit::RefreshableList* rows = list();
     rows->setObjectName(QStringLiteral("invitedUsersList"));
+    // The next page once the list is scrolled to its very end (or while it
+    // does not fill its view, so that earlier invitees stay in reach).
+    rows->setNearEndDistance(0);
     // While a next page loads, the list's last row is its spinner.
     rows->setFooterInList(true);
     body_->setLoading(true);

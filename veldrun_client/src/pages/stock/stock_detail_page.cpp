@@ -284,14 +284,16 @@ void StockDetailPage::showCandles(const lumo_kline::CandleReq& req)
 {
     toolkit::guard(
         [&] {
-            chart().updateKlineData(req, detail_.state().curlist);
-            quoteHeader_->setFallbackCandle(chart().newestCandle());
-            chart_.showNewestInHeader();
+            // The style first: the first candles are placed by its widths
+            // and offset, and a later change of style leaves them in place.
             ChartDisplay display;
             display.style = lumo_kline::CandleStyle::solid;
             display.timeSharing = false;
             display.preClose = 0;
             chart_.applyDisplay(display);
+            chart().updateKlineData(req, detail_.state().curlist);
+            quoteHeader_->setFallbackCandle(chart().newestCandle());
+            chart_.showNewestInHeader();
         },
         toolkit::Dropped{"showing the candles"});
 }

@@ -29,6 +29,8 @@ constexpr double kStrategySmallText = 12.0;
 constexpr double kStrategyReturnText = 18.0;
 constexpr double kStrategyGap = 12.0;
 constexpr double kStrategyChevron = 20.0;
+// The name and the summary wrap; nothing on a card is cut.
+constexpr int kStrategyWrap = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
 
 QVariant strategyRowData(const StrategyRow& row, int role)
 {
@@ -55,12 +57,50 @@ QColor StrategyCardDelegate::returnColor(const QString& returnText)
     return returnText.contains(QLatin1Char('-')) ? QColor(0xFFF54346u) : QColor(0xFF33BD65u);
 }
 
-int StrategyCardDelegate::contentHeight(const QStyleOptionViewItem& option, const QModelIndex& /*index*/) const
+StrategyCardDelegate::Places StrategyCardDelegate::places(const QRect& content, const QFont& font,
+                                                          const QModelIndex& index)
 {
-    const int name = QFontMetrics(designFont(option.font, kStrategyNameText, 700)).height();
-    const int small = QFontMetrics(designFont(option.font, kStrategySmallText, 400)).height();
-    const int big = QFontMetrics(designFont(option.font, kStrategyReturnText, 700)).height();
-    return std::max({designPx(kStrategyTile), name + designPx(4) + small, big + designPx(2) + small});
+    const QFontMetrics name(designFont(font, kStrategyNameText, 700));
+    const QFontMetrics small(designFont(font, kStrategySmallText, 400));
+    const QFontMetrics big(designFont(font, kStrategyReturnText, 700));
+    const int tile = designPx(kStrategyTile);
+    const int chevron = designPx(kStrategyChevron);
+
+    // The return over "3M Return", before the chevron.
+    const int rightWidth = std::max(big.horizontalAdvance(index.data(StrategyReturnRole).toString()),
+                                    small.horizontalAdvance(S::current().return3m()));
+    const int rightEdge = content.right() + 1 - chevron - designPx(8);
+    const int rightHeight = big.height() + designPx(2) + small.height();
+
+    // The name over the summary in the width left between, each on as many
+    // lines as it needs.
+    const int left = content.left() + tile + designPx(kStrategyGap);
+    const int middle = std::max(1, rightEdge - rightWidth - designPx(kStrategyGap) - left);
+    const auto wrapped = [middle](const QFontMetrics& metrics, const QString& text) {
+        return metrics.boundingRect(QRect(0, 0, middle, 100000), kStrategyWrap, text).height();
+    };
+    const int nameHeight = wrapped(name, index.data(StrategyNameRole).toString());
+    const int summaryHeight = wrapped(small, index.data(StrategySummaryRole).toString());
+    const int middleHeight = nameHeight + designPx(4) + summaryHeight;
+
+    Places places;
+    places.height = std::max({tile, middleHeight, rightHeight});
+    const int centre = content.top() + places.height / 2;
+    places.tile = QRect(content.left(), centre - tile / 2, tile, tile);
+    places.chevron = QRect(content.right() + 1 - chevron, centre - chevron / 2, chevron, chevron);
+    const int rightTop = centre - rightHeight / 2;
+    places.returnText = QRect(rightEdge - rightWidth, rightTop, rightWidth, big.height());
+    places.returnLabel =
+        QRect(rightEdge - rightWidth, rightTop + big.height() + designPx(2), rightWidth, small.height());
+    const int top = centre - middleHeight / 2;
+    places.name = QRect(left, top, middle, nameHeight);
+    places.summary = QRect(left, top + nameHeight + designPx(4), middle, summaryHeight);
+    return places;
+}
+
+int StrategyCardDelegate::contentHeight(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    return places(cardContent(option.rect, index), option.font, index).height;
 }
 
 void StrategyCardDelegate::paintContent(QPainter& painter, const QRect& content, const QStyleOptionViewItem& option,
@@ -70,54 +110,30 @@ void StrategyCardDelegate::paintContent(QPainter& painter, const QRect& content,
     const QPalette& palette = option.palette;
     const QColor grey = palette.color(QPalette::PlaceholderText);
     const QColor primary = palette.color(QPalette::Link);
+    Places at = places(content, option.font, index);
+    // Centred in the card's content.
+    const int down = (content.height() - at.height) / 2;
+    for (QRect* rect : {&at.tile, &at.chevron, &at.returnText, &at.returnLabel, &at.name, &at.summary}) {
+        rect->translate(0, down);
+    }
 
-    // Icon tile.
-    const int tile = designPx(kStrategyTile);
-    paintStrategyTile(painter, QRectF(content.left(), content.center().y() - tile / 2.0, tile, tile),
-                      static_cast<char16_t>(index.data(StrategyGlyphRole).toInt()), primary);
+    paintStrategyTile(painter, at.tile, static_cast<char16_t>(index.data(StrategyGlyphRole).toInt()), primary);
+    MaterialIcons::paint(painter, material_icons::chevronRight, at.chevron, at.chevron.width(), grey);
 
-    // Chevron at the right end.
-    const int chevron = designPx(kStrategyChevron);
-    MaterialIcons::paint(painter, material_icons::chevronRight,
-                         QRectF(content.right() + 1 - chevron, content.center().y() - chevron / 2.0, chevron, chevron),
-                         chevron, grey);
-
-    // Return over "3M Return".
-    const QFont bigFont = designFont(option.font, kStrategyReturnText, 700);
-    const QFont smallFont = designFont(option.font, kStrategySmallText, 400);
     const QString returnText = index.data(StrategyReturnRole).toString();
-    const QString returnLabel = S::current().return3m();
-    const int rightWidth = std::max(QFontMetrics(bigFont).horizontalAdvance(returnText),
-                                    QFontMetrics(smallFont).horizontalAdvance(returnLabel));
-    const int rightEdge = content.right() + 1 - chevron - designPx(8);
-    const int bigHeight = QFontMetrics(bigFont).height();
-    const int smallHeight = QFontMetrics(smallFont).height();
-    const int rightTop = content.center().y() - (bigHeight + designPx(2) + smallHeight) / 2;
-    painter.setFont(bigFont);
+    painter.setFont(designFont(option.font, kStrategyReturnText, 700));
     painter.setPen(returnColor(returnText));
-    painter.drawText(QRect(rightEdge - rightWidth, rightTop, rightWidth, bigHeight), Qt::AlignRight | Qt::AlignVCenter,
-                     returnText);
-    painter.setFont(smallFont);
+    painter.drawText(at.returnText, Qt::AlignRight | Qt::AlignVCenter, returnText);
+    painter.setFont(designFont(option.font, kStrategySmallText, 400));
     painter.setPen(grey);
-    painter.drawText(QRect(rightEdge - rightWidth, rightTop + bigHeight + designPx(2), rightWidth, smallHeight),
-                     Qt::AlignRight | Qt::AlignVCenter, returnLabel);
+    painter.drawText(at.returnLabel, Qt::AlignRight | Qt::AlignVCenter, S::current().return3m());
 
-    // Name over the summary, in the free width.
-    const int left = content.left() + tile + designPx(kStrategyGap);
-    const int middle = std::max(1, rightEdge - rightWidth - designPx(kStrategyGap) - left);
-    const QFont nameFont = designFont(option.font, kStrategyNameText, 700);
-    const int nameHeight = QFontMetrics(nameFont).height();
-    const int top = content.center().y() - (nameHeight + designPx(4) + smallHeight) / 2;
-    painter.setFont(nameFont);
+    painter.setFont(designFont(option.font, kStrategyNameText, 700));
     painter.setPen(palette.color(QPalette::WindowText));
-    painter.drawText(
-        QRect(left, top, middle, nameHeight), Qt::AlignLeft | Qt::AlignVCenter,
-        QFontMetrics(nameFont).elidedText(index.data(StrategyNameRole).toString(), Qt::ElideRight, middle));
-    painter.setFont(smallFont);
+    painter.drawText(at.name, kStrategyWrap, index.data(StrategyNameRole).toString());
+    painter.setFont(designFont(option.font, kStrategySmallText, 400));
     painter.setPen(grey);
-    painter.drawText(
-        QRect(left, top + nameHeight + designPx(4), middle, smallHeight), Qt::AlignLeft | Qt::AlignVCenter,
-        QFontMetrics(smallFont).elidedText(index.data(StrategySummaryRole).toString(), Qt::ElideRight, middle));
+    painter.drawText(at.summary, kStrategyWrap, index.data(StrategySummaryRole).toString());
 }
 
 std::vector<StrategyRow> strategyRows(const StrategyState& state)

@@ -43,6 +43,21 @@ public:
     // Red when the return text holds "-", else green.
     [[nodiscard]] static QColor returnColor(const QString& returnText);
 
+    // Where a card's pieces go in its content box (`content`'s height
+    // unused): the tile, the name over the summary in the free width, each
+    // wrapped to the lines it needs, the return over its label and the
+    // chevron, centred in `height`, the content's height they need.
+    struct Places {
+        QRect tile;
+        QRect chevron;
+        QRect returnText;
+        QRect returnLabel;
+        QRect name;
+        QRect summary;
+        int height = 0;
+    };
+    [[nodiscard]] static Places places(const QRect& content, const QFont& font, const QModelIndex& index);
+
 protected:
     [[nodiscard]] int contentHeight(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void paintContent(QPainter& painter, const QRect& content, const QStyleOptionViewItem& option,

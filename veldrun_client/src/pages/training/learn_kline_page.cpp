@@ -154,7 +154,7 @@ void LearnKlinePage::initData()
     feed_ = frame_->follow(*notifier, *replay_);
     // Started before the page opened.
     if (!session_.state().curlist.empty()) {
-        frame_->showSession(session_.state());
+        frame_->showSession();
         replay_->playIfRunning();
     }
 }

@@ -224,6 +224,21 @@ TEST_F(PkBattlePageTest, TheFirstFrameInsetsTheNewestCandleFromThePriceLabels)
     EXPECT_TRUE(place.tagBeside) << "the latest price beside the candle, not over it";
 }
 
+// On a wide window the battle's candles, fewer than the chart holds, start
+// at the chart's left edge.
+TEST_F(PkBattlePageTest, OnAWideWindowTheOldestCandleStartsAtTheChartsLeftEdge)
+{
+    app->resize(1200, 852);
+    QCoreApplication::processEvents();
+    ASSERT_NE(openBattle(), nullptr);
+    auto* view = find<lumo_kline::LumoKlineWidget>(QStringLiteral("pkBattleChart"));
+    ASSERT_NE(view, nullptr);
+    const lumo_kline::LumoKlineController& chart = view->controller();
+    ASSERT_GT(chart.curKlineData().length(), 0);
+    ASSERT_LT(chart.curKlineData().length() * chart.candleActualWidth(), chart.mainChartWidth());
+    EXPECT_NEAR(testing::oldestCandleGap(*view), 0, 0.5);
+}
+
 TEST_F(PkBattlePageTest, WithoutASessionTheBattleLeavesAtOnce)
 {
     ASSERT_NE(openLobby(), nullptr);

@@ -98,6 +98,31 @@ TEST_F(PKHistoryPageTest, ElevenLoadASecondPageOnceAndAFailedPageIsRetried)
     EXPECT_EQ(double_.lastRequestTo(kHistory)->queryValue(QStringLiteral("page")), QStringLiteral("2"));
 }
 
+// The next page is asked for at the very end of the list only: any way
+// short of it asks for nothing.
+TEST_F(PKHistoryPageTest, OnlyTheVeryEndAsksForTheNextPage)
+{
+    double_.addFault("GET", kHistory, Fault::rawBody(historyPage(0, 10, 20, 1)));
+    double_.addFault("GET", kHistory, Fault::rawBody(historyPage(10, 10, 20, 2)));
+    PKHistoryPage* page = open();
+    ASSERT_TRUE(waitUntil([&] { return rows(page) == 10; }));
+    QListView* view = page->list()->view();
+    view->doItemsLayout();
+    QScrollBar* bar = view->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 100);
+    for (const int short_ : {100, 70, 30, 1}) {
+        SCOPED_TRACE(short_);
+        bar->setValue(bar->maximum() - short_);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(page->isLoadingMore());
+    }
+    EXPECT_EQ(requests(), 1u);
+    scrollToEnd(page);
+    ASSERT_TRUE(waitUntil([&] { return rows(page) == 20; }));
+    EXPECT_EQ(requests(), 2u);
+}
+
 TEST_F(PKHistoryPageTest, ATallWindowAsksForTheSecondPageUnscrolled)
 {
     app->resize(393, 3000);

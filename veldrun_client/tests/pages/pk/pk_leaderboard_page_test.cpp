@@ -157,6 +157,45 @@ TEST_F(PKLeaderboardPageTest, RowsShowMedalsPointsAndWinRates)
     EXPECT_NE(mine->findChild<QLabel*>(QStringLiteral("rankMeBadge")), nullptr);
 }
 
+// A player without a picture, on a row and on the own card: the letter in
+// the accent on a disc of the accent at 20 %, as the picture shows it.
+TEST_F(PKLeaderboardPageTest, AnAvatarWithoutAPictureIsTheAccentLetterOnAFaintAccentDisc)
+{
+    double_.addFault("GET", kRankings, Fault::rawBody(kTwoPlayers));
+    open();
+    ASSERT_TRUE(waitUntilLoaded());
+    const QColor accent = QColor::fromRgba(PKLeaderboardPage::kAccent);
+    const auto near = [](int a, int b) { return std::abs(a - b) <= 3; };
+    for (const QString& card : {QStringLiteral("pkRankRow"), QStringLiteral("pkMyRankCard")}) {
+        SCOPED_TRACE(card.toStdString());
+        QWidget* shown = find(card);
+        ASSERT_NE(shown, nullptr);
+        auto* avatar = shown->findChild<AvatarWidget*>(QStringLiteral("rankAvatar"));
+        ASSERT_NE(avatar, nullptr);
+        ASSERT_TRUE(avatar->showsFallback());
+        const QImage image = avatar->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        const int side = std::min(image.width(), image.height());
+        // Inside the disc, above the letter.
+        const QColor disc = image.pixelColor(image.width() / 2, image.height() / 2 - side * 2 / 5);
+        EXPECT_TRUE(near(disc.alpha(), 51)) << disc.alpha();
+        EXPECT_TRUE(near(disc.red(), accent.red()) && near(disc.green(), accent.green()) &&
+                    near(disc.blue(), accent.blue()))
+            << disc.name().toStdString();
+        // The letter is the accent itself; nothing on the disc is white.
+        int letter = 0;
+        int white = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor pixel = image.pixelColor(x, y);
+                letter += pixel.alpha() == 255 && pixel.rgb() == accent.rgb() ? 1 : 0;
+                white += pixel.alpha() > 200 && pixel.red() > 230 && pixel.green() > 230 && pixel.blue() > 230 ? 1 : 0;
+            }
+        }
+        EXPECT_GT(letter, 10);
+        EXPECT_EQ(white, 0);
+    }
+}
+
 TEST_F(PKLeaderboardPageTest, TheOwnCardStaysOnTopWhileTheRankingScrollsUnderIt)
 {
     // More players than the window holds (no pictures: the seeded addresses

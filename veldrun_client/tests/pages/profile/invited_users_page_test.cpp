@@ -142,6 +142,29 @@ TEST_F(InvitedUsersPageTest, TheListsOwnTextsFollowTheLanguage)
         << list->headerLabel()->text().toStdString();
 }
 
+// The next page is asked for at the very end of the list only: any way
+// short of it asks for nothing.
+TEST_F(InvitedUsersPageTest, OnlyTheVeryEndAsksForTheNextPage)
+{
+    InvitedUsersPage* page = open();
+    ASSERT_TRUE(waitUntil([&] { return rows() == 10 && !page->isLoading(); }));
+    QListView* view = page->list()->view();
+    view->doItemsLayout();
+    QScrollBar* bar = view->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 100);
+    for (const int short_ : {100, 70, 30, 1}) {
+        SCOPED_TRACE(short_);
+        bar->setValue(bar->maximum() - short_);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(page->isLoading());
+    }
+    EXPECT_EQ(pagesAsked(), (std::vector<int>{1}));
+    scrollToEnd(page);
+    ASSERT_TRUE(waitUntil([&] { return rows() == 20; }));
+    EXPECT_EQ(pagesAsked(), (std::vector<int>{1, 2}));
+}
+
 TEST_F(InvitedUsersPageTest, ATallWindowLoadsTheSecondPageUnscrolled)
 {
     app->resize(393, 2000);

@@ -27,6 +27,7 @@
 #include "veldrun_client/src/widget/date_picker_dialog.h"
 #include "veldrun_client/src/widget/dialog_wrapper.h"
 #include "veldrun_client/src/widget/kline/market_tooltip_custom_view.h"
+#include "veldrun_client/tests/support/newest_candle_place.h"
 #include "veldrun_client/tests/support/page_fixture.h"
 
 #include <QCalendarWidget>
@@ -342,6 +343,23 @@ TEST_F(StockDetailPageTest, AShortFirstPageAsksForNothingMore)
     EXPECT_EQ(chartRequestState(page), lumo_kline::RequestState::none) << "ended on the next turn";
     QTest::qWait(50);
     EXPECT_EQ(count(kHistoryPath), 1);
+}
+
+// On a wide window a history shorter than the chart holds starts at the
+// chart's left edge.
+TEST_F(StockDetailPageTest, AShortHistoryOnAWideWindowStartsAtTheChartsLeftEdge)
+{
+    app->resize(1200, 852);
+    QCoreApplication::processEvents();
+    double_.addFault("GET", kHistoryPath, Fault::rawBody(historyBody(code_, 60)));
+    StockDetailPage* page = openLoaded(code_);
+    ASSERT_NE(page, nullptr);
+    auto* view = find<lumo_kline::LumoKlineWidget>(QStringLiteral("stockChart"));
+    ASSERT_NE(view, nullptr);
+    const lumo_kline::LumoKlineController& chart = view->controller();
+    ASSERT_EQ(chart.curKlineData().length(), 60);
+    ASSERT_LT(60 * chart.candleActualWidth(), chart.mainChartWidth());
+    EXPECT_NEAR(testing::oldestCandleGap(*view), 0, 0.5);
 }
 
 TEST_F(StockDetailPageTest, AFailedLaterPageEndsTheLoadAndIsAskedAgain)

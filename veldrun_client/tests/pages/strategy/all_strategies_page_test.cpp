@@ -8,6 +8,7 @@
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_state_view.h"
 #include "veldrun_client/tests/pages/strategy/strategy_page_fixture.h"
+#include "veldrun_client/tests/support/painted_texts.h"
 
 #include <QListView>
 
@@ -80,6 +81,48 @@ TEST_F(AllStrategiesPageTest, CardsShowRateSignalsAndReturnAndOpenTheDetail)
     EXPECT_EQ(router().location(),
               AppLocations::strategyDetail(QStringLiteral("a/b&c"), QStringLiteral("Falling Knife")));
     EXPECT_TRUE(settled()); // the detail's load
+}
+
+// At the narrow width the name and the summary wrap to the lines they need:
+// every word is painted, nothing ends in "…", and the card grows with them.
+TEST_F(AllStrategiesPageTest, NameAndSummaryWrapInsteadOfBeingCut)
+{
+    const QByteArray body = R"([
+      {"id": "long", "name": "Slow Turning Mean Reversion Across Sectors", "icon_name": "bolt_rounded",
+       "backtest_configs": [{"id": "c1", "type": "fixed", "label": "5 days"}],
+       "stats_cache": {"c1": {"label": "5 days", "win_rate": 0.654, "return_3m": 12.3}}, "signal_count": 1234}
+    ])";
+    double_.addFault("GET", kList, Fault::rawBody(body));
+    auto* page = qobject_cast<AllStrategiesPage*>(push(QStringLiteral("/all-strategies")));
+    ASSERT_NE(page, nullptr);
+    QListView* view = page->body()->list()->view();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->model()->rowCount() == 1; }, 5000));
+    const QString name = QStringLiteral("Slow Turning Mean Reversion Across Sectors");
+    const QString summary = S::current().backtestWinRate(QStringLiteral("65.4%"), QStringLiteral("1234"));
+    const auto squeezed = [](QString text) { return text.remove(QLatin1Char(' ')); };
+
+    struct Case {
+        int width;
+        bool wraps;
+    };
+    int narrowHeight = 0;
+    int wideHeight = 0;
+    for (const Case c : {Case{393, true}, Case{1200, false}}) {
+        SCOPED_TRACE(c.width);
+        app->resize(c.width, 852);
+        QCoreApplication::processEvents();
+        view->doItemsLayout();
+        const QStringList texts = testing::paintedTexts(view);
+        for (const QString& text : texts) {
+            EXPECT_FALSE(text.contains(QChar(0x2026))) << text.toStdString();
+        }
+        const QString all = squeezed(texts.join(QString()));
+        EXPECT_TRUE(all.contains(squeezed(name))) << texts.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(all.contains(squeezed(summary))) << texts.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(texts.contains(summary), !c.wraps);
+        (c.wraps ? narrowHeight : wideHeight) = view->visualRect(row(page, 0)).height();
+    }
+    EXPECT_GT(narrowHeight, wideHeight);
 }
 
 // Every list load fails, the home tab's at start too.

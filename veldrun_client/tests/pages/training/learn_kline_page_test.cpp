@@ -29,6 +29,7 @@
 #include "veldrun_client/src/widget/qr_code_view.h"
 #include "veldrun_client/tests/pages/training/session_payloads.h"
 #include "veldrun_client/tests/pages/training/trade_panel_driver.h"
+#include "veldrun_client/tests/support/newest_candle_place.h"
 #include "veldrun_client/tests/support/page_fixture.h"
 #include "veldrun_client/tests/support/qr_decoder.h"
 
@@ -501,6 +502,30 @@ TEST_F(LearnKlinePageTest, OneCandleMinuteReplaySettlesByItself)
     EXPECT_FALSE(session().isTrainging);
     clock->advance(std::chrono::milliseconds(2000));
     EXPECT_EQ(requests(kPageClosePath), 1);
+}
+
+// With fewer candles than the chart holds, the oldest starts at the chart's
+// left edge: a daily session on a wide window, a minute session's line on
+// the narrow one.
+TEST_F(LearnKlinePageTest, AShortSessionStartsAtTheChartsLeftEdge)
+{
+    struct Case {
+        TrainType type;
+        int width;
+    };
+    for (const Case c : {Case{TrainType::random, 1200}, Case{TrainType::minRandom, 393}}) {
+        SCOPED_TRACE(c.width);
+        app->resize(c.width, 852);
+        QCoreApplication::processEvents();
+        ASSERT_NE(open(c.type), nullptr);
+        lumo_kline::LumoKlineWidget* view = chartView();
+        ASSERT_NE(view, nullptr);
+        const lumo_kline::LumoKlineController& chart = view->controller();
+        ASSERT_GT(chart.curKlineData().length(), 0);
+        ASSERT_LT(chart.curKlineData().length() * chart.candleActualWidth(), chart.mainChartWidth());
+        ASSERT_TRUE(currentPage()->isAncestorOf(view));
+        EXPECT_NEAR(testing::oldestCandleGap(*view), 0, 0.5);
+    }
 }
 
 TEST_F(LearnKlinePageTest, TradePanelFiguresAndChecks)

@@ -4,20 +4,21 @@
 #include "veldrun_client/generated/s.h"
 #include "veldrun_client/src/chart/training_figures.h"
 #include "veldrun_client/src/pages/training/return_rate_curve.h"
+#include "veldrun_client/src/pages/training/statistics_radar.h"
 #include "veldrun_client/src/pages/training/training_statistics_page.h"
 #include "veldrun_client/src/provider/learn_statistics_notifier.h"
 #include "veldrun_client/src/widget/loading_widget.h"
 #include "veldrun_client/src/widget/tab_strip.h"
 #include "veldrun_client/tests/pages/training/training_page_fixture.h"
 
-#include <QCategoryAxis>
-#include <QChartView>
+#include <QFontMetricsF>
 #include <QLabel>
-#include <QPolarChart>
-#include <QScatterSeries>
 #include <QScrollBar>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
 
 namespace veldrun {
 namespace {
@@ -425,28 +426,98 @@ TEST_F(StatisticsPageTest, RadarShowsTheFiveAbilitiesClockwiseFromTheTop)
     script(kRadar, Json{{"profitability", 80.0}, {"timing", 60.0}, {"activity", 40.0}, {"discipline", 70.0},
                         {"win_rate", 55.0}});
     open();
-    auto* view = find<QChartView>(QStringLiteral("abilityRadarChart"));
+    auto* view = find<RadarChartView>(QStringLiteral("abilityRadarChart"));
     ASSERT_NE(view, nullptr);
-    auto* polar = qobject_cast<QPolarChart*>(view->chart());
-    ASSERT_NE(polar, nullptr);
-    QScatterSeries* points = nullptr;
-    for (QAbstractSeries* series : polar->series()) {
-        if (auto* scatter = qobject_cast<QScatterSeries*>(series)) {
-            points = scatter;
+    const RadarLayout layout = view->currentLayout();
+    const QPolygonF corners = view->corners();
+    ASSERT_EQ(corners.size(), 5);
+    // Each value at its axis, 72° apart clockwise from the top, at its share
+    // of the ring.
+    const double values[] = {80, 60, 55, 70, 40};
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        const QPointF out = corners[i] - layout.centre;
+        const double angle = std::fmod(std::atan2(out.x(), -out.y()) * 180 / std::numbers::pi + 360, 360);
+        EXPECT_NEAR(angle, i * 72.0, 0.01);
+        EXPECT_NEAR(std::hypot(out.x(), out.y()) / layout.radius, values[i] / 88.0, 1e-6);
+    }
+    // Each title at its axis, turned to the axis' angle.
+    const S& s = S::current();
+    const QStringList titles{s.profitability(), s.timing(), s.winRate(), s.discipline(), s.activity()};
+    ASSERT_EQ(layout.titles.size(), 5u);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(layout.titles[static_cast<std::size_t>(i)].text, titles[i]);
+        EXPECT_DOUBLE_EQ(layout.titles[static_cast<std::size_t>(i)].angle, i * 72.0);
+    }
+}
+
+// What the radar paints: the values' outline closes from the last corner to
+// the first, and no line runs from the centre to a corner.
+TEST_F(StatisticsPageTest, RadarIsAClosedPentagonWithoutASpokeOfItsOwn)
+{
+    script(
+        kRadar,
+        Json{{"profitability", 80.0}, {"timing", 60.0}, {"activity", 40.0}, {"discipline", 70.0}, {"win_rate", 55.0}});
+    open();
+    auto* view = find<RadarChartView>(QStringLiteral("abilityRadarChart"));
+    ASSERT_NE(view, nullptr);
+    const QImage image = view->grab().toImage();
+    const QColor outline = view->palette().color(QPalette::Link);
+    // How close the pixels around a point come to the outline's colour (the
+    // largest difference of a channel; 0 is the outline itself).
+    const auto outlineNear = [&](QPointF at) {
+        int closest = 255;
+        for (int dy = -1; dy <= 1; ++dy) {
+            for (int dx = -1; dx <= 1; ++dx) {
+                const QColor pixel = image.pixelColor(at.toPoint() + QPoint(dx, dy));
+                closest =
+                    std::min(closest,
+                             std::max({std::abs(pixel.red() - outline.red()), std::abs(pixel.green() - outline.green()),
+                                       std::abs(pixel.blue() - outline.blue())}));
+            }
+        }
+        return closest;
+    };
+    const QPointF centre = view->currentLayout().centre;
+    const QPolygonF corners = view->corners();
+    // The outline's edge from activity back to profitability.
+    EXPECT_LT(outlineNear((corners[4] + corners[0]) / 2), 40);
+    // Between the centre and each corner: the fill over the grid only.
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        for (const double share : {0.3, 0.5, 0.7}) {
+            EXPECT_GT(outlineNear(centre + (corners[i] - centre) * share), 100);
         }
     }
-    ASSERT_NE(points, nullptr);
-    const QList<QPointF> expected{{0, 80}, {72, 60}, {144, 55}, {216, 70}, {288, 40}};
-    EXPECT_EQ(points->points(), expected);
-    const auto angular = polar->axes(QPolarChart::PolarOrientationAngular);
-    ASSERT_EQ(angular.size(), 1);
-    auto* axis = qobject_cast<QCategoryAxis*>(angular.first());
-    ASSERT_NE(axis, nullptr);
-    // Profitability closes the circle at the top (360°).
-    const S& s = S::current();
-    EXPECT_EQ(axis->categoriesLabels(), QStringList({s.timing(), s.winRate(), s.discipline(), s.activity(), s.profitability()}));
-    EXPECT_EQ(axis->endValue(s.profitability()), 360);
-    EXPECT_EQ(axis->endValue(s.timing()), 72);
+}
+
+// The titles turned to their axes stay in the view and clear of the rings,
+// in a narrow view, a wide one and a low one.
+TEST(StatisticsRadarLayout, TitlesStayInTheViewOutsideTheRings)
+{
+    QFont font;
+    font.setPixelSize(11);
+    const QFontMetricsF metrics(font);
+    const QStringList titles{QStringLiteral("Profitability"), QStringLiteral("Timing"), QStringLiteral("Win Rate"),
+                             QStringLiteral("Risk Control"), QStringLiteral("Activity")};
+    for (const QSizeF size : {QSizeF(321, 220), QSizeF(180, 220), QSizeF(1000, 220), QSizeF(321, 120)}) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
+        const RadarLayout layout = radarLayout(size, titles, metrics, 6);
+        EXPECT_GT(layout.radius, 10);
+        EXPECT_LE(layout.radius, std::min(size.width(), size.height()) / 2);
+        ASSERT_EQ(layout.titles.size(), 5u);
+        for (const RadarTitle& title : layout.titles) {
+            SCOPED_TRACE(title.text.toStdString());
+            for (const QPointF corner : title.corners()) {
+                EXPECT_GE(corner.x(), -0.5);
+                EXPECT_LE(corner.x(), size.width() + 0.5);
+                EXPECT_GE(corner.y(), -0.5);
+                EXPECT_LE(corner.y(), size.height() + 0.5);
+                EXPECT_GE(std::hypot(corner.x() - layout.centre.x(), corner.y() - layout.centre.y()),
+                          layout.radius + 5);
+            }
+        }
+    }
 }
 
 TEST_F(StatisticsPageTest, HistoryButtonAndEscape)

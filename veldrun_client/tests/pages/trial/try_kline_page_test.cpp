@@ -16,6 +16,7 @@
 #include "veldrun_client/tests/pages/training/session_payloads.h"
 #include "veldrun_client/tests/pages/training/trade_panel_driver.h"
 #include "veldrun_client/tests/support/log_capture.h"
+#include "veldrun_client/tests/support/newest_candle_place.h"
 #include "veldrun_client/tests/support/page_fixture.h"
 #include "veldrun_client/tests/support/painted_shapes.h"
 #include "veldrun_client/tests/support/qr_decoder.h"
@@ -158,6 +159,21 @@ TEST_F(TryKlinePageTest, DailyTrialBooksLocallyAndEndsWithTheGuestResult)
     EXPECT_EQ(session().curlist.size(), shown);
     EXPECT_EQ(toasts().size(), 3);
     EXPECT_EQ(trainingRequests(), QStringList{kTrialStartPath});
+}
+
+// On a wide window the trial's candles, fewer than the chart holds, start at
+// the chart's left edge.
+TEST_F(TryKlinePageTest, OnAWideWindowTheOldestCandleStartsAtTheChartsLeftEdge)
+{
+    app->resize(1200, 852);
+    QCoreApplication::processEvents();
+    ASSERT_NE(open(QStringLiteral("random")), nullptr);
+    auto* view = find<lumo_kline::LumoKlineWidget>(QStringLiteral("trainingChart"));
+    ASSERT_NE(view, nullptr);
+    const lumo_kline::LumoKlineController& chart = view->controller();
+    ASSERT_GT(chart.curKlineData().length(), 0);
+    ASSERT_LT(chart.curKlineData().length() * chart.candleActualWidth(), chart.mainChartWidth());
+    EXPECT_NEAR(testing::oldestCandleGap(*view), 0, 0.5);
 }
 
 TEST_F(TryKlinePageTest, TradePanelChecksFractionsAndLocalBooking)
