@@ -68,9 +68,9 @@ TEST_F(ShownChart, ASettingReplacesItsRecordAloneAndComputesTheShownCandlesAnew)
 TEST_F(ShownChart, NoDrawingIsHeldUntilOneIsStarted)
 {
     EXPECT_FALSE(heldDrawing(chart()).has_value());
-    ASSERT_FALSE(chart().supportDrawTypes().empty());
-    const IDrawType& type = *chart().supportDrawTypes().front();
-    chart().startDraw(type);
+    ASSERT_FALSE(chart().drawingTools().supportDrawTypes().empty());
+    const IDrawType& type = *chart().drawingTools().supportDrawTypes().front();
+    chart().drawingTools().startDraw(type);
     const auto held = heldDrawing(chart());
     ASSERT_TRUE(held.has_value());
     EXPECT_EQ(held->type, &type);

@@ -315,7 +315,7 @@ TEST_F(ChartSettingsTest, PoppingTheChartsPageClosesEveryDialogOfItsChrome)
     auto* bar = mount(new LumoKlineSettingBar(chart(), true, QStringLiteral("Chart"), 3, clock));
     auto* toolbar = new LumoKlineDrawToolbar(chart());
     showChart(toolbar, new LumoKlineMarkView);
-    chart().prepareDraw();
+    chart().drawingTools().prepareDraw();
     placeSelectedLine();
     bar->settingsButton()->click();
     toolbar->colorButton()->click();
