@@ -98,8 +98,8 @@ function(check_floors root)
 endfunction()
 
 # The chart library's floors and the app's, bottom first.
-check_floors(lumo_kline/src constant utils model "data render" config framework "indicators draw_objects"
-  configuration kline_controller view session)
+check_floors(lumo_kline/src constant utils model "data render" chart_part_config framework "indicators draw_objects"
+  chart_config kline_controller view session)
 check_floors(veldrun_client/src util model core "network theme indicators" provider config widget chart pages app)
 
 # Pages and the chart widgets drive a chart through its face.

@@ -2,7 +2,7 @@
 // becomes of the chrome's dialogs when the chart's page goes.
 #include "veldrun_client/src/widget/kline/kline_setting_dialog.h"
 
-#include "lumo_kline/src/config/setting_config.h"
+#include "lumo_kline/src/chart_part_config/setting_config.h"
 #include "testing/test_main/manual_animation_driver.h"
 #include "toolkit/src/overlay_dialog.h"
 #include "veldrun_client/src/chart/training_chart_feed.h"
