@@ -33,10 +33,11 @@ function(veldrun_warnings target)
   endif()
   if(VELDRUN_WERROR)
     # GCC 12 at -O3 reports these from inlined library code where none is
-    # real (std::string concatenation, copied std::optional); keep them
-    # visible but not fatal.
+    # real (std::string concatenation, copied std::optional, a vector freed
+    # after inlining into a unity batch); keep them visible but not fatal.
     target_compile_options(${target} PRIVATE -Werror -Wno-error=restrict -Wno-error=array-bounds
-      -Wno-error=stringop-overflow -Wno-error=stringop-overread -Wno-error=maybe-uninitialized)
+      -Wno-error=stringop-overflow -Wno-error=stringop-overread -Wno-error=maybe-uninitialized
+      -Wno-error=free-nonheap-object)
   endif()
 endfunction()
 

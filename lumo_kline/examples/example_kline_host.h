@@ -3,9 +3,9 @@
 // An in-memory chart host with a light or dark theme, and generated
 // candles: what the example program and the benchmarks run the chart on.
 
-#include "lumo_kline/src/configuration/base_lumo_kline_theme.h"
-#include "lumo_kline/src/configuration/lumo_kline_config.h"
-#include "lumo_kline/src/configuration/lumo_kline_theme_configuration_mixin.h"
+#include "lumo_kline/src/chart_config/base_lumo_kline_theme.h"
+#include "lumo_kline/src/chart_config/lumo_kline_config.h"
+#include "lumo_kline/src/chart_config/lumo_kline_theme_configuration_mixin.h"
 #include "lumo_kline/src/kline_controller/i_configuration.h"
 #include "lumo_kline/src/model/candle_model.h"
 #include "lumo_kline/src/model/decimal.h"

@@ -6,6 +6,7 @@
 #include "lumo_kline/examples/example_kline_host.h"
 #include "lumo_kline/src/framework/draw/draw_state.h"
 #include "lumo_kline/src/framework/draw/draw_type.h"
+#include "lumo_kline/src/session/chart_drawing.h"
 #include "lumo_kline/src/session/chart_session.h"
 
 #include <QAction>
@@ -43,28 +44,28 @@ QWidget* makeExampleDrawToolbar(KlineChart& chart)
         layout->addWidget(button);
     };
     add(QStringLiteral("Lock"), [&chart] {
-        const auto& object = chart.drawStateNotifier().value().object();
-        chart.setDrawLockState(!(object && object->overlay().lock()));
+        const auto& object = chart.drawingTools().drawStateNotifier().value().object();
+        chart.drawingTools().setDrawLockState(!(object && object->overlay().lock()));
     });
-    add(QStringLiteral("Top"), [&chart] { chart.moveDrawStateObjectToTop(); });
-    add(QStringLiteral("Delete"), [&chart] { chart.deleteDrawObject(); });
+    add(QStringLiteral("Top"), [&chart] { chart.drawingTools().moveDrawStateObjectToTop(); });
+    add(QStringLiteral("Delete"), [&chart] { chart.drawingTools().deleteDrawObject(); });
     return bar;
 }
 
 void addExampleDrawTools(QToolBar& toolbar, KlineChart& chart)
 {
-    for (const IDrawType* type : chart.supportDrawTypes()) {
+    for (const IDrawType* type : chart.drawingTools().supportDrawTypes()) {
         const QString name = QString::fromUtf8(type->id().data(), static_cast<qsizetype>(type->id().size()));
         QObject::connect(toolbar.addAction(name), &QAction::triggered, &toolbar, [&chart, type] {
-            chart.prepareDraw();
-            chart.startDraw(*type);
+            chart.drawingTools().prepareDraw();
+            chart.drawingTools().startDraw(*type);
         });
     }
     toolbar.addSeparator();
     QObject::connect(toolbar.addAction(QStringLiteral("Exit tools")), &QAction::triggered, &toolbar,
-        [&chart] { chart.exitDraw(); });
+        [&chart] { chart.drawingTools().exitDraw(); });
     QObject::connect(toolbar.addAction(QStringLiteral("Clear")), &QAction::triggered, &toolbar,
-        [&chart] { chart.deleteAllDrawObject(); });
+        [&chart] { chart.drawingTools().deleteAllDrawObject(); });
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "lumo_kline/src/indicators/boll_paint_object.h"
 
-#include "lumo_kline/src/config/setting_config.h"
+#include "lumo_kline/src/chart_part_config/setting_config.h"
 #include "lumo_kline/src/data/kline_data.h"
 #include "lumo_kline/src/framework/chart/tips_line.h"
 #include "lumo_kline/src/indicators/indicator_series.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "lumo_kline/src/config/copy_with.h"
-#include "lumo_kline/src/config/mark_config.h"
-#include "lumo_kline/src/config/text_area_config.h"
+#include "lumo_kline/src/chart_part_config/copy_with.h"
+#include "lumo_kline/src/chart_part_config/mark_config.h"
+#include "lumo_kline/src/chart_part_config/text_area_config.h"
 #include "lumo_kline/src/framework/chart/indicator_record.h"
 #include "lumo_kline/src/model/bag_num.h"
 

@@ -1,7 +1,7 @@
 #include "lumo_kline/src/indicators/ema_indicator.h"
 
 #include "lumo_kline/src/framework/chart/indicator_record_json.h"
-#include "lumo_kline/src/indicators/ema_paint_object.h"
+#include "lumo_kline/src/indicators/moving_average_paint_object.h"
 
 namespace lumo_kline {
 
@@ -19,6 +19,6 @@ struct RecordJson<EMAIndicatorFields> {
         json::requiredField("lineWidth", &EMAIndicatorFields::lineWidth));
 };
 
-template class IndicatorRecord<EMAIndicator, EMAIndicatorFields, EMAPaintObject>;
+template class IndicatorRecord<EMAIndicator, EMAIndicatorFields, MovingAveragePaintObject<EMAIndicator>>;
 
 } // namespace lumo_kline

@@ -8,7 +8,8 @@
 
 namespace lumo_kline {
 
-class EMAPaintObject;
+template <class I>
+class MovingAveragePaintObject;
 
 // The values of EMAIndicator (EMAIndicator::Fields).
 struct EMAIndicatorFields {
@@ -26,7 +27,8 @@ struct EMAIndicatorFields {
 };
 
 // Exponential moving averages of the close, one line per period.
-class EMAIndicator : public PrecomputedIndicatorRecord<EMAIndicator, EMAIndicatorFields, EMAPaintObject> {
+class EMAIndicator
+    : public PrecomputedIndicatorRecord<EMAIndicator, EMAIndicatorFields, MovingAveragePaintObject<EMAIndicator>> {
 public:
     explicit EMAIndicator(Fields fields) : PrecomputedIndicatorRecord(std::move(fields)) {}
 
@@ -44,6 +46,6 @@ public:
     double lineWidth() const { return m_fields.lineWidth; }
 };
 
-extern template class IndicatorRecord<EMAIndicator, EMAIndicatorFields, EMAPaintObject>;
+extern template class IndicatorRecord<EMAIndicator, EMAIndicatorFields, MovingAveragePaintObject<EMAIndicator>>;
 
 } // namespace lumo_kline

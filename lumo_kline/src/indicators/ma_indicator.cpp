@@ -1,7 +1,7 @@
 #include "lumo_kline/src/indicators/ma_indicator.h"
 
 #include "lumo_kline/src/framework/chart/indicator_record_json.h"
-#include "lumo_kline/src/indicators/ma_paint_object.h"
+#include "lumo_kline/src/indicators/moving_average_paint_object.h"
 
 namespace lumo_kline {
 
@@ -19,6 +19,6 @@ struct RecordJson<MAIndicatorFields> {
         json::requiredField("lineWidth", &MAIndicatorFields::lineWidth));
 };
 
-template class IndicatorRecord<MAIndicator, MAIndicatorFields, MAPaintObject>;
+template class IndicatorRecord<MAIndicator, MAIndicatorFields, MovingAveragePaintObject<MAIndicator>>;
 
 } // namespace lumo_kline

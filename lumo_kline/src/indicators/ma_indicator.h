@@ -8,7 +8,8 @@
 
 namespace lumo_kline {
 
-class MAPaintObject;
+template <class I>
+class MovingAveragePaintObject;
 
 // The values of MAIndicator (MAIndicator::Fields).
 struct MAIndicatorFields {
@@ -26,7 +27,8 @@ struct MAIndicatorFields {
 };
 
 // Simple moving averages of the close, one line per period.
-class MAIndicator : public PrecomputedIndicatorRecord<MAIndicator, MAIndicatorFields, MAPaintObject> {
+class MAIndicator
+    : public PrecomputedIndicatorRecord<MAIndicator, MAIndicatorFields, MovingAveragePaintObject<MAIndicator>> {
 public:
     explicit MAIndicator(Fields fields) : PrecomputedIndicatorRecord(std::move(fields)) {}
 
@@ -44,6 +46,6 @@ public:
     double lineWidth() const { return m_fields.lineWidth; }
 };
 
-extern template class IndicatorRecord<MAIndicator, MAIndicatorFields, MAPaintObject>;
+extern template class IndicatorRecord<MAIndicator, MAIndicatorFields, MovingAveragePaintObject<MAIndicator>>;
 
 } // namespace lumo_kline

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lumo_kline/src/config/paint_config.h"
+#include "lumo_kline/src/chart_part_config/paint_config.h"
 #include "lumo_kline/src/framework/chart/indicator_record.h"
 #include "lumo_kline/src/model/sar_param.h"
 #include "lumo_kline/src/model/text_style.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lumo_kline/src/config/text_area_config.h"
+#include "lumo_kline/src/chart_part_config/text_area_config.h"
 #include "lumo_kline/src/framework/chart/indicator_record.h"
 
 #include <memory>

@@ -1,6 +1,6 @@
 #include "lumo_kline/src/indicators/time_paint_object.h"
 
-#include "lumo_kline/src/config/cross_config.h"
+#include "lumo_kline/src/chart_part_config/cross_config.h"
 #include "lumo_kline/src/data/kline_data.h"
 #include "lumo_kline/src/framework/chart/i_paint_controller.h"
 #include "lumo_kline/src/indicators/indicator_series.h"

@@ -1,7 +1,7 @@
 #include "lumo_kline/src/indicators/vol_ma_indicator.h"
 
 #include "lumo_kline/src/framework/chart/indicator_record_json.h"
-#include "lumo_kline/src/indicators/vol_ma_paint_object.h"
+#include "lumo_kline/src/indicators/moving_average_paint_object.h"
 
 namespace lumo_kline {
 
@@ -19,6 +19,6 @@ struct RecordJson<VolMaIndicatorFields> {
         json::requiredField("precision", &VolMaIndicatorFields::precision));
 };
 
-template class IndicatorRecord<VolMaIndicator, VolMaIndicatorFields, VolMaPaintObject>;
+template class IndicatorRecord<VolMaIndicator, VolMaIndicatorFields, MovingAveragePaintObject<VolMaIndicator>>;
 
 } // namespace lumo_kline

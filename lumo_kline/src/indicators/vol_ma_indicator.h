@@ -8,7 +8,8 @@
 
 namespace lumo_kline {
 
-class VolMaPaintObject;
+template <class I>
+class MovingAveragePaintObject;
 
 // The values of VolMaIndicator (VolMaIndicator::Fields).
 struct VolMaIndicatorFields {
@@ -25,7 +26,8 @@ struct VolMaIndicatorFields {
 };
 
 // Moving averages of the volume, one line per period.
-class VolMaIndicator : public PrecomputedIndicatorRecord<VolMaIndicator, VolMaIndicatorFields, VolMaPaintObject> {
+class VolMaIndicator : public PrecomputedIndicatorRecord<VolMaIndicator, VolMaIndicatorFields,
+                           MovingAveragePaintObject<VolMaIndicator>> {
 public:
     explicit VolMaIndicator(Fields fields) : PrecomputedIndicatorRecord(std::move(fields)) {}
 
@@ -35,6 +37,6 @@ public:
     int precision() const { return m_fields.precision; }
 };
 
-extern template class IndicatorRecord<VolMaIndicator, VolMaIndicatorFields, VolMaPaintObject>;
+extern template class IndicatorRecord<VolMaIndicator, VolMaIndicatorFields, MovingAveragePaintObject<VolMaIndicator>>;
 
 } // namespace lumo_kline

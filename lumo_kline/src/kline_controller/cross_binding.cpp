@@ -1,6 +1,6 @@
 #include "lumo_kline/src/kline_controller/cross_binding.h"
 
-#include "lumo_kline/src/config/tooltip_config.h"
+#include "lumo_kline/src/chart_part_config/tooltip_config.h"
 #include "lumo_kline/src/framework/chart/multi_paint_object_box.h"
 #include "lumo_kline/src/framework/chart/multi_paint_object_indicator.h"
 #include "lumo_kline/src/model/format_util.h"

@@ -1,16 +1,16 @@
 #include "lumo_kline/src/kline_controller/draw_binding.h"
 
-#include "lumo_kline/src/data/kline_data.h"
 #include "lumo_kline/src/draw_objects/draw_object_factories.h"
 #include "lumo_kline/src/framework/draw/draw_geometry.h"
 
 #include <cmath>
-#include <limits>
 #include <stdexcept>
 
 namespace lumo_kline {
 
-DrawBinding::DrawBinding(IDrawContext& context) : m_context(context) {}
+DrawBinding::DrawBinding(IDrawContext& context) : DrawingTools(context)
+{
+}
 
 DrawBinding::~DrawBinding()
 {
@@ -56,16 +56,6 @@ void DrawBinding::dispose()
     }
 }
 
-std::vector<const IDrawType*> DrawBinding::supportDrawTypes() const
-{
-    return m_manager ? m_manager->supportDrawTypes() : std::vector<const IDrawType*>{};
-}
-
-void DrawBinding::markRepaint()
-{
-    m_repaintCounter.setValue(m_repaintCounter.value() + 1);
-}
-
 void DrawBinding::onCandleRequestChanged()
 {
     if (!m_manager) {
@@ -87,157 +77,6 @@ void DrawBinding::onCandleRequestChanged()
     if (ongoing || hadObjects) {
         markRepaint();
     }
-}
-
-// Commands.
-
-void DrawBinding::prepareDraw()
-{
-    if (drawState().isExited()) {
-        setDrawState(DrawState::prepared());
-        markRepaint();
-    }
-}
-
-void DrawBinding::exitDraw()
-{
-    if (const auto& object = drawState().object()) {
-        object->dispose();
-    }
-    setDrawState(DrawState::exited());
-    markRepaint();
-}
-
-void DrawBinding::startDraw(const IDrawType& type)
-{
-    if (!isDrawVisibility()) {
-        return;
-    }
-    const auto& current = drawState().object();
-    if (current && &current->overlay().type() == &type) {
-        setDrawState(DrawState::prepared());
-    } else {
-        DrawObjectPtr object = m_manager ? m_manager->createDrawObject(m_context.drawConfig(), type) : nullptr;
-        setDrawState(object ? DrawState::draw(std::move(object)) : DrawState::prepared());
-    }
-    m_context.cancelCross();
-    markRepaint();
-}
-
-void DrawBinding::setDrawVisibility(bool visible)
-{
-    m_visibilityNotifier.setValue(visible);
-    if (visible) {
-        prepareDraw();
-    } else {
-        exitDraw();
-    }
-}
-
-void DrawBinding::setDrawMagnetMode(MagnetMode mode)
-{
-    m_magnetNotifier.setValue(mode);
-    const auto& object = drawState().object();
-    if (drawMagnet() != MagnetMode::normal && object && object->pointer()) {
-        const PointPtr pointer = object->pointer();
-        object->onUpdateDrawPoint(*pointer, magneticSnap(pointer->offset));
-    }
-    markRepaint();
-}
-
-void DrawBinding::setDrawContinuous(bool continuous)
-{
-    m_continuousNotifier.setValue(continuous);
-}
-
-void DrawBinding::deleteDrawObject()
-{
-    const DrawObjectPtr object = drawState().object();
-    if (!object) {
-        return;
-    }
-    if (m_manager) {
-        m_manager->removeDrawObject(object);
-    } else {
-        object->dispose();
-    }
-    setDrawState(DrawState::prepared());
-    markRepaint();
-}
-
-void DrawBinding::deleteAllDrawObject()
-{
-    if (m_manager) {
-        m_manager->cleanAllDrawObject();
-    }
-    if (const DrawObjectPtr object = drawState().object()) {
-        if (m_manager) {
-            m_manager->removeDrawObject(object);
-        } else {
-            object->dispose();
-        }
-        setDrawState(DrawState::prepared());
-    }
-    markRepaint();
-}
-
-bool DrawBinding::setDrawLockState(bool lock)
-{
-    const auto& object = drawState().object();
-    if (!object) {
-        return false;
-    }
-    object->setDrawLockState(lock);
-    markRepaint();
-    notifyDrawStateChange();
-    return true;
-}
-
-bool DrawBinding::changeDrawLineStyle(const DrawLineStyleChange& change)
-{
-    const auto& object = drawState().object();
-    if (!object) {
-        return false;
-    }
-    object->changeDrawLineStyle(change);
-    markRepaint();
-    notifyDrawStateChange();
-    return true;
-}
-
-bool DrawBinding::moveDrawStateObjectToTop()
-{
-    return restackDrawStateObject(true);
-}
-
-bool DrawBinding::moveDrawStateObjectToBottom()
-{
-    return restackDrawStateObject(false);
-}
-
-bool DrawBinding::restackDrawStateObject(bool toTop)
-{
-    const auto& object = drawState().object();
-    if (!drawState().isEditing() || !object || !m_manager) {
-        return false;
-    }
-    if (toTop) {
-        m_manager->moveToTop(object);
-    } else {
-        m_manager->moveToBottom(object);
-    }
-    markRepaint();
-    return true;
-}
-
-bool DrawBinding::isDrawOnTop() const
-{
-    return m_manager && m_manager->isOnTop(drawState().object());
-}
-
-bool DrawBinding::isDrawOnBottom() const
-{
-    return m_manager && m_manager->isOnBottom(drawState().object());
 }
 
 void DrawBinding::markRepaintDraw()
@@ -405,82 +244,6 @@ void DrawBinding::onDrawMoveEnd()
 }
 
 // Context operations.
-
-std::optional<int> DrawBinding::slotOf(double x) const
-{
-    const std::optional<double> index = m_context.dxToFractionalIndex(x);
-    if (!index || !std::isfinite(*index)) {
-        return std::nullopt;
-    }
-    const double slot = std::floor(*index);
-    if (slot < std::numeric_limits<int>::min() || slot > std::numeric_limits<int>::max()) {
-        return std::nullopt;
-    }
-    return static_cast<int>(slot);
-}
-
-std::optional<double> DrawBinding::slotCentre(int slot) const
-{
-    const std::optional<double> right = m_context.indexToDx(slot);
-    if (!right) {
-        return std::nullopt;
-    }
-    return *right - m_context.candleActualWidth() / 2;
-}
-
-QPointF DrawBinding::magneticSnap(QPointF offset) const
-{
-    const MagnetMode mode = drawMagnet();
-    if (mode == MagnetMode::normal) {
-        return offset;
-    }
-    const std::optional<int> slot = slotOf(offset.x());
-    const std::optional<double> centre = slot ? slotCentre(*slot) : std::nullopt;
-    const double x = centre.value_or(offset.x());
-    double y = offset.y();
-
-    const std::optional<BagNum> price = m_context.dyToValue(y);
-    const CandlePtr candle = slot ? m_context.shownKlineData().getCandle(*slot) : nullptr;
-    if (!price || !candle) {
-        return { x, y };
-    }
-    const bool strong = mode == MagnetMode::strong;
-    const double limit = m_context.drawConfig().magnetMinDistance();
-    const BagNum& high = candle->high();
-    const BagNum& low = candle->low();
-    if (*price > high) {
-        if (const auto yHigh = m_context.valueToDy(high); yHigh && (strong || *yHigh - y <= limit)) {
-            y = *yHigh;
-        }
-    } else if (*price < low) {
-        if (const auto yLow = m_context.valueToDy(low); yLow && (strong || y - *yLow <= limit)) {
-            y = *yLow;
-        }
-    } else {
-        const bool rising = candle->close() >= candle->open();
-        const BagNum& bodyBottom = rising ? candle->open() : candle->close();
-        const BagNum& bodyTop = rising ? candle->close() : candle->open();
-        const BagNum* lower = nullptr;
-        const BagNum* upper = nullptr;
-        if (*price < bodyBottom) {
-            lower = &low;
-            upper = &bodyBottom;
-        } else if (*price < bodyTop) {
-            lower = &bodyBottom;
-            upper = &bodyTop;
-        } else if (*price < high) {
-            lower = &bodyTop;
-            upper = &high;
-        } else {
-            return { x, y };
-        }
-        const BagNum& level = (*upper - *price) > (*price - *lower) ? *lower : *upper;
-        if (const auto yLevel = m_context.valueToDy(level)) {
-            y = *yLevel;
-        }
-    }
-    return { x, y };
-}
 
 void DrawBinding::updateDrawObjectPointsData(DrawObject& object) const
 {

@@ -1,6 +1,6 @@
 #include "lumo_kline/src/kline_controller/grid_binding.h"
 
-#include "lumo_kline/src/config/grid_config.h"
+#include "lumo_kline/src/chart_part_config/grid_config.h"
 #include "lumo_kline/src/indicators/time_indicator.h"
 #include "lumo_kline/src/render/draw_path.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lumo_kline/src/configuration/lumo_kline_config.h"
+#include "lumo_kline/src/chart_config/lumo_kline_config.h"
 #include "lumo_kline/src/kline_controller/kline_binding_base.h"
 #include "lumo_kline/src/kline_controller/kline_hook_observer.h"
 #include "lumo_kline/src/model/candle_req.h"

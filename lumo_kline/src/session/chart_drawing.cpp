@@ -4,7 +4,7 @@ namespace lumo_kline {
 
 std::optional<HeldDrawing> heldDrawing(const KlineChart& chart)
 {
-    const DrawState& state = chart.drawStateNotifier().value();
+    const DrawState& state = chart.drawingTools().drawState();
     if (!state.object()) {
         return std::nullopt;
     }

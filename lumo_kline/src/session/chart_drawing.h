@@ -1,12 +1,14 @@
 #pragma once
 
-// What the drawing tool views around a chart read besides KlineChart: the
-// drawing types it offers (supportDrawTypes), the state drawStateNotifier
-// tells, and the look of the drawing it holds.
+// What the drawing tool views around a chart use besides KlineChart: its
+// drawing tools (KlineChart::drawingTools: the commands, the drawing types
+// it offers, the state and modes they watch) and the look of the drawing
+// it holds.
 
 #include "lumo_kline/src/constant/kline_enums.h"
 #include "lumo_kline/src/framework/draw/draw_state.h"
 #include "lumo_kline/src/framework/draw/draw_type.h"
+#include "lumo_kline/src/kline_controller/drawing_tools.h"
 #include "lumo_kline/src/session/kline_chart.h"
 
 #include <QColor>

@@ -1,6 +1,6 @@
 #include "lumo_kline/src/session/indicator_settings.h"
 
-#include "lumo_kline/src/configuration/indicators_config.h"
+#include "lumo_kline/src/chart_config/indicators_config.h"
 #include "lumo_kline/src/data/kline_data.h"
 
 #include <optional>

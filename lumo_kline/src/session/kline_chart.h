@@ -1,6 +1,5 @@
 #pragma once
 
-#include "lumo_kline/src/framework/draw/magnet_mode.h"
 #include "lumo_kline/src/model/candle_req.h"
 #include "lumo_kline/src/model/indicator_key.h"
 #include "lumo_kline/src/utils/collection/linked_hash_set.h"
@@ -17,21 +16,19 @@
 namespace lumo_kline {
 
 class CandleModel;
-class DrawState;
+class DrawingTools;
 class GestureData;
-class IDrawType;
 class IndicatorsConfig;
 class KlineData;
 class LumoKlineConfig;
 class LumoKlineController;
 class SettingConfig;
-struct DrawLineStyleChange;
 struct TooltipInfo;
 
 // What a page and the views around a chart use to drive it: its candles,
-// its indicators and configuration, the display toggles, the drawing
-// commands and the values they watch. A handle on the controller, which it
-// does not own; the chart's layers and layout stay behind it.
+// its indicators and configuration, the display toggles and the drawing
+// tools. A handle on the controller, which it does not own; the chart's
+// layers and layout stay behind it.
 //
 //   KlineChart& chart = session.chart();
 //   chart.switchKlineData(req);
@@ -106,26 +103,9 @@ public:
     // The host's tooltip rows (see CrossTooltipCallback).
     void setCrossCustomTooltip(CrossTooltipCallback callback);
 
-    // Drawing tools.
-    std::vector<const IDrawType*> supportDrawTypes() const;
-    void prepareDraw();
-    void exitDraw();
-    void startDraw(const IDrawType& type);
-    void setDrawVisibility(bool visible);
-    void setDrawMagnetMode(MagnetMode mode);
-    void setDrawContinuous(bool continuous);
-    void deleteDrawObject();
-    void deleteAllDrawObject();
-    bool setDrawLockState(bool lock);
-    bool changeDrawLineStyle(const DrawLineStyleChange& change);
-    bool moveDrawStateObjectToTop();
-    bool moveDrawStateObjectToBottom();
-    bool isDrawOnTop() const;
-    bool isDrawOnBottom() const;
-    KlineStateNotifier<DrawState>& drawStateNotifier() const;
-    KlineStateNotifier<bool>& drawVisibilityNotifier() const;
-    KlineStateNotifier<MagnetMode>& drawMagnetNotifier() const;
-    KlineStateNotifier<bool>& drawContinuousNotifier() const;
+    // The drawing tools: commands and the values their views watch (include
+    // session/chart_drawing.h to use them).
+    DrawingTools& drawingTools() const;
 
 private:
     LumoKlineController* m_controller;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lumo_kline/src/config/loading_config.h"
+#include "lumo_kline/src/chart_part_config/loading_config.h"
 
 #include <QVariantAnimation>
 #include <QWidget>

@@ -2,7 +2,7 @@
 // what is kept, and how a copy takes the original's place in the
 // indicators configuration.
 
-#include "lumo_kline/src/configuration/indicators_config.h"
+#include "lumo_kline/src/chart_config/indicators_config.h"
 #include "lumo_kline/tests/support/fake_paint_controller.h"
 #include "lumo_kline/tests/support/qt_printers.h"
 #include "lumo_kline/tests/support/test_kline_host.h"

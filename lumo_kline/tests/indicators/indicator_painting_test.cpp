@@ -1,7 +1,7 @@
 // Chart painting of the indicators: lines, bars, bands, dots and the time
 // row, recorded on a paint device and checked as geometry.
 
-#include "lumo_kline/src/config/setting_config.h"
+#include "lumo_kline/src/chart_part_config/setting_config.h"
 #include "lumo_kline/src/indicators/boll_indicator.h"
 #include "lumo_kline/src/indicators/ema_indicator.h"
 #include "lumo_kline/src/indicators/indicator_series.h"

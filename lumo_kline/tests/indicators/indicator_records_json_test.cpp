@@ -7,14 +7,13 @@
 #include "lumo_kline/src/indicators/candle_indicator.h"
 #include "lumo_kline/src/indicators/candle_paint_object.h"
 #include "lumo_kline/src/indicators/ema_indicator.h"
-#include "lumo_kline/src/indicators/ema_paint_object.h"
 #include "lumo_kline/src/indicators/kdj_indicator.h"
 #include "lumo_kline/src/indicators/kdj_paint_object.h"
 #include "lumo_kline/src/indicators/ma_indicator.h"
-#include "lumo_kline/src/indicators/ma_paint_object.h"
 #include "lumo_kline/src/indicators/ma_volume_indicator.h"
 #include "lumo_kline/src/indicators/macd_indicator.h"
 #include "lumo_kline/src/indicators/macd_paint_object.h"
+#include "lumo_kline/src/indicators/moving_average_paint_object.h"
 #include "lumo_kline/src/indicators/rsi_indicator.h"
 #include "lumo_kline/src/indicators/rsi_paint_object.h"
 #include "lumo_kline/src/indicators/sar_indicator.h"
@@ -22,7 +21,6 @@
 #include "lumo_kline/src/indicators/time_indicator.h"
 #include "lumo_kline/src/indicators/time_paint_object.h"
 #include "lumo_kline/src/indicators/vol_ma_indicator.h"
-#include "lumo_kline/src/indicators/vol_ma_paint_object.h"
 #include "lumo_kline/src/indicators/volume_indicator.h"
 #include "lumo_kline/src/indicators/volume_paint_object.h"
 #include "lumo_kline/src/utils/json/json_read_error.h"
@@ -396,14 +394,14 @@ TEST(IndicatorRecordTest, EachRecordCreatesItsOwnPaintObject)
     const auto created = [&](std::size_t i) { return kinds[i].read(kinds[i].minimal)->createPaintObject(chart); };
     EXPECT_NE(dynamic_cast<CandlePaintObject*>(created(0).get()), nullptr);
     EXPECT_NE(dynamic_cast<VolumePaintObject*>(created(1).get()), nullptr);
-    EXPECT_NE(dynamic_cast<MAPaintObject*>(created(2).get()), nullptr);
-    EXPECT_NE(dynamic_cast<EMAPaintObject*>(created(3).get()), nullptr);
+    EXPECT_NE(dynamic_cast<MovingAveragePaintObject<MAIndicator>*>(created(2).get()), nullptr);
+    EXPECT_NE(dynamic_cast<MovingAveragePaintObject<EMAIndicator>*>(created(3).get()), nullptr);
     EXPECT_NE(dynamic_cast<BOLLPaintObject*>(created(4).get()), nullptr);
     EXPECT_NE(dynamic_cast<SARPaintObject*>(created(5).get()), nullptr);
     EXPECT_NE(dynamic_cast<MACDPaintObject*>(created(6).get()), nullptr);
     EXPECT_NE(dynamic_cast<KDJPaintObject*>(created(7).get()), nullptr);
     EXPECT_NE(dynamic_cast<RSIPaintObject*>(created(8).get()), nullptr);
-    EXPECT_NE(dynamic_cast<VolMaPaintObject*>(created(9).get()), nullptr);
+    EXPECT_NE(dynamic_cast<MovingAveragePaintObject<VolMaIndicator>*>(created(9).get()), nullptr);
     EXPECT_NE(dynamic_cast<TimePaintObject*>(created(10).get()), nullptr);
     EXPECT_NE(dynamic_cast<MultiPaintObjectBox*>(created(11).get()), nullptr);
 

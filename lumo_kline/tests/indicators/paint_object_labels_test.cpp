@@ -8,9 +8,9 @@
 #include "lumo_kline/src/indicators/kdj_indicator.h"
 #include "lumo_kline/src/indicators/kdj_paint_object.h"
 #include "lumo_kline/src/indicators/ma_indicator.h"
-#include "lumo_kline/src/indicators/ma_paint_object.h"
 #include "lumo_kline/src/indicators/macd_indicator.h"
 #include "lumo_kline/src/indicators/macd_paint_object.h"
+#include "lumo_kline/src/indicators/moving_average_paint_object.h"
 #include "lumo_kline/src/indicators/rsi_indicator.h"
 #include "lumo_kline/src/indicators/rsi_paint_object.h"
 #include "lumo_kline/src/indicators/sar_indicator.h"
@@ -242,7 +242,7 @@ TEST_F(TipsFixture, MovingAverageTipsShowThePresentPeriods)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         MAIndicator ma(MAIndicator::Fields{ .calcParams = c.params });
-        auto& po = placed<MAPaintObject>(ma, -1);
+        auto& po = placed<MovingAveragePaintObject<MAIndicator>>(ma, -1);
         candle->maList = c.values;
         const std::optional<QSizeF> size = tips(po);
         EXPECT_EQ(texts(), c.line);
@@ -326,7 +326,7 @@ TEST_F(TipsFixture, RsiSarAndVolumeLines)
 TEST_F(TipsFixture, TipsLineStartsAtTheRectInsideThePadding)
 {
     MAIndicator ma(MAIndicator::Fields{ .calcParams = { maParam(5) }, .tipsPadding = { 8, 2, 0, 2 } });
-    auto& po = placed<MAPaintObject>(ma, -1);
+    auto& po = placed<MovingAveragePaintObject<MAIndicator>>(ma, -1);
     candle->maList = { num("1") };
     device.clear();
     std::optional<QSizeF> size;
@@ -345,7 +345,7 @@ TEST_F(TipsFixture, TipsLineStartsAtTheRectInsideThePadding)
 TEST_F(TipsFixture, WithoutAModelTheCandleUnderTheOffsetIsUsed)
 {
     MAIndicator ma(MAIndicator::Fields{ .calcParams = { maParam(5) } });
-    auto& po = placed<MAPaintObject>(ma, -1);
+    auto& po = placed<MovingAveragePaintObject<MAIndicator>>(ma, -1);
     candle->maList = { num("7") };
     chart.startDx = 400;
     const auto at = [&](std::optional<QPointF> offset) {

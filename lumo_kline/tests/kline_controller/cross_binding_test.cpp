@@ -1,7 +1,7 @@
 // The crosshair: showing and hiding, snapping to candle slots, the tooltip
 // rows and where the tooltip goes.
 
-#include "lumo_kline/src/config/tooltip_config.h"
+#include "lumo_kline/src/chart_part_config/tooltip_config.h"
 #include "lumo_kline/src/framework/chart/multi_paint_object_indicator.h"
 #include "lumo_kline/src/view/cross_painter.h"
 #include "lumo_kline/tests/support/candle_fixtures.h"

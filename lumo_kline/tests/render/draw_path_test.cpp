@@ -1,6 +1,6 @@
 #include "lumo_kline/src/render/draw_path.h"
 
-#include "lumo_kline/src/config/line_config.h"
+#include "lumo_kline/src/chart_part_config/line_config.h"
 #include "lumo_kline/tests/support/qt_printers.h"
 #include "lumo_kline/tests/support/recording_paint_device.h"
 

@@ -1,6 +1,6 @@
 #include "lumo_kline/src/render/draw_text.h"
 
-#include "lumo_kline/src/config/text_area_config.h"
+#include "lumo_kline/src/chart_part_config/text_area_config.h"
 #include "lumo_kline/src/framework/chart/tips_line.h"
 #include "lumo_kline/src/model/tips_config.h"
 #include "lumo_kline/tests/support/qt_printers.h"

@@ -1,7 +1,7 @@
 #include "lumo_kline/src/session/chart_session.h"
 
-#include "lumo_kline/src/config/setting_config.h"
-#include "lumo_kline/src/configuration/indicators_config.h"
+#include "lumo_kline/src/chart_config/indicators_config.h"
+#include "lumo_kline/src/chart_part_config/setting_config.h"
 #include "lumo_kline/src/indicators/candle_indicator.h"
 #include "lumo_kline/tests/support/candle_fixtures.h"
 #include "lumo_kline/tests/support/controller_fixture.h"

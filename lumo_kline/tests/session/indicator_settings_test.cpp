@@ -1,6 +1,6 @@
 #include "lumo_kline/src/session/indicator_settings.h"
 
-#include "lumo_kline/src/configuration/indicators_config.h"
+#include "lumo_kline/src/chart_config/indicators_config.h"
 #include "lumo_kline/src/data/kline_data.h"
 #include "lumo_kline/src/session/chart_drawing.h"
 #include "lumo_kline/src/session/chart_session.h"
@@ -68,9 +68,9 @@ TEST_F(ShownChart, ASettingReplacesItsRecordAloneAndComputesTheShownCandlesAnew)
 TEST_F(ShownChart, NoDrawingIsHeldUntilOneIsStarted)
 {
     EXPECT_FALSE(heldDrawing(chart()).has_value());
-    ASSERT_FALSE(chart().supportDrawTypes().empty());
-    const IDrawType& type = *chart().supportDrawTypes().front();
-    chart().startDraw(type);
+    ASSERT_FALSE(chart().drawingTools().supportDrawTypes().empty());
+    const IDrawType& type = *chart().drawingTools().supportDrawTypes().front();
+    chart().drawingTools().startDraw(type);
     const auto held = heldDrawing(chart());
     ASSERT_TRUE(held.has_value());
     EXPECT_EQ(held->type, &type);

@@ -8,9 +8,9 @@
 //   chart.subHeights = {60, 80};
 //   indicator->ensurePaintObject(chart);
 
-#include "lumo_kline/src/config/cross_config.h"
-#include "lumo_kline/src/config/grid_config.h"
-#include "lumo_kline/src/config/setting_config.h"
+#include "lumo_kline/src/chart_part_config/cross_config.h"
+#include "lumo_kline/src/chart_part_config/grid_config.h"
+#include "lumo_kline/src/chart_part_config/setting_config.h"
 #include "lumo_kline/src/data/kline_data.h"
 #include "lumo_kline/src/framework/chart/i_paint_controller.h"
 

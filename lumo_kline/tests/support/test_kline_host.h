@@ -9,8 +9,8 @@
 //   config->init();
 //   host.saveLumoKlineConfig(*config);        // host.store[key] holds the text
 
-#include "lumo_kline/src/configuration/base_lumo_kline_theme.h"
-#include "lumo_kline/src/configuration/lumo_kline_theme_configuration_mixin.h"
+#include "lumo_kline/src/chart_config/base_lumo_kline_theme.h"
+#include "lumo_kline/src/chart_config/lumo_kline_theme_configuration_mixin.h"
 #include "lumo_kline/src/kline_controller/i_configuration.h"
 
 #include <QSizeF>

@@ -1,6 +1,6 @@
 #include "veldrun_client/src/chart/page_chart.h"
 
-#include "lumo_kline/src/configuration/lumo_kline_config.h"
+#include "lumo_kline/src/chart_config/lumo_kline_config.h"
 #include "lumo_kline/src/data/kline_data.h"
 #include "lumo_kline/src/kline_controller/i_configuration.h"
 #include "lumo_kline/src/kline_controller/lumo_kline_controller.h"

@@ -3,7 +3,7 @@
 // stored per theme in the preferences store, the average-price line as the
 // one extra main-chart indicator, and the first main-chart size.
 
-#include "lumo_kline/src/configuration/lumo_kline_theme_configuration_mixin.h"
+#include "lumo_kline/src/chart_config/lumo_kline_theme_configuration_mixin.h"
 #include "lumo_kline/src/kline_controller/i_configuration.h"
 #include "toolkit/src/state_scope.h"
 #include "veldrun_client/src/provider/kline_theme_provider.h"

@@ -2,7 +2,7 @@
 // The average traded price line of the main chart (traded amount / volume of
 // each candle), drawn over the candles with a tip in the main tip row.
 
-#include "lumo_kline/src/config/line_config.h"
+#include "lumo_kline/src/chart_part_config/line_config.h"
 #include "lumo_kline/src/framework/chart/single_paint_object_indicator.h"
 #include "lumo_kline/src/model/tips_config.h"
 

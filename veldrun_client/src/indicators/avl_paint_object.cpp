@@ -1,6 +1,6 @@
 #include "veldrun_client/src/indicators/avl_paint_object.h"
 
-#include "lumo_kline/src/config/line_config.h"
+#include "lumo_kline/src/chart_part_config/line_config.h"
 #include "lumo_kline/src/data/kline_data.h"
 #include "lumo_kline/src/framework/chart/tips_line.h"
 #include "lumo_kline/src/render/draw_path.h"

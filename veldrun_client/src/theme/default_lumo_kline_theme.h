@@ -2,7 +2,7 @@
 // The chart theme of the app: the chart colours of the light or dark colour
 // set, lengths scaled like radii on the design-size screen scaling.
 
-#include "lumo_kline/src/configuration/base_lumo_kline_theme.h"
+#include "lumo_kline/src/chart_config/base_lumo_kline_theme.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "veldrun_client/src/config/default_lumo_kline_configuration.h"
 
-#include "lumo_kline/src/configuration/lumo_kline_config.h"
+#include "lumo_kline/src/chart_config/lumo_kline_config.h"
 #include "lumo_kline/src/kline_controller/lumo_kline_controller.h"
 #include "veldrun_client/src/indicators/avl_indicator.h"
 #include "veldrun_client/src/theme/lk_theme.h"

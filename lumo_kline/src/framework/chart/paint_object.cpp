@@ -1,7 +1,7 @@
 #include "lumo_kline/src/framework/chart/paint_object.h"
 
-#include "lumo_kline/src/config/grid_config.h"
-#include "lumo_kline/src/config/setting_config.h"
+#include "lumo_kline/src/chart_part_config/grid_config.h"
+#include "lumo_kline/src/chart_part_config/setting_config.h"
 #include "lumo_kline/src/data/kline_data.h"
 #include "lumo_kline/src/framework/chart/i_paint_controller.h"
 #include "lumo_kline/src/framework/chart/indicator.h"

@@ -1,6 +1,6 @@
 #include "lumo_kline/src/framework/chart/paint_simple_candle_mixin.h"
 
-#include "lumo_kline/src/config/setting_config.h"
+#include "lumo_kline/src/chart_part_config/setting_config.h"
 #include "lumo_kline/src/data/kline_data.h"
 
 #include <QPainter>

@@ -1,6 +1,6 @@
 #include "lumo_kline/src/framework/chart/paint_y_axis_mark_on_cross_mixin.h"
 
-#include "lumo_kline/src/config/cross_config.h"
+#include "lumo_kline/src/chart_part_config/cross_config.h"
 #include "lumo_kline/src/framework/chart/i_paint_controller.h"
 #include "lumo_kline/src/render/draw_text.h"
 

@@ -1,6 +1,6 @@
 #include "lumo_kline/src/framework/chart/paint_y_axis_scale_mixin.h"
 
-#include "lumo_kline/src/config/setting_config.h"
+#include "lumo_kline/src/chart_part_config/setting_config.h"
 #include "lumo_kline/src/render/draw_text.h"
 
 namespace lumo_kline {

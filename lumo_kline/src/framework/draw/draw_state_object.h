@@ -1,8 +1,8 @@
 #pragma once
 
-#include "lumo_kline/src/config/line_config.h"
-#include "lumo_kline/src/config/point_config.h"
-#include "lumo_kline/src/config/text_area_config.h"
+#include "lumo_kline/src/chart_part_config/line_config.h"
+#include "lumo_kline/src/chart_part_config/point_config.h"
+#include "lumo_kline/src/chart_part_config/text_area_config.h"
 #include "lumo_kline/src/framework/draw/overlay_object.h"
 #include "lumo_kline/src/render/paint.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lumo_kline/src/config/draw_config.h"
+#include "lumo_kline/src/chart_part_config/draw_config.h"
 #include "lumo_kline/src/model/bag_num.h"
 #include "lumo_kline/src/model/candle_req.h"
 #include "lumo_kline/src/utils/kline_state_notifier.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lumo_kline/src/config/line_config.h"
+#include "lumo_kline/src/chart_part_config/line_config.h"
 #include "lumo_kline/src/framework/draw/draw_type.h"
 #include "lumo_kline/src/framework/draw/point.h"
 #include "lumo_kline/src/utils/json/json_types.h"

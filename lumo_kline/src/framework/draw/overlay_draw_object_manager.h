@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lumo_kline/src/config/draw_config.h"
+#include "lumo_kline/src/chart_part_config/draw_config.h"
 #include "lumo_kline/src/framework/draw/draw_object.h"
 #include "lumo_kline/src/framework/draw/draw_object_registry.h"
 #include "lumo_kline/src/model/candle_req.h"

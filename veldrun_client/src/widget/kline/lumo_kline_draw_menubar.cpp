@@ -88,10 +88,10 @@ LumoKlineDrawMenubar::LumoKlineDrawMenubar(const lumo_kline::KlineChart& chart, 
     buildModeButtons();
     buildRow();
 
-    listeners_.listen(chart_.drawStateNotifier(), [this] { refreshTools(); });
-    listeners_.listen(chart_.drawContinuousNotifier(), [this] { refreshModes(); });
-    listeners_.listen(chart_.drawMagnetNotifier(), [this] { refreshModes(); });
-    listeners_.listen(chart_.drawVisibilityNotifier(), [this] { refreshModes(); });
+    listeners_.listen(chart_.drawingTools().drawStateNotifier(), [this] { refreshTools(); });
+    listeners_.listen(chart_.drawingTools().drawContinuousNotifier(), [this] { refreshModes(); });
+    listeners_.listen(chart_.drawingTools().drawMagnetNotifier(), [this] { refreshModes(); });
+    listeners_.listen(chart_.drawingTools().drawVisibilityNotifier(), [this] { refreshModes(); });
     themeWatch_ = followTheme(this, [this] {
         refreshTools();
         refreshModes();
@@ -109,12 +109,12 @@ void LumoKlineDrawMenubar::buildToolStrip()
     auto* stripRow = new QHBoxLayout(strip);
     stripRow->setContentsMargins(0, 0, 0, 0);
     stripRow->setSpacing(6);
-    types_ = chart_.supportDrawTypes();
+    types_ = chart_.drawingTools().supportDrawTypes();
     for (const lumo_kline::IDrawType* type : types_) {
         const QString name = menubarTypeName(*type);
         auto* button = new ShrinkIconButton(toolIcon(name), [this, type] {
             if (listeners_.chartAlive()) {
-                chart_.startDraw(*type);
+                chart_.drawingTools().startDraw(*type);
             }
         });
         button->setObjectName(name);
@@ -139,7 +139,7 @@ void LumoKlineDrawMenubar::buildModeButtons()
         material_icons::linearScale,
         [this] {
             if (listeners_.chartAlive()) {
-                chart_.setDrawContinuous(!chart_.drawContinuousNotifier().value());
+                chart_.drawingTools().setDrawContinuous(!chart_.drawingTools().drawContinuousNotifier().value());
             }
         },
         this);
@@ -148,7 +148,8 @@ void LumoKlineDrawMenubar::buildModeButtons()
         menubarMagnetAsset(lumo_kline::MagnetMode::normal),
         [this] {
             if (listeners_.chartAlive()) {
-                chart_.setDrawMagnetMode(menubarNextMagnetMode(chart_.drawMagnetNotifier().value()));
+                chart_.drawingTools().setDrawMagnetMode(
+                    menubarNextMagnetMode(chart_.drawingTools().drawMagnetNotifier().value()));
             }
         },
         this);
@@ -157,7 +158,7 @@ void LumoKlineDrawMenubar::buildModeButtons()
         material_icons::visibilityOutlined,
         [this] {
             if (listeners_.chartAlive()) {
-                chart_.setDrawVisibility(!chart_.drawVisibilityNotifier().value());
+                chart_.drawingTools().setDrawVisibility(!chart_.drawingTools().drawVisibilityNotifier().value());
             }
         },
         this);
@@ -166,7 +167,7 @@ void LumoKlineDrawMenubar::buildModeButtons()
         material_icons::cleaningServicesRounded,
         [this] {
             if (listeners_.chartAlive()) {
-                chart_.deleteAllDrawObject();
+                chart_.drawingTools().deleteAllDrawObject();
             }
         },
         this);
@@ -257,11 +258,11 @@ void LumoKlineDrawMenubar::refreshModes()
     if (!listeners_.chartAlive()) {
         return;
     }
-    continuous_->setColor(chart_.drawContinuousNotifier().value() ? activeColor() : idleColor());
-    const lumo_kline::MagnetMode mode = chart_.drawMagnetNotifier().value();
+    continuous_->setColor(chart_.drawingTools().drawContinuousNotifier().value() ? activeColor() : idleColor());
+    const lumo_kline::MagnetMode mode = chart_.drawingTools().drawMagnetNotifier().value();
     magnet_->setIcon(menubarMagnetAsset(mode));
     magnet_->setColor(mode == lumo_kline::MagnetMode::normal ? idleColor() : kMenubarBlueAccent);
-    const bool visible = chart_.drawVisibilityNotifier().value();
+    const bool visible = chart_.drawingTools().drawVisibilityNotifier().value();
     show_->setIcon(visible ? material_icons::visibilityOutlined : material_icons::visibilityOffOutlined);
     show_->setColor(idleColor());
     clear_->setColor(idleColor());

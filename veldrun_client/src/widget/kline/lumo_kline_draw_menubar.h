@@ -3,6 +3,7 @@
 // tool, then Continuous, Magnet, Show and Clear. It keeps no state: every
 // look follows the chart's drawing values.
 
+#include "lumo_kline/src/session/chart_drawing.h"
 #include "lumo_kline/src/session/kline_chart.h"
 #include "veldrun_client/src/widget/kline/chart_listeners.h"
 #include "veldrun_client/src/widget/theme_follower.h"

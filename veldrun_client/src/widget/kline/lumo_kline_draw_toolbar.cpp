@@ -77,7 +77,7 @@ LumoKlineDrawToolbar::LumoKlineDrawToolbar(const lumo_kline::KlineChart& chart, 
     frame->setContentsMargins(0, 0, 0, 0);
     frame->addWidget(row_);
 
-    listeners_.listen(chart_.drawStateNotifier(), [this] { refresh(); });
+    listeners_.listen(chart_.drawingTools().drawStateNotifier(), [this] { refresh(); });
     themeWatch_ = followTheme(this, [this] { refresh(); });
     refresh();
 }
@@ -105,7 +105,7 @@ void LumoKlineDrawToolbar::buildColorButton()
         },
         [this](const QColor& color) {
             if (listeners_.chartAlive()) {
-                chart_.changeDrawLineStyle({.color = color});
+                chart_.drawingTools().changeDrawLineStyle({.color = color});
             }
         },
         row_);
@@ -126,7 +126,7 @@ void LumoKlineDrawToolbar::buildWidthButton()
         },
         [this](const double& width) {
             if (listeners_.chartAlive()) {
-                chart_.changeDrawLineStyle({.strokeWidth = width});
+                chart_.drawingTools().changeDrawLineStyle({.strokeWidth = width});
             }
         },
         row_);
@@ -158,7 +158,7 @@ void LumoKlineDrawToolbar::buildLineTypeButton()
         },
         [this](const lumo_kline::LineType& type) {
             if (listeners_.chartAlive()) {
-                chart_.changeDrawLineStyle({.lineType = type});
+                chart_.drawingTools().changeDrawLineStyle({.lineType = type});
             }
         },
         row_);
@@ -178,14 +178,14 @@ void LumoKlineDrawToolbar::buildActionButtons()
     lock_ = new ShrinkIconButton(QStringLiteral("assets/svgs/unlock.svg"), {}, row_);
     lock_->setOnPressed([this] {
         if (const auto held = listeners_.chartAlive() ? lumo_kline::heldDrawing(chart_) : std::nullopt) {
-            chart_.setDrawLockState(!held->locked);
+            chart_.drawingTools().setDrawLockState(!held->locked);
         }
     });
     lock_->setObjectName(QStringLiteral("drawToolbarLock"));
     delete_ = new ShrinkIconButton(QStringLiteral("assets/svgs/delete.svg"), {}, row_);
     delete_->setOnPressed([this] {
         if (listeners_.chartAlive()) {
-            chart_.deleteDrawObject();
+            chart_.drawingTools().deleteDrawObject();
         }
     });
     delete_->setObjectName(QStringLiteral("drawToolbarDelete"));
@@ -267,8 +267,8 @@ void LumoKlineDrawToolbar::showSetVisualOrderDialog(QWidget* anchor)
     if (overlay == nullptr || !listeners_.chartAlive()) {
         return;
     }
-    const bool onTop = chart_.isDrawOnTop();
-    const bool onBottom = chart_.isDrawOnBottom();
+    const bool onTop = chart_.drawingTools().isDrawOnTop();
+    const bool onBottom = chart_.drawingTools().isDrawOnBottom();
     auto* card = new QWidget;
     card->setObjectName(QStringLiteral("drawVisualOrderCard"));
     card->setAttribute(Qt::WA_StyledBackground);
@@ -281,7 +281,7 @@ void LumoKlineDrawToolbar::showSetVisualOrderDialog(QWidget* anchor)
     std::weak_ptr<const void> lifetime = chart_.lifetime();
     auto* top = new ShrinkIconButton(material_icons::verticalAlignTopRounded, [chart, lifetime]() mutable {
         if (!lifetime.expired()) {
-            chart.moveDrawStateObjectToTop();
+            chart.drawingTools().moveDrawStateObjectToTop();
         }
         if (toolkit::OverlayService* service = globalNavigatorKey().overlay()) {
             service->dismissDialog(visualOrderTag);
@@ -294,7 +294,7 @@ void LumoKlineDrawToolbar::showSetVisualOrderDialog(QWidget* anchor)
             service->dismissDialog(visualOrderTag);
         }
         if (!lifetime.expired()) {
-            chart.moveDrawStateObjectToBottom();
+            chart.drawingTools().moveDrawStateObjectToBottom();
         }
     });
     bottom->setObjectName(QStringLiteral("drawOrderBottom"));

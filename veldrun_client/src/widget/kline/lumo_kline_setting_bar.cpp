@@ -1,5 +1,6 @@
 #include "veldrun_client/src/widget/kline/lumo_kline_setting_bar.h"
 
+#include "lumo_kline/src/session/chart_drawing.h"
 #include "toolkit/src/overlay_service.h"
 #include "toolkit/src/page_clock.h"
 #include "toolkit/src/router.h"
@@ -269,7 +270,7 @@ void LumoKlineSettingBar::toggleDrawMode()
     }
     drawMode_ = !drawMode_;
     if (drawMode_) {
-        chart_.prepareDraw();
+        chart_.drawingTools().prepareDraw();
         auto* menubar = new LumoKlineDrawMenubar(chart_, this);
         column_->addWidget(menubar);
         menubar_ = menubar;
@@ -278,7 +279,7 @@ void LumoKlineSettingBar::toggleDrawMode()
             column_->removeWidget(menubar_);
             delete menubar_.data();
         }
-        chart_.exitDraw();
+        chart_.drawingTools().exitDraw();
     }
     restyle();
     emit drawModeChanged(drawMode_);

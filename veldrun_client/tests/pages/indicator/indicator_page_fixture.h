@@ -3,7 +3,7 @@
 // chart, the rows of the dialog, the parameter pages and the stored chart
 // configuration.
 
-#include "lumo_kline/src/configuration/indicators_config.h"
+#include "lumo_kline/src/chart_config/indicators_config.h"
 #include "lumo_kline/src/data/kline_data.h"
 #include "lumo_kline/src/kline_controller/lumo_kline_controller.h"
 #include "lumo_kline/src/view/lumo_kline_widget.h"

@@ -3,7 +3,7 @@
 // watchlist star and the two ways into training.
 #include "veldrun_client/src/pages/stock/stock_detail_page.h"
 
-#include "lumo_kline/src/configuration/indicators_config.h"
+#include "lumo_kline/src/chart_config/indicators_config.h"
 #include "lumo_kline/src/data/kline_data.h"
 #include "lumo_kline/src/indicators/ma_volume_indicator.h"
 #include "lumo_kline/src/view/lumo_kline_widget.h"

@@ -4,7 +4,7 @@
 // figures, a theme switch and leaving at any moment.
 #include "veldrun_client/src/pages/training/learn_kline_page.h"
 
-#include "lumo_kline/src/configuration/lumo_kline_config.h"
+#include "lumo_kline/src/chart_config/lumo_kline_config.h"
 #include "lumo_kline/src/kline_controller/lumo_kline_controller.h"
 #include "lumo_kline/src/view/lumo_kline_widget.h"
 #include "testing/service_double/src/service_state.h"

@@ -2,7 +2,7 @@
 // becomes of the chrome's dialogs when the chart's page goes.
 #include "veldrun_client/src/widget/kline/kline_setting_dialog.h"
 
-#include "lumo_kline/src/config/setting_config.h"
+#include "lumo_kline/src/chart_part_config/setting_config.h"
 #include "testing/test_main/manual_animation_driver.h"
 #include "toolkit/src/overlay_dialog.h"
 #include "veldrun_client/src/chart/training_chart_feed.h"
@@ -315,7 +315,7 @@ TEST_F(ChartSettingsTest, PoppingTheChartsPageClosesEveryDialogOfItsChrome)
     auto* bar = mount(new LumoKlineSettingBar(chart(), true, QStringLiteral("Chart"), 3, clock));
     auto* toolbar = new LumoKlineDrawToolbar(chart());
     showChart(toolbar, new LumoKlineMarkView);
-    chart().prepareDraw();
+    chart().drawingTools().prepareDraw();
     placeSelectedLine();
     bar->settingsButton()->click();
     toolbar->colorButton()->click();

@@ -27,7 +27,7 @@ protected:
         ChartChromeFixture::SetUp();
         menubar = mount(new LumoKlineDrawMenubar(chart()));
         showChart();
-        chart().prepareDraw();
+        chart().drawingTools().prepareDraw();
     }
     lumo_kline::DrawBinding& draw() { return controller().drawBinding(); }
     ShrinkIconButton* tool(const char* name) const
@@ -163,7 +163,7 @@ TEST_F(DrawMenubarTest, ModeButtonsCycleAndToggle)
     EXPECT_EQ(draw().isDrawContinuous(), !continuous);
     EXPECT_EQ(menubar->continuousButton()->color() == LumoKlineDrawMenubar::activeColor(), !continuous);
     // A change made elsewhere shows too.
-    chart().setDrawContinuous(continuous);
+    chart().drawingTools().setDrawContinuous(continuous);
     EXPECT_EQ(menubar->continuousButton()->color() == LumoKlineDrawMenubar::activeColor(), continuous);
 }
 

@@ -22,13 +22,13 @@ protected:
         ChartChromeFixture::SetUp();
         toolbar = new LumoKlineDrawToolbar(chart());
         showChart(toolbar);
-        chart().prepareDraw();
+        chart().drawingTools().prepareDraw();
     }
     lumo_kline::DrawBinding& draw() { return controller().drawBinding(); }
     const lumo_kline::Overlay& held() { return draw().drawState().object()->overlay(); }
     void setHeldPaint(QColor color, double width)
     {
-        ASSERT_TRUE(chart().changeDrawLineStyle({.color = color, .strokeWidth = width}));
+        ASSERT_TRUE(chart().drawingTools().changeDrawLineStyle({.color = color, .strokeWidth = width}));
     }
 
     LumoKlineDrawToolbar* toolbar = nullptr;
@@ -101,7 +101,7 @@ TEST_F(DrawToolbarTest, VisualOrderPopupMovesTheDrawingAndCloses)
 {
     placeSelectedLine({200, 150});
     placeSelectedLine({200, 220}, lumo_kline::DrawType::priceLine);
-    EXPECT_TRUE(chart().isDrawOnTop());
+    EXPECT_TRUE(chart().drawingTools().isDrawOnTop());
     toolbar->orderButton()->click();
     toolkit::OverlayDialog* popup = dialog(LumoKlineDrawToolbar::visualOrderTag);
     ASSERT_NE(popup, nullptr);
@@ -113,7 +113,7 @@ TEST_F(DrawToolbarTest, VisualOrderPopupMovesTheDrawingAndCloses)
     bottom->click();
     QApplication::processEvents();
     EXPECT_EQ(dialog(LumoKlineDrawToolbar::visualOrderTag), nullptr);
-    EXPECT_TRUE(chart().isDrawOnBottom());
+    EXPECT_TRUE(chart().drawingTools().isDrawOnBottom());
 }
 
 } // namespace
