@@ -18,6 +18,8 @@ TrainingHistoryItem::TrainingHistoryItem(const PageContext& context, QWidget* pa
     : QWidget(parent), context_(context)
 {
     setObjectName(QStringLiteral("trainingHistoryItem"));
+    // As high as its lines: a short list leaves the room under its rows.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     // Corners of 12 and the shadow (4 down, blurred over 10) in logical pixels.
     card_ = new RoundedPanel(context_, 12, this, Lengths::logical);
     card_->setObjectName(QStringLiteral("historyItemCard"));
