@@ -96,6 +96,8 @@ void AccountFigures::buildGrid(const PageContext& context)
         auto* item = new QWidget(this);
         auto* layout = new QVBoxLayout(item);
         layout->setContentsMargins(0, 0, 0, 0);
+        // A gap of 4 logical pixels under the label, whatever the window's scale.
+        layout->setSpacing(4);
         auto* label = new PageLabel(context, kAccountFigureItems[i].label, 10, 400, item);
         label->setColor(training_colors::grey);
         label->setAlignment(accountFigureAlignment(column));
@@ -106,7 +108,6 @@ void AccountFigures::buildGrid(const PageContext& context)
         value->setShrinkToFit(true);
         layout->addWidget(label);
         layout->addWidget(value);
-        followScale(item, context, [layout](const PageMetrics& metrics) { layout->setSpacing(metrics.hi(4)); });
         values_[static_cast<std::size_t>(i)] = value;
         grid->addWidget(item, i / 3, column);
         grid->setColumnStretch(column, 1);

@@ -17,6 +17,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace veldrun {
 
 ChartColumn::ChartColumn(const PageContext& context, PageChart& chart, Options options, QWidget* parent)
@@ -68,7 +70,11 @@ ChartColumn::ChartColumn(const PageContext& context, PageChart& chart, Options o
     }
     }
     if (options_.divider) {
-        columnLayout_->addWidget(new DividerLine(column_));
+        // A line 1 design unit high.
+        auto* divider = new DividerLine(column_);
+        followScale(divider, context,
+                    [divider](const PageMetrics& metrics) { divider->setFixedHeight(std::max(1, metrics.hi(1))); });
+        columnLayout_->addWidget(divider);
     }
     // A chart of its own height sits at the top, the rest of the room below.
     stretched_ = options_.height != Height::fill;

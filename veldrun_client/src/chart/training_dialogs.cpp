@@ -45,7 +45,11 @@ void closeDialogThen(const QPointer<toolkit::OverlayDialog>& dialog, const std::
 toolkit::OverlayDialog* askChoice(const PageContext& context, QWidget* page, const ChoiceDialog& choice,
                                   std::function<void()> onConfirm)
 {
-    auto* content = new DialogCard(context, DialogCard::choiceFrame());
+    DialogCard::Frame frame = DialogCard::choiceFrame();
+    if (choice.widthAlongWindow) {
+        frame.widthAxis = DialogCard::Axis::w;
+    }
+    auto* content = new DialogCard(context, std::move(frame));
     content->setObjectName(choice.name);
     auto* title = new PageLabel(context, choice.title, 17, 700, content);
     title->setAlignment(Qt::AlignCenter);
@@ -98,6 +102,7 @@ toolkit::OverlayDialog* askToSettle(const PageContext& context, QWidget* page, s
         .confirmName = QStringLiteral("settleConfirmButton"),
         .confirmLabel = &S::confirm,
         .confirmColor = training_colors::loss,
+        .widthAlongWindow = true,
     };
     return askChoice(context, page, choice, std::move(onConfirm));
 }

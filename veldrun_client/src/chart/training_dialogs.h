@@ -41,6 +41,9 @@ struct ChoiceDialog {
     QString confirmName;
     Message confirmLabel;
     QColor confirmColor;
+    // The card's 280 design units of width: scaled as a radius, or along
+    // the window's width.
+    bool widthAlongWindow = false;
 };
 toolkit::OverlayDialog* askChoice(const PageContext& context, QWidget* page, const ChoiceDialog& choice,
                                   std::function<void()> onConfirm);

@@ -38,6 +38,7 @@ public:
     // Time and timers of pages (a manual clock in tests).
     [[nodiscard]] toolkit::PageClock& clock() const { return clock_; }
     [[nodiscard]] PageMetrics metrics() const { return PageMetrics(); }
+    [[nodiscard]] PageMetrics metrics(Lengths lengths) const { return PageMetrics(lengths); }
 
 private:
     toolkit::Scope& scope_;

@@ -10,11 +10,21 @@
 
 namespace veldrun {
 
+// What a piece's lengths and font sizes are stated in: design units, which
+// follow the window's scale, or the toolkit's logical pixels, which never do.
+enum class Lengths { design, logical };
+
 // A value over the window's scale: pages state lengths for the design
 // screen and read them here.
 class PageMetrics {
 public:
     explicit PageMetrics(const toolkit::ScreenScale& scale = toolkit::ScreenScale::instance()) : scale_(&scale) {}
+    // The window's metrics for design lengths; for logical pixels every
+    // factor is 1, whatever the window.
+    explicit PageMetrics(Lengths lengths)
+        : scale_(lengths == Lengths::logical ? &unitScale() : &toolkit::ScreenScale::instance())
+    {
+    }
 
     // Widths, heights, radii and font sizes in device-independent pixels.
     [[nodiscard]] double w(double designLength) const { return scale_->w(designLength); }
@@ -40,6 +50,12 @@ public:
 
 private:
     static int rounded(double length) { return static_cast<int>(std::lround(length)); }
+    // A scale that follows no window: every factor 1.
+    static const toolkit::ScreenScale& unitScale()
+    {
+        static const toolkit::ScreenScale scale;
+        return scale;
+    }
 
     const toolkit::ScreenScale* scale_;
 };

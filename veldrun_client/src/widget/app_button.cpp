@@ -29,9 +29,9 @@ const QColor kArenaAccent(0xFF00DDAAu);
 const QColor kArenaInk(0xFF0B1A14u);
 const QColor kTrainingBlue(0xFF2196F3u);
 
-QFont fontAt(QFont font, double size, int weight)
+QFont fontAt(QFont font, const PageMetrics& metrics, double size, int weight)
 {
-    font.setPixelSize(std::max(1, qRound(PageMetrics().sp(size))));
+    font.setPixelSize(std::max(1, qRound(metrics.sp(size))));
     font.setWeight(static_cast<QFont::Weight>(weight));
     return font;
 }
@@ -343,13 +343,26 @@ void AppButton::setFixedDesignWidth(double width, Axis axis)
 
 int AppButton::glyphRoom() const
 {
-    const PageMetrics metrics;
+    const PageMetrics metrics = lengthMetrics();
     return glyph_ == 0 ? 0 : metrics.ri(style_.glyph) + metrics.ri(style_.glyphGap);
 }
 
 int AppButton::weight() const
 {
     return bold_ ? style_.boldWeight : style_.weight[index()];
+}
+
+int AppButton::trainingHeight(const PageMetrics& metrics) const
+{
+    if (style_.paddingY.has_value() && !isIcon()) {
+        return QFontMetrics(font()).height() + 2 * metrics.hi(*style_.paddingY);
+    }
+    return metrics.hi(style_.height[index()]);
+}
+
+PageMetrics AppButton::lengthMetrics() const
+{
+    return PageMetrics(style_.lengths);
 }
 
 void AppButton::retranslate()
@@ -390,28 +403,28 @@ void AppButton::fitText()
 
 void AppButton::applyMetrics()
 {
-    const PageMetrics metrics;
+    const PageMetrics metrics = lengthMetrics();
     const std::size_t i = index();
     switch (style_.family) {
     case Family::bar:
         if (!isIcon()) {
-            setFont(designFont(font(), style_.fontSize[i], weight()));
+            setFont(fontAt(font(), metrics, style_.fontSize[i], weight()));
         }
         break;
     case Family::form:
         switch (kind_) {
         case Kind::filled:
         case Kind::danger:
-            setFont(fontAt(font(), style_.fontSize[i], weight()));
+            setFont(fontAt(font(), metrics, style_.fontSize[i], weight()));
             setFixedHeight(metrics.hi(style_.height[i]));
             setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
             break;
         case Kind::outlined:
-            setFont(fontAt(font(), style_.fontSize[i], weight()));
+            setFont(fontAt(font(), metrics, style_.fontSize[i], weight()));
             setFixedSize(metrics.ri(style_.fixedWidth[i]), metrics.hi(style_.height[i]));
             break;
         case Kind::text:
-            setFont(fontAt(font(), style_.fontSize[i], weight()));
+            setFont(fontAt(font(), metrics, style_.fontSize[i], weight()));
             setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
             break;
         case Kind::icon:
@@ -421,7 +434,7 @@ void AppButton::applyMetrics()
         break;
     case Family::arena:
         if (!isIcon()) {
-            setFont(fontAt(font(), style_.fontSize[i], weight()));
+            setFont(fontAt(font(), metrics, style_.fontSize[i], weight()));
         }
         setSizePolicy(isIcon()                  ? QSizePolicy::Fixed
                           : kind_ == Kind::text ? QSizePolicy::Preferred
@@ -429,25 +442,25 @@ void AppButton::applyMetrics()
                       QSizePolicy::Fixed);
         break;
     case Family::training:
-        setFont(fontAt(font(), style_.fontSize[i], weight()));
-        setFixedHeight(metrics.hi(style_.height[i]));
+        setFont(fontAt(font(), metrics, style_.fontSize[i], weight()));
+        setFixedHeight(trainingHeight(metrics));
         break;
     case Family::account:
-        setFont(fontAt(font(), style_.fontSize[i], weight()));
+        setFont(fontAt(font(), metrics, style_.fontSize[i], weight()));
         setFixedHeight(metrics.hi(style_.height[i]));
         break;
     case Family::search:
-        setFont(fontAt(font(), style_.fontSize[i], weight()));
+        setFont(fontAt(font(), metrics, style_.fontSize[i], weight()));
         break;
     case Family::chart:
         setFixedSize(metrics.ri(style_.height[i]), metrics.ri(style_.height[i]));
         break;
     case Family::pill:
-        setFont(fontAt(font(), style_.fontSize[i], weight()));
+        setFont(fontAt(font(), metrics, style_.fontSize[i], weight()));
         setFixedSize(sizeHint());
         break;
     case Family::stock:
-        setFont(fontAt(font(), style_.fontSize[i], weight()));
+        setFont(fontAt(font(), metrics, style_.fontSize[i], weight()));
         break;
     case Family::step:
         setFixedSize(metrics.ri(style_.fixedWidth[i]), metrics.hi(style_.height[i]));
@@ -523,7 +536,7 @@ QColor AppButton::lineColour() const
 
 QSize AppButton::sizeHint() const
 {
-    const PageMetrics metrics;
+    const PageMetrics metrics = lengthMetrics();
     const std::size_t i = index();
     const QFontMetrics fm(font());
     const int advance = fm.horizontalAdvance(text());
@@ -557,8 +570,12 @@ QSize AppButton::sizeHint() const
         }
         return {wide, metrics.hi(style_.height[i])};
     }
-    case Family::training:
-        return {wide, metrics.hi(style_.height[i])};
+    case Family::training: {
+        const int padding = style_.paddingAxis == Axis::w ? metrics.wi(style_.padding[i])
+            : style_.paddingAxis == Axis::h               ? metrics.hi(style_.padding[i])
+                                                          : metrics.ri(style_.padding[i]);
+        return {room + advance + 2 * padding, trainingHeight(metrics)};
+    }
     case Family::account:
         return {advance + 2 * metrics.ri(style_.padding[i]), metrics.hi(style_.height[i])};
     case Family::search: {
@@ -566,7 +583,7 @@ QSize AppButton::sizeHint() const
             const int side = metrics.ri(style_.iconGlyph + 2 * style_.padding[i]);
             return {side, side};
         }
-        const QFontMetrics searchFm(fontAt(font(), style_.fontSize[i], style_.weight[i]));
+        const QFontMetrics searchFm(fontAt(font(), metrics, style_.fontSize[i], style_.weight[i]));
         return {searchFm.horizontalAdvance(text()) + 2 * metrics.wi(style_.padding[i]),
                 std::max(metrics.hi(style_.height[i]), searchFm.height())};
     }
@@ -583,7 +600,7 @@ QSize AppButton::sizeHint() const
 
 QSize AppButton::minimumSizeHint() const
 {
-    const PageMetrics metrics;
+    const PageMetrics metrics = lengthMetrics();
     const QSize hint = sizeHint();
     switch (style_.family) {
     case Family::arena:
@@ -644,7 +661,7 @@ double AppButton::cornerRadius() const
     if (style_.roundEnds || (isIcon() && style_.iconShape == Style::IconShape::pill)) {
         return box().height() / 2;
     }
-    return style_.scaledRadius ? PageMetrics().r(design) : design;
+    return style_.scaledRadius ? lengthMetrics().r(design) : design;
 }
 
 QPainterPath AppButton::shape() const
@@ -713,7 +730,7 @@ void AppButton::paintGround(QPainter& painter, const QPainterPath& shape, const 
 // The icon alone, or the glyph and the text as the family places them.
 void AppButton::paintContent(QPainter& painter, const QColor& fore)
 {
-    const PageMetrics metrics;
+    const PageMetrics metrics = lengthMetrics();
     if (isIcon() && style_.iconAlone) {
         MaterialIcons::paint(painter, glyph_, QRectF(rect()), metrics.ri(style_.iconGlyph), fore);
         return;

@@ -7,6 +7,7 @@
 // adds its text, glyph and colours. Texts come from the catalogue and follow
 // the language; lengths follow the window's scale.
 
+#include "veldrun_client/src/core/page_metrics.h"
 #include "veldrun_client/src/widget/page_text.h"
 
 #include <QColor>
@@ -31,7 +32,8 @@ public:
     [[nodiscard]] static Colour role(QPalette::ColorRole role);
     [[nodiscard]] static Colour fixed(QColor colour);
 
-    // One family of looks. Lengths are design units; arrays are indexed by Kind.
+    // One family of looks. Lengths are design units unless `lengths` says
+    // logical pixels; arrays are indexed by Kind.
     struct Style {
         // Which sizing and default colours the family keeps; its paint
         // follows the fields below.
@@ -60,6 +62,8 @@ public:
 
         Family family = Family::bar;
         IconMessage iconMessage = IconMessage::toolTip;
+        // What the lengths and fonts below are in.
+        Lengths lengths = Lengths::design;
         // Lengths and fonts.
         std::array<double, 5> height{}; // icon: the side
         std::array<double, 5> fontSize{};
@@ -72,6 +76,11 @@ public:
         double inset = 1;
         std::array<double, 5> fixedWidth{}; // 0: as wide as the content
         std::array<double, 5> padding{};
+        // The chart pages' family: the padding beside the text along this
+        // axis, and, when set, the text kinds as high as their text and this
+        // padding (along the height) above and below it instead of `height`.
+        Axis paddingAxis = Axis::r;
+        std::optional<double> paddingY;
         double glyph = 18; // before a text
         double glyphGap = 4;
         bool exactGlyph = false; // the glyph at its scaled size, not rounded to a pixel
@@ -131,6 +140,12 @@ public:
     [[nodiscard]] static const Style& stepStyle() { return styleOf(Style::Family::step); }
     // The style of `family`.
     [[nodiscard]] static const Style& styleOf(Style::Family family);
+    // `style` with its lengths and fonts in logical pixels.
+    [[nodiscard]] static Style logical(Style style)
+    {
+        style.lengths = Lengths::logical;
+        return style;
+    }
 
     AppButton(Kind kind, Message text, QWidget* parent, const Style& style = barStyle());
 
@@ -179,6 +194,10 @@ private:
     [[nodiscard]] bool isIcon() const { return kind_ == Kind::icon; }
     [[nodiscard]] bool isFill() const { return kind_ == Kind::filled || kind_ == Kind::danger; }
     [[nodiscard]] int weight() const;
+    // The metrics of the style's lengths.
+    [[nodiscard]] PageMetrics lengthMetrics() const;
+    // The height of a button of the chart pages' family.
+    [[nodiscard]] int trainingHeight(const PageMetrics& metrics) const;
     // The glyph before a text and its gap; 0 without a glyph.
     [[nodiscard]] int glyphRoom() const;
     [[nodiscard]] QColor colour() const;

@@ -85,12 +85,14 @@ DialogCard::Frame DialogCard::removeFrame()
 
 DialogCard::Frame DialogCard::welcomeFrame()
 {
+    // At most 400 wide, reaching the window's edges when it is narrower.
     return {.width = 400,
             .widthAxis = Axis::px,
-            .windowMargin = 24,
-            .windowMarginAxis = Axis::w,
+            .windowMargin = 0,
+            .windowMarginAxis = Axis::px,
             .spacing = 0,
             .radius = 20,
+            .radiusAxis = Axis::px,
             .inset = 0.5,
             .fill = cardBase};
 }
@@ -150,7 +152,7 @@ void DialogCard::paintEvent(QPaintEvent* /*event*/)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath shape;
-    const double radius = context_.metrics().r(frame_.radius);
+    const double radius = frame_.radiusAxis == Axis::px ? frame_.radius : context_.metrics().r(frame_.radius);
     // A bottom sheet's lower corners are square: the rounded box reaches
     // below the widget.
     const double inset = frame_.inset;

@@ -51,6 +51,7 @@ public:
         Axis spacingAxis = Axis::h;
         // Own ground only (the wrapper rounds by its own radius).
         double radius = 16;
+        Axis radiusAxis = Axis::r; // Axis::r or Axis::px
         // Own ground only: the rounded ground sits this many pixels inside
         // the card's edges (0.5: its rim on whole pixels).
         double inset = 0;
@@ -73,7 +74,8 @@ public:
     [[nodiscard]] static Frame choiceFrame();
     // The watchlist's removal question on white.
     [[nodiscard]] static Frame removeFrame();
-    // The training centre's welcome (its header spans the card: no padding).
+    // The training centre's welcome (its header spans the card: no padding),
+    // in logical pixels.
     [[nodiscard]] static Frame welcomeFrame();
 
     DialogCard(const PageContext& context, Frame frame, QWidget* parent = nullptr);

@@ -8,23 +8,25 @@
 
 namespace veldrun {
 
-GlyphView::GlyphView(const PageContext& context, char16_t glyph, double size, Color color, QWidget* parent)
+GlyphView::GlyphView(const PageContext& context, char16_t glyph, double size, Color color, QWidget* parent,
+                     Lengths lengths)
     : QWidget(parent),
       context_(context),
       glyph_(glyph),
       size_(size),
-      color_(std::move(color))
+      color_(std::move(color)),
+      lengths_(lengths)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    followScale(this, context_,
-                [this](const PageMetrics& metrics) { setFixedSize(metrics.ri(size_), metrics.ri(size_)); });
+    applyLengths(this, context_, lengths_,
+                 [this](const PageMetrics& metrics) { setFixedSize(metrics.ri(size_), metrics.ri(size_)); });
 }
 
 void GlyphView::paintEvent(QPaintEvent* /*event*/)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    MaterialIcons::paint(painter, glyph_, QRectF(rect()), context_.metrics().ri(size_), color_(palette()));
+    MaterialIcons::paint(painter, glyph_, QRectF(rect()), context_.metrics(lengths_).ri(size_), color_(palette()));
 }
 
 } // namespace veldrun

@@ -1,6 +1,8 @@
 #pragma once
-// A material glyph centred in the widget, `size` design units (as a radius),
-// in the colour `color` picks from the palette.
+// A material glyph centred in the widget, `size` design units (as a radius)
+// or logical pixels, in the colour `color` picks from the palette.
+
+#include "veldrun_client/src/core/page_metrics.h"
 
 #include <QColor>
 #include <QPalette>
@@ -17,7 +19,8 @@ class GlyphView : public QWidget {
 public:
     using Color = std::function<QColor(const QPalette& palette)>;
 
-    GlyphView(const PageContext& context, char16_t glyph, double size, Color color, QWidget* parent);
+    GlyphView(const PageContext& context, char16_t glyph, double size, Color color, QWidget* parent,
+              Lengths lengths = Lengths::design);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -27,6 +30,7 @@ private:
     char16_t glyph_;
     double size_;
     Color color_;
+    Lengths lengths_;
 };
 
 } // namespace veldrun

@@ -117,7 +117,7 @@ QMenu* PopupMenuButtonBase::menu() const
     return menu_.data();
 }
 
-void PopupMenuButtonBase::setMenuWidth(int minWidth, int maxWidth)
+void PopupMenuButtonBase::setMenuWidth(double minWidth, double maxWidth)
 {
     menuMinWidth_ = minWidth;
     menuMaxWidth_ = std::max(minWidth, maxWidth);
@@ -150,6 +150,7 @@ void PopupMenuButtonBase::openMenu()
         menu_->deleteLater();
     }
     const LKTheme& theme = currentLKTheme();
+    const PageMetrics metrics;
     auto* menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("popupMenu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
@@ -160,10 +161,10 @@ void PopupMenuButtonBase::openMenu()
                        "QMenu::item:selected { background: %5; }"
                        "QMenu::item:checked { font-weight: 600; }")
             .arg(theme.cardBg().name(), theme.dividerLine().name(), theme.t1().name())
-            .arg(static_cast<int>(kItemHeight) - 8)
+            .arg(metrics.hi(kItemHeight) - 8)
             .arg(hover.name()));
-    menu->setMinimumWidth(popupMenuScaled(menuMinWidth_));
-    menu->setMaximumWidth(popupMenuScaled(menuMaxWidth_));
+    menu->setMinimumWidth(metrics.wi(menuMinWidth_));
+    menu->setMaximumWidth(metrics.wi(menuMaxWidth_));
     QAction* current = nullptr;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         QAction* action = menu->addAction(entries[i].icon, entries[i].text);
@@ -187,7 +188,7 @@ void PopupMenuButtonBase::openMenu()
     });
     menu_ = menu;
     setOpen(true);
-    menu->popup(mapToGlobal(QPoint(0, height() + menuOffset_)), current);
+    menu->popup(mapToGlobal(QPoint(0, height() + metrics.hi(menuOffset_))), current);
 }
 
 void PopupMenuButtonBase::paintEvent(QPaintEvent*)

@@ -33,14 +33,15 @@ public:
     static constexpr double kMinSize = 30; // (r)
     static constexpr double kMaxWidth = 80; // (r)
     static constexpr double kArrowSize = 14; // (r)
-    static constexpr double kItemHeight = 32;
+    static constexpr double kItemHeight = 32; // (height factor)
 
     // The widget shown before the arrow (taken over; it never takes clicks).
     void setChild(QWidget* child);
     [[nodiscard]] QWidget* child() const { return child_; }
-    // Gap between the button's bottom and the menu, and the menu's width bounds.
-    void setMenuOffset(int offset) { menuOffset_ = offset; }
-    void setMenuWidth(int minWidth, int maxWidth);
+    // Gap between the button's bottom and the menu (design units, height
+    // factor), and the menu's width bounds (design units, width factor).
+    void setMenuOffset(double offset) { menuOffset_ = offset; }
+    void setMenuWidth(double minWidth, double maxWidth);
 
     [[nodiscard]] bool isMenuOpen() const { return open_; }
     // The open menu, else null.
@@ -68,9 +69,9 @@ private:
     QWidget* arrow_ = nullptr;
     QPointer<QMenu> menu_;
     bool open_ = false;
-    int menuOffset_ = 0;
-    int menuMinWidth_ = 40;
-    int menuMaxWidth_ = 100;
+    double menuOffset_ = 0;
+    double menuMinWidth_ = 40;
+    double menuMaxWidth_ = 100;
 };
 
 // The choices a menu showed last, and the handler a choice goes to by index.

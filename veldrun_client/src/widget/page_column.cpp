@@ -105,10 +105,11 @@ void PageColumn::fitContent()
     content_->setFixedWidth(maxWidth_ > 0 ? std::min(maxWidth_, available) : available);
 }
 
-QWidget* buildSectionTitle(const PageContext& context, Message title, QWidget* parent)
+QWidget* buildSectionTitle(const PageContext& context, Message title, QWidget* parent, Lengths lengths)
 {
     auto* row = new QWidget(parent);
-    auto* bar = new RoundedPanel(context, 2, row);
+    auto* bar = new RoundedPanel(context, 2, row, lengths);
+    bar->setObjectName(QStringLiteral("sectionTitleBar"));
     bar->setFill([](const QRectF&, const QPalette& palette) { return QBrush(palette.color(QPalette::Link)); });
     auto* text = new PageLabel(context, title, 16, 700, row);
     auto* layout = new QHBoxLayout(row);
@@ -116,17 +117,18 @@ QWidget* buildSectionTitle(const PageContext& context, Message title, QWidget* p
     layout->addWidget(bar, 0, Qt::AlignVCenter);
     layout->addWidget(text, 0, Qt::AlignVCenter);
     layout->addStretch(1);
-    followScale(row, context, [bar, layout](const PageMetrics& metrics) {
+    applyLengths(row, context, lengths, [bar, layout](const PageMetrics& metrics) {
         bar->setFixedSize(metrics.wi(4), metrics.hi(16));
         layout->setSpacing(metrics.wi(8));
     });
     return row;
 }
 
-QWidget* buildGap(const PageContext& context, double height, QWidget* parent)
+QWidget* buildGap(const PageContext& context, double height, QWidget* parent, Lengths lengths)
 {
     auto* gap = new QWidget(parent);
-    followScale(gap, context, [gap, height](const PageMetrics& metrics) { gap->setFixedHeight(metrics.hi(height)); });
+    applyLengths(gap, context, lengths,
+                 [gap, height](const PageMetrics& metrics) { gap->setFixedHeight(metrics.hi(height)); });
     return gap;
 }
 

@@ -2,6 +2,7 @@
 // How a page lays out its body: under its bar, in a scrolling column, with
 // section titles and gaps in design units.
 
+#include "veldrun_client/src/core/page_metrics.h"
 #include "veldrun_client/src/widget/page_text.h"
 
 #include <QMargins>
@@ -16,7 +17,6 @@ class QVBoxLayout;
 namespace veldrun {
 
 class PageContext;
-class PageMetrics;
 
 // What a page holds fixed around its body besides the bar.
 struct UnderBarParts {
@@ -56,10 +56,12 @@ private:
     int maxWidth_ = 0;
 };
 
-// A primary bar 4 wide and 16 high, then the title in 16 bold.
-QWidget* buildSectionTitle(const PageContext& context, Message title, QWidget* parent);
+// A primary bar 4 wide and 16 high with corners of 2, 8 before the title in
+// 16 bold; the bar and its gap in `lengths`, the title in design units.
+QWidget* buildSectionTitle(const PageContext& context, Message title, QWidget* parent,
+                           Lengths lengths = Lengths::design);
 
-// A vertical gap of `height` design units.
-QWidget* buildGap(const PageContext& context, double height, QWidget* parent);
+// A vertical gap of `height` design units or logical pixels.
+QWidget* buildGap(const PageContext& context, double height, QWidget* parent, Lengths lengths = Lengths::design);
 
 } // namespace veldrun

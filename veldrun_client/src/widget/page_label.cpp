@@ -54,6 +54,16 @@ void followScale(QWidget* piece, const std::function<void(const PageMetrics&)>& 
     QObject::connect(&metrics.scale(), &toolkit::ScreenScale::changed, piece, [apply, metrics] { apply(metrics); });
 }
 
+void applyLengths(QWidget* piece, const PageContext& context, Lengths lengths,
+                  const std::function<void(const PageMetrics&)>& apply)
+{
+    if (lengths == Lengths::design) {
+        followScale(piece, context, apply);
+    } else {
+        apply(context.metrics(lengths));
+    }
+}
+
 void addScaledSpacing(QBoxLayout* layout, QWidget* owner, const std::function<int(const PageMetrics&)>& length)
 {
     auto* gap = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Minimum);
@@ -89,12 +99,17 @@ QFont sizedFont(QFont font, const PageMetrics& metrics, double fontSize, int wei
     return font;
 }
 
-PageLabel::PageLabel(const PageContext& context, Message message, double fontSize, int weight, QWidget* parent)
-    : QLabel(parent), context_(context), fontSize_(fontSize), weight_(weight)
+PageLabel::PageLabel(const PageContext& context, Message message, double fontSize, int weight, QWidget* parent,
+                     Lengths lengths)
+    : QLabel(parent),
+      context_(context),
+      fontSize_(fontSize),
+      weight_(weight),
+      lengths_(lengths)
 {
     heights_.fill({-1, 0});
     setTextFormat(Qt::PlainText);
-    followScale(this, context_, [this](const PageMetrics&) { applyFont(); });
+    applyLengths(this, context_, lengths_, [this](const PageMetrics&) { applyFont(); });
     setMessage(message);
 }
 
@@ -213,7 +228,7 @@ void PageLabel::resizeEvent(QResizeEvent* event)
 
 void PageLabel::applyFont()
 {
-    QFont font = sizedFont(this->font(), context_.metrics(), fontSize_, weight_);
+    QFont font = sizedFont(this->font(), context_.metrics(lengths_), fontSize_, weight_);
     if (!family_.isEmpty()) {
         font.setFamily(family_);
     }

@@ -38,6 +38,10 @@ void showToast(const PageContext& context, const QString& text);
 void followScale(QWidget* piece, const PageContext& context, const std::function<void(const PageMetrics&)>& apply);
 // The same for a kit piece built without a page's context: the window's metrics.
 void followScale(QWidget* piece, const std::function<void(const PageMetrics&)>& apply);
+// Runs `apply` with the metrics of `lengths`: design lengths now and on every
+// change of the window's scale (followScale), logical pixels once.
+void applyLengths(QWidget* piece, const PageContext& context, Lengths lengths,
+                  const std::function<void(const PageMetrics&)>& apply);
 // Adds a gap to `layout` whose length, `length` of the metrics, follows the
 // window's scale while `owner` lives:
 //   addScaledSpacing(column, this, [](const PageMetrics& m) { return m.hi(12); });
@@ -49,13 +53,14 @@ void refitOnScale(QWidget* piece);
 // `font` at a design size and weight.
 [[nodiscard]] QFont sizedFont(QFont font, const PageMetrics& metrics, double fontSize, int weight);
 
-// One line of text in a design size and weight and a palette role (window
-// text unless set), from the catalogue or plain. With `shrinkToFit` a text
-// wider than the label is drawn smaller until it fits.
+// One line of text in a design size (or logical pixels) and weight and a
+// palette role (window text unless set), from the catalogue or plain. With
+// `shrinkToFit` a text wider than the label is drawn smaller until it fits.
 class PageLabel : public QLabel {
     Q_OBJECT
 public:
-    PageLabel(const PageContext& context, Message message, double fontSize, int weight, QWidget* parent);
+    PageLabel(const PageContext& context, Message message, double fontSize, int weight, QWidget* parent,
+              Lengths lengths = Lengths::design);
 
     void setMessage(Message message);
     void setPlainText(const QString& text);
@@ -101,6 +106,7 @@ private:
     Message message_ = nullptr;
     double fontSize_;
     int weight_;
+    Lengths lengths_;
     QString family_;
     bool shrink_ = false;
     mutable HeightInputs heightInputs_;

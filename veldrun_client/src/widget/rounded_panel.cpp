@@ -10,10 +10,11 @@
 
 namespace veldrun {
 
-RoundedPanel::RoundedPanel(const PageContext& context, double radius, QWidget* parent)
+RoundedPanel::RoundedPanel(const PageContext& context, double radius, QWidget* parent, Lengths lengths)
     : QWidget(parent),
       context_(context),
-      radius_(radius)
+      radius_(radius),
+      lengths_(lengths)
 {
     setFill([](const QRectF&, const QPalette& palette) { return QBrush(palette.color(QPalette::Base)); });
     // Panels paint, and often measure, in design lengths.
@@ -49,7 +50,7 @@ void RoundedPanel::setClickable(bool clickable)
 
 void RoundedPanel::paintEvent(QPaintEvent* /*event*/)
 {
-    const PageMetrics metrics = context_.metrics();
+    const PageMetrics metrics = context_.metrics(lengths_);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const double radius = metrics.r(radius_);

@@ -1,7 +1,9 @@
 #pragma once
 // A rounded rectangle behind its children, with an optional hairline border
-// and soft shadow. A clickable panel takes Tab, Enter and Space and shows
-// the pointing hand.
+// and soft shadow, its radius and shadow in design units or logical pixels.
+// A clickable panel takes Tab, Enter and Space and shows the pointing hand.
+
+#include "veldrun_client/src/core/page_metrics.h"
 
 #include <QBrush>
 #include <QColor>
@@ -19,11 +21,12 @@ public:
     using Fill = std::function<QBrush(const QRectF& box, const QPalette& palette)>;
     using Border = std::function<QColor(const QPalette& palette)>;
 
-    RoundedPanel(const PageContext& context, double radius, QWidget* parent);
+    RoundedPanel(const PageContext& context, double radius, QWidget* parent, Lengths lengths = Lengths::design);
 
     void setFill(Fill fill);
     void setBorder(Border border);
-    // A shadow `offset` design units down, blurred over `blur`, in `color`.
+    // A shadow `offset` down, blurred over `blur`, in `color`; the lengths
+    // in the panel's.
     void setShadow(QColor color, double offset, double blur);
     void setClickable(bool clickable);
 
@@ -39,6 +42,7 @@ protected:
 private:
     const PageContext& context_;
     double radius_;
+    Lengths lengths_;
     Fill fill_;
     Border border_;
     QColor shadow_;

@@ -1,7 +1,6 @@
 #include "veldrun_client/src/widget/shrink_icon_button.h"
 
 #include "toolkit/src/guard.h"
-#include "toolkit/src/screen_scale.h"
 #include "veldrun_client/src/provider/theme_provider.h"
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_label.h"
@@ -117,6 +116,13 @@ void ShrinkIconButton::setIconSize(double size)
     update();
 }
 
+void ShrinkIconButton::setLengths(Lengths lengths)
+{
+    lengths_ = lengths;
+    updateGeometry();
+    update();
+}
+
 void ShrinkIconButton::setBackground(std::optional<QColor> background)
 {
     if (background == background_) {
@@ -157,12 +163,12 @@ QColor ShrinkIconButton::labelColor() const
 
 int ShrinkIconButton::iconPixels() const
 {
-    return shrinkButtonPixels(toolkit::ScreenScale::instance().r(iconSize_));
+    return shrinkButtonPixels(PageMetrics(lengths_).r(iconSize_));
 }
 
 int ShrinkIconButton::padding() const
 {
-    return shrinkButtonPixels(toolkit::ScreenScale::instance().r(padding_));
+    return shrinkButtonPixels(PageMetrics(lengths_).r(padding_));
 }
 
 QSize ShrinkIconButton::iconBox() const
@@ -187,7 +193,7 @@ QSize ShrinkIconButton::iconBox() const
 QFont ShrinkIconButton::labelFont() const
 {
     QFont labelFont = font();
-    labelFont.setPixelSize(std::max(1, shrinkButtonPixels(toolkit::ScreenScale::instance().sp(kLabelSize))));
+    labelFont.setPixelSize(std::max(1, shrinkButtonPixels(PageMetrics(lengths_).sp(kLabelSize))));
     return labelFont;
 }
 

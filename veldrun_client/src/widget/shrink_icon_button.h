@@ -2,6 +2,8 @@
 // A compact icon button: a glyph of the icon font or an image asset, with an
 // optional small label under it.
 
+#include "veldrun_client/src/core/page_metrics.h"
+
 #include <QAbstractButton>
 #include <QColor>
 #include <QString>
@@ -40,6 +42,9 @@ public:
     void setPadding(double padding);
     // Icon size, design units (r); 22 unless set.
     void setIconSize(double size);
+    // What the icon size, padding and label size are in; design units
+    // unless set.
+    void setLengths(Lengths lengths);
     // A rounded fill behind the icon (a highlighted choice); none: clear.
     void setBackground(std::optional<QColor> background);
     [[nodiscard]] const std::optional<QColor>& background() const { return background_; }
@@ -67,6 +72,7 @@ private:
     std::optional<QColor> background_;
     double padding_ = kPadding;
     double iconSize_ = kIconSize;
+    Lengths lengths_ = Lengths::design;
     QString label_;
     std::function<void()> onPressed_;
 };

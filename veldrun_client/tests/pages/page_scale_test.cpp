@@ -97,8 +97,7 @@ TEST_F(PageScaleTest, PiecesFollowTheWindowAcrossTheShells)
 {
     const QString stock = AppLocations::stockDetail(double_.state().stockCodes().front());
     const Row rows[] = {
-        {"set-up button", QStringLiteral("/target-train-config/custom"), "enterTrainingButton", height(50)},
-        {"set-up stock tile", QStringLiteral("/target-train-config/custom"), "stockTile", height(72)},
+        {"setting bar", stock, "settingBarRow", height(32)},
         {"setting bar title", stock, "settingBarTitle", fontSize(11)},
         {"quote header price", stock, "quoteClose", fontSize(28)},
         {"quote header figure", stock, "quoteFigureValue1", fontSize(12)},

@@ -1,7 +1,7 @@
 #pragma once
 // What a button looks like, read from its picture: the colour that fills
-// most of it, whether its fill has a pill's round ends, whether it draws a
-// line along its edge.
+// most of it, whether it paints a colour at all, whether its fill has a
+// pill's round ends, whether it draws a line along its edge.
 
 #include <QColor>
 #include <QHash>
@@ -43,6 +43,20 @@ namespace veldrun::testing {
         }
     }
     return true;
+}
+
+// Whether some pixel is exactly `colour` (a text's solid strokes are).
+[[nodiscard]] inline bool paintsColour(QWidget& widget, const QColor& colour)
+{
+    const QImage image = widget.grab().toImage();
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixel(x, y) == colour.rgba()) {
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 // Whether something is drawn along the middle of the left and top edges

@@ -47,12 +47,14 @@ public:
             texts.back() += textItem.text();
         } else {
             texts.append(textItem.text());
+            starts.push_back(start);
         }
         lastEnd_ = end;
     }
     Type type() const override { return QPaintEngine::User; }
 
     QStringList texts;
+    std::vector<QPointF> starts; // one per text
 
 private:
     QPointF lastEnd_;
@@ -65,6 +67,7 @@ public:
 
     QPaintEngine* paintEngine() const override { return &engine_; }
     [[nodiscard]] QStringList texts() const { return engine_.texts; }
+    [[nodiscard]] const std::vector<QPointF>& starts() const { return engine_.starts; }
 
 protected:
     int metric(PaintDeviceMetric metric) const override
@@ -110,6 +113,21 @@ QStringList paintedTexts(QWidget* widget)
     TextOnlyDevice device(widget->size());
     widget->render(&device, QPoint(), QRegion(), QWidget::DrawChildren);
     return device.texts();
+}
+
+std::vector<PaintedText> paintedTextPlaces(QWidget* widget)
+{
+    if (widget == nullptr) {
+        return {};
+    }
+    TextOnlyDevice device(widget->size());
+    widget->render(&device, QPoint(), QRegion(), QWidget::DrawChildren);
+    std::vector<PaintedText> places;
+    const QStringList texts = device.texts();
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        places.push_back({texts[i], device.starts()[static_cast<std::size_t>(i)]});
+    }
+    return places;
 }
 
 } // namespace veldrun::testing

@@ -3,7 +3,10 @@
 // children included, item views' rows too), read from a paint engine that
 // keeps only the text.
 
+#include <QPointF>
 #include <QStringList>
+
+#include <vector>
 
 class QWidget;
 
@@ -12,5 +15,12 @@ namespace veldrun::testing {
 // Every text drawn when `widget` paints itself and its visible children,
 // in drawing order (a text broken over lines comes as its pieces).
 [[nodiscard]] QStringList paintedTexts(QWidget* widget);
+
+// The same with where each starts on its baseline, in `widget`'s pixels.
+struct PaintedText {
+    QString text;
+    QPointF baseline;
+};
+[[nodiscard]] std::vector<PaintedText> paintedTextPlaces(QWidget* widget);
 
 } // namespace veldrun::testing

@@ -73,7 +73,8 @@ TEST_F(DialogCardTest, WidthStaysInsideTheWindowWhereTheFrameSaysSo)
         {"remove", &DialogCard::removeFrame, 393, [](const PageMetrics& m) { return m.ri(300); }},
         {"remove", &DialogCard::removeFrame, 300,
          [](const PageMetrics& m) { return std::min(m.ri(300), 300 - 2 * m.ri(24)); }},
-        {"welcome", &DialogCard::welcomeFrame, 393, [](const PageMetrics& m) { return 393 - 2 * m.wi(24); }},
+        // The welcome reaches the window's edges up to 400 px.
+        {"welcome", &DialogCard::welcomeFrame, 393, [](const PageMetrics&) { return 393; }},
         {"welcome", &DialogCard::welcomeFrame, 1200, [](const PageMetrics&) { return 400; }},
         // Fixed frames keep their design width.
         {"profile", [] { return DialogCard::profileFrame(340); }, 300, [](const PageMetrics& m) { return m.ri(340); }},

@@ -2,6 +2,7 @@
 
 #include "veldrun_client/generated/s.h"
 #include "veldrun_client/src/chart/training_figures.h"
+#include "veldrun_client/src/core/page_metrics.h"
 #include "veldrun_client/src/model/stock/training_session_model.h"
 #include "veldrun_client/src/widget/page_text.h"
 
@@ -13,12 +14,14 @@ namespace veldrun {
 
 namespace {
 
-// Design sizes of the centre's history row.
+// Design sizes of the centre's history row; the gaps between its lines
+// (4 under the title, 2 under the time and under the rate) are heights.
 constexpr double kHistoryTitleText = 16.0;
 constexpr double kHistorySmallText = 12.0;
 constexpr double kHistoryRateText = 18.0;
 constexpr double kHistoryAmountText = 14.0;
-constexpr double kHistoryLineGap = 3.0;
+constexpr double kHistoryTitleGap = 4.0;
+constexpr double kHistoryLineGap = 2.0;
 constexpr double kHistoryColumnGap = 12.0;
 
 struct HistoryFonts {
@@ -76,9 +79,11 @@ QVariant trainingHistoryRowData(const TrainingSessionModel& session, int role)
 int TrainingHistoryDelegate::contentHeight(const QStyleOptionViewItem& option, const QModelIndex& /*index*/) const
 {
     const HistoryFonts fonts = historyFonts(option.font);
+    const PageMetrics metrics;
     const int left = QFontMetrics(fonts.title).height() + 2 * QFontMetrics(fonts.small).height() +
-                     2 * designPx(kHistoryLineGap);
-    const int right = QFontMetrics(fonts.rate).height() + QFontMetrics(fonts.amount).height();
+        metrics.hi(kHistoryTitleGap) + metrics.hi(kHistoryLineGap);
+    const int right =
+        QFontMetrics(fonts.rate).height() + metrics.hi(kHistoryLineGap) + QFontMetrics(fonts.amount).height();
     return std::max(left, right);
 }
 
@@ -97,25 +102,26 @@ void TrainingHistoryDelegate::paintContent(QPainter& painter, const QRect& conte
     // The result column takes what its figures need; the rest is the left's.
     const int resultWidth = std::max(QFontMetrics(fonts.rate).horizontalAdvance(rate),
                                      QFontMetrics(fonts.amount).horizontalAdvance(amount));
+    const PageMetrics metrics;
+    const int lineGap = metrics.hi(kHistoryLineGap);
     const int rateHeight = QFontMetrics(fonts.rate).height();
     const int amountHeight = QFontMetrics(fonts.amount).height();
-    const int resultTop = content.top() + (content.height() - rateHeight - amountHeight) / 2;
+    const int resultTop = content.top() + (content.height() - rateHeight - lineGap - amountHeight) / 2;
     const QRect rateBox(content.right() + 1 - resultWidth, resultTop, resultWidth, rateHeight);
     drawLine(painter, rateBox, rate, fonts.rate, result, Qt::AlignRight);
-    drawLine(painter, QRect(rateBox.left(), rateBox.bottom() + 1, resultWidth, amountHeight), amount, fonts.amount,
-             result, Qt::AlignRight);
+    drawLine(painter, QRect(rateBox.left(), rateBox.bottom() + 1 + lineGap, resultWidth, amountHeight), amount,
+             fonts.amount, result, Qt::AlignRight);
 
     const int leftWidth = std::max(0, rateBox.left() - designPx(kHistoryColumnGap) - content.left());
-    const int gap = designPx(kHistoryLineGap);
     const int titleHeight = QFontMetrics(fonts.title).height();
     const int smallHeight = QFontMetrics(fonts.small).height();
     const QColor grey = option.palette.color(QPalette::PlaceholderText);
     QRect line(content.left(), content.top(), leftWidth, titleHeight);
     drawLine(painter, line, index.data(HistoryTitleRole).toString(), fonts.title,
              option.palette.color(QPalette::WindowText), Qt::AlignLeft);
-    line = QRect(content.left(), line.bottom() + 1 + gap, leftWidth, smallHeight);
+    line = QRect(content.left(), line.bottom() + 1 + metrics.hi(kHistoryTitleGap), leftWidth, smallHeight);
     drawLine(painter, line, index.data(HistoryTimeRole).toString(), fonts.small, grey, Qt::AlignLeft);
-    line.moveTop(line.bottom() + 1 + gap);
+    line.moveTop(line.bottom() + 1 + lineGap);
     drawLine(painter, line, index.data(HistoryKindRole).toString(), fonts.small, grey, Qt::AlignLeft);
 }
 

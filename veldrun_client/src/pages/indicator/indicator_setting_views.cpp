@@ -24,7 +24,7 @@ namespace veldrun {
 namespace {
 
 constexpr double kViewSide = 16;
-constexpr double kValueWidth = 60;
+constexpr double kValueWidth = 60; // design units, width factor
 
 // A row of the views: `content` laid out from left to right.
 IndicatorRowFrame* settingRow(const PageContext& context, QWidget* parent)
@@ -138,7 +138,7 @@ void StepperIndicatorSetting::buildRows(int count, const QString& saveText)
         row.plus->setGlyph(material_icons::add);
         row.plus->setObjectName(QStringLiteral("settingPlus_") + suffix);
         followScale(row.value, context_,
-                    [value = row.value](const PageMetrics& metrics) { value->setFixedWidth(metrics.ri(kValueWidth)); });
+                    [value = row.value](const PageMetrics& metrics) { value->setFixedWidth(metrics.wi(kValueWidth)); });
         auto* layout = static_cast<QHBoxLayout*>(frame->layout());
         layout->addWidget(row.name, 1);
         layout->addWidget(row.minus);

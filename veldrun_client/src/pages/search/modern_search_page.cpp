@@ -64,7 +64,6 @@ public:
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::TabFocus);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        refitOnScale(this);
     }
 
     [[nodiscard]] QString title() const { return (S::current().*title_)(); }
@@ -72,7 +71,7 @@ public:
 
     [[nodiscard]] QSize sizeHint() const override
     {
-        const PageMetrics metrics = context_.metrics();
+        const PageMetrics metrics = searchMetrics();
         const int text = QFontMetrics(titleFont()).height() + QFontMetrics(subtitleFont()).height();
         return {metrics.wi(300), 2 * metrics.hi(kCardPadding) + std::max(metrics.hi(30), text)};
     }
@@ -84,7 +83,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const LKTheme& theme = currentLKTheme();
-        const PageMetrics metrics = context_.metrics();
+        const PageMetrics metrics = searchMetrics();
         paintFrame(painter, metrics.r(kCardRadius), theme.isDark() ? QColor(0xFF2F2F2Fu) : QColor(0xFFE3E6E9u),
                    theme.cardBg());
 
@@ -115,8 +114,8 @@ protected:
     }
 
 private:
-    [[nodiscard]] QFont titleFont() const { return sizedFont(font(), context_.metrics(), 15, 700); }
-    [[nodiscard]] QFont subtitleFont() const { return sizedFont(font(), context_.metrics(), 12, 400); }
+    [[nodiscard]] QFont titleFont() const { return sizedFont(font(), searchMetrics(), 15, 700); }
+    [[nodiscard]] QFont subtitleFont() const { return sizedFont(font(), searchMetrics(), 12, 400); }
 
     const PageContext& context_;
     Message title_;
@@ -149,7 +148,7 @@ ModernSearchPage::ModernSearchPage(const PageContext& context, QWidget* parent)
     // window is lost on the way in).
     onFirstShow(this, [this] { field_->lineEdit()->setFocus(Qt::OtherFocusReason); });
 
-    followScale(this, context_, [this](const PageMetrics&) { applyMetrics(); });
+    applyMetrics();
     refreshHistory();
     refresh();
 }
@@ -160,7 +159,7 @@ void ModernSearchPage::buildAppBar()
     appBar_ = new QWidget(this);
     appBar_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     field_ = new SearchField(context_, QStringLiteral("searchInput"), &S::searchStockCodeOrSymbol, appBar_);
-    cancel_ = new AppButton(AppButton::Kind::text, &S::cancel, appBar_, AppButton::searchStyle());
+    cancel_ = new AppButton(AppButton::Kind::text, &S::cancel, appBar_, AppButton::logical(AppButton::searchStyle()));
     cancel_->setDesignSize(36, 15);
     cancel_->setColour(searchToneColour(SearchTone::primary));
     cancel_->setObjectName(QStringLiteral("searchCancelButton"));
@@ -187,7 +186,7 @@ QWidget* ModernSearchPage::buildDefaultView()
     recommendTitle_ =
         new SearchText(context_, &S::recommendedTraining, search_page::kSectionFontSize, 700, SearchTone::t1, content_);
     column->addWidget(recommendTitle_);
-    column->addWidget(buildGap(context_, 16, content_));
+    column->addWidget(buildGap(context_, 16, content_, Lengths::logical));
     const struct {
         const char* name;
         Message title;
@@ -206,7 +205,7 @@ QWidget* ModernSearchPage::buildDefaultView()
         const TrainType type = card.type;
         connect(item, &QAbstractButton::clicked, this, [this, type] { startTraining(type); });
         column->addWidget(item);
-        column->addWidget(buildGap(context_, 12, content_));
+        column->addWidget(buildGap(context_, 12, content_, Lengths::logical));
     }
     column->addStretch(1);
     // The page paints its own background.
@@ -232,7 +231,7 @@ QWidget* ModernSearchPage::buildHistoryBlock()
     header->addWidget(recentTitle_, 1);
     header->addWidget(clear);
     historyColumn->addLayout(header);
-    historyColumn->addWidget(buildGap(context_, 8, historyBlock_));
+    historyColumn->addWidget(buildGap(context_, 8, historyBlock_, Lengths::logical));
     chips_ = new HistoryChips(context_, historyBlock_);
     chips_->onClick = [this](int index) {
         if (index >= 0 && index < static_cast<int>(history_.size())) {
@@ -240,7 +239,7 @@ QWidget* ModernSearchPage::buildHistoryBlock()
         }
     };
     historyColumn->addWidget(chips_);
-    historyColumn->addWidget(buildGap(context_, 32, historyBlock_));
+    historyColumn->addWidget(buildGap(context_, 32, historyBlock_, Lengths::logical));
     return historyBlock_;
 }
 
@@ -268,7 +267,7 @@ ModernSearchPage::~ModernSearchPage()
 
 void ModernSearchPage::applyMetrics()
 {
-    const PageMetrics metrics = context_.metrics();
+    const PageMetrics metrics = searchMetrics();
     appBar_->layout()->setContentsMargins(metrics.wi(16), metrics.hi(8), metrics.wi(4), metrics.hi(8));
     static_cast<QBoxLayout*>(appBar_->layout())->setSpacing(metrics.wi(8));
     content_->layout()->setContentsMargins(metrics.margins(20, 20, 20, 20));

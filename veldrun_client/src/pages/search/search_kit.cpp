@@ -57,13 +57,13 @@ public:
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& /*index*/) const override
     {
-        return {option.rect.width(), context_.metrics().hi(kRowHeight)};
+        return {option.rect.width(), searchMetrics().hi(kRowHeight)};
     }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         const LKTheme& theme = currentLKTheme();
-        const PageMetrics metrics = context_.metrics();
+        const PageMetrics metrics = searchMetrics();
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
         if (option.state & (QStyle::State_MouseOver | QStyle::State_HasFocus)) {
@@ -105,7 +105,7 @@ AppButton::Colour searchToneColour(SearchTone tone)
 AppButton* searchIconButton(char16_t glyph, double iconSize, SearchTone tone, Message tip, QWidget* parent,
                             double padding)
 {
-    auto* button = new AppButton(AppButton::Kind::icon, tip, parent, AppButton::searchStyle());
+    auto* button = new AppButton(AppButton::Kind::icon, tip, parent, AppButton::logical(AppButton::searchStyle()));
     button->setGlyph(glyph);
     button->setIconDesign(iconSize, padding);
     button->setColour(searchToneColour(tone));
@@ -185,7 +185,6 @@ SearchText::SearchText(const PageContext& context, Message message, double fontS
       tone_(tone)
 {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    refitOnScale(this);
     setMessage(message);
 }
 
@@ -208,7 +207,7 @@ void SearchText::setPlainText(const QString& text)
 
 QFont SearchText::textFont() const
 {
-    return sizedFont(font(), context_.metrics(), fontSize_, weight_);
+    return sizedFont(font(), searchMetrics(), fontSize_, weight_);
 }
 
 QSize SearchText::sizeHint() const
@@ -276,7 +275,7 @@ SearchField::SearchField(const PageContext& context, const QString& name, Messag
     row->setSpacing(0);
     row->addWidget(edit_, 1);
     row->addWidget(clear_);
-    followScale(this, context_, [this](const PageMetrics&) { applyMetrics(); });
+    applyMetrics();
 }
 
 void SearchField::setClearVisible(bool visible)
@@ -286,13 +285,13 @@ void SearchField::setClearVisible(bool visible)
 
 QSize SearchField::sizeHint() const
 {
-    const PageMetrics metrics = context_.metrics();
+    const PageMetrics metrics = searchMetrics();
     return {metrics.wi(240), metrics.hi(search_kit::kFieldHeight)};
 }
 
 void SearchField::applyMetrics()
 {
-    const PageMetrics metrics = context_.metrics();
+    const PageMetrics metrics = searchMetrics();
     setFixedHeight(metrics.hi(search_kit::kFieldHeight));
     // Room for the search icon before the text.
     layout()->setContentsMargins(metrics.wi(10 + search_kit::kFieldIconSize + 8), 0, metrics.wi(4), 0);
@@ -306,7 +305,7 @@ void SearchField::paintEvent(QPaintEvent* /*event*/)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const LKTheme& theme = currentLKTheme();
-    const PageMetrics metrics = context_.metrics();
+    const PageMetrics metrics = searchMetrics();
     QPainterPath path;
     const double radius = metrics.r(search_kit::kFieldRadius);
     path.addRoundedRect(QRectF(rect()), radius, radius);
@@ -348,7 +347,6 @@ SearchResultsView::SearchResultsView(const PageContext& context, RowStyle style,
     list_->viewport()->setAutoFillBackground(false);
     list_->setAutoFillBackground(false);
     list_->setItemDelegate(new search_kit::RowDelegate(context, style, list_));
-    refitOnScale(list_); // the rows' height is a design length
     model_ = new QStandardItemModel(this);
     list_->setModel(model_);
     connect(list_, &QListView::clicked, this, [this](const QModelIndex& index) { emit rowClicked(index.row()); });
@@ -429,10 +427,7 @@ HistoryChips::HistoryChips(const PageContext& context, QWidget* parent) : QWidge
     setCursor(Qt::PointingHandCursor);
     setMouseTracking(true);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    followScale(this, context_, [this](const PageMetrics&) {
-        fitHeight();
-        update();
-    });
+    fitHeight();
 }
 
 void HistoryChips::setNames(QStringList names)
@@ -471,7 +466,7 @@ int HistoryChips::heightAt(int width) const
 
 QSize HistoryChips::sizeHint() const
 {
-    return {context_.metrics().wi(300), heightAt(width())};
+    return {searchMetrics().wi(300), heightAt(width())};
 }
 
 QSize HistoryChips::minimumSizeHint() const
@@ -484,7 +479,7 @@ void HistoryChips::paintEvent(QPaintEvent* /*event*/)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const LKTheme& theme = currentLKTheme();
-    const PageMetrics metrics = context_.metrics();
+    const PageMetrics metrics = searchMetrics();
     const QFont font = chipFont();
     painter.setFont(font);
     const std::vector<QRect> rects = layoutChips(width());
@@ -538,7 +533,7 @@ void HistoryChips::leaveEvent(QEvent* /*event*/)
 
 QFont HistoryChips::chipFont() const
 {
-    return sizedFont(font(), context_.metrics(), search_kit::kChipFontSize, 400);
+    return sizedFont(font(), searchMetrics(), search_kit::kChipFontSize, 400);
 }
 
 int HistoryChips::chipAt(QPoint point) const
@@ -554,7 +549,7 @@ int HistoryChips::chipAt(QPoint point) const
 
 std::vector<QRect> HistoryChips::layoutChips(int width) const
 {
-    const PageMetrics metrics = context_.metrics();
+    const PageMetrics metrics = searchMetrics();
     const QFontMetrics fm(chipFont());
     const int spacingX = metrics.wi(search_kit::kChipSpacing);
     const int spacingY = metrics.hi(search_kit::kChipSpacing);

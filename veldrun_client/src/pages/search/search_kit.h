@@ -1,10 +1,11 @@
 #pragma once
 // Pieces of the stock search page, the target set-up page and its stock
-// picker. They paint with the current colour set, take their lengths in
-// design units (read again when the window's scale changes) and re-read
-// catalogue texts on a language switch.
+// picker. They paint with the current colour set, take their lengths and
+// font sizes in logical pixels (searchMetrics: the same in every window)
+// and re-read catalogue texts on a language switch.
 
 #include "veldrun_client/generated/s.h"
+#include "veldrun_client/src/core/page_metrics.h"
 #include "veldrun_client/src/widget/app_button.h"
 
 #include <QAbstractButton>
@@ -31,14 +32,21 @@ class PageContext;
 // A catalogue text, read again on every language switch.
 using Message = QString (S::*)() const;
 
+// The metrics of the search pages' lengths: logical pixels, whatever the
+// window's scale.
+[[nodiscard]] inline PageMetrics searchMetrics()
+{
+    return PageMetrics(Lengths::logical);
+}
+
 // Which colour of the current colour set a piece paints with.
 enum class SearchTone { t1, t2, primary, onPrimary, redAccent };
 
 [[nodiscard]] QColor searchToneColor(const LKTheme& theme, SearchTone tone);
 // The tone of the current colour set, read at each paint (a search AppButton).
 [[nodiscard]] AppButton::Colour searchToneColour(SearchTone tone);
-// A round icon button: `glyph` `iconSize` design units wide with `padding`
-// around it, in `tone`; `tip` (when given) is its tool tip.
+// A round icon button: `glyph` `iconSize` wide with `padding` around it, in
+// `tone`; `tip` (when given) is its tool tip.
 [[nodiscard]] AppButton* searchIconButton(char16_t glyph, double iconSize, SearchTone tone, Message tip,
                                           QWidget* parent, double padding = 8);
 // `title` over `subtitle`, each one line cut with an ellipsis, the pair

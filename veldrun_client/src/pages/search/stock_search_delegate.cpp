@@ -61,10 +61,8 @@ StockSearchDelegate::StockSearchDelegate(const PageContext& context, QWidget* pa
 
     stackUnderBar(this, appBar_, view_);
 
-    followScale(this, context_, [this](const PageMetrics& metrics) {
-        appBar_->layout()->setContentsMargins(metrics.wi(4), metrics.hi(8), metrics.wi(16), metrics.hi(8));
-        static_cast<QBoxLayout*>(appBar_->layout())->setSpacing(metrics.wi(4));
-    });
+    appBar_->layout()->setContentsMargins(4, 8, 16, 8);
+    static_cast<QBoxLayout*>(appBar_->layout())->setSpacing(4);
 
     connect(field_->lineEdit(), &QLineEdit::textChanged, this, &StockSearchDelegate::onQueryChanged);
     setFocusProxy(field_->lineEdit());

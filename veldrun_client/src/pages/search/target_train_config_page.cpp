@@ -37,7 +37,6 @@ public:
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        refitOnScale(this);
     }
 
     void setTexts(QString title, QString subtitle)
@@ -51,7 +50,7 @@ public:
 
     [[nodiscard]] QSize sizeHint() const override
     {
-        const PageMetrics metrics = context_.metrics();
+        const PageMetrics metrics = searchMetrics();
         const int text = QFontMetrics(titleFont()).height() + QFontMetrics(subtitleFont()).height();
         return {metrics.wi(300), std::max(metrics.hi(72), text + 2 * metrics.hi(12))};
     }
@@ -63,7 +62,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const LKTheme& theme = currentLKTheme();
-        const PageMetrics metrics = context_.metrics();
+        const PageMetrics metrics = searchMetrics();
         paintFrame(painter, metrics.r(10), QColor(0xFFE0E0E0u), std::nullopt);
 
         const QRectF inner = QRectF(rect()).adjusted(metrics.w(16), 0, -metrics.w(16), 0);
@@ -76,8 +75,8 @@ protected:
     }
 
 private:
-    [[nodiscard]] QFont titleFont() const { return sizedFont(font(), context_.metrics(), 16, 500); }
-    [[nodiscard]] QFont subtitleFont() const { return sizedFont(font(), context_.metrics(), 14, 400); }
+    [[nodiscard]] QFont titleFont() const { return sizedFont(font(), searchMetrics(), 16, 500); }
+    [[nodiscard]] QFont subtitleFont() const { return sizedFont(font(), searchMetrics(), 14, 400); }
 
     const PageContext& context_;
     char16_t glyph_;
@@ -95,9 +94,8 @@ public:
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        refitOnScale(this);
     }
-    [[nodiscard]] QSize sizeHint() const override { return context_.metrics().size(300, 50); }
+    [[nodiscard]] QSize sizeHint() const override { return searchMetrics().size(300, 50); }
     [[nodiscard]] QSize minimumSizeHint() const override { return {0, sizeHint().height()}; }
 
 protected:
@@ -114,7 +112,7 @@ protected:
             fill = fill.lighter(108);
         }
         painter.fillPath(path, fill);
-        painter.setFont(sizedFont(font(), context_.metrics(), 18, 500));
+        painter.setFont(sizedFont(font(), searchMetrics(), 18, 500));
         painter.setPen(Qt::white);
         painter.drawText(rect(), Qt::AlignCenter, text());
     }
@@ -175,7 +173,7 @@ TargetTrainConfigPage::TargetTrainConfigPage(const PageContext& context, QString
     setTabOrder(dateTile_, enter_);
     stockTile_->setFocus(Qt::OtherFocusReason);
 
-    followScale(this, context_, [this](const PageMetrics&) { applyMetrics(); });
+    applyMetrics();
     refresh();
 }
 
@@ -191,7 +189,7 @@ QStringList TargetTrainConfigPage::dateTileTexts() const
 
 void TargetTrainConfigPage::applyMetrics()
 {
-    const PageMetrics metrics = context_.metrics();
+    const PageMetrics metrics = searchMetrics();
     appBar_->layout()->setContentsMargins(metrics.wi(4), metrics.hi(8), metrics.wi(16), metrics.hi(8));
     static_cast<QBoxLayout*>(appBar_->layout())->setSpacing(metrics.wi(4));
     body_->layout()->setContentsMargins(metrics.margins(16, 16, 16, 16));

@@ -42,7 +42,8 @@ constexpr double kCurveChartHeight = 260;
 constexpr double kCurveAxisWidth = 55;
 constexpr double kCurvePlotTop = 12;
 constexpr double kCurveBottomBand = 32;
-constexpr double kCurveTouchPixels = 10;
+// A touched point is found within this many design units (width factor).
+constexpr double kCurveTouchDistance = 10;
 constexpr double kCurveXPad = 0.4;
 
 // A round interval (1, 2 or 5 times a power of ten) giving about five steps.
@@ -97,7 +98,7 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        const double radius = context_.metrics().r(6);
+        const double radius = 6;
         if (isChecked()) {
             painter.setPen(Qt::NoPen);
             painter.setBrush(QColor(0xFF2196F3u));
@@ -407,12 +408,13 @@ private:
 
     void hover(double x)
     {
+        const double reach = context_.metrics().w(kCurveTouchDistance);
         std::optional<int> nearest;
-        double best = kCurveTouchPixels + 1;
+        double best = reach + 1;
         const int n = static_cast<int>(values_.size());
         for (int i = std::max(0, static_cast<int>(std::floor(x_->min()))); i < n && i <= std::ceil(x_->max()); ++i) {
             const double distance = std::abs(chart()->mapToPosition(QPointF(i, values_[i]), line_).x() - x);
-            if (distance <= kCurveTouchPixels && distance < best) {
+            if (distance <= reach && distance < best) {
                 best = distance;
                 nearest = i;
             }
@@ -450,12 +452,13 @@ private:
         QFont bold = sizedFont(this->font(), metrics, 11, 700);
         const QFontMetrics bm(bold);
         const QString text = tooltip(*hovered_);
-        const double w = std::min(120.0, bm.horizontalAdvance(text) + 2 * metrics.w(16));
-        const double h = bm.height() + 2 * metrics.h(8);
+        // 16 by 8 inside, 10 from the point, at most 120 wide: logical pixels.
+        const double w = std::min(120.0, bm.horizontalAdvance(text) + 2 * 16.0);
+        const double h = bm.height() + 2 * 8.0;
         double left = std::clamp(at.x() - w / 2, 0.0, std::max(0.0, viewport()->width() - w));
-        double top = at.y() - metrics.h(10) - h;
+        double top = at.y() - 10 - h;
         if (top < 0) {
-            top = at.y() + metrics.h(10);
+            top = at.y() + 10;
         }
         top = std::clamp(top, 0.0, std::max(0.0, viewport()->height() - h));
         const QRectF box(left, top, w, h);
@@ -541,13 +544,14 @@ private:
 ReturnRateCurve::ReturnRateCurve(const PageContext& context, QWidget* parent) : QWidget(parent), context_(context)
 {
     setObjectName(QStringLiteral("returnRateCurve"));
-    auto* card = new RoundedPanel(context_, 24, this);
+    // The corners of the card, the toggle and its pills are logical pixels.
+    auto* card = new RoundedPanel(context_, 24, this, Lengths::logical);
     card->setFill([](const QRectF&, const QPalette& palette) {
         return QBrush(isDarkPalette(palette) ? palette.color(QPalette::Base) : QColor(Qt::white));
     });
     auto* title = new PageLabel(context_, &S::profitCurve, 15, 700, card);
 
-    auto* toggle = new RoundedPanel(context_, 8, card);
+    auto* toggle = new RoundedPanel(context_, 8, card, Lengths::logical);
     toggle->setObjectName(QStringLiteral("periodToggle"));
     toggle->setFill([](const QRectF&, const QPalette&) { return QBrush(QColor(158, 158, 158, 26)); });
     auto* toggleLayout = new QHBoxLayout(toggle);
@@ -598,10 +602,14 @@ ReturnRateCurve::ReturnRateCurve(const PageContext& context, QWidget* parent) : 
     column->addWidget(scroll_);
     auto* outer = new QVBoxLayout(this);
     outer->addWidget(card);
+    // 16 around the card and 2 inside the toggle on every side, design units
+    // along the width.
     followScale(this, context_, [this, outer, column, toggleLayout](const PageMetrics& metrics) {
-        outer->setContentsMargins(metrics.margins(16, 16, 16, 16));
+        const int outside = metrics.wi(16);
+        outer->setContentsMargins(outside, outside, outside, outside);
         column->setContentsMargins(metrics.margins(10, 20, 10, 20));
-        toggleLayout->setContentsMargins(metrics.margins(2, 2, 2, 2));
+        const int toggleInset = metrics.wi(2);
+        toggleLayout->setContentsMargins(toggleInset, toggleInset, toggleInset, toggleInset);
         chart_->setFixedHeight(metrics.hi(kCurveChartHeight));
         axis_->setFixedHeight(metrics.hi(kCurveChartHeight));
     });

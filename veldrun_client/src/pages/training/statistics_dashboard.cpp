@@ -78,7 +78,8 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        const double radius = context_.metrics().r(20);
+        // Corners of 20 logical pixels.
+        const double radius = 20;
         const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -3);
         QColor shadow = color_;
         shadow.setAlphaF(0.3f);
@@ -111,7 +112,9 @@ StatisticsDashboard::StatisticsDashboard(const PageContext& context, QWidget* pa
     setObjectName(QStringLiteral("statisticsDashboard"));
     const auto large = [&](Message label, const QString& name, double size, QVBoxLayout*& column) {
         column = new QVBoxLayout;
-        column->addWidget(statisticsText(context_, label, 11, 400, statisticsWhite(0.7), this));
+        auto* caption = statisticsText(context_, label, 11, 400, statisticsWhite(0.7), this);
+        caption->setObjectName(name + QStringLiteral("Label"));
+        column->addWidget(caption);
         auto* value = statisticsText(context_, nullptr, size, 700, Qt::white, this, true);
         value->setObjectName(name);
         column->addWidget(value);
@@ -130,6 +133,7 @@ StatisticsDashboard::StatisticsDashboard(const PageContext& context, QWidget* pa
     top->addWidget(badge_, 0, Qt::AlignVCenter);
 
     divider_ = new RoundedPanel(context_, 0, this);
+    divider_->setObjectName(QStringLiteral("dashDivider"));
     divider_->setFill([](const QRectF&, const QPalette&) { return QBrush(statisticsWhite(0.1)); });
     divider_->setFixedHeight(1);
 
@@ -167,8 +171,11 @@ StatisticsDashboard::StatisticsDashboard(const PageContext& context, QWidget* pa
     column->addWidget(divider_);
     column->addWidget(buildGap(context_, 20, this));
     column->addLayout(grid);
+    // 16 outside the card and 24 inside it on every side, design units along
+    // the width.
     followScale(this, context_, [column, grid, rateColumn, profitColumn](const PageMetrics& metrics) {
-        column->setContentsMargins(metrics.margins(16 + 24, 16 + 24, 16 + 24, 16 + 24));
+        const int inset = metrics.wi(16 + 24);
+        column->setContentsMargins(inset, inset, inset, inset);
         grid->setVerticalSpacing(metrics.hi(20));
         rateColumn->setSpacing(metrics.hi(4));
         profitColumn->setSpacing(metrics.hi(4));
@@ -198,18 +205,20 @@ void StatisticsDashboard::paintEvent(QPaintEvent* /*event*/)
     const PageMetrics metrics = context_.metrics();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF card = QRectF(rect()).adjusted(metrics.w(16), metrics.h(16), -metrics.w(16), -metrics.h(16));
-    const double radius = metrics.r(24);
+    const double outside = metrics.w(16);
+    const QRectF card = QRectF(rect()).adjusted(outside, outside, -outside, -outside);
+    // Corners of 24 and a shadow 6 down, blurred over 12: logical pixels.
+    const double radius = 24;
     QColor shadow = kDashboardFrom;
     shadow.setAlphaF(0.3f);
     painter.setPen(Qt::NoPen);
     for (int i = 3; i >= 1; --i) {
         QColor ring = shadow;
         ring.setAlphaF(0.3f / 3);
-        const double spread = metrics.r(12) * i / 6.0;
+        const double spread = 12.0 * i / 6.0;
         painter.setBrush(ring);
-        painter.drawRoundedRect(card.translated(0, metrics.h(6)).adjusted(-spread, -spread, spread, spread),
-                                radius + spread, radius + spread);
+        painter.drawRoundedRect(card.translated(0, 6).adjusted(-spread, -spread, spread, spread), radius + spread,
+                                radius + spread);
     }
     QLinearGradient fill(card.topLeft(), card.bottomRight());
     fill.setColorAt(0, kDashboardFrom);

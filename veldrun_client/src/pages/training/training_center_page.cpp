@@ -94,7 +94,9 @@ QColor centreMixedTowardWhite(const QColor& color, double amount)
 class CentreTrainingCard : public RoundedPanel {
 public:
     CentreTrainingCard(const PageContext& context, const CentreCardEntry& entry, QWidget* parent)
-        : RoundedPanel(context, 16, parent), context_(context), entry_(entry)
+        : RoundedPanel(context, 16, parent, Lengths::logical),
+          context_(context),
+          entry_(entry)
     {
         setObjectName(QString::fromLatin1(entry.name));
         setClickable(true);
@@ -118,12 +120,13 @@ protected:
         const QFont font = sizedFont(this->font(), metrics, 13, 700);
         const QFontMetrics fm(font);
         const double iconSize = metrics.r(28);
-        const double gap = metrics.h(8);
+        // Inset 16 and a gap of 8 under the icon, logical pixels.
+        const double gap = 8;
         const double content = iconSize + gap + fm.height();
         const double top = (height() - content) / 2;
         MaterialIcons::paint(painter, entry_.icon, QRectF((width() - iconSize) / 2, top, iconSize, iconSize),
                              qRound(iconSize), color);
-        const int inset = metrics.wi(16);
+        const int inset = 16;
         const QString label = fm.elidedText(messageText(entry_.label), Qt::ElideRight, width() - 2 * inset);
         painter.setFont(font);
         painter.setPen(palette().color(QPalette::WindowText));
@@ -274,6 +277,9 @@ QWidget* TrainingCenterPage::buildBar()
 }
 
 // The block of notice, figures, cards and the recent row, then the history.
+// Its insets, gaps, radii and section bars are logical pixels; the stats
+// header's padding, the fonts and the gap above an empty history follow the
+// window's scale.
 QWidget* TrainingCenterPage::buildContent()
 {
     auto* content = new QWidget;
@@ -283,17 +289,18 @@ QWidget* TrainingCenterPage::buildContent()
     noticeHolder_ = buildNotice(content);
     block->addWidget(noticeHolder_);
     block->addWidget(buildStatsHeader(content));
-    block->addWidget(buildGap(context_, 12, content));
-    block->addWidget(buildSectionTitle(context_, &S::dailyTrainingTitle, content));
-    block->addWidget(buildGap(context_, 12, content));
+    const auto gap = [&](double height) { block->addWidget(buildGap(context_, height, content, Lengths::logical)); };
+    gap(12);
+    block->addWidget(buildSectionTitle(context_, &S::dailyTrainingTitle, content, Lengths::logical));
+    gap(12);
     dailyGrid_ = buildGrid(true, content);
     block->addWidget(dailyGrid_);
-    block->addWidget(buildGap(context_, 24, content));
-    block->addWidget(buildSectionTitle(context_, &S::minuteTrainingTitle, content));
-    block->addWidget(buildGap(context_, 12, content));
+    gap(24);
+    block->addWidget(buildSectionTitle(context_, &S::minuteTrainingTitle, content, Lengths::logical));
+    gap(12);
     minuteGrid_ = buildGrid(false, content);
     block->addWidget(minuteGrid_);
-    block->addWidget(buildGap(context_, 24, content));
+    gap(24);
     block->addWidget(buildRecentRow(content));
     buildRecentSessions(content);
 
@@ -303,9 +310,7 @@ QWidget* TrainingCenterPage::buildContent()
     column->addLayout(block);
     column->addWidget(recent_);
     column->addStretch(1);
-    followScale(content, context_, [block](const PageMetrics& metrics) {
-        block->setContentsMargins(metrics.margins(16, 16, 16, 16));
-    });
+    block->setContentsMargins(16, 16, 16, 16);
     return content;
 }
 
@@ -342,10 +347,12 @@ int TrainingCenterPage::cardColumns() const
 
 QWidget* TrainingCenterPage::buildNotice(QWidget* parent)
 {
-    auto* card = new RoundedPanel(context_, 16, parent);
+    auto* card = new RoundedPanel(context_, 16, parent, Lengths::logical);
     card->setObjectName(QStringLiteral("noticeCard"));
     card->setBorder([](const QPalette& palette) { return centreWithAlpha(kCentreAmber, isDarkPalette(palette) ? 0.3 : 0.5); });
-    auto* icon = new GlyphView(context_, material_icons::autoAwesome, 20, [](const QPalette&) { return kCentreAmber; }, card);
+    auto* icon = new GlyphView(
+        context_, material_icons::autoAwesome, 20, [](const QPalette&) { return kCentreAmber; }, card,
+        Lengths::logical);
     noticeTitle_ = new PageLabel(context_, nullptr, 15, 700, card);
     noticeTitle_->setWordWrap(true);
     noticeTitle_->setObjectName(QStringLiteral("noticeTitle"));
@@ -363,18 +370,16 @@ QWidget* TrainingCenterPage::buildNotice(QWidget* parent)
     auto* outer = new QVBoxLayout(holder);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(card);
-    followScale(card, context_, [layout, titleRow, outer](const PageMetrics& metrics) {
-        layout->setContentsMargins(metrics.margins(15, 15, 15, 15));
-        layout->setSpacing(metrics.hi(12));
-        titleRow->setSpacing(metrics.wi(8));
-        outer->setContentsMargins(0, 0, 0, metrics.hi(16));
-    });
+    layout->setContentsMargins(15, 15, 15, 15);
+    layout->setSpacing(12);
+    titleRow->setSpacing(8);
+    outer->setContentsMargins(0, 0, 0, 16);
     return holder;
 }
 
 QWidget* TrainingCenterPage::buildStatsHeader(QWidget* parent)
 {
-    auto* header = new RoundedPanel(context_, 12, parent);
+    auto* header = new RoundedPanel(context_, 12, parent, Lengths::logical);
     header->setObjectName(QStringLiteral("statsHeader"));
     header->setClickable(true);
     header->setShadow(QColor(0, 0, 0, 18), 2, 10);
@@ -402,6 +407,7 @@ QWidget* TrainingCenterPage::buildStatsHeader(QWidget* parent)
     };
     const auto divider = [&] {
         auto* line = new RoundedPanel(context_, 0, header);
+        line->setObjectName(QStringLiteral("statsDivider"));
         line->setFill([](const QRectF&, const QPalette&) { return QBrush(QColor(158, 158, 158, 51)); });
         line->setAttribute(Qt::WA_TransparentForMouseEvents);
         followScale(line, context_, [line](const PageMetrics& metrics) { line->setFixedSize(1, metrics.hi(24)); });
@@ -444,7 +450,7 @@ QWidget* TrainingCenterPage::buildRecentRow(QWidget* parent)
     auto* row = new QWidget(parent);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(buildSectionTitle(context_, &S::recentTraining, row), 1);
+    layout->addWidget(buildSectionTitle(context_, &S::recentTraining, row, Lengths::logical), 1);
     auto* link = new RoundedPanel(context_, 8, row);
     link->setObjectName(QStringLiteral("statisticalAnalysisLink"));
     link->setFill([](const QRectF&, const QPalette&) { return QBrush(Qt::transparent); });

@@ -18,7 +18,10 @@ TrainingHistoryItem::TrainingHistoryItem(const PageContext& context, QWidget* pa
     : QWidget(parent), context_(context)
 {
     setObjectName(QStringLiteral("trainingHistoryItem"));
-    card_ = new RoundedPanel(context_, 12, this);
+    // As high as its lines: a short list leaves the room under its rows.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // Corners of 12 and the shadow (4 down, blurred over 10) in logical pixels.
+    card_ = new RoundedPanel(context_, 12, this, Lengths::logical);
     card_->setObjectName(QStringLiteral("historyItemCard"));
     card_->setClickable(true);
     card_->setFill([](const QRectF&, const QPalette& palette) {
@@ -52,8 +55,11 @@ TrainingHistoryItem::TrainingHistoryItem(const PageContext& context, QWidget* pa
     amount_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     auto* left = new QVBoxLayout;
+    left->setSpacing(0);
     left->addWidget(title_);
+    addScaledSpacing(left, this, [](const PageMetrics& metrics) { return metrics.hi(4); });
     left->addWidget(time_);
+    addScaledSpacing(left, this, [](const PageMetrics& metrics) { return metrics.hi(2); });
     left->addWidget(kind_);
     auto* right = new QVBoxLayout;
     right->addStretch(1);
@@ -65,10 +71,12 @@ TrainingHistoryItem::TrainingHistoryItem(const PageContext& context, QWidget* pa
     row->addLayout(right);
     auto* outer = new QVBoxLayout(this);
     outer->addWidget(card_);
-    followScale(this, context_, [outer, row, left, right](const PageMetrics& metrics) {
+    // Design units: the margins 16 wide and 8 high, the padding 16 wide on
+    // every side, the gaps between the lines by the height factor.
+    followScale(this, context_, [outer, row, right](const PageMetrics& metrics) {
         outer->setContentsMargins(metrics.margins(16, 8, 16, 8));
-        row->setContentsMargins(metrics.margins(16, 16, 16, 16));
-        left->setSpacing(metrics.hi(3));
+        const int padding = metrics.wi(16);
+        row->setContentsMargins(padding, padding, padding, padding);
         right->setSpacing(metrics.hi(2));
     });
 }

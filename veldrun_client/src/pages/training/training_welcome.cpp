@@ -11,7 +11,6 @@
 #include "veldrun_client/src/widget/app_button.h"
 #include "veldrun_client/src/widget/dialog_card.h"
 #include "veldrun_client/src/widget/material_icons.h"
-#include "veldrun_client/src/widget/page_column.h"
 #include "veldrun_client/src/widget/page_label.h"
 #include "veldrun_client/src/widget/page_text.h"
 
@@ -25,39 +24,43 @@ namespace veldrun {
 
 namespace {
 
+// The lengths of the welcome dialog, logical pixels: the header's rocket
+// and the room above and below it, the corners, the inset and gaps of the
+// body and the height of Try Now.
+constexpr int kWelcomeIcon = 60;
+constexpr int kWelcomeHeaderRoom = 30;
+constexpr int kWelcomeRadius = 20;
+constexpr int kWelcomeInset = 24;
+constexpr int kWelcomeButtonHeight = 48;
+
 // The header of the welcome dialog: a diagonal primary gradient with rounded
 // top corners around the rocket.
 class CentreWelcomeHeader : public QWidget {
 public:
-    CentreWelcomeHeader(const PageContext& context, QWidget* parent) : QWidget(parent), context_(context)
+    explicit CentreWelcomeHeader(QWidget* parent) : QWidget(parent)
     {
-        followScale(this, context_,
-                    [this](const PageMetrics& metrics) { setFixedHeight(metrics.ri(60) + 2 * metrics.hi(30)); });
+        setFixedHeight(kWelcomeIcon + 2 * kWelcomeHeaderRoom);
     }
 
 protected:
     void paintEvent(QPaintEvent* /*event*/) override
     {
-        const PageMetrics metrics = context_.metrics();
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const QColor primary = palette().color(QPalette::Link);
         QLinearGradient gradient(rect().topLeft(), rect().bottomRight());
         gradient.setColorAt(0, primary);
         gradient.setColorAt(1, tinted(primary, 0.7f));
-        const double radius = metrics.r(20);
+        const double radius = kWelcomeRadius;
         QPainterPath path;
         path.addRoundedRect(QRectF(rect()), radius, radius);
         path.addRect(QRectF(0, height() / 2.0, width(), height() / 2.0));
         path.setFillRule(Qt::WindingFill);
         painter.fillPath(path.simplified(), gradient);
-        const double icon = metrics.r(60);
+        const double icon = kWelcomeIcon;
         MaterialIcons::paint(painter, material_icons::rocketLaunchRounded,
                              QRectF((width() - icon) / 2, (height() - icon) / 2, icon, icon), qRound(icon), Qt::white);
     }
-
-private:
-    const PageContext& context_;
 };
 
 } // namespace
@@ -94,7 +97,7 @@ void TrainingWelcome::show()
 {
     auto* dialog = new DialogCard(context_, DialogCard::welcomeFrame());
     dialog->setObjectName(QStringLiteral("welcomeDialog"));
-    auto* header = new CentreWelcomeHeader(context_, dialog);
+    auto* header = new CentreWelcomeHeader(dialog);
     auto* title = new PageLabel(context_, &S::startTrainingTitle, 20, 700, dialog);
     title->setWordWrap(true);
     title->setAlignment(Qt::AlignCenter);
@@ -102,9 +105,11 @@ void TrainingWelcome::show()
     description->setWordWrap(true);
     description->setAlignment(Qt::AlignCenter);
     description->setForegroundRole(QPalette::PlaceholderText);
-    auto* tryNow = new AppButton(AppButton::Kind::filled, &S::tryNow, dialog, AppButton::formStyle());
+    AppButton::Style style = AppButton::logical(AppButton::formStyle());
+    style.height[static_cast<std::size_t>(AppButton::Kind::filled)] = kWelcomeButtonHeight;
+    auto* tryNow = new AppButton(AppButton::Kind::filled, &S::tryNow, dialog, style);
     tryNow->setObjectName(QStringLiteral("tryNowButton"));
-    auto* later = new AppButton(AppButton::Kind::text, &S::lookAroundFirst, dialog, AppButton::formStyle());
+    auto* later = new AppButton(AppButton::Kind::text, &S::lookAroundFirst, dialog, style);
     later->setObjectName(QStringLiteral("lookAroundButton"));
     // A grey link: the quiet choice.
     QPalette grey = later->palette();
@@ -114,16 +119,15 @@ void TrainingWelcome::show()
     auto* body = new QVBoxLayout;
     body->setSpacing(0);
     body->addWidget(title);
-    body->addWidget(buildGap(context_, 12, dialog));
+    body->addSpacing(12);
     body->addWidget(description);
-    body->addWidget(buildGap(context_, 24, dialog));
+    body->addSpacing(24);
     body->addWidget(tryNow);
-    body->addWidget(buildGap(context_, 12, dialog));
+    body->addSpacing(12);
     body->addWidget(later, 0, Qt::AlignHCenter);
+    body->setContentsMargins(kWelcomeInset, kWelcomeInset, kWelcomeInset, kWelcomeInset);
     dialog->body()->addWidget(header);
     dialog->body()->addLayout(body);
-    followScale(dialog, context_,
-                [body](const PageMetrics& metrics) { body->setContentsMargins(metrics.margins(24, 24, 24, 24)); });
 
     const QPointer<toolkit::OverlayDialog> shown =
         DialogCard::open(context_, dialog, page_,

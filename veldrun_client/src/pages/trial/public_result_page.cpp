@@ -15,8 +15,6 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include <algorithm>
-
 namespace veldrun {
 
 namespace {
@@ -24,6 +22,8 @@ namespace {
 constexpr double kPublicCardWidth = 320;
 // Corners of 30: a pill at the button's height.
 constexpr double kPublicButtonRadius = 30;
+constexpr double kPublicButtonPaddingX = 40;
+constexpr double kPublicButtonPaddingY = 15;
 const QColor kPublicErrorGrey{0xFF9E9E9Eu};
 const QColor kPublicText{0xFF43474Eu};
 
@@ -86,24 +86,29 @@ void PublicResultPage::showLink()
 QWidget* PublicResultPage::buildResult(const PageContext& context, const JsonObject& result)
 {
     auto* column = new QWidget(this);
+    column->setObjectName(QStringLiteral("publicResultColumn"));
     card_ = new SharedResultCard(context, result, QString(), column);
+    // The text 16 high (radius factor) with 40 beside it (width factor) and
+    // 15 above and below it (height factor), corners of 30 (radius factor);
+    // as wide as that, also when the card is narrower.
     AppButton::Style pill = AppButton::trainingStyle();
     pill.fillRadius = kPublicButtonRadius;
+    pill.padding.fill(kPublicButtonPaddingX);
+    pill.paddingAxis = AppButton::Axis::w;
+    pill.paddingY = kPublicButtonPaddingY;
+    pill.fontSize.fill(16);
     auto* train = new AppButton(AppButton::Kind::filled, &S::iWantToTrain, column, pill);
     train->setObjectName(QStringLiteral("iWantToTrainButton"));
     train->setColour(AppButton::fixed(training_colors::step));
-    train->setDesignSize(50, 16);
+    train->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     connect(train, &QPushButton::clicked, this, [&context] { context.router().go(AppLocations::home); });
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(card_);
+    layout->addWidget(card_, 0, Qt::AlignHCenter);
     layout->addWidget(train, 0, Qt::AlignHCenter);
-    followScale(column, context, [column, layout, train](const PageMetrics& metrics) {
-        const int width = metrics.ri(kPublicCardWidth);
-        column->setFixedWidth(width);
+    followScale(column, context, [this, layout](const PageMetrics& metrics) {
+        card_->setFixedWidth(metrics.ri(kPublicCardWidth));
         layout->setSpacing(metrics.hi(40));
-        // Wide padding around the text, never wider than the card.
-        train->setMinimumWidth(std::min(width, train->sizeHint().width() + 2 * metrics.ri(28)));
     });
     // The share address comes with the service's configuration.
     config_ = context.scope().watch(systemConfigProvider, this, [this](const auto&) { showLink(); });
@@ -121,13 +126,18 @@ QWidget* PublicResultPage::buildError(const PageContext& context)
     text->setAlignment(Qt::AlignCenter);
     auto* back = new AppButton(AppButton::Kind::text, &S::backToHome, column, AppButton::barStyle());
     back->setObjectName(QStringLiteral("backToHomeButton"));
-    back->setColour(AppButton::fixed(training_colors::step));
+    back->setColour(AppButton::role(QPalette::Link));
     connect(back, &QPushButton::clicked, this, [&context] { context.router().go(AppLocations::home); });
+    // The icon, a gap of 10 design units (height factor), the text right
+    // over the button.
     auto* layout = new QVBoxLayout(column);
-    layout->addWidget(new PublicErrorIcon(context, column), 0, Qt::AlignHCenter);
+    layout->setSpacing(0);
+    auto* icon = new PublicErrorIcon(context, column);
+    icon->setObjectName(QStringLiteral("resultLinkErrorIcon"));
+    layout->addWidget(icon, 0, Qt::AlignHCenter);
+    addScaledSpacing(layout, column, [](const PageMetrics& metrics) { return metrics.hi(10); });
     layout->addWidget(text);
     layout->addWidget(back, 0, Qt::AlignHCenter);
-    followScale(column, context, [layout](const PageMetrics& metrics) { layout->setSpacing(metrics.hi(10)); });
     return column;
 }
 

@@ -21,14 +21,19 @@ namespace veldrun {
 
 namespace {
 
+// Every length and font size of this page is in logical pixels, whatever
+// the window's scale.
 const QColor kTrialGreen{0xFF4CAF50u};
 // Corners of 30: a pill at the start button's height.
 constexpr double kStartRadius = 30;
+// The start button: 60 beside its text, 16 above and below.
+constexpr int kStartPaddingX = 60;
+constexpr int kStartPaddingY = 16;
 
-// A fixed text in a design size and weight.
+// A fixed text in a size and weight.
 PageLabel* trialText(const PageContext& context, const QString& text, double size, int weight, QWidget* parent)
 {
-    auto* label = new PageLabel(context, nullptr, size, weight, parent);
+    auto* label = new PageLabel(context, nullptr, size, weight, parent, Lengths::logical);
     label->setPlainText(text);
     return label;
 }
@@ -38,16 +43,14 @@ QWidget* featureLine(const PageContext& context, const QString& text, QWidget* p
 {
     auto* line = new QWidget(parent);
     auto* icon = new GlyphView(
-        context, material_icons::checkCircle, 20, [](const QPalette&) { return kTrialGreen; }, line);
+        context, material_icons::checkCircle, 20, [](const QPalette&) { return kTrialGreen; }, line, Lengths::logical);
     auto* label = trialText(context, text, 16, 400, line);
     label->setWordWrap(true);
     auto* row = new QHBoxLayout(line);
     row->addWidget(icon);
     row->addWidget(label, 1);
-    followScale(line, context, [row](const PageMetrics& metrics) {
-        row->setContentsMargins(0, metrics.hi(8), 0, metrics.hi(8));
-        row->setSpacing(metrics.wi(12));
-    });
+    row->setContentsMargins(0, 8, 0, 8);
+    row->setSpacing(12);
     return line;
 }
 
@@ -81,7 +84,8 @@ QWidget* TrialPlayPage::buildBody()
 {
     auto* body = new QWidget;
     auto* icon = new GlyphView(
-        context_, material_icons::playCircleOutline, 100, [](const QPalette&) { return training_colors::step; }, body);
+        context_, material_icons::playCircleOutline, 100, [](const QPalette&) { return training_colors::step; }, body,
+        Lengths::logical);
     auto* title = trialText(context_, QStringLiteral("体验专业的K线训练"), 24, 700, body);
     title->setObjectName(QStringLiteral("trialPlayTitle"));
     title->setAlignment(Qt::AlignCenter);
@@ -93,23 +97,29 @@ QWidget* TrialPlayPage::buildBody()
     text->setColor(training_colors::grey);
     auto* card = buildFeatureCard(body);
 
-    AppButton::Style pill = AppButton::trainingStyle();
+    AppButton::Style pill = AppButton::logical(AppButton::trainingStyle());
     pill.fillRadius = kStartRadius;
+    pill.padding.fill(kStartPaddingX);
+    pill.paddingY = kStartPaddingY;
+    pill.fontSize.fill(18);
     start_ = new AppButton(AppButton::Kind::filled, nullptr, body, pill);
     start_->setObjectName(QStringLiteral("trialStartButton"));
     start_->setPlainText(QStringLiteral("开始试玩"));
     start_->setColour(AppButton::fixed(training_colors::step));
-    start_->setDesignSize(52, 18);
+    start_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     connect(start_, &QPushButton::clicked, this,
             [this] { context_.router().go(AppLocations::tryKlineTrain(TrainType::random)); });
-    auto* login = new AppButton(AppButton::Kind::text, nullptr, body, AppButton::formStyle());
+    // A blue link at size 16.
+    AppButton::Style link = AppButton::logical(AppButton::formStyle());
+    link.fontSize[static_cast<std::size_t>(AppButton::Kind::text)] = 16;
+    auto* login = new AppButton(AppButton::Kind::text, nullptr, body, link);
     login->setObjectName(QStringLiteral("trialLoginButton"));
     login->setPlainText(QStringLiteral("已有账号？立即登录"));
     connect(login, &QPushButton::clicked, this, [this] { context_.router().go(AppLocations::login); });
 
     auto* column = new QVBoxLayout(body);
     column->setSpacing(0);
-    const auto gap = [&](double height) { column->addWidget(buildGap(context_, height, body)); };
+    const auto gap = [&](int height) { column->addSpacing(height); };
     gap(32);
     column->addWidget(icon, 0, Qt::AlignHCenter);
     gap(24);
@@ -123,29 +133,24 @@ QWidget* TrialPlayPage::buildBody()
     gap(16);
     column->addWidget(login, 0, Qt::AlignHCenter);
     column->addStretch(1);
-    followScale(body, context_, [column, start = start_](const PageMetrics& metrics) {
-        column->setContentsMargins(metrics.margins(16, 16, 16, 16));
-        start->setMinimumWidth(start->sizeHint().width() + 2 * metrics.wi(48));
-    });
+    column->setContentsMargins(16, 16, 16, 16);
     return body;
 }
 
 // What the trial offers, one checked line each.
 QWidget* TrialPlayPage::buildFeatureCard(QWidget* parent)
 {
-    auto* card = new RoundedPanel(context_, 12, parent);
+    auto* card = new RoundedPanel(context_, 12, parent, Lengths::logical);
     card->setObjectName(QStringLiteral("trialFeatureCard"));
     card->setShadow(QColor(0, 0, 0, 30), 4, 10);
     auto* cardLayout = new QVBoxLayout(card);
     cardLayout->setSpacing(0);
     cardLayout->addWidget(trialText(context_, QStringLiteral("试玩功能包括："), 18, 700, card));
-    cardLayout->addWidget(buildGap(context_, 12, card));
+    cardLayout->addSpacing(12);
     for (const char* feature : {"基础K线识别训练", "简单的趋势判断", "实时成绩反馈"}) {
         cardLayout->addWidget(featureLine(context_, QString::fromUtf8(feature), card));
     }
-    followScale(card, context_, [cardLayout](const PageMetrics& metrics) {
-        cardLayout->setContentsMargins(metrics.margins(20, 20, 20, 20));
-    });
+    cardLayout->setContentsMargins(20, 20, 20, 20);
     return card;
 }
 

@@ -25,6 +25,7 @@ namespace {
 
 constexpr double kHelpPadding = 20;
 constexpr double kHelpGap = 16;
+constexpr double kHelpButtonGap = 20;
 
 } // namespace
 
@@ -98,17 +99,16 @@ IndicatorHelpDialog::IndicatorHelpDialog(const PageContext& context, QString key
         text_->setFont(sizedFont(font(), metrics, 14, 400));
         updateGeometry();
     });
-    const auto radius = [](double length) {
-        return [length](const PageMetrics& metrics) { return metrics.ri(length); };
-    };
+    // The gaps between the parts are design heights.
+    const auto gap = [](double length) { return [length](const PageMetrics& metrics) { return metrics.hi(length); }; };
     column->addWidget(title_);
-    addScaledSpacing(column, this, radius(kHelpGap));
+    addScaledSpacing(column, this, gap(kHelpGap));
     auto* divider = new IndicatorRowFrame(this);
     divider->setFixedHeight(1);
     column->addWidget(divider);
-    addScaledSpacing(column, this, radius(kHelpGap));
+    addScaledSpacing(column, this, gap(kHelpGap));
     column->addWidget(scroll_, 1);
-    addScaledSpacing(column, this, radius(kHelpPadding));
+    addScaledSpacing(column, this, gap(kHelpButtonGap));
     column->addLayout(buttons);
     retranslate();
 }
@@ -139,9 +139,8 @@ QSize IndicatorHelpDialog::sizeHint() const
     const QMargins margins = layout()->contentsMargins();
     const int inner = std::max(1, width - margins.left() - margins.right());
     const PageMetrics metrics;
-    const int natural = margins.top() + title_->heightForWidth(inner) + 2 * metrics.ri(kHelpGap) + 1
-                        + text_->heightForWidth(inner) + metrics.ri(kHelpPadding) + confirm_->sizeHint().height()
-                        + margins.bottom();
+    const int natural = margins.top() + title_->heightForWidth(inner) + 2 * metrics.hi(kHelpGap) + 1 +
+        text_->heightForWidth(inner) + metrics.hi(kHelpButtonGap) + confirm_->sizeHint().height() + margins.bottom();
     const int lowest = qRound(window.height() * 0.3);
     const int highest = std::max(lowest, qRound(window.height() * 0.7));
     return {width, std::clamp(natural, lowest, highest)};

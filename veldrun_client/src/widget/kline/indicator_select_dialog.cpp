@@ -54,6 +54,14 @@ public:
         }
         switch_ = new ToggleSwitch(context, this);
         switch_->setObjectName(QStringLiteral("indicatorSwitch_") + keyText_);
+        // The help and settings buttons are 40 design units wide (width factor).
+        followScale(this, context, [this](const PageMetrics& metrics) {
+            for (AppButton* button : {help_, setting_}) {
+                if (button != nullptr) {
+                    button->setFixedWidth(metrics.wi(40));
+                }
+            }
+        });
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(0, 4, 0, 4);
         row->setSpacing(0);
@@ -116,22 +124,21 @@ IndicatorSelectDialog::IndicatorSelectDialog(const PageContext& context, const l
         rows->setSpacing(0);
     }
 
+    // The gaps of the column are design heights.
     auto* layout = new QVBoxLayout(column_);
     followScale(this, context_, [layout](const PageMetrics& metrics) {
-        layout->setContentsMargins(metrics.ri(kDialogSide), metrics.ri(10), metrics.ri(kDialogSide), metrics.ri(20));
+        layout->setContentsMargins(metrics.ri(kDialogSide), metrics.hi(10), metrics.ri(kDialogSide), metrics.hi(20));
     });
     layout->setSpacing(0);
-    const auto radius = [](double length) {
-        return [length](const PageMetrics& metrics) { return metrics.ri(length); };
-    };
+    const auto gap = [](double length) { return [length](const PageMetrics& metrics) { return metrics.hi(length); }; };
     layout->addLayout(titleRow);
-    addScaledSpacing(layout, this, radius(20));
+    addScaledSpacing(layout, this, gap(20));
     layout->addWidget(mainHeading);
-    addScaledSpacing(layout, this, radius(10));
+    addScaledSpacing(layout, this, gap(10));
     layout->addLayout(main_.layout);
-    addScaledSpacing(layout, this, radius(20));
+    addScaledSpacing(layout, this, gap(20));
     layout->addWidget(subHeading);
-    addScaledSpacing(layout, this, radius(10));
+    addScaledSpacing(layout, this, gap(10));
     layout->addLayout(sub_.layout);
     layout->addStretch(1);
 

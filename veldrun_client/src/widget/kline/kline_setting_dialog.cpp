@@ -139,7 +139,10 @@ KlineSettingDialog::KlineSettingDialog(const lumo_kline::KlineChart& chart, Zoom
     cards_->installEventFilter(this);
 
     connectBoxes();
-    followScale(this, [this](const PageMetrics&) { applyFonts(); });
+    followScale(this, [this](const PageMetrics&) {
+        applyFonts();
+        restyle();
+    });
     themeWatch_ = followTheme(this, [this] { restyle(); });
     retranslate();
     restyle();
@@ -187,8 +190,11 @@ void KlineSettingDialog::buildCards()
     buildHeightCard();
     buildZoomCard();
     auto* cardsColumn = new QVBoxLayout(cards_);
-    cardsColumn->setContentsMargins(16, 12, 16, 16);
     cardsColumn->setSpacing(12);
+    // 16 design units (height factor) of room under the cards.
+    followScale(cards_, [cardsColumn](const PageMetrics& metrics) {
+        cardsColumn->setContentsMargins(16, 12, 16, metrics.hi(16));
+    });
     cardsColumn->addWidget(heightCard_);
     cardsColumn->addWidget(zoomCard_);
 }
@@ -283,8 +289,10 @@ void KlineSettingDialog::applyFonts()
 void KlineSettingDialog::restyle()
 {
     const LKTheme& theme = currentLKTheme();
-    const QString cardStyle =
-        QStringLiteral("background: %1; border-radius: 12px;").arg(cardColor().name(QColor::HexArgb));
+    // Corners of 12 design units (radius factor).
+    const QString cardStyle = QStringLiteral("background: %1; border-radius: %2px;")
+                                  .arg(cardColor().name(QColor::HexArgb))
+                                  .arg(PageMetrics().ri(12));
     heightCard_->setStyleSheet(QStringLiteral("#chartHeightCard { %1 }").arg(cardStyle));
     zoomCard_->setStyleSheet(QStringLiteral("#chartZoomCard { %1 }").arg(cardStyle));
     for (QWidget* widget : std::initializer_list<QWidget*>{title_, heightLabel_, zoomLabel_, lastPrice_, yAxis_}) {

@@ -6,6 +6,7 @@
 #include "veldrun_client/src/provider/theme_provider.h"
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/no_thumb_scroll_behavior.h"
+#include "veldrun_client/src/widget/page_label.h"
 #include "veldrun_client/src/widget/shrink_icon_button.h"
 
 #include <QEvent>
@@ -84,7 +85,6 @@ LumoKlineDrawMenubar::LumoKlineDrawMenubar(const lumo_kline::KlineChart& chart, 
     setObjectName(QStringLiteral("lumoKlineDrawMenubar"));
     buildToolStrip();
     divider_ = new QWidget(this);
-    divider_->setFixedSize(1, 18);
     buildModeButtons();
     buildRow();
 
@@ -174,15 +174,21 @@ void LumoKlineDrawMenubar::buildModeButtons()
     clear_->setObjectName(QStringLiteral("drawClear"));
 }
 
+// Design units: the ends and the divider's gaps and width by the width
+// factor, its height by the height factor.
 void LumoKlineDrawMenubar::buildRow()
 {
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(8, 0, 8, 0);
     row->setSpacing(0);
     row->addWidget(strip_, 1);
-    row->addSpacing(4);
+    const auto dividerGap = [](const PageMetrics& metrics) { return metrics.wi(4); };
+    addScaledSpacing(row, this, dividerGap);
     row->addWidget(divider_, 0, Qt::AlignVCenter);
-    row->addSpacing(4);
+    addScaledSpacing(row, this, dividerGap);
+    followScale(this, [this, row](const PageMetrics& metrics) {
+        row->setContentsMargins(metrics.wi(8), 0, metrics.wi(8), 0);
+        divider_->setFixedSize(metrics.wi(1), metrics.hi(18));
+    });
     for (ShrinkIconButton* button : {continuous_, magnet_, show_, clear_}) {
         if (button != continuous_) {
             row->addSpacing(6);

@@ -19,7 +19,9 @@ namespace veldrun {
 
 namespace {
 
-constexpr int kToolbarHeight = 38;
+// Design units: the height by the height factor, the corners by the radius factor.
+constexpr double kToolbarHeight = 38;
+constexpr double kToolbarRadius = 6;
 const QString kToolbarPaintColorAsset = QStringLiteral("assets/svgs/paint_color.svg");
 
 QColor toolbarStrongText()
@@ -76,6 +78,7 @@ LumoKlineDrawToolbar::LumoKlineDrawToolbar(const lumo_kline::KlineChart& chart, 
     auto* frame = new QHBoxLayout(this);
     frame->setContentsMargins(0, 0, 0, 0);
     frame->addWidget(row_);
+    refitOnScale(this);
 
     listeners_.listen(chart_.drawingTools().drawStateNotifier(), [this] { refresh(); });
     themeWatch_ = followTheme(this, [this] { refresh(); });
@@ -258,7 +261,7 @@ QSize LumoKlineDrawToolbar::sizeHint() const
     if (!hasDrawing_) {
         return {0, 0};
     }
-    return {row_->sizeHint().width(), kToolbarHeight};
+    return {row_->sizeHint().width(), PageMetrics().hi(kToolbarHeight)};
 }
 
 void LumoKlineDrawToolbar::showSetVisualOrderDialog(QWidget* anchor)
@@ -272,8 +275,9 @@ void LumoKlineDrawToolbar::showSetVisualOrderDialog(QWidget* anchor)
     auto* card = new QWidget;
     card->setObjectName(QStringLiteral("drawVisualOrderCard"));
     card->setAttribute(Qt::WA_StyledBackground);
-    card->setStyleSheet(QStringLiteral("#drawVisualOrderCard { background: %1; border-radius: 6px; }")
-                            .arg(currentLKTheme().cardBg().name()));
+    card->setStyleSheet(QStringLiteral("#drawVisualOrderCard { background: %1; border-radius: %2px; }")
+                            .arg(currentLKTheme().cardBg().name())
+                            .arg(PageMetrics().ri(kToolbarRadius)));
     auto* row = new QHBoxLayout(card);
     row->setContentsMargins(4, 2, 4, 2);
     row->setSpacing(2);
@@ -313,7 +317,8 @@ void LumoKlineDrawToolbar::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(currentLKTheme().cardBg());
-    painter.drawRoundedRect(QRectF(rect()), 6, 6);
+    const double radius = PageMetrics().r(kToolbarRadius);
+    painter.drawRoundedRect(QRectF(rect()), radius, radius);
 }
 
 } // namespace veldrun

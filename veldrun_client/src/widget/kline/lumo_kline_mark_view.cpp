@@ -1,5 +1,7 @@
 #include "veldrun_client/src/widget/kline/lumo_kline_mark_view.h"
 
+#include "veldrun_client/src/widget/page_label.h"
+
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -17,11 +19,14 @@ LumoKlineMarkView::LumoKlineMarkView(QMargins margin, QWidget* parent) : QWidget
     opacity->setOpacity(kOpacity);
     row_->setGraphicsEffect(opacity);
     auto* line = new QHBoxLayout(row_);
-    line->setContentsMargins(6, 0, 6, 0);
-    line->setSpacing(6);
     auto* logo = new QLabel(row_);
     logo->setObjectName(QStringLiteral("markLogo"));
-    logo->setFixedSize(24, 24);
+    // Design units: 6 inside at either end and after the 24 by 24 logo.
+    followScale(this, [line, logo](const PageMetrics& metrics) {
+        line->setContentsMargins(metrics.wi(6), 0, metrics.wi(6), 0);
+        line->setSpacing(metrics.wi(6));
+        logo->setFixedSize(metrics.wi(24), metrics.hi(24));
+    });
     QSizePolicy keep = logo->sizePolicy();
     keep.setRetainSizeWhenHidden(true);
     logo->setSizePolicy(keep);

@@ -26,7 +26,12 @@ namespace veldrun {
 
 namespace {
 
-constexpr int kSettingBarHeight = 32;
+// Design units: heights by the height factor, margins and gaps by the width
+// factor, icons and fonts by the radius factor.
+constexpr double kSettingBarHeight = 32;
+constexpr double kSettingBarSide = 12;
+constexpr double kSettingBarGap = 12;
+constexpr double kSettingBarSmallIcon = 12;
 constexpr double kSettingBarIconSize = 18;
 const QColor kSettingBarDrawModeOn(0xFF33BD65u);
 
@@ -68,8 +73,10 @@ QColor settingBarStrongText()
 QLabel* settingBarGlyph(char16_t glyph, QWidget* parent)
 {
     auto* label = new QLabel(QString(QChar(glyph)), parent);
-    label->setFont(MaterialIcons::font(12));
-    label->setFixedSize(14, 14);
+    followScale(label, [label](const PageMetrics& metrics) {
+        label->setFont(MaterialIcons::font(metrics.ri(kSettingBarSmallIcon)));
+        label->setFixedSize(metrics.ri(kSettingBarSmallIcon) + 2, metrics.ri(kSettingBarSmallIcon) + 2);
+    });
     label->setAlignment(Qt::AlignCenter);
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, QColor(0xFF9E9E9Eu));
@@ -99,16 +106,14 @@ LumoKlineSettingBar::LumoKlineSettingBar(const lumo_kline::KlineChart& chart, bo
     setObjectName(QStringLiteral("lumoKlineSettingBar"));
     bar_ = new QWidget(this);
     bar_->setObjectName(QStringLiteral("settingBarRow"));
-    bar_->setFixedHeight(kSettingBarHeight);
     auto* row = new QHBoxLayout(bar_);
-    row->setContentsMargins(12, 0, 12, 0);
     row->setSpacing(0);
 
     titleLabel_ = new QLabel(bar_);
     titleLabel_->setObjectName(QStringLiteral("settingBarTitle"));
     titleLabel_->setTextFormat(Qt::PlainText);
     row->addWidget(titleLabel_);
-    row->addSpacing(12);
+    addScaledSpacing(row, this, [](const PageMetrics& metrics) { return metrics.wi(kSettingBarGap); });
 
     if (isTraining_) {
         elapsedGroup_ = new QWidget(bar_);
@@ -124,8 +129,10 @@ LumoKlineSettingBar::LumoKlineSettingBar(const lumo_kline::KlineChart& chart, bo
 
         remainingGroup_ = new QWidget(bar_);
         auto* remaining = new QHBoxLayout(remainingGroup_);
-        remaining->setContentsMargins(12, 0, 0, 0);
         remaining->setSpacing(3);
+        followScale(remainingGroup_, [remaining](const PageMetrics& metrics) {
+            remaining->setContentsMargins(metrics.wi(kSettingBarGap), 0, 0, 0);
+        });
         remainingIcon_ = settingBarGlyph(material_icons::calendarTodayOutlined, remainingGroup_);
         remainingLabel_ = new QLabel(remainingGroup_);
         remainingLabel_->setObjectName(QStringLiteral("settingBarRemaining"));
@@ -153,8 +160,10 @@ LumoKlineSettingBar::LumoKlineSettingBar(const lumo_kline::KlineChart& chart, bo
     column_->addWidget(bar_);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 
-    // The title and the clock in design sizes.
-    followScale(this, [this](const PageMetrics& metrics) {
+    // The bar, the title and the clock in design sizes.
+    followScale(this, [this, row](const PageMetrics& metrics) {
+        bar_->setFixedHeight(metrics.hi(kSettingBarHeight));
+        row->setContentsMargins(metrics.wi(kSettingBarSide), 0, metrics.wi(kSettingBarSide), 0);
         QFont titleFont = font();
         titleFont.setPixelSize(std::max(1, metrics.ri(11)));
         titleFont.setWeight(QFont::Bold);
@@ -319,10 +328,12 @@ void LumoKlineSettingBar::changeEvent(QEvent* event)
 void LumoKlineSettingBar::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
+    // A border 0.5 design units high under the bar.
+    const double border = PageMetrics().h(0.5);
     QPen line(currentLKTheme().dividerLine());
-    line.setWidthF(0.5);
+    line.setWidthF(border);
     painter.setPen(line);
-    const double y = bar_->geometry().bottom() + 0.75;
+    const double y = bar_->geometry().bottom() + 0.5 + border / 2;
     painter.drawLine(QPointF(0, y), QPointF(width(), y));
 }
 

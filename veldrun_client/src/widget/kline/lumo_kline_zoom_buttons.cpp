@@ -33,6 +33,9 @@ LumoKlineZoomButtons::LumoKlineZoomButtons(const lumo_kline::KlineChart& chart, 
         auto* made = new ShrinkIconButton(
             glyph, [this, factor] { zoom(factor); }, this);
         made->setObjectName(QString::fromLatin1(name));
+        // The pill's lengths are logical pixels: 20 icons with 12 beside
+        // and 8 above and below them.
+        made->setLengths(Lengths::logical);
         made->setIconSize(20);
         return made;
     };

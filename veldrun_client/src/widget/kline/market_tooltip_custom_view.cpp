@@ -67,7 +67,6 @@ MarketTooltipCustomView::MarketTooltipCustomView(int precision, lumo_kline::Cand
     change_->setTextFormat(Qt::PlainText);
     auto* price = new QVBoxLayout;
     price->setContentsMargins(0, 0, 0, 0);
-    price->setSpacing(4);
     price->addWidget(close_);
     price->addWidget(change_);
 
@@ -75,7 +74,6 @@ MarketTooltipCustomView::MarketTooltipCustomView(int precision, lumo_kline::Cand
     grid_ = new QGridLayout(figures);
     grid_->setContentsMargins(0, 0, 0, 0);
     grid_->setHorizontalSpacing(4);
-    grid_->setVerticalSpacing(5);
     for (int i = 0; i < kFigureCount; ++i) {
         auto* cell = new QWidget(figures);
         auto* column = new QVBoxLayout(cell);
@@ -96,23 +94,26 @@ MarketTooltipCustomView::MarketTooltipCustomView(int precision, lumo_kline::Cand
     }
 
     auto* content = new QWidget(this);
-    content->setMaximumWidth(static_cast<int>(kMaxContentWidth));
     content->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto* row = new QHBoxLayout(content);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(kPriceGap);
     row->addLayout(price);
     row->addWidget(figures, 1);
 
-    auto* band = new QHBoxLayout(this);
-    band->setContentsMargins(kSideMargin, 7, kSideMargin, 7);
-    // Centred once wider than its maximum.
-    band->addStretch(1);
-    band->addWidget(content, 1000);
-    band->addStretch(1);
+    band_ = new QHBoxLayout(this);
+    band_->addWidget(content);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 
-    followScale(this, [this](const PageMetrics&) { applyFonts(); });
+    // The band's lengths in design units; its content stands 6 from the
+    // lines, which are 0.5 high.
+    followScale(this, [this, price, row](const PageMetrics& metrics) {
+        price->setSpacing(metrics.hi(4));
+        grid_->setVerticalSpacing(metrics.hi(5));
+        row->setSpacing(metrics.wi(kPriceGap));
+        fitBand();
+        applyFonts();
+        arrangeFigures();
+    });
     arrangeFigures();
     if (toolkit::Scope* scope = globalNavigatorKey().ref()) {
         candleWatch_ = scope->watch(marketCandleProvider, this, [this](const auto&) { refresh(); });
@@ -242,7 +243,8 @@ void MarketTooltipCustomView::refresh()
 
 double MarketTooltipCustomView::rowWidth() const
 {
-    return std::min<double>(width() - 2 * kSideMargin, kMaxContentWidth);
+    const PageMetrics metrics;
+    return std::min<double>(width() - 2 * metrics.wi(kSideMargin), metrics.wi(kMaxContentWidth));
 }
 
 void MarketTooltipCustomView::arrangeFigures()
@@ -266,9 +268,20 @@ void MarketTooltipCustomView::arrangeFigures()
     }
 }
 
+// The content 16 from the sides, centred once wider than its maximum.
+void MarketTooltipCustomView::fitBand()
+{
+    const PageMetrics metrics;
+    const int side = metrics.wi(kSideMargin) +
+        std::max(0, (width() - 2 * metrics.wi(kSideMargin) - metrics.wi(kMaxContentWidth)) / 2);
+    const int lines = metrics.hi(6 + 0.5);
+    band_->setContentsMargins(side, lines, side, lines);
+}
+
 void MarketTooltipCustomView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    fitBand();
     arrangeFigures();
 }
 
@@ -287,11 +300,12 @@ void MarketTooltipCustomView::paintEvent(QPaintEvent*)
     QPainter painter(this);
     const LKTheme& theme = currentLKTheme();
     painter.fillRect(rect(), theme.isDark() ? QColor(0xFF111111u) : QColor(Qt::white));
+    const double border = PageMetrics().h(0.5);
     QPen line(theme.dividerLine());
-    line.setWidthF(0.5);
+    line.setWidthF(border);
     painter.setPen(line);
-    painter.drawLine(QPointF(0, 0.25), QPointF(width(), 0.25));
-    painter.drawLine(QPointF(0, height() - 0.25), QPointF(width(), height() - 0.25));
+    painter.drawLine(QPointF(0, border / 2), QPointF(width(), border / 2));
+    painter.drawLine(QPointF(0, height() - border / 2), QPointF(width(), height() - border / 2));
 }
 
 } // namespace veldrun

@@ -14,6 +14,7 @@
 #include <array>
 
 class QGridLayout;
+class QHBoxLayout;
 class QLabel;
 
 namespace veldrun {
@@ -24,6 +25,7 @@ public:
     static constexpr int kFigureCount = 6;
     // Above this row width (logical pixels) the figures stand in one row.
     static constexpr double kWideRowWidth = 800;
+    // Design units: widths by the width factor.
     static constexpr double kMaxContentWidth = 1200;
     static constexpr int kSideMargin = 16;
     static constexpr int kPriceGap = 32;
@@ -59,6 +61,7 @@ private:
     void refresh();
     void applyFonts();
     void arrangeFigures();
+    void fitBand();
     [[nodiscard]] double rowWidth() const;
 
     int precision_;
@@ -70,6 +73,7 @@ private:
     QLabel* close_ = nullptr;
     QLabel* change_ = nullptr;
     QGridLayout* grid_ = nullptr;
+    QHBoxLayout* band_ = nullptr;
     std::array<QWidget*, kFigureCount> cells_{};
     std::array<QLabel*, kFigureCount> labels_{};
     std::array<QLabel*, kFigureCount> values_{};

@@ -1,7 +1,8 @@
 // The history page against the double: the filters as the service gets
 // them on the first and further pages, Reset and pull, paging through 45
 // sessions, one further page at a time, a short first page on a tall window,
-// a page dropped by a refresh, quiet failures and a row opening its review.
+// a page dropped by a refresh, quiet failures and a row opening its review;
+// its rows' lines spaced as the training centre's.
 #include "veldrun_client/src/pages/history/training_history_page.h"
 
 #include "testing/service_double/src/service_state.h"
@@ -9,10 +10,12 @@
 #include "veldrun_client/generated/s.h"
 #include "veldrun_client/src/config/i18n_manager.h"
 #include "veldrun_client/src/core/app_locations.h"
+#include "veldrun_client/src/core/page_metrics.h"
 #include "veldrun_client/src/widget/date_picker_dialog.h"
 #include "veldrun_client/src/widget/dialog_wrapper.h"
 #include "veldrun_client/src/widget/list_state_view.h"
 #include "veldrun_client/tests/pages/training/training_page_fixture.h"
+#include "veldrun_client/tests/support/painted_texts.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -24,6 +27,8 @@
 #include <QScrollBar>
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace veldrun {
 namespace {
@@ -367,6 +372,57 @@ TEST_F(TrainingHistoryTest, EmptyHistoryAndARowOpeningItsReview)
     EXPECT_TRUE(waitUntil([&] {
         return find(QStringLiteral("reviewFrame")) != nullptr || find(QStringLiteral("pageFailure")) != nullptr;
     }));
+}
+
+// The baselines of a row's title, time and kind lines as `widget` paints
+// them, the title found by its text.
+std::vector<double> historyLineBaselines(QWidget* widget, const QString& title, const QString& time,
+                                         const QString& kind)
+{
+    std::vector<double> baselines;
+    const QString wanted[] = {title, time, kind};
+    for (const testing::PaintedText& text : testing::paintedTextPlaces(widget)) {
+        if (baselines.size() < 3 && text.text == wanted[baselines.size()] &&
+            (baselines.empty() || text.baseline.y() > baselines.back())) {
+            baselines.push_back(text.baseline.y());
+        }
+    }
+    return baselines;
+}
+
+TEST_F(TrainingHistoryTest, RowsSpaceTheirLinesAsTheCentresRows)
+{
+    script(kHistory, testing::pageJson({testing::sessionJson({{"id", "s1"}})}, 1, 1), 0, 50);
+    for (const QSize window : {QSize(393, 852), QSize(1200, 1000)}) {
+        SCOPED_TRACE(window.width());
+        app->resize(window);
+        go(QStringLiteral("/training-center"));
+        const QLabel* title = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (title = find<QLabel>(QStringLiteral("historyTitle"))) != nullptr; }));
+        const auto* time = find<QLabel>(QStringLiteral("historyTime"));
+        const auto* kind = find<QLabel>(QStringLiteral("historyKind"));
+        // The centre's row, once laid out at the window's scale: the time 4
+        // height units under the title, the kind 2 under the time.
+        auto* item = find(QStringLiteral("historyItemCard"));
+        ASSERT_TRUE(waitUntil([&] { return item->height() == item->sizeHint().height(); }));
+        EXPECT_EQ(time->y() - title->geometry().bottom() - 1, PageMetrics().hi(4));
+        EXPECT_EQ(kind->y() - time->geometry().bottom() - 1, PageMetrics().hi(2));
+
+        // The history page's row draws the same lines in the same fonts, as
+        // far apart: the room between one line's box and the next.
+        const QFontMetrics titleFont(title->font());
+        const QFontMetrics smallFont(time->font());
+        TrainingHistoryPage* page = open();
+        ASSERT_EQ(rows(page), 1);
+        const std::vector<double> baselines =
+            historyLineBaselines(listView(page)->viewport(), title->text(), time->text(), kind->text());
+        ASSERT_EQ(baselines.size(), 3U);
+        const double titleBottom = baselines[0] - titleFont.ascent() + titleFont.height();
+        const double timeTop = baselines[1] - smallFont.ascent();
+        const double kindTop = baselines[2] - smallFont.ascent();
+        EXPECT_NEAR(timeTop - titleBottom, PageMetrics().hi(4), 0.5);
+        EXPECT_NEAR(kindTop - (timeTop + smallFont.height()), PageMetrics().hi(2), 0.5);
+    }
 }
 
 class TallTrainingHistoryTest : public TrainingHistoryTest {

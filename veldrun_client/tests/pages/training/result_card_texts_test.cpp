@@ -1,7 +1,7 @@
 // The result card's texts as the user sees them, in the training result
 // dialog and on the public result page, in narrow and wide windows and in
 // both languages: every text whole or ending in "…", the headline never cut
-// at either end, the page's button wholly beside the card.
+// at either end, the page's button centred under the card.
 #include "testing/test_main/manual_animation_driver.h"
 #include "toolkit/src/overlay_dialog.h"
 #include "veldrun_client/generated/s.h"
@@ -16,6 +16,8 @@
 #include <QPointer>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 #include <nlohmann/json.hpp>
 
@@ -115,8 +117,8 @@ TEST_F(ResultCardTextsTest, EveryTextIsWholeOrElidedAtEveryWindowSizeAndLanguage
                 ASSERT_NE(train, nullptr);
                 const QRect cardBox(card->mapTo(app.get(), QPoint(0, 0)), card->size());
                 const QRect trainBox(train->mapTo(app.get(), QPoint(0, 0)), train->size());
-                EXPECT_GE(trainBox.left(), cardBox.left());
-                EXPECT_LE(trainBox.right(), cardBox.right());
+                EXPECT_LE(std::abs(trainBox.center().x() - cardBox.center().x()), 1) << "centred under the card";
+                EXPECT_GT(trainBox.top(), cardBox.bottom());
 
                 // The dialog over the home page.
                 go(QStringLiteral("/home"));

@@ -388,6 +388,29 @@ TEST_F(VisitorCenterTest, WelcomeShowsOncePerInstallation)
     EXPECT_FALSE(welcomeShown());
 }
 
+TEST_F(VisitorCenterTest, WelcomeReachesTheWindowsEdgesUpTo400)
+{
+    go(kCentre);
+    ASSERT_TRUE(waitUntil([&] { return welcomeShown(); }));
+    const struct {
+        QSize window;
+        int width;
+    } cases[] = {{{393, 852}, 393}, {{1200, 1000}, 400}, {{320, 640}, 320}};
+    for (const auto& [window, width] : cases) {
+        SCOPED_TRACE(window.width());
+        app->resize(window);
+        QWidget* card = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            card = find(QStringLiteral("welcomeDialog"));
+            return card != nullptr && card->width() == width &&
+                card->mapTo(app.get(), QPoint()).x() == (window.width() - width) / 2;
+        })) << (card != nullptr ? card->width() : -1);
+        // Try Now is 48 high in every window.
+        ASSERT_NE(find(QStringLiteral("tryNowButton")), nullptr);
+        EXPECT_EQ(find(QStringLiteral("tryNowButton"))->height(), 48);
+    }
+}
+
 TEST_F(VisitorCenterTest, TryNowOpensTheGuestTrial)
 {
     go(kCentre);

@@ -1,9 +1,11 @@
 // The public result page read from a link: a readable result shows its card
 // with the link as a QR code and a pill to train; anything else the error
-// view with a text button; both lead home, signed out.
+// view with a text button; both lead home, signed out. Their lengths follow
+// the window.
 #include "veldrun_client/src/pages/trial/public_result_page.h"
 
 #include "veldrun_client/src/core/app_locations.h"
+#include "veldrun_client/src/core/page_metrics.h"
 #include "veldrun_client/src/provider/share_util.h"
 #include "veldrun_client/src/widget/app_button.h"
 #include "veldrun_client/src/widget/qr_code_view.h"
@@ -11,9 +13,12 @@
 #include "veldrun_client/tests/support/painted_shapes.h"
 #include "veldrun_client/tests/support/qr_decoder.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace veldrun {
 namespace {
@@ -25,10 +30,7 @@ QString base64url(const QByteArray& bytes)
 
 class PublicResultPageTest : public testing::SignedOutPageFixture {
 protected:
-    PublicResultPage* open(const QString& location)
-    {
-        return qobject_cast<PublicResultPage*>(go(location));
-    }
+    PublicResultPage* open(const QString& location) { return qobject_cast<PublicResultPage*>(go(location)); }
     [[nodiscard]] QString label(const QString& name) const
     {
         const auto* shown = find<QLabel>(name);
@@ -79,6 +81,62 @@ TEST_F(PublicResultPageTest, UnreadableLinksShowTheErrorView)
     ASSERT_TRUE(click(back));
     EXPECT_EQ(router().location(), "/home");
     EXPECT_TRUE(toasts().isEmpty());
+}
+
+TEST_F(PublicResultPageTest, TheButtonIsPaddedAlongTheWindowBesideTheCard)
+{
+    const QString d = base64url(R"({"r":"12.50","a":"980.50","c":3,"s":"Gamma Tech"})");
+    ASSERT_NE(open(AppLocations::shareResult(d)), nullptr);
+    for (const QSize window : {QSize(393, 852), QSize(1200, 1000)}) {
+        SCOPED_TRACE(window.width());
+        app->resize(window);
+        auto* train = find<AppButton>(QStringLiteral("iWantToTrainButton"));
+        const QWidget* card = find(QStringLiteral("sharedResultCard"));
+        ASSERT_NE(train, nullptr);
+        ASSERT_NE(card, nullptr);
+        // 40 beside the text along the width, 15 above and below it along
+        // the height, 40 under the card along the height.
+        const auto padded = [&] {
+            const QFontMetrics text(train->font());
+            return std::vector<int>{train->width() - text.horizontalAdvance(train->text()),
+                                    train->height() - text.height(), train->y() - card->geometry().bottom() - 1};
+        };
+        const auto wanted = [] {
+            const PageMetrics metrics;
+            return std::vector<int>{2 * metrics.wi(40), 2 * metrics.hi(15), metrics.hi(40)};
+        };
+        EXPECT_TRUE(waitUntil([&] { return padded() == wanted(); }, 1000))
+            << ::testing::PrintToString(padded()) << " instead of " << ::testing::PrintToString(wanted());
+        if (window.width() == 1200) {
+            EXPECT_GT(train->width(), card->width()) << "the padding is never cut to the card";
+        }
+    }
+}
+
+TEST_F(PublicResultPageTest, TheErrorViewIsTheIconOverTheTextOverAPrimaryLink)
+{
+    ASSERT_NE(open(QStringLiteral("/share-result")), nullptr);
+    for (const QSize window : {QSize(393, 852), QSize(1200, 1000)}) {
+        SCOPED_TRACE(window.width());
+        app->resize(window);
+        const QWidget* icon = find(QStringLiteral("resultLinkErrorIcon"));
+        const QWidget* text = find(QStringLiteral("resultLinkErrorText"));
+        auto* back = find<AppButton>(QStringLiteral("backToHomeButton"));
+        ASSERT_NE(icon, nullptr);
+        ASSERT_NE(text, nullptr);
+        ASSERT_NE(back, nullptr);
+        // The icon 60 as a radius, 10 along the height under it, the link
+        // right under the text.
+        const auto gaps = [&] {
+            return std::vector<int>{icon->height(), text->y() - icon->geometry().bottom() - 1,
+                                    back->y() - text->geometry().bottom() - 1};
+        };
+        const auto wanted = [] { return std::vector<int>{PageMetrics().ri(60), PageMetrics().hi(10), 0}; };
+        EXPECT_TRUE(waitUntil([&] { return gaps() == wanted(); }, 1000))
+            << ::testing::PrintToString(gaps()) << " instead of " << ::testing::PrintToString(wanted());
+        EXPECT_TRUE(testing::paintsColour(*back, QColor(0xFF007AFFu))) << "the theme's primary colour";
+        EXPECT_FALSE(testing::paintsColour(*back, QColor(0xFF2196F3u)));
+    }
 }
 
 } // namespace

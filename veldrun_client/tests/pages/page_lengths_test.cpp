@@ -1,0 +1,330 @@
+// Lengths as the pages draw them in the narrow shell (393 × 852, every
+// factor 1), the wide one (1200 × 852: widths × 3.05) and a wide and taller
+// one (1200 × 1000: heights, radii and fonts × 1.17 too). The training pages
+// and the kit pieces they place draw some lengths in logical pixels, which
+// never change, and the others in design units along the width, along the
+// height or as a radius; the pages of the other areas draw every length in
+// design units.
+#include "veldrun_client/src/core/app_locations.h"
+#include "veldrun_client/src/core/page_metrics.h"
+#include "veldrun_client/src/model/stock/train_type.h"
+#include "veldrun_client/src/provider/auth_notifier.h"
+#include "veldrun_client/tests/support/page_fixture.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QFontMetrics>
+#include <QLayout>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <vector>
+
+namespace veldrun {
+namespace {
+
+using namespace std::chrono_literals;
+
+// What a length is stated in: logical pixels, or design units along the
+// window's width, along its height, or as a radius (fonts too).
+enum class LengthUnit { px, w, h, r };
+
+int lengthsExpected(LengthUnit unit, double length)
+{
+    const PageMetrics metrics;
+    switch (unit) {
+    case LengthUnit::px:
+        break;
+    case LengthUnit::w:
+        return metrics.wi(length);
+    case LengthUnit::h:
+        return metrics.hi(length);
+    case LengthUnit::r:
+        return metrics.ri(length);
+    }
+    return static_cast<int>(std::lround(length));
+}
+
+using LengthMeasure = std::function<int(const QWidget&)>;
+
+const QWidget* lengthsAncestor(const QWidget& widget, const char* name)
+{
+    for (const QWidget* up = widget.parentWidget(); up != nullptr; up = up->parentWidget()) {
+        if (up->objectName() == QLatin1String(name)) {
+            return up;
+        }
+    }
+    return nullptr;
+}
+
+const QWidget* lengthsSibling(const QWidget& widget, const char* name)
+{
+    return widget.parentWidget() != nullptr
+        ? widget.parentWidget()->findChild<QWidget*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly)
+        : nullptr;
+}
+
+LengthMeasure lengthsWidth()
+{
+    return [](const QWidget& w) { return w.width(); };
+}
+
+LengthMeasure lengthsHeight()
+{
+    return [](const QWidget& w) { return w.height(); };
+}
+
+LengthMeasure lengthsParentHeight()
+{
+    return [](const QWidget& w) { return w.parentWidget()->height(); };
+}
+
+LengthMeasure lengthsFontSize()
+{
+    return [](const QWidget& w) { return w.font().pixelSize(); };
+}
+
+// From the named ancestor's left or top edge.
+LengthMeasure lengthsLeftIn(const char* ancestor)
+{
+    return [ancestor](const QWidget& w) {
+        const QWidget* up = lengthsAncestor(w, ancestor);
+        return up != nullptr ? w.mapTo(up, QPoint()).x() : -1;
+    };
+}
+
+LengthMeasure lengthsTopIn(const char* ancestor)
+{
+    return [ancestor](const QWidget& w) {
+        const QWidget* up = lengthsAncestor(w, ancestor);
+        return up != nullptr ? w.mapTo(up, QPoint()).y() : -1;
+    };
+}
+
+// The room between the named sibling and the widget, below or beside it.
+LengthMeasure lengthsGapBelow(const char* above)
+{
+    return [above](const QWidget& w) {
+        const QWidget* sibling = lengthsSibling(w, above);
+        return sibling != nullptr ? w.geometry().top() - sibling->geometry().bottom() - 1 : -1;
+    };
+}
+
+LengthMeasure lengthsGapBeside(const char* before)
+{
+    return [before](const QWidget& w) {
+        const QWidget* sibling = lengthsSibling(w, before);
+        return sibling != nullptr ? w.geometry().left() - sibling->geometry().right() - 1 : -1;
+    };
+}
+
+// The layout, among `layout` and the layouts in it, that holds `widget`.
+const QLayout* lengthsLayoutOf(const QLayout* layout, const QWidget& widget)
+{
+    if (layout == nullptr) {
+        return nullptr;
+    }
+    if (layout->indexOf(&widget) >= 0) {
+        return layout;
+    }
+    for (int i = 0; i < layout->count(); ++i) {
+        if (const QLayout* found = lengthsLayoutOf(layout->itemAt(i)->layout(), widget)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+// The room under the widget before it in its layout.
+LengthMeasure lengthsGapBelowPrevious()
+{
+    return [](const QWidget& w) {
+        const QLayout* layout = lengthsLayoutOf(w.parentWidget()->layout(), w);
+        const int at = layout != nullptr ? layout->indexOf(&w) : -1;
+        const QWidget* previous = at > 0 ? layout->itemAt(at - 1)->widget() : nullptr;
+        return previous != nullptr ? w.geometry().top() - previous->geometry().bottom() - 1 : -1;
+    };
+}
+
+// The room between the widget and its parent's bottom edge.
+LengthMeasure lengthsRoomBelow()
+{
+    return [](const QWidget& w) { return w.parentWidget()->height() - w.geometry().bottom() - 1; };
+}
+
+// A button's room beside and above its text.
+LengthMeasure lengthsBesideText()
+{
+    return [](const QWidget& w) {
+        const auto& button = static_cast<const QAbstractButton&>(w);
+        return (w.width() - QFontMetrics(w.font()).horizontalAdvance(button.text())) / 2;
+    };
+}
+
+LengthMeasure lengthsAboveText()
+{
+    return [](const QWidget& w) { return (w.height() - QFontMetrics(w.font()).height()) / 2; };
+}
+
+struct PageLength {
+    const char* what;
+    const char* piece;
+    LengthMeasure shown;
+    double length;
+    LengthUnit unit;
+};
+
+class PageLengthsTest : public testing::PageFixture {
+protected:
+    struct Page {
+        const char* name;
+        std::function<void()> open;
+        std::vector<PageLength> lengths;
+        bool visitor = false;
+    };
+
+    // Runs the layout passes a new window size posts, so that a length that
+    // must not change has had its chance to.
+    static void settleLayout()
+    {
+        for (int i = 0; i < 5; ++i) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QCoreApplication::processEvents();
+        }
+    }
+
+    // Lets posted layout requests run until `piece` shows its length.
+    static bool settles(const QWidget& piece, const PageLength& length, int& shown, int& expected)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                shown = length.shown(piece);
+                expected = lengthsExpected(length.unit, length.length);
+                return shown == expected;
+            },
+            1000);
+    }
+
+    void signOut()
+    {
+        QCoro::waitFor(context().scope().notifier(authProvider)->logout());
+        clock->advance(200ms);
+    }
+};
+
+TEST_F(PageLengthsTest, MarkedLengthsFollowTheirFactorAndBareOnesStay)
+{
+    const QString result = QString::fromLatin1(
+        QByteArray(R"({"r":"12.50","a":"980.50","c":3,"s":"Gamma Tech"})").toBase64(QByteArray::Base64UrlEncoding));
+    const std::vector<Page> pages{
+        {"training centre",
+         [&] { go(AppLocations::trainingCenter); },
+         {{"section bar, 4", "sectionTitleBar", lengthsWidth(), 4, LengthUnit::px},
+          {"block inset, 16", "statsHeader", lengthsLeftIn("trainingCenterContent"), 16, LengthUnit::px},
+          {"cards apart, 16", "customCard", lengthsGapBeside("randomCard"), 16, LengthUnit::px},
+          {"stats header padding, 16 width units", "headerReturnRate", lengthsLeftIn("statsHeader"), 16, LengthUnit::w},
+          {"stats divider, 24 height units", "statsDivider", lengthsHeight(), 24, LengthUnit::h},
+          {"stats value, 14 sp", "headerReturnRate", lengthsFontSize(), 14, LengthUnit::r},
+          {"history card margin, 8 height units", "historyItemCard", lengthsTopIn("trainingHistoryItem"), 8,
+           LengthUnit::h},
+          {"history card padding, 16 width units at the top", "historyTitle", lengthsTopIn("historyItemCard"), 16,
+           LengthUnit::w},
+          {"history title to time, 4 height units", "historyTime", lengthsGapBelow("historyTitle"), 4, LengthUnit::h},
+          {"history time to kind, 2 height units", "historyKind", lengthsGapBelow("historyTime"), 2, LengthUnit::h},
+          {"history title, 16 (r)", "historyTitle", lengthsFontSize(), 16, LengthUnit::r}}},
+        {"training page",
+         [&] { openTraining(TrainType::random); },
+         {{"figure label to value, 4", "availableAssetsValue", lengthsGapBelowPrevious(), 4, LengthUnit::px},
+          {"quote header side, 16 units", "quoteClose", lengthsLeftIn("quoteHeader"), 16, LengthUnit::w},
+          {"setting bar, 32 units high", "settingBarRow", lengthsHeight(), 32, LengthUnit::h},
+          {"setting bar side, 12 units", "settingBarTitle", lengthsLeftIn("settingBarRow"), 12, LengthUnit::w},
+          {"setting bar title, 11 sp", "settingBarTitle", lengthsFontSize(), 11, LengthUnit::r},
+          {"side switch, 36 units high", "buySideButton", lengthsParentHeight(), 36, LengthUnit::h},
+          {"Confirm, 34 units high", "confirmTradeButton", lengthsHeight(), 34, LengthUnit::h}}},
+        {"drawing menu bar",
+         [&] {
+             openTraining(TrainType::random);
+             ASSERT_TRUE(click(QStringLiteral("settingBarDrawMode")));
+         },
+         {{"ends, 8 units", "trendLine", lengthsLeftIn("lumoKlineDrawMenubar"), 8, LengthUnit::w}}},
+        {"indicator dialog",
+         [&] {
+             openTraining(TrainType::random);
+             ASSERT_TRUE(click(QStringLiteral("settingBarIndicators")));
+         },
+         {{"help button, 40 units wide", "indicatorHelp_ma", lengthsWidth(), 40, LengthUnit::w}}},
+        {"chart settings dialog",
+         [&] {
+             openTraining(TrainType::random);
+             ASSERT_TRUE(click(QStringLiteral("settingBarSettings")));
+         },
+         {{"room under the cards, 16 units", "chartZoomCard", lengthsRoomBelow(), 16, LengthUnit::h},
+          {"zoom button, a 20 icon with 4 around it", "zoomIn", lengthsWidth(), 28, LengthUnit::px}}},
+        {"statistics page",
+         [&] { go(AppLocations::trainingStatistics); },
+         {{"dashboard divider, 1", "dashDivider", lengthsHeight(), 1, LengthUnit::px},
+          {"dashboard inset at the top, 16 + 24 width units", "dashReturnRateLabel",
+           lengthsTopIn("statisticsDashboard"), 40, LengthUnit::w},
+          {"dashboard inset, 16 + 24 width units", "dashReturnRate", lengthsLeftIn("statisticsDashboard"), 40,
+           LengthUnit::w},
+          {"figure label to value, 4 height units", "dashReturnRate", lengthsGapBelowPrevious(), 4, LengthUnit::h},
+          {"tab band, 45 height units", "seasonTabs", lengthsParentHeight(), 45, LengthUnit::h},
+          {"return rate, 28 sp", "dashReturnRate", lengthsFontSize(), 28, LengthUnit::r}}},
+        {"public result page",
+         [&] { go(AppLocations::shareResult(result)); },
+         {{"card to button, 40 (height factor)", "iWantToTrainButton", lengthsGapBelow("sharedResultCard"), 40,
+           LengthUnit::h},
+          {"button beside its text, 40 (width factor)", "iWantToTrainButton", lengthsBesideText(), 40,
+           LengthUnit::w},
+          {"button above its text, 15 (height factor)", "iWantToTrainButton", lengthsAboveText(), 15,
+           LengthUnit::h},
+          {"button text, 16 (r)", "iWantToTrainButton", lengthsFontSize(), 16, LengthUnit::r}}},
+        {"search page",
+         [&] { push(AppLocations::search); },
+         {{"search box, 40 high", "searchInputBox", lengthsHeight(), 40, LengthUnit::px},
+          {"search text, 14", "searchInput", lengthsFontSize(), 14, LengthUnit::px}}},
+        {"target set-up page",
+         [&] { push(QStringLiteral("/target-train-config/custom")); },
+         {{"Enter Training, 50 high", "enterTrainingButton", lengthsHeight(), 50, LengthUnit::px}}},
+        // A page of another area: its section bar in design units.
+        {"strategy lab",
+         [&] { go(AppLocations::home); },
+         {{"section bar, 4", "sectionTitleBar", lengthsWidth(), 4, LengthUnit::w}}},
+        {"trial introduction",
+         [&] { go(AppLocations::trialPlay); },
+         {{"title, 24", "trialPlayTitle", lengthsFontSize(), 24, LengthUnit::px},
+          {"sign-in link, 16", "trialLoginButton", lengthsFontSize(), 16, LengthUnit::px}},
+         true},
+    };
+    const QSize windows[] = {{393, 852}, {1200, 852}, {1200, 1000}, {393, 852}};
+    for (const Page& page : pages) {
+        SCOPED_TRACE(page.name);
+        app->resize(393, 852);
+        if (page.visitor && context().scope().read(authProvider).signedIn()) {
+            signOut();
+        }
+        page.open();
+        clock->advance(300ms);
+        for (const QSize& window : windows) {
+            app->resize(window);
+            settleLayout();
+            for (const PageLength& length : page.lengths) {
+                SCOPED_TRACE(length.what);
+                QWidget* piece = nullptr;
+                ASSERT_TRUE(
+                    QTest::qWaitFor([&] { return (piece = find(QString::fromLatin1(length.piece))) != nullptr; }, 5000))
+                    << length.piece << " does not show";
+                int shown = 0;
+                int expected = 0;
+                EXPECT_TRUE(settles(*piece, length, shown, expected))
+                    << window.width() << "x" << window.height() << ": " << shown << " instead of " << expected;
+            }
+        }
+    }
+}
+
+} // namespace
+} // namespace veldrun
