@@ -111,7 +111,8 @@ QCoro::Task<void> CommonUtil::onStartTraining(QWidget* context, toolkit::Scope* 
         co_return;
     }
     bool signedIn = false;
-    toolkit::guard([&] { signedIn = scope->read(authProvider).signedIn(); }, toolkit::Dropped{"reading the sign-in"});
+    toolkit::guard([&] { signedIn = scope->notifier(authProvider)->hasSession(); },
+                   toolkit::Dropped{"reading the sign-in"});
     if (!signedIn) {
         if (toolkit::Router* router = globalNavigatorKey().router()) {
             router->go(QStringLiteral("/login"));

@@ -40,7 +40,8 @@ LearnStatisticsHooks LearnStatisticsHooks::forApp(const toolkit::Ref& ref)
     return LearnStatisticsHooks{
         [ref] {
             bool signedIn = false;
-            toolkit::guard([&] { signedIn = ref.read(authProvider).signedIn(); }, toolkit::Dropped{"reading the sign-in"});
+            toolkit::guard([&] { signedIn = ref.notifier(authProvider)->hasSession(); },
+                           toolkit::Dropped{"reading the sign-in"});
             return signedIn;
         },
         [ref] { toolkit::guard([&] { (void)ref.notifier(authProvider)->initAuth(); }, toolkit::Dropped{"reloading the user"}); }};

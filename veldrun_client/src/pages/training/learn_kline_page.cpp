@@ -229,7 +229,7 @@ QCoro::Task<void> LearnKlinePage::closeAndExit()
 void LearnKlinePage::settleOnLeave()
 {
     const LearnCandleState& state = session_.state();
-    if (state.sessionId.isEmpty() || !state.isTrainging || !context_.scope().read(authProvider).signedIn()) {
+    if (state.sessionId.isEmpty() || !state.isTrainging || !context_.scope().notifier(authProvider)->hasSession()) {
         return;
     }
     (void)settleLeftSession(handle_, context_.feedback());

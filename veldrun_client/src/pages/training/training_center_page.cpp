@@ -508,9 +508,11 @@ void TrainingCenterPage::showNotice()
 
 void TrainingCenterPage::showAuth(const AuthState& state)
 {
-    trial_->setVisible(state.status != AuthStatus::authenticated);
+    // A rename or reload keeps the user's session while it loads.
+    const bool session = state.signedIn() || auth_.notifier()->hasSession();
+    trial_->setVisible(!session);
     // A visitor has nothing that could have failed.
-    if (!state.signedIn()) {
+    if (!session) {
         recent_->finishLoad(std::nullopt, recent_->hasData());
     }
 }
@@ -519,7 +521,7 @@ QCoro::Task<> TrainingCenterPage::reload()
 {
     const QPointer<TrainingCenterPage> self(this);
     const QPointer<LearnStatisticsNotifier> notifier(statistics_.notifier());
-    if (notifier.isNull() || !auth_.state().signedIn()) {
+    if (notifier.isNull() || !auth_.notifier()->hasSession()) {
         co_return;
     }
     recent_->setLoading(true);

@@ -1,5 +1,6 @@
 // The training centre against the double: figures, notice, cards, the
 // reload on each full view, the recent sessions and the welcome dialog.
+#include "testing/service_double/src/fault.h"
 #include "toolkit/src/overlay_dialog.h"
 #include "toolkit/src/overlay_service.h"
 #include "veldrun_client/generated/s.h"
@@ -20,6 +21,7 @@
 namespace veldrun {
 namespace {
 
+using service_double::Fault;
 using testing::Json;
 
 const QString kCentre = QStringLiteral("/training-center");
@@ -351,6 +353,34 @@ TEST_F(TrainingCenterTest, StartingOnTheCentreWaitsForTheSignInRestore)
     QCoreApplication::processEvents();
     EXPECT_EQ(app->overlay()->dialog(QStringLiteral("trainingWelcome")), nullptr);
     EXPECT_FALSE(CacheUtil::instance().get<bool>(hasSeenKey()).has_value());
+}
+
+TEST_F(TrainingCenterTest, ARenameOnItsWayKeepsTheUserSignedIn)
+{
+    // The rename's reply and the user reload the centre asks for are withheld:
+    // the state loads while the session stays.
+    const QString me = QStringLiteral("/api/v1/app/me");
+    double_.addFault("PUT", me, Fault::held());
+    double_.addFault("GET", me, Fault::held());
+    auto rename = root_->notifier(authProvider)->updateUser(QStringLiteral("Chart Fan"));
+    ASSERT_TRUE(waitUntil([&] { return double_.heldReplies() == 1; }));
+    ASSERT_EQ(root_->read(authProvider).status, AuthStatus::loading);
+
+    // The centre opens signed in: no visitor's trial button, its reload runs.
+    openCentre();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(find(QStringLiteral("trialPlayButton")), nullptr);
+    ASSERT_TRUE(waitForRequest(kHistory, 1));
+    ASSERT_TRUE(waitUntil([&] { return double_.heldReplies() == 2; }));
+    ASSERT_EQ(root_->read(authProvider).status, AuthStatus::loading);
+    // A card starts a session rather than sending the user to sign in.
+    const auto missing = whileMissing({"/kline-train/:type"});
+    ASSERT_TRUE(click(QStringLiteral("randomCard")));
+    ASSERT_TRUE(waitForRequest(kStart, 1));
+    EXPECT_NE(router().location(), QStringLiteral("/login"));
+
+    while (double_.releaseHeld()) { }
+    ASSERT_TRUE(waitUntil([&] { return root_->read(authProvider).signedIn(); }));
 }
 
 TEST_F(VisitorCenterTest, WelcomeShowsOncePerInstallation)
