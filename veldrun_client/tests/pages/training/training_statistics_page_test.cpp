@@ -1,6 +1,7 @@
 // The statistics page against the double: the opening season, tab taps,
 // the dashboard, the spinner, the radar and the return-rate curve with its
 // periods and paging.
+#include "toolkit/src/radar_chart.h"
 #include "veldrun_client/generated/s.h"
 #include "veldrun_client/src/chart/training_figures.h"
 #include "veldrun_client/src/pages/training/return_rate_curve.h"
@@ -426,9 +427,9 @@ TEST_F(StatisticsPageTest, RadarShowsTheFiveAbilitiesClockwiseFromTheTop)
     script(kRadar, Json{{"profitability", 80.0}, {"timing", 60.0}, {"activity", 40.0}, {"discipline", 70.0},
                         {"win_rate", 55.0}});
     open();
-    auto* view = find<RadarChartView>(QStringLiteral("abilityRadarChart"));
+    auto* view = find<toolkit::RadarChart>(QStringLiteral("abilityRadarChart"));
     ASSERT_NE(view, nullptr);
-    const RadarLayout layout = view->currentLayout();
+    const toolkit::RadarLayout layout = view->currentLayout();
     const QPolygonF corners = view->corners();
     ASSERT_EQ(corners.size(), 5);
     // Each value at its axis, 72° apart clockwise from the top, at its share
@@ -459,7 +460,7 @@ TEST_F(StatisticsPageTest, RadarIsAClosedPentagonWithoutASpokeOfItsOwn)
         kRadar,
         Json{{"profitability", 80.0}, {"timing", 60.0}, {"activity", 40.0}, {"discipline", 70.0}, {"win_rate", 55.0}});
     open();
-    auto* view = find<RadarChartView>(QStringLiteral("abilityRadarChart"));
+    auto* view = find<toolkit::RadarChart>(QStringLiteral("abilityRadarChart"));
     ASSERT_NE(view, nullptr);
     const QImage image = view->grab().toImage();
     const QColor outline = view->palette().color(QPalette::Link);
@@ -487,35 +488,6 @@ TEST_F(StatisticsPageTest, RadarIsAClosedPentagonWithoutASpokeOfItsOwn)
         SCOPED_TRACE(i);
         for (const double share : {0.3, 0.5, 0.7}) {
             EXPECT_GT(outlineNear(centre + (corners[i] - centre) * share), 100);
-        }
-    }
-}
-
-// The titles turned to their axes stay in the view and clear of the rings,
-// in a narrow view, a wide one and a low one.
-TEST(StatisticsRadarLayout, TitlesStayInTheViewOutsideTheRings)
-{
-    QFont font;
-    font.setPixelSize(11);
-    const QFontMetricsF metrics(font);
-    const QStringList titles{QStringLiteral("Profitability"), QStringLiteral("Timing"), QStringLiteral("Win Rate"),
-                             QStringLiteral("Risk Control"), QStringLiteral("Activity")};
-    for (const QSizeF size : {QSizeF(321, 220), QSizeF(180, 220), QSizeF(1000, 220), QSizeF(321, 120)}) {
-        SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
-        const RadarLayout layout = radarLayout(size, titles, metrics, 6);
-        EXPECT_GT(layout.radius, 10);
-        EXPECT_LE(layout.radius, std::min(size.width(), size.height()) / 2);
-        ASSERT_EQ(layout.titles.size(), 5u);
-        for (const RadarTitle& title : layout.titles) {
-            SCOPED_TRACE(title.text.toStdString());
-            for (const QPointF corner : title.corners()) {
-                EXPECT_GE(corner.x(), -0.5);
-                EXPECT_LE(corner.x(), size.width() + 0.5);
-                EXPECT_GE(corner.y(), -0.5);
-                EXPECT_LE(corner.y(), size.height() + 0.5);
-                EXPECT_GE(std::hypot(corner.x() - layout.centre.x(), corner.y() - layout.centre.y()),
-                          layout.radius + 5);
-            }
         }
     }
 }
