@@ -154,11 +154,15 @@ check_folder(veldrun_client/src/pages "veldrun_client/src/network/"
   "pages call notifiers, not network/ (only the pages of docs/CODING.md, \"Building a page\", rule 3 may)"
   EXCEPT "^veldrun_client/src/pages/(search/(modern_search_page|stock_search_delegate)|pk/pk_result_page)\\.(h|cpp)$")
 
-# Pages and the chart widgets drive a chart through its face.
-foreach(folder veldrun_client/src/pages veldrun_client/src/widget/kline)
-  check_folder(${folder} "lumo_kline/src/"
-    "pages and chart widgets reach the chart through session/ (and the value floors constant/, utils/, model/)"
-    ALLOW "^lumo_kline/src/(session|constant|utils|model)/")
+# The app drives a chart through its face; only what builds or extends the
+# chart reaches further: the host in config/, the chart themes, the app's
+# indicator, the chart kit and the display-settings notifier (which edits
+# the chart's configuration records).
+foreach(folder util model core network provider widget pages app)
+  check_folder(veldrun_client/src/${folder} "lumo_kline/src/"
+    "the app reaches the chart through session/ (and the value floors constant/, utils/, model/); see docs/CODING.md, \"Driving a chart from a page\""
+    ALLOW "^lumo_kline/src/(session|constant|utils|model)/"
+    EXCEPT "^veldrun_client/src/provider/kline_state_notifier\\.cpp$")
 endforeach()
 
 if(violations GREATER 0)

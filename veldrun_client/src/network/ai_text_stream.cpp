@@ -1,6 +1,7 @@
 #include "veldrun_client/src/network/ai_text_stream.h"
 
 #include "veldrun_client/src/network/auth_interceptor.h"
+#include "veldrun_client/src/network/failure_text.h"
 #include "veldrun_client/src/network/http_client.h"
 #include "veldrun_client/src/network/http_failure.h"
 
@@ -136,7 +137,7 @@ void AiTextStream::onReadyRead()
     if (decoder.hasError()) {
         reply_->abort();
         finish();
-        emit failed(QStringLiteral("The reply is not valid UTF-8 text"));
+        emit failed(malformedReplyText(QStringLiteral("the AI report is not valid UTF-8 text")));
         return;
     }
     if (!text.isEmpty()) {
@@ -172,7 +173,7 @@ void AiTextStream::onFinished()
     } else if (reply_->error() != QNetworkReply::NoError) {
         error = HttpFailure{failureKindOf(reply_->error()), std::nullopt, {}, {}}.message();
     } else if (!pending_.isEmpty()) {
-        error = QStringLiteral("The reply ends inside a UTF-8 character");
+        error = malformedReplyText(QStringLiteral("the AI report ends inside a UTF-8 character"));
     }
     finish();
     if (error.has_value()) {

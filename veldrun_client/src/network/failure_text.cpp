@@ -39,4 +39,10 @@ QString thrownFailureText(const std::exception_ptr& error, const char* doing)
     return unreadable ? S::current().malformedReply() : S::current().unknownError();
 }
 
+QString thrownFailureText(const QString& internal, const char* doing)
+{
+    qCInfo(lcServiceFailure).noquote() << doing << "failed:" << internal;
+    return S::current().unknownError();
+}
+
 } // namespace veldrun

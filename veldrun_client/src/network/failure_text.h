@@ -18,4 +18,8 @@ QString malformedReplyText(const QString& internal);
 // exception's text is logged with what was being done.
 QString thrownFailureText(const std::exception_ptr& error, const char* doing);
 
+// The same for an exception already turned into its text (`toolkit::guard`):
+// the text is logged, the user reads "Unknown error".
+QString thrownFailureText(const QString& internal, const char* doing);
+
 } // namespace veldrun

@@ -1,6 +1,8 @@
 #include "veldrun_client/src/provider/kline_state_notifier.h"
 
-#include "lumo_kline/src/kline_controller/lumo_kline_controller.h"
+#include "lumo_kline/src/chart_config/indicators_config.h"
+#include "lumo_kline/src/chart_part_config/setting_config.h"
+#include "lumo_kline/src/indicators/candle_indicator.h"
 #include "veldrun_client/src/provider/kline_theme_provider.h"
 
 #include <functional>
@@ -138,12 +140,6 @@ void KlineStateNotifier::setCandleStyle(lumo_kline::CandleStyle style, std::opti
     notifyListeners();
 }
 
-KlineControllerKey::KlineControllerKey(lumo_kline::LumoKlineController* controller)
-    : chart_(controller ? std::optional<lumo_kline::KlineChart>(std::in_place, *controller) : std::nullopt),
-      lifetime_(controller ? controller->lifetime() : std::weak_ptr<const void>())
-{
-}
-
 KlineControllerKey::KlineControllerKey(const lumo_kline::KlineChart& chart) : chart_(chart), lifetime_(chart.lifetime())
 {
 }
@@ -159,7 +155,7 @@ const toolkit::Family<KlineControllerKey, KlineStateNotifier> klineStateProvider
         if (!key.alive()) {
             throw std::invalid_argument("the chart controller is gone");
         }
-        return std::make_unique<KlineStateNotifier>(ref, *key.chart());
+        return std::make_unique<KlineStateNotifier>(ref, key.chart());
     });
 
 } // namespace veldrun

@@ -16,29 +16,23 @@
 #include <optional>
 #include <vector>
 
-namespace lumo_kline {
-class LumoKlineController;
-}
-
 namespace veldrun {
 
 // One controller's lifetime: a later controller at the same address is
 // another key.
 class KlineControllerKey {
 public:
-    explicit KlineControllerKey(lumo_kline::LumoKlineController* controller);
     // The chart a page or a view around it holds.
     explicit KlineControllerKey(const lumo_kline::KlineChart& chart);
 
-    // None for a key made of no controller.
-    [[nodiscard]] const std::optional<lumo_kline::KlineChart>& chart() const { return chart_; }
+    [[nodiscard]] const lumo_kline::KlineChart& chart() const { return chart_; }
     // False once the controller is gone.
     [[nodiscard]] bool alive() const { return !lifetime_.expired(); }
 
     bool operator<(const KlineControllerKey& other) const;
 
 private:
-    std::optional<lumo_kline::KlineChart> chart_;
+    lumo_kline::KlineChart chart_;
     std::weak_ptr<const void> lifetime_;
 };
 

@@ -1,6 +1,7 @@
 #include "veldrun_client/src/provider/learn_candle_notifier.h"
 
 #include "veldrun_client/generated/s.h"
+#include "veldrun_client/src/network/failure_text.h"
 #include "veldrun_client/src/network/training_api.h"
 #include "veldrun_client/src/provider/auth_notifier.h"
 #include "veldrun_client/src/provider/notifier_call.h"
@@ -215,9 +216,15 @@ QCoro::Task<bool> LearnCandleNotifier::loadSession(SessionRequest send, QString 
     if (!payload) {
         co_return false;
     }
-    co_return toolkit::guard(
-        [&] { setUp(*payload); },
-        [&](const QString& error) { failLoading(failureWithError((S::current().*failure)(), error)); });
+    try {
+        setUp(*payload);
+        co_return true;
+    } catch (...) {
+        // What went wrong inside is logged; the user reads the catalogue's text.
+        const QString error = thrownFailureText(std::current_exception(), "setting up a training session");
+        failLoading(failureWithError((S::current().*failure)(), error));
+        co_return false;
+    }
 }
 
 void LearnCandleNotifier::setUpSession(const TrainingSessionModel& session, const StockApiModel& trainData,
@@ -441,7 +448,7 @@ TradeResultType LearnCandleNotifier::executeLocalTradeAction(TradeType type, std
             markTraded(candle, type, shares);
         },
         [&](const QString& error) {
-            failLoading(QStringLiteral("Trade calculation error: ") + error);
+            failLoading(QStringLiteral("Trade calculation error: ") + thrownFailureText(error, "booking a trade"));
             result = TradeResultType::unknown;
         });
     return result;

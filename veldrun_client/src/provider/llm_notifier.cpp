@@ -3,6 +3,7 @@
 #include "toolkit/src/guard.h"
 #include "veldrun_client/generated/s.h"
 #include "veldrun_client/src/network/ai_text_stream.h"
+#include "veldrun_client/src/network/failure_text.h"
 #include "veldrun_client/src/provider/auth_notifier.h"
 
 namespace veldrun {
@@ -45,7 +46,7 @@ void LLMNotifier::chatAI(const QString& taskType, const QString& tsCode)
             connect(stream_.get(), &AiTextStream::failed, this, &LLMNotifier::onFailed);
             stream_->start();
         },
-        [this](const QString& error) { onFailed(error); });
+        [this](const QString& error) { onFailed(thrownFailureText(error, "opening the AI report stream")); });
 }
 
 void LLMNotifier::onPiece(const QString& text)

@@ -8,6 +8,7 @@
 #include "veldrun_client/src/core/app_locations.h"
 #include "veldrun_client/src/core/global_navigator_key.h"
 #include "veldrun_client/src/core/ui_feedback.h"
+#include "veldrun_client/src/network/failure_text.h"
 #include "veldrun_client/src/provider/share_platform_provider.h"
 #include "veldrun_client/src/provider/system_config_notifier.h"
 
@@ -57,8 +58,8 @@ void shareUtilCopy(const QString& text)
     try {
         currentSharePlatform().clipboard->setText(text);
         shareUtilToast(S::current().copiedToClipboard());
-    } catch (const std::exception& error) {
-        shareUtilToast(QString::fromUtf8(error.what()));
+    } catch (...) {
+        shareUtilToast(thrownFailureText(std::current_exception(), "copying to the clipboard"));
     }
 }
 
@@ -68,11 +69,6 @@ lumo_kline::Decimal shareUtilDecimal(double value)
         throw std::invalid_argument("figure is not finite");
     }
     return lumo_kline::Decimal::fromDouble(value);
-}
-
-QString shareUtilErrorText(const std::exception& error)
-{
-    return QString::fromUtf8(error.what());
 }
 
 // The current location's query value of `name` when it is a valid code.
@@ -283,8 +279,9 @@ QCoro::Task<void> ShareUtil::shareText(QString text)
         const SharePlatform platform = currentSharePlatform();
         const ShareSheetResult result = co_await platform.shareSheet->share(text);
         shareUtilToast(result == ShareSheetResult::success ? s.shareSuccess() : s.shareFailed());
-    } catch (const std::exception& error) {
-        shareUtilToast(s.shareFailed() + QStringLiteral(":") + shareUtilErrorText(error));
+    } catch (...) {
+        shareUtilToast(s.shareFailed() + QStringLiteral(":") +
+                       thrownFailureText(std::current_exception(), "opening the share sheet"));
     }
 }
 

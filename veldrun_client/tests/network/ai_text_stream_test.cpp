@@ -91,6 +91,8 @@ TEST_F(AiTextStreamTest, PiecesArriveInOrderAndSplitCharactersComeOutWhole)
 
 TEST_F(AiTextStreamTest, EndingsAndFailures)
 {
+    // What broke inside is logged; the user reads the catalogue's text.
+    const QString kUnreadable = QStringLiteral("The service sent a reply that could not be read");
     struct Case {
         const char* name;
         std::vector<QByteArray> pieces;
@@ -102,8 +104,8 @@ TEST_F(AiTextStreamTest, EndingsAndFailures)
         {"empty body", {}, Fault::rawBody("", 200, "text/event-stream"), {}, std::nullopt},
         {"500 with detail", {}, Fault::withStatus(500, "Model overloaded"), {}, QStringLiteral("Model overloaded")},
         {"500 without detail", {}, Fault::withoutDetail(500), {}, QStringLiteral("Server internal error")},
-        {"invalid utf-8", {"fine ", "\xFF\xFE", "more"}, std::nullopt, {"fine "}, QString()},
-        {"ends inside a character", {"abc\xE5\xB9"}, std::nullopt, {"abc"}, QString()},
+        {"invalid utf-8", {"fine ", "\xFF\xFE", "more"}, std::nullopt, {"fine "}, kUnreadable},
+        {"ends inside a character", {"abc\xE5\xB9"}, std::nullopt, {"abc"}, kUnreadable},
         {"dropped", {}, Fault::dropped(), {}, QStringLiteral("Connection error")},
     };
     for (const Case& c : cases) {

@@ -143,7 +143,7 @@ TEST_P(ChartPageIndicatorsTest, MainChartVolumeStaysWhereTheUserSwitchesItOn)
     EXPECT_EQ(switchMainVolumeOn(), c.keepsMainVolume);
     EXPECT_EQ(controller->mainIndicatorKeys().contains(IndicatorType::volume), c.keepsMainVolume);
     // Another display change.
-    root_->notifier(klineStateProvider(KlineControllerKey(controller)))->notifyListeners();
+    root_->notifier(klineStateProvider(KlineControllerKey(lumo_kline::KlineChart(*controller))))->notifyListeners();
     QCoreApplication::processEvents();
     EXPECT_EQ(controller->mainIndicatorKeys().contains(IndicatorType::volume), c.keepsMainVolume);
     EXPECT_TRUE(controller->mainIndicatorKeys().contains(IndicatorType::ma));

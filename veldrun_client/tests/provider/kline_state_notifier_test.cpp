@@ -27,7 +27,8 @@ protected:
         chart = std::make_unique<lumo_kline::LumoKlineController>(*host);
         chart->initState();
         chart->setMainSize({960, 300});
-        watch = root_->watch(klineStateProvider(KlineControllerKey(chart.get())), nullptr, [this](const std::uint64_t&) { ++notified; });
+        watch = root_->watch(klineStateProvider(KlineControllerKey(lumo_kline::KlineChart(*chart))), nullptr,
+                             [this](const std::uint64_t&) { ++notified; });
     }
     void TearDown() override
     {
@@ -50,7 +51,8 @@ protected:
 TEST_F(KlineStateNotifierTest, OneNotifierPerController)
 {
     start();
-    EXPECT_EQ(root_->notifier(klineStateProvider(KlineControllerKey(chart.get()))), watch.notifier());
+    EXPECT_EQ(root_->notifier(klineStateProvider(KlineControllerKey(lumo_kline::KlineChart(*chart)))),
+              watch.notifier());
     EXPECT_EQ(notifier().chart(), lumo_kline::KlineChart(*chart));
 }
 
@@ -59,14 +61,15 @@ TEST_F(KlineStateNotifierTest, ALaterControllerAtTheSameAddressGetsAFreshNotifie
     DefaultLumoKlineConfiguration sharedHost(ref());
     alignas(lumo_kline::LumoKlineController) unsigned char storage[sizeof(lumo_kline::LumoKlineController)];
     auto* first = new (storage) lumo_kline::LumoKlineController(sharedHost);
-    auto held = root_->watch(klineStateProvider(KlineControllerKey(first)));
+    auto held = root_->watch(klineStateProvider(KlineControllerKey(lumo_kline::KlineChart(*first))));
     KlineStateNotifier* stale = held.notifier();
     first->dispose();
     first->~LumoKlineController();
 
     auto* second = new (storage) lumo_kline::LumoKlineController(sharedHost);
     ASSERT_EQ(static_cast<void*>(second), static_cast<void*>(first));
-    KlineStateNotifier* fresh = root_->notifier(klineStateProvider(KlineControllerKey(second)));
+    KlineStateNotifier* fresh =
+        root_->notifier(klineStateProvider(KlineControllerKey(lumo_kline::KlineChart(*second))));
     EXPECT_NE(fresh, stale);
     EXPECT_EQ(fresh->chart(), lumo_kline::KlineChart(*second));
     held.reset();

@@ -255,7 +255,8 @@ TEST_F(LearnCandleNotifierTest, StartWithoutCandlesFailsInitialisation)
 
     EXPECT_FALSE(startDaily());
     const LearnCandleState& s = state();
-    EXPECT_TRUE(s.errorMessage.startsWith(QStringLiteral("Initialization failed: "))) << s.errorMessage.toStdString();
+    // The reason is logged; the user reads the catalogue's text.
+    EXPECT_EQ(s.errorMessage, QStringLiteral("Initialization failed: Unknown error"));
     EXPECT_FALSE(s.isLoading);
     EXPECT_FALSE(s.isTrainging);  // running only once set up
     EXPECT_TRUE(s.sessionId.isEmpty());
@@ -447,7 +448,7 @@ TEST_F(LearnCandleNotifierTest, LocalTradeErrorsAndMarkers)
     ASSERT_TRUE(awaitTask(notifier()->initTryTraining(QStringLiteral("random"))));
 
     EXPECT_EQ(notifier()->executeLocalTradeAction(TradeType::buy, -5), TradeResultType::unknown);
-    EXPECT_TRUE(state().errorMessage.startsWith(QStringLiteral("Trade calculation error: ")));
+    EXPECT_EQ(state().errorMessage, QStringLiteral("Trade calculation error: Unknown error"));
 
     const lumo_kline::CandlePtr candle = state().curlist.front();
     EXPECT_EQ(notifier()->executeLocalTradeAction(TradeType::buy, 100), TradeResultType::success);
@@ -824,8 +825,7 @@ TEST_F(LearnCandleNotifierTest, GuestTrialFailuresAreKeptNotToasted)
     replyNextWith(kGuestStartPath, payload);
     EXPECT_FALSE(awaitTask(notifier()->initTryTraining(QStringLiteral("random"))));
     EXPECT_FALSE(state().isTrainging);  // running only once set up
-    EXPECT_TRUE(state().errorMessage.startsWith(QStringLiteral("Initialization failed: ")))
-        << state().errorMessage.toStdString();
+    EXPECT_EQ(state().errorMessage, QStringLiteral("Initialization failed: Unknown error"));
     EXPECT_TRUE(feedback_->toasts.isEmpty());
 }
 

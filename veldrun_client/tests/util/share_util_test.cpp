@@ -288,7 +288,7 @@ TEST_F(ShareUtilFlow, ShareTextToastsTheSheetsOutcome)
     for (const Case& c : {Case{ShareSheetResult::success, std::nullopt, "Share successful"},
                           Case{ShareSheetResult::dismissed, std::nullopt, "Share failed"},
                           Case{ShareSheetResult::unavailable, std::nullopt, "Share failed"},
-                          Case{ShareSheetResult::success, QStringLiteral("no sheet"), "Share failed:no sheet"}}) {
+                          Case{ShareSheetResult::success, QStringLiteral("no sheet"), "Share failed:Unknown error"}}) {
         sheet->result = c.result;
         sheet->failure = c.failure;
         QCoro::waitFor(ShareUtil::shareText(QStringLiteral("hello")));
@@ -306,7 +306,7 @@ TEST_F(ShareUtilFlow, CopyClipboardToastsTheOutcome)
     clipboard->failure = QStringLiteral("clipboard busy");
     QCoro::waitFor(ShareUtil::copyClipboard(QStringLiteral("other")));
     EXPECT_EQ(clipboard->held, QStringLiteral("AB12CD"));
-    EXPECT_EQ(toastText(), QStringLiteral("clipboard busy"));
+    EXPECT_EQ(toastText(), QStringLiteral("Unknown error")); // the platform's own text goes to the log
 }
 
 TEST_F(ShareUtilFlow, DialogShareSheetCopiesOrIsDismissed)

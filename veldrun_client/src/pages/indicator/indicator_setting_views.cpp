@@ -92,7 +92,7 @@ IndicatorSettingView::IndicatorSettingView(const PageContext& context, KlineCont
 
 lumo_kline::IndicatorSettings IndicatorSettingView::indicators() const
 {
-    return lumo_kline::IndicatorSettings(*target_.chart());
+    return lumo_kline::IndicatorSettings(target_.chart());
 }
 
 bool IndicatorSettingView::updateIndicator(const Change& change)
@@ -100,7 +100,7 @@ bool IndicatorSettingView::updateIndicator(const Change& change)
     if (!target_.alive()) {
         return false;
     }
-    lumo_kline::KlineChart chart = *target_.chart();
+    lumo_kline::KlineChart chart = target_.chart();
     lumo_kline::IndicatorSettings settings(chart);
     change(settings);
     state_.notifier()->notifyListeners();
@@ -266,16 +266,17 @@ std::function<int(const Param&)> lowest(int low)
 } // namespace
 
 MACDIndicatorSetting::MACDIndicatorSetting(const PageContext& context, KlineControllerKey target, QWidget* parent)
-    : RecordStepperSetting(
-          context, target, lumo_kline::IndicatorSettings(*target.chart()).macd(),
-          {
-              {[] { return S::current().shortPeriod(); }, &lumo_kline::MACDParam::s, lowest<lumo_kline::MACDParam>(1), 50},
-              // Only the long period's lower end follows another field.
-              {[] { return S::current().longPeriod(); }, &lumo_kline::MACDParam::l,
-               [](const lumo_kline::MACDParam& param) { return param.s + 1; }, 100},
-              {[] { return S::current().moveMaPeriod(); }, &lumo_kline::MACDParam::m, lowest<lumo_kline::MACDParam>(1), 20},
-          },
-          parent)
+    : RecordStepperSetting(context, target, lumo_kline::IndicatorSettings(target.chart()).macd(),
+                           {
+                               {[] { return S::current().shortPeriod(); }, &lumo_kline::MACDParam::s,
+                                lowest<lumo_kline::MACDParam>(1), 50},
+                               // Only the long period's lower end follows another field.
+                               {[] { return S::current().longPeriod(); }, &lumo_kline::MACDParam::l,
+                                [](const lumo_kline::MACDParam& param) { return param.s + 1; }, 100},
+                               {[] { return S::current().moveMaPeriod(); }, &lumo_kline::MACDParam::m,
+                                lowest<lumo_kline::MACDParam>(1), 20},
+                           },
+                           parent)
 {
     setObjectName(QStringLiteral("macdIndicatorSetting"));
     buildRows(3);
@@ -288,7 +289,7 @@ bool MACDIndicatorSetting::apply()
 
 BOLLIndicatorSetting::BOLLIndicatorSetting(const PageContext& context, KlineControllerKey target, QWidget* parent)
     : RecordStepperSetting(
-          context, target, lumo_kline::IndicatorSettings(*target.chart()).boll(),
+          context, target, lumo_kline::IndicatorSettings(target.chart()).boll(),
           {
               {[] { return QStringLiteral("MID"); }, &lumo_kline::BOLLParam::n, lowest<lumo_kline::BOLLParam>(1), 100},
               {[] { return QStringLiteral("Std"); }, &lumo_kline::BOLLParam::std, lowest<lumo_kline::BOLLParam>(0), 20,
@@ -307,11 +308,13 @@ bool BOLLIndicatorSetting::apply()
 
 KDJIndicatorSetting::KDJIndicatorSetting(const PageContext& context, KlineControllerKey target, QWidget* parent)
     : RecordStepperSetting(
-          context, target, lumo_kline::IndicatorSettings(*target.chart()).kdj(),
+          context, target, lumo_kline::IndicatorSettings(target.chart()).kdj(),
           {
               {[] { return S::current().calPeriod(); }, &lumo_kline::KDJParam::n, lowest<lumo_kline::KDJParam>(1), 30},
-              {[] { return S::current().movePeriod1(); }, &lumo_kline::KDJParam::m1, lowest<lumo_kline::KDJParam>(1), 10},
-              {[] { return S::current().movePeriod2(); }, &lumo_kline::KDJParam::m2, lowest<lumo_kline::KDJParam>(1), 10},
+              {[] { return S::current().movePeriod1(); }, &lumo_kline::KDJParam::m1, lowest<lumo_kline::KDJParam>(1),
+               10},
+              {[] { return S::current().movePeriod2(); }, &lumo_kline::KDJParam::m2, lowest<lumo_kline::KDJParam>(1),
+               10},
           },
           parent)
 {
@@ -433,8 +436,8 @@ void PeriodSwitchSetting::refresh()
 }
 
 MAIndicatorSetting::MAIndicatorSetting(const PageContext& context, KlineControllerKey target, QWidget* parent)
-    : PeriodSwitchSetting(context, target, lumo_kline::IndicatorSettings(*target.chart()).allMa(),
-                          lumo_kline::IndicatorSettings(*target.chart()).ma(), parent)
+    : PeriodSwitchSetting(context, target, lumo_kline::IndicatorSettings(target.chart()).allMa(),
+                          lumo_kline::IndicatorSettings(target.chart()).ma(), parent)
 {
     setObjectName(QStringLiteral("maIndicatorSetting"));
 }
@@ -445,8 +448,8 @@ bool MAIndicatorSetting::apply()
 }
 
 EMAIndicatorSetting::EMAIndicatorSetting(const PageContext& context, KlineControllerKey target, QWidget* parent)
-    : PeriodSwitchSetting(context, target, lumo_kline::IndicatorSettings(*target.chart()).allEma(),
-                          lumo_kline::IndicatorSettings(*target.chart()).ema(), parent)
+    : PeriodSwitchSetting(context, target, lumo_kline::IndicatorSettings(target.chart()).allEma(),
+                          lumo_kline::IndicatorSettings(target.chart()).ema(), parent)
 {
     setObjectName(QStringLiteral("emaIndicatorSetting"));
 }

@@ -779,7 +779,7 @@ TEST_F(LearnKlinePageTest, IndicatorsFollowTheKindAndVolumeNeverStaysInTheMainCh
     EXPECT_TRUE(chart.mainIndicatorKeys().contains(IndicatorType::ma));
     EXPECT_TRUE(chart.subIndicatorKeys().contains(IndicatorType::subVol));
     chart.addIndicatorInMain(IndicatorType::volume);
-    root_->notifier(klineStateProvider(KlineControllerKey(&chart)))->notifyListeners();
+    root_->notifier(klineStateProvider(KlineControllerKey(lumo_kline::KlineChart(chart))))->notifyListeners();
     EXPECT_FALSE(chart.mainIndicatorKeys().contains(IndicatorType::volume));
     router().pop();
 
