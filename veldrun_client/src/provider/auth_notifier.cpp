@@ -220,7 +220,8 @@ QCoro::Task<AuthNotifier::Refresh> AuthNotifier::renewToken(RequestTag::Value se
             out.message = authFailureText(result);
             co_return out;
         }
-        co_await authStoreToken(QString::fromStdString(result.data()->accessToken()));
+        const QString token = QString::fromStdString(result.data()->accessToken());
+        co_await authStoreToken(token);
         out.renewed = true;
     } catch (...) {
         out.message = thrownFailureText(std::current_exception(), "renewing the token");

@@ -68,7 +68,8 @@ QCoro::Task<void> CacheUtil::init(Options options)
     if (!secrets) {
         secrets = std::make_shared<KeychainSecretStore>(QString::fromLatin1(keychainService));
     }
-    const SecretResult token = co_await secrets->read(QString::fromLatin1(cache_keys::authToken));
+    const QString tokenKey = QString::fromLatin1(cache_keys::authToken);
+    const SecretResult token = co_await secrets->read(tokenKey);
 
     std::unique_ptr<CacheUtil> util(new CacheUtil(std::move(settings), std::move(secrets)));
     if (token.ok()) {
@@ -151,7 +152,8 @@ QCoro::Task<bool> CacheUtil::storeToken(QString value)
 {
     token_ = value;
     const std::shared_ptr<SecretStore> secrets = secrets_;
-    const SecretResult result = co_await secrets->write(QString::fromLatin1(cache_keys::authToken), value);
+    const QString tokenKey = QString::fromLatin1(cache_keys::authToken);
+    const SecretResult result = co_await secrets->write(tokenKey, value);
     if (!result.ok()) {
         qCWarning(lcCache) << "access token could not be stored, kept for this run only:" << result.error;
         co_return false;
@@ -195,7 +197,8 @@ QCoro::Task<bool> CacheUtil::remove(const QString& key)
     }
     token_.reset();
     const std::shared_ptr<SecretStore> secrets = secrets_;
-    const SecretResult result = co_await secrets->remove(QString::fromLatin1(cache_keys::authToken));
+    const QString tokenKey = QString::fromLatin1(cache_keys::authToken);
+    const SecretResult result = co_await secrets->remove(tokenKey);
     if (result.status == SecretResult::Status::unavailable) {
         qCWarning(lcCache) << "access token could not be removed from the secret store:" << result.error;
         co_return false;
