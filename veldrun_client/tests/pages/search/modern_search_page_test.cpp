@@ -116,6 +116,8 @@ TEST_F(ModernSearchPageTest, FailedSearchKeepsTheResultsSilently)
         advance(ModernSearchPage::kDebounceMs);
         ASSERT_TRUE(waitForRequest(kSearch, before + 1));
         ASSERT_TRUE(waitUntil([&] { return !page->isSearching(); }));
+        // On screen, not only held.
+        EXPECT_EQ(page->resultsView()->shown(), ListStateView::Shown::list);
         EXPECT_EQ(rowTitles(page->resultsView()), QStringList({"Hexa Motors"}));
     }
     EXPECT_TRUE(toasts().isEmpty());
