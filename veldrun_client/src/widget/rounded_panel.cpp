@@ -4,6 +4,7 @@
 #include "veldrun_client/src/widget/page_label.h"
 
 #include <QKeyEvent>
+#include <QLayout>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -46,6 +47,26 @@ void RoundedPanel::setClickable(bool clickable)
     clickable_ = clickable;
     setCursor(clickable ? Qt::PointingHandCursor : Qt::ArrowCursor);
     setFocusPolicy(clickable ? Qt::TabFocus : Qt::NoFocus);
+}
+
+void RoundedPanel::setPadding(double left, double top, double right, double bottom)
+{
+    if (!padding_.has_value() && lengths_ == Lengths::design) {
+        connect(&context_.metrics().scale(), &toolkit::ScreenScale::changed, this, &RoundedPanel::applyPadding);
+    }
+    padding_ = QMarginsF(left, top, right, bottom);
+    applyPadding();
+}
+
+void RoundedPanel::applyPadding()
+{
+    QLayout* box = layout();
+    if (box == nullptr || !padding_.has_value()) {
+        return;
+    }
+    const PageMetrics metrics = context_.metrics(lengths_);
+    box->setContentsMargins(metrics.ri(padding_->left()), metrics.ri(padding_->top()), metrics.ri(padding_->right()),
+                            metrics.ri(padding_->bottom()));
 }
 
 void RoundedPanel::paintEvent(QPaintEvent* /*event*/)

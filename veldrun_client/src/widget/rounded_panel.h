@@ -7,9 +7,11 @@
 
 #include <QBrush>
 #include <QColor>
+#include <QMarginsF>
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 namespace veldrun {
 
@@ -29,6 +31,10 @@ public:
     // in the panel's.
     void setShadow(QColor color, double offset, double blur);
     void setClickable(bool clickable);
+    // Keeps the panel's layout (set before) `left`, `top`, `right` and
+    // `bottom` from its edges, in the panel's lengths, each rounded as a
+    // radius; design lengths again whenever the window's scale changes.
+    void setPadding(double left, double top, double right, double bottom);
 
 signals:
     void clicked();
@@ -40,6 +46,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void applyPadding();
+
     const PageContext& context_;
     double radius_;
     Lengths lengths_;
@@ -48,6 +56,7 @@ private:
     QColor shadow_;
     double shadowOffset_ = 0;
     double shadowBlur_ = 0;
+    std::optional<QMarginsF> padding_;
     bool clickable_ = false;
     bool pressed_ = false;
 };

@@ -10,9 +10,7 @@
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/core/page_metrics.h"
 #include "veldrun_client/src/pages/pk/pk_widgets.h"
-#include "veldrun_client/src/pages/search/search_kit.h"
 #include "veldrun_client/src/pages/stock/stock_detail_tab.h"
-#include "veldrun_client/src/provider/theme_provider.h"
 #include "veldrun_client/src/theme/app_theme.h"
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_label.h"
@@ -317,16 +315,24 @@ private:
 class OldSearchButton : public QAbstractButton {
 public:
     // An icon of `iconSize` design units with `padding` around it.
-    OldSearchButton(char16_t glyph, double iconSize, SearchTone tone, QWidget* parent, double padding = 8)
-        : QAbstractButton(parent), glyph_(glyph), iconSize_(iconSize), padding_(padding), tone_(tone)
+    OldSearchButton(char16_t glyph, double iconSize, QPalette::ColorRole role, QWidget* parent, double padding = 8)
+        : QAbstractButton(parent),
+          glyph_(glyph),
+          iconSize_(iconSize),
+          padding_(padding),
+          role_(role)
     {
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::TabFocus);
         connect(&toolkit::ScreenScale::instance(), &toolkit::ScreenScale::changed, this, [this] { updateGeometry(); });
     }
     // A flat text button.
-    OldSearchButton(Message label, double fontSize, SearchTone tone, QWidget* parent)
-        : QAbstractButton(parent), padding_(8), label_(label), fontSize_(fontSize), tone_(tone)
+    OldSearchButton(Message label, double fontSize, QPalette::ColorRole role, QWidget* parent)
+        : QAbstractButton(parent),
+          padding_(8),
+          label_(label),
+          fontSize_(fontSize),
+          role_(role)
     {
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::TabFocus);
@@ -351,7 +357,7 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        const QColor color = searchToneColor(currentLKTheme(), tone_);
+        const QColor color = palette().color(role_);
         if (hovered_ || isDown() || hasFocus()) {
             QColor wash = color;
             wash.setAlphaF(isDown() ? 0.16f : 0.08f);
@@ -398,7 +404,7 @@ private:
     double padding_ = 0;
     Message label_ = nullptr;
     double fontSize_ = 0;
-    SearchTone tone_;
+    QPalette::ColorRole role_;
     bool hovered_ = false;
 };
 
@@ -805,11 +811,6 @@ struct ButtonPair {
     bool paintedText = false; // the old button painted its text without holding it
 };
 
-QColor searchColour(SearchTone tone)
-{
-    return searchToneColor(currentLKTheme(), tone);
-}
-
 AppButton* withKnobs(AppButton* button, const std::function<void(AppButton&)>& set = {})
 {
     if (set) {
@@ -923,7 +924,8 @@ std::vector<ButtonPair> buttonPairs()
              return withKnobs(new AppButton(ButtonKind::filled, &S::confirm, p, arena),
                               [](AppButton& b) { b.setGlyph(material_icons::refresh); });
          }},
-        {"arena filled, elided", [](auto& c, QWidget* p) { return new OldPkButton(c, Pk::filled, &S::cowardlyExit, p); },
+        {"arena filled, elided",
+         [](auto& c, QWidget* p) { return new OldPkButton(c, Pk::filled, &S::cowardlyExit, p); },
          [arena](auto&, QWidget* p) { return new AppButton(ButtonKind::filled, &S::cowardlyExit, p, arena); }, 70},
         {"arena danger", [](auto& c, QWidget* p) { return new OldPkButton(c, Pk::danger, &S::cowardlyExit, p); },
          [arena](auto&, QWidget* p) { return new AppButton(ButtonKind::danger, &S::cowardlyExit, p, arena); }},
@@ -965,7 +967,8 @@ std::vector<ButtonPair> buttonPairs()
              });
          }},
         // The chart pages.
-        {"training filled", [](auto& c, QWidget* p) { return new OldTrainingButton(c, Training::filled, &S::confirm, p); },
+        {"training filled",
+         [](auto& c, QWidget* p) { return new OldTrainingButton(c, Training::filled, &S::confirm, p); },
          [training](auto&, QWidget* p) { return new AppButton(ButtonKind::filled, &S::confirm, p, training); }},
         {"training outlined over a ground, red",
          [red](auto& c, QWidget* p) {
@@ -1004,27 +1007,28 @@ std::vector<ButtonPair> buttonPairs()
          }},
         // The search.
         {"search icon",
-         [](auto&, QWidget* p) { return new OldSearchButton(material_icons::arrowBack, 24, SearchTone::t1, p); },
+         [](auto&, QWidget* p) { return new OldSearchButton(material_icons::arrowBack, 24, QPalette::WindowText, p); },
          [search](auto&, QWidget* p) {
              return withKnobs(new AppButton(ButtonKind::icon, nullptr, p, search), [](AppButton& b) {
                  b.setGlyph(material_icons::arrowBack);
-                 b.setColour([](const QWidget&) { return searchColour(SearchTone::t1); });
+                 b.setColour(AppButton::role(QPalette::WindowText));
              });
          }},
         {"search icon 20, padding 6",
-         [](auto&, QWidget* p) { return new OldSearchButton(material_icons::close, 20, SearchTone::t2, p, 6); },
+         [](auto&, QWidget* p) {
+             return new OldSearchButton(material_icons::close, 20, QPalette::PlaceholderText, p, 6);
+         },
          [search](auto&, QWidget* p) {
              return withKnobs(new AppButton(ButtonKind::icon, nullptr, p, search), [](AppButton& b) {
                  b.setGlyph(material_icons::close);
                  b.setIconDesign(20, 6);
-                 b.setColour([](const QWidget&) { return searchColour(SearchTone::t2); });
+                 b.setColour(AppButton::role(QPalette::PlaceholderText));
              });
          }},
-        {"search text", [](auto&, QWidget* p) { return new OldSearchButton(&S::cancel, 16, SearchTone::primary, p); },
+        {"search text", [](auto&, QWidget* p) { return new OldSearchButton(&S::cancel, 16, QPalette::Link, p); },
          [search](auto&, QWidget* p) {
-             return withKnobs(new AppButton(ButtonKind::text, &S::cancel, p, search), [](AppButton& b) {
-                 b.setColour([](const QWidget&) { return searchColour(SearchTone::primary); });
-             });
+             return withKnobs(new AppButton(ButtonKind::text, &S::cancel, p, search),
+                              [](AppButton& b) { b.setColour(AppButton::role(QPalette::Link)); });
          }},
         // The invitation code's pill.
         {"pill filled", [](auto& c, QWidget* p) { return new OldPill(c, &S::copy, p); },

@@ -1,5 +1,7 @@
 #include "veldrun_client/src/pages/search/modern_search_page.h"
 
+#include "toolkit/src/list_model_adapter.h"
+#include "toolkit/src/notifier.h"
 #include "toolkit/src/page_clock.h"
 #include "toolkit/src/router.h"
 #include "veldrun_client/src/core/app_locations.h"
@@ -10,9 +12,8 @@
 #include "veldrun_client/src/pages/search/search_history.h"
 #include "veldrun_client/src/pages/search/search_kit.h"
 #include "veldrun_client/src/provider/common_util.h"
-#include "veldrun_client/src/provider/theme_provider.h"
-#include "veldrun_client/src/theme/lk_theme.h"
 #include "veldrun_client/src/widget/app_button.h"
+#include "veldrun_client/src/widget/list_state_view.h"
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_column.h"
 #include "veldrun_client/src/widget/page_label.h"
@@ -22,6 +23,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListView>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
@@ -40,10 +42,36 @@ constexpr double kCardPadding = 16;
 constexpr double kCardRadius = 12;
 constexpr double kSectionFontSize = 15;
 
+// The card's own colours: its ground and outline, light or dark.
+QColor cardGround(const QPalette& palette)
+{
+    return isDarkPalette(palette) ? QColor(0xFF1A1A1Au) : QColor(0xFFFEFEFEu);
+}
+
+QColor cardBorder(const QPalette& palette)
+{
+    return isDarkPalette(palette) ? QColor(0xFF2F2F2Fu) : QColor(0xFFE3E6E9u);
+}
+
 QString stockSubtitle(const StockInfoModel& stock)
 {
     return QString::fromStdString(stock.code()) + QStringLiteral(" · ") +
            QString::fromStdString(stock.market().value_or(std::string()));
+}
+
+// A result row: the name over code and market.
+QVariant stockRowData(const StockInfoModel& stock, int role)
+{
+    switch (role) {
+    case Qt::DisplayRole:
+        return QString::fromStdString(stock.name());
+    case kSearchSubtitleRole:
+        return stockSubtitle(stock);
+    case Qt::ToolTipRole:
+        return QString::fromStdString(stock.name()) + QLatin1Char('\n') + stockSubtitle(stock);
+    default:
+        return {};
+    }
 }
 
 } // namespace search_page
@@ -82,10 +110,9 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        const LKTheme& theme = currentLKTheme();
         const PageMetrics metrics = searchMetrics();
-        paintFrame(painter, metrics.r(kCardRadius), theme.isDark() ? QColor(0xFF2F2F2Fu) : QColor(0xFFE3E6E9u),
-                   theme.cardBg());
+        const QColor grey = palette().color(QPalette::PlaceholderText);
+        paintFrame(painter, metrics.r(kCardRadius), cardBorder(palette()), cardGround(palette()));
 
         const QRectF inner = QRectF(rect()).adjusted(metrics.w(kCardPadding), metrics.h(kCardPadding),
                                                      -metrics.w(kCardPadding), -metrics.h(kCardPadding));
@@ -99,11 +126,12 @@ protected:
         const double chevron = metrics.r(24);
         MaterialIcons::paint(painter, material_icons::chevronRight,
                              QRectF(inner.right() - chevron, middle - chevron / 2, chevron, chevron), qRound(chevron),
-                             theme.t2());
+                             grey);
         const double left = inner.left() + metrics.w(4) + metrics.w(12);
         const QRectF text(left, inner.top(), inner.right() - chevron - metrics.w(8) - left, inner.height());
-        paintTitleLines(painter, text,
-                        {title(), titleFont(), theme.t1(), subtitle(), subtitleFont(), theme.t2()});
+        paintTitleLines(
+            painter, text,
+            {title(), titleFont(), palette().color(QPalette::WindowText), subtitle(), subtitleFont(), grey});
     }
     void changeEvent(QEvent* event) override
     {
@@ -129,6 +157,7 @@ ModernSearchPage::ModernSearchPage(const PageContext& context, QWidget* parent)
     : QWidget(parent), context_(context), history_(SearchHistory::load())
 {
     setObjectName(QStringLiteral("modernSearchPage"));
+    useSearchPalette(this);
 
     buildAppBar();
     body_ = new QStackedWidget(this);
@@ -137,6 +166,8 @@ ModernSearchPage::ModernSearchPage(const PageContext& context, QWidget* parent)
     body_->addWidget(buildResultsView());
 
     stackUnderBar(this, appBar_, body_);
+    // On the search look's ground, not the window's.
+    setBackgroundRole(QPalette::Base);
 
     // Every change of the text, the cursor or the selection restarts the pause.
     QLineEdit* edit = field_->lineEdit();
@@ -161,7 +192,7 @@ void ModernSearchPage::buildAppBar()
     field_ = new SearchField(context_, QStringLiteral("searchInput"), &S::searchStockCodeOrSymbol, appBar_);
     cancel_ = new AppButton(AppButton::Kind::text, &S::cancel, appBar_, AppButton::logical(AppButton::searchStyle()));
     cancel_->setDesignSize(36, 15);
-    cancel_->setColour(searchToneColour(SearchTone::primary));
+    cancel_->setColour(AppButton::role(QPalette::Link));
     cancel_->setObjectName(QStringLiteral("searchCancelButton"));
     connect(cancel_, &QAbstractButton::clicked, this, [this] {
         if (context_.router().currentPage() == this) {
@@ -183,8 +214,7 @@ QWidget* ModernSearchPage::buildDefaultView()
     column->setSpacing(0);
     column->addWidget(buildHistoryBlock());
 
-    recommendTitle_ =
-        new SearchText(context_, &S::recommendedTraining, search_page::kSectionFontSize, 700, SearchTone::t1, content_);
+    recommendTitle_ = searchTitle(context_, &S::recommendedTraining, search_page::kSectionFontSize, 700, content_);
     column->addWidget(recommendTitle_);
     column->addWidget(buildGap(context_, 16, content_, Lengths::logical));
     const struct {
@@ -223,9 +253,9 @@ QWidget* ModernSearchPage::buildHistoryBlock()
     historyColumn->setSpacing(0);
     auto* header = new QHBoxLayout;
     header->setSpacing(0);
-    recentTitle_ =
-        new SearchText(context_, &S::recentSearch, search_page::kSectionFontSize, 700, SearchTone::t1, historyBlock_);
-    auto* clear = searchIconButton(material_icons::delete_, 18, SearchTone::t2, &S::clearHistory, historyBlock_);
+    recentTitle_ = searchTitle(context_, &S::recentSearch, search_page::kSectionFontSize, 700, historyBlock_);
+    auto* clear =
+        searchIconButton(material_icons::delete_, 18, QPalette::PlaceholderText, &S::clearHistory, historyBlock_);
     clear->setObjectName(QStringLiteral("clearHistoryButton"));
     connect(clear, &QAbstractButton::clicked, this, &ModernSearchPage::clearHistory);
     header->addWidget(recentTitle_, 1);
@@ -246,13 +276,15 @@ QWidget* ModernSearchPage::buildHistoryBlock()
 // The results of the typed text: rows, "nothing found", or the failure with Retry.
 QWidget* ModernSearchPage::buildResultsView()
 {
-    searchView_ =
-        new SearchResultsView(context_, SearchResultsView::RowStyle::stock, &S::noRelatedStocksFound, 14, body_);
+    results_ = new toolkit::Notifier<std::vector<StockInfoModel>>({}, this);
+    rows_ = new toolkit::ListModelAdapter<StockInfoModel>(
+        *results_, [](const std::vector<StockInfoModel>& stocks) { return stocks; }, &search_page::stockRowData, this);
+    searchView_ = buildSearchList(context_, SearchRowStyle::stock, &S::noRelatedStocksFound, rows_, body_);
     searchView_->setObjectName(QStringLiteral("searchResultsView"));
-    connect(searchView_, &SearchResultsView::retryRequested, this, [this] { (void)search(query_); });
-    connect(searchView_, &SearchResultsView::rowClicked, this, [this](int index) {
-        if (index >= 0 && index < static_cast<int>(results_.size())) {
-            openStock(results_[static_cast<std::size_t>(index)]);
+    connect(searchView_, &ListStateView::retryRequested, this, [this] { (void)search(query_); });
+    connect(searchView_->list()->view(), &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
+        if (index.isValid() && index.row() < rows_->rowCount()) {
+            openStock(rows_->at(index.row()));
         }
     });
     return searchView_;
@@ -273,6 +305,16 @@ void ModernSearchPage::applyMetrics()
     content_->layout()->setContentsMargins(metrics.margins(20, 20, 20, 20));
 }
 
+const std::vector<StockInfoModel>& ModernSearchPage::results() const
+{
+    return results_->state();
+}
+
+void ModernSearchPage::setResults(std::vector<StockInfoModel> results)
+{
+    results_->setState(std::move(results));
+}
+
 void ModernSearchPage::onFieldChanged()
 {
     debounce_ = context_.clock().startOnce(std::chrono::milliseconds(kDebounceMs), [this] {
@@ -288,7 +330,7 @@ QCoro::Task<void> ModernSearchPage::search(QString text)
     query_ = text;
     failure_.reset();
     if (text.isEmpty()) {
-        results_.clear();
+        setResults({});
         searching_ = false;
         refresh();
         co_return;
@@ -304,13 +346,14 @@ QCoro::Task<void> ModernSearchPage::search(QString text)
     searching_ = false;
     failure_.reset();
     if (reply.data().has_value()) {
-        results_ = reply.data()->items();
-        if (results_.size() > SearchHistory::kMaxEntries) {
-            results_.resize(SearchHistory::kMaxEntries);
+        std::vector<StockInfoModel> found = reply.data()->items();
+        if (found.size() > SearchHistory::kMaxEntries) {
+            found.resize(SearchHistory::kMaxEntries);
         }
+        setResults(std::move(found));
     } else if (!reply.success()) {
-        // Not "no results": why the search failed, with Retry.
-        results_.clear();
+        // The previous results stay, silently; with none, why the search
+        // failed, with Retry (not "no results").
         failure_ = reply.message();
     }
     refresh();
@@ -349,20 +392,10 @@ void ModernSearchPage::refresh()
         return;
     }
     body_->setCurrentWidget(searchView_);
-    if (searching_) {
-        searchView_->showSearching();
-        return;
+    searchView_->setLoading(searching_);
+    if (!searching_) {
+        searchView_->setFailure(failure_);
     }
-    if (failure_.has_value()) {
-        searchView_->showFailure(*failure_);
-        return;
-    }
-    std::vector<SearchRow> rows;
-    rows.reserve(results_.size());
-    for (const StockInfoModel& stock : results_) {
-        rows.push_back({QString::fromStdString(stock.name()), search_page::stockSubtitle(stock)});
-    }
-    searchView_->showRows(rows);
 }
 
 void ModernSearchPage::refreshHistory()
@@ -383,12 +416,6 @@ void ModernSearchPage::keyPressEvent(QKeyEvent* event)
         return;
     }
     QWidget::keyPressEvent(event);
-}
-
-void ModernSearchPage::paintEvent(QPaintEvent* /*event*/)
-{
-    QPainter painter(this);
-    painter.fillRect(rect(), currentLKTheme().pageBg());
 }
 
 } // namespace veldrun

@@ -7,26 +7,30 @@
 
 #include <QWidget>
 
-class QStackedWidget;
-
 #include <qcoro/qcorotask.h>
 
 #include <memory>
 #include <optional>
 #include <vector>
 
+class QStackedWidget;
+
 namespace toolkit {
 class PageTimer;
-}
+template <class S>
+class Notifier;
+template <class Item>
+class ListModelAdapter;
+} // namespace toolkit
 
 namespace veldrun {
 
 class AppButton;
 class HistoryChips;
+class ListStateView;
 class PageContext;
+class PageLabel;
 class SearchField;
-class SearchResultsView;
-class SearchText;
 class StockInfoModel;
 
 class ModernSearchPage : public QWidget {
@@ -41,14 +45,13 @@ public:
     // The text last searched ("" at start).
     [[nodiscard]] const QString& currentQuery() const { return query_; }
     [[nodiscard]] bool isSearching() const { return searching_; }
-    [[nodiscard]] const std::vector<StockInfoModel>& results() const { return results_; }
+    [[nodiscard]] const std::vector<StockInfoModel>& results() const;
     [[nodiscard]] const std::vector<StockInfoModel>& history() const { return history_; }
     [[nodiscard]] HistoryChips* historyChips() const { return chips_; }
-    [[nodiscard]] SearchResultsView* resultsView() const { return searchView_; }
+    [[nodiscard]] ListStateView* resultsView() const { return searchView_; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     void buildAppBar();
@@ -57,6 +60,7 @@ private:
     QWidget* buildResultsView();
     void onFieldChanged();
     QCoro::Task<void> search(QString text);
+    void setResults(std::vector<StockInfoModel> results);
     // A copy: saving reorders the history the stock may come from.
     void openStock(StockInfoModel stock);
     void saveToHistory(const StockInfoModel& stock);
@@ -71,18 +75,18 @@ private:
     AppButton* cancel_ = nullptr;
     QStackedWidget* body_ = nullptr;
     QWidget* defaultView_ = nullptr;
-    SearchResultsView* searchView_ = nullptr;
+    ListStateView* searchView_ = nullptr;
     QWidget* historyBlock_ = nullptr;
     HistoryChips* chips_ = nullptr;
     QWidget* appBar_ = nullptr;
     QWidget* content_ = nullptr;
-    SearchText* recentTitle_ = nullptr;
-    SearchText* recommendTitle_ = nullptr;
-    QWidget* historyGap_ = nullptr;
-    QWidget* recommendGap_ = nullptr;
+    PageLabel* recentTitle_ = nullptr;
+    PageLabel* recommendTitle_ = nullptr;
 
     std::unique_ptr<toolkit::PageTimer> debounce_;
-    std::vector<StockInfoModel> results_;
+    // The stocks found, as the list shows them.
+    toolkit::Notifier<std::vector<StockInfoModel>>* results_ = nullptr;
+    toolkit::ListModelAdapter<StockInfoModel>* rows_ = nullptr;
     bool searching_ = false;
     QString query_;
     // Why the last search failed; none when it worked.

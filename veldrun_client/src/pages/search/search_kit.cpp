@@ -1,23 +1,21 @@
 #include "veldrun_client/src/pages/search/search_kit.h"
 
 #include "veldrun_client/src/core/page_context.h"
-#include "veldrun_client/src/provider/theme_provider.h"
-#include "veldrun_client/src/theme/lk_theme.h"
+#include "veldrun_client/src/widget/list_state_view.h"
 #include "veldrun_client/src/widget/loading_widget.h"
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_label.h"
-#include "veldrun_client/src/widget/page_state_view.h"
 
+#include <QAbstractItemModel>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QStandardItemModel>
 #include <QStyledItemDelegate>
-#include <QVBoxLayout>
 
 #include <utility>
 
@@ -37,23 +35,90 @@ constexpr double kRowIconSize = 20;
 constexpr double kChevronSize = 16;
 constexpr double kTitleFontSize = 16;
 constexpr double kSubtitleFontSize = 14;
+constexpr double kEmptyFontSize = 14;
 constexpr int kSpinnerSize = 20;
 constexpr double kChipSpacing = 10;
 constexpr double kChipPaddingH = 16;
 constexpr double kChipPaddingV = 8;
 constexpr double kChipFontSize = 13;
 
-constexpr int kSubtitleRole = Qt::UserRole + 1;
+// The rising trend before a stock row: a red accent in either theme.
+const QColor kTrendColor(0xFFFF5252u);
+
+// Keeps the search look's roles in its root's palette, light or dark as the
+// palette underneath.
+class SearchPalette : public QObject {
+public:
+    explicit SearchPalette(QWidget* root) : QObject(root), root_(root)
+    {
+        root->installEventFilter(this);
+        apply();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == root_ && event->type() == QEvent::PaletteChange) {
+            apply();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void apply()
+    {
+        // Window is the window's own, so it tells light from dark.
+        const bool dark = isDarkPalette(root_->palette());
+        const QColor text = dark ? QColor(0xFFFFFFFFu) : QColor(0xFF000000u);
+        const QColor grey = dark ? QColor(0xFF909090u) : QColor(0xFF949494u);
+        const QColor ground = dark ? QColor(0xFF111111u) : QColor(0xFFFFFFFFu);
+        const QPalette& now = root_->palette();
+        if (now.color(QPalette::Active, QPalette::WindowText) == text &&
+            now.color(QPalette::Active, QPalette::PlaceholderText) == grey &&
+            now.color(QPalette::Active, QPalette::Base) == ground && now.isBrushSet(QPalette::Active, QPalette::Base)) {
+            return;
+        }
+        // Fresh: only the roles set here are fixed, the rest follow the window.
+        QPalette own;
+        for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+            own.setColor(group, QPalette::WindowText, text);
+            own.setColor(group, QPalette::PlaceholderText, grey);
+        }
+        own.setColor(QPalette::Base, ground);
+        root_->setPalette(own);
+    }
+
+    QWidget* root_;
+};
+
+// Holds a one-line label as high as its font's line.
+class LineHigh : public QObject {
+public:
+    explicit LineHigh(QLabel* label) : QObject(label), label_(label)
+    {
+        label->installEventFilter(this);
+        fit();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == label_ && event->type() == QEvent::FontChange) {
+            fit();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void fit() { label_->setFixedHeight(QFontMetrics(label_->font()).height()); }
+
+    QLabel* label_;
+};
 
 // Paints rows: the stock style has a trend icon before and a chevron after.
 class RowDelegate : public QStyledItemDelegate {
 public:
-    RowDelegate(const PageContext& context, SearchResultsView::RowStyle style, QObject* parent)
-        : QStyledItemDelegate(parent),
-          context_(context),
-          style_(style)
-    {
-    }
+    RowDelegate(SearchRowStyle style, QObject* parent) : QStyledItemDelegate(parent), style_(style) { }
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& /*index*/) const override
     {
@@ -62,71 +127,61 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        const LKTheme& theme = currentLKTheme();
         const PageMetrics metrics = searchMetrics();
+        const QColor text = option.palette.color(QPalette::WindowText);
+        const QColor grey = option.palette.color(QPalette::PlaceholderText);
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
         if (option.state & (QStyle::State_MouseOver | QStyle::State_HasFocus)) {
-            QColor hover = theme.t2();
-            hover.setAlphaF(0.08f);
-            painter->fillRect(option.rect, hover);
+            painter->fillRect(option.rect, tinted(grey, 0.08f));
         }
         QRectF box = QRectF(option.rect).adjusted(metrics.w(kRowPadding), 0, -metrics.w(kRowPadding), 0);
         const double middle = box.center().y();
-        if (style_ == SearchResultsView::RowStyle::stock) {
+        if (style_ == SearchRowStyle::stock) {
             const double icon = metrics.r(kRowIconSize);
-            MaterialIcons::paint(*painter, material_icons::trendingUp, QRectF(box.left(), middle - icon / 2, icon, icon),
-                                 qRound(icon), searchToneColor(theme, SearchTone::redAccent));
+            MaterialIcons::paint(*painter, material_icons::trendingUp,
+                                 QRectF(box.left(), middle - icon / 2, icon, icon), qRound(icon), kTrendColor);
             const double chevron = metrics.r(kChevronSize);
             MaterialIcons::paint(*painter, material_icons::chevronRight,
                                  QRectF(box.right() - chevron, middle - chevron / 2, chevron, chevron), qRound(chevron),
-                                 theme.t2());
+                                 grey);
             box.adjust(icon + metrics.w(16), 0, -(chevron + metrics.w(16)), 0);
         }
         paintTitleLines(*painter, box,
                         {index.data(Qt::DisplayRole).toString(), sizedFont(option.font, metrics, kTitleFontSize, 500),
-                         theme.t1(), index.data(kSubtitleRole).toString(),
-                         sizedFont(option.font, metrics, kSubtitleFontSize, 400), theme.t2()});
+                         text, index.data(kSearchSubtitleRole).toString(),
+                         sizedFont(option.font, metrics, kSubtitleFontSize, 400), grey});
         painter->restore();
     }
 
 private:
-    const PageContext& context_;
-    SearchResultsView::RowStyle style_;
+    SearchRowStyle style_;
 };
 
 } // namespace search_kit
 
-AppButton::Colour searchToneColour(SearchTone tone)
+void useSearchPalette(QWidget* root)
 {
-    return [tone](const QWidget&) { return searchToneColor(currentLKTheme(), tone); };
+    new search_kit::SearchPalette(root);
 }
 
-AppButton* searchIconButton(char16_t glyph, double iconSize, SearchTone tone, Message tip, QWidget* parent,
+PageLabel* searchTitle(const PageContext& context, Message message, double fontSize, int weight, QWidget* parent)
+{
+    auto* title = new PageLabel(context, message, fontSize, weight, parent, Lengths::logical);
+    // The search pages stand on Base, whose text role would be Text.
+    title->setForegroundRole(QPalette::WindowText);
+    new search_kit::LineHigh(title);
+    return title;
+}
+
+AppButton* searchIconButton(char16_t glyph, double iconSize, QPalette::ColorRole role, Message tip, QWidget* parent,
                             double padding)
 {
     auto* button = new AppButton(AppButton::Kind::icon, tip, parent, AppButton::logical(AppButton::searchStyle()));
     button->setGlyph(glyph);
     button->setIconDesign(iconSize, padding);
-    button->setColour(searchToneColour(tone));
+    button->setColour(AppButton::role(role));
     return button;
-}
-
-QColor searchToneColor(const LKTheme& theme, SearchTone tone)
-{
-    switch (tone) {
-    case SearchTone::t1:
-        return theme.t1();
-    case SearchTone::t2:
-        return theme.t2();
-    case SearchTone::primary:
-        return theme.primaryColor();
-    case SearchTone::onPrimary:
-        return QColor(Qt::white);
-    case SearchTone::redAccent:
-        return QColor(0xFFFF5252u);
-    }
-    return theme.t1();
 }
 
 void paintTitleLines(QPainter& painter, const QRectF& box, const TitleLines& lines)
@@ -154,9 +209,7 @@ void HoverButton::paintFrame(QPainter& painter, double radius, const QColor& bor
         painter.fillPath(path, *fill);
     }
     if (isDown() || underMouse() || hasFocus()) {
-        QColor wash = currentLKTheme().t2();
-        wash.setAlphaF(isDown() ? 0.14f : 0.06f);
-        painter.fillPath(path, wash);
+        painter.fillPath(path, tinted(palette().color(QPalette::PlaceholderText), isDown() ? 0.14f : 0.06f));
     }
     painter.setPen(QPen(border, 1));
     painter.drawPath(path);
@@ -172,75 +225,6 @@ void HoverButton::leaveEvent(QEvent* event)
 {
     update();
     QAbstractButton::leaveEvent(event);
-}
-
-// --- SearchText -----------------------------------------------------------------
-
-SearchText::SearchText(const PageContext& context, Message message, double fontSize, int weight, SearchTone tone,
-                       QWidget* parent)
-    : QWidget(parent),
-      context_(context),
-      fontSize_(fontSize),
-      weight_(weight),
-      tone_(tone)
-{
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    setMessage(message);
-}
-
-void SearchText::setMessage(Message message)
-{
-    message_ = message;
-    setPlainText(message != nullptr ? (S::current().*message)() : QString());
-    message_ = message;
-}
-
-void SearchText::setPlainText(const QString& text)
-{
-    message_ = nullptr;
-    if (text != text_) {
-        text_ = text;
-        updateGeometry();
-        update();
-    }
-}
-
-QFont SearchText::textFont() const
-{
-    return sizedFont(font(), searchMetrics(), fontSize_, weight_);
-}
-
-QSize SearchText::sizeHint() const
-{
-    const QFontMetrics metrics(textFont());
-    return {metrics.horizontalAdvance(text_), metrics.height()};
-}
-
-QSize SearchText::minimumSizeHint() const
-{
-    return {0, sizeHint().height()};
-}
-
-void SearchText::paintEvent(QPaintEvent* /*event*/)
-{
-    QPainter painter(this);
-    const QFont font = textFont();
-    painter.setFont(font);
-    painter.setPen(searchToneColor(currentLKTheme(), tone_));
-    const QFontMetrics metrics(font);
-    const Qt::Alignment horizontal = QStyle::visualAlignment(layoutDirection(), Qt::AlignLeft);
-    painter.drawText(rect(), static_cast<int>(horizontal | Qt::AlignVCenter),
-                     metrics.elidedText(text_, Qt::ElideRight, width()));
-}
-
-void SearchText::changeEvent(QEvent* event)
-{
-    if (event->type() == QEvent::LanguageChange && message_ != nullptr) {
-        setMessage(message_);
-    } else if (event->type() == QEvent::FontChange) {
-        updateGeometry();
-    }
-    QWidget::changeEvent(event);
 }
 
 // --- SearchField ----------------------------------------------------------------
@@ -262,7 +246,8 @@ SearchField::SearchField(const PageContext& context, const QString& name, Messag
     // The hint is painted by the box, at its own size.
     connect(edit_, &QLineEdit::textChanged, this, qOverload<>(&QWidget::update));
 
-    clear_ = searchIconButton(material_icons::cancel, search_kit::kClearIconSize, SearchTone::t2, nullptr, this, 6);
+    clear_ = searchIconButton(material_icons::cancel, search_kit::kClearIconSize, QPalette::PlaceholderText, nullptr,
+                              this, 6);
     clear_->setObjectName(name + QStringLiteral("Clear"));
     clear_->setFocusPolicy(Qt::NoFocus);
     clear_->hide();
@@ -304,119 +289,60 @@ void SearchField::paintEvent(QPaintEvent* /*event*/)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const LKTheme& theme = currentLKTheme();
     const PageMetrics metrics = searchMetrics();
+    const QColor grey = palette().color(QPalette::PlaceholderText);
     QPainterPath path;
     const double radius = metrics.r(search_kit::kFieldRadius);
     path.addRoundedRect(QRectF(rect()), radius, radius);
-    painter.fillPath(path, theme.pageBg2());
+    painter.fillPath(path, palette().color(QPalette::Window));
     const double icon = metrics.r(search_kit::kFieldIconSize);
-    MaterialIcons::paint(painter, material_icons::search,
-                         QRectF(metrics.w(10), (height() - icon) / 2, icon, icon), qRound(icon), theme.t2());
+    MaterialIcons::paint(painter, material_icons::search, QRectF(metrics.w(10), (height() - icon) / 2, icon, icon),
+                         qRound(icon), grey);
     if (edit_->text().isEmpty() && hint_ != nullptr) {
         const QFont font = sizedFont(this->font(), metrics, search_kit::kHintFontSize, 400);
         painter.setFont(font);
-        painter.setPen(theme.t2());
+        painter.setPen(grey);
         const QRect box = edit_->geometry().adjusted(2, 0, 0, 0);
         painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter,
                          QFontMetrics(font).elidedText((S::current().*hint_)(), Qt::ElideRight, box.width()));
     }
 }
 
-// --- SearchResultsView ----------------------------------------------------------
+// --- The result list ------------------------------------------------------------
 
-SearchResultsView::SearchResultsView(const PageContext& context, RowStyle style, Message emptyText,
-                                     double emptyFontSize, QWidget* parent)
-    : QStackedWidget(parent)
+ListStateView* buildSearchList(const PageContext& context, SearchRowStyle style, Message emptyText,
+                               QAbstractItemModel* rows, QWidget* parent)
 {
-    auto* spinnerPage = new QWidget(this);
-    auto* spinnerLayout = new QVBoxLayout(spinnerPage);
-    spinner_ = new LoadingWidget(search_kit::kSpinnerSize, spinnerPage);
-    spinner_->setObjectName(QStringLiteral("searchSpinner"));
-    spinnerLayout->addWidget(spinner_, 0, Qt::AlignCenter);
-    addWidget(spinnerPage);
+    auto* empty = new PageLabel(context, emptyText, search_kit::kEmptyFontSize, 400, nullptr, Lengths::logical);
+    empty->setObjectName(QStringLiteral("searchEmpty"));
+    empty->setForegroundRole(QPalette::PlaceholderText);
+    empty->setAlignment(Qt::AlignCenter);
 
-    list_ = new QListView(this);
-    list_->setObjectName(QStringLiteral("searchResults"));
-    list_->setFrameShape(QFrame::NoFrame);
-    list_->setMouseTracking(true);
-    list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    list_->setSelectionMode(QAbstractItemView::NoSelection);
-    list_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    list_->setUniformItemSizes(true);
-    list_->viewport()->setAutoFillBackground(false);
-    list_->setAutoFillBackground(false);
-    list_->setItemDelegate(new search_kit::RowDelegate(context, style, list_));
-    model_ = new QStandardItemModel(this);
-    list_->setModel(model_);
-    connect(list_, &QListView::clicked, this, [this](const QModelIndex& index) { emit rowClicked(index.row()); });
-    addWidget(list_);
+    auto* list = new ListStateView(context.clock(), empty, parent);
+    list->setPaged(false);
+    // A new search shows the spinner alone.
+    list->setRowsKeptWhileLoading(false);
+    list->list()->setPullEnabled(false);
+    list->pane()->spinner()->setSpinnerSize(search_kit::kSpinnerSize);
 
-    auto* emptyPage = new QWidget(this);
-    auto* emptyLayout = new QVBoxLayout(emptyPage);
-    empty_ = new SearchText(context, emptyText, emptyFontSize, 400, SearchTone::t2, emptyPage);
-    empty_->setObjectName(QStringLiteral("searchEmpty"));
-    emptyLayout->addWidget(empty_, 0, Qt::AlignCenter);
-    addWidget(emptyPage);
-    failure_ = new FailureView(this);
-    connect(failure_, &FailureView::retryRequested, this, &SearchResultsView::retryRequested);
-    addWidget(failure_);
-    setCurrentWidget(emptyPage);
-}
-
-void SearchResultsView::showFailure(const QString& text)
-{
-    failure_->setText(text);
-    setCurrentWidget(failure_);
-}
-
-bool SearchResultsView::isFailureShown() const
-{
-    return currentWidget() == failure_;
-}
-
-void SearchResultsView::showSearching()
-{
-    setCurrentWidget(spinner_->parentWidget());
-}
-
-void SearchResultsView::showRows(const std::vector<SearchRow>& rows)
-{
-    model_->clear();
-    for (const SearchRow& row : rows) {
-        auto* item = new QStandardItem(row.title);
-        item->setData(row.subtitle, search_kit::kSubtitleRole);
-        item->setToolTip(row.title + QLatin1Char('\n') + row.subtitle);
-        model_->appendRow(item);
-    }
-    list_->scrollToTop();
-    setCurrentWidget(rows.empty() ? empty_->parentWidget() : list_);
-}
-
-bool SearchResultsView::isSearching() const
-{
-    return currentWidget() == spinner_->parentWidget();
-}
-
-bool SearchResultsView::isEmptyShown() const
-{
-    return currentWidget() == empty_->parentWidget();
-}
-
-int SearchResultsView::rowCount() const
-{
-    return model_->rowCount();
-}
-
-SearchRow SearchResultsView::row(int index) const
-{
-    const QModelIndex at = model_->index(index, 0);
-    return {at.data(Qt::DisplayRole).toString(), at.data(search_kit::kSubtitleRole).toString()};
-}
-
-QRect SearchResultsView::rowRect(int index) const
-{
-    return list_->visualRect(model_->index(index, 0));
+    QListView* view = list->list()->view();
+    view->setObjectName(QStringLiteral("searchResults"));
+    view->setMouseTracking(true);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setSelectionMode(QAbstractItemView::NoSelection);
+    view->setUniformItemSizes(true);
+    // The page's ground shows through.
+    view->setAutoFillBackground(false);
+    view->viewport()->setAutoFillBackground(false);
+    view->setItemDelegate(new search_kit::RowDelegate(style, view));
+    list->setModel(rows);
+    // Each answer shows from its first row.
+    QObject::connect(list->pane(), &PageStateView::stateChanged, view, [view](PageStateView::State state) {
+        if (state == PageStateView::State::loading) {
+            view->scrollToTop();
+        }
+    });
+    return list;
 }
 
 // --- HistoryChips ---------------------------------------------------------------
@@ -478,7 +404,6 @@ void HistoryChips::paintEvent(QPaintEvent* /*event*/)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const LKTheme& theme = currentLKTheme();
     const PageMetrics metrics = searchMetrics();
     const QFont font = chipFont();
     painter.setFont(font);
@@ -487,13 +412,11 @@ void HistoryChips::paintEvent(QPaintEvent* /*event*/)
         const QRectF box(rects[i]);
         QPainterPath path;
         path.addRoundedRect(box, box.height() / 2, box.height() / 2);
-        painter.fillPath(path, theme.pageBg2());
+        painter.fillPath(path, palette().color(QPalette::Window));
         if (static_cast<int>(i) == hovered_) {
-            QColor wash = theme.t2();
-            wash.setAlphaF(0.12f);
-            painter.fillPath(path, wash);
+            painter.fillPath(path, tinted(palette().color(QPalette::PlaceholderText), 0.12f));
         }
-        painter.setPen(theme.t1());
+        painter.setPen(palette().color(QPalette::WindowText));
         const int padX = metrics.wi(search_kit::kChipPaddingH);
         const QRectF text = box.adjusted(padX, 0, -padX, 0);
         painter.drawText(text, Qt::AlignCenter,

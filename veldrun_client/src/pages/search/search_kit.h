@@ -1,36 +1,31 @@
 #pragma once
 // Pieces of the stock search page, the target set-up page and its stock
-// picker. They paint with the current colour set, take their lengths and
-// font sizes in logical pixels (searchMetrics: the same in every window)
-// and re-read catalogue texts on a language switch.
+// picker. They paint in palette roles (the search look's own colours in its
+// palette, see useSearchPalette), take their lengths and font sizes in
+// logical pixels (searchMetrics: the same in every window) and re-read
+// catalogue texts on a language switch.
 
-#include "veldrun_client/generated/s.h"
 #include "veldrun_client/src/core/page_metrics.h"
 #include "veldrun_client/src/widget/app_button.h"
+#include "veldrun_client/src/widget/page_text.h"
 
 #include <QAbstractButton>
-#include <QStackedWidget>
+#include <QPalette>
 #include <QWidget>
 
 #include <functional>
 #include <optional>
 #include <vector>
 
+class QAbstractItemModel;
 class QLineEdit;
 class QPainter;
-class QListView;
-class QStandardItemModel;
 
 namespace veldrun {
 
-class LKTheme;
-class FailureView;
-class LoadingWidget;
-
+class ListStateView;
 class PageContext;
-
-// A catalogue text, read again on every language switch.
-using Message = QString (S::*)() const;
+class PageLabel;
 
 // The metrics of the search pages' lengths: logical pixels, whatever the
 // window's scale.
@@ -39,15 +34,21 @@ using Message = QString (S::*)() const;
     return PageMetrics(Lengths::logical);
 }
 
-// Which colour of the current colour set a piece paints with.
-enum class SearchTone { t1, t2, primary, onPrimary, redAccent };
+// Gives `root` the search look's palette: its texts pure black (white when
+// dark) in WindowText, its grey in PlaceholderText, its ground in Base; the
+// other roles, and a disabled text's grey, stay the window's. Chosen again
+// whenever the palette underneath turns light or dark.
+void useSearchPalette(QWidget* root);
 
-[[nodiscard]] QColor searchToneColor(const LKTheme& theme, SearchTone tone);
-// The tone of the current colour set, read at each paint (a search AppButton).
-[[nodiscard]] AppButton::Colour searchToneColour(SearchTone tone);
+// A title of the search look: `message` on one line at `fontSize` logical
+// pixels in the window text, as high as its font's line (a label's own
+// hint is a pixel taller), whatever font it is given later.
+[[nodiscard]] PageLabel* searchTitle(const PageContext& context, Message message, double fontSize, int weight,
+                                     QWidget* parent);
+
 // A round icon button: `glyph` `iconSize` wide with `padding` around it, in
-// `tone`; `tip` (when given) is its tool tip.
-[[nodiscard]] AppButton* searchIconButton(char16_t glyph, double iconSize, SearchTone tone, Message tip,
+// the palette's `role`; `tip` (when given) is its tool tip.
+[[nodiscard]] AppButton* searchIconButton(char16_t glyph, double iconSize, QPalette::ColorRole role, Message tip,
                                           QWidget* parent, double padding = 8);
 // `title` over `subtitle`, each one line cut with an ellipsis, the pair
 // centred vertically in `box`.
@@ -72,37 +73,6 @@ protected:
     void paintFrame(QPainter& painter, double radius, const QColor& border, const std::optional<QColor>& fill) const;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
-};
-
-// One line of text, cut with an ellipsis when too long.
-class SearchText : public QWidget {
-    Q_OBJECT
-public:
-    SearchText(const PageContext& context, Message message, double fontSize, int weight, SearchTone tone,
-               QWidget* parent);
-
-    [[nodiscard]] QString text() const { return text_; }
-    void setMessage(Message message);
-    // Any text, not from the catalogue.
-    void setPlainText(const QString& text);
-    [[nodiscard]] SearchTone tone() const { return tone_; }
-
-    [[nodiscard]] QSize sizeHint() const override;
-    [[nodiscard]] QSize minimumSizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void changeEvent(QEvent* event) override;
-
-private:
-    [[nodiscard]] QFont textFont() const;
-
-    const PageContext& context_;
-    Message message_ = nullptr;
-    QString text_;
-    double fontSize_;
-    int weight_;
-    SearchTone tone_;
 };
 
 // The search box: a filled box with rounded corners, a search icon, the
@@ -131,51 +101,23 @@ private:
     AppButton* clear_ = nullptr;
 };
 
-// One row of a result list.
-struct SearchRow {
-    QString title;
-    QString subtitle;
+// How a search list paints its rows.
+enum class SearchRowStyle {
+    stock, // trend icon, title over subtitle, chevron
+    plain, // title over subtitle
 };
+// The model role of a row's subtitle; its title is the display role.
+inline constexpr int kSearchSubtitleRole = Qt::UserRole + 1;
 
-// What a search shows: a spinner while it runs, the rows, or a line saying
-// nothing was found. A click on a row says rowClicked.
-class SearchResultsView : public QStackedWidget {
-    Q_OBJECT
-public:
-    enum class RowStyle {
-        stock,  // trend icon, title over subtitle, chevron
-        plain,  // title over subtitle
-    };
-
-    SearchResultsView(const PageContext& context, RowStyle style, Message emptyText, double emptyFontSize,
-                      QWidget* parent);
-
-    void showSearching();
-    // The rows, or the empty line when there are none.
-    void showRows(const std::vector<SearchRow>& rows);
-    // A failed search: its text with Retry.
-    void showFailure(const QString& text);
-
-    [[nodiscard]] bool isSearching() const;
-    [[nodiscard]] bool isEmptyShown() const;
-    [[nodiscard]] bool isFailureShown() const;
-    [[nodiscard]] QListView* list() const { return list_; }
-    [[nodiscard]] int rowCount() const;
-    [[nodiscard]] SearchRow row(int index) const;
-    // The row's rectangle in the list's viewport.
-    [[nodiscard]] QRect rowRect(int index) const;
-
-signals:
-    void rowClicked(int index);
-    void retryRequested();
-
-private:
-    LoadingWidget* spinner_ = nullptr;
-    FailureView* failure_ = nullptr;
-    QListView* list_ = nullptr;
-    QStandardItemModel* model_ = nullptr;
-    SearchText* empty_ = nullptr;
-};
+// The result list of a search page on the kit's list state view: rows of
+// `rows` (not taken over) painted in the search look, the view starting at
+// the top for each new answer; the spinner while a search runs (the rows
+// never stay under it), the failure with Retry, and `emptyText` when a
+// search found nothing. Neither pulled nor paged. The page says when a
+// search runs (setLoading) and how it ended (setFailure), and takes a click
+// on a row from list()->view()'s clicked.
+[[nodiscard]] ListStateView* buildSearchList(const PageContext& context, SearchRowStyle style, Message emptyText,
+                                             QAbstractItemModel* rows, QWidget* parent);
 
 // Names as pills in a wrapping flow; a click on one calls onClick with its index.
 class HistoryChips : public QWidget {

@@ -1,6 +1,8 @@
 #include "veldrun_client/src/pages/search/stock_search_delegate.h"
 
 #include "toolkit/src/dialog_result.h"
+#include "toolkit/src/list_model_adapter.h"
+#include "toolkit/src/notifier.h"
 #include "toolkit/src/overlay_dialog.h"
 #include "toolkit/src/overlay_service.h"
 #include "toolkit/src/page_clock.h"
@@ -8,15 +10,14 @@
 #include "veldrun_client/src/core/page_metrics.h"
 #include "veldrun_client/src/network/market_api.h"
 #include "veldrun_client/src/pages/search/search_kit.h"
-#include "veldrun_client/src/provider/theme_provider.h"
-#include "veldrun_client/src/theme/lk_theme.h"
+#include "veldrun_client/src/widget/list_state_view.h"
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_column.h"
 #include "veldrun_client/src/widget/page_label.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QPainter>
+#include <QListView>
 #include <QPointer>
 
 #include <chrono>
@@ -32,6 +33,23 @@ QVariantMap pickerStockMap(const StockInfoModel& stock)
             {QStringLiteral("symbol"), QString::fromStdString(stock.symbol())}};
 }
 
+// A result row: the name over the code.
+QVariant pickerRowData(const QVariantMap& stock, int role)
+{
+    const QString name = stock.value(QStringLiteral("name")).toString();
+    const QString code = stock.value(QStringLiteral("ts_code")).toString();
+    switch (role) {
+    case Qt::DisplayRole:
+        return name;
+    case kSearchSubtitleRole:
+        return code;
+    case Qt::ToolTipRole:
+        return name + QLatin1Char('\n') + code;
+    default:
+        return {};
+    }
+}
+
 } // namespace
 
 StockSearchDelegate::StockSearchDelegate(const PageContext& context, QWidget* parent)
@@ -39,10 +57,11 @@ StockSearchDelegate::StockSearchDelegate(const PageContext& context, QWidget* pa
 {
     setObjectName(QStringLiteral("stockSearchDelegate"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    useSearchPalette(this);
 
     appBar_ = new QWidget(this);
     appBar_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    back_ = searchIconButton(material_icons::arrowBack, 24, SearchTone::t1, &S::back, appBar_);
+    back_ = searchIconButton(material_icons::arrowBack, 24, QPalette::WindowText, &S::back, appBar_);
     back_->setObjectName(QStringLiteral("pickerBackButton"));
     connect(back_, &QAbstractButton::clicked, this, [this] { close(); });
     field_ = new SearchField(context_, QStringLiteral("pickerInput"), &S::searchStockCodeOrSymbol, appBar_);
@@ -50,16 +69,25 @@ StockSearchDelegate::StockSearchDelegate(const PageContext& context, QWidget* pa
     bar->addWidget(back_);
     bar->addWidget(field_, 1);
 
-    view_ = new SearchResultsView(context_, SearchResultsView::RowStyle::plain, &S::noResults, 14, this);
+    results_ = new toolkit::Notifier<std::optional<std::vector<QVariantMap>>>(std::nullopt, this);
+    rows_ = new toolkit::ListModelAdapter<QVariantMap>(
+        *results_,
+        [](const std::optional<std::vector<QVariantMap>>& stocks) {
+            return stocks.value_or(std::vector<QVariantMap>{});
+        },
+        &pickerRowData, this);
+    view_ = buildSearchList(context_, SearchRowStyle::plain, &S::noResults, rows_, this);
     view_->setObjectName(QStringLiteral("pickerResults"));
-    connect(view_, &SearchResultsView::retryRequested, this, [this] { (void)fetch(query()); });
-    connect(view_, &SearchResultsView::rowClicked, this, [this](int index) {
-        if (results_.has_value() && index >= 0 && index < static_cast<int>(results_->size())) {
-            close((*results_)[static_cast<std::size_t>(index)]);
+    connect(view_, &ListStateView::retryRequested, this, [this] { (void)fetch(query()); });
+    connect(view_->list()->view(), &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
+        if (index.isValid() && index.row() < rows_->rowCount()) {
+            close(rows_->at(index.row()));
         }
     });
 
     stackUnderBar(this, appBar_, view_);
+    // On the search look's ground, not the window's.
+    setBackgroundRole(QPalette::Base);
 
     appBar_->layout()->setContentsMargins(4, 8, 16, 8);
     static_cast<QBoxLayout*>(appBar_->layout())->setSpacing(4);
@@ -73,6 +101,11 @@ StockSearchDelegate::StockSearchDelegate(const PageContext& context, QWidget* pa
 }
 
 StockSearchDelegate::~StockSearchDelegate() = default;
+
+const std::optional<std::vector<QVariantMap>>& StockSearchDelegate::results() const
+{
+    return results_->state();
+}
 
 QCoro::Task<std::optional<QVariantMap>> StockSearchDelegate::pick(const PageContext& context, QWidget* owner)
 {
@@ -139,8 +172,7 @@ QCoro::Task<void> StockSearchDelegate::fetch(QString query)
     }
     if (!reply.success()) {
         // Not "no results": why the search failed, with Retry.
-        results_ = std::vector<QVariantMap>{};
-        view_->showFailure(reply.message());
+        showResults(std::vector<QVariantMap>{}, reply.message());
         co_return;
     }
     std::vector<QVariantMap> stocks;
@@ -152,18 +184,15 @@ QCoro::Task<void> StockSearchDelegate::fetch(QString query)
     showResults(std::move(stocks));
 }
 
-void StockSearchDelegate::showResults(std::optional<std::vector<QVariantMap>> results)
+void StockSearchDelegate::showResults(std::optional<std::vector<QVariantMap>> results,
+                                      const std::optional<QString>& failure)
 {
-    results_ = std::move(results);
-    if (!results_.has_value()) {
-        view_->showSearching();
-        return;
+    const bool searching = !results.has_value();
+    results_->setState(std::move(results));
+    view_->setLoading(searching);
+    if (!searching) {
+        view_->setFailure(failure);
     }
-    std::vector<SearchRow> rows;
-    for (const QVariantMap& stock : *results_) {
-        rows.push_back({stock.value(QStringLiteral("name")).toString(), stock.value(QStringLiteral("ts_code")).toString()});
-    }
-    view_->showRows(rows);
 }
 
 void StockSearchDelegate::showEvent(QShowEvent* event)
@@ -173,12 +202,6 @@ void StockSearchDelegate::showEvent(QShowEvent* event)
         focused_ = true;
         field_->lineEdit()->setFocus(Qt::OtherFocusReason);
     }
-}
-
-void StockSearchDelegate::paintEvent(QPaintEvent* /*event*/)
-{
-    QPainter painter(this);
-    painter.fillRect(rect(), currentLKTheme().pageBg());
 }
 
 } // namespace veldrun

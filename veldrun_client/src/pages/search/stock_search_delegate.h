@@ -15,14 +15,18 @@
 
 namespace toolkit {
 class PageTimer;
-}
+template <class S>
+class Notifier;
+template <class Item>
+class ListModelAdapter;
+} // namespace toolkit
 
 namespace veldrun {
 
 class AppButton;
+class ListStateView;
 class PageContext;
 class SearchField;
-class SearchResultsView;
 
 class StockSearchDelegate : public QWidget {
     Q_OBJECT
@@ -39,28 +43,29 @@ public:
 
     [[nodiscard]] QString query() const;
     // The stocks shown, or nothing while a search runs.
-    [[nodiscard]] const std::optional<std::vector<QVariantMap>>& results() const { return results_; }
-    [[nodiscard]] SearchResultsView* resultsView() const { return view_; }
+    [[nodiscard]] const std::optional<std::vector<QVariantMap>>& results() const;
+    [[nodiscard]] ListStateView* resultsView() const { return view_; }
 
     // Closes the picker with `result` (an invalid value: no stock).
     void close(const QVariant& result = {});
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     void onQueryChanged();
     QCoro::Task<void> fetch(QString query);
-    void showResults(std::optional<std::vector<QVariantMap>> results);
+    // The stocks found, or none while a search runs; `failure` says why one failed.
+    void showResults(std::optional<std::vector<QVariantMap>> results, const std::optional<QString>& failure = {});
 
     const PageContext& context_;
     AppButton* back_ = nullptr;
     SearchField* field_ = nullptr;
-    SearchResultsView* view_ = nullptr;
+    ListStateView* view_ = nullptr;
     QWidget* appBar_ = nullptr;
     std::unique_ptr<toolkit::PageTimer> debounce_;
-    std::optional<std::vector<QVariantMap>> results_;
+    toolkit::Notifier<std::optional<std::vector<QVariantMap>>>* results_ = nullptr;
+    toolkit::ListModelAdapter<QVariantMap>* rows_ = nullptr;
     bool closed_ = false;
     bool focused_ = false;
 };

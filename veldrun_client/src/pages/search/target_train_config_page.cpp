@@ -9,8 +9,6 @@
 #include "veldrun_client/src/pages/search/search_kit.h"
 #include "veldrun_client/src/pages/search/stock_search_delegate.h"
 #include "veldrun_client/src/provider/common_util.h"
-#include "veldrun_client/src/provider/theme_provider.h"
-#include "veldrun_client/src/theme/lk_theme.h"
 #include "veldrun_client/src/widget/date_picker_dialog.h"
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_column.h"
@@ -61,17 +59,19 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        const LKTheme& theme = currentLKTheme();
         const PageMetrics metrics = searchMetrics();
+        const QColor grey = palette().color(QPalette::PlaceholderText);
+        // A light grey outline in either theme.
         paintFrame(painter, metrics.r(10), QColor(0xFFE0E0E0u), std::nullopt);
 
         const QRectF inner = QRectF(rect()).adjusted(metrics.w(16), 0, -metrics.w(16), 0);
         const double middle = inner.center().y();
         const double icon = metrics.r(24);
-        MaterialIcons::paint(painter, glyph_, QRectF(inner.right() - icon, middle - icon / 2, icon, icon),
-                             qRound(icon), theme.t2());
+        MaterialIcons::paint(painter, glyph_, QRectF(inner.right() - icon, middle - icon / 2, icon, icon), qRound(icon),
+                             grey);
         const QRectF text(inner.left(), 0, inner.width() - icon - metrics.w(16), height());
-        paintTitleLines(painter, text, {title_, titleFont(), theme.t1(), subtitle_, subtitleFont(), theme.t2()});
+        paintTitleLines(painter, text,
+                        {title_, titleFont(), palette().color(QPalette::WindowText), subtitle_, subtitleFont(), grey});
     }
 
 private:
@@ -86,7 +86,7 @@ private:
 
 namespace target_config {
 
-// The full-width blue button with white text.
+// The full-width blue button with white text, in either theme.
 class EnterButton : public HoverButton {
 public:
     EnterButton(const PageContext& context, QWidget* parent) : HoverButton(parent), context_(context)
@@ -128,17 +128,18 @@ TargetTrainConfigPage::TargetTrainConfigPage(const PageContext& context, QString
       startDate_(context.clock().now().toLocalTime().addSecs(-kDefaultLookbackSeconds))
 {
     setObjectName(QStringLiteral("targetTrainConfigPage"));
+    useSearchPalette(this);
 
     appBar_ = new QWidget(this);
     appBar_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    back_ = searchIconButton(material_icons::arrowBack, 24, SearchTone::t1, &S::back, appBar_);
+    back_ = searchIconButton(material_icons::arrowBack, 24, QPalette::WindowText, &S::back, appBar_);
     back_->setObjectName(QStringLiteral("targetConfigBack"));
     connect(back_, &QAbstractButton::clicked, this, [this] {
         if (context_.router().currentPage() == this) {
             context_.router().maybePop();
         }
     });
-    title_ = new SearchText(context_, &S::targetTrainingConfig, 18, 600, SearchTone::t1, appBar_);
+    title_ = searchTitle(context_, &S::targetTrainingConfig, 18, 600, appBar_);
     title_->setObjectName(QStringLiteral("targetConfigTitle"));
     auto* bar = new QHBoxLayout(appBar_);
     bar->addWidget(back_);
@@ -168,6 +169,8 @@ TargetTrainConfigPage::TargetTrainConfigPage(const PageContext& context, QString
     column->addWidget(bottomGap_);
 
     stackUnderBar(this, appBar_, body_);
+    // On the search look's ground, not the window's.
+    setBackgroundRole(QPalette::Base);
 
     setTabOrder(stockTile_, dateTile_);
     setTabOrder(dateTile_, enter_);
@@ -299,12 +302,6 @@ void TargetTrainConfigPage::changeEvent(QEvent* event)
         refresh();
     }
     QWidget::changeEvent(event);
-}
-
-void TargetTrainConfigPage::paintEvent(QPaintEvent* /*event*/)
-{
-    QPainter painter(this);
-    painter.fillRect(rect(), currentLKTheme().pageBg());
 }
 
 } // namespace veldrun

@@ -17,7 +17,7 @@ namespace veldrun {
 
 class AppButton;
 class PageContext;
-class SearchText;
+class PageLabel;
 class TargetChoiceTile;
 
 class TargetTrainConfigPage : public QWidget {
@@ -40,7 +40,6 @@ public:
 protected:
     void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     QCoro::Task<void> pickStock();
@@ -56,7 +55,7 @@ private:
     QWidget* appBar_ = nullptr;
     QWidget* body_ = nullptr;
     AppButton* back_ = nullptr;
-    SearchText* title_ = nullptr;
+    PageLabel* title_ = nullptr;
     TargetChoiceTile* stockTile_ = nullptr;
     TargetChoiceTile* dateTile_ = nullptr;
     QWidget* stockGap_ = nullptr;

@@ -60,10 +60,8 @@ AIAgentSection::AIAgentSection(const PageContext& context, QWidget* parent) : QW
         line->addWidget(icon);
         line->addLayout(texts, 1);
         line->addWidget(chevron);
-        followScale(row, context_, [line](const PageMetrics& metrics) {
-            line->setContentsMargins(metrics.ri(14), metrics.ri(12), metrics.ri(12), metrics.ri(12));
-            line->setSpacing(metrics.ri(12));
-        });
+        row->setPadding(14, 12, 12, 12);
+        followScale(row, context_, [line](const PageMetrics& metrics) { line->setSpacing(metrics.ri(12)); });
         connect(row, &RoundedPanel::clicked, this,
                 [this, item] { emit reportWanted(item.title, item.type, item.color); });
         flow->addWidget(row);

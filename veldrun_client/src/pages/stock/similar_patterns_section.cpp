@@ -164,8 +164,8 @@ MatchCard::MatchCard(const PageContext& context, QWidget* parent)
     layout->addLayout(top);
     layout->addWidget(divider);
     layout->addLayout(bottom);
+    setPadding(12, 12, 6, 10);
     followScale(this, context, [layout, bottom, similarity = similarity_](const PageMetrics& metrics) {
-        layout->setContentsMargins(metrics.ri(12), metrics.ri(12), metrics.ri(6), metrics.ri(10));
         layout->setSpacing(metrics.ri(10));
         bottom->setSpacing(metrics.ri(8));
         similarity->setContentsMargins(metrics.ri(8), metrics.ri(3), metrics.ri(8), metrics.ri(3));
@@ -372,9 +372,9 @@ void SimilarPatternsSection::buildTraceIntro()
     introLayout->setContentsMargins(0, 0, 0, 0);
     introLayout->addWidget(explanation);
     introLayout->addLayout(status);
+    explanation->setPadding(12, 10, 12, 10);
     followScale(traceIntro_, context_, [introLayout, explanationRow, status](const PageMetrics& metrics) {
         introLayout->setSpacing(metrics.ri(12));
-        explanationRow->setContentsMargins(metrics.ri(12), metrics.ri(10), metrics.ri(12), metrics.ri(10));
         explanationRow->setSpacing(metrics.ri(8));
         status->setSpacing(metrics.ri(8));
     });

@@ -38,10 +38,8 @@ SignalCard::SignalCard(const PageContext& context, QWidget* parent) : SectionCar
     auto* row = new QHBoxLayout(this);
     row->addWidget(name_, 1);
     row->addWidget(date_);
-    followScale(this, context, [row](const PageMetrics& metrics) {
-        row->setContentsMargins(metrics.ri(14), metrics.ri(14), metrics.ri(14), metrics.ri(14));
-        row->setSpacing(metrics.ri(10));
-    });
+    setPadding(14, 14, 14, 14);
+    followScale(this, context, [row](const PageMetrics& metrics) { row->setSpacing(metrics.ri(10)); });
 }
 
 SignalCard::~SignalCard() = default;

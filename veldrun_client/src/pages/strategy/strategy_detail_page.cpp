@@ -151,8 +151,8 @@ QWidget* StrategyDetailPage::buildHeaderStats(QWidget* parent)
     layout->addWidget(title);
     layout->addWidget(winRate_);
     layout->addLayout(row);
+    card->setPadding(16, 20, 16, 20);
     followScale(card, context_, [layout, row](const PageMetrics& metrics) {
-        layout->setContentsMargins(cardPadding(metrics, 16, 20, 16, 20));
         layout->setSpacing(metrics.ri(8));
         row->setSpacing(metrics.ri(8));
     });
@@ -173,10 +173,8 @@ QWidget* StrategyDetailPage::buildCurrentConfigInfo(QWidget* parent)
     layout->addWidget(icon);
     layout->addWidget(configLabel_, 1);
     layout->addWidget(configWinRate_);
-    followScale(card, context_, [layout](const PageMetrics& metrics) {
-        layout->setContentsMargins(cardPadding(metrics, 14, 12, 14, 12));
-        layout->setSpacing(metrics.ri(8));
-    });
+    card->setPadding(14, 12, 14, 12);
+    followScale(card, context_, [layout](const PageMetrics& metrics) { layout->setSpacing(metrics.ri(8)); });
     configInfo_ = card;
     return card;
 }
@@ -194,10 +192,8 @@ QWidget* StrategyDetailPage::buildDescription(QWidget* parent)
     auto* layout = new QVBoxLayout(card);
     layout->addWidget(title);
     layout->addWidget(description_);
-    followScale(card, context_, [layout](const PageMetrics& metrics) {
-        layout->setContentsMargins(cardPadding(metrics, 16, 16, 16, 16));
-        layout->setSpacing(metrics.ri(10));
-    });
+    card->setPadding(16, 16, 16, 16);
+    followScale(card, context_, [layout](const PageMetrics& metrics) { layout->setSpacing(metrics.ri(10)); });
     return card;
 }
 
@@ -259,8 +255,8 @@ QWidget* StrategyDetailPage::buildMetricsTable(QWidget* parent)
             metrics_.emplace_back(value, metric.value);
         }
     }
+    card->setPadding(16, 16, 16, 16);
     followScale(card, context_, [layout, titleRow](const PageMetrics& metrics) {
-        layout->setContentsMargins(cardPadding(metrics, 16, 16, 16, 16));
         layout->setSpacing(metrics.ri(8));
         titleRow->setSpacing(metrics.ri(8));
     });
@@ -286,10 +282,8 @@ QWidget* StrategyDetailPage::buildSignalList(QWidget* parent)
     layout->addWidget(signalTitle_);
     layout->addWidget(noSignals_);
     layout->addWidget(signalBox_);
-    followScale(card, context_, [layout](const PageMetrics& metrics) {
-        layout->setContentsMargins(cardPadding(metrics, 16, 16, 16, 12));
-        layout->setSpacing(metrics.ri(8));
-    });
+    card->setPadding(16, 16, 16, 12);
+    followScale(card, context_, [layout](const PageMetrics& metrics) { layout->setSpacing(metrics.ri(8)); });
     return card;
 }
 

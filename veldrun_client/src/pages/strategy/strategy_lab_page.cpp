@@ -251,10 +251,10 @@ QWidget* StrategyLabPage::buildSearchHero(QWidget* parent)
     layout->addWidget(text);
     layout->addWidget(buildGap(context_, 8, hero));
     layout->addWidget(field);
+    hero->setPadding(20, 20, 20, 20);
+    field->setPadding(12, 12, 12, 12);
     followScale(hero, context_, [layout, fieldLayout](const PageMetrics& metrics) {
-        layout->setContentsMargins(cardPadding(metrics, 20, 20, 20, 20));
         layout->setSpacing(metrics.ri(8));
-        fieldLayout->setContentsMargins(cardPadding(metrics, 12, 12, 12, 12));
         fieldLayout->setSpacing(metrics.ri(8));
     });
     return hero;
@@ -278,8 +278,8 @@ QWidget* StrategyLabPage::buildHotStocks(QWidget* parent)
     auto* layout = new QVBoxLayout(card);
     layout->addLayout(header);
     layout->addWidget(hotChipBox_);
+    card->setPadding(16, 14, 16, 16);
     followScale(card, context_, [layout, header](const PageMetrics& metrics) {
-        layout->setContentsMargins(cardPadding(metrics, 16, 14, 16, 16));
         layout->setSpacing(metrics.ri(10));
         header->setSpacing(metrics.ri(6));
     });
@@ -360,11 +360,11 @@ QWidget* StrategyLabPage::buildShowcase(QWidget* parent)
         layout->addStretch(1);
         layout->addLayout(bottom);
         layout->addWidget(link);
-        followScale(card, context_, [card, layout, badgeLayout](const PageMetrics& metrics) {
+        card->setPadding(16, 16, 16, 14);
+        badge->setPadding(6, 2, 6, 2);
+        followScale(card, context_, [card, layout](const PageMetrics& metrics) {
             card->setFixedSize(metrics.ri(290), metrics.ri(196));
-            layout->setContentsMargins(cardPadding(metrics, 16, 16, 16, 14));
             layout->setSpacing(metrics.ri(6));
-            badgeLayout->setContentsMargins(cardPadding(metrics, 6, 2, 6, 2));
         });
         rowLayout->addWidget(card);
         cards.push_back(card);

@@ -6,6 +6,7 @@
 #include "veldrun_client/generated/s.h"
 #include "veldrun_client/src/core/app_locations.h"
 #include "veldrun_client/src/pages/search/modern_search_page.h"
+#include "veldrun_client/src/widget/page_label.h"
 #include "veldrun_client/tests/pages/search/search_page_fixture.h"
 
 #include <QApplication>
@@ -74,7 +75,7 @@ TEST_F(ModernSearchPageTest, SearchesOnceThePauseEndsAndOnlyForNewText)
     ASSERT_TRUE(waitUntil([&] { return !page->isSearching(); }));
     EXPECT_EQ(rowTitles(page->resultsView()),
               QStringList({"Lanfeng Technology", "Qingshan Foods", "Hexa Motors", "Mingtai Bank"}));
-    EXPECT_EQ(page->resultsView()->row(0).subtitle, "600101.VX · Main Board");
+    EXPECT_EQ(rowSubtitle(page->resultsView(), 0), "600101.VX · Main Board");
     EXPECT_NE(find(QStringLiteral("searchInputClear")), nullptr);
 
     // A cursor move, or a character deleted and typed again, searches nothing.
@@ -98,7 +99,7 @@ TEST_F(ModernSearchPageTest, SearchesOnceThePauseEndsAndOnlyForNewText)
     // Blanks are sent as typed.
     search(page, QStringLiteral("  "), 2);
     EXPECT_EQ(searchQuery(1), "  ");
-    auto* empty = find<SearchText>(QStringLiteral("searchEmpty"));
+    auto* empty = find<PageLabel>(QStringLiteral("searchEmpty"));
     ASSERT_NE(empty, nullptr);
     EXPECT_EQ(empty->text(), S::current().noRelatedStocksFound());
 }
@@ -115,6 +116,8 @@ TEST_F(ModernSearchPageTest, FailedSearchKeepsTheResultsSilently)
         advance(ModernSearchPage::kDebounceMs);
         ASSERT_TRUE(waitForRequest(kSearch, before + 1));
         ASSERT_TRUE(waitUntil([&] { return !page->isSearching(); }));
+        // On screen, not only held.
+        EXPECT_EQ(page->resultsView()->shown(), ListStateView::Shown::list);
         EXPECT_EQ(rowTitles(page->resultsView()), QStringList({"Hexa Motors"}));
     }
     EXPECT_TRUE(toasts().isEmpty());
@@ -128,7 +131,7 @@ TEST_F(ModernSearchPageTest, SlowReplyToOlderTextDoesNotReplaceNewerResults)
     advance(ModernSearchPage::kDebounceMs);
     ASSERT_TRUE(waitForRequest(kSearch, 1));
     EXPECT_TRUE(page->isSearching());
-    EXPECT_NE(find(QStringLiteral("searchSpinner")), nullptr);
+    EXPECT_NE(find(QStringLiteral("pageLoading")), nullptr);
     input()->selectAll();
     typeText(input(), QStringLiteral("Mingtai"));
     advance(ModernSearchPage::kDebounceMs);
@@ -237,9 +240,9 @@ TEST_F(ModernSearchPageTest, RowWithoutMarketAndACodeThatCannotChangeTheRoute)
                                     R"("items":[{"name":"Odd & Co","code":"A&B#C+D","symbol":"ABCD"}]})"));
     ModernSearchPage* page = openSearch();
     search(page, QStringLiteral("odd"), 1);
-    ASSERT_EQ(page->resultsView()->rowCount(), 1);
-    EXPECT_EQ(page->resultsView()->row(0).title, "Odd & Co");
-    EXPECT_EQ(page->resultsView()->row(0).subtitle, "A&B#C+D · ");
+    ASSERT_EQ(rowCount(page->resultsView()), 1);
+    EXPECT_EQ(rowText(page->resultsView(), 0), "Odd & Co");
+    EXPECT_EQ(rowSubtitle(page->resultsView(), 0), "A&B#C+D · ");
 
     openRow(page, 0);
     EXPECT_EQ(router().location(), "/stock-detail?code=A%26B%23C%2BD");

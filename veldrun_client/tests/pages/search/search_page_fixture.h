@@ -6,8 +6,10 @@
 #include "veldrun_client/src/model/stock/stock_info_model.h"
 #include "veldrun_client/src/pages/search/search_kit.h"
 #include "veldrun_client/src/util/cache_util.h"
+#include "veldrun_client/src/widget/list_state_view.h"
 #include "veldrun_client/tests/support/page_fixture.h"
 
+#include <QAbstractItemModel>
 #include <QLineEdit>
 #include <QListView>
 
@@ -61,18 +63,30 @@ protected:
         ASSERT_NE(edit, nullptr);
         ASSERT_TRUE(type(edit, text));
     }
+    static int rowCount(const ListStateView* view) { return view->list()->view()->model()->rowCount(); }
+    // Row `index` of a result list: its title, or its subtitle.
+    static QString rowText(const ListStateView* view, int index, int role = Qt::DisplayRole)
+    {
+        const QAbstractItemModel* rows = view->list()->view()->model();
+        return rows->index(index, 0).data(role).toString();
+    }
+    static QString rowSubtitle(const ListStateView* view, int index)
+    {
+        return rowText(view, index, kSearchSubtitleRole);
+    }
     // Clicks row `index` of a result list.
-    void clickRow(SearchResultsView* view, int index)
+    void clickRow(ListStateView* view, int index)
     {
         ASSERT_NE(view, nullptr);
-        ASSERT_LT(index, view->rowCount());
-        ASSERT_TRUE(clickAt(view->list()->viewport(), view->rowRect(index).center()));
+        ASSERT_LT(index, rowCount(view));
+        QListView* list = view->list()->view();
+        ASSERT_TRUE(clickAt(list->viewport(), list->visualRect(list->model()->index(index, 0)).center()));
     }
-    static QStringList rowTitles(const SearchResultsView* view)
+    static QStringList rowTitles(const ListStateView* view)
     {
         QStringList titles;
-        for (int i = 0; i < view->rowCount(); ++i) {
-            titles.push_back(view->row(i).title);
+        for (int i = 0; i < rowCount(view); ++i) {
+            titles.push_back(rowText(view, i));
         }
         return titles;
     }

@@ -11,6 +11,7 @@
 #include "veldrun_client/src/pages/search/target_train_config_page.h"
 #include "veldrun_client/src/widget/date_picker_dialog.h"
 #include "veldrun_client/src/widget/dialog_wrapper.h"
+#include "veldrun_client/src/widget/page_label.h"
 #include "veldrun_client/tests/pages/search/search_page_fixture.h"
 
 #include <QCalendarWidget>
@@ -97,7 +98,7 @@ TEST_F(TargetTrainConfigPageTest, ShowsTheChoicesAndRefusesToStartWithoutAStock)
     TargetTrainConfigPage* page = openConfig();
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->type(), "custom");
-    EXPECT_EQ(find<SearchText>(QStringLiteral("targetConfigTitle"))->text(), S::current().targetTrainingConfig());
+    EXPECT_EQ(find<PageLabel>(QStringLiteral("targetConfigTitle"))->text(), S::current().targetTrainingConfig());
     EXPECT_EQ(page->stockTileTexts(), QStringList({S::current().clickToSearchStock(), S::current().codeOrPinyinInitials()}));
     EXPECT_EQ(page->dateTileTexts(), QStringList({S::current().startDate(), "2023-03-02"}));
 
@@ -186,7 +187,7 @@ TEST_F(TargetTrainConfigPageTest, PickerSearchesTheEmptyQueryThenOnceAfterThePau
     ASSERT_NE(shown, nullptr);
     // Before the first answer: the spinner, not "No results".
     const auto spinning = [&] {
-        return find(QStringLiteral("searchSpinner")) != nullptr && find(QStringLiteral("searchEmpty")) == nullptr;
+        return find(QStringLiteral("pageLoading")) != nullptr && find(QStringLiteral("searchEmpty")) == nullptr;
     };
     EXPECT_TRUE(spinning());
     advance(StockSearchDelegate::kDebounceMs - 1);
@@ -200,8 +201,8 @@ TEST_F(TargetTrainConfigPageTest, PickerSearchesTheEmptyQueryThenOnceAfterThePau
     EXPECT_TRUE(first.hasQuery(QStringLiteral("query")));
     EXPECT_EQ(searchQuery(0), "");
     ASSERT_TRUE(waitUntil([&] { return shown->results().has_value(); }));
-    EXPECT_TRUE(shown->resultsView()->isEmptyShown());
-    EXPECT_EQ(find<SearchText>(QStringLiteral("searchEmpty"))->text(), S::current().noResults());
+    EXPECT_EQ(shown->resultsView()->shown(), ListStateView::Shown::empty);
+    EXPECT_EQ(find<PageLabel>(QStringLiteral("searchEmpty"))->text(), S::current().noResults());
 
     // 6 then 60 within the pause: one request, for 60.
     typeText(pickerInput(), QStringLiteral("6"));
@@ -213,9 +214,9 @@ TEST_F(TargetTrainConfigPageTest, PickerSearchesTheEmptyQueryThenOnceAfterThePau
     ASSERT_TRUE(waitForRequest(kSearch, 2));
     EXPECT_EQ(searchQuery(1), "60");
     ASSERT_TRUE(waitUntil([&] { return shown->results().has_value(); }));
-    ASSERT_EQ(shown->resultsView()->rowCount(), 4);
-    EXPECT_EQ(shown->resultsView()->row(1).title, "Qingshan Foods");
-    EXPECT_EQ(shown->resultsView()->row(1).subtitle, "600102.VX");
+    ASSERT_EQ(rowCount(shown->resultsView()), 4);
+    EXPECT_EQ(rowText(shown->resultsView(), 1), "Qingshan Foods");
+    EXPECT_EQ(rowSubtitle(shown->resultsView(), 1), "600102.VX");
 
     // Enter sends nothing new.
     QTest::keyClick(pickerInput(), Qt::Key_Return);
@@ -249,8 +250,7 @@ TEST_F(TargetTrainConfigPageTest, PickerKeepsTheNewestQueryAndDropsReplies)
     // A failed search says why, not "No results", and no toast.
     double_.addFault("GET", kSearch, Fault::withStatus(500, QStringLiteral("down")));
     pickerSearch(shown, QStringLiteral("x"));
-    EXPECT_TRUE(shown->resultsView()->isFailureShown());
-    EXPECT_FALSE(shown->resultsView()->isEmptyShown());
+    EXPECT_EQ(shown->resultsView()->shown(), ListStateView::Shown::failed);
     EXPECT_TRUE(toasts().isEmpty());
 }
 
