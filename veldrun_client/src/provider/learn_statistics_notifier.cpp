@@ -69,7 +69,8 @@ void LearnStatisticsNotifier::beginLoad()
 }
 
 template <class T, class Store>
-bool LearnStatisticsNotifier::endLoad(RequestTag& tag, RequestTag::Value mine, const ApiResult<T>& reply, Store store)
+LoadOutcome LearnStatisticsNotifier::endLoad(RequestTag& tag, RequestTag::Value mine, const ApiResult<T>& reply,
+                                             Store store)
 {
     const bool current = tag.isCurrent(mine);
     patchState(*this, [&](LearnStatisticsState& s) {
@@ -79,98 +80,98 @@ bool LearnStatisticsNotifier::endLoad(RequestTag& tag, RequestTag::Value mine, c
             takeResult(s, reply, [&](const T& data) { store(s, data); });
         }
     });
-    return current && reply.success() && reply.data().has_value();
+    return current ? LoadOutcome::of(reply) : LoadOutcome::superseded();
 }
 
-void LearnStatisticsNotifier::failHistory(const QString& message)
+QCoro::Task<LoadOutcome> LearnStatisticsNotifier::loadHistory(PagedLoad::Request request, TrainingHistoryFilter filter)
 {
+    const TrainingHistoryQuery query = learnStatisticsQuery(filter, request.page);
+    const auto reply = co_await whileMounted(settledCall(apiGetTrainingHistory(query)));
+    if (!reply || !historyPages_.isCurrent(request)) {
+        co_return LoadOutcome::superseded();
+    }
+    if (!reply->data()) {
+        historyPages_.failed(request);
+        patchState(*this, [&](LearnStatisticsState& s) {
+            s.errorMessage = reply->message();
+            s.isHistoryLoading = false;
+        });
+        co_return LoadOutcome::failed(reply->message());
+    }
+    if (request.first && hooks_.reloadUser) {
+        hooks_.reloadUser();
+    }
+    const PageModel<TrainingSessionModel>& received = *reply->data();
     patchState(*this, [&](LearnStatisticsState& s) {
-        s.errorMessage = message;
+        if (request.first) {
+            s.trainingHistory = received;
+        } else {
+            const auto& current = s.trainingHistory;
+            s.errorMessage.clear();
+            s.trainingHistory =
+                PageModel<TrainingSessionModel>(received.page(), current.size(), current.total(),
+                                                learnStatisticsJoined(current.items(), received.items()));
+        }
+        const auto& history = s.trainingHistory;
+        historyPages_.loaded(request, history.page(), received.items().size(),
+                             history.page() * history.size() < history.total());
+        s.hasMoreHistory = historyPages_.hasMore();
         s.isHistoryLoading = false;
     });
+    co_return LoadOutcome{};
 }
 
-QCoro::Task<void> LearnStatisticsNotifier::refreshHistory(TrainingHistoryFilter filter)
+QCoro::Task<LoadOutcome> LearnStatisticsNotifier::refreshHistory(TrainingHistoryFilter filter)
 {
     if (!signedIn()) {
-        co_return;
+        co_return LoadOutcome{};
     }
-    const RequestTag::Value tag = historyTag_.next();
     // A next page still loading is outdated: the next one may start after this.
-    loadingNextPage_ = false;
+    const PagedLoad::Request request = historyPages_.first();
     patchState(*this, [](LearnStatisticsState& s) {
         const auto& history = s.trainingHistory;
         s.trainingHistory = PageModel<TrainingSessionModel>(1, history.size(), history.total(), history.items());
         s.isHistoryLoading = true;
         s.errorMessage.clear();
     });
-    const TrainingHistoryQuery query = learnStatisticsQuery(filter, 1);
-    const auto reply = co_await whileMounted(apiGetTrainingHistory(query));
-    if (!reply || !historyTag_.isCurrent(tag)) {
-        co_return;
-    }
-    if (!reply->data()) {
-        failHistory(reply->message());
-        co_return;
-    }
-    if (hooks_.reloadUser) {
-        hooks_.reloadUser();
-    }
-    patchState(*this, [&](LearnStatisticsState& s) {
-        s.trainingHistory = *reply->data();
-        s.isHistoryLoading = false;
-    });
+    co_return co_await loadHistory(request, std::move(filter));
 }
 
-QCoro::Task<void> LearnStatisticsNotifier::getTrainingHistory(TrainingHistoryFilter filter)
+QCoro::Task<LoadOutcome> LearnStatisticsNotifier::getTrainingHistory(TrainingHistoryFilter filter)
 {
-    const auto& history = state().trainingHistory;
-    if (state().isHistoryLoading || loadingNextPage_ || history.page() * history.size() >= history.total()) {
-        co_return;
+    if (!state().hasMoreHistory) {
+        co_return LoadOutcome{};
     }
-    const RequestTag::Value tag = historyTag_.current();
-    loadingNextPage_ = true;
-    const TrainingHistoryQuery query = learnStatisticsQuery(filter, history.page() + 1);
-    const auto reply = co_await whileMounted(apiGetTrainingHistory(query));
-    if (!reply || !historyTag_.isCurrent(tag)) {
-        co_return;
+    const std::optional<PagedLoad::Request> request = historyPages_.next();
+    if (!request) {
+        // A refresh or another next page runs and tells.
+        co_return LoadOutcome::superseded();
     }
-    loadingNextPage_ = false;
-    if (!reply->data()) {
-        failHistory(reply->message());
-        co_return;
-    }
-    patchState(*this, [&](LearnStatisticsState& s) {
-        const auto& current = s.trainingHistory;
-        s.errorMessage.clear();
-        s.trainingHistory =
-            PageModel<TrainingSessionModel>(reply->data()->page(), current.size(), current.total(),
-                                            learnStatisticsJoined(current.items(), reply->data()->items()));
-        s.isHistoryLoading = false;
-    });
+    co_return co_await loadHistory(*request, std::move(filter));
 }
 
-QCoro::Task<bool> LearnStatisticsNotifier::getTrainingProfile()
+QCoro::Task<LoadOutcome> LearnStatisticsNotifier::getTrainingProfile()
 {
     if (!signedIn()) {
-        co_return false;
+        co_return LoadOutcome{};
     }
     const RequestTag::Value tag = profileTag_.next();
     beginLoad();
-    const auto reply = co_await whileMounted(apiGetProfile());
+    const auto reply = co_await whileMounted(settledCall(apiGetProfile()));
     if (!reply) {
-        co_return false;
+        co_return LoadOutcome::superseded();
     }
     co_return endLoad(profileTag_, tag, *reply,
                       [](LearnStatisticsState& s, const TrainingProfileModel& profile) { s.profileModel = profile; });
 }
 
-QCoro::Task<void> LearnStatisticsNotifier::getEquityCurve(std::int64_t seasonId, std::int64_t page, QString period)
+QCoro::Task<LoadOutcome> LearnStatisticsNotifier::getEquityCurve(std::int64_t seasonId, std::int64_t page,
+                                                                 QString period)
 {
     const RequestTag::Value tag = page == 1 ? curveTag_.next() : curveTag_.current();
-    const auto reply = co_await whileMounted(apiGetSeasonCurve(seasonId, period, page));
+    const auto reply = co_await whileMounted(settledCall(apiGetSeasonCurve(seasonId, period, page)));
     if (!reply || !curveTag_.isCurrent(tag)) {
-        co_return;
+        co_return LoadOutcome::superseded();
     }
     patchState(*this, [&](LearnStatisticsState& s) {
         takeResult(s, *reply, [&](const PageModel<AssetCurvePointModel>& received) {
@@ -180,48 +181,45 @@ QCoro::Task<void> LearnStatisticsNotifier::getEquityCurve(std::int64_t seasonId,
                                                                  learnStatisticsJoined(kept, received.items()));
         });
     });
+    co_return LoadOutcome::of(*reply);
 }
 
-QCoro::Task<void> LearnStatisticsNotifier::getTrainingRadar(std::int64_t seasonId)
+QCoro::Task<LoadOutcome> LearnStatisticsNotifier::getTrainingRadar(std::int64_t seasonId)
 {
     const RequestTag::Value tag = radarTag_.next();
     beginLoad();
-    const auto reply = co_await whileMounted(apiGetRadar(seasonId));
+    const auto reply = co_await whileMounted(settledCall(apiGetRadar(seasonId)));
     if (!reply) {
-        co_return;
+        co_return LoadOutcome::superseded();
     }
-    endLoad(radarTag_, tag, *reply,
-            [](LearnStatisticsState& s, const TrainingRadarModel& radar) { s.trainingRadar = radar; });
+    co_return endLoad(radarTag_, tag, *reply,
+                      [](LearnStatisticsState& s, const TrainingRadarModel& radar) { s.trainingRadar = radar; });
 }
 
-QCoro::Task<bool> LearnStatisticsNotifier::getSeasonStats(std::int64_t seasonId)
+QCoro::Task<LoadOutcome> LearnStatisticsNotifier::getSeasonStats(std::int64_t seasonId)
 {
     const RequestTag::Value tag = seasonStatsTag_.next();
     beginLoad();
-    const auto reply = co_await whileMounted(apiGetSeasonStats(seasonId));
+    const auto reply = co_await whileMounted(settledCall(apiGetSeasonStats(seasonId)));
     if (!reply) {
-        co_return false;
+        co_return LoadOutcome::superseded();
     }
     co_return endLoad(seasonStatsTag_, tag, *reply, [](LearnStatisticsState& s, const UserSeasonTrainingModel& stats) {
         s.seasonStatsModel = stats;
     });
 }
 
-QCoro::Task<std::int64_t> LearnStatisticsNotifier::getSeasonList()
+QCoro::Task<LoadOutcome> LearnStatisticsNotifier::getSeasonList()
 {
     const RequestTag::Value tag = seasonListTag_.next();
     beginLoad();
-    const auto reply = co_await whileMounted(apiGetTrainingSeason());
+    const auto reply = co_await whileMounted(settledCall(apiGetTrainingSeason()));
     if (!reply) {
-        co_return 0;
+        co_return LoadOutcome::superseded();
     }
-    const bool stored = endLoad(
+    co_return endLoad(
         seasonListTag_, tag, *reply,
         [](LearnStatisticsState& s, const std::vector<TrainingSeasonModel>& seasons) { s.seasonList = seasons; });
-    if (!stored || reply->data()->empty()) {
-        co_return 0;
-    }
-    co_return reply->data()->back().id();
 }
 
 } // namespace veldrun

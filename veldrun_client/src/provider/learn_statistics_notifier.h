@@ -40,41 +40,43 @@ class LearnStatisticsNotifier : public toolkit::Notifier<LearnStatisticsState> {
 public:
     explicit LearnStatisticsNotifier(LearnStatisticsHooks hooks, QObject* parent = nullptr);
 
-    // Page 1 of the history, replacing the list (signed in only); raises
-    // isHistoryLoading, not the flag of the other loads.
-    QCoro::Task<void> refreshHistory(TrainingHistoryFilter filter = {});
-    // The next page, appended in reply order, while more exist and no refresh
-    // or other next page runs; no loading flag rises. A refresh meanwhile
-    // drops it, and the next page may be asked for again at once.
-    QCoro::Task<void> getTrainingHistory(TrainingHistoryFilter filter = {});
+    // Page 1 of the history, replacing the list (signed in only: signed out
+    // it loads nothing and answers at once); raises isHistoryLoading, not
+    // the flag of the other loads.
+    QCoro::Task<LoadOutcome> refreshHistory(TrainingHistoryFilter filter = {});
+    // The next page, appended in reply order, while more exist (else it
+    // answers at once) and no refresh or other next page runs (it answers
+    // outdated then); no loading flag rises. A refresh meanwhile drops it,
+    // and the next page may be asked for again at once.
+    QCoro::Task<LoadOutcome> getTrainingHistory(TrainingHistoryFilter filter = {});
     // Profile, radar, season figures and season list: the newest request of
     // each kind wins (an older reply changes nothing but the loading flag,
-    // which stays up while any of them runs).
-    // False when signed out, refused or outdated.
-    QCoro::Task<bool> getTrainingProfile();
+    // which stays up while any of them runs, and answers outdated). Each
+    // answers how it ended.
+    // Signed out it loads nothing and answers at once.
+    QCoro::Task<LoadOutcome> getTrainingProfile();
     // Twenty points a page; page 1 replaces the points, later pages append.
     // Season 0 is all time. Page 1 outdates the pages still loading.
-    QCoro::Task<void> getEquityCurve(std::int64_t seasonId, std::int64_t page = 1, QString period = QStringLiteral("all"));
-    QCoro::Task<void> getTrainingRadar(std::int64_t seasonId);
-    QCoro::Task<bool> getSeasonStats(std::int64_t seasonId);
-    // The id of the last season listed; 0 for none, a failure or an
-    // outdated reply.
-    QCoro::Task<std::int64_t> getSeasonList();
+    QCoro::Task<LoadOutcome> getEquityCurve(std::int64_t seasonId, std::int64_t page = 1,
+                                            QString period = QStringLiteral("all"));
+    QCoro::Task<LoadOutcome> getTrainingRadar(std::int64_t seasonId);
+    QCoro::Task<LoadOutcome> getSeasonStats(std::int64_t seasonId);
+    // The seasons into seasonList, the newest last.
+    QCoro::Task<LoadOutcome> getSeasonList();
 
 private:
     [[nodiscard]] bool signedIn() const;
-    void failHistory(const QString& message);
+    QCoro::Task<LoadOutcome> loadHistory(PagedLoad::Request request, TrainingHistoryFilter filter);
     // Raises isLoading for one more running load.
     void beginLoad();
     // Ends a load begun with beginLoad: stores a current reply's data with
-    // `store(state, data)`, or its message; answers whether data was stored.
+    // `store(state, data)`, or its message; answers how the load ended.
     template <class T, class Store>
-    bool endLoad(RequestTag& tag, RequestTag::Value mine, const ApiResult<T>& reply, Store store);
+    LoadOutcome endLoad(RequestTag& tag, RequestTag::Value mine, const ApiResult<T>& reply, Store store);
 
     LearnStatisticsHooks hooks_;
-    // Bumped by every refresh, so an older next page is not appended.
-    RequestTag historyTag_;
-    bool loadingNextPage_ = false;
+    // A refresh outdates an older next page, which is not appended.
+    PagedLoad historyPages_;
     // Page 1 of a season and period outdates the pages still loading.
     RequestTag curveTag_;
     RequestTag profileTag_;

@@ -27,6 +27,8 @@ struct LearnStatisticsState {
     std::vector<TrainingSeasonModel> seasonList;
     // A history refresh is running.
     bool isHistoryLoading = false;
+    // A further history page can be loaded.
+    bool hasMoreHistory = false;
 };
 
 } // namespace veldrun

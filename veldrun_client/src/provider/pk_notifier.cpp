@@ -213,9 +213,9 @@ QCoro::Task<> PKNotifier::pollTick()
     }
 }
 
-QCoro::Task<> PKNotifier::loadConfig()
+QCoro::Task<LoadOutcome> PKNotifier::loadConfig()
 {
-    (void)co_await loadShown(configTag_, apiGetPkConfig(), &PKState::config);
+    return loadShown(configTag_, apiGetPkConfig(), &PKState::config);
 }
 
 QCoro::Task<> PKNotifier::checkMyActiveRoom()
@@ -350,6 +350,8 @@ QCoro::Task<> PKNotifier::leaveRoom(std::optional<QString> roomId, bool dissolve
         }
     }
     stopPolling();
+    // The history starts again too; a load of it on its way is outdated.
+    historyPages_.reset();
     PKState fresh;
     fresh.config = state().config;
     fresh.isLoading = state().isLoading;
@@ -398,14 +400,14 @@ QCoro::Task<PKSyncOutcome> PKNotifier::syncProgress(QString currentDate, bool fi
 }
 
 template <class T>
-QCoro::Task<std::optional<T>> PKNotifier::loadShown(RequestTag& tag, QCoro::Task<ApiResult<T>> call,
-                                                    std::optional<T> PKState::*field)
+QCoro::Task<LoadOutcome> PKNotifier::loadShown(RequestTag& tag, QCoro::Task<ApiResult<T>> call,
+                                               std::optional<T> PKState::*field)
 {
     const RequestTag::Value mine = tag.next();
     beginLoad();
     const auto result = co_await whileMounted(settledCall(std::move(call)));
     if (!result) {
-        co_return std::nullopt;
+        co_return LoadOutcome::superseded();
     }
     const bool current = tag.isCurrent(mine);
     const bool ok = result->success() && result->data();
@@ -419,58 +421,62 @@ QCoro::Task<std::optional<T>> PKNotifier::loadShown(RequestTag& tag, QCoro::Task
         }
     });
     // A failure is the page's to show (its pane, or a toast over content).
-    if (!ok) {
-        co_return std::nullopt;
-    }
-    co_return result->data();
+    co_return current ? LoadOutcome::of(*result) : LoadOutcome::superseded();
 }
 
-QCoro::Task<std::optional<std::vector<PKRankingModel>>> PKNotifier::getPkRankings()
+QCoro::Task<LoadOutcome> PKNotifier::getPkRankings()
 {
     return loadShown(rankingsTag_, apiGetPkRankings(), &PKState::rankings);
 }
 
-QCoro::Task<std::optional<PKRankingModel>> PKNotifier::getMyPkRanking()
+QCoro::Task<LoadOutcome> PKNotifier::getMyPkRanking()
 {
     return loadShown(myRankingTag_, apiGetMyPkRanking(), &PKState::myRanking);
 }
 
-QCoro::Task<> PKNotifier::getPkHistory(bool isRefresh)
+QCoro::Task<LoadOutcome> PKNotifier::getPkHistory(bool isRefresh)
 {
     // One further page at a time; a refresh outdates a running load.
-    if (!isRefresh && (!state().hasMoreHistory || historyLoads_ > 0)) {
-        co_return;
+    const std::optional<PagedLoad::Request> request = isRefresh ? historyPages_.first() : historyPages_.next();
+    if (!request) {
+        // Another load of the list runs and tells, or nothing remains.
+        co_return historyPages_.hasMore() ? LoadOutcome::superseded() : LoadOutcome{};
     }
-    const std::int64_t page = isRefresh ? 1 : state().currentPage;
-    const RequestTag::Value tag = historyTag_.next();
-    ++historyLoads_;
     beginLoad();
-    const auto result = co_await whileMounted(settledCall(apiGetPkHistory(page)));
+    patchState(*this, [&](PKState& s) { s.isHistoryLoading = historyPages_.isLoadingFirst(); });
+    const auto result = co_await whileMounted(settledCall(apiGetPkHistory(request->page)));
     if (!result) {
-        co_return;
+        co_return LoadOutcome::superseded();
     }
-    --historyLoads_;
-    const bool current = historyTag_.isCurrent(tag);
+    const bool current = historyPages_.isCurrent(*request);
     const bool ok = result->success() && result->data();
+    if (current && !ok) {
+        historyPages_.failed(*request);
+    }
     patchState(*this, [&](PKState& s) {
         endLoad(s);
-        if (!current) {
-            return;
-        }
-        if (!ok) {
+        if (current && !ok) {
             s.errorMessage = result->message();
-            return;
+        } else if (current) {
+            s.errorMessage.clear();
+            const PKHistoryResponseModel& reply = *result->data();
+            std::vector<PKHistoryItemModel> list = request->first
+                ? std::vector<PKHistoryItemModel>{}
+                : s.history.value_or(std::vector<PKHistoryItemModel>{});
+            list.insert(list.end(), reply.data().begin(), reply.data().end());
+            historyPages_.loaded(*request, request->page, reply.data().size(),
+                                 static_cast<std::int64_t>(list.size()) < reply.total());
+            s.totalHistory = reply.total();
+            s.currentPage = historyPages_.nextPage();
+            s.hasMoreHistory = historyPages_.hasMore();
+            s.history = std::move(list);
         }
-        s.errorMessage.clear();
-        const PKHistoryResponseModel& reply = *result->data();
-        std::vector<PKHistoryItemModel> list = isRefresh ? std::vector<PKHistoryItemModel>{}
-                                                         : s.history.value_or(std::vector<PKHistoryItemModel>{});
-        list.insert(list.end(), reply.data().begin(), reply.data().end());
-        s.totalHistory = reply.total();
-        s.currentPage = page + 1;
-        s.hasMoreHistory = static_cast<std::int64_t>(list.size()) < reply.total();
-        s.history = std::move(list);
+        s.isHistoryLoading = historyPages_.isLoadingFirst();
     });
+    if (!current) {
+        co_return LoadOutcome::superseded();
+    }
+    co_return LoadOutcome::of(*result);
 }
 
 void PKNotifier::refreshPkHistory()

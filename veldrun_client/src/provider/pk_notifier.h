@@ -56,6 +56,8 @@ struct PKState {
     // The next history page to load.
     std::int64_t currentPage = 1;
     bool hasMoreHistory = true;
+    // Page 1 of the history is loading.
+    bool isHistoryLoading = false;
 };
 
 namespace pk_status {
@@ -95,7 +97,9 @@ public:
     PKNotifier(UserIdSource currentUserId, std::shared_ptr<UiFeedback> feedback, QObject* parent = nullptr);
     ~PKNotifier() override;
 
-    QCoro::Task<> loadConfig();
+    // The newest request of each kind wins (an older one answers outdated);
+    // a failure's text is in errorMessage too.
+    QCoro::Task<LoadOutcome> loadConfig();
     // The user's open private room, or none; leaves a room alone while its
     // poll runs.
     QCoro::Task<> checkMyActiveRoom();
@@ -118,10 +122,13 @@ public:
     // newest report's reply changes the state and tells the time.
     QCoro::Task<PKSyncOutcome> syncProgress(QString currentDate, bool finished, double currentProfit,
                                             double currentPrice);
-    QCoro::Task<std::optional<std::vector<PKRankingModel>>> getPkRankings();
-    QCoro::Task<std::optional<PKRankingModel>> getMyPkRanking();
-    // The next page of ten, or page 1 again when refreshing.
-    QCoro::Task<> getPkHistory(bool isRefresh = false);
+    QCoro::Task<LoadOutcome> getPkRankings();
+    QCoro::Task<LoadOutcome> getMyPkRanking();
+    // The next page of ten, or page 1 again when refreshing (outdating a
+    // page on its way). A next page is asked for once at a time, never while
+    // page 1 loads (it answers outdated then) and not after the last (it
+    // answers at once).
+    QCoro::Task<LoadOutcome> getPkHistory(bool isRefresh = false);
     // Starts getPkHistory(true) without waiting.
     void refreshPkHistory();
 
@@ -144,8 +151,8 @@ private:
     // Stores the reply in `field` while it is the newest of `tag`'s kind;
     // a failure goes to errorMessage unless outdated.
     template <class T>
-    QCoro::Task<std::optional<T>> loadShown(RequestTag& tag, QCoro::Task<ApiResult<T>> call,
-                                            std::optional<T> PKState::*field);
+    QCoro::Task<LoadOutcome> loadShown(RequestTag& tag, QCoro::Task<ApiResult<T>> call,
+                                       std::optional<T> PKState::*field);
     void beginLoad();
     void endLoad(PKState& state);
     void toast(const QString& text) const;
@@ -158,12 +165,11 @@ private:
     RequestTag pollTag_;
     RequestTag roomTag_;
     RequestTag syncTag_;
-    RequestTag historyTag_;
+    PagedLoad historyPages_;
     RequestTag configTag_;
     RequestTag rankingsTag_;
     RequestTag myRankingTag_;
     int loads_ = 0;
-    int historyLoads_ = 0;
     // The user whose public search the running poll follows.
     std::optional<QString> searchUser_;
     // The user whose public search an ended session stopped.

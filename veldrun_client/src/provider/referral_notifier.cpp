@@ -16,29 +16,38 @@ QString ReferralNotifier::loadFailedText()
 
 ReferralNotifier::ReferralNotifier(QObject* parent) : toolkit::Notifier<ReferralState>(ReferralState{}, parent) {}
 
-QCoro::Task<std::optional<PageModel<InvitedUserModel>>> ReferralNotifier::getInvitedUsers(std::int64_t page)
+QCoro::Task<LoadOutcome> ReferralNotifier::getInvitedUsers(bool isRefresh)
 {
     using Page = PageModel<InvitedUserModel>;
+    const std::optional<PagedLoad::Request> request = isRefresh ? pages_.first() : pages_.next();
+    if (!request) {
+        // Another load of the list runs and tells, or nothing remains.
+        co_return pages_.hasMore() ? LoadOutcome::superseded() : LoadOutcome{};
+    }
     auto self = toolkit::alive(this);
-    const RequestTag::Value tag = page == 1 ? listTag_.next() : listTag_.current();
-    patchState(*this, [](ReferralState& s) { s.status = ReferralStatus::loading; });
+    patchState(*this, [&](ReferralState& s) {
+        s.status = ReferralStatus::loading;
+        s.isLoading = pages_.isLoadingFirst();
+    });
     bool thrown = false;
     ApiResult<Page> result;
     try {
-        result = co_await apiGetInvitedUsers(page);
+        result = co_await apiGetInvitedUsers(request->page);
     } catch (...) {
         thrown = true;
     }
-    if (!self || !listTag_.isCurrent(tag)) {
-        co_return std::nullopt;
+    if (!self || !pages_.isCurrent(*request)) {
+        co_return LoadOutcome::superseded();
     }
     if (thrown || !result.success() || !result.data()) {
         const QString text = thrown ? loadFailedText() : result.message();
+        pages_.failed(*request);
         patchState(*this, [&](ReferralState& s) {
             s.status = ReferralStatus::error;
             s.errorMessage = text;
+            s.isLoading = false;
         });
-        co_return std::nullopt;
+        co_return LoadOutcome::failed(text);
     }
     const Page& received = *result.data();
     std::vector<InvitedUserModel> items;
@@ -46,11 +55,15 @@ QCoro::Task<std::optional<PageModel<InvitedUserModel>>> ReferralNotifier::getInv
         items = state().invitedUsers->items();
     }
     items.insert(items.end(), received.items().begin(), received.items().end());
+    pages_.loaded(*request, received.page(), received.items().size(), std::ssize(received.items()) >= kPageSize);
     patchState(*this, [&](ReferralState& s) {
         s.status = ReferralStatus::loaded;
         s.invitedUsers = received.copyWith(std::move(items));
+        s.errorMessage.clear();
+        s.hasMore = pages_.hasMore();
+        s.isLoading = false;
     });
-    co_return received;
+    co_return LoadOutcome{};
 }
 
 } // namespace veldrun

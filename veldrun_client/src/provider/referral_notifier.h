@@ -18,26 +18,37 @@ namespace veldrun {
 enum class ReferralStatus { initial, loading, loaded, error };
 
 struct ReferralState {
+    // Loading while any page loads.
     ReferralStatus status = ReferralStatus::initial;
     // Every invited user loaded so far, with the last reply's numbers.
     std::optional<PageModel<InvitedUserModel>> invitedUsers;
-    std::optional<QString> errorMessage;
+    QString errorMessage;
+    // Page 1 is loading.
+    bool isLoading = false;
+    // A further page can be loaded: the last one was full.
+    bool hasMore = true;
 };
 
 class ReferralNotifier : public toolkit::Notifier<ReferralState> {
 public:
+    // Invited users a page.
+    static constexpr std::int64_t kPageSize = 10;
+
     // Shown when the request fails without a message of its own.
     static QString loadFailedText();
 
     explicit ReferralNotifier(QObject* parent = nullptr);
 
-    // Page 1 replaces the held users, a later page appends to them. Answers
-    // the page as received, or nothing on failure. Page 1 outdates the later
-    // pages still loading: they answer nothing and change nothing.
-    QCoro::Task<std::optional<PageModel<InvitedUserModel>>> getInvitedUsers(std::int64_t page);
+    // The next page, appended to the held users, or page 1 again when
+    // refreshing, replacing them (a reply that says page 1 replaces them
+    // too). Page 1 outdates the later pages still loading: they answer
+    // outdated and change nothing. A next page is asked for once at a time,
+    // never while page 1 loads (it answers outdated then) and not after a
+    // page that was not full (it answers at once).
+    QCoro::Task<LoadOutcome> getInvitedUsers(bool isRefresh = false);
 
 private:
-    RequestTag listTag_;
+    PagedLoad pages_;
 };
 
 // Released when no page watches it.

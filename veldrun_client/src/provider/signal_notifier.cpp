@@ -10,7 +10,7 @@ const toolkit::Holder<SignalNotifier> signalProvider(
 
 SignalNotifier::SignalNotifier(QObject* parent) : toolkit::Notifier<SignalState>(SignalState{}, parent) {}
 
-QCoro::Task<> SignalNotifier::getRecentSignals(std::int64_t limit, std::optional<QString> signalType)
+QCoro::Task<LoadOutcome> SignalNotifier::getRecentSignals(std::int64_t limit, std::optional<QString> signalType)
 {
     clearSignals();
     const RequestTag::Value tag = tag_.current();
@@ -18,16 +18,17 @@ QCoro::Task<> SignalNotifier::getRecentSignals(std::int64_t limit, std::optional
     patchState(*this, [](SignalState& s) { s.isLoading = true; });
     const auto result = co_await whileMounted(settledCall(apiGetRecentSignals(limit, signalType)));
     if (!result) {
-        co_return;
+        co_return LoadOutcome::superseded();
     }
     --running_;
+    const bool current = tag_.isCurrent(tag);
     patchState(*this, [&](SignalState& s) {
         s.isLoading = running_ > 0;
-        if (!tag_.isCurrent(tag)) {
-            return;
+        if (current) {
+            takeResult(s, *result, [&](const auto& recent) { s.recentSignals = recent; });
         }
-        takeResult(s, *result, [&](const auto& recent) { s.recentSignals = recent; });
     });
+    co_return current ? LoadOutcome::of(*result) : LoadOutcome::superseded();
 }
 
 void SignalNotifier::clearSignals()

@@ -26,8 +26,9 @@ public:
     explicit SignalNotifier(QObject* parent = nullptr);
 
     // Empties the list first; `signalType` "BUY" or "SELL", none for both.
-    // Only the newest request's reply is kept.
-    QCoro::Task<> getRecentSignals(std::int64_t limit, std::optional<QString> signalType = std::nullopt);
+    // Only the newest request's reply is kept (an older one answers
+    // outdated); loading stays up until every request has answered.
+    QCoro::Task<LoadOutcome> getRecentSignals(std::int64_t limit, std::optional<QString> signalType = std::nullopt);
     // Empties the list; a running request's reply is then dropped.
     void clearSignals();
 

@@ -14,7 +14,7 @@ StockDetailNotifier::StockDetailNotifier(QObject* parent)
 {
 }
 
-QCoro::Task<bool> StockDetailNotifier::getStockDetailData(lumo_kline::CandleReq req)
+QCoro::Task<LoadOutcome> StockDetailNotifier::getStockDetailData(lumo_kline::CandleReq req)
 {
     const RequestTag::Value tag = detailTag_.next();
     historyTag_.invalidate();
@@ -24,7 +24,7 @@ QCoro::Task<bool> StockDetailNotifier::getStockDetailData(lumo_kline::CandleReq 
     });
     const auto result = co_await whileMounted(settledCall(getStockDetail(QString::fromStdString(req.instId))));
     if (!result || !detailTag_.isCurrent(tag)) {
-        co_return false;
+        co_return LoadOutcome::superseded();
     }
     patchState(*this, [&](StockDetailState& s) {
         takeResult(s, *result, [&](const auto& detail) {
@@ -32,10 +32,10 @@ QCoro::Task<bool> StockDetailNotifier::getStockDetailData(lumo_kline::CandleReq 
             s.isFavorite = detail.isFavorite();
         });
     });
-    co_return result->success() && result->data();
+    co_return LoadOutcome::of(*result);
 }
 
-QCoro::Task<bool> StockDetailNotifier::getStockHistoryData(lumo_kline::CandleReq req, std::int64_t page)
+QCoro::Task<LoadOutcome> StockDetailNotifier::getStockHistoryData(lumo_kline::CandleReq req, std::int64_t page)
 {
     if (page == 1) {
         historyTag_.invalidate();
@@ -43,13 +43,13 @@ QCoro::Task<bool> StockDetailNotifier::getStockHistoryData(lumo_kline::CandleReq
         patchState(*this, [](StockDetailState& s) { s.curlist = {}; });
     }
     if (req.instId.empty()) {
-        co_return false;
+        co_return LoadOutcome{};
     }
     const RequestTag::Value tag = historyTag_.current();
     const auto result =
         co_await whileMounted(settledCall(getStockDataHistory(QString::fromStdString(req.instId), page)));
     if (!result || !historyTag_.isCurrent(tag) || historyCode_ != req.instId) {
-        co_return false;
+        co_return LoadOutcome::superseded();
     }
     patchState(*this, [&](StockDetailState& s) {
         takeResult(s, *result, [&](const auto& history) {
@@ -59,15 +59,15 @@ QCoro::Task<bool> StockDetailNotifier::getStockHistoryData(lumo_kline::CandleReq
             s.hasMore = received.size() == kHistoryPageSize;
         });
     });
-    co_return result->success() && result->data();
+    co_return LoadOutcome::of(*result);
 }
 
-QCoro::Task<bool> StockDetailNotifier::getStockMatchData(QString code)
+QCoro::Task<LoadOutcome> StockDetailNotifier::getStockMatchData(QString code)
 {
     const RequestTag::Value tag = matchTag_.next();
     const auto result = co_await whileMounted(settledCall(apiGetMatchList(code)));
     if (!result || !matchTag_.isCurrent(tag)) {
-        co_return true;
+        co_return LoadOutcome::superseded();
     }
     const bool stored = result->success() && result->data();
     patchState(*this, [&](StockDetailState& s) {
@@ -77,7 +77,7 @@ QCoro::Task<bool> StockDetailNotifier::getStockMatchData(QString code)
             s.errorMessage = result->message();
         }
     });
-    co_return stored;
+    co_return LoadOutcome::of(*result);
 }
 
 void StockDetailNotifier::toggleFavorite(bool isFavorite)

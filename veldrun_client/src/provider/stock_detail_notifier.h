@@ -39,14 +39,13 @@ public:
 
     explicit StockDetailNotifier(QObject* parent = nullptr);
 
-    // Empties the candles at once; true when the stock's record arrived.
-    QCoro::Task<bool> getStockDetailData(lumo_kline::CandleReq req);
+    // Empties the candles at once; worked when the stock's record arrived.
+    QCoro::Task<LoadOutcome> getStockDetailData(lumo_kline::CandleReq req);
     // Page 1 starts a new list; later pages extend it towards older days.
-    // False without a stock code (no request) or when no page arrived.
-    QCoro::Task<bool> getStockHistoryData(lumo_kline::CandleReq req, std::int64_t page);
-    // False when the reply failed (its text in errorMessage); an outdated
-    // reply counts as no failure.
-    QCoro::Task<bool> getStockMatchData(QString code);
+    // Without a stock code it loads nothing and answers at once.
+    QCoro::Task<LoadOutcome> getStockHistoryData(lumo_kline::CandleReq req, std::int64_t page);
+    // A failure's text is in errorMessage too.
+    QCoro::Task<LoadOutcome> getStockMatchData(QString code);
     // No service call.
     void toggleFavorite(bool isFavorite);
 

@@ -34,10 +34,11 @@ class StrategyNotifier : public toolkit::Notifier<StrategyState> {
 public:
     explicit StrategyNotifier(QObject* parent = nullptr);
 
-    // A failure keeps the previous list.
-    QCoro::Task<> getStrategyList();
+    // A failure keeps the previous list. The newest request of each kind
+    // wins (an older one answers outdated); loading stays up while any runs.
+    QCoro::Task<LoadOutcome> getStrategyList();
     // A failure keeps the previous detail.
-    QCoro::Task<> getStrategyDetail(QString id);
+    QCoro::Task<LoadOutcome> getStrategyDetail(QString id);
     // Forgets the detail; a running detail request's reply is then dropped.
     void clearDetail();
 
@@ -45,7 +46,7 @@ private:
     // Runs one request of the kind `tag` numbers; `store(state, data)` keeps
     // a current reply's data.
     template <class T, class Store>
-    QCoro::Task<> load(RequestTag& tag, QCoro::Task<ApiResult<T>> call, Store store);
+    QCoro::Task<LoadOutcome> load(RequestTag& tag, QCoro::Task<ApiResult<T>> call, Store store);
 
     RequestTag listTag_;
     RequestTag detailTag_;

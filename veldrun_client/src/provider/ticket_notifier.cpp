@@ -29,19 +29,16 @@ QCoro::Task<LoadOutcome> TicketNotifier::getMyTickets()
             s.total = page.total();
         });
     });
-    if (result->success() && result->data()) {
-        co_return LoadOutcome{};
-    }
-    co_return LoadOutcome{.outdated = false, .failure = result->message()};
+    co_return LoadOutcome::of(*result);
 }
 
-QCoro::Task<> TicketNotifier::getTicketDetail(QString id)
+QCoro::Task<LoadOutcome> TicketNotifier::getTicketDetail(QString id)
 {
     const RequestTag::Value tag = detailTag_.next();
     patchState(*this, [](TicketState& s) { s.isDetailLoading = true; });
     const auto result = co_await whileMounted(settledCall(apiGetTicketDetail(id)));
     if (!result || !detailTag_.isCurrent(tag)) {
-        co_return;
+        co_return LoadOutcome::superseded();
     }
     patchState(*this, [&](TicketState& s) {
         s.isDetailLoading = false;
@@ -59,6 +56,7 @@ QCoro::Task<> TicketNotifier::getTicketDetail(QString id)
         s.selectedTicket = loaded;
         s.errorMessage.clear();
     });
+    co_return LoadOutcome::of(*result);
 }
 
 QCoro::Task<bool> TicketNotifier::createTicket(TicketCategory category, QString content, QString title)

@@ -39,7 +39,8 @@ public:
     // this load ended: an outdated one changed nothing.
     QCoro::Task<LoadOutcome> getMyTickets();
     // Replaces the list entry of the same id (never appends) and selects it.
-    QCoro::Task<> getTicketDetail(QString id);
+    // The newest request wins; answers how this load ended.
+    QCoro::Task<LoadOutcome> getTicketDetail(QString id);
     // Answers as soon as the ticket is filed (or refused, its text in
     // errorMessage), then reloads the list after a success. The list's
     // loading flag is left to the list's loads.

@@ -14,18 +14,19 @@ WatchlistNotifier::WatchlistNotifier(QObject* parent) : toolkit::Notifier<Watchl
 {
 }
 
-QCoro::Task<> WatchlistNotifier::getWatchlist()
+QCoro::Task<LoadOutcome> WatchlistNotifier::getWatchlist()
 {
     const RequestTag::Value tag = listTag_.next();
     patchState(*this, [](WatchlistState& s) { s.isLoading = true; });
     const auto result = co_await whileMounted(settledCall(apiGetWatchlist()));
     if (!result || !listTag_.isCurrent(tag)) {
-        co_return;
+        co_return LoadOutcome::superseded();
     }
     patchState(*this, [&](WatchlistState& s) {
         s.isLoading = false;
         takeResult(s, *result, [&](const auto& page) { s.watchlist = page.items(); });
     });
+    co_return LoadOutcome::of(*result);
 }
 
 void WatchlistNotifier::afterChange(bool refresh)

@@ -23,9 +23,9 @@ class WatchlistNotifier : public toolkit::Notifier<WatchlistState> {
 public:
     explicit WatchlistNotifier(QObject* parent = nullptr);
 
-    // The newest load wins: an older reply changes nothing, and loading
-    // stays up until the newest one answers.
-    QCoro::Task<> getWatchlist();
+    // The newest load wins: an older reply changes nothing (it answers
+    // outdated), and loading stays up until the newest one answers.
+    QCoro::Task<LoadOutcome> getWatchlist();
     // Answers whether the service added it; the list is reloaded only when
     // a load was running (it may not have the stock).
     QCoro::Task<bool> addWatchlist(QString tsCode);

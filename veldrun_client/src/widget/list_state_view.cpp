@@ -74,6 +74,35 @@ void ListStateView::setFailure(const std::optional<QString>& text)
     pane_->setFailure(text);
 }
 
+void ListStateView::awaitLoad()
+{
+    awaitingLoad_ = true;
+}
+
+void ListStateView::endLoad(const std::optional<QString>& failure)
+{
+    if (!awaitingLoad_) {
+        return;
+    }
+    awaitingLoad_ = false;
+    setFailure(failure);
+    list_->finishRefresh(!failure.has_value());
+}
+
+void ListStateView::finishPage(const toolkit::RefreshableList::PageRequest& request,
+                               const std::optional<LoadOutcome>& outcome, bool hasMore)
+{
+    if (!request.isCurrent() || (outcome.has_value() && outcome->outdated)) {
+        return;
+    }
+    list_->setHasMore(hasMore);
+    const std::optional<QString> failure = loadFailure(outcome);
+    request.finish(!failure.has_value());
+    if (failure) {
+        emit reloadFailed(*failure);
+    }
+}
+
 void ListStateView::setPaged(bool paged)
 {
     paged_ = paged;

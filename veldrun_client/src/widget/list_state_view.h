@@ -6,9 +6,27 @@
 // failed views too. It follows the model's rows by itself; the page says
 // when a load runs and how it ended. Rows stay on screen while a reload
 // runs and when it fails (reloadFailed).
+//
+// The page follows the list's loading flag in its notifier's state, and
+// its own loads end with the list's newest load, whoever started it:
+//
+//     list_ = scope.select(provider, [](const State& s) { return s.isLoading; }, this, [this](bool loading) {
+//         body_->setLoading(loading);
+//         if (!loading) body_->endLoad(loadFailure(true, list_.state().errorMessage));
+//     });
+//     …
+//     body_->awaitLoad();
+//     const std::optional<LoadOutcome> outcome = co_await toolkit::guarded(notifier->load(), …);
+//     if (self && (!outcome || !outcome->outdated)) body_->endLoad(loadFailure(outcome));
+//
+// and answers nearEnd with the next page's outcome:
+//
+//     const auto request = body_->list()->pageRequest();
+//     const std::optional<LoadOutcome> outcome = co_await toolkit::guarded(notifier->loadMore(), …);
+//     if (self) body_->finishPage(request, outcome, list_.state().hasMore);
 
 #include "toolkit/src/refreshable_list.h"
-
+#include "veldrun_client/src/provider/notifier_call.h"
 #include "veldrun_client/src/widget/page_state_view.h"
 
 #include <QPointer>
@@ -48,6 +66,22 @@ public:
     // The last load's failure, none when it worked: with no rows the failed
     // view shows it, over rows reloadFailed says it.
     void setFailure(const std::optional<QString>& text);
+    // A load of the page's own starts (the first load, a refresh, a pull,
+    // Retry): the end of the list's newest load shows how it went.
+    void awaitLoad();
+    // The list's newest load ended with `failure` (none when it worked): a
+    // wait of the page's ends, the failure shows (setFailure) and a pull
+    // ends. Without a wait it changes nothing.
+    void endLoad(const std::optional<QString>& failure);
+    [[nodiscard]] bool isAwaitingLoad() const { return awaitingLoad_; }
+    // Ends a page request that nearEnd started with the outcome of its load
+    // (none when it threw). An outdated outcome, or a request a reload has
+    // superseded, ends nothing: the load that outdated it tells. Else the
+    // list learns whether more pages remain and the request ends; a failure
+    // keeps the rows, is said by reloadFailed, and the next page is asked
+    // for again once the list scrolls.
+    void finishPage(const toolkit::RefreshableList::PageRequest& request, const std::optional<LoadOutcome>& outcome,
+                    bool hasMore);
     // Without further pages nothing is said at the end of the list either.
     void setPaged(bool paged);
     // Whether the rows stay on screen while a reload runs (the default);
@@ -67,7 +101,8 @@ public:
 signals:
     // Retry on the failed view.
     void retryRequested();
-    // A reload other than a pull failed over rows, which stay.
+    // A reload other than a pull, or a next page, failed over rows, which
+    // stay.
     void reloadFailed(const QString& text);
 
 protected:
@@ -81,6 +116,7 @@ private:
     toolkit::RefreshableList* list_ = nullptr;
     QPointer<QAbstractItemModel> model_;
     bool loading_ = false;
+    bool awaitingLoad_ = false;
     bool paged_ = true;
     bool rowsKept_ = true;
     bool footerNotes_ = false;

@@ -17,6 +17,17 @@ namespace {
 constexpr int kRetryGap = 16;
 } // namespace
 
+std::optional<QString> loadFailure(const std::optional<LoadOutcome>& outcome)
+{
+    if (!outcome.has_value()) {
+        return S::current().unknownError();
+    }
+    if (outcome->outdated || !outcome->failure.has_value()) {
+        return std::nullopt;
+    }
+    return outcome->failure->isEmpty() ? S::current().unknownError() : *outcome->failure;
+}
+
 std::optional<QString> loadFailure(bool finished, const QString& errorMessage)
 {
     if (!finished) {

@@ -9,10 +9,10 @@
 // The page runs its loads and reports them:
 //
 //     state_->setLoading(true);
-//     const bool finished = co_await toolkit::guarded(notifier->load(),
-//                                                     toolkit::Dropped{"loading …"});
-//     if (!self) co_return;
-//     state_->finishLoad(loadFailure(finished, notifier->state().errorMessage), hasData);
+//     const std::optional<LoadOutcome> outcome =
+//         co_await toolkit::guarded(notifier->load(), toolkit::Dropped{"loading …"});
+//     if (!self || (outcome && outcome->outdated)) co_return;
+//     state_->finishLoad(loadFailure(outcome), hasData);
 //
 // and answers retryRequested by loading again. Failure texts are the
 // service's or the catalogue's (the notifier's error message), never an
@@ -21,6 +21,7 @@
 // Lists use ListStateView, which is built on this pane and places the empty
 // and failed views inside the list so that a pull works on them too.
 
+#include "veldrun_client/src/provider/notifier_call.h"
 #include "veldrun_client/src/widget/loading_widget.h"
 #include "veldrun_client/src/widget/page_text.h"
 
@@ -42,8 +43,14 @@ class AppButton;
 class EmptyWidget;
 
 // The failure of a load a page awaited through toolkit::guarded (whose
-// handler logs an exception): "Unknown error" when it threw (`finished`
-// false), else the notifier's error text, none when that is empty.
+// handler logs an exception): "Unknown error" when it threw (no outcome),
+// else the outcome's failure ("Unknown error" when it has no text), none
+// when it worked or was outdated.
+[[nodiscard]] std::optional<QString> loadFailure(const std::optional<LoadOutcome>& outcome);
+// The failure of an action a page awaited through toolkit::guarded, or of
+// a list's newest load as its loading flag falls: "Unknown error" when it
+// threw (`finished` false), else the notifier's error text, none when that
+// is empty.
 [[nodiscard]] std::optional<QString> loadFailure(bool finished, const QString& errorMessage);
 
 // A failure: a grey icon over the failure's text, and a Retry button.

@@ -1,6 +1,8 @@
 // Every paged list against the double: a pull while the next page loads
 // supersedes that page. Its spinner ends at once, its late reply changes
-// nothing, and scrolling to the end asks for the next page again.
+// nothing, and scrolling to the end asks for the next page again. A failed
+// next page is told by its own text and asked for again; a page without
+// rows ends the list whatever the count says.
 #include "testing/service_double/src/fault.h"
 #include "testing/service_double/src/service_state.h"
 #include "testing/test_main/expect_qt_warning.h"
@@ -15,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 namespace veldrun {
 namespace {
@@ -30,7 +33,25 @@ struct PagedList {
     int pageSize;
     // Gives the demo trader three pages or more.
     std::function<void(ServiceState&)> seed;
+    // A reply to page 2 with no rows while its count says thousands remain.
+    QByteArray emptyPage;
 };
+
+std::vector<PagedList> pagedLists()
+{
+    const QString trader = ServiceState::traderEmail();
+    return {
+        {"invited users", QStringLiteral("/invited_users"), QStringLiteral("/api/v1/app/invited-users"), 10,
+         [trader](ServiceState& state) { state.addInvitedUsers(trader, 25); },
+         R"({"page": 2, "size": 10, "total": 5000, "items": []})"},
+        {"battle history", QStringLiteral("/pk-history"), QStringLiteral("/api/v1/pk/history"), 10,
+         [trader](ServiceState& state) { state.addPkHistory(trader, 25); },
+         R"({"page": 2, "size": 10, "total": 5000, "data": []})"},
+        {"training history", QStringLiteral("/training-history"), QStringLiteral("/api/v1/training/history"), 20,
+         [trader](ServiceState& state) { state.addFinishedSessions(trader, 45); },
+         R"({"page": 2, "size": 20, "total": 5000, "items": []})"},
+    };
+}
 
 class PagedListsTest : public testing::PageFixture {
 protected:
@@ -48,6 +69,20 @@ protected:
             bar->setValue(bar->maximum());
             return asked(path) >= count;
         });
+    }
+
+    // Seeds the list's rows, opens its page and waits for page 1 to be in
+    // and every reply taken; its list, or none.
+    RefreshableList* openAtPageOne(const PagedList& paged)
+    {
+        paged.seed(double_.state());
+        QWidget* page = push(paged.location);
+        auto* list = page != nullptr ? page->findChild<RefreshableList*>() : nullptr;
+        if (list == nullptr || !waitUntil([&] { return rows(list) == paged.pageSize && !list->isReloading(); }) ||
+            !quiet()) {
+            return nullptr;
+        }
+        return list;
     }
 
     // Drags the list down from its top past the trigger and lets go.
@@ -71,24 +106,10 @@ TEST_F(PagedListsTest, APullWhileTheNextPageLoadsSupersedesIt)
 {
     // The seeded opponents' pictures are at an address that does not resolve.
     const testing::ExpectQtWarning unreachable(QStringLiteral("picture not loaded"));
-    const QString trader = ServiceState::traderEmail();
-    const PagedList lists[] = {
-        {"invited users", QStringLiteral("/invited_users"), QStringLiteral("/api/v1/app/invited-users"), 10,
-         [&](ServiceState& state) { state.addInvitedUsers(trader, 25); }},
-        {"battle history", QStringLiteral("/pk-history"), QStringLiteral("/api/v1/pk/history"), 10,
-         [&](ServiceState& state) { state.addPkHistory(trader, 25); }},
-        {"training history", QStringLiteral("/training-history"), QStringLiteral("/api/v1/training/history"), 20,
-         [&](ServiceState& state) { state.addFinishedSessions(trader, 45); }},
-    };
-    for (const PagedList& paged : lists) {
+    for (const PagedList& paged : pagedLists()) {
         SCOPED_TRACE(paged.name);
-        paged.seed(double_.state());
-        QWidget* page = push(paged.location);
-        ASSERT_NE(page, nullptr);
-        auto* list = page->findChild<RefreshableList*>();
+        RefreshableList* list = openAtPageOne(paged);
         ASSERT_NE(list, nullptr);
-        ASSERT_TRUE(waitUntil([&] { return rows(list) == paged.pageSize && !list->isReloading(); }));
-        ASSERT_TRUE(quiet());
 
         // The next page is on its way, its reply held back.
         const int before = asked(paged.path);
@@ -123,6 +144,70 @@ TEST_F(PagedListsTest, APullWhileTheNextPageLoadsSupersedesIt)
         EXPECT_EQ(double_.requestsTo(paged.path).back().queryValue(QStringLiteral("page")), "2");
         EXPECT_TRUE(waitUntil([&] { return rows(list) == 2 * paged.pageSize; }));
         ASSERT_TRUE(quiet());
+        router().pop();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_TRUE(waitUntil([&] { return unreachable.count() > 0; }, 15000));
+}
+
+TEST_F(PagedListsTest, AFailedNextPageIsToldAndAskedForAgain)
+{
+    const testing::ExpectQtWarning unreachable(QStringLiteral("picture not loaded"));
+    const QString reason = QStringLiteral("Pages are resting");
+    for (const PagedList& paged : pagedLists()) {
+        SCOPED_TRACE(paged.name);
+        RefreshableList* list = openAtPageOne(paged);
+        ASSERT_NE(list, nullptr);
+
+        // Page 2 fails: its own text is toasted, the rows stay and the footer
+        // is free again.
+        const int before = asked(paged.path);
+        const qsizetype toldBefore = toasts().size();
+        double_.addFault("GET", paged.path, Fault::withStatus(503, reason));
+        ASSERT_TRUE(scrollToEnd(list, paged.path, before + 1));
+        ASSERT_TRUE(waitUntil([&] { return toasts().size() > toldBefore; }));
+        EXPECT_EQ(toasts().back(), reason);
+        EXPECT_EQ(toasts().size(), toldBefore + 1);
+        ASSERT_TRUE(quiet());
+        EXPECT_EQ(rows(list), paged.pageSize);
+        EXPECT_FALSE(list->isLoadingMore());
+        EXPECT_TRUE(list->hasMore());
+        EXPECT_FALSE(list->isEmptyStateShown());
+
+        // Back at the end after a scroll up, the list asks for page 2 again,
+        // and it comes.
+        QScrollBar* bar = list->view()->verticalScrollBar();
+        bar->setValue(bar->maximum() - 1);
+        ASSERT_TRUE(scrollToEnd(list, paged.path, before + 2));
+        EXPECT_EQ(double_.requestsTo(paged.path).back().queryValue(QStringLiteral("page")), "2");
+        EXPECT_TRUE(waitUntil([&] { return rows(list) == 2 * paged.pageSize; }));
+        ASSERT_TRUE(quiet());
+        EXPECT_EQ(toasts().size(), toldBefore + 1);
+        router().pop();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_TRUE(waitUntil([&] { return unreachable.count() > 0; }, 15000));
+}
+
+TEST_F(PagedListsTest, APageWithoutRowsEndsTheList)
+{
+    const testing::ExpectQtWarning unreachable(QStringLiteral("picture not loaded"));
+    for (const PagedList& paged : pagedLists()) {
+        SCOPED_TRACE(paged.name);
+        RefreshableList* list = openAtPageOne(paged);
+        ASSERT_NE(list, nullptr);
+
+        // The count says more remain, the page brings none: nothing failed,
+        // and no further page is asked for.
+        const int before = asked(paged.path);
+        const QStringList toldBefore = toasts();
+        double_.addFault("GET", paged.path, Fault::rawBody(paged.emptyPage));
+        ASSERT_TRUE(scrollToEnd(list, paged.path, before + 1));
+        ASSERT_TRUE(waitUntil([&] { return !list->isLoadingMore(); }));
+        ASSERT_TRUE(quiet());
+        EXPECT_FALSE(list->hasMore());
+        EXPECT_EQ(rows(list), paged.pageSize);
+        EXPECT_EQ(toasts(), toldBefore);
         router().pop();
         QCoreApplication::processEvents();
     }

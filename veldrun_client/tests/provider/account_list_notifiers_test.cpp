@@ -323,10 +323,14 @@ protected:
 
 TEST_F(ReferralNotifierTest, FirstPageFromTheService)
 {
-    const auto page = finish(notifier().getInvitedUsers(1));
-    ASSERT_TRUE(page);
-    EXPECT_EQ(page->items().size(), 3u);
+    EXPECT_TRUE(finish(notifier().getInvitedUsers(true)).succeeded());
+    ASSERT_TRUE(state().invitedUsers);
+    EXPECT_EQ(state().invitedUsers->items().size(), 3u);
     EXPECT_EQ(state().status, ReferralStatus::loaded);
+    // A page that was not full is the last.
+    EXPECT_FALSE(state().hasMore);
+    EXPECT_TRUE(finish(notifier().getInvitedUsers()).succeeded());
+    EXPECT_EQ(double_.requestsTo(kInvitedPath).size(), 1u);
     EXPECT_EQ(state().invitedUsers->total(), 3);
     EXPECT_EQ(double_.lastRequestTo(kInvitedPath)->queryValue(QStringLiteral("size")), QStringLiteral("10"));
 }
@@ -334,11 +338,11 @@ TEST_F(ReferralNotifierTest, FirstPageFromTheService)
 TEST_F(ReferralNotifierTest, LaterPagesAppendAndPageOneReplaces)
 {
     scriptPage(1, 10, 25, "a");
-    finish(notifier().getInvitedUsers(1));
+    finish(notifier().getInvitedUsers(true));
+    EXPECT_TRUE(state().hasMore);
     scriptPage(2, 10, 26, "b");
-    const auto second = finish(notifier().getInvitedUsers(2));
-    ASSERT_TRUE(second);
-    EXPECT_EQ(second->items().size(), 10u);  // the page as received
+    EXPECT_TRUE(finish(notifier().getInvitedUsers()).succeeded());
+    EXPECT_EQ(double_.lastRequestTo(kInvitedPath)->queryValue(QStringLiteral("page")), QStringLiteral("2"));
     ASSERT_EQ(heldIds().size(), 20u);
     EXPECT_EQ(heldIds().front(), "a0");
     EXPECT_EQ(heldIds().back(), "b9");
@@ -346,19 +350,21 @@ TEST_F(ReferralNotifierTest, LaterPagesAppendAndPageOneReplaces)
     EXPECT_EQ(state().invitedUsers->page(), 2);
 
     scriptPage(1, 2, 2, "c");
-    finish(notifier().getInvitedUsers(1));
+    finish(notifier().getInvitedUsers(true));
     EXPECT_EQ(heldIds(), (std::vector<std::string>{"c0", "c1"}));
 }
 
 TEST_F(ReferralNotifierTest, ARefreshOutdatesALaterPageStillLoading)
 {
     scriptPage(1, 10, 25, "a");
-    finish(notifier().getInvitedUsers(1));
+    finish(notifier().getInvitedUsers(true));
     scriptPage(2, 10, 25, "b", 300);
-    auto late = notifier().getInvitedUsers(2);
+    auto late = notifier().getInvitedUsers();
+    // A further page is asked for once at a time.
+    EXPECT_TRUE(finish(notifier().getInvitedUsers()).outdated);
     scriptPage(1, 2, 2, "c");
-    finish(notifier().getInvitedUsers(1));
-    EXPECT_FALSE(finish(std::move(late)));
+    finish(notifier().getInvitedUsers(true));
+    EXPECT_TRUE(finish(std::move(late)).outdated);
     EXPECT_EQ(heldIds(), (std::vector<std::string>{"c0", "c1"}));
     EXPECT_EQ(state().invitedUsers->page(), 1);
     EXPECT_EQ(state().status, ReferralStatus::loaded);
@@ -366,15 +372,19 @@ TEST_F(ReferralNotifierTest, ARefreshOutdatesALaterPageStillLoading)
 
 TEST_F(ReferralNotifierTest, LaterPageWithNothingHeldAndFailure)
 {
-    scriptPage(3, 4, 24, "d");
-    finish(notifier().getInvitedUsers(3));
-    EXPECT_EQ(heldIds().size(), 4u);
+    scriptPage(3, 10, 24, "d");
+    finish(notifier().getInvitedUsers());
+    EXPECT_EQ(heldIds().size(), 10u);
 
     double_.addFault("GET", kInvitedPath, Fault::withStatus(500, "broken"));
-    EXPECT_FALSE(finish(notifier().getInvitedUsers(4)));
+    EXPECT_EQ(finish(notifier().getInvitedUsers()).failure, std::optional<QString>(QStringLiteral("broken")));
+    EXPECT_EQ(double_.lastRequestTo(kInvitedPath)->queryValue(QStringLiteral("page")), QStringLiteral("4"));
     EXPECT_EQ(state().status, ReferralStatus::error);
     EXPECT_EQ(state().errorMessage, QStringLiteral("broken"));
-    EXPECT_EQ(heldIds().size(), 4u);
+    EXPECT_EQ(heldIds().size(), 10u);
+    // The failed page is asked for again.
+    EXPECT_TRUE(finish(notifier().getInvitedUsers()).succeeded());
+    EXPECT_EQ(double_.lastRequestTo(kInvitedPath)->queryValue(QStringLiteral("page")), QStringLiteral("4"));
 }
 
 } // namespace veldrun::account_list_notifiers_test

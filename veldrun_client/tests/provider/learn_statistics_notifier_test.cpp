@@ -169,9 +169,10 @@ TEST_F(LearnStatisticsTest, FiltersAreSentOnlyWithText)
 TEST_F(LearnStatisticsTest, SignedOutLoadsNothing)
 {
     signedIn = false;
-    QCoro::waitFor(notifier->refreshHistory());
-    EXPECT_FALSE(QCoro::waitFor(notifier->getTrainingProfile()));
+    EXPECT_TRUE(QCoro::waitFor(notifier->refreshHistory()).succeeded());
+    EXPECT_TRUE(QCoro::waitFor(notifier->getTrainingProfile()).succeeded());
     EXPECT_TRUE(double_.requests().empty());
+    EXPECT_FALSE(state().isHistoryLoading);
     EXPECT_FALSE(state().isLoading);
 }
 
@@ -259,7 +260,7 @@ TEST_F(LearnStatisticsTest, HistoryRefreshAndOtherLoadsKeepTheirOwnFlags)
     auto refresh = notifier->refreshHistory();
     EXPECT_TRUE(state().isHistoryLoading);
     EXPECT_FALSE(state().isLoading);
-    EXPECT_TRUE(QCoro::waitFor(notifier->getTrainingProfile()));
+    EXPECT_TRUE(QCoro::waitFor(notifier->getTrainingProfile()).succeeded());
     // The profile finishing does not end the refresh.
     EXPECT_TRUE(state().isHistoryLoading);
     EXPECT_FALSE(state().isLoading);
@@ -270,34 +271,36 @@ TEST_F(LearnStatisticsTest, HistoryRefreshAndOtherLoadsKeepTheirOwnFlags)
     QCoro::waitFor(std::move(refresh));
     EXPECT_FALSE(state().isHistoryLoading);
     EXPECT_TRUE(state().isLoading);
-    EXPECT_TRUE(QCoro::waitFor(std::move(profile)));
+    EXPECT_TRUE(QCoro::waitFor(std::move(profile)).succeeded());
     EXPECT_FALSE(state().isLoading);
 }
 
 TEST_F(LearnStatisticsTest, ProfileSeasonsRadarAndStatsFromTheService)
 {
-    EXPECT_TRUE(QCoro::waitFor(notifier->getTrainingProfile()));
+    EXPECT_TRUE(QCoro::waitFor(notifier->getTrainingProfile()).succeeded());
     EXPECT_FALSE(state().profileModel.userId().empty());
 
-    const std::int64_t last = QCoro::waitFor(notifier->getSeasonList());
+    EXPECT_TRUE(QCoro::waitFor(notifier->getSeasonList()).succeeded());
     ASSERT_FALSE(state().seasonList.empty());
-    EXPECT_EQ(last, state().seasonList.back().id());
+    const std::int64_t last = state().seasonList.back().id();
 
-    QCoro::waitFor(notifier->getTrainingRadar(last));
-    EXPECT_TRUE(QCoro::waitFor(notifier->getSeasonStats(last)));
+    EXPECT_TRUE(QCoro::waitFor(notifier->getTrainingRadar(last)).succeeded());
+    EXPECT_TRUE(QCoro::waitFor(notifier->getSeasonStats(last)).succeeded());
     EXPECT_EQ(state().seasonStatsModel.seasonId(), last);
     EXPECT_FALSE(state().isLoading);
     EXPECT_TRUE(state().errorMessage.isEmpty());
 
-    EXPECT_FALSE(QCoro::waitFor(notifier->getSeasonStats(999'999)));
+    const LoadOutcome missing = QCoro::waitFor(notifier->getSeasonStats(999'999));
+    ASSERT_TRUE(missing.failure.has_value());
+    EXPECT_EQ(*missing.failure, state().errorMessage);
     EXPECT_FALSE(state().errorMessage.isEmpty());
     EXPECT_FALSE(state().isLoading);
 }
 
-TEST_F(LearnStatisticsTest, EmptySeasonListGivesZero)
+TEST_F(LearnStatisticsTest, EmptySeasonListWorks)
 {
     double_.addFault("GET", QStringLiteral("/api/v1/training/season/list"), Fault::rawBody("[]"));
-    EXPECT_EQ(QCoro::waitFor(notifier->getSeasonList()), 0);
+    EXPECT_TRUE(QCoro::waitFor(notifier->getSeasonList()).succeeded());
     EXPECT_TRUE(state().seasonList.empty());
     EXPECT_FALSE(state().isLoading);
 }
@@ -310,7 +313,7 @@ TEST_F(LearnStatisticsTest, AReleasedNotifierIgnoresTheReply)
     EXPECT_TRUE(released->state().isLoading);
     QSignalSpy changes(released, &LearnStatisticsNotifier::changed);
     released->dispose();
-    EXPECT_FALSE(QCoro::waitFor(std::move(profile)));
+    EXPECT_TRUE(QCoro::waitFor(std::move(profile)).outdated);
     EXPECT_EQ(changes.count(), 0);
 }
 

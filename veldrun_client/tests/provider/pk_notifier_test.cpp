@@ -461,18 +461,18 @@ TEST_F(PkNotifierTest, AFurtherPageIsAskedForOnceAtATime)
 
 TEST_F(PkNotifierTest, LeaderboardConfigurationAndTheirFailures)
 {
-    const auto rankings = finish(notifier().getPkRankings());
+    ASSERT_TRUE(finish(notifier().getPkRankings()).succeeded());
+    const auto rankings = state().rankings;
     ASSERT_TRUE(rankings);
     EXPECT_FALSE(rankings->empty());
-    EXPECT_EQ(state().rankings, rankings);
     EXPECT_EQ(double_.lastRequestTo(kPk + QStringLiteral("/rankings"))->queryValue(QStringLiteral("limit")),
               QStringLiteral("100"));
-    EXPECT_TRUE(finish(notifier().getMyPkRanking()));
+    EXPECT_TRUE(finish(notifier().getMyPkRanking()).succeeded());
     EXPECT_TRUE(state().myRanking);
 
     double_.addFault("GET", kPk + QStringLiteral("/rankings"), Fault::withStatus(503, "board closed"));
     double_.addFault("GET", kPk + QStringLiteral("/config"), Fault::rawBody(R"({"is_enabled": "yes"})"));
-    EXPECT_FALSE(finish(notifier().getPkRankings()));
+    EXPECT_EQ(finish(notifier().getPkRankings()).failure, "board closed");
     EXPECT_EQ(state().errorMessage, "board closed");
     finish(notifier().loadConfig());
     EXPECT_EQ(state().rankings, rankings);

@@ -41,8 +41,8 @@ TEST_F(StockDetailNotifierTest, StackedStockPagesKeepTheirOwnStates)
     ASSERT_NE(otherSignals.notifier(), ownSignals.notifier());
     EXPECT_EQ(root_->notifier(stockDetailProvider(QStringLiteral("600101.VX"))), &notifier());
 
-    EXPECT_TRUE(finish(notifier().getStockDetailData(requestFor("600101.VX"))));
-    EXPECT_TRUE(finish(other.notifier()->getStockDetailData(requestFor("600102.VX"))));
+    EXPECT_TRUE(finish(notifier().getStockDetailData(requestFor("600101.VX"))).succeeded());
+    EXPECT_TRUE(finish(other.notifier()->getStockDetailData(requestFor("600102.VX"))).succeeded());
     finish(ownSignals.notifier()->getStockLatestSignals(QStringLiteral("600101.VX")));
     EXPECT_EQ(state().stockInfo.code(), "600101.VX");
     EXPECT_EQ(other.state().stockInfo.code(), "600102.VX");
@@ -52,12 +52,12 @@ TEST_F(StockDetailNotifierTest, StackedStockPagesKeepTheirOwnStates)
 
 TEST_F(StockDetailNotifierTest, DetailBringsRecordAndFavouriteFlag)
 {
-    EXPECT_TRUE(finish(notifier().getStockDetailData(requestFor("600101.VX"))));
+    EXPECT_TRUE(finish(notifier().getStockDetailData(requestFor("600101.VX"))).succeeded());
     EXPECT_EQ(state().stockInfo.code(), "600101.VX");
     EXPECT_TRUE(state().isFavorite);
 
-    EXPECT_TRUE(finish(notifier().getStockHistoryData(requestFor("600101.VX"), 1)));
-    EXPECT_FALSE(finish(notifier().getStockDetailData(requestFor("999999.VX"))));
+    EXPECT_TRUE(finish(notifier().getStockHistoryData(requestFor("600101.VX"), 1)).succeeded());
+    EXPECT_EQ(finish(notifier().getStockDetailData(requestFor("999999.VX"))).failure, "Stock not found");
     EXPECT_TRUE(state().curlist.empty());
     EXPECT_FALSE(state().isFavorite);
     EXPECT_EQ(state().errorMessage, "Stock not found");
@@ -67,14 +67,14 @@ TEST_F(StockDetailNotifierTest, DetailBringsRecordAndFavouriteFlag)
 TEST_F(StockDetailNotifierTest, HistoryPagesExtendTowardsOlderDays)
 {
     const auto req = requestFor("600102.VX");
-    ASSERT_TRUE(finish(notifier().getStockHistoryData(req, 1)));
+    ASSERT_TRUE(finish(notifier().getStockHistoryData(req, 1)).succeeded());
     ASSERT_EQ(state().curlist.size(), 100u);
     EXPECT_TRUE(state().hasMore);
     const std::int64_t newest = state().curlist.front()->ts;
 
     std::int64_t page = 1;
     while (state().hasMore && page < 50) {
-        ASSERT_TRUE(finish(notifier().getStockHistoryData(req, ++page)));
+        ASSERT_TRUE(finish(notifier().getStockHistoryData(req, ++page)).succeeded());
         EXPECT_EQ(state().page, page);
     }
     EXPECT_FALSE(state().hasMore);
@@ -83,20 +83,21 @@ TEST_F(StockDetailNotifierTest, HistoryPagesExtendTowardsOlderDays)
 
     // A page past the end: nothing appended, no more.
     const std::size_t held = state().curlist.size();
-    EXPECT_TRUE(finish(notifier().getStockHistoryData(req, page + 1)));
+    EXPECT_TRUE(finish(notifier().getStockHistoryData(req, page + 1)).succeeded());
     EXPECT_EQ(state().curlist.size(), held);
     EXPECT_FALSE(state().hasMore);
 
     // Page 1 starts again.
-    ASSERT_TRUE(finish(notifier().getStockHistoryData(req, 1)));
+    ASSERT_TRUE(finish(notifier().getStockHistoryData(req, 1)).succeeded());
     EXPECT_EQ(state().curlist.size(), 100u);
 }
 
 TEST_F(StockDetailNotifierTest, EmptyCodeClearsWithoutARequest)
 {
-    ASSERT_TRUE(finish(notifier().getStockHistoryData(requestFor("600102.VX"), 1)));
+    ASSERT_TRUE(finish(notifier().getStockHistoryData(requestFor("600102.VX"), 1)).succeeded());
     double_.clearRequests();
-    EXPECT_FALSE(finish(notifier().getStockHistoryData(requestFor(""), 1)));
+    // Nothing to load: it answers at once.
+    EXPECT_TRUE(finish(notifier().getStockHistoryData(requestFor(""), 1)).succeeded());
     EXPECT_TRUE(state().curlist.empty());
     EXPECT_TRUE(double_.requestsTo(kHistoryPath).empty());
 }
@@ -104,9 +105,9 @@ TEST_F(StockDetailNotifierTest, EmptyCodeClearsWithoutARequest)
 TEST_F(StockDetailNotifierTest, FailedPageKeepsTheCandles)
 {
     const auto req = requestFor("600102.VX");
-    ASSERT_TRUE(finish(notifier().getStockHistoryData(req, 1)));
+    ASSERT_TRUE(finish(notifier().getStockHistoryData(req, 1)).succeeded());
     double_.addFault("GET", kHistoryPath, Fault::withStatus(502, "gateway"));
-    EXPECT_FALSE(finish(notifier().getStockHistoryData(req, 2)));
+    EXPECT_EQ(finish(notifier().getStockHistoryData(req, 2)).failure, "gateway");
     EXPECT_EQ(state().curlist.size(), 100u);
     EXPECT_EQ(state().errorMessage, "gateway");
 }
@@ -117,18 +118,18 @@ TEST_F(StockDetailNotifierTest, RepliesForAStockNoLongerShownAreDropped)
     double_.addFault("GET", kDetailPath, Fault::delayed(300));
     auto slowDetail = notifier().getStockDetailData(requestFor("600101.VX"));
     ASSERT_TRUE(double_.waitForRequests(kDetailPath));
-    EXPECT_TRUE(finish(notifier().getStockDetailData(requestFor("600103.VX"))));
-    EXPECT_FALSE(finish(std::move(slowDetail)));
+    EXPECT_TRUE(finish(notifier().getStockDetailData(requestFor("600103.VX"))).succeeded());
+    EXPECT_TRUE(finish(std::move(slowDetail)).outdated);
     EXPECT_EQ(state().stockInfo.code(), "600103.VX");
 
     // History: a later page of the previous stock lands after the new first page.
-    ASSERT_TRUE(finish(notifier().getStockHistoryData(requestFor("600101.VX"), 1)));
+    ASSERT_TRUE(finish(notifier().getStockHistoryData(requestFor("600101.VX"), 1)).succeeded());
     double_.addFault("GET", kHistoryPath, Fault::delayed(300));
     double_.clearRequests();
     auto slowPage = notifier().getStockHistoryData(requestFor("600101.VX"), 2);
     ASSERT_TRUE(double_.waitForRequests(kHistoryPath));
-    ASSERT_TRUE(finish(notifier().getStockHistoryData(requestFor("600103.VX"), 1)));
-    EXPECT_FALSE(finish(std::move(slowPage)));
+    ASSERT_TRUE(finish(notifier().getStockHistoryData(requestFor("600103.VX"), 1)).succeeded());
+    EXPECT_TRUE(finish(std::move(slowPage)).outdated);
     EXPECT_EQ(state().curlist.size(), 100u);
     EXPECT_TRUE(newestFirst(state().curlist));
 }

@@ -39,12 +39,6 @@ constexpr int kHistoryNearEnd = 100;
 
 const QDate kFirstPickableDay(2020, 1, 1);
 
-bool hasMorePages(const LearnStatisticsState& state)
-{
-    const auto& history = state.trainingHistory;
-    return history.page() * history.size() < history.total();
-}
-
 // The search glyph in a grey that reads in both themes.
 QIcon searchIcon(int size)
 {
@@ -142,12 +136,23 @@ TrainingHistoryPage::TrainingHistoryPage(const PageContext& context, QWidget* pa
     setTabOrder(kindBox_, rangeButton_);
 
     retranslate();
-    history_ = context_.scope().watch(learnStatisticsProvider, this,
-                                      [this](const LearnStatisticsState& state) { render(state); });
-    render(history_.state());
+    // The list's newest load of page 1: its end ends the page's wait, a
+    // pull among it.
+    history_ = context_.scope().select(
+        learnStatisticsProvider, [](const LearnStatisticsState& s) { return s.isHistoryLoading; }, this,
+        [this](bool loading) {
+            const LearnStatisticsState& state = history_.state();
+            body_->setLoading(loading);
+            if (!loading) {
+                body_->list()->setHasMore(state.hasMoreHistory);
+                body_->endLoad(loadFailure(true, state.errorMessage));
+            }
+        });
+    body_->setLoading(history_.state().isHistoryLoading);
+    body_->list()->setHasMore(history_.state().hasMoreHistory);
     onFirstShow(this, [this] { search_->setFocus(Qt::OtherFocusReason); });
     // The first load, without a filter.
-    startFirstLoad(this, [this] { (void)refresh({}, false); });
+    startFirstLoad(this, [this] { (void)refresh({}); });
 }
 
 // Row 1: the search field, applied on Enter, and Reset; row 2: the kind and
@@ -229,11 +234,10 @@ void TrainingHistoryPage::buildList()
     rows_->attach(body_->list()->view());
     body_->setModel(model_);
     connect(rows_, &CardListDelegate::opened, this, &TrainingHistoryPage::openSession);
-    connect(body_->list(), &toolkit::RefreshableList::refreshRequested, this,
-            [this] { (void)refresh(filter(), true); });
+    connect(body_->list(), &toolkit::RefreshableList::refreshRequested, this, [this] { (void)refresh(filter()); });
     connect(body_->list(), &toolkit::RefreshableList::nearEnd, this,
             [this] { (void)loadMore(body_->list()->pageRequest()); });
-    connect(body_, &ListStateView::retryRequested, this, [this] { (void)refresh(filter(), false); });
+    connect(body_, &ListStateView::retryRequested, this, [this] { (void)refresh(filter()); });
     connect(body_, &ListStateView::reloadFailed, this, toastFailure(context_));
 }
 
@@ -246,7 +250,7 @@ TrainingHistoryFilter TrainingHistoryPage::filter() const
 
 void TrainingHistoryPage::applyFilters()
 {
-    (void)refresh(filter(), false);
+    (void)refresh(filter());
 }
 
 void TrainingHistoryPage::resetFilters()
@@ -256,7 +260,7 @@ void TrainingHistoryPage::resetFilters()
     kindBox_->setCurrentIndex(-1);
     range_.reset();
     showRange();
-    (void)refresh({}, false);
+    (void)refresh({});
 }
 
 void TrainingHistoryPage::chooseKind(int index)
@@ -288,56 +292,32 @@ QCoro::Task<> TrainingHistoryPage::pickRange()
     applyFilters();
 }
 
-QCoro::Task<> TrainingHistoryPage::refresh(TrainingHistoryFilter filter, bool pulled)
+QCoro::Task<> TrainingHistoryPage::refresh(TrainingHistoryFilter filter)
 {
     const QPointer<TrainingHistoryPage> self(this);
-    LearnStatisticsNotifier* notifier = history_.notifier();
-    if (notifier == nullptr) {
-        co_return;
-    }
-    auto load = notifier->refreshHistory(std::move(filter));
-    const toolkit::Dropped dropped{"refreshing the history"};
-    const bool finished = co_await toolkit::guarded(std::move(load), dropped);
-    if (!self) {
-        co_return;
-    }
-    const std::optional<QString> failure = loadFailure(finished, history_.state().errorMessage);
-    body_->setFailure(failure);
-    if (pulled) {
-        body_->list()->finishRefresh(!failure.has_value());
+    body_->awaitLoad();
+    auto load = history_.notifier()->refreshHistory(std::move(filter));
+    const std::optional<LoadOutcome> outcome =
+        co_await toolkit::guarded(std::move(load), toolkit::Dropped{"refreshing the history"});
+    // A load that ran its course ended the page's wait as the list stopped
+    // loading (an outdated one by the newest load's end); one that threw,
+    // or loaded nothing (signed out), ends it here.
+    if (self && (!outcome || !outcome->outdated)) {
+        body_->endLoad(loadFailure(outcome));
     }
 }
 
 QCoro::Task<> TrainingHistoryPage::loadMore(toolkit::RefreshableList::PageRequest request)
 {
-    // The list asks once per page and not while a refresh runs.
-    const LearnStatisticsState& state = history_.state();
-    LearnStatisticsNotifier* notifier = history_.notifier();
-    if (state.isHistoryLoading || !hasMorePages(state) || notifier == nullptr) {
-        request.finish();
-        co_return;
-    }
     const QPointer<TrainingHistoryPage> self(this);
-    const int before = model_->rowCount();
-    auto load = notifier->getTrainingHistory(filter());
-    const toolkit::Dropped dropped{"loading more history"};
-    co_await toolkit::guarded(std::move(load), dropped);
-    // A refresh meanwhile supersedes this page: its reply says nothing.
-    if (!self || !request.isCurrent()) {
-        co_return;
+    auto load = history_.notifier()->getTrainingHistory(filter());
+    const std::optional<LoadOutcome> outcome =
+        co_await toolkit::guarded(std::move(load), toolkit::Dropped{"loading more history"});
+    // A failed page keeps the list and is toasted; the next scroll to the
+    // end tries again. A refresh meanwhile supersedes it: it says nothing.
+    if (self) {
+        body_->finishPage(request, outcome, history_.state().hasMoreHistory);
     }
-    // A failed page waits for the next scroll.
-    const bool failed = model_->rowCount() == before && !history_.state().errorMessage.isEmpty();
-    request.finish(!failed);
-    if (failed) {
-        showToast(context_, history_.state().errorMessage);
-    }
-}
-
-void TrainingHistoryPage::render(const LearnStatisticsState& state)
-{
-    body_->setLoading(state.isHistoryLoading);
-    body_->list()->setHasMore(hasMorePages(state));
 }
 
 void TrainingHistoryPage::retranslate()

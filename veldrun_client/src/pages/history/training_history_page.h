@@ -82,9 +82,10 @@ private:
     void resetFilters();
     void chooseKind(int index);
     QCoro::Task<> pickRange();
-    QCoro::Task<> refresh(TrainingHistoryFilter filter, bool pulled);
+    // Page 1 again with `filter`; the page's wait (a pull among it) ends
+    // with the list's newest load.
+    QCoro::Task<> refresh(TrainingHistoryFilter filter);
     QCoro::Task<> loadMore(toolkit::RefreshableList::PageRequest request);
-    void render(const LearnStatisticsState& state);
     void retranslate();
     void showRange();
     void openSession(const QModelIndex& index);

@@ -283,35 +283,42 @@ PKHistoryPage::PKHistoryPage(const PageContext& context, QWidget* parent) : QWid
     connect(model_, &QAbstractItemModel::modelReset, this, [this] { loadPictures(0, model_->rowCount() - 1); });
     connect(&NetworkImageLoader::instance(), &NetworkImageLoader::finished, rows->view()->viewport(),
             qOverload<>(&QWidget::update));
-    connect(rows, &toolkit::RefreshableList::refreshRequested, this, [this] { (void)refresh(true); });
+    connect(rows, &toolkit::RefreshableList::refreshRequested, this, [this] { (void)refresh(); });
     connect(rows, &toolkit::RefreshableList::nearEnd, this, [this] { (void)loadMore(list()->pageRequest()); });
-    body_->setLoading(true);
-    connect(body_, &ListStateView::retryRequested, this, [this] { (void)refresh(false); });
+    connect(body_, &ListStateView::retryRequested, this, [this] { (void)refresh(); });
     connect(body_, &ListStateView::reloadFailed, this, toastFailure(context_));
     stackUnderBar(this, bar, body_);
 
+    // The list's newest load of page 1, whoever started it: its end ends
+    // the page's wait, a pull among it.
     pk_ = context_.scope().select(
-        pkProvider, [](const PKState& s) { return std::make_tuple(s.isLoading, s.history, s.hasMoreHistory); }, this,
-        [this](const auto&) { render(); });
-    render();
+        pkProvider, [](const PKState& s) { return s.isHistoryLoading; }, this,
+        [this](bool loading) {
+            const PKState& state = pk_.state();
+            body_->setLoading(loading);
+            if (!loading) {
+                list()->setHasMore(state.hasMoreHistory);
+                body_->endLoad(loadFailure(true, state.errorMessage));
+            }
+        });
+    body_->setLoading(pk_.state().isHistoryLoading);
+    list()->setHasMore(pk_.state().hasMoreHistory);
     // Page 1 again once the page is on screen; an earlier list shows meanwhile.
-    startFirstLoad(this, [this] { (void)refresh(false); });
+    startFirstLoad(this, [this] { (void)refresh(); });
 }
 
-QCoro::Task<void> PKHistoryPage::refresh(bool pulled)
+QCoro::Task<void> PKHistoryPage::refresh()
 {
     const QPointer<PKHistoryPage> self(this);
-    body_->setLoading(true);
-    QCoro::Task<> load = context_.scope().notifier(pkProvider)->getPkHistory(true);
-    const bool finished = co_await toolkit::guarded(std::move(load), toolkit::Dropped{"loading the battle history"});
-    if (!self) {
-        co_return;
-    }
-    const std::optional<QString> failure = loadFailure(finished, pk_.state().errorMessage);
-    body_->setLoading(false);
-    body_->setFailure(failure);
-    if (pulled || list()->isRefreshing()) {
-        list()->finishRefresh(!failure.has_value());
+    body_->awaitLoad();
+    auto load = pk_.notifier()->getPkHistory(true);
+    const std::optional<LoadOutcome> outcome =
+        co_await toolkit::guarded(std::move(load), toolkit::Dropped{"loading the battle history"});
+    // A load that ran its course ended the page's wait as the list stopped
+    // loading (an outdated one by the newest load's end); one that threw
+    // ends it here.
+    if (self && (!outcome || !outcome->outdated)) {
+        body_->endLoad(loadFailure(outcome));
     }
 }
 
@@ -406,37 +413,16 @@ void PKHistoryPage::changeEvent(QEvent* event)
     }
 }
 
-void PKHistoryPage::render()
-{
-    if (!list()->isLoadingMore()) {
-        list()->setHasMore(pk_.state().hasMoreHistory);
-    }
-}
-
 QCoro::Task<void> PKHistoryPage::loadMore(toolkit::RefreshableList::PageRequest request)
 {
-    PKNotifier* notifier = context_.scope().notifier(pkProvider);
-    if (!notifier->state().hasMoreHistory) {
-        request.finish();
-        co_return;
-    }
-    const std::size_t before = heldHistory(notifier->state()).size();
     const QPointer<PKHistoryPage> self(this);
-    QCoro::Task<> next = notifier->getPkHistory();
-    const bool finished = co_await toolkit::guarded(std::move(next), toolkit::Dropped{"loading more battles"});
-    // A refresh meanwhile supersedes this page: its reply says nothing.
-    if (!self || !request.isCurrent()) {
-        co_return;
-    }
-    const PKState& state = pk_.state();
-    list()->setHasMore(state.hasMoreHistory);
+    auto next = pk_.notifier()->getPkHistory();
+    const std::optional<LoadOutcome> outcome =
+        co_await toolkit::guarded(std::move(next), toolkit::Dropped{"loading more battles"});
     // A failed page keeps the list and is toasted; the next scroll to the
-    // end tries again.
-    const bool failed = heldHistory(state).size() == before && state.hasMoreHistory;
-    request.finish(!failed);
-    const std::optional<QString> failure = failed ? loadFailure(finished, state.errorMessage) : std::nullopt;
-    if (failure) {
-        showToast(context_, *failure);
+    // end tries again. A refresh meanwhile supersedes it: it says nothing.
+    if (self) {
+        body_->finishPage(request, outcome, pk_.state().hasMoreHistory);
     }
 }
 

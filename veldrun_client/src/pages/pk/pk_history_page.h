@@ -66,10 +66,10 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    // Page 1 through the page-state pane; `pulled` ends the list's pull.
-    QCoro::Task<void> refresh(bool pulled);
+    // Page 1 again; the page's wait (a pull among it) ends with the list's
+    // newest load.
+    QCoro::Task<void> refresh();
     QCoro::Task<void> loadMore(toolkit::RefreshableList::PageRequest request);
-    void render();
     // Starts loading the opponents' pictures of the rows first … last.
     void loadPictures(int first, int last);
 

@@ -312,32 +312,31 @@ QCoro::Task<void> PKLeaderboardPage::load()
     // the list.
     loading_ = true;
     state_->setLoading(true);
-    QCoro::Task<std::optional<std::vector<PKRankingModel>>> rankings = notifier->getPkRankings();
-    const std::optional<std::optional<std::vector<PKRankingModel>>> listed =
+    QCoro::Task<LoadOutcome> rankings = notifier->getPkRankings();
+    const std::optional<LoadOutcome> listed =
         co_await toolkit::guarded(std::move(rankings), toolkit::Dropped{"loading the leaderboard"});
-    if (!self) {
+    // An outdated load changed nothing: the newer one tells.
+    if (!self || (listed && listed->outdated)) {
         co_return;
     }
     const auto hasRows = [this] { return pk_.state().rankings.has_value() && !pk_.state().rankings->empty(); };
-    const bool listLoaded = listed.has_value() && listed->has_value();
-    if (!listLoaded) {
+    const std::optional<QString> listFailure = loadFailure(listed);
+    if (listFailure) {
         // A list held from before stays.
-        state_->finishLoad(
-            loadFailure(listed.has_value(), pk_.state().errorMessage).value_or(S::current().unknownError()), hasRows());
+        state_->finishLoad(listFailure, hasRows());
     }
-    QCoro::Task<std::optional<PKRankingModel>> mine = notifier->getMyPkRanking();
-    const std::optional<std::optional<PKRankingModel>> own =
+    QCoro::Task<LoadOutcome> mine = notifier->getMyPkRanking();
+    const std::optional<LoadOutcome> own =
         co_await toolkit::guarded(std::move(mine), toolkit::Dropped{"loading the own ranking"});
-    if (!self) {
+    if (!self || (own && own->outdated)) {
         co_return;
     }
     loading_ = false;
     render();
-    if (listLoaded) {
+    if (!listFailure) {
         state_->finishLoad(std::nullopt, hasRows());
-        const bool ownLoaded = own.has_value() && own->has_value();
-        const std::optional<QString> ownFailure = loadFailure(own.has_value(), pk_.state().errorMessage);
-        if (hasRows() && !ownLoaded && ownFailure) {
+        const std::optional<QString> ownFailure = loadFailure(own);
+        if (hasRows() && ownFailure) {
             showToast(context_, *ownFailure);
         }
     }

@@ -224,13 +224,14 @@ QCoro::Task<> PKLobbyPage::loadOnView()
     state_->setLoading(true);
     auto config = pk->loadConfig();
     (void)toolkit::guarded(pk->checkMyActiveRoom(), toolkit::Dropped{"checking the open room"});
-    const bool finished = co_await toolkit::guarded(std::move(config), toolkit::Dropped{"loading the arena"});
-    if (!self) {
+    const std::optional<LoadOutcome> outcome =
+        co_await toolkit::guarded(std::move(config), toolkit::Dropped{"loading the arena"});
+    // An outdated load changed nothing: the newer one tells.
+    if (!self || (outcome && outcome->outdated)) {
         co_return;
     }
     // A configuration held from before stays usable.
-    const PKState& state = pk_.state();
-    state_->finishLoad(loadFailure(finished, state.errorMessage), state.config.has_value());
+    state_->finishLoad(loadFailure(outcome), pk_.state().config.has_value());
 }
 
 void PKLobbyPage::render(const PKState& state)

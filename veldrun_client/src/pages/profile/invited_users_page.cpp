@@ -170,8 +170,6 @@ InvitedUsersPage::InvitedUsersPage(const PageContext& context, QWidget* parent) 
     rows->setNearEndDistance(0);
     // While a next page loads, the list's last row is its spinner.
     rows->setFooterInList(true);
-    body_->setLoading(true);
-    loading_ = true;
 
     model_ = new toolkit::ListModelAdapter<InvitedUserModel>(context_.scope(), referralProvider, heldUsers,
                                                              &invitedUserRowData, this);
@@ -188,15 +186,31 @@ InvitedUsersPage::InvitedUsersPage(const PageContext& context, QWidget* parent) 
     connect(&NetworkImageLoader::instance(), &NetworkImageLoader::finished, rows->view()->viewport(),
             qOverload<>(&QWidget::update));
 
-    connect(rows, &toolkit::RefreshableList::refreshRequested, this, [this] { (void)refresh(true); });
+    connect(rows, &toolkit::RefreshableList::refreshRequested, this, [this] { (void)refresh(); });
     connect(rows, &toolkit::RefreshableList::nearEnd, this,
             [this] { (void)loadMore(list()->pageRequest()); });
-    connect(body_, &ListStateView::retryRequested, this, [this] { (void)refresh(false); });
+    connect(body_, &ListStateView::retryRequested, this, [this] { (void)refresh(); });
+    connect(body_, &ListStateView::reloadFailed, this, toastFailure(context_));
 
     stackUnderBar(this, bar, body_);
 
+    // The list's newest load of page 1: its end ends the page's wait, a
+    // pull among it.
+    referral_ = context_.scope().select(
+        referralProvider, [](const ReferralState& s) { return s.isLoading; }, this,
+        [this](bool loading) {
+            const ReferralState& state = referral_.state();
+            body_->setLoading(loading);
+            if (!loading) {
+                list()->setHasMore(state.hasMore);
+                body_->endLoad(loadFailure(true, state.errorMessage));
+            }
+        });
+    body_->setLoading(referral_.state().isLoading);
+    list()->setHasMore(referral_.state().hasMore);
+
     // Page 1 once the page is on screen.
-    startFirstLoad(this, [this] { (void)refresh(false); });
+    startFirstLoad(this, [this] { (void)refresh(); });
 }
 
 InvitedUsersPage::~InvitedUsersPage() = default;
@@ -231,82 +245,32 @@ void InvitedUsersPage::changeEvent(QEvent* event)
     }
 }
 
-QCoro::Task<void> InvitedUsersPage::refresh(bool pulled)
+QCoro::Task<void> InvitedUsersPage::refresh()
 {
-    const std::uint64_t generation = ++generation_;
-    nextPage_ = 1;
-    hasMore_ = true;
-    loading_ = true;
-    list()->setHasMore(true);
-    body_->setLoading(true);
     const QPointer<InvitedUsersPage> self(this);
-    const PageContext* context = &context_;
-    ReferralNotifier* notifier = context->scope().notifier(referralProvider);
-    const std::int64_t first = 1;
-    QCoro::Task<std::optional<PageModel<InvitedUserModel>>> request = notifier->getInvitedUsers(first);
-    const auto received = co_await toolkit::guarded(std::move(request), toolkit::Dropped{"loading the invited users"});
-    // A newer refresh says how it went.
-    if (!self || generation != generation_) {
-        co_return;
-    }
-    loading_ = false;
-    const bool ok = received.has_value() && received->has_value();
-    std::optional<QString> failure;
-    if (ok) {
-        if (std::ssize((*received)->items()) >= kPageSize) {
-            nextPage_ = first + 1;
-        } else {
-            hasMore_ = false;
-        }
-        list()->setHasMore(hasMore_);
-    } else {
-        // The notifier keeps the reason; the user sees it once.
-        failure = received.has_value()
-            ? context->scope().read(referralProvider).errorMessage.value_or(ReferralNotifier::loadFailedText())
-            : S::current().unknownError();
-        if (model_->rowCount() > 0) {
-            showToast(*context, *failure);
-        }
-    }
-    body_->setLoading(false);
-    body_->setFailure(failure);
-    if (pulled || list()->isRefreshing()) {
-        list()->finishRefresh(ok);
+    body_->awaitLoad();
+    auto load = referral_.notifier()->getInvitedUsers(true);
+    const std::optional<LoadOutcome> outcome =
+        co_await toolkit::guarded(std::move(load), toolkit::Dropped{"loading the invited users"});
+    // A load that ran its course ended the page's wait as the list stopped
+    // loading (an outdated one by the newest load's end); one that threw
+    // ends it here.
+    if (self && (!outcome || !outcome->outdated)) {
+        body_->endLoad(loadFailure(outcome));
     }
 }
 
 QCoro::Task<void> InvitedUsersPage::loadMore(toolkit::RefreshableList::PageRequest request)
 {
-    if (!hasMore_ || loading_) {
-        request.finish();
-        co_return;
-    }
-    loading_ = true;
-    const std::int64_t page = nextPage_;
     const QPointer<InvitedUsersPage> self(this);
-    const PageContext* context = &context_;
-    ReferralNotifier* notifier = context->scope().notifier(referralProvider);
-    QCoro::Task<std::optional<PageModel<InvitedUserModel>>> next = notifier->getInvitedUsers(page);
-    const auto received = co_await toolkit::guarded(std::move(next), toastThrown(*context, "loading more invited users"));
-    // A refresh meanwhile supersedes this page: its reply says nothing.
-    if (!self || !request.isCurrent()) {
-        co_return;
+    auto next = referral_.notifier()->getInvitedUsers();
+    const std::optional<LoadOutcome> outcome =
+        co_await toolkit::guarded(std::move(next), toolkit::Dropped{"loading more invited users"});
+    // A failed page keeps the list and is toasted; the next scroll to the
+    // end tries again. A refresh meanwhile supersedes it: it says nothing.
+    if (self) {
+        body_->finishPage(request, outcome, referral_.state().hasMore);
     }
-    loading_ = false;
-    const bool ok = received.has_value() && received->has_value();
-    if (ok) {
-        if (std::ssize((*received)->items()) >= kPageSize) {
-            nextPage_ = page + 1;
-        } else {
-            hasMore_ = false;
-        }
-        list()->setHasMore(hasMore_);
-    } else if (received.has_value()) {
-        showToast(*context,
-                  context->scope().read(referralProvider).errorMessage.value_or(ReferralNotifier::loadFailedText()));
-    }
-    // A failed page keeps the list; the next scroll to the end tries again.
-    request.finish(ok);
 }
 
 } // namespace veldrun

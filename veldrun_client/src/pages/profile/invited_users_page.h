@@ -6,6 +6,8 @@
 // keeps the rows and is toasted.
 
 #include "toolkit/src/refreshable_list.h"
+#include "toolkit/src/state_scope.h"
+#include "veldrun_client/src/provider/referral_notifier.h"
 #include "veldrun_client/src/util/date_time.h"
 
 #include <QString>
@@ -43,17 +45,12 @@ enum InvitedUserRole {
 class InvitedUsersPage : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int kPageSize = 10;
-
     explicit InvitedUsersPage(const PageContext& context, QWidget* parent = nullptr);
     ~InvitedUsersPage() override;
 
     // "2024-03-05 09:07" in local time.
     [[nodiscard]] static QString formatInvitedAt(const DateTime& time);
 
-    [[nodiscard]] std::int64_t nextPage() const { return nextPage_; }
-    [[nodiscard]] bool hasMore() const { return hasMore_; }
-    [[nodiscard]] bool isLoading() const { return loading_; }
     [[nodiscard]] ListStateView* body() const { return body_; }
     [[nodiscard]] toolkit::RefreshableList* list() const;
 
@@ -61,19 +58,16 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    // Page 1, replacing the list; `pulled` ends the list's pull.
-    QCoro::Task<void> refresh(bool pulled);
+    // Page 1 again, replacing the list; the page's wait (a pull among it)
+    // ends with the list's newest load.
+    QCoro::Task<void> refresh();
     QCoro::Task<void> loadMore(toolkit::RefreshableList::PageRequest request);
     void loadPictures(int first, int last);
 
     const PageContext& context_;
     ListStateView* body_ = nullptr;
     toolkit::ListModelAdapter<InvitedUserModel>* model_ = nullptr;
-    std::int64_t nextPage_ = 1;
-    bool loading_ = false;
-    bool hasMore_ = true;
-    // Raised by every refresh: replies of older refreshes are dropped.
-    std::uint64_t generation_ = 0;
+    toolkit::Watch<ReferralNotifier> referral_;
 };
 
 } // namespace veldrun

@@ -205,16 +205,13 @@ QCoro::Task<void> StockDetailPage::loadMatches()
     }
     similarState_->setLoading(true);
     auto matches = notifier->getStockMatchData(code_);
-    const std::optional<bool> stored =
+    const std::optional<LoadOutcome> outcome =
         co_await toolkit::guarded(std::move(matches), toolkit::Dropped{"loading the matches"});
-    if (!self || !notifier) {
+    // An outdated load changed nothing: the newer one tells.
+    if (!self || !notifier || (outcome && outcome->outdated)) {
         co_return;
     }
-    // The text is read as the reply lands: the chart's loads share it.
-    std::optional<QString> failure;
-    if (!stored.value_or(false)) {
-        failure = loadFailure(stored.has_value(), notifier->state().errorMessage).value_or(S::current().unknownError());
-    }
+    const std::optional<QString> failure = loadFailure(outcome);
     similarState_->finishLoad(failure, !failure.has_value());
 }
 
@@ -227,27 +224,17 @@ QCoro::Task<void> StockDetailPage::getStockInfo(lumo_kline::CandleReq req, std::
     }
     body_->setLoading(true);
     auto detail = notifier->getStockDetailData(req);
-    const std::optional<bool> found =
+    const std::optional<LoadOutcome> found =
         co_await toolkit::guarded(std::move(detail), toolkit::Dropped{"loading the stock"});
-    if (!self) {
+    // An outdated load changed nothing: the newer one tells.
+    if (!self || (found && found->outdated)) {
         co_return;
     }
-    if (!found.value_or(false)) {
-        showChartFailure(found.has_value());
+    if (const std::optional<QString> failure = loadFailure(found)) {
+        body_->finishLoad(failure, !detail_.state().curlist.empty());
         co_return;
     }
     co_await getStockData(req, page);
-}
-
-void StockDetailPage::showChartFailure(bool finished)
-{
-    const StockDetailNotifier* notifier = detail_.notifier();
-    const std::optional<QString> failure =
-        loadFailure(finished, notifier != nullptr ? notifier->state().errorMessage : QString());
-    // An outdated reply (a newer load runs) tells nothing.
-    if (failure.has_value()) {
-        body_->finishLoad(failure, !detail_.state().curlist.empty());
-    }
 }
 
 QCoro::Task<void> StockDetailPage::getStockData(lumo_kline::CandleReq req, std::int64_t page)
@@ -259,21 +246,23 @@ QCoro::Task<void> StockDetailPage::getStockData(lumo_kline::CandleReq req, std::
     }
     toolkit::guard([&] { chart().switchKlineData(req); }, toolkit::Dropped{"switching the chart"});
     auto history = notifier->getStockHistoryData(req, page);
-    const std::optional<bool> loaded =
+    const std::optional<LoadOutcome> loaded =
         co_await toolkit::guarded(std::move(history), toolkit::Dropped{"loading the candles"});
     if (!self) {
         co_return;
     }
-    if (!loaded.value_or(false)) {
+    const bool outdated = loaded && loaded->outdated;
+    // An outdated load changed nothing and says nothing: the newer one tells.
+    if (const std::optional<QString> failure = loadFailure(loaded); failure || outdated) {
         // A later page that failed: the chart may ask again for the same page.
         if (page > 1) {
             reqPage_ = page - 1;
             stopLoadingLater(req);
-            if (!detail_.state().errorMessage.isEmpty()) {
-                showToast(context_, detail_.state().errorMessage);
+            if (failure) {
+                showToast(context_, *failure);
             }
-        } else {
-            showChartFailure(loaded.has_value());
+        } else if (failure) {
+            body_->finishLoad(failure, !detail_.state().curlist.empty());
         }
         co_return;
     }

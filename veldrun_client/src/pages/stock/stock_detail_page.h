@@ -66,8 +66,6 @@ private:
     void buildSections(QWidget* column);
     void initData();
     QCoro::Task<void> getStockInfo(lumo_kline::CandleReq req, std::int64_t page);
-    // Shows why the stock or its first candles did not load, with Retry.
-    void showChartFailure(bool finished);
     // The similar patterns, through their tab's page-state pane.
     QCoro::Task<void> loadMatches();
     QCoro::Task<void> getStockData(lumo_kline::CandleReq req, std::int64_t page);

@@ -161,7 +161,16 @@ AllSignalsPage::AllSignalsPage(const PageContext& context, QWidget* parent) : QW
     cards->attach(body_->list()->view());
     body_->setModel(model_);
     connect(cards, &CardListDelegate::opened, this, &AllSignalsPage::openSignal);
-    signals_ = context_.scope().watch(signalProvider);
+    // The list's newest load: its end ends the page's wait.
+    signals_ = context_.scope().select(
+        signalProvider, [](const SignalState& s) { return s.isLoading; }, this,
+        [this](bool loading) {
+            body_->setLoading(loading);
+            if (!loading) {
+                body_->endLoad(loadFailure(true, signals_.state().errorMessage));
+            }
+        });
+    body_->setLoading(signals_.state().isLoading);
 
     stackUnderBar(this, bar, body_, {.band = tabs_});
 
@@ -185,18 +194,15 @@ std::optional<QString> AllSignalsPage::signalTypeOf(int tab)
 QCoro::Task<> AllSignalsPage::load(int tab)
 {
     const QPointer<AllSignalsPage> self(this);
-    const QPointer<SignalNotifier> notifier(signals_.notifier());
-    if (notifier.isNull()) {
-        co_return;
-    }
-    const std::uint64_t mine = ++loads_;
-    body_->setLoading(true);
-    auto load = notifier->getRecentSignals(kLimit, signalTypeOf(tab));
-    const bool finished = co_await toolkit::guarded(std::move(load), toolkit::Dropped{"loading the signals"});
-    // Another tab's load, started meanwhile, tells its own outcome.
-    if (self && notifier && mine == loads_) {
-        body_->setLoading(false);
-        body_->setFailure(loadFailure(finished, notifier->state().errorMessage));
+    body_->awaitLoad();
+    auto load = signals_.notifier()->getRecentSignals(kLimit, signalTypeOf(tab));
+    const std::optional<LoadOutcome> outcome =
+        co_await toolkit::guarded(std::move(load), toolkit::Dropped{"loading the signals"});
+    // A load that ran its course ended the page's wait as the list stopped
+    // loading (another tab's load, started meanwhile, by its own end); one
+    // that threw ends it here.
+    if (self && (!outcome || !outcome->outdated)) {
+        body_->endLoad(loadFailure(outcome));
     }
 }
 

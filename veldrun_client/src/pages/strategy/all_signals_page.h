@@ -63,7 +63,8 @@ public:
     [[nodiscard]] static std::optional<QString> signalTypeOf(int tab);
 
 private:
-    // Loads a tab's signals through the list's page-state pane.
+    // Loads a tab's signals; the page's wait ends with the list's newest
+    // load.
     QCoro::Task<> load(int tab);
     void openSignal(const QModelIndex& index);
 
@@ -72,8 +73,6 @@ private:
     toolkit::ListModelAdapter<TradeSignalModel>* model_ = nullptr;
     TabStrip* tabs_ = nullptr;
     ListStateView* body_ = nullptr;
-    // Numbers the loads: only the newest one's outcome shows.
-    std::uint64_t loads_ = 0;
 };
 
 } // namespace veldrun

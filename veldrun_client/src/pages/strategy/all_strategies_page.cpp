@@ -171,9 +171,16 @@ AllStrategiesPage::AllStrategiesPage(const PageContext& context, QWidget* parent
 
     stackUnderBar(this, bar, body_);
 
+    // The list's newest load, whoever started it (the home tab loads it
+    // too): its end ends the page's wait.
     strategies_ = context_.scope().select(
         strategyProvider, [](const StrategyState& s) { return s.isLoading; }, this,
-        [this](bool loading) { body_->setLoading(loading); });
+        [this](bool loading) {
+            body_->setLoading(loading);
+            if (!loading) {
+                body_->endLoad(loadFailure(true, strategies_.state().errorMessage));
+            }
+        });
     body_->setLoading(strategies_.state().isLoading);
     // The list is loaded once, right after the first build, queued ahead of
     // the first paint.
@@ -185,15 +192,16 @@ AllStrategiesPage::AllStrategiesPage(const PageContext& context, QWidget* parent
 QCoro::Task<> AllStrategiesPage::load()
 {
     const QPointer<AllStrategiesPage> self(this);
-    const QPointer<StrategyNotifier> notifier(strategies_.notifier());
-    if (notifier.isNull()) {
-        co_return;
-    }
-    auto list = notifier->getStrategyList();
-    const bool finished = co_await toolkit::guarded(std::move(list), toolkit::Dropped{"loading the strategies"});
-    if (self && notifier) {
-        // Over the list the home tab loaded before, a failure is toasted.
-        body_->setFailure(loadFailure(finished, notifier->state().errorMessage));
+    body_->awaitLoad();
+    auto list = strategies_.notifier()->getStrategyList();
+    const std::optional<LoadOutcome> outcome =
+        co_await toolkit::guarded(std::move(list), toolkit::Dropped{"loading the strategies"});
+    // A load that ran its course ended the page's wait as the list stopped
+    // loading (an outdated one by the newest load's end); one that threw
+    // ends it here. Over the list the home tab loaded before, a failure is
+    // toasted.
+    if (self && (!outcome || !outcome->outdated)) {
+        body_->endLoad(loadFailure(outcome));
     }
 }
 

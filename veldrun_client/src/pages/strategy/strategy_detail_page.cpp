@@ -88,10 +88,11 @@ QCoro::Task<> StrategyDetailPage::load()
     }
     state_->setLoading(true);
     auto detail = notifier->getStrategyDetail(id_);
-    const bool finished = co_await toolkit::guarded(std::move(detail), toolkit::Dropped{"loading the strategy detail"});
-    if (self && notifier) {
-        state_->finishLoad(loadFailure(finished, notifier->state().errorMessage),
-                           notifier->state().currentDetail.has_value());
+    const std::optional<LoadOutcome> outcome =
+        co_await toolkit::guarded(std::move(detail), toolkit::Dropped{"loading the strategy detail"});
+    // An outdated load changed nothing: the newer one tells.
+    if (self && notifier && (!outcome || !outcome->outdated)) {
+        state_->finishLoad(loadFailure(outcome), notifier->state().currentDetail.has_value());
     }
 }
 

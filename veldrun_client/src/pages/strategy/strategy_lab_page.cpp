@@ -402,10 +402,11 @@ QCoro::Task<> StrategyLabPage::reloadStrategies()
     }
     strategiesState_->setLoading(true);
     auto load = notifier->getStrategyList();
-    const bool finished = co_await toolkit::guarded(std::move(load), toolkit::Dropped{"reloading the strategies"});
-    if (self && notifier) {
-        strategiesState_->finishLoad(loadFailure(finished, notifier->state().errorMessage),
-                                     !notifier->state().strategyList.empty());
+    const std::optional<LoadOutcome> outcome =
+        co_await toolkit::guarded(std::move(load), toolkit::Dropped{"reloading the strategies"});
+    // An outdated load changed nothing: the newer one tells.
+    if (self && notifier && (!outcome || !outcome->outdated)) {
+        strategiesState_->finishLoad(loadFailure(outcome), !notifier->state().strategyList.empty());
     }
 }
 
@@ -418,10 +419,11 @@ QCoro::Task<> StrategyLabPage::reloadSignals()
     }
     signalsState_->setLoading(true);
     auto load = notifier->getRecentSignals(kSignalLimit);
-    const bool finished = co_await toolkit::guarded(std::move(load), toolkit::Dropped{"reloading the signals"});
-    if (self && notifier) {
-        signalsState_->finishLoad(loadFailure(finished, notifier->state().errorMessage),
-                                  !notifier->state().recentSignals.empty());
+    const std::optional<LoadOutcome> outcome =
+        co_await toolkit::guarded(std::move(load), toolkit::Dropped{"reloading the signals"});
+    // An outdated load changed nothing: the newer one tells.
+    if (self && notifier && (!outcome || !outcome->outdated)) {
+        signalsState_->finishLoad(loadFailure(outcome), !notifier->state().recentSignals.empty());
     }
 }
 

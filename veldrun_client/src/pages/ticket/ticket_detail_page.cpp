@@ -81,10 +81,11 @@ QCoro::Task<> TicketDetailPage::load()
     const QPointer<TicketDetailPage> self(this);
     views_->setLoading(true);
     auto load = tickets_.notifier()->getTicketDetail(id_);
-    const bool finished = co_await toolkit::guarded(std::move(load), toolkit::Dropped{"loading the ticket"});
-    if (self) {
-        views_->finishLoad(loadFailure(finished, tickets_.state().errorMessage),
-                           ownTicket(tickets_.state(), id_) != nullptr);
+    const std::optional<LoadOutcome> outcome =
+        co_await toolkit::guarded(std::move(load), toolkit::Dropped{"loading the ticket"});
+    // An outdated load changed nothing: the newer one tells.
+    if (self && (!outcome || !outcome->outdated)) {
+        views_->finishLoad(loadFailure(outcome), ownTicket(tickets_.state(), id_) != nullptr);
     }
 }
 

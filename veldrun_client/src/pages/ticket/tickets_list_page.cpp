@@ -71,12 +71,14 @@ TicketsListPage::TicketsListPage(const PageContext& context, QWidget* parent) : 
 
     stackUnderBar(this, bar_, body_);
 
+    // The list's newest load, whoever started it (the notifier reloads
+    // after a close): its end ends the page's wait, a pull among it.
     tickets_ = context_.scope().select(
         ticketProvider, [](const TicketState& s) { return s.isLoading; }, this,
         [this](bool loading) {
             body_->setLoading(loading);
             if (!loading) {
-                endLoad(loadFailure(true, tickets_.state().errorMessage));
+                body_->endLoad(loadFailure(true, tickets_.state().errorMessage));
             }
         });
     body_->setLoading(tickets_.state().isLoading);
@@ -88,26 +90,16 @@ TicketsListPage::TicketsListPage(const PageContext& context, QWidget* parent) : 
 QCoro::Task<> TicketsListPage::reload()
 {
     const QPointer<TicketsListPage> self(this);
-    awaitingLoad_ = true;
+    body_->awaitLoad();
     auto load = tickets_.notifier()->getMyTickets();
     const std::optional<LoadOutcome> outcome =
         co_await toolkit::guarded(std::move(load), toolkit::Dropped{"loading the tickets"});
     // A load that ran its course ended the page's wait as the list stopped
     // loading (an outdated one by the newest load's end); one that threw
     // ends it here.
-    if (self && !outcome.has_value()) {
-        endLoad(S::current().unknownError());
+    if (self && (!outcome || !outcome->outdated)) {
+        body_->endLoad(loadFailure(outcome));
     }
-}
-
-void TicketsListPage::endLoad(const std::optional<QString>& failure)
-{
-    if (!awaitingLoad_) {
-        return;
-    }
-    awaitingLoad_ = false;
-    body_->setFailure(failure);
-    body_->list()->finishRefresh(!failure.has_value());
 }
 
 void TicketsListPage::openTicket(const QModelIndex& index)

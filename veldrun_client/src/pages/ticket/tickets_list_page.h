@@ -42,9 +42,6 @@ private:
     // Loads the list; the page's wait (a pull among it) ends with the list's
     // newest load, whoever started it (the notifier reloads after a close).
     QCoro::Task<> reload();
-    // The list's newest load ended: a wait of the page's shows how, and a
-    // pull ends.
-    void endLoad(const std::optional<QString>& failure);
     // Closes the ticket; a failure is toasted and the list stays.
     QCoro::Task<> closeTicket(QString id);
     void openTicket(const QModelIndex& index);
@@ -58,8 +55,6 @@ private:
     ListStateView* body_ = nullptr;
     TicketCardDelegate* cards_ = nullptr;
     AppButton* newTicket_ = nullptr;
-    // A load of the page's (first load, refresh, pull, Retry) waits for its end.
-    bool awaitingLoad_ = false;
 };
 
 } // namespace veldrun

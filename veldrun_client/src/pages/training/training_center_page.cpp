@@ -528,14 +528,17 @@ QCoro::Task<> TrainingCenterPage::reload()
     const toolkit::Dropped dropped{"reloading the training centre"};
     auto profile = notifier->getTrainingProfile();
     auto history = notifier->refreshHistory();
-    const std::optional<bool> profiled = co_await toolkit::guarded(std::move(profile), dropped);
-    const bool listed = co_await toolkit::guarded(std::move(history), dropped);
-    if (!self || notifier.isNull()) {
+    const std::optional<LoadOutcome> profiled = co_await toolkit::guarded(std::move(profile), dropped);
+    const std::optional<LoadOutcome> listed = co_await toolkit::guarded(std::move(history), dropped);
+    // An outdated load changed nothing: the newer one tells.
+    if (!self || notifier.isNull() || (profiled && profiled->outdated) || (listed && listed->outdated)) {
         co_return;
     }
-    const LearnStatisticsState& state = notifier->state();
-    recent_->finishLoad(loadFailure(profiled.has_value() && listed, state.errorMessage),
-                        !state.trainingHistory.items().empty());
+    std::optional<QString> failure = loadFailure(profiled);
+    if (!failure) {
+        failure = loadFailure(listed);
+    }
+    recent_->finishLoad(failure, !notifier->state().trainingHistory.items().empty());
 }
 
 void TrainingCenterPage::startTraining(TrainType type)

@@ -200,9 +200,10 @@ QCoro::Task<void> TrainingStatisticsPage::firstLoad()
     }
     body_->setLoading(true);
     auto seasons = notifier->getSeasonList();
-    const std::optional<std::int64_t> listed =
+    const std::optional<LoadOutcome> listed =
         co_await toolkit::guarded(std::move(seasons), toolkit::Dropped{"loading the seasons"});
-    if (!self || !notifier || failed(listed.has_value())) {
+    // An outdated load changed nothing: the newer one tells.
+    if (!self || !notifier || (listed && listed->outdated) || failed(listed)) {
         co_return;
     }
     listed_ = true;
@@ -212,11 +213,9 @@ QCoro::Task<void> TrainingStatisticsPage::firstLoad()
     (void)loadTab(selectedTab());
 }
 
-bool TrainingStatisticsPage::failed(bool finished)
+bool TrainingStatisticsPage::failed(const std::optional<LoadOutcome>& outcome)
 {
-    const LearnStatisticsNotifier* notifier = statistics_.notifier();
-    const std::optional<QString> failure =
-        loadFailure(finished, notifier != nullptr ? notifier->state().errorMessage : QString());
+    const std::optional<QString> failure = loadFailure(outcome);
     if (failure.has_value()) {
         body_->finishLoad(failure, loaded_);
     }
@@ -232,23 +231,23 @@ QCoro::Task<void> TrainingStatisticsPage::loadTab(int tab)
     }
     const std::int64_t id = seasonIdOf(tab);
     const toolkit::Dropped dropped{"loading a statistics tab"};
-    QCoro::Task<bool> figures = id != 0 ? notifier->getSeasonStats(id) : notifier->getTrainingProfile();
+    QCoro::Task<LoadOutcome> figures = id != 0 ? notifier->getSeasonStats(id) : notifier->getTrainingProfile();
     // The curve keeps the period its toggle shows.
     (void)toolkit::guarded(notifier->getEquityCurve(id, 1, curve_->period()), dropped);
-    QCoro::Task<void> radar = notifier->getTrainingRadar(id);
+    QCoro::Task<LoadOutcome> radar = notifier->getTrainingRadar(id);
     showState(notifier->state());
-    // Each failure is read as its reply lands: a later success clears it.
-    const std::optional<bool> figured = co_await toolkit::guarded(std::move(figures), dropped);
-    if (!self || !notifier) {
+    // A tab chosen meanwhile outdates these loads and tells itself.
+    const std::optional<LoadOutcome> figured = co_await toolkit::guarded(std::move(figures), dropped);
+    if (!self || !notifier || (figured && figured->outdated)) {
         co_return;
     }
-    std::optional<QString> failure = loadFailure(figured.has_value(), notifier->state().errorMessage);
-    const bool radared = co_await toolkit::guarded(std::move(radar), dropped);
-    if (!self || !notifier) {
+    std::optional<QString> failure = loadFailure(figured);
+    const std::optional<LoadOutcome> radared = co_await toolkit::guarded(std::move(radar), dropped);
+    if (!self || !notifier || (radared && radared->outdated)) {
         co_return;
     }
     if (!failure.has_value()) {
-        failure = loadFailure(radared, notifier->state().errorMessage);
+        failure = loadFailure(radared);
     }
     if (!failure.has_value()) {
         loaded_ = true;

@@ -49,9 +49,9 @@ private:
     // Loads through the page-state pane; a failure stops it there.
     QCoro::Task<void> firstLoad();
     QCoro::Task<void> loadTab(int tab);
-    // Shows the failure of a step that ended (`finished`: it did not throw),
-    // if it failed; answers whether it did.
-    bool failed(bool finished);
+    // Shows the failure of a step (no outcome: it threw), if it failed;
+    // answers whether it did.
+    bool failed(const std::optional<LoadOutcome>& outcome);
     void loadCurve(const QString& period);
     QCoro::Task<void> loadNextCurvePage();
 

@@ -62,15 +62,22 @@ FavoriteListPage::FavoriteListPage(const PageContext& context, QWidget* parent) 
     connect(cards_, &CardListDelegate::opened, this, &FavoriteListPage::openStock);
     connect(cards_, &CardListDelegate::actionTriggered, this, &FavoriteListPage::runAction);
     connect(cards_, &WatchlistCardDelegate::removeRequested, this, &FavoriteListPage::showDeleteDialog);
-    connect(body_->list(), &toolkit::RefreshableList::refreshRequested, this, [this] { (void)reload(true); });
-    connect(body_, &ListStateView::retryRequested, this, [this] { (void)reload(false); });
+    connect(body_->list(), &toolkit::RefreshableList::refreshRequested, this, [this] { (void)reload(); });
+    connect(body_, &ListStateView::retryRequested, this, [this] { (void)reload(); });
     connect(body_, &ListStateView::reloadFailed, this, toastFailure(context_));
 
     stackUnderBar(this, bar, body_);
 
+    // The list's newest load, whoever started it (the notifier reloads
+    // after a removal): its end ends the page's wait, a pull among it.
     watchlist_ = context_.scope().select(
         watchlistProvider, [](const WatchlistState& s) { return s.isLoading; }, this,
-        [this](bool loading) { body_->setLoading(loading); });
+        [this](bool loading) {
+            body_->setLoading(loading);
+            if (!loading) {
+                body_->endLoad(loadFailure(true, watchlist_.state().errorMessage));
+            }
+        });
     body_->setLoading(watchlist_.state().isLoading);
     config_ = context_.scope().watch(systemConfigProvider, this,
                                      [this](const SystemConfigState&) { showAi(config_.notifier()->isEnableAI()); });
@@ -78,7 +85,7 @@ FavoriteListPage::FavoriteListPage(const PageContext& context, QWidget* parent) 
 
     // Each time the page is fully in view: the first show, a return to the
     // tab, a page opened from here closing.
-    visibility_ = reloadWhenVisible(context_, this, [this] { (void)reload(false); });
+    visibility_ = reloadWhenVisible(context_, this, [this] { (void)reload(); });
     // The list takes the keyboard once: arrows move, Enter opens.
     onFirstShow(this, [this] { body_->list()->view()->setFocus(Qt::OtherFocusReason); });
 }
@@ -105,19 +112,18 @@ QWidget* FavoriteListPage::buildEmptyView()
     return view;
 }
 
-QCoro::Task<> FavoriteListPage::reload(bool pulled)
+QCoro::Task<> FavoriteListPage::reload()
 {
     const QPointer<FavoriteListPage> self(this);
+    body_->awaitLoad();
     auto load = watchlist_.notifier()->getWatchlist();
-    // A failed load keeps what is shown and says why.
-    const bool finished = co_await toolkit::guarded(std::move(load), toolkit::Dropped{"reloading the watchlist"});
-    if (!self) {
-        co_return;
-    }
-    const std::optional<QString> failure = loadFailure(finished, watchlist_.state().errorMessage);
-    body_->setFailure(failure);
-    if (pulled) {
-        body_->list()->finishRefresh(!failure.has_value());
+    const std::optional<LoadOutcome> outcome =
+        co_await toolkit::guarded(std::move(load), toolkit::Dropped{"reloading the watchlist"});
+    // A load that ran its course ended the page's wait as the list stopped
+    // loading (an outdated one by the newest load's end); one that threw
+    // ends it here.
+    if (self && (!outcome || !outcome->outdated)) {
+        body_->endLoad(loadFailure(outcome));
     }
 }
 

@@ -45,7 +45,9 @@ protected:
 
 private:
     QWidget* buildEmptyView();
-    QCoro::Task<> reload(bool pulled);
+    // Loads the list; the page's wait (a pull among it) ends with the list's
+    // newest load, whoever started it.
+    QCoro::Task<> reload();
     void showAi(bool enabled);
     void openStock(const QModelIndex& index);
     void runAction(const QModelIndex& index, const QString& action);

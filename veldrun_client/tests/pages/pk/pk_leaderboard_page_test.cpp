@@ -262,7 +262,7 @@ TEST_F(PKLeaderboardPageTest, ANewRankingOnTheOpenBoardShowsInTheRowsItHas)
       {"rank": 1, "user_id": "u2", "nickname": "Bo", "avatar": "", "rank_score": 70, "rank_level": "gold",
        "match_count": 5, "win_count": 3, "win_rate": 0.6}
     ])"));
-    ASSERT_TRUE(QCoro::waitFor(context().scope().notifier(pkProvider)->getPkRankings()).has_value());
+    ASSERT_TRUE(QCoro::waitFor(context().scope().notifier(pkProvider)->getPkRankings()).succeeded());
     ASSERT_TRUE(waitUntil([&] { return rows().size() == 1u; }));
     EXPECT_EQ(rows().front(), first);
     EXPECT_EQ(textIn(first, "rankName"), "Bo");
@@ -277,7 +277,7 @@ TEST_F(PKLeaderboardPageTest, ANewRankingOnTheOpenBoardShowsInTheRowsItHas)
       {"rank": 3, "user_id": "u2", "nickname": "Bo", "avatar": "", "rank_score": 70, "rank_level": "gold",
        "match_count": 5, "win_count": 3, "win_rate": 0.6}
     ])"));
-    ASSERT_TRUE(QCoro::waitFor(context().scope().notifier(pkProvider)->getPkRankings()).has_value());
+    ASSERT_TRUE(QCoro::waitFor(context().scope().notifier(pkProvider)->getPkRankings()).succeeded());
     ASSERT_TRUE(waitUntil([&] { return rows().size() == 3u; }));
     const auto shown = rows();
     EXPECT_EQ(textIn(shown[0], "rankName"), "Cy");

@@ -7,6 +7,7 @@
 #include "veldrun_client/src/config/i18n_manager.h"
 #include "veldrun_client/src/pages/profile/invited_users_page.h"
 #include "veldrun_client/src/provider/auth_notifier.h"
+#include "veldrun_client/src/provider/referral_notifier.h"
 #include "veldrun_client/src/widget/network_image_loader.h"
 #include "veldrun_client/src/widget/page_state_view.h"
 #include "veldrun_client/tests/pages/profile/account_page_fixture.h"
@@ -53,6 +54,17 @@ protected:
         }
         return pages;
     }
+    // A page of the list is loading.
+    [[nodiscard]] static bool loading(InvitedUsersPage* page)
+    {
+        return page->list()->isReloading() || page->list()->isLoadingMore();
+    }
+    // The page the list asks for next: the one after the last page held.
+    [[nodiscard]] std::int64_t nextPage() const
+    {
+        const ReferralState& state = context().scope().read(referralProvider);
+        return state.invitedUsers ? state.invitedUsers->page() + 1 : 1;
+    }
     [[nodiscard]] int rows() const
     {
         const auto* list = find<toolkit::RefreshableList>(QStringLiteral("invitedUsersList"));
@@ -77,7 +89,7 @@ TEST_F(InvitedUsersPageTest, PagesThroughToTheEndOneRequestAtATime)
     EXPECT_NE(find(QStringLiteral("pageLoading")), nullptr);
     EXPECT_EQ(find(QStringLiteral("invitedUsersEmpty")), nullptr);
     ASSERT_TRUE(waitUntil([&] { return rows() == 10; }));
-    EXPECT_EQ(page->nextPage(), 2);
+    EXPECT_EQ(nextPage(), 2);
     EXPECT_EQ(find(QStringLiteral("invitedUsersEmpty")), nullptr);
 
     // Two quick scrolls to the end ask once.
@@ -86,21 +98,21 @@ TEST_F(InvitedUsersPageTest, PagesThroughToTheEndOneRequestAtATime)
     page->list()->view()->verticalScrollBar()->setValue(0);
     QCoreApplication::processEvents();
     scrollToEnd(page);
-    EXPECT_TRUE(page->isLoading());
+    EXPECT_TRUE(loading(page));
     // The trailing row spins while the page loads.
     EXPECT_EQ(page->list()->footerState(), toolkit::RefreshableList::FooterState::Loading);
     ASSERT_NE(page->list()->footerSpinner(), nullptr);
     EXPECT_TRUE(page->list()->footerSpinner()->isVisible());
-    ASSERT_TRUE(waitUntil([&] { return rows() == 20 && !page->isLoading(); }));
+    ASSERT_TRUE(waitUntil([&] { return rows() == 20 && !loading(page); }));
     EXPECT_EQ(pagesAsked(), (std::vector<int>{1, 2}));
 
     // The last page holds the seeded invitees, one with a picture address
     // that does not resolve.
     testing::ExpectQtWarning unreachable(QStringLiteral("picture not loaded"));
     scrollToEnd(page);
-    ASSERT_TRUE(waitUntil([&] { return rows() == 23 && !page->isLoading(); }));
+    ASSERT_TRUE(waitUntil([&] { return rows() == 23 && !loading(page); }));
     ASSERT_TRUE(waitUntil([&] { return unreachable.count() > 0; }, 15000));
-    EXPECT_FALSE(page->hasMore());
+    EXPECT_FALSE(page->list()->hasMore());
     scrollToEnd(page);
     QTest::qWait(50);
     EXPECT_EQ(pagesAsked(), (std::vector<int>{1, 2, 3}));
@@ -115,7 +127,7 @@ TEST_F(InvitedUsersPageTest, TheListsOwnTextsFollowTheLanguage)
 {
     QCoro::waitFor(I18nManager::switchLocale(toolkit::Locale(QStringLiteral("zh"))));
     InvitedUsersPage* page = open();
-    ASSERT_TRUE(waitUntil([&] { return rows() == 10 && !page->isLoading(); }));
+    ASSERT_TRUE(waitUntil([&] { return rows() == 10 && !loading(page); }));
     toolkit::RefreshableList* list = page->list();
 
     const auto pullText = [&] {
@@ -147,7 +159,7 @@ TEST_F(InvitedUsersPageTest, TheListsOwnTextsFollowTheLanguage)
 TEST_F(InvitedUsersPageTest, OnlyTheVeryEndAsksForTheNextPage)
 {
     InvitedUsersPage* page = open();
-    ASSERT_TRUE(waitUntil([&] { return rows() == 10 && !page->isLoading(); }));
+    ASSERT_TRUE(waitUntil([&] { return rows() == 10 && !loading(page); }));
     QListView* view = page->list()->view();
     view->doItemsLayout();
     QScrollBar* bar = view->verticalScrollBar();
@@ -157,7 +169,7 @@ TEST_F(InvitedUsersPageTest, OnlyTheVeryEndAsksForTheNextPage)
         bar->setValue(bar->maximum() - short_);
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
-        EXPECT_FALSE(page->isLoading());
+        EXPECT_FALSE(loading(page));
     }
     EXPECT_EQ(pagesAsked(), (std::vector<int>{1}));
     scrollToEnd(page);
@@ -179,21 +191,21 @@ TEST_F(InvitedUsersPageTest, APullStartsAgainAtPageOne)
     InvitedUsersPage* page = open();
     ASSERT_TRUE(waitUntil([&] { return rows() == 10; }));
     scrollToEnd(page);
-    ASSERT_TRUE(waitUntil([&] { return rows() == 20 && !page->isLoading(); }));
+    ASSERT_TRUE(waitUntil([&] { return rows() == 20 && !loading(page); }));
 
     // A pull while the next page loads: that page's reply is dropped.
     double_.addFault("GET", kInvited, Fault::delayed(300));
     scrollToEnd(page);
-    ASSERT_TRUE(page->isLoading());
+    ASSERT_TRUE(loading(page));
     page->list()->view()->verticalScrollBar()->setValue(0);
     page->list()->triggerRefresh();
-    ASSERT_TRUE(waitUntil([&] { return !page->isLoading() && double_.requestsTo(kInvited).size() == 4; }));
+    ASSERT_TRUE(waitUntil([&] { return !loading(page) && double_.requestsTo(kInvited).size() == 4; }));
     ASSERT_TRUE(waitUntil([&] { return rows() == 10; }));
     QTest::qWait(400);
     EXPECT_EQ(pagesAsked(), (std::vector<int>{1, 2, 3, 1}));
     EXPECT_EQ(rows(), 10);
-    EXPECT_EQ(page->nextPage(), 2);
-    EXPECT_TRUE(page->hasMore());
+    EXPECT_EQ(nextPage(), 2);
+    EXPECT_TRUE(page->list()->hasMore());
 }
 
 TEST_F(InvitedUsersPageTest, CardsShowTheUserTheCodeAndTheLocalTime)
@@ -236,7 +248,7 @@ TEST_F(InvitedUsersPageTest, CardsShowTheUserTheCodeAndTheLocalTime)
 TEST_F(InvitedUsersPageTest, TheNextPagesSpinnerIsTheListsLastRow)
 {
     InvitedUsersPage* page = open();
-    ASSERT_TRUE(waitUntil([&] { return rows() == 10 && !page->isLoading(); }));
+    ASSERT_TRUE(waitUntil([&] { return rows() == 10 && !loading(page); }));
     toolkit::RefreshableList* list = page->list();
     QListView* view = list->view();
     QScrollBar* bar = view->verticalScrollBar();
@@ -246,7 +258,7 @@ TEST_F(InvitedUsersPageTest, TheNextPagesSpinnerIsTheListsLastRow)
     double_.addFault("GET", kInvited, Fault::held());
     scrollToEnd(page);
     ASSERT_TRUE(double_.waitForRequests(kInvited, 2));
-    ASSERT_TRUE(page->isLoading());
+    ASSERT_TRUE(loading(page));
     QWidget* footer = list->footerRow();
     ASSERT_TRUE(footer->isVisible());
     EXPECT_EQ(footer->parentWidget(), view->viewport());
@@ -263,15 +275,15 @@ TEST_F(InvitedUsersPageTest, TheNextPagesSpinnerIsTheListsLastRow)
 
     // A full page: the row goes until the next page loads.
     ASSERT_TRUE(double_.releaseHeld());
-    ASSERT_TRUE(waitUntil([&] { return rows() == 20 && !page->isLoading(); }));
+    ASSERT_TRUE(waitUntil([&] { return rows() == 20 && !loading(page); }));
     EXPECT_FALSE(footer->isVisible());
-    EXPECT_TRUE(page->hasMore());
+    EXPECT_TRUE(page->list()->hasMore());
 
     // The last page holds fewer than ten: no row any more.
     testing::ExpectQtWarning unreachable(QStringLiteral("picture not loaded"));
     scrollToEnd(page);
-    ASSERT_TRUE(waitUntil([&] { return rows() == 23 && !page->isLoading(); }));
-    EXPECT_FALSE(page->hasMore());
+    ASSERT_TRUE(waitUntil([&] { return rows() == 23 && !loading(page); }));
+    EXPECT_FALSE(page->list()->hasMore());
     EXPECT_FALSE(footer->isVisible());
     ASSERT_TRUE(waitUntil([&] { return unreachable.count() > 0; }, 15000));
     bar->setValue(bar->maximum());
@@ -315,7 +327,7 @@ TEST_F(InvitedUsersPageTest, APullThatChangesAPictureLoadsTheNewOne)
     double_.addFault("GET", kInvited, onePage(newAddress));
     page->list()->triggerRefresh();
     ASSERT_TRUE(waitForRequest(kInvited, 2));
-    ASSERT_TRUE(waitUntil([&] { return !page->isLoading(); }));
+    ASSERT_TRUE(waitUntil([&] { return !loading(page); }));
     EXPECT_EQ(page->list()->view()->model()->index(0, 0).data(InvitedUserAvatarRole).toString(), newAddress);
     EXPECT_TRUE(waitUntil([&] { return loader.cached(newAddress).has_value(); }));
     EXPECT_EQ(pictures.hits(QStringLiteral("/new.png")), 1);
@@ -328,8 +340,8 @@ TEST_F(InvitedUsersPageTest, AFailedFirstLoadSaysWhyInsteadOfTheEmptyView)
     ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("pageFailure")) != nullptr; }));
     EXPECT_EQ(find<FailureView>(QStringLiteral("pageFailure"))->text(), "down for maintenance");
     EXPECT_TRUE(toasts().isEmpty()) << "said once, on the page";
-    EXPECT_FALSE(page->isLoading());
-    EXPECT_EQ(page->nextPage(), 1);
+    EXPECT_FALSE(loading(page));
+    EXPECT_EQ(nextPage(), 1);
     EXPECT_EQ(find(QStringLiteral("invitedUsersEmpty")), nullptr);
     EXPECT_EQ(double_.requestsTo(kInvited).size(), 1u);
 }
@@ -340,9 +352,9 @@ TEST_F(InvitedUsersPageTest, NoInvitedUsersShowTheEmptyView)
     storeToken(double_.state().issueToken(rival));
     QCoro::waitFor(root_->notifier(authProvider)->initAuth());
     InvitedUsersPage* page = open();
-    ASSERT_TRUE(waitUntil([&] { return !page->isLoading() && !double_.requestsTo(kInvited).empty(); }));
+    ASSERT_TRUE(waitUntil([&] { return !loading(page) && !double_.requestsTo(kInvited).empty(); }));
     QCoreApplication::processEvents();
-    EXPECT_FALSE(page->hasMore());
+    EXPECT_FALSE(page->list()->hasMore());
     EXPECT_EQ(rows(), 0);
     auto* empty = find(QStringLiteral("invitedUsersEmpty"));
     ASSERT_NE(empty, nullptr);

@@ -6,6 +6,7 @@
 #include "toolkit/src/overlay_service.h"
 #include "toolkit/src/refreshable_list.h"
 #include "veldrun_client/generated/s.h"
+#include "veldrun_client/src/network/http_client.h"
 #include "veldrun_client/src/pages/watchlist/favorite_list_page.h"
 #include "veldrun_client/src/pages/watchlist/remove_stock_dialog.h"
 #include "veldrun_client/src/pages/watchlist/watchlist_card_delegate.h"
@@ -28,6 +29,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 namespace veldrun {
 namespace {
@@ -219,6 +221,47 @@ TEST_F(FavoriteListPageTest, AFailedReloadKeepsTheCardsAndSaysWhy)
     EXPECT_FALSE(root_->read(watchlistProvider).errorMessage.isEmpty());
     EXPECT_EQ(rowCount(page), 3);
     EXPECT_EQ(toasts(), QStringList{QStringLiteral("down")});
+}
+
+TEST_F(FavoriteListPageTest, APullOutdatedByANewerLoadEndsWithIt)
+{
+    using Header = toolkit::RefreshableList::HeaderState;
+    struct Case {
+        const char* name;
+        std::optional<Fault> newerFault;
+        Header header;
+    };
+    const Case cases[] = {
+        {"answered", std::nullopt, Header::Succeeded},
+        {"refused", Fault::withStatus(503, QStringLiteral("watchlist is down")), Header::Failed},
+    };
+    FavoriteListPage* page = openList();
+    ASSERT_NE(page, nullptr);
+    toolkit::RefreshableList* list = page->body()->list();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int loads = requestCount(kWatchlistPath);
+        // The pull's load is held back.
+        double_.addFault("GET", kWatchlistPath, Fault::held());
+        list->triggerRefresh();
+        ASSERT_TRUE(waitForRequest(kWatchlistPath, loads + 1));
+        // Back from another tab, a newer load goes out and answers first.
+        go(QStringLiteral("/training-center"));
+        if (c.newerFault) {
+            double_.addFault("GET", kWatchlistPath, *c.newerFault);
+        }
+        go(QStringLiteral("/watchlist"));
+        ASSERT_TRUE(waitForRequest(kWatchlistPath, loads + 2));
+        // The pull ends with it, while its own outdated reply is still away.
+        ASSERT_TRUE(waitUntil([&] { return !list->isRefreshing(); }));
+        EXPECT_EQ(list->headerState(), c.header);
+        EXPECT_EQ(page->body()->shown(), ListStateView::Shown::list);
+        EXPECT_EQ(rowCount(page), 3);
+        ASSERT_TRUE(double_.releaseHeld());
+        ASSERT_TRUE(waitUntil([&] { return httpClient().awaitedReplies() == 0; }));
+        EXPECT_EQ(list->headerState(), c.header);
+        EXPECT_EQ(rowCount(page), 3);
+    }
 }
 
 TEST_F(FavoriteListPageTest, RecordShowsTrainingTimesAndTheSignedColouredAverage)
