@@ -47,7 +47,6 @@ public:
     [[nodiscard]] SearchResultsView* resultsView() const { return searchView_; }
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
