@@ -2,12 +2,12 @@
 
 #include "toolkit/src/guard.h"
 #include "toolkit/src/overlay_dialog.h"
-#include "toolkit/src/overlay_service.h"
 #include "veldrun_client/src/chart/shared_result_card.h"
 #include "veldrun_client/src/chart/training_figures.h"
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/provider/learn_candle_state.h"
 #include "veldrun_client/src/provider/share_util.h"
+#include "veldrun_client/src/widget/alert_dialog.h"
 #include "veldrun_client/src/widget/app_button.h"
 #include "veldrun_client/src/widget/dialog_card.h"
 #include "veldrun_client/src/widget/page_label.h"
@@ -45,34 +45,15 @@ void closeDialogThen(const QPointer<toolkit::OverlayDialog>& dialog, const std::
 toolkit::OverlayDialog* askChoice(const PageContext& context, QWidget* page, const ChoiceDialog& choice,
                                   std::function<void()> onConfirm)
 {
-    DialogCard::Frame frame = DialogCard::choiceFrame();
-    if (choice.widthAlongWindow) {
-        frame.widthAxis = DialogCard::Axis::w;
-    }
-    auto* content = new DialogCard(context, std::move(frame));
+    const auto widthAxis = choice.widthAlongWindow ? DialogCard::Axis::w : DialogCard::Axis::r;
+    auto* content = new AlertDialog(context, choice.title, choice.text, AlertDialog::choice(widthAxis));
     content->setObjectName(choice.name);
-    auto* title = new PageLabel(context, choice.title, 17, 700, content);
-    title->setAlignment(Qt::AlignCenter);
-    auto* text = new PageLabel(context, choice.text, 14, 400, content);
-    text->setAlignment(Qt::AlignCenter);
-    text->setWordWrap(true);
-    text->setColor(training_colors::grey);
-    const auto& style = AppButton::trainingStyle();
-    auto* cancel = new AppButton(AppButton::Kind::outlined, choice.cancelLabel, content, style);
-    cancel->setObjectName(choice.cancelName);
-    cancel->setColour(AppButton::fixed(training_colors::grey));
-    auto* confirm = new AppButton(AppButton::Kind::filled, choice.confirmLabel, content, style);
-    confirm->setObjectName(choice.confirmName);
-    confirm->setColour(AppButton::fixed(choice.confirmColor));
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(cancel, 1);
-    buttons->addWidget(confirm, 1);
-    content->body()->addWidget(title);
-    content->body()->addWidget(text);
-    content->body()->addLayout(buttons);
-    followScale(content, context, [buttons](const PageMetrics& metrics) { buttons->setSpacing(metrics.ri(12)); });
+    content->setTextColor(training_colors::grey);
+    AppButton* cancel = content->addButton(choice.cancelLabel, choice.cancelName, training_colors::grey);
+    AppButton* confirm =
+        content->addButton(choice.confirmLabel, choice.confirmName, choice.confirmColor, AlertDialog::Role::main);
 
-    const QPointer<toolkit::OverlayDialog> dialog = DialogCard::open(context, content, page, {.tag = choice.tag});
+    const QPointer<toolkit::OverlayDialog> dialog = AlertDialog::open(context, content, page, choice.tag);
     QObject::connect(cancel, &QPushButton::clicked, content, [dialog] { closeDialogThen(dialog, {}); });
     QObject::connect(confirm, &QPushButton::clicked, content, [dialog] { closeDialogThen(dialog, {}, true); });
     for (const auto key : {Qt::Key_Return, Qt::Key_Enter}) {
@@ -136,10 +117,14 @@ std::optional<TrainingResultView> trainingResultOf(const LearnCandleState& state
 toolkit::OverlayDialog* showResultDialog(const PageContext& context, QWidget* page, const JsonObject& result,
                                          const QString& link, std::vector<std::vector<ResultDialogButton>> rows)
 {
-    auto* content = new QWidget;
+    // The result card and the buttons stand on the mask.
+    auto* content = new DialogCard(context,
+                                   {.width = kResultDialogWidth,
+                                    .spacing = 14,
+                                    .spacingAxis = DialogCard::Axis::h,
+                                    .ground = DialogCard::Ground::none});
     content->setObjectName(QStringLiteral("trainingResult"));
-    auto* layout = new QVBoxLayout(content);
-    layout->setContentsMargins(0, 0, 0, 0);
+    QVBoxLayout* layout = content->body();
     layout->addWidget(new SharedResultCard(context, result, link, content));
     std::vector<std::pair<AppButton*, const ResultDialogButton*>> actions;
     std::vector<QHBoxLayout*> rowLayouts;
@@ -164,21 +149,15 @@ toolkit::OverlayDialog* showResultDialog(const PageContext& context, QWidget* pa
         layout->addLayout(rowLayout);
         rowLayouts.push_back(rowLayout);
     }
-    followScale(content, context, [content, layout, rowLayouts](const PageMetrics& metrics) {
-        content->setFixedWidth(metrics.ri(kResultDialogWidth));
-        layout->setSpacing(metrics.hi(14));
+    followScale(content, context, [rowLayouts](const PageMetrics& metrics) {
         for (QHBoxLayout* row : rowLayouts) {
             row->setSpacing(metrics.ri(12));
         }
     });
 
-    toolkit::OverlayService::DialogOptions options;
-    options.tag = kResultDialogTag;
-    options.maskColor = Qt::black;
-    options.maskOpacity = 0.7;
-    options.maskClickCloses = false;
-    options.owner = page;
-    const QPointer<toolkit::OverlayDialog> dialog = context.overlay().showDialog(content, options);
+    // A click on the dark mask does not close it.
+    const QPointer<toolkit::OverlayDialog> dialog = DialogCard::open(
+        context, content, page, {.tag = kResultDialogTag, .maskClickCloses = false, .maskOpacity = 0.7});
     // Enter presses the main button: the first filled one, else the first.
     // A key held down since before the dialog does not.
     AppButton* primary = nullptr;

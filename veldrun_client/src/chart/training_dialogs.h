@@ -1,9 +1,8 @@
 #pragma once
-// The dialogs of the training pages: a card with a question and two
-// choices (settling a running session, the guest trial's introduction), and
-// the result dialog (the result card over a dark mask that a
-// click does not close, with the caller's buttons under it). Both belong to
-// their page and close with it.
+// The dialogs of the training pages: a question with two choices (settling a
+// running session, the guest trial's introduction), and the result dialog
+// (the result card over a dark mask that a click does not close, with the
+// caller's buttons under it). Both belong to their page and close with it.
 
 #include "veldrun_client/src/model/json_value.h"
 #include "veldrun_client/src/widget/page_label.h"
@@ -27,8 +26,9 @@ namespace veldrun {
 class PageContext;
 struct LearnCandleState;
 
-// A centred card over `page`: the bold title, the grey text and two equal
-// buttons, the quiet one outlined, the main one filled in `color`.
+// A question over `page` (AlertDialog's choice family): the bold title, the
+// grey text and two equal buttons, the quiet one outlined, the main one
+// filled in `color`.
 // `onConfirm` runs only after the main button (Enter presses it; the quiet
 // one, Esc or a click beside the card answer no).
 struct ChoiceDialog {

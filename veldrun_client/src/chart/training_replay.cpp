@@ -1,15 +1,17 @@
 #include "veldrun_client/src/chart/training_replay.h"
 
 #include "toolkit/src/guard.h"
-#include "toolkit/src/overlay_service.h"
 #include "toolkit/src/page_clock.h"
 #include "toolkit/src/visibility_tracker.h"
+#include "veldrun_client/src/core/busy_cover.h"
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/provider/learn_candle_notifier.h"
 #include "veldrun_client/src/widget/page_label.h"
 
 #include <QPointer>
 #include <QWidget>
+
+#include <optional>
 
 namespace veldrun {
 
@@ -108,13 +110,12 @@ void TrainingReplay::playIfRunning()
 
 QCoro::Task<bool> TrainingReplay::settle(bool syncToServer)
 {
-    const QPointer<toolkit::OverlayService> overlay(&context_.overlay());
-    overlay->showLoading(S::current().settling());
-    stopPlay();
-    auto close = notifier()->closeTrainingSession(syncToServer);
-    const std::optional<bool> closed = co_await toolkit::guarded(std::move(close), toastThrown(context_, "closing the session"));
-    if (overlay) {
-        overlay->dismissLoading();
+    std::optional<bool> closed;
+    {
+        const BusyCover busy(context_, S::current().settling());
+        stopPlay();
+        auto close = notifier()->closeTrainingSession(syncToServer);
+        closed = co_await toolkit::guarded(std::move(close), toastThrown(context_, "closing the session"));
     }
     co_return closed.value_or(false);
 }

@@ -1,6 +1,6 @@
 #pragma once
-// What notifiers show or open outside their state: toasts, the blocking
-// loading overlay, the update dialog and the system browser.
+// What notifiers show or open outside their state: toasts, the update dialog
+// and the system browser. (The blocking loading cover is a BusyCover.)
 
 #include "toolkit/src/state_scope.h"
 
@@ -20,10 +20,6 @@ public:
 
     // A short message over the page (2 s).
     virtual void showToast(const QString& text) = 0;
-    // The blocking loading overlay with an optional message; showing it
-    // again only changes the message.
-    virtual void showLoading(const QString& message) = 0;
-    virtual void dismissLoading() = 0;
     // The update dialog; completes with true when the user chose to update.
     virtual QCoro::Task<bool> showUpdateDialog() = 0;
     // Opens `url` in the system browser; false when it could not be opened.

@@ -2,11 +2,11 @@
 
 #include "lumo_kline/src/model/decimal.h"
 #include "toolkit/src/guard.h"
-#include "toolkit/src/overlay_service.h"
 #include "toolkit/src/router.h"
 #include "toolkit/src/state_scope.h"
 #include "veldrun_client/generated/s.h"
 #include "veldrun_client/src/core/app_locations.h"
+#include "veldrun_client/src/core/busy_cover.h"
 #include "veldrun_client/src/core/global_navigator_key.h"
 #include "veldrun_client/src/core/ui_feedback.h"
 #include "veldrun_client/src/provider/auth_notifier.h"
@@ -17,6 +17,7 @@
 #include <QWidget>
 
 #include <cmath>
+#include <optional>
 
 namespace veldrun {
 
@@ -119,10 +120,7 @@ QCoro::Task<void> CommonUtil::onStartTraining(QWidget* context, toolkit::Scope* 
         }
         co_return;
     }
-    const QPointer<toolkit::OverlayService> overlay(globalNavigatorKey().overlay());
-    if (overlay) {
-        overlay->showLoading(S::current().enteringTraining());
-    }
+    std::optional<BusyCover> busy(std::in_place, globalNavigatorKey().overlay(), S::current().enteringTraining());
     // A fresh session each time: a session played again starts anew, and
     // the training page takes this one over with its location.
     const SessionHandle session = SessionHandle::create(*scope);
@@ -138,9 +136,7 @@ QCoro::Task<void> CommonUtil::onStartTraining(QWidget* context, toolkit::Scope* 
         started = false;
         error = QString::fromUtf8(failure.what());
     }
-    if (overlay) {
-        overlay->dismissLoading();
-    }
+    busy.reset();
     if (scope.isNull()) {
         co_return;
     }

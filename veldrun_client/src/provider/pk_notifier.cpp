@@ -23,28 +23,6 @@ bool pkHasRoom(const std::optional<QString>& roomId)
     return roomId.has_value() && !roomId->isEmpty();
 }
 
-// The blocking loading overlay while a match is sought.
-class PkLoadingOverlay {
-public:
-    explicit PkLoadingOverlay(std::shared_ptr<UiFeedback> feedback) : feedback_(std::move(feedback))
-    {
-        if (feedback_) {
-            toolkit::guard([&] { feedback_->showLoading(QString()); }, [](const QString&) {});
-        }
-    }
-    ~PkLoadingOverlay()
-    {
-        if (feedback_) {
-            toolkit::guard([&] { feedback_->dismissLoading(); }, [](const QString&) {});
-        }
-    }
-    PkLoadingOverlay(const PkLoadingOverlay&) = delete;
-    PkLoadingOverlay& operator=(const PkLoadingOverlay&) = delete;
-
-private:
-    std::shared_ptr<UiFeedback> feedback_;
-};
-
 } // namespace
 
 const toolkit::Holder<PKNotifier> pkProvider("pkProvider", [](toolkit::Ref& ref) {
@@ -245,11 +223,8 @@ QCoro::Task<> PKNotifier::checkMyActiveRoom()
 QCoro::Task<bool> PKNotifier::matchPublic(std::int64_t betAmount, std::int64_t duration)
 {
     roomTag_.invalidate();
-    std::optional<ApiResult<PKRoomResponseModel>> result;
-    {
-        const PkLoadingOverlay loading(feedback_);
-        result = co_await whileMounted(settledCall(apiMatchPublicPlayer(betAmount, duration)));
-    }
+    std::optional<ApiResult<PKRoomResponseModel>> result =
+        co_await whileMounted(settledCall(apiMatchPublicPlayer(betAmount, duration)));
     if (!result) {
         co_return false;
     }

@@ -103,7 +103,7 @@ public:
     // The user's open private room, or none; leaves a room alone while its
     // poll runs.
     QCoro::Task<> checkMyActiveRoom();
-    // Shows the loading overlay meanwhile; a waiting room starts the poll.
+    // A waiting room starts the poll.
     QCoro::Task<bool> matchPublic(std::int64_t betAmount, std::int64_t duration);
     // The room code, "" on failure; starts the poll.
     QCoro::Task<QString> createPrivate(std::int64_t betAmount, std::int64_t duration);

@@ -1,11 +1,11 @@
 #include "veldrun_client/src/widget/ai_report_dialog.h"
 
+#include "toolkit/src/guard.h"
 #include "toolkit/src/overlay_dialog.h"
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/provider/theme_provider.h"
 #include "veldrun_client/src/theme/lk_theme.h"
 #include "veldrun_client/src/widget/app_button.h"
-#include "veldrun_client/src/widget/dialog_manager.h"
 #include "veldrun_client/src/widget/divider_line.h"
 #include "veldrun_client/src/widget/loading_widget.h"
 #include "veldrun_client/src/widget/markdown_report_view.h"
@@ -100,7 +100,12 @@ toolkit::OverlayDialog* enclosingDialog(QWidget* widget)
 
 AIReportDialog::AIReportDialog(const PageContext& context, QString title, LLMTaskType taskType, QString tsCode,
                                QColor color, QWidget* parent)
-    : QWidget(parent),
+    // As large as the overlay lets it be, on the chart theme's card colour.
+    : DialogCard(context,
+                 {.spacing = 0,
+                  .ground = Ground::wrapper,
+                  .fill = [](const QWidget&) { return currentLKTheme().themeData().cardColor; }},
+                 parent),
       context_(context),
       title_(std::move(title)),
       taskType_(taskType),
@@ -152,9 +157,7 @@ AIReportDialog::AIReportDialog(const PageContext& context, QString title, LLMTas
 
     done_ = buildFooter(this);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    QVBoxLayout* layout = DialogCard::body();
     layout->addWidget(header);
     layout->addWidget(new DividerLine(this));
     layout->addWidget(body_, 1);
@@ -333,19 +336,17 @@ void AIReportDialog::dismiss()
     }
 }
 
-QCoro::Task<void> AIReportDialog::open(const PageContext& context, QString title, LLMTaskType taskType, QString tsCode,
-                                       QColor color, QPointer<QWidget> owner)
+QPointer<toolkit::OverlayDialog> AIReportDialog::open(const PageContext& context, const QString& title,
+                                                      LLMTaskType taskType, const QString& tsCode, const QColor& color,
+                                                      QWidget* page)
 {
-    const PageContext* ctx = &context;
-    auto builder = [ctx, title = std::move(title), taskType, tsCode = std::move(tsCode),
-                    color = std::move(color)]() -> QWidget* {
-        return new AIReportDialog(*ctx, title, taskType, tsCode, color);
-    };
-    const int inset = context.metrics().ri(kVerticalInset);
-    const QMargins margin(0, inset, 0, inset);
-    const std::optional<QColor> card = currentLKTheme().themeData().cardColor;
-    co_await DialogManager::instance().show(Qt::AlignCenter, std::move(builder), tag, margin, card, std::move(owner),
-                                            true);
+    AIReportDialog* dialog = nullptr;
+    toolkit::guard([&] { dialog = new AIReportDialog(context, title, taskType, tsCode, color); },
+                   toolkit::Dropped{"building the AI report"});
+    if (dialog == nullptr) {
+        return {};
+    }
+    return DialogCard::open(context, dialog, page, {.tag = tag, .margin = Margin(0, kVerticalInset)});
 }
 
 } // namespace veldrun

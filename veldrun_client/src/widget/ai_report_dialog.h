@@ -7,17 +7,20 @@
 
 #include "toolkit/src/state_scope.h"
 #include "veldrun_client/src/provider/llm_notifier.h"
+#include "veldrun_client/src/widget/dialog_card.h"
 
 #include <QColor>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 
-#include <qcoro/qcorotask.h>
-
 class QLabel;
 class QScrollArea;
 class QVariantAnimation;
+
+namespace toolkit {
+class OverlayDialog;
+}
 
 namespace veldrun {
 
@@ -25,7 +28,7 @@ class AppButton;
 class MarkdownReportView;
 class PageContext;
 
-class AIReportDialog : public QWidget {
+class AIReportDialog : public DialogCard {
     Q_OBJECT
 public:
     static inline const QString tag = QStringLiteral("aiReportDialog");
@@ -39,17 +42,17 @@ public:
                    QWidget* parent = nullptr);
     ~AIReportDialog() override;
 
-    // Shows the dialog over the window as wide as it (closed with `owner`'s
-    // page; Esc closes it too); completes when it closes.
-    static QCoro::Task<void> open(const PageContext& context, QString title, LLMTaskType taskType, QString tsCode,
-                                  QColor color, QPointer<QWidget> owner = nullptr);
+    // Shows the dialog over `page`, which owns it, as wide as the window and
+    // clear of its top and bottom; a click beside it or Esc closes it.
+    static QPointer<toolkit::OverlayDialog> open(const PageContext& context, const QString& title, LLMTaskType taskType,
+                                                 const QString& tsCode, const QColor& color, QWidget* page);
 
     [[nodiscard]] const QString& title() const { return title_; }
     [[nodiscard]] LLMTaskType taskType() const { return taskType_; }
     [[nodiscard]] const QString& tsCode() const { return tsCode_; }
     [[nodiscard]] QColor color() const { return color_; }
 
-    [[nodiscard]] QScrollArea* body() const { return body_; }
+    [[nodiscard]] QScrollArea* reportScroll() const { return body_; }
     [[nodiscard]] QWidget* loadingSection() const { return loading_; }
     [[nodiscard]] MarkdownReportView* reportView() const { return report_; }
     [[nodiscard]] QLabel* errorLabel() const { return error_; }

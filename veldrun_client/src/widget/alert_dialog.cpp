@@ -1,116 +1,236 @@
 #include "veldrun_client/src/widget/alert_dialog.h"
 
 #include "toolkit/src/overlay_dialog.h"
-#include "toolkit/src/overlay_service.h"
 #include "veldrun_client/src/core/page_context.h"
-#include "veldrun_client/src/widget/dialog_wrapper.h"
 #include "veldrun_client/src/widget/page_label.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QLabel>
-#include <QPointer>
 #include <QVBoxLayout>
 
-#include <algorithm>
+#include <utility>
 
 namespace veldrun {
 
 namespace {
 
-// A catalogue text that follows the language.
-class AlertText : public QLabel {
-public:
-    AlertText(Message message, double fontSize, int weight, QWidget* parent) : QLabel(parent), message_(message)
-    {
-        setTextFormat(Qt::PlainText);
-        setWordWrap(true);
-        followScale(this, [this, fontSize, weight](const PageMetrics& metrics) {
-            setFont(sizedFont(font(), metrics, fontSize, weight));
-        });
-        retranslate();
-    }
+using AlertFamily = AlertDialog::Style::Family;
 
-protected:
-    void changeEvent(QEvent* event) override
-    {
-        QLabel::changeEvent(event);
-        if (event->type() == QEvent::LanguageChange) {
-            retranslate();
-        }
-    }
+// The light family: the same card in either theme.
+const QColor kLightGround(Qt::white);
+const QColor kLightInk(0xFF333333u);
+const QColor kLightMutedInk(0xFF666666u);
+const QColor kLightQuietFill(0xFFF0F0F0u);
 
-private:
-    void retranslate() { setText(messageText(message_)); }
-
-    Message message_;
-};
+// The light family's filled button: `fill` (its palette's link colour) with
+// `ink` text, as wide as its neighbour.
+void paintLightButton(AppButton* button, const QColor& fill, const QColor& ink)
+{
+    QPalette colours = button->palette();
+    colours.setColor(QPalette::Link, fill);
+    colours.setColor(QPalette::HighlightedText, ink);
+    button->setPalette(colours);
+    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
 
 } // namespace
 
-AlertDialog::AlertDialog(Message title, Message content, QWidget* parent) : QWidget(parent)
+AlertDialog::Style AlertDialog::plain()
 {
-    setObjectName(QStringLiteral("alertDialog"));
-    auto* layout = new QVBoxLayout(this);
-    title_ = new AlertText(title, 18, 600, this);
-    title_->setObjectName(QStringLiteral("alertTitle"));
-    layout->addWidget(title_);
-    if (content != nullptr) {
-        content_ = new AlertText(content, 14, 400, this);
-        content_->setObjectName(QStringLiteral("alertContent"));
-        content_->setForegroundRole(QPalette::PlaceholderText);
-        layout->addWidget(content_);
-    }
-    buttons_ = new QHBoxLayout;
-    buttons_->addStretch(1);
-    layout->addLayout(buttons_);
-    followScale(this, [this, layout](const PageMetrics& metrics) {
-        const int padding = metrics.ri(24);
-        layout->setContentsMargins(padding, padding, metrics.ri(12), metrics.ri(12));
-        layout->setSpacing(metrics.ri(16));
-        title_->setContentsMargins(0, 0, padding - metrics.ri(12), 0);
-        if (content_ != nullptr) {
-            content_->setContentsMargins(0, 0, padding - metrics.ri(12), 0);
-        }
-        buttons_->setSpacing(metrics.ri(8));
-    });
+    return {.family = AlertFamily::plain, .frame = alertFrame(), .margin = 24, .pagePalette = true};
 }
 
-AppButton* AlertDialog::addButton(Message text, const QString& name, std::optional<QColor> color)
+AlertDialog::Style AlertDialog::arena()
 {
-    auto* button = new AppButton(AppButton::Kind::text, text, this);
+    Frame frame = arenaFrame();
+    frame.spacing = 12;
+    frame.spacingAxis = Axis::h;
+    return {.family = AlertFamily::arena, .frame = std::move(frame)};
+}
+
+AlertDialog::Style AlertDialog::choice(Axis widthAxis)
+{
+    Frame frame = choiceFrame();
+    frame.widthAxis = widthAxis;
+    return {.family = AlertFamily::choice, .frame = std::move(frame)};
+}
+
+AlertDialog::Style AlertDialog::light()
+{
+    return {.family = AlertFamily::light, .frame = removeFrame(), .margin = 24};
+}
+
+AlertDialog::AlertDialog(const PageContext& context, Message title, Message text, const Style& style, QWidget* parent)
+    : DialogCard(context, style.frame, parent),
+      pageContext_(context),
+      family_(style.family),
+      margin_(style.margin),
+      pagePalette_(style.pagePalette)
+{
+    setObjectName(QStringLiteral("alertDialog"));
+    if (family_ == AlertFamily::light) {
+        QPalette colours = palette();
+        for (const auto role : {QPalette::Window, QPalette::Base}) {
+            colours.setColor(role, kLightGround);
+        }
+        colours.setColor(QPalette::WindowText, kLightInk);
+        colours.setColor(QPalette::Text, kLightInk);
+        setPalette(colours);
+    }
+    switch (family_) {
+    case AlertFamily::plain:
+        title_ = new PageLabel(context, title, 18, 600, this);
+        break;
+    case AlertFamily::arena:
+        title_ = new PageLabel(context, title, 18, 700, this);
+        break;
+    case AlertFamily::choice:
+        title_ = new PageLabel(context, title, 17, 700, this);
+        title_->setAlignment(Qt::AlignCenter);
+        break;
+    case AlertFamily::light:
+        title_ = new PageLabel(context, title, 18, 700, this);
+        break;
+    }
+    title_->setObjectName(QStringLiteral("alertTitle"));
+    title_->setWordWrap(family_ == AlertFamily::plain || family_ == AlertFamily::arena);
+    body()->addWidget(title_);
+    if (text != nullptr) {
+        makeText()->setMessage(text);
+    }
+
+    buttons_ = new QHBoxLayout;
+    switch (family_) {
+    case AlertFamily::plain:
+        buttons_->addStretch(1);
+        followScale(this, context, [this](const PageMetrics& metrics) {
+            // The texts end where the buttons' labels do, inside their own padding.
+            const int inset = metrics.ri(24) - metrics.ri(12);
+            title_->setContentsMargins(0, 0, inset, 0);
+            if (text_ != nullptr) {
+                text_->setContentsMargins(0, 0, inset, 0);
+            }
+            buttons_->setSpacing(metrics.ri(8));
+        });
+        break;
+    case AlertFamily::arena:
+        buttons_->addStretch(1);
+        followScale(this, context, [this](const PageMetrics& metrics) { buttons_->setSpacing(metrics.wi(8)); });
+        addScaledSpacing(body(), this, [](const PageMetrics& metrics) { return metrics.hi(8); });
+        break;
+    case AlertFamily::choice:
+        followScale(this, context, [this](const PageMetrics& metrics) { buttons_->setSpacing(metrics.ri(12)); });
+        break;
+    case AlertFamily::light:
+        followScale(this, context, [this](const PageMetrics& metrics) { buttons_->setSpacing(metrics.ri(12)); });
+        addScaledSpacing(body(), this, [](const PageMetrics& metrics) { return metrics.ri(8); });
+        break;
+    }
+    body()->addLayout(buttons_);
+}
+
+PageLabel* AlertDialog::makeText()
+{
+    if (text_ != nullptr) {
+        return text_;
+    }
+    const bool arena = family_ == AlertFamily::arena;
+    text_ = new PageLabel(pageContext_, nullptr, arena ? 15 : 14, 400, this);
+    text_->setObjectName(QStringLiteral("alertContent"));
+    text_->setWordWrap(true);
+    switch (family_) {
+    case AlertFamily::plain:
+        text_->setForegroundRole(QPalette::PlaceholderText);
+        break;
+    case AlertFamily::arena:
+        break;
+    case AlertFamily::choice:
+        text_->setAlignment(Qt::AlignCenter);
+        break;
+    case AlertFamily::light:
+        text_->setColor(kLightMutedInk);
+        break;
+    }
+    // Under the title.
+    body()->insertWidget(body()->indexOf(title_) + 1, text_);
+    return text_;
+}
+
+void AlertDialog::setText(std::function<QString()> text)
+{
+    textSource_ = std::move(text);
+    makeText()->setPlainText(textSource_ ? textSource_() : QString());
+}
+
+AppButton* AlertDialog::addButton(Message text, const QString& name, std::optional<QColor> color, Role role)
+{
+    AppButton* button = nullptr;
+    switch (family_) {
+    case AlertFamily::plain:
+        button = new AppButton(AppButton::Kind::text, text, this);
+        button->setColour(color.has_value() ? AppButton::fixed(*color) : AppButton::role(QPalette::Link));
+        buttons_->addWidget(button);
+        break;
+    case AlertFamily::arena:
+        if (role == Role::main) {
+            button = new AppButton(AppButton::Kind::danger, text, this, AppButton::arenaStyle());
+            button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        } else {
+            button = new AppButton(AppButton::Kind::text, text, this, AppButton::arenaStyle());
+        }
+        if (color.has_value()) {
+            button->setColour(AppButton::fixed(*color));
+        }
+        buttons_->addWidget(button);
+        break;
+    case AlertFamily::choice:
+        button = new AppButton(role == Role::main ? AppButton::Kind::filled : AppButton::Kind::outlined, text, this,
+                               AppButton::trainingStyle());
+        if (color.has_value()) {
+            button->setColour(AppButton::fixed(*color));
+        }
+        buttons_->addWidget(button, 1);
+        break;
+    case AlertFamily::light:
+        button = new AppButton(AppButton::Kind::filled, text, this, AppButton::barStyle());
+        if (role == Role::main) {
+            paintLightButton(button, color.value_or(palette().color(QPalette::Link)), QColor(Qt::white));
+        } else {
+            paintLightButton(button, color.value_or(kLightQuietFill), kLightInk);
+        }
+        buttons_->addWidget(button, 1);
+        break;
+    }
     button->setObjectName(name);
-    button->setColour(color.has_value() ? AppButton::fixed(*color) : AppButton::role(QPalette::Link));
-    buttons_->addWidget(button);
     return button;
 }
 
 void AlertDialog::setTitleColor(const QColor& color)
 {
-    QPalette palette = title_->palette();
-    palette.setColor(QPalette::WindowText, color);
-    title_->setPalette(palette);
+    title_->setColor(color);
 }
 
-toolkit::OverlayDialog* AlertDialog::open(const PageContext& context, AlertDialog* dialog, QWidget* page,
-                                         const QString& tag)
+void AlertDialog::setTextColor(const QColor& color)
 {
-    toolkit::OverlayService& overlay = context.overlay();
-    const int margin = PageMetrics().ri(24);
-    dialog->setPalette(page->palette());
-    // As wide as the window allows, again when the window's size changes.
-    followScale(dialog, [dialog, window = QPointer<QWidget>(overlay.window())](const PageMetrics& metrics) {
-        const int room = window != nullptr ? window->width() - 2 * metrics.ri(24) : kMaxWidth;
-        dialog->setFixedWidth(std::clamp(room, 1, kMaxWidth));
-    });
-    auto* frame = new DialogWrapper(dialog, Qt::AlignCenter, page->palette().color(QPalette::Base));
-    toolkit::OverlayService::DialogOptions options;
-    options.margin = QMargins(margin, margin, margin, margin);
-    options.maskClickCloses = true;
-    options.backKeyCloses = true;
-    options.owner = page;
-    options.tag = tag;
-    return overlay.showDialog(frame, options);
+    makeText()->setColor(color);
+}
+
+void AlertDialog::changeEvent(QEvent* event)
+{
+    DialogCard::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange && textSource_ && text_ != nullptr) {
+        text_->setPlainText(textSource_());
+    }
+}
+
+QPointer<toolkit::OverlayDialog> AlertDialog::open(const PageContext& context, AlertDialog* dialog, QWidget* page,
+                                                   const QString& tag)
+{
+    Open how{.tag = tag, .pagePalette = dialog->pagePalette_};
+    if (dialog->margin_.has_value()) {
+        how.margin = *dialog->margin_;
+    }
+    return DialogCard::open(context, dialog, page, how);
 }
 
 } // namespace veldrun

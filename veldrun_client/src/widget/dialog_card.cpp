@@ -99,16 +99,27 @@ DialogCard::Frame DialogCard::welcomeFrame()
 
 DialogCard::DialogCard(const PageContext& context, Frame frame, QWidget* parent)
     : QWidget(parent),
-      context_(context),
+      context_(&context),
       frame_(std::move(frame))
 {
     body_ = new QVBoxLayout(this);
-    followScale(this, context_, [this](const PageMetrics&) { applyFrame(); });
+    followScale(this, context, [this](const PageMetrics&) { applyFrame(); });
 }
 
 DialogCard::DialogCard(const PageContext& context, double width, QWidget* parent)
     : DialogCard(context, profileFrame(width), parent)
 {
+}
+
+DialogCard::DialogCard(Frame frame, QWidget* parent) : QWidget(parent), frame_(std::move(frame))
+{
+    body_ = new QVBoxLayout(this);
+    followScale(this, [this](const PageMetrics&) { applyFrame(); });
+}
+
+PageMetrics DialogCard::metrics() const
+{
+    return context_ != nullptr ? context_->metrics() : PageMetrics();
 }
 
 void DialogCard::setBottomSheet(bool sheet)
@@ -125,7 +136,7 @@ void DialogCard::fitTo(QWidget* window)
 
 void DialogCard::applyFrame()
 {
-    const PageMetrics metrics = context_.metrics();
+    const PageMetrics metrics = this->metrics();
     const auto& [left, top, right, bottom] = frame_.padding;
     if (frame_.paddingAxis == Axis::w) {
         body_->setContentsMargins(metrics.margins(left, top, right, bottom));
@@ -135,6 +146,9 @@ void DialogCard::applyFrame()
     }
     if (frame_.spacing.has_value()) {
         body_->setSpacing(cardLength(metrics, frame_.spacingAxis, *frame_.spacing));
+    }
+    if (frame_.width <= 0) {
+        return;
     }
     int width = cardLength(metrics, frame_.widthAxis, frame_.width);
     if (frame_.windowMargin.has_value() && window_ != nullptr) {
@@ -152,7 +166,7 @@ void DialogCard::paintEvent(QPaintEvent* /*event*/)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath shape;
-    const double radius = frame_.radiusAxis == Axis::px ? frame_.radius : context_.metrics().r(frame_.radius);
+    const double radius = frame_.radiusAxis == Axis::px ? frame_.radius : metrics().r(frame_.radius);
     // A bottom sheet's lower corners are square: the rounded box reaches
     // below the widget.
     const double inset = frame_.inset;
@@ -164,28 +178,47 @@ void DialogCard::paintEvent(QPaintEvent* /*event*/)
 QPointer<toolkit::OverlayDialog> DialogCard::open(const PageContext& context, DialogCard* card, QWidget* page,
                                                   const Open& how)
 {
-    toolkit::OverlayService& overlay = context.overlay();
-    if (how.pagePalette) {
+    return open(context.overlay(), card, page, how);
+}
+
+QPointer<toolkit::OverlayDialog> DialogCard::open(toolkit::OverlayService& overlay, DialogCard* card, QWidget* page,
+                                                  const Open& how)
+{
+    if (how.pagePalette && page != nullptr) {
         card->setPalette(page->palette());
     }
     card->fitTo(overlay.window());
     QWidget* content = card;
     if (card->frame().ground == Ground::wrapper) {
         const Frame& frame = card->frame();
-        const std::optional<QColor> ground = frame.fill ? std::optional(frame.fill(*page)) : std::nullopt;
+        // The fill reads the page, else the card itself.
+        const QWidget& reads = page != nullptr ? *page : static_cast<const QWidget&>(*card);
+        const std::optional<QColor> ground = frame.fill ? std::optional(frame.fill(reads)) : std::nullopt;
         content = new DialogWrapper(card, how.alignment, ground);
     }
     toolkit::OverlayService::DialogOptions options;
     options.alignment = how.alignment;
     options.tag = how.tag;
     if (how.margin.has_value()) {
-        const int margin = context.metrics().ri(*how.margin);
-        options.margin = QMargins(margin, margin, margin, margin);
+        const PageMetrics metrics = card->metrics();
+        const int sides = metrics.ri(how.margin->sides);
+        const int ends = metrics.ri(how.margin->ends);
+        options.margin = QMargins(sides, ends, sides, ends);
+    }
+    if (how.maskOpacity.has_value()) {
+        options.maskOpacity = *how.maskOpacity;
     }
     options.maskClickCloses = how.maskClickCloses;
     options.backKeyCloses = how.backKeyCloses;
     options.owner = page;
     return overlay.showDialog(content, options);
+}
+
+QPointer<toolkit::OverlayDialog> DialogCard::openSheet(const PageContext& context, DialogCard* sheet, QWidget* page,
+                                                       const QString& tag)
+{
+    sheet->setBottomSheet(true);
+    return open(context, sheet, page, {.tag = tag, .alignment = Qt::AlignBottom | Qt::AlignHCenter});
 }
 
 } // namespace veldrun

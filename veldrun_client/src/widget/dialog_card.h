@@ -2,11 +2,13 @@
 // The card of a dialog: a column of the dialog's widgets with the frame's
 // width, padding and spacing in design lengths, on a rounded ground that the
 // card paints itself or that the animated `DialogWrapper` around it paints.
-// Each family of dialogs has its frame; `open` shows a card over its page.
+// Each family of dialogs has its frame. `open` shows a card over its page,
+// `openSheet` one along the bottom of the window (questions are an
+// AlertDialog, itself a card).
 //
-//   auto* card = new DialogCard(context_, DialogCard::choiceFrame());
+//   auto* card = new DialogCard(context_, DialogCard::arenaFrame());
 //   card->body()->addWidget(title);
-//   DialogCard::open(context_, card, this, {.tag = QStringLiteral("settle")});
+//   DialogCard::open(context_, card, this, {.tag = QStringLiteral("join")});
 
 #include <QPointer>
 #include <QWidget>
@@ -19,11 +21,13 @@ class QVBoxLayout;
 
 namespace toolkit {
 class OverlayDialog;
-}
+class OverlayService;
+} // namespace toolkit
 
 namespace veldrun {
 
 class PageContext;
+class PageMetrics;
 
 class DialogCard : public QWidget {
     Q_OBJECT
@@ -32,10 +36,12 @@ public:
     // its height, as a radius, or as it is (pixels).
     enum class Axis { w, h, r, px };
     // Who paints the rounded ground: the card, or the DialogWrapper that
-    // `open` puts it in (corners follow the alignment, colour changes animate).
-    enum class Ground { own, wrapper };
+    // `open` puts it in (corners follow the alignment, colour changes
+    // animate); none: what the card holds stands on the mask.
+    enum class Ground { own, wrapper, none };
 
     struct Frame {
+        // 0: as wide as what the card holds asks.
         double width = 0;
         Axis widthAxis = Axis::r;
         // Set: never wider than the window it opens in less this margin on
@@ -81,6 +87,9 @@ public:
     DialogCard(const PageContext& context, Frame frame, QWidget* parent = nullptr);
     // profileFrame(width).
     DialogCard(const PageContext& context, double width, QWidget* parent = nullptr);
+    // A card of the kit made without a page's context (the window's metrics):
+    // what opens outside the view tree (the share sheet, the update dialog).
+    explicit DialogCard(Frame frame, QWidget* parent = nullptr);
 
     [[nodiscard]] QVBoxLayout* body() const { return body_; }
     [[nodiscard]] const Frame& frame() const { return frame_; }
@@ -89,30 +98,51 @@ public:
     // whenever the window's scale changes.
     void fitTo(QWidget* window);
 
+    // Space kept around a dialog, in design lengths scaled as a radius.
+    struct Margin {
+        // The same on every side.
+        Margin(double all) : sides(all), ends(all) { } // NOLINT(google-explicit-constructor)
+        Margin(double sides, double ends) : sides(sides), ends(ends) { }
+        double sides; // left and right
+        double ends; // top and bottom
+    };
+
     struct Open {
         QString tag;
         bool maskClickCloses = true;
         // Esc and the back key close it (only when the mask may).
         bool backKeyCloses = true;
-        // Around the dialog, a design length scaled as a radius.
-        std::optional<double> margin;
+        std::optional<Margin> margin;
         Qt::Alignment alignment = Qt::AlignCenter;
         // The card takes the page's palette (a page with colours of its own).
         bool pagePalette = false;
+        // The mask's opacity over black; unset: the overlay's.
+        std::optional<double> maskOpacity;
     };
     // Shows `card` (taken over) over `page`, which owns the dialog: hidden
     // while the page is covered, closed when it goes. Answers the overlay's
     // dialog.
     static QPointer<toolkit::OverlayDialog> open(const PageContext& context, DialogCard* card, QWidget* page,
                                                  const Open& how);
+    // The same on `overlay`'s window, for what opens outside the view tree
+    // through the root key's overlay; without a page the dialog stays until
+    // it closes.
+    static QPointer<toolkit::OverlayDialog> open(toolkit::OverlayService& overlay, DialogCard* card, QWidget* page,
+                                                 const Open& how);
+    // Shows `sheet` (taken over) along the bottom of the window over `page`,
+    // which owns it, its lower corners square; a click beside it, Esc and
+    // the back key close it.
+    static QPointer<toolkit::OverlayDialog> openSheet(const PageContext& context, DialogCard* sheet, QWidget* page,
+                                                      const QString& tag = {});
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    [[nodiscard]] PageMetrics metrics() const;
     void applyFrame();
 
-    const PageContext& context_;
+    const PageContext* context_ = nullptr;
     Frame frame_;
     QVBoxLayout* body_ = nullptr;
     QPointer<QWidget> window_;

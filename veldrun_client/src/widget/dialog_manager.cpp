@@ -26,8 +26,7 @@ DialogManager& DialogManager::instance()
 }
 
 QCoro::Task<QVariant> DialogManager::show(Qt::Alignment alignment, Builder builder, QString tag,
-                                          std::optional<QMargins> margin, std::optional<QColor> background,
-                                          QPointer<QWidget> owner, bool escCloses)
+                                          std::optional<QMargins> margin, QPointer<QWidget> owner)
 {
     toolkit::OverlayService* overlay = globalNavigatorKey().overlay();
     if (overlay == nullptr) {
@@ -51,13 +50,12 @@ QCoro::Task<QVariant> DialogManager::show(Qt::Alignment alignment, Builder build
     if (wrapper != nullptr) {
         wrapper->setContent(content);
         wrapper->setAlignment(alignment);
-        wrapper->setBackground(std::move(background));
+        wrapper->setBackground(std::nullopt);
     } else {
-        wrapper = new DialogWrapper(content, alignment, std::move(background));
+        wrapper = new DialogWrapper(content, alignment);
     }
     toolkit::OverlayService::DialogOptions options{alignment, tag, margin.value_or(QMargins())};
     options.owner = owner;
-    options.backKeyCloses = escCloses;
     QPointer<toolkit::OverlayDialog> dialog = overlay->showDialog(wrapper, options);
     if (dialog.isNull()) {
         co_return QVariant();
@@ -76,7 +74,7 @@ QCoro::Task<QVariant> DialogManager::showCenterDialog(Builder builder)
 QCoro::Task<QVariant> DialogManager::showBottomDialog(Builder builder, QPointer<QWidget> owner)
 {
     return show(Qt::AlignBottom | Qt::AlignHCenter, std::move(builder), QStringLiteral("IndicatorSelectDialog"),
-                std::nullopt, std::nullopt, std::move(owner));
+                std::nullopt, std::move(owner));
 }
 
 } // namespace veldrun

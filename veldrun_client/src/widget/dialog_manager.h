@@ -1,8 +1,10 @@
 #pragma once
-// Dialogs of the app: anchored in the main window, at most one open per tag,
-// framed by DialogWrapper.
+// The process-wide manager of the chart's indicator dialogs: the indicator
+// selection at the bottom and its help at the centre, anchored in the main
+// window (found through the root key), at most one open per tag, framed by
+// DialogWrapper. Other dialogs open through the kit's openers
+// (AlertDialog, DialogCard).
 
-#include <QColor>
 #include <QMargins>
 #include <QPointer>
 #include <QString>
@@ -27,14 +29,12 @@ public:
     // and completes with the dialog's result when it closes: an invalid value
     // when closed by a tap outside or when nothing could be shown. A dialog
     // of the same tag that is open takes the new content instead, its frame
-    // moving to the new corners and colour. The frame takes `background`,
-    // else the current colour set's page background. With an `owner` the
-    // dialog hides while its page is covered and closes when the owner goes.
-    // With `escCloses` Esc (and the back key) closes it as a click outside does.
+    // moving to the new corners. The frame takes the current colour set's
+    // page background. With an `owner` the dialog hides while its page is
+    // covered and closes when the owner goes. Esc and the back key leave it
+    // open; a click beside it closes it.
     QCoro::Task<QVariant> show(Qt::Alignment alignment, Builder builder, QString tag,
-                               std::optional<QMargins> margin = std::nullopt,
-                               std::optional<QColor> background = std::nullopt, QPointer<QWidget> owner = nullptr,
-                               bool escCloses = false);
+                               std::optional<QMargins> margin = std::nullopt, QPointer<QWidget> owner = nullptr);
 
     // Centred, 20 (scaled as a radius) from every side; tag "indicatorHelpDialog".
     QCoro::Task<QVariant> showCenterDialog(Builder builder);

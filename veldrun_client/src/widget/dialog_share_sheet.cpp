@@ -1,5 +1,6 @@
 #include "veldrun_client/src/widget/dialog_share_sheet.h"
 
+#include "toolkit/src/dialog_result.h"
 #include "toolkit/src/overlay_dialog.h"
 #include "toolkit/src/overlay_service.h"
 #include "veldrun_client/generated/s.h"
@@ -7,7 +8,7 @@
 #include "veldrun_client/src/provider/share_platform_provider.h"
 #include "veldrun_client/src/util/clipboard.h"
 #include "veldrun_client/src/widget/app_button.h"
-#include "veldrun_client/src/widget/dialog_manager.h"
+#include "veldrun_client/src/widget/dialog_card.h"
 
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
@@ -30,16 +31,19 @@ public:
 
     QCoro::Task<ShareSheetResult> share(QString text) override
     {
-        if (globalNavigatorKey().overlay() == nullptr) {
+        // Over the main window, found through the root key: no page owns it.
+        toolkit::OverlayService* overlay = globalNavigatorKey().overlay();
+        if (overlay == nullptr) {
             co_return ShareSheetResult::unavailable;
         }
-        // Arguments are named: temporaries inside a co_await expression are
-        // not safe with every compiler.
-        DialogManager::Builder builder = [text, clipboard = clipboard_]() { return buildContent(text, clipboard); };
-        QString tag = QString::fromLatin1(kShareSheetTag);
-        const QMargins margin(20, 20, 20, 20);
-        auto shown = DialogManager::instance().show(Qt::AlignCenter, std::move(builder), std::move(tag), margin);
-        const QVariant result = co_await std::move(shown);
+        auto* card = new DialogCard({.ground = DialogCard::Ground::wrapper});
+        card->body()->addWidget(buildContent(text, clipboard_));
+        const QPointer<toolkit::OverlayDialog> dialog =
+            DialogCard::open(*overlay, card, nullptr, {.tag = QString::fromLatin1(kShareSheetTag), .margin = 20});
+        if (dialog.isNull()) {
+            co_return ShareSheetResult::unavailable;
+        }
+        const QVariant result = co_await toolkit::dialogResult(dialog.data());
         co_return result.toBool() ? ShareSheetResult::success : ShareSheetResult::dismissed;
     }
 

@@ -26,20 +26,6 @@ void OverlayUiFeedback::showToast(const QString& text)
     }
 }
 
-void OverlayUiFeedback::showLoading(const QString& message)
-{
-    if (toolkit::OverlayService* overlay = globalNavigatorKey().overlay()) {
-        overlay->showLoading(message);
-    }
-}
-
-void OverlayUiFeedback::dismissLoading()
-{
-    if (toolkit::OverlayService* overlay = globalNavigatorKey().overlay()) {
-        overlay->dismissLoading();
-    }
-}
-
 QCoro::Task<bool> OverlayUiFeedback::showUpdateDialog()
 {
     toolkit::OverlayService* overlay = globalNavigatorKey().overlay();

@@ -1,5 +1,5 @@
 #pragma once
-// Toasts, the loading overlay and the update dialog on the main window's overlay service; web
+// Toasts and the update dialog on the main window's overlay service; web
 // addresses in the system browser.
 
 #include "veldrun_client/src/core/ui_feedback.h"
@@ -12,8 +12,6 @@ public:
 
     // Nothing while no main window is mounted.
     void showToast(const QString& text) override;
-    void showLoading(const QString& message) override;
-    void dismissLoading() override;
     // Centred over a dimmed window; a tap outside counts as "Later".
     QCoro::Task<bool> showUpdateDialog() override;
     bool openUrl(const QUrl& url) override;

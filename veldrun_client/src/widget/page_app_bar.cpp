@@ -5,6 +5,7 @@
 #include "veldrun_client/src/core/app_locations.h"
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/widget/material_icons.h"
+#include "veldrun_client/src/widget/page_keys.h"
 #include "veldrun_client/src/widget/page_label.h"
 
 #include <QEvent>
@@ -12,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QShortcut>
 #include <QVBoxLayout>
 
@@ -89,15 +91,17 @@ PageAppBar::PageAppBar(const PageContext& context, Message title, QWidget* page,
     leading_->installEventFilter(this);
     trailing_->installEventFilter(this);
 
-    escape_ = new QShortcut(QKeySequence(Qt::Key_Escape), page != nullptr ? page : this);
-    escape_->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(escape_, &QShortcut::activated, this, [this] {
-        if (escapeAction_) {
-            escapeAction_();
-        } else if (backShown_) {
-            back_->click();
-        }
-    });
+    escape_ =
+        addPageKey(page != nullptr ? page : this, QKeySequence(Qt::Key_Escape), [bar = QPointer<PageAppBar>(this)] {
+            if (bar == nullptr) {
+                return;
+            }
+            if (bar->escapeAction_) {
+                bar->escapeAction_();
+            } else if (bar->backShown_) {
+                bar->back_->click();
+            }
+        });
 
     connect(&toolkit::ScreenScale::instance(), &toolkit::ScreenScale::changed, this, &PageAppBar::applyMetrics);
     if (style_.back) {

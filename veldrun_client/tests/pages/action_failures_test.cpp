@@ -5,9 +5,8 @@
 #include "veldrun_client/generated/s.h"
 #include "veldrun_client/src/core/app_locations.h"
 #include "veldrun_client/src/pages/stock/stock_bottom_bar.h"
-#include "veldrun_client/src/pages/training/learn_kline_page.h"
 #include "veldrun_client/src/pages/stock/stock_detail_page.h"
-#include "veldrun_client/src/pages/watchlist/remove_stock_dialog.h"
+#include "veldrun_client/src/pages/training/learn_kline_page.h"
 #include "veldrun_client/src/pages/watchlist/watchlist_card_delegate.h"
 #include "veldrun_client/src/provider/learn_candle_notifier.h"
 #include "veldrun_client/src/provider/pk_notifier.h"
@@ -201,7 +200,7 @@ std::vector<ActionRow> actionRows()
              const QRect card = view->visualRect(view->model()->index(0, 0));
              QTest::mouseClick(view->viewport(), Qt::RightButton, {}, card.topLeft() + QPoint(40, 40));
              ASSERT_TRUE(t.waitUntil([&] { return t.find(QStringLiteral("removeStockDialog")) != nullptr; }));
-             ASSERT_TRUE(t.click(t.find<RemoveStockDialog>(QStringLiteral("removeStockDialog"))->deleteButton()));
+             ASSERT_TRUE(t.click(QStringLiteral("removeDelete")));
          },
          [](ActionFailuresTest& t) { return t.watchlistState(); },
          [](ActionFailuresTest& t) {

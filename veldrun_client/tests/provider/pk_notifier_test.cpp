@@ -484,19 +484,14 @@ TEST_F(PkNotifierTest, LeaderboardConfigurationAndTheirFailures)
     EXPECT_TRUE(feedback->toasts.isEmpty());
 }
 
-TEST_F(PkNotifierTest, MatchingShowsTheLoadingOverlayAndToastsAFailure)
+TEST_F(PkNotifierTest, MatchingToastsAFailure)
 {
     double_.addFault("POST", kPk + QStringLiteral("/match"), Fault::delayed(200));
-    auto match = notifier().matchPublic(10, 3);
-    EXPECT_TRUE(feedback->loading);
-    EXPECT_TRUE(finish(std::move(match)));
-    EXPECT_FALSE(feedback->loading);
+    EXPECT_TRUE(finish(notifier().matchPublic(10, 3)));
 
     finish(notifier().cancelMatch());
     double_.state().setPkEnabled(false);
     EXPECT_FALSE(finish(notifier().matchPublic(10, 3)));
-    EXPECT_FALSE(feedback->loading);
-    EXPECT_EQ(feedback->loadingMessages.size(), 2);
     EXPECT_EQ(feedback->toasts, QStringList{QStringLiteral("The arena is closed")});
     EXPECT_FALSE(notifier().isPolling());
 }

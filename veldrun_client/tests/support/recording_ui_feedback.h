@@ -13,12 +13,6 @@ namespace veldrun::testing {
 class RecordingUiFeedback : public UiFeedback {
 public:
     void showToast(const QString& text) override { toasts << text; }
-    void showLoading(const QString& message) override
-    {
-        loading = true;
-        loadingMessages << message;
-    }
-    void dismissLoading() override { loading = false; }
     QCoro::Task<bool> showUpdateDialog() override
     {
         ++updateDialogs;
@@ -31,8 +25,6 @@ public:
     }
 
     QStringList toasts;
-    bool loading = false;
-    QStringList loadingMessages; // one per showLoading
     int updateDialogs = 0;
     bool chooseUpdate = false;
     std::vector<QUrl> opened;

@@ -133,14 +133,15 @@ TEST_F(DialogManagerTest, FrameAnimatesChangesOfItsShapeAndColour)
     using Corners = std::array<double, 4>; // top left, top right, bottom left, bottom right
     EXPECT_EQ(wrapper->paintedCorners(), (Corners{1, 1, 0, 0}));
 
-    // The same tag at the centre in red: the frame stays and moves to its
-    // new corners and colour.
+    // The same tag at the centre, then in red: the frame stays and moves to
+    // its new corners and colour.
     const QColor light = lkLightTheme().pageBg();
     const QColor red(255, 0, 0);
     std::optional<QVariant> again;
-    auto centre = open(again, manager.show(Qt::AlignCenter, [] { return fixedContent(200, 100); },
-                                           QStringLiteral("IndicatorSelectDialog"), std::nullopt, red));
+    QString tag = QStringLiteral("IndicatorSelectDialog");
+    auto centre = open(again, manager.show(Qt::AlignCenter, [] { return fixedContent(200, 100); }, tag));
     EXPECT_EQ(dialog->content(), wrapper);
+    wrapper->setBackground(red);
     EXPECT_EQ(wrapper->background(), red);
     const struct {
         qint64 advance;

@@ -47,15 +47,14 @@ protected:
     }
     void TearDown() override
     {
-        tasks_.clear();
         PageFixture::TearDown();
         time_.reset();
     }
 
     AIReportDialog* open(LLMTaskType type = LLMTaskType::perspective, QString code = {})
     {
-        tasks_.push_back(AIReportDialog::open(context(), QStringLiteral("AI report"), type,
-                                              code.isNull() ? code_ : code, QColor(0xFF2196F3u)));
+        AIReportDialog::open(context(), QStringLiteral("AI report"), type, code.isNull() ? code_ : code,
+                             QColor(0xFF2196F3u), currentPage());
         QCoreApplication::processEvents();
         return dialog();
     }
@@ -77,11 +76,10 @@ protected:
         time_->advanceBy(0);
         time_->advanceBy(AIReportDialog::kScrollDurationMs);
     }
-    static QScrollBar* bar(AIReportDialog* d) { return d->body()->verticalScrollBar(); }
+    static QScrollBar* bar(AIReportDialog* d) { return d->reportScroll()->verticalScrollBar(); }
 
     QString code_;
     std::unique_ptr<testing::ManualAnimationDriver> time_;
-    std::vector<QCoro::Task<void>> tasks_;
 };
 
 TEST_F(AIReportDialogTest, TheReportGrowsPieceByPieceAndStaysScrolledToItsEnd)
@@ -206,8 +204,8 @@ TEST_F(AIReportDialogTest, EscClosesItOverItsPage)
     const QString location = AppLocations::stockDetail(code_);
     QWidget* page = push(location);
     ASSERT_NE(page, nullptr);
-    tasks_.push_back(AIReportDialog::open(context(), QStringLiteral("AI report"), LLMTaskType::perspective, code_,
-                                          QColor(0xFF2196F3u), page));
+    AIReportDialog::open(context(), QStringLiteral("AI report"), LLMTaskType::perspective, code_, QColor(0xFF2196F3u),
+                         page);
     QCoreApplication::processEvents();
     ASSERT_NE(dialog(), nullptr);
     ASSERT_TRUE(waitDone());

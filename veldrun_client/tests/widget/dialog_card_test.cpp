@@ -1,6 +1,6 @@
 // The one dialog card: each frame's width in narrow and wide windows, who
-// paints the ground, and a card opened over a page closing as its options say
-// and with its page.
+// paints the ground, a card opened over a page closing as its options say
+// and with its page, and a sheet along the window's bottom edge.
 #include "veldrun_client/src/widget/dialog_card.h"
 
 #include "toolkit/src/overlay_dialog.h"
@@ -177,6 +177,47 @@ TEST_F(DialogCardTest, OpenedCardClosesAsToldAndWithItsPage)
     settle();
     EXPECT_TRUE(second.isNull() || second->isClosing());
     EXPECT_TRUE(content.isNull());
+}
+
+TEST_F(DialogCardTest, ASheetSitsOnTheWindowsBottomEdgeAndClosesLikeADialog)
+{
+    QWidget* page = push(kPage);
+    ASSERT_NE(page, nullptr);
+    const DialogCard::Frame wide{
+        .width = 1e6, .widthAxis = DialogCard::Axis::px, .windowMargin = 0, .windowMarginAxis = DialogCard::Axis::px};
+    enum class Close { beside, escape, pageGoes };
+    for (const Close how : {Close::beside, Close::escape, Close::pageGoes}) {
+        SCOPED_TRACE(static_cast<int>(how));
+        if (currentPage() != page) {
+            page = push(kPage);
+        }
+        DialogCard* sheet = card(wide);
+        const QPointer<toolkit::OverlayDialog> shown =
+            DialogCard::openSheet(context(), sheet, page, QStringLiteral("sheet"));
+        ASSERT_FALSE(shown.isNull());
+        EXPECT_EQ(context().overlay().dialog(QStringLiteral("sheet")), shown.data());
+        settle();
+        // Across the window along its bottom edge, its lower corners square.
+        EXPECT_TRUE(sheet->frame().bottomSheet);
+        const QRect area(sheet->mapTo(window(), QPoint(0, 0)), sheet->size());
+        EXPECT_EQ(area.left(), 0);
+        EXPECT_EQ(area.width(), window()->width());
+        EXPECT_EQ(area.bottom(), window()->height() - 1);
+        switch (how) {
+        case Close::beside:
+            ASSERT_TRUE(clickAt(window(), QPoint(4, 4)));
+            break;
+        case Close::escape:
+            pressKey(Qt::Key_Escape);
+            break;
+        case Close::pageGoes:
+            router().pop();
+            break;
+        }
+        settle();
+        EXPECT_TRUE(shown.isNull() || shown->isClosing());
+        EXPECT_EQ(currentPage() == page, how != Close::pageGoes);
+    }
 }
 
 } // namespace

@@ -1,15 +1,19 @@
 // The one app bar in each of its styles, on a page pushed in the real
-// window: the arrow and Esc go back once, an escape action replaces what Esc
-// does, and the title sits where the style puts it without running under
+// window: the arrow and Esc go back once (Esc first closes a dialog or sheet
+// over the page), an escape action replaces what Esc does, and the title sits where the style puts it without running under
 // the arrow or the actions.
 #include "veldrun_client/src/widget/page_app_bar.h"
 
+#include "toolkit/src/overlay_dialog.h"
+#include "toolkit/src/overlay_service.h"
 #include "veldrun_client/generated/s.h"
+#include "veldrun_client/src/widget/dialog_card.h"
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/tests/support/page_fixture.h"
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -251,6 +255,33 @@ TEST_F(PageAppBarTest, AChartTitleHasTwoLinesAndTheTitleFollowsTheLanguage)
         EXPECT_EQ(bar_->titleLabel()->text(), S::current().trainingHistory());
         router().pop();
     }
+}
+
+TEST_F(PageAppBarTest, EscClosesWhatIsOverThePageBeforeThePageGoesBack)
+{
+    QWidget* page = open(PageAppBar::standard(), [](PageAppBar& bar) { bar.setBackVisible(true); });
+    ASSERT_NE(page, nullptr);
+    const auto question = [&] {
+        return DialogCard::open(context(), new DialogCard(context(), DialogCard::alertFrame()), page,
+                                {.tag = QStringLiteral("question")});
+    };
+    const auto sheet = [&] {
+        return DialogCard::openSheet(context(), new DialogCard(context(), DialogCard::profileFrame(340)), page,
+                                     QStringLiteral("sheet"));
+    };
+    for (const auto& opener : {std::function(question), std::function(sheet)}) {
+        const QPointer<toolkit::OverlayDialog> shown = opener();
+        ASSERT_FALSE(shown.isNull());
+        QCoreApplication::processEvents();
+        pressKey(Qt::Key_Escape);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(shown.isNull() || shown->isClosing());
+        EXPECT_EQ(currentPage(), page);
+    }
+    // Nothing over it: Esc goes back.
+    ASSERT_TRUE(click(field_));
+    pressKey(Qt::Key_Escape);
+    EXPECT_NE(currentPage(), page);
 }
 
 } // namespace

@@ -1,6 +1,5 @@
 #include "veldrun_client/src/pages/history/trade_log_sheet.h"
 
-#include "toolkit/src/overlay_service.h"
 #include "veldrun_client/generated/s.h"
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/model/stock/training_trade_log_model.h"
@@ -11,8 +10,6 @@
 #include "veldrun_client/src/widget/scroll_column.h"
 
 #include <QHBoxLayout>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -20,6 +17,8 @@
 namespace veldrun {
 
 namespace {
+
+constexpr double kAnyWidth = 1e6;
 
 QWidget* buildRow(const PageContext& context, const TradeLogRow& row, QWidget* parent,
                   std::vector<std::pair<QPointer<PageLabel>, QColor>>& coloured)
@@ -75,10 +74,20 @@ TradeLogRow tradeLogRow(const TrainingTradeLogModel& log)
 
 TradeLogSheet::TradeLogSheet(const PageContext& context, const std::vector<TrainingTradeLogModel>& logs,
                              QWidget* parent)
-    : QWidget(parent), context_(context)
+    // As wide as the window (any width, kept inside it), on the base colour.
+    : DialogCard(context,
+                 {.width = kAnyWidth,
+                  .widthAxis = Axis::px,
+                  .windowMargin = 0,
+                  .windowMarginAxis = Axis::px,
+                  .padding = {16, 16, 16, 8},
+                  .paddingAxis = Axis::w,
+                  .spacing = 8,
+                  .spacingAxis = Axis::h},
+                 parent)
 {
     setObjectName(QStringLiteral("tradeLogSheet"));
-    auto* title = new PageLabel(context_, &S::tradeDetailsReview, 17, 700, this);
+    auto* title = new PageLabel(context, &S::tradeDetailsReview, 17, 700, this);
     title->setObjectName(QStringLiteral("tradeLogTitleBar"));
     title->setAlignment(Qt::AlignCenter);
 
@@ -91,7 +100,7 @@ TradeLogSheet::TradeLogSheet(const PageContext& context, const std::vector<Train
         if (i > 0) {
             rows->addWidget(new DividerLine(list));
         }
-        rows->addWidget(buildRow(context_, tradeLogRow(logs[i]), list, coloured_));
+        rows->addWidget(buildRow(context, tradeLogRow(logs[i]), list, coloured_));
     }
     rows->addStretch(1);
     applyColors();
@@ -100,30 +109,15 @@ TradeLogSheet::TradeLogSheet(const PageContext& context, const std::vector<Train
     auto* scroll = scrollColumn(
         list, {.ground = QPalette::Base, .fillViewport = true, .viewportRole = QPalette::Base}, this);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(title);
-    layout->addWidget(new DividerLine(this));
-    layout->addWidget(scroll, 1);
-    followScale(this, context_, [this, layout](const PageMetrics& metrics) {
-        layout->setContentsMargins(metrics.margins(16, 16, 16, 8));
-        layout->setSpacing(metrics.hi(8));
-        setFixedHeight(metrics.hi(kHeight));
-    });
+    body()->addWidget(title);
+    body()->addWidget(new DividerLine(this));
+    body()->addWidget(scroll, 1);
+    followScale(this, context, [this](const PageMetrics& metrics) { setFixedHeight(metrics.hi(kHeight)); });
 }
 
 void TradeLogSheet::open(const PageContext& context, const std::vector<TrainingTradeLogModel>& logs, QWidget* page)
 {
-    auto* sheet = new TradeLogSheet(context, logs);
-    toolkit::OverlayService& overlay = context.overlay();
-    if (overlay.window() != nullptr) {
-        sheet->setFixedWidth(overlay.window()->width());
-    }
-    toolkit::OverlayService::DialogOptions options;
-    options.alignment = Qt::AlignBottom | Qt::AlignHCenter;
-    options.tag = tag;
-    options.backKeyCloses = true;
-    options.owner = page;
-    overlay.showDialog(sheet, options);
+    openSheet(context, new TradeLogSheet(context, logs), page, tag);
 }
 
 void TradeLogSheet::applyColors()
@@ -137,20 +131,9 @@ void TradeLogSheet::applyColors()
 
 void TradeLogSheet::showEvent(QShowEvent* event)
 {
-    QWidget::showEvent(event);
+    DialogCard::showEvent(event);
     // The overlay hands the sheet the window's colours: the sides keep theirs.
     applyColors();
-}
-
-void TradeLogSheet::paintEvent(QPaintEvent* /*event*/)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const double radius = context_.metrics().r(16);
-    QPainterPath shape;
-    // Only the top corners are round: the box reaches below the sheet.
-    shape.addRoundedRect(QRectF(rect()).adjusted(0, 0, 0, radius), radius, radius);
-    painter.fillPath(shape, palette().color(QPalette::Base));
 }
 
 } // namespace veldrun

@@ -3,6 +3,8 @@
 // window listing a reviewed session's booked trades in order. Buys are red,
 // sells green.
 
+#include "veldrun_client/src/widget/dialog_card.h"
+
 #include <QColor>
 #include <QPointer>
 #include <QString>
@@ -26,7 +28,7 @@ struct TradeLogRow {
 };
 [[nodiscard]] TradeLogRow tradeLogRow(const TrainingTradeLogModel& log);
 
-class TradeLogSheet : public QWidget {
+class TradeLogSheet : public DialogCard {
     Q_OBJECT
 public:
     static inline const QString tag = QStringLiteral("tradeLogSheet");
@@ -38,13 +40,11 @@ public:
     static void open(const PageContext& context, const std::vector<TrainingTradeLogModel>& logs, QWidget* page);
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
     void applyColors();
 
-    const PageContext& context_;
     // The side labels and their fixed colours.
     std::vector<std::pair<QPointer<PageLabel>, QColor>> coloured_;
 };

@@ -10,6 +10,7 @@
 #include "veldrun_client/src/chart/trade_panel.h"
 #include "veldrun_client/src/chart/training_chart_feed.h"
 #include "veldrun_client/src/core/app_locations.h"
+#include "veldrun_client/src/core/busy_cover.h"
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/pages/pk/pk_battle_header.h"
 #include "veldrun_client/src/pages/pk/pk_widgets.h"
@@ -195,12 +196,11 @@ QCoro::Task<> PKBattlePage::initSession()
     if (notifier == nullptr || !pk_) {
         co_return;
     }
-    std::optional<PkBusyOverlay> busy;
-    busy.emplace(context_, &S::creatingBattlefield);
+    BusyCover busy(context_, S::current().creatingBattlefield());
     const PKState& battle = pk_.state();
     const QString sessionId = battle.mySessionId.value_or(QString());
     if (sessionId.isEmpty()) {
-        busy.reset();
+        busy.dismiss();
         showToast(context_, S::current().errorNoBattleInfo());
         if (context_.router().currentPage() == this) {
             context_.router().pop();
@@ -218,7 +218,7 @@ QCoro::Task<> PKBattlePage::initSession()
     connect(notifier, &LearnCandleNotifier::candleRevealed, this,
             [this](const lumo_kline::CandlePtr& candle) { chart_.showInHeader(candle); });
     sessionId_ = sessionId;
-    busy.reset();
+    busy.dismiss();
     co_await loadSession();
 }
 
@@ -233,12 +233,11 @@ QCoro::Task<> PKBattlePage::loadSession()
     loadError_->hide();
     retry_->hide();
     spinner_->show();
-    std::optional<PkBusyOverlay> busy;
-    busy.emplace(context_, &S::creatingBattlefield);
+    BusyCover busy(context_, S::current().creatingBattlefield());
     auto load = notifier->getPKTrainingDetail(sessionId_);
     const std::optional<bool> loaded =
         co_await toolkit::guarded(std::move(load), toastThrown(*context, "loading the battle"));
-    busy.reset();
+    busy.dismiss();
     if (!self) {
         co_return;
     }
@@ -443,11 +442,12 @@ void PKBattlePage::showExitDialog()
     if (exitDialog_ && !exitDialog_->isClosing()) {
         return;
     }
-    auto* dialog = new AlertDialog(&S::warning, &S::exitWillLose);
+    auto* dialog = new AlertDialog(context_, &S::warning, &S::exitWillLose);
     dialog->setObjectName(QStringLiteral("pkExitDialog"));
     dialog->setTitleColor(pkDanger());
     AppButton* stay = dialog->addButton(&S::continueBattle, QStringLiteral("pkContinueBattleButton"));
-    AppButton* leave = dialog->addButton(&S::cowardlyExit, QStringLiteral("pkCowardlyExitButton"), pkDanger());
+    AppButton* leave = dialog->addButton(&S::cowardlyExit, QStringLiteral("pkCowardlyExitButton"), pkDanger(),
+                                         AlertDialog::Role::main);
     exitDialog_ = AlertDialog::open(context_, dialog, this, kExitDialogTag);
     const QPointer<toolkit::OverlayDialog> open = exitDialog_;
     connect(stay, &QAbstractButton::clicked, dialog, [open] {

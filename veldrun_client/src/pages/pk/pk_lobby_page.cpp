@@ -5,6 +5,7 @@
 #include "toolkit/src/overlay_service.h"
 #include "toolkit/src/router.h"
 #include "veldrun_client/src/core/app_locations.h"
+#include "veldrun_client/src/core/busy_cover.h"
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/pages/pk/pk_widgets.h"
 #include "veldrun_client/src/provider/share_util.h"
@@ -318,8 +319,13 @@ QCoro::Task<> PKLobbyPage::startMatch()
     const PageContext* context = &context_;
     const std::int64_t bet = selectedBet_;
     const std::int64_t duration = selectedDuration_;
-    auto match = pk_.notifier()->matchPublic(bet, duration);
-    const std::optional<bool> matched = co_await toolkit::guarded(std::move(match), toastThrown(*context, "starting the match"));
+    std::optional<bool> matched;
+    {
+        // Over the window while the match is sought.
+        const BusyCover busy(*context);
+        auto match = pk_.notifier()->matchPublic(bet, duration);
+        matched = co_await toolkit::guarded(std::move(match), toastThrown(*context, "starting the match"));
+    }
     if (!self || matched != true || !self->pk_) {
         co_return;
     }
@@ -351,7 +357,7 @@ QCoro::Task<> PKLobbyPage::createPrivateRoom()
     const std::int64_t duration = selectedDuration_;
     std::optional<QString> code;
     {
-        const PkBusyOverlay loading(context_, &S::creatingRoom);
+        const BusyCover busy(*context, S::current().creatingRoom());
         auto create = pk_.notifier()->createPrivate(bet, duration);
         code = co_await toolkit::guarded(std::move(create), toastThrown(*context, "creating the room"));
     }
@@ -455,7 +461,7 @@ QCoro::Task<> PKLobbyPage::joinRoom(QString code)
     const auto toast = toastFailure(*context);
     std::optional<PKJoinResult> result;
     {
-        const PkBusyOverlay loading(*context, &S::joiningRoom);
+        const BusyCover busy(*context, S::current().joiningRoom());
         auto join = pk_.notifier()->joinPrivate(code);
         result = co_await toolkit::guarded(std::move(join), toastThrown(*context, "joining the room"));
     }

@@ -4,11 +4,12 @@
 #include "toolkit/src/overlay_service.h"
 #include "toolkit/src/page_clock.h"
 #include "toolkit/src/router.h"
+#include "veldrun_client/src/core/busy_cover.h"
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/pages/pk/pk_widgets.h"
 #include "veldrun_client/src/provider/share_util.h"
+#include "veldrun_client/src/widget/alert_dialog.h"
 #include "veldrun_client/src/widget/app_button.h"
-#include "veldrun_client/src/widget/dialog_card.h"
 #include "veldrun_client/src/widget/loading_widget.h"
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_app_bar.h"
@@ -294,39 +295,18 @@ void PKWaitingRoomPage::showCancelDialog()
     if (dissolving_) {
         return;
     }
-    auto* content = new DialogCard(context_, DialogCard::arenaFrame());
-    content->setObjectName(QStringLiteral("pkDissolveDialog"));
-    auto* title = new PageLabel(context_, &S::dissolveRoom, 18, 700, content);
-    title->setWordWrap(true);
-    auto* text = new PageLabel(context_, &S::confirmDissolveRoom, 15, 400, content);
-    text->setWordWrap(true);
-    text->setObjectName(QStringLiteral("pkDissolveText"));
-    auto* wait = new AppButton(AppButton::Kind::text, &S::waitAWhile, content, AppButton::arenaStyle());
-    wait->setObjectName(QStringLiteral("pkWaitAWhileButton"));
-    auto* confirm = new AppButton(AppButton::Kind::danger, &S::confirmDissolve, content, AppButton::arenaStyle());
-    confirm->setObjectName(QStringLiteral("pkConfirmDissolveButton"));
-    confirm->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    auto* dialog = new AlertDialog(context_, &S::dissolveRoom, &S::confirmDissolveRoom, AlertDialog::arena());
+    dialog->setObjectName(QStringLiteral("pkDissolveDialog"));
+    AppButton* wait = dialog->addButton(&S::waitAWhile, QStringLiteral("pkWaitAWhileButton"));
+    AppButton* confirm = dialog->addButton(&S::confirmDissolve, QStringLiteral("pkConfirmDissolveButton"), std::nullopt,
+                                           AlertDialog::Role::main);
     const PageContext* context = &context_;
-    connect(wait, &QPushButton::clicked, content, [context] { context->overlay().dismissDialog(kConfirmDialogTag); });
+    connect(wait, &QPushButton::clicked, dialog, [context] { context->overlay().dismissDialog(kConfirmDialogTag); });
     connect(confirm, &QPushButton::clicked, this, [this] {
         context_.overlay().dismissDialog(kConfirmDialogTag);
         (void)dissolveRoom();
     });
-
-    QVBoxLayout* layout = content->body();
-    layout->addWidget(title);
-    layout->addWidget(text);
-    auto* actions = new QHBoxLayout;
-    followScale(content, context_, [layout, actions](const PageMetrics& metrics) {
-        layout->setSpacing(metrics.hi(12));
-        actions->setSpacing(metrics.wi(8));
-    });
-    actions->addStretch(1);
-    actions->addWidget(wait);
-    actions->addWidget(confirm);
-    addScaledSpacing(layout, content, [](const PageMetrics& metrics) { return metrics.hi(8); });
-    layout->addLayout(actions);
-    DialogCard::open(context_, content, this, {.tag = kConfirmDialogTag});
+    AlertDialog::open(context_, dialog, this, kConfirmDialogTag);
 }
 
 QCoro::Task<> PKWaitingRoomPage::dissolveRoom()
@@ -339,7 +319,7 @@ QCoro::Task<> PKWaitingRoomPage::dissolveRoom()
     const QPointer<PKWaitingRoomPage> self(this);
     const PageContext* context = &context_;
     {
-        const PkBusyOverlay loading(*context, &S::dissolvingRoom);
+        const BusyCover busy(*context, S::current().dissolvingRoom());
         PKNotifier* pk = context->scope().notifier(pkProvider);
         const std::optional<QString> roomId = pk->state().currentRoomId;
         if (roomId && !roomId->isEmpty()) {

@@ -1,11 +1,9 @@
 #include "veldrun_client/src/pages/pk/pk_widgets.h"
 
-#include "toolkit/src/guard.h"
 #include "toolkit/src/router.h"
 #include "toolkit/src/screen_scale.h"
 #include "veldrun_client/src/core/app_locations.h"
 #include "veldrun_client/src/core/page_context.h"
-#include "veldrun_client/src/core/ui_feedback.h"
 #include "veldrun_client/src/pages/pk/pk_waiting_room_page.h"
 #include "veldrun_client/src/widget/material_icons.h"
 
@@ -56,20 +54,6 @@ void openPkBattle(const PageContext& context)
         router.push(AppLocations::pkBattle);
     }
     opening = false;
-}
-
-PkBusyOverlay::PkBusyOverlay(const PageContext& context, Message message) : feedback_(context.feedback())
-{
-    if (feedback_) {
-        toolkit::guard([&] { feedback_->showLoading(messageText(message)); }, toolkit::Dropped{"showing the loading"});
-    }
-}
-
-PkBusyOverlay::~PkBusyOverlay()
-{
-    if (feedback_) {
-        toolkit::guard([&] { feedback_->dismissLoading(); }, toolkit::Dropped{"closing the loading"});
-    }
 }
 
 // --- PkChoiceTile --------------------------------------------------------------

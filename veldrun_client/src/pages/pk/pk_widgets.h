@@ -13,7 +13,6 @@
 #include <QWidget>
 
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -23,7 +22,6 @@ class QHBoxLayout;
 namespace veldrun {
 
 class PageContext;
-class UiFeedback;
 
 // The colour of every PK page's marks and main actions.
 inline constexpr QRgb kPkAccentRgb = 0xFF00DDAA;
@@ -47,18 +45,6 @@ inline const QString kPkBattlePageName = QStringLiteral("pkBattlePage");
 // Opens the battle page once: nothing while a battle page is on a stack,
 // the waiting room replaced while it is on top, else pushed.
 void openPkBattle(const PageContext& context);
-
-// Shows the blocking loading overlay with `message` while it lives.
-class PkBusyOverlay {
-public:
-    PkBusyOverlay(const PageContext& context, Message message);
-    ~PkBusyOverlay();
-    PkBusyOverlay(const PkBusyOverlay&) = delete;
-    PkBusyOverlay& operator=(const PkBusyOverlay&) = delete;
-
-private:
-    std::shared_ptr<UiFeedback> feedback_;
-};
 
 // A selectable tile: a glyph or a large text above a caption. The selected
 // tile has the accent border and accent marks.

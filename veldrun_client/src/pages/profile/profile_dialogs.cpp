@@ -11,7 +11,6 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace veldrun {
@@ -145,9 +144,8 @@ EditProfileDialog::EditProfileDialog(const PageContext& context, const QString& 
         }
     });
     connect(field_, &QLineEdit::returnPressed, confirm_, &QPushButton::click);
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    escape->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(escape, &QShortcut::activated, cancel_, &QPushButton::click);
+    // Esc cancels as Cancel does (nothing while saving): the mask does not close this dialog.
+    addPageKey(this, QKeySequence(Qt::Key_Escape), [this] { cancel_->click(); });
 }
 
 void EditProfileDialog::setSaving(bool saving)

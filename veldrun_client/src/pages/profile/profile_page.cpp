@@ -373,12 +373,7 @@ void ProfilePage::showContactSheet()
         }
     }
     auto* sheet = new ContactSheet(context_, addresses);
-    toolkit::OverlayService::DialogOptions options;
-    options.alignment = Qt::AlignBottom | Qt::AlignHCenter;
-    options.tag = kContactSheetTag;
-    options.backKeyCloses = true;
-    options.owner = this;
-    context_.overlay().showDialog(sheet, options);
+    DialogCard::openSheet(context_, sheet, this, kContactSheetTag);
     connect(sheet, &ContactSheet::addressChosen, this, &ProfilePage::openContactAddress);
     connect(sheet, &ContactSheet::ticketChosen, this, [this] {
         context_.overlay().dismissDialog(kContactSheetTag);
@@ -392,11 +387,8 @@ void ProfilePage::showEditDialog()
         return;
     }
     auto* content = new EditProfileDialog(context_, fromStd(shownUser_->fullName()));
-    toolkit::OverlayService::DialogOptions options;
-    options.tag = kEditDialogTag;
-    options.maskClickCloses = false;
-    options.owner = this;
-    context_.overlay().showDialog(content, options);
+    // Only Cancel or Esc close it, and neither while saving.
+    DialogCard::open(context_, content, this, {.tag = kEditDialogTag, .maskClickCloses = false});
     // The dialog takes the focus when shown; the field is where typing goes.
     content->field()->setFocus(Qt::OtherFocusReason);
     const QPointer<EditProfileDialog> editor(content);
@@ -442,11 +434,7 @@ void ProfilePage::showLanguageDialog()
     const std::optional<toolkit::Locale> chosen = context_.scope().read(localProvider);
     const QString current = chosen.has_value() ? I18nManager::normalizeLang(*chosen) : QString();
     auto* content = new LanguageDialog(context_, current);
-    toolkit::OverlayService::DialogOptions options;
-    options.tag = kLanguageDialogTag;
-    options.backKeyCloses = true;
-    options.owner = this;
-    context_.overlay().showDialog(content, options);
+    DialogCard::open(context_, content, this, {.tag = kLanguageDialogTag});
     connect(content, &LanguageDialog::cancelled, this,
             [this] { context_.overlay().dismissDialog(kLanguageDialogTag); });
     connect(content, &LanguageDialog::chosen, this, [this](const QString& code, Message label) {

@@ -16,12 +16,12 @@
 #include "veldrun_client/src/widget/list_state_view.h"
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_column.h"
+#include "veldrun_client/src/widget/page_keys.h"
 #include "veldrun_client/src/widget/page_label.h"
 #include "veldrun_client/src/widget/page_start.h"
 #include "veldrun_client/src/widget/scroll_column.h"
 
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
 #include <QPainter>
@@ -199,6 +199,7 @@ void ModernSearchPage::buildAppBar()
             context_.router().pop();
         }
     });
+    addPageKey(this, QKeySequence(Qt::Key_Escape), [this] { cancel_->click(); });
     auto* bar = new QHBoxLayout(appBar_);
     bar->setSpacing(0);
     bar->addWidget(field_, 1);
@@ -406,16 +407,6 @@ void ModernSearchPage::refreshHistory()
     }
     chips_->setNames(names);
     historyBlock_->setVisible(!history_.empty());
-}
-
-void ModernSearchPage::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        cancel_->click();
-        event->accept();
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }
 
 } // namespace veldrun

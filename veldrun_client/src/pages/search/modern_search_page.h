@@ -50,9 +50,6 @@ public:
     [[nodiscard]] HistoryChips* historyChips() const { return chips_; }
     [[nodiscard]] ListStateView* resultsView() const { return searchView_; }
 
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-
 private:
     void buildAppBar();
     QWidget* buildDefaultView();

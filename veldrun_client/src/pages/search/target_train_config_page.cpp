@@ -12,6 +12,7 @@
 #include "veldrun_client/src/widget/date_picker_dialog.h"
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_column.h"
+#include "veldrun_client/src/widget/page_keys.h"
 #include "veldrun_client/src/widget/page_label.h"
 
 #include <QHBoxLayout>
@@ -139,6 +140,7 @@ TargetTrainConfigPage::TargetTrainConfigPage(const PageContext& context, QString
             context_.router().maybePop();
         }
     });
+    addPageKey(this, QKeySequence(Qt::Key_Escape), [this] { back_->click(); });
     title_ = searchTitle(context_, &S::targetTrainingConfig, 18, 600, appBar_);
     title_->setObjectName(QStringLiteral("targetConfigTitle"));
     auto* bar = new QHBoxLayout(appBar_);
@@ -276,11 +278,6 @@ void TargetTrainConfigPage::startTraining()
 
 void TargetTrainConfigPage::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Escape) {
-        back_->click();
-        event->accept();
-        return;
-    }
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         // Enter opens the focused choice, else starts.
         if (stockTile_->hasFocus()) {

@@ -158,9 +158,10 @@ void TicketDetailPage::confirmClose()
     if (ownTicket(tickets_.state(), id_) == nullptr) {
         return;
     }
-    auto* dialog = new AlertDialog(&S::confirmCloseTicket, &S::closeTicketNote);
+    auto* dialog = new AlertDialog(context_, &S::confirmCloseTicket, &S::closeTicketNote);
     AppButton* cancel = dialog->addButton(&S::cancel, QStringLiteral("cancelClose"));
-    AppButton* confirm = dialog->addButton(&S::confirm, QStringLiteral("confirmClose"));
+    AppButton* confirm =
+        dialog->addButton(&S::confirm, QStringLiteral("confirmClose"), std::nullopt, AlertDialog::Role::main);
     const QPointer<toolkit::OverlayDialog> shown = AlertDialog::open(context_, dialog, this);
     connect(cancel, &QAbstractButton::clicked, this, [shown] {
         if (shown) {

@@ -111,10 +111,10 @@ void TicketsListPage::openTicket(const QModelIndex& index)
 
 void TicketsListPage::confirmClose(const QString& id)
 {
-    auto* dialog = new AlertDialog(&S::prompt, &S::confirmCloseTicket);
+    auto* dialog = new AlertDialog(context_, &S::prompt, &S::confirmCloseTicket);
     AppButton* cancel = dialog->addButton(&S::cancel, QStringLiteral("cancelClose"));
-    AppButton* confirm =
-        dialog->addButton(&S::confirmClose, QStringLiteral("confirmClose"), TicketCardDelegate::closeColor());
+    AppButton* confirm = dialog->addButton(&S::confirmClose, QStringLiteral("confirmClose"),
+                                           TicketCardDelegate::closeColor(), AlertDialog::Role::main);
     const QPointer<toolkit::OverlayDialog> shown = AlertDialog::open(context_, dialog, this);
     connect(cancel, &QAbstractButton::clicked, this, [shown] {
         if (shown) {

@@ -7,10 +7,10 @@
 #include "toolkit/src/visibility_tracker.h"
 #include "veldrun_client/src/core/app_locations.h"
 #include "veldrun_client/src/core/page_context.h"
-#include "veldrun_client/src/pages/watchlist/remove_stock_dialog.h"
 #include "veldrun_client/src/pages/watchlist/watchlist_card_delegate.h"
 #include "veldrun_client/src/provider/common_util.h"
 #include "veldrun_client/src/widget/ai_report_dialog.h"
+#include "veldrun_client/src/widget/alert_dialog.h"
 #include "veldrun_client/src/widget/date_picker_dialog.h"
 #include "veldrun_client/src/widget/empty_widget.h"
 #include "veldrun_client/src/widget/list_state_view.h"
@@ -32,6 +32,8 @@ namespace {
 const QDate kFirstTrainingDate(2010, 1, 1);
 // The picker opens a year (365 days of seconds) before now.
 constexpr qint64 kDefaultLookBackSeconds = 365LL * 24 * 60 * 60;
+// The removal question's Delete.
+constexpr QRgb kDeleteRgb = 0xFFF44336;
 
 } // namespace
 
@@ -204,11 +206,25 @@ void FavoriteListPage::showDeleteDialog(const QModelIndex& index)
         return;
     }
     const QString code = index.data(WatchlistCodeRole).toString();
-    const QPointer<FavoriteListPage> self(this);
-    RemoveStockDialog::open(context_, index.data(WatchlistNameRole).toString(), this, [self, code] {
-        if (self) {
-            (void)self->removeStock(code);
+    const QString name = index.data(WatchlistNameRole).toString();
+    auto* dialog = new AlertDialog(context_, &S::removeFromWatchlist, nullptr, AlertDialog::light());
+    dialog->setObjectName(QStringLiteral("removeStockDialog"));
+    dialog->setText([name] { return S::current().confirmDeleteStock(name); });
+    AppButton* cancel = dialog->addButton(&S::cancel, QStringLiteral("removeCancel"));
+    AppButton* remove =
+        dialog->addButton(&S::delete_, QStringLiteral("removeDelete"), QColor(kDeleteRgb), AlertDialog::Role::main);
+    const QPointer<toolkit::OverlayDialog> shown = AlertDialog::open(context_, dialog, this);
+    connect(cancel, &QAbstractButton::clicked, this, [shown] {
+        if (shown) {
+            shown->close();
         }
+    });
+    // The dialog goes at once; the card goes when the reloaded list arrives.
+    connect(remove, &QAbstractButton::clicked, this, [this, shown, code] {
+        if (shown) {
+            shown->close();
+        }
+        (void)removeStock(code);
     });
 }
 

@@ -247,7 +247,7 @@ TEST_F(PkBattlePageTest, WithoutASessionTheBattleLeavesAtOnce)
     EXPECT_EQ(router().location(), "/pk");
     EXPECT_EQ(lastToast(), S::current().errorNoBattleInfo());
     EXPECT_EQ(requestCount(kBattleSessionDetail), 0);
-    EXPECT_FALSE(feedback->loading);
+    EXPECT_FALSE(covered());
 }
 
 TEST_F(PkBattlePageTest, AMatchShowsItsSessionOnTheChartWithTheBattleClock)
@@ -255,8 +255,8 @@ TEST_F(PkBattlePageTest, AMatchShowsItsSessionOnTheChartWithTheBattleClock)
     PKBattlePage* page = openBattle();
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(requestCount(kBattleSessionDetail), 1);
-    EXPECT_TRUE(feedback->loadingMessages.contains(S::current().creatingBattlefield()));
-    EXPECT_FALSE(feedback->loading);
+    EXPECT_TRUE(covers.messages.contains(S::current().creatingBattlefield()));
+    EXPECT_FALSE(covered());
 
     auto* view = find<lumo_kline::LumoKlineWidget>(QStringLiteral("pkBattleChart"));
     ASSERT_NE(view, nullptr);
@@ -588,7 +588,7 @@ TEST_F(PkBattlePageTest, AFailedLoadIsToldAndCanStillBeLeft)
     EXPECT_TRUE(labelText(QStringLiteral("pkBattleLoadError")).contains(QStringLiteral("Session store down")))
         << labelText(QStringLiteral("pkBattleLoadError")).toStdString();
     EXPECT_EQ(find(QStringLiteral("pkBattleSpinner")), nullptr);
-    EXPECT_FALSE(feedback->loading);
+    EXPECT_FALSE(covered());
     auto* page = qobject_cast<PKBattlePage*>(currentPage());
     ASSERT_NE(page, nullptr);
     EXPECT_FALSE(page->isClockRunning());

@@ -125,10 +125,15 @@ TEST_F(PkLobbyPageTest, WithoutTheDefaultsOfferedNothingIsMarkedAndTheDefaultsAr
     }
     EXPECT_EQ(tile(QStringLiteral("pkStake_10"))->caption(), QStringLiteral("10 ") + S::current().dia());
     EXPECT_EQ(tile(QStringLiteral("pkDuration_5"))->topText(), "5");
+    double_.addFault("POST", kMatch, Fault::delayed(500));
     ASSERT_TRUE(click(QStringLiteral("pkStartMatchButton")));
     ASSERT_TRUE(waitForRequest(kMatch));
     EXPECT_EQ(lastJsonBody(kMatch)["bet_amount"], 50);
     EXPECT_EQ(lastJsonBody(kMatch)["duration"], 3);
+    // The cover (without a message) stays until the match is answered.
+    EXPECT_TRUE(covered());
+    ASSERT_TRUE(waitUntil([&] { return !covered(); }));
+    EXPECT_EQ(covers.messages, QStringList{QString()});
 }
 
 TEST_F(PkLobbyPageTest, TheBattleOpensOnceWhetherOrNotTheSearchingDialogWasClosed)
@@ -191,6 +196,8 @@ TEST_F(PkLobbyPageTest, AFailedMatchIsToldAndNothingOpens)
     ASSERT_TRUE(click(QStringLiteral("pkStartMatchButton")));
     ASSERT_TRUE(waitUntil([&] { return !toasts().isEmpty(); }));
     EXPECT_EQ(lastToast(), "Matching is down");
+    EXPECT_EQ(covers.messages, QStringList{QString()});
+    EXPECT_FALSE(covered());
     idle(100);
     EXPECT_EQ(dialog(PKLobbyPage::kSearchingDialogTag), nullptr);
     EXPECT_EQ(router().location(), "/pk");
@@ -208,8 +215,8 @@ TEST_F(PkLobbyPageTest, CreatingARoomOpensItsWaitingRoomAndTheLobbyOffersTheWayB
     EXPECT_EQ(labelText(QStringLiteral("pkRoomCode")), code);
     EXPECT_EQ(lastJsonBody(kCreate)["bet_amount"], 50);
     EXPECT_EQ(lastJsonBody(kCreate)["duration"], 3);
-    EXPECT_TRUE(feedback->loadingMessages.contains(S::current().creatingRoom()));
-    EXPECT_FALSE(feedback->loading);
+    EXPECT_TRUE(covers.messages.contains(S::current().creatingRoom()));
+    EXPECT_FALSE(covered());
 
     // The lobby below offers the room again, also after its next load.
     const int loads = requestCount(kMyActive);
@@ -238,7 +245,7 @@ TEST_F(PkLobbyPageTest, AFailedCreationStaysInTheLobby)
     ASSERT_TRUE(waitUntil([&] { return !toasts().isEmpty(); }));
     EXPECT_EQ(lastToast(), "You already have an open room");
     EXPECT_EQ(router().location(), "/pk");
-    EXPECT_FALSE(feedback->loading);
+    EXPECT_FALSE(covered());
 }
 
 TEST_F(PkLobbyPageTest, TheRoomCodeIsPickedUpFromTheLocationBeforeTheClipboard)
@@ -316,8 +323,8 @@ TEST_F(PkLobbyPageTest, AFailedJoinShowsTheServicesText)
     ASSERT_TRUE(waitForRequest(kPk + QStringLiteral("/private/join/ZZ99ZZ")));
     ASSERT_TRUE(waitUntil([&] { return !toasts().isEmpty(); }));
     EXPECT_EQ(lastToast(), "Room not found");
-    EXPECT_TRUE(feedback->loadingMessages.contains(S::current().joiningRoom()));
-    EXPECT_FALSE(feedback->loading);
+    EXPECT_TRUE(covers.messages.contains(S::current().joiningRoom()));
+    EXPECT_FALSE(covered());
     EXPECT_EQ(router().location(), "/pk");
 }
 

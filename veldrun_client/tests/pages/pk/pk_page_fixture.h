@@ -9,6 +9,7 @@
 #include "veldrun_client/src/pages/pk/pk_waiting_room_page.h"
 #include "veldrun_client/src/pages/pk/pk_widgets.h"
 #include "veldrun_client/src/provider/pk_notifier.h"
+#include "veldrun_client/tests/support/busy_cover_log.h"
 #include "veldrun_client/tests/support/page_fixture.h"
 
 #include <QLabel>
@@ -32,6 +33,9 @@ protected:
     static inline const QString kCheck = QStringLiteral("/api/v1/pk/room/*/check");
     static constexpr std::chrono::milliseconds kFastPoll{40};
 
+    // The loading covers shown during the test.
+    BusyCoverLog covers;
+
     void SetUp() override
     {
         // Room ages are counted between the double's clock and the page's.
@@ -52,6 +56,8 @@ protected:
     }
 
     PKNotifier& pk() { return *root_->notifier(pkProvider); }
+    // Whether the blocking loading cover is up now.
+    [[nodiscard]] bool covered() const { return context().overlay().isLoading(); }
     const PKState& pkState() { return root_->read(pkProvider); }
 
     // The lobby at `location`, its configuration loaded.

@@ -100,9 +100,9 @@ TEST_F(PkWaitingRoomPageTest, CountdownStartsFromTheRoomsAgeAndDissolvesAtTheFir
         EXPECT_EQ(countdown(), countdownFor(c.shownMinutes, c.shownSeconds));
         if (c.seconds == 0) {
             clock->advance(std::chrono::seconds(1));
-            EXPECT_TRUE(feedback->loadingMessages.contains(S::current().dissolvingRoom()));
+            EXPECT_TRUE(covers.messages.contains(S::current().dissolvingRoom()));
             ASSERT_TRUE(waitUntil([&] { return onLobby(); }));
-            EXPECT_FALSE(feedback->loading);
+            EXPECT_FALSE(covered());
         } else {
             ASSERT_TRUE(router().pop());
         }
@@ -147,7 +147,7 @@ TEST_F(PkWaitingRoomPageTest, BackArrowBackKeyEscAndDissolveAskFirst)
         attempts[i]();
         QCoreApplication::processEvents();
         ASSERT_NE(dialog(PKWaitingRoomPage::kConfirmDialogTag), nullptr);
-        EXPECT_EQ(labelText(QStringLiteral("pkDissolveText")), S::current().confirmDissolveRoom());
+        EXPECT_EQ(labelText(QStringLiteral("alertContent")), S::current().confirmDissolveRoom());
         // "Wait a while", a click beside it and Esc only close the dialog.
         switch (i % 3) {
         case 0:
@@ -178,8 +178,8 @@ TEST_F(PkWaitingRoomPageTest, TheUsersDissolveLeavesWithoutTheAutomaticDissoluti
     ASSERT_TRUE(waitForRequest(kPk + QStringLiteral("/room/dissolve/") + roomId));
     ASSERT_TRUE(waitUntil([&] { return onLobby(); }));
     EXPECT_EQ(double_.state().room(roomId)->status, pk_status::dissolved);
-    EXPECT_TRUE(feedback->loadingMessages.contains(S::current().dissolvingRoom()));
-    EXPECT_FALSE(feedback->loading);
+    EXPECT_TRUE(covers.messages.contains(S::current().dissolvingRoom()));
+    EXPECT_FALSE(covered());
     idle(200);
     EXPECT_FALSE(toasts().contains(S::current().roomAutoDissolved())) << toasts().join('|').toStdString();
     EXPECT_FALSE(pk().isPolling());

@@ -8,15 +8,16 @@
 #include "veldrun_client/generated/s.h"
 #include "veldrun_client/src/network/http_client.h"
 #include "veldrun_client/src/pages/watchlist/favorite_list_page.h"
-#include "veldrun_client/src/pages/watchlist/remove_stock_dialog.h"
 #include "veldrun_client/src/pages/watchlist/watchlist_card_delegate.h"
 #include "veldrun_client/src/widget/ai_report_dialog.h"
+#include "veldrun_client/src/widget/alert_dialog.h"
 #include "veldrun_client/src/widget/date_picker_dialog.h"
 #include "veldrun_client/src/widget/dialog_wrapper.h"
 #include "veldrun_client/src/widget/empty_widget.h"
 #include "veldrun_client/src/widget/list_state_view.h"
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_app_bar.h"
+#include "veldrun_client/src/widget/page_label.h"
 #include "veldrun_client/tests/support/card_actions.h"
 #include "veldrun_client/tests/support/page_fixture.h"
 
@@ -111,7 +112,8 @@ protected:
         }
         return qobject_cast<DatePickerDialog*>(dialog->content());
     }
-    RemoveStockDialog* removeDialog() const { return find<RemoveStockDialog>(QStringLiteral("removeStockDialog")); }
+    AlertDialog* removeDialog() const { return find<AlertDialog>(QStringLiteral("removeStockDialog")); }
+    AppButton* removeButton(const char* name) const { return find<AppButton>(QString::fromLatin1(name)); }
 };
 
 // Entries with a given record; the names tell the case.
@@ -393,26 +395,27 @@ TEST_F(FavoriteListPageTest, LongPressRightClickAndDeleteKeyAskBeforeRemoving)
     EXPECT_EQ(removeDialog(), nullptr);
     clock->advance(std::chrono::milliseconds(1));
     QCoreApplication::processEvents();
-    RemoveStockDialog* dialog = removeDialog();
+    AlertDialog* dialog = removeDialog();
     ASSERT_NE(dialog, nullptr);
     // Releasing the long press opens nothing.
     QTest::mouseRelease(viewport, Qt::LeftButton, {}, cardPoint(page, 0));
     QCoreApplication::processEvents();
     EXPECT_EQ(router().location(), "/watchlist");
-    EXPECT_EQ(find<QLabel>(QStringLiteral("removeTitle"))->text(), S::current().removeFromWatchlist());
-    EXPECT_EQ(dialog->message(), S::current().confirmDeleteStock(name));
+    EXPECT_EQ(dialog->titleLabel()->text(), S::current().removeFromWatchlist());
+    EXPECT_EQ(dialog->textLabel()->text(), S::current().confirmDeleteStock(name));
     // White with dark text in the dark theme too.
     EXPECT_EQ(dialog->palette().color(QPalette::Window), QColor(Qt::white));
     EXPECT_LT(dialog->palette().color(QPalette::WindowText).lightness(), 100);
-    EXPECT_EQ(dialog->deleteButton()->palette().color(QPalette::Link).rgba(), 0xFFF44336u);
-    EXPECT_EQ(dialog->cancelButton()->width(), dialog->deleteButton()->width());
-    ASSERT_TRUE(click(dialog->cancelButton()));
+    EXPECT_EQ(removeButton("removeDelete")->palette().color(QPalette::Link).rgba(), 0xFFF44336u);
+    EXPECT_EQ(removeButton("removeCancel")->width(), removeButton("removeDelete")->width());
+    ASSERT_TRUE(click(removeButton("removeCancel")));
     ASSERT_TRUE(waitUntil([&] { return removeDialog() == nullptr; }));
 
     // A right click asks at once; so does Delete on the current card.
     QTest::mouseClick(viewport, Qt::RightButton, {}, cardPoint(page, 1));
     ASSERT_TRUE(waitUntil([&] { return removeDialog() != nullptr; }));
-    EXPECT_EQ(removeDialog()->message(), S::current().confirmDeleteStock(cell(page, 1, WatchlistNameRole).toString()));
+    EXPECT_EQ(removeDialog()->textLabel()->text(),
+              S::current().confirmDeleteStock(cell(page, 1, WatchlistNameRole).toString()));
     QTest::keyClick(removeDialog(), Qt::Key_Escape);
     ASSERT_TRUE(waitUntil([&] { return removeDialog() == nullptr; }));
     view(page)->setFocus();
@@ -434,7 +437,7 @@ TEST_F(FavoriteListPageTest, DeleteClosesAtOnceThenRemovesAndReloads)
     double_.addFault("POST", kWatchRemovePath, Fault::delayed(300));
     QTest::mouseClick(view(page)->viewport(), Qt::RightButton, {}, cardPoint(page, 0));
     ASSERT_TRUE(waitUntil([&] { return removeDialog() != nullptr; }));
-    ASSERT_TRUE(click(removeDialog()->deleteButton()));
+    ASSERT_TRUE(click(removeButton("removeDelete")));
     // Gone before the service answers.
     EXPECT_TRUE(waitUntil([&] { return removeDialog() == nullptr; }, 200));
     EXPECT_EQ(rowCount(page), 3);
