@@ -22,6 +22,7 @@
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/model/stock/stock_info_model.h"
 #include "veldrun_client/src/network/http_client.h"
+#include "veldrun_client/src/pages/stock/stock_detail_page.h"
 #include "veldrun_client/src/provider/auth_notifier.h"
 #include "veldrun_client/src/provider/learn_candle_notifier.h"
 #include "veldrun_client/src/provider/local_provider.h"
@@ -32,6 +33,7 @@
 #include "veldrun_client/src/util/cache_util.h"
 #include "veldrun_client/src/widget/loading_widget.h"
 #include "veldrun_client/src/widget/network_image_loader.h"
+#include "veldrun_client/src/widget/tab_strip.h"
 #include "veldrun_client/tests/support/clipped_texts.h"
 #include "veldrun_client/tests/support/memory_secret_store.h"
 #include "veldrun_client/tools/chart_chrome_preview.h"
@@ -301,9 +303,15 @@ void settleStock(veldrun::MyApp&, service_double::ServiceDouble&)
 }
 
 // Shows a tab of the stock page, scrolled so that the tab bar is at the top.
-void showStockTab(veldrun::MyApp& window, const char* tab)
+void showStockTab(veldrun::MyApp& window, int tab)
 {
-    clickNamed(window, tab);
+    for (auto* strip : window.findChildren<veldrun::TabStrip*>(QStringLiteral("stockTabs"))) {
+        if (strip->isVisible()) {
+            QTest::mouseClick(strip, Qt::LeftButton, {}, strip->tabRect(tab).center());
+            pass(150);
+            break;
+        }
+    }
     pass(600);
     auto* scroll = window.findChild<QScrollArea*>(QStringLiteral("stockScroll"));
     auto* bar = window.findChild<QWidget*>(QStringLiteral("stockTabBar"));
@@ -704,7 +712,7 @@ const PageShot kPages[] = {
      {},
      [](veldrun::MyApp& window, service_double::ServiceDouble& service) {
          settleStock(window, service);
-         showStockTab(window, "similarTab");
+         showStockTab(window, veldrun::StockDetailPage::similarTab);
      }},
     {"stock-detail-radar",
      "/stock-detail?code=600103.VX",
@@ -714,7 +722,7 @@ const PageShot kPages[] = {
      {},
      [](veldrun::MyApp& window, service_double::ServiceDouble& service) {
          settleStock(window, service);
-         showStockTab(window, "radarTab");
+         showStockTab(window, veldrun::StockDetailPage::radarTab);
      }},
     {"stock-detail-ai",
      "/stock-detail?code=600103.VX",
@@ -724,7 +732,7 @@ const PageShot kPages[] = {
      {},
      [](veldrun::MyApp& window, service_double::ServiceDouble& service) {
          settleStock(window, service);
-         showStockTab(window, "aiTab");
+         showStockTab(window, veldrun::StockDetailPage::aiTab);
      }},
     {"stock-detail-wide", "/stock-detail?code=600103.VX", true, {1200, 852}, "en", {}, settleStock},
     {"ai-report",
@@ -735,7 +743,7 @@ const PageShot kPages[] = {
      {},
      [](veldrun::MyApp& window, service_double::ServiceDouble& service) {
          settleStock(window, service);
-         showStockTab(window, "aiTab");
+         showStockTab(window, veldrun::StockDetailPage::aiTab);
          clickNamed(window, "aiItem_perspective");
          // The whole report streamed in.
          pass(2500);

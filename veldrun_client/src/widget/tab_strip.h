@@ -1,14 +1,18 @@
 #pragma once
 // A row of tabs: the selected label and a line under it in the primary
 // colour. A click or the arrow keys select a tab; selecting the one already
-// selected says nothing (a click on it still says `tabClicked`).
+// selected says nothing (a click on it still says `tabClicked`). A hidden tab
+// takes no room and no clicks, and the arrow keys pass over it.
 
 #include "veldrun_client/src/widget/page_text.h"
 
+#include <QFont>
 #include <QString>
 #include <QWidget>
 
 #include <vector>
+
+class QPainter;
 
 namespace veldrun {
 
@@ -36,12 +40,18 @@ public:
         // as the tab; a row wider than the strip scrolls to the selected tab
         // and with the wheel.
         packed,
+        // Over a page's sections: each tab as wide as its bold label, from
+        // the start, `spacing` apart; the selected label bold in the primary
+        // colour with a short rounded bar under it, the others' in the text
+        // colour (grey in a row under 15 design units); a count above 0 in a
+        // pill after the label.
+        counted,
     };
 
     TabStrip(std::vector<TabLabel> labels, QWidget* parent = nullptr, Look look = Look::even);
 
     [[nodiscard]] int currentIndex() const { return current_; }
-    [[nodiscard]] int count() const { return static_cast<int>(labels_.size()); }
+    [[nodiscard]] int count() const { return static_cast<int>(tabs_.size()); }
     [[nodiscard]] QString tabText(int index) const;
     // The tab's box as it shows now (tests click its centre).
     [[nodiscard]] QRect tabRect(int index) const;
@@ -49,8 +59,18 @@ public:
     // New tabs; the selection stays where it was (the last tab if there are
     // fewer now) and says nothing.
     void setLabels(std::vector<TabLabel> labels);
+    // The labels' design size (14 unless set).
+    void setFontSize(double fontSize);
+    // The room between counted tabs, in design units.
+    void setSpacing(double spacing);
+    // A counted tab's count; 0 or below shows no pill.
+    void setTabCount(int index, int count);
+    [[nodiscard]] int tabCount(int index) const;
+    void setTabHidden(int index, bool hidden);
+    [[nodiscard]] bool isTabHidden(int index) const;
 
     [[nodiscard]] QSize sizeHint() const override;
+    [[nodiscard]] QSize minimumSizeHint() const override;
 
 signals:
     void currentChanged(int index);
@@ -67,14 +87,27 @@ protected:
 
 private:
     [[nodiscard]] int tabAt(QPointF point) const;
-    // A packed tab's width, and the whole row's.
+    // A packed or counted tab's width, and the whole row's.
     [[nodiscard]] int packedWidth(int index) const;
+    [[nodiscard]] int countedWidth(int index) const;
     [[nodiscard]] int rowWidth() const;
+    [[nodiscard]] int shownCount() const;
+    [[nodiscard]] QFont countedFont(bool bold) const;
+    [[nodiscard]] QFont pillFont() const;
+    void paintCounted(QPainter& painter, int index) const;
     void scrollTo(int offset);
     void showCurrent();
+    void stepTo(int step);
 
-    std::vector<TabLabel> labels_;
+    struct Tab {
+        TabLabel label;
+        int count = 0;
+        bool hidden = false;
+    };
+    std::vector<Tab> tabs_;
     Look look_;
+    double fontSize_ = 14.0;
+    double spacing_ = 0.0;
     int current_ = 0;
     // How far a packed row is scrolled.
     int offset_ = 0;

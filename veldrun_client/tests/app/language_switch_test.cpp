@@ -11,6 +11,7 @@
 #include "veldrun_client/src/config/i18n_manager.h"
 #include "veldrun_client/src/core/app_locations.h"
 #include "veldrun_client/src/network/http_client.h"
+#include "veldrun_client/src/pages/stock/stock_detail_page.h"
 #include "veldrun_client/src/provider/auth_notifier.h"
 #include "veldrun_client/src/provider/learn_candle_notifier.h"
 #include "veldrun_client/src/widget/tab_strip.h"
@@ -226,6 +227,18 @@ protected:
             settle(150);
         } else {
             ADD_FAILURE() << "nothing to press named " << name.toStdString();
+        }
+    }
+    // Clicks tab `index` of the strip named `strip`.
+    void pressTabIn(const QString& strip, int index)
+    {
+        TabStrip* tabs = nullptr;
+        waitUntil([&] { return (tabs = find<TabStrip>(strip)) != nullptr; });
+        if (tabs != nullptr) {
+            clickTab(tabs, index);
+            settle(150);
+        } else {
+            ADD_FAILURE() << "no tab strip named " << strip.toStdString();
         }
     }
     // What the window shows that is still English, as "text (key)".
@@ -454,8 +467,10 @@ protected:
              }}},
             {"stock detail",
              pushed(stock, 900),
-             {[this] { press(QStringLiteral("similarTab")); }, [this] { press(QStringLiteral("matchesSubTab")); },
-              [this] { press(QStringLiteral("radarTab")); }, [this] { press(QStringLiteral("aiTab")); }}},
+             {[this] { pressTabIn(QStringLiteral("stockTabs"), StockDetailPage::similarTab); },
+              [this] { pressTabIn(QStringLiteral("similarSubTabs"), 0); },
+              [this] { pressTabIn(QStringLiteral("stockTabs"), StockDetailPage::radarTab); },
+              [this] { pressTabIn(QStringLiteral("stockTabs"), StockDetailPage::aiTab); }}},
             {"pk waiting room",
              [this] {
                  go(QStringLiteral("/pk"));

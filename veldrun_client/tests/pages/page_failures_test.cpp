@@ -12,11 +12,13 @@
 #include "veldrun_client/src/network/strategy_api.h"
 #include "veldrun_client/src/network/support_api.h"
 #include "veldrun_client/src/pages/auth/login_page.h"
+#include "veldrun_client/src/pages/stock/stock_detail_page.h"
 #include "veldrun_client/src/pages/ticket/ticket_detail_page.h"
 #include "veldrun_client/src/provider/auth_notifier.h"
 #include "veldrun_client/src/provider/pk_notifier.h"
 #include "veldrun_client/src/widget/network_image_loader.h"
 #include "veldrun_client/src/widget/page_state_view.h"
+#include "veldrun_client/src/widget/tab_strip.h"
 #include "veldrun_client/tests/support/page_fixture.h"
 
 #include <QAbstractItemModel>
@@ -86,6 +88,7 @@ public:
 
     // The rows drive the app as the tests do.
     using PageFixture::click;
+    using PageFixture::clickTab;
     using PageFixture::clock;
     using PageFixture::currentPage;
     using PageFixture::double_;
@@ -172,11 +175,11 @@ public:
         return page;
     }
     // The stock page with one of its tabs chosen once the chart is in.
-    QWidget* openStockTab(const QString& tab)
+    QWidget* openStockTab(int tab)
     {
         QWidget* page = openStock();
         EXPECT_TRUE(waitUntil([&] { return stockShown(); }));
-        EXPECT_TRUE(click(onPage(tab)));
+        EXPECT_TRUE(clickTab(onPage<TabStrip>(QStringLiteral("stockTabs")), tab));
         return page;
     }
     // The stock page shows its chart (its clock moved on as time passes).
@@ -415,12 +418,12 @@ std::vector<PageRow> pageRows()
         // The radar loads when its tab is chosen (again after signing in anew).
         {"stock detail strategy radar",
          {},
-         [](PageFailuresTest& t) { return t.openStockTab(QStringLiteral("radarTab")); },
+         [](PageFailuresTest& t) { return t.openStockTab(StockDetailPage::radarTab); },
          "GET",
          QStringLiteral("/api/v1/latest-signals/*"),
          [](PageFailuresTest& t) {
              if (t.stockShown() && t.onPage(QStringLiteral("radarSection")) == nullptr) {
-                 t.click(t.onPage(QStringLiteral("radarTab")));
+                 t.clickTab(t.onPage<TabStrip>(QStringLiteral("stockTabs")), StockDetailPage::radarTab);
              }
              return t.onPage(QStringLiteral("radarSection")) != nullptr && !t.failureShown() &&
                  t.onPage(QStringLiteral("radarSpinner")) == nullptr;

@@ -10,6 +10,7 @@
 #include "veldrun_client/src/provider/share_platform_provider.h"
 #include "veldrun_client/src/provider/system_config_notifier.h"
 #include "veldrun_client/src/provider/theme_mode_provider.h"
+#include "veldrun_client/src/widget/tab_strip.h"
 
 #include <QScrollArea>
 #include <QSignalSpy>
@@ -150,6 +151,27 @@ bool PageFixture::click(QWidget* widget)
         ADD_FAILURE() << "click: " << describe(widget).toStdString() << " is hidden";
         return false;
     }
+    scrollIntoView(widget);
+    return clickAt(widget, widget->rect().center());
+}
+
+bool PageFixture::clickTab(TabStrip* strip, int index)
+{
+    if (strip == nullptr || !strip->isVisible()) {
+        ADD_FAILURE() << "clickTab: the strip is missing or hidden";
+        return false;
+    }
+    scrollIntoView(strip);
+    const QRect tab = strip->tabRect(index);
+    if (tab.isEmpty()) {
+        ADD_FAILURE() << "clickTab: tab " << index << " of " << describe(strip).toStdString() << " is hidden";
+        return false;
+    }
+    return clickAt(strip, tab.center());
+}
+
+void PageFixture::scrollIntoView(QWidget* widget)
+{
     // A user sees it laid out and scrolls it into view first.
     settle();
     bool scrolled = false;
@@ -167,7 +189,6 @@ bool PageFixture::click(QWidget* widget)
     if (scrolled) {
         settle();
     }
-    return clickAt(widget, widget->rect().center());
 }
 
 bool PageFixture::clickAt(QWidget* widget, QPoint pos)

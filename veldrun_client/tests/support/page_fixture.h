@@ -21,6 +21,10 @@
 #include <memory>
 #include <optional>
 
+namespace veldrun {
+class TabStrip;
+}
+
 namespace veldrun::testing {
 
 class PageFixture : public ServiceFixture {
@@ -77,6 +81,9 @@ protected:
     // The same at `pos` in `widget` (a row of a list, a tab, a dialog's
     // mask), without scrolling.
     bool clickAt(QWidget* widget, QPoint pos);
+    // Clicks the middle of tab `index` of `strip`, scrolled into view; fails
+    // when the strip or the tab is hidden.
+    bool clickTab(TabStrip* strip, int index);
     // Sends the click straight to `widget`, past whatever covers it. Only for
     // a test that means to bypass hit-testing; say why at each use.
     bool clickDirectly(QWidget* widget);
@@ -116,6 +123,7 @@ protected:
 
 private:
     void settle();
+    void scrollIntoView(QWidget* widget);
 };
 
 // While a page a list opens is not in the route table yet, the router's

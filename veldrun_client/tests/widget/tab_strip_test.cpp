@@ -1,5 +1,5 @@
 // The tab strip: which tab a click selects in each look, what it says, new
-// labels, and a packed row wider than the strip.
+// labels, a packed row wider than the strip, counts and hidden tabs.
 #include "veldrun_client/generated/s.h"
 #include "veldrun_client/src/widget/tab_strip.h"
 
@@ -118,6 +118,69 @@ TEST(TabStripTest, APackedRowWiderThanTheStripScrollsToTheSelectedTabAndWithTheW
     auto fitting = shownStrip({QStringLiteral("A"), QStringLiteral("B")}, Look::packed, 400);
     wheel(fitting.get(), -1);
     EXPECT_EQ(fitting->tabRect(0).left(), 0) << "a row that fits stays put";
+}
+
+TEST(TabStripTest, ACountedTabGrowsByItsPillAndTheTabsAfterItMoveOn)
+{
+    auto strip = shownStrip({&S::allTime, QStringLiteral("Q1"), QStringLiteral("Q2")}, Look::counted, 400);
+    strip->setSpacing(4);
+    const QRect plain = strip->tabRect(0);
+    const int gap = strip->tabRect(1).left() - plain.right() - 1;
+    EXPECT_GT(gap, 0) << "spaced";
+    EXPECT_EQ(plain.left(), 0);
+
+    strip->setTabCount(0, 12);
+    EXPECT_EQ(strip->tabCount(0), 12);
+    const QRect counted = strip->tabRect(0);
+    EXPECT_GT(counted.width(), plain.width()) << "room for the pill";
+    EXPECT_EQ(strip->tabRect(1).left(), counted.right() + 1 + gap);
+    EXPECT_EQ(strip->sizeHint().width(), strip->tabRect(2).right() + 1);
+
+    QSignalSpy clicked(strip.get(), &TabStrip::tabClicked);
+    QTest::mouseClick(strip.get(), Qt::LeftButton, {}, strip->tabRect(1).center());
+    EXPECT_EQ(strip->currentIndex(), 1);
+    // Where the pill is drawn, past the label.
+    QTest::mouseClick(strip.get(), Qt::LeftButton, {}, QPoint(counted.right() - 4, counted.center().y()));
+    EXPECT_EQ(strip->currentIndex(), 0);
+    ASSERT_EQ(clicked.count(), 2);
+    EXPECT_EQ(clicked.at(1).at(0).toInt(), 0);
+
+    strip->setTabCount(0, 0);
+    EXPECT_EQ(strip->tabRect(0), plain) << "no count, no pill";
+}
+
+TEST(TabStripTest, AHiddenTabTakesNoRoomNoClicksAndNoArrowKey)
+{
+    for (const Look look : {Look::even, Look::packed, Look::counted}) {
+        SCOPED_TRACE(static_cast<int>(look));
+        auto strip = shownStrip({QStringLiteral("One"), QStringLiteral("Two"), QStringLiteral("Three")}, look, 360);
+        const QRect second = strip->tabRect(1);
+        strip->setTabHidden(1, true);
+        EXPECT_TRUE(strip->isTabHidden(1));
+        EXPECT_TRUE(strip->tabRect(1).isEmpty());
+        EXPECT_EQ(strip->tabRect(2).left(), strip->tabRect(0).right() + 1) << "the third follows the first";
+        if (look == Look::even) {
+            EXPECT_EQ(strip->tabRect(2).width(), strip->width() / 2) << "the shown tabs share the width";
+        }
+
+        QSignalSpy clicked(strip.get(), &TabStrip::tabClicked);
+        QTest::mouseClick(strip.get(), Qt::LeftButton, {}, strip->tabRect(2).center());
+        EXPECT_EQ(strip->currentIndex(), 2);
+        QTest::mouseClick(strip.get(), Qt::LeftButton, {}, second.center());
+        EXPECT_NE(strip->currentIndex(), 1) << "where the hidden tab was";
+        for (const QList<QVariant>& arguments : clicked) {
+            EXPECT_NE(arguments.at(0).toInt(), 1);
+        }
+
+        strip->setCurrentIndex(0);
+        QTest::keyClick(strip.get(), Qt::Key_Right);
+        EXPECT_EQ(strip->currentIndex(), 2) << "the arrow passes over the hidden tab";
+        QTest::keyClick(strip.get(), Qt::Key_Left);
+        EXPECT_EQ(strip->currentIndex(), 0);
+
+        strip->setTabHidden(1, false);
+        EXPECT_EQ(strip->tabRect(1), second);
+    }
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_label.h"
 #include "veldrun_client/src/widget/show_pooled.h"
+#include "veldrun_client/src/widget/tab_strip.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -264,12 +265,12 @@ SimilarPatternsSection::SimilarPatternsSection(const PageContext& context, QWidg
       context_(context)
 {
     setObjectName(QStringLiteral("similarSection"));
-    QHBoxLayout* tabs = buildSubTabs();
+    buildSubTabs();
     buildPlainPane();
     buildTracePane();
 
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(tabs);
+    layout->addWidget(subTabs_);
     layout->addWidget(plainPane_);
     layout->addWidget(tracePane_);
     followScale(this, context_, [layout](const PageMetrics& metrics) {
@@ -280,20 +281,12 @@ SimilarPatternsSection::SimilarPatternsSection(const PageContext& context, QWidg
     setSubTab(1);
 }
 
-QHBoxLayout* SimilarPatternsSection::buildSubTabs()
+// Sub-tab 0, the plain matches; 1, the AI trace.
+void SimilarPatternsSection::buildSubTabs()
 {
-    plainTab_ = new DetailTab(context_, &S::match, 14, this);
-    plainTab_->setObjectName(QStringLiteral("matchesSubTab"));
-    traceTab_ = new DetailTab(context_, &S::aiHistoricalTracing, 14, this);
-    traceTab_->setObjectName(QStringLiteral("aiTraceSubTab"));
-    connect(plainTab_, &QAbstractButton::clicked, this, [this] { setSubTab(0); });
-    connect(traceTab_, &QAbstractButton::clicked, this, [this] { setSubTab(1); });
-    auto* tabs = new QHBoxLayout;
-    tabs->setSpacing(0);
-    tabs->addWidget(plainTab_);
-    tabs->addWidget(traceTab_);
-    tabs->addStretch(1);
-    return tabs;
+    subTabs_ = new TabStrip({&S::match, &S::aiHistoricalTracing}, this, TabStrip::Look::counted);
+    subTabs_->setObjectName(QStringLiteral("similarSubTabs"));
+    connect(subTabs_, &TabStrip::currentChanged, this, &SimilarPatternsSection::setSubTab);
 }
 
 // Sub-tab 0: the cards, or its empty line.
@@ -397,8 +390,8 @@ void SimilarPatternsSection::setMatches(const StockMatchModel& model)
         return;
     }
     shown_ = std::make_unique<const StockMatchModel>(model);
-    plainTab_->setCount(static_cast<int>(model.matches().size()));
-    traceTab_->setCount(static_cast<int>(model.moreMatches().size()));
+    subTabs_->setTabCount(0, static_cast<int>(model.matches().size()));
+    subTabs_->setTabCount(1, static_cast<int>(model.moreMatches().size()));
     plainEmpty_->setVisible(model.matches().empty());
     traceEmpty_->setVisible(model.moreMatches().empty());
     traceIntro_->setVisible(!model.moreMatches().empty());
@@ -421,8 +414,7 @@ void SimilarPatternsSection::fill(QVBoxLayout* list, std::vector<MatchCard*>& ca
 void SimilarPatternsSection::setSubTab(int index)
 {
     subTab_ = index;
-    plainTab_->setSelected(index == 0);
-    traceTab_->setSelected(index == 1);
+    subTabs_->setCurrentIndex(index);
     plainPane_->setVisible(index == 0);
     tracePane_->setVisible(index == 1);
 }

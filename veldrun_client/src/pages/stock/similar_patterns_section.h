@@ -18,12 +18,12 @@ class QVBoxLayout;
 
 namespace veldrun {
 
-class DetailTab;
 class EmptyWidget;
 class PageContext;
 class PageLabel;
 class StockMatchItemModel;
 class StockMatchModel;
+class TabStrip;
 
 // The texts of a match card.
 struct MatchCardTexts {
@@ -87,7 +87,7 @@ public:
     void setMatches(const StockMatchModel& model);
     void setSubTab(int index);
     [[nodiscard]] int subTab() const { return subTab_; }
-    [[nodiscard]] DetailTab* subTabButton(int index) const { return index == 0 ? plainTab_ : traceTab_; }
+    [[nodiscard]] TabStrip* subTabs() const { return subTabs_; }
     [[nodiscard]] std::vector<MatchCard*> cards(int index) const;
 
 signals:
@@ -97,7 +97,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    QHBoxLayout* buildSubTabs();
+    void buildSubTabs();
     void buildPlainPane();
     void buildTracePane();
     void buildTraceIntro();
@@ -106,8 +106,7 @@ private:
     const PageContext& context_;
     std::unique_ptr<const StockMatchModel> shown_;
     int subTab_ = 1;
-    DetailTab* plainTab_ = nullptr;
-    DetailTab* traceTab_ = nullptr;
+    TabStrip* subTabs_ = nullptr;
     QWidget* plainPane_ = nullptr;
     QWidget* tracePane_ = nullptr;
     EmptyWidget* plainEmpty_ = nullptr;

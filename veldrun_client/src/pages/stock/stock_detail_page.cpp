@@ -9,7 +9,6 @@
 #include "veldrun_client/src/pages/stock/ai_agent_section.h"
 #include "veldrun_client/src/pages/stock/similar_patterns_section.h"
 #include "veldrun_client/src/pages/stock/stock_bottom_bar.h"
-#include "veldrun_client/src/pages/stock/stock_detail_tab.h"
 #include "veldrun_client/src/pages/stock/strategy_radar_section.h"
 #include "veldrun_client/src/provider/common_util.h"
 #include "veldrun_client/src/provider/stock_detail_notifier.h"
@@ -23,6 +22,7 @@
 #include "veldrun_client/src/widget/page_column.h"
 #include "veldrun_client/src/widget/page_start.h"
 #include "veldrun_client/src/widget/page_state_view.h"
+#include "veldrun_client/src/widget/tab_strip.h"
 
 #include <QHBoxLayout>
 #include <QPointer>
@@ -140,20 +140,15 @@ QWidget* StockDetailPage::buildTabBar(QWidget* column)
     auto* tabBar = new QWidget(column);
     tabBar->setObjectName(QStringLiteral("stockTabBar"));
     auto* tabRow = new QHBoxLayout(tabBar);
-    const std::vector<Message> labels{&S::historicalSimilar, &S::strategyRadar, &S::aiDecisionAssistant};
-    const QStringList names{QStringLiteral("similarTab"), QStringLiteral("radarTab"), QStringLiteral("aiTab")};
-    for (int i = 0; i < static_cast<int>(labels.size()); ++i) {
-        auto* tab = new DetailTab(context_, labels[static_cast<std::size_t>(i)], 15, tabBar);
-        tab->setObjectName(names[i]);
-        connect(tab, &QAbstractButton::clicked, this, [this, i] { setTabIndex(i); });
-        tabRow->addWidget(tab);
-        tabs_.push_back(tab);
-    }
-    tabRow->addStretch(1);
-    followScale(tabBar, context_, [tabRow](const PageMetrics& m) {
-        tabRow->setContentsMargins(m.ri(8), m.ri(8), m.ri(8), 0);
-        tabRow->setSpacing(m.ri(4));
-    });
+    tabs_ = new TabStrip({&S::historicalSimilar, &S::strategyRadar, &S::aiDecisionAssistant}, tabBar,
+                         TabStrip::Look::counted);
+    tabs_->setObjectName(QStringLiteral("stockTabs"));
+    tabs_->setFontSize(15);
+    tabs_->setSpacing(4);
+    connect(tabs_, &TabStrip::currentChanged, this, &StockDetailPage::setTabIndex);
+    tabRow->addWidget(tabs_);
+    followScale(tabBar, context_,
+                [tabRow](const PageMetrics& m) { tabRow->setContentsMargins(m.ri(8), m.ri(8), m.ri(8), 0); });
     return tabBar;
 }
 
@@ -335,10 +330,8 @@ void StockDetailPage::setTabIndex(int index)
 void StockDetailPage::renderTabs()
 {
     const bool ai = config_ && config_.notifier()->isEnableAI();
-    tabs_[aiTab]->setVisible(ai);
-    for (std::size_t i = 0; i < tabs_.size(); ++i) {
-        tabs_[i]->setSelected(static_cast<int>(i) == tabIndex_);
-    }
+    tabs_->setTabHidden(aiTab, !ai);
+    tabs_->setCurrentIndex(tabIndex_);
     similarState_->setVisible(tabIndex_ == similarTab);
     radar_->setVisible(tabIndex_ == radarTab);
     ai_->setVisible(tabIndex_ == aiTab);

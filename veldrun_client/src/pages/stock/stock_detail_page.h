@@ -30,7 +30,6 @@ class PageTimer;
 namespace veldrun {
 
 class AIAgentSection;
-class DetailTab;
 class MarketTooltipCustomView;
 class PageAppBar;
 class PageContext;
@@ -40,6 +39,7 @@ class StockBottomBar;
 class StrategyRadarSection;
 class StockMatchItemModel;
 class StockSignalModel;
+class TabStrip;
 
 class StockDetailPage : public QWidget {
     Q_OBJECT
@@ -55,7 +55,7 @@ public:
     [[nodiscard]] lumo_kline::KlineChart& chart() { return chart_.chart(); }
     [[nodiscard]] int tabIndex() const { return tabIndex_; }
     void setTabIndex(int index);
-    [[nodiscard]] DetailTab* tabButton(int index) const { return tabs_.at(static_cast<std::size_t>(index)); }
+    [[nodiscard]] TabStrip* tabs() const { return tabs_; }
     [[nodiscard]] SimilarPatternsSection* similarSection() const { return similar_; }
     [[nodiscard]] StrategyRadarSection* radarSection() const { return radar_; }
     [[nodiscard]] StockBottomBar* bottomBar() const { return bottomBar_; }
@@ -98,7 +98,7 @@ private:
     PageStateView* body_ = nullptr;
     QWidget* frame_ = nullptr;
     MarketTooltipCustomView* quoteHeader_ = nullptr;
-    std::vector<DetailTab*> tabs_;
+    TabStrip* tabs_ = nullptr;
     SimilarPatternsSection* similar_ = nullptr;
     PageStateView* similarState_ = nullptr;
     StrategyRadarSection* radar_ = nullptr;

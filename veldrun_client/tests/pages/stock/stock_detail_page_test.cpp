@@ -27,6 +27,7 @@
 #include "veldrun_client/src/widget/date_picker_dialog.h"
 #include "veldrun_client/src/widget/dialog_wrapper.h"
 #include "veldrun_client/src/widget/kline/market_tooltip_custom_view.h"
+#include "veldrun_client/src/widget/tab_strip.h"
 #include "veldrun_client/tests/support/newest_candle_place.h"
 #include "veldrun_client/tests/support/page_fixture.h"
 
@@ -202,7 +203,7 @@ TEST_F(StockDetailPageTest, ShowsBackAndSpinnerUntilTheStockAndItsFirstPageArriv
     EXPECT_NE(find(QStringLiteral("stockSpinner")), nullptr);
     EXPECT_EQ(find(QStringLiteral("stockChart")), nullptr);
     EXPECT_EQ(find(QStringLiteral("stockBottomBar")), nullptr);
-    EXPECT_EQ(find(QStringLiteral("similarTab")), nullptr);
+    EXPECT_EQ(find(QStringLiteral("stockTabs")), nullptr);
     QTest::qWait(30);
     EXPECT_EQ(count(kDetailPath), 0) << "nothing before the first frame and 100 ms";
 
@@ -223,7 +224,7 @@ TEST_F(StockDetailPageTest, ShowsBackAndSpinnerUntilTheStockAndItsFirstPageArriv
     const StockInfoModel& info = root_->read(stockDetailProvider(code_)).stockInfo;
     EXPECT_NE(find(QStringLiteral("stockChart")), nullptr);
     EXPECT_NE(find(QStringLiteral("stockBottomBar")), nullptr);
-    EXPECT_NE(find(QStringLiteral("similarTab")), nullptr);
+    EXPECT_NE(find(QStringLiteral("stockTabs")), nullptr);
     EXPECT_NE(find(QStringLiteral("quoteHeader")), nullptr);
     QStringList titles;
     for (auto* label : find(QStringLiteral("stockAppBar"))->findChildren<QLabel*>()) {
@@ -385,7 +386,7 @@ TEST_F(StockDetailPageTest, APageBelowKeepsItsOwnStock)
     ASSERT_NE(second, code_);
     StockDetailPage* a = openLoaded(code_);
     ASSERT_NE(a, nullptr);
-    ASSERT_TRUE(click(a->tabButton(StockDetailPage::radarTab)));
+    ASSERT_TRUE(clickTab(a->tabs(), StockDetailPage::radarTab));
     ASSERT_TRUE(waitForRequest(signalsPath(code_)));
     ASSERT_TRUE(QTest::qWaitFor([&] { return root_->read(stockSignalProvider(code_)).signalsData.has_value(); }, 5000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !a->similarSection()->cards(1).empty(); }, 5000));
@@ -420,19 +421,21 @@ TEST_F(StockDetailPageTest, TabsFollowTheAISwitchAndOpenOnAITrace)
     setAI(false);
     StockDetailPage* page = openLoaded(code_);
     ASSERT_NE(page, nullptr);
-    EXPECT_TRUE(page->tabButton(StockDetailPage::similarTab)->isVisible());
-    EXPECT_TRUE(page->tabButton(StockDetailPage::radarTab)->isVisible());
-    EXPECT_FALSE(page->tabButton(StockDetailPage::aiTab)->isVisible());
-    EXPECT_TRUE(page->tabButton(StockDetailPage::similarTab)->isSelected());
+    TabStrip* tabs = page->tabs();
+    EXPECT_FALSE(tabs->tabRect(StockDetailPage::similarTab).isEmpty());
+    EXPECT_FALSE(tabs->tabRect(StockDetailPage::radarTab).isEmpty());
+    EXPECT_TRUE(tabs->isTabHidden(StockDetailPage::aiTab));
+    EXPECT_TRUE(tabs->tabRect(StockDetailPage::aiTab).isEmpty()) << "a hidden tab takes no room";
+    EXPECT_EQ(tabs->currentIndex(), StockDetailPage::similarTab);
     SimilarPatternsSection* similar = page->similarSection();
     EXPECT_EQ(similar->subTab(), 1) << "AI Trace first";
-    EXPECT_TRUE(similar->subTabButton(1)->isSelected());
+    EXPECT_EQ(similar->subTabs()->currentIndex(), 1);
 
     setAI(true);
-    EXPECT_TRUE(page->tabButton(StockDetailPage::aiTab)->isVisible());
-    ASSERT_TRUE(click(page->tabButton(StockDetailPage::aiTab)));
-    EXPECT_TRUE(page->tabButton(StockDetailPage::aiTab)->isSelected());
-    EXPECT_FALSE(page->tabButton(StockDetailPage::similarTab)->isSelected());
+    EXPECT_FALSE(tabs->isTabHidden(StockDetailPage::aiTab));
+    ASSERT_TRUE(clickTab(tabs, StockDetailPage::aiTab));
+    EXPECT_EQ(tabs->currentIndex(), StockDetailPage::aiTab);
+    EXPECT_EQ(page->tabIndex(), StockDetailPage::aiTab);
     EXPECT_NE(find(QStringLiteral("aiItem_perspective")), nullptr);
     EXPECT_EQ(find(QStringLiteral("similarSection")), nullptr);
 }
@@ -449,8 +452,8 @@ TEST_F(StockDetailPageTest, MatchCardsShowTheirFiguresAndCounts)
     ASSERT_NE(page, nullptr);
     SimilarPatternsSection* similar = page->similarSection();
     ASSERT_TRUE(QTest::qWaitFor([&] { return similar->cards(1).size() == 3; }, 5000));
-    EXPECT_FALSE(similar->subTabButton(0)->showsPill());
-    EXPECT_EQ(similar->subTabButton(1)->count(), 3);
+    EXPECT_EQ(similar->subTabs()->tabCount(0), 0) << "no pill";
+    EXPECT_EQ(similar->subTabs()->tabCount(1), 3);
     EXPECT_NE(find(QStringLiteral("aiTraceExplanation")), nullptr);
 
     struct Row {
@@ -480,7 +483,7 @@ TEST_F(StockDetailPageTest, MatchCardsShowTheirFiguresAndCounts)
         EXPECT_EQ(t.twentyDayColor, rows[i].twentyColor);
     }
 
-    ASSERT_TRUE(click(similar->subTabButton(0)));
+    ASSERT_TRUE(clickTab(similar->subTabs(), 0));
     EXPECT_EQ(similar->subTab(), 0);
     EXPECT_NE(find(QStringLiteral("matchesEmpty")), nullptr) << "no plain matches";
     EXPECT_EQ(find(QStringLiteral("aiTraceExplanation")), nullptr);
@@ -555,7 +558,7 @@ TEST_F(StockDetailPageTest, RadarLoadsOnceShownAndOpensTheStrategy)
                       {"trade_date", "2024-03-01"}};
     const Json body{{"signals", Json::array({signal, signal})}};
     double_.addFault("GET", kSignalsPattern, Fault::rawBody(QByteArray::fromStdString(body.dump())));
-    ASSERT_TRUE(click(page->tabButton(StockDetailPage::radarTab)));
+    ASSERT_TRUE(clickTab(page->tabs(), StockDetailPage::radarTab));
     QCoreApplication::processEvents();
     EXPECT_NE(find(QStringLiteral("radarSpinner")), nullptr);
     ASSERT_TRUE(waitForRequest(signalsPath(code_)));
@@ -580,16 +583,16 @@ TEST_F(StockDetailPageTest, RadarShowsItsErrorAndItsEmptyLine)
     StockDetailPage* page = openLoaded(code_);
     ASSERT_NE(page, nullptr);
     double_.addFault("GET", kSignalsPattern, Fault::withStatus(500, "radar down"));
-    ASSERT_TRUE(click(page->tabButton(StockDetailPage::radarTab)));
+    ASSERT_TRUE(clickTab(page->tabs(), StockDetailPage::radarTab));
     ASSERT_TRUE(QTest::qWaitFor([&] { return page->radarSection()->message()->isVisible(); }, 5000));
     EXPECT_EQ(page->radarSection()->message()->text(), "radar down");
 
     // Leaving the tab releases the signals: shown again, they load again.
-    ASSERT_TRUE(click(page->tabButton(StockDetailPage::similarTab)));
+    ASSERT_TRUE(clickTab(page->tabs(), StockDetailPage::similarTab));
     QTest::qWait(30);
     const Json body{{"signals", Json::array()}};
     double_.addFault("GET", kSignalsPattern, Fault::rawBody(QByteArray::fromStdString(body.dump())));
-    ASSERT_TRUE(click(page->tabButton(StockDetailPage::radarTab)));
+    ASSERT_TRUE(clickTab(page->tabs(), StockDetailPage::radarTab));
     ASSERT_TRUE(waitForRequest(signalsPath(code_), 2));
     ASSERT_TRUE(QTest::qWaitFor([&] { return page->radarSection()->message()->text() == "No signals found"; }, 5000));
     EXPECT_TRUE(page->radarSection()->cards().empty());
@@ -625,7 +628,7 @@ TEST_F(StockDetailPageTest, CardsAndChartStayInsideTheViewportAsTheWindowNarrows
                                   {StockDetailPage::aiTab, QStringLiteral("aiSection"), 350.0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.section.toStdString());
-        ASSERT_TRUE(click(page->tabButton(c.tab)));
+        ASSERT_TRUE(clickTab(page->tabs(), c.tab));
         QWidget* section = find(c.section);
         ASSERT_NE(section, nullptr);
         const auto cards = [&] { return section->findChildren<SectionCard*>(); };
@@ -766,7 +769,7 @@ TEST_F(StockDetailPageTest, AnAIItemOpensItsReport)
     double_.state().setAiPieces({"ok"});
     StockDetailPage* page = openLoaded(code_);
     ASSERT_NE(page, nullptr);
-    ASSERT_TRUE(click(page->tabButton(StockDetailPage::aiTab)));
+    ASSERT_TRUE(clickTab(page->tabs(), StockDetailPage::aiTab));
     ASSERT_TRUE(click(QStringLiteral("aiItem_attribution")));
     auto* dialog = dialogContent<AIReportDialog>(AIReportDialog::tag);
     ASSERT_NE(dialog, nullptr);
