@@ -69,12 +69,16 @@ protected:
     {
         return QTest::qWaitFor([&] { return root_->contains(llmProvider) && !llm().isLoading; }, 5000);
     }
-    // Lets the text render and the glide run to its end.
+    // Lets the text render and the glide run to its end; twice, since on a
+    // slow machine a piece may land in two reads, the second while the
+    // first one's glide runs.
     void settleScroll()
     {
-        clock->advance(MarkdownReportView::kRenderInterval);
-        time_->advanceBy(0);
-        time_->advanceBy(AIReportDialog::kScrollDurationMs);
+        for (int round = 0; round < 2; ++round) {
+            clock->advance(MarkdownReportView::kRenderInterval);
+            time_->advanceBy(0);
+            time_->advanceBy(AIReportDialog::kScrollDurationMs);
+        }
     }
     static QScrollBar* bar(AIReportDialog* d) { return d->reportScroll()->verticalScrollBar(); }
 
