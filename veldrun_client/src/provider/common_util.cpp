@@ -126,17 +126,12 @@ QCoro::Task<void> CommonUtil::onStartTraining(QWidget* context, toolkit::Scope* 
     // A fresh session each time: a session played again starts anew, and
     // the training page takes this one over with its location.
     const SessionHandle session = SessionHandle::create(*scope);
-    bool started = false;
-    QString error;
+    LoadOutcome started;
     try {
         auto start = session.notifier()->startTraining(trainType, startDate, tsCode);
         started = co_await std::move(start);
-        if (const LearnCandleNotifier* notifier = session.notifier()) {
-            error = notifier->state().errorMessage;
-        }
     } catch (const std::exception& failure) {
-        started = false;
-        error = QString::fromUtf8(failure.what());
+        started = LoadOutcome::failed(QString::fromUtf8(failure.what()));
     }
     if (overlay) {
         overlay->dismissLoading();
@@ -144,8 +139,11 @@ QCoro::Task<void> CommonUtil::onStartTraining(QWidget* context, toolkit::Scope* 
     if (scope.isNull()) {
         co_return;
     }
-    if (!started) {
-        commonUtilToast(scope.data(), error.isEmpty() ? S::current().enterFailed() : error);
+    if (started.outdated) {
+        co_return;
+    }
+    if (started.failure) {
+        commonUtilToast(scope.data(), started.failure->isEmpty() ? S::current().enterFailed() : *started.failure);
         co_return;
     }
     toolkit::Router* router = globalNavigatorKey().router();
