@@ -9,6 +9,7 @@
 #include "veldrun_client/src/core/busy_cover.h"
 #include "veldrun_client/src/core/global_navigator_key.h"
 #include "veldrun_client/src/core/ui_feedback.h"
+#include "veldrun_client/src/network/failure_text.h"
 #include "veldrun_client/src/provider/auth_notifier.h"
 #include "veldrun_client/src/provider/learn_candle_notifier.h"
 
@@ -124,24 +125,22 @@ QCoro::Task<void> CommonUtil::onStartTraining(QWidget* context, toolkit::Scope* 
     // A fresh session each time: a session played again starts anew, and
     // the training page takes this one over with its location.
     const SessionHandle session = SessionHandle::create(*scope);
-    bool started = false;
-    QString error;
+    LoadOutcome started;
     try {
         auto start = session.notifier()->startTraining(trainType, startDate, tsCode);
         started = co_await std::move(start);
-        if (const LearnCandleNotifier* notifier = session.notifier()) {
-            error = notifier->state().errorMessage;
-        }
-    } catch (const std::exception& failure) {
-        started = false;
-        error = QString::fromUtf8(failure.what());
+    } catch (...) {
+        started = LoadOutcome::failed(thrownFailureText(std::current_exception(), "starting a training session"));
     }
     busy.reset();
     if (scope.isNull()) {
         co_return;
     }
-    if (!started) {
-        commonUtilToast(scope.data(), error.isEmpty() ? S::current().enterFailed() : error);
+    if (started.outdated) {
+        co_return;
+    }
+    if (started.failure) {
+        commonUtilToast(scope.data(), started.failure->isEmpty() ? S::current().enterFailed() : *started.failure);
         co_return;
     }
     toolkit::Router* router = globalNavigatorKey().router();

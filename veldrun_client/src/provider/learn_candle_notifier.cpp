@@ -181,50 +181,42 @@ void LearnCandleNotifier::failLoading(const QString& message)
     });
 }
 
-QCoro::Task<std::optional<TrainingPayload>> LearnCandleNotifier::awaitPayload(
-    RequestTag::Value tag, QCoro::Task<ApiResult<TrainingPayload>> request)
-{
-    const auto reply = co_await whileMounted(std::move(request));
-    if (!reply || !loadTag_.isCurrent(tag)) {
-        co_return std::nullopt;
-    }
-    if (!reply->data()) {
-        failLoading(reply->message());
-        co_return std::nullopt;
-    }
-    co_return reply->data();
-}
-
-QCoro::Task<bool> LearnCandleNotifier::startTraining(TrainType trainType, std::optional<QString> startDate,
-                                                     std::optional<QString> tsCode)
+QCoro::Task<LoadOutcome> LearnCandleNotifier::startTraining(TrainType trainType, std::optional<QString> startDate,
+                                                            std::optional<QString> tsCode)
 {
     const QString typeValue = trainTypeText(trainType);
     const SessionRequest send = [typeValue, startDate, tsCode] { return apiStartTraining(typeValue, startDate, tsCode); };
     const SessionSetUp setUp = [this, trainType](const TrainingPayload& payload) {
         setUpSession(payload.trainingSession, payload.trainData, trainType, SessionLoadKind::start);
     };
-    const bool loaded = co_await loadSession(send, &S::initializationFailed, setUp);
-    co_return loaded;
+    const LoadOutcome outcome = co_await loadSession(send, &S::initializationFailed, setUp);
+    co_return outcome;
 }
 
-QCoro::Task<bool> LearnCandleNotifier::loadSession(SessionRequest send, QString (S::*failure)() const,
-                                                   SessionSetUp setUp)
+QCoro::Task<LoadOutcome> LearnCandleNotifier::loadSession(SessionRequest send, QString (S::*failure)() const,
+                                                          SessionSetUp setUp)
 {
     const RequestTag::Value tag = beginLoad();
     auto request = send();
-    const std::optional<TrainingPayload> payload = co_await awaitPayload(tag, std::move(request));
-    if (!payload) {
-        co_return false;
+    const auto reply = co_await whileMounted(std::move(request));
+    if (!reply || !loadTag_.isCurrent(tag)) {
+        co_return LoadOutcome::superseded();
     }
+    if (!reply->data()) {
+        failLoading(reply->message());
+        co_return LoadOutcome::failed(reply->message());
+    }
+    QString error;
     try {
-        setUp(*payload);
-        co_return true;
+        setUp(*reply->data());
+        co_return LoadOutcome{};
     } catch (...) {
         // What went wrong inside is logged; the user reads the catalogue's text.
-        const QString error = thrownFailureText(std::current_exception(), "setting up a training session");
-        failLoading(failureWithError((S::current().*failure)(), error));
-        co_return false;
+        error = failureWithError((S::current().*failure)(),
+                                 thrownFailureText(std::current_exception(), "setting up a training session"));
     }
+    failLoading(error);
+    co_return LoadOutcome::failed(error);
 }
 
 void LearnCandleNotifier::setUpSession(const TrainingSessionModel& session, const StockApiModel& trainData,
@@ -492,12 +484,18 @@ QCoro::Task<bool> LearnCandleNotifier::closeTrainingSession(bool syncToServer)
     co_return true;
 }
 
-QCoro::Task<bool> LearnCandleNotifier::getTrainingDetail(QString sessionId)
+QCoro::Task<LoadOutcome> LearnCandleNotifier::getTrainingDetail(QString sessionId)
 {
     const SessionRequest send = [sessionId] { return apiGetTrainingDetail(sessionId); };
     const SessionSetUp setUp = [this](const TrainingPayload& payload) { setUpReview(payload); };
-    const bool loaded = co_await loadSession(send, &S::loadingDetailFailed, setUp);
-    co_return loaded;
+    const LoadOutcome outcome = co_await loadSession(send, &S::loadingDetailFailed, setUp);
+    if (outcome.succeeded() && state().curlist.empty()) {
+        // Nothing to review.
+        const QString error = S::current().loadingDetailFailed();
+        failLoading(error);
+        co_return LoadOutcome::failed(error);
+    }
+    co_return outcome;
 }
 
 void LearnCandleNotifier::setUpReview(const TrainingPayload& payload)
@@ -530,17 +528,17 @@ void LearnCandleNotifier::setUpReview(const TrainingPayload& payload)
     }
 }
 
-QCoro::Task<bool> LearnCandleNotifier::getPKTrainingDetail(QString sessionId)
+QCoro::Task<LoadOutcome> LearnCandleNotifier::getPKTrainingDetail(QString sessionId)
 {
     const SessionRequest send = [sessionId] { return apiGetTrainingDetail(sessionId); };
     const SessionSetUp setUp = [this](const TrainingPayload& payload) {
         setUpSession(payload.trainingSession, payload.trainData, TrainType::pkBattle, SessionLoadKind::pkBattle);
     };
-    const bool loaded = co_await loadSession(send, &S::loadingDetailFailed, setUp);
-    co_return loaded;
+    const LoadOutcome outcome = co_await loadSession(send, &S::loadingDetailFailed, setUp);
+    co_return outcome;
 }
 
-QCoro::Task<bool> LearnCandleNotifier::initTryTraining(QString trainType)
+QCoro::Task<LoadOutcome> LearnCandleNotifier::initTryTraining(QString trainType)
 {
     const SessionRequest send = [trainType] { return apiStartGuestTraining(trainType); };
     const SessionSetUp setUp = [this, trainType](const TrainingPayload& payload) {
@@ -548,8 +546,8 @@ QCoro::Task<bool> LearnCandleNotifier::initTryTraining(QString trainType)
         setUpSession(payload.trainingSession, payload.trainData, TrainType::fromValue(trainType.toStdString()),
                      SessionLoadKind::guestStart);
     };
-    const bool loaded = co_await loadSession(send, &S::initializationFailed, setUp);
-    co_return loaded;
+    const LoadOutcome outcome = co_await loadSession(send, &S::initializationFailed, setUp);
+    co_return outcome;
 }
 
 const toolkit::Family<SessionKey, LearnCandleNotifier> learnCandleProvider(

@@ -55,9 +55,10 @@ public:
     [[nodiscard]] std::size_t shownCount() const { return shownCount_; }
 
     // Starts a session of the kind ("yyyy-MM-dd" start date and stock code
-    // when given). False when refused or unreadable (errorMessage tells).
-    QCoro::Task<bool> startTraining(TrainType trainType, std::optional<QString> startDate = std::nullopt,
-                                    std::optional<QString> tsCode = std::nullopt);
+    // when given). Failed when refused or unreadable, with the text it
+    // stores in errorMessage (which may be empty).
+    QCoro::Task<LoadOutcome> startTraining(TrainType trainType, std::optional<QString> startDate = std::nullopt,
+                                           std::optional<QString> tsCode = std::nullopt);
 
     // Forgets the session: no candles, default state. A load still running
     // is outdated: its reply changes nothing.
@@ -82,12 +83,13 @@ public:
     // total counts as settled; any other refusal keeps the session running.
     QCoro::Task<bool> closeTrainingSession(bool syncToServer = true);
     // Loads a finished session with every candle shown and its trade markers.
-    QCoro::Task<bool> getTrainingDetail(QString sessionId);
+    // A session without candles fails with "loading detail failed".
+    QCoro::Task<LoadOutcome> getTrainingDetail(QString sessionId);
     // Loads the player's session of a PK battle, set up for play.
-    QCoro::Task<bool> getPKTrainingDetail(QString sessionId);
+    QCoro::Task<LoadOutcome> getPKTrainingDetail(QString sessionId);
     // Starts a guest session of the kind value (unknown values: random). Its
     // trades, the last step's sale included, are booked locally.
-    QCoro::Task<bool> initTryTraining(QString trainType);
+    QCoro::Task<LoadOutcome> initTryTraining(QString trainType);
 
     // The chart request that names the held session's candles (the kind's
     // value, "1m" or "1D"); none without a session.
@@ -110,9 +112,10 @@ private:
 
     // Every load of a session (start, review, battle, guest trial): resets,
     // sends, and sets the payload up while it is still the newest load; a
-    // failure on the way stores `failure`'s text and the error. The page
-    // that asked shows a failure.
-    QCoro::Task<bool> loadSession(SessionRequest send, QString (S::*failure)() const, SessionSetUp setUp);
+    // failure on the way stores `failure`'s text and the error. Outdated by
+    // a later load, a reset or the release; else failed with the error it
+    // stored. The page that asked shows a failure.
+    QCoro::Task<LoadOutcome> loadSession(SessionRequest send, QString (S::*failure)() const, SessionSetUp setUp);
     // A finished session with every candle shown and its trade markers.
     void setUpReview(const TrainingPayload& payload);
     // Replay list, shown part, account and minute figures of a loaded session;
@@ -123,11 +126,6 @@ private:
     // answers the load's tag.
     RequestTag::Value beginLoad();
     void markTraded(const lumo_kline::CandlePtr& candle, TradeType type, std::int64_t shares);
-    // The payload of the load `tag`'s request; nothing when released or
-    // outdated by a later load or reset (state untouched) or refused (message
-    // stored).
-    QCoro::Task<std::optional<TrainingPayload>> awaitPayload(RequestTag::Value tag,
-                                                             QCoro::Task<ApiResult<TrainingPayload>> request);
     void failLoading(const QString& message);
     // The session held when an operation began (loadTag_'s value then) is
     // still the one held.

@@ -22,7 +22,8 @@ QCoro::Task<LoadOutcome> StockDetailNotifier::getStockDetailData(lumo_kline::Can
         s.curlist = {};
         s.isFavorite = false;
     });
-    const auto result = co_await whileMounted(settledCall(getStockDetail(QString::fromStdString(req.instId))));
+    const QString code = QString::fromStdString(req.instId);
+    const auto result = co_await whileMounted(settledCall(getStockDetail(code)));
     if (!result || !detailTag_.isCurrent(tag)) {
         co_return LoadOutcome::superseded();
     }
@@ -46,8 +47,8 @@ QCoro::Task<LoadOutcome> StockDetailNotifier::getStockHistoryData(lumo_kline::Ca
         co_return LoadOutcome{};
     }
     const RequestTag::Value tag = historyTag_.current();
-    const auto result =
-        co_await whileMounted(settledCall(getStockDataHistory(QString::fromStdString(req.instId), page)));
+    const QString code = QString::fromStdString(req.instId);
+    const auto result = co_await whileMounted(settledCall(getStockDataHistory(code, page)));
     if (!result || !historyTag_.isCurrent(tag) || historyCode_ != req.instId) {
         co_return LoadOutcome::superseded();
     }

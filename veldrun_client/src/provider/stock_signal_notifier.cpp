@@ -13,7 +13,7 @@ StockSignalNotifier::StockSignalNotifier(QObject* parent)
 {
 }
 
-QCoro::Task<> StockSignalNotifier::getStockLatestSignals(QString code)
+QCoro::Task<LoadOutcome> StockSignalNotifier::getStockLatestSignals(QString code)
 {
     auto self = toolkit::alive(this);
     const RequestTag::Value tag = tag_.next();
@@ -30,17 +30,20 @@ QCoro::Task<> StockSignalNotifier::getStockLatestSignals(QString code)
         thrown = thrownFailureText(std::current_exception(), "loading the stock signals");
     }
     if (!self || !tag_.isCurrent(tag)) {
-        co_return;
+        co_return LoadOutcome::superseded();
     }
+    const LoadOutcome outcome =
+        thrown ? LoadOutcome::failed(QStringLiteral("Failed to fetch signals: ") + *thrown) : LoadOutcome::of(result);
     patchState(*this, [&](StockSignalState& s) {
         s.isLoading = false;
-        if (!thrown && result.success() && result.data()) {
+        if (outcome.succeeded()) {
             s.signalsData = *result.data();
         } else {
             s.hasError = true;
-            s.errorMessage = thrown ? QStringLiteral("Failed to fetch signals: ") + *thrown : result.message();
+            s.errorMessage = outcome.failure.value_or(QString());
         }
     });
+    co_return outcome;
 }
 
 void StockSignalNotifier::clear()

@@ -24,8 +24,10 @@ class StockSignalNotifier : public toolkit::Notifier<StockSignalState> {
 public:
     explicit StockSignalNotifier(QObject* parent = nullptr);
 
-    // Keeps the previous signals while loading and after a failure.
-    QCoro::Task<> getStockLatestSignals(QString code);
+    // Keeps the previous signals while loading and after a failure. Outdated
+    // by a newer load, `clear` or the release; else failed with the text it
+    // stores in errorMessage.
+    QCoro::Task<LoadOutcome> getStockLatestSignals(QString code);
     // Back to the empty state; a running request's reply is then dropped.
     void clear();
 

@@ -19,13 +19,18 @@ constexpr int kRetryGap = 16;
 
 std::optional<QString> loadFailure(const std::optional<LoadOutcome>& outcome)
 {
+    return loadFailure(outcome, S::current().unknownError());
+}
+
+std::optional<QString> loadFailure(const std::optional<LoadOutcome>& outcome, const QString& unknown)
+{
     if (!outcome.has_value()) {
-        return S::current().unknownError();
+        return unknown;
     }
     if (outcome->outdated || !outcome->failure.has_value()) {
         return std::nullopt;
     }
-    return outcome->failure->isEmpty() ? S::current().unknownError() : *outcome->failure;
+    return outcome->failure->isEmpty() ? unknown : *outcome->failure;
 }
 
 std::optional<QString> loadFailure(bool finished, const QString& errorMessage)

@@ -47,6 +47,8 @@ class EmptyWidget;
 // else the outcome's failure ("Unknown error" when it has no text), none
 // when it worked or was outdated.
 [[nodiscard]] std::optional<QString> loadFailure(const std::optional<LoadOutcome>& outcome);
+// The same with a page's own words in place of "Unknown error".
+[[nodiscard]] std::optional<QString> loadFailure(const std::optional<LoadOutcome>& outcome, const QString& unknown);
 // The failure of an action a page awaited through toolkit::guarded, or of
 // a list's newest load as its loading flag falls: "Unknown error" when it
 // threw (`finished` false), else the notifier's error text, none when that

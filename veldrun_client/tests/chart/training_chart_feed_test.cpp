@@ -70,7 +70,7 @@ protected:
 TEST_F(TrainingChartFeedTest, ChartHoldsTheShownCandlesAndTheTradeMarker)
 {
     makeFeed();
-    ASSERT_TRUE(awaitTask(notifier()->startTraining(TrainType::random)));
+    ASSERT_TRUE(awaitTask(notifier()->startTraining(TrainType::random)).succeeded());
     // The app leaves the candles as read; the chart prepares its own.
     const lumo_kline::CandleList first = stored();
     ASSERT_EQ(first.size(), 61u);
@@ -96,7 +96,7 @@ TEST_F(TrainingChartFeedTest, ChartHoldsTheShownCandlesAndTheTradeMarker)
 
 TEST_F(TrainingChartFeedTest, SessionHeldBeforeTheFeedIsShownAtOnce)
 {
-    ASSERT_TRUE(awaitTask(notifier()->initTryTraining(QStringLiteral("min_random"))));
+    ASSERT_TRUE(awaitTask(notifier()->initTryTraining(QStringLiteral("min_random"))).succeeded());
     makeFeed(4);
     EXPECT_EQ(stored(), notifier()->state().curlist);
     ASSERT_TRUE(feed->request().has_value());
@@ -107,9 +107,9 @@ TEST_F(TrainingChartFeedTest, SessionHeldBeforeTheFeedIsShownAtOnce)
 TEST_F(TrainingChartFeedTest, ResetEmptiesTheChartAndANewSessionDoesNotMerge)
 {
     makeFeed();
-    ASSERT_TRUE(awaitTask(notifier()->startTraining(TrainType::random)));
+    ASSERT_TRUE(awaitTask(notifier()->startTraining(TrainType::random)).succeeded());
     ASSERT_EQ(awaitTask(notifier()->loadNextCandle(false)), StepResult::shown);
-    ASSERT_TRUE(awaitTask(notifier()->startTraining(TrainType::random)));
+    ASSERT_TRUE(awaitTask(notifier()->startTraining(TrainType::random)).succeeded());
     EXPECT_EQ(stored(), notifier()->state().curlist);
 
     notifier()->reset();

@@ -3,6 +3,7 @@
 // review, PK battle detail and guest trial.
 #include "veldrun_client/src/provider/learn_candle_notifier.h"
 
+#include "veldrun_client/generated/s.h"
 #include "veldrun_client/src/core/ui_feedback.h"
 #include "veldrun_client/src/network/http_client.h"
 #include "veldrun_client/src/network/training_api.h"
@@ -131,7 +132,7 @@ protected:
         double_.addFault("POST", path, Fault::rawBody(jsonBytes(payload)));
     }
 
-    bool startDaily() { return awaitTask(notifier()->startTraining(TrainType::random)); }
+    bool startDaily() { return awaitTask(notifier()->startTraining(TrainType::random)).succeeded(); }
 
     // The user record is reloaded only after a settled session.
     std::size_t userReloads() const { return double_.requestsTo(kMePath).size(); }
@@ -171,7 +172,7 @@ TEST_F(LearnCandleNotifierTest, StartSetsUpShownPartAccountAndMinuteFigures)
         }
         replyNextWith(kStartPath, payload);
 
-        ASSERT_TRUE(awaitTask(notifier()->startTraining(c.kind)));
+        ASSERT_TRUE(awaitTask(notifier()->startTraining(c.kind)).succeeded());
         const LearnCandleState& s = state();
         const lumo_kline::CandleList& replay = notifier()->replayList();
         ASSERT_EQ(replay.size(), c.total);
@@ -211,7 +212,8 @@ TEST_F(LearnCandleNotifierTest, StartSetsUpShownPartAccountAndMinuteFigures)
 TEST_F(LearnCandleNotifierTest, StartSendsKindDateAndCode)
 {
     ASSERT_TRUE(awaitTask(notifier()->startTraining(TrainType::custom, QStringLiteral("2024-03-01"),
-                                                    double_.state().stockCodes().front())));
+                                                    double_.state().stockCodes().front()))
+                    .succeeded());
     const auto request = double_.lastRequestTo(kStartPath);
     ASSERT_TRUE(request.has_value());
     EXPECT_EQ(request->queryValue(QStringLiteral("train_type")), QStringLiteral("custom"));
@@ -231,7 +233,7 @@ TEST_F(LearnCandleNotifierTest, StartIsLoadingWhileTheRequestRuns)
     EXPECT_TRUE(state().sessionId.isEmpty());
     EXPECT_TRUE(notifier()->replayList().empty());
     EXPECT_EQ(state().zoomLevel, 1.0);
-    EXPECT_TRUE(awaitTask(std::move(task)));
+    EXPECT_TRUE(awaitTask(std::move(task)).succeeded());
     EXPECT_FALSE(state().isLoading);
 }
 
@@ -406,7 +408,7 @@ TEST_F(LearnCandleNotifierTest, LocalTradeArithmetic)
         setAccount(payload, c.available, c.held, c.cost);
         setStartPrice(payload, c.price);
         replyNextWith(kGuestStartPath, payload);
-        ASSERT_TRUE(awaitTask(notifier()->initTryTraining(QStringLiteral("random"))));
+        ASSERT_TRUE(awaitTask(notifier()->initTryTraining(QStringLiteral("random"))).succeeded());
         const lumo_kline::CandlePtr candle = state().curlist.front();
         const TradeInfoModel before = state().tradeInfo;
 
@@ -445,7 +447,7 @@ TEST_F(LearnCandleNotifierTest, LocalTradeErrorsAndMarkers)
     setAccount(payload, 10000, 200, 10);
     setStartPrice(payload, 10);
     replyNextWith(kGuestStartPath, payload);
-    ASSERT_TRUE(awaitTask(notifier()->initTryTraining(QStringLiteral("random"))));
+    ASSERT_TRUE(awaitTask(notifier()->initTryTraining(QStringLiteral("random"))).succeeded());
 
     EXPECT_EQ(notifier()->executeLocalTradeAction(TradeType::buy, -5), TradeResultType::unknown);
     EXPECT_EQ(state().errorMessage, QStringLiteral("Trade calculation error: Unknown error"));
@@ -562,7 +564,7 @@ TEST_F(LearnCandleNotifierTest, CloseSettlesAndReloadsTheUser)
 
 TEST_F(LearnCandleNotifierTest, LocalCloseSendsNothing)
 {
-    ASSERT_TRUE(awaitTask(notifier()->initTryTraining(QStringLiteral("random"))));
+    ASSERT_TRUE(awaitTask(notifier()->initTryTraining(QStringLiteral("random"))).succeeded());
     EXPECT_TRUE(awaitTask(notifier()->closeTrainingSession(false)));
     EXPECT_FALSE(state().isTrainging);
     EXPECT_EQ(userReloads(), 0u);
@@ -603,8 +605,8 @@ TEST_F(LearnCandleNotifierTest, EachPagesSessionIsItsOwn)
     // Another page's session: a battle loaded, stepped and traded on, then reset.
     const SessionHandle other = SessionHandle::create(*root_);
     ASSERT_NE(other.notifier(), notifier());
-    ASSERT_TRUE(awaitTask(other.notifier()->startTraining(TrainType::random)));
-    ASSERT_TRUE(awaitTask(other.notifier()->getPKTrainingDetail(other.notifier()->state().sessionId)));
+    ASSERT_TRUE(awaitTask(other.notifier()->startTraining(TrainType::random)).succeeded());
+    ASSERT_TRUE(awaitTask(other.notifier()->getPKTrainingDetail(other.notifier()->state().sessionId)).succeeded());
     ASSERT_EQ(awaitTask(other.notifier()->loadNextCandle()), StepResult::shown);
     ASSERT_EQ(awaitTask(other.notifier()->executeTradeAction(TradeType::buy, 100)), TradeResultType::success);
     other.notifier()->setZoomLevel(2.0);
@@ -681,7 +683,7 @@ TEST_F(LearnCandleNotifierTest, ReviewShowsEveryCandleWithTheMarkersOfItsLogs)
     ASSERT_TRUE(awaitTask(notifier()->closeTrainingSession()));
     const auto settled = double_.state().session(id);
 
-    ASSERT_TRUE(awaitTask(notifier()->getTrainingDetail(id)));
+    ASSERT_TRUE(awaitTask(notifier()->getTrainingDetail(id)).succeeded());
     const LearnCandleState& s = state();
     EXPECT_EQ(s.sessionId, id);
     ASSERT_EQ(s.curlist.size(), 80u);
@@ -706,10 +708,10 @@ TEST_F(LearnCandleNotifierTest, ReviewShowsEveryCandleWithTheMarkersOfItsLogs)
 
 TEST_F(LearnCandleNotifierTest, ReviewOfAMinuteSessionMarksEveryCandleOfTheDay)
 {
-    ASSERT_TRUE(awaitTask(notifier()->startTraining(TrainType::minRandom)));
+    ASSERT_TRUE(awaitTask(notifier()->startTraining(TrainType::minRandom)).succeeded());
     const QString id = state().sessionId;
     ASSERT_EQ(awaitTask(notifier()->executeTradeAction(TradeType::buy, 100)), TradeResultType::success);
-    ASSERT_TRUE(awaitTask(notifier()->getTrainingDetail(id)));
+    ASSERT_TRUE(awaitTask(notifier()->getTrainingDetail(id)).succeeded());
     ASSERT_EQ(state().curlist.size(), 240u);
     for (const lumo_kline::CandlePtr& candle : state().curlist) {
         EXPECT_EQ(candle->buyNum, 100.0);
@@ -720,23 +722,61 @@ TEST_F(LearnCandleNotifierTest, ReviewOfAnUnsettledSessionValuesItsHoldings)
 {
     ASSERT_TRUE(startDaily());
     const QString id = state().sessionId;
-    ASSERT_TRUE(awaitTask(notifier()->getTrainingDetail(id)));
+    ASSERT_TRUE(awaitTask(notifier()->getTrainingDetail(id)).succeeded());
     EXPECT_EQ(state().tradeInfo.totalAssets(), state().tradeInfo.availableAssets());
 
     ASSERT_TRUE(startDaily());
     const QString holding = state().sessionId;
     ASSERT_EQ(awaitTask(notifier()->executeTradeAction(TradeType::buy, 100)), TradeResultType::success);
-    ASSERT_TRUE(awaitTask(notifier()->getTrainingDetail(holding)));
+    ASSERT_TRUE(awaitTask(notifier()->getTrainingDetail(holding)).succeeded());
     const TradeInfoModel& account = state().tradeInfo;
     EXPECT_DOUBLE_EQ(account.totalAssets(), account.availableAssets() + 100 * account.currentPrice());
 }
 
 TEST_F(LearnCandleNotifierTest, ReviewRefused)
 {
-    EXPECT_FALSE(awaitTask(notifier()->getTrainingDetail(QStringLiteral("no-such-session"))));
+    EXPECT_EQ(awaitTask(notifier()->getTrainingDetail(QStringLiteral("no-such-session"))).failure,
+              QStringLiteral("Training session not found"));
     EXPECT_EQ(state().errorMessage, QStringLiteral("Training session not found"));
     EXPECT_FALSE(state().isLoading);
     EXPECT_TRUE(state().curlist.empty());
+}
+
+// A review without candles has nothing to show: it fails in the page's words.
+TEST_F(LearnCandleNotifierTest, ReviewWithoutCandlesFails)
+{
+    ASSERT_TRUE(startDaily());
+    const QString id = state().sessionId;
+    RequestOptions options;
+    options.query = {{QStringLiteral("session_id"), id}};
+    const ApiResult<Json> reply = QCoro::waitFor(httpClient().request<Json>(
+        kDetailPath, [](const Json& body) { return body; }, HttpMethod::get, options));
+    ASSERT_TRUE(reply.data().has_value()) << reply.message().toStdString();
+    Json payload = *reply.data();
+    payload["train_data"]["data"] = Json::array();
+    double_.addFault("GET", kDetailPath, Fault::rawBody(jsonBytes(payload)));
+    const LoadOutcome outcome = awaitTask(notifier()->getTrainingDetail(id));
+    EXPECT_EQ(outcome.failure, S::current().loadingDetailFailed());
+    EXPECT_EQ(state().errorMessage, S::current().loadingDetailFailed());
+    EXPECT_FALSE(state().isLoading);
+}
+
+// A load outdated by a newer one says so and changes nothing: the newer one's
+// result stands.
+TEST_F(LearnCandleNotifierTest, ANewerLoadOutdatesTheEarlier)
+{
+    ASSERT_TRUE(startDaily());
+    const QString id = state().sessionId;
+    double_.addFault("GET", kDetailPath, Fault::withStatus(503, QStringLiteral("Ledger offline")).hold());
+    auto first = notifier()->getTrainingDetail(id);
+    ASSERT_TRUE(double_.waitForRequests(kDetailPath));
+    auto second = notifier()->getTrainingDetail(id);
+    EXPECT_TRUE(awaitTask(std::move(second)).succeeded());
+    ASSERT_TRUE(double_.releaseHeld());
+    EXPECT_TRUE(awaitTask(std::move(first)).outdated);
+    EXPECT_TRUE(state().errorMessage.isEmpty());
+    EXPECT_EQ(state().sessionId, id);
+    EXPECT_FALSE(state().curlist.empty());
 }
 
 TEST_F(LearnCandleNotifierTest, PkDetailIsSetUpForPlayWithoutRunning)
@@ -749,7 +789,7 @@ TEST_F(LearnCandleNotifierTest, PkDetailIsSetUpForPlayWithoutRunning)
     }
     const TradeInfoModel account = state().tradeInfo;
 
-    ASSERT_TRUE(awaitTask(notifier()->getPKTrainingDetail(id)));
+    ASSERT_TRUE(awaitTask(notifier()->getPKTrainingDetail(id)).succeeded());
     const LearnCandleState& s = state();
     std::vector<std::int64_t> shown;
     for (const lumo_kline::CandlePtr& candle : s.curlist) {
@@ -763,7 +803,8 @@ TEST_F(LearnCandleNotifierTest, PkDetailIsSetUpForPlayWithoutRunning)
     EXPECT_TRUE(s.historyLogList.empty());
     EXPECT_EQ(awaitTask(notifier()->loadNextCandle()), StepResult::shown);
 
-    EXPECT_FALSE(awaitTask(notifier()->getPKTrainingDetail(QStringLiteral("no-such-session"))));
+    EXPECT_EQ(awaitTask(notifier()->getPKTrainingDetail(QStringLiteral("no-such-session"))).failure,
+              QStringLiteral("Training session not found"));
     EXPECT_EQ(state().errorMessage, QStringLiteral("Training session not found"));
 }
 
@@ -772,7 +813,7 @@ TEST_F(LearnCandleNotifierTest, PkDetailIsSetUpForPlayWithoutRunning)
 TEST_F(LearnCandleNotifierTest, GuestTrialStartsWithoutSignIn)
 {
     storeToken(QString());
-    ASSERT_TRUE(awaitTask(notifier()->initTryTraining(QStringLiteral("min_random"))));
+    ASSERT_TRUE(awaitTask(notifier()->initTryTraining(QStringLiteral("min_random"))).succeeded());
     EXPECT_TRUE(state().isTrainging);
     EXPECT_EQ(state().curlist.size(), 1u);
     EXPECT_EQ(state().listSize, 240);
@@ -786,7 +827,7 @@ TEST_F(LearnCandleNotifierTest, GuestTrialBooksTheLastStepSaleLocally)
     // The service refuses a guest's trade with 401, which would also toast a
     // sign-out to someone never signed in.
     storeToken(QString());
-    ASSERT_TRUE(awaitTask(notifier()->initTryTraining(QStringLiteral("random"))));
+    ASSERT_TRUE(awaitTask(notifier()->initTryTraining(QStringLiteral("random"))).succeeded());
     ASSERT_EQ(notifier()->executeLocalTradeAction(TradeType::buy, 100), TradeResultType::success);
     StepResult last = StepResult::shown;
     while (last != StepResult::sessionEnded) {
@@ -808,7 +849,7 @@ TEST_F(LearnCandleNotifierTest, GuestTrialBooksTheLastStepSaleLocally)
 TEST_F(LearnCandleNotifierTest, GuestTrialOfAnUnknownKindIsDaily)
 {
     replyNextWith(kGuestStartPath, fetchPayload(kGuestStartPath, QStringLiteral("random")));
-    ASSERT_TRUE(awaitTask(notifier()->initTryTraining(QStringLiteral("no_such_kind"))));
+    ASSERT_TRUE(awaitTask(notifier()->initTryTraining(QStringLiteral("no_such_kind"))).succeeded());
     EXPECT_EQ(state().curlist.size(), 61u);
 }
 
@@ -816,14 +857,16 @@ TEST_F(LearnCandleNotifierTest, GuestTrialOfAnUnknownKindIsDaily)
 TEST_F(LearnCandleNotifierTest, GuestTrialFailuresAreKeptNotToasted)
 {
     double_.addFault("POST", kGuestStartPath, Fault::withStatus(400, QStringLiteral("Trials are closed")));
-    EXPECT_FALSE(awaitTask(notifier()->initTryTraining(QStringLiteral("random"))));
+    EXPECT_EQ(awaitTask(notifier()->initTryTraining(QStringLiteral("random"))).failure,
+              QStringLiteral("Trials are closed"));
     EXPECT_EQ(state().errorMessage, QStringLiteral("Trials are closed"));
     EXPECT_FALSE(state().isLoading);
 
     Json payload = fetchPayload(kGuestStartPath, QStringLiteral("random"));
     payload["train_data"]["data"] = Json::array();
     replyNextWith(kGuestStartPath, payload);
-    EXPECT_FALSE(awaitTask(notifier()->initTryTraining(QStringLiteral("random"))));
+    EXPECT_EQ(awaitTask(notifier()->initTryTraining(QStringLiteral("random"))).failure,
+              QStringLiteral("Initialization failed: Unknown error"));
     EXPECT_FALSE(state().isTrainging);  // running only once set up
     EXPECT_EQ(state().errorMessage, QStringLiteral("Initialization failed: Unknown error"));
     EXPECT_TRUE(feedback_->toasts.isEmpty());
@@ -880,7 +923,7 @@ TEST_F(LearnCandleNotifierTest, EveryLoadTellsItsKindAndRequest)
     const QString sessionId = state().sessionId;
     struct Case {
         const char* name;
-        std::function<QCoro::Task<bool>(LearnCandleNotifier*)> load;
+        std::function<QCoro::Task<LoadOutcome>(LearnCandleNotifier*)> load;
         std::string expected;
     };
     const std::vector<Case> cases = {
@@ -893,7 +936,7 @@ TEST_F(LearnCandleNotifierTest, EveryLoadTellsItsKindAndRequest)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EventLog log(notifier());
-        ASSERT_TRUE(awaitTask(c.load(notifier())));
+        ASSERT_TRUE(awaitTask(c.load(notifier())).succeeded());
         // A load over a held session drops it first.
         EXPECT_EQ(log.events, (std::vector<std::string>{"reset", c.expected}));
         EXPECT_EQ(log.candles, state().curlist);
@@ -908,16 +951,21 @@ TEST_F(LearnCandleNotifierTest, RepliesAfterReleaseChangeNothing)
         const char* name;
         QByteArray method;
         QString path;
+        // False: a load was outdated, the close did not settle.
         std::function<QCoro::Task<bool>(LearnCandleNotifier*)> run;
     };
+    const auto current = [](QCoro::Task<LoadOutcome> load) -> QCoro::Task<bool> {
+        const LoadOutcome outcome = co_await std::move(load);
+        co_return !outcome.outdated;
+    };
     const std::vector<Case> cases = {
-        {"start", "POST", kStartPath, [](LearnCandleNotifier* n) { return n->startTraining(TrainType::random); }},
+        {"start", "POST", kStartPath,
+         [&](LearnCandleNotifier* n) { return current(n->startTraining(TrainType::random)); }},
         {"guest start", "POST", kGuestStartPath,
-         [](LearnCandleNotifier* n) { return n->initTryTraining(QStringLiteral("random")); }},
-        {"close", "POST", kClosePath,
-         [](LearnCandleNotifier* n) { return n->closeTrainingSession(); }},
+         [&](LearnCandleNotifier* n) { return current(n->initTryTraining(QStringLiteral("random"))); }},
+        {"close", "POST", kClosePath, [](LearnCandleNotifier* n) { return n->closeTrainingSession(); }},
         {"detail", "GET", kDetailPath,
-         [](LearnCandleNotifier* n) { return n->getTrainingDetail(n->state().sessionId); }},
+         [&](LearnCandleNotifier* n) { return current(n->getTrainingDetail(n->state().sessionId)); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -166,13 +166,13 @@ using StockSignalNotifierTest = testing::WatchedMemberFixture<StockSignalNotifie
 
 TEST_F(StockSignalNotifierTest, FailureKeepsEarlierSignals)
 {
-    finish(notifier().getStockLatestSignals(QStringLiteral("600101.VX")));
+    EXPECT_TRUE(finish(notifier().getStockLatestSignals(QStringLiteral("600101.VX"))).succeeded());
     ASSERT_TRUE(state().signalsData);
     EXPECT_FALSE(state().isLoading);
     EXPECT_FALSE(state().hasError);
 
     const StockLatestSignalsResponse earlier = *state().signalsData;
-    finish(notifier().getStockLatestSignals(QStringLiteral("nope")));
+    EXPECT_EQ(finish(notifier().getStockLatestSignals(QStringLiteral("nope"))).failure, "Stock not found");
     EXPECT_TRUE(state().hasError);
     EXPECT_EQ(state().errorMessage, "Stock not found");
     EXPECT_FALSE(state().isLoading);
@@ -185,7 +185,7 @@ TEST_F(StockSignalNotifierTest, ClearDropsTheRunningReply)
     auto pending = notifier().getStockLatestSignals(QStringLiteral("600101.VX"));
     EXPECT_TRUE(state().isLoading);
     notifier().clear();
-    finish(std::move(pending));
+    EXPECT_TRUE(finish(std::move(pending)).outdated);
     EXPECT_FALSE(state().signalsData);
     EXPECT_FALSE(state().isLoading);
     EXPECT_FALSE(state().hasError);

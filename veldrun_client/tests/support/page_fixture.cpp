@@ -89,7 +89,7 @@ QWidget* PageFixture::push(const QString& location, std::any extra)
 QWidget* PageFixture::openTraining(TrainType type, const std::optional<QString>& code, SessionHandle* session)
 {
     SessionHandle started = SessionHandle::create(*root_);
-    EXPECT_TRUE(QCoro::waitFor(started.notifier()->startTraining(type, std::nullopt, code)));
+    EXPECT_TRUE(QCoro::waitFor(started.notifier()->startTraining(type, std::nullopt, code)).succeeded());
     static qint64 opened = 0;
     QWidget* page = push(AppLocations::training(type, code, ++opened), started);
     if (session != nullptr) {

@@ -102,22 +102,18 @@ QCoro::Task<> TrainingReviewPage::loadTrainingDetail()
     feed_->pinRequest(reviewRequest(sessionId_));
     frame_->settingBar()->setZoomLevelAccess(sessionZoomLevel(*notifier));
     const toolkit::Dropped dropped{"loading the reviewed session"};
-    const std::optional<bool> loaded =
-        co_await toolkit::guarded(std::move(load), dropped);
-    if (!self) {
+    const std::optional<LoadOutcome> outcome = co_await toolkit::guarded(std::move(load), dropped);
+    // A newer load (or the session's release) outdated this one: it says nothing.
+    if (!self || (outcome && outcome->outdated)) {
         co_return;
     }
     finished_ = true;
-    if (loaded.value_or(false)) {
+    if (outcome && outcome->succeeded()) {
         frame_->quoteHeader()->setFallbackCandle(chart_.chart().newestCandle());
         chart_.showNewestInHeader();
     }
     const LearnCandleState& state = session_.state();
-    std::optional<QString> failure;
-    if (!loaded.value_or(false) || state.curlist.empty()) {
-        failure = state.errorMessage.isEmpty() ? S::current().loadingDetailFailed() : state.errorMessage;
-    }
-    body_->finishLoad(failure, !state.curlist.empty());
+    body_->finishLoad(loadFailure(outcome, S::current().loadingDetailFailed()), !state.curlist.empty());
     render(state);
 }
 

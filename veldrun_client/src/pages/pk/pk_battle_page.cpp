@@ -25,6 +25,7 @@
 #include "veldrun_client/src/widget/page_column.h"
 #include "veldrun_client/src/widget/page_keys.h"
 #include "veldrun_client/src/widget/page_start.h"
+#include "veldrun_client/src/widget/page_state_view.h"
 #include "veldrun_client/src/widget/rounded_panel.h"
 
 #include <QCoreApplication>
@@ -235,26 +236,22 @@ QCoro::Task<> PKBattlePage::loadSession()
     spinner_->show();
     BusyCover busy(context_, S::current().creatingBattlefield());
     auto load = notifier->getPKTrainingDetail(sessionId_);
-    const std::optional<bool> loaded =
+    const std::optional<LoadOutcome> outcome =
         co_await toolkit::guarded(std::move(load), toastThrown(*context, "loading the battle"));
     busy.dismiss();
-    if (!self) {
+    if (!self || (outcome && outcome->outdated)) {
         co_return;
     }
-    if (loaded.value_or(false)) {
-        showSession();
+    if (const std::optional<QString> failure = loadFailure(outcome, S::current().loadingDetailFailed())) {
+        showLoadFailure(*failure);
     } else {
-        showLoadFailure();
+        showSession();
     }
 }
 
 void PKBattlePage::showSession()
 {
     const LearnCandleState& state = session_.state();
-    if (state.curlist.empty()) {
-        showLoadFailure();
-        return;
-    }
     ready_ = true;
     quoteHeader_->setFallbackCandle(chart_.chart().newestCandle());
     chart_.showNewestInHeader();
@@ -275,13 +272,9 @@ void PKBattlePage::applyDisplay()
     chart_.applyDisplay(display);
 }
 
-void PKBattlePage::showLoadFailure()
+void PKBattlePage::showLoadFailure(const QString& error)
 {
     // The spinner gives way to the reason; the back arrow still leaves.
-    QString error = session_.state().errorMessage;
-    if (error.isEmpty()) {
-        error = S::current().loadingDetailFailed();
-    }
     spinner_->hide();
     loadError_->setPlainText(error);
     loadError_->show();

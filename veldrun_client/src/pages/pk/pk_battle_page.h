@@ -74,7 +74,8 @@ private:
     void showSession();
     // The chart's display of a battle (solid candles, the latest price).
     void applyDisplay();
-    void showLoadFailure();
+    // The load failed: its text with Retry.
+    void showLoadFailure(const QString& error);
     void render(const LearnCandleState& state);
     void showClock();
     void startClock();

@@ -164,11 +164,7 @@ void StockDetailPage::buildSections(QWidget* column)
     connect(similarState_, &PageStateView::retryRequested, this, [this] { (void)loadMatches(); });
     radar_ = new StrategyRadarSection(context_, column);
     connect(radar_, &StrategyRadarSection::opened, this, &StockDetailPage::openSignal);
-    connect(radar_, &StrategyRadarSection::retryRequested, this, [this] {
-        if (StockSignalNotifier* notifier = signals_.notifier()) {
-            (void)toolkit::guarded(notifier->getStockLatestSignals(code_), toolkit::Dropped{"loading the signals"});
-        }
-    });
+    connect(radar_, &StrategyRadarSection::retryRequested, this, [this] { (void)loadSignals(); });
     ai_ = new AIAgentSection(context_, column);
     connect(ai_, &AIAgentSection::reportWanted, this,
             [this](const QString& title, LLMTaskType type, const QColor& color) {
@@ -343,6 +339,9 @@ void StockDetailPage::watchSignals(bool shown)
     if (!shown) {
         // Released while no view shows it: loaded again next time.
         signals_.reset();
+        ++signalsLoad_;
+        awaitingSignals_ = false;
+        signalsFailure_.reset();
         return;
     }
     if (signals_) {
@@ -355,7 +354,11 @@ void StockDetailPage::watchSignals(bool shown)
 
 void StockDetailPage::renderSignals(const StockSignalState& state)
 {
-    radar_->render(state);
+    if (!awaitingSignals_ && !state.isLoading) {
+        // A load another page of the stock started.
+        signalsFailure_ = state.hasError ? std::optional<QString>(state.errorMessage) : std::nullopt;
+    }
+    radar_->render(state, signalsFailure_);
     if (state.isLoading || state.hasError || state.signalsData.has_value() || signalsAsked_) {
         return;
     }
@@ -370,10 +373,37 @@ void StockDetailPage::renderSignals(const StockSignalState& state)
             }
             const StockSignalState& now = notifier->state();
             if (!now.isLoading && !now.hasError && !now.signalsData.has_value()) {
-                (void)toolkit::guarded(notifier->getStockLatestSignals(code_), toolkit::Dropped{"loading the signals"});
+                (void)loadSignals();
             }
         },
         Qt::QueuedConnection);
+}
+
+QCoro::Task<void> StockDetailPage::loadSignals()
+{
+    StockSignalNotifier* notifier = signals_.notifier();
+    if (notifier == nullptr) {
+        co_return;
+    }
+    const QPointer<StockDetailPage> self(this);
+    const std::uint64_t load = ++signalsLoad_;
+    awaitingSignals_ = true;
+    signalsFailure_.reset();
+    auto task = notifier->getStockLatestSignals(code_);
+    const std::optional<LoadOutcome> outcome =
+        co_await toolkit::guarded(std::move(task), toolkit::Dropped{"loading the signals"});
+    // The tab was left, or a newer load of the page's runs.
+    if (!self || load != signalsLoad_) {
+        co_return;
+    }
+    awaitingSignals_ = false;
+    if (!outcome || !outcome->outdated) {
+        signalsFailure_ = loadFailure(outcome);
+    }
+    // An outdated load says nothing: the newer one's state shows.
+    if (signals_) {
+        renderSignals(signals_.state());
+    }
 }
 
 QCoro::Task<void> StockDetailPage::onTapAddToWatchlist(bool isFavorite)

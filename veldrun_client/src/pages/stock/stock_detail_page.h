@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace toolkit {
@@ -76,6 +77,8 @@ private:
     void renderTabs();
     void renderSignals(const StockSignalState& state);
     void watchSignals(bool shown);
+    // The radar's own load (on show and Retry); its failure shows in the radar.
+    QCoro::Task<void> loadSignals();
     QCoro::Task<void> onTapAddToWatchlist(bool isFavorite);
     QCoro::Task<void> handleStartTraining();
     void enterPattern(const StockMatchItemModel& match);
@@ -93,6 +96,12 @@ private:
     toolkit::Watch<SystemConfigNotifier> config_;
     std::vector<std::unique_ptr<toolkit::PageTimer>> timers_;
     bool signalsAsked_ = false;
+    // The radar's failure: its own load's, else that of a load another
+    // page of the stock started.
+    std::optional<QString> signalsFailure_;
+    // Numbers the radar's own loads; whether the newest is awaited.
+    std::uint64_t signalsLoad_ = 0;
+    bool awaitingSignals_ = false;
 
     PageAppBar* appBar_ = nullptr;
     PageStateView* body_ = nullptr;

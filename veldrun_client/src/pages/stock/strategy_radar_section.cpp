@@ -88,21 +88,21 @@ StrategyRadarSection::StrategyRadarSection(const PageContext& context, QWidget* 
         message_->setMinimumHeight(metrics.ri(80));
         fitCards();
     });
-    render(StockSignalState{});
+    render(StockSignalState{}, std::nullopt);
 }
 
 StrategyRadarSection::~StrategyRadarSection() = default;
 
-void StrategyRadarSection::render(const StockSignalState& state)
+void StrategyRadarSection::render(const StockSignalState& state, const std::optional<QString>& failure)
 {
     const std::vector<StockSignalModel> found =
         state.signalsData.has_value() ? state.signalsData->signals_() : std::vector<StockSignalModel>{};
     const bool loading = state.isLoading;
-    const bool failed = !loading && state.hasError;
+    const bool failed = !loading && failure.has_value();
     const bool listed = !loading && !failed && !found.empty();
     spinner_->setVisible(loading);
     message_->setVisible(!loading && !listed);
-    failure_ = failed ? std::optional<QString>(state.errorMessage) : std::nullopt;
+    failure_ = failed ? failure : std::nullopt;
     retry_->setVisible(failed);
     count_->setVisible(listed);
     flowBox_->setVisible(listed);

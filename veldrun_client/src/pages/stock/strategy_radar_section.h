@@ -53,7 +53,9 @@ public:
     StrategyRadarSection(const PageContext& context, QWidget* parent);
     ~StrategyRadarSection() override;
 
-    void render(const StockSignalState& state);
+    // The signals, or the spinner while they load, or `failure` (the last
+    // load's) with Retry.
+    void render(const StockSignalState& state, const std::optional<QString>& failure);
     [[nodiscard]] std::vector<SignalCard*> cards() const;
     [[nodiscard]] QLabel* message() const { return message_; }
     [[nodiscard]] PageLabel* countLine() const { return count_; }

@@ -123,17 +123,15 @@ QCoro::Task<void> TryKlinePage::startTrial()
     state_->setFailure(std::nullopt);
     auto start = notifier->initTryTraining(type_);
     const toolkit::Dropped dropped{"starting the guest session"};
-    const std::optional<bool> started = co_await toolkit::guarded(std::move(start), dropped);
-    if (!self) {
+    const std::optional<LoadOutcome> outcome = co_await toolkit::guarded(std::move(start), dropped);
+    if (!self || (outcome && outcome->outdated)) {
         co_return;
     }
-    if (started.value_or(false)) {
-        state_->finishLoad(std::nullopt, true);
+    const std::optional<QString> failure = loadFailure(outcome, S::current().initializationFailed());
+    state_->finishLoad(failure, !failure);
+    if (!failure) {
         showIntro();
-        co_return;
     }
-    const QString error = session_.state().errorMessage;
-    state_->finishLoad(error.isEmpty() ? S::current().initializationFailed() : error, false);
 }
 
 void TryKlinePage::render(const LearnCandleState& state)

@@ -27,7 +27,9 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QNetworkAccessManager>
 #include <QScrollArea>
+#include <QSignalSpy>
 
 #include <QPointer>
 
@@ -385,6 +387,37 @@ TEST_F(TrainingReviewTest, ALateReplyOfAReviewLeftNeverShowsUnderTheNextOne)
     EXPECT_EQ(session().curlist, shown);
     EXPECT_EQ(page->chart().curKlineData().list(), shown);
     EXPECT_EQ(page->chart().curKlineData().req().instId, ids[1].toStdString());
+}
+
+// A load outdated by a newer one of the page (Retry while it runs) says
+// nothing: its failure never shows, the newer load's session does.
+TEST_F(TrainingReviewTest, AnOutdatedLoadsFailureIsNeverShown)
+{
+    const QString id = finishedSession();
+    double_.addFault("GET", kDetail, Fault::withStatus(503, QStringLiteral("Service busy")).hold());
+    double_.addFault("GET", kDetail, Fault::held());
+    auto* page = qobject_cast<TrainingReviewPage*>(push(AppLocations::trainingReview(id)));
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(waitForRequest(kDetail));
+    auto* pane = page->findChild<PageStateView*>();
+    ASSERT_NE(pane, nullptr);
+    auto* transport = httpClient().findChild<QNetworkAccessManager*>();
+    ASSERT_NE(transport, nullptr);
+    QSignalSpy replies(transport, &QNetworkAccessManager::finished);
+
+    emit pane->retryRequested();
+    ASSERT_TRUE(waitUntil([&] { return double_.heldReplies() == 2; }));
+    // The first load's failure comes while the newer load runs.
+    ASSERT_TRUE(double_.releaseHeld());
+    ASSERT_TRUE(waitUntil([&] { return replies.count() == 1; }));
+    EXPECT_EQ(pane->state(), PageStateView::State::loading);
+    EXPECT_EQ(find(QStringLiteral("pageFailure")), nullptr) << failureText().toStdString();
+
+    ASSERT_TRUE(double_.releaseHeld());
+    ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("reviewFrame")) != nullptr; }));
+    EXPECT_EQ(pane->failure(), std::nullopt);
+    EXPECT_EQ(session().sessionId, id);
+    EXPECT_FALSE(page->chart().curKlineData().list().empty());
 }
 
 } // namespace

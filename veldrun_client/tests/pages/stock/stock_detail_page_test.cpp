@@ -531,10 +531,10 @@ TEST_F(StockDetailPageTest, SectionsFillTheirCardsAgainOnANewList)
         return state;
     };
     StrategyRadarSection radar(context(), nullptr);
-    radar.render(signalState({"x", "y"}));
+    radar.render(signalState({"x", "y"}), std::nullopt);
     const std::vector<SignalCard*> before = radar.cards();
     ASSERT_EQ(before.size(), 2u);
-    radar.render(signalState({"z"}));
+    radar.render(signalState({"z"}), std::nullopt);
     const std::vector<SignalCard*> after = radar.cards();
     ASSERT_EQ(after.size(), 1u);
     EXPECT_EQ(after[0], before[0]);

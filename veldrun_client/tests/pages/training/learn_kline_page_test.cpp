@@ -349,7 +349,7 @@ TEST_F(LearnKlinePageTest, AnotherSessionLoadedWhileCoveredLeavesThePagesOwnAlon
         QString::fromStdString(fetchPayload(QStringLiteral("random"))["session"]["id"].get<std::string>());
     ASSERT_NE(push(QStringLiteral("/about")), nullptr);
     const SessionHandle battle = SessionHandle::create(*root_);
-    ASSERT_TRUE(QCoro::waitFor(battle.notifier()->getPKTrainingDetail(other)));
+    ASSERT_TRUE(QCoro::waitFor(battle.notifier()->getPKTrainingDetail(other)).succeeded());
     const auto otherShown = battle.notifier()->state().curlist.size();
     clock->advance(2000ms);
     EXPECT_EQ(session().sessionId, own);
@@ -747,7 +747,7 @@ TEST_F(LearnKlinePageTest, LeavingEarlyLeavesNothingBehind)
 
     // Popped before its first frame was handled, then while playing.
     const SessionHandle first = SessionHandle::create(*root_);
-    ASSERT_TRUE(QCoro::waitFor(first.notifier()->startTraining(TrainType::minRandom)));
+    ASSERT_TRUE(QCoro::waitFor(first.notifier()->startTraining(TrainType::minRandom)).succeeded());
     router().push(AppLocations::training(TrainType::minRandom, std::nullopt, 2), first);
     router().pop();
     QCoreApplication::processEvents();
