@@ -17,6 +17,7 @@
 #include "veldrun_client/src/widget/page_column.h"
 #include "veldrun_client/src/widget/page_label.h"
 #include "veldrun_client/src/widget/page_start.h"
+#include "veldrun_client/src/widget/show_pooled.h"
 #include "veldrun_client/src/widget/page_state_view.h"
 #include "veldrun_client/src/widget/scroll_column.h"
 
@@ -258,22 +259,21 @@ void PKLobbyPage::renderDurations(const std::vector<std::int64_t>& minutes)
 {
     if (minutes != durationValues_) {
         durationValues_ = minutes;
-        for (PkChoiceTile* chip : durations_) {
-            durationRow_->removeWidget(chip);
-            chip->hide();
-            chip->deleteLater();
-        }
-        durations_.clear();
-        for (const std::int64_t value : minutes) {
-            auto* chip = new PkChoiceTile(context_, PkChoiceTile::Kind::duration, value,
-                                          durationRow_->parentWidget());
-            chip->setObjectName(QStringLiteral("pkDuration_%1").arg(value));
-            chip->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-            chip->setFixedHeight(chip->sizeHint().height());
-            connect(chip, &QAbstractButton::clicked, this, [this, value] { selectDuration(value); });
-            durationRow_->addWidget(chip, 1);
-            durations_.push_back(chip);
-        }
+        showPooled(
+            durations_, minutes.size(),
+            [this] {
+                auto* chip =
+                    new PkChoiceTile(context_, PkChoiceTile::Kind::duration, 0, durationRow_->parentWidget());
+                chip->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+                connect(chip, &QAbstractButton::clicked, this, [this, chip] { selectDuration(chip->value()); });
+                durationRow_->addWidget(chip, 1);
+                return chip;
+            },
+            [&minutes](PkChoiceTile* chip, std::size_t i) {
+                chip->setValue(minutes[i]);
+                chip->setObjectName(QStringLiteral("pkDuration_%1").arg(minutes[i]));
+                chip->setFixedHeight(chip->sizeHint().height());
+            });
     }
     for (PkChoiceTile* chip : durations_) {
         chip->setSelected(chip->value() == selectedDuration_);

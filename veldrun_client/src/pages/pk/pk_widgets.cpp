@@ -6,6 +6,7 @@
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/pages/pk/pk_waiting_room_page.h"
 #include "veldrun_client/src/widget/material_icons.h"
+#include "veldrun_client/src/widget/show_pooled.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -68,6 +69,15 @@ PkChoiceTile::PkChoiceTile(const PageContext& context, Kind kind, std::int64_t v
         updateGeometry();
         update();
     });
+}
+
+void PkChoiceTile::setValue(std::int64_t value)
+{
+    if (value_ != value) {
+        value_ = value;
+        updateGeometry();
+        update();
+    }
 }
 
 void PkChoiceTile::setSelected(bool selected)
@@ -181,7 +191,7 @@ QSize PkStakeGrid::cardSize(int width) const
 
 int PkStakeGrid::heightForWidth(int width) const
 {
-    const int rows = static_cast<int>((cards_.size() + 1) / 2);
+    const int rows = static_cast<int>((amounts_.size() + 1) / 2);
     return rows == 0 ? 0 : rows * cardSize(width).height() + (rows - 1) * spacing();
 }
 
@@ -203,18 +213,17 @@ void PkStakeGrid::setAmounts(const std::vector<std::int64_t>& amounts)
         return;
     }
     amounts_ = amounts;
-    for (PkChoiceTile* card : cards_) {
-        card->deleteLater();
-        card->hide();
-    }
-    cards_.clear();
-    for (const std::int64_t amount : amounts_) {
-        auto* card = new PkChoiceTile(context_, PkChoiceTile::Kind::stake, amount, this);
-        card->setObjectName(QStringLiteral("pkStake_%1").arg(amount));
-        connect(card, &QAbstractButton::clicked, this, [this, amount] { emit chosen(amount); });
-        card->show();
-        cards_.push_back(card);
-    }
+    showPooled(
+        cards_, amounts_.size(),
+        [this] {
+            auto* card = new PkChoiceTile(context_, PkChoiceTile::Kind::stake, 0, this);
+            connect(card, &QAbstractButton::clicked, this, [this, card] { emit chosen(card->value()); });
+            return card;
+        },
+        [this](PkChoiceTile* card, std::size_t i) {
+            card->setValue(amounts_[i]);
+            card->setObjectName(QStringLiteral("pkStake_%1").arg(amounts_[i]));
+        });
     updateGeometry();
     placeCards();
 }
@@ -235,7 +244,7 @@ void PkStakeGrid::resizeEvent(QResizeEvent* event)
 void PkStakeGrid::placeCards()
 {
     const QSize size = cardSize(width());
-    for (std::size_t i = 0; i < cards_.size(); ++i) {
+    for (std::size_t i = 0; i < amounts_.size(); ++i) {
         const int column = static_cast<int>(i % 2);
         const int row = static_cast<int>(i / 2);
         cards_[i]->setGeometry(column * (size.width() + spacing()), row * (size.height() + spacing()), size.width(),

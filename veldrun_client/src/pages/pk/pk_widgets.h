@@ -57,6 +57,8 @@ public:
     PkChoiceTile(const PageContext& context, Kind kind, std::int64_t value, QWidget* parent);
 
     [[nodiscard]] std::int64_t value() const { return value_; }
+    // A pooled tile shows another value.
+    void setValue(std::int64_t value);
     [[nodiscard]] bool isSelected() const { return selected_; }
     void setSelected(bool selected);
     // What the tile reads, top line first ("" for the diamond).

@@ -136,6 +136,55 @@ TEST_F(PkLobbyPageTest, WithoutTheDefaultsOfferedNothingIsMarkedAndTheDefaultsAr
     EXPECT_EQ(covers.messages, QStringList{QString()});
 }
 
+TEST_F(PkLobbyPageTest, ANewArenaRefillsTheSameTiles)
+{
+    const auto configWith = [](const char* bets, const char* durations) {
+        return Fault::rawBody(QStringLiteral(R"({"is_enabled": true, "allowed_bets": %1, "allowed_durations": %2,)"
+                                             R"( "tax_rate": 0.05, "match_duration_minutes": 3,)"
+                                             R"( "bot_wait_seconds": 5, "dismiss_wait_seconds": 300})")
+                                  .arg(QLatin1String(bets), QLatin1String(durations))
+                                  .toUtf8());
+    };
+    auto* scaffold = qobject_cast<MainAdaptiveScaffold*>(router().shell());
+    const auto shownTiles = [this] {
+        int shown = 0;
+        for (PkChoiceTile* t : currentPage()->findChildren<PkChoiceTile*>()) {
+            shown += t->isVisible() ? 1 : 0;
+        }
+        return shown;
+    };
+
+    double_.addFault("GET", kConfig, configWith("[10, 100, 1000]", "[5, 10, 15]"));
+    ASSERT_NE(openLobby(), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return tile(QStringLiteral("pkDuration_15")) != nullptr; }));
+    PkChoiceTile* firstStake = tile(QStringLiteral("pkStake_10"));
+    PkChoiceTile* firstDuration = tile(QStringLiteral("pkDuration_5"));
+    const qsizetype made = currentPage()->findChildren<PkChoiceTile*>().size();
+
+    // Fewer choices: the first tiles show the new values, the rest hide.
+    double_.addFault("GET", kConfig, configWith("[20]", "[3]"));
+    ASSERT_NE(scaffold, nullptr);
+    ASSERT_TRUE(click(scaffold->bottomDestination(0)));
+    ASSERT_TRUE(click(scaffold->bottomDestination(2)));
+    ASSERT_TRUE(waitUntil([&] { return tile(QStringLiteral("pkDuration_3")) != nullptr; }));
+    EXPECT_EQ(tile(QStringLiteral("pkStake_20")), firstStake);
+    EXPECT_EQ(tile(QStringLiteral("pkDuration_3")), firstDuration);
+    EXPECT_EQ(shownTiles(), 2);
+    EXPECT_EQ(firstDuration->topText(), "3");
+
+    // A refilled tile chooses its new value.
+    ASSERT_TRUE(click(firstStake));
+    ASSERT_TRUE(click(firstDuration));
+    double_.addFault("POST", kMatch, Fault::delayed(300));
+    ASSERT_TRUE(click(QStringLiteral("pkStartMatchButton")));
+    ASSERT_TRUE(waitForRequest(kMatch));
+    EXPECT_EQ(lastJsonBody(kMatch)["bet_amount"], 20);
+    EXPECT_EQ(lastJsonBody(kMatch)["duration"], 3);
+    ASSERT_TRUE(waitUntil([&] { return !covered(); }));
+    EXPECT_EQ(currentPage()->findChildren<PkChoiceTile*>().size(), made) << "no tile was made again";
+    QCoro::waitFor(pk().cancelMatch());
+}
+
 TEST_F(PkLobbyPageTest, TheBattleOpensOnceWhetherOrNotTheSearchingDialogWasClosed)
 {
     for (const bool closeByMask : {false, true}) {
