@@ -2,8 +2,8 @@
 
 #include "toolkit/src/flow_layout.h"
 #include "veldrun_client/src/core/page_context.h"
+#include "veldrun_client/src/pages/stock/section_card.h"
 #include "veldrun_client/src/pages/stock/stock_colors.h"
-#include "veldrun_client/src/pages/stock/stock_detail_tab.h"
 #include "veldrun_client/src/widget/glyph_view.h"
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_label.h"

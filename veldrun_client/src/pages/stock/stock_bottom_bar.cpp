@@ -1,8 +1,8 @@
 #include "veldrun_client/src/pages/stock/stock_bottom_bar.h"
 
 #include "veldrun_client/src/core/page_context.h"
+#include "veldrun_client/src/pages/stock/section_card.h"
 #include "veldrun_client/src/pages/stock/stock_colors.h"
-#include "veldrun_client/src/pages/stock/stock_detail_tab.h"
 #include "veldrun_client/src/widget/app_button.h"
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_label.h"

@@ -2,7 +2,7 @@
 // Tab 1 of the stock page: the strategy radar, the strategy signals on the
 // stock.
 
-#include "veldrun_client/src/pages/stock/stock_detail_tab.h"
+#include "veldrun_client/src/pages/stock/section_card.h"
 #include "veldrun_client/src/widget/page_label.h"
 
 #include <QString>

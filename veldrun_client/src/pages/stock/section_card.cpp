@@ -1,4 +1,4 @@
-#include "veldrun_client/src/pages/stock/stock_detail_tab.h"
+#include "veldrun_client/src/pages/stock/section_card.h"
 
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/provider/common_util.h"
