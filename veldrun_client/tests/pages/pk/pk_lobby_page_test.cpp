@@ -336,12 +336,12 @@ TEST_F(PkLobbyPageTest, TheRoomCodeIsPickedUpFromTheLocationBeforeTheClipboard)
         ASSERT_NE(lobby, nullptr);
         ASSERT_TRUE(previous.isNull());
         previous = lobby;
-        idle(50);
         if (*c.expected == '\0') {
+            idle(50);
             EXPECT_EQ(dialog(PKLobbyPage::kJoinDialogTag), nullptr);
             continue;
         }
-        ASSERT_NE(dialog(PKLobbyPage::kJoinDialogTag), nullptr);
+        ASSERT_TRUE(waitUntil([&] { return dialog(PKLobbyPage::kJoinDialogTag) != nullptr; }));
         const QString expected = QString::fromLatin1(c.expected);
         EXPECT_EQ(codeInput()->text(), expected);
         EXPECT_EQ(labelText(QStringLiteral("pkRoomCodeCounter")), QStringLiteral("%1/6").arg(expected.size()));
