@@ -42,9 +42,8 @@ QCoro::Task<ApiResult<PKRoomResponseModel>> apiCreatePrivateRoom(std::int64_t st
 
 QCoro::Task<ApiResult<PKRoomResponseModel>> apiJoinPrivateRoom(const QString& roomCode)
 {
-    const std::optional<QString> path =
-        isRoomCode(roomCode) ? pathWith(u"/api/v1/pk/private/join", roomCode) : std::nullopt;
-    return send<PKRoomResponseModel>(HttpMethod::post, path, reader::object<PKRoomResponseModel>);
+    return send<PKRoomResponseModel>(HttpMethod::post, pathWith(u"/api/v1/pk/private/join", roomCode),
+                                     reader::object<PKRoomResponseModel>);
 }
 
 QCoro::Task<ApiResult<PKRoomResponseModel>> apiCheckRoomStatus(const QString& roomId)

@@ -18,21 +18,6 @@ std::optional<QString> pathWith(QStringView prefix, const QString& segment, QStr
     return path;
 }
 
-bool isRoomCode(const QString& code)
-{
-    if (code.size() != 6) {
-        return false;
-    }
-    for (const QChar c : code) {
-        const bool letter = c >= QLatin1Char('A') && c <= QLatin1Char('Z');
-        const bool digit = c >= QLatin1Char('0') && c <= QLatin1Char('9');
-        if (!letter && !digit) {
-            return false;
-        }
-    }
-    return true;
-}
-
 QString integer(std::int64_t value)
 {
     return QString::number(value);

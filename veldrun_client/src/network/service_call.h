@@ -20,9 +20,6 @@ namespace veldrun::service_call {
 // one segment whatever it holds; none for an empty, "." or ".." segment.
 std::optional<QString> pathWith(QStringView prefix, const QString& segment, QStringView suffix = {});
 
-// Exactly six capital letters or digits.
-bool isRoomCode(const QString& code);
-
 QString integer(std::int64_t value);
 
 RequestOptions query(QueryParameters parameters);

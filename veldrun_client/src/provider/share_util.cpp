@@ -71,15 +71,15 @@ lumo_kline::Decimal shareUtilDecimal(double value)
     return lumo_kline::Decimal::fromDouble(value);
 }
 
-// The current location's query value of `name` when it is a valid code.
+// The current location's query value of `name`, as it is, unless empty.
 std::optional<QString> shareUtilQueryCode(const QString& name)
 {
     const toolkit::Router* router = globalNavigatorKey().router();
     if (router == nullptr) {
         return std::nullopt;
     }
-    const auto value = toolkit::Location::parse(router->location()).queryParameter(name);
-    if (value && ShareUtil::isShareCode(*value)) {
+    auto value = toolkit::Location::parse(router->location()).queryParameter(name);
+    if (value && !value->isEmpty()) {
         return value;
     }
     return std::nullopt;
@@ -183,12 +183,6 @@ QString ShareUtil::pkRoomClipboardText(const QString& roomCode, const QString& l
 QString ShareUtil::inviteLink(const QString& shareUrl, const QString& inviteCode)
 {
     return shareUrl + AppLocations::registerWithInvite(inviteCode);
-}
-
-bool ShareUtil::isShareCode(const QString& code)
-{
-    static const QRegularExpression pattern(QStringLiteral("^[A-Z0-9]{6}$"));
-    return pattern.match(code).hasMatch();
 }
 
 std::optional<QString> ShareUtil::roomCodeIn(const QString& text)

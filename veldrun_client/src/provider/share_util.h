@@ -60,8 +60,6 @@ public:
     // shareUrl + "/register?invite_code=" + the code, percent-encoded.
     static QString inviteLink(const QString& shareUrl, const QString& inviteCode);
 
-    // Six capital letters or digits, nothing else.
-    static bool isShareCode(const QString& code);
     // The six characters after the first "joinroom:" followed by six capitals
     // or digits.
     static std::optional<QString> roomCodeIn(const QString& text);
@@ -75,12 +73,14 @@ public:
                                                  QString trainType);
     // Copies the room invitation, toasts, and with `share` opens the sheet.
     static QCoro::Task<void> sharePKRoom(QString roomCode, bool share);
-    // The location's valid "room_code", else the clipboard's "joinroom:" code.
+    // The location's "room_code" unless empty, else the clipboard's
+    // "joinroom:" code.
     static QCoro::Task<std::optional<QString>> getPKRoomCode();
     // Copies the invitation link (not awaited) and answers it; none, with a
     // "shareLinkFailed" toast, without a share address.
     static QCoro::Task<std::optional<QString>> copyInviteUrl(QString inviteCode);
-    // The location's valid "invite_code", else the clipboard's first code.
+    // The location's "invite_code" unless empty, else the clipboard's first
+    // code.
     static QCoro::Task<std::optional<QString>> getInviteCode();
     // Opens the share sheet and toasts its outcome.
     static QCoro::Task<void> shareText(QString text);

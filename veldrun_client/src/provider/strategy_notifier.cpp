@@ -8,14 +8,10 @@ namespace veldrun {
 
 namespace {
 
-// One decimal and "%"; a value that rounds to zero shows without a sign.
+// One decimal and "%"; a loss that rounds to zero keeps its sign ("-0.0%").
 QString strategyPercentText(double value)
 {
-    QString text = QString::number(value, 'f', 1);
-    if (text == QLatin1String("-0.0")) {
-        text = QStringLiteral("0.0");
-    }
-    return text + QLatin1Char('%');
+    return QString::number(value, 'f', 1) + QLatin1Char('%');
 }
 
 } // namespace

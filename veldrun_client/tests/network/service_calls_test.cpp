@@ -406,12 +406,8 @@ TEST_F(ServiceCallsTest, RefusedWithoutARequest)
         {"dot-dot stock code", [&] { return failure(await(apiGetStockLatestSignals(".."))); }},
         {"empty room id", [&] { return failure(await(apiCheckRoomStatus(""))); }},
         {"dot-dot room id", [&] { return failure(await(apiDissolveRoom(".."))); }},
-        {"room code with a path", [&] { return failure(await(apiJoinPrivateRoom("../../x"))); }},
-        {"room code in lower case", [&] { return failure(await(apiJoinPrivateRoom("abc123"))); }},
-        {"room code too short", [&] { return failure(await(apiJoinPrivateRoom("ABC12"))); }},
-        {"room code too long", [&] { return failure(await(apiJoinPrivateRoom("ABC1234"))); }},
-        {"room code with a blank", [&] { return failure(await(apiJoinPrivateRoom("ABC 12"))); }},
-        {"room code in full-width digits", [&] { return failure(await(apiJoinPrivateRoom("ABC１２３"))); }},
+        {"empty room code", [&] { return failure(await(apiJoinPrivateRoom(""))); }},
+        {"dot-dot room code", [&] { return failure(await(apiJoinPrivateRoom(".."))); }},
         {"fields that are no object", [&] { return failure(await(apiUpdateMe(Json::array({1, 2})))); }},
     };
     for (const Case& c : cases) {
@@ -423,9 +419,25 @@ TEST_F(ServiceCallsTest, RefusedWithoutARequest)
         EXPECT_TRUE(double_.requests().empty());
     }
 
-    const std::optional<RecordedRequest> sent = sentBy([&] { await(apiJoinPrivateRoom("AB12CD")); });
-    ASSERT_TRUE(sent.has_value());
-    EXPECT_EQ(sent->rawPath, QByteArray("/api/v1/pk/private/join/AB12CD"));
+    // Any other code goes out as it is, one segment; the service judges it.
+    const struct {
+        const char* code;
+        QByteArray rawPath;
+    } sentCodes[] = {
+        {"AB12CD", "/api/v1/pk/private/join/AB12CD"},
+        {"abc1", "/api/v1/pk/private/join/abc1"},
+        {"../../x", "/api/v1/pk/private/join/..%2F..%2Fx"},
+        {"ABC １２", "/api/v1/pk/private/join/ABC%20%EF%BC%91%EF%BC%92"},
+    };
+    for (const auto& c : sentCodes) {
+        SCOPED_TRACE(c.code);
+        ApiResult<PKRoomResponseModel> joined;
+        const std::optional<RecordedRequest> sent =
+            sentBy([&] { joined = await(apiJoinPrivateRoom(QString::fromUtf8(c.code))); });
+        ASSERT_TRUE(sent.has_value());
+        EXPECT_EQ(sent->rawPath, c.rawPath);
+        EXPECT_EQ(joined.message(), QStringLiteral("Room not found"));
+    }
 }
 
 TEST_F(ServiceCallsTest, BeforeTheClientExistsACallFails)

@@ -1,7 +1,9 @@
 // A sign-out ends what acts for the user (the PK room poll), a 401 ends
 // only the session of the token its request carried (also during a rename),
 // whoever signs in after another user's session ended finds nothing of that
-// user, and a search an expiry stopped is left when its user is back.
+// user, a search an expiry stopped is left when its user is back, and a
+// training page's close on its way when its user goes says nothing.
+#include "testing/service_double/src/fault.h"
 #include "testing/service_double/src/service_state.h"
 #include "toolkit/src/refreshable_list.h"
 #include "veldrun_client/generated/s.h"
@@ -9,6 +11,7 @@
 #include "veldrun_client/src/core/sign_in_return.h"
 #include "veldrun_client/src/network/account_api.h"
 #include "veldrun_client/src/network/auth_interceptor.h"
+#include "veldrun_client/src/network/http_client.h"
 #include "veldrun_client/src/pages/auth/login_page.h"
 #include "veldrun_client/src/pages/pk/pk_history_page.h"
 #include "veldrun_client/src/pages/training/learn_kline_page.h"
@@ -34,6 +37,7 @@ const QString kSignOutMePath = QStringLiteral("/api/v1/app/me");
 const QString kSignOutPkHistoryPath = QStringLiteral("/api/v1/pk/history");
 const QString kSignOutMyRankPath = QStringLiteral("/api/v1/pk/rankings/me");
 const QString kSignOutExitPath = QStringLiteral("/api/v1/pk/room/exit/");
+const QString kSignOutClosePath = QStringLiteral("/api/v1/training/close");
 
 class SignOutTest : public testing::PkPageFixture {
 protected:
@@ -94,6 +98,37 @@ protected:
         EXPECT_TRUE(click(QStringLiteral("stepButton")));
         EXPECT_TRUE(waitUntil([&] { return qobject_cast<LoginPage*>(currentPage()) != nullptr; }));
         return session;
+    }
+
+    // A daily session on its training page, left for the profile: its close
+    // is on its way, the reply held back. Answers the session's id.
+    QString leaveTrainingWithItsCloseHeld()
+    {
+        auto* page = qobject_cast<LearnKlinePage*>(openTraining(TrainType::random));
+        if (page == nullptr || !waitUntil([&] { return find(QStringLiteral("stepButton")) != nullptr; })) {
+            return {};
+        }
+        const QString id = page->session().notifier()->state().sessionId;
+        const auto closes = double_.requestsTo(kSignOutClosePath).size();
+        double_.addFault("POST", kSignOutClosePath, Fault::held());
+        EXPECT_NE(go(AppLocations::profile), nullptr);
+        EXPECT_TRUE(waitForRequest(kSignOutClosePath, static_cast<int>(closes) + 1));
+        EXPECT_TRUE(waitUntil([&] { return double_.heldReplies() == 1; }));
+        return id;
+    }
+
+    // The held close lands after the user went: the service settled the
+    // session, and the app, no longer that user's, says nothing of it.
+    void theHeldCloseLandsUnsaid(const QString& id)
+    {
+        ASSERT_TRUE(double_.releaseHeld());
+        ASSERT_TRUE(waitUntil([] { return httpClient().awaitedReplies() == 0; }));
+        ASSERT_TRUE(double_.state().session(id).has_value());
+        EXPECT_TRUE(double_.state().session(id)->finalTotalAssets.has_value());
+        const QString notSaved = S::current().trainingResultNotSaved(QString());
+        for (const QString& toast : toasts()) {
+            EXPECT_FALSE(toast.startsWith(notSaved)) << toast.toStdString();
+        }
     }
 };
 
@@ -293,6 +328,35 @@ TEST_F(SignOutTest, TheSameUserSigningInAgainFindsTheTrainingSessionAsLeft)
     EXPECT_EQ(state.sessionId, id);
     EXPECT_EQ(state.tradeLoglist.size(), 1u);
     EXPECT_TRUE(state.isTrainging);
+}
+
+// A training page left just before a sign-out: its close is outdated once
+// the user is gone, whatever the reply says.
+TEST_F(SignOutTest, ACloseOnItsWayWhenTheUserSignsOutSaysNothing)
+{
+    const QString id = leaveTrainingWithItsCloseHeld();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_FALSE(id.isEmpty());
+    const qsizetype toastsBefore = toasts().size();
+    ASSERT_TRUE(click(QStringLiteral("logoutButton")));
+    ASSERT_TRUE(waitUntil([&] { return qobject_cast<LoginPage*>(currentPage()) != nullptr; }));
+    theHeldCloseLandsUnsaid(id);
+    EXPECT_EQ(toasts().mid(toastsBefore), QStringList{AuthNotifier::logoutSuccess})
+        << toasts().join(" | ").toStdString();
+}
+
+TEST_F(SignOutTest, ACloseOnItsWayWhenAnotherUserSignsInSaysNothing)
+{
+    const QString id = leaveTrainingWithItsCloseHeld();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_FALSE(id.isEmpty());
+    // The service ends the trader's session at the lobby's loads; the rival
+    // signs in.
+    double_.state().revokeTokens(ServiceState::traderEmail());
+    go(AppLocations::pk);
+    signInThroughThePage(ServiceState::rivalEmail());
+    ASSERT_FALSE(HasFatalFailure());
+    theHeldCloseLandsUnsaid(id);
 }
 
 } // namespace

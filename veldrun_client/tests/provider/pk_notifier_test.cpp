@@ -206,8 +206,11 @@ TEST_F(PkNotifierTest, DissolveWaitingPrivateRoom)
 
 TEST_F(PkNotifierTest, JoiningAPrivateRoom)
 {
-    EXPECT_FALSE(finish(notifier().joinPrivate(QStringLiteral("ab12"))));
-    EXPECT_EQ(requestsUnder(kPk + QStringLiteral("/private/join")), 0u);
+    // Sent as it is: the service judges the code.
+    const PKJoinResult unknown = finish(notifier().joinPrivate(QStringLiteral("ab12")));
+    EXPECT_FALSE(unknown);
+    EXPECT_EQ(unknown.message, "Room not found");
+    EXPECT_EQ(double_.requestsTo(kPk + QStringLiteral("/private/join/ab12")).size(), 1u);
     EXPECT_FALSE(notifier().isPolling());
 
     QString code;

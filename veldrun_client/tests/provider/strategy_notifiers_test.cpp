@@ -31,7 +31,8 @@ TEST_F(StrategyNotifierTest, CardTextsOfWinRateAndReturn)
         {"id": "s1", "name": "One", "icon_name": "i", "backtest_configs": [], "signal_count": 0,
          "stats_cache": {"c1": {"label": "a", "win_rate": 0.6543, "return_3m": 12.34},
                          "c2": {"label": "b", "win_rate": null, "return_3m": -3.27},
-                         "c3": {"label": "c", "return_3m": -0.04}}},
+                         "c3": {"label": "c", "return_3m": -0.04},
+                         "c4": {"label": "d", "return_3m": 0.04}}},
         {"id": "s2", "name": "Two", "icon_name": "i", "backtest_configs": [], "signal_count": 0,
          "stats_cache": {}}])"));
     finish(notifier().getStrategyList());
@@ -46,7 +47,8 @@ TEST_F(StrategyNotifierTest, CardTextsOfWinRateAndReturn)
     const Case cases[] = {
         {"s1", "c1", "65.4%", "12.3%"},
         {"s1", "c2", "0.0%", "-3.3%"},
-        {"s1", "c3", "0.0%", "0.0%"},
+        {"s1", "c3", "0.0%", "-0.0%"}, // a loss keeps its sign
+        {"s1", "c4", "0.0%", "0.0%"},
         {"s1", "", "0.0%", "0.0%"},
         {"s2", "c1", "0.0%", "0.0%"},
         {"missing", "c1", "0.0%", "0.0%"},

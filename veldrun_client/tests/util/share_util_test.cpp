@@ -187,7 +187,13 @@ TEST_F(ShareUtilFlow, CodeFromLocationOrClipboard)
          QStringLiteral("EE22RR")},
         {"/pk?room_code=&invite_code=", "joinroom:AB12CD", QStringLiteral("AB12CD"), QStringLiteral("AB12CD")},
         {"/pk", "joinroom:ab12cd", std::nullopt, std::nullopt},
-        {"/register?invite_code=a%27b&room_code=%3Cscript%3E", "ZZZZZZZZ", std::nullopt, QStringLiteral("ZZZZZZ")},
+        // The location's codes as they are, whatever their case, length or
+        // characters.
+        {"/pk?room_code=ab12cd&invite_code=Ab1", "joinroom:AB12CD", QStringLiteral("ab12cd"), QStringLiteral("Ab1")},
+        {"/pk?room_code=AB12CD99&invite_code=INVITE2024", "joinroom:AB12CD", QStringLiteral("AB12CD99"),
+         QStringLiteral("INVITE2024")},
+        {"/register?invite_code=a%27b&room_code=%3Cscript%3E", "ZZZZZZZZ", QStringLiteral("<script>"),
+         QStringLiteral("a'b")},
         {"/register", "", std::nullopt, std::nullopt},
     };
     for (const Case& c : cases) {

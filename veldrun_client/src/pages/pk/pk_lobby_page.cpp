@@ -385,7 +385,7 @@ void PKLobbyPage::showJoinDialog(const QString& code)
     input->setObjectName(QStringLiteral("pkRoomCodeInput"));
     input->setMaxLength(kRoomCodeLength);
     input->setPlaceholderText(S::current().enterRoomCodeFromFriend());
-    input->setInputMethodHints(Qt::ImhPreferNumbers | Qt::ImhPreferUppercase | Qt::ImhNoPredictiveText);
+    input->setInputMethodHints(Qt::ImhPreferNumbers | Qt::ImhNoPredictiveText);
     auto* counter = new PageLabel(context_, nullptr, 12, 400, content);
     counter->setWordWrap(true);
     counter->setObjectName(QStringLiteral("pkRoomCodeCounter"));
@@ -394,15 +394,6 @@ void PKLobbyPage::showJoinDialog(const QString& code)
     const auto count = [input, counter] {
         counter->setPlainText(QStringLiteral("%1/%2").arg(input->text().size()).arg(kRoomCodeLength));
     };
-    // Codes are capitals and digits: what is typed shows upper-cased.
-    connect(input, &QLineEdit::textEdited, input, [input] {
-        const QString upper = input->text().toUpper();
-        if (upper != input->text()) {
-            const int cursor = input->cursorPosition();
-            input->setText(upper);
-            input->setCursorPosition(cursor);
-        }
-    });
     connect(input, &QLineEdit::textChanged, counter, count);
     auto* cancel = new AppButton(AppButton::Kind::text, &S::cancel, content, AppButton::arenaStyle());
     cancel->setObjectName(QStringLiteral("pkJoinCancelButton"));
@@ -413,7 +404,7 @@ void PKLobbyPage::showJoinDialog(const QString& code)
     connect(cancel, &QPushButton::clicked, content, [context] { context->overlay().dismissDialog(kJoinDialogTag); });
     connect(confirm, &QPushButton::clicked, this, [this, input] { confirmJoin(input); });
     connect(input, &QLineEdit::returnPressed, this, [this, input] { confirmJoin(input); });
-    input->setText(code.toUpper().left(kRoomCodeLength));
+    input->setText(code);
     count();
 
     QVBoxLayout* layout = content->body();
@@ -442,13 +433,9 @@ void PKLobbyPage::showJoinDialog(const QString& code)
 
 void PKLobbyPage::confirmJoin(QLineEdit* input)
 {
-    const QString typed = input->text();
-    if (typed.isEmpty()) {
-        return;
-    }
-    const QString code = typed.toUpper();
-    if (!ShareUtil::isShareCode(code)) {
-        showToast(context_, S::current().invalidReq());
+    // Sent as typed: the service judges the code.
+    const QString code = input->text();
+    if (code.isEmpty()) {
         return;
     }
     context_.overlay().dismissDialog(kJoinDialogTag);

@@ -1,6 +1,7 @@
 #include "veldrun_client/src/pages/training/learn_kline_page.h"
 
 #include "toolkit/src/guard.h"
+#include "toolkit/src/notifier.h"
 #include "toolkit/src/overlay_service.h"
 #include "toolkit/src/router.h"
 #include "veldrun_client/generated/s.h"
@@ -52,21 +53,18 @@ QCoro::Task<void> settleLeftSession(SessionHandle session, std::shared_ptr<UiFee
     if (notifier == nullptr) {
         co_return;
     }
+    // The handle answers the family's current member, which a sign-out or
+    // another user's sign-in rebuilds: only the one closing here counts.
+    const auto closing = toolkit::alive(notifier);
     auto close = notifier->closeTrainingSession(true);
     const std::optional<bool> settled =
         co_await toolkit::guarded(std::move(close), toolkit::Dropped{"settling a session left behind"});
-    if (settled.value_or(false)) {
+    // Released meanwhile (the user went, or the app): the close is outdated
+    // and nobody is told.
+    if (settled.value_or(false) || !closing) {
         co_return;
     }
-    QString error;
-    if (settled.has_value()) {
-        // Released with the app meanwhile: nobody is left to tell.
-        const LearnCandleNotifier* left = session.notifier();
-        if (left == nullptr) {
-            co_return;
-        }
-        error = left->state().errorMessage;
-    }
+    const QString error = settled.has_value() ? closing->state().errorMessage : QString();
     if (feedback) {
         const S& s = S::current();
         feedback->showToast(s.trainingResultNotSaved(error.isEmpty() ? s.unknownError() : error));

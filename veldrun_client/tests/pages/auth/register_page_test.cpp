@@ -94,10 +94,11 @@ TEST_F(RegisterPageTest, InvitationFromTheLocationOrTheClipboard)
         const char* clipboard;
         const char* expected;
     } cases[] = {
-        {"/register?invite_code=AB12CD", "ZZ99ZZ", "AB12CD"},     // the location beats the clipboard
-        {"/register", "join me: code QW12ER today", "QW12ER"},   // first six capitals or digits
-        {"/register", "ab12cd", ""},                             // lower case never matches
-        {"/register?invite_code=ab12cd", "", ""},                // nor in the location
+        {"/register?invite_code=AB12CD", "ZZ99ZZ", "AB12CD"},         // the location beats the clipboard
+        {"/register", "join me: code QW12ER today", "QW12ER"},        // first six capitals or digits
+        {"/register", "ab12cd", ""},                                  // lower case never matches
+        {"/register?invite_code=ab12cd", "QW12ER", "ab12cd"},         // the location's code as it is,
+        {"/register?invite_code=x7%20long-code", "", "x7 long-code"}, // whatever its case or length
         {"/register", "", ""},
     };
     for (const auto& c : cases) {

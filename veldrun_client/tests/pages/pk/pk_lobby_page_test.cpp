@@ -22,6 +22,17 @@ protected:
     PkChoiceTile* tile(const QString& name) const { return find<PkChoiceTile>(name); }
     [[nodiscard]] QLineEdit* codeInput() const { return find<QLineEdit>(QStringLiteral("pkRoomCodeInput")); }
 
+    // Join requests in the double's log, whatever their code.
+    [[nodiscard]] int joinRequests() const
+    {
+        const QString prefix = kPk + QStringLiteral("/private/join/");
+        int count = 0;
+        for (const auto& request : double_.requests()) {
+            count += request.path.startsWith(prefix) ? 1 : 0;
+        }
+        return count;
+    }
+
     // Types `code` into the join dialog and confirms it.
     void joinWith(const QString& code)
     {
@@ -306,7 +317,11 @@ TEST_F(PkLobbyPageTest, TheRoomCodeIsPickedUpFromTheLocationBeforeTheClipboard)
     } cases[] = {
         {"/pk?room_code=BB22CC", "joinroom:AB12CD", "BB22CC"},
         {"/pk", "Join me! joinroom:AB12CD then joinroom:ZZ99ZZ", "AB12CD"},
-        {"/pk?room_code=bb22cc", "joinroom:AB12CD", "AB12CD"},
+        // The location's code as it is; the field holds six characters.
+        {"/pk?room_code=bb22cc", "joinroom:AB12CD", "bb22cc"},
+        {"/pk?room_code=x1", "joinroom:AB12CD", "x1"},
+        {"/pk?room_code=AB12CD99", "joinroom:ZZ99ZZ", "AB12CD"},
+        {"/pk?room_code=", "joinroom:AB12CD", "AB12CD"},
         {"/pk", "joinroom:ab12cd", ""},
         {"/pk", "", ""},
     };
@@ -321,21 +336,24 @@ TEST_F(PkLobbyPageTest, TheRoomCodeIsPickedUpFromTheLocationBeforeTheClipboard)
         ASSERT_NE(lobby, nullptr);
         ASSERT_TRUE(previous.isNull());
         previous = lobby;
-        idle(50);
         if (*c.expected == '\0') {
+            idle(50);
             EXPECT_EQ(dialog(PKLobbyPage::kJoinDialogTag), nullptr);
             continue;
         }
-        ASSERT_NE(dialog(PKLobbyPage::kJoinDialogTag), nullptr);
-        EXPECT_EQ(codeInput()->text(), QString::fromLatin1(c.expected));
-        EXPECT_EQ(labelText(QStringLiteral("pkRoomCodeCounter")), "6/6");
+        ASSERT_TRUE(waitUntil([&] { return dialog(PKLobbyPage::kJoinDialogTag) != nullptr; }));
+        const QString expected = QString::fromLatin1(c.expected);
+        EXPECT_EQ(codeInput()->text(), expected);
+        EXPECT_EQ(labelText(QStringLiteral("pkRoomCodeCounter")), QStringLiteral("%1/6").arg(expected.size()));
         ASSERT_TRUE(click(QStringLiteral("pkJoinCancelButton")));
         EXPECT_EQ(dialog(PKLobbyPage::kJoinDialogTag), nullptr);
     }
-    EXPECT_EQ(requestCount(kPk + QStringLiteral("/private/join/*")), 0);
+    EXPECT_EQ(joinRequests(), 0);
 }
 
-TEST_F(PkLobbyPageTest, MalformedCodesNeverReachTheService)
+// The code goes out as typed, one path segment whatever it holds: the
+// service judges it, and its text is toasted.
+TEST_F(PkLobbyPageTest, ACodeGoesOutAsTypedAndTheServiceJudgesIt)
 {
     ASSERT_NE(openLobby(), nullptr);
     ASSERT_TRUE(click(QStringLiteral("pkJoinButton")));
@@ -347,27 +365,46 @@ TEST_F(PkLobbyPageTest, MalformedCodesNeverReachTheService)
     ASSERT_TRUE(click(QStringLiteral("pkJoinConfirmButton")));
     EXPECT_NE(dialog(PKLobbyPage::kJoinDialogTag), nullptr);
     EXPECT_TRUE(toasts().isEmpty());
-
-    for (const char* code : {"ab/..", "12345", "AB 12C"}) {
-        SCOPED_TRACE(code);
-        codeInput()->clear();
-        ASSERT_TRUE(type(codeInput(), QString::fromLatin1(code)));
-        ASSERT_TRUE(click(QStringLiteral("pkJoinConfirmButton")));
-        EXPECT_EQ(lastToast(), S::current().invalidReq());
-        EXPECT_NE(dialog(PKLobbyPage::kJoinDialogTag), nullptr);
-    }
-    // What is typed shows upper-cased, limited to six characters.
-    codeInput()->clear();
+    // What is typed shows as typed, limited to six characters.
     ASSERT_TRUE(type(codeInput(), QStringLiteral("ab12cdef")));
-    EXPECT_EQ(codeInput()->text(), "AB12CD");
-    idle(100);
-    EXPECT_EQ(requestCount(kPk + QStringLiteral("/private/join/*")), 0);
+    EXPECT_EQ(codeInput()->text(), "ab12cd");
+    EXPECT_EQ(labelText(QStringLiteral("pkRoomCodeCounter")), "6/6");
+    ASSERT_TRUE(click(QStringLiteral("pkJoinCancelButton")));
+    ASSERT_EQ(joinRequests(), 0);
+
+    const struct {
+        const char* typed;
+        const char* rawPath;
+    } cases[] = {
+        {"ab12cd", "/api/v1/pk/private/join/ab12cd"},
+        {"12345", "/api/v1/pk/private/join/12345"},
+        {" AB 1 ", "/api/v1/pk/private/join/%20AB%201%20"},
+        {"ab/..", "/api/v1/pk/private/join/ab%2F.."},
+        {"a?b#c%", "/api/v1/pk/private/join/a%3Fb%23c%25"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const QString typed = QString::fromLatin1(c.typed);
+        const int requests = joinRequests();
+        const qsizetype toastsBefore = toasts().size();
+        joinWith(typed);
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(dialog(PKLobbyPage::kJoinDialogTag), nullptr);
+        const QString path = kPk + QStringLiteral("/private/join/") + typed;
+        ASSERT_TRUE(waitForRequest(path));
+        EXPECT_EQ(joinRequests(), requests + 1);
+        EXPECT_EQ(double_.lastRequestTo(path)->rawPath, QByteArray(c.rawPath));
+        ASSERT_TRUE(waitUntil([&] { return toasts().size() > toastsBefore; }));
+        EXPECT_EQ(toasts().mid(toastsBefore), QStringList{QStringLiteral("Room not found")});
+        ASSERT_TRUE(waitUntil([&] { return !covered(); }));
+        EXPECT_EQ(router().location(), "/pk");
+    }
 }
 
 TEST_F(PkLobbyPageTest, AFailedJoinShowsTheServicesText)
 {
     ASSERT_NE(openLobby(), nullptr);
-    joinWith(QStringLiteral("zz99zz"));
+    joinWith(QStringLiteral("ZZ99ZZ"));
     EXPECT_EQ(dialog(PKLobbyPage::kJoinDialogTag), nullptr);
     ASSERT_TRUE(waitForRequest(kPk + QStringLiteral("/private/join/ZZ99ZZ")));
     ASSERT_TRUE(waitUntil([&] { return !toasts().isEmpty(); }));

@@ -12,6 +12,8 @@
 
 #include <QListView>
 
+#include <iterator>
+
 #include <gtest/gtest.h>
 
 namespace veldrun {
@@ -22,13 +24,16 @@ using service_double::Fault;
 const QString kList = QStringLiteral("/api/v1/strategy/list");
 
 // A strategy without statistics and an unknown icon, then one losing 3.3 %
-// in three months.
-const QByteArray kTwoStrategies = R"([
+// in three months and one losing less than 0.05 %.
+const QByteArray kStrategies = R"([
   {"id": "quiet", "name": "Quiet Drift", "icon_name": "no_such_icon", "backtest_configs": [],
    "stats_cache": {}, "signal_count": 0},
   {"id": "a/b&c", "name": "Falling Knife", "icon_name": "bolt_rounded",
    "backtest_configs": [{"id": "c1", "type": "fixed", "label": "5 days"}],
-   "stats_cache": {"c1": {"label": "5 days", "win_rate": 0.654, "return_3m": -3.3}}, "signal_count": 7}
+   "stats_cache": {"c1": {"label": "5 days", "win_rate": 0.654, "return_3m": -3.3}}, "signal_count": 7},
+  {"id": "slip", "name": "Slight Slip", "icon_name": "bolt_rounded",
+   "backtest_configs": [{"id": "c1", "type": "fixed", "label": "5 days"}],
+   "stats_cache": {"c1": {"label": "5 days", "win_rate": 0.5, "return_3m": -0.04}}, "signal_count": 2}
 ])";
 
 class AllStrategiesPageTest : public testing::StrategyPageFixture {
@@ -41,11 +46,11 @@ protected:
 
 TEST_F(AllStrategiesPageTest, CardsShowRateSignalsAndReturnAndOpenTheDetail)
 {
-    double_.addFault("GET", kList, Fault::rawBody(kTwoStrategies));
+    double_.addFault("GET", kList, Fault::rawBody(kStrategies));
     auto* page = qobject_cast<AllStrategiesPage*>(push(QStringLiteral("/all-strategies")));
     ASSERT_NE(page, nullptr);
     QAbstractItemModel* model = page->body()->list()->view()->model();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model->rowCount() == 2; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model->rowCount() == 3; }, 5000));
     EXPECT_EQ(double_.requestsTo(kList).size(), 1U);
 
     struct Expected {
@@ -60,8 +65,11 @@ TEST_F(AllStrategiesPageTest, CardsShowRateSignalsAndReturnAndOpenTheDetail)
          material_icons::autoGraph},
         {"Falling Knife", S::current().backtestWinRate(QStringLiteral("65.4%"), QStringLiteral("7")), "-3.3%",
          0xFFF54346u, material_icons::bolt},
+        // Rounded to nothing, still a loss: minus and red.
+        {"Slight Slip", S::current().backtestWinRate(QStringLiteral("50.0%"), QStringLiteral("2")), "-0.0%",
+         0xFFF54346u, material_icons::bolt},
     };
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < static_cast<int>(std::size(rows)); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(row(page, i).data(StrategyNameRole).toString(), QString::fromUtf8(rows[i].name));
         EXPECT_EQ(row(page, i).data(StrategySummaryRole).toString(), rows[i].summary);
