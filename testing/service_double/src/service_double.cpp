@@ -50,6 +50,17 @@ bool patternMatches(const QStringList& pattern, const QStringList& segments)
     return true;
 }
 
+// Whether a recorded path is `path`, where a "*" segment of `path` stands
+// for any one segment.
+bool pathFits(const QString& path, const QString& recorded)
+{
+    if (!path.contains(QLatin1Char('*'))) {
+        return recorded == path;
+    }
+    return patternMatches(path.split(QLatin1Char('/'), Qt::SkipEmptyParts),
+                          recorded.split(QLatin1Char('/'), Qt::SkipEmptyParts));
+}
+
 detail::Reply errorReply(const detail::ApiError& error)
 {
     if (!error.isValidation()) {
@@ -287,7 +298,7 @@ std::vector<RecordedRequest> ServiceDouble::requestsTo(const QString& path) cons
 {
     std::vector<RecordedRequest> found;
     for (const RecordedRequest& r : d->log) {
-        if (r.path == path) {
+        if (pathFits(path, r.path)) {
             found.push_back(r);
         }
     }
@@ -297,7 +308,7 @@ std::vector<RecordedRequest> ServiceDouble::requestsTo(const QString& path) cons
 std::optional<RecordedRequest> ServiceDouble::lastRequestTo(const QString& path) const
 {
     for (auto it = d->log.rbegin(); it != d->log.rend(); ++it) {
-        if (it->path == path) {
+        if (pathFits(path, it->path)) {
             return *it;
         }
     }

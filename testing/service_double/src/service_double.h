@@ -43,6 +43,7 @@ public:
     ServiceState& state();
 
     const std::vector<RecordedRequest>& requests() const;
+    // The requests to `path`, where a "*" segment stands for any one segment.
     std::vector<RecordedRequest> requestsTo(const QString& path) const;
     std::optional<RecordedRequest> lastRequestTo(const QString& path) const;
     void clearRequests();

@@ -195,6 +195,13 @@ TEST_F(FaultsTest, RequestsAreRecordedAsSent)
     EXPECT_TRUE(second.body.isEmpty());
     EXPECT_TRUE(second.contentType.isEmpty());
 
+    // A "*" segment stands for any one segment in the log's lookups.
+    EXPECT_EQ(server.requestsTo(QStringLiteral("/api/v1/tickets/*/*/reply")).size(), 1u);
+    EXPECT_EQ(server.requestsTo(QStringLiteral("/api/v1/*/recent")).size(), 1u);
+    EXPECT_TRUE(server.requestsTo(QStringLiteral("/api/v1/tickets/*/reply")).empty());
+    EXPECT_EQ(server.lastRequestTo(QStringLiteral("/api/v1/signals/*"))->method, "GET");
+    EXPECT_TRUE(server.waitForRequests(QStringLiteral("/api/v1/*/*/*/reply")));
+
     server.clearRequests();
     EXPECT_TRUE(server.requests().empty());
 }
