@@ -21,6 +21,16 @@ FlowLayout::~FlowLayout()
     }
 }
 
+void FlowLayout::setSpacings(int horizontal, int vertical)
+{
+    if (horizontal == horizontalSpacing_ && vertical == verticalSpacing_) {
+        return;
+    }
+    horizontalSpacing_ = horizontal;
+    verticalSpacing_ = vertical;
+    invalidate();
+}
+
 void FlowLayout::addItem(QLayoutItem* item)
 {
     items_.append(item);

@@ -16,6 +16,9 @@ public:
 
     [[nodiscard]] int horizontalSpacing() const { return horizontalSpacing_; }
     [[nodiscard]] int verticalSpacing() const { return verticalSpacing_; }
+    // The gaps beside the items of a row and between rows, e.g. again when
+    // the window's scale changes.
+    void setSpacings(int horizontal, int vertical);
 
     void addItem(QLayoutItem* item) override;
     [[nodiscard]] int count() const override { return static_cast<int>(items_.size()); }

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPalette>
 #include <QTransform>
+#include <QVariantAnimation>
 
 #include <algorithm>
 #include <cmath>
@@ -88,12 +89,58 @@ RadarLayout radarLayout(QSizeF size, const QStringList& titles, const QFontMetri
 
 RadarChart::RadarChart(QWidget* parent) : QWidget(parent)
 {
+    glide_ = new QVariantAnimation(this);
+    glide_->setStartValue(0.0);
+    glide_->setEndValue(1.0);
+    glide_->setEasingCurve(QEasingCurve::Linear);
+    glide_->setDuration(0);
+    connect(glide_, &QVariantAnimation::valueChanged, this, [this] { update(); });
+    connect(glide_, &QVariantAnimation::finished, this, [this] { update(); });
 }
 
 void RadarChart::setValues(std::vector<double> values)
 {
+    if (values == values_) {
+        return;
+    }
+    // A glide in the middle of another goes on from what is drawn; one
+    // that nobody sees, or from an empty chart (where every share of the
+    // way draws the same shape), is made at once.
+    std::vector<double> from = shownValues();
+    const bool drawn = std::any_of(from.begin(), from.end(), [](double value) { return value > 0; });
+    glide_->stop();
     values_ = std::move(values);
+    if (glide_->duration() > 0 && isVisible() && drawn) {
+        from_ = std::move(from);
+        glide_->start();
+    }
     update();
+}
+
+void RadarChart::setGlide(std::chrono::milliseconds duration)
+{
+    glide_->stop();
+    glide_->setDuration(static_cast<int>(duration.count()));
+    update();
+}
+
+bool RadarChart::isGliding() const
+{
+    return glide_->state() == QAbstractAnimation::Running;
+}
+
+std::vector<double> RadarChart::shownValues() const
+{
+    if (!isGliding()) {
+        return values_;
+    }
+    // A value that had none before shows at once.
+    const double t = glide_->currentValue().toDouble();
+    std::vector<double> shown = values_;
+    for (std::size_t i = 0; i < shown.size() && i < from_.size(); ++i) {
+        shown[i] = from_[i] + (values_[i] - from_[i]) * t;
+    }
+    return shown;
 }
 
 void RadarChart::setTitles(const QStringList& titles)
@@ -118,15 +165,16 @@ QPolygonF RadarChart::corners() const
 {
     const RadarLayout layout = currentLayout();
     const qsizetype axes = titles_.size();
+    const std::vector<double> values = shownValues();
     double top = 0;
-    for (const double value : values_) {
+    for (const double value : values) {
         top = std::max(top, value);
     }
     const double scale = top > 0 ? layout.radius / (top * 1.1) : 0.0;
     QPolygonF corners;
     for (qsizetype i = 0; i < axes; ++i) {
         const auto at = static_cast<std::size_t>(i);
-        const double value = at < values_.size() ? std::max(0.0, values_[at]) : 0.0;
+        const double value = at < values.size() ? std::max(0.0, values[at]) : 0.0;
         corners << layout.centre + radarDirection(static_cast<double>(i) * radarStep(axes)) * (value * scale);
     }
     return corners;

@@ -13,9 +13,11 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <chrono>
 #include <vector>
 
 class QFontMetricsF;
+class QVariantAnimation;
 
 namespace toolkit {
 
@@ -49,20 +51,28 @@ public:
     void setTitles(const QStringList& titles);
     // Values in axis order, scaled so the largest reaches past 90 % of the
     // outer ring (all at the centre when none is above 0); a missing value
-    // is 0.
+    // is 0. While the chart is shown with a value above 0, new values glide
+    // there from those drawn (see setGlide).
     void setValues(std::vector<double> values);
+    // How long a change of the values glides, linearly; 0 (the default): at once.
+    void setGlide(std::chrono::milliseconds duration);
     // The titles' font and their distance from the outer ring.
     void setTitleFont(const QFont& font, double gap);
 
     // As painted now.
     [[nodiscard]] RadarLayout currentLayout() const;
     [[nodiscard]] QPolygonF corners() const;
+    [[nodiscard]] std::vector<double> shownValues() const;
+    [[nodiscard]] bool isGliding() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     std::vector<double> values_;
+    // Where a glide started, and the glide.
+    std::vector<double> from_;
+    QVariantAnimation* glide_ = nullptr;
     QStringList titles_;
     QFont titleFont_;
     double titleGap_ = 6;

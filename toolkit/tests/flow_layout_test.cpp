@@ -69,5 +69,18 @@ TEST(FlowLayoutTest, MarginsHiddenItemsAndNarrowRows)
     EXPECT_EQ(flow.layout->takeAt(7), nullptr);
 }
 
+TEST(FlowLayoutTest, NewSpacingsPlaceTheItemsAgain)
+{
+    Flow flow({{100, 20}, {100, 30}, {100, 20}});
+    flow.layOut(320);
+    ASSERT_EQ(flow.boxes[2]->pos(), QPoint(220, 0));
+    // Wider gaps, as in a larger window: the third item moves to a row of its own.
+    flow.layout->setSpacings(20, 12);
+    EXPECT_EQ(flow.layout->heightForWidth(320), 30 + 12 + 20);
+    flow.layOut(320);
+    EXPECT_EQ(flow.boxes[1]->pos(), QPoint(120, 0));
+    EXPECT_EQ(flow.boxes[2]->pos(), QPoint(0, 42));
+}
+
 } // namespace
 } // namespace toolkit

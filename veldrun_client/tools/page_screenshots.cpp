@@ -38,6 +38,7 @@
 #include "veldrun_client/tests/support/memory_secret_store.h"
 #include "veldrun_client/tools/chart_chrome_preview.h"
 
+#include <QAbstractAnimation>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
@@ -782,6 +783,22 @@ void redrawCharts(QWidget& window)
     }
 }
 
+// Animations that a late answer started run to their end: every picture
+// shows its pieces at rest, however fast the service answered.
+void finishAnimations(QWidget& window)
+{
+    bool finished = false;
+    for (QAbstractAnimation* animation : window.findChildren<QAbstractAnimation*>()) {
+        if (animation->state() == QAbstractAnimation::Running && animation->totalDuration() > 0) {
+            animation->setCurrentTime(animation->totalDuration());
+            finished = true;
+        }
+    }
+    if (finished) {
+        QCoreApplication::processEvents();
+    }
+}
+
 struct Render {
     QImage picture;
     std::vector<veldrun::testing::ClippedText> clipped;
@@ -834,6 +851,7 @@ std::optional<Render> render(const PageShot& shot, veldrun::ThemeMode mode, serv
                 shot.prepare(window, service);
                 pass(kSettleMs);
             }
+            finishAnimations(window);
             redrawCharts(window);
             result = Render{window.grab().toImage(), veldrun::testing::clippedTexts(window)};
         } else {

@@ -5,6 +5,7 @@
 #include "veldrun_client/src/model/stock/trade_info_model.h"
 #include "veldrun_client/src/provider/common_util.h"
 #include "veldrun_client/src/theme/app_theme.h"
+#include "veldrun_client/src/widget/page_label.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -49,7 +50,7 @@ constexpr std::array<AccountFigureItem, 3> kBattleRowItems{{
     {"profitValue", &S::profit},
 }};
 
-AccountFigures::AccountFigures(const PageContext& context, QWidget* parent, Kind kind)
+AccountFigures::AccountFigures(const PageContext& context, QWidget* parent, Kind kind, Lengths labelGap)
     : QWidget(parent),
       kind_(kind),
       gain_(training_colors::gain),
@@ -61,7 +62,7 @@ AccountFigures::AccountFigures(const PageContext& context, QWidget* parent, Kind
         loss_ = training_colors::tradeGreen;
         buildRow(context);
     } else {
-        buildGrid(context);
+        buildGrid(context, labelGap);
     }
 }
 
@@ -87,7 +88,7 @@ void AccountFigures::buildRow(const PageContext& context)
     }
 }
 
-void AccountFigures::buildGrid(const PageContext& context)
+void AccountFigures::buildGrid(const PageContext& context, Lengths labelGap)
 {
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
@@ -96,8 +97,8 @@ void AccountFigures::buildGrid(const PageContext& context)
         auto* item = new QWidget(this);
         auto* layout = new QVBoxLayout(item);
         layout->setContentsMargins(0, 0, 0, 0);
-        // A gap of 4 logical pixels under the label, whatever the window's scale.
-        layout->setSpacing(4);
+        applyLengths(item, context, labelGap,
+                     [layout](const PageMetrics& metrics) { layout->setSpacing(metrics.hi(4)); });
         auto* label = new PageLabel(context, kAccountFigureItems[i].label, 10, 400, item);
         label->setColor(training_colors::grey);
         label->setAlignment(accountFigureAlignment(column));

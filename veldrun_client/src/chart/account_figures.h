@@ -5,6 +5,8 @@
 // The battle's row reads "Available: …", "Holdings: …" and "Profit: …" on
 // one line, with a profit (0 included) in red and a loss in green.
 
+#include "veldrun_client/src/core/page_metrics.h"
+
 #include <QColor>
 #include <QWidget>
 
@@ -22,7 +24,10 @@ class AccountFigures : public QWidget {
 public:
     enum class Kind { grid, battleRow };
 
-    AccountFigures(const PageContext& context, QWidget* parent, Kind kind = Kind::grid);
+    // The grid's gap of 4 under each label in `labelGap` (height units when
+    // design).
+    AccountFigures(const PageContext& context, QWidget* parent, Kind kind = Kind::grid,
+                   Lengths labelGap = Lengths::logical);
     ~AccountFigures() override;
 
     void setAccount(const TradeInfoModel& account);
@@ -34,7 +39,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void buildGrid(const PageContext& context);
+    void buildGrid(const PageContext& context, Lengths labelGap);
     void buildRow(const PageContext& context);
 
     Kind kind_;

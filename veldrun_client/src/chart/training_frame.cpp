@@ -74,7 +74,7 @@ void addTrainingKeys(QWidget* page, TrainingReplay* replay)
 }
 
 TrainingFrame::TrainingFrame(const PageContext& context, PageChart& chart, TrainType type, int precision,
-                             QWidget* parent)
+                             QWidget* parent, Lengths figureGap)
     : QWidget(parent),
       context_(context),
       chart_(chart),
@@ -96,7 +96,7 @@ TrainingFrame::TrainingFrame(const PageContext& context, PageChart& chart, Train
     // The bottom card: account figures, a divider and the trade panel (or
     // "loading..." while no candle is shown).
     auto* card = new FrameBottomCard(context_, this);
-    figures_ = new AccountFigures(context_, card);
+    figures_ = new AccountFigures(context_, card, AccountFigures::Kind::grid, figureGap);
     panel_ = new TradePanel(context_, card);
     auto* loading = new RoundedPanel(context_, 10, card);
     loading->setObjectName(QStringLiteral("tradePanelLoading"));

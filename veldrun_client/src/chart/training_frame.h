@@ -6,6 +6,7 @@
 // gives way to "loading...". The page owns the chart and the session; the
 // frame shows them.
 
+#include "veldrun_client/src/core/page_metrics.h"
 #include "veldrun_client/src/model/stock/train_type.h"
 
 #include <QWidget>
@@ -35,8 +36,10 @@ class TrainingFrame : public QWidget {
     Q_OBJECT
 public:
     // `chart` must outlive the frame's view (the page's member); `precision`
-    // is the quote header's price digits.
-    TrainingFrame(const PageContext& context, PageChart& chart, TrainType type, int precision, QWidget* parent);
+    // is the quote header's price digits; `figureGap` the lengths of the gap
+    // under the account figures' labels.
+    TrainingFrame(const PageContext& context, PageChart& chart, TrainType type, int precision, QWidget* parent,
+                  Lengths figureGap = Lengths::logical);
 
     [[nodiscard]] TradePanel* panel() const { return panel_; }
     [[nodiscard]] AccountFigures* figures() const { return figures_; }

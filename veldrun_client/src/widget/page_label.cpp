@@ -8,9 +8,14 @@
 #include <QAbstractItemView>
 #include <QBoxLayout>
 #include <QEvent>
+#include <QFontInfo>
 #include <QLoggingCategory>
+#include <QPainter>
+#include <QStyle>
+#include <QTextLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace veldrun {
 
@@ -153,12 +158,102 @@ void PageLabel::setColor(const QColor& color)
     }
 }
 
+void PageLabel::setLineHeight(double factor)
+{
+    lineHeight_ = std::max(0.0, factor);
+    heights_.fill({-1, 0});
+    updateGeometry();
+    update();
+}
+
+QSize PageLabel::sizeHint() const
+{
+    QSize hint = QLabel::sizeHint();
+    if (lineHeight_ > 0) {
+        hint.setHeight(spacedHeight(wordWrap() ? hint.width() : -1));
+    }
+    return hint;
+}
+
 QSize PageLabel::minimumSizeHint() const
 {
-    if (!shrink_) {
-        return QLabel::minimumSizeHint();
+    if (shrink_) {
+        return {0, lineHeight_ > 0 ? spacedHeight(-1) : QFontMetrics(font()).height()};
     }
-    return {0, QFontMetrics(font()).height()};
+    QSize hint = QLabel::minimumSizeHint();
+    if (lineHeight_ > 0) {
+        // As QLabel: as high as the text is without wrapping.
+        hint.setHeight(spacedHeight(-1));
+    }
+    return hint;
+}
+
+double PageLabel::spacedLine() const
+{
+    const int size = font().pixelSize() > 0 ? font().pixelSize() : QFontInfo(font()).pixelSize();
+    return lineHeight_ * size;
+}
+
+void PageLabel::layOutSpaced(QTextLayout& layout, int width) const
+{
+    QString text = this->text();
+    text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    layout.setText(text);
+    layout.setFont(font());
+    QTextOption option;
+    option.setWrapMode(wordWrap() && width >= 0 ? QTextOption::WordWrap : QTextOption::NoWrap);
+    layout.setTextOption(option);
+    // Any width the text wants, without wrapping.
+    constexpr double kUnbounded = 1e6;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(wordWrap() && width >= 0 ? std::max(1, width) : kUnbounded);
+    }
+    layout.endLayout();
+}
+
+int PageLabel::spacedHeight(int width) const
+{
+    const QMargins contents = contentsMargins();
+    const int frame = 2 * margin();
+    QTextLayout layout;
+    layOutSpaced(layout, width < 0 ? -1 : width - contents.left() - contents.right() - frame);
+    return static_cast<int>(std::ceil(layout.lineCount() * spacedLine())) + contents.top() + contents.bottom() + frame;
+}
+
+void PageLabel::paintEvent(QPaintEvent* event)
+{
+    if (lineHeight_ <= 0) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    const QRect area = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+    QTextLayout layout;
+    layOutSpaced(layout, area.width());
+    const double line = spacedLine();
+    const double total = layout.lineCount() * line;
+    const Qt::Alignment align = QStyle::visualAlignment(layoutDirection(), alignment());
+    double top = area.top() + (area.height() - total) / 2;
+    if (align & Qt::AlignTop) {
+        top = area.top();
+    } else if (align & Qt::AlignBottom) {
+        top = area.bottom() + 1 - total;
+    }
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        QTextLine text = layout.lineAt(i);
+        const double glyphs = text.ascent() + text.descent();
+        const double baseline = top + i * line + (glyphs > 0 ? text.ascent() * line / glyphs : 0);
+        double left = area.left();
+        if (align & Qt::AlignRight) {
+            left = area.right() + 1 - text.naturalTextWidth();
+        } else if (align & Qt::AlignHCenter) {
+            left = area.left() + (area.width() - text.naturalTextWidth()) / 2;
+        }
+        text.setPosition(QPointF(left, baseline - text.ascent()));
+    }
+    QPainter painter(this);
+    painter.setPen(palette().color(foregroundRole()));
+    layout.draw(&painter, QPointF());
 }
 
 bool PageLabel::HeightInputs::operator==(const HeightInputs& other) const
@@ -201,7 +296,7 @@ int PageLabel::heightForWidth(int width) const
             return height;
         }
     }
-    const int height = QLabel::heightForWidth(width);
+    const int height = lineHeight_ > 0 ? spacedHeight(width) : QLabel::heightForWidth(width);
     heights_[nextHeight_] = {width, height};
     nextHeight_ = (nextHeight_ + 1) % heights_.size();
     return height;

@@ -17,6 +17,7 @@
 #include <utility>
 
 class QBoxLayout;
+class QTextLayout;
 class QWidget;
 
 namespace veldrun {
@@ -55,7 +56,8 @@ void refitOnScale(QWidget* piece);
 
 // One line of text in a design size (or logical pixels) and weight and a
 // palette role (window text unless set), from the catalogue or plain. With
-// `shrinkToFit` a text wider than the label is drawn smaller until it fits.
+// `shrinkToFit` a text wider than the label is drawn smaller until it fits;
+// with a line height each line of it is that many times the font size high.
 class PageLabel : public QLabel {
     Q_OBJECT
 public:
@@ -68,7 +70,12 @@ public:
     void setFamily(const QString& family);
     // A fixed colour instead of the palette role; invalid: the role again.
     void setColor(const QColor& color);
+    // Lines `factor` times the font size high, the room beyond the glyphs
+    // shared above and below them as their ascent and descent are; 0: the
+    // font's own line spacing.
+    void setLineHeight(double factor);
 
+    [[nodiscard]] QSize sizeHint() const override;
     [[nodiscard]] QSize minimumSizeHint() const override;
     // QLabel lays a wrapped text out afresh on every call, and nested
     // layouts ask many times for the same widths: the last few answers are
@@ -77,6 +84,7 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
@@ -101,6 +109,11 @@ private:
     [[nodiscard]] HeightInputs heightInputs() const;
 
     void applyFont();
+    // With a line height: the height of the text laid out `width` wide, and
+    // its lines laid out in `layout`, as tall as each line is.
+    [[nodiscard]] int spacedHeight(int width) const;
+    [[nodiscard]] double spacedLine() const;
+    void layOutSpaced(QTextLayout& layout, int width) const;
 
     const PageContext& context_;
     Message message_ = nullptr;
@@ -109,6 +122,7 @@ private:
     Lengths lengths_;
     QString family_;
     bool shrink_ = false;
+    double lineHeight_ = 0;
     mutable HeightInputs heightInputs_;
     mutable std::array<std::pair<int, int>, 4> heights_{}; // width, height; width -1: free
     mutable std::size_t nextHeight_ = 0;

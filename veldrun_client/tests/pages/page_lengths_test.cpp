@@ -5,16 +5,22 @@
 // never change, and the others in design units along the width, along the
 // height or as a radius; the pages of the other areas draw every length in
 // design units.
+#include "testing/service_double/src/fault.h"
+#include "testing/service_double/src/service_state.h"
 #include "veldrun_client/src/core/app_locations.h"
 #include "veldrun_client/src/core/page_metrics.h"
 #include "veldrun_client/src/model/stock/train_type.h"
+#include "veldrun_client/src/pages/stock/stock_detail_page.h"
 #include "veldrun_client/src/provider/auth_notifier.h"
+#include "veldrun_client/src/provider/system_config_notifier.h"
+#include "veldrun_client/src/widget/tab_strip.h"
 #include "veldrun_client/tests/support/page_fixture.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QLayout>
+#include <QScrollArea>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -80,6 +86,11 @@ LengthMeasure lengthsHeight()
 LengthMeasure lengthsParentHeight()
 {
     return [](const QWidget& w) { return w.parentWidget()->height(); };
+}
+
+LengthMeasure lengthsParentWidth()
+{
+    return [](const QWidget& w) { return w.parentWidget()->width(); };
 }
 
 LengthMeasure lengthsFontSize()
@@ -155,6 +166,40 @@ LengthMeasure lengthsRoomBelow()
     return [](const QWidget& w) { return w.parentWidget()->height() - w.geometry().bottom() - 1; };
 }
 
+// What `measure` shows less a length of `unit` drawn before it (16 width
+// units outside a card before 24 inside it).
+LengthMeasure lengthsLess(LengthMeasure measure, LengthUnit unit, double length)
+{
+    return [measure = std::move(measure), unit, length](const QWidget& w) {
+        return measure(w) - lengthsExpected(unit, length);
+    };
+}
+
+// The room between the first two items of the flow laid out in the widget,
+// when they share a row.
+LengthMeasure lengthsFlowGap()
+{
+    return [](const QWidget& w) {
+        const QLayout* flow = w.layout();
+        if (flow == nullptr || flow->count() < 2) {
+            return -1;
+        }
+        const QRect first = flow->itemAt(0)->geometry();
+        const QRect second = flow->itemAt(1)->geometry();
+        return first.top() == second.top() ? second.left() - first.right() - 1 : -1;
+    };
+}
+
+// The width of the viewport of the named scroll area around the widget: the
+// room a piece capped at a length has.
+LengthMeasure lengthsViewportOf(const char* scroll)
+{
+    return [scroll](const QWidget& w) {
+        const auto* area = qobject_cast<const QScrollArea*>(lengthsAncestor(w, scroll));
+        return area != nullptr ? area->viewport()->width() : -1;
+    };
+}
+
 // A button's room beside and above its text.
 LengthMeasure lengthsBesideText()
 {
@@ -175,6 +220,9 @@ struct PageLength {
     LengthMeasure shown;
     double length;
     LengthUnit unit;
+    // For a length that is a cap: the room, which the piece fills when it
+    // is narrower than the cap.
+    LengthMeasure room = {};
 };
 
 class PageLengthsTest : public testing::PageFixture {
@@ -184,6 +232,9 @@ protected:
         std::function<void()> open;
         std::vector<PageLength> lengths;
         bool visitor = false;
+        // Windows that show the lengths apart where the common ones cannot:
+        // a tall one for a length of 2 height units, a wide one for a cap.
+        std::vector<QSize> windows = {};
     };
 
     // Runs the layout passes a new window size posts, so that a length that
@@ -203,6 +254,9 @@ protected:
             [&] {
                 shown = length.shown(piece);
                 expected = lengthsExpected(length.unit, length.length);
+                if (length.room) {
+                    expected = std::min(expected, length.room(piece));
+                }
                 return shown == expected;
             },
             1000);
@@ -212,6 +266,53 @@ protected:
     {
         QCoro::waitFor(context().scope().notifier(authProvider)->logout());
         clock->advance(200ms);
+    }
+
+    // The review of the trader's newest finished session with trades, its
+    // trade log open.
+    void openTradeLog()
+    {
+        QString id;
+        for (const auto& session : double_.state().sessionsOf(service_double::ServiceState::traderEmail())) {
+            if (session.status == QStringLiteral("finished") && session.tradeCount > 0) {
+                id = session.id;
+            }
+        }
+        ASSERT_FALSE(id.isEmpty());
+        push(AppLocations::trainingReview(id));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return find(QStringLiteral("viewRecords")) != nullptr; }, 5000));
+        ASSERT_TRUE(click(QStringLiteral("viewRecords")));
+    }
+
+    // The stock page's radar tab, its signals still on the way.
+    void openRadarLoading()
+    {
+        double_.addFault("GET", QStringLiteral("/api/v1/latest-signals/*"), service_double::Fault::silence());
+        push(AppLocations::stockDetail(QStringLiteral("600103.VX")));
+        // The page's first load waits 100 ms on its clock.
+        clock->advance(100ms);
+        TabStrip* tabs = nullptr;
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return (tabs = find<TabStrip>(QStringLiteral("stockTabs"))) != nullptr; }, 5000));
+        ASSERT_TRUE(clickTab(tabs, StockDetailPage::radarTab));
+    }
+
+    // Hot stocks in the configuration, shown on the strategy lab.
+    void openHotStocks()
+    {
+        double_.state().setConfig(QStringLiteral("general_data"),
+                                  QStringLiteral(R"({"hot_stock": [{"namne": "A", "code": "600101.VX"},
+                                      {"namne": "B", "code": "600103.VX"}]})"));
+        go(AppLocations::home);
+        QCoro::waitFor(context().scope().notifier(systemConfigProvider)->initConfigs());
+    }
+
+    // The trial of a random session, its introduction closed.
+    void openGuestTrial()
+    {
+        go(AppLocations::tryKlineTrain(TrainType::random));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return find(QStringLiteral("trialIntro")) != nullptr; }, 5000));
+        ASSERT_TRUE(click(QStringLiteral("trialUnderstandButton")));
     }
 };
 
@@ -266,10 +367,11 @@ TEST_F(PageLengthsTest, MarkedLengthsFollowTheirFactorAndBareOnesStay)
         {"statistics page",
          [&] { go(AppLocations::trainingStatistics); },
          {{"dashboard divider, 1", "dashDivider", lengthsHeight(), 1, LengthUnit::px},
-          {"dashboard inset at the top, 16 + 24 width units", "dashReturnRateLabel",
-           lengthsTopIn("statisticsDashboard"), 40, LengthUnit::w},
-          {"dashboard inset, 16 + 24 width units", "dashReturnRate", lengthsLeftIn("statisticsDashboard"), 40,
-           LengthUnit::w},
+          {"dashboard inset at the top, 24 inside 16 width units", "dashReturnRateLabel",
+           lengthsLess(lengthsTopIn("statisticsDashboard"), LengthUnit::w, 16), 24, LengthUnit::px},
+          {"dashboard inset, 24 inside 16 width units", "dashReturnRate",
+           lengthsLess(lengthsLeftIn("statisticsDashboard"), LengthUnit::w, 16), 24, LengthUnit::px},
+          {"radar card padding, 20", "abilityRadarTitle", lengthsLeftIn("abilityRadarCard"), 20, LengthUnit::px},
           {"figure label to value, 4 height units", "dashReturnRate", lengthsGapBelowPrevious(), 4, LengthUnit::h},
           {"tab band, 45 height units", "seasonTabs", lengthsParentHeight(), 45, LengthUnit::h},
           {"return rate, 28 sp", "dashReturnRate", lengthsFontSize(), 28, LengthUnit::r}}},
@@ -293,22 +395,58 @@ TEST_F(PageLengthsTest, MarkedLengthsFollowTheirFactorAndBareOnesStay)
         {"strategy lab",
          [&] { go(AppLocations::home); },
          {{"section bar, 4", "sectionTitleBar", lengthsWidth(), 4, LengthUnit::w}}},
+        // The later pages: every length in design units.
+        {"trade log",
+         [&] { openTradeLog(); },
+         {{"title to date, 2 height units", "tradeLogDate", lengthsGapBelow("tradeLogTitle"), 2, LengthUnit::h}},
+         false,
+         {{393, 852}, {1200, 1300}, {393, 852}}},
+        {"strategy detail",
+         [&] { push(AppLocations::strategyDetail(QStringLiteral("st-breakout"), QStringLiteral("Volume Breakout"))); },
+         {{"figure to its label, 2 height units", "headerSharpeLabel", lengthsGapBelow("headerSharpe"), 2,
+           LengthUnit::h}},
+         false,
+         {{393, 852}, {1200, 1300}, {393, 852}}},
+        {"strategy lab's hot stocks",
+         [&] { openHotStocks(); },
+         {{"chips apart, 8 width units", "hotStockChips", lengthsFlowGap(), 8, LengthUnit::w}}},
+        {"stock page's radar loading",
+         [&] { openRadarLoading(); },
+         {{"spinner, 30 (r)", "radarSpinner", lengthsWidth(), 30, LengthUnit::r}}},
+        {"wide profile",
+         [&] { go(AppLocations::profile); },
+         {{"body, at most 1200 width units", "profilePcHeader", lengthsParentWidth(), 1200, LengthUnit::w,
+           [](const QWidget& w) { return w.parentWidget()->parentWidget()->width(); }}},
+         false,
+         {{1000, 852}, {1600, 852}, {1000, 852}}},
+        // Visitors' pages, after the signed-in ones.
         {"trial introduction",
          [&] { go(AppLocations::trialPlay); },
          {{"title, 24", "trialPlayTitle", lengthsFontSize(), 24, LengthUnit::px},
           {"sign-in link, 16", "trialLoginButton", lengthsFontSize(), 16, LengthUnit::px}},
          true},
+        {"guest trial",
+         [&] { openGuestTrial(); },
+         {{"figure label to value, 4 height units", "availableAssetsValue", lengthsGapBelowPrevious(), 4,
+           LengthUnit::h}},
+         true},
+        {"sign-in page",
+         [&] { go(AppLocations::login); },
+         {{"card, at most 400 width units", "authCard", lengthsWidth(), 400, LengthUnit::w,
+           lengthsViewportOf("authScroll")}},
+         true},
     };
-    const QSize windows[] = {{393, 852}, {1200, 852}, {1200, 1000}, {393, 852}};
+    const std::vector<QSize> commonWindows{{393, 852}, {1200, 852}, {1200, 1000}, {393, 852}};
     for (const Page& page : pages) {
         SCOPED_TRACE(page.name);
         app->resize(393, 852);
         if (page.visitor && context().scope().read(authProvider).signedIn()) {
             signOut();
         }
+        ASSERT_EQ(context().scope().read(authProvider).signedIn(), !page.visitor) << "visitor pages come last";
         page.open();
         clock->advance(300ms);
-        for (const QSize& window : windows) {
+        for (const QSize& window : page.windows.empty() ? commonWindows : page.windows) {
             app->resize(window);
             settleLayout();
             for (const PageLength& length : page.lengths) {

@@ -370,6 +370,7 @@ AuthWrapper::AuthWrapper(const PageContext& context, QWidget* form, AppButton* b
         // Room for the close button above the card when the page scrolls.
         contentLayout->setContentsMargins(0, metrics.hi(8) + metrics.ri(kCloseButtonSize), 0, 0);
         placeCloseButton();
+        fitCard();
     });
 }
 
@@ -387,9 +388,14 @@ void AuthWrapper::setSubmitButton(AppButton* button)
 bool AuthWrapper::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == scroll_->viewport() && event->type() == QEvent::Resize) {
-        card_->setFixedWidth(std::min(kMaxCardWidth, scroll_->viewport()->width()));
+        fitCard();
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void AuthWrapper::fitCard()
+{
+    card_->setFixedWidth(std::min(context_.metrics().wi(kMaxCardWidth), scroll_->viewport()->width()));
 }
 
 void AuthWrapper::resizeEvent(QResizeEvent* event)

@@ -133,14 +133,14 @@ private:
 };
 
 // The frame of the three pages: the page background, the back control (if
-// any) over the form in a centred card at most 400 wide that scrolls
+// any) over the form in a centred card at most 400 wide (width units) that scrolls
 // vertically, and a close button over the top-left corner that opens
 // "/home". Enter in an input presses the submit button, Esc runs the back
 // control, or the close button on a page without one.
 class AuthWrapper : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int kMaxCardWidth = 400;
+    static constexpr double kMaxCardWidth = 400; // width units
 
     AuthWrapper(const PageContext& context, QWidget* form, AppButton* back, QWidget* parent);
 
@@ -154,6 +154,8 @@ protected:
 
 private:
     void placeCloseButton();
+    // At most 400 width units wide, and no wider than the room.
+    void fitCard();
 
     const PageContext& context_;
     QWidget* form_ = nullptr;

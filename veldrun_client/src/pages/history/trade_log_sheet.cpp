@@ -42,16 +42,16 @@ QWidget* buildRow(const PageContext& context, const TradeLogRow& row, QWidget* p
     value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     auto* texts = new QVBoxLayout;
-    texts->setSpacing(2);
     texts->addWidget(title);
     texts->addWidget(date);
     auto* layout = new QHBoxLayout(box);
     layout->addWidget(side);
     layout->addLayout(texts, 1);
     layout->addWidget(value);
-    followScale(box, context, [layout](const PageMetrics& metrics) {
+    followScale(box, context, [layout, texts](const PageMetrics& metrics) {
         layout->setContentsMargins(metrics.margins(4, 10, 4, 10));
         layout->setSpacing(metrics.wi(16));
+        texts->setSpacing(metrics.hi(2));
     });
     return box;
 }

@@ -87,7 +87,8 @@ ProfilePage::ProfilePage(const PageContext& context, QWidget* parent) : QWidget(
     }
     render();
     renderTheme(theme_.state());
-    applyWidth();
+    // The wide body's cap is a design width.
+    followScale(this, context_, [this](const PageMetrics&) { applyWidth(); });
 }
 
 QWidget* ProfilePage::buildSignedOut()
@@ -305,7 +306,7 @@ void ProfilePage::applyWidth()
     appBar_->setVisible(!wide_);
     mobileHeader_->setVisible(!wide_);
     pcHeader_->setVisible(wide_);
-    column_->setMaxContentWidth(wide_ ? kMaxWideWidth : 0);
+    column_->setMaxContentWidth(wide_ ? context_.metrics().wi(kMaxWideWidth) : 0);
 }
 
 void ProfilePage::resizeEvent(QResizeEvent* event)

@@ -37,7 +37,7 @@ const std::vector<AIAgentSection::Item>& AIAgentSection::items()
 AIAgentSection::AIAgentSection(const PageContext& context, QWidget* parent) : QWidget(parent), context_(context)
 {
     setObjectName(QStringLiteral("aiSection"));
-    auto* flow = new toolkit::FlowLayout(this, 12, 12);
+    auto* flow = new toolkit::FlowLayout(this);
     for (const Item& item : items()) {
         auto* row = new SectionCard(context_, this);
         row->setObjectName(QStringLiteral("aiItem_") + llmTaskTypeValue(item.type));
@@ -51,7 +51,6 @@ AIAgentSection::AIAgentSection(const PageContext& context, QWidget* parent) : QW
         subtitle->setPlainText(item.subtitle);
         subtitle->setForegroundRole(QPalette::PlaceholderText);
         auto* texts = new QVBoxLayout;
-        texts->setSpacing(2);
         texts->addWidget(title);
         texts->addWidget(subtitle);
         auto* chevron = new GlyphView(
@@ -61,7 +60,10 @@ AIAgentSection::AIAgentSection(const PageContext& context, QWidget* parent) : QW
         line->addLayout(texts, 1);
         line->addWidget(chevron);
         row->setPadding(14, 12, 12, 12);
-        followScale(row, context_, [line](const PageMetrics& metrics) { line->setSpacing(metrics.ri(12)); });
+        followScale(row, context_, [line, texts](const PageMetrics& metrics) {
+            line->setSpacing(metrics.ri(12));
+            texts->setSpacing(metrics.hi(2));
+        });
         connect(row, &RoundedPanel::clicked, this,
                 [this, item] { emit reportWanted(item.title, item.type, item.color); });
         flow->addWidget(row);
@@ -69,6 +71,7 @@ AIAgentSection::AIAgentSection(const PageContext& context, QWidget* parent) : QW
     }
     followScale(this, context_, [this, flow](const PageMetrics& metrics) {
         flow->setContentsMargins(metrics.ri(16), metrics.ri(12), metrics.ri(16), metrics.ri(16));
+        flow->setSpacings(metrics.wi(12), metrics.hi(12));
         fitRows();
     });
 }

@@ -210,9 +210,9 @@ QHBoxLayout* MatchCard::buildTop(const PageContext& context)
     similarity->setColor(Qt::white);
 
     auto* left = new QVBoxLayout;
-    left->setSpacing(2);
     left->addWidget(stockLine);
     left->addWidget(date);
+    followScale(this, context, [left](const PageMetrics& metrics) { left->setSpacing(metrics.hi(2)); });
     auto* top = new QHBoxLayout;
     top->addLayout(left, 1);
     top->addWidget(similarity, 0, Qt::AlignTop);
@@ -224,7 +224,7 @@ QHBoxLayout* MatchCard::buildFigures(const PageContext& context)
 {
     const auto figure = [&](Message label, PageLabel*& number, const QString& name) {
         auto* column = new QVBoxLayout;
-        column->setSpacing(2);
+        followScale(this, context, [column](const PageMetrics& metrics) { column->setSpacing(metrics.hi(2)); });
         auto* caption = new PageLabel(context, label, 11, QFont::Normal, this);
         caption->setColor(QColor(0xFF9E9E9Eu));
         number = new PageLabel(context, nullptr, 18, QFont::Bold, this);

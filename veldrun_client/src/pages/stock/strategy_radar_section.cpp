@@ -56,7 +56,7 @@ StrategyRadarSection::StrategyRadarSection(const PageContext& context, QWidget* 
       context_(context)
 {
     setObjectName(QStringLiteral("radarSection"));
-    spinner_ = new LoadingWidget(30, this);
+    spinner_ = LoadingWidget::designSized(30, this);
     spinner_->setObjectName(QStringLiteral("radarSpinner"));
     message_ = new QLabel(this);
     message_->setObjectName(QStringLiteral("radarMessage"));
@@ -72,8 +72,7 @@ StrategyRadarSection::StrategyRadarSection(const PageContext& context, QWidget* 
     count_->setObjectName(QStringLiteral("radarCount"));
     flowBox_ = new QWidget(this);
     flowBox_->setObjectName(QStringLiteral("radarCards"));
-    flow_ = new toolkit::FlowLayout(flowBox_, 12, 12);
-    flow_->setContentsMargins(0, 0, 0, 0);
+    flow_ = new toolkit::FlowLayout(flowBox_);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(spinner_, 0, Qt::AlignHCenter);
@@ -86,6 +85,7 @@ StrategyRadarSection::StrategyRadarSection(const PageContext& context, QWidget* 
         layout->setSpacing(metrics.ri(12));
         message_->setFont(sizedFont(message_->font(), metrics, 14, QFont::Normal));
         message_->setMinimumHeight(metrics.ri(80));
+        flow_->setSpacings(metrics.wi(12), metrics.hi(12));
         fitCards();
     });
     render(StockSignalState{}, std::nullopt);

@@ -132,10 +132,11 @@ QWidget* StrategyDetailPage::buildHeaderStats(QWidget* parent)
     auto* row = new QHBoxLayout;
     const auto item = [&](Message label, const QString& name) {
         auto* cell = new QVBoxLayout;
-        cell->setSpacing(2);
+        followScale(card, context_, [cell](const PageMetrics& metrics) { cell->setSpacing(metrics.hi(2)); });
         PageLabel* value = figure(name, 17, 700, card);
         value->setAlignment(Qt::AlignCenter);
         auto* caption = new PageLabel(context_, label, 12, 400, card);
+        caption->setObjectName(name + QStringLiteral("Label"));
         caption->setWordWrap(true);
         caption->setForegroundRole(QPalette::PlaceholderText);
         caption->setAlignment(Qt::AlignCenter);

@@ -273,15 +273,15 @@ QWidget* StrategyLabPage::buildHotStocks(QWidget* parent)
     header->addWidget(hot, 1);
     hotChipBox_ = new QWidget(card);
     hotChipBox_->setObjectName(QStringLiteral("hotStockChips"));
-    auto* flow = new toolkit::FlowLayout(hotChipBox_, 8, 8);
-    flow->setContentsMargins(0, 0, 0, 0);
+    auto* flow = new toolkit::FlowLayout(hotChipBox_);
     auto* layout = new QVBoxLayout(card);
     layout->addLayout(header);
     layout->addWidget(hotChipBox_);
     card->setPadding(16, 14, 16, 16);
-    followScale(card, context_, [layout, header](const PageMetrics& metrics) {
+    followScale(card, context_, [layout, header, flow](const PageMetrics& metrics) {
         layout->setSpacing(metrics.ri(10));
         header->setSpacing(metrics.ri(6));
+        flow->setSpacings(metrics.wi(8), metrics.hi(8));
     });
     return card;
 }

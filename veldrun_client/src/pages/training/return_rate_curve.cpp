@@ -26,10 +26,12 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSplineSeries>
-#include <QValueAxis>
 #include <QVBoxLayout>
+#include <QValueAxis>
+#include <QVariantAnimation>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <tuple>
@@ -45,6 +47,8 @@ constexpr double kCurveBottomBand = 32;
 // A touched point is found within this many design units (width factor).
 constexpr double kCurveTouchDistance = 10;
 constexpr double kCurveXPad = 0.4;
+// New points glide there linearly.
+constexpr std::chrono::milliseconds kCurveGlide{150};
 
 // A round interval (1, 2 or 5 times a power of ten) giving about five steps.
 double curveTickInterval(const CurveYRange& range)
@@ -221,28 +225,46 @@ public:
         setChart(chart);
         makePlain(this);
         applyColors();
+
+        glide_ = new QVariantAnimation(this);
+        glide_->setDuration(static_cast<int>(kCurveGlide.count()));
+        glide_->setStartValue(0.0);
+        glide_->setEndValue(1.0);
+        glide_->setEasingCurve(QEasingCurve::Linear);
+        const auto step = [this] {
+            toolkit::guard(
+                [&] {
+                    refreshWindow();
+                    if (glided) {
+                        glided();
+                    }
+                },
+                toolkit::Dropped{"gliding the curve"});
+        };
+        connect(glide_, &QVariantAnimation::valueChanged, this, step);
+        connect(glide_, &QVariantAnimation::finished, this, step);
     }
 
     void setData(std::vector<double> values, std::vector<QString> times, const QString& period)
     {
-        values_ = std::move(values);
-        times_ = std::move(times);
-        period_ = period;
-        range_ = curveYRange(values_);
-        hovered_.reset();
-        if (!values_.empty()) {
-            y_->setRange(range_.minY, range_.maxY);
-            y_->setTickInterval(curveTickInterval(range_));
-        }
-        const bool markers = values_.size() < 10;
-        QList<QPointF> all;
-        if (markers) {
-            for (std::size_t i = 0; i < values_.size(); ++i) {
-                all.append(QPointF(static_cast<double>(i), values_[i]));
+        if (values != values_) {
+            // A change in the middle of a glide goes on from what is drawn;
+            // one that nobody sees, or the first points, show at once.
+            const bool glide = !values_.empty() && !values.empty() && isVisible();
+            std::vector<double> from = shownValues();
+            const CurveYRange fromRange = shownRange();
+            glide_->stop();
+            values_ = std::move(values);
+            range_ = curveYRange(values_);
+            hovered_.reset();
+            if (glide) {
+                from_ = std::move(from);
+                fromRange_ = fromRange;
+                glide_->start();
             }
         }
-        markers_->replace(all);
-        markers_->setVisible(markers);
+        times_ = std::move(times);
+        period_ = period;
         refreshWindow();
     }
 
@@ -267,6 +289,30 @@ public:
     [[nodiscard]] int drawnPoints() const { return static_cast<int>(line_->count()); }
     [[nodiscard]] bool markersShown() const { return markers_->isVisible() && markers_->count() > 0; }
     [[nodiscard]] const CurveYRange& range() const { return range_; }
+    // As drawn now: during a glide between the old points and the new ones.
+    [[nodiscard]] bool isGliding() const { return glide_->state() == QAbstractAnimation::Running; }
+    [[nodiscard]] std::vector<double> shownValues() const
+    {
+        if (!isGliding()) {
+            return values_;
+        }
+        // A point that had none before shows at once.
+        const double t = glideProgress();
+        std::vector<double> shown = values_;
+        for (std::size_t i = 0; i < shown.size() && i < from_.size(); ++i) {
+            shown[i] = from_[i] + (values_[i] - from_[i]) * t;
+        }
+        return shown;
+    }
+    [[nodiscard]] CurveYRange shownRange() const
+    {
+        if (!isGliding()) {
+            return range_;
+        }
+        const double t = glideProgress();
+        return {fromRange_.minY + (range_.minY - fromRange_.minY) * t,
+                fromRange_.maxY + (range_.maxY - fromRange_.maxY) * t};
+    }
     [[nodiscard]] double plotTop() const { return context_.metrics().h(kCurvePlotTop); }
     [[nodiscard]] double plotBottomBand() const { return context_.metrics().h(kCurveBottomBand); }
     [[nodiscard]] QString dateLabel(int index) const
@@ -280,6 +326,8 @@ public:
 
     std::function<void(int dx)> dragged;
     std::function<void()> resized;
+    // Each step of a glide.
+    std::function<void()> glided;
 
 protected:
     void resizeEvent(QResizeEvent* event) override
@@ -369,7 +417,8 @@ private:
         y_->setGridLinePen(QPen(y_->gridLineColor(), 1));
     }
 
-    // Shows the X window of the part in view and hands the chart its points.
+    // Shows the X window of the part in view and hands the chart its points,
+    // as drawn now.
     void refreshWindow()
     {
         const int n = static_cast<int>(values_.size());
@@ -379,8 +428,14 @@ private:
             line_->clear();
             upper_->clear();
             lower_->clear();
+            markers_->clear();
+            markers_->setVisible(false);
             return;
         }
+        const std::vector<double> values = shownValues();
+        const CurveYRange range = shownRange();
+        y_->setRange(range.minY, range.maxY);
+        y_->setTickInterval(curveTickInterval(range));
         const double span = n - 1 + 2 * kCurveXPad;
         const double width = contentWidth();
         const double view = viewport()->width();
@@ -397,23 +452,37 @@ private:
         QList<QPointF> points;
         QList<QPointF> base;
         for (int i = first; i <= last; ++i) {
-            points.append(QPointF(i, values_[i]));
-            base.append(QPointF(i, range_.minY));
+            points.append(QPointF(i, values[static_cast<std::size_t>(i)]));
+            base.append(QPointF(i, range.minY));
         }
         line_->replace(points);
         upper_->replace(points);
         lower_->replace(base);
+        // Markers on every point of a short curve.
+        const bool markers = n < 10;
+        QList<QPointF> all;
+        if (markers) {
+            for (int i = 0; i < n; ++i) {
+                all.append(QPointF(i, values[static_cast<std::size_t>(i)]));
+            }
+        }
+        markers_->replace(all);
+        markers_->setVisible(markers);
         viewport()->update();
     }
+
+    [[nodiscard]] double glideProgress() const { return glide_->currentValue().toDouble(); }
 
     void hover(double x)
     {
         const double reach = context_.metrics().w(kCurveTouchDistance);
+        const std::vector<double> values = shownValues();
         std::optional<int> nearest;
         double best = reach + 1;
         const int n = static_cast<int>(values_.size());
         for (int i = std::max(0, static_cast<int>(std::floor(x_->min()))); i < n && i <= std::ceil(x_->max()); ++i) {
-            const double distance = std::abs(chart()->mapToPosition(QPointF(i, values_[i]), line_).x() - x);
+            const double distance =
+                std::abs(chart()->mapToPosition(QPointF(i, values[static_cast<std::size_t>(i)]), line_).x() - x);
             if (distance <= reach && distance < best) {
                 best = distance;
                 nearest = i;
@@ -448,7 +517,8 @@ private:
             return;
         }
         // The tooltip: centred over the point, 10 above it, kept inside the chart.
-        const QPointF at = chart()->mapToPosition(QPointF(*hovered_, values_[*hovered_]), line_);
+        const QPointF at =
+            chart()->mapToPosition(QPointF(*hovered_, shownValues()[static_cast<std::size_t>(*hovered_)]), line_);
         QFont bold = sizedFont(this->font(), metrics, 11, 700);
         const QFontMetrics bm(bold);
         const QString text = tooltip(*hovered_);
@@ -482,6 +552,10 @@ private:
     std::vector<QString> times_;
     QString period_ = QStringLiteral("all");
     CurveYRange range_;
+    // Where a glide started, and the glide.
+    std::vector<double> from_;
+    CurveYRange fromRange_;
+    QVariantAnimation* glide_ = nullptr;
     int offset_ = 0;
     std::optional<int> hovered_;
     std::optional<double> dragFrom_;
@@ -510,7 +584,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* /*event*/) override
     {
-        const CurveYRange& range = chart_.range();
+        const CurveYRange range = chart_.shownRange();
         if (!(range.maxY > range.minY)) {
             return;
         }
@@ -614,6 +688,7 @@ ReturnRateCurve::ReturnRateCurve(const PageContext& context, QWidget* parent) : 
         axis_->setFixedHeight(metrics.hi(kCurveChartHeight));
     });
     chart_->resized = [this] { followContent(); };
+    chart_->glided = [this] { axis_->update(); };
     selectPeriod(period_);
     hide();
 }
@@ -654,6 +729,16 @@ int ReturnRateCurve::pointCount() const
 CurveYRange ReturnRateCurve::yRange() const
 {
     return chart_->range();
+}
+
+std::vector<double> ReturnRateCurve::shownValues() const
+{
+    return chart_->shownValues();
+}
+
+CurveYRange ReturnRateCurve::shownYRange() const
+{
+    return chart_->shownRange();
 }
 
 int ReturnRateCurve::contentWidth() const

@@ -61,6 +61,10 @@ public:
     [[nodiscard]] bool moreRemain() const { return moreRemain_; }
     [[nodiscard]] int pointCount() const;
     [[nodiscard]] CurveYRange yRange() const;
+    // The values and the Y range drawn now: a change glides linearly from
+    // what was drawn to the new points over 150 ms.
+    [[nodiscard]] std::vector<double> shownValues() const;
+    [[nodiscard]] CurveYRange shownYRange() const;
     // The chart's full width in pixels, of which the view shows a part.
     [[nodiscard]] int contentWidth() const;
     // The points handed to the chart for the part in view.

@@ -10,8 +10,14 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QPainter>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <tuple>
+#include <vector>
 
 namespace veldrun {
 
@@ -19,6 +25,88 @@ namespace {
 
 const QColor kDashboardFrom(0xFF1A237Eu);
 const QColor kDashboardTo(0xFF283593u);
+// The rank badge's corners and its shadow, in logical pixels.
+constexpr double kBadgeRadius = 20;
+constexpr double kBadgeShadowOffset = 4;
+constexpr double kBadgeShadowBlur = 8;
+
+// The Gaussian's sigma of a blur over `blur` pixels, and how far beyond the
+// box it still shows.
+double blurSigma(double blur)
+{
+    return blur * 0.57735 + 0.5;
+}
+
+double blurReach(double blur)
+{
+    return std::ceil(3 * blurSigma(blur));
+}
+
+// A rounded box of `size` in `color`, blurred over `blur`: an image
+// `blurReach(blur)` larger on every side, for a device of `ratio`.
+QImage blurredBox(QSizeF size, double radius, const QColor& color, double blur, qreal ratio)
+{
+    const double reach = blurReach(blur);
+    const QSize pixels((QSizeF(size.width() + 2 * reach, size.height() + 2 * reach) * ratio).toSize());
+    QImage mask(pixels, QImage::Format_Alpha8);
+    mask.setDevicePixelRatio(ratio);
+    mask.fill(0);
+    {
+        QPainter painter(&mask);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::black);
+        painter.drawRoundedRect(QRectF(QPointF(reach, reach), size), radius, radius);
+    }
+    // A separable Gaussian over the mask's coverage, along the rows, then the columns.
+    const double sigma = blurSigma(blur) * ratio;
+    const int half = static_cast<int>(std::ceil(3 * sigma));
+    std::vector<double> kernel(static_cast<std::size_t>(2 * half + 1));
+    double sum = 0;
+    for (int i = -half; i <= half; ++i) {
+        sum += kernel[static_cast<std::size_t>(i + half)] = std::exp(-(i * i) / (2 * sigma * sigma));
+    }
+    for (double& weight : kernel) {
+        weight /= sum;
+    }
+    const int w = pixels.width();
+    const int h = pixels.height();
+    std::vector<double> coverage(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    std::vector<double> across(coverage.size());
+    const auto at = [w](int x, int y) {
+        return static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x);
+    };
+    for (int y = 0; y < h; ++y) {
+        const uchar* line = mask.constScanLine(y);
+        for (int x = 0; x < w; ++x) {
+            coverage[at(x, y)] = line[x] / 255.0;
+        }
+    }
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            double value = 0;
+            for (int i = std::max(-half, -x); i <= std::min(half, w - 1 - x); ++i) {
+                value += coverage[at(x + i, y)] * kernel[static_cast<std::size_t>(i + half)];
+            }
+            across[at(x, y)] = value;
+        }
+    }
+    QImage shadow(pixels, QImage::Format_ARGB32_Premultiplied);
+    shadow.setDevicePixelRatio(ratio);
+    for (int y = 0; y < h; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(shadow.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            double value = 0;
+            for (int i = std::max(-half, -y); i <= std::min(half, h - 1 - y); ++i) {
+                value += across[at(x, y + i)] * kernel[static_cast<std::size_t>(i + half)];
+            }
+            const double alpha = std::clamp(value, 0.0, 1.0) * color.alphaF();
+            line[x] = qRgba(qRound(color.red() * alpha), qRound(color.green() * alpha), qRound(color.blue() * alpha),
+                            qRound(255 * alpha));
+        }
+    }
+    return shadow;
+}
 
 QColor statisticsWhite(double alpha)
 {
@@ -73,19 +161,28 @@ public:
         update();
     }
 
+    // The badge's shadow, under the badge where `painter` paints its parent:
+    // it reaches past the badge's own box. Its colour at 30 %, 4 down and
+    // blurred over 8: logical pixels.
+    void paintShadow(QPainter& painter)
+    {
+        QColor shadow = color_;
+        shadow.setAlphaF(0.3f);
+        const qreal ratio = painter.device() != nullptr ? painter.device()->devicePixelRatioF() : 1.0;
+        if (shadowImage_.isNull() || shadowFor_ != std::tuple(size(), shadow.rgba(), ratio)) {
+            shadowImage_ = blurredBox(QSizeF(size()), kBadgeRadius, shadow, kBadgeShadowBlur, ratio);
+            shadowFor_ = std::tuple(size(), shadow.rgba(), ratio);
+        }
+        const double reach = blurReach(kBadgeShadowBlur);
+        painter.drawImage(QPointF(x() - reach, y() + kBadgeShadowOffset - reach), shadowImage_);
+    }
+
 protected:
     void paintEvent(QPaintEvent* /*event*/) override
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        // Corners of 20 logical pixels.
-        const double radius = 20;
-        const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -3);
-        QColor shadow = color_;
-        shadow.setAlphaF(0.3f);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(shadow);
-        painter.drawRoundedRect(box.translated(0, 2), radius, radius);
+        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         QLinearGradient fill(box.topLeft(), box.bottomRight());
         QColor from = color_;
         from.setAlphaF(0.8f);
@@ -97,7 +194,7 @@ protected:
         border.setAlphaF(0.6f);
         painter.setPen(QPen(border, 1));
         painter.setBrush(fill);
-        painter.drawRoundedRect(box, radius, radius);
+        painter.drawRoundedRect(box, kBadgeRadius, kBadgeRadius);
     }
 
 private:
@@ -105,6 +202,8 @@ private:
     PageLabel* label_ = nullptr;
     PageLabel* score_ = nullptr;
     QColor color_ = Qt::gray;
+    QImage shadowImage_;
+    std::tuple<QSize, QRgb, qreal> shadowFor_;
 };
 
 StatisticsDashboard::StatisticsDashboard(const PageContext& context, QWidget* parent) : QWidget(parent), context_(context)
@@ -171,10 +270,10 @@ StatisticsDashboard::StatisticsDashboard(const PageContext& context, QWidget* pa
     column->addWidget(divider_);
     column->addWidget(buildGap(context_, 20, this));
     column->addLayout(grid);
-    // 16 outside the card and 24 inside it on every side, design units along
-    // the width.
+    // 16 design units along the width outside the card and 24 logical
+    // pixels inside it, on every side.
     followScale(this, context_, [column, grid, rateColumn, profitColumn](const PageMetrics& metrics) {
-        const int inset = metrics.wi(16 + 24);
+        const int inset = metrics.wi(16) + 24;
         column->setContentsMargins(inset, inset, inset, inset);
         grid->setVerticalSpacing(metrics.hi(20));
         rateColumn->setSpacing(metrics.hi(4));
@@ -198,6 +297,8 @@ void StatisticsDashboard::setFigures(const DashboardFigures& f)
     if (f.rank) {
         badge_->setRank(*f.rank, f.rankScore);
     }
+    // The badge's shadow is painted here.
+    update();
 }
 
 void StatisticsDashboard::paintEvent(QPaintEvent* /*event*/)
@@ -225,6 +326,9 @@ void StatisticsDashboard::paintEvent(QPaintEvent* /*event*/)
     fill.setColorAt(1, kDashboardTo);
     painter.setBrush(fill);
     painter.drawRoundedRect(card, radius, radius);
+    if (badge_->isVisibleTo(this)) {
+        badge_->paintShadow(painter);
+    }
 }
 
 } // namespace veldrun

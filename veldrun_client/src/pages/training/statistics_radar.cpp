@@ -11,30 +11,43 @@
 #include <QEvent>
 #include <QVBoxLayout>
 
+#include <chrono>
+
 namespace veldrun {
+
+namespace {
+
+// New abilities glide there linearly.
+constexpr std::chrono::milliseconds kRadarGlide{150};
+
+} // namespace
 
 StatisticsRadar::StatisticsRadar(const PageContext& context, QWidget* parent) : QWidget(parent), context_(context)
 {
     setObjectName(QStringLiteral("abilityRadar"));
-    auto* card = new RoundedPanel(context_, 20, this);
+    // The card's corners and padding are logical pixels.
+    auto* card = new RoundedPanel(context_, 20, this, Lengths::logical);
+    card->setObjectName(QStringLiteral("abilityRadarCard"));
     card->setFill([](const QRectF&, const QPalette& palette) {
         return QBrush(isDarkPalette(palette) ? palette.color(QPalette::Base) : QColor(Qt::white));
     });
     auto* title = new PageLabel(context_, &S::abilityRadar, 15, 700, card);
+    title->setObjectName(QStringLiteral("abilityRadarTitle"));
     title->setWordWrap(false);
     view_ = new toolkit::RadarChart(card);
     view_->setObjectName(QStringLiteral("abilityRadarChart"));
+    view_->setGlide(kRadarGlide);
 
     auto* column = new QVBoxLayout(card);
     column->setSpacing(0);
     column->addWidget(title);
     column->addWidget(buildGap(context_, 20, card));
     column->addWidget(view_);
+    card->setPadding(20, 20, 20, 20);
     auto* outer = new QVBoxLayout(this);
     outer->addWidget(card);
-    followScale(this, context_, [this, outer, column](const PageMetrics& metrics) {
+    followScale(this, context_, [this, outer](const PageMetrics& metrics) {
         outer->setContentsMargins(metrics.wi(16), 0, metrics.wi(16), 0);
-        column->setContentsMargins(metrics.margins(20, 20, 20, 20));
         view_->setFixedHeight(metrics.hi(220));
         view_->setTitleFont(sizedFont(font(), metrics, 11, 400), metrics.r(6));
     });

@@ -358,6 +358,7 @@ QWidget* TrainingCenterPage::buildNotice(QWidget* parent)
     noticeTitle_->setObjectName(QStringLiteral("noticeTitle"));
     noticeContent_ = new PageLabel(context_, nullptr, 13, 400, card);
     noticeContent_->setWordWrap(true);
+    noticeContent_->setLineHeight(1.5);
     noticeContent_->setObjectName(QStringLiteral("noticeContent"));
     auto* titleRow = new QHBoxLayout;
     titleRow->addWidget(icon);

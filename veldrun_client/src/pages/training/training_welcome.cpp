@@ -102,7 +102,9 @@ void TrainingWelcome::show()
     title->setWordWrap(true);
     title->setAlignment(Qt::AlignCenter);
     auto* description = new PageLabel(context_, &S::startTrainingDescription, 14, 400, dialog);
+    description->setObjectName(QStringLiteral("welcomeDescription"));
     description->setWordWrap(true);
+    description->setLineHeight(1.5);
     description->setAlignment(Qt::AlignCenter);
     description->setForegroundRole(QPalette::PlaceholderText);
     AppButton::Style style = AppButton::logical(AppButton::formStyle());

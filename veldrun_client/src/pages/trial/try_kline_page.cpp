@@ -61,7 +61,8 @@ TryKlinePage::TryKlinePage(const PageContext& context, QString type, QWidget* pa
     appBar_ = new PageAppBar(context_, nullptr, this, PageAppBar::chart());
     appBar_->setBackAction([this] { onBack(); });
     appBar_->setEscapeAction([this] { context_.router().maybePop(); });
-    frame_ = new TrainingFrame(context_, chart_, trainType_, kPrecision, this);
+    // Every length of the guest page is a design unit, the figures' label gap too.
+    frame_ = new TrainingFrame(context_, chart_, trainType_, kPrecision, this, Lengths::design);
     frame_->figures()->setGainColors(training_colors::tradeRed, training_colors::tradeGreen);
     TradePanel* panel = frame_->panel();
     panel->setSideColors(training_colors::tradeRed, training_colors::tradeGreen);

@@ -3,6 +3,7 @@
 #include "toolkit/src/router.h"
 #include "veldrun_client/generated/s.h"
 #include "veldrun_client/src/config/i18n_manager.h"
+#include "veldrun_client/src/core/page_metrics.h"
 #include "veldrun_client/src/pages/auth/auth_pages.h"
 #include "veldrun_client/tests/pages/auth/auth_page_fixture.h"
 
@@ -126,7 +127,7 @@ TEST_F(AuthFrame, FirstInputHasTheKeyboardAndTabFollowsTheForm)
     }
 }
 
-TEST_F(AuthFrame, CardIsAtMost400WideAndCentred)
+TEST_F(AuthFrame, CardIsAtMost400WidthUnitsWideAndCentred)
 {
     go(QStringLiteral("/login"));
     const auto card = [&] { return find(QStringLiteral("authCard")); };
@@ -135,7 +136,7 @@ TEST_F(AuthFrame, CardIsAtMost400WideAndCentred)
         app->resize(width, 852);
         QCoreApplication::processEvents();
         const QRect box(card()->mapTo(app.get(), QPoint(0, 0)), card()->size());
-        EXPECT_EQ(box.width(), std::min(width, AuthWrapper::kMaxCardWidth)) << width;
+        EXPECT_EQ(box.width(), std::min(width, PageMetrics().wi(AuthWrapper::kMaxCardWidth))) << width;
         EXPECT_NEAR(box.center().x(), width / 2, 1) << width;
         // The close button floats over the top-left corner, clear of the card.
         const QWidget* close = find(QStringLiteral("authClose"));

@@ -9,6 +9,7 @@
 #include "veldrun_client/generated/s.h"
 #include "veldrun_client/src/app/main_adaptive_scaffold.h"
 #include "veldrun_client/src/config/i18n_manager.h"
+#include "veldrun_client/src/core/page_metrics.h"
 #include "veldrun_client/src/pages/profile/profile_page.h"
 #include "veldrun_client/src/provider/auth_notifier.h"
 #include "veldrun_client/src/provider/theme_mode_provider.h"
@@ -97,8 +98,8 @@ TEST_F(ProfilePageTest, NarrowUpTo900AndWideFrom901)
     }
     resizeWindow(1400);
     EXPECT_EQ(shownText(QStringLiteral("profileWelcome")), S::current().welcomeBack(QStringLiteral("Demo Trader")));
-    // The body is at most 1200 wide.
-    EXPECT_LE(find(QStringLiteral("profilePcHeader"))->width(), ProfilePage::kMaxWideWidth);
+    // The body is at most 1200 width units wide.
+    EXPECT_LE(find(QStringLiteral("profilePcHeader"))->width(), PageMetrics().wi(ProfilePage::kMaxWideWidth));
     ASSERT_TRUE(click(QStringLiteral("profileSettingsButton")));
     EXPECT_NE(editDialog(), nullptr);
 }

@@ -14,9 +14,14 @@
 #include "veldrun_client/src/util/cache_util.h"
 #include "veldrun_client/tests/pages/training/training_page_fixture.h"
 
+#include <QFontMetrics>
+#include <QImage>
 #include <QLabel>
+#include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace veldrun {
 namespace {
@@ -29,6 +34,39 @@ const QString kCentre = QStringLiteral("/training-center");
 QString hasSeenKey()
 {
     return QString::fromLatin1(cache_keys::hasSeenTrialDialog);
+}
+
+// The lines a label's font wraps its text to in the label's width.
+int wrappedLines(const QLabel& label)
+{
+    const QFontMetrics metrics(label.font());
+    const QRect box =
+        metrics.boundingRect(QRect(0, 0, label.contentsRect().width(), 1 << 20), Qt::TextWordWrap, label.text());
+    return qRound(static_cast<double>(box.height()) / metrics.lineSpacing());
+}
+
+// A label whose lines are 1.5 times its font size high: as tall as its lines,
+// its last line drawn in the last of them.
+void expectLinesOneAndAHalfHigh(QLabel& label)
+{
+    const int lines = wrappedLines(label);
+    const double line = 1.5 * label.font().pixelSize();
+    const int height = static_cast<int>(std::ceil(lines * line));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return label.height() == height; }, 2000))
+        << lines << " lines " << label.height() << " high instead of " << height;
+    const QImage image = label.grab().toImage();
+    const QColor ground = image.pixelColor(0, 0);
+    int lowest = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixelColor(x, y) != ground) {
+                lowest = y;
+                break;
+            }
+        }
+    }
+    EXPECT_GT(lowest, (lines - 1) * line);
+    EXPECT_LT(lowest, lines * line);
 }
 
 class TrainingCenterTest : public testing::TrainingPageFixture {
@@ -155,6 +193,21 @@ TEST_F(TrainingCenterTest, NoticeFollowsTheConfiguration)
             EXPECT_EQ(content->text(), c.content);
         }
     }
+}
+
+TEST_F(TrainingCenterTest, NoticeContentLinesAreOneAndAHalfTheirFontHigh)
+{
+    openCentre();
+    double_.state().setConfig(
+        QStringLiteral("index_notice"),
+        QStringLiteral(R"({"title": "Maintenance", "content": "Back at noon.\nMarkets open.\nSee you."})"));
+    QCoro::waitFor(root_->notifier(systemConfigProvider)->initConfigs());
+    auto* content = find<QLabel>(QStringLiteral("noticeContent"));
+    ASSERT_NE(content, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return content->text().contains(QStringLiteral("See you.")); }));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(wrappedLines(*content), 3);
+    expectLinesOneAndAHalfHigh(*content);
 }
 
 TEST_F(TrainingCenterTest, WindowWiderThan900ShowsThreeColumns)
@@ -439,6 +492,17 @@ TEST_F(VisitorCenterTest, WelcomeReachesTheWindowsEdgesUpTo400)
         ASSERT_NE(find(QStringLiteral("tryNowButton")), nullptr);
         EXPECT_EQ(find(QStringLiteral("tryNowButton"))->height(), 48);
     }
+}
+
+TEST_F(VisitorCenterTest, WelcomeTextLinesAreOneAndAHalfTheirFontHigh)
+{
+    go(kCentre);
+    ASSERT_TRUE(waitUntil([&] { return welcomeShown(); }));
+    auto* text = find<QLabel>(QStringLiteral("welcomeDescription"));
+    ASSERT_NE(text, nullptr);
+    QCoreApplication::processEvents();
+    ASSERT_GE(wrappedLines(*text), 2);
+    expectLinesOneAndAHalfHigh(*text);
 }
 
 TEST_F(VisitorCenterTest, TryNowOpensTheGuestTrial)

@@ -1,6 +1,8 @@
 // The statistics page against the double: the opening season, tab taps,
 // the dashboard, the spinner, the radar and the return-rate curve with its
 // periods and paging.
+#include "testing/service_double/src/fault.h"
+#include "testing/test_main/manual_animation_driver.h"
 #include "toolkit/src/radar_chart.h"
 #include "veldrun_client/generated/s.h"
 #include "veldrun_client/src/chart/training_figures.h"
@@ -18,8 +20,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 namespace veldrun {
 namespace {
@@ -490,6 +494,124 @@ TEST_F(StatisticsPageTest, RadarIsAClosedPentagonWithoutASpokeOfItsOwn)
             EXPECT_GT(outlineNear(centre + (corners[i] - centre) * share), 100);
         }
     }
+}
+
+// A change of the abilities while the radar shows glides there linearly in
+// 150 ms from what is drawn.
+TEST_F(StatisticsPageTest, RadarChangesGlideLinearly)
+{
+    testing::ManualAnimationDriver time;
+    const std::vector<double> before{80, 60, 55, 70, 40};
+    const std::vector<double> after{20, 90, 55, 10, 60};
+    const auto radarJson = [](const std::vector<double>& v) {
+        return Json{
+            {"profitability", v[0]}, {"timing", v[1]}, {"win_rate", v[2]}, {"discipline", v[3]}, {"activity", v[4]}};
+    };
+    script(kRadar, radarJson(before));
+    TrainingStatisticsPage* page = open();
+    ASSERT_NE(page, nullptr);
+    auto* view = find<toolkit::RadarChart>(QStringLiteral("abilityRadarChart"));
+    ASSERT_NE(view, nullptr);
+    // The first abilities arrive under the spinner: shown at once.
+    EXPECT_FALSE(view->isGliding());
+    EXPECT_EQ(view->shownValues(), before);
+
+    // The selected tab again: its figures first, then the new abilities,
+    // which arrive with the figures on screen.
+    script(kSeasonStats, testing::seasonStatsJson({{"session_count", 42}}));
+    auto held = service_double::Fault::rawBody(QByteArray::fromStdString(radarJson(after).dump()));
+    double_.addFault("GET", kRadar, held.hold());
+    tapTab(page->selectedTab());
+    ASSERT_TRUE(waitUntil([&] {
+        return double_.heldReplies() == 1 && root_->read(learnStatisticsProvider).seasonStatsModel.sessionCount() == 42;
+    }));
+    ASSERT_TRUE(double_.releaseHeld());
+    settled();
+    ASSERT_NE(find(QStringLiteral("abilityRadarChart")), nullptr);
+
+    const auto expectShown = [&](double progress) {
+        const std::vector<double> shown = view->shownValues();
+        ASSERT_EQ(shown.size(), 5u);
+        for (std::size_t i = 0; i < 5; ++i) {
+            EXPECT_NEAR(shown[i], before[i] + (after[i] - before[i]) * progress, 1e-6) << progress << " axis " << i;
+        }
+    };
+    EXPECT_TRUE(view->isGliding());
+    expectShown(0);
+    time.advanceBy(75);
+    expectShown(0.5);
+    time.advanceBy(75);
+    expectShown(1);
+    EXPECT_FALSE(view->isGliding());
+}
+
+// New points of the curve (a period tap, which leaves the card on screen)
+// glide there linearly in 150 ms, the Y range with them.
+TEST_F(StatisticsPageTest, CurveChangesGlideLinearly)
+{
+    testing::ManualAnimationDriver time;
+    script(kCurve, testing::pageJson(testing::curvePoints(5, 0, 1.0), 1, 5));
+    TrainingStatisticsPage* page = open();
+    ASSERT_NE(page, nullptr);
+    ReturnRateCurve* curve = page->curve();
+    ASSERT_TRUE(waitUntil([&] { return curve->pointCount() == 5; }));
+    const std::vector<double> before = curve->shownValues();
+    const CurveYRange rangeBefore = curve->shownYRange();
+
+    script(kCurve, testing::pageJson(testing::curvePoints(5, 0, 1.2), 1, 5));
+    ASSERT_TRUE(click(QStringLiteral("periodDay")));
+    ASSERT_TRUE(waitUntil([&] { return curve->yRange().maxY > 1.2; }));
+    const std::vector<double> after{1.2, 1.201, 1.202, 1.203, 1.204};
+    const CurveYRange rangeAfter = curve->yRange();
+
+    const auto expectShown = [&](double progress) {
+        const std::vector<double> shown = curve->shownValues();
+        ASSERT_EQ(shown.size(), 5u);
+        for (std::size_t i = 0; i < 5; ++i) {
+            EXPECT_NEAR(shown[i], before[i] + (after[i] - before[i]) * progress, 1e-6) << progress << " point " << i;
+        }
+        EXPECT_NEAR(curve->shownYRange().maxY, rangeBefore.maxY + (rangeAfter.maxY - rangeBefore.maxY) * progress, 1e-6)
+            << progress;
+        EXPECT_NEAR(curve->shownYRange().minY, rangeBefore.minY + (rangeAfter.minY - rangeBefore.minY) * progress, 1e-6)
+            << progress;
+    };
+    expectShown(0);
+    time.advanceBy(75);
+    expectShown(0.5);
+    time.advanceBy(75);
+    expectShown(1);
+}
+
+// The rank badge's shadow: its colour at 30 %, blurred over 8 and 4 down,
+// so it shows under the badge's lower edge, fading, and barely above it.
+TEST_F(StatisticsPageTest, RankBadgeCastsABlurredShadowFourDown)
+{
+    script(kSeasonStats, testing::seasonStatsJson({{"rank_level", "pro"}}));
+    open();
+    auto* dashboard = find(QStringLiteral("statisticsDashboard"));
+    auto* badge = find(QStringLiteral("rankBadge"));
+    ASSERT_NE(dashboard, nullptr);
+    ASSERT_NE(badge, nullptr);
+    const QImage image = dashboard->grab().toImage();
+    const QRect box(badge->mapTo(dashboard, QPoint()), badge->size());
+    const int x = box.center().x();
+    // How far a pixel is from the card's own gradient, read beside the
+    // badge out of the shadow's reach, less the gradient's own change there.
+    const int below = box.bottom();
+    const auto apart = [&](int y) {
+        const QColor shown = image.pixelColor(x, y);
+        const QColor card = image.pixelColor(box.left() - 40, y);
+        return std::max({std::abs(shown.red() - card.red()), std::abs(shown.green() - card.green()),
+                         std::abs(shown.blue() - card.blue())});
+    };
+    const auto shade = [&](int y) { return std::abs(apart(y) - apart(below + 30)); };
+    EXPECT_GT(shade(below + 3), 20);
+    EXPECT_GT(shade(below + 3), shade(below + 6));
+    EXPECT_GT(shade(below + 6), shade(below + 10));
+    EXPECT_GT(shade(below + 10), 2);
+    EXPECT_LE(shade(below + 24), 1);
+    // Moved down: fainter above the badge than below it.
+    EXPECT_LT(shade(box.top() - 3), shade(below + 3) / 2);
 }
 
 TEST_F(StatisticsPageTest, HistoryButtonAndEscape)
