@@ -149,16 +149,16 @@ TEST_F(SubmitTicketPageTest, SuccessIsSaidASecondAfterTheListReloadedThenTheForm
     clock->advance(2s);
     QCoreApplication::processEvents();
     EXPECT_TRUE(toasts().isEmpty()) << toasts().join('|').toStdString();
+    ASSERT_EQ(currentPage(), page);
     EXPECT_FALSE(submitButton()->isEnabled());
-    EXPECT_EQ(currentPage(), page);
 
     ASSERT_TRUE(double_.releaseHeld());
     ASSERT_TRUE(waitUntil([&] { return rowCount(list) == 3; }));
     QCoreApplication::processEvents();
     clock->advance(999ms);
     EXPECT_TRUE(toasts().isEmpty()) << toasts().join('|').toStdString();
+    ASSERT_EQ(currentPage(), page);
     EXPECT_FALSE(submitButton()->isEnabled());
-    EXPECT_EQ(currentPage(), page);
     ASSERT_TRUE(click(submitButton())); // a second tap does nothing
     EXPECT_EQ(requestCount(kCreate), 1);
 
