@@ -2,6 +2,7 @@
 
 #include "toolkit/src/guard.h"
 
+#include <QObject>
 #include <QTimer>
 #include <QtGlobal>
 
@@ -51,7 +52,25 @@ public:
     }
 };
 
+// A timer kept by its holder (a child of it) until it has fired.
+class HeldTimer : public QObject {
+public:
+    using QObject::QObject;
+
+    std::unique_ptr<PageTimer> timer;
+};
+
 } // namespace
+
+void startHeldBy(QObject& holder, PageClock& clock, milliseconds delay, std::function<void()> fire)
+{
+    auto* held = new HeldTimer(&holder);
+    held->timer = clock.startOnce(delay, [held, fire = std::move(fire)] {
+        // Goes once this call has returned.
+        held->deleteLater();
+        guard(fire, [](const QString& text) { qWarning("held timer: %s", qUtf8Printable(text)); });
+    });
+}
 
 PageClock& PageClock::system()
 {

@@ -8,6 +8,8 @@
 #include <functional>
 #include <memory>
 
+class QObject;
+
 namespace toolkit {
 
 // A started timer; stop() or destroying it means it never fires again.
@@ -36,6 +38,12 @@ public:
     // The wall clock with Qt timers.
     static PageClock& system();
 };
+
+// Calls `fire` once after `delay` on a timer that `holder` keeps, not the
+// caller: for what must still happen once the page that started it has
+// gone. Never fires once `holder` is gone; an exception from `fire` is
+// logged.
+void startHeldBy(QObject& holder, PageClock& clock, std::chrono::milliseconds delay, std::function<void()> fire);
 
 // A clock that moves only when told: advance() fires the timers that fall
 // due in time order (equal times in the order they were started), with now()

@@ -1,10 +1,15 @@
 #include "toolkit/src/page_clock.h"
 
+#include "testing/test_main/expect_qt_warning.h"
+
+#include <QCoreApplication>
+#include <QObject>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 namespace page_clock_test {
@@ -121,6 +126,30 @@ TEST_F(ManualPageClockTest, TimersOutlivingTheClockAreHarmless)
     }
     EXPECT_FALSE(timer->isActive());
     timer->stop();
+}
+
+// A held timer fires whoever started it, once, and goes with its holder;
+// one whose holder went first never fires.
+TEST_F(ManualPageClockTest, AHeldTimerFiresOnceAndNeverAfterItsHolder)
+{
+    auto holder = std::make_unique<QObject>();
+    toolkit::startHeldBy(*holder, clock, 100ms, record(QStringLiteral("kept")));
+    toolkit::startHeldBy(*holder, clock, 50ms, [] { throw std::runtime_error("broken"); });
+    EXPECT_EQ(holder->children().size(), 2);
+    {
+        veldrun::testing::ExpectQtWarning thrown(QStringLiteral("held timer: broken"));
+        clock.advance(200ms);
+    }
+    EXPECT_EQ(names(), QStringList{"kept@100"});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(holder->children().isEmpty());
+    EXPECT_EQ(clock.activeTimers(), 0);
+
+    toolkit::startHeldBy(*holder, clock, 100ms, record(QStringLiteral("orphan")));
+    holder.reset();
+    clock.advance(200ms);
+    EXPECT_EQ(names(), QStringList{"kept@100"});
+    EXPECT_EQ(clock.activeTimers(), 0);
 }
 
 TEST(SystemPageClockTest, FiresOnTheEventLoopAndStops)

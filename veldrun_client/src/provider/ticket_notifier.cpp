@@ -69,7 +69,8 @@ QCoro::Task<bool> TicketNotifier::createTicket(TicketCategory category, QString 
         patchState(*this, [&](TicketState& s) { s.errorMessage = result->message(); });
         co_return false;
     }
-    (void)getMyTickets();
+    // Filed: the list is reloaded before the answer, whatever that load says.
+    co_await getMyTickets();
     co_return true;
 }
 

@@ -41,9 +41,10 @@ public:
     // Replaces the list entry of the same id (never appends) and selects it.
     // The newest request wins; answers how this load ended.
     QCoro::Task<LoadOutcome> getTicketDetail(QString id);
-    // Answers as soon as the ticket is filed (or refused, its text in
-    // errorMessage), then reloads the list after a success. The list's
-    // loading flag is left to the list's loads.
+    // After a success reloads the list and answers once that load has ended
+    // (true, whatever the load found); a refusal answers false at once, its
+    // text in errorMessage. The list's loading flag is left to the list's
+    // loads.
     QCoro::Task<bool> createTicket(TicketCategory category, QString content, QString title);
     // Reloads the selected ticket after a success; false without one. A
     // failure leaves its text in errorMessage.

@@ -42,7 +42,7 @@ public:
     struct Style {
         enum class Family {
             // An 18/600 title and grey 14/400 text at the start, text buttons
-            // at the end, on the page's base colour (tickets, the PK battle).
+            // at the end, on the page's base colour (tickets).
             plain,
             // The PK pages: an 18/700 title, 15/400 text, a text button and a
             // danger button at the end, on the page background.

@@ -116,7 +116,7 @@ void AvatarWidget::startLoad()
     loader.load(imageUrl_);
 }
 
-QString AvatarWidget::letterFor(const QString& name)
+QString AvatarWidget::letterFor(const QString& name, bool asWritten)
 {
     if (name.isEmpty()) {
         return QStringLiteral("?");
@@ -124,7 +124,8 @@ QString AvatarWidget::letterFor(const QString& name)
     // A whole code point, so a name that starts outside the BMP keeps its
     // first character intact.
     const qsizetype length = name.size() > 1 && name.at(0).isHighSurrogate() && name.at(1).isLowSurrogate() ? 2 : 1;
-    return name.left(length).toUpper();
+    const QString first = name.left(length);
+    return asWritten ? first : first.toUpper();
 }
 
 bool AvatarWidget::showsFallback() const
@@ -134,7 +135,9 @@ bool AvatarWidget::showsFallback() const
 
 QString AvatarWidget::shownLetter() const
 {
-    return showsFallback() && fallback_ == Fallback::letter ? letterFor(name_) : QString();
+    return showsFallback() && fallback_ != Fallback::personIcon
+        ? letterFor(name_, fallback_ == Fallback::letterAsWritten)
+        : QString();
 }
 
 QSize AvatarWidget::sizeHint() const
@@ -183,7 +186,7 @@ void AvatarWidget::paint(QPainter& painter, const QRectF& circle, const QImage& 
         letterFont.setWeight(QFont::Bold);
         painter.setFont(letterFont);
         painter.setPen(look.letterColor);
-        painter.drawText(circle, Qt::AlignCenter, letterFor(look.name));
+        painter.drawText(circle, Qt::AlignCenter, letterFor(look.name, look.fallback == Fallback::letterAsWritten));
     }
     // While the picture loads: the bare circle.
     painter.restore();

@@ -16,8 +16,9 @@ namespace veldrun {
 class AvatarWidget : public QWidget {
     Q_OBJECT
 public:
-    // What shows when there is no picture (no address, or it cannot load).
-    enum class Fallback { letter, personIcon };
+    // What shows when there is no picture (no address, or it cannot load):
+    // the name's first character in upper case, or as written, or a person.
+    enum class Fallback { letter, letterAsWritten, personIcon };
 
     // `size` is the circle's diameter and the widget's width, logical pixels.
     AvatarWidget(QString imageUrl, QString name, double size, QWidget* parent = nullptr);
@@ -41,8 +42,9 @@ public:
     void setLetterColor(QColor color);
     void setFallback(Fallback fallback);
 
-    // The name's first character in upper case, "?" for no name.
-    [[nodiscard]] static QString letterFor(const QString& name);
+    // The name's first character, in upper case unless `asWritten`; "?" for
+    // no name.
+    [[nodiscard]] static QString letterFor(const QString& name, bool asWritten = false);
     // What is drawn now.
     [[nodiscard]] bool showsPicture() const { return !picture_.isNull(); }
     [[nodiscard]] bool showsFallback() const;

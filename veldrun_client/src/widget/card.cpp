@@ -33,14 +33,32 @@ void Card::addRow(QWidget* row)
     body_->addWidget(row);
 }
 
+void Card::setBorder(QColor colour, double width)
+{
+    border_ = colour;
+    borderWidth_ = width;
+    update();
+}
+
+double Card::radius() const
+{
+    return context_.metrics().r(kCardCornerRadius);
+}
+
 void Card::paintEvent(QPaintEvent* /*event*/)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath shape;
-    const double radius = context_.metrics().r(kCardCornerRadius);
+    const double radius = this->radius();
     shape.addRoundedRect(QRectF(rect()), radius, radius);
     painter.fillPath(shape, palette().color(QPalette::Base));
+    if (border_.isValid() && borderWidth_ > 0) {
+        // The pen inside the card's edge.
+        const double inset = borderWidth_ / 2;
+        painter.setPen(QPen(border_, borderWidth_));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), radius, radius);
+    }
 }
 
 } // namespace veldrun

@@ -1,6 +1,8 @@
 #pragma once
-// A rounded card in the card colour (the palette's base role).
+// A rounded card in the card colour (the palette's base role), with an
+// optional border.
 
+#include <QColor>
 #include <QWidget>
 
 class QVBoxLayout;
@@ -17,6 +19,10 @@ public:
     [[nodiscard]] QVBoxLayout* body() const { return body_; }
     // Appends `row`, with a divider above all but the first.
     void addRow(QWidget* row);
+    // A border of `width` logical pixels along the card's rounded edge.
+    void setBorder(QColor colour, double width);
+    // The corners' radius as drawn now, in pixels.
+    [[nodiscard]] double radius() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -25,6 +31,8 @@ private:
     const PageContext& context_;
     QVBoxLayout* body_ = nullptr;
     int rows_ = 0;
+    QColor border_;
+    double borderWidth_ = 0;
 };
 
 } // namespace veldrun

@@ -110,6 +110,11 @@ void ListStateView::setPaged(bool paged)
     applyTexts();
 }
 
+void ListStateView::setSpinnerShown(bool shown)
+{
+    pane_->setSpinnerShown(shown);
+}
+
 void ListStateView::setRowsKeptWhileLoading(bool kept)
 {
     rowsKept_ = kept;

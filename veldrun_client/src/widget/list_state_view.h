@@ -84,6 +84,9 @@ public:
                     bool hasMore);
     // Without further pages nothing is said at the end of the list either.
     void setPaged(bool paged);
+    // Whether the first load shows the spinner (the default); without it the
+    // empty view (or an empty page) shows until the load ends.
+    void setSpinnerShown(bool shown);
     // Whether the rows stay on screen while a reload runs (the default);
     // without it every load shows the spinner.
     void setRowsKeptWhileLoading(bool kept);

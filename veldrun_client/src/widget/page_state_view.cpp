@@ -139,6 +139,12 @@ void PageStateView::setLoading(bool loading)
     updateShown();
 }
 
+void PageStateView::setSpinnerShown(bool shown)
+{
+    spinnerShown_ = shown;
+    updateShown();
+}
+
 void PageStateView::setHasData(bool hasData)
 {
     hasData_ = hasData;
@@ -198,7 +204,7 @@ void PageStateView::updateShown()
     State next = State::content;
     if (!hasData_) {
         if (loading_) {
-            next = State::loading;
+            next = spinnerShown_ ? State::loading : empty_ != nullptr ? State::empty : State::content;
         } else if (failure_.has_value()) {
             next = State::failed;
         } else if (empty_ != nullptr) {

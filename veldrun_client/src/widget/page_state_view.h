@@ -96,6 +96,9 @@ public:
 
     // Whether a load runs: the spinner while there is no data.
     void setLoading(bool loading);
+    // Whether a load with no data shows the spinner (the default); without
+    // it the empty view (or the content, without one) shows meanwhile.
+    void setSpinnerShown(bool shown);
     // Whether there is data to show; the content shows whenever there is.
     void setHasData(bool hasData);
     // The last load's failure, none when it worked. With data on screen the
@@ -151,6 +154,7 @@ private:
     QWidget* blank_ = nullptr;
 
     bool loading_ = false;
+    bool spinnerShown_ = true;
     bool hasData_ = false;
     std::optional<QString> failure_;
     State shown_ = State::content;

@@ -69,12 +69,17 @@ void RoundedPanel::applyPadding()
                             metrics.ri(padding_->bottom()));
 }
 
+double RoundedPanel::radius() const
+{
+    return context_.metrics(lengths_).r(radius_);
+}
+
 void RoundedPanel::paintEvent(QPaintEvent* /*event*/)
 {
     const PageMetrics metrics = context_.metrics(lengths_);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const double radius = metrics.r(radius_);
+    const double radius = this->radius();
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     if (shadow_.isValid() && shadow_.alpha() > 0) {
         // A few widening rings below the panel stand in for a blurred shadow.

@@ -35,6 +35,8 @@ public:
     // `bottom` from its edges, in the panel's lengths, each rounded as a
     // radius; design lengths again whenever the window's scale changes.
     void setPadding(double left, double top, double right, double bottom);
+    // The corners' radius as drawn now, in pixels.
+    [[nodiscard]] double radius() const;
 
 signals:
     void clicked();

@@ -183,7 +183,11 @@ std::vector<ActionRow> actionRows()
                  QLatin1Char(' ') + (description != nullptr ? description->toPlainText() : QString()) +
                  QStringLiteral(" enabled %1").arg(submit != nullptr && submit->isEnabled());
          },
-         [](ActionFailuresTest& t) { return t.toasts().contains(S::current().success()); }},
+         // Told at the end of the form's pause, once the list has reloaded.
+         [](ActionFailuresTest& t) {
+             t.clock->advance(std::chrono::milliseconds(100));
+             return t.toasts().contains(S::current().success());
+         }},
         {"remove from watchlist",
          [](ActionFailuresTest& t) {
              ASSERT_NE(t.go(QStringLiteral("/watchlist")), nullptr);

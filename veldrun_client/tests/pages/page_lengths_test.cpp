@@ -7,19 +7,29 @@
 // design units.
 #include "testing/service_double/src/fault.h"
 #include "testing/service_double/src/service_state.h"
+#include "toolkit/src/refreshable_list.h"
+#include "veldrun_client/generated/s.h"
 #include "veldrun_client/src/core/app_locations.h"
 #include "veldrun_client/src/core/page_metrics.h"
 #include "veldrun_client/src/model/stock/train_type.h"
 #include "veldrun_client/src/pages/stock/stock_detail_page.h"
 #include "veldrun_client/src/provider/auth_notifier.h"
+#include "veldrun_client/src/provider/pk_notifier.h"
 #include "veldrun_client/src/provider/system_config_notifier.h"
+#include "veldrun_client/src/widget/card.h"
+#include "veldrun_client/src/widget/page_label.h"
+#include "veldrun_client/src/widget/rounded_panel.h"
 #include "veldrun_client/src/widget/tab_strip.h"
 #include "veldrun_client/tests/support/page_fixture.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QFontMetrics>
+#include <QGraphicsDropShadowEffect>
+#include <QImage>
 #include <QLayout>
+#include <QListView>
+#include <QPainter>
 #include <QScrollArea>
 #include <QTest>
 
@@ -33,6 +43,7 @@ namespace veldrun {
 namespace {
 
 using namespace std::chrono_literals;
+using service_double::Fault;
 
 // What a length is stated in: logical pixels, or design units along the
 // window's width, along its height, or as a radius (fonts too).
@@ -214,6 +225,79 @@ LengthMeasure lengthsAboveText()
     return [](const QWidget& w) { return (w.height() - QFontMetrics(w.font()).height()) / 2; };
 }
 
+// A painted radius, as the piece draws its corners now.
+LengthMeasure lengthsCardRadius()
+{
+    return [](const QWidget& w) { return static_cast<int>(std::lround(static_cast<const Card&>(w).radius())); };
+}
+
+LengthMeasure lengthsPanelRadius()
+{
+    return [](const QWidget& w) { return static_cast<int>(std::lround(static_cast<const RoundedPanel&>(w).radius())); };
+}
+
+// The blur of the glow around a text.
+LengthMeasure lengthsGlow()
+{
+    return [](const QWidget& w) {
+        const auto* glow = qobject_cast<const QGraphicsDropShadowEffect*>(w.graphicsEffect());
+        return glow != nullptr ? static_cast<int>(std::lround(glow->blurRadius())) : -1;
+    };
+}
+
+// The room beside the text of the first PK battle card's result badge
+// ("Win", 12/700, indented by half an "x"), as painted: the badge's tint
+// found in the list's pixels.
+LengthMeasure lengthsHistoryBadgePadding()
+{
+    return [](const QWidget& w) {
+        const auto& list = static_cast<const toolkit::RefreshableList&>(w);
+        QWidget* viewport = list.view()->viewport();
+        const QImage image = viewport->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QColor tint = QColor::fromRgba(0xFF4CAF50u);
+        tint.setAlpha(qRound(0.12 * 255));
+        QImage blend(1, 1, QImage::Format_RGB32);
+        blend.fill(viewport->palette().color(QPalette::Base));
+        {
+            QPainter painter(&blend);
+            painter.fillRect(blend.rect(), tint);
+        }
+        const QRgb badge = blend.pixel(0, 0);
+        int left = image.width();
+        int right = -1;
+        for (int y = 0; y < image.height() && right < 0; ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (image.pixel(x, y) == badge) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+            }
+            if (right >= 0) {
+                // The whole badge: every row down to its bottom edge.
+                for (int below = y + 1; below < image.height(); ++below) {
+                    bool any = false;
+                    for (int x = 0; x < image.width(); ++x) {
+                        if (image.pixel(x, below) == badge) {
+                            any = true;
+                            left = std::min(left, x);
+                            right = std::max(right, x);
+                        }
+                    }
+                    if (!any) {
+                        break;
+                    }
+                }
+            }
+        }
+        if (right < 0) {
+            return -1;
+        }
+        const QFontMetrics text(sizedFont(viewport->font(), PageMetrics(), 12, 700));
+        const int word = text.boundingRect(QRect(0, 0, 2000, 2000), Qt::AlignLeft, S::current().win()).width();
+        return (right - left + 1 - word - text.horizontalAdvance(QLatin1Char('x'))) / 2;
+    };
+}
+
 struct PageLength {
     const char* what;
     const char* piece;
@@ -235,7 +319,41 @@ protected:
         // Windows that show the lengths apart where the common ones cannot:
         // a tall one for a length of 2 height units, a wide one for a cap.
         std::vector<QSize> windows = {};
+        // Ends what the page started (a PK room).
+        std::function<void()> close;
     };
+
+    void TearDown() override
+    {
+        leaveRoom();
+        PageFixture::TearDown();
+    }
+
+    PKNotifier& pk() const { return *context().scope().notifier(pkProvider); }
+    // No room poll outlives its page.
+    void leaveRoom()
+    {
+        if (app && context().scope().contains(pkProvider)) {
+            QCoro::waitFor(pk().cancelMatch());
+        }
+    }
+    // The lobby with its configuration, a fast room poll.
+    void openLobby()
+    {
+        go(AppLocations::pk);
+        ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("pkStartMatchButton")) != nullptr; }));
+        pk().setPollInterval(40ms);
+    }
+    // A private room of the user's, then its result page over the lobby,
+    // the room's detail answered by `detail`.
+    void openResult(service_double::Fault detail)
+    {
+        openLobby();
+        ASSERT_FALSE(QCoro::waitFor(pk().createPrivate(10, 3)).isEmpty());
+        double_.addFault("GET", QStringLiteral("/api/v1/pk/room/*/detail"), std::move(detail));
+        push(AppLocations::pkResult);
+        ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("pkReturnToArenaButton")) != nullptr; }));
+    }
 
     // Runs the layout passes a new window size posts, so that a length that
     // must not change has had its chance to.
@@ -318,6 +436,21 @@ protected:
 
 TEST_F(PageLengthsTest, MarkedLengthsFollowTheirFactorAndBareOnesStay)
 {
+    // PK players and a battle without pictures (the seeded addresses do not
+    // resolve), a won battle's detail.
+    const QByteArray kPlayer = R"([{"rank": 1, "user_id": "u1", "nickname": "Ada", "avatar": "", "rank_score": 50,
+      "rank_level": "gold", "match_count": 4, "win_count": 2, "win_rate": 0.5}])";
+    const QByteArray kMe = R"({"rank": 9, "user_id": "me", "nickname": "Me", "avatar": "", "rank_score": 5,
+      "rank_level": "iron", "match_count": 1, "win_count": 0, "win_rate": 0})";
+    const QByteArray kBattle = R"({"total": 1, "page": 1, "size": 10, "data": [{"room_id": "r1",
+      "ts_code": "600101.VX", "start_date": "2024-01-02", "created_at": "2024-03-05T01:07:00Z", "bet_amount": 50,
+      "duration": 5, "result": "win", "user_score": 3.456, "opponent_score": -1.2,
+      "opponent": {"id": "o", "nickname": "Rival", "avatar": ""}, "is_bot_match": false}]})";
+    const QByteArray kDetail = R"({"room_info": {"ts_code": "600101.VX", "start_date": "2023-05-08",
+      "status": "finished", "winner_id": null, "is_bot_match": true},
+      "player1": {"id": "a", "nickname": "Ada", "score": 0.1, "trades": []},
+      "player2": {"id": "b", "nickname": "Bo", "score": -0.1, "trades": []}})";
+
     const QString result = QString::fromLatin1(
         QByteArray(R"({"r":"12.50","a":"980.50","c":3,"s":"Gamma Tech"})").toBase64(QByteArray::Base64UrlEncoding));
     const std::vector<Page> pages{
@@ -419,6 +552,56 @@ TEST_F(PageLengthsTest, MarkedLengthsFollowTheirFactorAndBareOnesStay)
            [](const QWidget& w) { return w.parentWidget()->parentWidget()->width(); }}},
          false,
          {{1000, 852}, {1600, 852}, {1000, 852}}},
+        // The PK pages: every length in design units.
+        {"PK lobby",
+         [&] { openLobby(); },
+         {{"duration chip, 64 height units", "pkDuration_3", lengthsHeight(), 64, LengthUnit::h}},
+         false,
+         {},
+         [&] { leaveRoom(); }},
+        {"PK leaderboard",
+         [&] {
+             double_.addFault("GET", QStringLiteral("/api/v1/pk/rankings"), Fault::rawBody(kPlayer));
+             double_.addFault("GET", QStringLiteral("/api/v1/pk/rankings/me"), Fault::rawBody(kMe));
+             push(AppLocations::pkLeaderboard);
+         },
+         {{"own card corners, 12 (r)", "pkMyRankCard", lengthsCardRadius(), 12, LengthUnit::r},
+          {"Me badge corners, 4 (r)", "rankMeBadgePanel", lengthsPanelRadius(), 4, LengthUnit::r},
+          {"Me badge padding, 6 (r)", "rankMeBadge", lengthsLeftIn("rankMeBadgePanel"), 6, LengthUnit::r}}},
+        {"PK history",
+         [&] {
+             double_.addFault("GET", QStringLiteral("/api/v1/pk/history"), Fault::rawBody(kBattle));
+             push(AppLocations::pkHistory);
+         },
+         {{"result badge padding, 8 (r)", "pkHistoryList", lengthsHistoryBadgePadding(), 8, LengthUnit::r}}},
+        {"PK result",
+         [&] { openResult(Fault::rawBody(kDetail)); },
+         {{"title glow, 28 (r)", "pkResultTitle", lengthsGlow(), 28, LengthUnit::r},
+          {"trade count under its label, 2 height units", "pkResultBuys", lengthsGapBelowPrevious(), 2, LengthUnit::h}},
+         false,
+         {},
+         [&] { leaveRoom(); }},
+        {"PK result failed",
+         [&] { openResult(Fault::withStatus(503, QStringLiteral("down"))); },
+         {{"Retry under the text, 16 height units", "pkResultRetry", lengthsGapBelow("pkResultError"), 16,
+           LengthUnit::h}},
+         false,
+         {},
+         [&] { leaveRoom(); }},
+        {"PK battle failed",
+         [&] {
+             double_.addFault("GET", QStringLiteral("/api/v1/training/detail"),
+                              Fault::withStatus(500, QStringLiteral("down")));
+             openLobby();
+             double_.state().setBotJoinDelay(0);
+             ASSERT_TRUE(click(QStringLiteral("pkStartMatchButton")));
+             ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("pkBattleRetry")) != nullptr; }));
+         },
+         {{"Retry under the text, 16 height units", "pkBattleRetry", lengthsGapBelow("pkBattleLoadError"), 16,
+           LengthUnit::h}},
+         false,
+         {},
+         [&] { leaveRoom(); }},
         // Visitors' pages, after the signed-in ones.
         {"trial introduction",
          [&] { go(AppLocations::trialPlay); },
@@ -445,6 +628,7 @@ TEST_F(PageLengthsTest, MarkedLengthsFollowTheirFactorAndBareOnesStay)
         }
         ASSERT_EQ(context().scope().read(authProvider).signedIn(), !page.visitor) << "visitor pages come last";
         page.open();
+        ASSERT_FALSE(HasFatalFailure());
         clock->advance(300ms);
         for (const QSize& window : page.windows.empty() ? commonWindows : page.windows) {
             app->resize(window);
@@ -460,6 +644,9 @@ TEST_F(PageLengthsTest, MarkedLengthsFollowTheirFactorAndBareOnesStay)
                 EXPECT_TRUE(settles(*piece, length, shown, expected))
                     << window.width() << "x" << window.height() << ": " << shown << " instead of " << expected;
             }
+        }
+        if (page.close) {
+            page.close();
         }
     }
 }

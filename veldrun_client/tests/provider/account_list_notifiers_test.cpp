@@ -128,21 +128,27 @@ TEST_F(TicketNotifierTest, CreateAndCloseReloadTheList)
     EXPECT_FALSE(state().isLoading);
 }
 
-// A filed ticket is answered at once, the list reloading behind it; a
-// refused one leaves the list's own load and its flag alone.
-TEST_F(TicketNotifierTest, CreateAnswersOnceFiledAndLeavesTheListsLoadAlone)
+// A filed ticket is answered once the list's reload has ended, also when
+// that reload fails; a refused one leaves the list's own load and its flag
+// alone.
+TEST_F(TicketNotifierTest, CreateAnswersOnceTheListReloadedAndLeavesTheListsLoadAlone)
 {
     const QString myTickets = kTickets + QStringLiteral("/my-tickets");
     double_.addFault("GET", myTickets, Fault::held());
     auto create =
         notifier().createTicket(TicketCategory::payment, QStringLiteral("Charged twice"), QStringLiteral("Billing"));
     ASSERT_TRUE(double_.waitForRequests(myTickets));
-    EXPECT_TRUE(testing::eventually([&] { return create.isReady(); })) << "answered before the reload";
+    EXPECT_FALSE(create.isReady()) << "answered before the reload";
     EXPECT_TRUE(state().isLoading) << "the reload is on its way";
     EXPECT_EQ(state().tickets.size(), 0u);
     ASSERT_TRUE(double_.releaseHeld());
     EXPECT_TRUE(finish(std::move(create)));
-    ASSERT_TRUE(testing::eventually([&] { return !state().isLoading; }));
+    EXPECT_FALSE(state().isLoading);
+    EXPECT_EQ(state().tickets.size(), 3u);
+
+    double_.addFault("GET", myTickets, Fault::withStatus(503, "down"));
+    EXPECT_TRUE(finish(notifier().createTicket(TicketCategory::bug, QStringLiteral("x"), QStringLiteral("y"))));
+    EXPECT_EQ(state().errorMessage, "down");
     EXPECT_EQ(state().tickets.size(), 3u);
 
     double_.addFault("GET", myTickets, Fault::held());

@@ -54,18 +54,21 @@ TEST_F(AvatarWidgetTest, LetterOrQuestionMarkWithoutAnAddress)
     const struct {
         QString name;
         QString letter;
+        QString asWritten;
     } cases[] = {
-        {QStringLiteral("bob"), QStringLiteral("B")},
-        {QString(), QStringLiteral("?")},
-        {QStringLiteral("élan"), QStringLiteral("É")},
-        {QStringLiteral("张三"), QStringLiteral("张")},
-        {QStringLiteral("😀 smile"), QStringLiteral("😀")},
+        {QStringLiteral("bob"), QStringLiteral("B"), QStringLiteral("b")},
+        {QString(), QStringLiteral("?"), QStringLiteral("?")},
+        {QStringLiteral("élan"), QStringLiteral("É"), QStringLiteral("é")},
+        {QStringLiteral("张三"), QStringLiteral("张"), QStringLiteral("张")},
+        {QStringLiteral("😀 smile"), QStringLiteral("😀"), QStringLiteral("😀")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name.toStdString());
         AvatarWidget avatar(QString(), c.name, 48);
         EXPECT_TRUE(avatar.showsFallback());
         EXPECT_EQ(avatar.shownLetter(), c.letter);
+        avatar.setFallback(AvatarWidget::Fallback::letterAsWritten);
+        EXPECT_EQ(avatar.shownLetter(), c.asWritten);
     }
     AvatarWidget tall(QString(), QStringLiteral("bob"), 48);
     tall.setBoxHeight(60);

@@ -24,6 +24,7 @@
 #include "veldrun_client/src/widget/page_app_bar.h"
 #include "veldrun_client/src/widget/page_column.h"
 #include "veldrun_client/src/widget/page_keys.h"
+#include "veldrun_client/src/widget/page_label.h"
 #include "veldrun_client/src/widget/page_start.h"
 #include "veldrun_client/src/widget/page_state_view.h"
 #include "veldrun_client/src/widget/rounded_panel.h"
@@ -79,6 +80,8 @@ PKBattlePage::PKBattlePage(const PageContext& context, QWidget* parent)
 
     loading_ = new QWidget(this);
     auto* loadingLayout = new QVBoxLayout(loading_);
+    // Its gaps are its spacers.
+    loadingLayout->setSpacing(0);
     spinner_ = new LoadingWidget(36, loading_);
     spinner_->setObjectName(QStringLiteral("pkBattleSpinner"));
     spinner_->setColor(pkAccent());
@@ -96,7 +99,7 @@ PKBattlePage::PKBattlePage(const PageContext& context, QWidget* parent)
     loadingLayout->addStretch(1);
     loadingLayout->addWidget(spinner_, 0, Qt::AlignCenter);
     loadingLayout->addWidget(loadError_);
-    loadingLayout->addSpacing(16);
+    addScaledSpacing(loadingLayout, loading_, [](const PageMetrics& metrics) { return metrics.hi(16); });
     loadingLayout->addWidget(retry_, 0, Qt::AlignCenter);
     loadingLayout->addStretch(1);
     followScale(loading_, context_, [loadingLayout](const PageMetrics& metrics) {
@@ -435,7 +438,7 @@ void PKBattlePage::showExitDialog()
     if (exitDialog_ && !exitDialog_->isClosing()) {
         return;
     }
-    auto* dialog = new AlertDialog(context_, &S::warning, &S::exitWillLose);
+    auto* dialog = new AlertDialog(context_, &S::warning, &S::exitWillLose, AlertDialog::arena());
     dialog->setObjectName(QStringLiteral("pkExitDialog"));
     dialog->setTitleColor(pkDanger());
     AppButton* stay = dialog->addButton(&S::continueBattle, QStringLiteral("pkContinueBattleButton"));

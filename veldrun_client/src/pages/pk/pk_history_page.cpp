@@ -7,6 +7,7 @@
 #include "veldrun_client/src/widget/card_list_delegate.h"
 #include "veldrun_client/src/widget/empty_widget.h"
 #include "veldrun_client/src/widget/list_state_view.h"
+#include "veldrun_client/src/widget/loading_widget.h"
 #include "veldrun_client/src/widget/network_image_loader.h"
 #include "veldrun_client/src/widget/page_app_bar.h"
 #include "veldrun_client/src/widget/page_column.h"
@@ -83,17 +84,17 @@ private:
     QRect rect_;
 };
 
-// The badge's padding around its text, and its corners.
-constexpr int kBadgePaddingX = 8;
-constexpr int kBadgePaddingY = 2;
+// The badge's padding around its text, and its corners (design lengths,
+// scaled as radii).
+constexpr double kBadgePaddingX = 8;
+constexpr double kBadgePaddingY = 2;
 constexpr double kBadgeRadius = 4;
 
-// The badge's rounded rect: the corners drawn as quarter arcs from the
-// sides' ends.
-QPainterPath badgeShape(const QRect& box)
+// The badge's rounded rect: the corners drawn as quarter arcs of `r` from
+// the sides' ends.
+QPainterPath badgeShape(const QRect& box, double r)
 {
     const QRectF rect(box);
-    const double r = kBadgeRadius;
     const double right = rect.x() + rect.width();
     const double bottom = rect.y() + rect.height();
     QPainterPath path;
@@ -186,7 +187,9 @@ protected:
         const QFontMetrics badgeMetrics(badge.font);
         const QRect badgeText = badgeMetrics.boundingRect(QRect(0, 0, 2000, 2000), Qt::AlignLeft, badge.text);
         const int indent = badgeMetrics.horizontalAdvance(QLatin1Char('x'));
-        badge.piece = new CardPiece(badgeText.size() + QSize(2 * kBadgePaddingX + indent, 2 * kBadgePaddingY), true);
+        const int padX = metrics.ri(kBadgePaddingX);
+        const int padY = metrics.ri(kBadgePaddingY);
+        badge.piece = new CardPiece(badgeText.size() + QSize(2 * padX + indent, 2 * padY), true);
         opponent->addItem(badge.piece);
 
         auto* figures = new QGridLayout;
@@ -223,7 +226,7 @@ protected:
         tint.setAlpha(qRound(0.12 * 255));
         painter.save();
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.fillPath(badgeShape(badgeBox), tint);
+        painter.fillPath(badgeShape(badgeBox, metrics.r(kBadgeRadius)), tint);
         painter.restore();
 
         // A text stays inside its piece, as a label's does.
@@ -242,8 +245,7 @@ protected:
             draw(labels[i], labels[i].piece->geometry(), labels[i].piece->geometry());
             draw(values[i], values[i].piece->geometry(), values[i].piece->geometry());
         }
-        draw(badge, badgeBox.adjusted(kBadgePaddingX + indent / 2, kBadgePaddingY, -kBadgePaddingX, -kBadgePaddingY),
-             badgeBox);
+        draw(badge, badgeBox.adjusted(padX + indent / 2, padY, -padX, -padY), badgeBox);
     }
 
 private:
@@ -264,7 +266,9 @@ PKHistoryPage::PKHistoryPage(const PageContext& context, QWidget* parent) : QWid
     // a list a toast; a pull works on the empty and failed views.
     body_ = new ListStateView(context_.clock(), empty, this);
     body_->setObjectName(QStringLiteral("pkHistoryBody"));
-    body_->pane()->spinner()->setObjectName(QStringLiteral("pkHistoryLoading"));
+    LoadingWidget* spinner = body_->pane()->spinner();
+    spinner->setObjectName(QStringLiteral("pkHistoryLoading"));
+    followScale(spinner, context_, [spinner](const PageMetrics& metrics) { spinner->setSpinnerSize(metrics.ri(30)); });
     toolkit::RefreshableList* rows = list();
     rows->setObjectName(QStringLiteral("pkHistoryList"));
     // The next page once the list is scrolled to its very end (or while it

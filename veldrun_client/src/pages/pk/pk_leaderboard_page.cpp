@@ -12,6 +12,7 @@
 #include "veldrun_client/src/widget/page_label.h"
 #include "veldrun_client/src/widget/page_start.h"
 #include "veldrun_client/src/widget/page_state_view.h"
+#include "veldrun_client/src/widget/rounded_panel.h"
 #include "veldrun_client/src/widget/show_pooled.h"
 
 #include <QEvent>
@@ -52,10 +53,7 @@ PageLabel* plainText(const PageContext& context, const QString& name, const QStr
 // once; setRanking puts a player (or the same in another language) on it.
 class RankCard : public Card {
 public:
-    RankCard(const PageContext& context, bool mine, QWidget* parent)
-        : Card(context, parent),
-          context_(context),
-          mine_(mine)
+    RankCard(const PageContext& context, bool mine, QWidget* parent) : Card(context, parent), context_(context)
     {
         setObjectName(mine ? QStringLiteral("pkMyRankCard") : QStringLiteral("pkRankRow"));
         const QColor accent = accentAt(1.0);
@@ -65,15 +63,22 @@ public:
         // Without a picture: the letter in the accent on a faint accent disc.
         avatar_->setBackground(accentAt(0.2));
         avatar_->setLetterColor(accentAt(1.0));
+        avatar_->setFallback(AvatarWidget::Fallback::letterAsWritten);
 
         name_ = plainText(context, QStringLiteral("rankName"), QString(), 15, 600, this);
         auto* nameRow = new QHBoxLayout;
         nameRow->addWidget(name_);
         if (mine) {
-            badge_ = plainText(context, QStringLiteral("rankMeBadge"), S::current().me(), 11, 700, this);
-            badge_->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 4px; padding: 1px 6px")
-                                      .arg(accent.name(), accentAt(0.15).name(QColor::HexArgb)));
-            nameRow->addWidget(badge_);
+            setBorder(accent, 1.5);
+            auto* badge = new RoundedPanel(context, 4, this);
+            badge->setObjectName(QStringLiteral("rankMeBadgePanel"));
+            badge->setFill([](const QRectF&, const QPalette&) { return QBrush(accentAt(0.15)); });
+            badge_ = plainText(context, QStringLiteral("rankMeBadge"), S::current().me(), 11, 700, badge);
+            badge_->setColor(accent);
+            auto* badgeLayout = new QHBoxLayout(badge);
+            badgeLayout->addWidget(badge_);
+            badge->setPadding(6, 1, 6, 1);
+            nameRow->addWidget(badge, 0, Qt::AlignVCenter);
         }
         nameRow->addStretch(1);
         level_ = plainText(context, QStringLiteral("rankLevel"), QString(), 12, 400, this);
@@ -124,18 +129,6 @@ public:
     }
 
 protected:
-    void paintEvent(QPaintEvent* event) override
-    {
-        Card::paintEvent(event);
-        if (mine_) {
-            QPainter painter(this);
-            painter.setRenderHint(QPainter::Antialiasing);
-            painter.setPen(QPen(accentAt(1.0), 1.5));
-            const double radius = 12;
-            painter.drawRoundedRect(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), radius, radius);
-        }
-    }
-
     void changeEvent(QEvent* event) override
     {
         Card::changeEvent(event);
@@ -187,7 +180,6 @@ private:
     }
 
     const PageContext& context_;
-    bool mine_;
     PKRankingModel ranking_;
     QHBoxLayout* row_ = nullptr;
     QLabel* mark_ = nullptr;
@@ -308,8 +300,7 @@ QCoro::Task<void> PKLeaderboardPage::load()
     const QPointer<PKLeaderboardPage> self(this);
     PKNotifier* notifier = context_.scope().notifier(pkProvider);
     // One after the other. The list's failure shows in the pane, or as a
-    // toast over a list held from before; the own rank's as a toast over
-    // the list.
+    // toast over a list held from before; the own rank's as a toast.
     loading_ = true;
     state_->setLoading(true);
     QCoro::Task<LoadOutcome> rankings = notifier->getPkRankings();
@@ -335,10 +326,10 @@ QCoro::Task<void> PKLeaderboardPage::load()
     render();
     if (!listFailure) {
         state_->finishLoad(std::nullopt, hasRows());
-        const std::optional<QString> ownFailure = loadFailure(own);
-        if (hasRows() && ownFailure) {
-            showToast(context_, *ownFailure);
-        }
+    }
+    // Said whatever became of the list.
+    if (const std::optional<QString> ownFailure = loadFailure(own)) {
+        showToast(context_, *ownFailure);
     }
 }
 

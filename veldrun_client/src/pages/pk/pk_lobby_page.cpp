@@ -265,6 +265,9 @@ void PKLobbyPage::renderDurations(const std::vector<std::int64_t>& minutes)
                 auto* chip =
                     new PkChoiceTile(context_, PkChoiceTile::Kind::duration, 0, durationRow_->parentWidget());
                 chip->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+                // As high as its design height at every scale.
+                followScale(chip, context_,
+                            [chip](const PageMetrics&) { chip->setFixedHeight(chip->sizeHint().height()); });
                 connect(chip, &QAbstractButton::clicked, this, [this, chip] { selectDuration(chip->value()); });
                 durationRow_->addWidget(chip, 1);
                 return chip;
@@ -272,7 +275,6 @@ void PKLobbyPage::renderDurations(const std::vector<std::int64_t>& minutes)
             [&minutes](PkChoiceTile* chip, std::size_t i) {
                 chip->setValue(minutes[i]);
                 chip->setObjectName(QStringLiteral("pkDuration_%1").arg(minutes[i]));
-                chip->setFixedHeight(chip->sizeHint().height());
             });
     }
     for (PkChoiceTile* chip : durations_) {

@@ -16,6 +16,7 @@
 #include "veldrun_client/src/widget/loading_widget.h"
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_keys.h"
+#include "veldrun_client/src/widget/page_label.h"
 #include "veldrun_client/src/widget/page_start.h"
 #include "veldrun_client/src/widget/page_state_view.h"
 #include "veldrun_client/src/widget/rounded_panel.h"
@@ -157,7 +158,7 @@ QWidget* playerCard(const PageContext& context, const PKPlayerInfo& player, bool
     for (const Count& count : {Count{&S::buy, "buy", training_colors::redAccent, "pkResultBuys"},
                                Count{&S::sell, "sell", training_colors::greenAccent, "pkResultSells"}}) {
         auto* column = new QVBoxLayout;
-        column->setSpacing(2);
+        followScale(card, context, [column](const PageMetrics& metrics) { column->setSpacing(metrics.hi(2)); });
         column->addWidget(resultText(context, count.label, 11, 400, kResultGrey, card));
         auto* number = resultText(context, nullptr, 16, 700, count.color, card);
         number->setObjectName(QString::fromLatin1(count.name));
@@ -240,6 +241,8 @@ void PKResultPage::buildState()
     state_->spinner()->setColor(pkAccent());
     auto* failure = new QWidget;
     auto* failureLayout = new QVBoxLayout(failure);
+    // Its gaps are its spacers.
+    failureLayout->setSpacing(0);
     failureText_ = resultText(context_, nullptr, 15, 500, kResultGrey, failure);
     failureText_->setObjectName(QStringLiteral("pkResultError"));
     failureText_->setWordWrap(true);
@@ -249,7 +252,7 @@ void PKResultPage::buildState()
     connect(retry, &QAbstractButton::clicked, state_, &PageStateView::retryRequested);
     failureLayout->addStretch(1);
     failureLayout->addWidget(failureText_);
-    failureLayout->addSpacing(16);
+    addScaledSpacing(failureLayout, failure, [](const PageMetrics& metrics) { return metrics.hi(16); });
     failureLayout->addWidget(retry, 0, Qt::AlignCenter);
     failureLayout->addStretch(1);
     state_->setFailureView(failure);
@@ -264,7 +267,7 @@ void PKResultPage::buildResult()
     title_->setObjectName(QStringLiteral("pkResultTitle"));
     auto* glow = new QGraphicsDropShadowEffect(title_);
     glow->setOffset(0, 0);
-    glow->setBlurRadius(28);
+    followScale(title_, context_, [glow](const PageMetrics& metrics) { glow->setBlurRadius(metrics.r(28)); });
     title_->setGraphicsEffect(glow);
     subtitle_ = resultText(context_, nullptr, 15, 500, kResultText, result_);
     subtitle_->setObjectName(QStringLiteral("pkResultSubtitle"));

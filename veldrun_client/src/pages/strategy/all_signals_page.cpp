@@ -145,12 +145,13 @@ AllSignalsPage::AllSignalsPage(const PageContext& context, QWidget* parent) : QW
     tabs_ = new TabStrip({&S::all, &S::bullishSignals, &S::bearishSignals}, this);
     connect(tabs_, &TabStrip::currentChanged, this, [this](int tab) { (void)load(tab); });
 
-    // A load starts by emptying the list: the spinner shows meanwhile, then
-    // the signals, the empty text, or the failure with Retry.
+    // A load starts by emptying the list: "No signal data" shows meanwhile,
+    // then the signals, or the failure with Retry.
     body_ = new ListStateView(context_.clock(),
                               new EmptyWidget(&S::noSignalData, nullptr), this);
     body_->setObjectName(QStringLiteral("signalList"));
     body_->emptyView()->setObjectName(QStringLiteral("noSignalData"));
+    body_->setSpinnerShown(false);
     body_->setPaged(false);
     body_->list()->setPullEnabled(false);
 

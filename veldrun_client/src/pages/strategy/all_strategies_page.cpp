@@ -154,9 +154,11 @@ AllStrategiesPage::AllStrategiesPage(const PageContext& context, QWidget* parent
 
     auto* bar = new PageAppBar(context_, &S::allQuantitativeStrategies, this);
     bar->setBackVisible(true);
-    // An empty list shows an empty page.
+    // An empty list shows an empty page, also while it loads; a failed load
+    // its failure with Retry.
     body_ = new ListStateView(context_.clock(), nullptr, this);
     body_->setObjectName(QStringLiteral("strategyList"));
+    body_->setSpinnerShown(false);
     body_->setPaged(false);
     // The page does not reload by itself.
     body_->list()->setPullEnabled(false);

@@ -1,6 +1,7 @@
 #include "veldrun_client/src/pages/ticket/submit_ticket_page.h"
 
 #include "toolkit/src/guard.h"
+#include "toolkit/src/page_clock.h"
 #include "toolkit/src/router.h"
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/pages/ticket/ticket_labels.h"
@@ -252,32 +253,30 @@ QCoro::Task<> SubmitTicketPage::submit()
     TicketNotifier* notifier = tickets_.notifier();
     auto create = notifier->createTicket(selectedCategory(), description, title);
     const std::optional<bool> created = co_await toolkit::guarded(std::move(create), toastThrown(*context, "filing the ticket"));
-    if (created == true) {
-        // Said as soon as the ticket is filed, whatever page is on top then
-        // or by the end of the pause.
-        showToast(*context, S::current().success());
-    }
-    if (!self) {
+    if (created == true && context->attached()) {
+        // The list below has reloaded. After a second "success" is said even
+        // if the form has gone meanwhile, so the pause is the router's to
+        // keep; a form still there is ready again, and closes if on top.
+        const QPointer<SubmitTicketPage> form = self;
+        toolkit::Router& router = context->router();
+        toolkit::startHeldBy(router, context->clock(), kSuccessPause, [context, form, &router] {
+            if (form) {
+                form->setSubmitting(false);
+            }
+            showToast(*context, S::current().success());
+            if (form && router.currentPage() == form) {
+                router.pop();
+            }
+        });
         co_return;
     }
-    if (created == true) {
-        pause_ = context_.clock().startOnce(kSuccessPause, [this] { finishSuccess(); });
+    if (!self) {
         co_return;
     }
     if (created.has_value()) {
         showToast(context_, tickets_.state().errorMessage);
     }
     setSubmitting(false);
-}
-
-void SubmitTicketPage::finishSuccess()
-{
-    setSubmitting(false);
-    // Only a form still shown closes.
-    toolkit::Router& router = context_.router();
-    if (router.currentPage() == this) {
-        router.pop();
-    }
 }
 
 void SubmitTicketPage::setSubmitting(bool submitting)

@@ -1,11 +1,11 @@
 #pragma once
 // "/submit-ticket": files a support ticket of a chosen type with a title and
 // a description. Both texts are checked for emptiness only, when the user
-// submits, each message under its field; they are sent as typed. A success
-// says "success" at once; the button stays busy for a second, then the page
-// closes if it is still on top. A failure is shown and the form kept.
+// submits, each message under its field; they are sent as typed. After a
+// success (the list below reloaded) the button stays busy for a second, then
+// "success" is said, even if the form has gone, and the form closes if it
+// is still on top. A failure is shown and the form kept.
 
-#include "toolkit/src/page_clock.h"
 #include "toolkit/src/state_scope.h"
 #include "veldrun_client/src/provider/ticket_notifier.h"
 
@@ -13,7 +13,7 @@
 
 #include <qcoro/qcorotask.h>
 
-#include <memory>
+#include <chrono>
 
 class QComboBox;
 class QLineEdit;
@@ -52,7 +52,6 @@ private:
     QWidget* buildForm();
     QCoro::Task<> submit();
     void setSubmitting(bool submitting);
-    void finishSuccess();
     void applyWidth();
     void retranslate();
 
@@ -69,7 +68,6 @@ private:
     AppButton* submit_ = nullptr;
     LoadingWidget* spinner_ = nullptr;
     bool submitting_ = false;
-    std::unique_ptr<toolkit::PageTimer> pause_;
 };
 
 } // namespace veldrun

@@ -9,7 +9,9 @@
 #include "veldrun_client/src/chart/trade_panel.h"
 #include "veldrun_client/src/pages/pk/pk_battle_header.h"
 #include "veldrun_client/src/pages/pk/pk_result_page.h"
+#include "veldrun_client/src/pages/pk/pk_widgets.h"
 #include "veldrun_client/src/provider/learn_candle_notifier.h"
+#include "veldrun_client/src/widget/app_button.h"
 #include "veldrun_client/src/widget/kline/lumo_kline_setting_bar.h"
 #include "veldrun_client/src/widget/kline/market_tooltip_custom_view.h"
 #include "veldrun_client/src/widget/shrink_icon_button.h"
@@ -545,6 +547,14 @@ TEST_F(PkBattlePageTest, LeavingAsksAndACowardlyExitStaysUntilTheRoomEnds)
         ASSERT_TRUE(click(QStringLiteral("pkBackButton")));
         ASSERT_NE(dialog(PKBattlePage::kExitDialogTag), nullptr);
         EXPECT_EQ(labelText(QStringLiteral("alertTitle")), S::current().warning());
+        // Staying is a text button, leaving a filled red one.
+        const auto* stay = find<AppButton>(QStringLiteral("pkContinueBattleButton"));
+        auto* leave = find<AppButton>(QStringLiteral("pkCowardlyExitButton"));
+        ASSERT_TRUE(stay != nullptr && leave != nullptr);
+        EXPECT_EQ(stay->kind(), AppButton::Kind::text);
+        EXPECT_EQ(leave->kind(), AppButton::Kind::danger);
+        const QImage look = leave->grab().toImage();
+        EXPECT_EQ(look.pixelColor(look.width() / 2, look.height() / 5).rgb(), pkDanger().rgb());
         if (way == 0) {
             ASSERT_TRUE(click(QStringLiteral("pkContinueBattleButton")));
         } else if (way == 1) {

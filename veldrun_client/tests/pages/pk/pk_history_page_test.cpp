@@ -4,9 +4,11 @@
 #include "testing/service_double/src/fault.h"
 #include "toolkit/src/refreshable_list.h"
 #include "veldrun_client/generated/s.h"
+#include "veldrun_client/src/core/page_metrics.h"
 #include "veldrun_client/src/pages/pk/pk_history_page.h"
 #include "veldrun_client/src/provider/pk_notifier.h"
 #include "veldrun_client/src/widget/avatar_widget.h"
+#include "veldrun_client/src/widget/loading_widget.h"
 #include "veldrun_client/tests/pages/profile/account_page_fixture.h"
 
 #include <QListView>
@@ -169,6 +171,28 @@ TEST_F(PKHistoryPageTest, NoBattlesShowTheEmptyView)
     PKHistoryPage* page = open();
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("pkHistoryEmpty")) != nullptr; }));
+    EXPECT_EQ(find(QStringLiteral("pkHistoryLoading")), nullptr);
+}
+
+// The first load's spinner is 30 units across, scaled as a radius, in the
+// narrow shell and in a wide, taller one.
+TEST_F(PKHistoryPageTest, TheFirstLoadsSpinnerIsThirtyUnitsAtEveryScale)
+{
+    double_.addFault("GET", kHistory, Fault::rawBody(historyPage(0, 1, 1, 1)).hold());
+    PKHistoryPage* page = open();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(waitForRequest(kHistory));
+    for (const QSize window : {QSize(393, 852), QSize(1200, 1000)}) {
+        SCOPED_TRACE(window.width());
+        app->resize(window);
+        ASSERT_TRUE(waitUntil([&] { return app->size() == window; }));
+        auto* spinner = find<LoadingWidget>(QStringLiteral("pkHistoryLoading"));
+        ASSERT_NE(spinner, nullptr);
+        EXPECT_EQ(spinner->spinnerSize(), PageMetrics().ri(30));
+    }
+    EXPECT_EQ(PageMetrics().ri(30), 35);
+    ASSERT_TRUE(double_.releaseHeld());
+    ASSERT_TRUE(waitUntil([&] { return rows(page) == 1; }));
     EXPECT_EQ(find(QStringLiteral("pkHistoryLoading")), nullptr);
 }
 

@@ -17,6 +17,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <optional>
+
 namespace veldrun {
 namespace {
 
@@ -95,6 +97,60 @@ TEST_F(PKLeaderboardPageTest, AFailedFirstLoadIsToldWithRetryInsteadOfNoData)
     EXPECT_TRUE(failure->isVisible());
     EXPECT_EQ(failure->text(), "down for maintenance");
     EXPECT_TRUE(toasts().isEmpty()) << toasts().join('|').toStdString();
+}
+
+// The own rank's failure is said whether the list loaded, came back empty
+// or failed (that failure in the pane).
+TEST_F(PKLeaderboardPageTest, AFailedOwnRankIsToldWhateverBecameOfTheList)
+{
+    const struct {
+        const char* what;
+        std::optional<QByteArray> list; // none: the list fails
+        const char* shown;
+    } cases[] = {
+        {"players", kTwoPlayers, "pkRankRow"},
+        {"empty", QByteArray("[]"), "pkLeaderboardEmpty"},
+        {"failed", std::nullopt, "pageRetry"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto before = toasts().count(QStringLiteral("ranks are being counted"));
+        if (c.list) {
+            double_.addFault("GET", kRankings, Fault::rawBody(*c.list));
+        } else {
+            double_.addFault("GET", kRankings, Fault::withStatus(503, QStringLiteral("down for maintenance")));
+        }
+        double_.addFault("GET", kMine, Fault::withStatus(503, QStringLiteral("ranks are being counted")));
+        open();
+        ASSERT_TRUE(waitUntilLoaded());
+        EXPECT_NE(find(QString::fromLatin1(c.shown)), nullptr);
+        EXPECT_EQ(toasts().count(QStringLiteral("ranks are being counted")), before + 1);
+        EXPECT_FALSE(toasts().contains(QStringLiteral("down for maintenance")));
+        router().pop();
+        ASSERT_TRUE(waitUntil([&] { return currentPage() != page; }));
+        page = nullptr;
+    }
+}
+
+// A nickname's first character shows as written, on a row and on the own
+// card.
+TEST_F(PKLeaderboardPageTest, AnAvatarShowsTheNicknamesFirstCharacterAsWritten)
+{
+    double_.addFault("GET", kRankings, Fault::rawBody(R"([
+      {"rank": 1, "user_id": "u1", "nickname": "ada", "avatar": "", "rank_score": 50, "rank_level": "gold",
+       "match_count": 4, "win_count": 2, "win_rate": 0.5}
+    ])"));
+    double_.addFault("GET", kMine, Fault::rawBody(R"(
+      {"rank": 9, "user_id": "me", "nickname": "élan", "avatar": "", "rank_score": 5, "rank_level": "iron",
+       "match_count": 1, "win_count": 0, "win_rate": 0}
+    )"));
+    open();
+    ASSERT_TRUE(waitUntilLoaded());
+    ASSERT_EQ(rows().size(), 1u);
+    EXPECT_EQ(rows().front()->findChild<AvatarWidget*>(QStringLiteral("rankAvatar"))->shownLetter(), "a");
+    QWidget* mine = find(QStringLiteral("pkMyRankCard"));
+    ASSERT_NE(mine, nullptr);
+    EXPECT_EQ(mine->findChild<AvatarWidget*>(QStringLiteral("rankAvatar"))->shownLetter(), QStringLiteral("é"));
 }
 
 TEST_F(PKLeaderboardPageTest, RowsShowMedalsPointsAndWinRates)

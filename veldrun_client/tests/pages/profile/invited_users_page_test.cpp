@@ -85,9 +85,6 @@ TEST_F(InvitedUsersPageTest, PagesThroughToTheEndOneRequestAtATime)
     double_.addFault("GET", kInvited, Fault::delayed(150));
     InvitedUsersPage* page = open();
     ASSERT_NE(page, nullptr);
-    // Before the first reply: a spinner, not the empty view.
-    EXPECT_NE(find(QStringLiteral("pageLoading")), nullptr);
-    EXPECT_EQ(find(QStringLiteral("invitedUsersEmpty")), nullptr);
     ASSERT_TRUE(waitUntil([&] { return rows() == 10; }));
     EXPECT_EQ(nextPage(), 2);
     EXPECT_EQ(find(QStringLiteral("invitedUsersEmpty")), nullptr);
@@ -331,6 +328,22 @@ TEST_F(InvitedUsersPageTest, APullThatChangesAPictureLoadsTheNewOne)
     EXPECT_EQ(page->list()->view()->model()->index(0, 0).data(InvitedUserAvatarRole).toString(), newAddress);
     EXPECT_TRUE(waitUntil([&] { return loader.cached(newAddress).has_value(); }));
     EXPECT_EQ(pictures.hits(QStringLiteral("/new.png")), 1);
+}
+
+// Until the first reply the empty view shows, no spinner; then the users.
+TEST_F(InvitedUsersPageTest, TheEmptyViewShowsUntilTheFirstReply)
+{
+    double_.addFault("GET", kInvited, Fault::held());
+    InvitedUsersPage* page = open();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(waitForRequest(kInvited));
+    QCoreApplication::processEvents();
+    EXPECT_NE(find(QStringLiteral("invitedUsersEmpty")), nullptr);
+    EXPECT_EQ(find(QStringLiteral("pageLoading")), nullptr);
+    EXPECT_TRUE(loading(page));
+    ASSERT_TRUE(double_.releaseHeld());
+    ASSERT_TRUE(waitUntil([&] { return rows() == 10; }));
+    EXPECT_EQ(find(QStringLiteral("invitedUsersEmpty")), nullptr);
 }
 
 TEST_F(InvitedUsersPageTest, AFailedFirstLoadSaysWhyInsteadOfTheEmptyView)

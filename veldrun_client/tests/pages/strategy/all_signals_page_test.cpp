@@ -64,8 +64,8 @@ TEST_F(AllSignalsPageTest, ALateReplyOfAnEarlierTabIsDropped)
     double_.addFault("GET", kRecent, Fault::delayed(400));
     AllSignalsPage* page = open();
     ASSERT_NE(page, nullptr);
-    // A spinner while loading.
-    EXPECT_EQ(page->body()->shown(), ListStateView::Shown::spinner);
+    // "No signal data" while loading.
+    EXPECT_EQ(page->body()->shown(), ListStateView::Shown::empty);
     clickTab(page, 2);
     ASSERT_TRUE(waitForRequest(kRecent, 2));
     ASSERT_TRUE(QTest::qWaitFor([&] { return model(page)->rowCount() > 0; }, 5000));
@@ -118,6 +118,30 @@ TEST_F(AllSignalsPageTest, NoSignalsSayNoSignalDataAlone)
     ASSERT_NE(empty, nullptr);
     EXPECT_EQ(empty->text(), S::current().noSignalData());
     EXPECT_EQ(empty->glyph(), 0) << "the text alone, no icon above it";
+}
+
+// A load empties the list first: "No signal data" shows while it runs, on
+// opening and on a change of tab, never a spinner.
+TEST_F(AllSignalsPageTest, NoSignalDataShowsWhileALoadRuns)
+{
+    double_.addFault("GET", kRecent, Fault::held());
+    AllSignalsPage* page = open();
+    ASSERT_NE(page, nullptr);
+    for (int tab : {0, 1}) {
+        SCOPED_TRACE(tab);
+        if (tab > 0) {
+            double_.addFault("GET", kRecent, Fault::held());
+            clickTab(page, tab);
+            ASSERT_TRUE(waitForRequest(kRecent, tab + 1));
+        }
+        QCoreApplication::processEvents();
+        EXPECT_EQ(model(page)->rowCount(), 0);
+        EXPECT_NE(find<EmptyWidget>(QStringLiteral("noSignalData")), nullptr);
+        EXPECT_EQ(find(QStringLiteral("pageLoading")), nullptr);
+        ASSERT_TRUE(double_.releaseHeld());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return model(page)->rowCount() > 0; }, 5000));
+        EXPECT_EQ(find<EmptyWidget>(QStringLiteral("noSignalData")), nullptr);
+    }
 }
 
 TEST_F(AllSignalsPageTest, AFailedLoadSaysWhyNotNoSignalData)

@@ -153,6 +153,32 @@ TEST_F(AllStrategiesFailingTest, AFailedLoadSaysWhyWithRetry)
     EXPECT_FALSE(page->body()->list()->isPullEnabled());
 }
 
+// While the list loads with nothing to show the page is empty, as for an
+// empty list: no spinner, no text; a failure then says why with Retry,
+// which loads the same way.
+TEST_F(AllStrategiesFailingTest, ALoadShowsNothingUntilItEnds)
+{
+    double_.clearFaults();
+    double_.addFault("GET", kList, Fault::withStatus(503, QStringLiteral("down")).hold(), -1);
+    auto* page = qobject_cast<AllStrategiesPage*>(push(QStringLiteral("/all-strategies")));
+    ASSERT_NE(page, nullptr);
+    for (int load = 1; load <= 2; ++load) {
+        SCOPED_TRACE(load);
+        if (load > 1) {
+            ASSERT_TRUE(click(QStringLiteral("pageRetry")));
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return double_.heldReplies() > 0; }, 5000));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(page->body()->list()->view()->model()->rowCount(), 0);
+        EXPECT_EQ(page->body()->shown(), ListStateView::Shown::empty);
+        EXPECT_EQ(find(QStringLiteral("pageLoading")), nullptr);
+        EXPECT_EQ(find(QStringLiteral("pageFailure")), nullptr);
+        while (double_.releaseHeld()) { }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return page->body()->shown() == ListStateView::Shown::failed; }, 5000));
+        EXPECT_EQ(page->body()->failureView()->text(), "down");
+    }
+}
+
 TEST(StrategyIconTest, KnownNamesAndTheFallback)
 {
     EXPECT_EQ(strategyGlyph(QStringLiteral("radar_rounded")), material_icons::radar);

@@ -122,7 +122,9 @@ TEST_F(SubmitTicketPageTest, MessagesGoOnceFilledAndSubmitStaysUnderThePointer)
     QCoro::waitFor(I18nManager::switchLocale(toolkit::Locale(QStringLiteral("en"))));
 }
 
-TEST_F(SubmitTicketPageTest, SuccessToastsAtOnceKeepsTheButtonBusyForASecondThenCloses)
+// A success: the list below reloads, then the button stays busy for a
+// second, then "success" is said and the form closes.
+TEST_F(SubmitTicketPageTest, SuccessIsSaidASecondAfterTheListReloadedThenTheFormCloses)
 {
     auto* kind = find<QComboBox>(QStringLiteral("ticketType"));
     ASSERT_NE(kind, nullptr);
@@ -131,6 +133,7 @@ TEST_F(SubmitTicketPageTest, SuccessToastsAtOnceKeepsTheButtonBusyForASecondThen
                             kind->itemData(3).toString()};
     EXPECT_EQ(order, (QStringList{"suggestion", "bug", "payment", "other"}));
 
+    double_.addFault("GET", kMyTickets, Fault::held());
     fill(QStringLiteral("Export my trades "), QStringLiteral("A CSV of every trade,"));
     find<QPlainTextEdit>(QStringLiteral("ticketDescription"))->appendPlainText(QStringLiteral("please."));
     ASSERT_TRUE(click(submitButton()));
@@ -140,26 +143,36 @@ TEST_F(SubmitTicketPageTest, SuccessToastsAtOnceKeepsTheButtonBusyForASecondThen
     EXPECT_EQ(body.value("category", ""), "suggestion");
     EXPECT_EQ(body.value("title", ""), "Export my trades ");
     EXPECT_EQ(body.value("content", ""), "A CSV of every trade,\nplease.");
-    // The list reloads behind it.
-    ASSERT_TRUE(waitForRequest(kMyTickets, 2));
-    ASSERT_TRUE(waitUntil([&] { return rowCount(list) == 3; }));
-    ASSERT_TRUE(waitUntil([&] { return lastToast() == S::current().success(); }));
-    EXPECT_EQ(toasts().count(S::current().success()), 1);
 
-    clock->advance(999ms);
+    // Filed, the list reloading: the pause has not started.
+    ASSERT_TRUE(waitForRequest(kMyTickets, 2));
+    clock->advance(2s);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(toasts().isEmpty()) << toasts().join('|').toStdString();
+    ASSERT_EQ(currentPage(), page);
     EXPECT_FALSE(submitButton()->isEnabled());
-    EXPECT_EQ(currentPage(), page);
+
+    ASSERT_TRUE(double_.releaseHeld());
+    ASSERT_TRUE(waitUntil([&] { return rowCount(list) == 3; }));
+    QCoreApplication::processEvents();
+    clock->advance(999ms);
+    EXPECT_TRUE(toasts().isEmpty()) << toasts().join('|').toStdString();
+    ASSERT_EQ(currentPage(), page);
+    EXPECT_FALSE(submitButton()->isEnabled());
     ASSERT_TRUE(click(submitButton())); // a second tap does nothing
     EXPECT_EQ(requestCount(kCreate), 1);
 
     clock->advance(1ms);
     QCoreApplication::processEvents();
-    EXPECT_EQ(toasts().count(S::current().success()), 1);
+    EXPECT_EQ(toasts(), QStringList{S::current().success()});
     ASSERT_TRUE(waitUntil([&] { return currentPage() == list; }));
     EXPECT_EQ(cell(list, 0, TicketTitleRole).toString(), "Export my trades");
 }
 
-TEST_F(SubmitTicketPageTest, SuccessIsToldWhateverPageIsOnTopAndOnlyAShownFormCloses)
+// "success" comes at the end of the pause whatever page is on top then,
+// also when the form has gone; only a form still on top closes, one under
+// another page is ready again.
+TEST_F(SubmitTicketPageTest, SuccessIsSaidWhateverPageIsOnTopAndOnlyAShownFormCloses)
 {
     enum class Then { leave, cover };
     for (const Then then : {Then::leave, Then::cover}) {
@@ -168,12 +181,15 @@ TEST_F(SubmitTicketPageTest, SuccessIsToldWhateverPageIsOnTopAndOnlyAShownFormCl
             page = qobject_cast<SubmitTicketPage*>(push(QStringLiteral("/submit-ticket")));
             ASSERT_NE(page, nullptr);
         }
-        const int shown = static_cast<int>(toasts().count(S::current().success()));
+        const auto shown = toasts().count(S::current().success());
         const int created = requestCount(kCreate);
+        const int listed = requestCount(kMyTickets);
         fill(QStringLiteral("Slow chart"), QStringLiteral("The chart takes long to open."));
         ASSERT_TRUE(click(submitButton()));
         ASSERT_TRUE(waitForRequest(kCreate, created + 1));
-        ASSERT_TRUE(waitUntil([&] { return toasts().count(S::current().success()) == shown + 1; }));
+        ASSERT_TRUE(waitForRequest(kMyTickets, listed + 1));
+        ASSERT_TRUE(waitUntil([&] { return rowCount(list) == 3 + created; }));
+        QCoreApplication::processEvents();
         // Within the busy second the user goes back, or opens another page.
         QWidget* top = nullptr;
         if (then == Then::leave) {
@@ -183,6 +199,8 @@ TEST_F(SubmitTicketPageTest, SuccessIsToldWhateverPageIsOnTopAndOnlyAShownFormCl
             top = push(QStringLiteral("/about"));
             ASSERT_NE(top, nullptr);
         }
+        QCoreApplication::processEvents();
+        EXPECT_EQ(toasts().count(S::current().success()), shown);
         clock->advance(1s);
         QCoreApplication::processEvents();
         EXPECT_EQ(currentPage(), top);
@@ -197,34 +215,24 @@ TEST_F(SubmitTicketPageTest, SuccessIsToldWhateverPageIsOnTopAndOnlyAShownFormCl
     }
 }
 
-// "success" as soon as the ticket is filed: not after the list's reload,
-// and also when the user left the form before the reply.
-TEST_F(SubmitTicketPageTest, SuccessShowsOnceFiledWhateverTheReloadOrThePageDo)
+// A form left before the reply still has its ticket told, a second after
+// the list has reloaded.
+TEST_F(SubmitTicketPageTest, AFormLeftBeforeTheReplyStillSaysSuccessAfterThePause)
 {
-    double_.addFault("GET", kMyTickets, Fault::held());
-    fill(QStringLiteral("Slow list"), QStringLiteral("The list takes long."));
-    ASSERT_TRUE(click(submitButton()));
-    ASSERT_TRUE(waitForRequest(kMyTickets, 2));
-    ASSERT_TRUE(waitUntil([&] { return toasts().count(S::current().success()) == 1; }));
-    EXPECT_FALSE(submitButton()->isEnabled());
-    ASSERT_TRUE(double_.releaseHeld());
-    ASSERT_TRUE(waitUntil([&] { return rowCount(list) == 3; }));
-    clock->advance(1s);
-    ASSERT_TRUE(waitUntil([&] { return currentPage() == list; }));
-
-    // Filed again, the user goes back before the reply comes.
-    page = qobject_cast<SubmitTicketPage*>(push(QStringLiteral("/submit-ticket")));
-    ASSERT_NE(page, nullptr);
     double_.addFault("POST", kCreate, Fault::held());
     fill(QStringLiteral("Left early"), QStringLiteral("Gone before the reply."));
     ASSERT_TRUE(click(submitButton()));
-    ASSERT_TRUE(waitForRequest(kCreate, 2));
+    ASSERT_TRUE(waitForRequest(kCreate));
     router().pop();
     ASSERT_TRUE(waitUntil([&] { return currentPage() == list; }));
     ASSERT_TRUE(double_.releaseHeld());
-    ASSERT_TRUE(waitUntil([&] { return toasts().count(S::current().success()) == 2; }));
-    ASSERT_TRUE(waitForRequest(kMyTickets, 3));
-    EXPECT_TRUE(waitUntil([&] { return rowCount(list) == 4; }));
+    ASSERT_TRUE(waitForRequest(kMyTickets, 2));
+    ASSERT_TRUE(waitUntil([&] { return rowCount(list) == 3; }));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(toasts().isEmpty()) << toasts().join('|').toStdString();
+    clock->advance(1s);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(toasts(), QStringList{S::current().success()});
     EXPECT_EQ(currentPage(), list);
 }
 
