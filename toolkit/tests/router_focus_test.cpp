@@ -200,11 +200,10 @@ TEST_F(RouterFocusTest, AnOverlayKeepsTheKeyboardAndGivesItToThePageShownWhenItC
         return [this] { overlay->dismissLoading(); };
     };
     const Case cases[] = {
-        {"a dialog, a page pushed under it", dialog, [](Router& r) { r.push(QStringLiteral("/cover/1")); },
-         "/cover/1"},
+        {"a dialog, a page pushed under it", dialog, [](Router& r) { r.push(QStringLiteral("/cover/1")); }, "/cover/1"},
         {"a dialog, its page's field", dialog, [](Router&) {}, "/form/1"},
-        {"the loading cover, a page pushed under it", loading,
-         [](Router& r) { r.push(QStringLiteral("/cover/1")); }, "/cover/1"},
+        {"the loading cover, a page pushed under it", loading, [](Router& r) { r.push(QStringLiteral("/cover/1")); },
+         "/cover/1"},
         {"the loading cover, a form pushed under it", loading, [](Router& r) { r.push(QStringLiteral("/form/2")); },
          "/form/2"},
         {"a dialog of a page that goes", ownedDialog, [](Router& r) { r.pop(); }, "/b"},

@@ -85,9 +85,7 @@ TryKlinePage::TryKlinePage(const PageContext& context, QString type, QWidget* pa
         context_.scope().watch(handle_.member(), this, [this](const LearnCandleState& state) { render(state); });
     render(session_.state());
     // On the router's stack once shown.
-    onFirstShow(this, [this] {
-        context_.router().setPopGuard(this, [this] { return allowPop(); });
-    });
+    onFirstShow(this, [this] { context_.router().setPopGuard(this, [this] { return allowPop(); }); });
     startFirstLoad(this, [this] { (void)initData(); });
 }
 
