@@ -31,6 +31,9 @@ void returnFocus(QWidget* overlay, const std::vector<QPointer<QWidget>>& targets
                     return;
                 }
             }
+            if (home->focusProxy() != nullptr) {
+                home->setFocus(Qt::OtherFocusReason);
+            }
         },
         Qt::QueuedConnection);
 }

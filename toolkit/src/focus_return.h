@@ -16,8 +16,10 @@ namespace toolkit {
 // Call before hiding `overlay`. When the keyboard is inside it, takes the
 // keyboard out now (hiding would pass it down the window's tab chain) and,
 // on the next turn of the event loop, gives it to the first of `targets`
-// still shown and enabled in the same window, unless another widget took it
-// meanwhile. Later, because a target may be a page that is being torn down.
+// still shown and enabled in the same window, else to the window's focus
+// proxy (the router, which passes it to the page shown) when it names one,
+// unless another widget took it meanwhile. Later, because a target may be a
+// page that is being torn down, or the page under the overlay may change.
 void returnFocus(QWidget* overlay, const std::vector<QPointer<QWidget>>& targets);
 
 } // namespace toolkit

@@ -73,7 +73,7 @@ public:
     [[nodiscard]] bool coversWindow() const;
     // Closes once: says `finished(result)`, hides and deletes itself later.
     // The keyboard goes back to the widget that had it when the dialog
-    // showed, else to the owner.
+    // showed, else to the owner, else to the window's focus proxy.
     void close(const QVariant& result = {});
     [[nodiscard]] bool isClosing() const { return closing_; }
     void relayout();

@@ -63,7 +63,8 @@ public:
 
     // Covers the window and takes every click and key until dismissed;
     // showing it again only changes the message. Dismissed, it hands the
-    // keyboard back to the widget that had it.
+    // keyboard back to the widget that had it, else to the window's focus
+    // proxy.
     void showLoading(const QString& message = {});
     void dismissLoading();
     [[nodiscard]] bool isLoading() const;

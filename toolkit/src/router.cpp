@@ -42,6 +42,15 @@ void showIn(QStackedWidget& stack, QWidget* next)
     stack.setCurrentWidget(next);
 }
 
+// A page takes the keyboard when clicked, unless it says otherwise or hands
+// the keyboard to a widget of its own.
+void letTakeFocus(QWidget* page)
+{
+    if (page != nullptr && page->focusPolicy() == Qt::NoFocus && page->focusProxy() == nullptr) {
+        page->setFocusPolicy(Qt::ClickFocus);
+    }
+}
+
 void discard(QWidget* widget)
 {
     if (widget != nullptr) {
@@ -55,7 +64,9 @@ void discard(QWidget* widget)
 
 Router::Router(Config config, QWidget* parent) : QWidget(parent), config_(std::move(config))
 {
-    setFocusPolicy(Qt::StrongFocus);
+    // Never the keyboard's holder itself: a click beside a page's widgets
+    // leaves it where it is. Keys the page leaves reach keyPressEvent.
+    setFocusPolicy(Qt::NoFocus);
     rootLayout_ = new QStackedLayout(this);
     branches_.resize(config_.branches.size());
     if (!config_.initialLocation.isEmpty()) {
@@ -528,12 +539,14 @@ void Router::truncateBranch(BranchStack& branch, std::size_t keep)
 
 void Router::pushRoot(const QString& location, QWidget* page, std::any extra)
 {
+    letTakeFocus(page);
     root_.push_back({location, page, {}, std::move(extra)});
     rootLayout_->addWidget(page);
 }
 
 void Router::pushBranch(int index, const QString& location, QWidget* page, std::any extra)
 {
+    letTakeFocus(page);
     BranchStack& branch = branches_[index];
     branch.pages.push_back({location, page, {}, std::move(extra)});
     branch.host->addWidget(page);
@@ -588,7 +601,28 @@ void Router::settle()
         shownLocation_ = location;
         emit locationChanged(location);
     }
+    focusShownPage();
     emit pagesChanged();
+}
+
+void Router::focusShownPage()
+{
+    QWidget* page = currentPage();
+    const bool arrived = page != shownPage_;
+    shownPage_ = page;
+    setFocusProxy(page);
+    // Before the window shows, the page is only noted as the one to have it.
+    if (page == nullptr || (window()->isVisible() && !page->isVisible())) {
+        return;
+    }
+    QWidget* focused = window()->focusWidget();
+    if (!arrived && focused != nullptr && (focused == page || page->isAncestorOf(focused))) {
+        return; // where the user left it in the page
+    }
+    if (focused != nullptr && focused != window() && !isAncestorOf(focused) && focused->isVisible()) {
+        return; // an overlay over the page holds it
+    }
+    page->setFocus(Qt::OtherFocusReason);
 }
 
 } // namespace toolkit

@@ -1,7 +1,7 @@
 #pragma once
 // Location-based navigation: a table of routes building pages from their
 // location, a shell of branches each with its own page stack, and pages
-// that cover the shell.
+// that cover the shell. The page shown takes the keyboard.
 
 #include "toolkit/src/route_match.h"
 
@@ -58,6 +58,12 @@ public:
     };
 
     // Builds the page of the initial location at once (none when it is empty).
+    // Once a navigation has settled, the page on top takes the keyboard
+    // (`setFocus`, so a page that names a focus proxy gives it to that, its
+    // first text field say) unless the keyboard is already in it, or in an
+    // overlay over it, which gives it back when it closes. The router's own
+    // focus proxy is that page, so `setFocus()` on the router lands there too.
+    // A page without a focus policy or proxy takes the keyboard when clicked.
     explicit Router(Config config, QWidget* parent = nullptr);
     ~Router() override;
 
@@ -146,6 +152,7 @@ private:
     void pushBranch(int index, const QString& location, QWidget* page, std::any extra = {});
     void showBranch(int index);
     void settle();
+    void focusShownPage();
     // Runs the page's leave action, then discards it.
     static void remove(Page& page);
     [[nodiscard]] Page* topPage();
@@ -159,6 +166,8 @@ private:
     int currentBranch_ = -1;
     int shownBranch_ = -1;
     QString shownLocation_;
+    // The top page when the last navigation settled.
+    QPointer<QWidget> shownPage_;
     bool navigating_ = false;
     std::deque<std::function<void()>> queued_;
 };

@@ -77,6 +77,9 @@ MyApp::MyApp(toolkit::Scope& scope, AppWiring wiring, QWidget* parent)
     const QString start = std::exchange(config.initialLocation, QString());
     router_ = new toolkit::Router(std::move(config), this);
     router_->setObjectName(QStringLiteral("rootRouter"));
+    // The keyboard given to the window (when the widget that had it went)
+    // goes to the page shown.
+    setFocusProxy(router_);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(router_);

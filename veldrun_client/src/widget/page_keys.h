@@ -1,6 +1,7 @@
 #pragma once
 // A key that acts anywhere on a page (the page or a widget inside it has
-// the focus), such as Esc for back or space for the next step, and Enter
+// the focus; the router gives the page it shows the keyboard), such as Esc
+// for back or space for the next step, and Enter
 // on a focused piece that clicks its button. Esc is bound only here: a page
 // with a PageAppBar leaves it to the bar (`setEscapeAction`), and dialogs
 // and sheets close on it through their opener.

@@ -3,8 +3,9 @@
 //  - What the page loads when it opens goes through `startFirstLoad` from the
 //    constructor: queued, so it runs after the build and before the first
 //    paint, and never once the page has gone.
-//  - What needs the page on the router's stack or on screen (a pop guard,
-//    the keyboard focus) goes through `onFirstShow`.
+//  - What needs the page on the router's stack or on screen (a pop guard, a
+//    leave action) goes through `onFirstShow`. The keyboard needs nothing:
+//    the router gives it to the page it shows (or the page's focus proxy).
 //  - A page that must be fresh each time it comes fully into view (a shell
 //    tab, a page others open pages over) uses `reloadWhenVisible` instead of
 //    a first load.

@@ -10,7 +10,6 @@
 #include "veldrun_client/src/provider/auth_notifier.h"
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_keys.h"
-#include "veldrun_client/src/widget/page_start.h"
 #include "veldrun_client/src/widget/scroll_column.h"
 
 #include <QEvent>
@@ -356,12 +355,10 @@ AuthWrapper::AuthWrapper(const PageContext& context, QWidget* form, AppButton* b
     connect(close_, &QPushButton::clicked, this, [this] { context_.router().go(AppLocations::home); });
 
     addPageKey(this, QKeySequence(Qt::Key_Escape), [this] { (back_ != nullptr ? back_ : close_)->click(); });
-    // The first input takes the keyboard once, when the page first shows.
-    onFirstShow(this, [this] {
-        if (auto* first = form_->findChild<QLineEdit*>()) {
-            first->setFocus(Qt::OtherFocusReason);
-        }
-    });
+    // The first input has the keyboard when the page shows.
+    if (auto* first = form_->findChild<QLineEdit*>()) {
+        setFocusProxy(first);
+    }
 
     followScale(this, context_, [this, cardLayout, contentLayout](const PageMetrics& metrics) {
         const int side = metrics.ri(24);

@@ -136,7 +136,8 @@ private:
 // any) over the form in a centred card at most 400 wide (width units) that scrolls
 // vertically, and a close button over the top-left corner that opens
 // "/home". Enter in an input presses the submit button, Esc runs the back
-// control, or the close button on a page without one.
+// control, or the close button on a page without one. Its focus proxy is the
+// first input: the page names the wrapper as its own.
 class AuthWrapper : public QWidget {
     Q_OBJECT
 public:

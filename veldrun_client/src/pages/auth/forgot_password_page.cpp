@@ -37,6 +37,7 @@ ForgotPasswordPage::ForgotPasswordPage(const PageContext& context, QWidget* pare
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(wrapper);
+    setFocusProxy(wrapper);
 }
 
 QCoro::Task<void> ForgotPasswordPage::resetPassword()

@@ -40,6 +40,7 @@ LoginPage::LoginPage(const PageContext& context, QWidget* parent) : QWidget(pare
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(wrapper);
+    setFocusProxy(wrapper);
 
     // Only this page returns there: left without signing in, it is forgotten.
     if (auto* back = context_.scope().notifier(signInReturnProvider)) {

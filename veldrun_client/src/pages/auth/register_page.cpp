@@ -37,6 +37,7 @@ RegisterPage::RegisterPage(const PageContext& context, QWidget* parent) : QWidge
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(wrapper);
+    setFocusProxy(wrapper);
 
     const auto loading = [](const AuthState& state) { return state.status == AuthStatus::loading; };
     busy_ = context_.scope().select(authProvider, loading, this, [this](bool busy) { showBusy(busy); });

@@ -150,7 +150,8 @@ TrainingHistoryPage::TrainingHistoryPage(const PageContext& context, QWidget* pa
         });
     body_->setLoading(history_.state().isHistoryLoading);
     body_->list()->setHasMore(history_.state().hasMoreHistory);
-    onFirstShow(this, [this] { search_->setFocus(Qt::OtherFocusReason); });
+    // The search field has the keyboard when the page shows.
+    setFocusProxy(search_);
     // The first load, without a filter.
     startFirstLoad(this, [this] { (void)refresh({}); });
 }

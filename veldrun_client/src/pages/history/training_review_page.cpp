@@ -49,7 +49,6 @@ TrainingReviewPage::TrainingReviewPage(const PageContext& context, QString sessi
     , chart_(context, {.mainMa = true, .subVolume = std::nullopt, .noMainVolume = false})
 {
     setObjectName(QStringLiteral("trainingReviewPage"));
-    setFocusPolicy(Qt::ClickFocus);
 
     appBar_ = new PageAppBar(context_, nullptr, this, PageAppBar::chart());
     appBar_->setBackAction([this] { context_.router().maybePop(); });
@@ -77,7 +76,6 @@ TrainingReviewPage::TrainingReviewPage(const PageContext& context, QString sessi
     session_ =
         context_.scope().watch(handle_.member(), this, [this](const LearnCandleState& state) { render(state); });
     render(session_.state());
-    onFirstShow(this, [this] { setFocus(Qt::OtherFocusReason); });
     startFirstLoad(this, [this] {
         started_ = true;
         (void)loadTrainingDetail();

@@ -4,7 +4,6 @@
 #include "veldrun_client/src/pages/indicator/indicator_setting_views.h"
 #include "veldrun_client/src/widget/page_app_bar.h"
 #include "veldrun_client/src/widget/page_column.h"
-#include "veldrun_client/src/widget/page_start.h"
 
 #include <QLabel>
 
@@ -32,8 +31,6 @@ IndicatorSettingPage::IndicatorSettingPage(const PageContext& context, QString i
         body = none;
     }
     stackUnderBar(this, bar_, body);
-    // The page takes the keyboard once shown, not its back arrow.
-    onFirstShow(this, [this] { setFocus(Qt::OtherFocusReason); });
 }
 
 } // namespace veldrun

@@ -71,7 +71,6 @@ PKBattlePage::PKBattlePage(const PageContext& context, QWidget* parent)
       chart_(context, {.mainMa = true})
 {
     setObjectName(kPkBattlePageName);
-    setFocusPolicy(Qt::ClickFocus);
 
     // The arrow and Esc ask before leaving.
     auto* bar = new PageAppBar(context_, &S::pkBattle, this, PageAppBar::arena());
@@ -179,7 +178,6 @@ void PKBattlePage::buildFrame(QWidget* frame)
 
 void PKBattlePage::onShown()
 {
-    setFocus(Qt::OtherFocusReason);
     // On the router's stack by now: every back request asks first while
     // the battle runs; once it has ended, back just leaves.
     context_.router().setPopGuard(this, [this] {

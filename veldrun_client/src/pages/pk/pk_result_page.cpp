@@ -214,7 +214,6 @@ QColor PkResultView::color() const
 PKResultPage::PKResultPage(const PageContext& context, QWidget* parent) : QWidget(parent), context_(context)
 {
     setObjectName(QStringLiteral("pkResultPage"));
-    setFocusPolicy(Qt::ClickFocus);
     // Dark whatever the theme.
     QPalette dark = palette();
     dark.setColor(QPalette::Window, kResultGround);
@@ -228,7 +227,6 @@ PKResultPage::PKResultPage(const PageContext& context, QWidget* parent) : QWidge
     buildColumn();
     buildKeys();
 
-    onFirstShow(this, [this] { setFocus(Qt::OtherFocusReason); });
     startFirstLoad(this, [this] { (void)loadResult(); });
 }
 

@@ -79,7 +79,6 @@ PKWaitingRoomPage::PKWaitingRoomPage(const PageContext& context, QString roomCod
     : QWidget(parent), context_(context), roomCode_(std::move(roomCode))
 {
     setObjectName(QStringLiteral("pkWaitingRoomPage"));
-    setFocusPolicy(Qt::ClickFocus);
     auto* bar = new PageAppBar(context_, &S::myPrivateRoom, this, PageAppBar::arena());
     bar->setBackVisible(true);
     bar->setBackAction([this] { showCancelDialog(); });
@@ -97,9 +96,6 @@ PKWaitingRoomPage::PKWaitingRoomPage(const PageContext& context, QString roomCod
             showCancelDialog();
             return false;
         });
-        if (focusWidget() == nullptr) {
-            setFocus(Qt::OtherFocusReason);
-        }
     });
 }
 

@@ -18,7 +18,6 @@
 #include "veldrun_client/src/widget/page_column.h"
 #include "veldrun_client/src/widget/page_keys.h"
 #include "veldrun_client/src/widget/page_label.h"
-#include "veldrun_client/src/widget/page_start.h"
 #include "veldrun_client/src/widget/scroll_column.h"
 
 #include <QHBoxLayout>
@@ -174,10 +173,8 @@ ModernSearchPage::ModernSearchPage(const PageContext& context, QWidget* parent)
     connect(edit, &QLineEdit::textChanged, this, &ModernSearchPage::onFieldChanged);
     connect(edit, &QLineEdit::cursorPositionChanged, this, &ModernSearchPage::onFieldChanged);
     connect(edit, &QLineEdit::selectionChanged, this, &ModernSearchPage::onFieldChanged);
+    // Ready to type when it shows.
     setFocusProxy(edit);
-    // Ready to type when it opens (a focus set before the page is in the
-    // window is lost on the way in).
-    onFirstShow(this, [this] { field_->lineEdit()->setFocus(Qt::OtherFocusReason); });
 
     applyMetrics();
     refreshHistory();

@@ -176,7 +176,6 @@ TargetTrainConfigPage::TargetTrainConfigPage(const PageContext& context, QString
 
     setTabOrder(stockTile_, dateTile_);
     setTabOrder(dateTile_, enter_);
-    stockTile_->setFocus(Qt::OtherFocusReason);
 
     applyMetrics();
     refresh();

@@ -63,7 +63,6 @@ StockDetailPage::StockDetailPage(const PageContext& context, QString code, QWidg
       chart_(context, {.mainMa = true, .subVolume = lumo_kline::IndicatorType::maVol})
 {
     setObjectName(QStringLiteral("stockDetailPage"));
-    setFocusPolicy(Qt::ClickFocus);
     chart_.setLoadMoreHandler([this](const lumo_kline::CandleReq& req) { loadMoreCandles(req); });
 
     PageAppBar::Style barStyle = PageAppBar::chart();
@@ -91,7 +90,6 @@ StockDetailPage::StockDetailPage(const PageContext& context, QString code, QWidg
 
     // The candles and the matches load a moment after the first build.
     startFirstLoad(this, [this] { initData(); });
-    onFirstShow(this, [this] { setFocus(Qt::OtherFocusReason); });
 }
 
 StockDetailPage::~StockDetailPage() = default;

@@ -12,7 +12,6 @@
 #include "veldrun_client/src/widget/page_app_bar.h"
 #include "veldrun_client/src/widget/page_column.h"
 #include "veldrun_client/src/widget/page_label.h"
-#include "veldrun_client/src/widget/page_start.h"
 #include "veldrun_client/src/widget/scroll_column.h"
 
 #include <QComboBox>
@@ -130,7 +129,8 @@ SubmitTicketPage::SubmitTicketPage(const PageContext& context, QWidget* parent) 
 
     stackUnderBar(this, bar_, scroll_);
     applyWidth();
-    onFirstShow(this, [this] { title_->setFocus(Qt::OtherFocusReason); });
+    // The first field has the keyboard when the page shows.
+    setFocusProxy(title_);
 }
 
 SubmitTicketPage::~SubmitTicketPage() = default;

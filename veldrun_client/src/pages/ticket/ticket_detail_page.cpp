@@ -37,8 +37,6 @@ TicketDetailPage::TicketDetailPage(const PageContext& context, const TicketModel
       id_(QString::fromStdString(ticket.id()))
 {
     setObjectName(QStringLiteral("ticketDetailPage"));
-    // Holds the keyboard (Esc) until the reply field takes it.
-    setFocusPolicy(Qt::ClickFocus);
 
     bar_ = new PageAppBar(context_, nullptr, this);
     bar_->setBackVisible(true);
@@ -69,11 +67,6 @@ TicketDetailPage::TicketDetailPage(const PageContext& context, const TicketModel
     views_->setLoading(true);
     onState(tickets_.state());
     startFirstLoad(this, [this] { (void)load(); });
-    onFirstShow(this, [this] {
-        if (!focused_) {
-            setFocus(Qt::OtherFocusReason);
-        }
-    });
 }
 
 QCoro::Task<> TicketDetailPage::load()

@@ -83,8 +83,8 @@ TicketsListPage::TicketsListPage(const PageContext& context, QWidget* parent) : 
         });
     body_->setLoading(tickets_.state().isLoading);
     startFirstLoad(this, [this] { (void)reload(); });
-    // The list takes the keyboard once: arrows move, Enter opens.
-    onFirstShow(this, [this] { body_->list()->view()->setFocus(Qt::OtherFocusReason); });
+    // The list has the keyboard when the page shows: arrows move, Enter opens.
+    setFocusProxy(body_->list()->view());
 }
 
 QCoro::Task<> TicketsListPage::reload()

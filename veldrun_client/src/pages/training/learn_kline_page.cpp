@@ -86,7 +86,6 @@ LearnKlinePage::LearnKlinePage(const PageContext& context, QString type, std::op
     , chart_(context, {.mainMa = !isMinute_, .noMainVolume = true})
 {
     setObjectName(QStringLiteral("learnKlinePage"));
-    setFocusPolicy(Qt::ClickFocus);
     replay_ = new TrainingReplay(context_, handle_.key(), isMinute_, true, this);
 
     appBar_ = new PageAppBar(context_, nullptr, this, PageAppBar::chart());
@@ -116,10 +115,8 @@ LearnKlinePage::LearnKlinePage(const PageContext& context, QString type, std::op
     session_ =
         context_.scope().watch(handle_.member(), this, [this](const LearnCandleState& state) { render(state); });
     render(session_.state());
-    // The keyboard starts on the page (Esc goes back, space steps); on the
-    // router's stack once shown.
+    // On the router's stack once shown.
     onFirstShow(this, [this] {
-        setFocus(Qt::OtherFocusReason);
         context_.router().setPopGuard(this, [this] { return allowPop(); });
         context_.router().setLeaveAction(this, [this] { settleOnLeave(); });
     });

@@ -54,7 +54,6 @@ TryKlinePage::TryKlinePage(const PageContext& context, QString type, QWidget* pa
       chart_(context, {.mainMa = !isMinute_, .noMainVolume = true})
 {
     setObjectName(QStringLiteral("tryKlinePage"));
-    setFocusPolicy(Qt::ClickFocus);
     replay_ = new TrainingReplay(context_, handle_.key(), isMinute_, false, this);
 
     // The arrow leaves for the start page; Esc (the system's back) pops.
@@ -87,10 +86,7 @@ TryKlinePage::TryKlinePage(const PageContext& context, QString type, QWidget* pa
         context_.scope().watch(handle_.member(), this, [this](const LearnCandleState& state) { render(state); });
     render(session_.state());
     // On the router's stack once shown.
-    onFirstShow(this, [this] {
-        setFocus(Qt::OtherFocusReason);
-        context_.router().setPopGuard(this, [this] { return allowPop(); });
-    });
+    onFirstShow(this, [this] { context_.router().setPopGuard(this, [this] { return allowPop(); }); });
     startFirstLoad(this, [this] { (void)initData(); });
 }
 

@@ -88,8 +88,8 @@ FavoriteListPage::FavoriteListPage(const PageContext& context, QWidget* parent) 
     // Each time the page is fully in view: the first show, a return to the
     // tab, a page opened from here closing.
     visibility_ = reloadWhenVisible(context_, this, [this] { (void)reload(); });
-    // The list takes the keyboard once: arrows move, Enter opens.
-    onFirstShow(this, [this] { body_->list()->view()->setFocus(Qt::OtherFocusReason); });
+    // The list has the keyboard when the page shows: arrows move, Enter opens.
+    setFocusProxy(body_->list()->view());
 }
 
 FavoriteListPage::~FavoriteListPage() = default;

@@ -20,6 +20,7 @@
 #include "veldrun_client/tests/support/newest_candle_place.h"
 #include "veldrun_client/tests/support/painted_shapes.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -109,6 +110,31 @@ protected:
             ASSERT_TRUE(click(QStringLiteral("stepButton")));
         }
         ASSERT_TRUE(waitForRequest(syncPath(), before + count));
+    }
+
+    // On the battle the poll opens, as a user who only uses the keyboard:
+    // Esc asks, Esc closes the question, space steps.
+    void expectBattleKeys()
+    {
+        ASSERT_TRUE(waitUntil([&] { return onBattle(); }));
+        auto* page = qobject_cast<PKBattlePage*>(currentPage());
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return page->isReady() && context().overlay().dialogCount() == 0; }));
+
+        pressKey(Qt::Key_Escape);
+        ASSERT_NE(dialog(PKBattlePage::kExitDialogTag), nullptr) << "Esc did not ask";
+        EXPECT_EQ(labelText(QStringLiteral("alertContent")), S::current().exitWillLose());
+        pressKey(Qt::Key_Escape);
+        ASSERT_TRUE(waitUntil([&] { return dialog(PKBattlePage::kExitDialogTag) == nullptr; }));
+        // The keyboard is the battle's again.
+        ASSERT_TRUE(waitUntil([&] {
+            const QWidget* focused = QApplication::focusWidget();
+            return focused != nullptr && (focused == page || page->isAncestorOf(focused));
+        }));
+        EXPECT_TRUE(onBattle());
+        const int steps = requestCount(kBattleTrade);
+        pressKey(Qt::Key_Space);
+        EXPECT_TRUE(waitForRequest(kBattleTrade, steps + 1)) << "space did not step";
     }
 
     QString roomId_;
@@ -535,6 +561,29 @@ TEST_F(PkBattlePageTest, TheLastStepWaitsForTheOpponentThenOpensTheResult)
     idle(100);
     EXPECT_EQ(requestCount(syncPath()), reports);
     EXPECT_TRUE(waitForRequest(roomPath("/detail")));
+}
+
+TEST_F(PkBattlePageTest, EscAndSpaceWorkOnTheBattleARandomMatchOpenedWithNoClickFirst)
+{
+    ASSERT_NE(openLobby(), nullptr);
+    double_.state().setBotJoinDelay(600);
+    ASSERT_TRUE(click(QStringLiteral("pkStartMatchButton")));
+    ASSERT_TRUE(waitUntil([&] { return dialog(PKLobbyPage::kSearchingDialogTag) != nullptr; }));
+    // The poll opens the battle while the searching dialog is up.
+    expectBattleKeys();
+}
+
+TEST_F(PkBattlePageTest, EscAndSpaceWorkOnTheBattleARivalJoiningOpenedWithNoClickFirst)
+{
+    ASSERT_NE(openLobby(), nullptr);
+    ASSERT_TRUE(click(QStringLiteral("pkRoomButton")));
+    ASSERT_TRUE(waitUntil([&] { return qobject_cast<PKWaitingRoomPage*>(currentPage()) != nullptr; }));
+    ASSERT_TRUE(click(QStringLiteral("pkDissolveButton")));
+    ASSERT_NE(dialog(PKWaitingRoomPage::kConfirmDialogTag), nullptr);
+    // The rival joins while the waiting room's question is up.
+    const QString code = pkState().activeRoomCode.value_or(QString());
+    ASSERT_TRUE(double_.state().joinPrivateRoom(service_double::ServiceState::rivalEmail(), code));
+    expectBattleKeys();
 }
 
 TEST_F(PkBattlePageTest, LeavingAsksAndACowardlyExitStaysUntilTheRoomEnds)

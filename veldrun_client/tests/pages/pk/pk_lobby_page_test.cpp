@@ -8,6 +8,7 @@
 #include "veldrun_client/src/network/pk_api.h"
 #include "veldrun_client/tests/pages/pk/pk_page_fixture.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPointer>
 
@@ -84,6 +85,25 @@ TEST_F(PkLobbyPageTest, EveryFullViewLoadsTheArenaAndTheOpenRoom)
     idle(100);
     EXPECT_EQ(requestCount(kConfig), 3);
     EXPECT_TRUE(toasts().isEmpty()) << toasts().join('|').toStdString();
+}
+
+TEST_F(PkLobbyPageTest, EscLeavesTheHistoryTheHistoryButtonOpenedWithNoClickFirst)
+{
+    // No battles: no rival pictures to load.
+    double_.addFault("GET", kPk + QStringLiteral("/history"),
+                     Fault::rawBody(R"({"total": 0, "page": 1, "size": 10, "data": []})"), -1);
+    PKLobbyPage* lobby = openLobby();
+    ASSERT_NE(lobby, nullptr);
+    // Twice: the lobby the first Esc returned to has the keys again.
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(click(QStringLiteral("pkHistoryButton")));
+        ASSERT_EQ(router().location(), "/pk-history");
+        pressKey(Qt::Key_Escape);
+        EXPECT_EQ(router().location(), "/pk");
+        const QWidget* focused = QApplication::focusWidget();
+        EXPECT_TRUE(focused == lobby || lobby->isAncestorOf(focused));
+    }
 }
 
 TEST_F(PkLobbyPageTest, SpinnerUntilTheArenaLoadsAndAClosedSeason)

@@ -6,6 +6,7 @@
 #include "toolkit/src/overlay_service.h"
 #include "toolkit/src/refreshable_list.h"
 #include "veldrun_client/generated/s.h"
+#include "veldrun_client/src/app/main_adaptive_scaffold.h"
 #include "veldrun_client/src/network/http_client.h"
 #include "veldrun_client/src/pages/watchlist/favorite_list_page.h"
 #include "veldrun_client/src/pages/watchlist/watchlist_card_delegate.h"
@@ -21,6 +22,8 @@
 #include "veldrun_client/tests/support/card_actions.h"
 #include "veldrun_client/tests/support/page_fixture.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QLabel>
 #include <QListView>
@@ -380,6 +383,51 @@ TEST_F(FavoriteListPageTest, CardAndRadarOpenTheStock)
     ASSERT_TRUE(waitUntil([&] { return rowCount(page) == 3 && !watchlistLoading(); }));
     ASSERT_TRUE(clickAction(page, 1, WatchlistCardDelegate::kRadarAction));
     EXPECT_EQ(router().location(), "/stock-detail?code=" + code);
+}
+
+TEST_F(FavoriteListPageTest, TheTabChosenWithTheMouseTakesTheKeysAndGetsThemBack)
+{
+    struct Case {
+        const char* name;
+        QSize window;
+        std::function<QAbstractButton*(const MainAdaptiveScaffold&)> tab;
+    };
+    const Case cases[] = {
+        {"the bottom bar", {393, 852}, [](const MainAdaptiveScaffold& s) { return s.bottomDestination(3); }},
+        {"the side bar", {1200, 852}, [](const MainAdaptiveScaffold& s) { return s.sideEntry(3); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        go(QStringLiteral("/training-center"));
+        app->resize(c.window);
+        auto* scaffold = qobject_cast<MainAdaptiveScaffold*>(router().shell());
+        ASSERT_NE(scaffold, nullptr);
+        ASSERT_TRUE(click(c.tab(*scaffold)));
+        auto* page = qobject_cast<FavoriteListPage*>(currentPage());
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return rowCount(page) == 3 && !watchlistLoading(); }));
+
+        // No click on the page: arrows move, Enter opens the card's stock,
+        // Esc there comes back.
+        pressKey(Qt::Key_Down);
+        const QString code = view(page)->currentIndex().data(WatchlistCodeRole).toString();
+        ASSERT_FALSE(code.isEmpty()) << "Down moved to no card";
+        pressKey(Qt::Key_Return);
+        ASSERT_EQ(router().location(), "/stock-detail?code=" + code);
+        pressKey(Qt::Key_Escape);
+        ASSERT_EQ(router().location(), "/watchlist");
+
+        // Back on the tab: Delete asks, Esc closes the question, and the
+        // keys are the list's again.
+        pressKey(Qt::Key_Delete);
+        ASSERT_TRUE(waitUntil([&] { return removeDialog() != nullptr; }));
+        pressKey(Qt::Key_Escape);
+        ASSERT_TRUE(waitUntil([&] { return removeDialog() == nullptr; }));
+        ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == view(page); }));
+        pressKey(Qt::Key_Return);
+        EXPECT_EQ(router().location(), "/stock-detail?code=" + code);
+    }
+    EXPECT_EQ(requestCount(kWatchRemovePath), 0);
 }
 
 TEST_F(FavoriteListPageTest, LongPressRightClickAndDeleteKeyAskBeforeRemoving)
