@@ -2,9 +2,9 @@
 # so a moved file cannot leave the guide wrong.
 #
 # A path is an inline code span (`…`, fenced code blocks left out) written
-# only with letters, digits and "_-./*<>{},", that holds a "/" or ends in a
-# file's extension (".h", ".md", ".clang-format" …; ".h", ".hpp" and ".cpp"
-# alone are words). Not looked up: spans starting with "/" (route texts,
+# only with letters, digits and "_-./*<>{},", that holds a "/", ends in a
+# file's extension (".h", ".md" … as listed below) or is a dot file
+# (".clang-format"; ".h", ".hpp" and ".cpp" alone are words). Not looked up: spans starting with "/" (route texts,
 # absolute paths), "<" (system headers, `<gmpxx.h>`) or "build/" (the build
 # tree). In a path, "*" stands for any text and "<name>" for any one name;
 # "{h,cpp}" names each choice. A path must match at least one file, or be
@@ -89,6 +89,8 @@ function(generated path base out)
 endfunction()
 
 set(fixed_bases "" veldrun_client/ veldrun_client/src/)
+# What ends a file's name (a "settings.language" key ends in none of them).
+set(extensions "h|hpp|cpp|md|sh|py|json|txt|cmake|png|svg|qrc|yml|yaml|in|ini")
 set(context)
 
 # look_up(<span> <line>): checks one span that is a path.
@@ -197,7 +199,7 @@ foreach(line IN LISTS lines)
     set(span "${CMAKE_MATCH_1}")
     set(text "${CMAKE_MATCH_2}")
     if(span MATCHES "^[A-Za-z0-9_./*<>{},-]+$"
-        AND (span MATCHES "/" OR span MATCHES "\\.[A-Za-z][A-Za-z-]*$")
+        AND (span MATCHES "/" OR span MATCHES "\\.(${extensions})$" OR span MATCHES "^\\.[a-z][a-z-]*$")
         AND NOT span MATCHES "^\\.(h|hpp|cpp)$"
         AND NOT span MATCHES "^(/|<|build/)")
       look_up("${span}" ${start})

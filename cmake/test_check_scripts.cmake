@@ -143,7 +143,7 @@ plant(guide_paths docs/CODING.md [=[
 
 Found: `veldrun_client/src/core/app_locations.h`, `core/app_locations.*`, `src/pages/<area>/`,
 `pages/*/area_page.cpp`, `area_page.cpp`, `veldrun_client/generated/s.h`, `src/core/app_locations.{h,cpp}`.
-Not paths: "/login", `{path, page<P>(context)}`, `<gmpxx.h>`, `build/CMakeCache.txt`, `.cpp`, `S::current()`.
+Not paths: "/login", `{path, page<P>(context)}`, `<gmpxx.h>`, `build/CMakeCache.txt`, `.cpp`, `S::current()`, `settings.language`.
 Gone: `widget/missing.h`, a glob of nothing `pages/*/none_*.cpp`,
 `src/core/app_locations.{h,txt}`, a bare name `nowhere.h`.
 
