@@ -3,58 +3,32 @@
 #   toolkit/ includes nothing from lumo_kline/ or veldrun_client/;
 #   testing/service_double/ includes nothing of the app, toolkit/ or
 #     lumo_kline/ (Qt and JSON only);
-#   no src/ folder includes tests (a tests/ folder, testing/test_main/);
+#   testing/test_main/ includes only itself, GoogleTest, Qt and the
+#     standard library;
+#   no src/ folder (nor veldrun_client/generated/ or main/) includes tests
+#     (a tests/ folder), testing/ or bench/;
+#   GMP (<gmpxx.h>, <gmp.h>) is included only by the chart library's .cpp
+#     files in lumo_kline/src/;
 #   in lumo_kline/src/ and in veldrun_client/src/ the folders stand on
 #     floors (the orders below, bottom first, as in docs/CODING.md): a
 #     folder includes only itself and the floors under it, never a folder
 #     on its own floor, and a folder with no floor fails;
-#   core/ includes only toolkit, core/ and models;
+#   core/ includes only toolkit, core/ and models, never the chart library;
 #   a page area (pages/<area>/) includes only itself and the floors below
 #     the pages, never another area (shared pieces go to widget/ or chart/);
 #   pages reach the service layer (network/) only in the pages that call
 #     it themselves (docs/CODING.md, "Building a page", rule 3);
-#   pages/ and widget/kline/ reach the chart library only through its face
-#     (session/) and its value floors (constant/, utils/, model/).
+#   the app reaches the chart library only through its face (session/) and
+#     its value floors (constant/, utils/, model/), but for config/, theme/,
+#     indicators/, chart/ and provider/kline_state_notifier.cpp
+#     (docs/CODING.md, "Driving a chart from a page").
 # A quoted include is read as the compiler reads it: "./x.h", "../x/y.h" or
 # a file beside the includer is taken from the includer's folder, and is
 # judged by the path it resolves to below ROOT.
 # Usage: cmake -DROOT=<source dir> -P check_layering.cmake
 
-cmake_policy(SET CMP0057 NEW) # if(IN_LIST)
-
-if(NOT ROOT)
-  message(FATAL_ERROR "check_layering: pass -DROOT=<source dir>")
-endif()
-
-set(violations 0)
-
-# includes_of(<file below ROOT> <out>): the file's includes, each resolved
-# below ROOT as the compiler finds a quoted include (the includer's folder
-# first); one that resolves elsewhere than written reads "<path>|<as written>".
-# Reads a file once.
-function(includes_of file out)
-  get_property(known GLOBAL PROPERTY "layering:${file}" SET)
-  if(NOT known)
-    file(STRINGS ${ROOT}/${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
-    get_filename_component(dir ${file} DIRECTORY)
-    set(includes)
-    foreach(line IN LISTS lines)
-      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*" "" target "${line}")
-      string(SUBSTRING "${target}" 0 1 quote)
-      string(REGEX REPLACE "^[\"<]([^\">]*).*$" "\\1" target "${target}")
-      if(quote STREQUAL "\"" AND NOT target MATCHES "^(lumo_kline|toolkit|veldrun_client|testing|bench)/"
-          AND (target MATCHES "^\\.\\.?/" OR EXISTS ${ROOT}/${dir}/${target}))
-        cmake_path(SET path NORMALIZE "${dir}/${target}")
-        list(APPEND includes "${path}|${target}")
-      else()
-        list(APPEND includes "${target}")
-      endif()
-    endforeach()
-    set_property(GLOBAL PROPERTY "layering:${file}" "${includes}")
-  endif()
-  get_property(includes GLOBAL PROPERTY "layering:${file}")
-  set(${out} "${includes}" PARENT_SCOPE)
-endfunction()
+cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/check_common.cmake)
 
 # check_folder(<folder below ROOT> <regex of forbidden include paths> <why>
 #              [EXCEPT <regex of files below ROOT that may>]
@@ -62,8 +36,7 @@ endfunction()
 # the paths are the resolved ones, below ROOT.
 function(check_folder folder forbidden why)
   cmake_parse_arguments(arg "" "EXCEPT;ALLOW" "" ${ARGN})
-  file(GLOB_RECURSE files RELATIVE ${ROOT}
-    ${ROOT}/${folder}/*.h ${ROOT}/${folder}/*.hpp ${ROOT}/${folder}/*.cpp)
+  check_sources(files ${folder})
   set(count ${violations})
   foreach(file IN LISTS files)
     if(arg_EXCEPT AND file MATCHES "${arg_EXCEPT}")
@@ -91,13 +64,27 @@ check_folder(toolkit "(lumo_kline|veldrun_client)/"
   "toolkit/ includes neither the chart library nor the app")
 check_folder(testing/service_double "(veldrun_client|toolkit|lumo_kline)/"
   "the service double includes only Qt and JSON, never the app")
-foreach(src lumo_kline/src toolkit/src veldrun_client/src testing/service_double/src)
-  check_folder(${src} "(([^/]+/)*tests/|testing/test_main/)"
-    "src/ never includes tests")
+check_folder(testing/test_main "."
+  "testing/test_main/ includes only GoogleTest, Qt and the standard library (see docs/CODING.md, \"Folders and which way includes run\")"
+  ALLOW "^(testing/test_main/|gtest/|gmock/|Qt[A-Za-z]*/|Q[A-Za-z]+$|[a-z_0-9]+$)")
+foreach(src lumo_kline/src toolkit/src veldrun_client/src veldrun_client/generated veldrun_client/main
+    testing/service_double/src)
+  set(itself "")
+  if(src MATCHES "^testing/")
+    set(itself "^${src}/")
+  endif()
+  check_folder(${src} "(([^/]+/)*tests/|testing/|bench/)"
+    "src/ never includes tests, testing/ or bench/ (see docs/CODING.md, \"Folders and which way includes run\")"
+    ALLOW "${itself}")
 endforeach()
-check_folder(veldrun_client/src/core "veldrun_client/src/"
-  "core/ includes only toolkit and models"
+check_folder(veldrun_client/src/core "(veldrun_client/src/|lumo_kline/)"
+  "core/ includes only toolkit and models, never the chart library (see docs/CODING.md, \"The app's floors\")"
   ALLOW "^veldrun_client/src/(core|model)/")
+foreach(folder lumo_kline toolkit veldrun_client testing bench)
+  check_folder(${folder} "gmp(xx)?\\.h$"
+    "GMP is included only in the chart library's .cpp files (see docs/CODING.md, \"Folders and which way includes run\")"
+    EXCEPT "^lumo_kline/src/.*\\.cpp$")
+endforeach()
 
 file(GLOB areas LIST_DIRECTORIES true RELATIVE ${ROOT}/veldrun_client/src/pages
   ${ROOT}/veldrun_client/src/pages/*)
@@ -165,7 +152,5 @@ foreach(folder util model core network provider widget pages app)
     EXCEPT "^veldrun_client/src/provider/kline_state_notifier\\.cpp$")
 endforeach()
 
-if(violations GREATER 0)
-  message(FATAL_ERROR "layering: ${violations} include(s) against the layering")
-endif()
-message(STATUS "layering: every include runs downwards and where the guide allows")
+finish_check(layering "include(s) against the layering"
+  "every include runs downwards and where the guide allows")
