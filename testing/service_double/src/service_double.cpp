@@ -231,6 +231,8 @@ ServiceDouble::ServiceDouble(QObject* parent) : QObject(parent), d(std::make_uni
     detail::addSupportRoutes(d->router);
     detail::addTrainingRoutes(d->router);
     detail::addMarketRoutes(d->router);
+    detail::addStrategyRoutes(d->router);
+    detail::addWatchlistRoutes(d->router);
     detail::addPkRoutes(d->router);
 }
 

@@ -151,4 +151,13 @@ User* ApiContext::currentUser() const
     return token.isEmpty() ? nullptr : world.userByToken(token);
 }
 
+const Stock& ApiContext::requireStock(const QString& code) const
+{
+    const Stock* stock = world.market.find(code);
+    if (stock == nullptr) {
+        throw ApiError::plain(404, QStringLiteral("Stock not found"));
+    }
+    return *stock;
+}
+
 }  // namespace service_double::detail

@@ -46,6 +46,9 @@ public:
     // The caller when a valid token came along; nullptr otherwise.
     User* currentUser() const;
 
+    // The market's stock `code`: 404 "Stock not found" when there is none.
+    const Stock& requireStock(const QString& code) const;
+
 private:
     QHash<QString, QString> pathParams_;
 };

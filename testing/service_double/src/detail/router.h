@@ -38,6 +38,8 @@ void addAccountRoutes(Router& router);
 void addSupportRoutes(Router& router);
 void addTrainingRoutes(Router& router);
 void addMarketRoutes(Router& router);
+void addStrategyRoutes(Router& router);
+void addWatchlistRoutes(Router& router);
 void addPkRoutes(Router& router);
 
 // `user` joins the waiting private room `code` and the battle starts; throws
