@@ -1,10 +1,11 @@
 #pragma once
-// What every page's widgets share: catalogue texts read again on a language
-// switch, design lengths applied again when the window's scale changes, and
-// toasts through the page's feedback.
+// A page's label: a catalogue text read again on a language switch, in a
+// design size applied again when the window's scale changes.
 
 #include "veldrun_client/src/core/page_metrics.h"
+#include "veldrun_client/src/widget/page_scale.h"
 #include "veldrun_client/src/widget/page_text.h"
+#include "veldrun_client/src/widget/page_toast.h"
 
 #include <QFont>
 #include <QLabel>
@@ -13,46 +14,14 @@
 
 #include <array>
 #include <cstddef>
-#include <functional>
 #include <utility>
 
-class QBoxLayout;
 class QTextLayout;
 class QWidget;
 
 namespace veldrun {
 
 class PageContext;
-
-// Shows `text` as a toast through the context's feedback.
-void showToast(const PageContext& context, const QString& text);
-// The same as a callback, for a failure text a user may read: what a
-// `reloadFailed` signal connects to. The context outlives every page, so the
-// callback may outlive the page that made it.
-[[nodiscard]] std::function<void(const QString&)> toastFailure(const PageContext& context);
-// What `toolkit::guarded` calls when an awaited call throws: the exception's
-// text goes to the log with `doing`, the user reads "Unknown error".
-//   co_await toolkit::guarded(std::move(load), toastThrown(context_, "sending the trade"));
-[[nodiscard]] std::function<void(const QString&)> toastThrown(const PageContext& context, const char* doing);
-
-// Runs `apply` now and whenever the window's scale changes while `piece` lives.
-void followScale(QWidget* piece, const PageContext& context, const std::function<void(const PageMetrics&)>& apply);
-// The same for a kit piece built without a page's context: the window's metrics.
-void followScale(QWidget* piece, const std::function<void(const PageMetrics&)>& apply);
-// Runs `apply` with the metrics of `lengths`: design lengths now and on every
-// change of the window's scale (followScale), logical pixels once.
-void applyLengths(QWidget* piece, const PageContext& context, Lengths lengths,
-                  const std::function<void(const PageMetrics&)>& apply);
-// Adds a gap to `layout` whose length, `length` of the metrics, follows the
-// window's scale while `owner` lives:
-//   addScaledSpacing(column, this, [](const PageMetrics& m) { return m.hi(12); });
-void addScaledSpacing(QBoxLayout* layout, QWidget* owner, const std::function<int(const PageMetrics&)>& length);
-// For a piece whose size hints or painting read the metrics: its layout asks
-// for its hints again and it repaints whenever the window's scale changes; a
-// list view lays its rows out again.
-void refitOnScale(QWidget* piece);
-// `font` at a design size and weight.
-[[nodiscard]] QFont sizedFont(QFont font, const PageMetrics& metrics, double fontSize, int weight);
 
 // One line of text in a design size (or logical pixels) and weight and a
 // palette role (window text unless set), from the catalogue or plain. With
