@@ -1,37 +1,18 @@
 #pragma once
-// The texts and colours of the training figures: the centre's stats header,
-// a history row, the statistics dashboard and the notice of the centre; the
-// colours of gains, losses and the sides of a trade.
+// The texts of the training figures: the centre's stats header, a history
+// row, the statistics dashboard and the notice of the centre.
 
+#include "veldrun_client/src/chart/training_colors.h"
 #include "veldrun_client/src/model/json_value.h"
 #include "veldrun_client/src/model/stock/training_rank_level.h"
 #include "veldrun_client/src/model/stock/training_session_model.h"
 #include "veldrun_client/src/model/stock/training_statistics_models.h"
 
-#include <QColor>
 #include <QString>
 
 #include <optional>
 
 namespace veldrun {
-
-namespace training_colors {
-inline const QColor gain = QColor(0xFF33BD65u);
-inline const QColor loss = QColor(0xFFF54346u);
-// The dashboard's profit: red for a gain, green for a loss.
-inline const QColor redAccent = QColor(0xFFFF5252u);
-inline const QColor greenAccent = QColor(0xFF69F0AEu);
-// The sides of a trade.
-inline const QColor buy = loss;
-inline const QColor sell = gain;
-// Buying and a gain, selling and a loss on the guest trial and the battle.
-inline const QColor tradeRed{0xFFF44336u};
-inline const QColor tradeGreen{0xFF4CAF50u};
-// The step button while the session runs, Share.
-inline const QColor step{0xFF2196F3u};
-// Labels and everything of an ended session.
-inline const QColor grey{0xFF9E9E9Eu};
-} // namespace training_colors
 
 // `value` with exactly `digits` decimals; "--" when it is not finite.
 [[nodiscard]] QString fixedText(double value, int digits);
