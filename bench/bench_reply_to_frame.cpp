@@ -15,7 +15,7 @@
 #include "lumo_kline/src/view/layer_image.h"
 #include "testing/service_double/src/detail/json_forms.h"
 #include "testing/service_double/src/detail/market.h"
-#include "veldrun_client/src/model/stock/stock_history_model.h"
+#include "veldrun_client/src/model/market/stock_history_model.h"
 #include "veldrun_client/src/network/candle_replies.h"
 
 #include <benchmark/benchmark.h>

@@ -20,7 +20,7 @@
 #include "veldrun_client/src/app/my_app.h"
 #include "veldrun_client/src/core/app_locations.h"
 #include "veldrun_client/src/core/page_context.h"
-#include "veldrun_client/src/model/stock/stock_info_model.h"
+#include "veldrun_client/src/model/market/stock_info_model.h"
 #include "veldrun_client/src/network/http_client.h"
 #include "veldrun_client/src/pages/stock/stock_detail_page.h"
 #include "veldrun_client/src/provider/auth_notifier.h"

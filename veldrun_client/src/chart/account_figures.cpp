@@ -1,11 +1,12 @@
 #include "veldrun_client/src/chart/account_figures.h"
 
-#include "veldrun_client/src/chart/training_figures.h"
+#include "veldrun_client/src/chart/training_colors.h"
 #include "veldrun_client/src/core/page_context.h"
-#include "veldrun_client/src/model/stock/trade_info_model.h"
+#include "veldrun_client/src/model/training/trade_info_model.h"
 #include "veldrun_client/src/provider/common_util.h"
 #include "veldrun_client/src/theme/app_theme.h"
 #include "veldrun_client/src/widget/page_label.h"
+#include "veldrun_client/src/widget/page_scale.h"
 
 #include <QEvent>
 #include <QGridLayout>

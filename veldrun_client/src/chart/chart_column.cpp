@@ -10,7 +10,7 @@
 #include "veldrun_client/src/widget/kline/lumo_kline_mark_view.h"
 #include "veldrun_client/src/widget/kline/lumo_kline_setting_bar.h"
 #include "veldrun_client/src/widget/kline/market_tooltip_custom_view.h"
-#include "veldrun_client/src/widget/page_label.h"
+#include "veldrun_client/src/widget/page_scale.h"
 #include "veldrun_client/src/widget/scroll_column.h"
 
 #include <QEvent>

@@ -1,10 +1,12 @@
 #include "veldrun_client/src/chart/shared_result_card.h"
 
 #include "lumo_kline/src/utils/double_text.h"
+#include "veldrun_client/src/chart/training_figures.h"
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/theme/app_theme.h"
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_label.h"
+#include "veldrun_client/src/widget/page_scale.h"
 #include "veldrun_client/src/widget/qr_code_view.h"
 
 #include <QEvent>

@@ -1,11 +1,13 @@
 #include "veldrun_client/src/chart/trade_panel.h"
 
-#include "veldrun_client/src/chart/training_figures.h"
+#include "veldrun_client/src/chart/training_colors.h"
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/provider/common_util.h"
 #include "veldrun_client/src/widget/app_button.h"
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_label.h"
+#include "veldrun_client/src/widget/page_scale.h"
+#include "veldrun_client/src/widget/page_toast.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

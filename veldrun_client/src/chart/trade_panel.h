@@ -7,7 +7,7 @@
 // shows the estimate alone. It books nothing itself: the page answers its
 // signals.
 
-#include "veldrun_client/src/model/stock/trade_type.h"
+#include "veldrun_client/src/model/training/trade_type.h"
 #include "veldrun_client/src/provider/trade_result_type.h"
 #include "veldrun_client/src/widget/page_label.h"
 

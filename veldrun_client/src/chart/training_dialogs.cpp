@@ -3,14 +3,14 @@
 #include "toolkit/src/guard.h"
 #include "toolkit/src/overlay_dialog.h"
 #include "veldrun_client/src/chart/shared_result_card.h"
-#include "veldrun_client/src/chart/training_figures.h"
+#include "veldrun_client/src/chart/training_colors.h"
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/provider/learn_candle_state.h"
 #include "veldrun_client/src/provider/share_util.h"
 #include "veldrun_client/src/widget/alert_dialog.h"
 #include "veldrun_client/src/widget/app_button.h"
 #include "veldrun_client/src/widget/dialog_card.h"
-#include "veldrun_client/src/widget/page_label.h"
+#include "veldrun_client/src/widget/page_scale.h"
 
 #include <QHBoxLayout>
 #include <QShortcut>

@@ -1,6 +1,6 @@
 #include "veldrun_client/src/chart/training_figures.h"
 
-#include "veldrun_client/src/model/stock/train_type.h"
+#include "veldrun_client/src/model/training/train_type.h"
 #include "veldrun_client/src/provider/common_util.h"
 
 #include <nlohmann/json.hpp>

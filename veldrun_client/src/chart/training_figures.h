@@ -2,11 +2,10 @@
 // The texts of the training figures: the centre's stats header, a history
 // row, the statistics dashboard and the notice of the centre.
 
-#include "veldrun_client/src/chart/training_colors.h"
 #include "veldrun_client/src/model/json_value.h"
-#include "veldrun_client/src/model/stock/training_rank_level.h"
-#include "veldrun_client/src/model/stock/training_session_model.h"
-#include "veldrun_client/src/model/stock/training_statistics_models.h"
+#include "veldrun_client/src/model/training/training_rank_level.h"
+#include "veldrun_client/src/model/training/training_session_model.h"
+#include "veldrun_client/src/model/training/training_statistics_models.h"
 
 #include <QString>
 

@@ -11,6 +11,7 @@
 #include "veldrun_client/src/widget/divider_line.h"
 #include "veldrun_client/src/widget/kline/lumo_kline_setting_bar.h"
 #include "veldrun_client/src/widget/kline/market_tooltip_custom_view.h"
+#include "veldrun_client/src/widget/page_scale.h"
 #include "veldrun_client/src/widget/rounded_panel.h"
 
 #include <QPainter>

@@ -7,7 +7,7 @@
 // frame shows them.
 
 #include "veldrun_client/src/core/page_metrics.h"
-#include "veldrun_client/src/model/stock/train_type.h"
+#include "veldrun_client/src/model/training/train_type.h"
 
 #include <QWidget>
 

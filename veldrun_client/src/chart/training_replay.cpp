@@ -3,10 +3,11 @@
 #include "toolkit/src/guard.h"
 #include "toolkit/src/page_clock.h"
 #include "toolkit/src/visibility_tracker.h"
+#include "veldrun_client/generated/s.h"
 #include "veldrun_client/src/core/busy_cover.h"
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/provider/learn_candle_notifier.h"
-#include "veldrun_client/src/widget/page_label.h"
+#include "veldrun_client/src/widget/page_toast.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -3,7 +3,7 @@
 // Every value is percent-encoded as UTF-8, so "+", "&", "/", "#", spaces and
 // any other character read back unchanged; pages push only these.
 
-#include "veldrun_client/src/model/stock/train_type.h"
+#include "veldrun_client/src/model/training/train_type.h"
 
 #include <QList>
 #include <QString>

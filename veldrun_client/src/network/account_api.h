@@ -1,12 +1,12 @@
 #pragma once
 // Service calls of the account and configuration groups.
 
+#include "veldrun_client/src/model/account/auth_token.h"
+#include "veldrun_client/src/model/account/invited_user_model.h"
+#include "veldrun_client/src/model/account/system_config_model.h"
+#include "veldrun_client/src/model/account/user_model.h"
 #include "veldrun_client/src/model/json_value.h"
 #include "veldrun_client/src/model/page_model/page_model.h"
-#include "veldrun_client/src/model/user/auth_token.h"
-#include "veldrun_client/src/model/user/invited_user_model.h"
-#include "veldrun_client/src/model/user/system_config_model.h"
-#include "veldrun_client/src/model/user/user_model.h"
 #include "veldrun_client/src/network/api_result.h"
 
 #include <QString>

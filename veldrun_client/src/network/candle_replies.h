@@ -7,7 +7,7 @@
 // other body (malformed, truncated, wrong types, unusual numbers), which the
 // tree reader then reads or fails on as usual.
 
-#include "veldrun_client/src/model/stock/stock_history_model.h"
+#include "veldrun_client/src/model/market/stock_history_model.h"
 #include "veldrun_client/src/network/http_client.h"
 #include "veldrun_client/src/network/training_api.h"
 

@@ -4,7 +4,7 @@
 // any other through the number scanner.
 
 #include "lumo_kline/src/model/decimal.h"
-#include "veldrun_client/src/model/stock/market_rows.h"
+#include "veldrun_client/src/model/market/market_rows.h"
 #include "veldrun_client/src/network/candle_json_text.h"
 
 #include <algorithm>

@@ -2,11 +2,11 @@
 // Service calls of the market group: stock search, a stock's detail and
 // daily history, similar historical patterns.
 
+#include "veldrun_client/src/model/market/stock_detail_model.h"
+#include "veldrun_client/src/model/market/stock_history_model.h"
+#include "veldrun_client/src/model/market/stock_info_model.h"
+#include "veldrun_client/src/model/market/stock_match_model.h"
 #include "veldrun_client/src/model/page_model/page_model.h"
-#include "veldrun_client/src/model/stock/signal_models.h"
-#include "veldrun_client/src/model/stock/stock_detail_model.h"
-#include "veldrun_client/src/model/stock/stock_history_model.h"
-#include "veldrun_client/src/model/stock/stock_info_model.h"
 #include "veldrun_client/src/network/api_result.h"
 
 #include <QString>

@@ -4,7 +4,7 @@
 // or digits, else the call fails without a request.
 
 #include "veldrun_client/src/model/json_value.h"
-#include "veldrun_client/src/model/stock/pk_models.h"
+#include "veldrun_client/src/model/pk/pk_models.h"
 #include "veldrun_client/src/network/api_result.h"
 
 #include <QString>

@@ -1,8 +1,9 @@
 #pragma once
 // Service calls of the strategy and signal group.
 
-#include "veldrun_client/src/model/stock/signal_models.h"
-#include "veldrun_client/src/model/stock/strategy_models.h"
+#include "veldrun_client/src/model/strategy/stock_signal_model.h"
+#include "veldrun_client/src/model/strategy/strategy_models.h"
+#include "veldrun_client/src/model/strategy/trade_signal_model.h"
 #include "veldrun_client/src/network/api_result.h"
 
 #include <QString>

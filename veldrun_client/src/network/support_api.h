@@ -4,7 +4,7 @@
 
 #include "veldrun_client/src/model/json_value.h"
 #include "veldrun_client/src/model/page_model/page_model.h"
-#include "veldrun_client/src/model/user/ticket_model.h"
+#include "veldrun_client/src/model/support/ticket_model.h"
 #include "veldrun_client/src/network/api_result.h"
 
 #include <QString>

@@ -2,7 +2,7 @@
 // Service calls of the watchlist group.
 
 #include "veldrun_client/src/model/json_value.h"
-#include "veldrun_client/src/model/stock/signal_models.h"
+#include "veldrun_client/src/model/watchlist/watchlist_model.h"
 #include "veldrun_client/src/network/api_result.h"
 
 #include <QString>

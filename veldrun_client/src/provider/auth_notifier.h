@@ -5,7 +5,7 @@
 #include "toolkit/src/notifier.h"
 #include "toolkit/src/state_scope.h"
 #include "veldrun_client/src/core/ui_feedback.h"
-#include "veldrun_client/src/model/user/user_model.h"
+#include "veldrun_client/src/model/account/user_model.h"
 #include "veldrun_client/src/provider/notifier_call.h"
 
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 // Number texts of the pages and the wide-layout test.
 
-#include "veldrun_client/src/model/stock/train_type.h"
+#include "veldrun_client/src/model/training/train_type.h"
 
 #include <QString>
 

@@ -6,8 +6,8 @@
 
 #include "lumo_kline/src/model/candle_req.h"
 #include "toolkit/src/state_scope.h"
-#include "veldrun_client/src/model/stock/trade_type.h"
-#include "veldrun_client/src/model/stock/train_type.h"
+#include "veldrun_client/src/model/training/trade_type.h"
+#include "veldrun_client/src/model/training/train_type.h"
 #include "veldrun_client/src/provider/learn_candle_state.h"
 #include "veldrun_client/src/provider/notifier_call.h"
 #include "veldrun_client/src/provider/trade_result_type.h"

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "lumo_kline/src/model/candle_model.h"
-#include "veldrun_client/src/model/stock/learn_minute_model.h"
-#include "veldrun_client/src/model/stock/stock_info_model.h"
-#include "veldrun_client/src/model/stock/trade_info_model.h"
-#include "veldrun_client/src/model/stock/trade_log_model.h"
-#include "veldrun_client/src/model/stock/training_trade_log_model.h"
+#include "veldrun_client/src/model/market/stock_info_model.h"
+#include "veldrun_client/src/model/training/learn_minute_model.h"
+#include "veldrun_client/src/model/training/trade_info_model.h"
+#include "veldrun_client/src/model/training/trade_log_model.h"
+#include "veldrun_client/src/model/training/training_trade_log_model.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "veldrun_client/src/model/page_model/page_model.h"
-#include "veldrun_client/src/model/stock/training_session_model.h"
-#include "veldrun_client/src/model/stock/training_statistics_models.h"
+#include "veldrun_client/src/model/training/training_session_model.h"
+#include "veldrun_client/src/model/training/training_statistics_models.h"
 
 #include <QString>
 

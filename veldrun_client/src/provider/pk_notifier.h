@@ -4,7 +4,7 @@
 // leaderboard and the user's battle history.
 
 #include "toolkit/src/state_scope.h"
-#include "veldrun_client/src/model/stock/pk_models.h"
+#include "veldrun_client/src/model/pk/pk_models.h"
 #include "veldrun_client/src/provider/auth_notifier.h"
 #include "veldrun_client/src/provider/notifier_call.h"
 #include "veldrun_client/src/util/date_time.h"

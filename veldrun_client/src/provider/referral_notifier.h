@@ -2,8 +2,8 @@
 // The users invited by the signed-in user, page after page.
 
 #include "toolkit/src/state_scope.h"
+#include "veldrun_client/src/model/account/invited_user_model.h"
 #include "veldrun_client/src/model/page_model/page_model.h"
-#include "veldrun_client/src/model/user/invited_user_model.h"
 #include "veldrun_client/src/provider/notifier_call.h"
 
 #include <QString>

@@ -4,7 +4,7 @@
 // back from the current location or the clipboard. Outcomes are toasts.
 
 #include "veldrun_client/src/model/json_value.h"
-#include "veldrun_client/src/model/stock/trade_info_model.h"
+#include "veldrun_client/src/model/training/trade_info_model.h"
 
 #include <QString>
 

@@ -2,7 +2,7 @@
 // The recent buy and sell signals of all strategies.
 
 #include "toolkit/src/state_scope.h"
-#include "veldrun_client/src/model/stock/signal_models.h"
+#include "veldrun_client/src/model/strategy/trade_signal_model.h"
 #include "veldrun_client/src/provider/notifier_call.h"
 
 #include <QString>

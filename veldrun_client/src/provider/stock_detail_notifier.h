@@ -6,9 +6,9 @@
 #include "lumo_kline/src/model/candle_model.h"
 #include "lumo_kline/src/model/candle_req.h"
 #include "toolkit/src/state_scope.h"
+#include "veldrun_client/src/model/market/stock_info_model.h"
+#include "veldrun_client/src/model/market/stock_match_model.h"
 #include "veldrun_client/src/model/page_model/page_model.h"
-#include "veldrun_client/src/model/stock/signal_models.h"
-#include "veldrun_client/src/model/stock/stock_info_model.h"
 #include "veldrun_client/src/provider/notifier_call.h"
 
 #include <QString>

@@ -2,7 +2,7 @@
 // The latest strategy signals of one stock, for the stock page's strategy tab.
 
 #include "toolkit/src/state_scope.h"
-#include "veldrun_client/src/model/stock/signal_models.h"
+#include "veldrun_client/src/model/strategy/stock_signal_model.h"
 #include "veldrun_client/src/provider/notifier_call.h"
 
 #include <QString>

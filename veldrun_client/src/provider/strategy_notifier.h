@@ -3,7 +3,7 @@
 // being viewed.
 
 #include "toolkit/src/state_scope.h"
-#include "veldrun_client/src/model/stock/strategy_models.h"
+#include "veldrun_client/src/model/strategy/strategy_models.h"
 #include "veldrun_client/src/provider/notifier_call.h"
 
 #include <QString>

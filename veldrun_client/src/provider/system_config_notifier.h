@@ -5,8 +5,8 @@
 #include "toolkit/src/notifier.h"
 #include "toolkit/src/state_scope.h"
 #include "veldrun_client/src/core/ui_feedback.h"
+#include "veldrun_client/src/model/account/system_config_model.h"
 #include "veldrun_client/src/model/json_value.h"
-#include "veldrun_client/src/model/user/system_config_model.h"
 
 #include <QString>
 #include <QUrl>

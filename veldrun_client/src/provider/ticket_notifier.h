@@ -3,7 +3,7 @@
 // opened in detail.
 
 #include "toolkit/src/state_scope.h"
-#include "veldrun_client/src/model/user/ticket_model.h"
+#include "veldrun_client/src/model/support/ticket_model.h"
 #include "veldrun_client/src/provider/notifier_call.h"
 
 #include <QString>

@@ -2,7 +2,7 @@
 // The user's watchlist.
 
 #include "toolkit/src/state_scope.h"
-#include "veldrun_client/src/model/stock/signal_models.h"
+#include "veldrun_client/src/model/watchlist/watchlist_model.h"
 #include "veldrun_client/src/provider/notifier_call.h"
 
 #include <QString>

@@ -11,6 +11,7 @@
 #include "veldrun_client/src/widget/markdown_report_view.h"
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_label.h"
+#include "veldrun_client/src/widget/page_scale.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>

@@ -3,6 +3,7 @@
 #include "toolkit/src/overlay_dialog.h"
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/widget/page_label.h"
+#include "veldrun_client/src/widget/page_scale.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

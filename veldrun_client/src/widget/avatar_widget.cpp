@@ -2,7 +2,7 @@
 
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/network_image_loader.h"
-#include "veldrun_client/src/widget/page_label.h"
+#include "veldrun_client/src/widget/page_scale.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -2,7 +2,7 @@
 
 #include "toolkit/src/guard.h"
 #include "veldrun_client/src/core/page_metrics.h"
-#include "veldrun_client/src/widget/page_label.h"
+#include "veldrun_client/src/widget/page_scale.h"
 #include "veldrun_client/src/widget/page_text.h"
 
 #include <QEvent>

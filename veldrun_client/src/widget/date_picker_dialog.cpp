@@ -10,7 +10,7 @@
 #include "veldrun_client/src/widget/app_button.h"
 #include "veldrun_client/src/widget/dialog_wrapper.h"
 #include "veldrun_client/src/widget/material_icons.h"
-#include "veldrun_client/src/widget/page_label.h"
+#include "veldrun_client/src/widget/page_scale.h"
 
 #include <QAbstractItemView>
 #include <QCalendarWidget>

@@ -6,7 +6,7 @@
 #include "veldrun_client/src/provider/theme_provider.h"
 #include "veldrun_client/src/theme/app_theme.h"
 #include "veldrun_client/src/widget/dialog_wrapper.h"
-#include "veldrun_client/src/widget/page_label.h"
+#include "veldrun_client/src/widget/page_scale.h"
 
 #include <QPainter>
 #include <QPainterPath>

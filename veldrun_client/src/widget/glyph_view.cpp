@@ -2,7 +2,7 @@
 
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/widget/material_icons.h"
-#include "veldrun_client/src/widget/page_label.h"
+#include "veldrun_client/src/widget/page_scale.h"
 
 #include <QPainter>
 

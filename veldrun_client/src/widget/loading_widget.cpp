@@ -1,8 +1,9 @@
 #include "veldrun_client/src/widget/loading_widget.h"
 
-#include "veldrun_client/src/widget/page_label.h"
+#include "veldrun_client/src/widget/page_scale.h"
 
 #include <QPainter>
+#include <QString>
 #include <QVBoxLayout>
 
 #include <algorithm>

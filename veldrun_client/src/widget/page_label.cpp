@@ -1,6 +1,7 @@
 #include "veldrun_client/src/widget/page_label.h"
 
 #include "veldrun_client/src/core/page_context.h"
+#include "veldrun_client/src/widget/page_scale.h"
 
 #include <QEvent>
 #include <QFontInfo>

@@ -3,9 +3,7 @@
 // design size applied again when the window's scale changes.
 
 #include "veldrun_client/src/core/page_metrics.h"
-#include "veldrun_client/src/widget/page_scale.h"
 #include "veldrun_client/src/widget/page_text.h"
-#include "veldrun_client/src/widget/page_toast.h"
 
 #include <QFont>
 #include <QLabel>

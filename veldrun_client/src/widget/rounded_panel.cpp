@@ -1,7 +1,7 @@
 #include "veldrun_client/src/widget/rounded_panel.h"
 
 #include "veldrun_client/src/core/page_context.h"
-#include "veldrun_client/src/widget/page_label.h"
+#include "veldrun_client/src/widget/page_scale.h"
 
 #include <QKeyEvent>
 #include <QLayout>

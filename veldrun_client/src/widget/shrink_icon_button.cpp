@@ -3,7 +3,7 @@
 #include "toolkit/src/guard.h"
 #include "veldrun_client/src/provider/theme_provider.h"
 #include "veldrun_client/src/widget/material_icons.h"
-#include "veldrun_client/src/widget/page_label.h"
+#include "veldrun_client/src/widget/page_scale.h"
 #include "veldrun_client/src/widget/svg_icon.h"
 
 #include <QFontMetrics>

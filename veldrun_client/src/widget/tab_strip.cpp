@@ -1,7 +1,7 @@
 #include "veldrun_client/src/widget/tab_strip.h"
 
 #include "veldrun_client/src/core/page_metrics.h"
-#include "veldrun_client/src/widget/page_label.h"
+#include "veldrun_client/src/widget/page_scale.h"
 
 #include <QEvent>
 #include <QKeyEvent>

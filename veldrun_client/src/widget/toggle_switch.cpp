@@ -1,7 +1,8 @@
 #include "veldrun_client/src/widget/toggle_switch.h"
 
 #include "veldrun_client/src/core/page_context.h"
-#include "veldrun_client/src/widget/page_label.h"
+#include "veldrun_client/src/widget/page_scale.h"
+#include "veldrun_client/src/widget/page_text.h"
 
 #include <QPainter>
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "veldrun_client/src/model/stock/stock_detail_model.h"
-#include "veldrun_client/src/model/stock/stock_item_model.h"
+#include "veldrun_client/src/model/market/stock_detail_model.h"
+#include "veldrun_client/src/model/market/stock_item_model.h"
 #include "veldrun_client/tests/support/json_helpers.h"
 
 namespace veldrun {

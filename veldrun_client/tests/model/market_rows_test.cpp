@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "veldrun_client/src/model/stock/market_rows.h"
+#include "veldrun_client/src/model/market/market_rows.h"
 #include "veldrun_client/tests/support/json_helpers.h"
 
 namespace veldrun {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "veldrun_client/src/model/stock/pk_models.h"
+#include "veldrun_client/src/model/pk/pk_models.h"
 #include "veldrun_client/tests/support/json_helpers.h"
 
 namespace veldrun {

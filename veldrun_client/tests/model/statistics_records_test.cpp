@@ -2,8 +2,8 @@
 
 #include "toolkit/src/locale.h"
 #include "veldrun_client/generated/s.h"
-#include "veldrun_client/src/model/stock/training_rank_level.h"
-#include "veldrun_client/src/model/stock/training_statistics_models.h"
+#include "veldrun_client/src/model/training/training_rank_level.h"
+#include "veldrun_client/src/model/training/training_statistics_models.h"
 #include "veldrun_client/tests/support/json_helpers.h"
 
 namespace veldrun {

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "veldrun_client/src/model/stock/signal_models.h"
-#include "veldrun_client/src/model/stock/strategy_models.h"
+#include "veldrun_client/src/model/market/stock_match_model.h"
+#include "veldrun_client/src/model/strategy/stock_signal_model.h"
+#include "veldrun_client/src/model/strategy/strategy_models.h"
+#include "veldrun_client/src/model/strategy/trade_signal_model.h"
+#include "veldrun_client/src/model/watchlist/watchlist_model.h"
 #include "veldrun_client/tests/support/json_helpers.h"
 
 namespace veldrun {

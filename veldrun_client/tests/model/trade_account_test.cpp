@@ -2,9 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "veldrun_client/src/model/stock/learn_minute_model.h"
-#include "veldrun_client/src/model/stock/trade_info_model.h"
-#include "veldrun_client/src/model/stock/trade_log_model.h"
+#include "veldrun_client/src/model/training/learn_minute_model.h"
+#include "veldrun_client/src/model/training/trade_info_model.h"
+#include "veldrun_client/src/model/training/trade_log_model.h"
 
 namespace veldrun {
 namespace {

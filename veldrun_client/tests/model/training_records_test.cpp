@@ -2,9 +2,9 @@
 
 #include "toolkit/src/locale.h"
 #include "veldrun_client/generated/s.h"
-#include "veldrun_client/src/model/stock/train_type.h"
-#include "veldrun_client/src/model/stock/training_session_model.h"
-#include "veldrun_client/src/model/stock/training_trade_log_model.h"
+#include "veldrun_client/src/model/training/train_type.h"
+#include "veldrun_client/src/model/training/training_session_model.h"
+#include "veldrun_client/src/model/training/training_trade_log_model.h"
 #include "veldrun_client/tests/support/json_helpers.h"
 
 namespace veldrun {

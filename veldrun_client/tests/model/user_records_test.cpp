@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "veldrun_client/src/model/user/auth_token.h"
-#include "veldrun_client/src/model/user/invited_user_model.h"
-#include "veldrun_client/src/model/user/system_config_model.h"
-#include "veldrun_client/src/model/user/ticket_model.h"
-#include "veldrun_client/src/model/user/user_model.h"
+#include "veldrun_client/src/model/account/auth_token.h"
+#include "veldrun_client/src/model/account/invited_user_model.h"
+#include "veldrun_client/src/model/account/system_config_model.h"
+#include "veldrun_client/src/model/account/user_model.h"
+#include "veldrun_client/src/model/support/ticket_model.h"
 #include "veldrun_client/tests/support/json_helpers.h"
 
 namespace veldrun {

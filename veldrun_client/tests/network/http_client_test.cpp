@@ -1,7 +1,7 @@
 #include "veldrun_client/src/network/http_client.h"
 
 #include "veldrun_client/src/config/i18n_manager.h"
-#include "veldrun_client/src/model/stock/stock_info_model.h"
+#include "veldrun_client/src/model/market/stock_info_model.h"
 #include "veldrun_client/tests/support/log_capture.h"
 #include "veldrun_client/tests/support/service_fixture.h"
 

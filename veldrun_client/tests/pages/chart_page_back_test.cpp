@@ -2,7 +2,7 @@
 // spans the whole bar, and the arrow has to lie over it.
 #include "testing/service_double/src/service_state.h"
 #include "veldrun_client/src/core/app_locations.h"
-#include "veldrun_client/src/model/stock/train_type.h"
+#include "veldrun_client/src/model/training/train_type.h"
 #include "veldrun_client/src/provider/learn_candle_notifier.h"
 #include "veldrun_client/tests/support/page_fixture.h"
 

@@ -6,7 +6,7 @@
 #include "lumo_kline/src/view/lumo_kline_widget.h"
 #include "testing/service_double/src/service_state.h"
 #include "veldrun_client/src/core/app_locations.h"
-#include "veldrun_client/src/model/stock/train_type.h"
+#include "veldrun_client/src/model/training/train_type.h"
 #include "veldrun_client/src/pages/pk/pk_battle_page.h"
 #include "veldrun_client/src/provider/kline_state_notifier.h"
 #include "veldrun_client/src/widget/kline/indicator_select_dialog.h"

@@ -8,7 +8,7 @@
 #include "toolkit/src/refreshable_list.h"
 #include "veldrun_client/generated/s.h"
 #include "veldrun_client/src/core/app_locations.h"
-#include "veldrun_client/src/model/user/ticket_model.h"
+#include "veldrun_client/src/model/support/ticket_model.h"
 #include "veldrun_client/src/network/strategy_api.h"
 #include "veldrun_client/src/network/support_api.h"
 #include "veldrun_client/src/pages/auth/login_page.h"

@@ -4,15 +4,15 @@
 // a fake clipboard and share sheet and a manual page clock; helpers to navigate, wait for requests,
 // click, type and read the toasts.
 
+#include "testing/test_main/expect_qt_warning.h"
 #include "toolkit/src/page_clock.h"
 #include "toolkit/src/router.h"
 #include "veldrun_client/src/app/my_app.h"
-#include "veldrun_client/src/model/stock/train_type.h"
+#include "veldrun_client/src/model/training/train_type.h"
 #include "veldrun_client/src/provider/learn_candle_notifier.h"
 #include "veldrun_client/tests/support/recording_ui_feedback.h"
 #include "veldrun_client/tests/support/service_fixture.h"
 #include "veldrun_client/tests/support/share_fakes.h"
-#include "testing/test_main/expect_qt_warning.h"
 
 #include <QTest>
 #include <QWidget>

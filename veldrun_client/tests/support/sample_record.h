@@ -1,7 +1,7 @@
 #pragma once
 
+#include "veldrun_client/src/model/market/stock_info_model.h"
 #include "veldrun_client/src/model/record.h"
-#include "veldrun_client/src/model/stock/stock_info_model.h"
 
 // One field of every kind and type the record helper offers.
 #define VELDRUN_FIELDS_SampleRecord(F)                                        \

@@ -1,7 +1,7 @@
 #include "veldrun_client/src/util/cache_util.h"
 
 #include "testing/test_main/expect_qt_warning.h"
-#include "veldrun_client/src/model/stock/stock_info_model.h"
+#include "veldrun_client/src/model/market/stock_info_model.h"
 #include "veldrun_client/tests/support/log_capture.h"
 #include "veldrun_client/tests/support/preferences_fixture.h"
 

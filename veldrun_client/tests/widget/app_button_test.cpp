@@ -6,14 +6,14 @@
 #include "toolkit/src/page_clock.h"
 #include "toolkit/src/screen_scale.h"
 #include "toolkit/src/state_scope.h"
-#include "veldrun_client/src/chart/training_figures.h"
+#include "veldrun_client/src/chart/training_colors.h"
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/core/page_metrics.h"
 #include "veldrun_client/src/pages/pk/pk_widgets.h"
 #include "veldrun_client/src/pages/stock/section_card.h"
 #include "veldrun_client/src/theme/app_theme.h"
 #include "veldrun_client/src/widget/material_icons.h"
-#include "veldrun_client/src/widget/page_label.h"
+#include "veldrun_client/src/widget/page_scale.h"
 
 #include <QAbstractButton>
 #include <QImage>

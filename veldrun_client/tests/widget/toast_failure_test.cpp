@@ -1,7 +1,7 @@
 // "Toast this failure": a failure says its text once through the feedback (a
 // thrown one the catalogue's text), a call that works says nothing, and the
 // callback stays safe after the page that made it has gone.
-#include "veldrun_client/src/widget/page_label.h"
+#include "veldrun_client/src/widget/page_toast.h"
 
 #include "testing/test_main/expect_qt_warning.h"
 #include "toolkit/src/guard.h"

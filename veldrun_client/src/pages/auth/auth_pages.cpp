@@ -10,6 +10,8 @@
 #include "veldrun_client/src/provider/auth_notifier.h"
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_keys.h"
+#include "veldrun_client/src/widget/page_scale.h"
+#include "veldrun_client/src/widget/page_toast.h"
 #include "veldrun_client/src/widget/scroll_column.h"
 
 #include <QEvent>

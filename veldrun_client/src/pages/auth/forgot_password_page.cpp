@@ -7,6 +7,7 @@
 #include "veldrun_client/src/pages/auth/auth_pages.h"
 #include "veldrun_client/src/provider/auth_notifier.h"
 #include "veldrun_client/src/widget/material_icons.h"
+#include "veldrun_client/src/widget/page_toast.h"
 
 #include <QPointer>
 #include <QVBoxLayout>

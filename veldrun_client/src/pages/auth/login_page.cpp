@@ -6,6 +6,7 @@
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/pages/auth/auth_pages.h"
 #include "veldrun_client/src/widget/material_icons.h"
+#include "veldrun_client/src/widget/page_toast.h"
 
 #include <QVBoxLayout>
 

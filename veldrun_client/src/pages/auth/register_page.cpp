@@ -6,6 +6,7 @@
 #include "veldrun_client/src/provider/share_util.h"
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_start.h"
+#include "veldrun_client/src/widget/page_toast.h"
 
 #include <QPointer>
 #include <QVBoxLayout>

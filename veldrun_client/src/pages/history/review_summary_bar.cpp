@@ -2,12 +2,13 @@
 
 #include "veldrun_client/generated/s.h"
 #include "veldrun_client/src/core/page_context.h"
-#include "veldrun_client/src/model/stock/trade_info_model.h"
+#include "veldrun_client/src/model/training/trade_info_model.h"
 #include "veldrun_client/src/provider/common_util.h"
+#include "veldrun_client/src/widget/app_button.h"
 #include "veldrun_client/src/widget/divider_line.h"
 #include "veldrun_client/src/widget/material_icons.h"
-#include "veldrun_client/src/widget/app_button.h"
 #include "veldrun_client/src/widget/page_label.h"
+#include "veldrun_client/src/widget/page_scale.h"
 
 #include <QEvent>
 #include <QGridLayout>

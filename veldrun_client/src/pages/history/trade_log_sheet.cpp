@@ -2,11 +2,12 @@
 
 #include "veldrun_client/generated/s.h"
 #include "veldrun_client/src/core/page_context.h"
-#include "veldrun_client/src/model/stock/training_trade_log_model.h"
+#include "veldrun_client/src/model/training/training_trade_log_model.h"
 #include "veldrun_client/src/provider/common_util.h"
 #include "veldrun_client/src/util/date_util.h"
 #include "veldrun_client/src/widget/divider_line.h"
 #include "veldrun_client/src/widget/page_label.h"
+#include "veldrun_client/src/widget/page_scale.h"
 #include "veldrun_client/src/widget/scroll_column.h"
 
 #include <QHBoxLayout>

@@ -1,9 +1,10 @@
 #include "veldrun_client/src/pages/history/training_history_delegate.h"
 
 #include "veldrun_client/generated/s.h"
+#include "veldrun_client/src/chart/training_colors.h"
 #include "veldrun_client/src/chart/training_figures.h"
 #include "veldrun_client/src/core/page_metrics.h"
-#include "veldrun_client/src/model/stock/training_session_model.h"
+#include "veldrun_client/src/model/training/training_session_model.h"
 #include "veldrun_client/src/widget/page_text.h"
 
 #include <QPainter>

@@ -7,8 +7,8 @@
 #include "toolkit/src/list_model_adapter.h"
 #include "toolkit/src/refreshable_list.h"
 #include "toolkit/src/state_scope.h"
-#include "veldrun_client/src/model/stock/train_type.h"
-#include "veldrun_client/src/model/stock/training_session_model.h"
+#include "veldrun_client/src/model/training/train_type.h"
+#include "veldrun_client/src/model/training/training_session_model.h"
 #include "veldrun_client/src/provider/learn_statistics_notifier.h"
 #include "veldrun_client/src/widget/date_picker_dialog.h"
 

@@ -8,6 +8,8 @@
 #include "veldrun_client/src/widget/kline/indicator_row_frame.h"
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_label.h"
+#include "veldrun_client/src/widget/page_scale.h"
+#include "veldrun_client/src/widget/page_toast.h"
 #include "veldrun_client/src/widget/scroll_column.h"
 #include "veldrun_client/src/widget/toggle_switch.h"
 

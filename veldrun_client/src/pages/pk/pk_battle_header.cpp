@@ -5,6 +5,7 @@
 #include "veldrun_client/src/pages/pk/pk_widgets.h"
 #include "veldrun_client/src/theme/app_theme.h"
 #include "veldrun_client/src/widget/page_label.h"
+#include "veldrun_client/src/widget/page_scale.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

@@ -25,8 +25,10 @@
 #include "veldrun_client/src/widget/page_column.h"
 #include "veldrun_client/src/widget/page_keys.h"
 #include "veldrun_client/src/widget/page_label.h"
+#include "veldrun_client/src/widget/page_scale.h"
 #include "veldrun_client/src/widget/page_start.h"
 #include "veldrun_client/src/widget/page_state_view.h"
+#include "veldrun_client/src/widget/page_toast.h"
 #include "veldrun_client/src/widget/rounded_panel.h"
 
 #include <QCoreApplication>

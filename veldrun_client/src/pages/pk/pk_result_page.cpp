@@ -2,6 +2,7 @@
 
 #include "toolkit/src/guard.h"
 #include "toolkit/src/router.h"
+#include "veldrun_client/src/chart/training_colors.h"
 #include "veldrun_client/src/chart/training_figures.h"
 #include "veldrun_client/src/core/app_locations.h"
 #include "veldrun_client/src/core/page_context.h"
@@ -17,6 +18,7 @@
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_keys.h"
 #include "veldrun_client/src/widget/page_label.h"
+#include "veldrun_client/src/widget/page_scale.h"
 #include "veldrun_client/src/widget/page_start.h"
 #include "veldrun_client/src/widget/page_state_view.h"
 #include "veldrun_client/src/widget/rounded_panel.h"

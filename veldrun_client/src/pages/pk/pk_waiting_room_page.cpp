@@ -15,7 +15,9 @@
 #include "veldrun_client/src/widget/page_app_bar.h"
 #include "veldrun_client/src/widget/page_column.h"
 #include "veldrun_client/src/widget/page_label.h"
+#include "veldrun_client/src/widget/page_scale.h"
 #include "veldrun_client/src/widget/page_start.h"
+#include "veldrun_client/src/widget/page_toast.h"
 #include "veldrun_client/src/widget/scroll_column.h"
 
 #include <QEvent>

@@ -6,6 +6,7 @@
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/pages/pk/pk_waiting_room_page.h"
 #include "veldrun_client/src/widget/material_icons.h"
+#include "veldrun_client/src/widget/page_scale.h"
 #include "veldrun_client/src/widget/show_pooled.h"
 
 #include <QEvent>

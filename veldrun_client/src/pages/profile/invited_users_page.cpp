@@ -13,9 +13,9 @@
 #include "veldrun_client/src/widget/network_image_loader.h"
 #include "veldrun_client/src/widget/page_app_bar.h"
 #include "veldrun_client/src/widget/page_column.h"
-#include "veldrun_client/src/widget/page_label.h"
 #include "veldrun_client/src/widget/page_start.h"
 #include "veldrun_client/src/widget/page_text.h"
+#include "veldrun_client/src/widget/page_toast.h"
 
 #include <QEvent>
 #include <QListView>

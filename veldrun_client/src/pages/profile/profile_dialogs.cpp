@@ -6,6 +6,7 @@
 #include "veldrun_client/src/widget/loading_widget.h"
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_keys.h"
+#include "veldrun_client/src/widget/page_scale.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

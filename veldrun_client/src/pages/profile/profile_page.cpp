@@ -7,6 +7,7 @@
 #include "toolkit/src/router.h"
 #include "toolkit/src/visibility_tracker.h"
 #include "veldrun_client/src/config/i18n_manager.h"
+#include "veldrun_client/src/config/theme_manager.h"
 #include "veldrun_client/src/core/app_locations.h"
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/core/ui_feedback.h"
@@ -17,7 +18,6 @@
 #include "veldrun_client/src/provider/system_config_notifier.h"
 #include "veldrun_client/src/provider/theme_provider.h"
 #include "veldrun_client/src/theme/lk_theme.h"
-#include "veldrun_client/src/config/theme_manager.h"
 #include "veldrun_client/src/widget/app_button.h"
 #include "veldrun_client/src/widget/avatar_widget.h"
 #include "veldrun_client/src/widget/card.h"
@@ -26,7 +26,9 @@
 #include "veldrun_client/src/widget/page_app_bar.h"
 #include "veldrun_client/src/widget/page_column.h"
 #include "veldrun_client/src/widget/page_label.h"
+#include "veldrun_client/src/widget/page_scale.h"
 #include "veldrun_client/src/widget/page_start.h"
+#include "veldrun_client/src/widget/page_toast.h"
 #include "veldrun_client/src/widget/toggle_switch.h"
 
 #include <QEvent>

@@ -6,7 +6,7 @@
 
 #include "toolkit/src/notifier.h"
 #include "toolkit/src/state_scope.h"
-#include "veldrun_client/src/model/user/user_model.h"
+#include "veldrun_client/src/model/account/user_model.h"
 #include "veldrun_client/src/provider/auth_notifier.h"
 
 #include <QPointer>

@@ -1,5 +1,6 @@
 #include "veldrun_client/src/pages/profile/profile_widgets.h"
 #include "veldrun_client/src/widget/page_keys.h"
+#include "veldrun_client/src/widget/page_scale.h"
 
 #include "toolkit/src/router.h"
 #include "veldrun_client/src/core/app_locations.h"

@@ -16,7 +16,9 @@
 #include "veldrun_client/src/widget/page_column.h"
 #include "veldrun_client/src/widget/page_keys.h"
 #include "veldrun_client/src/widget/page_label.h"
+#include "veldrun_client/src/widget/page_scale.h"
 #include "veldrun_client/src/widget/page_start.h"
+#include "veldrun_client/src/widget/page_toast.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

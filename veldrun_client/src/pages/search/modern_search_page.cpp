@@ -7,7 +7,7 @@
 #include "veldrun_client/src/core/app_locations.h"
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/core/page_metrics.h"
-#include "veldrun_client/src/model/stock/stock_info_model.h"
+#include "veldrun_client/src/model/market/stock_info_model.h"
 #include "veldrun_client/src/network/market_api.h"
 #include "veldrun_client/src/pages/search/search_history.h"
 #include "veldrun_client/src/pages/search/search_kit.h"
@@ -18,6 +18,7 @@
 #include "veldrun_client/src/widget/page_column.h"
 #include "veldrun_client/src/widget/page_keys.h"
 #include "veldrun_client/src/widget/page_label.h"
+#include "veldrun_client/src/widget/page_scale.h"
 #include "veldrun_client/src/widget/scroll_column.h"
 
 #include <QHBoxLayout>

@@ -3,7 +3,7 @@
 // the field is empty it shows the recent searches and two cards that start
 // a training session at once.
 
-#include "veldrun_client/src/model/stock/train_type.h"
+#include "veldrun_client/src/model/training/train_type.h"
 
 #include <QWidget>
 

@@ -2,7 +2,7 @@
 // The recent searches of the stock search page in the preferences store:
 // newest first, one entry per stock code, at most ten.
 
-#include "veldrun_client/src/model/stock/stock_info_model.h"
+#include "veldrun_client/src/model/market/stock_info_model.h"
 
 #include <cstddef>
 #include <vector>

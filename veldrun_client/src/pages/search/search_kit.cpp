@@ -5,6 +5,7 @@
 #include "veldrun_client/src/widget/loading_widget.h"
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_label.h"
+#include "veldrun_client/src/widget/page_scale.h"
 
 #include <QAbstractItemModel>
 #include <QEvent>

@@ -5,7 +5,7 @@
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/core/page_metrics.h"
 #include "veldrun_client/src/core/ui_feedback.h"
-#include "veldrun_client/src/model/stock/train_type.h"
+#include "veldrun_client/src/model/training/train_type.h"
 #include "veldrun_client/src/pages/search/search_kit.h"
 #include "veldrun_client/src/pages/search/stock_search_delegate.h"
 #include "veldrun_client/src/provider/common_util.h"
@@ -14,6 +14,7 @@
 #include "veldrun_client/src/widget/page_column.h"
 #include "veldrun_client/src/widget/page_keys.h"
 #include "veldrun_client/src/widget/page_label.h"
+#include "veldrun_client/src/widget/page_scale.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

@@ -7,6 +7,7 @@
 #include "veldrun_client/src/widget/glyph_view.h"
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_label.h"
+#include "veldrun_client/src/widget/page_scale.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>

@@ -2,7 +2,7 @@
 
 #include "lumo_kline/src/utils/double_text.h"
 #include "veldrun_client/src/core/page_context.h"
-#include "veldrun_client/src/model/stock/signal_models.h"
+#include "veldrun_client/src/model/market/stock_match_model.h"
 #include "veldrun_client/src/pages/stock/section_card.h"
 #include "veldrun_client/src/pages/stock/stock_colors.h"
 #include "veldrun_client/src/provider/common_util.h"
@@ -11,6 +11,7 @@
 #include "veldrun_client/src/widget/glyph_view.h"
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_label.h"
+#include "veldrun_client/src/widget/page_scale.h"
 #include "veldrun_client/src/widget/show_pooled.h"
 #include "veldrun_client/src/widget/tab_strip.h"
 

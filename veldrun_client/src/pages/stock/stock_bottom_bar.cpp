@@ -5,7 +5,7 @@
 #include "veldrun_client/src/pages/stock/stock_colors.h"
 #include "veldrun_client/src/widget/app_button.h"
 #include "veldrun_client/src/widget/material_icons.h"
-#include "veldrun_client/src/widget/page_label.h"
+#include "veldrun_client/src/widget/page_scale.h"
 #include "veldrun_client/src/widget/page_text.h"
 
 #include <QHBoxLayout>

@@ -20,8 +20,10 @@
 #include "veldrun_client/src/widget/kline/market_tooltip_custom_view.h"
 #include "veldrun_client/src/widget/page_app_bar.h"
 #include "veldrun_client/src/widget/page_column.h"
+#include "veldrun_client/src/widget/page_scale.h"
 #include "veldrun_client/src/widget/page_start.h"
 #include "veldrun_client/src/widget/page_state_view.h"
+#include "veldrun_client/src/widget/page_toast.h"
 #include "veldrun_client/src/widget/tab_strip.h"
 
 #include <QHBoxLayout>

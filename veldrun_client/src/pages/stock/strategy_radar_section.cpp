@@ -2,13 +2,14 @@
 
 #include "toolkit/src/flow_layout.h"
 #include "veldrun_client/src/core/page_context.h"
-#include "veldrun_client/src/model/stock/signal_models.h"
+#include "veldrun_client/src/model/strategy/stock_signal_model.h"
 #include "veldrun_client/src/pages/stock/section_card.h"
 #include "veldrun_client/src/provider/stock_signal_notifier.h"
 #include "veldrun_client/src/widget/app_button.h"
 #include "veldrun_client/src/widget/loading_widget.h"
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_label.h"
+#include "veldrun_client/src/widget/page_scale.h"
 #include "veldrun_client/src/widget/show_pooled.h"
 
 #include <QEvent>

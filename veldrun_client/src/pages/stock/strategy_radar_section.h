@@ -12,7 +12,7 @@
 #include <optional>
 #include <vector>
 
-Q_MOC_INCLUDE("veldrun_client/src/model/stock/signal_models.h")
+
 
 class QLabel;
 

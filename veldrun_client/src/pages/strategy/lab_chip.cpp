@@ -5,7 +5,8 @@
 #include "veldrun_client/src/pages/strategy/strategy_widgets.h"
 #include "veldrun_client/src/provider/common_util.h"
 #include "veldrun_client/src/widget/material_icons.h"
-#include "veldrun_client/src/widget/page_label.h"
+#include "veldrun_client/src/widget/page_scale.h"
+#include "veldrun_client/src/widget/page_text.h"
 
 #include <nlohmann/json.hpp>
 

@@ -3,7 +3,7 @@
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/pages/strategy/lab_cards.h"
 #include "veldrun_client/src/pages/strategy/strategy_lab_page.h"
-#include "veldrun_client/src/widget/page_label.h"
+#include "veldrun_client/src/widget/page_scale.h"
 #include "veldrun_client/src/widget/show_pooled.h"
 
 #include <QEvent>

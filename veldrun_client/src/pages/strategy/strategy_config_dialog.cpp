@@ -2,11 +2,12 @@
 
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/pages/strategy/strategy_figures.h"
+#include "veldrun_client/src/widget/app_button.h"
 #include "veldrun_client/src/widget/dialog_card.h"
 #include "veldrun_client/src/widget/glyph_view.h"
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_label.h"
-#include "veldrun_client/src/widget/app_button.h"
+#include "veldrun_client/src/widget/page_scale.h"
 #include "veldrun_client/src/widget/rounded_panel.h"
 
 #include <QHBoxLayout>

@@ -9,8 +9,8 @@
 #include "toolkit/src/state_scope.h"
 #include "veldrun_client/src/pages/strategy/strategy_figures.h"
 #include "veldrun_client/src/pages/strategy/strategy_signal_row.h"
-#include "veldrun_client/src/widget/page_label.h"
 #include "veldrun_client/src/provider/strategy_notifier.h"
+#include "veldrun_client/src/widget/page_label.h"
 
 #include <QColor>
 #include <QString>

@@ -9,9 +9,9 @@
 #include "veldrun_client/src/pages/strategy/lab_cards.h"
 #include "veldrun_client/src/pages/strategy/lab_chip.h"
 #include "veldrun_client/src/pages/strategy/lab_strategy_grid.h"
-#include "veldrun_client/src/widget/page_label.h"
 #include "veldrun_client/src/provider/signal_notifier.h"
 #include "veldrun_client/src/provider/strategy_notifier.h"
+#include "veldrun_client/src/widget/page_label.h"
 
 #include <QAbstractButton>
 #include <QWidget>

@@ -5,7 +5,7 @@
 // of the window wide; the waiting text while there is none. Rows are kept and
 // refilled when the replies change.
 
-#include "veldrun_client/src/model/user/ticket_model.h"
+#include "veldrun_client/src/model/support/ticket_model.h"
 
 #include <QScrollArea>
 

@@ -3,7 +3,7 @@
 // on one line, the category chip and, unless closed, "Close Ticket" (the
 // action "close").
 
-#include "veldrun_client/src/model/user/ticket_model.h"
+#include "veldrun_client/src/model/support/ticket_model.h"
 #include "veldrun_client/src/widget/card_list_delegate.h"
 
 #include <QVariant>

@@ -12,9 +12,9 @@
 #include "veldrun_client/src/widget/app_button.h"
 #include "veldrun_client/src/widget/page_app_bar.h"
 #include "veldrun_client/src/widget/page_column.h"
-#include "veldrun_client/src/widget/page_label.h"
 #include "veldrun_client/src/widget/page_start.h"
 #include "veldrun_client/src/widget/page_state_view.h"
+#include "veldrun_client/src/widget/page_toast.h"
 
 #include <QPointer>
 #include <QVBoxLayout>

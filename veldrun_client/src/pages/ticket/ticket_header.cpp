@@ -3,7 +3,7 @@
 #include "veldrun_client/generated/s.h"
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/pages/ticket/ticket_labels.h"
-#include "veldrun_client/src/widget/page_label.h"
+#include "veldrun_client/src/widget/page_scale.h"
 #include "veldrun_client/src/widget/page_text.h"
 
 #include <QEvent>

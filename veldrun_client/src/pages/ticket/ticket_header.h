@@ -3,7 +3,7 @@
 // category tag (never translated) and the bold title, the content (or an
 // empty line), the creation time, and a divider under it.
 
-#include "veldrun_client/src/model/user/ticket_model.h"
+#include "veldrun_client/src/model/support/ticket_model.h"
 
 #include <QWidget>
 

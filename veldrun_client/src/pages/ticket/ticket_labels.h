@@ -1,7 +1,7 @@
 #pragma once
 // How the ticket pages name and colour a ticket's status and category.
 
-#include "veldrun_client/src/model/user/ticket_model.h"
+#include "veldrun_client/src/model/support/ticket_model.h"
 
 #include <QColor>
 #include <QString>

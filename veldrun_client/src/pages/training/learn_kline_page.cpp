@@ -7,8 +7,8 @@
 #include "veldrun_client/generated/s.h"
 #include "veldrun_client/src/chart/trade_panel.h"
 #include "veldrun_client/src/chart/training_chart_feed.h"
+#include "veldrun_client/src/chart/training_colors.h"
 #include "veldrun_client/src/chart/training_dialogs.h"
-#include "veldrun_client/src/chart/training_figures.h"
 #include "veldrun_client/src/chart/training_frame.h"
 #include "veldrun_client/src/chart/training_replay.h"
 #include "veldrun_client/src/core/page_context.h"
@@ -21,6 +21,7 @@
 #include "veldrun_client/src/widget/page_app_bar.h"
 #include "veldrun_client/src/widget/page_column.h"
 #include "veldrun_client/src/widget/page_start.h"
+#include "veldrun_client/src/widget/page_toast.h"
 
 #include <QPointer>
 #include <QStackedLayout>

@@ -1,10 +1,12 @@
 #include "veldrun_client/src/pages/training/statistics_dashboard.h"
 
+#include "veldrun_client/src/chart/training_colors.h"
 #include "veldrun_client/src/chart/training_figures.h"
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/theme/app_theme.h"
 #include "veldrun_client/src/widget/page_column.h"
 #include "veldrun_client/src/widget/page_label.h"
+#include "veldrun_client/src/widget/page_scale.h"
 #include "veldrun_client/src/widget/page_text.h"
 #include "veldrun_client/src/widget/rounded_panel.h"
 

@@ -2,9 +2,10 @@
 
 #include "toolkit/src/radar_chart.h"
 #include "veldrun_client/src/core/page_context.h"
-#include "veldrun_client/src/model/stock/training_statistics_models.h"
+#include "veldrun_client/src/model/training/training_statistics_models.h"
 #include "veldrun_client/src/widget/page_column.h"
 #include "veldrun_client/src/widget/page_label.h"
+#include "veldrun_client/src/widget/page_scale.h"
 #include "veldrun_client/src/widget/page_text.h"
 #include "veldrun_client/src/widget/rounded_panel.h"
 

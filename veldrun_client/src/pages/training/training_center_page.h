@@ -6,7 +6,7 @@
 // once per installation, a welcome dialog.
 
 #include "toolkit/src/state_scope.h"
-#include "veldrun_client/src/model/stock/train_type.h"
+#include "veldrun_client/src/model/training/train_type.h"
 #include "veldrun_client/src/pages/training/training_welcome.h"
 #include "veldrun_client/src/provider/auth_notifier.h"
 #include "veldrun_client/src/provider/learn_statistics_notifier.h"

@@ -1,11 +1,13 @@
 #include "veldrun_client/src/pages/training/training_history_item.h"
 
 #include "toolkit/src/router.h"
+#include "veldrun_client/src/chart/training_colors.h"
 #include "veldrun_client/src/chart/training_figures.h"
 #include "veldrun_client/src/core/app_locations.h"
 #include "veldrun_client/src/core/page_context.h"
-#include "veldrun_client/src/model/stock/training_session_model.h"
+#include "veldrun_client/src/model/training/training_session_model.h"
 #include "veldrun_client/src/widget/page_label.h"
+#include "veldrun_client/src/widget/page_scale.h"
 #include "veldrun_client/src/widget/page_text.h"
 
 #include <QEvent>

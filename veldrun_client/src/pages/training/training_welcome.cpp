@@ -5,7 +5,7 @@
 #include "toolkit/src/router.h"
 #include "veldrun_client/src/core/app_locations.h"
 #include "veldrun_client/src/core/page_context.h"
-#include "veldrun_client/src/model/stock/train_type.h"
+#include "veldrun_client/src/model/training/train_type.h"
 #include "veldrun_client/src/provider/auth_notifier.h"
 #include "veldrun_client/src/util/cache_util.h"
 #include "veldrun_client/src/widget/app_button.h"

@@ -3,7 +3,7 @@
 #include "toolkit/src/guard.h"
 #include "toolkit/src/router.h"
 #include "veldrun_client/src/chart/shared_result_card.h"
-#include "veldrun_client/src/chart/training_figures.h"
+#include "veldrun_client/src/chart/training_colors.h"
 #include "veldrun_client/src/core/app_locations.h"
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/provider/share_util.h"
@@ -11,6 +11,7 @@
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_keys.h"
 #include "veldrun_client/src/widget/page_label.h"
+#include "veldrun_client/src/widget/page_scale.h"
 
 #include <QPainter>
 #include <QVBoxLayout>

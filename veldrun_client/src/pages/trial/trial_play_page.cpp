@@ -1,7 +1,7 @@
 #include "veldrun_client/src/pages/trial/trial_play_page.h"
 
 #include "toolkit/src/router.h"
-#include "veldrun_client/src/chart/training_figures.h"
+#include "veldrun_client/src/chart/training_colors.h"
 #include "veldrun_client/src/core/app_locations.h"
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/widget/app_button.h"

@@ -7,8 +7,8 @@
 #include "veldrun_client/src/chart/account_figures.h"
 #include "veldrun_client/src/chart/trade_panel.h"
 #include "veldrun_client/src/chart/training_chart_feed.h"
+#include "veldrun_client/src/chart/training_colors.h"
 #include "veldrun_client/src/chart/training_dialogs.h"
-#include "veldrun_client/src/chart/training_figures.h"
 #include "veldrun_client/src/chart/training_frame.h"
 #include "veldrun_client/src/chart/training_replay.h"
 #include "veldrun_client/src/core/app_locations.h"
@@ -17,6 +17,7 @@
 #include "veldrun_client/src/widget/page_column.h"
 #include "veldrun_client/src/widget/page_start.h"
 #include "veldrun_client/src/widget/page_state_view.h"
+#include "veldrun_client/src/widget/page_toast.h"
 
 namespace veldrun {
 

@@ -8,7 +8,7 @@
 
 #include "toolkit/src/state_scope.h"
 #include "veldrun_client/src/chart/page_chart.h"
-#include "veldrun_client/src/model/stock/train_type.h"
+#include "veldrun_client/src/model/training/train_type.h"
 #include "veldrun_client/src/provider/learn_candle_notifier.h"
 
 #include <QPointer>

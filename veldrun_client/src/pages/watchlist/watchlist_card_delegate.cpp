@@ -3,7 +3,7 @@
 #include "toolkit/src/page_clock.h"
 #include "veldrun_client/generated/s.h"
 #include "veldrun_client/src/core/page_context.h"
-#include "veldrun_client/src/model/stock/signal_models.h"
+#include "veldrun_client/src/model/watchlist/watchlist_model.h"
 #include "veldrun_client/src/provider/common_util.h"
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_text.h"

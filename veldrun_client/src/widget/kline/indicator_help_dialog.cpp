@@ -7,6 +7,7 @@
 #include "veldrun_client/src/widget/dialog_manager.h"
 #include "veldrun_client/src/widget/kline/indicator_row_frame.h"
 #include "veldrun_client/src/widget/page_label.h"
+#include "veldrun_client/src/widget/page_scale.h"
 #include "veldrun_client/src/widget/scroll_column.h"
 
 #include <QEvent>

@@ -11,6 +11,7 @@
 #include "veldrun_client/src/widget/kline/lumo_kline_setting_bar.h"
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_label.h"
+#include "veldrun_client/src/widget/page_scale.h"
 #include "veldrun_client/src/widget/scroll_column.h"
 #include "veldrun_client/src/widget/toggle_switch.h"
 

@@ -10,7 +10,7 @@
 #include "veldrun_client/src/widget/dialog_wrapper.h"
 #include "veldrun_client/src/widget/kline/lumo_kline_size_slider.h"
 #include "veldrun_client/src/widget/kline/lumo_kline_zoom_buttons.h"
-#include "veldrun_client/src/widget/page_label.h"
+#include "veldrun_client/src/widget/page_scale.h"
 #include "veldrun_client/src/widget/scroll_column.h"
 
 #include <QCheckBox>

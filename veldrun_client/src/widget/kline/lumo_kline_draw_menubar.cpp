@@ -6,7 +6,7 @@
 #include "veldrun_client/src/provider/theme_provider.h"
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/no_thumb_scroll_behavior.h"
-#include "veldrun_client/src/widget/page_label.h"
+#include "veldrun_client/src/widget/page_scale.h"
 #include "veldrun_client/src/widget/shrink_icon_button.h"
 
 #include <QEvent>

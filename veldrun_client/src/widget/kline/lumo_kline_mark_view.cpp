@@ -1,6 +1,6 @@
 #include "veldrun_client/src/widget/kline/lumo_kline_mark_view.h"
 
-#include "veldrun_client/src/widget/page_label.h"
+#include "veldrun_client/src/widget/page_scale.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>

@@ -11,7 +11,7 @@
 #include "veldrun_client/src/widget/kline/kline_setting_dialog.h"
 #include "veldrun_client/src/widget/kline/lumo_kline_draw_menubar.h"
 #include "veldrun_client/src/widget/material_icons.h"
-#include "veldrun_client/src/widget/page_label.h"
+#include "veldrun_client/src/widget/page_scale.h"
 #include "veldrun_client/src/widget/shrink_icon_button.h"
 
 #include <QEvent>

@@ -6,7 +6,7 @@
 #include "veldrun_client/src/core/page_metrics.h"
 #include "veldrun_client/src/provider/common_util.h"
 #include "veldrun_client/src/util/date_util.h"
-#include "veldrun_client/src/widget/page_label.h"
+#include "veldrun_client/src/widget/page_scale.h"
 
 #include <QEvent>
 #include <QGridLayout>

@@ -4,7 +4,7 @@
 
 #include "lumo_kline/src/model/candle_model.h"
 #include "toolkit/src/state_scope.h"
-#include "veldrun_client/src/model/stock/learn_minute_model.h"
+#include "veldrun_client/src/model/training/learn_minute_model.h"
 #include "veldrun_client/src/provider/market_candle_notifier.h"
 #include "veldrun_client/src/widget/theme_follower.h"
 

@@ -5,7 +5,7 @@
 
 #include "testing/service_double/src/service_state.h"
 #include "veldrun_client/generated/s.h"
-#include "veldrun_client/src/chart/training_figures.h"
+#include "veldrun_client/src/chart/training_colors.h"
 #include "veldrun_client/src/pages/pk/pk_battle_page.h"
 #include "veldrun_client/tests/pages/pk/pk_page_fixture.h"
 

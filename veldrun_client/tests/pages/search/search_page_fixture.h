@@ -3,7 +3,7 @@
 // with helpers to type, move the page clock and read the search requests.
 
 #include "testing/service_double/src/service_state.h"
-#include "veldrun_client/src/model/stock/stock_info_model.h"
+#include "veldrun_client/src/model/market/stock_info_model.h"
 #include "veldrun_client/src/pages/search/search_kit.h"
 #include "veldrun_client/src/util/cache_util.h"
 #include "veldrun_client/src/widget/list_state_view.h"

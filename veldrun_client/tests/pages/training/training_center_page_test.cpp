@@ -4,6 +4,7 @@
 #include "toolkit/src/overlay_dialog.h"
 #include "toolkit/src/overlay_service.h"
 #include "veldrun_client/generated/s.h"
+#include "veldrun_client/src/chart/training_colors.h"
 #include "veldrun_client/src/chart/training_figures.h"
 #include "veldrun_client/src/core/app_locations.h"
 #include "veldrun_client/src/pages/training/training_center_page.h"

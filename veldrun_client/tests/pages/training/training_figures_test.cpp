@@ -2,7 +2,7 @@
 // and notice, each a table of records and what the user reads.
 #include "veldrun_client/generated/s.h"
 #include "veldrun_client/src/chart/training_figures.h"
-#include "veldrun_client/src/model/stock/train_type.h"
+#include "veldrun_client/src/model/training/train_type.h"
 #include "veldrun_client/tests/pages/training/training_records.h"
 
 #include <QDateTime>

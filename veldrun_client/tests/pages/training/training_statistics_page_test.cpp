@@ -5,6 +5,7 @@
 #include "testing/test_main/manual_animation_driver.h"
 #include "toolkit/src/radar_chart.h"
 #include "veldrun_client/generated/s.h"
+#include "veldrun_client/src/chart/training_colors.h"
 #include "veldrun_client/src/chart/training_figures.h"
 #include "veldrun_client/src/pages/training/return_rate_curve.h"
 #include "veldrun_client/src/pages/training/statistics_radar.h"

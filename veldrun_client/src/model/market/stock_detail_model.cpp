@@ -1,4 +1,4 @@
-#include "veldrun_client/src/model/stock/stock_detail_model.h"
+#include "veldrun_client/src/model/market/stock_detail_model.h"
 
 #include "veldrun_client/src/model/record_codec.h"
 

@@ -1,4 +1,4 @@
-#include "veldrun_client/src/model/stock/trade_info_model.h"
+#include "veldrun_client/src/model/training/trade_info_model.h"
 
 #include "veldrun_client/src/model/record_codec.h"
 

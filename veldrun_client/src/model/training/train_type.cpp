@@ -1,4 +1,4 @@
-#include "veldrun_client/src/model/stock/train_type.h"
+#include "veldrun_client/src/model/training/train_type.h"
 
 #include <string>
 

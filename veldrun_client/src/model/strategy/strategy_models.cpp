@@ -1,4 +1,4 @@
-#include "veldrun_client/src/model/stock/strategy_models.h"
+#include "veldrun_client/src/model/strategy/strategy_models.h"
 
 #include "veldrun_client/src/model/record_codec.h"
 

@@ -1,4 +1,4 @@
-#include "veldrun_client/src/model/user/ticket_model.h"
+#include "veldrun_client/src/model/support/ticket_model.h"
 
 #include "veldrun_client/src/model/record_codec.h"
 

@@ -1,4 +1,4 @@
-#include "veldrun_client/src/model/user/system_config_model.h"
+#include "veldrun_client/src/model/account/system_config_model.h"
 
 #include "veldrun_client/src/model/record_codec.h"
 

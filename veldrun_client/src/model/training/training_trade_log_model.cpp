@@ -1,4 +1,4 @@
-#include "veldrun_client/src/model/stock/training_trade_log_model.h"
+#include "veldrun_client/src/model/training/training_trade_log_model.h"
 
 #include "veldrun_client/src/model/record_codec.h"
 

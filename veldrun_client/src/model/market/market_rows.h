@@ -6,7 +6,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "lumo_kline/src/model/decimal.h"
-#include "veldrun_client/src/model/stock/stock_item_model.h"
+#include "veldrun_client/src/model/market/stock_item_model.h"
 
 namespace veldrun {
 

@@ -1,4 +1,4 @@
-#include "veldrun_client/src/model/stock/stock_item_model.h"
+#include "veldrun_client/src/model/market/stock_item_model.h"
 
 #include "veldrun_client/src/model/record_codec.h"
 

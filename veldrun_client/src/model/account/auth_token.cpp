@@ -1,4 +1,4 @@
-#include "veldrun_client/src/model/user/auth_token.h"
+#include "veldrun_client/src/model/account/auth_token.h"
 
 #include "veldrun_client/src/model/record_codec.h"
 

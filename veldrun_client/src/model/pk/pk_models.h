@@ -1,7 +1,7 @@
 #pragma once
 
 #include "veldrun_client/src/model/record.h"
-#include "veldrun_client/src/model/stock/training_trade_log_model.h"
+#include "veldrun_client/src/model/training/training_trade_log_model.h"
 
 // The arena configuration.
 #define VELDRUN_FIELDS_PKConfigModel(F)                                            \

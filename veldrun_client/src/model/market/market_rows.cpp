@@ -1,4 +1,4 @@
-#include "veldrun_client/src/model/stock/market_rows.h"
+#include "veldrun_client/src/model/market/market_rows.h"
 
 #include <cmath>
 #include <string>

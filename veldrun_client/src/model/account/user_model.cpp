@@ -1,4 +1,4 @@
-#include "veldrun_client/src/model/user/user_model.h"
+#include "veldrun_client/src/model/account/user_model.h"
 
 #include "veldrun_client/src/model/record_codec.h"
 

@@ -1,4 +1,4 @@
-#include "veldrun_client/src/model/stock/training_statistics_models.h"
+#include "veldrun_client/src/model/training/training_statistics_models.h"
 
 #include "veldrun_client/src/model/record_codec.h"
 

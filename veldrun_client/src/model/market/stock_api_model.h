@@ -5,7 +5,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "lumo_kline/src/model/candle_model.h"
-#include "veldrun_client/src/model/stock/stock_info_model.h"
+#include "veldrun_client/src/model/market/stock_info_model.h"
 
 namespace veldrun {
 

@@ -1,4 +1,4 @@
-#include "veldrun_client/src/model/stock/training_session_model.h"
+#include "veldrun_client/src/model/training/training_session_model.h"
 
 #include "veldrun_client/src/model/record_codec.h"
 

@@ -1,9 +1,9 @@
 // Readers of the service's candle rows: the training payload and the
 // history page.
+#include "veldrun_client/src/model/market/market_rows.h"
+#include "veldrun_client/src/model/market/stock_api_model.h"
+#include "veldrun_client/src/model/market/stock_history_model.h"
 #include "veldrun_client/src/model/record_codec.h"
-#include "veldrun_client/src/model/stock/market_rows.h"
-#include "veldrun_client/src/model/stock/stock_api_model.h"
-#include "veldrun_client/src/model/stock/stock_history_model.h"
 #include "veldrun_client/src/util/date_util.h"
 
 namespace veldrun {

@@ -1,4 +1,4 @@
-#include "veldrun_client/src/model/stock/training_rank_level.h"
+#include "veldrun_client/src/model/training/training_rank_level.h"
 
 #include "veldrun_client/generated/s.h"
 

@@ -6,7 +6,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "veldrun_client/src/model/stock/trade_type.h"
+#include "veldrun_client/src/model/training/trade_type.h"
 #include "veldrun_client/src/util/date_time.h"
 
 namespace veldrun {

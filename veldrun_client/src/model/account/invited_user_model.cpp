@@ -1,4 +1,4 @@
-#include "veldrun_client/src/model/user/invited_user_model.h"
+#include "veldrun_client/src/model/account/invited_user_model.h"
 
 #include "veldrun_client/src/model/record_codec.h"
 

@@ -1,4 +1,4 @@
-#include "veldrun_client/src/model/stock/pk_models.h"
+#include "veldrun_client/src/model/pk/pk_models.h"
 
 #include "veldrun_client/src/model/record_codec.h"
 
