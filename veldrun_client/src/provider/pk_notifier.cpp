@@ -198,10 +198,13 @@ QCoro::Task<LoadOutcome> PKNotifier::loadConfig()
 
 QCoro::Task<> PKNotifier::checkMyActiveRoom()
 {
-    // A later check, or entering or leaving a room, outdates the reply.
+    // A later check, or a room entered, started, ended or left, outdates the
+    // reply.
     const RequestTag::Value tag = roomTag_.next();
     const auto result = co_await whileMounted(settledCall(apiGetMyActiveRoom()));
-    if (!result || !roomTag_.isCurrent(tag) || isPolling()) {
+    // The open private room says nothing of a room whose poll runs or whose
+    // battle is on.
+    if (!result || !roomTag_.isCurrent(tag) || isPolling() || state().roomStatus == pk_status::racing) {
         co_return;
     }
     const std::optional<PKRoomResponseModel>& room = result->data();
@@ -366,10 +369,14 @@ QCoro::Task<PKSyncOutcome> PKNotifier::syncProgress(QString currentDate, bool fi
         // outdated, but a room that has finished stays finished.
         co_return PKSyncOutcome{.finished = finishedRoom, .timeLeft = std::nullopt};
     }
+    const QString status = QString::fromStdString(reply.status());
+    if (state().roomStatus != status) {
+        roomTag_.invalidate();
+    }
     patchState(*this, [&](PKState& s) {
         s.opponentScore = reply.opponentScore().value_or(0.0);
         s.timeLeft = reply.timeLeft().value_or(0);
-        s.roomStatus = QString::fromStdString(reply.status());
+        s.roomStatus = status;
     });
     co_return PKSyncOutcome{.finished = finishedRoom, .timeLeft = reply.timeLeft().value_or(0)};
 }

@@ -101,7 +101,7 @@ public:
     // a failure's text is in errorMessage too.
     QCoro::Task<LoadOutcome> loadConfig();
     // The user's open private room, or none; leaves a room alone while its
-    // poll runs.
+    // poll runs or its battle is on.
     QCoro::Task<> checkMyActiveRoom();
     // A waiting room starts the poll.
     QCoro::Task<bool> matchPublic(std::int64_t betAmount, std::int64_t duration);
@@ -161,7 +161,7 @@ private:
     std::shared_ptr<UiFeedback> feedback_;
     QTimer* pollTimer_;
     // Outdates the replies of earlier polls and of active-room checks sent
-    // before a room was entered or left.
+    // before a room was entered, started, ended or left.
     RequestTag pollTag_;
     RequestTag roomTag_;
     RequestTag syncTag_;

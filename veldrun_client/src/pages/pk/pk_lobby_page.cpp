@@ -4,6 +4,7 @@
 #include "toolkit/src/overlay_dialog.h"
 #include "toolkit/src/overlay_service.h"
 #include "toolkit/src/router.h"
+#include "toolkit/src/visibility_tracker.h"
 #include "veldrun_client/src/core/app_locations.h"
 #include "veldrun_client/src/core/busy_cover.h"
 #include "veldrun_client/src/core/page_context.h"
@@ -115,8 +116,17 @@ PKLobbyPage::PKLobbyPage(const PageContext& context, QWidget* parent) : QWidget(
     // cannot be asked for its top page before.
     startFirstLoad(this, [this] {
         visibility_ = reloadWhenVisible(context_, this, [this] {
-            // Told in the middle of a navigation: load once it is done.
-            QMetaObject::invokeMethod(this, [this] { (void)loadOnView(); }, Qt::QueuedConnection);
+            // Told in the middle of a navigation: load once it is done, if
+            // the lobby is still the page shown (a page replacing the one
+            // over it uncovers it only for that moment).
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (visibility_->isFullyVisible(this)) {
+                        (void)loadOnView();
+                    }
+                },
+                Qt::QueuedConnection);
         });
     });
     // A room code picked up after the first frame.

@@ -741,5 +741,71 @@ TEST_F(PkBattlePageTest, AnOutdatedReportNeverMovesTheClock)
     EXPECT_EQ(labelText(QStringLiteral("pkOpponentRate")), "5.00%  " + S::current().opponent());
 }
 
+TEST_F(PkBattlePageTest, EveryWayIntoABattleReportsEachStepAndTradeAndEndsWithTheResult)
+{
+    enum class Way { roomWithQuestionOpen, room, randomMatch };
+    const struct {
+        const char* name;
+        Way way;
+    } ways[] = {
+        {"a rival joins the room while its dissolve question is open", Way::roomWithQuestionOpen},
+        {"a rival joins the room", Way::room},
+        {"a random match is found while the searching dialog is up", Way::randomMatch},
+    };
+    for (const auto& [name, way] : ways) {
+        SCOPED_TRACE(name);
+        ASSERT_NE(openLobby(), nullptr);
+        const int checks = requestCount(kMyActive);
+        if (way == Way::randomMatch) {
+            double_.state().setBotJoinDelay(600);
+            ASSERT_TRUE(click(QStringLiteral("pkStartMatchButton")));
+            ASSERT_TRUE(waitUntil([&] { return dialog(PKLobbyPage::kSearchingDialogTag) != nullptr; }));
+        } else {
+            ASSERT_TRUE(click(QStringLiteral("pkRoomButton")));
+            ASSERT_TRUE(waitUntil([&] { return qobject_cast<PKWaitingRoomPage*>(currentPage()) != nullptr; }));
+            if (way == Way::roomWithQuestionOpen) {
+                // Its question goes with the waiting room the battle replaces.
+                ASSERT_TRUE(click(QStringLiteral("pkDissolveButton")));
+                ASSERT_NE(dialog(PKWaitingRoomPage::kConfirmDialogTag), nullptr);
+            }
+            const QString code = pkState().activeRoomCode.value_or(QString());
+            ASSERT_TRUE(double_.state().joinPrivateRoom(service_double::ServiceState::rivalEmail(), code));
+        }
+        roomId_ = pkState().currentRoomId.value_or(QString());
+        ASSERT_FALSE(roomId_.isEmpty());
+        ASSERT_TRUE(waitUntil([&] { return onBattle(); }));
+        auto* page = qobject_cast<PKBattlePage*>(currentPage());
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return page->isReady(); }));
+
+        // A step, a trade and a step, each reported to the room.
+        const int before = requestCount(syncPath());
+        step(1);
+        ASSERT_TRUE(click(QStringLiteral("fullButton")));
+        ASSERT_TRUE(click(QStringLiteral("confirmTradeButton")));
+        ASSERT_TRUE(waitForRequest(syncPath(), before + 2));
+        step(1);
+        EXPECT_EQ(lastJsonBody(syncPath())["is_finished"], false);
+        EXPECT_EQ(pkState().currentRoomId, roomId_);
+        EXPECT_EQ(pkState().roomStatus, pk_status::racing);
+        // The lobby under the battle asked nothing of the open room.
+        EXPECT_EQ(requestCount(kMyActive), checks);
+
+        // Time is up on both sides: the room ends and its result shows.
+        double_.state().advanceClock(pkState().duration * 60);
+        clock->advance(std::chrono::seconds(page->remainingSeconds() + 1));
+        ASSERT_TRUE(waitUntil([&] { return qobject_cast<PKResultPage*>(currentPage()) != nullptr; }));
+        EXPECT_TRUE(waitForRequest(roomPath("/detail")));
+        EXPECT_EQ(finishingReports(), 1);
+
+        // Back in the lobby, the room is over: a new one can be made.
+        pressKey(Qt::Key_Escape);
+        ASSERT_TRUE(waitUntil([&] { return qobject_cast<PKLobbyPage*>(currentPage()) != nullptr; }));
+        ASSERT_TRUE(waitForRequest(kMyActive, checks + 1));
+        EXPECT_TRUE(
+            waitUntil([&] { return buttonText(QStringLiteral("pkRoomButton")) == S::current().createPrivateRoom(); }));
+    }
+}
+
 } // namespace
 } // namespace veldrun
