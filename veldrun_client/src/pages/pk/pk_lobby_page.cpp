@@ -4,7 +4,6 @@
 #include "toolkit/src/overlay_dialog.h"
 #include "toolkit/src/overlay_service.h"
 #include "toolkit/src/router.h"
-#include "toolkit/src/visibility_tracker.h"
 #include "veldrun_client/src/core/app_locations.h"
 #include "veldrun_client/src/core/busy_cover.h"
 #include "veldrun_client/src/core/page_context.h"
@@ -112,23 +111,9 @@ PKLobbyPage::PKLobbyPage(const PageContext& context, QWidget* parent) : QWidget(
         [this](const std::optional<QString>& status) { onStatusChanged(status); });
     render(pk_.state());
 
-    // Watched once the navigation that builds the page is done: the router
-    // cannot be asked for its top page before.
-    startFirstLoad(this, [this] {
-        visibility_ = reloadWhenVisible(context_, this, [this] {
-            // Told in the middle of a navigation: load once it is done, if
-            // the lobby is still the page shown (a page replacing the one
-            // over it uncovers it only for that moment).
-            QMetaObject::invokeMethod(
-                this,
-                [this] {
-                    if (visibility_->isFullyVisible(this)) {
-                        (void)loadOnView();
-                    }
-                },
-                Qt::QueuedConnection);
-        });
-    });
+    // Each time the lobby is fully in view: the first show, a page opened
+    // from here closing.
+    visibility_ = reloadWhenVisible(context_, this, [this] { (void)loadOnView(); });
     // A room code picked up after the first frame.
     onFirstShow(this, [this] {
         QMetaObject::invokeMethod(this, [this] { (void)pickUpRoomCode(); }, Qt::QueuedConnection);
