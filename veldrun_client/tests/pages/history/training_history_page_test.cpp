@@ -360,7 +360,6 @@ TEST_F(TrainingHistoryTest, FailuresAreToldAndTheNextScrollTriesAgain)
 TEST_F(TrainingHistoryTest, APullEndsWithItsOwnLoadNotAnotherLoadsFailure)
 {
     using Header = toolkit::RefreshableList::HeaderState;
-    seedSessions(3);
     TrainingHistoryPage* page = open();
     const int shown = rows(page);
     ASSERT_GT(shown, 0);
