@@ -52,8 +52,9 @@ struct PKState {
     std::optional<std::vector<PKRankingModel>> rankings;
     std::optional<PKRankingModel> myRanking;
     std::optional<std::vector<PKHistoryItemModel>> history;
+    // The service's count of history entries, from the last page loaded.
     std::int64_t totalHistory = 0;
-    // The next history page to load.
+    // The next history page to load (the paging asks for it).
     std::int64_t currentPage = 1;
     bool hasMoreHistory = true;
     // Page 1 of the history is loading.
@@ -131,6 +132,8 @@ public:
     QCoro::Task<LoadOutcome> getPkHistory(bool isRefresh = false);
     // Starts getPkHistory(true) without waiting.
     void refreshPkHistory();
+    // How the newest load of history page 1 ended; none while it runs.
+    [[nodiscard]] const std::optional<LoadOutcome>& newestHistoryLoad() const { return historyPages_.firstEnded(); }
 
     [[nodiscard]] bool isPolling() const;
     void setPollInterval(std::chrono::milliseconds interval);
@@ -148,13 +151,6 @@ private:
     QCoro::Task<> pollTick();
     void applyJoinedRoom(const PKRoomResponseModel& room);
     QCoro::Task<> leaveRoom(std::optional<QString> roomId, bool dissolve);
-    // Stores the reply in `field` while it is the newest of `tag`'s kind;
-    // a failure goes to errorMessage unless outdated.
-    template <class T>
-    QCoro::Task<LoadOutcome> loadShown(RequestTag& tag, QCoro::Task<ApiResult<T>> call,
-                                       std::optional<T> PKState::*field);
-    void beginLoad();
-    void endLoad(PKState& state);
     void toast(const QString& text) const;
 
     UserIdSource currentUserId_;
@@ -166,10 +162,11 @@ private:
     RequestTag roomTag_;
     RequestTag syncTag_;
     PagedLoad historyPages_;
-    RequestTag configTag_;
-    RequestTag rankingsTag_;
-    RequestTag myRankingTag_;
-    int loads_ = 0;
+    NewestLoad configTag_;
+    NewestLoad rankingsTag_;
+    NewestLoad myRankingTag_;
+    // Configuration, leaderboard and history loads.
+    RunningLoads loads_;
     // The user whose public search the running poll follows.
     std::optional<QString> searchUser_;
     // The user whose public search an ended session stopped.
