@@ -602,6 +602,16 @@ TEST_F(PageLengthsTest, MarkedLengthsFollowTheirFactorAndBareOnesStay)
            [](const QWidget& w) { return w.parentWidget()->width() - 2 * PageMetrics().wi(16); }}},
          false,
          {{1200, 852}, {1200, 1000}, {1200, 852}}},
+        // A length the page states in logical pixels.
+        {"matching principle dialog",
+         [&] {
+             go(AppLocations::home);
+             ASSERT_TRUE(click(QStringLiteral("ruleButton")));
+         },
+         {{"text area, 350 high", "matchingPrincipleScroll", lengthsHeight(), 350, LengthUnit::px}},
+         false,
+         {},
+         [&] { pressKey(Qt::Key_Escape); }},
         {"stock page's radar loading",
          [&] { openRadarLoading(); },
          {{"spinner, 30 (r)", "radarSpinner", lengthsWidth(), 30, LengthUnit::r}}},
