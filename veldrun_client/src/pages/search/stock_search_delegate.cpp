@@ -4,12 +4,12 @@
 #include "toolkit/src/list_model_adapter.h"
 #include "toolkit/src/notifier.h"
 #include "toolkit/src/overlay_dialog.h"
-#include "toolkit/src/overlay_service.h"
 #include "toolkit/src/page_clock.h"
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/core/page_metrics.h"
 #include "veldrun_client/src/network/market_api.h"
 #include "veldrun_client/src/pages/search/search_kit.h"
+#include "veldrun_client/src/widget/dialog_card.h"
 #include "veldrun_client/src/widget/list_state_view.h"
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_column.h"
@@ -109,16 +109,14 @@ const std::optional<std::vector<QVariantMap>>& StockSearchDelegate::results() co
 
 QCoro::Task<std::optional<QVariantMap>> StockSearchDelegate::pick(const PageContext& context, QWidget* owner)
 {
-    toolkit::OverlayService::DialogOptions options;
-    options.tag = tag;
-    options.maskOpacity = 1.0;
-    options.backKeyCloses = true;
-    options.owner = owner;
-    auto* picker = new StockSearchDelegate(context);
-    const QPointer<toolkit::OverlayDialog> dialog = context.overlay().showDialog(picker, options);
+    auto* card = new DialogCard(context, DialogCard::fullWindowFrame());
+    auto* picker = new StockSearchDelegate(context, card);
+    card->body()->addWidget(picker);
+    const QPointer<toolkit::OverlayDialog> dialog = DialogCard::open(context, card, owner, {.tag = tag, .maskOpacity = 1.0});
     if (dialog.isNull()) {
         co_return std::nullopt;
     }
+    picker->dialog_ = dialog;
     // However it closes (a row, the back arrow, Esc, the owner going), no
     // timer fires and no late reply is shown afterwards.
     connect(dialog.data(), &toolkit::OverlayDialog::finished, picker, [picker] {
@@ -144,11 +142,8 @@ void StockSearchDelegate::close(const QVariant& result)
     }
     closed_ = true;
     debounce_.reset();
-    for (QWidget* w = parentWidget(); w != nullptr; w = w->parentWidget()) {
-        if (auto* dialog = qobject_cast<toolkit::OverlayDialog*>(w)) {
-            dialog->close(result);
-            return;
-        }
+    if (dialog_ != nullptr) {
+        dialog_->close(result);
     }
 }
 

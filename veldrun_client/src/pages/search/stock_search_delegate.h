@@ -4,6 +4,7 @@
 // fresh picker too); a click on a result answers that stock, the back arrow
 // and Esc answer nothing.
 
+#include <QPointer>
 #include <QVariantMap>
 #include <QWidget>
 
@@ -14,6 +15,7 @@
 #include <vector>
 
 namespace toolkit {
+class OverlayDialog;
 class PageTimer;
 template <class S>
 class Notifier;
@@ -66,6 +68,8 @@ private:
     std::unique_ptr<toolkit::PageTimer> debounce_;
     toolkit::Notifier<std::optional<std::vector<QVariantMap>>>* results_ = nullptr;
     toolkit::ListModelAdapter<QVariantMap>* rows_ = nullptr;
+    // The dialog the picker was opened in.
+    QPointer<toolkit::OverlayDialog> dialog_;
     bool closed_ = false;
     bool focused_ = false;
 };
