@@ -62,16 +62,11 @@ public:
     [[nodiscard]] ListStateView* body() const { return body_; }
     [[nodiscard]] toolkit::RefreshableList* list() const;
 
-protected:
-    void changeEvent(QEvent* event) override;
-
 private:
     // Page 1 again; the page's wait (a pull among it) ends with the list's
     // newest load.
     QCoro::Task<void> refresh();
     QCoro::Task<void> loadMore(toolkit::RefreshableList::PageRequest request);
-    // Starts loading the opponents' pictures of the rows first … last.
-    void loadPictures(int first, int last);
 
     const PageContext& context_;
     ListStateView* body_ = nullptr;

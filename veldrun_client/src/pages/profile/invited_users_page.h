@@ -55,15 +55,11 @@ public:
     [[nodiscard]] ListStateView* body() const { return body_; }
     [[nodiscard]] toolkit::RefreshableList* list() const;
 
-protected:
-    void changeEvent(QEvent* event) override;
-
 private:
     // Page 1 again, replacing the list; the page's wait (a pull among it)
     // ends with the list's newest load.
     QCoro::Task<void> refresh();
     QCoro::Task<void> loadMore(toolkit::RefreshableList::PageRequest request);
-    void loadPictures(int first, int last);
 
     const PageContext& context_;
     ListStateView* body_ = nullptr;
