@@ -465,6 +465,8 @@ std::vector<PageCase> pages()
         {"pk_history", QStringLiteral("/pk-history")},
         {"tickets", QStringLiteral("/tickets")},
         {"invited_users", QStringLiteral("/invited_users")},
+        {"share_referral", QStringLiteral("/share_referral")},
+        {"target_train_config", QStringLiteral("/target-train-config/custom")},
     };
 }
 

@@ -10,11 +10,6 @@ text_rule("showDialog call(s)"
   FOLDERS veldrun_client/src
   CODE "(^|[^A-Za-z0-9_])showDialog[ \t]*\\("
   ALLOW "^veldrun_client/src/(widget/(dialog_card|alert_dialog|date_picker_dialog|dialog_manager)|core/busy_cover)\\.cpp$"
-  # Files that still open a dialog on the overlay themselves, with how many.
-  STILL_TO_MOVE
-    veldrun_client/src/pages/search/stock_search_delegate.cpp 1
-    veldrun_client/src/widget/overlay_ui_feedback.cpp 1
-    veldrun_client/src/widget/kline/lumo_kline_setting_bar.cpp 1
   WHY "showDialog outside the kit's openers: open overlays with AlertDialog::open, DialogCard::open or openSheet, DatePickerDialog::pick, see docs/CODING.md, \"Building a page\", rule 11")
 
 finish_check(dialog_openers "line(s) against the guide"

@@ -12,9 +12,6 @@ text_rule("direct overlay toast(s)"
   FOLDERS veldrun_client/src
   CODE "[Oo]verlay[A-Za-z0-9_]*[ \t]*(\\([ \t]*\\))?[ \t]*(\\.|->)[ \t]*showToast[ \t]*\\("
   ALLOW "^veldrun_client/src/widget/overlay_ui_feedback\\.cpp$"
-  # Files that still toast on the overlay themselves, with how many.
-  STILL_TO_MOVE
-    veldrun_client/src/pages/pk/pk_battle_page.cpp 1
   WHY "a toast straight on the overlay: toasts go through the feedback (showToast(context, text)), see docs/CODING.md, \"Errors\"")
 
 finish_check(overlay_toasts "line(s) against the guide"

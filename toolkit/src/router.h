@@ -80,6 +80,8 @@ public:
     // As pop, but a page's pop guard may refuse (the back key, back arrows).
     bool maybePop();
     [[nodiscard]] bool canPop() const;
+    // True while a navigation runs, until its stacks have settled.
+    [[nodiscard]] bool isNavigating() const { return navigating_; }
 
     // Shows branch `index`; the shown branch returns to its first page.
     void goBranch(int index);

@@ -113,6 +113,9 @@ QWidget* VisibilityTracker::computeVisiblePage() const
 
 void VisibilityTracker::update()
 {
+    if (router_ && router_->isNavigating()) {
+        return; // judged once the stacks settle: pagesChanged follows
+    }
     if (updating_) {
         again_ = true; // a callback navigated: the running round starts over
         return;

@@ -1,7 +1,8 @@
 #pragma once
 // Tells pages when they are fully visible: the top page of the shown branch
 // (or the top page covering the shell), in a shown, unminimised window, with
-// no dialog hiding the whole window.
+// no dialog hiding the whole window. Judged once a navigation has settled,
+// never while the router's stacks are changing.
 
 #include <QObject>
 #include <QPointer>

@@ -170,4 +170,53 @@ TEST_F(VisibilityTrackerTest, FailingOrNavigatingCallbacksLeaveOthersTold)
     ASSERT_EQ(changed.count(), 1);
 }
 
+TEST_F(VisibilityTrackerTest, ReplacingAPageWithADialogOpenNeverUncoversThePageUnder)
+{
+    // The replaced page's dialog goes with it while the stacks change; the
+    // page under it is on top only for that moment.
+    const struct {
+        const char* name;
+        QString from;
+        QString to;
+        bool fullWindow;
+    } cases[] = {
+        {"in a branch, small dialog", "/a/1", "/a/2", false},
+        {"in a branch, full-window dialog", "/a/1", "/a/2", true},
+        {"covering the shell, small dialog", "/cover/1", "/cover/2", false},
+        {"covering the shell, full-window dialog", "/cover/1", "/cover/2", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        router->go(QStringLiteral("/a"));
+        QWidget* under = current();
+        watch(under);
+        router->push(c.from);
+        QWidget* replaced = current();
+        watch(replaced);
+        auto* content = new QWidget;
+        content->setMinimumSize(50, 50);
+        if (c.fullWindow) {
+            content->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        }
+        OverlayService::DialogOptions options;
+        options.owner = replaced;
+        overlay->showDialog(content, options);
+        take();
+
+        QSignalSpy changed(tracker.get(), &VisibilityTracker::visiblePageChanged);
+        router->replace(c.to);
+        EXPECT_EQ(current()->objectName(), c.to);
+        EXPECT_EQ(take(), c.fullWindow ? QStringList{} : QStringList{c.from + " -"});
+        EXPECT_FALSE(tracker->isFullyVisible(under));
+        EXPECT_EQ(tracker->visiblePage(), current());
+        ASSERT_EQ(changed.count(), 1);
+        EXPECT_EQ(changed.at(0).at(0).value<QWidget*>(), current());
+
+        // The dialog closes after its page has gone: still nothing for the page under.
+        QTRY_COMPARE(overlay->dialogCount(), 0);
+        EXPECT_TRUE(take().isEmpty());
+        tracker->unwatch(under);
+    }
+}
+
 } // namespace visibility_tracker_test

@@ -10,10 +10,10 @@
 #include "veldrun_client/src/widget/alert_dialog.h"
 #include "veldrun_client/src/widget/app_button.h"
 #include "veldrun_client/src/widget/dialog_card.h"
+#include "veldrun_client/src/widget/page_keys.h"
 #include "veldrun_client/src/widget/page_scale.h"
 
 #include <QHBoxLayout>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -56,11 +56,7 @@ toolkit::OverlayDialog* askChoice(const PageContext& context, QWidget* page, con
     const QPointer<toolkit::OverlayDialog> dialog = AlertDialog::open(context, content, page, choice.tag);
     QObject::connect(cancel, &QPushButton::clicked, content, [dialog] { closeDialogThen(dialog, {}); });
     QObject::connect(confirm, &QPushButton::clicked, content, [dialog] { closeDialogThen(dialog, {}, true); });
-    for (const auto key : {Qt::Key_Return, Qt::Key_Enter}) {
-        auto* enter = new QShortcut(QKeySequence(key), content);
-        enter->setContext(Qt::WidgetWithChildrenShortcut);
-        QObject::connect(enter, &QShortcut::activated, confirm, &QPushButton::click);
-    }
+    pressOnEnter(content, confirm);
     QObject::connect(dialog.data(), &toolkit::OverlayDialog::finished, page,
                      [onConfirm = std::move(onConfirm)](const QVariant& result) {
                          if (result.toBool() && onConfirm) {
@@ -159,7 +155,6 @@ toolkit::OverlayDialog* showResultDialog(const PageContext& context, QWidget* pa
     const QPointer<toolkit::OverlayDialog> dialog = DialogCard::open(
         context, content, page, {.tag = kResultDialogTag, .maskClickCloses = false, .maskOpacity = 0.7});
     // Enter presses the main button: the first filled one, else the first.
-    // A key held down since before the dialog does not.
     AppButton* primary = nullptr;
     for (const auto& [button, entry] : actions) {
         if (primary == nullptr && entry->filled) {
@@ -170,12 +165,7 @@ toolkit::OverlayDialog* showResultDialog(const PageContext& context, QWidget* pa
         primary = actions.front().first;
     }
     if (primary != nullptr) {
-        for (const auto key : {Qt::Key_Return, Qt::Key_Enter}) {
-            auto* enter = new QShortcut(QKeySequence(key), content);
-            enter->setContext(Qt::WidgetWithChildrenShortcut);
-            enter->setAutoRepeat(false);
-            QObject::connect(enter, &QShortcut::activated, primary, &QPushButton::click);
-        }
+        pressOnEnter(content, primary);
         primary->setFocus(Qt::OtherFocusReason);
     }
     for (const auto& [button, entry] : actions) {

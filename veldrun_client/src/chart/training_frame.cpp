@@ -11,13 +11,13 @@
 #include "veldrun_client/src/widget/divider_line.h"
 #include "veldrun_client/src/widget/kline/lumo_kline_setting_bar.h"
 #include "veldrun_client/src/widget/kline/market_tooltip_custom_view.h"
+#include "veldrun_client/src/widget/page_keys.h"
 #include "veldrun_client/src/widget/page_scale.h"
 #include "veldrun_client/src/widget/rounded_panel.h"
 
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
-#include <QShortcut>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
@@ -69,9 +69,11 @@ Message frameStepLabel(bool running, bool minute, bool playing)
 
 void addTrainingKeys(QWidget* page, TrainingReplay* replay)
 {
-    auto* space = new QShortcut(QKeySequence(Qt::Key_Space), page);
-    space->setContext(Qt::WidgetWithChildrenShortcut);
-    QObject::connect(space, &QShortcut::activated, replay, &TrainingReplay::step);
+    addPageKey(page, QKeySequence(Qt::Key_Space), [replay = QPointer<TrainingReplay>(replay)] {
+        if (replay != nullptr) {
+            replay->step();
+        }
+    });
 }
 
 TrainingFrame::TrainingFrame(const PageContext& context, PageChart& chart, TrainType type, int precision,

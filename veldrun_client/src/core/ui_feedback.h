@@ -8,6 +8,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <chrono>
 #include <memory>
 
 class QUrl;
@@ -16,10 +17,13 @@ namespace veldrun {
 
 class UiFeedback {
 public:
+    static constexpr std::chrono::milliseconds kToastDuration{2000};
+
     virtual ~UiFeedback() = default;
 
-    // A short message over the page (2 s).
-    virtual void showToast(const QString& text) = 0;
+    // A short message over the page for `duration`.
+    virtual void showToast(const QString& text, std::chrono::milliseconds duration) = 0;
+    void showToast(const QString& text) { showToast(text, kToastDuration); }
     // The update dialog; completes with true when the user chose to update.
     virtual QCoro::Task<bool> showUpdateDialog() = 0;
     // Opens `url` in the system browser; false when it could not be opened.

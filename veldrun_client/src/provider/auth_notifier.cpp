@@ -156,10 +156,10 @@ void AuthNotifier::initialize()
     (void)initAuth(true);
 }
 
-QCoro::Task<void> AuthNotifier::initAuth(bool reset)
+QCoro::Task<LoadOutcome> AuthNotifier::initAuth(bool reset)
 {
     if (!AuthInterceptor::storedToken().has_value()) {
-        co_return;
+        co_return LoadOutcome{};
     }
     // A sign-out meanwhile wins: nothing after it is stored or shown.
     const RequestTag::Value session = sessionTag_.current();
@@ -168,7 +168,7 @@ QCoro::Task<void> AuthNotifier::initAuth(bool reset)
         beginLoading();
         const auto refresh = co_await whileMounted(renewToken(session));
         if (!refresh || !sessionTag_.isCurrent(session)) {
-            co_return;
+            co_return LoadOutcome::superseded();
         }
         if (!refresh->renewed) {
             if (refresh->rejected) {
@@ -177,32 +177,37 @@ QCoro::Task<void> AuthNotifier::initAuth(bool reset)
                 setState(before);
                 toast(refresh->message);
             }
-            co_return;
+            co_return LoadOutcome::failed(refresh->message);
         }
     }
     const RequestTag::Value load = userTag_.next();
     const auto reply = co_await whileMounted(apiGetMe());
     if (!reply || !sessionTag_.isCurrent(session)) {
-        co_return;
+        co_return LoadOutcome::superseded();
     }
     const ApiResult<UserModel>& me = *reply;
     if (me.data().has_value()) {
         // A user record taken since this load began is newer.
-        if (userTag_.isCurrent(load)) {
-            signIn(*me.data());
+        if (!userTag_.isCurrent(load)) {
+            co_return LoadOutcome::superseded();
         }
-    } else if (me.credentialsRejected()) {
+        signIn(*me.data());
+        co_return LoadOutcome{};
+    }
+    const QString failure = authFailureText(me);
+    if (me.credentialsRejected()) {
         // A 401 has ended the session and said so already.
         if (!expired_) {
-            co_await logout(authFailureText(me));
+            co_await logout(failure);
         }
     } else {
         // A transient failure: the stored token and the former state stay.
         if (reset && state().status == AuthStatus::loading) {
             setState(before);
         }
-        toast(authFailureText(me));
+        toast(failure);
     }
+    co_return LoadOutcome::failed(failure);
 }
 
 QCoro::Task<AuthNotifier::Refresh> AuthNotifier::renewToken(RequestTag::Value session)

@@ -55,8 +55,10 @@ public:
     // refuses the credentials (401/403); other failures keep the token and
     // the state and are shown as a toast. A sign-out while it runs wins:
     // its replies then change nothing; of two reloads the newer one's user
-    // is kept.
-    QCoro::Task<void> initAuth(bool reset = false);
+    // is kept. Answers how it ended: outdated by a sign-out (or the
+    // notifier's release), failed with the text it toasted (or that ended
+    // the session), else done.
+    QCoro::Task<LoadOutcome> initAuth(bool reset = false);
     // Renews the stored token.
     QCoro::Task<bool> refreshToken();
     // Completes once the sign-in was answered; the user record follows

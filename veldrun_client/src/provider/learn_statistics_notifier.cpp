@@ -62,63 +62,39 @@ bool LearnStatisticsNotifier::signedIn() const
     return hooks_.signedIn && hooks_.signedIn();
 }
 
-void LearnStatisticsNotifier::beginLoad()
+QCoro::Task<LoadOutcome> LearnStatisticsNotifier::loadHistory(bool first, TrainingHistoryFilter filter)
 {
-    ++loads_;
-    patchState(*this, [](LearnStatisticsState& s) { s.isLoading = true; });
-}
-
-template <class T, class Store>
-LoadOutcome LearnStatisticsNotifier::endLoad(RequestTag& tag, RequestTag::Value mine, const ApiResult<T>& reply,
-                                             Store store)
-{
-    const bool current = tag.isCurrent(mine);
-    patchState(*this, [&](LearnStatisticsState& s) {
-        --loads_;
-        s.isLoading = loads_ > 0;
-        if (current) {
-            takeResult(s, reply, [&](const T& data) { store(s, data); });
-        }
-    });
-    return current ? LoadOutcome::of(reply) : LoadOutcome::superseded();
-}
-
-QCoro::Task<LoadOutcome> LearnStatisticsNotifier::loadHistory(PagedLoad::Request request, TrainingHistoryFilter filter)
-{
-    const TrainingHistoryQuery query = learnStatisticsQuery(filter, request.page);
-    const auto reply = co_await whileMounted(settledCall(apiGetTrainingHistory(query)));
-    if (!reply || !historyPages_.isCurrent(request)) {
-        co_return LoadOutcome::superseded();
-    }
-    if (!reply->data()) {
-        historyPages_.failed(request);
-        patchState(*this, [&](LearnStatisticsState& s) {
-            s.errorMessage = reply->message();
-            s.isHistoryLoading = false;
-        });
-        co_return LoadOutcome::failed(reply->message());
-    }
-    if (request.first && hooks_.reloadUser) {
-        hooks_.reloadUser();
-    }
-    const PageModel<TrainingSessionModel>& received = *reply->data();
-    patchState(*this, [&](LearnStatisticsState& s) {
+    using Page = PageModel<TrainingSessionModel>;
+    PageSteps<LearnStatisticsState, Page> steps;
+    steps.loading = &LearnStatisticsState::isHistoryLoading;
+    steps.hasMore = &LearnStatisticsState::hasMoreHistory;
+    steps.started = [](LearnStatisticsState& s, const PagedLoad::Request& request) {
         if (request.first) {
+            const auto& history = s.trainingHistory;
+            s.trainingHistory = Page(1, history.size(), history.total(), history.items());
+            s.errorMessage.clear();
+        }
+    };
+    steps.take = [this](LearnStatisticsState& s, const PagedLoad::Request& request, const Page& received) {
+        if (request.first) {
+            if (hooks_.reloadUser) {
+                hooks_.reloadUser();
+            }
             s.trainingHistory = received;
         } else {
             const auto& current = s.trainingHistory;
-            s.errorMessage.clear();
-            s.trainingHistory =
-                PageModel<TrainingSessionModel>(received.page(), current.size(), current.total(),
-                                                learnStatisticsJoined(current.items(), received.items()));
+            s.trainingHistory = Page(received.page(), current.size(), current.total(),
+                                     learnStatisticsJoined(current.items(), received.items()));
         }
         const auto& history = s.trainingHistory;
-        historyPages_.loaded(request, history.page(), received.items().size(),
-                             history.page() * history.size() < history.total());
-        s.hasMoreHistory = historyPages_.hasMore();
-        s.isHistoryLoading = false;
-    });
-    co_return LoadOutcome{};
+        return PageSteps<LearnStatisticsState, Page>::Taken{.page = history.page(),
+                                                            .rows = received.items().size(),
+                                                            .more = history.page() * history.size() < history.total()};
+    };
+    const auto call = [filter = std::move(filter)](std::int64_t page) {
+        return apiGetTrainingHistory(learnStatisticsQuery(filter, page));
+    };
+    co_return co_await loadPage(*this, historyPages_, first, call, std::move(steps));
 }
 
 QCoro::Task<LoadOutcome> LearnStatisticsNotifier::refreshHistory(TrainingHistoryFilter filter)
@@ -127,14 +103,7 @@ QCoro::Task<LoadOutcome> LearnStatisticsNotifier::refreshHistory(TrainingHistory
         co_return LoadOutcome{};
     }
     // A next page still loading is outdated: the next one may start after this.
-    const PagedLoad::Request request = historyPages_.first();
-    patchState(*this, [](LearnStatisticsState& s) {
-        const auto& history = s.trainingHistory;
-        s.trainingHistory = PageModel<TrainingSessionModel>(1, history.size(), history.total(), history.items());
-        s.isHistoryLoading = true;
-        s.errorMessage.clear();
-    });
-    co_return co_await loadHistory(request, std::move(filter));
+    co_return co_await loadHistory(true, std::move(filter));
 }
 
 QCoro::Task<LoadOutcome> LearnStatisticsNotifier::getTrainingHistory(TrainingHistoryFilter filter)
@@ -142,12 +111,8 @@ QCoro::Task<LoadOutcome> LearnStatisticsNotifier::getTrainingHistory(TrainingHis
     if (!state().hasMoreHistory) {
         co_return LoadOutcome{};
     }
-    const std::optional<PagedLoad::Request> request = historyPages_.next();
-    if (!request) {
-        // A refresh or another next page runs and tells.
-        co_return LoadOutcome::superseded();
-    }
-    co_return co_await loadHistory(*request, std::move(filter));
+    // A refresh or another next page running answers outdated.
+    co_return co_await loadHistory(false, std::move(filter));
 }
 
 QCoro::Task<LoadOutcome> LearnStatisticsNotifier::getTrainingProfile()
@@ -155,70 +120,63 @@ QCoro::Task<LoadOutcome> LearnStatisticsNotifier::getTrainingProfile()
     if (!signedIn()) {
         co_return LoadOutcome{};
     }
-    const RequestTag::Value tag = profileTag_.next();
-    beginLoad();
-    const auto reply = co_await whileMounted(settledCall(apiGetProfile()));
-    if (!reply) {
-        co_return LoadOutcome::superseded();
-    }
-    co_return endLoad(profileTag_, tag, *reply,
-                      [](LearnStatisticsState& s, const TrainingProfileModel& profile) { s.profileModel = profile; });
+    co_return co_await numberedLoad(
+        *this, profileTag_, loads_, apiGetProfile(),
+        [](LearnStatisticsState& s, const TrainingProfileModel& profile) { s.profileModel = profile; });
 }
 
-QCoro::Task<LoadOutcome> LearnStatisticsNotifier::getEquityCurve(std::int64_t seasonId, std::int64_t page,
-                                                                 QString period)
+QCoro::Task<LoadOutcome> LearnStatisticsNotifier::getEquityCurve(std::int64_t seasonId, QString period)
 {
-    const RequestTag::Value tag = page == 1 ? curveTag_.next() : curveTag_.current();
-    const auto reply = co_await whileMounted(settledCall(apiGetSeasonCurve(seasonId, period, page)));
-    if (!reply || !curveTag_.isCurrent(tag)) {
-        co_return LoadOutcome::superseded();
+    curveSeason_ = seasonId;
+    curvePeriod_ = std::move(period);
+    return loadCurve(true);
+}
+
+QCoro::Task<LoadOutcome> LearnStatisticsNotifier::getMoreEquityCurve()
+{
+    const auto& points = state().equityCurveItems;
+    if (points.page() * points.size() >= points.total()) {
+        co_return LoadOutcome{};
     }
-    patchState(*this, [&](LearnStatisticsState& s) {
-        takeResult(s, *reply, [&](const PageModel<AssetCurvePointModel>& received) {
-            const std::vector<AssetCurvePointModel> kept =
-                received.page() == 1 ? std::vector<AssetCurvePointModel>{} : s.equityCurveItems.items();
-            s.equityCurveItems = PageModel<AssetCurvePointModel>(received.page(), received.size(), received.total(),
-                                                                 learnStatisticsJoined(kept, received.items()));
-        });
-    });
-    co_return LoadOutcome::of(*reply);
+    co_return co_await loadCurve(false);
+}
+
+QCoro::Task<LoadOutcome> LearnStatisticsNotifier::loadCurve(bool first)
+{
+    using Page = PageModel<AssetCurvePointModel>;
+    PageSteps<LearnStatisticsState, Page> steps;
+    steps.take = [](LearnStatisticsState& s, const PagedLoad::Request&, const Page& received) {
+        const std::vector<AssetCurvePointModel> kept =
+            received.page() == 1 ? std::vector<AssetCurvePointModel>{} : s.equityCurveItems.items();
+        s.equityCurveItems =
+            Page(received.page(), received.size(), received.total(), learnStatisticsJoined(kept, received.items()));
+        return PageSteps<LearnStatisticsState, Page>::Taken{
+            .page = received.page(),
+            .rows = received.items().size(),
+            .more = received.page() * received.size() < received.total()};
+    };
+    const auto call = [season = curveSeason_, period = curvePeriod_](std::int64_t page) {
+        return apiGetSeasonCurve(season, period, page);
+    };
+    return loadPage(*this, curvePages_, first, call, std::move(steps));
 }
 
 QCoro::Task<LoadOutcome> LearnStatisticsNotifier::getTrainingRadar(std::int64_t seasonId)
 {
-    const RequestTag::Value tag = radarTag_.next();
-    beginLoad();
-    const auto reply = co_await whileMounted(settledCall(apiGetRadar(seasonId)));
-    if (!reply) {
-        co_return LoadOutcome::superseded();
-    }
-    co_return endLoad(radarTag_, tag, *reply,
-                      [](LearnStatisticsState& s, const TrainingRadarModel& radar) { s.trainingRadar = radar; });
+    return numberedLoad(*this, radarTag_, loads_, apiGetRadar(seasonId),
+                        [](LearnStatisticsState& s, const TrainingRadarModel& radar) { s.trainingRadar = radar; });
 }
 
 QCoro::Task<LoadOutcome> LearnStatisticsNotifier::getSeasonStats(std::int64_t seasonId)
 {
-    const RequestTag::Value tag = seasonStatsTag_.next();
-    beginLoad();
-    const auto reply = co_await whileMounted(settledCall(apiGetSeasonStats(seasonId)));
-    if (!reply) {
-        co_return LoadOutcome::superseded();
-    }
-    co_return endLoad(seasonStatsTag_, tag, *reply, [](LearnStatisticsState& s, const UserSeasonTrainingModel& stats) {
-        s.seasonStatsModel = stats;
-    });
+    return numberedLoad(*this, seasonStatsTag_, loads_, apiGetSeasonStats(seasonId),
+                        [](LearnStatisticsState& s, const UserSeasonTrainingModel& stats) { s.seasonStatsModel = stats; });
 }
 
 QCoro::Task<LoadOutcome> LearnStatisticsNotifier::getSeasonList()
 {
-    const RequestTag::Value tag = seasonListTag_.next();
-    beginLoad();
-    const auto reply = co_await whileMounted(settledCall(apiGetTrainingSeason()));
-    if (!reply) {
-        co_return LoadOutcome::superseded();
-    }
-    co_return endLoad(
-        seasonListTag_, tag, *reply,
+    return numberedLoad(
+        *this, seasonListTag_, loads_, apiGetTrainingSeason(),
         [](LearnStatisticsState& s, const std::vector<TrainingSeasonModel>& seasons) { s.seasonList = seasons; });
 }
 

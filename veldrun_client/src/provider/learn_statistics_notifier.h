@@ -55,36 +55,39 @@ public:
     // answers how it ended.
     // Signed out it loads nothing and answers at once.
     QCoro::Task<LoadOutcome> getTrainingProfile();
-    // Twenty points a page; page 1 replaces the points, later pages append.
-    // Season 0 is all time. Page 1 outdates the pages still loading.
-    QCoro::Task<LoadOutcome> getEquityCurve(std::int64_t seasonId, std::int64_t page = 1,
-                                            QString period = QStringLiteral("all"));
+    // Page 1 of a season's curve in a period, twenty points a page,
+    // replacing the points and outdating the pages still loading. Season 0
+    // is all time.
+    QCoro::Task<LoadOutcome> getEquityCurve(std::int64_t seasonId, QString period = QStringLiteral("all"));
+    // The curve's next page of the same season and period, appended, while
+    // more remain (else it answers at once) and no other page of it loads
+    // (it answers outdated then).
+    QCoro::Task<LoadOutcome> getMoreEquityCurve();
     QCoro::Task<LoadOutcome> getTrainingRadar(std::int64_t seasonId);
     QCoro::Task<LoadOutcome> getSeasonStats(std::int64_t seasonId);
     // The seasons into seasonList, the newest last.
     QCoro::Task<LoadOutcome> getSeasonList();
+    // How the newest history refresh ended; none while it runs.
+    [[nodiscard]] const std::optional<LoadOutcome>& newestHistoryLoad() const { return historyPages_.firstEnded(); }
 
 private:
     [[nodiscard]] bool signedIn() const;
-    QCoro::Task<LoadOutcome> loadHistory(PagedLoad::Request request, TrainingHistoryFilter filter);
-    // Raises isLoading for one more running load.
-    void beginLoad();
-    // Ends a load begun with beginLoad: stores a current reply's data with
-    // `store(state, data)`, or its message; answers how the load ended.
-    template <class T, class Store>
-    LoadOutcome endLoad(RequestTag& tag, RequestTag::Value mine, const ApiResult<T>& reply, Store store);
+    QCoro::Task<LoadOutcome> loadHistory(bool first, TrainingHistoryFilter filter);
+    QCoro::Task<LoadOutcome> loadCurve(bool first);
 
     LearnStatisticsHooks hooks_;
     // A refresh outdates an older next page, which is not appended.
     PagedLoad historyPages_;
     // Page 1 of a season and period outdates the pages still loading.
-    RequestTag curveTag_;
-    RequestTag profileTag_;
-    RequestTag radarTag_;
-    RequestTag seasonStatsTag_;
-    RequestTag seasonListTag_;
-    // Profile, radar, season and season-list loads running.
-    int loads_ = 0;
+    PagedLoad curvePages_;
+    std::int64_t curveSeason_ = 0;
+    QString curvePeriod_ = QStringLiteral("all");
+    NewestLoad profileTag_;
+    NewestLoad radarTag_;
+    NewestLoad seasonStatsTag_;
+    NewestLoad seasonListTag_;
+    // Profile, radar, season and season-list loads.
+    RunningLoads loads_;
 };
 
 // Released when no view watches it.

@@ -1,10 +1,12 @@
 #pragma once
 // Small pieces the feature notifiers share: a service call whose exceptions
 // become failed results, request tags that mark replies as outdated, how a
-// load ended, the paging of a list, the patch-style state update and the
-// taking of a result into a state.
+// load ended, the paging of a list, the patch-style state update, the taking
+// of a result into a state, and the two load bodies: a numbered load
+// (numberedLoad) and a page of a paged list (loadPage).
 
 #include "toolkit/src/guard.h"
+#include "toolkit/src/notifier.h"
 #include "veldrun_client/src/network/api_result.h"
 #include "veldrun_client/src/network/failure_text.h"
 
@@ -15,6 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -50,9 +53,9 @@ private:
     Value value_ = 0;
 };
 
-// How one load ended, for the caller that awaited it: whether a newer load
-// (or the notifier's release) outdated it, and else its own failure's text.
-// An outdated load changed nothing and says nothing.
+// How one load (or action) ended, for the caller that awaited it: whether a
+// newer load (or the notifier's release) outdated it, and else its own
+// failure's text. An outdated load changed nothing and says nothing.
 struct LoadOutcome {
     bool outdated = false;
     std::optional<QString> failure;
@@ -68,10 +71,67 @@ struct LoadOutcome {
     [[nodiscard]] bool succeeded() const { return !outdated && !failure.has_value(); }
 };
 
+// Numbers the loads of one list: only the newest one's reply is taken, and
+// how the newest one ended is kept for a page whose own load a newer one
+// outdated (its wait ends with the newest).
+class NewestLoad {
+public:
+    [[nodiscard]] RequestTag::Value start()
+    {
+        ended_.reset();
+        return tag_.next();
+    }
+    [[nodiscard]] bool isCurrent(RequestTag::Value tag) const { return tag_.isCurrent(tag); }
+    // Ends load `tag`: the newest keeps and answers `outcome`, an older one
+    // answers outdated.
+    LoadOutcome end(RequestTag::Value tag, LoadOutcome outcome)
+    {
+        if (!tag_.isCurrent(tag)) {
+            return LoadOutcome::superseded();
+        }
+        ended_ = outcome;
+        return outcome;
+    }
+    // Outdates every load on its way.
+    void invalidate()
+    {
+        tag_.invalidate();
+        ended_ = LoadOutcome::superseded();
+    }
+    // How the newest load ended; none while it runs.
+    [[nodiscard]] const std::optional<LoadOutcome>& ended() const { return ended_; }
+
+private:
+    RequestTag tag_;
+    std::optional<LoadOutcome> ended_;
+};
+
+// Counts the loads that share a notifier's `isLoading`: it stays up while
+// any of them runs.
+class RunningLoads {
+public:
+    template <class State>
+    void begin(State& state)
+    {
+        ++count_;
+        state.isLoading = true;
+    }
+    template <class State>
+    void end(State& state)
+    {
+        --count_;
+        state.isLoading = count_ > 0;
+    }
+
+private:
+    int count_ = 0;
+};
+
 // The paging of one list a notifier loads page by page: the page to ask for
-// next, whether more remain, and which reply is current. Page 1 outdates
-// every reply still on its way; a next page is asked for one at a time,
-// never while page 1 loads, and only while more remain.
+// next, whether more remain, which reply is current, and how the newest
+// load of page 1 ended. Page 1 outdates every reply still on its way; a next
+// page is asked for one at a time, never while page 1 loads, and only while
+// more remain.
 class PagedLoad {
 public:
     struct Request {
@@ -85,6 +145,7 @@ public:
     [[nodiscard]] Request first()
     {
         running_ = Running::first;
+        firstEnded_.reset();
         return {.tag = tag_.next(), .page = 1, .first = true};
     }
     // The next page; none while another load of the list runs or when no
@@ -108,13 +169,20 @@ public:
             running_ = Running::none;
             next_ = page + 1;
             hasMore_ = more && rows > 0;
+            if (request.first) {
+                firstEnded_ = LoadOutcome{};
+            }
         }
     }
-    // The current request failed: the same page is asked for next time.
-    void failed(const Request& request)
+    // The current request failed with `text`: the same page is asked for
+    // next time.
+    void failed(const Request& request, const QString& text)
     {
         if (isCurrent(request)) {
             running_ = Running::none;
+            if (request.first) {
+                firstEnded_ = LoadOutcome::failed(text);
+            }
         }
     }
     // Starts again with nothing loaded: nothing on its way is taken, and the
@@ -125,12 +193,15 @@ public:
         running_ = Running::none;
         next_ = 1;
         hasMore_ = true;
+        firstEnded_ = LoadOutcome::superseded();
     }
 
     [[nodiscard]] bool isLoadingFirst() const { return running_ == Running::first; }
     [[nodiscard]] bool isLoadingMore() const { return running_ == Running::next; }
     [[nodiscard]] bool hasMore() const { return hasMore_; }
     [[nodiscard]] std::int64_t nextPage() const { return next_; }
+    // How the newest load of page 1 ended; none while it runs.
+    [[nodiscard]] const std::optional<LoadOutcome>& firstEnded() const { return firstEnded_; }
 
 private:
     enum class Running { none, first, next };
@@ -139,6 +210,7 @@ private:
     Running running_ = Running::none;
     std::int64_t next_ = 1;
     bool hasMore_ = true;
+    std::optional<LoadOutcome> firstEnded_;
 };
 
 // Replaces the notifier's state by a copy changed by `change(State&)`.
@@ -162,6 +234,127 @@ void takeResult(State& state, const ApiResult<T>& result, Store&& store)
     } else {
         state.errorMessage = result.message();
     }
+}
+
+// One load of the kind `tag` numbers, among the loads `running` counts:
+// the notifier's `isLoading` is up while any runs; the newest reply is taken
+// (takeResult, its data through `store(state, data)`), an older one changes
+// only the flag. Answers how the load ended.
+template <class N, class T, class Store>
+QCoro::Task<LoadOutcome> numberedLoad(N& notifier, NewestLoad& tag, RunningLoads& running,
+                                      QCoro::Task<ApiResult<T>> call, Store store)
+{
+    using State = typename N::State;
+    const RequestTag::Value mine = tag.start();
+    patchState(notifier, [&](State& s) { running.begin(s); });
+    const auto self = toolkit::alive(&notifier);
+    const ApiResult<T> result = co_await settledCall(std::move(call));
+    if (!self) {
+        co_return LoadOutcome::superseded();
+    }
+    const bool current = tag.isCurrent(mine);
+    const LoadOutcome outcome = tag.end(mine, LoadOutcome::of(result));
+    patchState(notifier, [&](State& s) {
+        running.end(s);
+        if (current) {
+            takeResult(s, result, [&](const T& data) { store(s, data); });
+        }
+    });
+    co_return outcome;
+}
+
+// What a paged list adds to loadPage.
+template <class State, class T>
+struct PageSteps {
+    // What a current reply brought, for the paging.
+    struct Taken {
+        // The page the reply says it is.
+        std::int64_t page = 1;
+        std::size_t rows = 0;
+        // More remain after it (from the reply's total where it sends one).
+        bool more = false;
+    };
+
+    // Up while page 1 loads (none: no such flag).
+    bool State::*loading = nullptr;
+    // Mirrors whether more pages remain (none: no such flag).
+    bool State::*hasMore = nullptr;
+    // Takes a current reply into the state: page 1 replaces the rows, a
+    // later page appends.
+    std::function<Taken(State&, const PagedLoad::Request&, const T&)> take;
+    // Optional: more to change as a request starts, and as the current one
+    // fails.
+    std::function<void(State&, const PagedLoad::Request&)> started;
+    std::function<void(State&)> failed;
+    // Optional: the loads sharing the notifier's `isLoading`, this one among
+    // them.
+    RunningLoads* running = nullptr;
+};
+
+// A load of a paged list: page 1 when `first` (outdating any page on its
+// way), else the next page (none while another load of the list runs: it
+// answers outdated; none when nothing remains: it answers at once). The
+// page is asked for with `call(page)`; only the current reply is taken, a
+// failure's text goes to `errorMessage` and the same page is asked for next
+// time. Answers how the load ended.
+template <class N, class T, class Call>
+QCoro::Task<LoadOutcome> loadPage(N& notifier, PagedLoad& pages, bool first, Call call,
+                                  PageSteps<typename N::State, T> steps)
+{
+    using State = typename N::State;
+    const std::optional<PagedLoad::Request> request = first ? std::optional(pages.first()) : pages.next();
+    if (!request) {
+        // Another load of the list runs and tells, or nothing remains.
+        co_return pages.hasMore() ? LoadOutcome::superseded() : LoadOutcome{};
+    }
+    const auto flags = [&](State& s) {
+        if (steps.loading != nullptr) {
+            s.*steps.loading = pages.isLoadingFirst();
+        }
+    };
+    patchState(notifier, [&](State& s) {
+        if (steps.running != nullptr) {
+            steps.running->begin(s);
+        }
+        if (steps.started) {
+            steps.started(s, *request);
+        }
+        flags(s);
+    });
+    const auto self = toolkit::alive(&notifier);
+    QCoro::Task<ApiResult<T>> sent = call(request->page);
+    const ApiResult<T> result = co_await settledCall(std::move(sent));
+    if (!self) {
+        co_return LoadOutcome::superseded();
+    }
+    const bool current = pages.isCurrent(*request);
+    const bool ok = result.success() && result.data().has_value();
+    if (current && !ok) {
+        pages.failed(*request, result.message());
+    }
+    patchState(notifier, [&](State& s) {
+        if (steps.running != nullptr) {
+            steps.running->end(s);
+        }
+        if (current && !ok) {
+            s.errorMessage = result.message();
+            if (steps.failed) {
+                steps.failed(s);
+            }
+        } else if (current) {
+            const typename PageSteps<State, T>::Taken taken = steps.take(s, *request, *result.data());
+            pages.loaded(*request, taken.page, taken.rows, taken.more);
+            s.errorMessage.clear();
+            if (steps.hasMore != nullptr) {
+                s.*steps.hasMore = pages.hasMore();
+            }
+        }
+        flags(s);
+    });
+    if (!current) {
+        co_return LoadOutcome::superseded();
+    }
+    co_return LoadOutcome::of(result);
 }
 
 } // namespace veldrun

@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <iterator>
+
 namespace veldrun {
 
 namespace {
@@ -107,18 +109,6 @@ void PKNotifier::toast(const QString& text) const
     }
 }
 
-void PKNotifier::beginLoad()
-{
-    ++loads_;
-    patchState(*this, [](PKState& s) { s.isLoading = true; });
-}
-
-void PKNotifier::endLoad(PKState& state)
-{
-    --loads_;
-    state.isLoading = loads_ > 0;
-}
-
 void PKNotifier::startPollingReady()
 {
     searchUser_.reset();
@@ -193,15 +183,19 @@ QCoro::Task<> PKNotifier::pollTick()
 
 QCoro::Task<LoadOutcome> PKNotifier::loadConfig()
 {
-    return loadShown(configTag_, apiGetPkConfig(), &PKState::config);
+    return numberedLoad(*this, configTag_, loads_, apiGetPkConfig(),
+                        [](PKState& s, const PKConfigModel& config) { s.config = config; });
 }
 
 QCoro::Task<> PKNotifier::checkMyActiveRoom()
 {
-    // A later check, or entering or leaving a room, outdates the reply.
+    // A later check, or a room entered, started, ended or left, outdates the
+    // reply.
     const RequestTag::Value tag = roomTag_.next();
     const auto result = co_await whileMounted(settledCall(apiGetMyActiveRoom()));
-    if (!result || !roomTag_.isCurrent(tag) || isPolling()) {
+    // The open private room says nothing of a room whose poll runs or whose
+    // battle is on.
+    if (!result || !roomTag_.isCurrent(tag) || isPolling() || state().roomStatus == pk_status::racing) {
         co_return;
     }
     const std::optional<PKRoomResponseModel>& room = result->data();
@@ -366,92 +360,50 @@ QCoro::Task<PKSyncOutcome> PKNotifier::syncProgress(QString currentDate, bool fi
         // outdated, but a room that has finished stays finished.
         co_return PKSyncOutcome{.finished = finishedRoom, .timeLeft = std::nullopt};
     }
+    const QString status = QString::fromStdString(reply.status());
+    if (state().roomStatus != status) {
+        roomTag_.invalidate();
+    }
     patchState(*this, [&](PKState& s) {
         s.opponentScore = reply.opponentScore().value_or(0.0);
         s.timeLeft = reply.timeLeft().value_or(0);
-        s.roomStatus = QString::fromStdString(reply.status());
+        s.roomStatus = status;
     });
     co_return PKSyncOutcome{.finished = finishedRoom, .timeLeft = reply.timeLeft().value_or(0)};
 }
 
-template <class T>
-QCoro::Task<LoadOutcome> PKNotifier::loadShown(RequestTag& tag, QCoro::Task<ApiResult<T>> call,
-                                               std::optional<T> PKState::*field)
-{
-    const RequestTag::Value mine = tag.next();
-    beginLoad();
-    const auto result = co_await whileMounted(settledCall(std::move(call)));
-    if (!result) {
-        co_return LoadOutcome::superseded();
-    }
-    const bool current = tag.isCurrent(mine);
-    const bool ok = result->success() && result->data();
-    patchState(*this, [&](PKState& s) {
-        endLoad(s);
-        if (ok && current) {
-            s.*field = *result->data();
-            s.errorMessage.clear();
-        } else if (current) {
-            s.errorMessage = result->message();
-        }
-    });
-    // A failure is the page's to show (its pane, or a toast over content).
-    co_return current ? LoadOutcome::of(*result) : LoadOutcome::superseded();
-}
-
 QCoro::Task<LoadOutcome> PKNotifier::getPkRankings()
 {
-    return loadShown(rankingsTag_, apiGetPkRankings(), &PKState::rankings);
+    // A failure is the page's to show (its pane, or a toast over content).
+    return numberedLoad(*this, rankingsTag_, loads_, apiGetPkRankings(),
+                        [](PKState& s, const std::vector<PKRankingModel>& rankings) { s.rankings = rankings; });
 }
 
 QCoro::Task<LoadOutcome> PKNotifier::getMyPkRanking()
 {
-    return loadShown(myRankingTag_, apiGetMyPkRanking(), &PKState::myRanking);
+    return numberedLoad(*this, myRankingTag_, loads_, apiGetMyPkRanking(),
+                        [](PKState& s, const PKRankingModel& ranking) { s.myRanking = ranking; });
 }
 
 QCoro::Task<LoadOutcome> PKNotifier::getPkHistory(bool isRefresh)
 {
-    // One further page at a time; a refresh outdates a running load.
-    const std::optional<PagedLoad::Request> request = isRefresh ? historyPages_.first() : historyPages_.next();
-    if (!request) {
-        // Another load of the list runs and tells, or nothing remains.
-        co_return historyPages_.hasMore() ? LoadOutcome::superseded() : LoadOutcome{};
-    }
-    beginLoad();
-    patchState(*this, [&](PKState& s) { s.isHistoryLoading = historyPages_.isLoadingFirst(); });
-    const auto result = co_await whileMounted(settledCall(apiGetPkHistory(request->page)));
-    if (!result) {
-        co_return LoadOutcome::superseded();
-    }
-    const bool current = historyPages_.isCurrent(*request);
-    const bool ok = result->success() && result->data();
-    if (current && !ok) {
-        historyPages_.failed(*request);
-    }
-    patchState(*this, [&](PKState& s) {
-        endLoad(s);
-        if (current && !ok) {
-            s.errorMessage = result->message();
-        } else if (current) {
-            s.errorMessage.clear();
-            const PKHistoryResponseModel& reply = *result->data();
-            std::vector<PKHistoryItemModel> list = request->first
-                ? std::vector<PKHistoryItemModel>{}
-                : s.history.value_or(std::vector<PKHistoryItemModel>{});
-            list.insert(list.end(), reply.data().begin(), reply.data().end());
-            historyPages_.loaded(*request, request->page, reply.data().size(),
-                                 static_cast<std::int64_t>(list.size()) < reply.total());
-            s.totalHistory = reply.total();
-            s.currentPage = historyPages_.nextPage();
-            s.hasMoreHistory = historyPages_.hasMore();
-            s.history = std::move(list);
-        }
-        s.isHistoryLoading = historyPages_.isLoadingFirst();
-    });
-    if (!current) {
-        co_return LoadOutcome::superseded();
-    }
-    co_return LoadOutcome::of(*result);
+    PageSteps<PKState, PKHistoryResponseModel> steps;
+    steps.loading = &PKState::isHistoryLoading;
+    steps.hasMore = &PKState::hasMoreHistory;
+    steps.running = &loads_;
+    steps.take = [this](PKState& s, const PagedLoad::Request& request, const PKHistoryResponseModel& reply) {
+        std::vector<PKHistoryItemModel> list =
+            request.first ? std::vector<PKHistoryItemModel>{} : s.history.value_or(std::vector<PKHistoryItemModel>{});
+        list.insert(list.end(), reply.data().begin(), reply.data().end());
+        const bool more = std::ssize(list) < reply.total();
+        s.totalHistory = reply.total();
+        // The page after this one, as the paging will ask for it.
+        s.currentPage = request.page + 1;
+        s.history = std::move(list);
+        return PageSteps<PKState, PKHistoryResponseModel>::Taken{
+            .page = request.page, .rows = reply.data().size(), .more = more};
+    };
+    co_return co_await loadPage(*this, historyPages_, isRefresh, &apiGetPkHistory, std::move(steps));
 }
 
 void PKNotifier::refreshPkHistory()

@@ -52,8 +52,9 @@ struct PKState {
     std::optional<std::vector<PKRankingModel>> rankings;
     std::optional<PKRankingModel> myRanking;
     std::optional<std::vector<PKHistoryItemModel>> history;
+    // The service's count of history entries, from the last page loaded.
     std::int64_t totalHistory = 0;
-    // The next history page to load.
+    // The next history page to load (the paging asks for it).
     std::int64_t currentPage = 1;
     bool hasMoreHistory = true;
     // Page 1 of the history is loading.
@@ -101,7 +102,7 @@ public:
     // a failure's text is in errorMessage too.
     QCoro::Task<LoadOutcome> loadConfig();
     // The user's open private room, or none; leaves a room alone while its
-    // poll runs.
+    // poll runs or its battle is on.
     QCoro::Task<> checkMyActiveRoom();
     // A waiting room starts the poll.
     QCoro::Task<bool> matchPublic(std::int64_t betAmount, std::int64_t duration);
@@ -131,6 +132,8 @@ public:
     QCoro::Task<LoadOutcome> getPkHistory(bool isRefresh = false);
     // Starts getPkHistory(true) without waiting.
     void refreshPkHistory();
+    // How the newest load of history page 1 ended; none while it runs.
+    [[nodiscard]] const std::optional<LoadOutcome>& newestHistoryLoad() const { return historyPages_.firstEnded(); }
 
     [[nodiscard]] bool isPolling() const;
     void setPollInterval(std::chrono::milliseconds interval);
@@ -148,28 +151,22 @@ private:
     QCoro::Task<> pollTick();
     void applyJoinedRoom(const PKRoomResponseModel& room);
     QCoro::Task<> leaveRoom(std::optional<QString> roomId, bool dissolve);
-    // Stores the reply in `field` while it is the newest of `tag`'s kind;
-    // a failure goes to errorMessage unless outdated.
-    template <class T>
-    QCoro::Task<LoadOutcome> loadShown(RequestTag& tag, QCoro::Task<ApiResult<T>> call,
-                                       std::optional<T> PKState::*field);
-    void beginLoad();
-    void endLoad(PKState& state);
     void toast(const QString& text) const;
 
     UserIdSource currentUserId_;
     std::shared_ptr<UiFeedback> feedback_;
     QTimer* pollTimer_;
     // Outdates the replies of earlier polls and of active-room checks sent
-    // before a room was entered or left.
+    // before a room was entered, started, ended or left.
     RequestTag pollTag_;
     RequestTag roomTag_;
     RequestTag syncTag_;
     PagedLoad historyPages_;
-    RequestTag configTag_;
-    RequestTag rankingsTag_;
-    RequestTag myRankingTag_;
-    int loads_ = 0;
+    NewestLoad configTag_;
+    NewestLoad rankingsTag_;
+    NewestLoad myRankingTag_;
+    // Configuration, leaderboard and history loads.
+    RunningLoads loads_;
     // The user whose public search the running poll follows.
     std::optional<QString> searchUser_;
     // The user whose public search an ended session stopped.

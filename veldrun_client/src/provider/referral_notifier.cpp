@@ -3,6 +3,10 @@
 #include "veldrun_client/src/network/account_api.h"
 #include "veldrun_client/src/provider/notifier_call.h"
 
+#include <QDebug>
+
+#include <iterator>
+
 namespace veldrun {
 
 const toolkit::Holder<ReferralNotifier> referralProvider(
@@ -16,54 +20,43 @@ QString ReferralNotifier::loadFailedText()
 
 ReferralNotifier::ReferralNotifier(QObject* parent) : toolkit::Notifier<ReferralState>(ReferralState{}, parent) {}
 
+namespace {
+
+// A page of invited users; a failure thrown on the way keeps the product's
+// own text.
+QCoro::Task<ApiResult<PageModel<InvitedUserModel>>> referralInvitedUsersPage(std::int64_t page)
+{
+    try {
+        co_return co_await apiGetInvitedUsers(page);
+    } catch (...) {
+        qDebug() << "loading the invited users threw";
+    }
+    co_return ApiResult<PageModel<InvitedUserModel>>::failure(ReferralNotifier::loadFailedText());
+}
+
+} // namespace
+
 QCoro::Task<LoadOutcome> ReferralNotifier::getInvitedUsers(bool isRefresh)
 {
     using Page = PageModel<InvitedUserModel>;
-    const std::optional<PagedLoad::Request> request = isRefresh ? pages_.first() : pages_.next();
-    if (!request) {
-        // Another load of the list runs and tells, or nothing remains.
-        co_return pages_.hasMore() ? LoadOutcome::superseded() : LoadOutcome{};
-    }
-    auto self = toolkit::alive(this);
-    patchState(*this, [&](ReferralState& s) {
-        s.status = ReferralStatus::loading;
-        s.isLoading = pages_.isLoadingFirst();
-    });
-    bool thrown = false;
-    ApiResult<Page> result;
-    try {
-        result = co_await apiGetInvitedUsers(request->page);
-    } catch (...) {
-        thrown = true;
-    }
-    if (!self || !pages_.isCurrent(*request)) {
-        co_return LoadOutcome::superseded();
-    }
-    if (thrown || !result.success() || !result.data()) {
-        const QString text = thrown ? loadFailedText() : result.message();
-        pages_.failed(*request);
-        patchState(*this, [&](ReferralState& s) {
-            s.status = ReferralStatus::error;
-            s.errorMessage = text;
-            s.isLoading = false;
-        });
-        co_return LoadOutcome::failed(text);
-    }
-    const Page& received = *result.data();
-    std::vector<InvitedUserModel> items;
-    if (received.page() != 1 && state().invitedUsers) {
-        items = state().invitedUsers->items();
-    }
-    items.insert(items.end(), received.items().begin(), received.items().end());
-    pages_.loaded(*request, received.page(), received.items().size(), std::ssize(received.items()) >= kPageSize);
-    patchState(*this, [&](ReferralState& s) {
+    PageSteps<ReferralState, Page> steps;
+    steps.loading = &ReferralState::isLoading;
+    steps.hasMore = &ReferralState::hasMore;
+    steps.started = [](ReferralState& s, const PagedLoad::Request&) { s.status = ReferralStatus::loading; };
+    steps.failed = [](ReferralState& s) { s.status = ReferralStatus::error; };
+    steps.take = [](ReferralState& s, const PagedLoad::Request&, const Page& received) {
+        std::vector<InvitedUserModel> items;
+        if (received.page() != 1 && s.invitedUsers) {
+            items = s.invitedUsers->items();
+        }
+        items.insert(items.end(), received.items().begin(), received.items().end());
+        const bool more = std::ssize(items) < received.total();
         s.status = ReferralStatus::loaded;
         s.invitedUsers = received.copyWith(std::move(items));
-        s.errorMessage.clear();
-        s.hasMore = pages_.hasMore();
-        s.isLoading = false;
-    });
-    co_return LoadOutcome{};
+        return PageSteps<ReferralState, Page>::Taken{
+            .page = received.page(), .rows = received.items().size(), .more = more};
+    };
+    co_return co_await loadPage(*this, pages_, isRefresh, &referralInvitedUsersPage, std::move(steps));
 }
 
 } // namespace veldrun

@@ -25,7 +25,8 @@ struct ReferralState {
     QString errorMessage;
     // Page 1 is loading.
     bool isLoading = false;
-    // A further page can be loaded: the last one was full.
+    // A further page can be loaded: fewer users are held than the service's
+    // total.
     bool hasMore = true;
 };
 
@@ -43,9 +44,11 @@ public:
     // refreshing, replacing them (a reply that says page 1 replaces them
     // too). Page 1 outdates the later pages still loading: they answer
     // outdated and change nothing. A next page is asked for once at a time,
-    // never while page 1 loads (it answers outdated then) and not after a
-    // page that was not full (it answers at once).
+    // never while page 1 loads (it answers outdated then) and not once the
+    // service's total is held (it answers at once).
     QCoro::Task<LoadOutcome> getInvitedUsers(bool isRefresh = false);
+    // How the newest load of page 1 ended; none while it runs.
+    [[nodiscard]] const std::optional<LoadOutcome>& newestLoad() const { return pages_.firstEnded(); }
 
 private:
     PagedLoad pages_;

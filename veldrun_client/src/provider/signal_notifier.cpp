@@ -13,22 +13,8 @@ SignalNotifier::SignalNotifier(QObject* parent) : toolkit::Notifier<SignalState>
 QCoro::Task<LoadOutcome> SignalNotifier::getRecentSignals(std::int64_t limit, std::optional<QString> signalType)
 {
     clearSignals();
-    const RequestTag::Value tag = tag_.current();
-    ++running_;
-    patchState(*this, [](SignalState& s) { s.isLoading = true; });
-    const auto result = co_await whileMounted(settledCall(apiGetRecentSignals(limit, signalType)));
-    if (!result) {
-        co_return LoadOutcome::superseded();
-    }
-    --running_;
-    const bool current = tag_.isCurrent(tag);
-    patchState(*this, [&](SignalState& s) {
-        s.isLoading = running_ > 0;
-        if (current) {
-            takeResult(s, *result, [&](const auto& recent) { s.recentSignals = recent; });
-        }
-    });
-    co_return current ? LoadOutcome::of(*result) : LoadOutcome::superseded();
+    return numberedLoad(*this, tag_, running_, apiGetRecentSignals(limit, signalType),
+                        [](SignalState& s, const std::vector<TradeSignalModel>& recent) { s.recentSignals = recent; });
 }
 
 void SignalNotifier::clearSignals()

@@ -31,10 +31,12 @@ public:
     QCoro::Task<LoadOutcome> getRecentSignals(std::int64_t limit, std::optional<QString> signalType = std::nullopt);
     // Empties the list; a running request's reply is then dropped.
     void clearSignals();
+    // How the newest request ended; none while it runs.
+    [[nodiscard]] const std::optional<LoadOutcome>& newestLoad() const { return tag_.ended(); }
 
 private:
-    RequestTag tag_;
-    int running_ = 0;
+    NewestLoad tag_;
+    RunningLoads running_;
 };
 
 // Released when no view watches it.

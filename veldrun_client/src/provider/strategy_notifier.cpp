@@ -50,37 +50,16 @@ QString StrategyState::getProfitStr(const QString& strategyId, const QString& co
 
 StrategyNotifier::StrategyNotifier(QObject* parent) : toolkit::Notifier<StrategyState>(StrategyState{}, parent) {}
 
-template <class T, class Store>
-QCoro::Task<LoadOutcome> StrategyNotifier::load(RequestTag& tag, QCoro::Task<ApiResult<T>> call, Store store)
-{
-    const RequestTag::Value mine = tag.next();
-    ++running_;
-    patchState(*this, [](StrategyState& s) { s.isLoading = true; });
-    const auto result = co_await whileMounted(settledCall(std::move(call)));
-    if (!result) {
-        co_return LoadOutcome::superseded();
-    }
-    const bool current = tag.isCurrent(mine);
-    patchState(*this, [&](StrategyState& s) {
-        --running_;
-        s.isLoading = running_ > 0;
-        if (current) {
-            takeResult(s, *result, [&](const auto& data) { store(s, data); });
-        }
-    });
-    co_return current ? LoadOutcome::of(*result) : LoadOutcome::superseded();
-}
-
 QCoro::Task<LoadOutcome> StrategyNotifier::getStrategyList()
 {
-    return load(listTag_, apiGetStrategyList(),
-                [](StrategyState& s, const std::vector<StrategyBriefModel>& list) { s.strategyList = list; });
+    return numberedLoad(*this, listTag_, running_, apiGetStrategyList(),
+                        [](StrategyState& s, const std::vector<StrategyBriefModel>& list) { s.strategyList = list; });
 }
 
 QCoro::Task<LoadOutcome> StrategyNotifier::getStrategyDetail(QString id)
 {
-    return load(detailTag_, apiGetStrategyDetail(id),
-                [](StrategyState& s, const StrategyDetailModel& detail) { s.currentDetail = detail; });
+    return numberedLoad(*this, detailTag_, running_, apiGetStrategyDetail(id),
+                        [](StrategyState& s, const StrategyDetailModel& detail) { s.currentDetail = detail; });
 }
 
 void StrategyNotifier::clearDetail()

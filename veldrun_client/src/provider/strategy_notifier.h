@@ -41,16 +41,13 @@ public:
     QCoro::Task<LoadOutcome> getStrategyDetail(QString id);
     // Forgets the detail; a running detail request's reply is then dropped.
     void clearDetail();
+    // How the newest list request ended; none while it runs.
+    [[nodiscard]] const std::optional<LoadOutcome>& newestListLoad() const { return listTag_.ended(); }
 
 private:
-    // Runs one request of the kind `tag` numbers; `store(state, data)` keeps
-    // a current reply's data.
-    template <class T, class Store>
-    QCoro::Task<LoadOutcome> load(RequestTag& tag, QCoro::Task<ApiResult<T>> call, Store store);
-
-    RequestTag listTag_;
-    RequestTag detailTag_;
-    int running_ = 0;
+    NewestLoad listTag_;
+    NewestLoad detailTag_;
+    RunningLoads running_;
 };
 
 // The strategy list; released when no view watches it.

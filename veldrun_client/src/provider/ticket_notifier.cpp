@@ -13,7 +13,7 @@ TicketNotifier::TicketNotifier(QObject* parent) : toolkit::Notifier<TicketState>
 
 QCoro::Task<LoadOutcome> TicketNotifier::getMyTickets()
 {
-    const RequestTag::Value tag = listTag_.next();
+    const RequestTag::Value tag = listTag_.start();
     patchState(*this, [](TicketState& s) {
         s.isLoading = true;
         s.currentPage = 1;
@@ -22,6 +22,7 @@ QCoro::Task<LoadOutcome> TicketNotifier::getMyTickets()
     if (!result || !listTag_.isCurrent(tag)) {
         co_return LoadOutcome::superseded();
     }
+    const LoadOutcome outcome = listTag_.end(tag, LoadOutcome::of(*result));
     patchState(*this, [&](TicketState& s) {
         s.isLoading = false;
         takeResult(s, *result, [&](const auto& page) {
@@ -29,7 +30,7 @@ QCoro::Task<LoadOutcome> TicketNotifier::getMyTickets()
             s.total = page.total();
         });
     });
-    co_return LoadOutcome::of(*result);
+    co_return outcome;
 }
 
 QCoro::Task<LoadOutcome> TicketNotifier::getTicketDetail(QString id)
@@ -59,50 +60,51 @@ QCoro::Task<LoadOutcome> TicketNotifier::getTicketDetail(QString id)
     co_return LoadOutcome::of(*result);
 }
 
-QCoro::Task<bool> TicketNotifier::createTicket(TicketCategory category, QString content, QString title)
+QCoro::Task<LoadOutcome> TicketNotifier::createTicket(TicketCategory category, QString content, QString title)
 {
     const auto result = co_await whileMounted(settledCall(apiCreateTicket(category, content, title)));
     if (!result) {
-        co_return false;
+        co_return LoadOutcome::superseded();
     }
     if (!result->success()) {
         patchState(*this, [&](TicketState& s) { s.errorMessage = result->message(); });
-        co_return false;
+        co_return LoadOutcome::failed(result->message());
     }
     // Filed: the list is reloaded before the answer, whatever that load says.
     co_await getMyTickets();
-    co_return true;
+    co_return LoadOutcome{};
 }
 
-QCoro::Task<bool> TicketNotifier::replyTicket(QString content, QString ticketId)
+QCoro::Task<LoadOutcome> TicketNotifier::replyTicket(QString content, QString ticketId)
 {
     const auto result = co_await whileMounted(settledCall(apiUserReplyTicket(content, ticketId)));
     if (!result) {
-        co_return false;
+        co_return LoadOutcome::superseded();
     }
     if (!result->success()) {
         patchState(*this, [&](TicketState& s) { s.errorMessage = result->message(); });
-        co_return false;
+        co_return LoadOutcome::failed(result->message());
     }
     if (!state().selectedTicket) {
-        co_return false;
+        // Sent, but there is no ticket to show it on.
+        co_return LoadOutcome::failed(QString());
     }
     (void)getTicketDetail(QString::fromStdString(state().selectedTicket->id()));
-    co_return true;
+    co_return LoadOutcome{};
 }
 
-QCoro::Task<bool> TicketNotifier::closeTicket(QString id)
+QCoro::Task<LoadOutcome> TicketNotifier::closeTicket(QString id)
 {
     const auto result = co_await whileMounted(settledCall(apiCloseMyTicket(id)));
     if (!result) {
-        co_return false;
+        co_return LoadOutcome::superseded();
     }
     if (!result->success()) {
         patchState(*this, [&](TicketState& s) { s.errorMessage = result->message(); });
-        co_return false;
+        co_return LoadOutcome::failed(result->message());
     }
     (void)getMyTickets();
-    co_return true;
+    co_return LoadOutcome{};
 }
 
 } // namespace veldrun

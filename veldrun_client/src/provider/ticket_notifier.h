@@ -27,7 +27,7 @@ struct TicketState {
     bool isDetailLoading = false;
     // The service's count of all the user's tickets.
     std::int64_t total = 0;
-    // Only the first page of ten is ever loaded.
+    // The page the list shows: only the first page of ten is ever loaded.
     std::int64_t currentPage = 1;
 };
 
@@ -41,21 +41,24 @@ public:
     // Replaces the list entry of the same id (never appends) and selects it.
     // The newest request wins; answers how this load ended.
     QCoro::Task<LoadOutcome> getTicketDetail(QString id);
+    // Actions answer how they ended: done, or failed with the service's
+    // text (also left in errorMessage); outdated once the notifier was
+    // released.
     // After a success reloads the list and answers once that load has ended
-    // (true, whatever the load found); a refusal answers false at once, its
-    // text in errorMessage. The list's loading flag is left to the list's
-    // loads.
-    QCoro::Task<bool> createTicket(TicketCategory category, QString content, QString title);
-    // Reloads the selected ticket after a success; false without one. A
-    // failure leaves its text in errorMessage.
-    QCoro::Task<bool> replyTicket(QString content, QString ticketId);
-    // Reloads the list after a success; a failure leaves its text in
-    // errorMessage.
-    QCoro::Task<bool> closeTicket(QString id);
+    // (done, whatever the load found); a refusal answers at once. The list's
+    // loading flag is left to the list's loads.
+    QCoro::Task<LoadOutcome> createTicket(TicketCategory category, QString content, QString title);
+    // Reloads the selected ticket after a success; without one it fails
+    // without a text.
+    QCoro::Task<LoadOutcome> replyTicket(QString content, QString ticketId);
+    // Reloads the list after a success.
+    QCoro::Task<LoadOutcome> closeTicket(QString id);
+    // How the newest list load ended; none while it runs.
+    [[nodiscard]] const std::optional<LoadOutcome>& newestListLoad() const { return listTag_.ended(); }
 
 private:
     // Only the newest request's reply of each kind is applied.
-    RequestTag listTag_;
+    NewestLoad listTag_;
     RequestTag detailTag_;
 };
 

@@ -33,13 +33,15 @@ public:
     // answers whether the service removed it. Without, a running load is
     // replaced as after an add.
     QCoro::Task<bool> removeWatchlist(QString tsCode, bool refresh = false);
+    // How the newest load ended; none while it runs.
+    [[nodiscard]] const std::optional<LoadOutcome>& newestLoad() const { return listTag_.ended(); }
 
 private:
     // After a change the service took: a load still running is replaced
     // unless `refresh` reloads anyway.
     void afterChange(bool refresh);
 
-    RequestTag listTag_;
+    NewestLoad listTag_;
 };
 
 // Released when no page watches it.

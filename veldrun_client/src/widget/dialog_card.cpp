@@ -97,12 +97,23 @@ DialogCard::Frame DialogCard::welcomeFrame()
             .fill = cardBase};
 }
 
+DialogCard::Frame DialogCard::fullWindowFrame()
+{
+    return {.spacing = 0, .ground = Ground::none, .fillsWidth = true, .fillsHeight = true};
+}
+
+DialogCard::Frame DialogCard::framedViewFrame()
+{
+    return {.spacing = 0, .ground = Ground::none, .fillsWidth = true};
+}
+
 DialogCard::DialogCard(const PageContext& context, Frame frame, QWidget* parent)
     : QWidget(parent),
       context_(&context),
       frame_(std::move(frame))
 {
     body_ = new QVBoxLayout(this);
+    applyFills();
     followScale(this, context, [this](const PageMetrics&) { applyFrame(); });
 }
 
@@ -114,6 +125,7 @@ DialogCard::DialogCard(const PageContext& context, double width, QWidget* parent
 DialogCard::DialogCard(Frame frame, QWidget* parent) : QWidget(parent), frame_(std::move(frame))
 {
     body_ = new QVBoxLayout(this);
+    applyFills();
     followScale(this, [this](const PageMetrics&) { applyFrame(); });
 }
 
@@ -132,6 +144,15 @@ void DialogCard::fitTo(QWidget* window)
 {
     window_ = window;
     applyFrame();
+}
+
+void DialogCard::applyFills()
+{
+    // The overlay stretches a dialog whose content expands.
+    if (frame_.fillsWidth || frame_.fillsHeight) {
+        setSizePolicy(frame_.fillsWidth ? QSizePolicy::Expanding : QSizePolicy::Preferred,
+                      frame_.fillsHeight ? QSizePolicy::Expanding : QSizePolicy::Preferred);
+    }
 }
 
 void DialogCard::applyFrame()
@@ -217,8 +238,16 @@ QPointer<toolkit::OverlayDialog> DialogCard::open(toolkit::OverlayService& overl
 QPointer<toolkit::OverlayDialog> DialogCard::openSheet(const PageContext& context, DialogCard* sheet, QWidget* page,
                                                        const QString& tag)
 {
+    return openSheet(context.overlay(), sheet, page, {.tag = tag});
+}
+
+QPointer<toolkit::OverlayDialog> DialogCard::openSheet(toolkit::OverlayService& overlay, DialogCard* sheet,
+                                                       QWidget* page, const Open& how)
+{
     sheet->setBottomSheet(true);
-    return open(context, sheet, page, {.tag = tag, .alignment = Qt::AlignBottom | Qt::AlignHCenter});
+    Open along = how;
+    along.alignment = Qt::AlignBottom | Qt::AlignHCenter;
+    return open(overlay, sheet, page, along);
 }
 
 } // namespace veldrun

@@ -68,6 +68,10 @@ public:
         std::function<QColor(const QWidget&)> fill;
         // Along the bottom edge: only the top corners are round.
         bool bottomSheet = false;
+        // As wide, or as wide and as high, as the room the dialog has (the
+        // window less the dialog's margin).
+        bool fillsWidth = false;
+        bool fillsHeight = false;
     };
 
     // The account pages' dialogs and sheets, `width` wide.
@@ -83,6 +87,12 @@ public:
     // The training centre's welcome (its header spans the card: no padding),
     // in logical pixels.
     [[nodiscard]] static Frame welcomeFrame();
+    // A view over the whole window that paints its own ground (the stock
+    // picker).
+    [[nodiscard]] static Frame fullWindowFrame();
+    // A view as wide as the window that draws its own frame (the chart's
+    // settings sheet).
+    [[nodiscard]] static Frame framedViewFrame();
 
     DialogCard(const PageContext& context, Frame frame, QWidget* parent = nullptr);
     // profileFrame(width).
@@ -134,12 +144,17 @@ public:
     // the back key close it.
     static QPointer<toolkit::OverlayDialog> openSheet(const PageContext& context, DialogCard* sheet, QWidget* page,
                                                       const QString& tag = {});
+    // The same on `overlay`'s window, for what opens outside the view tree;
+    // `how` says how it closes (its alignment is the bottom's).
+    static QPointer<toolkit::OverlayDialog> openSheet(toolkit::OverlayService& overlay, DialogCard* sheet,
+                                                      QWidget* page, const Open& how);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     [[nodiscard]] PageMetrics metrics() const;
+    void applyFills();
     void applyFrame();
 
     const PageContext* context_ = nullptr;

@@ -3,27 +3,11 @@
 // first load runs with nothing to show, the list (pull-to-refresh, paging)
 // while it has rows, else the failed view (the failure's text and Retry)
 // after a failed load, or the empty view. A pull works on the empty and
-// failed views too. It follows the model's rows by itself; the page says
+// failed views too. It follows the model's rows by itself; its loads say
 // when a load runs and how it ended. Rows stay on screen while a reload
 // runs and when it fails (reloadFailed).
 //
-// The page follows the list's loading flag in its notifier's state, and
-// its own loads end with the list's newest load, whoever started it:
-//
-//     list_ = scope.select(provider, [](const State& s) { return s.isLoading; }, this, [this](bool loading) {
-//         body_->setLoading(loading);
-//         if (!loading) body_->endLoad(loadFailure(true, list_.state().errorMessage));
-//     });
-//     …
-//     body_->awaitLoad();
-//     const std::optional<LoadOutcome> outcome = co_await toolkit::guarded(notifier->load(), …);
-//     if (self && (!outcome || !outcome->outdated)) body_->endLoad(loadFailure(outcome));
-//
-// and answers nearEnd with the next page's outcome:
-//
-//     const auto request = body_->list()->pageRequest();
-//     const std::optional<LoadOutcome> outcome = co_await toolkit::guarded(notifier->loadMore(), …);
-//     if (self) body_->finishPage(request, outcome, list_.state().hasMore);
+// A page wires it to its list's notifier with ListLoads (list_loads.h).
 
 #include "toolkit/src/refreshable_list.h"
 #include "veldrun_client/src/provider/notifier_call.h"

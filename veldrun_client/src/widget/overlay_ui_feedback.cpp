@@ -7,6 +7,7 @@
 #include "veldrun_client/src/provider/theme_mode_provider.h"
 #include "veldrun_client/src/theme/app_theme.h"
 #include "veldrun_client/src/theme/theme_mode.h"
+#include "veldrun_client/src/widget/dialog_card.h"
 #include "veldrun_client/src/widget/update_dialog.h"
 
 #include <QDesktopServices>
@@ -19,10 +20,10 @@ namespace veldrun {
 const toolkit::ValueHolder<std::shared_ptr<UiFeedback>> uiFeedbackProvider(
     "uiFeedbackProvider", std::shared_ptr<UiFeedback>(std::make_shared<OverlayUiFeedback>()));
 
-void OverlayUiFeedback::showToast(const QString& text)
+void OverlayUiFeedback::showToast(const QString& text, std::chrono::milliseconds duration)
 {
     if (toolkit::OverlayService* overlay = globalNavigatorKey().overlay()) {
-        overlay->showToast(text);
+        overlay->showToast(text, duration);
     }
 }
 
@@ -35,8 +36,9 @@ QCoro::Task<bool> OverlayUiFeedback::showUpdateDialog()
     toolkit::Scope* root = globalNavigatorKey().ref();
     const ThemeMode mode = root != nullptr ? root->read(themeModeProvider) : ThemeMode::system;
     auto* content = new UpdateDialog(AppTheme::of(brightnessOf(mode)).cardColor);
+    // Over no page; a tap beside it answers "Later", Esc does nothing.
     const QPointer<toolkit::OverlayDialog> dialog =
-        overlay->showDialog(content, {Qt::AlignCenter, updateDialogTag, QMargins()});
+        DialogCard::open(*overlay, content, nullptr, {.tag = updateDialogTag, .backKeyCloses = false});
     if (dialog.isNull()) {
         co_return false;
     }

@@ -10,8 +10,9 @@ class OverlayUiFeedback : public UiFeedback {
 public:
     static inline const QString updateDialogTag = QStringLiteral("updateDialog");
 
+    using UiFeedback::showToast;
     // Nothing while no main window is mounted.
-    void showToast(const QString& text) override;
+    void showToast(const QString& text, std::chrono::milliseconds duration) override;
     // Centred over a dimmed window; a tap outside counts as "Later".
     QCoro::Task<bool> showUpdateDialog() override;
     bool openUrl(const QUrl& url) override;

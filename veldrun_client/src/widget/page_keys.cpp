@@ -1,7 +1,9 @@
 #include "veldrun_client/src/widget/page_keys.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QShortcut>
 #include <QWidget>
 
@@ -15,6 +17,23 @@ QShortcut* addPageKey(QWidget* page, const QKeySequence& key, std::function<void
     shortcut->setContext(Qt::WidgetWithChildrenShortcut);
     QObject::connect(shortcut, &QShortcut::activated, page, std::move(action));
     return shortcut;
+}
+
+void pressOnEnter(QWidget* scope, QAbstractButton* button)
+{
+    auto* enter = new QShortcut(scope);
+    enter->setKeys({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+    enter->setContext(Qt::WidgetWithChildrenShortcut);
+    enter->setAutoRepeat(false);
+    QObject::connect(enter, &QShortcut::activated, scope, [scope, main = QPointer<QAbstractButton>(button)] {
+        // A button the user moved to takes the key, as in a desktop dialog.
+        auto* focused = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
+        if (focused != nullptr && focused != main && scope->isAncestorOf(focused) && focused->isEnabled()) {
+            focused->click();
+        } else if (main != nullptr && main->isVisible() && main->isEnabled()) {
+            main->click();
+        }
+    });
 }
 
 bool clickOnEnter(QAbstractButton* button, const QKeyEvent* event)

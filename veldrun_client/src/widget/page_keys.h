@@ -1,10 +1,14 @@
 #pragma once
-// A key that acts anywhere on a page (the page or a widget inside it has
-// the focus; the router gives the page it shows the keyboard), such as Esc
-// for back or space for the next step, and Enter
-// on a focused piece that clicks its button. Esc is bound only here: a page
-// with a PageAppBar leaves it to the bar (`setEscapeAction`), and dialogs
-// and sheets close on it through their opener.
+// The keys of pages and dialogs, one call per job; nothing else in the app
+// binds a key.
+// - addPageKey: a key that acts anywhere on a page (the page or a widget
+//   inside it has the focus; the router gives the page it shows the
+//   keyboard), such as Esc for back or space for the next step. Esc is bound
+//   only here: a page with a PageAppBar leaves it to the bar
+//   (`setEscapeAction`), and dialogs and sheets close on it through their
+//   opener.
+// - pressOnEnter: Enter presses the main button of a page or a dialog's card.
+// - clickOnEnter: a focused piece that is a button clicks on Enter.
 
 #include <QKeySequence>
 
@@ -19,7 +23,13 @@ namespace veldrun {
 
 QShortcut* addPageKey(QWidget* page, const QKeySequence& key, std::function<void()> action);
 
-// Enter and Return click `button`; answers whether the key was one of them.
+// Enter and Return anywhere in `scope` (a page, or a dialog's card) press
+// the button there that has the keyboard, else `button` while it is shown
+// and enabled. A key held down presses once.
+void pressOnEnter(QWidget* scope, QAbstractButton* button);
+
+// From a focused piece's keyPressEvent: Enter and Return click `button`;
+// answers whether the key was one of them.
 bool clickOnEnter(QAbstractButton* button, const QKeyEvent* event);
 
 } // namespace veldrun

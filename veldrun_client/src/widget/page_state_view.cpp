@@ -33,14 +33,6 @@ std::optional<QString> loadFailure(const std::optional<LoadOutcome>& outcome, co
     return outcome->failure->isEmpty() ? unknown : *outcome->failure;
 }
 
-std::optional<QString> loadFailure(bool finished, const QString& errorMessage)
-{
-    if (!finished) {
-        return S::current().unknownError();
-    }
-    return errorMessage.isEmpty() ? std::nullopt : std::optional<QString>(errorMessage);
-}
-
 FailureView::FailureView(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("pageFailure"));

@@ -49,11 +49,6 @@ class EmptyWidget;
 [[nodiscard]] std::optional<QString> loadFailure(const std::optional<LoadOutcome>& outcome);
 // The same with a page's own words in place of "Unknown error".
 [[nodiscard]] std::optional<QString> loadFailure(const std::optional<LoadOutcome>& outcome, const QString& unknown);
-// The failure of an action a page awaited through toolkit::guarded, or of
-// a list's newest load as its loading flag falls: "Unknown error" when it
-// threw (`finished` false), else the notifier's error text, none when that
-// is empty.
-[[nodiscard]] std::optional<QString> loadFailure(bool finished, const QString& errorMessage);
 
 // A failure: a grey icon over the failure's text, and a Retry button.
 class FailureView : public QWidget {

@@ -16,8 +16,13 @@ Q_LOGGING_CATEGORY(lcThrown, "veldrun.thrown")
 
 void showToast(const PageContext& context, const QString& text)
 {
+    showToast(context, text, UiFeedback::kToastDuration);
+}
+
+void showToast(const PageContext& context, const QString& text, std::chrono::milliseconds duration)
+{
     if (const auto feedback = context.feedback()) {
-        feedback->showToast(text);
+        feedback->showToast(text, duration);
     }
 }
 

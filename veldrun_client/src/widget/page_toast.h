@@ -3,14 +3,16 @@
 
 #include <QString>
 
+#include <chrono>
 #include <functional>
 
 namespace veldrun {
 
 class PageContext;
 
-// Shows `text` as a toast through the context's feedback.
+// Shows `text` as a toast through the context's feedback (2 s, or `duration`).
 void showToast(const PageContext& context, const QString& text);
+void showToast(const PageContext& context, const QString& text, std::chrono::milliseconds duration);
 // The same as a callback, for a failure text a user may read: what a
 // `reloadFailed` signal connects to. The context outlives every page, so the
 // callback may outlive the page that made it.

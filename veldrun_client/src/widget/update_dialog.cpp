@@ -5,13 +5,29 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
 
 namespace veldrun {
 
-UpdateDialog::UpdateDialog(QColor card, QWidget* parent) : QWidget(parent), card_(std::move(card))
+namespace {
+
+// In pixels: the card opens outside the view tree, without a page's scale.
+DialogCard::Frame updateFrame(const QColor& card)
+{
+    constexpr double padding = UpdateDialog::kPadding;
+    return {.width = UpdateDialog::kWidth,
+            .widthAxis = DialogCard::Axis::px,
+            .padding = {padding, padding, padding, padding},
+            .paddingAxis = DialogCard::Axis::px,
+            .spacing = 0,
+            .radius = UpdateDialog::kCornerRadius,
+            .radiusAxis = DialogCard::Axis::px,
+            .fill = [card](const QWidget&) { return card; }};
+}
+
+} // namespace
+
+UpdateDialog::UpdateDialog(QColor card, QWidget* parent) : DialogCard(updateFrame(card), parent)
 {
     setObjectName(QStringLiteral("updateDialog"));
     const S& s = S::current();
@@ -43,27 +59,15 @@ UpdateDialog::UpdateDialog(QColor card, QWidget* parent) : QWidget(parent), card
     buttons->addWidget(later_, 1);
     buttons->addWidget(updateNow_, 1);
 
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
-    column->setSpacing(0);
+    QVBoxLayout* column = body();
     column->addWidget(title, 0, Qt::AlignHCenter);
     column->addSpacing(12);
     column->addWidget(message);
     column->addSpacing(20);
     column->addLayout(buttons);
 
-    // As tall as its content at the fixed width.
-    setFixedWidth(kWidth);
+    // As tall as its content at the frame's width.
     setFixedHeight(column->totalHeightForWidth(kWidth));
-}
-
-void UpdateDialog::paintEvent(QPaintEvent* /*event*/)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath card;
-    card.addRoundedRect(QRectF(rect()), kCornerRadius, kCornerRadius);
-    painter.fillPath(card, card_);
 }
 
 } // namespace veldrun

@@ -1,15 +1,15 @@
 #pragma once
-// The content of the update offer: title, message, "Later" and "Update Now"
+// The card of the update offer: title, message, "Later" and "Update Now"
 // on a rounded card.
 
 #include "veldrun_client/src/widget/app_button.h"
+#include "veldrun_client/src/widget/dialog_card.h"
 
 #include <QColor>
-#include <QWidget>
 
 namespace veldrun {
 
-class UpdateDialog : public QWidget {
+class UpdateDialog : public DialogCard {
     Q_OBJECT
 public:
     static constexpr int kWidth = 320;
@@ -25,11 +25,7 @@ signals:
     // true for "Update Now".
     void chosen(bool update);
 
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
 private:
-    QColor card_;
     AppButton* later_ = nullptr;
     AppButton* updateNow_ = nullptr;
 };

@@ -94,36 +94,40 @@ TEST_F(TicketNotifierTest, ReplyPostsAndReloadsOnlyTheSelectedTicket)
     const QString replyPath = kTickets + QLatin1Char('/') + id + QStringLiteral("/reply");
 
     // No ticket selected: the reply is posted, the answer is false.
-    EXPECT_FALSE(finish(notifier().replyTicket(QStringLiteral("first"), id)));
+    // No ticket to show it on.
+    EXPECT_EQ(finish(notifier().replyTicket(QStringLiteral("first"), id)).failure, std::optional<QString>(QString()));
     EXPECT_EQ(double_.requestsTo(replyPath).size(), 1u);
     EXPECT_FALSE(state().selectedTicket);
 
     finish(notifier().getTicketDetail(id));
     const std::size_t before = state().selectedTicket->replies()->size();
-    EXPECT_TRUE(finish(notifier().replyTicket(QStringLiteral("second"), id)));
+    EXPECT_TRUE(finish(notifier().replyTicket(QStringLiteral("second"), id)).succeeded());
     ASSERT_TRUE(double_.waitForRequests(kTickets + QLatin1Char('/') + id, 2));
     EXPECT_TRUE(testing::eventually([&] { return state().selectedTicket->replies()->size() == before + 1; }));
     EXPECT_EQ(state().selectedTicket->replies()->back().content(), "second");
 
     double_.addFault("POST", kTickets + QStringLiteral("/*/reply"), Fault::withStatus(400, "Ticket is closed"));
-    EXPECT_FALSE(finish(notifier().replyTicket(QStringLiteral("third"), id)));
+    EXPECT_EQ(finish(notifier().replyTicket(QStringLiteral("third"), id)).failure,
+              std::optional<QString>(QStringLiteral("Ticket is closed")));
 }
 
 TEST_F(TicketNotifierTest, CreateAndCloseReloadTheList)
 {
     EXPECT_TRUE(finish(notifier().createTicket(TicketCategory::payment, QStringLiteral("Charged twice"),
-                                               QStringLiteral("Billing"))));
+                                               QStringLiteral("Billing")))
+                    .succeeded());
     ASSERT_TRUE(testing::eventually([&] { return state().tickets.size() == 3u && !state().isLoading; }));
     EXPECT_EQ(state().total, 3);
 
     const TicketModel open = state().tickets.front();
     EXPECT_EQ(open.title(), "Billing");
-    EXPECT_TRUE(finish(notifier().closeTicket(QString::fromStdString(open.id()))));
+    EXPECT_TRUE(finish(notifier().closeTicket(QString::fromStdString(open.id()))).succeeded());
     EXPECT_TRUE(testing::eventually([&] { return state().tickets.front().status() == TicketStatus::closed; }));
-    EXPECT_FALSE(finish(notifier().closeTicket(QString::fromStdString(open.id()))));
+    EXPECT_TRUE(finish(notifier().closeTicket(QString::fromStdString(open.id()))).failure.has_value());
 
     double_.addFault("POST", kTickets + QStringLiteral("/create"), Fault::withStatus(500, "cannot store"));
-    EXPECT_FALSE(finish(notifier().createTicket(TicketCategory::bug, QStringLiteral("x"), QStringLiteral("y"))));
+    EXPECT_EQ(finish(notifier().createTicket(TicketCategory::bug, QStringLiteral("x"), QStringLiteral("y"))).failure,
+              std::optional<QString>(QStringLiteral("cannot store")));
     EXPECT_EQ(state().errorMessage, "cannot store");
     EXPECT_FALSE(state().isLoading);
 }
@@ -142,12 +146,12 @@ TEST_F(TicketNotifierTest, CreateAnswersOnceTheListReloadedAndLeavesTheListsLoad
     EXPECT_TRUE(state().isLoading) << "the reload is on its way";
     EXPECT_EQ(state().tickets.size(), 0u);
     ASSERT_TRUE(double_.releaseHeld());
-    EXPECT_TRUE(finish(std::move(create)));
+    EXPECT_TRUE(finish(std::move(create)).succeeded());
     EXPECT_FALSE(state().isLoading);
     EXPECT_EQ(state().tickets.size(), 3u);
 
     double_.addFault("GET", myTickets, Fault::withStatus(503, "down"));
-    EXPECT_TRUE(finish(notifier().createTicket(TicketCategory::bug, QStringLiteral("x"), QStringLiteral("y"))));
+    EXPECT_TRUE(finish(notifier().createTicket(TicketCategory::bug, QStringLiteral("x"), QStringLiteral("y"))).succeeded());
     EXPECT_EQ(state().errorMessage, "down");
     EXPECT_EQ(state().tickets.size(), 3u);
 
@@ -155,7 +159,7 @@ TEST_F(TicketNotifierTest, CreateAnswersOnceTheListReloadedAndLeavesTheListsLoad
     auto load = notifier().getMyTickets();
     ASSERT_TRUE(double_.waitForRequests(myTickets, 2));
     double_.addFault("POST", kTickets + QStringLiteral("/create"), Fault::withStatus(500, "cannot store"));
-    EXPECT_FALSE(finish(notifier().createTicket(TicketCategory::bug, QStringLiteral("x"), QStringLiteral("y"))));
+    EXPECT_FALSE(finish(notifier().createTicket(TicketCategory::bug, QStringLiteral("x"), QStringLiteral("y"))).succeeded());
     EXPECT_EQ(state().errorMessage, "cannot store");
     EXPECT_TRUE(state().isLoading) << "the list still loads";
     ASSERT_TRUE(double_.releaseHeld());
@@ -169,7 +173,7 @@ TEST_F(TicketNotifierTest, EachListLoadAnswersForItself)
 {
     const QString myTickets = kTickets + QStringLiteral("/my-tickets");
     double_.addFault("POST", kTickets + QStringLiteral("/*/close"), Fault::withStatus(400, "older failure"));
-    EXPECT_FALSE(finish(notifier().closeTicket(QStringLiteral("t1"))));
+    EXPECT_FALSE(finish(notifier().closeTicket(QStringLiteral("t1"))).succeeded());
     ASSERT_EQ(state().errorMessage, "older failure");
 
     double_.addFault("GET", myTickets, Fault::held());
@@ -193,12 +197,12 @@ TEST_F(TicketNotifierTest, EachListLoadAnswersForItself)
     EXPECT_EQ(state().tickets.size(), 2u);
 }
 
-TEST_F(TicketNotifierTest, ReleasedWhileWaitingAnswersFalseAndStopsThere)
+TEST_F(TicketNotifierTest, ReleasedWhileWaitingAnswersOutdatedAndStopsThere)
 {
     double_.addFault("POST", kTickets + QStringLiteral("/create"), Fault::delayed(200));
     auto pending = notifier().createTicket(TicketCategory::other, QStringLiteral("late"), QStringLiteral("late"));
     watch.reset();
-    EXPECT_FALSE(finish(std::move(pending)));
+    EXPECT_TRUE(finish(std::move(pending)).outdated);
     EXPECT_TRUE(double_.requestsTo(kTickets + QStringLiteral("/my-tickets")).empty());
 }
 
@@ -358,6 +362,30 @@ TEST_F(ReferralNotifierTest, LaterPagesAppendAndPageOneReplaces)
     scriptPage(1, 2, 2, "c");
     finish(notifier().getInvitedUsers(true));
     EXPECT_EQ(heldIds(), (std::vector<std::string>{"c0", "c1"}));
+}
+
+// More remain while fewer users are held than the service's total: a full
+// page that reaches it is the last, a short one below it is not.
+TEST_F(ReferralNotifierTest, MoreRemainWhileFewerThanTheTotalAreHeld)
+{
+    struct Case {
+        const char* name;
+        int count;
+        int total;
+        bool more;
+    };
+    for (const Case& c : {Case{"a full page reaching the total", 10, 10, false},
+                          Case{"a short page below the total", 4, 12, true}}) {
+        SCOPED_TRACE(c.name);
+        const std::size_t asked = double_.requestsTo(kInvitedPath).size();
+        scriptPage(1, c.count, c.total, "x");
+        EXPECT_TRUE(finish(notifier().getInvitedUsers(true)).succeeded());
+        EXPECT_EQ(state().hasMore, c.more);
+        if (!c.more) {
+            EXPECT_TRUE(finish(notifier().getInvitedUsers()).succeeded());
+            EXPECT_EQ(double_.requestsTo(kInvitedPath).size(), asked + 1) << "nothing more is asked for";
+        }
+    }
 }
 
 TEST_F(ReferralNotifierTest, ARefreshOutdatesALaterPageStillLoading)

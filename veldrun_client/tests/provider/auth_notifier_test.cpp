@@ -420,8 +420,10 @@ TEST_F(AuthNotifierTest, ASignOutWinsOverEveryReplyInFlight)
         std::function<QCoro::Task<void>(AuthNotifier&)> start;
     };
     const Case cases[] = {
-        {"reload", "GET", kAuthMe, [](AuthNotifier& a) { return a.initAuth(); }},
-        {"restore", "POST", kRefresh, [](AuthNotifier& a) { return a.initAuth(true); }},
+        {"reload", "GET", kAuthMe,
+         [](AuthNotifier& a) -> QCoro::Task<void> { EXPECT_TRUE((co_await a.initAuth()).outdated); }},
+        {"restore", "POST", kRefresh,
+         [](AuthNotifier& a) -> QCoro::Task<void> { EXPECT_TRUE((co_await a.initAuth(true)).outdated); }},
         {"rename", "PUT", kAuthMe,
          [](AuthNotifier& a) -> QCoro::Task<void> { (void)co_await a.updateUser(QStringLiteral("Late Name")); }},
     };

@@ -204,7 +204,7 @@ TEST_F(LearnStatisticsTest, EquityCurvePageOneReplacesLaterPagesAppend)
         return out;
     };
     QCoro::waitFor(notifier->getEquityCurve(0));
-    QCoro::waitFor(notifier->getEquityCurve(0, 2));
+    QCoro::waitFor(notifier->getMoreEquityCurve());
     EXPECT_EQ(times(), (std::vector<std::string>{"t1", "t2", "t3"}));
     EXPECT_EQ(state().equityCurveItems.page(), 2);
     QCoro::waitFor(notifier->getEquityCurve(0));
@@ -217,9 +217,29 @@ TEST_F(LearnStatisticsTest, EquityCurvePageOneReplacesLaterPagesAppend)
     EXPECT_EQ(sent->queryValue("size"), QStringLiteral("20"));
 
     double_.addFault("GET", kCurvePath, Fault::withStatus(500, QStringLiteral("no curve")));
-    QCoro::waitFor(notifier->getEquityCurve(0, 2));
+    QCoro::waitFor(notifier->getMoreEquityCurve());
     EXPECT_EQ(state().errorMessage, QStringLiteral("no curve"));
     EXPECT_EQ(times(), (std::vector<std::string>{"n1"}));
+}
+
+// The notifier pages the curve: the next page of the same season and
+// period, one at a time, and only while more remain.
+TEST_F(LearnStatisticsTest, EquityCurveAsksForOneNextPageAtATimeWhileMoreRemain)
+{
+    double_.addFault("GET", kCurvePath, Fault::rawBody(curvePage(1, 30, {"t1"})));
+    QCoro::waitFor(notifier->getEquityCurve(5, QStringLiteral("day")));
+    double_.addFault("GET", kCurvePath, Fault::rawBody(curvePage(2, 30, {"t2"})).delay(300));
+    auto next = notifier->getMoreEquityCurve();
+    EXPECT_TRUE(QCoro::waitFor(notifier->getMoreEquityCurve()).outdated) << "a page is on its way";
+    EXPECT_TRUE(QCoro::waitFor(std::move(next)).succeeded());
+    ASSERT_EQ(double_.requestsTo(kCurvePath).size(), 2u);
+    const auto sent = double_.lastRequestTo(kCurvePath);
+    EXPECT_EQ(sent->queryValue("season_id"), QStringLiteral("5"));
+    EXPECT_EQ(sent->queryValue("period"), QStringLiteral("day"));
+    EXPECT_EQ(sent->queryValue("page"), QStringLiteral("2"));
+    // 2 × 20 points reach the total of 30: nothing more is asked for.
+    EXPECT_TRUE(QCoro::waitFor(notifier->getMoreEquityCurve()).succeeded());
+    EXPECT_EQ(double_.requestsTo(kCurvePath).size(), 2u);
 }
 
 TEST_F(LearnStatisticsTest, EquityCurveOfTheNewestSeasonOrPeriodWins)
@@ -233,18 +253,20 @@ TEST_F(LearnStatisticsTest, EquityCurveOfTheNewestSeasonOrPeriodWins)
     };
     struct Case {
         const char* name;
+        // Else page 1 of lateSeason.
+        bool nextPage;
         std::int64_t lateSeason;
         std::int64_t latePage;
     };
-    // A late page 2 of the old series, and a late page 1 of another period.
-    for (const Case& c : {Case{"later page", 0, 2}, Case{"first page", 7, 1}}) {
+    // A late page 2 of the old series, and a late page 1 of another season.
+    for (const Case& c : {Case{"later page", true, 0, 2}, Case{"first page", false, 7, 1}}) {
         SCOPED_TRACE(c.name);
         double_.addFault("GET", kCurvePath, Fault::rawBody(curvePage(1, 30, {"o1"})));
         QCoro::waitFor(notifier->getEquityCurve(0));
         double_.addFault("GET", kCurvePath, Fault::rawBody(curvePage(c.latePage, 30, {"late"})).delay(300));
-        auto late = notifier->getEquityCurve(c.lateSeason, c.latePage);
+        auto late = c.nextPage ? notifier->getMoreEquityCurve() : notifier->getEquityCurve(c.lateSeason);
         double_.addFault("GET", kCurvePath, Fault::rawBody(curvePage(1, 30, {"n1", "n2"})));
-        QCoro::waitFor(notifier->getEquityCurve(0, 1, QStringLiteral("month")));
+        QCoro::waitFor(notifier->getEquityCurve(0, QStringLiteral("month")));
         QCoro::waitFor(std::move(late));
         EXPECT_EQ(times(), (std::vector<std::string>{"n1", "n2"}));
         EXPECT_EQ(state().equityCurveItems.page(), 1);

@@ -314,6 +314,54 @@ TEST_F(PkNotifierTest, ActiveRoomCheckSentBeforeAMatchDoesNotUndoIt)
     EXPECT_FALSE(state().roomStatus);
 }
 
+TEST_F(PkNotifierTest, ActiveRoomCheckLeavesABattleAloneUntilItHasEnded)
+{
+    const QString myActive = kPk + QStringLiteral("/private/my-active");
+    const QString sync = QStringLiteral("/api/v1/pk/room/*/sync");
+    const QByteArray finished = R"({"status": "finished", "opponent_score": 0.1, "time_left": 0})";
+    enum class When { sentAndAnsweredInTheBattle, sentInTheBattleAnsweredAfterIt, sentAfterTheBattle };
+    const struct {
+        const char* name;
+        When when;
+    } cases[] = {
+        {"sent and answered in the battle", When::sentAndAnsweredInTheBattle},
+        {"sent in the battle, answered after it ended", When::sentInTheBattleAnsweredAfterIt},
+        {"sent after the battle ended", When::sentAfterTheBattle},
+    };
+    for (const auto& [name, when] : cases) {
+        SCOPED_TRACE(name);
+        finish(notifier().cancelMatch());
+        raceAgainstTheBot();
+        const std::optional<QString> roomId = state().currentRoomId;
+        const std::optional<QString> session = state().mySessionId;
+        ASSERT_TRUE(roomId && session);
+        if (when == When::sentAfterTheBattle) {
+            double_.addFault("POST", sync, Fault::rawBody(finished));
+            ASSERT_TRUE(finish(notifier().syncProgress(QStringLiteral("2025-01-02"), true, 0.0, 10.0)));
+        }
+        // The service knows no open private room of the user's.
+        double_.addFault("GET", myActive, Fault::held());
+        auto check = notifier().checkMyActiveRoom();
+        ASSERT_TRUE(eventually([&] { return double_.heldReplies() == 1; }));
+        if (when == When::sentInTheBattleAnsweredAfterIt) {
+            double_.addFault("POST", sync, Fault::rawBody(finished));
+            ASSERT_TRUE(finish(notifier().syncProgress(QStringLiteral("2025-01-02"), true, 0.0, 10.0)));
+        }
+        ASSERT_TRUE(double_.releaseHeld());
+        finish(std::move(check));
+        if (when == When::sentAfterTheBattle) {
+            EXPECT_EQ(state().currentRoomId, QString());
+            EXPECT_EQ(state().roomStatus, pk_status::waiting);
+        } else {
+            // The battle, and then its result, still read their room.
+            EXPECT_EQ(state().currentRoomId, roomId);
+            EXPECT_EQ(state().roomStatus,
+                      when == When::sentAndAnsweredInTheBattle ? pk_status::racing : pk_status::finished);
+        }
+        EXPECT_EQ(state().mySessionId, session);
+    }
+}
+
 TEST_F(PkNotifierTest, SyncProgress)
 {
     EXPECT_FALSE(finish(notifier().syncProgress(QStringLiteral("2025-01-02"), false, 0.01, 10.0)));

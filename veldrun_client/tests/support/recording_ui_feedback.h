@@ -6,13 +6,19 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <chrono>
 #include <vector>
 
 namespace veldrun::testing {
 
 class RecordingUiFeedback : public UiFeedback {
 public:
-    void showToast(const QString& text) override { toasts << text; }
+    using UiFeedback::showToast;
+    void showToast(const QString& text, std::chrono::milliseconds duration) override
+    {
+        toasts << text;
+        durations.push_back(duration);
+    }
     QCoro::Task<bool> showUpdateDialog() override
     {
         ++updateDialogs;
@@ -25,6 +31,8 @@ public:
     }
 
     QStringList toasts;
+    // How long each of `toasts` was asked to stay.
+    std::vector<std::chrono::milliseconds> durations;
     int updateDialogs = 0;
     bool chooseUpdate = false;
     std::vector<QUrl> opened;

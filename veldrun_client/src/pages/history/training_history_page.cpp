@@ -10,13 +10,13 @@
 #include "veldrun_client/src/widget/app_button.h"
 #include "veldrun_client/src/widget/empty_widget.h"
 #include "veldrun_client/src/widget/form_field.h"
+#include "veldrun_client/src/widget/list_loads.h"
 #include "veldrun_client/src/widget/list_state_view.h"
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_app_bar.h"
 #include "veldrun_client/src/widget/page_column.h"
 #include "veldrun_client/src/widget/page_scale.h"
 #include "veldrun_client/src/widget/page_start.h"
-#include "veldrun_client/src/widget/page_toast.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -137,24 +137,18 @@ TrainingHistoryPage::TrainingHistoryPage(const PageContext& context, QWidget* pa
     setTabOrder(kindBox_, rangeButton_);
 
     retranslate();
-    // The list's newest load of page 1: its end ends the page's wait, a
-    // pull among it.
-    history_ = context_.scope().select(
-        learnStatisticsProvider, [](const LearnStatisticsState& s) { return s.isHistoryLoading; }, this,
-        [this](bool loading) {
-            const LearnStatisticsState& state = history_.state();
-            body_->setLoading(loading);
-            if (!loading) {
-                body_->list()->setHasMore(state.hasMoreHistory);
-                body_->endLoad(loadFailure(true, state.errorMessage));
-            }
-        });
-    body_->setLoading(history_.state().isHistoryLoading);
-    body_->list()->setHasMore(history_.state().hasMoreHistory);
+    // Each load takes the filters as they are then.
+    loads_ = ListLoads::bind(body_, context_, learnStatisticsProvider,
+                             {.loading = [](const LearnStatisticsState& s) { return s.isHistoryLoading; },
+                              .hasMore = [](const LearnStatisticsState& s) { return s.hasMoreHistory; },
+                              .newest = [](const LearnStatisticsNotifier& n) { return n.newestHistoryLoad(); },
+                              .load = [this](LearnStatisticsNotifier& n, bool first) {
+                                  return first ? n.refreshHistory(filter()) : n.getTrainingHistory(filter());
+                              }});
     // The search field has the keyboard when the page shows.
     setFocusProxy(search_);
     // The first load, without a filter.
-    startFirstLoad(this, [this] { (void)refresh({}); });
+    startFirstLoad(this, [this] { loads_->refresh(); });
 }
 
 // Row 1: the search field, applied on Enter, and Reset; row 2: the kind and
@@ -236,11 +230,6 @@ void TrainingHistoryPage::buildList()
     rows_->attach(body_->list()->view());
     body_->setModel(model_);
     connect(rows_, &CardListDelegate::opened, this, &TrainingHistoryPage::openSession);
-    connect(body_->list(), &toolkit::RefreshableList::refreshRequested, this, [this] { (void)refresh(filter()); });
-    connect(body_->list(), &toolkit::RefreshableList::nearEnd, this,
-            [this] { (void)loadMore(body_->list()->pageRequest()); });
-    connect(body_, &ListStateView::retryRequested, this, [this] { (void)refresh(filter()); });
-    connect(body_, &ListStateView::reloadFailed, this, toastFailure(context_));
 }
 
 TrainingHistoryPage::~TrainingHistoryPage() = default;
@@ -252,7 +241,7 @@ TrainingHistoryFilter TrainingHistoryPage::filter() const
 
 void TrainingHistoryPage::applyFilters()
 {
-    (void)refresh(filter());
+    loads_->refresh();
 }
 
 void TrainingHistoryPage::resetFilters()
@@ -262,7 +251,7 @@ void TrainingHistoryPage::resetFilters()
     kindBox_->setCurrentIndex(-1);
     range_.reset();
     showRange();
-    (void)refresh({});
+    loads_->refresh();
 }
 
 void TrainingHistoryPage::chooseKind(int index)
@@ -292,34 +281,6 @@ QCoro::Task<> TrainingHistoryPage::pickRange()
     range_ = **picked;
     showRange();
     applyFilters();
-}
-
-QCoro::Task<> TrainingHistoryPage::refresh(TrainingHistoryFilter filter)
-{
-    const QPointer<TrainingHistoryPage> self(this);
-    body_->awaitLoad();
-    auto load = history_.notifier()->refreshHistory(std::move(filter));
-    const std::optional<LoadOutcome> outcome =
-        co_await toolkit::guarded(std::move(load), toolkit::Dropped{"refreshing the history"});
-    // A load that ran its course ended the page's wait as the list stopped
-    // loading (an outdated one by the newest load's end); one that threw,
-    // or loaded nothing (signed out), ends it here.
-    if (self && (!outcome || !outcome->outdated)) {
-        body_->endLoad(loadFailure(outcome));
-    }
-}
-
-QCoro::Task<> TrainingHistoryPage::loadMore(toolkit::RefreshableList::PageRequest request)
-{
-    const QPointer<TrainingHistoryPage> self(this);
-    auto load = history_.notifier()->getTrainingHistory(filter());
-    const std::optional<LoadOutcome> outcome =
-        co_await toolkit::guarded(std::move(load), toolkit::Dropped{"loading more history"});
-    // A failed page keeps the list and is toasted; the next scroll to the
-    // end tries again. A refresh meanwhile supersedes it: it says nothing.
-    if (self) {
-        body_->finishPage(request, outcome, history_.state().hasMoreHistory);
-    }
 }
 
 void TrainingHistoryPage::retranslate()

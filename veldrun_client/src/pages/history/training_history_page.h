@@ -6,7 +6,6 @@
 
 #include "toolkit/src/list_model_adapter.h"
 #include "toolkit/src/refreshable_list.h"
-#include "toolkit/src/state_scope.h"
 #include "veldrun_client/src/model/training/train_type.h"
 #include "veldrun_client/src/model/training/training_session_model.h"
 #include "veldrun_client/src/provider/learn_statistics_notifier.h"
@@ -27,6 +26,7 @@ class QLineEdit;
 namespace veldrun {
 
 class AppButton;
+class ListLoads;
 class ListStateView;
 class PageAppBar;
 class PageContext;
@@ -82,16 +82,11 @@ private:
     void resetFilters();
     void chooseKind(int index);
     QCoro::Task<> pickRange();
-    // Page 1 again with `filter`; the page's wait (a pull among it) ends
-    // with the list's newest load.
-    QCoro::Task<> refresh(TrainingHistoryFilter filter);
-    QCoro::Task<> loadMore(toolkit::RefreshableList::PageRequest request);
     void retranslate();
     void showRange();
     void openSession(const QModelIndex& index);
 
     const PageContext& context_;
-    toolkit::Watch<LearnStatisticsNotifier> history_;
     toolkit::ListModelAdapter<TrainingSessionModel>* model_ = nullptr;
     PageAppBar* bar_ = nullptr;
     QLineEdit* search_ = nullptr;
@@ -100,6 +95,7 @@ private:
     QComboBox* kindBox_ = nullptr;
     HistoryRangeButton* rangeButton_ = nullptr;
     ListStateView* body_ = nullptr;
+    ListLoads* loads_ = nullptr;
     TrainingHistoryDelegate* rows_ = nullptr;
     std::optional<TrainType> kind_;
     std::optional<DateRange> range_;

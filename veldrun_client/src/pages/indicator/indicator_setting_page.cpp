@@ -4,6 +4,7 @@
 #include "veldrun_client/src/pages/indicator/indicator_setting_views.h"
 #include "veldrun_client/src/widget/page_app_bar.h"
 #include "veldrun_client/src/widget/page_column.h"
+#include "veldrun_client/src/widget/page_keys.h"
 
 #include <QLabel>
 
@@ -22,6 +23,10 @@ IndicatorSettingPage::IndicatorSettingPage(const PageContext& context, QString i
     bar_->setTitleText([key = indicatorKey_] { return S::current().indicatorSetting() + QLatin1Char(' ') + key; });
 
     view_ = IndicatorSettingView::create(indicatorKey_.toLower(), context_, std::move(controller), this);
+    // Enter saves, as the save button does.
+    if (auto* stepper = qobject_cast<StepperIndicatorSetting*>(view_)) {
+        pressOnEnter(this, stepper->saveButton());
+    }
     QWidget* body = view_;
     if (body == nullptr) {
         auto* none = new QLabel(noSettingsText, this);

@@ -15,7 +15,6 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -169,13 +168,6 @@ void StepperIndicatorSetting::buildRows(int count, const QString& saveText)
         bottomLayout->setContentsMargins(metrics.ri(kViewSide), metrics.ri(12), metrics.ri(kViewSide), metrics.ri(16));
     });
     bottomLayout->addWidget(save_);
-
-    // Enter saves, as the button does, while the page is on top.
-    for (const auto key : {Qt::Key_Return, Qt::Key_Enter}) {
-        auto* shortcut = new QShortcut(QKeySequence(key), this);
-        shortcut->setContext(Qt::WindowShortcut);
-        connect(shortcut, &QShortcut::activated, this, &StepperIndicatorSetting::save);
-    }
 
     auto* column = viewColumn(this);
     column->addWidget(scroll, 1);

@@ -2,7 +2,6 @@
 
 #include "toolkit/src/guard.h"
 #include "toolkit/src/overlay_dialog.h"
-#include "toolkit/src/overlay_service.h"
 #include "toolkit/src/page_clock.h"
 #include "toolkit/src/router.h"
 #include "veldrun_client/src/chart/account_figures.h"
@@ -19,7 +18,6 @@
 #include "veldrun_client/src/widget/app_button.h"
 #include "veldrun_client/src/widget/kline/lumo_kline_setting_bar.h"
 #include "veldrun_client/src/widget/kline/market_tooltip_custom_view.h"
-#include "veldrun_client/src/widget/loading_widget.h"
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_app_bar.h"
 #include "veldrun_client/src/widget/page_column.h"
@@ -33,7 +31,6 @@
 
 #include <QCoreApplication>
 #include <QEvent>
-#include <QStackedLayout>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -79,39 +76,12 @@ PKBattlePage::PKBattlePage(const PageContext& context, QWidget* parent)
     bar->setBackVisible(true);
     bar->setBackAction([this] { context_.router().maybePop(); });
 
-    loading_ = new QWidget(this);
-    auto* loadingLayout = new QVBoxLayout(loading_);
-    // Its gaps are its spacers.
-    loadingLayout->setSpacing(0);
-    spinner_ = new LoadingWidget(36, loading_);
-    spinner_->setObjectName(QStringLiteral("pkBattleSpinner"));
-    spinner_->setColor(pkAccent());
-    loadError_ = new PageLabel(context_, nullptr, 14, 400, loading_);
-    loadError_->setObjectName(QStringLiteral("pkBattleLoadError"));
-    loadError_->setAlignment(Qt::AlignCenter);
-    loadError_->setWordWrap(true);
-    loadError_->setForegroundRole(QPalette::PlaceholderText);
-    loadError_->hide();
-    retry_ = new AppButton(AppButton::Kind::filled, &S::retry, loading_);
-    retry_->setGlyph(material_icons::refresh);
-    retry_->setObjectName(QStringLiteral("pkBattleRetry"));
-    retry_->hide();
-    connect(retry_, &QAbstractButton::clicked, this, [this] { (void)loadSession(); });
-    loadingLayout->addStretch(1);
-    loadingLayout->addWidget(spinner_, 0, Qt::AlignCenter);
-    loadingLayout->addWidget(loadError_);
-    addScaledSpacing(loadingLayout, loading_, [](const PageMetrics& metrics) { return metrics.hi(16); });
-    loadingLayout->addWidget(retry_, 0, Qt::AlignCenter);
-    loadingLayout->addStretch(1);
-    followScale(loading_, context_, [loadingLayout](const PageMetrics& metrics) {
-        loadingLayout->setContentsMargins(metrics.margins(24, 0, 24, 0));
-    });
-
     frame_ = new QWidget(this);
     frame_->setObjectName(QStringLiteral("pkBattleFrame"));
     buildFrame(frame_);
+    buildState();
 
-    body_ = stackUnderBar(this, bar, {loading_, frame_});
+    stackUnderBar(this, bar, state_);
 
     // Space takes the step.
     addPageKey(this, QKeySequence(Qt::Key_Space), [this] { (void)onTapNext(); });
@@ -178,6 +148,38 @@ void PKBattlePage::buildFrame(QWidget* frame)
     });
 }
 
+void PKBattlePage::buildState()
+{
+    // A load holds the blocking cover, so the body shows nothing under it;
+    // a failure in the arena's look: a grey line over Retry.
+    state_ = new PageStateView(frame_, new QWidget, this);
+    state_->setSpinnerShown(false);
+    auto* failure = new QWidget;
+    auto* failureLayout = new QVBoxLayout(failure);
+    // Its gaps are its spacers.
+    failureLayout->setSpacing(0);
+    loadError_ = new PageLabel(context_, nullptr, 14, 400, failure);
+    loadError_->setObjectName(QStringLiteral("pkBattleLoadError"));
+    loadError_->setAlignment(Qt::AlignCenter);
+    loadError_->setWordWrap(true);
+    loadError_->setForegroundRole(QPalette::PlaceholderText);
+    auto* retry = new AppButton(AppButton::Kind::filled, &S::retry, failure);
+    retry->setGlyph(material_icons::refresh);
+    retry->setObjectName(QStringLiteral("pkBattleRetry"));
+    connect(retry, &QAbstractButton::clicked, state_, &PageStateView::retryRequested);
+    failureLayout->addStretch(1);
+    failureLayout->addWidget(loadError_);
+    addScaledSpacing(failureLayout, failure, [](const PageMetrics& metrics) { return metrics.hi(16); });
+    failureLayout->addWidget(retry, 0, Qt::AlignCenter);
+    failureLayout->addStretch(1);
+    followScale(failure, context_, [failureLayout](const PageMetrics& metrics) {
+        failureLayout->setContentsMargins(metrics.margins(24, 0, 24, 0));
+    });
+    state_->setFailureView(failure);
+    connect(state_, &PageStateView::retryRequested, this, [this] { (void)loadSession(); });
+    state_->setLoading(true);
+}
+
 void PKBattlePage::onShown()
 {
     // On the router's stack by now: every back request asks first while
@@ -234,9 +236,7 @@ QCoro::Task<> PKBattlePage::loadSession()
     }
     const QPointer<PKBattlePage> self(this);
     const PageContext* context = &context_;
-    loadError_->hide();
-    retry_->hide();
-    spinner_->show();
+    state_->setLoading(true);
     BusyCover busy(context_, S::current().creatingBattlefield());
     auto load = notifier->getPKTrainingDetail(sessionId_);
     const std::optional<LoadOutcome> outcome =
@@ -246,7 +246,9 @@ QCoro::Task<> PKBattlePage::loadSession()
         co_return;
     }
     if (const std::optional<QString> failure = loadFailure(outcome, S::current().loadingDetailFailed())) {
-        showLoadFailure(*failure);
+        // The reason with Retry; the back arrow still leaves.
+        loadError_->setPlainText(*failure);
+        state_->finishLoad(failure, false);
     } else {
         showSession();
     }
@@ -261,7 +263,7 @@ void PKBattlePage::showSession()
     render(state);
     // Shown with its texts in place, and laid out before its first frame:
     // no label cut short, no scroll bar over the chart's price labels.
-    body_->setCurrentWidget(frame_);
+    state_->finishLoad(std::nullopt, true);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     startClock();
 }
@@ -273,15 +275,6 @@ void PKBattlePage::applyDisplay()
     display.showLatestPrice = true;
     display.size = static_cast<int>(std::min<std::int64_t>(session_.state().listSize, std::numeric_limits<int>::max()));
     chart_.applyDisplay(display);
-}
-
-void PKBattlePage::showLoadFailure(const QString& error)
-{
-    // The spinner gives way to the reason; the back arrow still leaves.
-    spinner_->hide();
-    loadError_->setPlainText(error);
-    loadError_->show();
-    retry_->show();
 }
 
 void PKBattlePage::render(const LearnCandleState& state)
@@ -515,7 +508,7 @@ void PKBattlePage::showResultIfOnTop()
 
 void PKBattlePage::showLongToast(const QString& text)
 {
-    context_.overlay().showToast(text, kLongToast);
+    showToast(context_, text, kLongToast);
 }
 
 } // namespace veldrun

@@ -22,8 +22,6 @@
 #include <chrono>
 #include <memory>
 
-class QStackedLayout;
-
 namespace toolkit {
 class OverlayDialog;
 class PageTimer;
@@ -32,12 +30,11 @@ class PageTimer;
 namespace veldrun {
 
 class AccountFigures;
-class AppButton;
-class LoadingWidget;
 class LumoKlineSettingBar;
 class MarketTooltipCustomView;
 class PageContext;
 class PageLabel;
+class PageStateView;
 class PkBattleHeader;
 class TradePanel;
 class TrainingChartFeed;
@@ -66,6 +63,9 @@ public:
 
 private:
     void buildFrame(QWidget* frame);
+    // The body's states: nothing under the loading cover, the failure with
+    // Retry, the battle.
+    void buildState();
     // The pop guard and the keyboard, once the page is on the stack.
     void onShown();
     QCoro::Task<> initSession();
@@ -74,8 +74,6 @@ private:
     void showSession();
     // The chart's display of a battle (solid candles, the latest price).
     void applyDisplay();
-    // The load failed: its text with Retry.
-    void showLoadFailure(const QString& error);
     void render(const LearnCandleState& state);
     void showClock();
     void startClock();
@@ -113,11 +111,8 @@ private:
     std::unique_ptr<toolkit::PageTimer> resync_;
     QPointer<toolkit::OverlayDialog> exitDialog_;
 
-    QStackedLayout* body_ = nullptr;
-    QWidget* loading_ = nullptr;
-    LoadingWidget* spinner_ = nullptr;
+    PageStateView* state_ = nullptr;
     PageLabel* loadError_ = nullptr;
-    AppButton* retry_ = nullptr;
     QWidget* frame_ = nullptr;
     PkBattleHeader* header_ = nullptr;
     MarketTooltipCustomView* quoteHeader_ = nullptr;

@@ -1,11 +1,11 @@
 #include "veldrun_client/src/pages/pk/pk_history_page.h"
 
-#include "toolkit/src/guard.h"
 #include "toolkit/src/list_model_adapter.h"
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/provider/common_util.h"
 #include "veldrun_client/src/widget/card_list_delegate.h"
 #include "veldrun_client/src/widget/empty_widget.h"
+#include "veldrun_client/src/widget/list_loads.h"
 #include "veldrun_client/src/widget/list_state_view.h"
 #include "veldrun_client/src/widget/loading_widget.h"
 #include "veldrun_client/src/widget/network_image_loader.h"
@@ -15,7 +15,6 @@
 #include "veldrun_client/src/widget/page_start.h"
 #include "veldrun_client/src/widget/page_state_view.h"
 #include "veldrun_client/src/widget/page_text.h"
-#include "veldrun_client/src/widget/page_toast.h"
 #include "veldrun_client/src/widget/row_pictures.h"
 
 #include <QGridLayout>
@@ -24,7 +23,6 @@
 #include <QListView>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPointer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -283,43 +281,15 @@ PKHistoryPage::PKHistoryPage(const PageContext& context, QWidget* parent) : QWid
     body_->setModel(model_);
     // The opponents' pictures; the cards' names and units are the catalogue's.
     showRowPictures(rows->view(), model_, PKHistoryAvatarRole);
-    connect(rows, &toolkit::RefreshableList::refreshRequested, this, [this] { (void)refresh(); });
-    connect(rows, &toolkit::RefreshableList::nearEnd, this, [this] { (void)loadMore(list()->pageRequest()); });
-    connect(body_, &ListStateView::retryRequested, this, [this] { (void)refresh(); });
-    connect(body_, &ListStateView::reloadFailed, this, toastFailure(context_));
     stackUnderBar(this, bar, body_);
 
-    // The list's newest load of page 1, whoever started it: its end ends
-    // the page's wait, a pull among it.
-    pk_ = context_.scope().select(
-        pkProvider, [](const PKState& s) { return s.isHistoryLoading; }, this,
-        [this](bool loading) {
-            const PKState& state = pk_.state();
-            body_->setLoading(loading);
-            if (!loading) {
-                list()->setHasMore(state.hasMoreHistory);
-                body_->endLoad(loadFailure(true, state.errorMessage));
-            }
-        });
-    body_->setLoading(pk_.state().isHistoryLoading);
-    list()->setHasMore(pk_.state().hasMoreHistory);
+    loads_ = ListLoads::bind(body_, context_, pkProvider,
+                             {.loading = [](const PKState& s) { return s.isHistoryLoading; },
+                              .hasMore = [](const PKState& s) { return s.hasMoreHistory; },
+                              .newest = [](const PKNotifier& n) { return n.newestHistoryLoad(); },
+                              .load = [](PKNotifier& n, bool first) { return n.getPkHistory(first); }});
     // Page 1 again once the page is on screen; an earlier list shows meanwhile.
-    startFirstLoad(this, [this] { (void)refresh(); });
-}
-
-QCoro::Task<void> PKHistoryPage::refresh()
-{
-    const QPointer<PKHistoryPage> self(this);
-    body_->awaitLoad();
-    auto load = pk_.notifier()->getPkHistory(true);
-    const std::optional<LoadOutcome> outcome =
-        co_await toolkit::guarded(std::move(load), toolkit::Dropped{"loading the battle history"});
-    // A load that ran its course ended the page's wait as the list stopped
-    // loading (an outdated one by the newest load's end); one that threw
-    // ends it here.
-    if (self && (!outcome || !outcome->outdated)) {
-        body_->endLoad(loadFailure(outcome));
-    }
+    startFirstLoad(this, [this] { loads_->refresh(); });
 }
 
 PKHistoryPage::~PKHistoryPage() = default;
@@ -392,19 +362,6 @@ toolkit::RefreshableList* PKHistoryPage::list() const
 bool PKHistoryPage::isLoadingMore() const
 {
     return list()->isLoadingMore();
-}
-
-QCoro::Task<void> PKHistoryPage::loadMore(toolkit::RefreshableList::PageRequest request)
-{
-    const QPointer<PKHistoryPage> self(this);
-    auto next = pk_.notifier()->getPkHistory();
-    const std::optional<LoadOutcome> outcome =
-        co_await toolkit::guarded(std::move(next), toolkit::Dropped{"loading more battles"});
-    // A failed page keeps the list and is toasted; the next scroll to the
-    // end tries again. A refresh meanwhile supersedes it: it says nothing.
-    if (self) {
-        body_->finishPage(request, outcome, pk_.state().hasMoreHistory);
-    }
 }
 
 } // namespace veldrun

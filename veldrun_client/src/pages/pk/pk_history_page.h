@@ -4,14 +4,11 @@
 
 #include "toolkit/src/notifier.h"
 #include "toolkit/src/refreshable_list.h"
-#include "toolkit/src/state_scope.h"
 #include "veldrun_client/src/provider/pk_notifier.h"
 #include "veldrun_client/src/widget/avatar_widget.h"
 
 #include <QVariant>
 #include <QWidget>
-
-#include <qcoro/qcorotask.h>
 
 namespace toolkit {
 template <class Item>
@@ -20,6 +17,7 @@ class ListModelAdapter;
 
 namespace veldrun {
 
+class ListLoads;
 class ListStateView;
 class PageContext;
 
@@ -63,15 +61,11 @@ public:
     [[nodiscard]] toolkit::RefreshableList* list() const;
 
 private:
-    // Page 1 again; the page's wait (a pull among it) ends with the list's
-    // newest load.
-    QCoro::Task<void> refresh();
-    QCoro::Task<void> loadMore(toolkit::RefreshableList::PageRequest request);
 
     const PageContext& context_;
     ListStateView* body_ = nullptr;
+    ListLoads* loads_ = nullptr;
     toolkit::ListModelAdapter<PKHistoryItemModel>* model_ = nullptr;
-    toolkit::Watch<PKNotifier> pk_;
 };
 
 } // namespace veldrun

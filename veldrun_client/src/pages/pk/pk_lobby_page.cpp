@@ -111,14 +111,9 @@ PKLobbyPage::PKLobbyPage(const PageContext& context, QWidget* parent) : QWidget(
         [this](const std::optional<QString>& status) { onStatusChanged(status); });
     render(pk_.state());
 
-    // Watched once the navigation that builds the page is done: the router
-    // cannot be asked for its top page before.
-    startFirstLoad(this, [this] {
-        visibility_ = reloadWhenVisible(context_, this, [this] {
-            // Told in the middle of a navigation: load once it is done.
-            QMetaObject::invokeMethod(this, [this] { (void)loadOnView(); }, Qt::QueuedConnection);
-        });
-    });
+    // Each time the lobby is fully in view: the first show, a page opened
+    // from here closing.
+    visibility_ = reloadWhenVisible(context_, this, [this] { (void)loadOnView(); });
     // A room code picked up after the first frame.
     onFirstShow(this, [this] {
         QMetaObject::invokeMethod(this, [this] { (void)pickUpRoomCode(); }, Qt::QueuedConnection);

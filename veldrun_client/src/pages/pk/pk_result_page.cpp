@@ -29,7 +29,6 @@
 #include <QPainter>
 #include <QPointer>
 #include <QRadialGradient>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -323,15 +322,7 @@ void PKResultPage::buildKeys()
 {
     // Esc goes back as the back key does; Enter returns to the arena.
     addPageKey(this, QKeySequence(Qt::Key_Escape), [this] { context_.router().maybePop(); });
-    for (const auto key : {Qt::Key_Return, Qt::Key_Enter}) {
-        auto* enter = new QShortcut(QKeySequence(key), this);
-        enter->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(enter, &QShortcut::activated, this, [this] {
-            if (returnButton_->isVisible()) {
-                returnButton_->click();
-            }
-        });
-    }
+    pressOnEnter(this, returnButton_);
 }
 
 QString PKResultPage::scoreText(double score)

@@ -1,6 +1,5 @@
 #include "veldrun_client/src/pages/profile/invited_users_page.h"
 
-#include "toolkit/src/guard.h"
 #include "toolkit/src/list_model_adapter.h"
 #include "veldrun_client/generated/s.h"
 #include "veldrun_client/src/core/page_context.h"
@@ -8,6 +7,7 @@
 #include "veldrun_client/src/widget/avatar_widget.h"
 #include "veldrun_client/src/widget/card_list_delegate.h"
 #include "veldrun_client/src/widget/empty_widget.h"
+#include "veldrun_client/src/widget/list_loads.h"
 #include "veldrun_client/src/widget/list_state_view.h"
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/network_image_loader.h"
@@ -15,12 +15,10 @@
 #include "veldrun_client/src/widget/page_column.h"
 #include "veldrun_client/src/widget/page_start.h"
 #include "veldrun_client/src/widget/page_text.h"
-#include "veldrun_client/src/widget/page_toast.h"
 #include "veldrun_client/src/widget/row_pictures.h"
 
 #include <QListView>
 #include <QPainter>
-#include <QPointer>
 #include <QSpacerItem>
 #include <QVBoxLayout>
 
@@ -181,31 +179,16 @@ InvitedUsersPage::InvitedUsersPage(const PageContext& context, QWidget* parent) 
     // The users' pictures; the cards' labels are the catalogue's.
     showRowPictures(rows->view(), model_, InvitedUserAvatarRole);
 
-    connect(rows, &toolkit::RefreshableList::refreshRequested, this, [this] { (void)refresh(); });
-    connect(rows, &toolkit::RefreshableList::nearEnd, this,
-            [this] { (void)loadMore(list()->pageRequest()); });
-    connect(body_, &ListStateView::retryRequested, this, [this] { (void)refresh(); });
-    connect(body_, &ListStateView::reloadFailed, this, toastFailure(context_));
-
     stackUnderBar(this, bar, body_);
 
-    // The list's newest load of page 1: its end ends the page's wait, a
-    // pull among it.
-    referral_ = context_.scope().select(
-        referralProvider, [](const ReferralState& s) { return s.isLoading; }, this,
-        [this](bool loading) {
-            const ReferralState& state = referral_.state();
-            body_->setLoading(loading);
-            if (!loading) {
-                list()->setHasMore(state.hasMore);
-                body_->endLoad(loadFailure(true, state.errorMessage));
-            }
-        });
-    body_->setLoading(referral_.state().isLoading);
-    list()->setHasMore(referral_.state().hasMore);
+    loads_ = ListLoads::bind(body_, context_, referralProvider,
+                             {.loading = [](const ReferralState& s) { return s.isLoading; },
+                              .hasMore = [](const ReferralState& s) { return s.hasMore; },
+                              .newest = [](const ReferralNotifier& n) { return n.newestLoad(); },
+                              .load = [](ReferralNotifier& n, bool first) { return n.getInvitedUsers(first); }});
 
     // Page 1 once the page is on screen.
-    startFirstLoad(this, [this] { (void)refresh(); });
+    startFirstLoad(this, [this] { loads_->refresh(); });
 }
 
 InvitedUsersPage::~InvitedUsersPage() = default;
@@ -219,34 +202,6 @@ QString InvitedUsersPage::formatInvitedAt(const DateTime& time)
 {
     const DateTime::Fields f = time.toLocal().fields();
     return QString::asprintf("%d-%02d-%02d %02d:%02d", f.year, f.month, f.day, f.hour, f.minute);
-}
-
-QCoro::Task<void> InvitedUsersPage::refresh()
-{
-    const QPointer<InvitedUsersPage> self(this);
-    body_->awaitLoad();
-    auto load = referral_.notifier()->getInvitedUsers(true);
-    const std::optional<LoadOutcome> outcome =
-        co_await toolkit::guarded(std::move(load), toolkit::Dropped{"loading the invited users"});
-    // A load that ran its course ended the page's wait as the list stopped
-    // loading (an outdated one by the newest load's end); one that threw
-    // ends it here.
-    if (self && (!outcome || !outcome->outdated)) {
-        body_->endLoad(loadFailure(outcome));
-    }
-}
-
-QCoro::Task<void> InvitedUsersPage::loadMore(toolkit::RefreshableList::PageRequest request)
-{
-    const QPointer<InvitedUsersPage> self(this);
-    auto next = referral_.notifier()->getInvitedUsers();
-    const std::optional<LoadOutcome> outcome =
-        co_await toolkit::guarded(std::move(next), toolkit::Dropped{"loading more invited users"});
-    // A failed page keeps the list and is toasted; the next scroll to the
-    // end tries again. A refresh meanwhile supersedes it: it says nothing.
-    if (self) {
-        body_->finishPage(request, outcome, referral_.state().hasMore);
-    }
 }
 
 } // namespace veldrun

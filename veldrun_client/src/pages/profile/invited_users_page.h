@@ -7,15 +7,12 @@
 // keeps the rows and is toasted.
 
 #include "toolkit/src/refreshable_list.h"
-#include "toolkit/src/state_scope.h"
 #include "veldrun_client/src/provider/referral_notifier.h"
 #include "veldrun_client/src/util/date_time.h"
 
 #include <QString>
 #include <QVariant>
 #include <QWidget>
-
-#include <qcoro/qcorotask.h>
 
 #include <cstdint>
 
@@ -27,6 +24,7 @@ class ListModelAdapter;
 namespace veldrun {
 
 class InvitedUserModel;
+class ListLoads;
 class ListStateView;
 class PageContext;
 
@@ -56,15 +54,11 @@ public:
     [[nodiscard]] toolkit::RefreshableList* list() const;
 
 private:
-    // Page 1 again, replacing the list; the page's wait (a pull among it)
-    // ends with the list's newest load.
-    QCoro::Task<void> refresh();
-    QCoro::Task<void> loadMore(toolkit::RefreshableList::PageRequest request);
 
     const PageContext& context_;
     ListStateView* body_ = nullptr;
+    ListLoads* loads_ = nullptr;
     toolkit::ListModelAdapter<InvitedUserModel>* model_ = nullptr;
-    toolkit::Watch<ReferralNotifier> referral_;
 };
 
 } // namespace veldrun

@@ -10,20 +10,17 @@
 #include "veldrun_client/src/provider/share_util.h"
 #include "veldrun_client/src/widget/app_button.h"
 #include "veldrun_client/src/widget/card.h"
-#include "veldrun_client/src/widget/loading_widget.h"
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_app_bar.h"
 #include "veldrun_client/src/widget/page_column.h"
 #include "veldrun_client/src/widget/page_keys.h"
 #include "veldrun_client/src/widget/page_label.h"
 #include "veldrun_client/src/widget/page_scale.h"
-#include "veldrun_client/src/widget/page_start.h"
 #include "veldrun_client/src/widget/page_toast.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPainter>
-#include <QStackedLayout>
 #include <QVBoxLayout>
 
 namespace veldrun {
@@ -103,35 +100,22 @@ ShareReferralPage::ShareReferralPage(const PageContext& context, QWidget* parent
     setObjectName(QStringLiteral("shareReferralPage"));
     auto* bar = new PageAppBar(context_, &S::shareReferral, this, PageAppBar::account());
     bar->setBackVisible(true);
-    auto* holder = new QWidget(this);
-    stack_ = new QStackedLayout(holder);
-    auto* spinner = LoadingWidget::designSized(30, holder);
-    spinner->setObjectName(QStringLiteral("shareReferralLoading"));
-    auto* centred = new QWidget(holder);
-    auto* centredLayout = new QVBoxLayout(centred);
-    centredLayout->addWidget(spinner, 0, Qt::AlignCenter);
-    stack_->addWidget(centred);
-
-    auto* body = new PageColumn(context_, holder);
+    auto* body = new PageColumn(context_, this);
     followScale(body, context_, [body](const PageMetrics& metrics) { body->setMaxContentWidth(metrics.ri(600)); });
-    content_ = body;
-    stack_->addWidget(body);
-    stackUnderBar(this, bar, holder);
+    stackUnderBar(this, bar, body);
 
-    // What needs the code stays off until it is read.
+    // What needs the code stays off without one.
     std::vector<QWidget*> inert{buildCodeCard(*body)};
     for (QWidget* button : buildShareRow(*body)) {
         inert.push_back(button);
     }
     buildRecordsRow(*body);
 
-    // The code is read once the page is on screen.
-    startFirstLoad(this, [this, inert] {
-        load();
-        for (QWidget* widget : inert) {
-            widget->setEnabled(code_.has_value());
-        }
-    });
+    // The code is the signed-in user's, already read: nothing loads.
+    readCode();
+    for (QWidget* widget : inert) {
+        widget->setEnabled(code_.has_value());
+    }
 }
 
 QWidget* ShareReferralPage::buildCodeCard(PageColumn& body)
@@ -217,17 +201,14 @@ void ShareReferralPage::buildRecordsRow(PageColumn& body)
     body.column()->addWidget(records);
 }
 
-void ShareReferralPage::load()
+void ShareReferralPage::readCode()
 {
-    loading_ = true;
     const AuthState& auth = context_.scope().read(authProvider);
     code_.reset();
     if (auth.user.has_value() && auth.user->inviteCode().has_value() && !auth.user->inviteCode()->empty()) {
         code_ = QString::fromStdString(*auth.user->inviteCode()).toUpper();
     }
     codeText_->setPlainText(code_.value_or(kNoCode));
-    loading_ = false;
-    stack_->setCurrentWidget(content_);
 }
 
 QCoro::Task<void> ShareReferralPage::copyCode()

@@ -11,8 +11,6 @@
 #include <optional>
 #include <vector>
 
-class QStackedLayout;
-
 namespace veldrun {
 
 class PageColumn;
@@ -27,7 +25,6 @@ public:
 
     explicit ShareReferralPage(const PageContext& context, QWidget* parent = nullptr);
 
-    [[nodiscard]] bool isLoading() const { return loading_; }
     [[nodiscard]] const std::optional<QString>& inviteCode() const { return code_; }
 
 private:
@@ -36,16 +33,13 @@ private:
     // The four ways to pass the invitation on, which it answers.
     std::vector<QWidget*> buildShareRow(PageColumn& body);
     void buildRecordsRow(PageColumn& body);
-    void load();
+    void readCode();
     QCoro::Task<void> copyCode();
     // `platform`: "whatsapp", "reddit", "link" (copies only) or "more".
     QCoro::Task<void> share(QString platform);
 
     const PageContext& context_;
-    QStackedLayout* stack_ = nullptr;
-    QWidget* content_ = nullptr;
     PageLabel* codeText_ = nullptr;
-    bool loading_ = true;
     std::optional<QString> code_;
 };
 

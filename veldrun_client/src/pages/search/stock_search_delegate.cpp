@@ -4,11 +4,11 @@
 #include "toolkit/src/list_model_adapter.h"
 #include "toolkit/src/notifier.h"
 #include "toolkit/src/overlay_dialog.h"
-#include "toolkit/src/overlay_service.h"
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/core/page_metrics.h"
 #include "veldrun_client/src/model/market/stock_info_model.h"
 #include "veldrun_client/src/pages/search/search_kit.h"
+#include "veldrun_client/src/widget/dialog_card.h"
 #include "veldrun_client/src/widget/list_state_view.h"
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_column.h"
@@ -117,16 +117,14 @@ std::optional<std::vector<QVariantMap>> StockSearchDelegate::results() const
 
 QCoro::Task<std::optional<QVariantMap>> StockSearchDelegate::pick(const PageContext& context, QWidget* owner)
 {
-    toolkit::OverlayService::DialogOptions options;
-    options.tag = tag;
-    options.maskOpacity = 1.0;
-    options.backKeyCloses = true;
-    options.owner = owner;
-    auto* picker = new StockSearchDelegate(context);
-    const QPointer<toolkit::OverlayDialog> dialog = context.overlay().showDialog(picker, options);
+    auto* card = new DialogCard(context, DialogCard::fullWindowFrame());
+    auto* picker = new StockSearchDelegate(context, card);
+    card->body()->addWidget(picker);
+    const QPointer<toolkit::OverlayDialog> dialog = DialogCard::open(context, card, owner, {.tag = tag, .maskOpacity = 1.0});
     if (dialog.isNull()) {
         co_return std::nullopt;
     }
+    picker->dialog_ = dialog;
     // However it closes (a row, the back arrow, Esc, the owner going), no
     // timer fires and no late reply is shown afterwards.
     connect(dialog.data(), &toolkit::OverlayDialog::finished, picker, [picker] {
@@ -152,11 +150,8 @@ void StockSearchDelegate::close(const QVariant& result)
     }
     closed_ = true;
     search_->stop();
-    for (QWidget* w = parentWidget(); w != nullptr; w = w->parentWidget()) {
-        if (auto* dialog = qobject_cast<toolkit::OverlayDialog*>(w)) {
-            dialog->close(result);
-            return;
-        }
+    if (dialog_ != nullptr) {
+        dialog_->close(result);
     }
 }
 

@@ -4,6 +4,7 @@
 // fresh picker too); a click on a result answers that stock, the back arrow
 // and Esc answer nothing.
 
+#include <QPointer>
 #include <QVariantMap>
 #include <QWidget>
 
@@ -13,6 +14,7 @@
 #include <vector>
 
 namespace toolkit {
+class OverlayDialog;
 template <class Item>
 class ListModelAdapter;
 } // namespace toolkit
@@ -61,6 +63,8 @@ private:
     QWidget* appBar_ = nullptr;
     StockSearch* search_ = nullptr;
     toolkit::ListModelAdapter<StockInfoModel>* rows_ = nullptr;
+    // The dialog the picker was opened in.
+    QPointer<toolkit::OverlayDialog> dialog_;
     bool closed_ = false;
     bool focused_ = false;
 };

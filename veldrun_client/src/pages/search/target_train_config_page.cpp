@@ -17,7 +17,6 @@
 #include "veldrun_client/src/widget/page_scale.h"
 
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
@@ -177,6 +176,8 @@ TargetTrainConfigPage::TargetTrainConfigPage(const PageContext& context, QString
 
     setTabOrder(stockTile_, dateTile_);
     setTabOrder(dateTile_, enter_);
+    // Enter opens the focused choice, else starts.
+    pressOnEnter(this, enter_);
 
     applyMetrics();
     refresh();
@@ -271,23 +272,6 @@ void TargetTrainConfigPage::startTraining()
     const QString tsCode = stock_->value(QStringLiteral("ts_code")).toString();
     (void)CommonUtil::onStartTraining(this, &context_.scope(), TrainType::fromValue(type_.toStdString()), false,
                                       startDate, tsCode);
-}
-
-void TargetTrainConfigPage::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        // Enter opens the focused choice, else starts.
-        if (stockTile_->hasFocus()) {
-            stockTile_->click();
-        } else if (dateTile_->hasFocus()) {
-            dateTile_->click();
-        } else {
-            startTraining();
-        }
-        event->accept();
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }
 
 void TargetTrainConfigPage::changeEvent(QEvent* event)

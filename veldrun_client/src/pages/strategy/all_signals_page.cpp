@@ -1,10 +1,10 @@
 #include "veldrun_client/src/pages/strategy/all_signals_page.h"
 
-#include "toolkit/src/guard.h"
 #include "toolkit/src/router.h"
 #include "veldrun_client/src/core/app_locations.h"
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/widget/empty_widget.h"
+#include "veldrun_client/src/widget/list_loads.h"
 #include "veldrun_client/src/widget/list_state_view.h"
 #include "veldrun_client/src/widget/page_app_bar.h"
 #include "veldrun_client/src/widget/page_column.h"
@@ -16,7 +16,6 @@
 #include <QListView>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPointer>
 
 namespace veldrun {
 
@@ -143,7 +142,6 @@ AllSignalsPage::AllSignalsPage(const PageContext& context, QWidget* parent) : QW
     auto* bar = new PageAppBar(context_, &S::realTimeSignalTracking, this);
     bar->setBackVisible(true);
     tabs_ = new TabStrip({&S::all, &S::bullishSignals, &S::bearishSignals}, this);
-    connect(tabs_, &TabStrip::currentChanged, this, [this](int tab) { (void)load(tab); });
 
     // A load starts by emptying the list: "No signal data" shows meanwhile,
     // then the signals, or the failure with Retry.
@@ -152,7 +150,6 @@ AllSignalsPage::AllSignalsPage(const PageContext& context, QWidget* parent) : QW
     body_->setObjectName(QStringLiteral("signalList"));
     body_->emptyView()->setObjectName(QStringLiteral("noSignalData"));
     body_->setSpinnerShown(false);
-    body_->setPaged(false);
     body_->list()->setPullEnabled(false);
 
     model_ = new toolkit::ListModelAdapter<TradeSignalModel>(
@@ -162,22 +159,18 @@ AllSignalsPage::AllSignalsPage(const PageContext& context, QWidget* parent) : QW
     cards->attach(body_->list()->view());
     body_->setModel(model_);
     connect(cards, &CardListDelegate::opened, this, &AllSignalsPage::openSignal);
-    // The list's newest load: its end ends the page's wait.
-    signals_ = context_.scope().select(
-        signalProvider, [](const SignalState& s) { return s.isLoading; }, this,
-        [this](bool loading) {
-            body_->setLoading(loading);
-            if (!loading) {
-                body_->endLoad(loadFailure(true, signals_.state().errorMessage));
-            }
-        });
-    body_->setLoading(signals_.state().isLoading);
-
     stackUnderBar(this, bar, body_, {.band = tabs_});
 
+    // Each load asks for the tab selected then; a newer one outdates it.
+    loads_ = ListLoads::bind(body_, context_, signalProvider,
+                             {.loading = [](const SignalState& s) { return s.isLoading; },
+                              .newest = [](const SignalNotifier& n) { return n.newestLoad(); },
+                              .load = [this](SignalNotifier& n, bool) {
+                                  return n.getRecentSignals(kLimit, signalTypeOf(tabs_->currentIndex()));
+                              }});
+    connect(tabs_, &TabStrip::currentChanged, loads_, &ListLoads::refresh);
     // Right after the first build, queued ahead of the first paint.
-    startFirstLoad(this, [this] { (void)load(0); });
-    connect(body_, &ListStateView::retryRequested, this, [this] { (void)load(tabs_->currentIndex()); });
+    startFirstLoad(this, [this] { loads_->refresh(); });
 }
 
 std::optional<QString> AllSignalsPage::signalTypeOf(int tab)
@@ -189,21 +182,6 @@ std::optional<QString> AllSignalsPage::signalTypeOf(int tab)
         return QStringLiteral("SELL");
     default:
         return std::nullopt;
-    }
-}
-
-QCoro::Task<> AllSignalsPage::load(int tab)
-{
-    const QPointer<AllSignalsPage> self(this);
-    body_->awaitLoad();
-    auto load = signals_.notifier()->getRecentSignals(kLimit, signalTypeOf(tab));
-    const std::optional<LoadOutcome> outcome =
-        co_await toolkit::guarded(std::move(load), toolkit::Dropped{"loading the signals"});
-    // A load that ran its course ended the page's wait as the list stopped
-    // loading (another tab's load, started meanwhile, by its own end); one
-    // that threw ends it here.
-    if (self && (!outcome || !outcome->outdated)) {
-        body_->endLoad(loadFailure(outcome));
     }
 }
 

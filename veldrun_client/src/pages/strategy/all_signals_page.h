@@ -4,19 +4,17 @@
 // kind into the signal notifier; a card opens the stock's detail.
 
 #include "toolkit/src/list_model_adapter.h"
-#include "toolkit/src/state_scope.h"
 #include "veldrun_client/src/provider/signal_notifier.h"
 #include "veldrun_client/src/widget/card_list_delegate.h"
 
 #include <QWidget>
-
-#include <qcoro/qcorotask.h>
 
 #include <cstdint>
 #include <optional>
 
 namespace veldrun {
 
+class ListLoads;
 class ListStateView;
 class PageContext;
 class TabStrip;
@@ -63,16 +61,13 @@ public:
     [[nodiscard]] static std::optional<QString> signalTypeOf(int tab);
 
 private:
-    // Loads a tab's signals; the page's wait ends with the list's newest
-    // load.
-    QCoro::Task<> load(int tab);
     void openSignal(const QModelIndex& index);
 
     const PageContext& context_;
-    toolkit::Watch<SignalNotifier> signals_;
     toolkit::ListModelAdapter<TradeSignalModel>* model_ = nullptr;
     TabStrip* tabs_ = nullptr;
     ListStateView* body_ = nullptr;
+    ListLoads* loads_ = nullptr;
 };
 
 } // namespace veldrun

@@ -1,22 +1,20 @@
 #include "veldrun_client/src/pages/strategy/all_strategies_page.h"
 
-#include "toolkit/src/guard.h"
 #include "toolkit/src/router.h"
 #include "veldrun_client/src/core/app_locations.h"
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/pages/strategy/strategy_icon.h"
+#include "veldrun_client/src/widget/list_loads.h"
 #include "veldrun_client/src/widget/list_state_view.h"
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_app_bar.h"
 #include "veldrun_client/src/widget/page_column.h"
 #include "veldrun_client/src/widget/page_start.h"
 #include "veldrun_client/src/widget/page_text.h"
-#include "veldrun_client/src/widget/page_toast.h"
 
 #include <QListView>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPointer>
 
 namespace veldrun {
 
@@ -159,7 +157,6 @@ AllStrategiesPage::AllStrategiesPage(const PageContext& context, QWidget* parent
     body_ = new ListStateView(context_.clock(), nullptr, this);
     body_->setObjectName(QStringLiteral("strategyList"));
     body_->setSpinnerShown(false);
-    body_->setPaged(false);
     // The page does not reload by itself.
     body_->list()->setPullEnabled(false);
 
@@ -173,38 +170,15 @@ AllStrategiesPage::AllStrategiesPage(const PageContext& context, QWidget* parent
 
     stackUnderBar(this, bar, body_);
 
-    // The list's newest load, whoever started it (the home tab loads it
-    // too): its end ends the page's wait.
-    strategies_ = context_.scope().select(
-        strategyProvider, [](const StrategyState& s) { return s.isLoading; }, this,
-        [this](bool loading) {
-            body_->setLoading(loading);
-            if (!loading) {
-                body_->endLoad(loadFailure(true, strategies_.state().errorMessage));
-            }
-        });
-    body_->setLoading(strategies_.state().isLoading);
+    // The home tab loads the list too; over the list it loaded, a failure
+    // is toasted.
+    loads_ = ListLoads::bind(body_, context_, strategyProvider,
+                             {.loading = [](const StrategyState& s) { return s.isLoading; },
+                              .newest = [](const StrategyNotifier& n) { return n.newestListLoad(); },
+                              .load = [](StrategyNotifier& n, bool) { return n.getStrategyList(); }});
     // The list is loaded once, right after the first build, queued ahead of
     // the first paint.
-    startFirstLoad(this, [this] { (void)load(); });
-    connect(body_, &ListStateView::retryRequested, this, [this] { (void)load(); });
-    connect(body_, &ListStateView::reloadFailed, this, toastFailure(context_));
-}
-
-QCoro::Task<> AllStrategiesPage::load()
-{
-    const QPointer<AllStrategiesPage> self(this);
-    body_->awaitLoad();
-    auto list = strategies_.notifier()->getStrategyList();
-    const std::optional<LoadOutcome> outcome =
-        co_await toolkit::guarded(std::move(list), toolkit::Dropped{"loading the strategies"});
-    // A load that ran its course ended the page's wait as the list stopped
-    // loading (an outdated one by the newest load's end); one that threw
-    // ends it here. Over the list the home tab loaded before, a failure is
-    // toasted.
-    if (self && (!outcome || !outcome->outdated)) {
-        body_->endLoad(loadFailure(outcome));
-    }
+    startFirstLoad(this, [this] { loads_->refresh(); });
 }
 
 void AllStrategiesPage::openStrategy(const QModelIndex& index)

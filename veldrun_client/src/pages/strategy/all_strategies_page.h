@@ -5,16 +5,14 @@
 // current by the other pages that load it.
 
 #include "toolkit/src/list_model_adapter.h"
-#include "toolkit/src/state_scope.h"
 #include "veldrun_client/src/provider/strategy_notifier.h"
 #include "veldrun_client/src/widget/card_list_delegate.h"
 
 #include <QWidget>
 
-#include <qcoro/qcorotask.h>
-
 namespace veldrun {
 
+class ListLoads;
 class ListStateView;
 class PageContext;
 
@@ -72,14 +70,12 @@ public:
     [[nodiscard]] ListStateView* body() const { return body_; }
 
 private:
-    // Loads the list (kept when it fails: the failure is said).
-    QCoro::Task<> load();
     void openStrategy(const QModelIndex& index);
 
     const PageContext& context_;
-    toolkit::Watch<StrategyNotifier> strategies_;
     toolkit::ListModelAdapter<StrategyRow>* model_ = nullptr;
     ListStateView* body_ = nullptr;
+    ListLoads* loads_ = nullptr;
 };
 
 } // namespace veldrun

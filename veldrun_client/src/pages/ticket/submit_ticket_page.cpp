@@ -3,6 +3,7 @@
 #include "toolkit/src/guard.h"
 #include "toolkit/src/page_clock.h"
 #include "toolkit/src/router.h"
+#include "veldrun_client/generated/s.h"
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/pages/ticket/ticket_labels.h"
 #include "veldrun_client/src/widget/app_button.h"
@@ -13,6 +14,7 @@
 #include "veldrun_client/src/widget/page_column.h"
 #include "veldrun_client/src/widget/page_label.h"
 #include "veldrun_client/src/widget/page_scale.h"
+#include "veldrun_client/src/widget/page_state_view.h"
 #include "veldrun_client/src/widget/page_toast.h"
 #include "veldrun_client/src/widget/scroll_column.h"
 
@@ -254,8 +256,9 @@ QCoro::Task<> SubmitTicketPage::submit()
     const PageContext* context = &context_;
     TicketNotifier* notifier = tickets_.notifier();
     auto create = notifier->createTicket(selectedCategory(), description, title);
-    const std::optional<bool> created = co_await toolkit::guarded(std::move(create), toastThrown(*context, "filing the ticket"));
-    if (created == true && context->attached()) {
+    const std::optional<LoadOutcome> created =
+        co_await toolkit::guarded(std::move(create), toastThrown(*context, "filing the ticket"));
+    if (created && created->succeeded() && context->attached()) {
         // The list below has reloaded. After a second "success" is said even
         // if the form has gone meanwhile, so the pause is the router's to
         // keep; a form still there is ready again, and closes if on top.
@@ -275,8 +278,8 @@ QCoro::Task<> SubmitTicketPage::submit()
     if (!self) {
         co_return;
     }
-    if (created.has_value()) {
-        showToast(context_, tickets_.state().errorMessage);
+    if (created && !created->outdated) {
+        showToast(context_, loadFailure(created).value_or(S::current().unknownError()));
     }
     setSubmitting(false);
 }

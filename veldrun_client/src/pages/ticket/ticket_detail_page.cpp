@@ -131,17 +131,16 @@ QCoro::Task<> TicketDetailPage::sendReply()
     const PageContext* context = &context_;
     replyBar_->setSending(true);
     auto reply = tickets_.notifier()->replyTicket(text, id_);
-    const std::optional<bool> sent = co_await toolkit::guarded(std::move(reply), toastThrown(*context, "sending the reply"));
+    const std::optional<LoadOutcome> sent =
+        co_await toolkit::guarded(std::move(reply), toastThrown(*context, "sending the reply"));
     if (!self) {
         co_return;
     }
-    if (sent == true) {
+    if (sent && sent->succeeded()) {
         replyBar_->edit()->clear();
-    } else if (sent.has_value()) {
+    } else if (sent && !sent->outdated) {
         // The typed text stays for another try.
-        showToast(context_,
-                  tickets_.state().errorMessage.isEmpty() ? S::current().unknownError()
-                                                          : tickets_.state().errorMessage);
+        showToast(context_, loadFailure(sent).value_or(S::current().unknownError()));
     }
     replyBar_->setSending(false);
 }
@@ -167,14 +166,13 @@ void TicketDetailPage::confirmClose()
         const PageContext* context = &context_;
         auto run = [](QPointer<TicketDetailPage> self, const PageContext* context,
                       QPointer<toolkit::OverlayDialog> shown, QPointer<AppButton> confirm,
-                      QCoro::Task<bool> closing) -> QCoro::Task<> {
-            const std::optional<bool> closed = co_await toolkit::guarded(std::move(closing), toastThrown(*context, "closing the ticket"));
-            if (closed != true) {
+                      QCoro::Task<LoadOutcome> closing) -> QCoro::Task<> {
+            const std::optional<LoadOutcome> closed =
+                co_await toolkit::guarded(std::move(closing), toastThrown(*context, "closing the ticket"));
+            if (!closed || !closed->succeeded()) {
                 // The dialog stays open for another try.
-                if (closed.has_value() && self) {
-                    showToast(
-                        *context,
-                        loadFailure(true, self->tickets_.state().errorMessage).value_or(S::current().unknownError()));
+                if (closed && !closed->outdated && self) {
+                    showToast(*context, loadFailure(closed).value_or(S::current().unknownError()));
                 }
                 if (confirm) {
                     confirm->setEnabled(true);

@@ -9,11 +9,13 @@
 #include "veldrun_client/src/widget/alert_dialog.h"
 #include "veldrun_client/src/widget/app_button.h"
 #include "veldrun_client/src/widget/empty_widget.h"
+#include "veldrun_client/src/widget/list_loads.h"
 #include "veldrun_client/src/widget/list_state_view.h"
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_app_bar.h"
 #include "veldrun_client/src/widget/page_column.h"
 #include "veldrun_client/src/widget/page_start.h"
+#include "veldrun_client/src/widget/page_state_view.h"
 #include "veldrun_client/src/widget/page_toast.h"
 
 #include <QListView>
@@ -42,13 +44,11 @@ TicketsListPage::TicketsListPage(const PageContext& context, QWidget* parent) : 
     auto* refresh = new AppButton(AppButton::Kind::icon, &S::refresh, nullptr);
     refresh->setGlyph(material_icons::refresh);
     bar_->addAction(refresh, QStringLiteral("refreshTickets"));
-    connect(refresh, &QAbstractButton::clicked, this, [this] { (void)reload(); });
 
     body_ = new ListStateView(context_.clock(),
                               new EmptyWidget(&S::noTicketData, nullptr), this);
     body_->setObjectName(QStringLiteral("ticketList"));
     body_->emptyView()->setObjectName(QStringLiteral("noTicketData"));
-    body_->setPaged(false);
 
     model_ = new toolkit::ListModelAdapter<TicketModel>(context_.scope(), ticketProvider, &firstTickets, &ticketRowData,
                                                         this);
@@ -59,9 +59,6 @@ TicketsListPage::TicketsListPage(const PageContext& context, QWidget* parent) : 
     connect(cards_, &CardListDelegate::opened, this, &TicketsListPage::openTicket);
     connect(cards_, &CardListDelegate::actionTriggered, this,
             [this](const QModelIndex& index, const QString&) { confirmClose(index.data(TicketIdRole).toString()); });
-    connect(body_->list(), &toolkit::RefreshableList::refreshRequested, this, [this] { (void)reload(); });
-    connect(body_, &ListStateView::retryRequested, this, [this] { (void)reload(); });
-    connect(body_, &ListStateView::reloadFailed, this, toastFailure(context_));
 
     newTicket_ = new AppButton(AppButton::Kind::filled, &S::newTicket, this);
     newTicket_->setObjectName(QStringLiteral("newTicket"));
@@ -71,35 +68,15 @@ TicketsListPage::TicketsListPage(const PageContext& context, QWidget* parent) : 
 
     stackUnderBar(this, bar_, body_);
 
-    // The list's newest load, whoever started it (the notifier reloads
-    // after a close): its end ends the page's wait, a pull among it.
-    tickets_ = context_.scope().select(
-        ticketProvider, [](const TicketState& s) { return s.isLoading; }, this,
-        [this](bool loading) {
-            body_->setLoading(loading);
-            if (!loading) {
-                body_->endLoad(loadFailure(true, tickets_.state().errorMessage));
-            }
-        });
-    body_->setLoading(tickets_.state().isLoading);
-    startFirstLoad(this, [this] { (void)reload(); });
+    // The notifier reloads the list after a close too.
+    loads_ = ListLoads::bind(body_, context_, ticketProvider,
+                             {.loading = [](const TicketState& s) { return s.isLoading; },
+                              .newest = [](const TicketNotifier& n) { return n.newestListLoad(); },
+                              .load = [](TicketNotifier& n, bool) { return n.getMyTickets(); }});
+    connect(refresh, &QAbstractButton::clicked, loads_, &ListLoads::refresh);
+    startFirstLoad(this, [this] { loads_->refresh(); });
     // The list has the keyboard when the page shows: arrows move, Enter opens.
     setFocusProxy(body_->list()->view());
-}
-
-QCoro::Task<> TicketsListPage::reload()
-{
-    const QPointer<TicketsListPage> self(this);
-    body_->awaitLoad();
-    auto load = tickets_.notifier()->getMyTickets();
-    const std::optional<LoadOutcome> outcome =
-        co_await toolkit::guarded(std::move(load), toolkit::Dropped{"loading the tickets"});
-    // A load that ran its course ended the page's wait as the list stopped
-    // loading (an outdated one by the newest load's end); one that threw
-    // ends it here.
-    if (self && (!outcome || !outcome->outdated)) {
-        body_->endLoad(loadFailure(outcome));
-    }
 }
 
 void TicketsListPage::openTicket(const QModelIndex& index)
@@ -132,12 +109,13 @@ void TicketsListPage::confirmClose(const QString& id)
 QCoro::Task<> TicketsListPage::closeTicket(QString id)
 {
     const QPointer<TicketsListPage> self(this);
-    auto close = tickets_.notifier()->closeTicket(id);
-    const std::optional<bool> closed =
+    auto close = context_.scope().notifier(ticketProvider)->closeTicket(id);
+    const std::optional<LoadOutcome> closed =
         co_await toolkit::guarded(std::move(close), toolkit::Dropped{"closing a ticket"});
-    if (self && !closed.value_or(false)) {
-        showToast(context_,
-                  loadFailure(closed.has_value(), tickets_.state().errorMessage).value_or(S::current().unknownError()));
+    if (self && (!closed || !closed->outdated)) {
+        if (const std::optional<QString> failure = loadFailure(closed)) {
+            showToast(context_, *failure);
+        }
     }
 }
 

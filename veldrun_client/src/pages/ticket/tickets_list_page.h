@@ -7,7 +7,6 @@
 // Retry, a failed reload over the cards a toast.
 
 #include "toolkit/src/list_model_adapter.h"
-#include "toolkit/src/state_scope.h"
 #include "veldrun_client/src/provider/ticket_notifier.h"
 
 #include <QWidget>
@@ -19,6 +18,7 @@
 namespace veldrun {
 
 class AppButton;
+class ListLoads;
 class ListStateView;
 class PageAppBar;
 class PageContext;
@@ -39,9 +39,6 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    // Loads the list; the page's wait (a pull among it) ends with the list's
-    // newest load, whoever started it (the notifier reloads after a close).
-    QCoro::Task<> reload();
     // Closes the ticket; a failure is toasted and the list stays.
     QCoro::Task<> closeTicket(QString id);
     void openTicket(const QModelIndex& index);
@@ -49,10 +46,10 @@ private:
     void placeNewButton();
 
     const PageContext& context_;
-    toolkit::Watch<TicketNotifier> tickets_;
     toolkit::ListModelAdapter<TicketModel>* model_ = nullptr;
     PageAppBar* bar_ = nullptr;
     ListStateView* body_ = nullptr;
+    ListLoads* loads_ = nullptr;
     TicketCardDelegate* cards_ = nullptr;
     AppButton* newTicket_ = nullptr;
 };

@@ -106,7 +106,12 @@ QScrollArea* TrainingStatisticsPage::buildContent()
     curve_ = new ReturnRateCurve(context_, this);
     radar_ = new StatisticsRadar(context_, this);
     connect(curve_, &ReturnRateCurve::periodTapped, this, &TrainingStatisticsPage::loadCurve);
-    connect(curve_, &ReturnRateCurve::farEndReached, this, [this] { (void)loadNextCurvePage(); });
+    // The notifier asks for one page at a time, and only while more remain.
+    connect(curve_, &ReturnRateCurve::farEndReached, this, [this] {
+        if (LearnStatisticsNotifier* notifier = statistics_.notifier()) {
+            (void)toolkit::guarded(notifier->getMoreEquityCurve(), toolkit::Dropped{"loading more of the curve"});
+        }
+    });
 
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
@@ -234,7 +239,7 @@ QCoro::Task<void> TrainingStatisticsPage::loadTab(int tab)
     const toolkit::Dropped dropped{"loading a statistics tab"};
     QCoro::Task<LoadOutcome> figures = id != 0 ? notifier->getSeasonStats(id) : notifier->getTrainingProfile();
     // The curve keeps the period its toggle shows.
-    (void)toolkit::guarded(notifier->getEquityCurve(id, 1, curve_->period()), dropped);
+    (void)toolkit::guarded(notifier->getEquityCurve(id, curve_->period()), dropped);
     QCoro::Task<LoadOutcome> radar = notifier->getTrainingRadar(id);
     showState(notifier->state());
     // A tab chosen meanwhile outdates these loads and tells itself.
@@ -259,29 +264,8 @@ QCoro::Task<void> TrainingStatisticsPage::loadTab(int tab)
 void TrainingStatisticsPage::loadCurve(const QString& period)
 {
     if (LearnStatisticsNotifier* notifier = statistics_.notifier()) {
-        (void)toolkit::guarded(notifier->getEquityCurve(selectedSeasonId(), 1, period),
+        (void)toolkit::guarded(notifier->getEquityCurve(selectedSeasonId(), period),
                                toolkit::Dropped{"loading the curve"});
-    }
-}
-
-QCoro::Task<void> TrainingStatisticsPage::loadNextCurvePage()
-{
-    const QPointer<LearnStatisticsNotifier> notifier(statistics_.notifier());
-    if (curvePagePending_ || !notifier) {
-        co_return;
-    }
-    const auto& points = notifier->state().equityCurveItems;
-    if (points.page() * points.size() >= points.total()) {
-        co_return;
-    }
-    const QPointer<TrainingStatisticsPage> self(this);
-    curvePagePending_ = true;
-    const std::int64_t id = selectedSeasonId();
-    const std::int64_t page = points.page() + 1;
-    const QString period = curve_->period();
-    co_await toolkit::guarded(notifier->getEquityCurve(id, page, period), toolkit::Dropped{"loading more of the curve"});
-    if (self) {
-        curvePagePending_ = false;
     }
 }
 

@@ -53,7 +53,6 @@ private:
     // answers whether it did.
     bool failed(const std::optional<LoadOutcome>& outcome);
     void loadCurve(const QString& period);
-    QCoro::Task<void> loadNextCurvePage();
 
     const PageContext& context_;
     toolkit::Watch<LearnStatisticsNotifier> statistics_;
@@ -69,8 +68,6 @@ private:
     bool settingTabs_ = false;
     // The first load has its season list.
     bool listed_ = false;
-    // One next-page request of the curve at a time.
-    bool curvePagePending_ = false;
 };
 
 } // namespace veldrun

@@ -9,12 +9,12 @@
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_app_bar.h"
 #include "veldrun_client/src/widget/page_column.h"
+#include "veldrun_client/src/widget/page_keys.h"
 #include "veldrun_client/src/widget/page_label.h"
 #include "veldrun_client/src/widget/rounded_panel.h"
 #include "veldrun_client/src/widget/scroll_column.h"
 
 #include <QHBoxLayout>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace veldrun {
@@ -71,11 +71,7 @@ TrialPlayPage::TrialPlayPage(const PageContext& context, QWidget* parent) : QWid
     stackUnderBar(this, bar, scroll);
 
     // Enter starts the trial.
-    for (const auto key : {Qt::Key_Return, Qt::Key_Enter}) {
-        auto* enter = new QShortcut(QKeySequence(key), this);
-        enter->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(enter, &QShortcut::activated, start_, &QPushButton::click);
-    }
+    pressOnEnter(this, start_);
 }
 
 // The column: the icon, the title and text, the feature card, the start

@@ -13,6 +13,7 @@
 #include "veldrun_client/src/widget/alert_dialog.h"
 #include "veldrun_client/src/widget/date_picker_dialog.h"
 #include "veldrun_client/src/widget/empty_widget.h"
+#include "veldrun_client/src/widget/list_loads.h"
 #include "veldrun_client/src/widget/list_state_view.h"
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_app_bar.h"
@@ -55,7 +56,6 @@ FavoriteListPage::FavoriteListPage(const PageContext& context, QWidget* parent) 
 
     body_ = new ListStateView(context_.clock(), buildEmptyView(), this);
     body_->setObjectName(QStringLiteral("watchlistList"));
-    body_->setPaged(false);
     model_ = new toolkit::ListModelAdapter<WatchlistModel>(
         context_.scope(), watchlistProvider, [](const WatchlistState& s) { return s.watchlist; }, &watchlistRowData,
         this);
@@ -66,30 +66,22 @@ FavoriteListPage::FavoriteListPage(const PageContext& context, QWidget* parent) 
     connect(cards_, &CardListDelegate::opened, this, &FavoriteListPage::openStock);
     connect(cards_, &CardListDelegate::actionTriggered, this, &FavoriteListPage::runAction);
     connect(cards_, &WatchlistCardDelegate::removeRequested, this, &FavoriteListPage::showDeleteDialog);
-    connect(body_->list(), &toolkit::RefreshableList::refreshRequested, this, [this] { (void)reload(); });
-    connect(body_, &ListStateView::retryRequested, this, [this] { (void)reload(); });
-    connect(body_, &ListStateView::reloadFailed, this, toastFailure(context_));
 
     stackUnderBar(this, bar, body_);
 
-    // The list's newest load, whoever started it (the notifier reloads
-    // after a removal): its end ends the page's wait, a pull among it.
-    watchlist_ = context_.scope().select(
-        watchlistProvider, [](const WatchlistState& s) { return s.isLoading; }, this,
-        [this](bool loading) {
-            body_->setLoading(loading);
-            if (!loading) {
-                body_->endLoad(loadFailure(true, watchlist_.state().errorMessage));
-            }
-        });
-    body_->setLoading(watchlist_.state().isLoading);
+    // The notifier reloads the list after a removal too.
+    watchlist_ = context_.scope().watch(watchlistProvider);
+    loads_ = ListLoads::bind(body_, context_, watchlistProvider,
+                             {.loading = [](const WatchlistState& s) { return s.isLoading; },
+                              .newest = [](const WatchlistNotifier& n) { return n.newestLoad(); },
+                              .load = [](WatchlistNotifier& n, bool) { return n.getWatchlist(); }});
     config_ = context_.scope().watch(systemConfigProvider, this,
                                      [this](const SystemConfigState&) { showAi(config_.notifier()->isEnableAI()); });
     showAi(config_.notifier()->isEnableAI());
 
     // Each time the page is fully in view: the first show, a return to the
     // tab, a page opened from here closing.
-    visibility_ = reloadWhenVisible(context_, this, [this] { (void)reload(); });
+    visibility_ = reloadWhenVisible(context_, this, [this] { loads_->refresh(); });
     // The list has the keyboard when the page shows: arrows move, Enter opens.
     setFocusProxy(body_->list()->view());
 }
@@ -114,21 +106,6 @@ QWidget* FavoriteListPage::buildEmptyView()
     layout->addStretch(1);
     followScale(view, context_, [layout](const PageMetrics& metrics) { layout->setSpacing(metrics.hi(24)); });
     return view;
-}
-
-QCoro::Task<> FavoriteListPage::reload()
-{
-    const QPointer<FavoriteListPage> self(this);
-    body_->awaitLoad();
-    auto load = watchlist_.notifier()->getWatchlist();
-    const std::optional<LoadOutcome> outcome =
-        co_await toolkit::guarded(std::move(load), toolkit::Dropped{"reloading the watchlist"});
-    // A load that ran its course ended the page's wait as the list stopped
-    // loading (an outdated one by the newest load's end); one that threw
-    // ends it here.
-    if (self && (!outcome || !outcome->outdated)) {
-        body_->endLoad(loadFailure(outcome));
-    }
 }
 
 void FavoriteListPage::showAi(bool enabled)

@@ -24,6 +24,7 @@ namespace veldrun {
 
 class AppButton;
 class EmptyWidget;
+class ListLoads;
 class ListStateView;
 class PageContext;
 class WatchlistCardDelegate;
@@ -45,9 +46,6 @@ protected:
 
 private:
     QWidget* buildEmptyView();
-    // Loads the list; the page's wait (a pull among it) ends with the list's
-    // newest load, whoever started it.
-    QCoro::Task<> reload();
     void showAi(bool enabled);
     void openStock(const QModelIndex& index);
     void runAction(const QModelIndex& index, const QString& action);
@@ -65,6 +63,7 @@ private:
     toolkit::ListModelAdapter<WatchlistModel>* model_ = nullptr;
     AppButton* scan_ = nullptr;
     ListStateView* body_ = nullptr;
+    ListLoads* loads_ = nullptr;
     EmptyWidget* emptyText_ = nullptr;
     WatchlistCardDelegate* cards_ = nullptr;
     bool picking_ = false;

@@ -7,6 +7,7 @@
 #include "veldrun_client/generated/s.h"
 #include "veldrun_client/src/core/global_navigator_key.h"
 #include "veldrun_client/src/core/page_metrics.h"
+#include "veldrun_client/src/widget/dialog_card.h"
 #include "veldrun_client/src/widget/dialog_manager.h"
 #include "veldrun_client/src/widget/kline/kline_setting_dialog.h"
 #include "veldrun_client/src/widget/kline/lumo_kline_draw_menubar.h"
@@ -309,12 +310,10 @@ void LumoKlineSettingBar::openSettings()
     if (overlay == nullptr || !listeners_.chartAlive()) {
         return;
     }
-    // The dialog draws its own frame.
-    toolkit::OverlayService::DialogOptions options;
-    options.alignment = Qt::AlignBottom | Qt::AlignHCenter;
-    options.tag = settingDialogTag;
-    options.owner = this;
-    overlay->showDialog(new KlineSettingDialog(chart_, zoomLevel_), options);
+    // The dialog draws its own frame; a click beside it closes it, Esc does not.
+    auto* sheet = new DialogCard(DialogCard::framedViewFrame());
+    sheet->body()->addWidget(new KlineSettingDialog(chart_, zoomLevel_, sheet));
+    DialogCard::openSheet(*overlay, sheet, this, {.tag = settingDialogTag, .backKeyCloses = false});
 }
 
 void LumoKlineSettingBar::changeEvent(QEvent* event)

@@ -1,7 +1,8 @@
 // The history page against the double: the filters as the service gets
 // them on the first and further pages, Reset and pull, paging through 45
 // sessions, one further page at a time, a short first page on a tall window,
-// a page dropped by a refresh, quiet failures and a row opening its review;
+// a page dropped by a refresh, quiet failures, a pull ending with its own
+// load and a row opening its review;
 // its rows' lines spaced as the training centre's.
 #include "veldrun_client/src/pages/history/training_history_page.h"
 
@@ -353,6 +354,33 @@ TEST_F(TrainingHistoryTest, FailuresAreToldAndTheNextScrollTriesAgain)
     EXPECT_EQ(toasts(), (QStringList{QStringLiteral("busy"), QStringLiteral("busy")}));
     EXPECT_TRUE(page->body()->list()->footerLabel()->text().isEmpty() ||
                 !page->body()->list()->footerLabel()->isVisible());
+}
+
+// A pull ends with its own load: a failure that another load of the
+// statistics notifier leaves meanwhile (another page's radar) is not the
+// list's.
+TEST_F(TrainingHistoryTest, APullEndsWithItsOwnLoadNotAnotherLoadsFailure)
+{
+    using Header = toolkit::RefreshableList::HeaderState;
+    TrainingHistoryPage* page = open();
+    const int shown = rows(page);
+    ASSERT_GT(shown, 0);
+    const int before = requestCount(kHistory);
+    double_.addFault("GET", kHistory, Fault::held());
+    page->body()->list()->triggerRefresh();
+    ASSERT_TRUE(waitForRequest(kHistory, before + 1));
+    double_.addFault("GET", QStringLiteral("/api/v1/training/radar"),
+                     Fault::withStatus(503, QStringLiteral("radar is down")));
+    LearnStatisticsNotifier* statistics = root_->notifier(learnStatisticsProvider);
+    const LoadOutcome radar = QCoro::waitFor(statistics->getTrainingRadar(0));
+    ASSERT_EQ(radar.failure, std::optional<QString>(QStringLiteral("radar is down")));
+
+    ASSERT_TRUE(double_.releaseHeld());
+    ASSERT_TRUE(waitUntil([&] { return !page->body()->list()->isRefreshing(); }));
+    EXPECT_EQ(page->body()->list()->headerState(), Header::Succeeded);
+    EXPECT_EQ(page->body()->shown(), ListStateView::Shown::list);
+    EXPECT_EQ(rows(page), shown);
+    EXPECT_TRUE(toasts().isEmpty());
 }
 
 TEST_F(TrainingHistoryTest, EmptyHistoryAndARowOpeningItsReview)

@@ -237,6 +237,20 @@ TEST_F(IndicatorSettingPageTest, SavingHiddenKdjInAFullAreaShowsItAndEvictsTheOl
     EXPECT_FALSE(find<QAbstractButton>(QStringLiteral("indicatorSwitch_macd"))->isChecked());
 }
 
+TEST_F(IndicatorSettingPageTest, EnterSavesAsTheButtonDoesWithoutAClickOnThePage)
+{
+    ASSERT_NE(openDialog(), nullptr);
+    IndicatorSettingPage* page = openSetting(QStringLiteral("macd"));
+    ASSERT_NE(page, nullptr);
+    auto* view = qobject_cast<StepperIndicatorSetting*>(page->view());
+    ASSERT_NE(view, nullptr);
+    press(*view, 0, 1);
+    pressKey(Qt::Key_Return);
+    EXPECT_EQ(currentPage(), trainingPage) << "saved and popped";
+    EXPECT_EQ(indicators().macd()->calcParam(), (lumo_kline::MACDParam{13, 26, 9}));
+    EXPECT_EQ(lastToast(), QStringLiteral("success"));
+}
+
 TEST_F(IndicatorSettingPageTest, BackDiscardsEveryEdit)
 {
     ASSERT_NE(openDialog(), nullptr);

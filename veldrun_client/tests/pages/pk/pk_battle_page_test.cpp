@@ -14,6 +14,7 @@
 #include "veldrun_client/src/widget/app_button.h"
 #include "veldrun_client/src/widget/kline/lumo_kline_setting_bar.h"
 #include "veldrun_client/src/widget/kline/market_tooltip_custom_view.h"
+#include "veldrun_client/src/widget/loading_widget.h"
 #include "veldrun_client/src/widget/shrink_icon_button.h"
 #include "veldrun_client/tests/pages/pk/pk_page_fixture.h"
 #include "veldrun_client/tests/support/clipped_texts.h"
@@ -27,6 +28,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
+#include <algorithm>
 #include <cmath>
 
 namespace veldrun {
@@ -97,10 +99,11 @@ protected:
         }
         return count;
     }
-    [[nodiscard]] QString overlayToast() const
+    // The last toast was `text`, asked to stay the battle's long time.
+    [[nodiscard]] bool lastToastIsLong(const QString& text) const
     {
-        const QLabel* toast = context().overlay().toast();
-        return toast != nullptr && toast->isVisible() ? toast->text() : QString();
+        return lastToast() == text && !feedback->durations.empty() &&
+            feedback->durations.back() == PKBattlePage::kLongToast;
     }
     // Takes `count` steps, each one's report answered.
     void step(int count)
@@ -377,7 +380,7 @@ TEST_F(PkBattlePageTest, TimeUpComesOneTickAfterZeroAndEndsTheBattle)
     EXPECT_EQ(finishingReports(), 0);
     QPointer<PKBattlePage> battle(page);
     clock->advance(1s);
-    EXPECT_EQ(overlayToast(), S::current().battleTimeUp());
+    EXPECT_TRUE(lastToastIsLong(S::current().battleTimeUp())) << lastToast().toStdString();
     EXPECT_FALSE(page->isClockRunning());
     ASSERT_TRUE(waitForRequest(syncPath()));
     EXPECT_EQ(finishingReports(), 1);
@@ -534,20 +537,19 @@ TEST_F(PkBattlePageTest, TheLastStepWaitsForTheOpponentThenOpensTheResult)
     ASSERT_TRUE(waitUntil([&] { return page->isResyncing(); }));
     EXPECT_TRUE(page->isFinished());
     EXPECT_EQ(buttonText(QStringLiteral("stepButton")), S::current().completed());
-    EXPECT_EQ(overlayToast(), S::current().waitingForOpponentToFinish());
+    EXPECT_TRUE(lastToastIsLong(S::current().waitingForOpponentToFinish())) << lastToast().toStdString();
     // The clock runs on after the last step.
     EXPECT_TRUE(page->isClockRunning());
 
     // A further step does nothing; the second "racing" adds no message and
     // no timer.
     ASSERT_TRUE(click(QStringLiteral("stepButton")));
-    context().overlay().toast()->setText(QString());
     const int timers = clock->activeTimers();
     clock->advance(3s);
     ASSERT_TRUE(waitForRequest(syncPath(), left + 1));
     idle(100);
     EXPECT_EQ(finishingReports(), 2);
-    EXPECT_EQ(context().overlay().toast()->text(), QString());
+    EXPECT_EQ(toasts().count(S::current().waitingForOpponentToFinish()), 1);
     EXPECT_EQ(clock->activeTimers(), timers);
     EXPECT_TRUE(onBattle());
 
@@ -663,6 +665,39 @@ TEST_F(PkBattlePageTest, AFailedLoadIsToldAndCanStillBeLeft)
     EXPECT_EQ(requestCount(syncPath()), 0);
 }
 
+TEST_F(PkBattlePageTest, EachLoadShowsTheCoverWithNothingSpinningUnderIt)
+{
+    // The first load fails, the retry works; each reply waits until the
+    // test has looked.
+    double_.addFault("GET", kBattleSessionDetail, Fault::withStatus(500, QStringLiteral("down")).hold());
+    double_.addFault("GET", kBattleSessionDetail, Fault::held());
+    ASSERT_NE(openLobby(), nullptr);
+    double_.state().setBotJoinDelay(0);
+    ASSERT_TRUE(click(QStringLiteral("pkStartMatchButton")));
+    ASSERT_TRUE(waitUntil([&] { return onBattle(); }));
+    auto* page = qobject_cast<PKBattlePage*>(currentPage());
+    ASSERT_NE(page, nullptr);
+    const auto spinning = [page] {
+        const QList<LoadingWidget*> spinners = page->findChildren<LoadingWidget*>();
+        return std::any_of(spinners.begin(), spinners.end(), [](const LoadingWidget* s) { return s->isVisible(); });
+    };
+    for (const int load : {1, 2}) {
+        SCOPED_TRACE(load == 1 ? "first load" : "retry");
+        ASSERT_TRUE(waitForRequest(kBattleSessionDetail, load));
+        EXPECT_TRUE(covered());
+        EXPECT_FALSE(spinning());
+        ASSERT_TRUE(double_.releaseHeld());
+        if (load == 1) {
+            ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("pkBattleRetry")) != nullptr; }));
+            EXPECT_FALSE(covered());
+            ASSERT_TRUE(click(QStringLiteral("pkBattleRetry")));
+        }
+    }
+    ASSERT_TRUE(waitUntil([&] { return page->isReady(); }));
+    EXPECT_FALSE(covered());
+    EXPECT_NE(find(QStringLiteral("pkBattleFrame")), nullptr);
+}
+
 TEST_F(PkBattlePageTest, RetryAfterAFailedLoadShowsTheSession)
 {
     double_.addFault("GET", kBattleSessionDetail, Fault::dropped(), 2);
@@ -739,6 +774,72 @@ TEST_F(PkBattlePageTest, AnOutdatedReportNeverMovesTheClock)
     EXPECT_EQ(labelText(QStringLiteral("pkClock")), PkBattleHeader::clockText(before));
     EXPECT_DOUBLE_EQ(pkState().opponentScore, 0.05);
     EXPECT_EQ(labelText(QStringLiteral("pkOpponentRate")), "5.00%  " + S::current().opponent());
+}
+
+TEST_F(PkBattlePageTest, EveryWayIntoABattleReportsEachStepAndTradeAndEndsWithTheResult)
+{
+    enum class Way { roomWithQuestionOpen, room, randomMatch };
+    const struct {
+        const char* name;
+        Way way;
+    } ways[] = {
+        {"a rival joins the room while its dissolve question is open", Way::roomWithQuestionOpen},
+        {"a rival joins the room", Way::room},
+        {"a random match is found while the searching dialog is up", Way::randomMatch},
+    };
+    for (const auto& [name, way] : ways) {
+        SCOPED_TRACE(name);
+        ASSERT_NE(openLobby(), nullptr);
+        const int checks = requestCount(kMyActive);
+        if (way == Way::randomMatch) {
+            double_.state().setBotJoinDelay(600);
+            ASSERT_TRUE(click(QStringLiteral("pkStartMatchButton")));
+            ASSERT_TRUE(waitUntil([&] { return dialog(PKLobbyPage::kSearchingDialogTag) != nullptr; }));
+        } else {
+            ASSERT_TRUE(click(QStringLiteral("pkRoomButton")));
+            ASSERT_TRUE(waitUntil([&] { return qobject_cast<PKWaitingRoomPage*>(currentPage()) != nullptr; }));
+            if (way == Way::roomWithQuestionOpen) {
+                // Its question goes with the waiting room the battle replaces.
+                ASSERT_TRUE(click(QStringLiteral("pkDissolveButton")));
+                ASSERT_NE(dialog(PKWaitingRoomPage::kConfirmDialogTag), nullptr);
+            }
+            const QString code = pkState().activeRoomCode.value_or(QString());
+            ASSERT_TRUE(double_.state().joinPrivateRoom(service_double::ServiceState::rivalEmail(), code));
+        }
+        roomId_ = pkState().currentRoomId.value_or(QString());
+        ASSERT_FALSE(roomId_.isEmpty());
+        ASSERT_TRUE(waitUntil([&] { return onBattle(); }));
+        auto* page = qobject_cast<PKBattlePage*>(currentPage());
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return page->isReady(); }));
+
+        // A step, a trade and a step, each reported to the room.
+        const int before = requestCount(syncPath());
+        step(1);
+        ASSERT_TRUE(click(QStringLiteral("fullButton")));
+        ASSERT_TRUE(click(QStringLiteral("confirmTradeButton")));
+        ASSERT_TRUE(waitForRequest(syncPath(), before + 2));
+        step(1);
+        EXPECT_EQ(lastJsonBody(syncPath())["is_finished"], false);
+        EXPECT_EQ(pkState().currentRoomId, roomId_);
+        EXPECT_EQ(pkState().roomStatus, pk_status::racing);
+        // The lobby under the battle asked nothing of the open room.
+        EXPECT_EQ(requestCount(kMyActive), checks);
+
+        // Time is up on both sides: the room ends and its result shows.
+        double_.state().advanceClock(pkState().duration * 60);
+        clock->advance(std::chrono::seconds(page->remainingSeconds() + 1));
+        ASSERT_TRUE(waitUntil([&] { return qobject_cast<PKResultPage*>(currentPage()) != nullptr; }));
+        EXPECT_TRUE(waitForRequest(roomPath("/detail")));
+        EXPECT_EQ(finishingReports(), 1);
+
+        // Back in the lobby, the room is over: a new one can be made.
+        pressKey(Qt::Key_Escape);
+        ASSERT_TRUE(waitUntil([&] { return qobject_cast<PKLobbyPage*>(currentPage()) != nullptr; }));
+        ASSERT_TRUE(waitForRequest(kMyActive, checks + 1));
+        EXPECT_TRUE(
+            waitUntil([&] { return buttonText(QStringLiteral("pkRoomButton")) == S::current().createPrivateRoom(); }));
+    }
 }
 
 } // namespace

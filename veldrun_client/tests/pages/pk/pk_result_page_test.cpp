@@ -224,7 +224,7 @@ TEST_F(PkResultPageTest, AFailedOrUnreadableDetailIsToldWithTheWayBack)
         if (c.hasMessage) {
             ASSERT_TRUE(click(QStringLiteral("pkReturnToArenaButton")));
         } else {
-            QTest::keyClick(currentPage(), Qt::Key_Return);
+            pressKey(Qt::Key_Return);
         }
         ASSERT_TRUE(waitUntil([&] { return router().location() == "/pk"; }));
         ASSERT_TRUE(waitUntil([&] { return !pkState().currentRoomId.has_value(); }));

@@ -6,6 +6,7 @@
 #include "veldrun_client/src/pages/profile/share_referral_page.h"
 #include "veldrun_client/src/provider/auth_notifier.h"
 #include "veldrun_client/src/util/app_version.h"
+#include "veldrun_client/src/widget/loading_widget.h"
 #include "veldrun_client/tests/pages/profile/account_page_fixture.h"
 
 #include <QAbstractButton>
@@ -113,7 +114,6 @@ TEST_F(ShareReferralPageTest, ALowerCaseCodeIsShownAndCopiedInCapitals)
     useInviteCode(QStringLiteral("ab12cd"));
     ShareReferralPage* page = open();
     ASSERT_NE(page, nullptr);
-    EXPECT_FALSE(page->isLoading());
     EXPECT_EQ(shownCode(), "AB12CD");
 
     ASSERT_TRUE(click(QStringLiteral("copyCodeButton")));
@@ -124,6 +124,18 @@ TEST_F(ShareReferralPageTest, ALowerCaseCodeIsShownAndCopiedInCapitals)
 
     ASSERT_TRUE(click(QStringLiteral("inviteRecordsRow")));
     EXPECT_EQ(router().location(), "/invited_users");
+}
+
+TEST_F(ShareReferralPageTest, TheCodeIsThereAsThePageIsBuiltWithNoSpinner)
+{
+    // Nothing loads: the code is the signed-in user's, read before the
+    // page's first turn of the event loop.
+    useInviteCode(QStringLiteral("ab12cd"));
+    router().push(QStringLiteral("/share_referral"));
+    auto* page = qobject_cast<ShareReferralPage*>(currentPage());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->inviteCode(), "AB12CD");
+    EXPECT_EQ(page->findChild<LoadingWidget*>(), nullptr);
 }
 
 TEST_F(ShareReferralPageTest, CopyTakesTheLinkAndTheOthersShareIt)

@@ -50,7 +50,10 @@ protected:
         if (auto* wrapper = qobject_cast<DialogWrapper*>(dialog->content())) {
             return qobject_cast<T*>(wrapper->content());
         }
-        return qobject_cast<T*>(dialog->content());
+        if (auto* shown = qobject_cast<T*>(dialog->content())) {
+            return shown;
+        }
+        return dialog->content()->findChild<T*>(); // inside its card
     }
     StockSearchDelegate* picker() const { return dialogContent<StockSearchDelegate>(StockSearchDelegate::tag); }
     DatePickerDialog* datePicker() const { return dialogContent<DatePickerDialog>(DatePickerDialog::tag); }
@@ -179,12 +182,46 @@ TEST_F(TargetTrainConfigPageTest, DatePickerGoesWithItsPage)
     EXPECT_EQ(router().location(), "/training-center");
 }
 
+TEST_F(TargetTrainConfigPageTest, EnterOpensTheFocusedChoiceElseStarts)
+{
+    const struct {
+        const char* tile; // null: none has the keyboard, as the page opens
+        QString dialog; // empty: none, Enter starts
+    } cases[] = {{nullptr, {}}, {"stockTile", StockSearchDelegate::tag}, {"dateTile", DatePickerDialog::tag}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tile != nullptr ? c.tile : "the page");
+        ASSERT_NE(openConfig(), nullptr);
+        const qsizetype shownToasts = toasts().size();
+        if (c.tile != nullptr) {
+            find(QString::fromLatin1(c.tile))->setFocus(Qt::TabFocusReason);
+        }
+        pressKey(Qt::Key_Return);
+        if (c.dialog.isEmpty()) {
+            // Starting needs a stock first.
+            EXPECT_EQ(context().overlay().dialogCount(), 0);
+            ASSERT_EQ(toasts().size(), shownToasts + 1);
+            EXPECT_EQ(lastToast(), S::current().pleaseSelectAStockFirst());
+        } else {
+            EXPECT_NE(context().overlay().dialog(c.dialog), nullptr);
+            EXPECT_EQ(context().overlay().dialogCount(), 1);
+            EXPECT_EQ(toasts().size(), shownToasts);
+            context().overlay().dismissDialog(c.dialog);
+        }
+    }
+    EXPECT_EQ(startCount(), 0);
+}
+
 TEST_F(TargetTrainConfigPageTest, PickerSearchesTheEmptyQueryThenOnceAfterThePause)
 {
     TargetTrainConfigPage* page = openConfig();
     ASSERT_TRUE(click(QStringLiteral("stockTile")));
     StockSearchDelegate* shown = picker();
     ASSERT_NE(shown, nullptr);
+    // Over the whole window.
+    toolkit::OverlayDialog* dialog = context().overlay().dialog(StockSearchDelegate::tag);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->coversWindow());
+    EXPECT_EQ(shown->size(), dialog->size());
     // Before the first answer: the spinner, not "No results".
     const auto spinning = [&] {
         return find(QStringLiteral("pageLoading")) != nullptr && find(QStringLiteral("searchEmpty")) == nullptr;

@@ -411,6 +411,23 @@ TEST_F(LearnKlinePageTest, PlayAgainOnlyWithoutACode)
     EXPECT_NE(find(QStringLiteral("resultShareButton")), nullptr);
 }
 
+// Without a click: space steps, Esc asks, Enter confirms the settling.
+TEST_F(LearnKlinePageTest, TheKeyboardAloneStepsAndSettles)
+{
+    ASSERT_NE(open(TrainType::random), nullptr);
+    const std::size_t shown = notifier()->shownCount();
+    const int before = requests(kPageTradePath);
+    pressKey(Qt::Key_Space);
+    ASSERT_TRUE(waitForRequest(kPageTradePath, before + 1));
+    EXPECT_EQ(notifier()->shownCount(), shown + 1);
+
+    pressKey(Qt::Key_Escape);
+    ASSERT_NE(find(QStringLiteral("settleConfirm")), nullptr);
+    pressKey(Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return resultShown(); }));
+    EXPECT_FALSE(session().isTrainging);
+}
+
 // Enter at the result presses its main button: Play Again, else Share.
 TEST_F(LearnKlinePageTest, EnterPressesTheResultsMainButton)
 {

@@ -43,6 +43,16 @@ TEST_F(TrialPlayPageTest, StartReplacesTheStackWithATrial)
     EXPECT_EQ(router().location(), AppLocations::login);
 }
 
+TEST_F(TrialPlayPageTest, EnterStartsATrialWithoutAClick)
+{
+    push(QStringLiteral("/trial-play"));
+    ASSERT_NE(qobject_cast<TrialPlayPage*>(currentPage()), nullptr);
+    pressKey(Qt::Key_Return);
+    EXPECT_NE(qobject_cast<TryKlinePage*>(currentPage()), nullptr);
+    EXPECT_EQ(router().location(), AppLocations::tryKlineTrain(TrainType::random));
+    ASSERT_TRUE(waitForRequest(QStringLiteral("/api/v1/training/guest/start")));
+}
+
 TEST_F(TrialPlayPageTest, SizesStayInWideWindows)
 {
     push(QStringLiteral("/trial-play"));
