@@ -18,6 +18,14 @@ BusyCover::BusyCover(const PageContext& context, const QString& message) : BusyC
 {
 }
 
+BusyCover::BusyCover(const PageContext& context, const QString& message, const QObject* page)
+    : BusyCover(contextOverlay(context), message)
+{
+    if (page != nullptr && overlay_) {
+        pageGone_ = QObject::connect(page, &QObject::destroyed, overlay_.data(), [this] { dismiss(); });
+    }
+}
+
 BusyCover::BusyCover(toolkit::OverlayService* overlay, const QString& message) : overlay_(overlay)
 {
     if (overlay_) {
@@ -32,6 +40,7 @@ BusyCover::~BusyCover()
 
 void BusyCover::dismiss()
 {
+    QObject::disconnect(pageGone_);
     if (overlay_) {
         overlay_->dismissLoading();
         overlay_.clear();

@@ -7,6 +7,7 @@
 //   const BusyCover busy(context_, S::current().creatingRoom());
 //   const auto code = co_await toolkit::guarded(std::move(create), onError);
 
+#include <QMetaObject>
 #include <QPointer>
 #include <QString>
 
@@ -25,6 +26,9 @@ public:
     // Over the window of `overlay`: what works outside the view tree (the
     // managers, a notifier) passes the root key's overlay. Null: nothing.
     explicit BusyCover(toolkit::OverlayService* overlay, const QString& message = {});
+    // Over the context's window, and gone too once `page` is: a load that
+    // only its page shows needs no cover after the page has left.
+    BusyCover(const PageContext& context, const QString& message, const QObject* page);
     ~BusyCover();
     BusyCover(const BusyCover&) = delete;
     BusyCover& operator=(const BusyCover&) = delete;
@@ -34,6 +38,7 @@ public:
 
 private:
     QPointer<toolkit::OverlayService> overlay_;
+    QMetaObject::Connection pageGone_;
 };
 
 } // namespace veldrun

@@ -1,6 +1,7 @@
 // The blocking loading cover: up with its message while held, gone when its
 // scope ends however it ends (a return, a throw, an awaited call that
-// throws), and a cover taken away early leaves a later one alone.
+// throws), a cover for a page goes with the page, and a cover taken away
+// early leaves a later one alone.
 #include "veldrun_client/src/core/busy_cover.h"
 
 #include "toolkit/src/overlay_service.h"
@@ -107,6 +108,32 @@ TEST_F(BusyCoverTest, ACoverTakenAwayEarlyLeavesALaterOneAlone)
         EXPECT_TRUE(covered());
         EXPECT_EQ(coverText(), QStringLiteral("Settling"));
     }
+    EXPECT_FALSE(covered());
+}
+
+TEST_F(BusyCoverTest, ACoverForAPageGoesWithThePageAndLeavesALaterOneAlone)
+{
+    auto page = std::make_unique<QWidget>();
+    {
+        const BusyCover busy(context(), QStringLiteral("Loading the battle"), page.get());
+        EXPECT_TRUE(covered());
+        // The page leaves while its load runs: the next page is not covered.
+        page.reset();
+        EXPECT_FALSE(covered());
+        const BusyCover later(context(), QStringLiteral("Settling"));
+        EXPECT_TRUE(covered());
+    }
+    // The first cover's end took nothing more away than its own.
+    EXPECT_FALSE(covered());
+
+    // A page that stays: the cover ends with its scope.
+    page = std::make_unique<QWidget>();
+    {
+        const BusyCover busy(context(), QStringLiteral("Loading the battle"), page.get());
+        EXPECT_TRUE(covered());
+    }
+    EXPECT_FALSE(covered());
+    page.reset();
     EXPECT_FALSE(covered());
 }
 

@@ -237,7 +237,7 @@ QCoro::Task<> PKBattlePage::loadSession()
     const QPointer<PKBattlePage> self(this);
     const PageContext* context = &context_;
     state_->setLoading(true);
-    BusyCover busy(context_, S::current().creatingBattlefield());
+    BusyCover busy(context_, S::current().creatingBattlefield(), this);
     auto load = notifier->getPKTrainingDetail(sessionId_);
     const std::optional<LoadOutcome> outcome =
         co_await toolkit::guarded(std::move(load), toastThrown(*context, "loading the battle"));
