@@ -1,6 +1,6 @@
 #include "veldrun_client/src/provider/system_config_notifier.h"
-#include "veldrun_client/generated/s.h"
 
+#include "veldrun_client/generated/s.h"
 #include "veldrun_client/src/core/ui_feedback.h"
 #include "veldrun_client/tests/support/recording_ui_feedback.h"
 #include "veldrun_client/tests/support/service_fixture.h"
