@@ -11,20 +11,38 @@ if(NOT ROOT OR NOT WORK)
   message(FATAL_ERROR "test_check_scripts: pass -DROOT=<source dir> -DWORK=<scratch dir>")
 endif()
 
-set(scripts layering shortcuts dialog_openers overlay_toasts route_texts guide_paths)
+set(scripts layering shortcuts dialog_openers overlay_toasts route_texts guide_paths feature_map)
 set(failures 0)
 
-# What every tree holds: the locations the route texts are read from and a
-# guide naming one path.
+# What every tree holds: the locations the route texts are read from, a
+# router table of three routes, and a guide naming one path with a feature
+# map of those routes.
 function(plant_base tree)
   file(REMOVE_RECURSE ${tree})
   file(WRITE ${tree}/veldrun_client/src/core/app_locations.h
     "inline static const QString home = QStringLiteral(\"/home\")\n"
     "inline static const QString pk = QStringLiteral(\"/pk\")\n"
+    "inline static const QString login = QStringLiteral(\"/login\")\n"
     "// \"/not-a-route\" in a comment\n")
   file(WRITE ${tree}/veldrun_client/src/core/app_locations.cpp
     "return QStringLiteral(\"/pk-waiting/\") + encoded(roomCode)\n")
-  file(WRITE ${tree}/docs/CODING.md "The locations: `veldrun_client/src/core/app_locations.h`.\n")
+  file(WRITE ${tree}/veldrun_client/src/app/app_router.h
+    "inline static const QString kLogin = AppLocations::login\n")
+  file(WRITE ${tree}/veldrun_client/src/app/app_router.cpp
+    "{AppLocations::home, page<StrategyLabPage>(context), {}},\n"
+    "{kLogin, page<LoginPage>(context)},\n"
+    "{QStringLiteral(\"/pk-waiting/:roomCode\"), page<PKWaitingRoomPage>(context, path(\"roomCode\"))},\n")
+  file(WRITE ${tree}/docs/CODING.md [=[
+The locations: `veldrun_client/src/core/app_locations.h`.
+
+## Feature map
+
+| route | page |
+| --- | --- |
+| `/home` (tab) | the lab |
+| `/login` | sign-in |
+| `/pk-waiting/:roomCode` | waiting room |
+]=])
 endfunction()
 
 foreach(script IN LISTS scripts)
@@ -165,6 +183,43 @@ Gone: `widget/missing.h`, a glob of nothing `pages/*/none_*.cpp`,
          "docs/CODING.md:7: `nowhere.h` names nothing"
          "docs/CODING.md:19: `session/kline_chart.h` names nothing")
 list(APPEND expected_guide_paths "guide_paths: 5 path")
+
+# --- feature_map --------------------------------------------------------
+plant(feature_map veldrun_client/src/app/app_router.cpp
+  "{AppLocations::home, page<StrategyLabPage>(context), {}},\n"
+  "{AppLocations::pk, page<PKLobbyPage>(context), {}},\n"
+  "{AppRouter::kLogin, page<LoginPage>(context)},\n"
+  "        {QStringLiteral(\"/kline-train/:type\"),\n"
+  "         page<LearnKlinePage>(context, path(\"type\"))},\n"
+  "        // {AppLocations::about, page<AboutPage>(context)},\n"
+  "{AppLocations::gone, page<GonePage>(context)},\n"
+  EXPECT "veldrun_client/src/app/app_router.cpp: `/pk` \\(AppLocations::pk\\) has no row in the feature map of docs/CODING.md"
+         "app_router.cpp: `/kline-train/:type` has no row"
+         "app_router.cpp: `AppLocations::gone` is no route text of core/app_locations")
+plant(feature_map veldrun_client/src/app/app_router.h "inline static const QString kLogin = AppLocations::login\n")
+plant(feature_map docs/CODING.md [=[
+# Guide
+
+`/about` outside the map is no row.
+
+## Feature map
+
+| route | page |
+| --- | --- |
+| `/home` (tab) | the lab |
+| `/login` | sign-in |
+| `/about` | a route left in a comment |
+| `/pk-history` | a route that is gone |
+| `/home` | again |
+
+## Elsewhere
+
+| `/pk-result` | a table of another section |
+]=]
+  EXPECT "docs/CODING.md:11: the feature map's row for `/about` names no route of veldrun_client/src/app/app_router.cpp"
+         "docs/CODING.md:12: the feature map's row for `/pk-history` names no route"
+         "docs/CODING.md:13: the feature map has a second row for `/home`")
+list(APPEND expected_feature_map "feature_map: 6 route")
 
 # --- the runs -----------------------------------------------------------
 plant_base(${WORK}/clean)

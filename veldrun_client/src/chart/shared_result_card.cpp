@@ -208,10 +208,11 @@ SharedResultCard::SharedResultCard(const PageContext& context, const JsonObject&
     // Footer: the brand at the start, the code at the end.
     auto* footer = new QWidget(body);
     auto* brand = new QVBoxLayout;
-    brand->setSpacing(2);
     auto* brandName = resultInked(new PageLabel(context_, nullptr, 16, 800, footer), kResultInk);
+    brandName->setObjectName(QStringLiteral("resultBrand"));
     brandName->setPlainText(kResultBrand);
     auto* brandLine = resultInked(new PageLabel(context_, &S::professionalKlineTrainingAssistant, 11, 400, footer), kResultMuted);
+    brandLine->setObjectName(QStringLiteral("resultBrandLine"));
     brandLine->setWordWrap(true);
     brand->addStretch(1);
     brand->addWidget(brandName);
@@ -238,6 +239,7 @@ SharedResultCard::SharedResultCard(const PageContext& context, const JsonObject&
         headerLayout->setSpacing(metrics.hi(6));
         bodyLayout->setContentsMargins(side, metrics.hi(14), side, metrics.hi(18));
         bodyLayout->setSpacing(metrics.hi(10));
+        brand->setSpacing(metrics.hi(2));
         qr_->setCodeSize(metrics.ri(kResultQrSize));
         qr_->setMargin(metrics.ri(kResultQrMargin));
     });

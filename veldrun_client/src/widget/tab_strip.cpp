@@ -87,7 +87,7 @@ int TabStrip::rowWidth() const
     if (look_ == Look::even) {
         return width();
     }
-    const int spacing = look_ == Look::counted ? PageMetrics().ri(spacing_) : 0;
+    const int spacing = look_ == Look::counted ? PageMetrics().wi(spacing_) : 0;
     int row = 0;
     int shown = 0;
     for (int i = 0; i < count(); ++i) {
@@ -113,7 +113,7 @@ QRect TabStrip::tabRect(int index) const
         return {place * width, 0, width, height()};
     }
     const bool counted = look_ == Look::counted;
-    const int spacing = counted ? PageMetrics().ri(spacing_) : 0;
+    const int spacing = counted ? PageMetrics().wi(spacing_) : 0;
     int left = -offset_;
     for (int i = 0; i < index; ++i) {
         if (!isTabHidden(i)) {

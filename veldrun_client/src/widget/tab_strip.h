@@ -61,7 +61,7 @@ public:
     void setLabels(std::vector<TabLabel> labels);
     // The labels' design size (14 unless set).
     void setFontSize(double fontSize);
-    // The room between counted tabs, in design units.
+    // The room between counted tabs, in design units of the width.
     void setSpacing(double spacing);
     // A counted tab's count; 0 or below shows no pill.
     void setTabCount(int index, int count);

@@ -225,6 +225,15 @@ LengthMeasure lengthsAboveText()
     return [](const QWidget& w) { return (w.height() - QFontMetrics(w.font()).height()) / 2; };
 }
 
+// The room between a strip's first two tabs, as it lays them out.
+LengthMeasure lengthsTabGap()
+{
+    return [](const QWidget& w) {
+        const auto& strip = static_cast<const TabStrip&>(w);
+        return strip.tabRect(1).left() - strip.tabRect(0).right() - 1;
+    };
+}
+
 // A painted radius, as the piece draws its corners now.
 LengthMeasure lengthsCardRadius()
 {
@@ -402,17 +411,25 @@ protected:
         ASSERT_TRUE(click(QStringLiteral("viewRecords")));
     }
 
-    // The stock page's radar tab, its signals still on the way.
-    void openRadarLoading()
+    // The stock page on its tab `tab`, over a fresh stack (no stock page
+    // below keeps the stock's states).
+    void openStock(int tab)
     {
-        double_.addFault("GET", QStringLiteral("/api/v1/latest-signals/*"), service_double::Fault::silence());
+        go(AppLocations::home);
         push(AppLocations::stockDetail(QStringLiteral("600103.VX")));
         // The page's first load waits 100 ms on its clock.
         clock->advance(100ms);
         TabStrip* tabs = nullptr;
         ASSERT_TRUE(
             QTest::qWaitFor([&] { return (tabs = find<TabStrip>(QStringLiteral("stockTabs"))) != nullptr; }, 5000));
-        ASSERT_TRUE(clickTab(tabs, StockDetailPage::radarTab));
+        ASSERT_TRUE(clickTab(tabs, tab));
+    }
+
+    // The stock page's radar tab, its signals still on the way.
+    void openRadarLoading()
+    {
+        double_.addFault("GET", QStringLiteral("/api/v1/latest-signals/*"), service_double::Fault::silence());
+        openStock(StockDetailPage::radarTab);
     }
 
     // Hot stocks in the configuration, shown on the strategy lab.
@@ -517,6 +534,11 @@ TEST_F(PageLengthsTest, MarkedLengthsFollowTheirFactorAndBareOnesStay)
           {"button above its text, 15 (height factor)", "iWantToTrainButton", lengthsAboveText(), 15,
            LengthUnit::h},
           {"button text, 16 (r)", "iWantToTrainButton", lengthsFontSize(), 16, LengthUnit::r}}},
+        {"public result card",
+         [&] { go(AppLocations::shareResult(result)); },
+         {{"brand over its line, 2 height units", "resultBrandLine", lengthsGapBelow("resultBrand"), 2, LengthUnit::h}},
+         false,
+         {{393, 852}, {1200, 1300}, {393, 852}}},
         {"search page",
          [&] { push(AppLocations::search); },
          {{"search box, 40 high", "searchInputBox", lengthsHeight(), 40, LengthUnit::px},
@@ -543,9 +565,62 @@ TEST_F(PageLengthsTest, MarkedLengthsFollowTheirFactorAndBareOnesStay)
         {"strategy lab's hot stocks",
          [&] { openHotStocks(); },
          {{"chips apart, 8 width units", "hotStockChips", lengthsFlowGap(), 8, LengthUnit::w}}},
+        // The stock page's sections: gaps along the width by the width
+        // factor, along the height by the height factor (a narrow tall
+        // window tells the height factor from the radius factor).
+        {"stock page's similar patterns",
+         [&] { openStock(StockDetailPage::similarTab); },
+         {{"tabs apart, 4 width units", "stockTabs", lengthsTabGap(), 4, LengthUnit::w},
+          {"tab bar inset at the top, 8 height units", "stockTabs", lengthsTopIn("stockTabBar"), 8, LengthUnit::h},
+          {"section inset, 16 width units", "similarSubTabs", lengthsLeftIn("similarSection"), 16, LengthUnit::w},
+          {"section inset at the top, 6 height units", "similarSubTabs", lengthsTopIn("similarSection"), 6,
+           LengthUnit::h},
+          {"sub-tabs over their pane, 12 height units", "aiTracePane", lengthsGapBelow("similarSubTabs"), 12,
+           LengthUnit::h},
+          {"info icon to the explanation, 8 width units", "aiTraceExplanationText",
+           lengthsGapBeside("aiTraceInfoIcon"), 8, LengthUnit::w},
+          {"match card's figures apart, 8 width units", "matchTwentyDay", lengthsGapBeside("matchFiveDay"), 8,
+           LengthUnit::w},
+          {"star to Start Training, 16 width units", "startTrainingButton", lengthsGapBeside("watchlistStar"), 16,
+           LengthUnit::w}},
+         false,
+         {{393, 852}, {1200, 852}, {393, 1300}, {393, 852}}},
+        {"stock page's radar",
+         [&] { openStock(StockDetailPage::radarTab); },
+         {{"count over the cards, 12 height units", "radarCards", lengthsGapBelow("radarCount"), 12, LengthUnit::h},
+          {"strategy to date, 10 width units", "signalTradeDate", lengthsGapBeside("signalStrategyName"), 10,
+           LengthUnit::w},
+          {"card, at most 400 width units", "signalCard", lengthsWidth(), 400, LengthUnit::w, lengthsParentWidth()}},
+         false,
+         {{393, 852}, {1200, 852}, {393, 1300}, {393, 852}}},
+        // The AI items are capped only in the wide layout.
+        {"stock page's AI tab",
+         [&] { openStock(StockDetailPage::aiTab); },
+         {{"icon to title, 12 width units", "aiItemTitle_perspective", lengthsGapBeside("aiItemIcon_perspective"), 12,
+           LengthUnit::w},
+          {"item, at most 350 width units", "aiItem_perspective", lengthsWidth(), 350, LengthUnit::w,
+           [](const QWidget& w) { return w.parentWidget()->width() - 2 * PageMetrics().wi(16); }}},
+         false,
+         {{1200, 852}, {1200, 1000}, {1200, 852}}},
+        // A length the page states in logical pixels.
+        {"matching principle dialog",
+         [&] {
+             go(AppLocations::home);
+             ASSERT_TRUE(click(QStringLiteral("ruleButton")));
+         },
+         {{"text area, 350 high", "matchingPrincipleScroll", lengthsHeight(), 350, LengthUnit::px}},
+         false,
+         {},
+         [&] { pressKey(Qt::Key_Escape); }},
         {"stock page's radar loading",
          [&] { openRadarLoading(); },
          {{"spinner, 30 (r)", "radarSpinner", lengthsWidth(), 30, LengthUnit::r}}},
+        {"wide ticket form",
+         [&] { push(AppLocations::submitTicket); },
+         {{"content, at most 700 width units", "ticketForm", lengthsParentWidth(), 700, LengthUnit::w,
+           lengthsViewportOf("submitTicketScroll")}},
+         false,
+         {{1000, 852}, {1600, 852}, {1000, 852}}},
         {"wide profile",
          [&] { go(AppLocations::profile); },
          {{"body, at most 1200 width units", "profilePcHeader", lengthsParentWidth(), 1200, LengthUnit::w,

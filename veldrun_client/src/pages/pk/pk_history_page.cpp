@@ -11,7 +11,6 @@
 #include "veldrun_client/src/widget/network_image_loader.h"
 #include "veldrun_client/src/widget/page_app_bar.h"
 #include "veldrun_client/src/widget/page_column.h"
-#include "veldrun_client/src/widget/page_scale.h"
 #include "veldrun_client/src/widget/page_start.h"
 #include "veldrun_client/src/widget/page_state_view.h"
 #include "veldrun_client/src/widget/page_text.h"
@@ -267,7 +266,8 @@ PKHistoryPage::PKHistoryPage(const PageContext& context, QWidget* parent) : QWid
     body_->setObjectName(QStringLiteral("pkHistoryBody"));
     LoadingWidget* spinner = body_->pane()->spinner();
     spinner->setObjectName(QStringLiteral("pkHistoryLoading"));
-    followScale(spinner, context_, [spinner](const PageMetrics& metrics) { spinner->setSpinnerSize(metrics.ri(30)); });
+    // The history's own spinner size is in logical pixels at any scale.
+    spinner->setSpinnerSize(30);
     toolkit::RefreshableList* rows = list();
     rows->setObjectName(QStringLiteral("pkHistoryList"));
     // The next page once the list is scrolled to its very end (or while it

@@ -45,7 +45,9 @@ AIAgentSection::AIAgentSection(const PageContext& context, QWidget* parent) : QW
         row->setClickable(true);
         auto* icon = new GlyphView(
             context_, item.glyph, 26, [color = item.color](const QPalette&) { return color; }, row);
+        icon->setObjectName(QStringLiteral("aiItemIcon_") + llmTaskTypeValue(item.type));
         auto* title = new PageLabel(context_, nullptr, 15, QFont::Bold, row);
+        title->setObjectName(QStringLiteral("aiItemTitle_") + llmTaskTypeValue(item.type));
         title->setPlainText(item.title);
         title->setColor(item.color);
         auto* subtitle = new PageLabel(context_, nullptr, 12, QFont::Normal, row);
@@ -62,7 +64,7 @@ AIAgentSection::AIAgentSection(const PageContext& context, QWidget* parent) : QW
         line->addWidget(chevron);
         row->setPadding(14, 12, 12, 12);
         followScale(row, context_, [line, texts](const PageMetrics& metrics) {
-            line->setSpacing(metrics.ri(12));
+            line->setSpacing(metrics.wi(12));
             texts->setSpacing(metrics.hi(2));
         });
         connect(row, &RoundedPanel::clicked, this,
@@ -71,7 +73,7 @@ AIAgentSection::AIAgentSection(const PageContext& context, QWidget* parent) : QW
         rows_.push_back(row);
     }
     followScale(this, context_, [this, flow](const PageMetrics& metrics) {
-        flow->setContentsMargins(metrics.ri(16), metrics.ri(12), metrics.ri(16), metrics.ri(16));
+        flow->setContentsMargins(metrics.margins(16, 12, 16, 16));
         flow->setSpacings(metrics.wi(12), metrics.hi(12));
         fitRows();
     });

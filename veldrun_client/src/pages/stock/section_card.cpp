@@ -56,7 +56,7 @@ QSize SectionCard::sizeHint() const
 
 int SectionCard::widestIn(const QWidget* section, const PageContext& context, double designWidth)
 {
-    return CommonUtil::isWidthScreen(section) ? context.metrics().ri(designWidth) : QWIDGETSIZE_MAX;
+    return CommonUtil::isWidthScreen(section) ? context.metrics().wi(designWidth) : QWIDGETSIZE_MAX;
 }
 
 // --- PillLabel -------------------------------------------------------------------

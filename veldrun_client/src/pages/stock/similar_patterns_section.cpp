@@ -168,9 +168,9 @@ MatchCard::MatchCard(const PageContext& context, QWidget* parent)
     layout->addLayout(bottom);
     setPadding(12, 12, 6, 10);
     followScale(this, context, [layout, bottom, similarity = similarity_](const PageMetrics& metrics) {
-        layout->setSpacing(metrics.ri(10));
-        bottom->setSpacing(metrics.ri(8));
-        similarity->setContentsMargins(metrics.ri(8), metrics.ri(3), metrics.ri(8), metrics.ri(3));
+        layout->setSpacing(metrics.hi(10));
+        bottom->setSpacing(metrics.wi(8));
+        similarity->setContentsMargins(metrics.margins(8, 3, 8, 3));
     });
 }
 
@@ -275,8 +275,8 @@ SimilarPatternsSection::SimilarPatternsSection(const PageContext& context, QWidg
     layout->addWidget(plainPane_);
     layout->addWidget(tracePane_);
     followScale(this, context_, [layout](const PageMetrics& metrics) {
-        layout->setContentsMargins(metrics.ri(16), metrics.ri(6), metrics.ri(16), metrics.ri(16));
-        layout->setSpacing(metrics.ri(12));
+        layout->setContentsMargins(metrics.margins(16, 6, 16, 16));
+        layout->setSpacing(metrics.hi(12));
     });
     setMatches(StockMatchModel({.matches = {}, .moreMatches = {}, .hasMore = false}));
     setSubTab(1);
@@ -304,9 +304,9 @@ void SimilarPatternsSection::buildPlainPane()
     plainLayout->addLayout(plainList_);
     followScale(plainPane_, context_, [this, plainLayout](const PageMetrics& metrics) {
         for (QBoxLayout* list : {plainList_, plainLayout}) {
-            list->setSpacing(metrics.ri(12));
+            list->setSpacing(metrics.hi(12));
         }
-        plainEmpty_->setMinimumHeight(metrics.ri(160));
+        plainEmpty_->setMinimumHeight(metrics.hi(160));
     });
 }
 
@@ -326,9 +326,9 @@ void SimilarPatternsSection::buildTracePane()
     traceLayout->addLayout(traceList_);
     followScale(tracePane_, context_, [this, traceLayout](const PageMetrics& metrics) {
         for (QBoxLayout* list : {traceList_, traceLayout}) {
-            list->setSpacing(metrics.ri(12));
+            list->setSpacing(metrics.hi(12));
         }
-        traceEmpty_->setMinimumHeight(metrics.ri(160));
+        traceEmpty_->setMinimumHeight(metrics.hi(160));
     });
 }
 
@@ -351,7 +351,9 @@ void SimilarPatternsSection::buildTraceIntro()
     auto* infoIcon = new GlyphView(
         context_, material_icons::infoOutline, 18,
         [](const QPalette& palette) { return palette.color(QPalette::WindowText); }, explanation);
+    infoIcon->setObjectName(QStringLiteral("aiTraceInfoIcon"));
     auto* explanationText = new PageLabel(context_, &S::similarityAlgorithmDescription, 12, QFont::Normal, explanation);
+    explanationText->setObjectName(QStringLiteral("aiTraceExplanationText"));
     explanationText->setWordWrap(true);
     explanationText->setForegroundRole(QPalette::PlaceholderText);
     auto* explanationRow = new QHBoxLayout(explanation);
@@ -368,9 +370,9 @@ void SimilarPatternsSection::buildTraceIntro()
     introLayout->addLayout(status);
     explanation->setPadding(12, 10, 12, 10);
     followScale(traceIntro_, context_, [introLayout, explanationRow, status](const PageMetrics& metrics) {
-        introLayout->setSpacing(metrics.ri(12));
-        explanationRow->setSpacing(metrics.ri(8));
-        status->setSpacing(metrics.ri(8));
+        introLayout->setSpacing(metrics.hi(12));
+        explanationRow->setSpacing(metrics.wi(8));
+        status->setSpacing(metrics.wi(8));
     });
 }
 

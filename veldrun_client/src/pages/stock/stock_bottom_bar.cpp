@@ -97,8 +97,8 @@ StockBottomBar::StockBottomBar(const PageContext& context, QWidget* parent) : QW
     row->addWidget(star_);
     row->addWidget(train_, 1);
     followScale(this, context, [row](const PageMetrics& metrics) {
-        row->setContentsMargins(metrics.ri(16), metrics.ri(10), metrics.ri(16), metrics.ri(12));
-        row->setSpacing(metrics.ri(16));
+        row->setContentsMargins(metrics.margins(16, 10, 16, 12));
+        row->setSpacing(metrics.wi(16));
     });
 }
 

@@ -148,7 +148,7 @@ QWidget* StockDetailPage::buildTabBar(QWidget* column)
     connect(tabs_, &TabStrip::currentChanged, this, &StockDetailPage::setTabIndex);
     tabRow->addWidget(tabs_);
     followScale(tabBar, context_,
-                [tabRow](const PageMetrics& m) { tabRow->setContentsMargins(m.ri(8), m.ri(8), m.ri(8), 0); });
+                [tabRow](const PageMetrics& m) { tabRow->setContentsMargins(m.margins(8, 8, 8, 0)); });
     return tabBar;
 }
 

@@ -40,7 +40,7 @@ SignalCard::SignalCard(const PageContext& context, QWidget* parent) : SectionCar
     row->addWidget(name_, 1);
     row->addWidget(date_);
     setPadding(14, 14, 14, 14);
-    followScale(this, context, [row](const PageMetrics& metrics) { row->setSpacing(metrics.ri(10)); });
+    followScale(this, context, [row](const PageMetrics& metrics) { row->setSpacing(metrics.wi(10)); });
 }
 
 SignalCard::~SignalCard() = default;
@@ -82,10 +82,10 @@ StrategyRadarSection::StrategyRadarSection(const PageContext& context, QWidget* 
     layout->addWidget(count_);
     layout->addWidget(flowBox_);
     followScale(this, context_, [this, layout](const PageMetrics& metrics) {
-        layout->setContentsMargins(metrics.ri(16), metrics.ri(12), metrics.ri(16), metrics.ri(16));
-        layout->setSpacing(metrics.ri(12));
+        layout->setContentsMargins(metrics.margins(16, 12, 16, 16));
+        layout->setSpacing(metrics.hi(12));
         message_->setFont(sizedFont(message_->font(), metrics, 14, QFont::Normal));
-        message_->setMinimumHeight(metrics.ri(80));
+        message_->setMinimumHeight(metrics.hi(80));
         flow_->setSpacings(metrics.wi(12), metrics.hi(12));
         fitCards();
     });

@@ -505,7 +505,8 @@ void StrategyLabPage::showRuleDialog()
     dialog->body()->addWidget(title);
     dialog->body()->addWidget(scroll);
     dialog->body()->addWidget(ok);
-    followScale(dialog, context_, [scroll](const PageMetrics& metrics) { scroll->setFixedHeight(metrics.ri(350)); });
+    // The text's area is 350 logical pixels high in any window.
+    scroll->setFixedHeight(350);
     const QPointer<toolkit::OverlayDialog> shown =
         DialogCard::open(context_, dialog, this, {.tag = QStringLiteral("matchingPrinciple")});
     connect(ok, &QPushButton::clicked, this, [shown] {

@@ -132,7 +132,8 @@ SubmitTicketPage::SubmitTicketPage(const PageContext& context, QWidget* parent) 
     scroll_->viewport()->installEventFilter(this);
 
     stackUnderBar(this, bar_, scroll_);
-    applyWidth();
+    // The wide content's cap is a design width.
+    followScale(this, context_, [this](const PageMetrics&) { applyWidth(); });
     // The first field has the keyboard when the page shows.
     setFocusProxy(title_);
 }
@@ -329,7 +330,7 @@ void SubmitTicketPage::applyWidth()
     const bool wide = width() > kWideFrom;
     bar_->setLook(wide ? PageAppBar::Look::transparent : PageAppBar::Look::primary);
     const int room = scroll_->viewport()->width();
-    content_->setFixedWidth(wide ? std::min(kMaxContentWidth, room) : std::max(1, room));
+    content_->setFixedWidth(wide ? std::min(context_.metrics().wi(kMaxContentWidth), room) : std::max(1, room));
 }
 
 } // namespace veldrun

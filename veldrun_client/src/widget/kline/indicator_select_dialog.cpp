@@ -16,6 +16,7 @@
 #include "veldrun_client/src/widget/toggle_switch.h"
 
 #include <QHBoxLayout>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <any>

@@ -174,9 +174,9 @@ TEST_F(PKHistoryPageTest, NoBattlesShowTheEmptyView)
     EXPECT_EQ(find(QStringLiteral("pkHistoryLoading")), nullptr);
 }
 
-// The first load's spinner is 30 units across, scaled as a radius, in the
-// narrow shell and in a wide, taller one.
-TEST_F(PKHistoryPageTest, TheFirstLoadsSpinnerIsThirtyUnitsAtEveryScale)
+// The first load's spinner is 30 logical pixels across in the narrow shell
+// and in a wide, taller one, where a design length would grow.
+TEST_F(PKHistoryPageTest, TheFirstLoadsSpinnerIsThirtyLogicalPixelsAtEveryScale)
 {
     double_.addFault("GET", kHistory, Fault::rawBody(historyPage(0, 1, 1, 1)).hold());
     PKHistoryPage* page = open();
@@ -188,9 +188,9 @@ TEST_F(PKHistoryPageTest, TheFirstLoadsSpinnerIsThirtyUnitsAtEveryScale)
         ASSERT_TRUE(waitUntil([&] { return app->size() == window; }));
         auto* spinner = find<LoadingWidget>(QStringLiteral("pkHistoryLoading"));
         ASSERT_NE(spinner, nullptr);
-        EXPECT_EQ(spinner->spinnerSize(), PageMetrics().ri(30));
+        EXPECT_EQ(spinner->spinnerSize(), 30);
     }
-    EXPECT_EQ(PageMetrics().ri(30), 35);
+    EXPECT_EQ(PageMetrics().ri(30), 35) << "the wide window scales design lengths";
     ASSERT_TRUE(double_.releaseHeld());
     ASSERT_TRUE(waitUntil([&] { return rows(page) == 1; }));
     EXPECT_EQ(find(QStringLiteral("pkHistoryLoading")), nullptr);

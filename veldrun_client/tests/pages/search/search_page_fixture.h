@@ -13,6 +13,8 @@
 #include <QLineEdit>
 #include <QListView>
 
+#include <nlohmann/json.hpp>
+
 #include <chrono>
 #include <functional>
 

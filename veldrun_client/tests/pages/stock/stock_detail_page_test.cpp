@@ -645,8 +645,9 @@ TEST_F(StockDetailPageTest, CardsAndChartStayInsideTheViewportAsTheWindowNarrows
                 if (chart == nullptr || chart->mapTo(viewport, QPoint(chart->width(), 0)).x() != viewport->width()) {
                     return false;
                 }
-                const int margin = context().metrics().ri(16);
-                const int cardWidth = wide ? context().metrics().ri(c.designWidth) : viewport->width() - 2 * margin;
+                const int margin = context().metrics().wi(16);
+                const int room = viewport->width() - 2 * margin;
+                const int cardWidth = wide ? std::min(context().metrics().wi(c.designWidth), room) : room;
                 const auto shown = cards();
                 return std::all_of(shown.begin(), shown.end(),
                                    [&](const SectionCard* card) { return card->width() == cardWidth; });
@@ -661,13 +662,14 @@ TEST_F(StockDetailPageTest, CardsAndChartStayInsideTheViewportAsTheWindowNarrows
             const QRect chartBox(chart->mapTo(viewport, QPoint(0, 0)), chart->size());
             EXPECT_EQ(chartBox.left(), seen.left());
             EXPECT_EQ(chartBox.right(), seen.right()) << "the price axis clear of the scroll bar";
-            const int margin = context().metrics().ri(16);
+            const int margin = context().metrics().wi(16);
             for (SectionCard* card : cards()) {
                 const QRect box(card->mapTo(viewport, QPoint(0, 0)), card->size());
                 EXPECT_GE(box.left(), seen.left() + margin);
                 EXPECT_LE(box.right(), seen.right() - margin) << "clear of the scroll bar";
                 if (wide) {
-                    EXPECT_EQ(box.width(), context().metrics().ri(c.designWidth));
+                    // Its design width along the window's width, within the room.
+                    EXPECT_EQ(box.width(), std::min(context().metrics().wi(c.designWidth), seen.width() - 2 * margin));
                 } else {
                     EXPECT_EQ(box.width(), seen.width() - 2 * margin) << "the whole width";
                 }

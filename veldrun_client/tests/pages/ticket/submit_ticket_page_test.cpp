@@ -4,6 +4,7 @@
 #include "testing/service_double/src/fault.h"
 #include "veldrun_client/generated/s.h"
 #include "veldrun_client/src/config/i18n_manager.h"
+#include "veldrun_client/src/core/page_metrics.h"
 #include "veldrun_client/src/pages/ticket/submit_ticket_page.h"
 #include "veldrun_client/src/widget/page_app_bar.h"
 #include "veldrun_client/tests/pages/ticket/ticket_page_fixture.h"
@@ -267,11 +268,11 @@ protected:
     QSize windowSize() const override { return {1200, 852}; }
 };
 
-TEST_F(SubmitTicketWideTest, AWideWindowCentresTheFormAtMost700Wide)
+TEST_F(SubmitTicketWideTest, AWideWindowCentresTheFormAtMost700WidthUnitsWide)
 {
     auto* form = find(QStringLiteral("ticketForm"));
     ASSERT_NE(form, nullptr);
-    EXPECT_LE(form->parentWidget()->width(), SubmitTicketPage::kMaxContentWidth);
+    EXPECT_LE(form->parentWidget()->width(), PageMetrics().wi(SubmitTicketPage::kMaxContentWidth));
     const QPoint centre = form->mapTo(page, form->rect().center());
     EXPECT_NEAR(centre.x(), page->width() / 2, 20);
     EXPECT_EQ(find<PageAppBar>(QStringLiteral("appBar"))->look(), PageAppBar::Look::transparent);

@@ -8,6 +8,7 @@
 #include "veldrun_client/tests/pages/training/training_records.h"
 #include "veldrun_client/tests/support/page_fixture.h"
 
+#include <QLabel>
 #include <QSignalSpy>
 
 #include <algorithm>
