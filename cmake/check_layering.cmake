@@ -135,11 +135,11 @@ check_floors(lumo_kline/src constant utils model "data render" chart_part_config
 check_floors(veldrun_client/src util model core "network theme indicators" provider config widget chart pages app)
 
 # Pages reach the service layer only where the guide says they call it
-# themselves: the search page and the stock picker (stockSearch), the PK
-# result page (apiGetPkDetail).
+# themselves: the search page and the stock picker through their kit's
+# search (stockSearch), the PK result page (apiGetPkDetail).
 check_folder(veldrun_client/src/pages "veldrun_client/src/network/"
   "pages call notifiers, not network/ (only the pages of docs/CODING.md, \"Building a page\", rule 3 may)"
-  EXCEPT "^veldrun_client/src/pages/(search/(modern_search_page|stock_search_delegate)|pk/pk_result_page)\\.(h|cpp)$")
+  EXCEPT "^veldrun_client/src/pages/(search/search_kit|pk/pk_result_page)\\.(h|cpp)$")
 
 # The app drives a chart through its face; only what builds or extends the
 # chart reaches further: the host in config/, the chart themes, the app's

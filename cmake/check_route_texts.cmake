@@ -35,9 +35,6 @@ text_rule("route text(s)"
   FOLDERS veldrun_client/src
   STRING "^(${route_regex})"
   ALLOW "^veldrun_client/src/(core/app_locations\\.(h|cpp)|app/.*)$"
-  # Files that still spell a route text themselves, with how many.
-  STILL_TO_MOVE
-    veldrun_client/src/provider/common_util.cpp 1
   WHY "a route text outside AppLocations: use its constants and builders, see docs/CODING.md, \"Building a page\", rule 7")
 
 finish_check(route_texts "line(s) against the guide"

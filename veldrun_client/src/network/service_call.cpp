@@ -1,6 +1,7 @@
 #include "veldrun_client/src/network/service_call.h"
 
 #include "veldrun_client/generated/s.h"
+#include "veldrun_client/src/network/failure_text.h"
 
 #include <nlohmann/json.hpp>
 
@@ -51,7 +52,7 @@ QString refusedMessage()
 
 QString uninitialisedMessage()
 {
-    return QStringLiteral("The HTTP client is not initialised");
+    return thrownFailureText(QStringLiteral("the HTTP client is not initialised"), "a service call");
 }
 
 } // namespace veldrun::service_call

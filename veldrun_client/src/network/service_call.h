@@ -28,7 +28,8 @@ RequestOptions formBody(const std::vector<std::pair<QString, QString>>& fields);
 
 // The message of a call refused before anything was sent.
 QString refusedMessage();
-// The message of a call made before initHttpClient.
+// The message of a call made before initHttpClient: "Unknown error", the
+// fault logged.
 QString uninitialisedMessage();
 
 // Sends through the process-wide client; a refused path (none) or a missing

@@ -117,7 +117,7 @@ QCoro::Task<void> CommonUtil::onStartTraining(QWidget* context, toolkit::Scope* 
                    toolkit::Dropped{"reading the sign-in"});
     if (!signedIn) {
         if (toolkit::Router* router = globalNavigatorKey().router()) {
-            router->go(QStringLiteral("/login"));
+            router->go(AppLocations::login);
         }
         co_return;
     }

@@ -3,6 +3,7 @@
 #include "toolkit/src/guard.h"
 #include "veldrun_client/src/core/ui_feedback.h"
 #include "veldrun_client/src/network/account_api.h"
+#include "veldrun_client/src/network/failure_text.h"
 #include "veldrun_client/src/provider/notifier_call.h"
 #include "veldrun_client/src/util/app_version.h"
 
@@ -179,7 +180,7 @@ void SystemConfigNotifier::onTapOpenWebsite(const QString& field)
 {
     const std::optional<JsonValue> value = getValue(QStringLiteral("website_url"), field);
     if (value.has_value() && !value->json().is_string()) {
-        toast(QStringLiteral("The address under website_url.%1 is not a text").arg(field));
+        toast(malformedReplyText(QStringLiteral("the address under website_url.%1 is not a text").arg(field)));
         return;
     }
     launchUrl(value.has_value() ? QString::fromStdString(value->json().get<std::string>()) : QString());

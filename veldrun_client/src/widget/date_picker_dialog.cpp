@@ -3,6 +3,7 @@
 #include "toolkit/src/dialog_result.h"
 #include "toolkit/src/overlay_dialog.h"
 #include "toolkit/src/overlay_service.h"
+#include "toolkit/src/page_clock.h"
 #include "toolkit/src/screen_scale.h"
 #include "veldrun_client/generated/s.h"
 #include "veldrun_client/src/core/page_context.h"
@@ -318,6 +319,24 @@ QCoro::Task<std::optional<QDate>> DatePickerDialog::pick(const PageContext& cont
         co_return std::nullopt;
     }
     co_return result.toDate();
+}
+
+QCoro::Task<std::optional<QDate>> pickTrainingStartDate(const PageContext& context, QWidget* page,
+                                                        TrainingStartPick pick)
+{
+    const S& s = S::current();
+    DatePickerOptions options{
+        .initialDate = pick.initialDate,
+        .firstDate = pick.firstDate,
+        .lastDate = context.clock().now().toLocalTime().date(),
+        .helpText = s.selectTrainingStartDate(),
+    };
+    if (pick.startsTraining) {
+        options.cancelText = s.cancel();
+        options.confirmText = s.startTraining();
+        options.alwaysLight = true;
+    }
+    return DatePickerDialog::pick(context, page, std::move(options));
 }
 
 DateRangePickerDialog::DateRangePickerDialog(DateRangePickerOptions options, QWidget* parent)

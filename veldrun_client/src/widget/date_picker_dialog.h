@@ -109,6 +109,19 @@ signals:
     void picked(QDate date);
 };
 
+// The day a training session starts on, asked over `page` as DatePickerDialog::pick
+// asks: "Select training start date", any day from `firstDate` to today on
+// the context's clock, opening on `initialDate`. With `startsTraining` its
+// buttons read "Cancel" and "Start Training" and it stays light in either
+// theme (the pages that start the session on the pick).
+struct TrainingStartPick {
+    QDate firstDate;
+    QDate initialDate;
+    bool startsTraining = false;
+};
+[[nodiscard]] QCoro::Task<std::optional<QDate>> pickTrainingStartDate(const PageContext& context, QWidget* page,
+                                                                      TrainingStartPick pick);
+
 class DateRangePickerDialog : public CalendarPickerBase {
     Q_OBJECT
 public:

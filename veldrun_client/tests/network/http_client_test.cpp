@@ -1,7 +1,9 @@
 #include "veldrun_client/src/network/http_client.h"
 
+#include "veldrun_client/generated/s.h"
 #include "veldrun_client/src/config/i18n_manager.h"
 #include "veldrun_client/src/model/market/stock_info_model.h"
+#include "veldrun_client/src/network/market_api.h"
 #include "veldrun_client/tests/support/log_capture.h"
 #include "veldrun_client/tests/support/service_fixture.h"
 
@@ -344,6 +346,10 @@ TEST(HttpClientInstance, UsedBeforeInitThrows)
     disposeHttpClient();
     EXPECT_FALSE(httpClientInitialized());
     EXPECT_THROW(httpClient(), std::logic_error);
+    // A service call then fails with the catalogue's text, the fault logged.
+    const ApiResult<PageModel<StockInfoModel>> result = QCoro::waitFor(stockSearch(QStringLiteral("6")));
+    EXPECT_FALSE(result.success());
+    EXPECT_EQ(result.message(), S::current().unknownError());
 }
 
 } // namespace

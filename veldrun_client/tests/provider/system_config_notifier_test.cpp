@@ -1,5 +1,6 @@
 #include "veldrun_client/src/provider/system_config_notifier.h"
 
+#include "veldrun_client/generated/s.h"
 #include "veldrun_client/src/core/ui_feedback.h"
 #include "veldrun_client/tests/support/recording_ui_feedback.h"
 #include "veldrun_client/tests/support/service_fixture.h"
@@ -169,7 +170,8 @@ TEST(SystemConfigUrls, WebsiteFieldsOpenTheirAddress)
     configured.notifier.onTapOpenWebsite(QStringLiteral("official_website_url"));
     EXPECT_EQ(configured.feedback->opened.size(), 1u);
     ASSERT_EQ(configured.feedback->toasts.size(), 2);
-    EXPECT_TRUE(configured.feedback->toasts[0].contains(QStringLiteral("privacy_url")));
+    // A value that is no text: the catalogue's text, the field in the log only.
+    EXPECT_EQ(configured.feedback->toasts[0], S::current().malformedReply());
     EXPECT_EQ(configured.feedback->toasts[1], QStringLiteral("Exception: Could not launch "));
 }
 

@@ -14,8 +14,8 @@
 #include "veldrun_client/src/widget/page_start.h"
 #include "veldrun_client/src/widget/page_state_view.h"
 #include "veldrun_client/src/widget/page_text.h"
+#include "veldrun_client/src/widget/row_pictures.h"
 
-#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLayoutItem>
@@ -279,13 +279,8 @@ PKHistoryPage::PKHistoryPage(const PageContext& context, QWidget* parent) : QWid
     auto* cards = new HistoryCardDelegate(context_, this);
     cards->attach(rows->view());
     body_->setModel(model_);
-    connect(model_, &QAbstractItemModel::rowsInserted, this,
-            [this](const QModelIndex&, int first, int last) { loadPictures(first, last); });
-    connect(model_, &QAbstractItemModel::dataChanged, this,
-            [this](const QModelIndex& first, const QModelIndex& last) { loadPictures(first.row(), last.row()); });
-    connect(model_, &QAbstractItemModel::modelReset, this, [this] { loadPictures(0, model_->rowCount() - 1); });
-    connect(&NetworkImageLoader::instance(), &NetworkImageLoader::finished, rows->view()->viewport(),
-            qOverload<>(&QWidget::update));
+    // The opponents' pictures; the cards' names and units are the catalogue's.
+    showRowPictures(rows->view(), model_, PKHistoryAvatarRole);
     stackUnderBar(this, bar, body_);
 
     loads_ = ListLoads::bind(body_, context_, pkProvider,
@@ -367,25 +362,6 @@ toolkit::RefreshableList* PKHistoryPage::list() const
 bool PKHistoryPage::isLoadingMore() const
 {
     return list()->isLoadingMore();
-}
-
-void PKHistoryPage::loadPictures(int first, int last)
-{
-    for (int row = std::max(0, first); row <= last && row < model_->rowCount(); ++row) {
-        const QString address = QString::fromStdString(model_->at(row).opponent().avatar());
-        if (!address.isEmpty()) {
-            NetworkImageLoader::instance().load(address);
-        }
-    }
-}
-
-void PKHistoryPage::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-    // The cards' names and units are the catalogue's.
-    if (event->type() == QEvent::LanguageChange && body_ != nullptr) {
-        list()->view()->viewport()->update();
-    }
 }
 
 } // namespace veldrun

@@ -60,12 +60,7 @@ public:
     [[nodiscard]] ListStateView* body() const { return body_; }
     [[nodiscard]] toolkit::RefreshableList* list() const;
 
-protected:
-    void changeEvent(QEvent* event) override;
-
 private:
-    // Starts loading the opponents' pictures of the rows first … last.
-    void loadPictures(int first, int last);
 
     const PageContext& context_;
     ListStateView* body_ = nullptr;

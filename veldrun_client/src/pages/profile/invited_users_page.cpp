@@ -15,8 +15,8 @@
 #include "veldrun_client/src/widget/page_column.h"
 #include "veldrun_client/src/widget/page_start.h"
 #include "veldrun_client/src/widget/page_text.h"
+#include "veldrun_client/src/widget/row_pictures.h"
 
-#include <QEvent>
 #include <QListView>
 #include <QPainter>
 #include <QSpacerItem>
@@ -176,14 +176,8 @@ InvitedUsersPage::InvitedUsersPage(const PageContext& context, QWidget* parent) 
     auto* cards = new InvitedUserDelegate(context_, this);
     cards->attach(rows->view());
     body_->setModel(model_);
-    // Pictures of new rows, and of rows a reload changed.
-    connect(model_, &QAbstractItemModel::rowsInserted, this,
-            [this](const QModelIndex&, int first, int last) { loadPictures(first, last); });
-    connect(model_, &QAbstractItemModel::dataChanged, this,
-            [this](const QModelIndex& first, const QModelIndex& last) { loadPictures(first.row(), last.row()); });
-    connect(model_, &QAbstractItemModel::modelReset, this, [this] { loadPictures(0, model_->rowCount() - 1); });
-    connect(&NetworkImageLoader::instance(), &NetworkImageLoader::finished, rows->view()->viewport(),
-            qOverload<>(&QWidget::update));
+    // The users' pictures; the cards' labels are the catalogue's.
+    showRowPictures(rows->view(), model_, InvitedUserAvatarRole);
 
     stackUnderBar(this, bar, body_);
 
@@ -208,25 +202,6 @@ QString InvitedUsersPage::formatInvitedAt(const DateTime& time)
 {
     const DateTime::Fields f = time.toLocal().fields();
     return QString::asprintf("%d-%02d-%02d %02d:%02d", f.year, f.month, f.day, f.hour, f.minute);
-}
-
-void InvitedUsersPage::loadPictures(int first, int last)
-{
-    for (int row = std::max(0, first); row <= last && row < model_->rowCount(); ++row) {
-        const QString address = QString::fromStdString(model_->at(row).avatar());
-        if (!address.isEmpty()) {
-            NetworkImageLoader::instance().load(address);
-        }
-    }
-}
-
-void InvitedUsersPage::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-    // The cards' labels are the catalogue's.
-    if (event->type() == QEvent::LanguageChange && body_ != nullptr) {
-        list()->view()->viewport()->update();
-    }
 }
 
 } // namespace veldrun

@@ -53,11 +53,7 @@ public:
     [[nodiscard]] ListStateView* body() const { return body_; }
     [[nodiscard]] toolkit::RefreshableList* list() const;
 
-protected:
-    void changeEvent(QEvent* event) override;
-
 private:
-    void loadPictures(int first, int last);
 
     const PageContext& context_;
     ListStateView* body_ = nullptr;

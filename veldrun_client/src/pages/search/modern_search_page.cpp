@@ -2,13 +2,11 @@
 
 #include "toolkit/src/list_model_adapter.h"
 #include "toolkit/src/notifier.h"
-#include "toolkit/src/page_clock.h"
 #include "toolkit/src/router.h"
 #include "veldrun_client/src/core/app_locations.h"
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/core/page_metrics.h"
 #include "veldrun_client/src/model/market/stock_info_model.h"
-#include "veldrun_client/src/network/market_api.h"
 #include "veldrun_client/src/pages/search/search_history.h"
 #include "veldrun_client/src/pages/search/search_kit.h"
 #include "veldrun_client/src/provider/common_util.h"
@@ -26,7 +24,6 @@
 #include <QListView>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPointer>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -171,9 +168,10 @@ ModernSearchPage::ModernSearchPage(const PageContext& context, QWidget* parent)
 
     // Every change of the text, the cursor or the selection restarts the pause.
     QLineEdit* edit = field_->lineEdit();
-    connect(edit, &QLineEdit::textChanged, this, &ModernSearchPage::onFieldChanged);
-    connect(edit, &QLineEdit::cursorPositionChanged, this, &ModernSearchPage::onFieldChanged);
-    connect(edit, &QLineEdit::selectionChanged, this, &ModernSearchPage::onFieldChanged);
+    const auto restart = [this] { search_->restart(); };
+    connect(edit, &QLineEdit::textChanged, this, restart);
+    connect(edit, &QLineEdit::cursorPositionChanged, this, restart);
+    connect(edit, &QLineEdit::selectionChanged, this, restart);
     // Ready to type when it shows.
     setFocusProxy(edit);
 
@@ -272,15 +270,21 @@ QWidget* ModernSearchPage::buildHistoryBlock()
     return historyBlock_;
 }
 
-// The results of the typed text: rows, "nothing found", or the failure with Retry.
+// The results of the typed text: rows, "nothing found", or the failure with
+// Retry. A failed search keeps the rows shown before, silently.
 QWidget* ModernSearchPage::buildResultsView()
 {
-    results_ = new toolkit::Notifier<std::vector<StockInfoModel>>({}, this);
+    search_ = new StockSearch(context_, field_->lineEdit(),
+                              {.pause = std::chrono::milliseconds(kDebounceMs),
+                               .skipsUnchangedText = true,
+                               .keepsStocksWithoutPage = true},
+                              this);
     rows_ = new toolkit::ListModelAdapter<StockInfoModel>(
-        *results_, [](const std::vector<StockInfoModel>& stocks) { return stocks; }, &search_page::stockRowData, this);
+        search_->results(), [](const StockSearch::State& s) { return s.stocks; }, &search_page::stockRowData, this);
+    connect(&search_->results(), &toolkit::NotifierBase::changed, this, &ModernSearchPage::refresh);
     searchView_ = buildSearchList(context_, SearchRowStyle::stock, &S::noRelatedStocksFound, rows_, body_);
     searchView_->setObjectName(QStringLiteral("searchResultsView"));
-    connect(searchView_, &ListStateView::retryRequested, this, [this] { (void)search(query_); });
+    connect(searchView_, &ListStateView::retryRequested, this, [this] { search_->searchNow(search_->query()); });
     connect(searchView_->list()->view(), &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
         if (index.isValid() && index.row() < rows_->rowCount()) {
             openStock(rows_->at(index.row()));
@@ -304,58 +308,19 @@ void ModernSearchPage::applyMetrics()
     content_->layout()->setContentsMargins(metrics.margins(20, 20, 20, 20));
 }
 
+const QString& ModernSearchPage::currentQuery() const
+{
+    return search_->query();
+}
+
+bool ModernSearchPage::isSearching() const
+{
+    return search_->state().searching;
+}
+
 const std::vector<StockInfoModel>& ModernSearchPage::results() const
 {
-    return results_->state();
-}
-
-void ModernSearchPage::setResults(std::vector<StockInfoModel> results)
-{
-    results_->setState(std::move(results));
-}
-
-void ModernSearchPage::onFieldChanged()
-{
-    debounce_ = context_.clock().startOnce(std::chrono::milliseconds(kDebounceMs), [this] {
-        const QString text = field_->lineEdit()->text();
-        if (text != query_) {
-            (void)search(text);
-        }
-    });
-}
-
-QCoro::Task<void> ModernSearchPage::search(QString text)
-{
-    query_ = text;
-    failure_.reset();
-    if (text.isEmpty()) {
-        setResults({});
-        searching_ = false;
-        refresh();
-        co_return;
-    }
-    searching_ = true;
-    refresh();
-    const QPointer<ModernSearchPage> self(this);
-    auto reply = co_await stockSearch(text);
-    // A page gone meanwhile, or a reply overtaken by a newer query, changes nothing.
-    if (!self || text != query_) {
-        co_return;
-    }
-    searching_ = false;
-    failure_.reset();
-    if (reply.data().has_value()) {
-        std::vector<StockInfoModel> found = reply.data()->items();
-        if (found.size() > SearchHistory::kMaxEntries) {
-            found.resize(SearchHistory::kMaxEntries);
-        }
-        setResults(std::move(found));
-    } else if (!reply.success()) {
-        // The previous results stay, silently; with none, why the search
-        // failed, with Retry (not "no results").
-        failure_ = reply.message();
-    }
-    refresh();
+    return search_->state().stocks;
 }
 
 void ModernSearchPage::openStock(StockInfoModel stock)
@@ -385,15 +350,18 @@ void ModernSearchPage::startTraining(TrainType type)
 
 void ModernSearchPage::refresh()
 {
-    field_->setClearVisible(!query_.isEmpty());
-    if (query_.isEmpty()) {
+    const QString& query = search_->query();
+    field_->setClearVisible(!query.isEmpty());
+    if (query.isEmpty()) {
         body_->setCurrentWidget(defaultView_);
         return;
     }
+    // With no rows, a failed search says why, with Retry (not "no results").
+    const StockSearch::State& state = search_->state();
     body_->setCurrentWidget(searchView_);
-    searchView_->setLoading(searching_);
-    if (!searching_) {
-        searchView_->setFailure(failure_);
+    searchView_->setLoading(state.searching);
+    if (!state.searching) {
+        searchView_->setFailure(state.failure);
     }
 }
 

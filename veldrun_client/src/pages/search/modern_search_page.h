@@ -7,18 +7,11 @@
 
 #include <QWidget>
 
-#include <qcoro/qcorotask.h>
-
-#include <memory>
-#include <optional>
 #include <vector>
 
 class QStackedWidget;
 
 namespace toolkit {
-class PageTimer;
-template <class S>
-class Notifier;
 template <class Item>
 class ListModelAdapter;
 } // namespace toolkit
@@ -32,6 +25,7 @@ class PageContext;
 class PageLabel;
 class SearchField;
 class StockInfoModel;
+class StockSearch;
 
 class ModernSearchPage : public QWidget {
     Q_OBJECT
@@ -43,8 +37,8 @@ public:
     ~ModernSearchPage() override;
 
     // The text last searched ("" at start).
-    [[nodiscard]] const QString& currentQuery() const { return query_; }
-    [[nodiscard]] bool isSearching() const { return searching_; }
+    [[nodiscard]] const QString& currentQuery() const;
+    [[nodiscard]] bool isSearching() const;
     [[nodiscard]] const std::vector<StockInfoModel>& results() const;
     [[nodiscard]] const std::vector<StockInfoModel>& history() const { return history_; }
     [[nodiscard]] HistoryChips* historyChips() const { return chips_; }
@@ -55,9 +49,6 @@ private:
     QWidget* buildDefaultView();
     QWidget* buildHistoryBlock();
     QWidget* buildResultsView();
-    void onFieldChanged();
-    QCoro::Task<void> search(QString text);
-    void setResults(std::vector<StockInfoModel> results);
     // A copy: saving reorders the history the stock may come from.
     void openStock(StockInfoModel stock);
     void saveToHistory(const StockInfoModel& stock);
@@ -80,14 +71,8 @@ private:
     PageLabel* recentTitle_ = nullptr;
     PageLabel* recommendTitle_ = nullptr;
 
-    std::unique_ptr<toolkit::PageTimer> debounce_;
-    // The stocks found, as the list shows them.
-    toolkit::Notifier<std::vector<StockInfoModel>>* results_ = nullptr;
+    StockSearch* search_ = nullptr;
     toolkit::ListModelAdapter<StockInfoModel>* rows_ = nullptr;
-    bool searching_ = false;
-    QString query_;
-    // Why the last search failed; none when it worked.
-    std::optional<QString> failure_;
     std::vector<StockInfoModel> history_;
 };
 

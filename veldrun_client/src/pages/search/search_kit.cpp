@@ -1,6 +1,10 @@
 #include "veldrun_client/src/pages/search/search_kit.h"
 
+#include "toolkit/src/notifier.h"
+#include "toolkit/src/page_clock.h"
 #include "veldrun_client/src/core/page_context.h"
+#include "veldrun_client/src/network/market_api.h"
+#include "veldrun_client/src/provider/notifier_call.h"
 #include "veldrun_client/src/widget/list_state_view.h"
 #include "veldrun_client/src/widget/loading_widget.h"
 #include "veldrun_client/src/widget/material_icons.h"
@@ -16,6 +20,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QStyledItemDelegate>
 
 #include <utility>
@@ -344,6 +349,92 @@ ListStateView* buildSearchList(const PageContext& context, SearchRowStyle style,
         }
     });
     return list;
+}
+
+// --- StockSearch ----------------------------------------------------------------
+
+StockSearch::StockSearch(const PageContext& context, QLineEdit* field, Rules rules, QObject* parent, Request request)
+    : QObject(parent),
+      context_(context),
+      field_(field),
+      rules_(rules),
+      request_(request ? std::move(request) : Request(&stockSearch)),
+      results_(new toolkit::Notifier<State>({}, this))
+{
+}
+
+StockSearch::~StockSearch() = default;
+
+const StockSearch::State& StockSearch::state() const
+{
+    return results_->state();
+}
+
+void StockSearch::restart()
+{
+    if (stopped_) {
+        return;
+    }
+    pause_ = context_.clock().startOnce(rules_.pause, [this] {
+        const QString text = field_->text();
+        if (!rules_.skipsUnchangedText || text != query_) {
+            (void)run(text);
+        }
+    });
+}
+
+void StockSearch::searchNow(const QString& text)
+{
+    if (!stopped_) {
+        (void)run(text);
+    }
+}
+
+void StockSearch::stop()
+{
+    stopped_ = true;
+    pause_.reset();
+}
+
+bool StockSearch::isCurrent(const QString& text) const
+{
+    return !stopped_ && text == (rules_.repliesFollowTheField ? field_->text() : query_);
+}
+
+QCoro::Task<void> StockSearch::run(QString text)
+{
+    query_ = text;
+    if (text.isEmpty() && !rules_.searchesEmptyText) {
+        results_->setState({});
+        co_return;
+    }
+    patchState(*results_, [](State& s) {
+        s.searching = true;
+        s.failure.reset();
+    });
+    const QPointer<StockSearch> self(this);
+    auto search = request_(text);
+    const ApiResult<PageModel<StockInfoModel>> reply = co_await settledCall(std::move(search));
+    // Gone meanwhile, or overtaken by a newer text: its own search tells.
+    if (!self || !isCurrent(text)) {
+        co_return;
+    }
+    patchState(*results_, [&](State& s) {
+        s.searching = false;
+        if (!reply.success()) {
+            s.failure = reply.message();
+        }
+        if (reply.data().has_value()) {
+            s.stocks = reply.data()->items();
+            // The service's first page: ten at most.
+            constexpr std::size_t kPageSize = 10;
+            if (s.stocks.size() > kPageSize) {
+                s.stocks.resize(kPageSize);
+            }
+        } else if (!rules_.keepsStocksWithoutPage) {
+            s.stocks.clear();
+        }
+    });
 }
 
 // --- HistoryChips ---------------------------------------------------------------

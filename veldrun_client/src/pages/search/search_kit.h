@@ -6,14 +6,20 @@
 // catalogue texts on a language switch.
 
 #include "veldrun_client/src/core/page_metrics.h"
+#include "veldrun_client/src/model/market/stock_info_model.h"
 #include "veldrun_client/src/widget/app_button.h"
 #include "veldrun_client/src/widget/page_text.h"
 
 #include <QAbstractButton>
+#include <QObject>
 #include <QPalette>
 #include <QWidget>
 
+#include <qcoro/qcorotask.h>
+
+#include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -21,11 +27,83 @@ class QAbstractItemModel;
 class QLineEdit;
 class QPainter;
 
+namespace toolkit {
+class PageTimer;
+template <class S>
+class Notifier;
+} // namespace toolkit
+
 namespace veldrun {
 
+template <class T>
+class ApiResult;
+template <class T>
+class PageModel;
 class ListStateView;
 class PageContext;
 class PageLabel;
+
+// The stock search as the search page and the stock picker run it: typing
+// restarts a pause, and when it ends the field's text is searched with
+// `stockSearch` (the service's first page, at most ten stocks). What a
+// search shows is the owner's own view state, held here for its list model
+// (the product keeps it in the page, not in a feature's notifier). A search
+// that throws fails like one the service refused. Where the two callers
+// differ, their rules say so.
+class StockSearch : public QObject {
+public:
+    struct State {
+        bool searching = false;
+        std::vector<StockInfoModel> stocks;
+        // Why the last search failed; none when it worked.
+        std::optional<QString> failure;
+    };
+    struct Rules {
+        std::chrono::milliseconds pause{0};
+        // The empty text is searched too (the picker); else it shows no
+        // stocks, without a request (the page).
+        bool searchesEmptyText = false;
+        // A pause that ends on the text searched last searches nothing (the page).
+        bool skipsUnchangedText = false;
+        // A reply without a page of stocks (a failed search) keeps those shown
+        // (the page); else none show (the picker).
+        bool keepsStocksWithoutPage = false;
+        // A reply shows only while its text is still the field's (the
+        // picker); else while no later search has started (the page).
+        bool repliesFollowTheField = false;
+    };
+    using Request = std::function<QCoro::Task<ApiResult<PageModel<StockInfoModel>>>(const QString& text)>;
+
+    // Searches `field`'s text; `request` stands in for `stockSearch`.
+    StockSearch(const PageContext& context, QLineEdit* field, Rules rules, QObject* parent, Request request = {});
+    ~StockSearch() override;
+
+    // The field changed: the pause starts again.
+    void restart();
+    // Searches `text` now (Retry).
+    void searchNow(const QString& text);
+    // No pause ends and no reply shows any more (the owner closes).
+    void stop();
+
+    // The text searched last ("" at start).
+    [[nodiscard]] const QString& query() const { return query_; }
+    [[nodiscard]] const State& state() const;
+    // Changes with every search's start and end, for the owner's list model.
+    [[nodiscard]] toolkit::Notifier<State>& results() const { return *results_; }
+
+private:
+    QCoro::Task<void> run(QString text);
+    [[nodiscard]] bool isCurrent(const QString& text) const;
+
+    const PageContext& context_;
+    QLineEdit* field_;
+    Rules rules_;
+    Request request_;
+    toolkit::Notifier<State>* results_ = nullptr;
+    std::unique_ptr<toolkit::PageTimer> pause_;
+    QString query_;
+    bool stopped_ = false;
+};
 
 // The metrics of the search pages' lengths: logical pixels, whatever the
 // window's scale.

@@ -4,10 +4,9 @@
 #include "toolkit/src/list_model_adapter.h"
 #include "toolkit/src/notifier.h"
 #include "toolkit/src/overlay_dialog.h"
-#include "toolkit/src/page_clock.h"
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/core/page_metrics.h"
-#include "veldrun_client/src/network/market_api.h"
+#include "veldrun_client/src/model/market/stock_info_model.h"
 #include "veldrun_client/src/pages/search/search_kit.h"
 #include "veldrun_client/src/widget/dialog_card.h"
 #include "veldrun_client/src/widget/list_state_view.h"
@@ -34,10 +33,10 @@ QVariantMap pickerStockMap(const StockInfoModel& stock)
 }
 
 // A result row: the name over the code.
-QVariant pickerRowData(const QVariantMap& stock, int role)
+QVariant pickerRowData(const StockInfoModel& stock, int role)
 {
-    const QString name = stock.value(QStringLiteral("name")).toString();
-    const QString code = stock.value(QStringLiteral("ts_code")).toString();
+    const QString name = QString::fromStdString(stock.name());
+    const QString code = QString::fromStdString(stock.code());
     switch (role) {
     case Qt::DisplayRole:
         return name;
@@ -69,19 +68,22 @@ StockSearchDelegate::StockSearchDelegate(const PageContext& context, QWidget* pa
     bar->addWidget(back_);
     bar->addWidget(field_, 1);
 
-    results_ = new toolkit::Notifier<std::optional<std::vector<QVariantMap>>>(std::nullopt, this);
-    rows_ = new toolkit::ListModelAdapter<QVariantMap>(
-        *results_,
-        [](const std::optional<std::vector<QVariantMap>>& stocks) {
-            return stocks.value_or(std::vector<QVariantMap>{});
-        },
-        &pickerRowData, this);
+    // Every search, the empty query of a fresh picker too; a failed one
+    // shows no stocks, and a reply shows only while its query is still typed.
+    search_ = new StockSearch(context_, field_->lineEdit(),
+                              {.pause = std::chrono::milliseconds(kDebounceMs),
+                               .searchesEmptyText = true,
+                               .repliesFollowTheField = true},
+                              this);
+    rows_ = new toolkit::ListModelAdapter<StockInfoModel>(
+        search_->results(), [](const StockSearch::State& s) { return s.stocks; }, &pickerRowData, this);
+    connect(&search_->results(), &toolkit::NotifierBase::changed, this, &StockSearchDelegate::showResults);
     view_ = buildSearchList(context_, SearchRowStyle::plain, &S::noResults, rows_, this);
     view_->setObjectName(QStringLiteral("pickerResults"));
-    connect(view_, &ListStateView::retryRequested, this, [this] { (void)fetch(query()); });
+    connect(view_, &ListStateView::retryRequested, this, [this] { search_->searchNow(query()); });
     connect(view_->list()->view(), &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
         if (index.isValid() && index.row() < rows_->rowCount()) {
-            close(rows_->at(index.row()));
+            close(pickerStockMap(rows_->at(index.row())));
         }
     });
 
@@ -94,17 +96,23 @@ StockSearchDelegate::StockSearchDelegate(const PageContext& context, QWidget* pa
 
     connect(field_->lineEdit(), &QLineEdit::textChanged, this, &StockSearchDelegate::onQueryChanged);
     setFocusProxy(field_->lineEdit());
-    // Nothing found yet: the spinner until the first answer. The empty query
-    // of a fresh picker is searched too.
-    showResults(std::nullopt);
+    // Nothing found yet: the spinner until the first answer.
+    view_->setLoading(true);
     onQueryChanged();
 }
 
 StockSearchDelegate::~StockSearchDelegate() = default;
 
-const std::optional<std::vector<QVariantMap>>& StockSearchDelegate::results() const
+std::optional<std::vector<QVariantMap>> StockSearchDelegate::results() const
 {
-    return results_->state();
+    if (view_->shown() == ListStateView::Shown::spinner) {
+        return std::nullopt;
+    }
+    std::vector<QVariantMap> stocks;
+    for (const StockInfoModel& stock : search_->state().stocks) {
+        stocks.push_back(pickerStockMap(stock));
+    }
+    return stocks;
 }
 
 QCoro::Task<std::optional<QVariantMap>> StockSearchDelegate::pick(const PageContext& context, QWidget* owner)
@@ -121,7 +129,7 @@ QCoro::Task<std::optional<QVariantMap>> StockSearchDelegate::pick(const PageCont
     // timer fires and no late reply is shown afterwards.
     connect(dialog.data(), &toolkit::OverlayDialog::finished, picker, [picker] {
         picker->closed_ = true;
-        picker->debounce_.reset();
+        picker->search_->stop();
     });
     const QVariant result = co_await toolkit::dialogResult(dialog.data());
     if (result.typeId() != QMetaType::QVariantMap) {
@@ -141,7 +149,7 @@ void StockSearchDelegate::close(const QVariant& result)
         return;
     }
     closed_ = true;
-    debounce_.reset();
+    search_->stop();
     if (dialog_ != nullptr) {
         dialog_->close(result);
     }
@@ -150,43 +158,17 @@ void StockSearchDelegate::close(const QVariant& result)
 void StockSearchDelegate::onQueryChanged()
 {
     field_->setClearVisible(!query().isEmpty());
-    if (closed_) {
-        return;
-    }
-    debounce_ = context_.clock().startOnce(std::chrono::milliseconds(kDebounceMs), [this] { (void)fetch(query()); });
+    search_->restart();
 }
 
-QCoro::Task<void> StockSearchDelegate::fetch(QString query)
+// The spinner while a search runs; then its stocks, "No results", or why it
+// failed, with Retry.
+void StockSearchDelegate::showResults()
 {
-    showResults(std::nullopt);
-    const QPointer<StockSearchDelegate> self(this);
-    auto reply = co_await stockSearch(query);
-    // Dropped once closed, and when the query moved on (its own search brings its answer).
-    if (!self || closed_ || query != this->query()) {
-        co_return;
-    }
-    if (!reply.success()) {
-        // Not "no results": why the search failed, with Retry.
-        showResults(std::vector<QVariantMap>{}, reply.message());
-        co_return;
-    }
-    std::vector<QVariantMap> stocks;
-    if (reply.data().has_value()) {
-        for (const StockInfoModel& stock : reply.data()->items()) {
-            stocks.push_back(pickerStockMap(stock));
-        }
-    }
-    showResults(std::move(stocks));
-}
-
-void StockSearchDelegate::showResults(std::optional<std::vector<QVariantMap>> results,
-                                      const std::optional<QString>& failure)
-{
-    const bool searching = !results.has_value();
-    results_->setState(std::move(results));
-    view_->setLoading(searching);
-    if (!searching) {
-        view_->setFailure(failure);
+    const StockSearch::State& state = search_->state();
+    view_->setLoading(state.searching);
+    if (!state.searching) {
+        view_->setFailure(state.failure);
     }
 }
 

@@ -10,15 +10,11 @@
 
 #include <qcoro/qcorotask.h>
 
-#include <memory>
 #include <optional>
 #include <vector>
 
 namespace toolkit {
 class OverlayDialog;
-class PageTimer;
-template <class S>
-class Notifier;
 template <class Item>
 class ListModelAdapter;
 } // namespace toolkit
@@ -29,6 +25,8 @@ class AppButton;
 class ListStateView;
 class PageContext;
 class SearchField;
+class StockInfoModel;
+class StockSearch;
 
 class StockSearchDelegate : public QWidget {
     Q_OBJECT
@@ -45,7 +43,7 @@ public:
 
     [[nodiscard]] QString query() const;
     // The stocks shown, or nothing while a search runs.
-    [[nodiscard]] const std::optional<std::vector<QVariantMap>>& results() const;
+    [[nodiscard]] std::optional<std::vector<QVariantMap>> results() const;
     [[nodiscard]] ListStateView* resultsView() const { return view_; }
 
     // Closes the picker with `result` (an invalid value: no stock).
@@ -56,18 +54,15 @@ protected:
 
 private:
     void onQueryChanged();
-    QCoro::Task<void> fetch(QString query);
-    // The stocks found, or none while a search runs; `failure` says why one failed.
-    void showResults(std::optional<std::vector<QVariantMap>> results, const std::optional<QString>& failure = {});
+    void showResults();
 
     const PageContext& context_;
     AppButton* back_ = nullptr;
     SearchField* field_ = nullptr;
     ListStateView* view_ = nullptr;
     QWidget* appBar_ = nullptr;
-    std::unique_ptr<toolkit::PageTimer> debounce_;
-    toolkit::Notifier<std::optional<std::vector<QVariantMap>>>* results_ = nullptr;
-    toolkit::ListModelAdapter<QVariantMap>* rows_ = nullptr;
+    StockSearch* search_ = nullptr;
+    toolkit::ListModelAdapter<StockInfoModel>* rows_ = nullptr;
     // The dialog the picker was opened in.
     QPointer<toolkit::OverlayDialog> dialog_;
     bool closed_ = false;

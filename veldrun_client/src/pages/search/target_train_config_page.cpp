@@ -242,12 +242,9 @@ QCoro::Task<void> TargetTrainConfigPage::pickDate()
     }
     picking_ = true;
     const QPointer<TargetTrainConfigPage> self(this);
-    DatePickerOptions options;
-    options.initialDate = startDate_.toLocalTime().date();
-    options.firstDate = kFirstDate;
-    options.lastDate = context_.clock().now().toLocalTime().date();
-    options.helpText = S::current().selectTrainingStartDate();
-    const std::optional<QDate> picked = co_await DatePickerDialog::pick(context_, this, std::move(options));
+    auto pick = pickTrainingStartDate(context_, this,
+                                      {.firstDate = kFirstDate, .initialDate = startDate_.toLocalTime().date()});
+    const std::optional<QDate> picked = co_await std::move(pick);
     if (!self) {
         co_return;
     }

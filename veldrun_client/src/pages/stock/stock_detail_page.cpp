@@ -438,19 +438,11 @@ QCoro::Task<void> StockDetailPage::onTapAddToWatchlist(bool isFavorite)
 QCoro::Task<void> StockDetailPage::handleStartTraining()
 {
     const QPointer<StockDetailPage> self(this);
-    const S& s = S::current();
-    const QDate today = context_.clock().now().date();
-    DatePickerOptions options{
-        .initialDate = today.addDays(-30),
-        .firstDate = QDate(2010, 1, 1),
-        .lastDate = today,
-        .helpText = s.selectTrainingStartDate(),
-        .cancelText = s.cancel(),
-        .confirmText = s.startTraining(),
-        .alwaysLight = true,
-    };
-    auto picker = DatePickerDialog::pick(context_, this, std::move(options));
-    const std::optional<QDate> picked = co_await std::move(picker);
+    // A month back at first; sessions start from 2010 on.
+    const QDate initial = context_.clock().now().toLocalTime().date().addDays(-30);
+    auto pick = pickTrainingStartDate(
+        context_, this, {.firstDate = QDate(2010, 1, 1), .initialDate = initial, .startsTraining = true});
+    const std::optional<QDate> picked = co_await std::move(pick);
     if (!self || !picked.has_value()) {
         co_return;
     }

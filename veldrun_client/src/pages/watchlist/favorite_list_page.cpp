@@ -33,7 +33,7 @@ namespace {
 
 // The first day a session may start on.
 const QDate kFirstTrainingDate(2010, 1, 1);
-// The picker opens a year (365 days of seconds) before now.
+// The date picker opens a year (365 days of seconds) before now.
 constexpr qint64 kDefaultLookBackSeconds = 365LL * 24 * 60 * 60;
 // The removal question's Delete.
 constexpr QRgb kDeleteRgb = 0xFFF44336;
@@ -158,16 +158,10 @@ QCoro::Task<> FavoriteListPage::handleStartTraining(QString code)
     }
     picking_ = true;
     const QPointer<FavoriteListPage> self(this);
-    const QDateTime now = context_.clock().now().toLocalTime();
-    DatePickerOptions options;
-    options.initialDate = now.addSecs(-kDefaultLookBackSeconds).date();
-    options.firstDate = kFirstTrainingDate;
-    options.lastDate = now.date();
-    options.helpText = S::current().selectTrainingStartDate();
-    options.cancelText = S::current().cancel();
-    options.confirmText = S::current().startTraining();
-    options.alwaysLight = true;
-    const std::optional<QDate> picked = co_await DatePickerDialog::pick(context_, this, std::move(options));
+    const QDate initial = context_.clock().now().toLocalTime().addSecs(-kDefaultLookBackSeconds).date();
+    auto pick = pickTrainingStartDate(
+        context_, this, {.firstDate = kFirstTrainingDate, .initialDate = initial, .startsTraining = true});
+    const std::optional<QDate> picked = co_await std::move(pick);
     if (!self) {
         co_return;
     }
