@@ -21,6 +21,7 @@
 #include "veldrun_client/src/widget/rounded_panel.h"
 #include "veldrun_client/src/widget/tab_strip.h"
 #include "veldrun_client/tests/support/page_fixture.h"
+#include "veldrun_client/tests/support/painted_texts.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -35,6 +36,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -251,6 +253,47 @@ LengthMeasure lengthsGlow()
     return [](const QWidget& w) {
         const auto* glow = qobject_cast<const QGraphicsDropShadowEffect*>(w.graphicsEffect());
         return glow != nullptr ? static_cast<int>(std::lround(glow->blurRadius())) : -1;
+    };
+}
+
+// The lines a painted piece draws down its left edge, top to bottom.
+std::vector<testing::PaintedText> lengthsLeftLines(const QWidget& w)
+{
+    std::vector<testing::PaintedText> texts = testing::paintedTextPlaces(const_cast<QWidget*>(&w));
+    if (texts.empty()) {
+        return {};
+    }
+    const double left = std::min_element(texts.begin(), texts.end(), [](const auto& a, const auto& b) {
+                            return a.baseline.x() < b.baseline.x();
+                        })->baseline.x();
+    std::erase_if(texts, [left](const testing::PaintedText& t) { return std::abs(t.baseline.x() - left) > 0.5; });
+    std::sort(texts.begin(), texts.end(),
+              [](const auto& a, const auto& b) { return a.baseline.y() < b.baseline.y(); });
+    return texts;
+}
+
+// The room between painted left line `line` (0: the first) and the line over
+// it, from the bottom of one's font line to the top of the next's.
+LengthMeasure lengthsPaintedGapAbove(std::size_t line)
+{
+    return [line](const QWidget& w) {
+        const std::vector<testing::PaintedText> lines = lengthsLeftLines(w);
+        if (line == 0 || line >= lines.size()) {
+            return -1;
+        }
+        const QFontMetrics above(lines[line - 1].font);
+        const QFontMetrics below(lines[line].font);
+        const double aboveBottom = lines[line - 1].baseline.y() - above.ascent() + above.height();
+        return static_cast<int>(std::lround(lines[line].baseline.y() - below.ascent() - aboveBottom));
+    };
+}
+
+// The pixel size of painted left line `line`'s font.
+LengthMeasure lengthsPaintedFontSize(std::size_t line)
+{
+    return [line](const QWidget& w) {
+        const std::vector<testing::PaintedText> lines = lengthsLeftLines(w);
+        return line < lines.size() ? lines[line].font.pixelSize() : -1;
     };
 }
 
@@ -481,11 +524,11 @@ TEST_F(PageLengthsTest, MarkedLengthsFollowTheirFactorAndBareOnesStay)
           {"stats value, 14 sp", "headerReturnRate", lengthsFontSize(), 14, LengthUnit::r},
           {"history card margin, 8 height units", "historyItemCard", lengthsTopIn("trainingHistoryItem"), 8,
            LengthUnit::h},
-          {"history card padding, 16 width units at the top", "historyTitle", lengthsTopIn("historyItemCard"), 16,
+          {"history card padding, 16 width units at the top", "historyRow", lengthsTopIn("historyItemCard"), 16,
            LengthUnit::w},
-          {"history title to time, 4 height units", "historyTime", lengthsGapBelow("historyTitle"), 4, LengthUnit::h},
-          {"history time to kind, 2 height units", "historyKind", lengthsGapBelow("historyTime"), 2, LengthUnit::h},
-          {"history title, 16 (r)", "historyTitle", lengthsFontSize(), 16, LengthUnit::r}}},
+          {"history title to time, 4 height units", "historyRow", lengthsPaintedGapAbove(1), 4, LengthUnit::h},
+          {"history time to kind, 2 height units", "historyRow", lengthsPaintedGapAbove(2), 2, LengthUnit::h},
+          {"history title, 16 (r)", "historyRow", lengthsPaintedFontSize(0), 16, LengthUnit::r}}},
         {"training page",
          [&] { openTraining(TrainType::random); },
          {{"figure label to value, 4", "availableAssetsValue", lengthsGapBelowPrevious(), 4, LengthUnit::px},

@@ -48,6 +48,8 @@ public:
         } else {
             texts.append(textItem.text());
             starts.push_back(start);
+            colours.push_back(painter() != nullptr ? painter()->pen().color() : QColor());
+            fonts.push_back(painter() != nullptr ? painter()->font() : QFont());
         }
         lastEnd_ = end;
     }
@@ -55,6 +57,8 @@ public:
 
     QStringList texts;
     std::vector<QPointF> starts; // one per text
+    std::vector<QColor> colours; // one per text
+    std::vector<QFont> fonts;    // one per text
 
 private:
     QPointF lastEnd_;
@@ -68,6 +72,8 @@ public:
     QPaintEngine* paintEngine() const override { return &engine_; }
     [[nodiscard]] QStringList texts() const { return engine_.texts; }
     [[nodiscard]] const std::vector<QPointF>& starts() const { return engine_.starts; }
+    [[nodiscard]] const std::vector<QColor>& colours() const { return engine_.colours; }
+    [[nodiscard]] const std::vector<QFont>& fonts() const { return engine_.fonts; }
 
 protected:
     int metric(PaintDeviceMetric metric) const override
@@ -125,7 +131,8 @@ std::vector<PaintedText> paintedTextPlaces(QWidget* widget)
     std::vector<PaintedText> places;
     const QStringList texts = device.texts();
     for (qsizetype i = 0; i < texts.size(); ++i) {
-        places.push_back({texts[i], device.starts()[static_cast<std::size_t>(i)]});
+        const auto at = static_cast<std::size_t>(i);
+        places.push_back({texts[i], device.starts()[at], device.colours()[at], device.fonts()[at]});
     }
     return places;
 }

@@ -3,6 +3,8 @@
 // children included, item views' rows too), read from a paint engine that
 // keeps only the text.
 
+#include <QColor>
+#include <QFont>
 #include <QPointF>
 #include <QStringList>
 
@@ -16,10 +18,13 @@ namespace veldrun::testing {
 // in drawing order (a text broken over lines comes as its pieces).
 [[nodiscard]] QStringList paintedTexts(QWidget* widget);
 
-// The same with where each starts on its baseline, in `widget`'s pixels.
+// The same with where each starts on its baseline, in `widget`'s pixels,
+// and the colour and font it is drawn in.
 struct PaintedText {
     QString text;
     QPointF baseline;
+    QColor colour;
+    QFont font;
 };
 [[nodiscard]] std::vector<PaintedText> paintedTextPlaces(QWidget* widget);
 

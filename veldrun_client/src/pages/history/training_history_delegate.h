@@ -1,7 +1,6 @@
 #pragma once
-// A past session of the history list as a card, laid out like the training
-// centre's history row: "name (code)", its local start time and kind on the
-// left, its return and profit on the right in the gain or loss colour.
+// A past session of the history list as a card: the row the training
+// centre shows too (chart/training_session_row.h), read from model roles.
 
 #include "veldrun_client/src/widget/card_list_delegate.h"
 
@@ -15,6 +14,7 @@ class TrainingSessionModel;
 enum TrainingHistoryRole {
     HistoryTitleRole = Qt::DisplayRole,
     HistoryIdRole = Qt::UserRole + 1,
+    // Local "yyyy-MM-dd HH:mm".
     HistoryTimeRole,
     HistoryKindRole,
     HistoryRateRole,

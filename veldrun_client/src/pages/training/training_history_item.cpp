@@ -1,20 +1,71 @@
 #include "veldrun_client/src/pages/training/training_history_item.h"
 
+#include "toolkit/src/guard.h"
 #include "toolkit/src/router.h"
-#include "veldrun_client/src/chart/training_colors.h"
 #include "veldrun_client/src/chart/training_figures.h"
+#include "veldrun_client/src/chart/training_session_row.h"
 #include "veldrun_client/src/core/app_locations.h"
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/model/training/training_session_model.h"
-#include "veldrun_client/src/widget/page_label.h"
 #include "veldrun_client/src/widget/page_scale.h"
-#include "veldrun_client/src/widget/page_text.h"
 
 #include <QEvent>
-#include <QHBoxLayout>
+#include <QPainter>
 #include <QVBoxLayout>
 
 namespace veldrun {
+
+namespace {
+
+// The row's texts and figures, painted as the history list paints them;
+// read again in the current language.
+class SessionRowView : public QWidget {
+public:
+    explicit SessionRowView(QWidget* parent) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("historyRow"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        refitOnScale(this);
+    }
+
+    void setSession(const TrainingSessionModel* session)
+    {
+        session_ = session;
+        update();
+    }
+
+    [[nodiscard]] QSize sizeHint() const override { return {0, trainingSessionRowHeight(font())}; }
+    [[nodiscard]] QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent* /*event*/) override
+    {
+        if (session_ == nullptr) {
+            return;
+        }
+        toolkit::guard(
+            [&] {
+                QPainter painter(this);
+                paintTrainingSessionRow(painter, rect(), historyRowFigures(*session_), palette(), font());
+            },
+            toolkit::Dropped{"painting a training session"});
+    }
+    void changeEvent(QEvent* event) override
+    {
+        if (event->type() == QEvent::LanguageChange) {
+            update();
+        } else if (event->type() == QEvent::FontChange) {
+            updateGeometry();
+        }
+        QWidget::changeEvent(event);
+    }
+
+private:
+    const TrainingSessionModel* session_ = nullptr;
+};
+
+} // namespace
 
 TrainingHistoryItem::TrainingHistoryItem(const PageContext& context, QWidget* parent)
     : QWidget(parent), context_(context)
@@ -36,50 +87,17 @@ TrainingHistoryItem::TrainingHistoryItem(const PageContext& context, QWidget* pa
         }
     });
 
-    title_ = new PageLabel(context_, nullptr, 16, 700, card_);
-    title_->setObjectName(QStringLiteral("historyTitle"));
-    time_ = new PageLabel(context_, nullptr, 12, 400, card_);
-    time_->setObjectName(QStringLiteral("historyTime"));
-    kind_ = new PageLabel(context_, nullptr, 12, 400, card_);
-    kind_->setObjectName(QStringLiteral("historyKind"));
-    for (PageLabel* grey : {time_, kind_}) {
-        grey->setForegroundRole(QPalette::PlaceholderText);
-    }
-    rate_ = new PageLabel(context_, nullptr, 18, 700, card_);
-    rate_->setObjectName(QStringLiteral("historyRate"));
-    amount_ = new PageLabel(context_, nullptr, 14, 500, card_);
-    amount_->setObjectName(QStringLiteral("historyAmount"));
-    for (PageLabel* text : {title_, time_, kind_, rate_, amount_}) {
-        text->setWordWrap(false);
-        text->setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-    rate_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    amount_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-
-    auto* left = new QVBoxLayout;
-    left->setSpacing(0);
-    left->addWidget(title_);
-    addScaledSpacing(left, this, [](const PageMetrics& metrics) { return metrics.hi(4); });
-    left->addWidget(time_);
-    addScaledSpacing(left, this, [](const PageMetrics& metrics) { return metrics.hi(2); });
-    left->addWidget(kind_);
-    auto* right = new QVBoxLayout;
-    right->addStretch(1);
-    right->addWidget(rate_);
-    right->addWidget(amount_);
-    right->addStretch(1);
-    auto* row = new QHBoxLayout(card_);
-    row->addLayout(left, 1);
-    row->addLayout(right);
+    row_ = new SessionRowView(card_);
+    auto* padded = new QVBoxLayout(card_);
+    padded->addWidget(row_);
     auto* outer = new QVBoxLayout(this);
     outer->addWidget(card_);
     // Design units: the margins 16 wide and 8 high, the padding 16 wide on
-    // every side, the gaps between the lines by the height factor.
-    followScale(this, context_, [outer, row, right](const PageMetrics& metrics) {
+    // every side.
+    followScale(this, context_, [outer, padded](const PageMetrics& metrics) {
         outer->setContentsMargins(metrics.margins(16, 8, 16, 8));
         const int padding = metrics.wi(16);
-        row->setContentsMargins(padding, padding, padding, padding);
-        right->setSpacing(metrics.hi(2));
+        padded->setContentsMargins(padding, padding, padding, padding);
     });
 }
 
@@ -88,36 +106,7 @@ TrainingHistoryItem::~TrainingHistoryItem() = default;
 void TrainingHistoryItem::setSession(const TrainingSessionModel& session)
 {
     session_ = std::make_unique<TrainingSessionModel>(session);
-    refresh();
-}
-
-void TrainingHistoryItem::refresh()
-{
-    if (!session_) {
-        return;
-    }
-    const HistoryRowFigures figures = historyRowFigures(*session_);
-    title_->setPlainText(figures.title);
-    time_->setPlainText(S::current().trainingTime() + QStringLiteral(": ") + figures.time);
-    kind_->setPlainText(figures.kind);
-    rate_->setPlainText(figures.rate);
-    amount_->setPlainText(figures.amount);
-    for (PageLabel* result : {rate_, amount_}) {
-        if (figures.settled) {
-            result->setForegroundRole(QPalette::WindowText);
-            setTextColor(result, figures.up ? training_colors::gain : training_colors::loss);
-        } else {
-            result->setForegroundRole(QPalette::PlaceholderText);
-        }
-    }
-}
-
-void TrainingHistoryItem::changeEvent(QEvent* event)
-{
-    if (event->type() == QEvent::LanguageChange) {
-        refresh();
-    }
-    QWidget::changeEvent(event);
+    static_cast<SessionRowView*>(row_)->setSession(session_.get());
 }
 
 } // namespace veldrun

@@ -1,6 +1,7 @@
 #pragma once
-// One past session in a list: "name (code)", its local start time and kind
-// on the left, its return and profit on the right; a click opens its review.
+// One past session in the training centre's recent list: the session row
+// (chart/training_session_row.h) on a white or dark card with a soft
+// shadow; a click opens its review.
 
 #include "veldrun_client/src/widget/rounded_panel.h"
 
@@ -8,7 +9,6 @@
 
 namespace veldrun {
 
-class PageLabel;
 class TrainingSessionModel;
 
 class TrainingHistoryItem : public QWidget {
@@ -21,20 +21,11 @@ public:
     // The session shown, or null.
     [[nodiscard]] const TrainingSessionModel* session() const { return session_.get(); }
 
-protected:
-    void changeEvent(QEvent* event) override;
-
 private:
-    void refresh();
-
     const PageContext& context_;
     std::unique_ptr<TrainingSessionModel> session_;
     RoundedPanel* card_ = nullptr;
-    PageLabel* title_ = nullptr;
-    PageLabel* time_ = nullptr;
-    PageLabel* kind_ = nullptr;
-    PageLabel* rate_ = nullptr;
-    PageLabel* amount_ = nullptr;
+    QWidget* row_ = nullptr;
 };
 
 } // namespace veldrun

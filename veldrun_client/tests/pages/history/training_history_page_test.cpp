@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -29,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace veldrun {
@@ -402,54 +404,65 @@ TEST_F(TrainingHistoryTest, EmptyHistoryAndARowOpeningItsReview)
     }));
 }
 
-// The baselines of a row's title, time and kind lines as `widget` paints
-// them, the title found by its text.
-std::vector<double> historyLineBaselines(QWidget* widget, const QString& title, const QString& time,
-                                         const QString& kind)
-{
-    std::vector<double> baselines;
-    const QString wanted[] = {title, time, kind};
-    for (const testing::PaintedText& text : testing::paintedTextPlaces(widget)) {
-        if (baselines.size() < 3 && text.text == wanted[baselines.size()] &&
-            (baselines.empty() || text.baseline.y() > baselines.back())) {
-            baselines.push_back(text.baseline.y());
-        }
+// The texts a row paints, each with its colour, font and height from the
+// row's first text.
+struct RowLine {
+    QString text;
+    QColor colour;
+    QFont font;
+    double down;
+    bool operator==(const RowLine& other) const
+    {
+        return text == other.text && colour == other.colour && font == other.font &&
+               std::abs(down - other.down) < 0.5;
     }
-    return baselines;
+};
+
+std::vector<RowLine> rowLines(const std::vector<testing::PaintedText>& texts)
+{
+    std::vector<RowLine> lines;
+    for (const testing::PaintedText& text : texts) {
+        lines.push_back({text.text, text.colour, text.font, text.baseline.y() - texts.front().baseline.y()});
+    }
+    return lines;
 }
 
-TEST_F(TrainingHistoryTest, RowsSpaceTheirLinesAsTheCentresRows)
+TEST_F(TrainingHistoryTest, TheCentreAndTheHistoryPaintOneRow)
 {
-    script(kHistory, testing::pageJson({testing::sessionJson({{"id", "s1"}})}, 1, 1), 0, 50);
+    script(kHistory,
+           testing::pageJson({testing::sessionJson({{"id", "s1"}, {"stock_name", "Hexa"}, {"profit_rate", -0.05},
+                                                    {"principal", 500.0}, {"final_total_assets", 475.0}})},
+                             1, 1),
+           0, 50);
     for (const QSize window : {QSize(393, 852), QSize(1200, 1000)}) {
         SCOPED_TRACE(window.width());
         app->resize(window);
         go(QStringLiteral("/training-center"));
-        const QLabel* title = nullptr;
-        ASSERT_TRUE(waitUntil([&] { return (title = find<QLabel>(QStringLiteral("historyTitle"))) != nullptr; }));
-        const auto* time = find<QLabel>(QStringLiteral("historyTime"));
-        const auto* kind = find<QLabel>(QStringLiteral("historyKind"));
-        // The centre's row, once laid out at the window's scale: the time 4
-        // height units under the title, the kind 2 under the time.
-        auto* item = find(QStringLiteral("historyItemCard"));
-        ASSERT_TRUE(waitUntil([&] { return item->height() == item->sizeHint().height(); }));
-        EXPECT_EQ(time->y() - title->geometry().bottom() - 1, PageMetrics().hi(4));
-        EXPECT_EQ(kind->y() - time->geometry().bottom() - 1, PageMetrics().hi(2));
+        QWidget* row = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            row = find(QStringLiteral("historyRow"));
+            return row != nullptr && row->isVisible() && testing::paintedTexts(row).size() == 5;
+        }));
+        ASSERT_TRUE(waitUntil([&] { return row->height() == row->sizeHint().height(); }));
+        const std::vector<testing::PaintedText> centre = testing::paintedTextPlaces(row);
+        // The return over the profit, then the title, the time 4 height units
+        // under it and the kind 2 under the time.
+        ASSERT_EQ(centre.size(), 5U);
+        EXPECT_EQ(centre[0].text, "-5.00%");
+        EXPECT_EQ(centre[2].text, "Hexa (600101.VX)");
+        const auto gap = [](const testing::PaintedText& above, const testing::PaintedText& below) {
+            const QFontMetrics a(above.font);
+            const QFontMetrics b(below.font);
+            return (below.baseline.y() - b.ascent()) - (above.baseline.y() - a.ascent() + a.height());
+        };
+        EXPECT_NEAR(gap(centre[2], centre[3]), PageMetrics().hi(4), 0.5);
+        EXPECT_NEAR(gap(centre[3], centre[4]), PageMetrics().hi(2), 0.5);
 
-        // The history page's row draws the same lines in the same fonts, as
-        // far apart: the room between one line's box and the next.
-        const QFontMetrics titleFont(title->font());
-        const QFontMetrics smallFont(time->font());
+        // The history page's card paints the same lines, as far apart, in
+        // the same fonts and colours.
         TrainingHistoryPage* page = open();
         ASSERT_EQ(rows(page), 1);
-        const std::vector<double> baselines =
-            historyLineBaselines(listView(page)->viewport(), title->text(), time->text(), kind->text());
-        ASSERT_EQ(baselines.size(), 3U);
-        const double titleBottom = baselines[0] - titleFont.ascent() + titleFont.height();
-        const double timeTop = baselines[1] - smallFont.ascent();
-        const double kindTop = baselines[2] - smallFont.ascent();
-        EXPECT_NEAR(timeTop - titleBottom, PageMetrics().hi(4), 0.5);
-        EXPECT_NEAR(kindTop - (timeTop + smallFont.height()), PageMetrics().hi(2), 0.5);
+        EXPECT_EQ(rowLines(testing::paintedTextPlaces(listView(page)->viewport())), rowLines(centre));
     }
 }
 

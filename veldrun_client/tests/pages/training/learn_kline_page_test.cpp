@@ -31,6 +31,7 @@
 #include "veldrun_client/tests/pages/training/trade_panel_driver.h"
 #include "veldrun_client/tests/support/newest_candle_place.h"
 #include "veldrun_client/tests/support/page_fixture.h"
+#include "veldrun_client/tests/support/painted_texts.h"
 #include "veldrun_client/tests/support/qr_decoder.h"
 
 #include <QLabel>
@@ -309,7 +310,16 @@ TEST_F(LearnKlinePageTest, AFinishedSessionIsSavedWithTheRateItShowed)
     ASSERT_FALSE(rows.empty());
     ASSERT_NE(rows.front()->session(), nullptr);
     EXPECT_EQ(QString::fromStdString(rows.front()->session()->id()), id);
-    const QString centreRate = rows.front()->findChild<QLabel*>(QStringLiteral("historyRate"))->text();
+    // The row's return, as painted once it is laid out.
+    QString centreRate;
+    ASSERT_TRUE(waitUntil([&] {
+        for (const QString& text : testing::paintedTexts(rows.front())) {
+            if (text.endsWith(QLatin1Char('%'))) {
+                centreRate = text;
+            }
+        }
+        return !centreRate.isEmpty();
+    }));
     EXPECT_DOUBLE_EQ(percentOf(centreRate), shownRate) << centreRate.toStdString();
 
     auto* history = qobject_cast<TrainingHistoryPage*>(push(QStringLiteral("/training-history")));

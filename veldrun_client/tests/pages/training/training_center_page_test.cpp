@@ -14,6 +14,7 @@
 #include "veldrun_client/src/provider/system_config_notifier.h"
 #include "veldrun_client/src/util/cache_util.h"
 #include "veldrun_client/tests/pages/training/training_page_fixture.h"
+#include "veldrun_client/tests/support/painted_texts.h"
 
 #include <QFontMetrics>
 #include <QImage>
@@ -23,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 
 namespace veldrun {
 namespace {
@@ -339,34 +341,39 @@ TEST_F(TrainingCenterTest, RecentSessionRowsShowTheirResultsAndOpenTheReview)
         testing::sessionJson({{"id", "s3"}, {"principal", 500.0}, {"train_type", "unknown_kind"}}),
     };
     script(kHistory, testing::pageJson(sessions, 1, 3));
+    // Wide enough for whole titles.
+    app->resize(1200, 852);
     openCentre();
     waitForReload(1);
     const auto rows = shownRows();
     ASSERT_EQ(rows.size(), 3u);
-    const auto rowText = [](QWidget* row, const char* name) {
-        return row->findChild<QLabel*>(QString::fromLatin1(name))->text();
+    // What a row paints once laid out: its texts, each in its colour.
+    ASSERT_TRUE(waitUntil([&] { return testing::paintedTexts(rows[2]).size() == 5; }));
+    const auto painted = [](QWidget* row) {
+        std::map<QString, QColor> texts;
+        for (const testing::PaintedText& text : testing::paintedTextPlaces(row)) {
+            texts.emplace(text.text, text.colour);
+        }
+        return texts;
     };
-    const auto rowColor = [](QWidget* row, const char* name) {
-        return row->findChild<QLabel*>(QString::fromLatin1(name))->palette().color(QPalette::WindowText);
-    };
-    EXPECT_EQ(rowText(rows[0], "historyTitle"), "Harbor Steel (600101.VX)");
-    EXPECT_EQ(rowText(rows[0], "historyRate"), "+12.34%");
-    EXPECT_EQ(rowText(rows[0], "historyAmount"), "+61.70");
-    EXPECT_EQ(rowColor(rows[0], "historyAmount"), training_colors::gain);
-    EXPECT_EQ(rowText(rows[1], "historyRate"), "-5.00%");
-    EXPECT_EQ(rowText(rows[1], "historyAmount"), "-25.00");
-    EXPECT_EQ(rowColor(rows[1], "historyRate"), training_colors::loss);
-    // Without a final total: "--" in the grey of secondary text.
-    for (const char* figure : {"historyRate", "historyAmount"}) {
-        const auto* shown = rows[2]->findChild<QLabel*>(QString::fromLatin1(figure));
-        EXPECT_EQ(shown->text(), "--") << figure;
-        EXPECT_EQ(shown->palette().color(shown->foregroundRole()), shown->palette().color(QPalette::PlaceholderText))
-            << figure;
-    }
-    EXPECT_EQ(rowText(rows[2], "historyKind"), TrainType(TrainType::random).label());
+    const auto first = painted(rows[0]);
+    EXPECT_TRUE(first.contains("Harbor Steel (600101.VX)"));
+    ASSERT_TRUE(first.contains("+12.34%") && first.contains("+61.70"));
+    EXPECT_EQ(first.at("+12.34%"), training_colors::gain);
+    EXPECT_EQ(first.at("+61.70"), training_colors::gain);
+    const auto second = painted(rows[1]);
+    ASSERT_TRUE(second.contains("-5.00%") && second.contains("-25.00"));
+    EXPECT_EQ(second.at("-5.00%"), training_colors::loss);
+    EXPECT_EQ(second.at("-25.00"), training_colors::loss);
+    // Without a final total: "--" (rate and amount) in the grey of secondary text.
+    const auto third = painted(rows[2]);
+    ASSERT_TRUE(third.contains("--"));
+    EXPECT_EQ(third.at("--"), rows[2]->palette().color(QPalette::PlaceholderText));
+    EXPECT_EQ(testing::paintedTexts(rows[2]).count(QStringLiteral("--")), 2);
+    EXPECT_TRUE(third.contains(TrainType(TrainType::random).label()));
     const QDateTime local = QDateTime(QDate(2024, 3, 5), QTime(23, 30), Qt::UTC).toLocalTime();
-    EXPECT_EQ(rowText(rows[2], "historyTime"),
-              S::current().trainingTime() + QStringLiteral(": ") + local.toString(QStringLiteral("yyyy-MM-dd HH:mm")));
+    EXPECT_TRUE(third.contains(S::current().trainingTime() + QStringLiteral(": ") +
+                               local.toString(QStringLiteral("yyyy-MM-dd HH:mm"))));
 
     const auto missing = whileMissing({"/traning-review"});
     ASSERT_TRUE(click(rows[0]->findChild<QWidget*>(QStringLiteral("historyItemCard"))));

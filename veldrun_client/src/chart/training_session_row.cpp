@@ -1,0 +1,103 @@
+#include "veldrun_client/src/chart/training_session_row.h"
+
+#include "veldrun_client/generated/s.h"
+#include "veldrun_client/src/chart/training_colors.h"
+#include "veldrun_client/src/core/page_metrics.h"
+#include "veldrun_client/src/widget/page_text.h"
+
+#include <QFontMetrics>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPalette>
+
+#include <algorithm>
+#include <cmath>
+
+namespace veldrun {
+
+namespace {
+
+// Design sizes of the row; the gaps between its lines (4 under the title,
+// 2 under the time and under the rate) are heights.
+constexpr double kSessionTitleText = 16.0;
+constexpr double kSessionSmallText = 12.0;
+constexpr double kSessionRateText = 18.0;
+constexpr double kSessionAmountText = 14.0;
+constexpr double kSessionTitleGap = 4.0;
+constexpr double kSessionLineGap = 2.0;
+constexpr double kSessionColumnGap = 12.0;
+
+struct SessionFonts {
+    QFont title;
+    QFont small;
+    QFont rate;
+    QFont amount;
+};
+
+SessionFonts sessionFonts(const QFont& base)
+{
+    return {designFont(base, kSessionTitleText, 700), designFont(base, kSessionSmallText, 400),
+            designFont(base, kSessionRateText, 700), designFont(base, kSessionAmountText, 500)};
+}
+
+// Draws `text` in one line of `box`, cut with an ellipsis.
+void drawSessionLine(QPainter& painter, const QRect& box, const QString& text, const QFont& font, const QColor& color,
+                     Qt::Alignment align)
+{
+    painter.setFont(font);
+    painter.setPen(color);
+    painter.drawText(box, align | Qt::AlignVCenter | Qt::TextSingleLine,
+                     QFontMetrics(font).elidedText(text, Qt::ElideRight, box.width()));
+}
+
+} // namespace
+
+int trainingSessionRowHeight(const QFont& base)
+{
+    const SessionFonts fonts = sessionFonts(base);
+    const PageMetrics metrics;
+    const int left = QFontMetrics(fonts.title).height() + 2 * QFontMetrics(fonts.small).height() +
+        metrics.hi(kSessionTitleGap) + metrics.hi(kSessionLineGap);
+    const int right =
+        QFontMetrics(fonts.rate).height() + metrics.hi(kSessionLineGap) + QFontMetrics(fonts.amount).height();
+    return std::max(left, right);
+}
+
+void paintTrainingSessionRow(QPainter& painter, const QRect& content, const HistoryRowFigures& row,
+                             const QPalette& palette, const QFont& base)
+{
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    const SessionFonts fonts = sessionFonts(base);
+    QColor result = row.up ? training_colors::gain : training_colors::loss;
+    if (!row.settled) {
+        result = palette.color(QPalette::PlaceholderText);
+    }
+
+    // The result column takes what its figures need, rounded up so they are
+    // never cut; the rest is the left's.
+    const int resultWidth = static_cast<int>(std::ceil(std::max(QFontMetricsF(fonts.rate).horizontalAdvance(row.rate),
+                                                                QFontMetricsF(fonts.amount).horizontalAdvance(row.amount))));
+    const PageMetrics metrics;
+    const int lineGap = metrics.hi(kSessionLineGap);
+    const int rateHeight = QFontMetrics(fonts.rate).height();
+    const int amountHeight = QFontMetrics(fonts.amount).height();
+    const int resultTop = content.top() + (content.height() - rateHeight - lineGap - amountHeight) / 2;
+    const QRect rateBox(content.right() + 1 - resultWidth, resultTop, resultWidth, rateHeight);
+    drawSessionLine(painter, rateBox, row.rate, fonts.rate, result, Qt::AlignRight);
+    drawSessionLine(painter, QRect(rateBox.left(), rateBox.bottom() + 1 + lineGap, resultWidth, amountHeight),
+                    row.amount, fonts.amount, result, Qt::AlignRight);
+
+    const int leftWidth = std::max(0, rateBox.left() - designPx(kSessionColumnGap) - content.left());
+    const int titleHeight = QFontMetrics(fonts.title).height();
+    const int smallHeight = QFontMetrics(fonts.small).height();
+    const QColor grey = palette.color(QPalette::PlaceholderText);
+    QRect line(content.left(), content.top(), leftWidth, titleHeight);
+    drawSessionLine(painter, line, row.title, fonts.title, palette.color(QPalette::WindowText), Qt::AlignLeft);
+    line = QRect(content.left(), line.bottom() + 1 + metrics.hi(kSessionTitleGap), leftWidth, smallHeight);
+    drawSessionLine(painter, line, S::current().trainingTime() + QStringLiteral(": ") + row.time, fonts.small, grey,
+                    Qt::AlignLeft);
+    line.moveTop(line.bottom() + 1 + lineGap);
+    drawSessionLine(painter, line, row.kind, fonts.small, grey, Qt::AlignLeft);
+}
+
+} // namespace veldrun
