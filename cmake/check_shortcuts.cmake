@@ -10,7 +10,7 @@ text_rule("raw QShortcut(s)"
   FOLDERS veldrun_client/src
   CODE "(^|[^A-Za-z0-9_])QShortcut[ \t]*[({]"
   ALLOW "^veldrun_client/src/widget/page_keys\\.cpp$"
-  WHY "a raw QShortcut: bind keys with addPageKey or pressOnEnter (widget/page_keys.h), see docs/CODING.md, \"Building a page\", rule 8")
+  WHY "a raw QShortcut: bind keys with addPageKey or pressOnEnter (widget/page_keys.h), see docs/CODING.md, \"Building a page\", rule 9")
 
 finish_check(shortcuts "line(s) against the guide"
   "no raw QShortcut outside the kit's key file")
