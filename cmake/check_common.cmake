@@ -49,20 +49,27 @@ function(includes_of file out)
   set(${out} "${includes}" PARENT_SCOPE)
 endfunction()
 
-# code_of(<file below ROOT> <code out> <strings out>): the file read as the
-# compiler reads it, one entry per line that holds something, "<line>:<text>".
-# <code out> is the code without comments, each string or character literal
-# left empty (""); <strings out> holds the contents of the string literals.
-# ";", "[" and "]" read as "<semicolon>", "<lbracket>" and "<rbracket>" (to
-# CMake they separate list items).
-function(code_of file code_out strings_out)
+# lines_of(<file below ROOT> <out>): the file as a list of its lines, ";",
+# "[" and "]" read as "<semicolon>", "<lbracket>" and "<rbracket>" (to CMake
+# they separate list items).
+function(lines_of file out)
   file(READ ${ROOT}/${file} content)
   string(REPLACE ";" "<semicolon>" content "${content}")
   string(REPLACE "[" "<lbracket>" content "${content}")
   string(REPLACE "]" "<rbracket>" content "${content}")
+  string(REPLACE "\n" ";" content "${content}")
+  set(${out} "${content}" PARENT_SCOPE)
+endfunction()
+
+# code_of(<file below ROOT> <code out> <strings out>): the file read as the
+# compiler reads it, one entry per line that holds something, "<line>:<text>".
+# <code out> is the code without comments, each string or character literal
+# left empty (""); <strings out> holds the contents of the string literals.
+# Lines are read by lines_of.
+function(code_of file code_out strings_out)
+  lines_of(${file} lines)
   # Digit separators (1'000) are no character literals.
-  string(REGEX REPLACE "([0-9])'([0-9A-Fa-f])" "\\1\\2" content "${content}")
-  string(REPLACE "\n" ";" lines "${content}")
+  string(REGEX REPLACE "([0-9])'([0-9A-Fa-f])" "\\1\\2" lines "${lines}")
   set(code)
   set(strings)
   set(number 0)

@@ -89,11 +89,7 @@ if(NOT entries)
 endif()
 
 # The map's rows.
-file(READ ${ROOT}/${guide} content)
-string(REPLACE ";" "<semicolon>" content "${content}")
-string(REPLACE "[" "<lbracket>" content "${content}")
-string(REPLACE "]" "<rbracket>" content "${content}")
-string(REPLACE "\n" ";" lines "${content}")
+lines_of(${guide} lines)
 set(number 0)
 set(in_map FALSE)
 set(seen_map FALSE)
