@@ -23,8 +23,12 @@ namespace {
 // Black at 46 % opacity.
 const QColor kMaskColor(0, 0, 0, 117);
 
+// Not its repeats: a key held down closes the dialog and no more.
 bool isBackKey(const QKeyEvent* event)
 {
+    if (event->isAutoRepeat()) {
+        return false;
+    }
     return event->key() == Qt::Key_Escape || event->key() == Qt::Key_Back ||
            (event->key() == Qt::Key_Left && event->modifiers() == Qt::AltModifier);
 }

@@ -289,7 +289,10 @@ void Router::keyPressEvent(QKeyEvent* event)
     const bool back = event->key() == Qt::Key_Back ||
                       (event->key() == Qt::Key_Left && event->modifiers() == Qt::AltModifier);
     if (back) {
-        maybePop();
+        // Held down it goes back once: the page below has the keyboard next.
+        if (!event->isAutoRepeat()) {
+            maybePop();
+        }
         event->accept();
         return;
     }

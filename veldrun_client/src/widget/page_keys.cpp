@@ -15,6 +15,11 @@ QShortcut* addPageKey(QWidget* page, const QKeySequence& key, std::function<void
 {
     auto* shortcut = new QShortcut(key, page);
     shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+    // A held back key goes back once: after a pop the page below has the
+    // keyboard, and each repeat would pop it too.
+    if (key == QKeySequence(Qt::Key_Escape) || key == QKeySequence(Qt::Key_Back)) {
+        shortcut->setAutoRepeat(false);
+    }
     QObject::connect(shortcut, &QShortcut::activated, page, std::move(action));
     return shortcut;
 }

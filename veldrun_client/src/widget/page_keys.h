@@ -6,7 +6,7 @@
 //   keyboard), such as Esc for back or space for the next step. Esc is bound
 //   only here: a page with a PageAppBar leaves it to the bar
 //   (`setEscapeAction`), and dialogs and sheets close on it through their
-//   opener.
+//   opener. Esc and the back key act once while held; other keys repeat.
 // - pressOnEnter: Enter presses the main button of a page or a dialog's card.
 // - clickOnEnter: a focused piece that is a button clicks on Enter.
 

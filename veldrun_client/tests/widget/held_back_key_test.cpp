@@ -1,0 +1,146 @@
+// The back key held down: the key repeats while it is held, and the page
+// below takes the keyboard after a pop, so each repeat would pop another
+// page. Held over a stack of three pages it goes back once, whoever binds it
+// (the bar's Esc, a page's own Esc, the router's back keys), and held over a
+// dialog it only closes that dialog.
+#include "testing/test_main/manual_animation_driver.h"
+#include "toolkit/src/overlay_dialog.h"
+#include "veldrun_client/generated/s.h"
+#include "veldrun_client/src/widget/dialog_card.h"
+#include "veldrun_client/src/widget/page_app_bar.h"
+#include "veldrun_client/src/widget/page_keys.h"
+#include "veldrun_client/tests/support/page_fixture.h"
+
+#include <QLineEdit>
+#include <QPointer>
+#include <QVBoxLayout>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace veldrun {
+namespace {
+
+enum class Binding {
+    bar, // a PageAppBar with its arrow
+    pageKey, // a page without a bar binds Esc with addPageKey
+};
+
+const QStringList kPages{QStringLiteral("/held-a"), QStringLiteral("/held-b"), QStringLiteral("/held-c")};
+
+class HeldBackKeyTest : public testing::PageFixture {
+protected:
+    std::vector<toolkit::Router::Route> standInRoutes() const override
+    {
+        std::vector<toolkit::Router::Route> routes;
+        for (const QString& path : kPages) {
+            routes.push_back({path, [this](const toolkit::RouteMatch&) -> QWidget* { return buildPage(); }});
+        }
+        return routes;
+    }
+
+    // Pushes the three pages, each with its back key bound by `binding`,
+    // and puts the keyboard in the top one's field, as a user working there.
+    void stackThree(Binding binding)
+    {
+        binding_ = binding;
+        for (const QString& path : kPages) {
+            push(path);
+        }
+        ASSERT_EQ(router().location().toStdString(), kPages.back().toStdString());
+        ASSERT_TRUE(click(lastField_));
+    }
+
+    // The key pressed, repeated `repeats` times as a held key repeats (a
+    // release and a press, both marked as repeats), then let go; the loop
+    // runs after each event, as it does between a user's repeats.
+    void hold(Qt::Key key, Qt::KeyboardModifiers modifiers, int repeats = 4)
+    {
+        QWindow* window = app->windowHandle();
+        QTest::simulateEvent(window, true, key, modifiers, QString(), false);
+        QCoreApplication::processEvents();
+        for (int i = 0; i < repeats; ++i) {
+            QTest::simulateEvent(window, false, key, modifiers, QString(), true);
+            QTest::simulateEvent(window, true, key, modifiers, QString(), true);
+            QCoreApplication::processEvents();
+            // A dialog closing on the key hands the keyboard back as it ends.
+            time_.advanceBy(1000);
+        }
+        QTest::simulateEvent(window, false, key, modifiers, QString(), false);
+        QCoreApplication::processEvents();
+    }
+
+    testing::ManualAnimationDriver time_;
+    mutable QLineEdit* lastField_ = nullptr;
+
+private:
+    QWidget* buildPage() const
+    {
+        auto* page = new QWidget;
+        auto* layout = new QVBoxLayout(page);
+        if (binding_ == Binding::bar) {
+            auto* bar = new PageAppBar(context(), &S::trainingHistory, page);
+            bar->setBackVisible(true);
+            layout->addWidget(bar);
+        } else {
+            addPageKey(page, QKeySequence(Qt::Key_Escape), [this] { router().maybePop(); });
+        }
+        lastField_ = new QLineEdit(page);
+        layout->addWidget(lastField_);
+        layout->addStretch(1);
+        return page;
+    }
+
+    Binding binding_ = Binding::bar;
+};
+
+TEST_F(HeldBackKeyTest, AHeldBackKeyGoesBackOnePage)
+{
+    struct Case {
+        const char* name;
+        Binding binding;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    };
+    const Case cases[] = {
+        {"Esc on a page with a bar", Binding::bar, Qt::Key_Escape, Qt::NoModifier},
+        {"Esc on a page that binds it itself", Binding::pageKey, Qt::Key_Escape, Qt::NoModifier},
+        {"the back key", Binding::pageKey, Qt::Key_Back, Qt::NoModifier},
+        {"Alt+Left", Binding::bar, Qt::Key_Left, Qt::AltModifier},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        go(QStringLiteral("/training-center"));
+        stackThree(c.binding);
+        hold(c.key, c.modifiers);
+        EXPECT_EQ(router().location().toStdString(), kPages[1].toStdString());
+        // Pressed again, it goes back again.
+        hold(c.key, c.modifiers, 0);
+        EXPECT_EQ(router().location().toStdString(), kPages[0].toStdString());
+    }
+}
+
+TEST_F(HeldBackKeyTest, AHeldEscOverDialogsClosesTheTopOneOnly)
+{
+    stackThree(Binding::bar);
+    QWidget* page = currentPage();
+    const auto open = [&](const QString& tag) {
+        const QPointer<toolkit::OverlayDialog> dialog =
+            DialogCard::open(context(), new DialogCard(context(), DialogCard::alertFrame()), page, {.tag = tag});
+        time_.advanceBy(1000);
+        return dialog;
+    };
+    const QPointer<toolkit::OverlayDialog> under = open(QStringLiteral("under"));
+    const QPointer<toolkit::OverlayDialog> over = open(QStringLiteral("over"));
+    ASSERT_FALSE(under.isNull() || over.isNull());
+    hold(Qt::Key_Escape, Qt::NoModifier);
+    EXPECT_TRUE(over.isNull() || !over->isVisible());
+    ASSERT_FALSE(under.isNull());
+    EXPECT_TRUE(under->isVisible() && !under->isClosing());
+    EXPECT_EQ(currentPage(), page);
+}
+
+} // namespace
+} // namespace veldrun
