@@ -38,4 +38,21 @@ void returnFocus(QWidget* overlay, const std::vector<QPointer<QWidget>>& targets
         Qt::QueuedConnection);
 }
 
+bool stepFocusWithin(QWidget* scope, bool next)
+{
+    QWidget* from = scope->window()->focusWidget();
+    if (from == nullptr || !scope->isAncestorOf(from)) {
+        return false;
+    }
+    const auto step = [next](QWidget* w) { return next ? w->nextInFocusChain() : w->previousInFocusChain(); };
+    for (QWidget* w = step(from); w != from; w = step(w)) {
+        if (w != scope && scope->isAncestorOf(w) && w->focusProxy() == nullptr &&
+            (w->focusPolicy() & Qt::TabFocus) != 0 && w->isVisibleTo(scope->window()) && w->isEnabled()) {
+            w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    return true;
+}
+
 } // namespace toolkit

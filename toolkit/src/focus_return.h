@@ -1,6 +1,6 @@
 #pragma once
 // Gives the keyboard back when an overlay that holds it goes away, so keys
-// keep working on the page under it.
+// keep working on the page under it; steps Tab through a part of the window.
 
 #include <QPointer>
 #include <QWidget>
@@ -21,5 +21,11 @@ namespace toolkit {
 // unless another widget took it meanwhile. Later, because a target may be a
 // page that is being torn down, or the page under the overlay may change.
 void returnFocus(QWidget* overlay, const std::vector<QPointer<QWidget>>& targets);
+
+// Tab (`next`) or Backtab from the keyboard's holder inside `scope` to the
+// next stop inside it (not `scope` itself), wrapping round. A widget that
+// hands the keyboard to another (a focus proxy) is no stop: Qt would land on
+// the proxy, often one behind. False when the keyboard is not inside `scope`.
+bool stepFocusWithin(QWidget* scope, bool next);
 
 } // namespace toolkit

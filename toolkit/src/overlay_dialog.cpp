@@ -378,6 +378,11 @@ void OverlayDialog::keyPressEvent(QKeyEvent* event)
     event->accept();
 }
 
+bool OverlayDialog::focusNextPrevChild(bool next)
+{
+    return stepFocusWithin(this, next) || QWidget::focusNextPrevChild(next);
+}
+
 bool OverlayDialog::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == frame_ && event->type() == QEvent::LayoutRequest) {

@@ -3,6 +3,7 @@
 #include <QAbstractItemModel>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
 #include <QMouseEvent>
@@ -57,6 +58,22 @@ public:
     }
 
 protected:
+    // Enter, the activation key, opens the current row as a click on it
+    // does, once while held.
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+        if (!enter || !currentIndex().isValid() || state() == EditingState) {
+            QListView::keyPressEvent(event);
+            return;
+        }
+        if (!event->isAutoRepeat()) {
+            emit clicked(currentIndex());
+            emit activated(currentIndex());
+        }
+        event->accept();
+    }
+
     void updateGeometries() override
     {
         // The rows' own range would clamp a position inside the trailing room.

@@ -6,7 +6,8 @@
 // also while the list is shorter than the view. A refresh, or a reload the
 // page says runs, supersedes the page request running: its spinner ends, its
 // late end changes nothing, and the list asks again once the reload is over.
-// An empty list shows an optional empty-state widget instead.
+// An empty list shows an optional empty-state widget instead. Enter on the
+// current row says the view's clicked, as a click on the row does.
 
 #include "toolkit/src/page_clock.h"
 

@@ -1,5 +1,6 @@
 #include "toolkit/src/router.h"
 
+#include "toolkit/src/focus_return.h"
 #include "toolkit/src/guard.h"
 
 #include <QKeyEvent>
@@ -297,6 +298,15 @@ void Router::keyPressEvent(QKeyEvent* event)
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+bool Router::focusNextPrevChild(bool next)
+{
+    // Qt counts a widget with a focus proxy as a stop and lands on the
+    // proxy: a page whose first field comes after its bar in the chain would
+    // send Tab back to that field before the bar, and the router, which
+    // proxies to the page, sends it there from anywhere.
+    return stepFocusWithin(this, next) || QWidget::focusNextPrevChild(next);
 }
 
 Router::Target Router::resolve(const QString& location, std::any extra) const

@@ -64,6 +64,9 @@ public:
     // overlay over it, which gives it back when it closes. The router's own
     // focus proxy is that page, so `setFocus()` on the router lands there too.
     // A page without a focus policy or proxy takes the keyboard when clicked.
+    // Tab and Backtab step through the stops of the pages, never onto a
+    // widget that hands the keyboard to another (a page, the router): that
+    // one is a stop of its own where it stands.
     explicit Router(Config config, QWidget* parent = nullptr);
     ~Router() override;
 
@@ -114,6 +117,7 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     struct Page {

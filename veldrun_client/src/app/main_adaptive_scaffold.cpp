@@ -5,10 +5,12 @@
 #include "veldrun_client/src/provider/common_util.h"
 #include "veldrun_client/src/provider/theme_provider.h"
 #include "veldrun_client/src/widget/material_icons.h"
+#include "veldrun_client/src/widget/page_keys.h"
 
 #include <QAbstractButton>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -63,13 +65,15 @@ QFont pixelFont(QFont base, int pixelSize, int weight)
     return base;
 }
 
-// A nav item knows its theme and whether it is the current branch.
+// A nav item knows its theme and whether it is the current branch. Tab
+// reaches it (a click leaves the keyboard in the page), Enter and Space
+// press it.
 class NavButton : public QAbstractButton {
 public:
     NavButton(const ThemeData*& theme, QWidget* parent) : QAbstractButton(parent), theme_(theme)
     {
         setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::NoFocus);
+        setFocusPolicy(Qt::TabFocus);
     }
     void setSelected(bool selected)
     {
@@ -79,6 +83,22 @@ public:
     [[nodiscard]] bool selected() const { return selected_; }
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (!clickOnEnter(this, event)) {
+            QAbstractButton::keyPressEvent(event);
+        }
+    }
+    // The keyboard's ring around `box`.
+    void paintFocus(QPainter& painter, const QRectF& box, double radius) const
+    {
+        if (hasFocus()) {
+            painter.setPen(QPen(withAlpha(theme_->primaryColor, 0.6), 1.5));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRoundedRect(box.adjusted(0.75, 0.75, -0.75, -0.75), radius, radius);
+        }
+    }
+
     const ThemeData*& theme_;
     bool selected_ = false;
 };
@@ -108,6 +128,7 @@ protected:
             path.addRoundedRect(QRectF(rect()), 12, 12);
             painter.fillPath(path, withAlpha(theme.primaryColor, theme.isDark() ? 0.15 : 0.10));
         }
+        paintFocus(painter, QRectF(rect()), 12);
         const QColor iconColor = selected_ ? theme.primaryColor : withAlpha(theme.bodyMediumColor(), 0.6);
         const QColor labelColor = selected_ ? theme.primaryColor : theme.bodyMediumColor();
         const double middle = height() / 2.0;
@@ -148,6 +169,7 @@ protected:
             path.addRoundedRect(pill, 16, 16);
             painter.fillPath(path, withAlpha(theme.primaryColor, 0.15));
         }
+        paintFocus(painter, pill, 16);
         MaterialIcons::paint(painter, selected_ ? selectedIcon_ : icon_, pill, 24,
                              selected_ ? theme.primaryColor : theme.bodySmallColor());
         painter.setFont(pixelFont(font(), 12, selected_ ? 700 : 500));

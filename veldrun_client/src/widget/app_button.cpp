@@ -3,8 +3,10 @@
 #include "toolkit/src/screen_scale.h"
 #include "veldrun_client/src/core/page_metrics.h"
 #include "veldrun_client/src/widget/material_icons.h"
+#include "veldrun_client/src/widget/page_keys.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -785,6 +787,13 @@ void AppButton::changeEvent(QEvent* event)
         if (style_.family == Family::bar) {
             applyMetrics();
         }
+    }
+}
+
+void AppButton::keyPressEvent(QKeyEvent* event)
+{
+    if (!clickOnEnter(this, event)) {
+        QPushButton::keyPressEvent(event);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "veldrun_client/src/widget/page_text.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QListView>
 #include <QMouseEvent>
@@ -166,6 +167,22 @@ void CardListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     painter->save();
     toolkit::guard([&] { paintContent(*painter, content, option, index); }, [](const QString&) {});
     painter->restore();
+
+    // The button the keyboard marks in the current card.
+    if (option.state.testFlag(QStyle::State_HasFocus) && !focusedAction_.isEmpty() && index == markedRow_) {
+        for (const Action& action : actionsAt(option, index)) {
+            if (action.name == focusedAction_) {
+                painter->save();
+                painter->setRenderHint(QPainter::Antialiasing);
+                QColor ring = palette.color(QPalette::Highlight);
+                ring.setAlphaF(0.8f);
+                painter->setPen(QPen(ring, 1.5));
+                painter->setBrush(Qt::NoBrush);
+                painter->drawRoundedRect(QRectF(action.rect).adjusted(-2, -2, 2, 2), 4, 4);
+                painter->restore();
+            }
+        }
+    }
 }
 
 bool CardListDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
@@ -209,15 +226,94 @@ bool CardListDelegate::eventFilter(QObject* watched, QEvent* event)
         // Editors, were there any.
         return QStyledItemDelegate::eventFilter(watched, event);
     }
-    if (event->type() == QEvent::KeyPress && frame_.interactive) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && view->currentIndex().isValid()) {
-            emit opened(view->currentIndex());
-            return true;
+    if (frame_.interactive) {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+            if (cardKey(view, static_cast<QKeyEvent*>(event))) {
+                return true;
+            }
+            break;
+        case QEvent::FocusIn: {
+            // Backtab into the list lands on the current card's last button.
+            const auto reason = static_cast<QFocusEvent*>(event)->reason();
+            const QModelIndex current = view->currentIndex();
+            if (reason == Qt::BacktabFocusReason && current.isValid()) {
+                QStyleOptionViewItem option;
+                option.initFrom(view);
+                option.rect = view->visualRect(current);
+                const std::vector<Action> buttons = actionsAt(option, current);
+                markAction(view, buttons.empty() ? QString() : buttons.back().name, current);
+            }
+            break;
+        }
+        case QEvent::FocusOut:
+            markAction(view, QString());
+            break;
+        default:
+            break;
         }
     }
     // The view is no editor: the delegate's editor handling stays out.
     return QObject::eventFilter(watched, event);
+}
+
+bool CardListDelegate::cardKey(QListView* view, const QKeyEvent* key)
+{
+    const QModelIndex current = view->currentIndex();
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    const bool tab = key->key() == Qt::Key_Tab && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    const bool backtab =
+        key->key() == Qt::Key_Backtab || (key->key() == Qt::Key_Tab && key->modifiers().testFlag(Qt::ShiftModifier));
+    if (!current.isValid()) {
+        return false;
+    }
+    const bool marked = !focusedAction_.isEmpty() && markedRow_ == current;
+    if (enter || (key->key() == Qt::Key_Space && marked)) {
+        // Held down it acts once.
+        if (!key->isAutoRepeat()) {
+            if (!marked) {
+                emit opened(current);
+            } else {
+                emit actionTriggered(current, focusedAction_);
+            }
+        }
+        return true;
+    }
+    if (!tab && !backtab) {
+        // The list's own keys; a mark stays with its card.
+        return false;
+    }
+    QStyleOptionViewItem option;
+    option.initFrom(view);
+    option.rect = view->visualRect(current);
+    std::vector<QString> names;
+    for (const Action& action : actionsAt(option, current)) {
+        names.push_back(action.name);
+    }
+    const auto at = marked ? std::find(names.begin(), names.end(), focusedAction_) : names.end();
+    const int place = at == names.end() ? -1 : static_cast<int>(at - names.begin());
+    const int next = place + (tab ? 1 : -1);
+    if (tab && next < static_cast<int>(names.size())) {
+        markAction(view, names[static_cast<std::size_t>(next)], current);
+        return true;
+    }
+    if (backtab && place >= 0) {
+        markAction(view, next >= 0 ? names[static_cast<std::size_t>(next)] : QString(), current);
+        return true;
+    }
+    // Past the last button, or back from the card: the keyboard leaves the list.
+    markAction(view, QString());
+    return false;
+}
+
+void CardListDelegate::markAction(QListView* view, const QString& action, const QModelIndex& row)
+{
+    if (action == focusedAction_ && row == markedRow_) {
+        return;
+    }
+    focusedAction_ = action;
+    markedRow_ = action.isEmpty() ? QPersistentModelIndex() : QPersistentModelIndex(row);
+    view->viewport()->update();
 }
 
 } // namespace veldrun

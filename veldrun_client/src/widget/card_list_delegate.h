@@ -2,14 +2,19 @@
 // Rows of a list drawn as cards: a rounded card on the page background with
 // a hover tint and a focus ring, and named buttons inside the card (e.g.
 // "close"). A click on a button says actionTriggered, a click elsewhere on
-// the card and Enter on the current row say opened. Rows read everything
-// from the model's roles, so a data change repaints them in place. A list
-// of cards that only show something takes a plain frame (setFrame).
+// the card and Enter on the current row say opened. With the keyboard in the
+// list, Tab steps through the current card's buttons before it leaves the
+// list (Backtab the other way), and Enter or Space on a marked button says
+// actionTriggered. Rows read everything from the model's roles, so a data
+// change repaints them in place. A list of cards that only show something
+// takes a plain frame (setFrame).
 
+#include <QPersistentModelIndex>
 #include <QStyledItemDelegate>
 
 #include <vector>
 
+class QKeyEvent;
 class QListView;
 
 namespace veldrun {
@@ -62,6 +67,9 @@ public:
     [[nodiscard]] QRect cardContent(const QRect& row, const QModelIndex& index) const;
     [[nodiscard]] QRect cardRect(const QRect& row, const QModelIndex& index) const;
 
+    // The button of the current card the keyboard marks; empty while none.
+    [[nodiscard]] const QString& focusedAction() const { return focusedAction_; }
+
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const final;
     [[nodiscard]] QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const final;
 
@@ -84,12 +92,18 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Keys in the list: Tab and Backtab over the current card's buttons,
+    // Enter and Space on them; answers whether the key was taken.
+    bool cardKey(QListView* view, const QKeyEvent* key);
+    void markAction(QListView* view, const QString& action, const QModelIndex& row = {});
     [[nodiscard]] static QRect cardIn(const Frame& frame, const QRect& row, const QModelIndex& index);
     // Room above the first and below the last card.
     [[nodiscard]] static int edgeExtra(const Frame& frame);
 
     Frame frame_;
     QString pressedAction_;
+    QString focusedAction_;
+    QPersistentModelIndex markedRow_;
 };
 
 } // namespace veldrun

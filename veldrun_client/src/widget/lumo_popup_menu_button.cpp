@@ -6,9 +6,11 @@
 #include "veldrun_client/src/core/global_navigator_key.h"
 #include "veldrun_client/src/provider/theme_provider.h"
 #include "veldrun_client/src/widget/material_icons.h"
+#include "veldrun_client/src/widget/page_keys.h"
 #include "veldrun_client/src/widget/page_scale.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
 
@@ -82,7 +84,8 @@ protected:
 PopupMenuButtonBase::PopupMenuButtonBase(QWidget* parent) : QAbstractButton(parent)
 {
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::NoFocus);
+    // Reached with Tab; a click leaves the keyboard where it is.
+    setFocusPolicy(Qt::TabFocus);
     row_ = new QHBoxLayout(this);
     row_->setSpacing(0);
     arrow_ = new PopupMenuArrow(this);
@@ -191,9 +194,16 @@ void PopupMenuButtonBase::openMenu()
     menu->popup(mapToGlobal(QPoint(0, height() + metrics.hi(menuOffset_))), current);
 }
 
+void PopupMenuButtonBase::keyPressEvent(QKeyEvent* event)
+{
+    if (!clickOnEnter(this, event)) {
+        QAbstractButton::keyPressEvent(event);
+    }
+}
+
 void PopupMenuButtonBase::paintEvent(QPaintEvent*)
 {
-    if (!isDown() && !underMouse()) {
+    if (!isDown() && !underMouse() && !hasFocus()) {
         return;
     }
     QPainter painter(this);

@@ -1,7 +1,7 @@
 #pragma once
 // Buttons that open a choice: a drop-down menu under the button
 // (LumoPopupMenuButton) and a row of icons attached to it
-// (LumoPopupHorizMenuButton).
+// (LumoPopupHorizMenuButton). Tab reaches them, Enter and Space open them.
 
 #include "veldrun_client/src/widget/shrink_icon_button.h"
 
@@ -58,6 +58,7 @@ protected:
     [[nodiscard]] virtual std::vector<EntryView> buildEntries() = 0;
     virtual void choose(int index) = 0;
 
+    void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:

@@ -11,6 +11,43 @@
 
 namespace veldrun {
 
+namespace {
+
+// A focused button takes Space before a page's own Space, as buttons do:
+// it presses the button once per press. Watches the whole app once a page
+// binds Space.
+class SpaceToButtons : public QObject {
+public:
+    using QObject::QObject;
+
+    static void watchApp()
+    {
+        static const QString name = QStringLiteral("spaceToButtons");
+        if (qApp != nullptr && qApp->findChild<QObject*>(name, Qt::FindDirectChildrenOnly) == nullptr) {
+            auto* filter = new SpaceToButtons(qApp);
+            filter->setObjectName(name);
+            qApp->installEventFilter(filter);
+        }
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::ShortcutOverride) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            const auto* button = qobject_cast<QAbstractButton*>(watched);
+            if (button != nullptr && key->key() == Qt::Key_Space && key->modifiers() == Qt::NoModifier &&
+                button->hasFocus() && button->isEnabled()) {
+                event->accept();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
 QShortcut* addPageKey(QWidget* page, const QKeySequence& key, std::function<void()> action)
 {
     auto* shortcut = new QShortcut(key, page);
@@ -19,6 +56,9 @@ QShortcut* addPageKey(QWidget* page, const QKeySequence& key, std::function<void
     // keyboard, and each repeat would pop it too.
     if (key == QKeySequence(Qt::Key_Escape) || key == QKeySequence(Qt::Key_Back)) {
         shortcut->setAutoRepeat(false);
+    }
+    if (key == QKeySequence(Qt::Key_Space)) {
+        SpaceToButtons::watchApp();
     }
     QObject::connect(shortcut, &QShortcut::activated, page, std::move(action));
     return shortcut;
@@ -46,7 +86,10 @@ bool clickOnEnter(QAbstractButton* button, const QKeyEvent* event)
     if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) {
         return false;
     }
-    button->click();
+    // Held down it clicks once, as a press of Space does.
+    if (!event->isAutoRepeat()) {
+        button->click();
+    }
     return true;
 }
 

@@ -7,6 +7,7 @@
 //   only here: a page with a PageAppBar leaves it to the bar
 //   (`setEscapeAction`), and dialogs and sheets close on it through their
 //   opener. Esc and the back key act once while held; other keys repeat.
+//   A page's Space leaves the key to a focused button of the page.
 // - pressOnEnter: Enter presses the main button of a page or a dialog's card.
 // - clickOnEnter: a focused piece that is a button clicks on Enter.
 
@@ -28,8 +29,8 @@ QShortcut* addPageKey(QWidget* page, const QKeySequence& key, std::function<void
 // and enabled. A key held down presses once.
 void pressOnEnter(QWidget* scope, QAbstractButton* button);
 
-// From a focused piece's keyPressEvent: Enter and Return click `button`;
-// answers whether the key was one of them.
+// From a focused piece's keyPressEvent: Enter and Return click `button`
+// (once while held); answers whether the key was one of them.
 bool clickOnEnter(QAbstractButton* button, const QKeyEvent* event);
 
 } // namespace veldrun

@@ -3,10 +3,12 @@
 #include "toolkit/src/guard.h"
 #include "veldrun_client/src/provider/theme_provider.h"
 #include "veldrun_client/src/widget/material_icons.h"
+#include "veldrun_client/src/widget/page_keys.h"
 #include "veldrun_client/src/widget/page_scale.h"
 #include "veldrun_client/src/widget/svg_icon.h"
 
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPixmapCache>
 
@@ -57,7 +59,8 @@ ShrinkIconButton::ShrinkIconButton(Icon icon, std::function<void()> onPressed, Q
       icon_(std::move(icon))
 {
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::NoFocus);
+    // Reached with Tab; a click leaves the keyboard where it is.
+    setFocusPolicy(Qt::TabFocus);
     connect(this, &QAbstractButton::clicked, this, [this] {
         if (onPressed_) {
             toolkit::guard(onPressed_, toolkit::Dropped{"an icon button press"});
@@ -209,6 +212,13 @@ QSize ShrinkIconButton::sizeHint() const
     return size;
 }
 
+void ShrinkIconButton::keyPressEvent(QKeyEvent* event)
+{
+    if (!clickOnEnter(this, event)) {
+        QAbstractButton::keyPressEvent(event);
+    }
+}
+
 void ShrinkIconButton::paintEvent(QPaintEvent*)
 {
     toolkit::guard(
@@ -220,7 +230,7 @@ void ShrinkIconButton::paintEvent(QPaintEvent*)
                 painter.setBrush(*background_);
                 painter.drawRoundedRect(QRectF(rect()), 4, 4);
             }
-            if (isDown() || underMouse()) {
+            if (isDown() || underMouse() || hasFocus()) {
                 QColor hover = currentLKTheme().t1();
                 hover.setAlpha(isDown() ? 36 : 18);
                 painter.setPen(Qt::NoPen);

@@ -1,6 +1,6 @@
 #pragma once
 // A compact icon button: a glyph of the icon font or an image asset, with an
-// optional small label under it.
+// optional small label under it. Tab reaches it, Enter and Space press it.
 
 #include "veldrun_client/src/core/page_metrics.h"
 
@@ -59,6 +59,7 @@ public:
     [[nodiscard]] QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:

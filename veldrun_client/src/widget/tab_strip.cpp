@@ -377,6 +377,12 @@ void TabStrip::keyPressEvent(QKeyEvent* event)
         stepTo(-1);
     } else if (event->key() == Qt::Key_Right) {
         stepTo(1);
+    } else if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && current_ < count() &&
+               !isTabHidden(current_)) {
+        // As a click on the selected tab.
+        if (!event->isAutoRepeat()) {
+            emit tabClicked(current_);
+        }
     } else {
         QWidget::keyPressEvent(event);
     }

@@ -1,7 +1,7 @@
 #pragma once
 // A row of tabs: the selected label and a line under it in the primary
 // colour. A click or the arrow keys select a tab; selecting the one already
-// selected says nothing (a click on it still says `tabClicked`). A hidden tab
+// selected says nothing (a click on it, or Enter, still says `tabClicked`). A hidden tab
 // takes no room and no clicks, and the arrow keys pass over it.
 
 #include "veldrun_client/src/widget/page_text.h"

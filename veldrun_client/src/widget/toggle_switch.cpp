@@ -1,9 +1,11 @@
 #include "veldrun_client/src/widget/toggle_switch.h"
 
 #include "veldrun_client/src/core/page_context.h"
+#include "veldrun_client/src/widget/page_keys.h"
 #include "veldrun_client/src/widget/page_scale.h"
 #include "veldrun_client/src/widget/page_text.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 
 namespace veldrun {
@@ -23,6 +25,13 @@ QSize ToggleSwitch::sizeHint() const
 {
     const PageMetrics metrics = context_.metrics();
     return {metrics.ri(46), metrics.ri(28)};
+}
+
+void ToggleSwitch::keyPressEvent(QKeyEvent* event)
+{
+    if (!clickOnEnter(this, event)) {
+        QAbstractButton::keyPressEvent(event);
+    }
 }
 
 void ToggleSwitch::paintEvent(QPaintEvent* /*event*/)

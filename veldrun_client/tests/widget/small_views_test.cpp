@@ -1,5 +1,7 @@
 // The small views the chart chrome is made of: the icon button, the drop-down
-// menu button and the attached row of choices.
+// menu button and the attached row of choices; Tab reaches the buttons and
+// Enter presses them.
+#include "testing/test_main/expect_qt_warning.h"
 #include "veldrun_client/src/provider/theme_provider.h"
 #include "veldrun_client/src/widget/lumo_popup_menu_button.h"
 #include "veldrun_client/src/widget/material_icons.h"
@@ -64,6 +66,31 @@ TEST_F(SmallViewsTest, IconButtonContentAndColourFollowTheIcon)
     }
     ShrinkIconButton inert(material_icons::edit);
     EXPECT_FALSE(inert.isEnabled()) << "no press handler";
+}
+
+TEST_F(SmallViewsTest, TabReachesTheButtonsAndEnterOrSpacePressesThem)
+{
+    int presses = 0;
+    auto* icon = mount(new ShrinkIconButton(material_icons::edit, [&presses] { ++presses; }));
+    const std::vector<PopupMenuEntry<int>> items{{1, QStringLiteral("1 px")}};
+    auto* menu = mount(new LumoPopupMenuButton<int>([&items] { return items; }, [](const int&) {}));
+    menu->setChild(new QLabel(QStringLiteral("1 px")));
+    QApplication::processEvents();
+    for (QWidget* button : {static_cast<QWidget*>(icon), static_cast<QWidget*>(menu)}) {
+        EXPECT_EQ(button->focusPolicy(), Qt::TabFocus) << "Tab, not a click, takes the keyboard there";
+    }
+    QTest::keyClick(icon, Qt::Key_Return);
+    EXPECT_EQ(presses, 1);
+    QTest::keyClick(icon, Qt::Key_Space);
+    EXPECT_EQ(presses, 2);
+    {
+        testing::ExpectQtWarning headless(QStringLiteral("This plugin does not support"));
+        QTest::keyClick(menu, Qt::Key_Return);
+    }
+    ASSERT_NE(menu->menu(), nullptr);
+    EXPECT_TRUE(menu->isMenuOpen());
+    menu->menu()->close();
+    QApplication::processEvents();
 }
 
 TEST_F(SmallViewsTest, MenuButtonOpensOnlyWithItemsAndReportsEveryChoice)

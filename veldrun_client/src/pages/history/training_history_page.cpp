@@ -15,12 +15,15 @@
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_app_bar.h"
 #include "veldrun_client/src/widget/page_column.h"
+#include "veldrun_client/src/widget/page_keys.h"
 #include "veldrun_client/src/widget/page_scale.h"
 #include "veldrun_client/src/widget/page_start.h"
+#include "veldrun_client/src/widget/page_text.h"
 
 #include <QComboBox>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
 #include <QPainter>
@@ -104,6 +107,13 @@ QSize HistoryRangeButton::minimumSizeHint() const
     return {icon * 2, std::max(icon, fontMetrics().height())};
 }
 
+void HistoryRangeButton::keyPressEvent(QKeyEvent* event)
+{
+    if (!clickOnEnter(this, event)) {
+        QAbstractButton::keyPressEvent(event);
+    }
+}
+
 void HistoryRangeButton::paintEvent(QPaintEvent* /*event*/)
 {
     QPainter painter(this);
@@ -117,6 +127,11 @@ void HistoryRangeButton::paintEvent(QPaintEvent* /*event*/)
     MaterialIcons::paint(painter, material_icons::calendarToday,
                          QRectF(width() - icon, (height() - icon) / 2.0, icon, icon), icon,
                          palette().color(QPalette::PlaceholderText));
+    if (hasFocus()) {
+        painter.setPen(QPen(tinted(palette().color(QPalette::Highlight), 0.6f), 1.0));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
+    }
 }
 
 // --- TrainingHistoryPage ---------------------------------------------------------

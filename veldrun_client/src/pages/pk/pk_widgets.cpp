@@ -6,11 +6,13 @@
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/pages/pk/pk_waiting_room_page.h"
 #include "veldrun_client/src/widget/material_icons.h"
+#include "veldrun_client/src/widget/page_keys.h"
 #include "veldrun_client/src/widget/page_scale.h"
 #include "veldrun_client/src/widget/show_pooled.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -104,6 +106,13 @@ QSize PkChoiceTile::sizeHint() const
 {
     const PageMetrics metrics = context_.metrics();
     return {metrics.wi(72), metrics.hi(kind_ == Kind::duration ? 64 : 96)};
+}
+
+void PkChoiceTile::keyPressEvent(QKeyEvent* event)
+{
+    if (!clickOnEnter(this, event)) {
+        QAbstractButton::keyPressEvent(event);
+    }
 }
 
 void PkChoiceTile::paintEvent(QPaintEvent* /*event*/)

@@ -260,11 +260,11 @@ QWidget* ModernSearchPage::buildHistoryBlock()
     historyColumn->addLayout(header);
     historyColumn->addWidget(buildGap(context_, 8, historyBlock_, Lengths::logical));
     chips_ = new HistoryChips(context_, historyBlock_);
-    chips_->onClick = [this](int index) {
+    connect(chips_, &HistoryChips::chipClicked, this, [this](int index) {
         if (index >= 0 && index < static_cast<int>(history_.size())) {
             openStock(history_[static_cast<std::size_t>(index)]);
         }
-    };
+    });
     historyColumn->addWidget(chips_);
     historyColumn->addWidget(buildGap(context_, 32, historyBlock_, Lengths::logical));
     return historyBlock_;
@@ -282,7 +282,8 @@ QWidget* ModernSearchPage::buildResultsView()
     rows_ = new toolkit::ListModelAdapter<StockInfoModel>(
         search_->results(), [](const StockSearch::State& s) { return s.stocks; }, &search_page::stockRowData, this);
     connect(&search_->results(), &toolkit::NotifierBase::changed, this, &ModernSearchPage::refresh);
-    searchView_ = buildSearchList(context_, SearchRowStyle::stock, &S::noRelatedStocksFound, rows_, body_);
+    searchView_ =
+        buildSearchList(context_, SearchRowStyle::stock, &S::noRelatedStocksFound, rows_, field_->lineEdit(), body_);
     searchView_->setObjectName(QStringLiteral("searchResultsView"));
     connect(searchView_, &ListStateView::retryRequested, this, [this] { search_->searchNow(search_->query()); });
     connect(searchView_->list()->view(), &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {

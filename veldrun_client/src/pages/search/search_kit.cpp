@@ -8,12 +8,15 @@
 #include "veldrun_client/src/widget/list_state_view.h"
 #include "veldrun_client/src/widget/loading_widget.h"
 #include "veldrun_client/src/widget/material_icons.h"
+#include "veldrun_client/src/widget/page_keys.h"
 #include "veldrun_client/src/widget/page_label.h"
 #include "veldrun_client/src/widget/page_scale.h"
 
 #include <QAbstractItemModel>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -23,6 +26,7 @@
 #include <QPointer>
 #include <QStyledItemDelegate>
 
+#include <algorithm>
 #include <utility>
 
 namespace veldrun {
@@ -164,6 +168,45 @@ private:
     SearchRowStyle style_;
 };
 
+// Down in the field moves into the shown rows, Up from the first row back.
+class FieldToRows : public QObject {
+public:
+    FieldToRows(QLineEdit* field, ListStateView* list) : QObject(list), field_(field), list_(list)
+    {
+        field->installEventFilter(this);
+        list->list()->view()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress || field_ == nullptr) {
+            return QObject::eventFilter(watched, event);
+        }
+        const auto* key = static_cast<QKeyEvent*>(event);
+        QListView* view = list_->list()->view();
+        if (key->modifiers() != Qt::NoModifier && key->modifiers() != Qt::KeypadModifier) {
+            return QObject::eventFilter(watched, event);
+        }
+        if (watched == field_ && key->key() == Qt::Key_Down && list_->shown() == ListStateView::Shown::list &&
+            view->isVisible() && view->model() != nullptr && view->model()->rowCount() > 0) {
+            view->setCurrentIndex(view->model()->index(0, 0));
+            view->setFocus(Qt::OtherFocusReason);
+            return true;
+        }
+        if (watched == view && key->key() == Qt::Key_Up && view->currentIndex().row() == 0) {
+            // Not Backtab: that would select the whole text.
+            field_->setFocus(Qt::OtherFocusReason);
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QPointer<QLineEdit> field_;
+    ListStateView* list_;
+};
+
 } // namespace search_kit
 
 void useSearchPalette(QWidget* root)
@@ -219,6 +262,13 @@ void HoverButton::paintFrame(QPainter& painter, double radius, const QColor& bor
     }
     painter.setPen(QPen(border, 1));
     painter.drawPath(path);
+}
+
+void HoverButton::keyPressEvent(QKeyEvent* event)
+{
+    if (!clickOnEnter(this, event)) {
+        QAbstractButton::keyPressEvent(event);
+    }
 }
 
 void HoverButton::enterEvent(QEnterEvent* event)
@@ -317,7 +367,7 @@ void SearchField::paintEvent(QPaintEvent* /*event*/)
 // --- The result list ------------------------------------------------------------
 
 ListStateView* buildSearchList(const PageContext& context, SearchRowStyle style, Message emptyText,
-                               QAbstractItemModel* rows, QWidget* parent)
+                               QAbstractItemModel* rows, QLineEdit* field, QWidget* parent)
 {
     auto* empty = new PageLabel(context, emptyText, search_kit::kEmptyFontSize, 400, nullptr, Lengths::logical);
     empty->setObjectName(QStringLiteral("searchEmpty"));
@@ -348,6 +398,7 @@ ListStateView* buildSearchList(const PageContext& context, SearchRowStyle style,
             view->scrollToTop();
         }
     });
+    new search_kit::FieldToRows(field, list);
     return list;
 }
 
@@ -443,6 +494,7 @@ HistoryChips::HistoryChips(const PageContext& context, QWidget* parent) : QWidge
 {
     setObjectName(QStringLiteral("historyChips"));
     setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
     setMouseTracking(true);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     fitHeight();
@@ -451,6 +503,9 @@ HistoryChips::HistoryChips(const PageContext& context, QWidget* parent) : QWidge
 void HistoryChips::setNames(QStringList names)
 {
     names_ = std::move(names);
+    if (focused_ >= 0) {
+        focused_ = std::min(focused_, static_cast<int>(names_.size()) - 1);
+    }
     fitHeight();
     update();
 }
@@ -505,8 +560,12 @@ void HistoryChips::paintEvent(QPaintEvent* /*event*/)
         QPainterPath path;
         path.addRoundedRect(box, box.height() / 2, box.height() / 2);
         painter.fillPath(path, palette().color(QPalette::Window));
-        if (static_cast<int>(i) == hovered_) {
+        if (static_cast<int>(i) == hovered_ || static_cast<int>(i) == focused_) {
             painter.fillPath(path, tinted(palette().color(QPalette::PlaceholderText), 0.12f));
+        }
+        if (static_cast<int>(i) == focused_) {
+            painter.setPen(QPen(tinted(palette().color(QPalette::Highlight), 0.8f), 1.5));
+            painter.drawRoundedRect(box.adjusted(0.75, 0.75, -0.75, -0.75), box.height() / 2, box.height() / 2);
         }
         painter.setPen(palette().color(QPalette::WindowText));
         const int padX = metrics.wi(search_kit::kChipPaddingH);
@@ -526,8 +585,8 @@ void HistoryChips::mouseReleaseEvent(QMouseEvent* event)
 {
     const int index = chipAt(event->position().toPoint());
     const int pressed = std::exchange(pressed_, -1);
-    if (index >= 0 && index == pressed && onClick) {
-        onClick(index);
+    if (index >= 0 && index == pressed) {
+        emit chipClicked(index);
     }
 }
 
@@ -544,6 +603,43 @@ void HistoryChips::leaveEvent(QEvent* /*event*/)
 {
     hovered_ = -1;
     update();
+}
+
+void HistoryChips::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+        if (!event->isAutoRepeat() && focused_ >= 0 && focused_ < names_.size()) {
+            emit chipClicked(focused_);
+        }
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void HistoryChips::focusInEvent(QFocusEvent* event)
+{
+    // Backtab comes in on the last chip, anything else on the first.
+    const int count = static_cast<int>(names_.size());
+    focused_ = count == 0 ? -1 : (event->reason() == Qt::BacktabFocusReason ? count - 1 : 0);
+    QWidget::focusInEvent(event);
+}
+
+void HistoryChips::focusOutEvent(QFocusEvent* event)
+{
+    focused_ = -1;
+    QWidget::focusOutEvent(event);
+}
+
+bool HistoryChips::focusNextPrevChild(bool next)
+{
+    const int step = focused_ + (next ? 1 : -1);
+    if (hasFocus() && focused_ >= 0 && step >= 0 && step < names_.size()) {
+        focused_ = step;
+        update();
+        return true;
+    }
+    return QWidget::focusNextPrevChild(next);
 }
 
 QFont HistoryChips::chipFont() const

@@ -146,6 +146,7 @@ public:
     using QAbstractButton::QAbstractButton;
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
     // The outlined box with rounded corners, filled with `fill` when given
     // and washed while hovered, focused or pressed.
     void paintFrame(QPainter& painter, double radius, const QColor& border, const std::optional<QColor>& fill) const;
@@ -193,19 +194,24 @@ inline constexpr int kSearchSubtitleRole = Qt::UserRole + 1;
 // never stay under it), the failure with Retry, and `emptyText` when a
 // search found nothing. Neither pulled nor paged. The page says when a
 // search runs (setLoading) and how it ended (setFailure), and takes a click
-// on a row from list()->view()'s clicked.
+// on a row, or Enter on the marked one, from list()->view()'s clicked. Down
+// in `field` moves into the rows, the first marked; Up from the first row
+// goes back to the field.
 [[nodiscard]] ListStateView* buildSearchList(const PageContext& context, SearchRowStyle style, Message emptyText,
-                                             QAbstractItemModel* rows, QWidget* parent);
+                                             QAbstractItemModel* rows, QLineEdit* field, QWidget* parent);
 
-// Names as pills in a wrapping flow; a click on one calls onClick with its index.
+// Names as pills in a wrapping flow; a click on one says chipClicked with its
+// index. Tab steps from chip to chip (Backtab back) and Enter or Space on the
+// marked one says chipClicked; a click leaves the keyboard where it is.
 class HistoryChips : public QWidget {
+    Q_OBJECT
 public:
     HistoryChips(const PageContext& context, QWidget* parent);
 
-    std::function<void(int)> onClick;
-
     void setNames(QStringList names);
     [[nodiscard]] const QStringList& names() const { return names_; }
+    // The chip the keyboard marks; -1 while none.
+    [[nodiscard]] int focusedChip() const { return focused_; }
     // Where chip `index` is at the current width; empty when there is none.
     [[nodiscard]] QRect chipRect(int index) const;
 
@@ -214,6 +220,9 @@ public:
     [[nodiscard]] QSize sizeHint() const override;
     [[nodiscard]] QSize minimumSizeHint() const override;
 
+signals:
+    void chipClicked(int index);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -221,6 +230,10 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void fitHeight();
@@ -232,6 +245,7 @@ private:
     QStringList names_;
     int pressed_ = -1;
     int hovered_ = -1;
+    int focused_ = -1;
 };
 
 } // namespace veldrun

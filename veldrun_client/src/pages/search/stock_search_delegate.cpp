@@ -78,7 +78,7 @@ StockSearchDelegate::StockSearchDelegate(const PageContext& context, QWidget* pa
     rows_ = new toolkit::ListModelAdapter<StockInfoModel>(
         search_->results(), [](const StockSearch::State& s) { return s.stocks; }, &pickerRowData, this);
     connect(&search_->results(), &toolkit::NotifierBase::changed, this, &StockSearchDelegate::showResults);
-    view_ = buildSearchList(context_, SearchRowStyle::plain, &S::noResults, rows_, this);
+    view_ = buildSearchList(context_, SearchRowStyle::plain, &S::noResults, rows_, field_->lineEdit(), this);
     view_->setObjectName(QStringLiteral("pickerResults"));
     connect(view_, &ListStateView::retryRequested, this, [this] { search_->searchNow(query()); });
     connect(view_->list()->view(), &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {

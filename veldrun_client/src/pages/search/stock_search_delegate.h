@@ -1,8 +1,8 @@
 #pragma once
 // The stock picker of the target set-up page: a search view over the whole
 // window. Typing searches 300 ms after the last change (the empty query of a
-// fresh picker too); a click on a result answers that stock, the back arrow
-// and Esc answer nothing.
+// fresh picker too); a click on a result, or Enter on the marked one, answers
+// that stock, the back arrow and Esc answer nothing.
 
 #include <QPointer>
 #include <QVariantMap>

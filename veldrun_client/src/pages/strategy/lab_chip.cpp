@@ -5,11 +5,13 @@
 #include "veldrun_client/src/pages/strategy/strategy_widgets.h"
 #include "veldrun_client/src/provider/common_util.h"
 #include "veldrun_client/src/widget/material_icons.h"
+#include "veldrun_client/src/widget/page_keys.h"
 #include "veldrun_client/src/widget/page_scale.h"
 #include "veldrun_client/src/widget/page_text.h"
 
 #include <nlohmann/json.hpp>
 
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -82,6 +84,13 @@ QSize LabChip::sizeHint() const
 {
     const QFontMetrics metrics(designFont(font(), 13, 500));
     return {metrics.horizontalAdvance(text()) + 2 * designPx(12), metrics.height() + 2 * designPx(6)};
+}
+
+void LabChip::keyPressEvent(QKeyEvent* event)
+{
+    if (!clickOnEnter(this, event)) {
+        QAbstractButton::keyPressEvent(event);
+    }
 }
 
 void LabChip::paintEvent(QPaintEvent* /*event*/)

@@ -64,8 +64,6 @@ PublicResultPage::PublicResultPage(const PageContext& context, const std::option
     d_ = d.value_or(QString());
     layout->addWidget(result ? buildResult(context, *result) : buildError(context), 0, Qt::AlignHCenter);
     layout->addStretch(1);
-
-    addPageKey(this, QKeySequence(Qt::Key_Return), [&context] { context.router().go(AppLocations::home); });
 }
 
 void PublicResultPage::showLink()
@@ -103,6 +101,8 @@ QWidget* PublicResultPage::buildResult(const PageContext& context, const JsonObj
     train->setColour(AppButton::fixed(training_colors::step));
     train->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     connect(train, &QPushButton::clicked, this, [&context] { context.router().go(AppLocations::home); });
+    // Enter goes home too, unless the keyboard is on another button.
+    pressOnEnter(this, train);
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(card_, 0, Qt::AlignHCenter);
@@ -129,6 +129,7 @@ QWidget* PublicResultPage::buildError(const PageContext& context)
     back->setObjectName(QStringLiteral("backToHomeButton"));
     back->setColour(AppButton::role(QPalette::Link));
     connect(back, &QPushButton::clicked, this, [&context] { context.router().go(AppLocations::home); });
+    pressOnEnter(this, back);
     // The icon, a gap of 10 design units (height factor), the text right
     // over the button.
     auto* layout = new QVBoxLayout(column);

@@ -1,6 +1,6 @@
 // The stock search page against the double: the pause before a search, the
-// order of replies, the recent searches in the store, opening a result and
-// the two training cards.
+// order of replies, the recent searches in the store, opening a result (with
+// a click or from the keyboard) and the two training cards.
 #include "testing/test_main/expect_qt_warning.h"
 #include "toolkit/src/router.h"
 #include "veldrun_client/generated/s.h"
@@ -10,6 +10,7 @@
 #include "veldrun_client/tests/pages/search/search_page_fixture.h"
 
 #include <QApplication>
+#include <QListView>
 
 #include <gtest/gtest.h>
 
@@ -304,6 +305,62 @@ TEST_F(ModernSearchPageTest, OpensWithTheKeyboardInTheField)
         EXPECT_EQ(input()->text(), "60");
         QTest::keyClick(input(), Qt::Key_Escape);
     }
+}
+
+// From the keyboard: Down in the field marks the first result, Up from it
+// goes back to the field, and Enter opens the marked result as a click does;
+// Tab marks the recent searches' chips one by one and Enter opens one.
+TEST_F(ModernSearchPageTest, TheKeyboardMovesIntoTheResultsAndEnterOpensTheMarkedOne)
+{
+    storeHistory({stock("Alpha", "900001.VX"), stock("Beta", "900002.VX")});
+    ModernSearchPage* page = openSearch();
+    ASSERT_NE(page, nullptr);
+    QApplication::setActiveWindow(app.get());
+    input()->setFocus(Qt::OtherFocusReason);
+    pressKey(Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), input()) << "no results to move into";
+
+    search(page, QStringLiteral("60"), 1);
+    QListView* rows = page->resultsView()->list()->view();
+    ASSERT_GE(rows->model()->rowCount(), 2);
+    const auto marked = [&] { return QApplication::focusWidget() == rows ? rows->currentIndex().row() : -1; };
+    pressKey(Qt::Key_Down);
+    EXPECT_EQ(marked(), 0);
+    pressKey(Qt::Key_Down);
+    EXPECT_EQ(marked(), 1);
+    pressKey(Qt::Key_Up);
+    pressKey(Qt::Key_Up);
+    EXPECT_EQ(QApplication::focusWidget(), input());
+    EXPECT_EQ(input()->text(), "60") << "the text stays as typed";
+    pressKey(Qt::Key_Down);
+    pressKey(Qt::Key_Down);
+    ASSERT_EQ(marked(), 1);
+    const std::string second = page->results()[1].code();
+    {
+        const auto missing = testing::expectMissingRoute(QStringLiteral("/stock-detail"), context());
+        pressKey(Qt::Key_Return);
+    }
+    EXPECT_EQ(router().location(), AppLocations::stockDetail(QString::fromStdString(second)));
+    EXPECT_EQ(historyCodes(page), (std::vector<std::string>{second, "900001.VX", "900002.VX"}));
+
+    // Back, with the field emptied: Tab to the chips, on to the second, Enter.
+    ASSERT_TRUE(router().pop());
+    ASSERT_TRUE(click(QStringLiteral("searchInputClear")));
+    advance(ModernSearchPage::kDebounceMs);
+    HistoryChips* chips = page->historyChips();
+    ASSERT_TRUE(chips->isVisible());
+    for (int tabs = 0; tabs < 10 && QApplication::focusWidget() != chips; ++tabs) {
+        pressKey(Qt::Key_Tab);
+    }
+    ASSERT_EQ(QApplication::focusWidget(), chips);
+    EXPECT_EQ(chips->focusedChip(), 0);
+    pressKey(Qt::Key_Tab);
+    EXPECT_EQ(chips->focusedChip(), 1);
+    {
+        const auto missing = testing::expectMissingRoute(QStringLiteral("/stock-detail"), context());
+        pressKey(Qt::Key_Return);
+    }
+    EXPECT_EQ(router().location(), AppLocations::stockDetail(QStringLiteral("900001.VX")));
 }
 
 } // namespace

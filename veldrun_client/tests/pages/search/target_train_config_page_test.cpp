@@ -1,6 +1,7 @@
 // The target set-up page and its stock picker against the double: the start
-// date and its picker, the picker's pause and reply order, leaving it without
-// a stock, and the session started with the local date.
+// date and its picker, the picker's pause and reply order, choosing a stock
+// from the keyboard, leaving it without a stock, and the session started with
+// the local date.
 #include "testing/test_main/expect_qt_warning.h"
 #include "toolkit/src/overlay_dialog.h"
 #include "toolkit/src/overlay_service.h"
@@ -14,8 +15,10 @@
 #include "veldrun_client/src/widget/page_label.h"
 #include "veldrun_client/tests/pages/search/search_page_fixture.h"
 
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QLabel>
+#include <QListView>
 #include <QPointer>
 #include <QPushButton>
 
@@ -289,6 +292,33 @@ TEST_F(TargetTrainConfigPageTest, PickerKeepsTheNewestQueryAndDropsReplies)
     pickerSearch(shown, QStringLiteral("x"));
     EXPECT_EQ(shown->resultsView()->shown(), ListStateView::Shown::failed);
     EXPECT_TRUE(toasts().isEmpty());
+}
+
+// Down in the field marks the first stock and Up from it goes back; Enter
+// answers the marked stock as a click does.
+TEST_F(TargetTrainConfigPageTest, PickerAnswersTheStockMarkedFromTheKeyboard)
+{
+    TargetTrainConfigPage* page = openConfig();
+    StockSearchDelegate* shown = openPicker();
+    ASSERT_NE(shown, nullptr);
+    pickerSearch(shown, QStringLiteral("60"));
+    ASSERT_EQ(rowCount(shown->resultsView()), 4);
+    QApplication::setActiveWindow(app.get());
+    ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == pickerInput(); }));
+    QListView* rows = shown->resultsView()->list()->view();
+    const auto marked = [&] { return QApplication::focusWidget() == rows ? rows->currentIndex().row() : -1; };
+    pressKey(Qt::Key_Down);
+    EXPECT_EQ(marked(), 0);
+    pressKey(Qt::Key_Up);
+    EXPECT_EQ(QApplication::focusWidget(), pickerInput());
+    pressKey(Qt::Key_Down);
+    pressKey(Qt::Key_Down);
+    ASSERT_EQ(marked(), 1);
+    pressKey(Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return picker() == nullptr; }));
+    ASSERT_TRUE(page->selectedStock().has_value());
+    EXPECT_EQ(page->selectedStock()->value(QStringLiteral("ts_code")), "600102.VX");
+    EXPECT_EQ(page->stockTileTexts(), QStringList({"Qingshan Foods", "600102.VX"}));
 }
 
 TEST_F(TargetTrainConfigPageTest, BackAndEscKeepTheEarlierStock)

@@ -1,6 +1,7 @@
 // The watchlist tab against the double: loading on every full view, the
 // empty view, the training record of a card, the AI switch, removing a
-// stock, starting a custom session and opening a stock.
+// stock, starting a custom session, opening a stock and a card's buttons from
+// the keyboard.
 #include "testing/service_double/src/service_state.h"
 #include "toolkit/src/overlay_dialog.h"
 #include "toolkit/src/overlay_service.h"
@@ -428,6 +429,52 @@ TEST_F(FavoriteListPageTest, TheTabChosenWithTheMouseTakesTheKeysAndGetsThemBack
         EXPECT_EQ(router().location(), "/stock-detail?code=" + code);
     }
     EXPECT_EQ(requestCount(kWatchRemovePath), 0);
+}
+
+// With the keyboard in the list, Tab marks the current card's buttons one by
+// one and then leaves the list; Backtab comes back on the last button and
+// goes the other way; Space or Enter presses the marked button.
+TEST_F(FavoriteListPageTest, TabStepsThroughTheCardsButtonsAndTheKeysPressTheMarkedOne)
+{
+    FavoriteListPage* page = openList();
+    ASSERT_NE(page, nullptr);
+    QApplication::setActiveWindow(app.get());
+    QListView* list = view(page);
+    list->setCurrentIndex(row(page, 1));
+    list->setFocus(Qt::OtherFocusReason);
+    const QStringList names = actionNames(page, 1);
+    ASSERT_GE(names.size(), 2);
+    const auto marked = [&] {
+        return QApplication::focusWidget() == list ? QString(page->cards()->focusedAction()) : QStringLiteral("<out>");
+    };
+
+    QStringList forth;
+    for (int i = 0; i < names.size(); ++i) {
+        pressKey(Qt::Key_Tab);
+        forth << marked();
+    }
+    EXPECT_EQ(forth.join(QLatin1Char(',')).toStdString(), names.join(QLatin1Char(',')).toStdString());
+    pressKey(Qt::Key_Tab);
+    EXPECT_EQ(marked(), "<out>");
+
+    QStringList back;
+    for (int i = 0; i <= names.size(); ++i) {
+        pressKey(Qt::Key_Tab, Qt::ShiftModifier);
+        back.prepend(marked());
+    }
+    EXPECT_EQ(back.join(QLatin1Char(',')).toStdString(), (QStringList{QString()} + names).join(QLatin1Char(',')).toStdString())
+        << "the last button first, the card itself after the first";
+    pressKey(Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(marked(), "<out>");
+
+    const auto missing = testing::expectMissingRoute(QStringLiteral("/stock-detail"), context());
+    list->setFocus(Qt::OtherFocusReason);
+    for (int i = 0; i < names.size() && marked() != WatchlistCardDelegate::kRadarAction; ++i) {
+        pressKey(Qt::Key_Tab);
+    }
+    ASSERT_EQ(marked(), WatchlistCardDelegate::kRadarAction);
+    pressKey(Qt::Key_Space);
+    EXPECT_EQ(router().location(), "/stock-detail?code=" + cell(page, 1, WatchlistCodeRole).toString());
 }
 
 TEST_F(FavoriteListPageTest, LongPressRightClickAndDeleteKeyAskBeforeRemoving)

@@ -1,18 +1,24 @@
-// The back key held down: the key repeats while it is held, and the page
-// below takes the keyboard after a pop, so each repeat would pop another
-// page. Held over a stack of three pages it goes back once, whoever binds it
-// (the bar's Esc, a page's own Esc, the router's back keys), and held over a
-// dialog it only closes that dialog.
+// Keys held down: a key repeats while it is held. The back key goes back
+// once, whoever binds it (the bar's Esc, a page's own Esc, the router's back
+// keys), though the page below takes the keyboard after a pop and would
+// take each repeat; held over dialogs it closes the top one only. Enter and
+// Space press the focused button or row once, and a page's own Space leaves
+// the key to a focused button.
 #include "testing/test_main/manual_animation_driver.h"
 #include "toolkit/src/overlay_dialog.h"
+#include "toolkit/src/refreshable_list.h"
 #include "veldrun_client/generated/s.h"
+#include "veldrun_client/src/widget/app_button.h"
 #include "veldrun_client/src/widget/dialog_card.h"
 #include "veldrun_client/src/widget/page_app_bar.h"
 #include "veldrun_client/src/widget/page_keys.h"
 #include "veldrun_client/tests/support/page_fixture.h"
 
 #include <QLineEdit>
+#include <QListView>
 #include <QPointer>
+#include <QSignalSpy>
+#include <QStringListModel>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -28,9 +34,11 @@ enum class Binding {
     pageKey, // a page without a bar binds Esc with addPageKey
 };
 
+const QString kPressPage = QStringLiteral("/held-press");
+
 const QStringList kPages{QStringLiteral("/held-a"), QStringLiteral("/held-b"), QStringLiteral("/held-c")};
 
-class HeldBackKeyTest : public testing::PageFixture {
+class HeldKeysTest : public testing::PageFixture {
 protected:
     std::vector<toolkit::Router::Route> standInRoutes() const override
     {
@@ -38,6 +46,7 @@ protected:
         for (const QString& path : kPages) {
             routes.push_back({path, [this](const toolkit::RouteMatch&) -> QWidget* { return buildPage(); }});
         }
+        routes.push_back({kPressPage, [this](const toolkit::RouteMatch&) -> QWidget* { return buildPressPage(); }});
         return routes;
     }
 
@@ -74,8 +83,27 @@ protected:
 
     testing::ManualAnimationDriver time_;
     mutable QLineEdit* lastField_ = nullptr;
+    // The press page's pieces, and how often its own Space ran.
+    mutable AppButton* button_ = nullptr;
+    mutable toolkit::RefreshableList* list_ = nullptr;
+    mutable int pageSpaces_ = 0;
 
 private:
+    // A button and a list of rows on a page that binds Space itself, as a
+    // training page does.
+    QWidget* buildPressPage() const
+    {
+        auto* page = new QWidget;
+        auto* layout = new QVBoxLayout(page);
+        button_ = new AppButton(AppButton::Kind::filled, &S::confirm, page);
+        list_ = new toolkit::RefreshableList(page);
+        list_->setModel(new QStringListModel({QStringLiteral("first"), QStringLiteral("second")}, list_));
+        layout->addWidget(button_);
+        layout->addWidget(list_, 1);
+        addPageKey(page, QKeySequence(Qt::Key_Space), [this] { ++pageSpaces_; });
+        return page;
+    }
+
     QWidget* buildPage() const
     {
         auto* page = new QWidget;
@@ -96,7 +124,7 @@ private:
     Binding binding_ = Binding::bar;
 };
 
-TEST_F(HeldBackKeyTest, AHeldBackKeyGoesBackOnePage)
+TEST_F(HeldKeysTest, AHeldBackKeyGoesBackOnePage)
 {
     struct Case {
         const char* name;
@@ -122,7 +150,7 @@ TEST_F(HeldBackKeyTest, AHeldBackKeyGoesBackOnePage)
     }
 }
 
-TEST_F(HeldBackKeyTest, AHeldEscOverDialogsClosesTheTopOneOnly)
+TEST_F(HeldKeysTest, AHeldEscOverDialogsClosesTheTopOneOnly)
 {
     stackThree(Binding::bar);
     QWidget* page = currentPage();
@@ -140,6 +168,42 @@ TEST_F(HeldBackKeyTest, AHeldEscOverDialogsClosesTheTopOneOnly)
     ASSERT_FALSE(under.isNull());
     EXPECT_TRUE(under->isVisible() && !under->isClosing());
     EXPECT_EQ(currentPage(), page);
+}
+
+TEST_F(HeldKeysTest, AHeldKeyPressesTheFocusedButtonOrRowOnce)
+{
+    struct Case {
+        const char* name;
+        Qt::Key key;
+        bool onRow; // else on the button
+    };
+    const Case cases[] = {
+        {"Enter on a button", Qt::Key_Return, false},
+        {"Space on a button, though the page binds Space", Qt::Key_Space, false},
+        {"Enter on a list's row", Qt::Key_Return, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        go(QStringLiteral("/training-center"));
+        push(kPressPage);
+        pageSpaces_ = 0;
+        QListView* view = list_->view();
+        QSignalSpy buttonClicks(button_, &QAbstractButton::clicked);
+        QSignalSpy rowClicks(view, &QAbstractItemView::clicked);
+        if (c.onRow) {
+            view->setCurrentIndex(view->model()->index(1, 0));
+            view->setFocus(Qt::TabFocusReason);
+        } else {
+            button_->setFocus(Qt::TabFocusReason);
+        }
+        hold(c.key, Qt::NoModifier);
+        EXPECT_EQ(buttonClicks.count(), c.onRow ? 0 : 1);
+        ASSERT_EQ(rowClicks.count(), c.onRow ? 1 : 0);
+        if (c.onRow) {
+            EXPECT_EQ(rowClicks.front().front().toModelIndex().row(), 1) << "the marked row";
+        }
+        EXPECT_EQ(pageSpaces_, 0);
+    }
 }
 
 } // namespace
