@@ -26,7 +26,9 @@ def receiver(tokens, i):
         if token.kind == tk.IDENT:
             return token.text
         if token.is_punct(")", "]"):
-            opening = _opening(tokens, j)
+            opening = tk.matching(tokens, j)
+            if opening < 0:
+                return None
             if opening > 0 and tokens[opening - 1].kind == tk.IDENT and tokens[j].text == ")":
                 return tokens[opening - 1].text  # a call: its name
             if tokens[j].text == "]":
@@ -37,21 +39,6 @@ def receiver(tokens, i):
             return names[-1] if names else None
         return None
     return None
-
-
-def _opening(tokens, j):
-    closing = tokens[j].text
-    opening = "(" if closing == ")" else "["
-    depth = 0
-    while j >= 0:
-        if tokens[j].is_punct(closing):
-            depth += 1
-        elif tokens[j].is_punct(opening):
-            depth -= 1
-            if depth == 0:
-                return j
-        j -= 1
-    return 0
 
 
 def declarations(tokens):

@@ -10,6 +10,7 @@ from .tree import Finding
 
 OPENERS = r"veldrun_client/src/(widget/(dialog_card|alert_dialog|date_picker_dialog|dialog_manager)|core/busy_cover)\.cpp$"
 SECTION = "Building a page"
+SECTIONS = (SECTION,)
 RULE = 11
 HOW = "open overlays with AlertDialog::open, DialogCard::open or openSheet, DatePickerDialog::pick"
 QT_DIALOGS = {"QDialog", "QMessageBox", "QInputDialog", "QFileDialog", "QColorDialog", "QFontDialog", "QProgressDialog",
@@ -22,7 +23,7 @@ def check(tree):
         opener = re.match(OPENERS, path) is not None
         tokens = tree.code(path)
         dialogs = tk.names_of(tokens, QT_DIALOGS)
-        for token in tokens:
+        for i, token in enumerate(tokens):
             if token.kind == tk.INCLUDE:
                 header = posixpath.basename(token.value)
                 if header in QT_DIALOGS or header.removesuffix(".h") in {d.lower() for d in QT_DIALOGS}:
@@ -33,7 +34,7 @@ def check(tree):
             elif token.text == "showDialog" and not opener:
                 findings.append(Finding(path, token.line, f"showDialog outside the kit's openers: {HOW}",
                                         SECTION, RULE))
-            elif token.text in dialogs:
+            elif token.text in dialogs and not tokens[i - 1].is_ident("using", "typedef"):
                 findings.append(Finding(path, token.line, f"a {token.text} beside the kit: {HOW}", SECTION, RULE))
     return findings
 

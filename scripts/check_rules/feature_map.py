@@ -29,6 +29,7 @@ from .tree import GUIDE, Finding
 
 ROUTER = f"{APP}/app/app_router.cpp"
 SECTION = "Feature map"
+SECTIONS = (SECTION,)
 NETWORK = f"{APP}/network"
 DOUBLE = "testing/service_double/src"
 BASES = ("", f"{APP}/", f"{DOUBLE}/")

@@ -24,6 +24,7 @@ from . import guide
 from .tree import GUIDE, Finding, all_files
 
 SECTION = "Folders and which way includes run"
+SECTIONS = (SECTION,)
 EXTENSIONS = "h|hpp|cpp|inl|md|sh|py|json|txt|cmake|png|svg|qrc|yml|yaml|in|ini"
 PATH = r"[A-Za-z0-9_./*<>{},-]+"
 FIXED_BASES = ("", "veldrun_client/", "veldrun_client/src/")
@@ -32,7 +33,7 @@ FIXED_BASES = ("", "veldrun_client/", "veldrun_client/src/")
 def is_path(span):
     return (re.fullmatch(PATH, span) is not None
             and ("/" in span or re.search(rf"\.({EXTENSIONS})$", span) or re.fullmatch(r"\.[a-z][a-z-]*", span))
-            and not re.fullmatch(r"\.(h|hpp|cpp)", span)
+            and not re.fullmatch(r"\.(h|hpp|cpp|inl)", span)
             and not span.startswith(("/", "<", "build/")))
 
 

@@ -15,6 +15,9 @@ from .tree import Finding
 FOLDERS = "Folders and which way includes run"
 APP_FLOORS = "The app's floors"
 CHART_FLOORS = "The chart library's floors"
+PAGES = "Building a page"
+CHART_FACE = "Driving a chart from a page"
+SECTIONS = (FOLDERS, APP_FLOORS, CHART_FLOORS, PAGES, CHART_FACE)
 
 # Bottom first; folders of one floor share a string.
 CHART_LIBRARY_FLOORS = ("constant", "utils", "model", "data render", "chart_part_config", "framework",
@@ -92,12 +95,12 @@ def check(tree):
                                 f"{root}/{name}/ includes only itself and the floors under it", section)
 
     folder_rule("veldrun_client/src/pages", r"veldrun_client/src/network/",
-                "pages call notifiers, not network/ (only the pages the guide names may)", "Building a page", 3,
+                "pages call notifiers, not network/ (only the pages the guide names may)", PAGES, 3,
                 skip=r"veldrun_client/src/pages/(search/search_kit|pk/pk_result_page)\.(h|cpp)$")
     for folder in ("util", "model", "core", "network", "provider", "widget", "pages", "app"):
         folder_rule(f"veldrun_client/src/{folder}", r"lumo_kline/src/",
                     "the app reaches the chart through session/ (and the value floors constant/, utils/, model/)",
-                    "Driving a chart from a page", allow=r"lumo_kline/src/(session|constant|utils|model)/",
+                    CHART_FACE, allow=r"lumo_kline/src/(session|constant|utils|model)/",
                     skip=r"veldrun_client/src/provider/kline_state_notifier\.cpp$")
     return findings
 

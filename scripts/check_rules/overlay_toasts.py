@@ -6,6 +6,7 @@ from .tree import Finding
 
 FEEDBACK = r"veldrun_client/src/widget/overlay_ui_feedback\.cpp$"
 SECTION = "Errors"
+SECTIONS = (SECTION,)
 WHY = "a toast straight on the overlay: toasts go through the feedback (showToast(context, text))"
 
 

@@ -17,6 +17,7 @@ from .tree import Finding
 LOCATIONS = (f"{APP}/core/app_locations.h", f"{APP}/core/app_locations.cpp")
 ALLOWED = rf"{APP}/(core/app_locations\.(h|cpp)|app/.*)$"
 SECTION = "Building a page"
+SECTIONS = (SECTION,)
 RULE = 7
 WHY = "a route text outside AppLocations: use its constants and builders"
 

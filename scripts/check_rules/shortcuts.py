@@ -6,6 +6,7 @@ from .tree import Finding
 
 KEY_FILE = r"veldrun_client/src/widget/page_keys\.cpp$"
 SECTION = "Building a page"
+SECTIONS = (SECTION,)
 RULE = 9
 HOW = "bind keys with addPageKey or pressOnEnter (widget/page_keys.h)"
 BEFORE = {"new", "public", "protected", "private", "virtual"}

@@ -196,17 +196,24 @@ def names_of(tokens, wanted):
     return names
 
 
+_PAIRS = {"(": ")", "[": "]", "{": "}", ")": "(", "]": "[", "}": "{"}
+
+
 def matching(tokens, i):
-    """The index of the bracket closing the one at tokens[i] (or len(tokens))."""
-    pairs = {"(": ")", "[": "]", "{": "}"}
-    opening = tokens[i].text
-    closing = pairs[opening]
+    """The index of the bracket that pairs with the one at tokens[i]: the
+    closing one after an opening one (len(tokens) when none), the opening
+    one before a closing one (-1 when none)."""
+    this = tokens[i].text
+    other = _PAIRS[this]
+    step = 1 if this in "([{" else -1
     depth = 0
-    for j in range(i, len(tokens)):
-        if tokens[j].is_punct(opening):
+    j = i
+    while 0 <= j < len(tokens):
+        if tokens[j].is_punct(this):
             depth += 1
-        elif tokens[j].is_punct(closing):
+        elif tokens[j].is_punct(other):
             depth -= 1
             if depth == 0:
                 return j
-    return len(tokens)
+        j += step
+    return j
