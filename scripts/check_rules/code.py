@@ -69,8 +69,9 @@ def declarations(tokens):
 
 
 def _type_before(tokens, j):
-    """The type tokens ending at tokens[j], back to where the declaration starts."""
-    depth = 0
+    """The type tokens ending at tokens[j], back to where the declaration
+    starts; none when they hold no name but qualifiers."""
+    depth = 0  # of template brackets, read backwards
     start = j
     while start >= 0:
         token = tokens[start]
@@ -78,19 +79,19 @@ def _type_before(tokens, j):
             depth += 1
         elif token.is_punct("<"):
             depth -= 1
-        elif depth == 0 and (token.kind not in (tk.IDENT,) and not token.is_punct("::")):
-            break
-        elif depth == 0 and token.kind == tk.IDENT and token.text in KEYWORDS:
+            if depth < 0:
+                break
+        elif depth == 0 and not (token.is_punct("::") or (token.kind == tk.IDENT and token.text not in KEYWORDS)):
             break
         start -= 1
     type_tokens = tokens[start + 1:j + 1]
-    # One name alone after a name is `T name`; two names side by side with no
-    # `::` between (`return x`, `else y`) are no declaration unless qualifiers.
     names = [t for t in type_tokens if t.kind == tk.IDENT and t.text not in QUALIFIERS]
     return type_tokens if names else []
 
 
 def _until_end(tokens, start):
+    """The tokens from `start` to the end of the expression (";" or "," at its
+    level, or the bracket that closes it)."""
     depth = 0
     end = start
     while end < len(tokens):

@@ -34,7 +34,7 @@ def check(tree):
             elif token.text == "showDialog" and not opener:
                 findings.append(Finding(path, token.line, f"showDialog outside the kit's openers: {HOW}",
                                         SECTION, RULE))
-            elif token.text in dialogs and not tokens[i - 1].is_ident("using", "typedef"):
+            elif token.text in dialogs and not (i > 0 and tokens[i - 1].is_ident("using", "typedef")):
                 findings.append(Finding(path, token.line, f"a {token.text} beside the kit: {HOW}", SECTION, RULE))
     return findings
 

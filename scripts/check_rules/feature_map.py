@@ -51,7 +51,7 @@ def check(tree):
     mapped = set()
     for line, cells in rows:
         spans = guide.code_spans(cells[0]) if cells else []
-        route = next((span for span, _ in spans if span.startswith("/")), None)
+        route = next((span for span in spans if span.startswith("/")), None)
         if route is None:
             continue
         if route in mapped:
@@ -185,13 +185,13 @@ class Row:
     def check(self):
         _, page_cell, notifier_cell, call_cell, record_cell, double_cell = self.cells
         page_files = []
-        for span, _ in guide.code_spans(page_cell):
+        for span in guide.code_spans(page_cell):
             files = self.named(span)
             page_files += files
             if files and not self.defines(files, self.page):
                 self.fail(f"`{span}` does not define {self.page}, the page the router builds")
         groups = []
-        for span, _ in guide.code_spans(double_cell):
+        for span in guide.code_spans(double_cell):
             if self.named(span, (f"{DOUBLE}/",)):
                 groups.append(posixpath.basename(span).removesuffix(".cpp"))
         self._notifiers(notifier_cell, page_files)
@@ -202,7 +202,7 @@ class Row:
     def _notifiers(self, cell, page_files):
         reached, included = self._reached(page_files)
         files = []
-        for span, _ in guide.code_spans(cell):
+        for span in guide.code_spans(cell):
             if "/" in span:
                 files = self.named(span)
                 notifiers = [name for path in files for name, bases in defined_classes(self.tree.code(path)).items()
@@ -256,7 +256,7 @@ class Row:
     def _calls(self, cell, groups):
         tables = [f"{NETWORK}/{group}.h" for group in groups] or \
             [path for path in self.tree.sources(NETWORK) if path.endswith("_api.h")]
-        for span, _ in guide.code_spans(cell):
+        for span in guide.code_spans(cell):
             if "/" in span:
                 self.named(span)
                 continue
@@ -273,7 +273,7 @@ class Row:
 
     def _records(self, cell):
         pending = []
-        for span, _ in guide.code_spans(cell) + [("", "")]:
+        for span in guide.code_spans(cell) + [""]:
             if "/" in span or not span:
                 folder = f"{APP}/{span}" if span else f"{APP}/model"
                 files = self.tree.sources(folder)

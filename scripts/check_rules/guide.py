@@ -60,10 +60,8 @@ def table_rows(text, section):
 
 
 def code_spans(cell):
-    """The code spans of a table cell, each with the text that follows it up
-    to the next span: [(span, after)]."""
-    parts = cell.split("`")
-    return [(parts[k], parts[k + 1] if k + 1 < len(parts) else "") for k in range(1, len(parts) - 1, 2)]
+    """The code spans of a table cell, in order."""
+    return cell.split("`")[1:-1:2]
 
 
 def read(tree):

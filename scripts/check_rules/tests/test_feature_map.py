@@ -80,7 +80,7 @@ PIECES = {
         | route | page | notifiers | service calls | records | double |
         | --- | --- | --- | --- | --- | --- |
         | `/pk` (tab) | `pages/pk/pk_lobby_page.*` | `provider/pk_notifier.*` (`SessionHandle`) | `apiGetPkConfig` | `PKConfigModel` (`model/pk/`) | `detail/pk_api.cpp` |
-        | `/home` (tab) | `pages/pk/pk_lobby_page.*`, `pages/gone_page.*` | `provider/pk_notifier.*`, `provider/plain.*`, `provider/strategy_notifier.*` (`nothing`) | `apiGetStrategyList`, `apiGetPkHistory`, `apiGone` | `StrategyBriefModel` (`model/pk/`), `PKConfigModel` | `detail/pk_api.cpp`, `detail/none_api.cpp` |
+        | `/home` (tab) | `pages/pk/pk_lobby_page.*`, `pages/gone_page.*` | `provider/pk_notifier.*`, `provider/plain.*`, `provider/strategy_notifier.*` (`nothing`) | `apiGetStrategyList`, `apiGetPkHistory`, `apiGone` | `StrategyBriefModel` (`model/pk/`), `PKConfigModel`, `GoneModel` | `detail/pk_api.cpp`, `detail/none_api.cpp` |
         """,
 }
 
@@ -119,6 +119,7 @@ class FeatureMap(PlantedTree):
             "testing/service_double/src/detail/pk_api.cpp does not register",
             "`/home`: `apiGone` is declared in no network table of the row's groups (pk_api)",
             "`/home`: `StrategyBriefModel` is not defined under `model/pk/`",
+            "`/home`: `GoneModel` is not defined under `model/`",
         ])
 
     def test_a_tree_without_the_map_cannot_be_checked(self):
