@@ -74,6 +74,14 @@ void DialogWrapper::setContent(QWidget* content)
     }
 }
 
+void DialogWrapper::setShadow(const CardShadow& shadow)
+{
+    shadow_ = shadow;
+    setContentsMargins(shadow_.reach());
+    updateGeometry();
+    update();
+}
+
 void DialogWrapper::setAlignment(Qt::Alignment alignment)
 {
     alignment_ = alignment;
@@ -151,7 +159,7 @@ void DialogWrapper::moveTo(const Look& look)
 void DialogWrapper::paintEvent(QPaintEvent* /*event*/)
 {
     const Look look = painted();
-    const QRectF box = rect();
+    const QRectF box = contentsRect();
     const double full = std::min({cornerRadius(), box.width() / 2, box.height() / 2});
     const auto [topLeft, topRight, bottomLeft, bottomRight] = look.corners;
     const double tl = full * topLeft;
@@ -179,6 +187,7 @@ void DialogWrapper::paintEvent(QPaintEvent* /*event*/)
     path.closeSubpath();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    paintCardShadow(painter, box, full, shadow_);
     painter.fillPath(path, look.colour);
 }
 
