@@ -22,6 +22,7 @@
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QFontMetrics>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -427,10 +428,20 @@ std::vector<RowLine> rowLines(const std::vector<testing::PaintedText>& texts)
     return lines;
 }
 
-// What a window shows at `at` (window coordinates), as a grey level.
-int windowGrey(QWidget* window, QPoint at)
+// The nearest of `widget` and its ancestors that paints its own ground.
+QWidget* groundOf(QWidget* widget)
 {
-    return qGray(window->grab(QRect(at, QSize(1, 1))).toImage().pixel(0, 0));
+    while (widget->parentWidget() != nullptr && !widget->autoFillBackground()) {
+        widget = widget->parentWidget();
+    }
+    return widget;
+}
+
+// What `ground` shows at `at` (its coordinates), as a grey level.
+int shownGrey(QWidget* ground, QPoint at)
+{
+    const QImage shown = ground->grab().toImage();
+    return shown.rect().contains(at) ? qGray(shown.pixel(at)) : -1;
 }
 
 // A row's card as both lists place it: 16 width units beside it, 8 height
@@ -441,15 +452,16 @@ QRect sessionCardIn(const QRect& row)
     return row.marginsRemoved(metrics.margins(16, 8, 16, 8));
 }
 
-// The card of a row at `row` (window coordinates): white, with a shadow
+// The card of the row `row` (`ground`'s coordinates): white, with a shadow
 // under it in the row's margin, against the ground beside it.
-void expectSessionCard(QWidget* window, const QRect& row)
+void expectSessionCard(QWidget* ground, const QRect& row)
 {
     const QRect card = sessionCardIn(row);
     const int padding = PageMetrics().wi(16);
-    EXPECT_EQ(windowGrey(window, QPoint(card.left() + padding / 2, card.center().y())), 255) << "white";
-    const int ground = windowGrey(window, QPoint(row.left() + 1, card.center().y()));
-    EXPECT_LT(windowGrey(window, QPoint(card.center().x(), card.bottom() + 3)), ground) << "the shadow under it";
+    EXPECT_EQ(shownGrey(ground, QPoint(card.left() + padding / 2, card.center().y())), 255) << "white";
+    const int beside = shownGrey(ground, QPoint(row.left() + 1, card.center().y()));
+    EXPECT_GT(beside, 0);
+    EXPECT_LT(shownGrey(ground, QPoint(card.center().x(), card.bottom() + 3)), beside) << "the shadow under it";
 }
 
 TEST_F(TrainingHistoryTest, TheCentreAndTheHistoryPaintOneCard)
@@ -485,8 +497,9 @@ TEST_F(TrainingHistoryTest, TheCentreAndTheHistoryPaintOneCard)
         };
         EXPECT_NEAR(gap(centre[2], centre[3]), PageMetrics().hi(4), 0.5);
         EXPECT_NEAR(gap(centre[3], centre[4]), PageMetrics().hi(2), 0.5);
-        const QRect centreRow(row->mapTo(app.get(), QPoint()), row->size());
-        expectSessionCard(app.get(), centreRow);
+        QWidget* centreGround = groundOf(row);
+        const QRect centreRow(row->mapTo(centreGround, QPoint()), row->size());
+        expectSessionCard(centreGround, centreRow);
 
         // The history page's card paints the same lines, as far apart, in
         // the same fonts and colours, on the same card, however wide.
@@ -494,19 +507,18 @@ TEST_F(TrainingHistoryTest, TheCentreAndTheHistoryPaintOneCard)
         ASSERT_EQ(rows(page), 1);
         EXPECT_EQ(rowLines(testing::paintedTextPlaces(listView(page)->viewport())), rowLines(centre));
         QListView* view = listView(page);
-        const QRect listRow(view->viewport()->mapTo(app.get(), view->visualRect(view->model()->index(0, 0)).topLeft()),
-                            view->visualRect(view->model()->index(0, 0)).size());
+        const QRect listRow = view->visualRect(view->model()->index(0, 0));
         EXPECT_EQ(listRow.height(), centreRow.height());
         EXPECT_EQ(listRow.width(), view->viewport()->width()) << "no cap";
-        expectSessionCard(app.get(), listRow);
+        expectSessionCard(view->viewport(), listRow);
 
         // The keyboard's mark on the card's edge.
         const QRect card = sessionCardIn(listRow);
         const QPoint edge(card.center().x(), card.top());
-        const int unmarked = windowGrey(app.get(), edge);
+        const int unmarked = shownGrey(view->viewport(), edge);
         view->setFocus();
         view->setCurrentIndex(view->model()->index(0, 0));
-        EXPECT_TRUE(waitUntil([&] { return windowGrey(app.get(), edge) != unmarked; }));
+        EXPECT_TRUE(waitUntil([&] { return shownGrey(view->viewport(), edge) != unmarked; }));
     }
 }
 
