@@ -57,7 +57,7 @@ QCoro::Task<QVariant> DialogManager::show(Qt::Alignment alignment, Builder build
     }
     wrapper->setShadow(shadow);
     // The frame keeps the margin; its shadow's room reaches into it.
-    const QMargins room = shadow.reach();
+    const QMargins room = wrapper->contentsMargins();
     const QMargins kept = margin.value_or(QMargins());
     const QMargins outer(std::max(0, kept.left() - room.left()), std::max(0, kept.top() - room.top()),
                          std::max(0, kept.right() - room.right()), std::max(0, kept.bottom() - room.bottom()));

@@ -77,7 +77,11 @@ void DialogWrapper::setContent(QWidget* content)
 void DialogWrapper::setShadow(const CardShadow& shadow)
 {
     shadow_ = shadow;
-    setContentsMargins(shadow_.reach());
+    // As much room on opposite sides, so the frame's centre stays the card's.
+    const QMargins reach = shadow_.reach();
+    const int across = std::max(reach.left(), reach.right());
+    const int along = std::max(reach.top(), reach.bottom());
+    setContentsMargins(across, along, across, along);
     updateGeometry();
     update();
 }

@@ -46,7 +46,7 @@ public:
     [[nodiscard]] QColor background() const { return to_.colour; }
     void setBackground(std::optional<QColor> background);
     // A shadow (pixels) around the background, in room kept as the frame's
-    // contents margins; a null one keeps none.
+    // contents margins, as much on opposite sides; a null one keeps none.
     void setShadow(const CardShadow& shadow);
     [[nodiscard]] const CardShadow& shadow() const { return shadow_; }
 

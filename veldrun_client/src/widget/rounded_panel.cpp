@@ -51,18 +51,16 @@ private:
 
 void addPanel(QBoxLayout* layout, QWidget* panel, int stretch, Qt::Alignment alignment)
 {
+    // Added as a widget first, so that the layout's widget takes it (and
+    // shows it) as its own; then placed by its card.
+    layout->addWidget(panel);
+    delete layout->takeAt(layout->count() - 1);
     auto* item = new PanelItem(panel);
     item->setAlignment(alignment);
     layout->addItem(item);
     layout->setStretch(layout->count() - 1, stretch);
     // Its shadow goes under what is around it.
     panel->lower();
-    // Shown with the layout's widget, as a widget the layout adds itself.
-    const QWidget* owner = layout->parentWidget();
-    if (owner != nullptr && owner->isVisible() &&
-        !(panel->isHidden() && panel->testAttribute(Qt::WA_WState_ExplicitShowHide))) {
-        panel->show();
-    }
 }
 
 RoundedPanel::RoundedPanel(const PageContext& context, double radius, QWidget* parent, Lengths lengths)
@@ -166,7 +164,12 @@ void RoundedPanel::paintEvent(QPaintEvent* /*event*/)
     const double radius = this->radius();
     // The shadow in the room around the card.
     paintCardShadow(painter, QRectF(cardRect()), radius, shadow());
-    const QRectF box = QRectF(cardRect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QRectF box = QRectF(cardRect());
+    // Half a pixel in, for crisp hairlines; a line one pixel thin (a
+    // divider) keeps its whole box.
+    if (box.width() > 1 && box.height() > 1) {
+        box.adjust(0.5, 0.5, -0.5, -0.5);
+    }
     QPainterPath shape;
     shape.addRoundedRect(box, radius, radius);
     painter.fillPath(shape, fill_(box, palette()));

@@ -139,6 +139,14 @@ LengthMeasure lengthsLeftInCard(const char* ancestor)
     };
 }
 
+LengthMeasure lengthsTopInCard(const char* ancestor)
+{
+    return [ancestor](const QWidget& w) {
+        const QWidget* up = lengthsAncestor(w, ancestor);
+        return up != nullptr ? w.mapTo(up, QPoint()).y() - up->contentsMargins().top() : -1;
+    };
+}
+
 LengthMeasure lengthsCardLeftIn(const char* ancestor)
 {
     return [ancestor](const QWidget& w) {
@@ -602,9 +610,9 @@ TEST_F(PageLengthsTest, MarkedLengthsFollowTheirFactorAndBareOnesStay)
          [&] { go(AppLocations::trainingStatistics); },
          {{"dashboard divider, 1", "dashDivider", lengthsHeight(), 1, LengthUnit::px},
           {"dashboard inset at the top, 24 inside 16 width units", "dashReturnRateLabel",
-           lengthsLess(lengthsTopIn("statisticsDashboard"), LengthUnit::w, 16), 24, LengthUnit::px},
+           lengthsLess(lengthsTopInCard("statisticsDashboard"), LengthUnit::w, 16), 24, LengthUnit::px},
           {"dashboard inset, 24 inside 16 width units", "dashReturnRate",
-           lengthsLess(lengthsLeftIn("statisticsDashboard"), LengthUnit::w, 16), 24, LengthUnit::px},
+           lengthsLess(lengthsLeftInCard("statisticsDashboard"), LengthUnit::w, 16), 24, LengthUnit::px},
           {"radar card padding, 20", "abilityRadarTitle", lengthsLeftIn("abilityRadarCard"), 20, LengthUnit::px},
           {"figure label to value, 4 height units", "dashReturnRate", lengthsGapBelowPrevious(), 4, LengthUnit::h},
           {"tab band, 45 height units", "seasonTabs", lengthsParentHeight(), 45, LengthUnit::h},

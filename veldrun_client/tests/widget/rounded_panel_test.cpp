@@ -121,5 +121,20 @@ TEST_F(RoundedPanelTest, TheShadowShowsAroundTheCardInRoomOverItsSurroundings)
     EXPECT_EQ(clicked.count(), 1);
 }
 
+// A panel one pixel thin is a line: it shows its fill.
+TEST_F(RoundedPanelTest, AOnePixelPanelIsALine)
+{
+    const PageContext context(*root_, toolkit::PageClock::system());
+    for (const QSize size : {QSize(40, 1), QSize(1, 24)}) {
+        SCOPED_TRACE(size.width());
+        RoundedPanel line(context, 0, nullptr);
+        line.setFill([](const QRectF&, const QPalette&) { return QBrush(Qt::black); });
+        line.setFixedSize(size);
+        const QImage picture = line.grab().toImage();
+        EXPECT_EQ(qAlpha(picture.pixel(size.width() / 2, size.height() / 2)), 255);
+        EXPECT_EQ(qGray(picture.pixel(size.width() / 2, size.height() / 2)), 0);
+    }
+}
+
 } // namespace
 } // namespace veldrun

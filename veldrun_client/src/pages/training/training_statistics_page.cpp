@@ -100,7 +100,10 @@ QWidget* TrainingStatisticsPage::buildTabs()
     auto* bandLayout = new QVBoxLayout(tabBand);
     bandLayout->setContentsMargins(0, 0, 0, 0);
     bandLayout->setSpacing(0);
-    bandLayout->addLayout(tabLayout, 1);
+    // The tabs in the middle of the room over the line.
+    bandLayout->addStretch(1);
+    bandLayout->addLayout(tabLayout);
+    bandLayout->addStretch(1);
     bandLayout->addWidget(line);
     followScale(tabBand, context_, [tabBand, tabLayout](const PageMetrics& metrics) {
         tabBand->setFixedHeight(metrics.hi(45));

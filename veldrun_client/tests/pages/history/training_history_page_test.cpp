@@ -522,9 +522,11 @@ TEST_F(TrainingHistoryTest, TheCentreAndTheHistoryPaintOneCard)
     }
 }
 
+// The cards' margins grow with the window's height: twenty rows fill less
+// than this.
 class TallTrainingHistoryTest : public TrainingHistoryTest {
 protected:
-    QSize windowSize() const override { return {393, 2800}; }
+    QSize windowSize() const override { return {393, 5000}; }
 };
 
 TEST_F(TallTrainingHistoryTest, AFirstPageThatDoesNotFillLoadsTheNextWithoutScrolling)
