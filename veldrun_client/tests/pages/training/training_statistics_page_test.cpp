@@ -632,7 +632,7 @@ TEST_F(StatisticsPageTest, DashboardCastsABlurredShadowSixDown)
     const QPoint origin = dashboard->mapTo(scroll->viewport(), QPoint());
     const int x = origin.x() + card.center().x();
     const int below = origin.y() + card.bottom();
-    const int ground = qGray(image.pixel(x, below + 60));
+    const int ground = qGray(scroll->viewport()->palette().color(QPalette::Window).rgb());
     const auto shade = [&](int down) { return ground - qGray(image.pixel(x, below + down)); };
     EXPECT_GT(shade(3), shade(10));
     EXPECT_GT(shade(10), shade(outside + 4));
