@@ -321,7 +321,7 @@ void SubmitTicketPage::applyWidth()
     const bool wide = width() > kWideFrom;
     bar_->setLook(wide ? PageAppBar::Look::transparent : PageAppBar::Look::primary);
     const int room = scroll_->viewport()->width();
-    content_->setFixedWidth(wide ? std::min(context_.metrics().wi(kMaxContentWidth), room) : std::max(1, room));
+    content_->setFixedWidth(wide ? std::min(kMaxContentWidth, room) : std::max(1, room));
 }
 
 } // namespace veldrun

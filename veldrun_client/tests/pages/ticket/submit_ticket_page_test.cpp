@@ -275,11 +275,11 @@ protected:
     QSize windowSize() const override { return {1200, 852}; }
 };
 
-TEST_F(SubmitTicketWideTest, AWideWindowCentresTheFormAtMost700WidthUnitsWide)
+TEST_F(SubmitTicketWideTest, AWideWindowCentresTheFormAtMost700Wide)
 {
     auto* form = find(QStringLiteral("ticketForm"));
     ASSERT_NE(form, nullptr);
-    EXPECT_LE(form->parentWidget()->width(), PageMetrics().wi(SubmitTicketPage::kMaxContentWidth));
+    EXPECT_EQ(form->parentWidget()->width(), SubmitTicketPage::kMaxContentWidth) << "700 logical pixels";
     const QPoint centre = form->mapTo(page, form->rect().center());
     EXPECT_NEAR(centre.x(), page->width() / 2, 20);
     EXPECT_EQ(find<PageAppBar>(QStringLiteral("appBar"))->look(), PageAppBar::Look::transparent);
