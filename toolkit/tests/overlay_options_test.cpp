@@ -26,7 +26,7 @@ protected:
     void clickAt(QPoint pos) { QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, pos); }
 };
 
-TEST_F(OverlayOptionsTest, BackKeysCloseOnlyADismissibleDialogThatAsksForIt)
+TEST_F(OverlayOptionsTest, BackKeysCloseOnlyADialogThatAsksForIt)
 {
     struct Case {
         const char* name;
@@ -40,7 +40,9 @@ TEST_F(OverlayOptionsTest, BackKeysCloseOnlyADismissibleDialogThatAsksForIt)
         {"esc, dismissible", true, true, Qt::Key_Escape, {}, true},
         {"back key, dismissible", true, true, Qt::Key_Back, {}, true},
         {"alt+left, dismissible", true, true, Qt::Key_Left, Qt::AltModifier, true},
-        {"esc, not dismissible", false, true, Qt::Key_Escape, {}, false},
+        // A dialog a click beside it may not close still closes on the back key.
+        {"esc, mask does not close", false, true, Qt::Key_Escape, {}, true},
+        {"esc, neither closes", false, false, Qt::Key_Escape, {}, false},
         {"esc, default options", true, false, Qt::Key_Escape, {}, false},
         {"other key", true, true, Qt::Key_A, {}, false},
     };

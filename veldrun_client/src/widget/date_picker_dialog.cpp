@@ -68,6 +68,8 @@ QCoro::Task<QVariant> showPicker(const PageContext& context, QWidget* page, Cale
     const int margin = qRound(toolkit::ScreenScale::instance().r(20));
     toolkit::OverlayService::DialogOptions options{Qt::AlignCenter, tag, QMargins(margin, margin, margin, margin)};
     options.owner = page;
+    // Esc cancels, as Cancel does.
+    options.backKeyCloses = true;
     auto* wrapper = new DialogWrapper(made.release(), Qt::AlignCenter, std::move(frame));
     const QPointer<toolkit::OverlayDialog> dialog = context.overlay().showDialog(wrapper, options);
     const QVariant result = co_await toolkit::dialogResult(dialog.data());

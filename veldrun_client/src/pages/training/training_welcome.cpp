@@ -133,7 +133,7 @@ void TrainingWelcome::show()
 
     const QPointer<toolkit::OverlayDialog> shown =
         DialogCard::open(context_, dialog, page_,
-                         {.tag = QStringLiteral("trainingWelcome"), .maskClickCloses = false, .backKeyCloses = false});
+                         {.tag = QStringLiteral("trainingWelcome"), .maskClickCloses = false});
     QObject::connect(tryNow, &QPushButton::clicked, page_, [context = &context_, shown] {
         if (shown) {
             shown->close();
