@@ -57,9 +57,9 @@ TEST_F(OverlayUiFeedbackTest, UpdateDialogAnswersTheChoice)
         EXPECT_FALSE(answer.has_value());
 
         c.choose(*this, *dialog);
-        QTRY_VERIFY(answer.has_value());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, 5000)) << "still open";
         EXPECT_EQ(*answer, c.update);
-        QTRY_COMPARE(overlay->dialogCount(), 0);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return overlay->dialogCount() == 0; }, 5000));
     }
 }
 
