@@ -9,6 +9,7 @@
 #include "veldrun_client/src/widget/page_scale.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
@@ -194,12 +195,22 @@ void DialogCard::applyFrame()
 
 namespace {
 
+// What a field's frame and text inset take beside its text.
+constexpr int kFieldTextInset = 12;
+
 // The width `item` asks on one line.
 int oneLineWidth(QLayoutItem* item)
 {
     if (const QWidget* widget = item->widget()) {
         if (widget->isHidden()) {
             return 0;
+        }
+        if (const auto* field = qobject_cast<const QLineEdit*>(widget)) {
+            // Room for the whole hint where the dialog may grow.
+            const QMargins margins = field->textMargins() + field->contentsMargins();
+            const int hint = QFontMetrics(field->font()).horizontalAdvance(field->placeholderText()) + margins.left() +
+                margins.right() + kFieldTextInset;
+            return std::max(field->sizeHint().width(), hint);
         }
         const auto* label = qobject_cast<const QLabel*>(widget);
         if (label == nullptr || !label->wordWrap()) {

@@ -67,8 +67,6 @@ UpdateDialog::UpdateDialog(QColor card, QWidget* parent) : DialogCard(updateFram
     column->addSpacing(20);
     column->addLayout(buttons);
 
-    // As tall as its content at the frame's width.
-    setFixedHeight(column->totalHeightForWidth(kWidth));
 }
 
 } // namespace veldrun
