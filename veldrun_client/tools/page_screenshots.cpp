@@ -31,11 +31,11 @@
 #include "veldrun_client/src/provider/theme_mode_provider.h"
 #include "veldrun_client/src/theme/app_theme.h"
 #include "veldrun_client/src/util/cache_util.h"
+#include "veldrun_client/src/widget/card_list_delegate.h"
 #include "veldrun_client/src/widget/loading_widget.h"
 #include "veldrun_client/src/widget/network_image_loader.h"
-#include "veldrun_client/src/widget/tab_strip.h"
-#include "veldrun_client/src/widget/card_list_delegate.h"
 #include "veldrun_client/src/widget/overlay_ui_feedback.h"
+#include "veldrun_client/src/widget/tab_strip.h"
 #include "veldrun_client/tests/support/card_actions.h"
 #include "veldrun_client/tests/support/clipped_texts.h"
 #include "veldrun_client/tests/support/memory_secret_store.h"
@@ -323,7 +323,6 @@ void showStockTab(veldrun::MyApp& window, int tab)
         scroll->verticalScrollBar()->setValue(bar->y());
     }
 }
-
 
 // Clicks the first card button (a close, say) of the first list's first row.
 void clickFirstCardAction(veldrun::MyApp& window)

@@ -37,7 +37,8 @@ QCoro::Task<bool> OverlayUiFeedback::showUpdateDialog()
     const ThemeMode mode = root != nullptr ? root->read(themeModeProvider) : ThemeMode::system;
     auto* content = new UpdateDialog(AppTheme::of(brightnessOf(mode)).cardColor);
     // Over no page; a tap beside it and Esc answer "Later".
-    const QPointer<toolkit::OverlayDialog> dialog = DialogCard::open(*overlay, content, nullptr, {.tag = updateDialogTag});
+    const QPointer<toolkit::OverlayDialog> dialog =
+        DialogCard::open(*overlay, content, nullptr, {.tag = updateDialogTag});
     if (dialog.isNull()) {
         co_return false;
     }

@@ -66,7 +66,6 @@ UpdateDialog::UpdateDialog(QColor card, QWidget* parent) : DialogCard(updateFram
     column->addWidget(message);
     column->addSpacing(20);
     column->addLayout(buttons);
-
 }
 
 } // namespace veldrun

@@ -197,7 +197,8 @@ std::vector<ClippedText> clippedTexts(const QWidget& window, const QWidget* part
             if (width >= 0) {
                 found.push_back({whereOf(*button, window), text, button->width(), width});
             } else if (elided) {
-                found.push_back({whereOf(*button, window) + QStringLiteral(" (elided)"), text, needed, button->width()});
+                found.push_back(
+                    {whereOf(*button, window) + QStringLiteral(" (elided)"), text, needed, button->width()});
             } else if ((drawnByQt || appButton != nullptr) && needed > button->width() + kSlack) {
                 found.push_back({whereOf(*button, window), text, needed, button->width()});
             }

@@ -99,10 +99,15 @@ TEST(ClippedTexts, NamesButtonsWhoseLabelIsCutOrElided)
     } cases[] = {
         // The arena family elides a long label.
         {"app button, room for its label",
-         [](QWidget* parent) { return new AppButton(AppButton::Kind::filled, nullptr, parent, AppButton::arenaStyle()); },
-         0, {}},
+         [](QWidget* parent) {
+             return new AppButton(AppButton::Kind::filled, nullptr, parent, AppButton::arenaStyle());
+         },
+         0,
+         {}},
         {"app button elided",
-         [](QWidget* parent) { return new AppButton(AppButton::Kind::filled, nullptr, parent, AppButton::arenaStyle()); },
+         [](QWidget* parent) {
+             return new AppButton(AppButton::Kind::filled, nullptr, parent, AppButton::arenaStyle());
+         },
          60, QStringLiteral("probe veldrun::AppButton (elided)")},
         {"app button that never elides, too narrow",
          [](QWidget* parent) { return new AppButton(AppButton::Kind::text, nullptr, parent); }, 30,
@@ -115,7 +120,8 @@ TEST(ClippedTexts, NamesButtonsWhoseLabelIsCutOrElided)
              field->setPlaceholderText(kWord + kWord + kWord);
              return field;
          },
-         40, {}},
+         40,
+         {}},
     };
     for (const auto& each : cases) {
         SCOPED_TRACE(each.name);
