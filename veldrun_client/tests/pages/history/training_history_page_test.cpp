@@ -298,6 +298,40 @@ TEST_F(TrainingHistoryTest, PagesThroughFortyFiveSessionsOneRequestAtATime)
     EXPECT_EQ(requestCount(kHistory), 3);
 }
 
+// A next page continues the rows shown, with their filter: never a text
+// typed but not applied, nor a filter whose first page failed.
+TEST_F(TrainingHistoryTest, TheNextPageKeepsTheFilterOfTheRowsShown)
+{
+    seedSessions(45);
+    struct Case {
+        const char* name;
+        // Enter applies the text, and its first page fails.
+        bool applied;
+    };
+    for (const Case& c : {Case{"typed, not applied", false}, Case{"applied, its first page failed", true}}) {
+        SCOPED_TRACE(c.name);
+        TrainingHistoryPage* page = open();
+        ASSERT_EQ(rows(page), 20);
+        ASSERT_TRUE(type(QStringLiteral("historySearch"), QStringLiteral("Harbor")));
+        if (c.applied) {
+            double_.addFault("GET", kHistory, Fault::withStatus(503, QStringLiteral("busy")));
+            const int before = requestCount(kHistory);
+            QTest::keyClick(find(QStringLiteral("historySearch")), Qt::Key_Return);
+            ASSERT_TRUE(waitForRequest(kHistory, before + 1));
+            EXPECT_EQ(lastHistory().queryValue(QStringLiteral("query")), "Harbor");
+            ASSERT_TRUE(settled(page));
+            ASSERT_TRUE(waitUntil([&] { return toasts().contains(QStringLiteral("busy")); }));
+            ASSERT_EQ(rows(page), 20) << "the unfiltered rows stay";
+        }
+        ASSERT_TRUE(scrollToEnd(page, requestCount(kHistory) + 1));
+        EXPECT_EQ(lastHistory().queryValue(QStringLiteral("page")), "2");
+        EXPECT_FALSE(lastHistory().hasQuery(QStringLiteral("query")));
+        EXPECT_TRUE(waitUntil([&] { return rows(page) == 40; }));
+        router().pop();
+        ASSERT_TRUE(waitUntil([&] { return currentPage() != page; }));
+    }
+}
+
 TEST_F(TrainingHistoryTest, AFullLastPageHasNoFooterAndAsksNothing)
 {
     script(kHistory, firstPage(20));

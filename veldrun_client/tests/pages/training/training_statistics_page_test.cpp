@@ -337,6 +337,48 @@ TEST_F(StatisticsPageTest, AStalePageNeverJoinsANewChoice)
     }
 }
 
+// A new choice whose page 1 fails leaves the points shown, and the next
+// page continues them: their season and period, never the new choice's.
+TEST_F(StatisticsPageTest, AfterAFailedNewChoiceTheNextPageContinuesThePointsShown)
+{
+    for (const bool byTab : {false, true}) {
+        SCOPED_TRACE(byTab ? "tab" : "period");
+        script(kCurve, testing::pageJson(testing::curvePoints(20), 1, 60));
+        TrainingStatisticsPage* page = open();
+        ASSERT_NE(page, nullptr);
+        ReturnRateCurve* curve = page->curve();
+        ASSERT_TRUE(waitUntil([&] { return curve->pointCount() == 20; }));
+        const QString season = QString::number(page->selectedSeasonId());
+        ASSERT_NE(season, "0");
+        const int before = requestCount(kCurve);
+
+        double_.addFault("GET", kCurve, service_double::Fault::withStatus(503, QStringLiteral("busy")));
+        if (byTab) {
+            tapTab(0);
+        } else {
+            ASSERT_TRUE(click(QStringLiteral("periodDay")));
+        }
+        ASSERT_TRUE(waitForRequest(kCurve, before + 1));
+        EXPECT_EQ(lastQuery(kCurve, "season_id"), byTab ? "0" : season);
+        settled();
+        ASSERT_EQ(curve->pointCount(), 20);
+
+        script(kCurve, testing::pageJson(testing::curvePoints(20, 20), 2, 60));
+        // Scrolled again until the failed page 1 is in and page 2 asked for.
+        ASSERT_TRUE(waitUntil([&] {
+            curve->scrollBar()->setValue(0);
+            scrollToFarEnd(curve);
+            return requestCount(kCurve) >= before + 2;
+        }));
+        EXPECT_EQ(lastQuery(kCurve, "page"), "2");
+        EXPECT_EQ(lastQuery(kCurve, "season_id"), season);
+        EXPECT_EQ(lastQuery(kCurve, "period"), "all");
+        EXPECT_TRUE(waitUntil([&] { return curve->pointCount() == 40; }));
+        router().pop();
+        QCoreApplication::processEvents();
+    }
+}
+
 TEST_F(StatisticsPageTest, ATabChosenDuringTheFirstLoadGetsOnlyItsOwnFigures)
 {
     // The opening season's figures, curve and radar are slow.
