@@ -136,9 +136,9 @@ TEST_F(OverlayOptionsTest, OwnedDialogHidesWhileItsPageIsCoveredAndClosesWithIt)
 
     // Its page goes: closed.
     router->pop();
-    QTRY_COMPARE(finished.count(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() == 1; }, 5000)) << "finished.count() is not 1";
     EXPECT_EQ(overlay->dialogCount(), 0);
-    QTRY_VERIFY(dialog.isNull());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.isNull(); }, 5000));
 }
 
 TEST_F(OverlayOptionsTest, DialogOpenedForAPageNotShownYetWaitsForIt)
@@ -190,7 +190,7 @@ TEST_F(OverlayOptionsTest, PopupSitsAtItsAnchorAndClosesWithItsPage)
     popup = overlay->showPopup(boxContent(100, 50), anchor);
     QSignalSpy poppedAway(popup, &OverlayDialog::finished);
     router->pop();
-    QTRY_COMPARE(poppedAway.count(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return poppedAway.count() == 1; }, 5000)) << "poppedAway.count() is not 1";
 }
 
 } // namespace overlay_options_test
