@@ -113,15 +113,17 @@ QSize ButtonRow::sizeHint() const
 
 QSize ButtonRow::minimumSize() const
 {
-    // Stacked, the row is as wide as its widest item.
+    // Stacked, it is as narrow as its widest item; side by side, as low as
+    // its highest (its height at a width comes from heightForWidth).
     const QList<QLayoutItem*> items = shown();
     const QMargins margins = contentsMargins();
     int widest = 0;
+    int highest = 0;
     for (const QLayoutItem* item : items) {
         widest = std::max(widest, item->minimumSize().width());
+        highest = std::max(highest, item->sizeHint().height());
     }
-    const int width = widest + margins.left() + margins.right();
-    return {width, heightForWidth(width)};
+    return {widest + margins.left() + margins.right(), highest + margins.top() + margins.bottom()};
 }
 
 void ButtonRow::setGeometry(const QRect& rect)

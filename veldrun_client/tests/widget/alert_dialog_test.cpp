@@ -90,6 +90,9 @@ TEST_F(AlertDialogTest, AnswersStackWhenTheRowWouldCutALabel)
             EXPECT_LE(quietBox.right(), mainBox.left());
             EXPECT_EQ(quietBox.center().y(), mainBox.center().y());
         }
+        // As high as what it holds at its width: no room kept for a stack
+        // the row does not need.
+        EXPECT_EQ(dialog->height(), dialog->heightForWidth(dialog->width()));
         // Inside the card, on screen, labels whole.
         EXPECT_TRUE(dialog->rect().contains(quietBox) && dialog->rect().contains(mainBox));
         const auto cut = testing::clippedTexts(*app, shown->frame());
