@@ -79,6 +79,9 @@ const SettingConfig& SettingBinding::settingConfig() const
 void SettingBinding::setSettingConfig(SettingConfig setting)
 {
     const bool rectChanged = setting.mainRect() != mainRect();
+    if (setting.mainRect().height() != mainRect().height()) {
+        m_ownMainHeight.reset();
+    }
     config().setSetting(std::move(setting));
     initLumoKlineState();
     if (rectChanged) {
@@ -141,9 +144,12 @@ void SettingBinding::updateLumoKlineConfig(std::unique_ptr<LumoKlineConfig> next
     LumoKlineConfig& current = config();
     if (next->key() != current.key()) {
         storeLumoKlineConfig();
+        // The shown main size carries over; a fitted height stays unstored.
         next->update(current);
         current.dispose();
         refreshCustomIndicators();
+    } else {
+        m_ownMainHeight.reset();
     }
     installConfig(std::move(next));
     initLumoKlineState();
@@ -152,7 +158,21 @@ void SettingBinding::updateLumoKlineConfig(std::unique_ptr<LumoKlineConfig> next
 
 void SettingBinding::storeLumoKlineConfig()
 {
-    configuration().saveLumoKlineConfig(config());
+    if (!m_ownMainHeight) {
+        configuration().saveLumoKlineConfig(config());
+        return;
+    }
+    // Stored with its own main height; the fitted one stays on screen.
+    SettingConfig& setting = config().setting();
+    const QSizeF shown = setting.mainRect().size();
+    setting.setMainRect(QSizeF(shown.width(), *m_ownMainHeight));
+    try {
+        configuration().saveLumoKlineConfig(config());
+    } catch (...) {
+        setting.setMainRect(shown);
+        throw;
+    }
+    setting.setMainRect(shown);
 }
 
 PrecomputeParams SettingBinding::getIndicatorCalcParams() const
@@ -280,6 +300,26 @@ void SettingBinding::initLumoKlineState()
 }
 
 void SettingBinding::setMainSize(QSizeF size)
+{
+    const double shown = mainRect().height();
+    placeMain(size);
+    if (mainRect().height() != shown) {
+        m_ownMainHeight.reset();
+    }
+}
+
+void SettingBinding::fitMainHeight(double height)
+{
+    const QRectF shown = mainRect();
+    if (!m_ownMainHeight) {
+        // An empty rectangle would have become the host's first size.
+        m_ownMainHeight = shown.isEmpty() ? configuration().initialMainSize().height() : shown.height();
+    }
+    const double width = shown.isEmpty() ? configuration().initialMainSize().width() : shown.width();
+    placeMain(QSizeF(width, height));
+}
+
+void SettingBinding::placeMain(QSizeF size)
 {
     config().setting().setMainRect(size);
     invokeSizeChanged();

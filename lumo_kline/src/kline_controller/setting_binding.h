@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace lumo_kline {
@@ -66,8 +67,13 @@ public:
     double calculateIndicatorTop(int slot) const override;
     void initLumoKlineState();
     // The size the view or the host gives the main chart. Ignored by the
-    // settings below mainMinSize; re-lays out in any case.
+    // settings below mainMinSize; re-lays out in any case. A height other
+    // than the one shown becomes the configuration's own.
     void setMainSize(QSizeF size);
+    // A main height fitted to the room the view has: shown, but never
+    // stored; the configuration keeps (and stores) the height it had until
+    // a size of another height is set.
+    void fitMainHeight(double height);
     // The view's width, given again: taken (keeping the main height) when it
     // differs.
     void adaptLayoutChange(QSizeF size);
@@ -128,12 +134,15 @@ private:
     void installConfig(std::unique_ptr<LumoKlineConfig> config) const;
     void refreshCustomIndicators() const;
     void appendToSub(const std::shared_ptr<Indicator>& indicator);
+    void placeMain(QSizeF size);
 
     KlineStateNotifier<QRectF> m_canvasRectNotifier{ QRectF(0, 0, 20, 20) };
     mutable std::unique_ptr<LumoKlineConfig> m_config;
     mutable IndicatorMap<SinglePaintObjectIndicator> m_customMain;
     mutable IndicatorMap<Indicator> m_customSub;
     KlineHookObserver* m_hookObserver = nullptr;
+    // The configuration's own main height while a fitted one shows.
+    std::optional<double> m_ownMainHeight;
 };
 
 } // namespace lumo_kline

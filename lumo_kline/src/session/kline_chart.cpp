@@ -143,6 +143,11 @@ void KlineChart::setMainSize(QSizeF size)
     m_controller->setMainSize(size);
 }
 
+void KlineChart::fitMainHeight(double height)
+{
+    m_controller->fitMainHeight(height);
+}
+
 void KlineChart::scaleChart(const GestureData& data)
 {
     m_controller->scaleChart(data);

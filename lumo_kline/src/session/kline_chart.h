@@ -90,7 +90,11 @@ public:
     void storeLumoKlineConfig();
     QRectF mainRect() const;
     QSizeF mainMinSize() const;
+    // A size chosen for the main chart: stored with the configuration.
     void setMainSize(QSizeF size);
+    // A main height fitted to the view's room: shown, never stored (the
+    // stored height stays until setMainSize chooses another).
+    void fitMainHeight(double height);
     // Zoom around the gesture's anchor.
     void scaleChart(const GestureData& data);
 

@@ -146,6 +146,64 @@ TEST(SettingBindingTest, MainHeightChangeReLaysOutTheMainContainer)
     EXPECT_EQ(f.chart->canvasRectNotifier().value().height(), f.chart->canvasRect().height());
 }
 
+std::unique_ptr<LumoKlineConfig> darkDefaults(const testing::TestKlineHost& host)
+{
+    return std::make_unique<LumoKlineConfig>(host.genLumoKlineConfig(testing::TestKlineTheme(true)));
+}
+
+// The main rectangle the host last stored under `key`: (width, height).
+QSizeF storedMainSize(const testing::TestKlineHost& host, const QString& key)
+{
+    const auto text = host.store.find(key);
+    if (text == host.store.end()) {
+        return {};
+    }
+    const Json rect = Json::parse(text->second).at("setting").at("mainRect");
+    return { rect.at("right").get<double>() - rect.at("left").get<double>(),
+        rect.at("bottom").get<double>() - rect.at("top").get<double>() };
+}
+
+// A fitted height shows but is never stored; a chosen one is, and a later
+// fit keeps it stored.
+TEST(SettingBindingTest, AFittedMainHeightShowsButTheChosenOneIsStored)
+{
+    const QString light = QStringLiteral("lumo_kline_config_key-light");
+    const QString dark = QStringLiteral("lumo_kline_config_key-dark");
+    ControllerFixture f;
+    const auto stored = [&] {
+        f.chart->storeLumoKlineConfig();
+        return storedMainSize(f.host, light);
+    };
+
+    f.chart->fitMainHeight(420);
+    EXPECT_EQ(f.chart->mainRect(), QRectF(0, 0, 400, 420));
+    EXPECT_DOUBLE_EQ(f.chart->mainIndicator().height(), 420);
+    EXPECT_EQ(stored(), QSizeF(400, 300));
+    EXPECT_EQ(f.chart->mainRect(), QRectF(0, 0, 400, 420)) << "storing leaves the fitted height shown";
+
+    // A new width keeps the fit unstored; a refit too.
+    f.chart->adaptLayoutChange(QSizeF(500, 420));
+    f.chart->fitMainHeight(380);
+    EXPECT_EQ(stored(), QSizeF(500, 300));
+
+    // A height chosen is stored, and stays stored under a later fit.
+    f.chart->setMainSize(QSizeF(500, 350));
+    EXPECT_EQ(stored(), QSizeF(500, 350));
+    f.chart->fitMainHeight(410);
+    EXPECT_EQ(f.chart->mainRect().height(), 410);
+    EXPECT_EQ(stored(), QSizeF(500, 350));
+
+    // The other theme's configuration takes the shown size, its stored
+    // height the chosen one; the chart ending stores no fit either.
+    f.chart->updateLumoKlineConfig(darkDefaults(f.host));
+    EXPECT_EQ(storedMainSize(f.host, light), QSizeF(500, 350));
+    EXPECT_EQ(storedMainSize(f.host, dark), QSizeF(500, 350));
+    EXPECT_EQ(f.chart->mainRect().height(), 410);
+    f.chart->fitMainHeight(430);
+    f.chart->dispose();
+    EXPECT_EQ(storedMainSize(f.host, dark), QSizeF(500, 350));
+}
+
 TEST(SettingBindingTest, ReplacingAnIndicatorRecordOpensIt)
 {
     ControllerFixture f;
@@ -186,11 +244,6 @@ TEST(SettingBindingTest, HostIndicatorsJoinAndReplaceTheBuiltInOnes)
     EXPECT_TRUE(chart.mainIndicatorKeys().contains(avl));
     chart.delIndicatorInMain(avl);
     EXPECT_FALSE(chart.mainIndicatorKeys().contains(avl));
-}
-
-std::unique_ptr<LumoKlineConfig> darkDefaults(const testing::TestKlineHost& host)
-{
-    return std::make_unique<LumoKlineConfig>(host.genLumoKlineConfig(testing::TestKlineTheme(true)));
 }
 
 TEST(SettingBindingTest, ThemeSwitchCarriesTheLayoutOverOnlyAcrossKeys)

@@ -92,8 +92,8 @@ void ChartFillArea::fit()
     if (current.width() <= 0 || std::abs(current.height() - main) < 0.5) {
         return;
     }
-    toolkit::guard([&] { chart_.setMainSize(QSizeF(current.width(), main)); },
-                   toolkit::Dropped{"fitting the chart to its box"});
+    // Fitted to this box only: the stored height stays for other pages.
+    toolkit::guard([&] { chart_.fitMainHeight(main); }, toolkit::Dropped{"fitting the chart to its box"});
 }
 
 } // namespace veldrun

@@ -4,7 +4,8 @@
 // chart's least height, the box then asking for that much). It fits again
 // when the box's height or the rows under the main chart change; a height
 // set by hand (the chart settings' slider) stays until then, the box asking
-// for the whole chart meanwhile.
+// for the whole chart meanwhile. A fitted height is never stored: other
+// pages keep the stored one; a height set by hand is stored.
 
 #include "lumo_kline/src/session/chart_session.h"
 

@@ -75,11 +75,12 @@ QCoro::Task<LoadOutcome> LearnStatisticsNotifier::loadHistory(bool first, Traini
             s.errorMessage.clear();
         }
     };
-    steps.take = [this](LearnStatisticsState& s, const PagedLoad::Request& request, const Page& received) {
+    steps.take = [this, filter](LearnStatisticsState& s, const PagedLoad::Request& request, const Page& received) {
         if (request.first) {
             if (hooks_.reloadUser) {
                 hooks_.reloadUser();
             }
+            heldFilter_ = filter;
             s.trainingHistory = received;
         } else {
             const auto& current = s.trainingHistory;
@@ -106,13 +107,13 @@ QCoro::Task<LoadOutcome> LearnStatisticsNotifier::refreshHistory(TrainingHistory
     co_return co_await loadHistory(true, std::move(filter));
 }
 
-QCoro::Task<LoadOutcome> LearnStatisticsNotifier::getTrainingHistory(TrainingHistoryFilter filter)
+QCoro::Task<LoadOutcome> LearnStatisticsNotifier::getTrainingHistory()
 {
     if (!state().hasMoreHistory) {
         co_return LoadOutcome{};
     }
     // A refresh or another next page running answers outdated.
-    co_return co_await loadHistory(false, std::move(filter));
+    co_return co_await loadHistory(false, heldFilter_);
 }
 
 QCoro::Task<LoadOutcome> LearnStatisticsNotifier::getTrainingProfile()
@@ -127,9 +128,7 @@ QCoro::Task<LoadOutcome> LearnStatisticsNotifier::getTrainingProfile()
 
 QCoro::Task<LoadOutcome> LearnStatisticsNotifier::getEquityCurve(std::int64_t seasonId, QString period)
 {
-    curveSeason_ = seasonId;
-    curvePeriod_ = std::move(period);
-    return loadCurve(true);
+    return loadCurve(true, seasonId, std::move(period));
 }
 
 QCoro::Task<LoadOutcome> LearnStatisticsNotifier::getMoreEquityCurve()
@@ -138,14 +137,19 @@ QCoro::Task<LoadOutcome> LearnStatisticsNotifier::getMoreEquityCurve()
     if (points.page() * points.size() >= points.total()) {
         co_return LoadOutcome{};
     }
-    co_return co_await loadCurve(false);
+    co_return co_await loadCurve(false, heldCurveSeason_, heldCurvePeriod_);
 }
 
-QCoro::Task<LoadOutcome> LearnStatisticsNotifier::loadCurve(bool first)
+QCoro::Task<LoadOutcome> LearnStatisticsNotifier::loadCurve(bool first, std::int64_t seasonId, QString period)
 {
     using Page = PageModel<AssetCurvePointModel>;
     PageSteps<LearnStatisticsState, Page> steps;
-    steps.take = [](LearnStatisticsState& s, const PagedLoad::Request&, const Page& received) {
+    steps.take = [this, seasonId, period](LearnStatisticsState& s, const PagedLoad::Request& request,
+                                          const Page& received) {
+        if (request.first) {
+            heldCurveSeason_ = seasonId;
+            heldCurvePeriod_ = period;
+        }
         const std::vector<AssetCurvePointModel> kept =
             received.page() == 1 ? std::vector<AssetCurvePointModel>{} : s.equityCurveItems.items();
         s.equityCurveItems =
@@ -155,9 +159,7 @@ QCoro::Task<LoadOutcome> LearnStatisticsNotifier::loadCurve(bool first)
             .rows = received.items().size(),
             .more = received.page() * received.size() < received.total()};
     };
-    const auto call = [season = curveSeason_, period = curvePeriod_](std::int64_t page) {
-        return apiGetSeasonCurve(season, period, page);
-    };
+    const auto call = [seasonId, period](std::int64_t page) { return apiGetSeasonCurve(seasonId, period, page); };
     return loadPage(*this, curvePages_, first, call, std::move(steps));
 }
 

@@ -44,11 +44,12 @@ public:
     // it loads nothing and answers at once); raises isHistoryLoading, not
     // the flag of the other loads.
     QCoro::Task<LoadOutcome> refreshHistory(TrainingHistoryFilter filter = {});
-    // The next page, appended in reply order, while more exist (else it
-    // answers at once) and no refresh or other next page runs (it answers
-    // outdated then); no loading flag rises. A refresh meanwhile drops it,
-    // and the next page may be asked for again at once.
-    QCoro::Task<LoadOutcome> getTrainingHistory(TrainingHistoryFilter filter = {});
+    // The next page of the rows held, with their filter (a refresh that
+    // failed leaves both), appended in reply order, while more exist (else
+    // it answers at once) and no refresh or other next page runs (it
+    // answers outdated then); no loading flag rises. A refresh meanwhile
+    // drops it, and the next page may be asked for again at once.
+    QCoro::Task<LoadOutcome> getTrainingHistory();
     // Profile, radar, season figures and season list: the newest request of
     // each kind wins (an older reply changes nothing but the loading flag,
     // which stays up while any of them runs, and answers outdated). Each
@@ -59,9 +60,10 @@ public:
     // replacing the points and outdating the pages still loading. Season 0
     // is all time.
     QCoro::Task<LoadOutcome> getEquityCurve(std::int64_t seasonId, QString period = QStringLiteral("all"));
-    // The curve's next page of the same season and period, appended, while
-    // more remain (else it answers at once) and no other page of it loads
-    // (it answers outdated then).
+    // The next page of the points held, of their season and period (a page
+    // 1 that failed leaves them), appended, while more remain (else it
+    // answers at once) and no other page of it loads (it answers outdated
+    // then).
     QCoro::Task<LoadOutcome> getMoreEquityCurve();
     QCoro::Task<LoadOutcome> getTrainingRadar(std::int64_t seasonId);
     QCoro::Task<LoadOutcome> getSeasonStats(std::int64_t seasonId);
@@ -73,15 +75,18 @@ public:
 private:
     [[nodiscard]] bool signedIn() const;
     QCoro::Task<LoadOutcome> loadHistory(bool first, TrainingHistoryFilter filter);
-    QCoro::Task<LoadOutcome> loadCurve(bool first);
+    QCoro::Task<LoadOutcome> loadCurve(bool first, std::int64_t seasonId, QString period);
 
     LearnStatisticsHooks hooks_;
     // A refresh outdates an older next page, which is not appended.
     PagedLoad historyPages_;
+    // The filter of the rows held.
+    TrainingHistoryFilter heldFilter_;
     // Page 1 of a season and period outdates the pages still loading.
     PagedLoad curvePages_;
-    std::int64_t curveSeason_ = 0;
-    QString curvePeriod_ = QStringLiteral("all");
+    // The season and period of the points held.
+    std::int64_t heldCurveSeason_ = 0;
+    QString heldCurvePeriod_ = QStringLiteral("all");
     NewestLoad profileTag_;
     NewestLoad radarTag_;
     NewestLoad seasonStatsTag_;

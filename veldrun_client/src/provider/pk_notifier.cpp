@@ -25,6 +25,21 @@ bool pkHasRoom(const std::optional<QString>& roomId)
     return roomId.has_value() && !roomId->isEmpty();
 }
 
+// The room and its battle as a new state has them.
+void pkClearRoom(PKState& s)
+{
+    const PKState fresh;
+    s.currentRoomId = fresh.currentRoomId;
+    s.activeRoomCode = fresh.activeRoomCode;
+    s.roomCreatedAt = fresh.roomCreatedAt;
+    s.duration = fresh.duration;
+    s.roomStatus = fresh.roomStatus;
+    s.pollError = fresh.pollError;
+    s.mySessionId = fresh.mySessionId;
+    s.opponentScore = fresh.opponentScore;
+    s.timeLeft = fresh.timeLeft;
+}
+
 } // namespace
 
 const toolkit::Holder<PKNotifier> pkProvider("pkProvider", [](toolkit::Ref& ref) {
@@ -85,9 +100,18 @@ void PKNotifier::followSignIn(const AuthState& auth)
 QCoro::Task<> PKNotifier::endInterruptedSearch()
 {
     // An opponent who joins later would wait for a player who never comes.
-    const bool stillHere = co_await whileMounted(cancelMatch());
-    if (!stillHere) {
-        co_return;
+    // Only the search ends: the history, ranks and configuration stay.
+    const std::optional<QString> roomId = state().currentRoomId;
+    if (pkHasRoom(roomId) && state().roomStatus == pk_status::waiting) {
+        const QString room = *roomId;
+        const auto left = co_await whileMounted(settledCall(apiExitMatch(room)));
+        if (!left) {
+            co_return;
+        }
+    }
+    // A room entered meanwhile is not the search's.
+    if (state().currentRoomId == roomId && !isPolling()) {
+        patchState(*this, [](PKState& s) { pkClearRoom(s); });
     }
     toast(S::current().randomMatchCancelled());
 }

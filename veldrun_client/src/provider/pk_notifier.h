@@ -140,7 +140,8 @@ public:
     // The room poll acts for the signed-in user: a sign-out in `scope` (an
     // ended session too) stops it. A public search that an ended session
     // stopped is left at the service when the same user signs in again
-    // (nothing else could find it again), and the user is told.
+    // (nothing else could find it again), and the user is told; the rest
+    // of the state stays.
     void stopPollOnSignOut(toolkit::Scope& scope);
 
 private:

@@ -50,7 +50,7 @@ QCoro::Task<LoadOutcome> ReferralNotifier::getInvitedUsers(bool isRefresh)
             items = s.invitedUsers->items();
         }
         items.insert(items.end(), received.items().begin(), received.items().end());
-        const bool more = std::ssize(items) < received.total();
+        const bool more = std::ssize(received.items()) >= kPageSize;
         s.status = ReferralStatus::loaded;
         s.invitedUsers = received.copyWith(std::move(items));
         return PageSteps<ReferralState, Page>::Taken{

@@ -25,14 +25,14 @@ struct ReferralState {
     QString errorMessage;
     // Page 1 is loading.
     bool isLoading = false;
-    // A further page can be loaded: fewer users are held than the service's
-    // total.
+    // A further page can be loaded: the last page held a full page.
     bool hasMore = true;
 };
 
 class ReferralNotifier : public toolkit::Notifier<ReferralState> {
 public:
-    // Invited users a page.
+    // Invited users a page; a page of as many or more says more remain,
+    // whatever the reply's total.
     static constexpr std::int64_t kPageSize = 10;
 
     // Shown when the request fails without a message of its own.
@@ -44,8 +44,8 @@ public:
     // refreshing, replacing them (a reply that says page 1 replaces them
     // too). Page 1 outdates the later pages still loading: they answer
     // outdated and change nothing. A next page is asked for once at a time,
-    // never while page 1 loads (it answers outdated then) and not once the
-    // service's total is held (it answers at once).
+    // never while page 1 loads (it answers outdated then) and not after a
+    // page of fewer than kPageSize (it answers at once).
     QCoro::Task<LoadOutcome> getInvitedUsers(bool isRefresh = false);
     // How the newest load of page 1 ended; none while it runs.
     [[nodiscard]] const std::optional<LoadOutcome>& newestLoad() const { return pages_.firstEnded(); }

@@ -7,7 +7,9 @@
 // list (Backtab the other way), and Enter or Space on a marked button says
 // actionTriggered. Rows read everything from the model's roles, so a data
 // change repaints them in place. A list of cards that only show something
-// takes a plain frame (setFrame).
+// takes a plain frame (setFrame). A list whose card is its own paints and
+// sizes whole rows (paint, sizeHint) and says where its card sits
+// (placeCard).
 
 #include <QPersistentModelIndex>
 #include <QStyledItemDelegate>
@@ -70,8 +72,8 @@ public:
     // The button of the current card the keyboard marks; empty while none.
     [[nodiscard]] const QString& focusedAction() const { return focusedAction_; }
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const final;
-    [[nodiscard]] QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const final;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    [[nodiscard]] QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 signals:
     void opened(const QModelIndex& index);
@@ -83,6 +85,8 @@ protected:
     // Paints a card's content inside `content` (the card itself is painted).
     virtual void paintContent(QPainter& painter, const QRect& content, const QStyleOptionViewItem& option,
                               const QModelIndex& index) const = 0;
+    // Where the card sits in `row`: by the frame by default.
+    [[nodiscard]] virtual QRect placeCard(const QRect& row, const QModelIndex& index) const;
     // The buttons inside `content`; none by default.
     [[nodiscard]] virtual std::vector<Action> actions(const QRect& content, const QStyleOptionViewItem& option,
                                                       const QModelIndex& index) const;

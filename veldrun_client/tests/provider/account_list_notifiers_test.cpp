@@ -303,6 +303,7 @@ TEST_F(WatchlistNotifierTest, LoadingLastsUntilTheNewestLoadAnswers)
 class ReferralNotifierTest : public testing::WatchedNotifierFixture<ReferralNotifier, referralProvider> {
 protected:
     // A reply page of `count` invited users named "<prefix>0", "<prefix>1", ...
+    // (a total of -1 sends none).
     void scriptPage(int page, int count, int total, const std::string& prefix, int delayMs = 0)
     {
         nlohmann::ordered_json items = nlohmann::ordered_json::array();
@@ -313,7 +314,10 @@ protected:
                              {"invite_code", "ABC123"},
                              {"created_at", "2025-01-02T03:04:05+00:00"}});
         }
-        const nlohmann::ordered_json body = {{"items", items}, {"page", page}, {"size", 10}, {"total", total}};
+        nlohmann::ordered_json body = {{"items", items}, {"page", page}, {"size", 10}};
+        if (total >= 0) {
+            body["total"] = total;
+        }
         double_.addFault("GET", kInvitedPath, Fault::rawBody(QByteArray::fromStdString(body.dump())).delay(delayMs));
     }
 
@@ -364,26 +368,34 @@ TEST_F(ReferralNotifierTest, LaterPagesAppendAndPageOneReplaces)
     EXPECT_EQ(heldIds(), (std::vector<std::string>{"c0", "c1"}));
 }
 
-// More remain while fewer users are held than the service's total: a full
-// page that reaches it is the last, a short one below it is not.
-TEST_F(ReferralNotifierTest, MoreRemainWhileFewerThanTheTotalAreHeld)
+// More remain after a full page of ten, whatever the reply's total says
+// (or when it sends none); a shorter page is the last.
+TEST_F(ReferralNotifierTest, MoreRemainAfterAFullPage)
 {
     struct Case {
         const char* name;
         int count;
+        // -1: the reply has no total.
         int total;
         bool more;
     };
-    for (const Case& c : {Case{"a full page reaching the total", 10, 10, false},
-                          Case{"a short page below the total", 4, 12, true}}) {
+    for (const Case& c :
+         {Case{"exactly ten, reaching the total", 10, 10, true}, Case{"ten without a total", 10, -1, true},
+          Case{"fewer than ten below the total", 4, 12, false}, Case{"none", 0, 12, false}}) {
         SCOPED_TRACE(c.name);
-        const std::size_t asked = double_.requestsTo(kInvitedPath).size();
         scriptPage(1, c.count, c.total, "x");
         EXPECT_TRUE(finish(notifier().getInvitedUsers(true)).succeeded());
         EXPECT_EQ(state().hasMore, c.more);
-        if (!c.more) {
-            EXPECT_TRUE(finish(notifier().getInvitedUsers()).succeeded());
-            EXPECT_EQ(double_.requestsTo(kInvitedPath).size(), asked + 1) << "nothing more is asked for";
+        const std::size_t asked = double_.requestsTo(kInvitedPath).size();
+        scriptPage(2, 0, c.total, "y");
+        EXPECT_TRUE(finish(notifier().getInvitedUsers()).succeeded());
+        EXPECT_EQ(double_.requestsTo(kInvitedPath).size(), asked + (c.more ? 1 : 0));
+        if (c.more) {
+            EXPECT_EQ(double_.lastRequestTo(kInvitedPath)->queryValue(QStringLiteral("page")), QStringLiteral("2"));
+            // The empty page ends the list.
+            EXPECT_FALSE(state().hasMore);
+        } else {
+            double_.clearFaults();
         }
     }
 }

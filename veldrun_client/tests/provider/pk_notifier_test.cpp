@@ -3,6 +3,7 @@
 #include "veldrun_client/src/provider/auth_notifier.h"
 #include "veldrun_client/src/provider/pk_notifier.h"
 
+#include "veldrun_client/generated/s.h"
 #include "veldrun_client/src/core/ui_feedback.h"
 #include "veldrun_client/src/network/http_client.h"
 #include "veldrun_client/src/network/pk_api.h"
@@ -533,6 +534,46 @@ TEST_F(PkNotifierTest, LeaderboardConfigurationAndTheirFailures)
     EXPECT_NE(state().errorMessage, "board closed");
     // The pages show them.
     EXPECT_TRUE(feedback->toasts.isEmpty());
+}
+
+// A search an expired session stopped ends alone when its user signs in
+// again: the history, its paging, the ranks and the configuration stay.
+TEST_F(PkNotifierTest, AnExpiredSearchEndsAloneWhenItsUserSignsInAgain)
+{
+    const QString history = kPk + QStringLiteral("/history");
+    finish(notifier().loadConfig());
+    double_.addFault("GET", history, Fault::rawBody(pkHistoryPage(1, 10, 25)));
+    ASSERT_TRUE(finish(notifier().getPkHistory(true)).succeeded());
+    ASSERT_TRUE(finish(notifier().getPkRankings()).succeeded());
+    ASSERT_TRUE(finish(notifier().getMyPkRanking()).succeeded());
+    const PKState before = state();
+    ASSERT_TRUE(before.config && before.rankings && before.myRanking);
+
+    ASSERT_TRUE(finish(notifier().matchPublic(10, 3)));
+    const QString room = state().currentRoomId.value_or(QString());
+    ASSERT_FALSE(room.isEmpty());
+    AuthNotifier* auth = root_->notifier(authProvider);
+    auth->setState(AuthState::unauthenticated());
+    EXPECT_FALSE(notifier().isPolling());
+    auth->setState(AuthState::authenticated(UserModel({.id = traderId.toStdString()})));
+    ASSERT_TRUE(eventually([&] { return feedback->toasts.contains(S::current().randomMatchCancelled()); }));
+    EXPECT_EQ(double_.state().room(room)->status, pk_status::dissolved);
+
+    EXPECT_FALSE(state().currentRoomId);
+    EXPECT_FALSE(state().roomStatus);
+    EXPECT_FALSE(state().mySessionId);
+    EXPECT_EQ(state().config, before.config);
+    EXPECT_EQ(state().rankings, before.rankings);
+    EXPECT_EQ(state().myRanking, before.myRanking);
+    ASSERT_TRUE(state().history);
+    EXPECT_EQ(state().history->size(), 10u);
+    EXPECT_EQ(state().totalHistory, 25);
+    EXPECT_TRUE(state().hasMoreHistory);
+    // The history pages on from where it was.
+    double_.addFault("GET", history, Fault::rawBody(pkHistoryPage(2, 10, 25)));
+    ASSERT_TRUE(finish(notifier().getPkHistory()).succeeded());
+    EXPECT_EQ(double_.lastRequestTo(history)->queryValue(QStringLiteral("page")), QStringLiteral("2"));
+    EXPECT_EQ(state().history->size(), 20u);
 }
 
 TEST_F(PkNotifierTest, MatchingToastsAFailure)

@@ -152,13 +152,14 @@ TrainingHistoryPage::TrainingHistoryPage(const PageContext& context, QWidget* pa
     setTabOrder(kindBox_, rangeButton_);
 
     retranslate();
-    // Each load takes the filters as they are then.
+    // Page 1 takes the filters as they are then; a next page continues the
+    // rows shown, with their filters.
     loads_ = ListLoads::bind(body_, context_, learnStatisticsProvider,
                              {.loading = [](const LearnStatisticsState& s) { return s.isHistoryLoading; },
                               .hasMore = [](const LearnStatisticsState& s) { return s.hasMoreHistory; },
                               .newest = [](const LearnStatisticsNotifier& n) { return n.newestHistoryLoad(); },
                               .load = [this](LearnStatisticsNotifier& n, bool first) {
-                                  return first ? n.refreshHistory(filter()) : n.getTrainingHistory(filter());
+                                  return first ? n.refreshHistory(filter()) : n.getTrainingHistory();
                               }});
     // The search field has the keyboard when the page shows.
     setFocusProxy(search_);

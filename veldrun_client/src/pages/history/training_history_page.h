@@ -2,7 +2,7 @@
 // "/training-history": the user's past sessions, twenty a page, under a
 // filter bar (search text applied on Enter, Reset, the training kind, a date
 // range). A row opens its review; a pull reloads with the shown filters;
-// near the end the next page is loaded with the same filters.
+// near the end the next page of the rows shown is loaded, with their filters.
 
 #include "toolkit/src/list_model_adapter.h"
 #include "toolkit/src/refreshable_list.h"

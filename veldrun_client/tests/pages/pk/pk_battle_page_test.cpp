@@ -5,14 +5,18 @@
 
 #include "lumo_kline/src/kline_controller/lumo_kline_controller.h"
 #include "lumo_kline/src/view/lumo_kline_widget.h"
+#include "toolkit/src/screen_scale.h"
 #include "veldrun_client/generated/s.h"
 #include "veldrun_client/src/chart/trade_panel.h"
 #include "veldrun_client/src/pages/pk/pk_battle_header.h"
 #include "veldrun_client/src/pages/pk/pk_result_page.h"
 #include "veldrun_client/src/pages/pk/pk_widgets.h"
 #include "veldrun_client/src/provider/learn_candle_notifier.h"
+#include "veldrun_client/src/util/cache_util.h"
 #include "veldrun_client/src/widget/app_button.h"
+#include "veldrun_client/src/widget/kline/kline_setting_dialog.h"
 #include "veldrun_client/src/widget/kline/lumo_kline_setting_bar.h"
+#include "veldrun_client/src/widget/kline/lumo_kline_size_slider.h"
 #include "veldrun_client/src/widget/kline/market_tooltip_custom_view.h"
 #include "veldrun_client/src/widget/loading_widget.h"
 #include "veldrun_client/src/widget/shrink_icon_button.h"
@@ -206,7 +210,8 @@ TEST_F(PkBattlePageTest, TheChartFillsTheHeightDownToThePanelFromTheFirstFrame)
     auto* scroll = qobject_cast<QScrollArea*>(view->parentWidget()->parentWidget()->parentWidget()->parentWidget());
     ASSERT_NE(scroll, nullptr);
     const auto chartBottom = [&] { return view->mapTo(page, QPoint(0, view->height())).y(); };
-    const auto cardTop = [&] { return card->mapTo(page, QPoint(0, 0)).y(); };
+    // The card's own top: the room of its shadow reaches over the chart.
+    const auto cardTop = [&] { return card->mapTo(page, card->contentsRect().topLeft()).y(); };
     const auto filled = [&] {
         return !scroll->verticalScrollBar()->isVisible() && view->width() == scroll->viewport()->width() &&
             std::abs(chartBottom() - cardTop()) <= 1 &&
@@ -241,6 +246,101 @@ TEST_F(PkBattlePageTest, TheChartFillsTheHeightDownToThePanelFromTheFirstFrame)
     app->resize(app->width(), app->height() + 120);
     EXPECT_TRUE(waitUntil([&] { return view->height() > before + 60 && filled(); }));
     checkFilled("taller window");
+}
+
+// The default window, where the battle's chart is fitted taller than the
+// stored height.
+class WideBattleTest : public PkBattlePageTest {
+protected:
+    QSize windowSize() const override { return {1200, 852}; }
+
+    [[nodiscard]] double mainHeight(const QString& chartName) const
+    {
+        const auto* view = find<lumo_kline::LumoKlineWidget>(chartName);
+        return view != nullptr ? view->controller().mainRect().height() : -1;
+    }
+    // The main height stored in the preferences; none while nothing is stored.
+    [[nodiscard]] static std::optional<double> storedMainHeight()
+    {
+        const std::optional<QString> text = CacheUtil::instance().get<QString>(kLightChartConfig);
+        if (!text) {
+            return std::nullopt;
+        }
+        const nlohmann::json rect = nlohmann::json::parse(text->toStdString()).at("setting").at("mainRect");
+        return rect.at("bottom").get<double>() - rect.at("top").get<double>();
+    }
+    // Leaves the battle, the room over at once, and waits for the page to go.
+    void leaveBattle(PKBattlePage* page)
+    {
+        const QPointer<PKBattlePage> battle(page);
+        double_.addFault("POST", kBattleSync, Fault::rawBody(battleSyncReply(QStringLiteral("finished"), 0)));
+        ASSERT_TRUE(click(QStringLiteral("pkBackButton")));
+        ASSERT_TRUE(click(QStringLiteral("pkCowardlyExitButton")));
+        ASSERT_TRUE(waitUntil([&] { return qobject_cast<PKResultPage*>(currentPage()) != nullptr; }));
+        ASSERT_TRUE(waitUntil([&] { return battle.isNull(); }));
+    }
+    // The main height of a training session opened now.
+    double trainingMainHeight()
+    {
+        EXPECT_NE(openTraining(TrainType::random), nullptr);
+        double height = -1;
+        EXPECT_TRUE(waitUntil([&] {
+            height = mainHeight(QStringLiteral("trainingChart"));
+            return height > 0;
+        }));
+        return height;
+    }
+
+    static inline const QString kLightChartConfig = QStringLiteral("lumo_kline_config_key-light");
+};
+
+// The battle's height fitted to its room stays with the battle: the next
+// training session shows the stored (here the default) height.
+TEST_F(WideBattleTest, TheBattlesFittedHeightIsNeverStored)
+{
+    const double standard = toolkit::ScreenScale::instance().r(300);
+    PKBattlePage* page = openBattle();
+    ASSERT_NE(page, nullptr);
+    const double fitted = mainHeight(QStringLiteral("pkBattleChart"));
+    ASSERT_GT(std::abs(fitted - standard), 10) << "fitted " << fitted;
+    leaveBattle(page);
+    ASSERT_FALSE(HasFatalFailure());
+    const std::optional<double> stored = storedMainHeight();
+    EXPECT_TRUE(!stored || std::abs(*stored - standard) < 0.5) << *stored;
+
+    EXPECT_NEAR(trainingMainHeight(), standard, 0.5);
+}
+
+// A height the user chooses with the chart settings' slider is stored, on
+// the battle too, and the next training session shows it.
+TEST_F(WideBattleTest, AHeightChosenWithTheSliderIsStored)
+{
+    PKBattlePage* page = openBattle();
+    ASSERT_NE(page, nullptr);
+    const double fitted = mainHeight(QStringLiteral("pkBattleChart"));
+    auto* bar = find<LumoKlineSettingBar>(QStringLiteral("pkSettingBar"));
+    ASSERT_NE(bar, nullptr);
+    bar->settingsButton()->click();
+    auto* settings = app->findChild<KlineSettingDialog*>();
+    ASSERT_NE(settings, nullptr);
+    LumoKlineSizeSlider* slider = settings->heightSlider();
+    const int step = 30;
+    const double chosen = slider->valueAt(step);
+    ASSERT_GT(std::abs(chosen - fitted), 10);
+    ASSERT_GT(std::abs(chosen - toolkit::ScreenScale::instance().r(300)), 10);
+    slider->slider()->setSliderDown(true);
+    slider->slider()->setSliderPosition(step);
+    slider->slider()->setSliderDown(false);
+    ASSERT_NEAR(mainHeight(QStringLiteral("pkBattleChart")), chosen, 0.5);
+    ASSERT_TRUE(clickMask(LumoKlineSettingBar::settingDialogTag));
+    ASSERT_TRUE(waitUntil([&] { return dialog(LumoKlineSettingBar::settingDialogTag) == nullptr; }));
+
+    leaveBattle(page);
+    ASSERT_FALSE(HasFatalFailure());
+    const std::optional<double> stored = storedMainHeight();
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_NEAR(*stored, chosen, 0.5);
+    EXPECT_NEAR(trainingMainHeight(), chosen, 0.5);
 }
 
 TEST_F(PkBattlePageTest, TheFirstFrameInsetsTheNewestCandleFromThePriceLabels)

@@ -118,6 +118,38 @@ TEST_F(InvitedUsersPageTest, PagesThroughToTheEndOneRequestAtATime)
     EXPECT_FALSE(page->list()->footerRow()->isVisible());
 }
 
+// Exactly ten users, their reply without a total: more may remain, so the
+// end asks for page 2; an empty page 2 ends the list and its trailing row.
+TEST_F(InvitedUsersPageTest, AFullPageAsksForTheNextWhateverTheTotal)
+{
+    nlohmann::json users = nlohmann::json::array();
+    for (int i = 0; i < 10; ++i) {
+        users.push_back({{"id", "u" + std::to_string(i)},
+                         {"nickname", "User " + std::to_string(i)},
+                         {"avatar", ""},
+                         {"invite_code", "ABC123"},
+                         {"created_at", "2024-03-05T01:07:00.000+00:00"}});
+    }
+    const auto reply = [](int page, const nlohmann::json& items) {
+        return Fault::rawBody(
+            QByteArray::fromStdString(nlohmann::json{{"page", page}, {"size", 10}, {"items", items}}.dump()));
+    };
+    double_.addFault("GET", kInvited, reply(1, users));
+    double_.addFault("GET", kInvited, reply(2, nlohmann::json::array()));
+    InvitedUsersPage* page = open();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return rows() == 10 && !loading(page); }));
+    EXPECT_TRUE(page->list()->hasMore());
+
+    scrollToEnd(page);
+    ASSERT_TRUE(waitForRequest(kInvited, 2));
+    ASSERT_TRUE(waitUntil([&] { return !loading(page); }));
+    EXPECT_EQ(pagesAsked(), (std::vector<int>{1, 2}));
+    EXPECT_EQ(rows(), 10);
+    EXPECT_FALSE(page->list()->hasMore());
+    EXPECT_FALSE(page->list()->footerRow()->isVisible());
+}
+
 // The list's own texts in Chinese: the pull and a failed refresh; and again
 // in English once the language goes back.
 TEST_F(InvitedUsersPageTest, TheListsOwnTextsFollowTheLanguage)

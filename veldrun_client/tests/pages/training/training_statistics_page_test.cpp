@@ -7,6 +7,7 @@
 #include "veldrun_client/generated/s.h"
 #include "veldrun_client/src/chart/training_colors.h"
 #include "veldrun_client/src/chart/training_figures.h"
+#include "veldrun_client/src/core/page_metrics.h"
 #include "veldrun_client/src/pages/training/return_rate_curve.h"
 #include "veldrun_client/src/pages/training/statistics_radar.h"
 #include "veldrun_client/src/pages/training/training_statistics_page.h"
@@ -16,7 +17,9 @@
 #include "veldrun_client/tests/pages/training/training_page_fixture.h"
 
 #include <QFontMetricsF>
+#include <QImage>
 #include <QLabel>
+#include <QScrollArea>
 #include <QScrollBar>
 
 #include <gtest/gtest.h>
@@ -337,6 +340,48 @@ TEST_F(StatisticsPageTest, AStalePageNeverJoinsANewChoice)
     }
 }
 
+// A new choice whose page 1 fails leaves the points shown, and the next
+// page continues them: their season and period, never the new choice's.
+TEST_F(StatisticsPageTest, AfterAFailedNewChoiceTheNextPageContinuesThePointsShown)
+{
+    for (const bool byTab : {false, true}) {
+        SCOPED_TRACE(byTab ? "tab" : "period");
+        script(kCurve, testing::pageJson(testing::curvePoints(20), 1, 60));
+        TrainingStatisticsPage* page = open();
+        ASSERT_NE(page, nullptr);
+        ReturnRateCurve* curve = page->curve();
+        ASSERT_TRUE(waitUntil([&] { return curve->pointCount() == 20; }));
+        const QString season = QString::number(page->selectedSeasonId());
+        ASSERT_NE(season, "0");
+        const int before = requestCount(kCurve);
+
+        double_.addFault("GET", kCurve, service_double::Fault::withStatus(503, QStringLiteral("busy")));
+        if (byTab) {
+            tapTab(0);
+        } else {
+            ASSERT_TRUE(click(QStringLiteral("periodDay")));
+        }
+        ASSERT_TRUE(waitForRequest(kCurve, before + 1));
+        EXPECT_EQ(lastQuery(kCurve, "season_id"), byTab ? "0" : season);
+        settled();
+        ASSERT_EQ(curve->pointCount(), 20);
+
+        script(kCurve, testing::pageJson(testing::curvePoints(20, 20), 2, 60));
+        // Scrolled again until the failed page 1 is in and page 2 asked for.
+        ASSERT_TRUE(waitUntil([&] {
+            curve->scrollBar()->setValue(0);
+            scrollToFarEnd(curve);
+            return requestCount(kCurve) >= before + 2;
+        }));
+        EXPECT_EQ(lastQuery(kCurve, "page"), "2");
+        EXPECT_EQ(lastQuery(kCurve, "season_id"), season);
+        EXPECT_EQ(lastQuery(kCurve, "period"), "all");
+        EXPECT_TRUE(waitUntil([&] { return curve->pointCount() == 40; }));
+        router().pop();
+        QCoreApplication::processEvents();
+    }
+}
+
 TEST_F(StatisticsPageTest, ATabChosenDuringTheFirstLoadGetsOnlyItsOwnFigures)
 {
     // The opening season's figures, curve and radar are slow.
@@ -613,6 +658,43 @@ TEST_F(StatisticsPageTest, RankBadgeCastsABlurredShadowFourDown)
     EXPECT_LE(shade(below + 24), 1);
     // Moved down: fainter above the badge than below it.
     EXPECT_LT(shade(box.top() - 3), shade(below + 3) / 2);
+}
+
+// The dashboard's shadow, 6 down and blurred over 12, fades below the card
+// past the card's 16 width units of margin, over the card under it.
+TEST_F(StatisticsPageTest, DashboardCastsABlurredShadowSixDown)
+{
+    open();
+    auto* dashboard = find(QStringLiteral("statisticsDashboard"));
+    auto* scroll = find<QScrollArea>(QStringLiteral("statisticsScroll"));
+    ASSERT_TRUE(dashboard != nullptr && scroll != nullptr);
+    const int outside = PageMetrics().wi(16);
+    const QRect card = dashboard->contentsRect().adjusted(outside, outside, -outside, -outside);
+    const QImage image = scroll->viewport()->grab().toImage();
+    const QPoint origin = dashboard->mapTo(scroll->viewport(), QPoint());
+    const int x = origin.x() + card.center().x();
+    const int below = origin.y() + card.bottom();
+    const int ground = qGray(scroll->viewport()->palette().color(QPalette::Window).rgb());
+    const auto shade = [&](int down) { return ground - qGray(image.pixel(x, below + down)); };
+    EXPECT_GT(shade(3), shade(10));
+    EXPECT_GT(shade(10), shade(outside + 4));
+    EXPECT_GT(shade(outside + 4), 0) << "past the dashboard's margin";
+    // Moved down: fainter above the card than below it.
+    EXPECT_LT(ground - qGray(image.pixel(x, origin.y() + card.top() - 3)), shade(3));
+}
+
+// The season tabs' band has a line along its bottom only.
+TEST_F(StatisticsPageTest, SeasonTabBandHasOnlyItsBottomLine)
+{
+    open();
+    auto* band = find(QStringLiteral("seasonTabBand"));
+    ASSERT_NE(band, nullptr);
+    const QImage image = band->grab().toImage();
+    const QRgb fill = band->palette().color(QPalette::Window).rgb();
+    const int x = band->width() - 2;
+    EXPECT_EQ(image.pixel(x, 0) & 0xFFFFFF, fill & 0xFFFFFF) << "no line along the top";
+    EXPECT_EQ(image.pixel(0, band->height() / 2) & 0xFFFFFF, fill & 0xFFFFFF) << "nor down the side";
+    EXPECT_NE(image.pixel(x, band->height() - 1) & 0xFFFFFF, fill & 0xFFFFFF) << "the bottom line";
 }
 
 TEST_F(StatisticsPageTest, HistoryButtonAndEscape)
