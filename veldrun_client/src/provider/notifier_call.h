@@ -109,21 +109,21 @@ private:
     std::optional<LoadOutcome> ended_;
 };
 
-// Counts the loads that share a notifier's `isLoading`: it stays up while
-// any of them runs.
+// Counts the loads that share a loading flag (the notifier's `isLoading`
+// unless told another): it stays up while any of them runs.
 class RunningLoads {
 public:
     template <class State>
-    void begin(State& state)
+    void begin(State& state, bool State::*flag = &State::isLoading)
     {
         ++count_;
-        state.isLoading = true;
+        state.*flag = true;
     }
     template <class State>
-    void end(State& state)
+    void end(State& state, bool State::*flag = &State::isLoading)
     {
         --count_;
-        state.isLoading = count_ > 0;
+        state.*flag = count_ > 0;
     }
 
 private:
@@ -240,16 +240,18 @@ void takeResult(State& state, const ApiResult<T>& result, Store&& store)
 }
 
 // One load of the kind `tag` numbers, among the loads `running` counts:
-// the notifier's `isLoading` is up while any runs; the newest reply is taken
-// (takeResult, its data through `store(state, data)`), an older one changes
-// only the flag. Answers how the load ended.
+// their `flag` (the notifier's `isLoading` unless given) is up while any
+// runs; the newest reply is taken (takeResult, its data through
+// `store(state, data)`), an older one changes only the flag. Answers how the
+// load ended.
 template <class N, class T, class Store>
 QCoro::Task<LoadOutcome> numberedLoad(N& notifier, NewestLoad& tag, RunningLoads& running,
-                                      QCoro::Task<ApiResult<T>> call, Store store)
+                                      QCoro::Task<ApiResult<T>> call, Store store,
+                                      bool N::State::*flag = &N::State::isLoading)
 {
     using State = typename N::State;
     const RequestTag::Value mine = tag.start();
-    patchState(notifier, [&](State& s) { running.begin(s); });
+    patchState(notifier, [&](State& s) { running.begin(s, flag); });
     const auto self = toolkit::alive(&notifier);
     const ApiResult<T> result = co_await settledCall(std::move(call));
     if (!self) {
@@ -258,7 +260,7 @@ QCoro::Task<LoadOutcome> numberedLoad(N& notifier, NewestLoad& tag, RunningLoads
     const bool current = tag.isCurrent(mine);
     const LoadOutcome outcome = tag.end(mine, LoadOutcome::of(result));
     patchState(notifier, [&](State& s) {
-        running.end(s);
+        running.end(s, flag);
         if (current) {
             takeResult(s, result, [&](const T& data) { store(s, data); });
         }
