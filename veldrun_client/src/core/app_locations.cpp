@@ -89,7 +89,9 @@ QString AppLocations::registerWithInvite(const QString& inviteCode)
 
 QString AppLocations::shareResult(const QString& d)
 {
-    return withQuery(shareResultPath, {{QStringLiteral("d"), d}});
+    // "=" stays: a shared result's base64url padding reads back as it is,
+    // since a query item is split at its first "=".
+    return shareResultPath + QStringLiteral("?d=") + QString::fromLatin1(QUrl::toPercentEncoding(d, "="));
 }
 
 } // namespace veldrun

@@ -81,7 +81,7 @@ public:
     [[nodiscard]] static QString pkRoom(const QString& roomCode);
     // "/register?invite_code=<inviteCode>".
     [[nodiscard]] static QString registerWithInvite(const QString& inviteCode);
-    // "/share-result?d=<d>".
+    // "/share-result?d=<d>", any "=" in `d` as it is (base64url padding).
     [[nodiscard]] static QString shareResult(const QString& d);
 };
 

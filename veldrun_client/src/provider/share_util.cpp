@@ -148,7 +148,7 @@ std::string ShareUtil::trainingResultJson(const TrainingResultRecord& record, co
 QString ShareUtil::trainingResultLink(const QString& shareUrl, const std::string& json)
 {
     const QByteArray bytes = QByteArray::fromStdString(json).toBase64(QByteArray::Base64UrlEncoding);
-    return shareUrl + QStringLiteral("/#/share-result?d=") + QString::fromLatin1(bytes);
+    return shareUrl + QStringLiteral("/#") + AppLocations::shareResult(QString::fromLatin1(bytes));
 }
 
 std::optional<JsonObject> ShareUtil::decodeTrainingResult(const QString& d)

@@ -39,6 +39,7 @@ TEST(AppLocations, ExactTexts)
         {AppLocations::pkRoom(QStringLiteral("AB12CD")), "/pk?room_code=AB12CD"},
         {AppLocations::registerWithInvite(QStringLiteral("a/b")), "/register?invite_code=a%2Fb"},
         {AppLocations::shareResult(QStringLiteral("eyJyIjoiMSJ9")), "/share-result?d=eyJyIjoiMSJ9"},
+        {AppLocations::shareResult(QStringLiteral("eyJjIjoxfQ==")), "/share-result?d=eyJjIjoxfQ=="},
         {AppLocations::withQuery(QStringLiteral("/search"), {}), "/search"},
     };
     for (const Case& c : cases) {

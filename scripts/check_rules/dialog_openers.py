@@ -1,0 +1,40 @@
+"""dialog_openers: overlays open through the kit's openers, and Qt's own
+dialogs are not used beside them."""
+
+import posixpath
+import re
+
+from . import tokens as tk
+from .code import app_sources
+from .tree import Finding
+
+OPENERS = r"veldrun_client/src/(widget/(dialog_card|alert_dialog|date_picker_dialog|dialog_manager)|core/busy_cover)\.cpp$"
+SECTION = "Building a page"
+SECTIONS = (SECTION,)
+RULE = 11
+HOW = "open overlays with AlertDialog::open, DialogCard::open or openSheet, DatePickerDialog::pick"
+QT_DIALOGS = {"QDialog", "QMessageBox", "QInputDialog", "QFileDialog", "QColorDialog", "QFontDialog", "QProgressDialog",
+              "QErrorMessage", "QWizard", "QPrintDialog", "QPageSetupDialog", "QPrintPreviewDialog"}
+
+
+def check(tree):
+    findings = []
+    for path in app_sources(tree):
+        opener = re.match(OPENERS, path) is not None
+        tokens = tree.code(path)
+        dialogs = tk.names_of(tokens, QT_DIALOGS)
+        for i, token in enumerate(tokens):
+            if token.kind == tk.INCLUDE:
+                header = posixpath.basename(token.value)
+                if header in QT_DIALOGS or header.removesuffix(".h") in {d.lower() for d in QT_DIALOGS}:
+                    findings.append(Finding(path, token.line, f"includes {token.value}: Qt's own dialogs are not "
+                                            f"the app's: {HOW}", SECTION, RULE))
+            elif token.kind != tk.IDENT:
+                continue
+            elif token.text == "showDialog" and not opener:
+                findings.append(Finding(path, token.line, f"showDialog outside the kit's openers: {HOW}",
+                                        SECTION, RULE))
+            elif token.text in dialogs and not (i > 0 and tokens[i - 1].is_ident("using", "typedef")):
+                findings.append(Finding(path, token.line, f"a {token.text} beside the kit: {HOW}", SECTION, RULE))
+    return findings
+

@@ -1,0 +1,50 @@
+"""scripts/check-rules ROOT [family…]: runs the rule families on a tree."""
+
+import argparse
+import sys
+
+from . import dialog_openers, feature_map, guide_paths, layering, overlay_toasts, route_texts, shortcuts
+from .tree import Tree
+
+FAMILIES = {
+    "layering": layering.check,
+    "shortcuts": shortcuts.check,
+    "dialog_openers": dialog_openers.check,
+    "overlay_toasts": overlay_toasts.check,
+    "route_texts": route_texts.check,
+    "guide_paths": guide_paths.check,
+    "feature_map": feature_map.check,
+}
+
+
+def run(root, families, out=sys.stdout):
+    """Prints each finding; answers how many there were (a family that cannot
+    read what it needs counts as one)."""
+    tree = Tree(root)
+    count = 0
+    for family in families:
+        try:
+            findings = FAMILIES[family](tree)
+        except (FileNotFoundError, route_texts.NoRoutes, feature_map.MapMissing) as error:
+            print(f"{family}: {error}", file=out)
+            count += 1
+            continue
+        for finding in findings:
+            print(finding, file=out)
+        count += len(findings)
+    return count
+
+
+def main(argv=None):
+    parser = argparse.ArgumentParser(prog="check-rules", description="Checks the tree against docs/CODING.md.")
+    parser.add_argument("root", help="the source tree")
+    parser.add_argument("families", nargs="*", metavar="family", help=f"any of: {', '.join(FAMILIES)} (all when none)")
+    args = parser.parse_args(argv)
+    unknown = [name for name in args.families if name not in FAMILIES]
+    if unknown:
+        parser.error(f"unknown family {', '.join(unknown)}; the families are {', '.join(FAMILIES)}")
+    count = run(args.root, args.families or list(FAMILIES))
+    if count:
+        print(f"check-rules: {count} finding(s) against docs/CODING.md", file=sys.stderr)
+        return 1
+    return 0

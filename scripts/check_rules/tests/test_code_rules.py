@@ -1,0 +1,123 @@
+"""The rules on the app's code, each on a file whose lines that break it end
+in "// found", beside a file the rule allows."""
+
+from check_rules.tests.support import PlantedTree, marked
+
+PAGE = "veldrun_client/src/pages/area/area_page.cpp"
+
+
+class CodeRules(PlantedTree):
+    def expect(self, family, text, allowed):
+        self.plant(PAGE, text)
+        for path, allowed_text in allowed.items():
+            self.plant(path, allowed_text)
+        self.assertEqual(self.places(family), marked(PAGE, text))
+        return self.findings(family)
+
+    def test_shortcuts(self):
+        findings = self.expect("shortcuts", """
+            auto* key = new QShortcut(QKeySequence(Qt::Key_Return), this); // found
+            // a QShortcut(key) in a comment
+            const QString text = QStringLiteral("new QShortcut(");
+            /* QShortcut( */ int x = 0;
+            /* a comment that runs
+               new QShortcut(key, this)
+               on */ auto* other = new QShortcut{key, this}; // found
+            const int big = 1'000 /* no quote */; auto* third = new QShortcut(key, this); // found
+            auto* fourth = new QShortcut // found
+                (key, this);
+            auto fifth = std::make_unique<QShortcut>(key, this); // found
+            auto sixth = QSharedPointer<QShortcut>::create(key, this); // found
+            using Key = QShortcut;
+            typedef QShortcut OldKey;
+            auto* seventh = new Key(key, this); // found
+            auto* eighth = new ::OldKey(key, this); // found
+            QShortcut local(key, this); // found
+            class Held : public QShortcut {}; // found
+            QShortcut* held = addPageKey(this, key, [] {});
+            class QShortcut;
+            action->setShortcut(QKeySequence(Qt::Key_F5)); // found
+            action->setShortcuts({QKeySequence::Refresh}); // found
+            menu->addAction(tr("Refresh"), QKeySequence(Qt::Key_F5), this, [] {}); // found
+            bar->addAction(button, "refresh");
+            """, {"veldrun_client/src/widget/page_keys.cpp": "auto* shortcut = new QShortcut(key, page);\n"})
+        self.assertEqual(str(findings[0]), f"{PAGE}:1: a raw QShortcut: bind keys with addPageKey or pressOnEnter "
+                         '(widget/page_keys.h) (see docs/CODING.md, "Building a page", rule 9)')
+
+    def test_dialog_openers(self):
+        findings = self.expect("dialog_openers", """
+            #include <QMessageBox> // found
+            #include <QtWidgets/qfiledialog.h> // found
+            co_await feedback->showUpdateDialog();
+            const auto dialog = context.overlay().showDialog(picker, options); // found
+            const auto other = context.overlay().showDialog // found
+                (picker, options);
+            QMessageBox::warning(this, title, text); // found
+            using Box = QInputDialog; // found
+            const QString name = Box::getText(this, title, label); // found
+            QDialog plain(this); // found
+            plain.exec();
+            const QString path = QFileDialog::getOpenFileName(this); // found
+            const QString word = QStringLiteral("QMessageBox");
+            """, {"veldrun_client/src/widget/dialog_card.cpp": "return overlay.showDialog(content, options);\n",
+                  "veldrun_client/src/core/busy_cover.cpp": "overlay->showDialog(cover, options);\n"})
+        self.assertIn('showDialog outside the kit\'s openers', findings[2].message)
+        self.assertEqual((findings[2].section, findings[2].rule), ("Building a page", 11))
+
+    def test_qt_dialogs_are_not_the_openers_either(self):
+        self.plant("veldrun_client/src/widget/dialog_card.cpp", "QMessageBox::information(this, t, x);\n")
+        self.assertEqual(self.places("dialog_openers"), ["veldrun_client/src/widget/dialog_card.cpp:1"])
+
+    def test_overlay_toasts(self):
+        findings = self.expect("overlay_toasts", """
+            showToast(context_, text);
+            feedback->showToast(text);
+            context_.overlay().showToast(text, kLongToast); // found
+            overlay_->showToast(text); // found
+            auto& o = context_.overlay();
+            o.showToast(text); // found
+            toolkit::OverlayService* service = lookUp(page);
+            service->showToast(text); // found
+            context_.overlay()
+                .showToast(text); // found
+            using Sheet = toolkit::OverlayService;
+            void toastOn(Sheet& target, const QString& text) { target.showToast(text); } // found
+            (*overlay_).showToast(text); // found
+            auto& f = feedback();
+            f.showToast(text);
+            const auto call = &toolkit::OverlayService::showToast; // found
+            """, {"veldrun_client/src/widget/overlay_ui_feedback.cpp": "overlay->showToast(text);\n"})
+        self.assertEqual(findings[0].section, "Errors")
+
+    def test_route_texts(self):
+        findings = self.expect("route_texts", """
+            router->go(QStringLiteral("/home")); // found
+            // opens "/home"
+            context.router().push(QStringLiteral("/pk-battle")); // found
+            const QString path = QStringLiteral("/pk-waiting/") + code; // found
+            send(HttpMethod::get, QStringLiteral("/api/v1/pk/room"));
+            const QString root = QStringLiteral("/") + QStringLiteral("/not-a-route");
+            go(QStringLiteral("/lo") + QStringLiteral("gin")); // found
+            go("/lo" // found
+               "gin");
+            go(R"(/login)"); // found
+            go(u"/home"_s); // found
+            go(QLatin1String("/login?next=x")); // found
+            go(QStringLiteral("/log%1").arg(rest)); // found
+            go(QStringLiteral("/ho") + rest); // found
+            go(QStringLiteral("/%1").arg(rest));
+            go(QStringLiteral("/") + rest);
+            const QString link = base + QStringLiteral("/#/login?x=") + x; // found
+            const QString room = base + QStringLiteral("/#") + AppLocations::pkRoom(code);
+            """, {"veldrun_client/src/app/app_router.cpp": BASE_ROUTER})
+        self.assertEqual(str(findings[0]), f'{PAGE}:1: "/home": a route text outside AppLocations: use its constants '
+                         'and builders (see docs/CODING.md, "Building a page", rule 7)')
+
+    def test_route_texts_need_the_locations(self):
+        self.plant("veldrun_client/src/core/app_locations.h", "// none\n")
+        self.plant("veldrun_client/src/core/app_locations.cpp", "// none\n")
+        with self.assertRaisesRegex(Exception, "no route path in veldrun_client/src/core/app_locations.h"):
+            self.findings("route_texts")
+
+
+BASE_ROUTER = '{QStringLiteral("/pk-waiting/:roomCode"), page<PKWaitingRoomPage>(context, path("roomCode"))},\n'
