@@ -77,9 +77,11 @@ QCoro::Task<LoadOutcome> LearnStatisticsNotifier::loadHistory(bool first, Traini
         }
         // Page 1 as it came; a later page keeps the size and total held.
         const auto& current = s.trainingHistory;
-        const PageCounts counts = request.first
-                                      ? pageCounts(received)
-                                      : PageCounts{.page = received.page(), .size = current.size(), .total = current.total()};
+        PageCounts counts = pageCounts(received);
+        if (!request.first) {
+            counts.size = current.size();
+            counts.total = current.total();
+        }
         TakenPage<TrainingSessionModel> taken =
             takePage(request.first, current.items(), received.items(), counts, kLearnStatisticsMore);
         s.trainingHistory = std::move(taken.list);

@@ -49,8 +49,8 @@ QCoro::Task<LoadOutcome> ReferralNotifier::getInvitedUsers(bool isRefresh)
         // A reply that says page 1 replaces the held users, whatever was asked.
         static const std::vector<InvitedUserModel> none;
         const std::vector<InvitedUserModel>& held = s.invitedUsers ? s.invitedUsers->items() : none;
-        TakenPage<InvitedUserModel> taken = takePage(received.page() == 1, held, received.items(),
-                                                     pageCounts(received), MoreRemain::afterFullPage(kPageSize));
+        TakenPage<InvitedUserModel> taken = takePage(received.page() == 1, held, received.items(), pageCounts(received),
+                                                     MoreRemain::afterFullPage(kPageSize));
         s.status = ReferralStatus::loaded;
         s.invitedUsers = std::move(taken.list);
         return taken.taken;
