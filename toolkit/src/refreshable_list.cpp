@@ -314,11 +314,12 @@ void RefreshableList::setFooterInList(bool inList)
 
 bool RefreshableList::eventFilter(QObject* watched, QEvent* event)
 {
-    const bool body = watched == view_->viewport() || (empty_ && watched == empty_);
+    const bool onEmpty = empty_ && watched == empty_;
+    const bool body = watched == view_->viewport() || onEmpty;
     if (body && event->type() == QEvent::Resize) {
         scheduleCheck();
     }
-    if (!body || !pullEnabled_) {
+    if (!body || !pullEnabled_ || (onEmpty && !emptyPulled_)) {
         return QWidget::eventFilter(watched, event);
     }
     switch (event->type()) {

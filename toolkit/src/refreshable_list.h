@@ -73,7 +73,8 @@ public:
     [[nodiscard]] QListView* view() const;
 
     // Shown instead of the list while the model has no rows and no refresh
-    // runs; taken over (the old one is deleted). A pull works on it too.
+    // runs; taken over (the old one is deleted). A pull works on it too,
+    // unless setEmptyStatePulled(false).
     void setEmptyState(QWidget* widget);
     [[nodiscard]] QWidget* emptyState() const { return empty_.data(); }
     [[nodiscard]] bool isEmptyStateShown() const;
@@ -82,6 +83,10 @@ public:
     // is loaded once turns it off.
     void setPullEnabled(bool enabled) { pullEnabled_ = enabled; }
     [[nodiscard]] bool isPullEnabled() const { return pullEnabled_; }
+    // Whether a pull on the empty state refreshes (on by default); off, only
+    // the rows are pulled, as an empty view that does not scroll is not.
+    void setEmptyStatePulled(bool pulled) { emptyPulled_ = pulled; }
+    [[nodiscard]] bool isEmptyStatePulled() const { return emptyPulled_; }
 
     // Shows the header refreshing and says refreshRequested, unless a
     // refresh runs already.
@@ -191,6 +196,7 @@ private:
     FooterState footer_ = FooterState::Idle;
     int pull_ = 0;
     bool pullEnabled_ = true;
+    bool emptyPulled_ = true;
     bool pressed_ = false;
     bool pulling_ = false;
     int pressY_ = 0;

@@ -508,4 +508,26 @@ TEST_F(RefreshableListTest, EmptyStateShowsWithoutRowsAndCanBePulled)
     EXPECT_FALSE(list.footerRow()->isVisible());
 }
 
+TEST_F(RefreshableListTest, AnEmptyStateLeftUnpulledLeavesOnlyTheRowsToPull)
+{
+    auto* empty = new QLabel(QStringLiteral("Nothing here"));
+    list.setEmptyState(empty);
+    list.setEmptyStatePulled(false);
+    ASSERT_TRUE(list.isEmptyStateShown());
+
+    QSignalSpy refreshed(&list, &RefreshableList::refreshRequested);
+    drag(empty, 100);
+    wheel(empty, 3);
+    EXPECT_EQ(refreshed.count(), 0);
+    EXPECT_EQ(list.headerState(), RefreshableList::HeaderState::Idle);
+    EXPECT_TRUE(list.isEmptyStateShown());
+
+    // Rows are pulled as ever.
+    appendRows(2);
+    ASSERT_FALSE(list.isEmptyStateShown());
+    drag(viewport(), 100);
+    EXPECT_EQ(refreshed.count(), 1);
+    EXPECT_TRUE(list.isRefreshing());
+}
+
 } // namespace refreshable_list_test

@@ -330,6 +330,13 @@ const PageShot kPages[] = {
      {393, 852},
      "en",
      {{"accountInput", "trader@example.com"}, {"passwordInput", "Passw0rd!"}}},
+    // The card stays at most 400 wide in the default window.
+    {"login-wide",
+     "/login",
+     false,
+     {1200, 852},
+     "en",
+     {{"accountInput", "trader@example.com"}, {"passwordInput", "Passw0rd!"}}},
     {"register",
      "/register",
      false,
@@ -685,6 +692,7 @@ const PageShot kPages[] = {
          }
      }},
     {"history", "/training-history", true, {393, 852}, "en", {}, filterHistoryByKind},
+    {"history-wide", "/training-history", true, {1200, 852}, "en", {}, filterHistoryByKind},
     {"review", "/training-center", true, {393, 852}, "en", {}, reviewWithTrades},
     {"review-minute", "/training-center", true, {393, 852}, "en", {}, reviewMinuteSession},
     {"strategy-lab", "/home", true, {393, 852}, "en", {}, seedHotStocks},

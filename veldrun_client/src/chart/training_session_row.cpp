@@ -8,6 +8,7 @@
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPalette>
 
 #include <algorithm>
@@ -70,7 +71,7 @@ void paintTrainingSessionRow(QPainter& painter, const QRect& content, const Hist
     const SessionFonts fonts = sessionFonts(base);
     QColor result = row.up ? training_colors::gain : training_colors::loss;
     if (!row.settled) {
-        result = palette.color(QPalette::PlaceholderText);
+        result = training_colors::grey;
     }
 
     // The result column takes what its figures need, rounded up so they are
@@ -90,7 +91,7 @@ void paintTrainingSessionRow(QPainter& painter, const QRect& content, const Hist
     const int leftWidth = std::max(0, rateBox.left() - designPx(kSessionColumnGap) - content.left());
     const int titleHeight = QFontMetrics(fonts.title).height();
     const int smallHeight = QFontMetrics(fonts.small).height();
-    const QColor grey = palette.color(QPalette::PlaceholderText);
+    const QColor grey = training_colors::grey;
     QRect line(content.left(), content.top(), leftWidth, titleHeight);
     drawSessionLine(painter, line, row.title, fonts.title, palette.color(QPalette::WindowText), Qt::AlignLeft);
     line = QRect(content.left(), line.bottom() + 1 + metrics.hi(kSessionTitleGap), leftWidth, smallHeight);
@@ -98,6 +99,74 @@ void paintTrainingSessionRow(QPainter& painter, const QRect& content, const Hist
                     Qt::AlignLeft);
     line.moveTop(line.bottom() + 1 + lineGap);
     drawSessionLine(painter, line, row.kind, fonts.small, grey, Qt::AlignLeft);
+}
+
+QMargins TrainingSessionCard::margins()
+{
+    const PageMetrics metrics;
+    return metrics.margins(16, 8, 16, 8);
+}
+
+int TrainingSessionCard::padding()
+{
+    return PageMetrics().wi(16);
+}
+
+CardShadow TrainingSessionCard::shadow()
+{
+    return {QColor(0, 0, 0, 13), 4, 10};
+}
+
+QColor TrainingSessionCard::fill(const QPalette& palette)
+{
+    return isDarkPalette(palette) ? QColor(0xFF212121u) : QColor(Qt::white);
+}
+
+int TrainingSessionCard::height(const QFont& base)
+{
+    const QMargins around = margins();
+    return around.top() + around.bottom() + 2 * padding() + trainingSessionRowHeight(base);
+}
+
+QRect TrainingSessionCard::cardIn(const QRect& row)
+{
+    return row.marginsRemoved(margins());
+}
+
+QRect TrainingSessionCard::contentIn(const QRect& row)
+{
+    const int inside = padding();
+    return cardIn(row).adjusted(inside, inside, -inside, -inside);
+}
+
+void TrainingSessionCard::paint(QPainter& painter, const QRect& row, const HistoryRowFigures& figures,
+                                const QPalette& palette, const QFont& base, State state)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    // The shadow in the row's margins, clipped to the row.
+    painter.setClipRect(row, Qt::IntersectClip);
+    const QRectF card = QRectF(cardIn(row));
+    paintCardShadow(painter, card, kRadius, shadow());
+    QPainterPath shape;
+    shape.addRoundedRect(card, kRadius, kRadius);
+    painter.fillPath(shape, fill(palette));
+    if (state.hovered || state.pressed) {
+        QColor tint = palette.color(QPalette::WindowText);
+        tint.setAlphaF(state.pressed ? 0.06f : 0.03f);
+        painter.fillPath(shape, tint);
+    }
+    if (state.focused) {
+        // The keyboard's mark.
+        QColor ring = palette.color(QPalette::Highlight);
+        ring.setAlphaF(0.8f);
+        painter.setPen(QPen(ring, 1.5));
+        painter.drawPath(shape);
+    }
+    painter.restore();
+    painter.save();
+    paintTrainingSessionRow(painter, contentIn(row), figures, palette, base);
+    painter.restore();
 }
 
 } // namespace veldrun

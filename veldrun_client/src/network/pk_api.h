@@ -1,7 +1,7 @@
 #pragma once
-// Service calls of the PK group. A room id travels as one path segment (an
-// empty, "." or ".." id is refused); a room code must be six capital letters
-// or digits, else the call fails without a request.
+// Service calls of the PK group. A room id, and a room code as the user gave
+// it, travel as one path segment each; an empty, "." or ".." segment is
+// refused: the call fails without a request.
 
 #include "veldrun_client/src/model/json_value.h"
 #include "veldrun_client/src/model/pk/pk_models.h"

@@ -86,6 +86,11 @@ QRect CardListDelegate::contentRect(const QRect& row, const QModelIndex& index)
 
 QRect CardListDelegate::cardRect(const QRect& row, const QModelIndex& index) const
 {
+    return placeCard(row, index);
+}
+
+QRect CardListDelegate::placeCard(const QRect& row, const QModelIndex& index) const
+{
     return cardIn(frame_, row, index);
 }
 

@@ -4,7 +4,9 @@
 // "close"). A click on a button says actionTriggered, a click elsewhere on
 // the card and Enter on the current row say opened. Rows read everything
 // from the model's roles, so a data change repaints them in place. A list
-// of cards that only show something takes a plain frame (setFrame).
+// of cards that only show something takes a plain frame (setFrame). A list
+// whose card is its own paints and sizes whole rows (paint, sizeHint) and
+// says where its card sits (placeCard).
 
 #include <QStyledItemDelegate>
 
@@ -62,8 +64,8 @@ public:
     [[nodiscard]] QRect cardContent(const QRect& row, const QModelIndex& index) const;
     [[nodiscard]] QRect cardRect(const QRect& row, const QModelIndex& index) const;
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const final;
-    [[nodiscard]] QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const final;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    [[nodiscard]] QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 signals:
     void opened(const QModelIndex& index);
@@ -75,6 +77,8 @@ protected:
     // Paints a card's content inside `content` (the card itself is painted).
     virtual void paintContent(QPainter& painter, const QRect& content, const QStyleOptionViewItem& option,
                               const QModelIndex& index) const = 0;
+    // Where the card sits in `row`: by the frame by default.
+    [[nodiscard]] virtual QRect placeCard(const QRect& row, const QModelIndex& index) const;
     // The buttons inside `content`; none by default.
     [[nodiscard]] virtual std::vector<Action> actions(const QRect& content, const QStyleOptionViewItem& option,
                                                       const QModelIndex& index) const;

@@ -11,6 +11,7 @@
 #include <QPointer>
 
 
+#include <algorithm>
 #include <exception>
 
 namespace veldrun {
@@ -26,7 +27,7 @@ DialogManager& DialogManager::instance()
 }
 
 QCoro::Task<QVariant> DialogManager::show(Qt::Alignment alignment, Builder builder, QString tag,
-                                          std::optional<QMargins> margin, QPointer<QWidget> owner)
+                                          std::optional<QMargins> margin, QPointer<QWidget> owner, CardShadow shadow)
 {
     toolkit::OverlayService* overlay = globalNavigatorKey().overlay();
     if (overlay == nullptr) {
@@ -54,7 +55,13 @@ QCoro::Task<QVariant> DialogManager::show(Qt::Alignment alignment, Builder build
     } else {
         wrapper = new DialogWrapper(content, alignment);
     }
-    toolkit::OverlayService::DialogOptions options{alignment, tag, margin.value_or(QMargins())};
+    wrapper->setShadow(shadow);
+    // The frame keeps the margin; its shadow's room reaches into it.
+    const QMargins room = wrapper->contentsMargins();
+    const QMargins kept = margin.value_or(QMargins());
+    const QMargins outer(std::max(0, kept.left() - room.left()), std::max(0, kept.top() - room.top()),
+                         std::max(0, kept.right() - room.right()), std::max(0, kept.bottom() - room.bottom()));
+    toolkit::OverlayService::DialogOptions options{alignment, tag, outer};
     options.owner = owner;
     QPointer<toolkit::OverlayDialog> dialog = overlay->showDialog(wrapper, options);
     if (dialog.isNull()) {
@@ -67,8 +74,9 @@ QCoro::Task<QVariant> DialogManager::show(Qt::Alignment alignment, Builder build
 QCoro::Task<QVariant> DialogManager::showCenterDialog(Builder builder)
 {
     const int margin = qRound(toolkit::ScreenScale::instance().r(20));
+    // A soft shadow: black at 20 %, 2 down, blurred over 10 (logical pixels).
     return show(Qt::AlignCenter, std::move(builder), QStringLiteral("indicatorHelpDialog"),
-                QMargins(margin, margin, margin, margin));
+                QMargins(margin, margin, margin, margin), nullptr, {QColor(0, 0, 0, 51), 2, 10});
 }
 
 QCoro::Task<QVariant> DialogManager::showBottomDialog(Builder builder, QPointer<QWidget> owner)

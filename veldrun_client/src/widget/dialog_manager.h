@@ -5,6 +5,8 @@
 // DialogWrapper. Other dialogs open through the kit's openers
 // (AlertDialog, DialogCard).
 
+#include "veldrun_client/src/widget/card_shadow.h"
+
 #include <QMargins>
 #include <QPointer>
 #include <QString>
@@ -32,11 +34,14 @@ public:
     // moving to the new corners. The frame takes the current colour set's
     // page background. With an `owner` the dialog hides while its page is
     // covered and closes when the owner goes. Esc and the back key leave it
-    // open; a click beside it closes it.
+    // open; a click beside it closes it. A `shadow` around the frame reaches
+    // into the margin.
     QCoro::Task<QVariant> show(Qt::Alignment alignment, Builder builder, QString tag,
-                               std::optional<QMargins> margin = std::nullopt, QPointer<QWidget> owner = nullptr);
+                               std::optional<QMargins> margin = std::nullopt, QPointer<QWidget> owner = nullptr,
+                               CardShadow shadow = {});
 
-    // Centred, 20 (scaled as a radius) from every side; tag "indicatorHelpDialog".
+    // Centred, 20 (scaled as a radius) from every side, with a soft shadow;
+    // tag "indicatorHelpDialog".
     QCoro::Task<QVariant> showCenterDialog(Builder builder);
     // At the bottom centre, no margin; tag "IndicatorSelectDialog".
     QCoro::Task<QVariant> showBottomDialog(Builder builder, QPointer<QWidget> owner = nullptr);

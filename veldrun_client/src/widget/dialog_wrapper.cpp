@@ -74,6 +74,18 @@ void DialogWrapper::setContent(QWidget* content)
     }
 }
 
+void DialogWrapper::setShadow(const CardShadow& shadow)
+{
+    shadow_ = shadow;
+    // As much room on opposite sides, so the frame's centre stays the card's.
+    const QMargins reach = shadow_.reach();
+    const int across = std::max(reach.left(), reach.right());
+    const int along = std::max(reach.top(), reach.bottom());
+    setContentsMargins(across, along, across, along);
+    updateGeometry();
+    update();
+}
+
 void DialogWrapper::setAlignment(Qt::Alignment alignment)
 {
     alignment_ = alignment;
@@ -151,7 +163,7 @@ void DialogWrapper::moveTo(const Look& look)
 void DialogWrapper::paintEvent(QPaintEvent* /*event*/)
 {
     const Look look = painted();
-    const QRectF box = rect();
+    const QRectF box = contentsRect();
     const double full = std::min({cornerRadius(), box.width() / 2, box.height() / 2});
     const auto [topLeft, topRight, bottomLeft, bottomRight] = look.corners;
     const double tl = full * topLeft;
@@ -179,6 +191,7 @@ void DialogWrapper::paintEvent(QPaintEvent* /*event*/)
     path.closeSubpath();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    paintCardShadow(painter, box, full, shadow_);
     painter.fillPath(path, look.colour);
 }
 

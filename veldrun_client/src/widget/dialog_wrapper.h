@@ -1,10 +1,11 @@
 #pragma once
 // The frame of a dialog: its content on a rounded background whose corners
-// follow where the dialog is anchored. Changes of its shape and colour
-// animate.
+// follow where the dialog is anchored, with an optional shadow in the room
+// it keeps around the background. Changes of its shape and colour animate.
 
 #include "toolkit/src/notifier.h"
 #include "toolkit/src/state_scope.h"
+#include "veldrun_client/src/widget/card_shadow.h"
 
 #include <QColor>
 #include <QWidget>
@@ -44,6 +45,10 @@ public:
     // The colour it shows once settled.
     [[nodiscard]] QColor background() const { return to_.colour; }
     void setBackground(std::optional<QColor> background);
+    // A shadow (pixels) around the background, in room kept as the frame's
+    // contents margins, as much on opposite sides; a null one keeps none.
+    void setShadow(const CardShadow& shadow);
+    [[nodiscard]] const CardShadow& shadow() const { return shadow_; }
 
     // Top centre rounds the bottom corners, bottom centre the top ones,
     // anything else all four.
@@ -70,6 +75,7 @@ private:
 
     QWidget* content_ = nullptr;
     Qt::Alignment alignment_;
+    CardShadow shadow_;
     bool ownBackground_ = false;
     Look from_;
     Look to_;

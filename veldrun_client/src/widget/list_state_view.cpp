@@ -115,6 +115,11 @@ void ListStateView::setSpinnerShown(bool shown)
     pane_->setSpinnerShown(shown);
 }
 
+void ListStateView::setEmptyViewsPulled(bool pulled)
+{
+    list_->setEmptyStatePulled(pulled);
+}
+
 void ListStateView::setRowsKeptWhileLoading(bool kept)
 {
     rowsKept_ = kept;

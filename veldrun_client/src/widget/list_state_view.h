@@ -3,9 +3,9 @@
 // first load runs with nothing to show, the list (pull-to-refresh, paging)
 // while it has rows, else the failed view (the failure's text and Retry)
 // after a failed load, or the empty view. A pull works on the empty and
-// failed views too. It follows the model's rows by itself; its loads say
-// when a load runs and how it ended. Rows stay on screen while a reload
-// runs and when it fails (reloadFailed).
+// failed views too, unless setEmptyViewsPulled(false). It follows the
+// model's rows by itself; its loads say when a load runs and how it ended.
+// Rows stay on screen while a reload runs and when it fails (reloadFailed).
 //
 // A page wires it to its list's notifier with ListLoads (list_loads.h).
 
@@ -71,6 +71,9 @@ public:
     // Whether the first load shows the spinner (the default); without it the
     // empty view (or an empty page) shows until the load ends.
     void setSpinnerShown(bool shown);
+    // Whether a pull on the empty and failed views reloads (the default);
+    // without it only the rows are pulled, and Retry reloads a failed view.
+    void setEmptyViewsPulled(bool pulled);
     // Whether the rows stay on screen while a reload runs (the default);
     // without it every load shows the spinner.
     void setRowsKeptWhileLoading(bool kept);

@@ -56,9 +56,18 @@ QWidget* LoadingWidget::centredPane(QWidget* parent, const QString& name, int si
 LoadingWidget* LoadingWidget::designSized(double designSize, QWidget* parent)
 {
     auto* spinner = new LoadingWidget(1, parent);
-    followScale(spinner,
-                [spinner, designSize](const PageMetrics& metrics) { spinner->setSpinnerSize(metrics.ri(designSize)); });
+    followScale(spinner, [spinner, designSize](const PageMetrics& metrics) {
+        if (!spinner->kept_) {
+            spinner->setSpinnerSize(metrics.ri(designSize));
+        }
+    });
     return spinner;
+}
+
+void LoadingWidget::keepSize(int size)
+{
+    kept_ = true;
+    setSpinnerSize(size);
 }
 
 void LoadingWidget::setSpinnerSize(int size)

@@ -24,6 +24,8 @@ public:
 
     [[nodiscard]] int spinnerSize() const { return size_; }
     void setSpinnerSize(int size);
+    // `size` logical pixels from now on, a design-sized spinner too.
+    void keepSize(int size);
     // The arc's colour; without one the theme's primary colour (the palette's
     // link role).
     void setColor(std::optional<QColor> color);
@@ -44,6 +46,7 @@ protected:
 
 private:
     int size_;
+    bool kept_ = false;
     std::optional<QColor> color_;
     QTimer timer_;
     QElapsedTimer clock_;

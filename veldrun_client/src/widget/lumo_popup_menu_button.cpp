@@ -163,8 +163,8 @@ void PopupMenuButtonBase::openMenu()
             .arg(theme.cardBg().name(), theme.dividerLine().name(), theme.t1().name())
             .arg(metrics.hi(kItemHeight) - 8)
             .arg(hover.name()));
-    menu->setMinimumWidth(metrics.wi(menuMinWidth_));
-    menu->setMaximumWidth(metrics.wi(menuMaxWidth_));
+    menu->setMinimumWidth(qRound(menuMinWidth_));
+    menu->setMaximumWidth(qRound(menuMaxWidth_));
     QAction* current = nullptr;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         QAction* action = menu->addAction(entries[i].icon, entries[i].text);

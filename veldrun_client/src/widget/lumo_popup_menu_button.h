@@ -39,7 +39,7 @@ public:
     void setChild(QWidget* child);
     [[nodiscard]] QWidget* child() const { return child_; }
     // Gap between the button's bottom and the menu (design units, height
-    // factor), and the menu's width bounds (design units, width factor).
+    // factor), and the menu's width bounds (logical pixels).
     void setMenuOffset(double offset) { menuOffset_ = offset; }
     void setMenuWidth(double minWidth, double maxWidth);
 

@@ -2,8 +2,12 @@
 // A rounded rectangle behind its children, with an optional hairline border
 // and soft shadow, its radius and shadow in design units or logical pixels.
 // A clickable panel takes Tab, Enter and Space and shows the pointing hand.
+// A panel with a shadow keeps the shadow's reach around its card as its
+// contents margins and paints the shadow there; addPanel lays it out so
+// that room reaches over what lies around the card instead of taking space.
 
 #include "veldrun_client/src/core/page_metrics.h"
+#include "veldrun_client/src/widget/card_shadow.h"
 
 #include <QBrush>
 #include <QColor>
@@ -12,6 +16,8 @@
 
 #include <functional>
 #include <optional>
+
+class QBoxLayout;
 
 namespace veldrun {
 
@@ -28,8 +34,12 @@ public:
     void setFill(Fill fill);
     void setBorder(Border border);
     // A shadow `offset` down, blurred over `blur`, in `color`; the lengths
-    // in the panel's.
+    // in the panel's (the offset along the height, the blur as a radius).
     void setShadow(QColor color, double offset, double blur);
+    // The shadow as painted now, in pixels; null without one.
+    [[nodiscard]] CardShadow shadow() const;
+    // The card's box: the panel less the room of its shadow.
+    [[nodiscard]] QRect cardRect() const { return contentsRect(); }
     void setClickable(bool clickable);
     // Keeps the panel's layout (set before) `left`, `top`, `right` and
     // `bottom` from its edges, in the panel's lengths, each rounded as a
@@ -45,10 +55,13 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void applyPadding();
+    void applyShadowRoom();
+    void followScaleOnce();
 
     const PageContext& context_;
     double radius_;
@@ -61,6 +74,13 @@ private:
     std::optional<QMarginsF> padding_;
     bool clickable_ = false;
     bool pressed_ = false;
+    bool followsScale_ = false;
 };
+
+// Adds `panel` (a RoundedPanel, or any piece whose contents margins are the
+// room of its shadow) to `layout` with `stretch` and `alignment` so that the
+// layout places its card: the room reaches over the margins and neighbours
+// around it, beneath them.
+void addPanel(QBoxLayout* layout, QWidget* panel, int stretch = 0, Qt::Alignment alignment = {});
 
 } // namespace veldrun

@@ -128,6 +128,33 @@ LengthMeasure lengthsTopIn(const char* ancestor)
     };
 }
 
+// From the left edge of the card of the named ancestor, a panel whose
+// contents margins are the room of its shadow; and the widget's own card
+// from the named ancestor's left edge.
+LengthMeasure lengthsLeftInCard(const char* ancestor)
+{
+    return [ancestor](const QWidget& w) {
+        const QWidget* up = lengthsAncestor(w, ancestor);
+        return up != nullptr ? w.mapTo(up, QPoint()).x() - up->contentsMargins().left() : -1;
+    };
+}
+
+LengthMeasure lengthsTopInCard(const char* ancestor)
+{
+    return [ancestor](const QWidget& w) {
+        const QWidget* up = lengthsAncestor(w, ancestor);
+        return up != nullptr ? w.mapTo(up, QPoint()).y() - up->contentsMargins().top() : -1;
+    };
+}
+
+LengthMeasure lengthsCardLeftIn(const char* ancestor)
+{
+    return [ancestor](const QWidget& w) {
+        const QWidget* up = lengthsAncestor(w, ancestor);
+        return up != nullptr ? w.mapTo(up, QPoint()).x() + w.contentsMargins().left() : -1;
+    };
+}
+
 // The room between the named sibling and the widget, below or beside it.
 LengthMeasure lengthsGapBelow(const char* above)
 {
@@ -285,6 +312,25 @@ LengthMeasure lengthsPaintedGapAbove(std::size_t line)
         const QFontMetrics below(lines[line].font);
         const double aboveBottom = lines[line - 1].baseline.y() - above.ascent() + above.height();
         return static_cast<int>(std::lround(lines[line].baseline.y() - below.ascent() - aboveBottom));
+    };
+}
+
+// The top of painted left line `line`'s font line, and its left edge.
+LengthMeasure lengthsPaintedTop(std::size_t line)
+{
+    return [line](const QWidget& w) {
+        const std::vector<testing::PaintedText> lines = lengthsLeftLines(w);
+        return line < lines.size()
+            ? static_cast<int>(std::lround(lines[line].baseline.y() - QFontMetrics(lines[line].font).ascent()))
+            : -1;
+    };
+}
+
+LengthMeasure lengthsPaintedLeft(std::size_t line)
+{
+    return [line](const QWidget& w) {
+        const std::vector<testing::PaintedText> lines = lengthsLeftLines(w);
+        return line < lines.size() ? static_cast<int>(std::lround(lines[line].baseline.x())) : -1;
     };
 }
 
@@ -517,18 +563,21 @@ TEST_F(PageLengthsTest, MarkedLengthsFollowTheirFactorAndBareOnesStay)
         {"training centre",
          [&] { go(AppLocations::trainingCenter); },
          {{"section bar, 4", "sectionTitleBar", lengthsWidth(), 4, LengthUnit::px},
-          {"block inset, 16", "statsHeader", lengthsLeftIn("trainingCenterContent"), 16, LengthUnit::px},
+          {"block inset, 16", "statsHeader", lengthsCardLeftIn("trainingCenterContent"), 16, LengthUnit::px},
           {"cards apart, 16", "customCard", lengthsGapBeside("randomCard"), 16, LengthUnit::px},
-          {"stats header padding, 16 width units", "headerReturnRate", lengthsLeftIn("statsHeader"), 16, LengthUnit::w},
+          {"stats header padding, 16 width units", "headerReturnRate", lengthsLeftInCard("statsHeader"), 16,
+           LengthUnit::w},
           {"stats divider, 24 height units", "statsDivider", lengthsHeight(), 24, LengthUnit::h},
           {"stats value, 14 sp", "headerReturnRate", lengthsFontSize(), 14, LengthUnit::r},
-          {"history card margin, 8 height units", "historyItemCard", lengthsTopIn("trainingHistoryItem"), 8,
+          {"history card padding at the top, 16 width units under 8 height units", "trainingHistoryItem",
+           lengthsLess(lengthsPaintedTop(0), LengthUnit::h, 8), 16, LengthUnit::w},
+          {"history card padding, 16 width units beside 16 width units", "trainingHistoryItem",
+           lengthsLess(lengthsPaintedLeft(0), LengthUnit::w, 16), 16, LengthUnit::w},
+          {"history title to time, 4 height units", "trainingHistoryItem", lengthsPaintedGapAbove(1), 4,
            LengthUnit::h},
-          {"history card padding, 16 width units at the top", "historyRow", lengthsTopIn("historyItemCard"), 16,
-           LengthUnit::w},
-          {"history title to time, 4 height units", "historyRow", lengthsPaintedGapAbove(1), 4, LengthUnit::h},
-          {"history time to kind, 2 height units", "historyRow", lengthsPaintedGapAbove(2), 2, LengthUnit::h},
-          {"history title, 16 (r)", "historyRow", lengthsPaintedFontSize(0), 16, LengthUnit::r}}},
+          {"history time to kind, 2 height units", "trainingHistoryItem", lengthsPaintedGapAbove(2), 2,
+           LengthUnit::h},
+          {"history title, 16 (r)", "trainingHistoryItem", lengthsPaintedFontSize(0), 16, LengthUnit::r}}},
         {"training page",
          [&] { openTraining(TrainType::random); },
          {{"figure label to value, 4", "availableAssetsValue", lengthsGapBelowPrevious(), 4, LengthUnit::px},
@@ -561,9 +610,9 @@ TEST_F(PageLengthsTest, MarkedLengthsFollowTheirFactorAndBareOnesStay)
          [&] { go(AppLocations::trainingStatistics); },
          {{"dashboard divider, 1", "dashDivider", lengthsHeight(), 1, LengthUnit::px},
           {"dashboard inset at the top, 24 inside 16 width units", "dashReturnRateLabel",
-           lengthsLess(lengthsTopIn("statisticsDashboard"), LengthUnit::w, 16), 24, LengthUnit::px},
+           lengthsLess(lengthsTopInCard("statisticsDashboard"), LengthUnit::w, 16), 24, LengthUnit::px},
           {"dashboard inset, 24 inside 16 width units", "dashReturnRate",
-           lengthsLess(lengthsLeftIn("statisticsDashboard"), LengthUnit::w, 16), 24, LengthUnit::px},
+           lengthsLess(lengthsLeftInCard("statisticsDashboard"), LengthUnit::w, 16), 24, LengthUnit::px},
           {"radar card padding, 20", "abilityRadarTitle", lengthsLeftIn("abilityRadarCard"), 20, LengthUnit::px},
           {"figure label to value, 4 height units", "dashReturnRate", lengthsGapBelowPrevious(), 4, LengthUnit::h},
           {"tab band, 45 height units", "seasonTabs", lengthsParentHeight(), 45, LengthUnit::h},
@@ -658,18 +707,26 @@ TEST_F(PageLengthsTest, MarkedLengthsFollowTheirFactorAndBareOnesStay)
         {"stock page's radar loading",
          [&] { openRadarLoading(); },
          {{"spinner, 30 (r)", "radarSpinner", lengthsWidth(), 30, LengthUnit::r}}},
-        {"wide ticket form",
+        // Caps: logical pixels in every chapter, measured in the narrow and
+        // the default window and where they bind.
+        {"ticket form",
          [&] { push(AppLocations::submitTicket); },
-         {{"content, at most 700 width units", "ticketForm", lengthsParentWidth(), 700, LengthUnit::w,
+         {{"content, at most 700", "ticketForm", lengthsParentWidth(), 700, LengthUnit::px,
            lengthsViewportOf("submitTicketScroll")}},
          false,
-         {{1000, 852}, {1600, 852}, {1000, 852}}},
+         {{393, 852}, {1200, 852}, {1600, 852}, {393, 852}}},
         {"wide profile",
          [&] { go(AppLocations::profile); },
-         {{"body, at most 1200 width units", "profilePcHeader", lengthsParentWidth(), 1200, LengthUnit::w,
+         {{"body, at most 1200", "profilePcHeader", lengthsParentWidth(), 1200, LengthUnit::px,
            [](const QWidget& w) { return w.parentWidget()->parentWidget()->width(); }}},
          false,
-         {{1000, 852}, {1600, 852}, {1000, 852}}},
+         {{1200, 852}, {1600, 852}, {1000, 852}}},
+        {"about page",
+         [&] { push(AppLocations::about); },
+         {{"body, at most 600", "aboutVersion", lengthsParentWidth(), 600, LengthUnit::px,
+           [](const QWidget& w) { return w.parentWidget()->parentWidget()->width(); }}},
+         false,
+         {{393, 852}, {1200, 852}, {1200, 1300}, {393, 852}}},
         // The PK pages: every length in design units.
         {"PK lobby",
          [&] { openLobby(); },
@@ -684,6 +741,8 @@ TEST_F(PageLengthsTest, MarkedLengthsFollowTheirFactorAndBareOnesStay)
              push(AppLocations::pkLeaderboard);
          },
          {{"own card corners, 12 (r)", "pkMyRankCard", lengthsCardRadius(), 12, LengthUnit::r},
+          {"list, at most 720", "pkRankRow", lengthsParentWidth(), 720, LengthUnit::px,
+           [](const QWidget& w) { return w.parentWidget()->parentWidget()->width(); }},
           {"Me badge corners, 4 (r)", "rankMeBadgePanel", lengthsPanelRadius(), 4, LengthUnit::r},
           {"Me badge padding, 6 (r)", "rankMeBadge", lengthsLeftIn("rankMeBadgePanel"), 6, LengthUnit::r}}},
         {"PK history",
@@ -695,6 +754,8 @@ TEST_F(PageLengthsTest, MarkedLengthsFollowTheirFactorAndBareOnesStay)
         {"PK result",
          [&] { openResult(Fault::rawBody(kDetail)); },
          {{"title glow, 28 (r)", "pkResultTitle", lengthsGlow(), 28, LengthUnit::r},
+          {"column, at most 480", "pkReturnToArenaButton", lengthsParentWidth(), 480, LengthUnit::px,
+           [](const QWidget& w) { return w.parentWidget()->parentWidget()->width() - 2 * PageMetrics().wi(20); }},
           {"trade count under its label, 2 height units", "pkResultBuys", lengthsGapBelowPrevious(), 2, LengthUnit::h}},
          false,
          {},
@@ -733,9 +794,9 @@ TEST_F(PageLengthsTest, MarkedLengthsFollowTheirFactorAndBareOnesStay)
          true},
         {"sign-in page",
          [&] { go(AppLocations::login); },
-         {{"card, at most 400 width units", "authCard", lengthsWidth(), 400, LengthUnit::w,
-           lengthsViewportOf("authScroll")}},
-         true},
+         {{"card, at most 400", "authCard", lengthsWidth(), 400, LengthUnit::px, lengthsViewportOf("authScroll")}},
+         true,
+         {{393, 852}, {1200, 852}, {393, 852}}},
     };
     const std::vector<QSize> commonWindows{{393, 852}, {1200, 852}, {1200, 1000}, {393, 852}};
     for (const Page& page : pages) {

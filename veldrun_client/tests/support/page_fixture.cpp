@@ -12,6 +12,7 @@
 #include "veldrun_client/src/provider/theme_mode_provider.h"
 #include "veldrun_client/src/widget/tab_strip.h"
 
+#include <QPointer>
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QWindow>
@@ -170,10 +171,27 @@ bool PageFixture::clickTab(TabStrip* strip, int index)
     return clickAt(strip, tab.center());
 }
 
+void PageFixture::settleLayout(QWidget* widget)
+{
+    // Counted in turns, not time: the layout passes a change started (a text
+    // wrapped anew, a pane switched) run over several turns of the loop.
+    const QPointer<QWidget> shown(widget);
+    const auto place = [&shown] {
+        return shown ? QRect(shown->mapTo(shown->window(), QPoint()), shown->size()) : QRect();
+    };
+    QRect last = place();
+    for (int turns = 0, still = 0; turns < 100 && still < 3 && shown; ++turns) {
+        settle();
+        const QRect now = place();
+        still = now == last ? still + 1 : 0;
+        last = now;
+    }
+}
+
 void PageFixture::scrollIntoView(QWidget* widget)
 {
     // A user sees it laid out and scrolls it into view first.
-    settle();
+    settleLayout(widget);
     bool scrolled = false;
     for (QWidget* up = widget->parentWidget(); up != nullptr; up = up->parentWidget()) {
         auto* area = qobject_cast<QScrollArea*>(up);
@@ -187,7 +205,7 @@ void PageFixture::scrollIntoView(QWidget* widget)
         }
     }
     if (scrolled) {
-        settle();
+        settleLayout(widget);
     }
 }
 

@@ -123,6 +123,9 @@ protected:
 
 private:
     void settle();
+    // Runs the event loop until `widget` keeps its place in its window for
+    // a few turns in a row: the layout has taken in what changed.
+    void settleLayout(QWidget* widget);
     void scrollIntoView(QWidget* widget);
 };
 

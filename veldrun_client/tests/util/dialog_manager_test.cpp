@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <stdexcept>
@@ -67,9 +68,17 @@ TEST_F(DialogManagerTest, BackKeyKeepsItATapOutsideClosesIt)
     auto task = open(result, manager.showCenterDialog([] { return fixedContent(200, 100); }));
     auto* dialog = overlay->dialog(QStringLiteral("indicatorHelpDialog"));
     ASSERT_NE(dialog, nullptr);
-    // Centred inside a margin of 20 on every side.
-    EXPECT_EQ(dialog->margin(), QMargins(20, 20, 20, 20));
-    const QPoint offset = dialog->frame()->geometry().center() - window->rect().center();
+    // Centred inside a margin of 20 on every side; the room of its soft
+    // shadow reaches into the margin.
+    auto* wrapper = qobject_cast<DialogWrapper*>(dialog->content());
+    ASSERT_NE(wrapper, nullptr);
+    const QMargins room = wrapper->contentsMargins();
+    EXPECT_FALSE(wrapper->shadow().isNull());
+    EXPECT_GT(room.bottom(), 0);
+    const auto kept = [](int reach) { return std::max(0, 20 - reach); };
+    EXPECT_EQ(dialog->margin(), QMargins(kept(room.left()), kept(room.top()), kept(room.right()), kept(room.bottom())));
+    const QRect card(wrapper->mapTo(window.get(), wrapper->contentsRect().topLeft()), wrapper->contentsRect().size());
+    const QPoint offset = card.center() - window->rect().center();
     EXPECT_LE(offset.manhattanLength(), 1);
 
     for (const int key : {Qt::Key_Escape, Qt::Key_Back}) {

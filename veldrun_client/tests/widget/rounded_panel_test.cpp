@@ -1,5 +1,6 @@
 // A panel's padding reaches its layout in the panel's lengths and follows the
-// window's scale while the panel lives.
+// window's scale while the panel lives; its shadow shows around its card, in
+// room that reaches over what lies around it.
 #include "veldrun_client/src/widget/rounded_panel.h"
 
 #include "toolkit/src/page_clock.h"
@@ -7,6 +8,10 @@
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/tests/support/root_scope_fixture.h"
 
+#include <QImage>
+#include <QMouseEvent>
+#include <QSignalSpy>
+#include <QTest>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -56,6 +61,78 @@ TEST_F(RoundedPanelTest, PaddingFollowsTheScaleInThePanelsLengths)
         scale.setWindowSize({2 * toolkit::ScreenScale::kDesignWidth, 2 * toolkit::ScreenScale::kDesignHeight});
         const int four = c.lengths == Lengths::design ? 8 : 4;
         EXPECT_EQ(layout->contentsMargins(), QMargins(four, four, four, four));
+    }
+}
+
+// A white panel with a shadow on a white ground, laid out 30 inside its
+// holder: the card sits where the layout puts it, the shadow shows around it.
+TEST_F(RoundedPanelTest, TheShadowShowsAroundTheCardInRoomOverItsSurroundings)
+{
+    const PageContext context(*root_, toolkit::PageClock::system());
+    QWidget holder;
+    holder.setAutoFillBackground(true);
+    QPalette ground = holder.palette();
+    ground.setColor(QPalette::Window, Qt::white);
+    holder.setPalette(ground);
+    auto* layout = new QVBoxLayout(&holder);
+    layout->setContentsMargins(30, 30, 30, 30);
+    auto* panel = new RoundedPanel(context, 12, &holder, Lengths::logical);
+    panel->setFill([](const QRectF&, const QPalette&) { return QBrush(Qt::white); });
+    panel->setShadow(QColor(0, 0, 0, 40), 4, 10);
+    panel->setClickable(true);
+    panel->setFixedHeight(100 + panel->contentsMargins().top() + panel->contentsMargins().bottom());
+    addPanel(layout, panel);
+    holder.resize(300, 160);
+    holder.show();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+
+    // The card where the layout places a piece; the room reaches past it.
+    const QRect card(panel->mapTo(&holder, panel->cardRect().topLeft()), panel->cardRect().size());
+    EXPECT_EQ(card, QRect(30, 30, 240, 100));
+    const QMargins room = panel->shadow().reach();
+    EXPECT_GT(room.bottom(), room.top()) << "4 down";
+    EXPECT_EQ(panel->geometry(), card.marginsAdded(room));
+
+    const QImage picture = holder.grab().toImage();
+    const auto grey = [&](QPoint at) { return qGray(picture.pixel(at)); };
+    const int middle = card.center().x();
+    EXPECT_EQ(grey(card.center()), 255) << "the card's own fill";
+    const struct {
+        const char* where;
+        QPoint at;
+    } shaded[] = {
+        {"under the card", {middle, card.bottom() + 3}},
+        {"beside the card", {card.right() + 3, card.center().y()}},
+        {"over the card", {middle, card.top() - 2}},
+    };
+    for (const auto& c : shaded) {
+        SCOPED_TRACE(c.where);
+        EXPECT_LT(grey(c.at), 255);
+    }
+    EXPECT_LT(grey({middle, card.bottom() + 3}), grey({middle, card.top() - 3})) << "darker below than above";
+    EXPECT_EQ(grey({middle, 2}), 255) << "out of the shadow's reach";
+
+    // A click in the room is not the card's.
+    QSignalSpy clicked(panel, &RoundedPanel::clicked);
+    const QPoint inRoom = panel->mapFrom(&holder, QPoint(middle, card.bottom() + 3));
+    QTest::mouseClick(panel, Qt::LeftButton, {}, inRoom);
+    EXPECT_EQ(clicked.count(), 0);
+    QTest::mouseClick(panel, Qt::LeftButton, {}, panel->cardRect().center());
+    EXPECT_EQ(clicked.count(), 1);
+}
+
+// A panel one pixel thin is a line: it shows its fill.
+TEST_F(RoundedPanelTest, AOnePixelPanelIsALine)
+{
+    const PageContext context(*root_, toolkit::PageClock::system());
+    for (const QSize size : {QSize(40, 1), QSize(1, 24)}) {
+        SCOPED_TRACE(size.width());
+        RoundedPanel line(context, 0, nullptr);
+        line.setFill([](const QRectF&, const QPalette&) { return QBrush(Qt::black); });
+        line.setFixedSize(size);
+        const QImage picture = line.grab().toImage();
+        EXPECT_EQ(qAlpha(picture.pixel(size.width() / 2, size.height() / 2)), 255);
+        EXPECT_EQ(qGray(picture.pixel(size.width() / 2, size.height() / 2)), 0);
     }
 }
 

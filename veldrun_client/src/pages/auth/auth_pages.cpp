@@ -394,7 +394,7 @@ bool AuthWrapper::eventFilter(QObject* watched, QEvent* event)
 
 void AuthWrapper::fitCard()
 {
-    card_->setFixedWidth(std::min(context_.metrics().wi(kMaxCardWidth), scroll_->viewport()->width()));
+    card_->setFixedWidth(std::min(kMaxCardWidth, scroll_->viewport()->width()));
 }
 
 void AuthWrapper::resizeEvent(QResizeEvent* event)

@@ -133,7 +133,7 @@ private:
 };
 
 // The frame of the three pages: the page background, the back control (if
-// any) over the form in a centred card at most 400 wide (width units) that scrolls
+// any) over the form in a centred card at most 400 wide that scrolls
 // vertically, and a close button over the top-left corner that opens
 // "/home". Enter in an input presses the submit button, Esc runs the back
 // control, or the close button on a page without one. Its focus proxy is the
@@ -141,7 +141,7 @@ private:
 class AuthWrapper : public QWidget {
     Q_OBJECT
 public:
-    static constexpr double kMaxCardWidth = 400; // width units
+    static constexpr int kMaxCardWidth = 400; // logical pixels
 
     AuthWrapper(const PageContext& context, QWidget* form, AppButton* back, QWidget* parent);
 
@@ -155,7 +155,7 @@ protected:
 
 private:
     void placeCloseButton();
-    // At most 400 width units wide, and no wider than the room.
+    // At most 400 logical pixels wide, and no wider than the room.
     void fitCard();
 
     const PageContext& context_;

@@ -1,10 +1,12 @@
 #include "veldrun_client/src/pages/history/training_history_delegate.h"
 
+#include "toolkit/src/guard.h"
 #include "veldrun_client/src/chart/training_figures.h"
 #include "veldrun_client/src/chart/training_session_row.h"
 #include "veldrun_client/src/model/training/training_session_model.h"
 
 #include <QPainter>
+#include <QStyle>
 
 namespace veldrun {
 
@@ -35,15 +37,11 @@ QVariant trainingHistoryRowData(const TrainingSessionModel& session, int role)
     }
 }
 
-int TrainingHistoryDelegate::contentHeight(const QStyleOptionViewItem& option, const QModelIndex& /*index*/) const
-{
-    return trainingSessionRowHeight(option.font);
-}
+namespace {
 
-void TrainingHistoryDelegate::paintContent(QPainter& painter, const QRect& content, const QStyleOptionViewItem& option,
-                                           const QModelIndex& index) const
+HistoryRowFigures historyRowOf(const QModelIndex& index)
 {
-    const HistoryRowFigures row{
+    return {
         .title = index.data(HistoryTitleRole).toString(),
         .time = index.data(HistoryTimeRole).toString(),
         .kind = index.data(HistoryKindRole).toString(),
@@ -52,7 +50,46 @@ void TrainingHistoryDelegate::paintContent(QPainter& painter, const QRect& conte
         .up = index.data(HistoryUpRole).toBool(),
         .settled = index.data(HistorySettledRole).toBool(),
     };
-    paintTrainingSessionRow(painter, content, row, option.palette, option.font);
+}
+
+} // namespace
+
+void TrainingHistoryDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                    const QModelIndex& index) const
+{
+    toolkit::guard(
+        [&] {
+            const TrainingSessionCard::State state{
+                .hovered = option.state.testFlag(QStyle::State_MouseOver),
+                .focused =
+                    option.state.testFlag(QStyle::State_HasFocus) && option.state.testFlag(QStyle::State_Selected),
+            };
+            TrainingSessionCard::paint(*painter, option.rect, historyRowOf(index), option.palette, option.font, state);
+        },
+        [](const QString&) {});
+}
+
+QSize TrainingHistoryDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& /*index*/) const
+{
+    int height = 0;
+    toolkit::guard([&] { height = TrainingSessionCard::height(option.font); }, [](const QString&) {});
+    return {option.rect.width(), height};
+}
+
+QRect TrainingHistoryDelegate::placeCard(const QRect& row, const QModelIndex& /*index*/) const
+{
+    return TrainingSessionCard::cardIn(row);
+}
+
+int TrainingHistoryDelegate::contentHeight(const QStyleOptionViewItem& option, const QModelIndex& /*index*/) const
+{
+    return trainingSessionRowHeight(option.font);
+}
+
+void TrainingHistoryDelegate::paintContent(QPainter& painter, const QRect& content, const QStyleOptionViewItem& option,
+                                           const QModelIndex& index) const
+{
+    paintTrainingSessionRow(painter, content, historyRowOf(index), option.palette, option.font);
 }
 
 } // namespace veldrun

@@ -1,6 +1,6 @@
 #pragma once
-// A past session of the history list as a card: the row the training
-// centre shows too (chart/training_session_row.h), read from model roles.
+// A past session of the history list on the card the training centre shows
+// too (chart/training_session_row.h), read from model roles.
 
 #include "veldrun_client/src/widget/card_list_delegate.h"
 
@@ -32,7 +32,12 @@ class TrainingHistoryDelegate : public CardListDelegate {
 public:
     using CardListDelegate::CardListDelegate;
 
+    // The whole row: the card in its margins.
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    [[nodiscard]] QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
 protected:
+    [[nodiscard]] QRect placeCard(const QRect& row, const QModelIndex& index) const override;
     [[nodiscard]] int contentHeight(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void paintContent(QPainter& painter, const QRect& content, const QStyleOptionViewItem& option,
                       const QModelIndex& index) const override;

@@ -141,7 +141,7 @@ void PKBattlePage::buildFrame(QWidget* frame)
     layout->setSpacing(0);
     layout->addWidget(header_);
     layout->addWidget(chartColumn, 1);
-    layout->addWidget(card);
+    addPanel(layout, card);
     followScale(frame, context_, [cardLayout](const PageMetrics& metrics) {
         cardLayout->setContentsMargins(metrics.wi(14), metrics.hi(12), metrics.wi(14), metrics.hi(12));
         cardLayout->setSpacing(metrics.hi(10));

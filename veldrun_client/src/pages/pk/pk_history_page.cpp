@@ -271,6 +271,10 @@ PKHistoryPage::PKHistoryPage(const PageContext& context, QWidget* parent) : QWid
     spinner->setSpinnerSize(30);
     toolkit::RefreshableList* rows = list();
     rows->setObjectName(QStringLiteral("pkHistoryList"));
+    // The next page's spinner: 20 logical pixels.
+    if (auto* more = qobject_cast<LoadingWidget*>(rows->footerSpinner())) {
+        more->keepSize(20);
+    }
     // The next page once the list is scrolled to its very end (or while it
     // does not fill its view, so that older battles stay in reach).
     rows->setNearEndDistance(0);

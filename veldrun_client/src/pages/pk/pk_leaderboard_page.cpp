@@ -222,10 +222,9 @@ PKLeaderboardPage::PKLeaderboardPage(const PageContext& context, QWidget* parent
     list_ = new PageColumn(context_, board_);
     list_->setObjectName(QStringLiteral("pkRankingList"));
     rows_ = list_->column();
-    followScale(list_, context_, [list = list_](const PageMetrics& metrics) {
-        list->setMaxContentWidth(metrics.ri(720));
-        list->column()->setSpacing(metrics.ri(10));
-    });
+    // At most 720 logical pixels wide.
+    list_->setMaxContentWidth(720);
+    followScale(list_, context_, [list = list_](const PageMetrics& metrics) { list->column()->setSpacing(metrics.ri(10)); });
     rows_->parentWidget()->installEventFilter(this);
     auto* boardLayout = new QVBoxLayout(board_);
     boardLayout->setContentsMargins(0, 0, 0, 0);

@@ -57,7 +57,7 @@ const QColor kResultText{0xFFFFFFFFu};
 const QColor kResultCard{0xFF1A1D24u};
 const QColor kResultGrey{0xFF9E9E9Eu};
 const QColor kResultMedal{0xFFFFC107u};
-constexpr double kResultColumnWidth = 480;
+constexpr int kResultColumnWidth = 480; // at most, logical pixels
 
 QColor withAlpha(QColor color, double alpha)
 {
@@ -92,7 +92,7 @@ PageLabel* resultText(const PageContext& context, Message message, double size, 
 
 // One player's card: avatar letter, name, the winner's medal, the final rate
 // and the trade counts. The winner's card glows in the accent colour.
-QWidget* playerCard(const PageContext& context, const PKPlayerInfo& player, bool mine, bool winner, QWidget* parent)
+RoundedPanel* playerCard(const PageContext& context, const PKPlayerInfo& player, bool mine, bool winner, QWidget* parent)
 {
     auto* card = new RoundedPanel(context, 16, parent);
     card->setObjectName(mine ? QStringLiteral("pkMyCard") : QStringLiteral("pkOpponentCard"));
@@ -307,10 +307,8 @@ void PKResultPage::buildColumn()
     columnLayout->setContentsMargins(0, 0, 0, 0);
     columnLayout->addWidget(state_, 1);
     columnLayout->addWidget(returnButton_);
-    followScale(column, context_, [column, columnLayout](const PageMetrics& metrics) {
-        column->setMaximumWidth(metrics.ri(kResultColumnWidth));
-        columnLayout->setSpacing(metrics.hi(16));
-    });
+    column->setMaximumWidth(kResultColumnWidth);
+    followScale(column, context_, [columnLayout](const PageMetrics& metrics) { columnLayout->setSpacing(metrics.hi(16)); });
 
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(column);
@@ -394,11 +392,11 @@ void PKResultPage::showResult(const PKDetailModel& detail)
 
     auto* row = new QHBoxLayout(cards_);
     row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(playerCard(context_, view.me, true, view.meWon(), cards_), 1);
+    addPanel(row, playerCard(context_, view.me, true, view.meWon(), cards_), 1);
     auto* versus = resultText(context_, &S::vs, 20, 900, kResultGrey, cards_);
     versus->setObjectName(QStringLiteral("pkResultVs"));
     row->addWidget(versus);
-    row->addWidget(playerCard(context_, view.opponent, false, view.opponentWon(), cards_), 1);
+    addPanel(row, playerCard(context_, view.opponent, false, view.opponentWon(), cards_), 1);
     followScale(cards_, context_, [row](const PageMetrics& metrics) { row->setSpacing(metrics.wi(10)); });
 
     returnButton_->setColour(AppButton::fixed(glow_));

@@ -35,7 +35,7 @@ namespace veldrun {
 namespace {
 
 constexpr double kWaitingBadgeSize = 96;
-constexpr double kWaitingColumnWidth = 360;
+constexpr int kWaitingColumnWidth = 360; // at most, logical pixels
 
 // The accent spinner on a round accent-tinted badge.
 class PkSpinnerBadge : public QWidget {
@@ -165,8 +165,8 @@ void PKWaitingRoomPage::layOutColumn(QWidget* column, QLabel* code, QWidget* roo
     rows->addWidget(share);
     gap(16);
     rows->addWidget(dissolve, 0, Qt::AlignHCenter);
-    followScale(column, context_, [column, code](const PageMetrics& metrics) {
-        column->setMaximumWidth(metrics.ri(kWaitingColumnWidth));
+    column->setMaximumWidth(kWaitingColumnWidth);
+    followScale(column, context_, [code](const PageMetrics& metrics) {
         QFont font = code->font();
         font.setLetterSpacing(QFont::AbsoluteSpacing, metrics.w(8));
         code->setFont(font);

@@ -58,7 +58,7 @@ AboutPage::AboutPage(const PageContext& context, QWidget* parent) : QWidget(pare
     auto* bar = new PageAppBar(context_, &S::aboutUs, this, PageAppBar::account());
     bar->setBackVisible(true);
     auto* body = new PageColumn(context_, this);
-    followScale(body, context_, [body](const PageMetrics& metrics) { body->setMaxContentWidth(metrics.ri(600)); });
+    body->setMaxContentWidth(600); // logical pixels
     stackUnderBar(this, bar, body);
 
     QWidget* content = body->widget();

@@ -158,10 +158,11 @@ InvitedUsersPage::InvitedUsersPage(const PageContext& context, QWidget* parent) 
     auto* empty = new EmptyWidget(material_icons::group, &S::noInviteRecords);
     empty->setObjectName(QStringLiteral("invitedUsersEmpty"));
     // The empty view until the first load brings users, its failure the
-    // text with Retry; a pull works on the empty and failed views too.
+    // text with Retry; only the users are pulled, not those views.
     body_ = new ListStateView(context_.clock(), empty, this);
     body_->setObjectName(QStringLiteral("invitedUsersBody"));
     body_->setSpinnerShown(false);
+    body_->setEmptyViewsPulled(false);
     toolkit::RefreshableList* rows = list();
     rows->setObjectName(QStringLiteral("invitedUsersList"));
     // The next page once the list is scrolled to its very end (or while it

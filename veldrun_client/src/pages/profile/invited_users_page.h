@@ -2,7 +2,7 @@
 // "/invited_users": the users who signed up with the user's invitation code,
 // ten a page, as cards: page 1 once the page shows, the next page near the
 // end of the list (its spinner the list's last row), page 1 again on a pull
-// or Retry. Until users come the empty view shows, also while the first
+// of the users or Retry. Until users come the empty view shows, also while the first
 // load runs; a failed first load shows its text with Retry; a later failure
 // keeps the rows and is toasted.
 

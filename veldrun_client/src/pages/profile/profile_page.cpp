@@ -308,7 +308,7 @@ void ProfilePage::applyWidth()
     appBar_->setVisible(!wide_);
     mobileHeader_->setVisible(!wide_);
     pcHeader_->setVisible(wide_);
-    column_->setMaxContentWidth(wide_ ? context_.metrics().wi(kMaxWideWidth) : 0);
+    column_->setMaxContentWidth(wide_ ? kMaxWideWidth : 0);
 }
 
 void ProfilePage::resizeEvent(QResizeEvent* event)

@@ -42,7 +42,7 @@ class ToggleSwitch;
 class ProfilePage : public QWidget {
     Q_OBJECT
 public:
-    static constexpr double kMaxWideWidth = 1200; // width units
+    static constexpr int kMaxWideWidth = 1200; // logical pixels
     // Tags of the page's dialogs in the overlay.
     inline static const QString kEditDialogTag = QStringLiteral("profileEdit");
     inline static const QString kLanguageDialogTag = QStringLiteral("profileLanguage");

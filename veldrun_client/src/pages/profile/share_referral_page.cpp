@@ -101,7 +101,7 @@ ShareReferralPage::ShareReferralPage(const PageContext& context, QWidget* parent
     auto* bar = new PageAppBar(context_, &S::shareReferral, this, PageAppBar::account());
     bar->setBackVisible(true);
     auto* body = new PageColumn(context_, this);
-    followScale(body, context_, [body](const PageMetrics& metrics) { body->setMaxContentWidth(metrics.ri(600)); });
+    body->setMaxContentWidth(600); // logical pixels
     stackUnderBar(this, bar, body);
 
     // What needs the code stays off without one.

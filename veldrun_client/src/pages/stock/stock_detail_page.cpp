@@ -157,9 +157,11 @@ void StockDetailPage::buildSections(QWidget* column)
 {
     similar_ = new SimilarPatternsSection(context_, nullptr);
     connect(similar_, &SimilarPatternsSection::enterTraining, this, &StockDetailPage::enterPattern);
-    // The matches load once; a failure shows in the tab with Retry.
+    // The matches load once: the sub-tabs show their empty lists meanwhile
+    // (no spinner), a failure its text with Retry.
     similarState_ = new PageStateView(similar_, nullptr, column);
     similarState_->setObjectName(QStringLiteral("similarState"));
+    similarState_->setSpinnerShown(false);
     similarState_->setLoading(true);
     connect(similarState_, &PageStateView::retryRequested, this, [this] { (void)loadMatches(); });
     radar_ = new StrategyRadarSection(context_, column);

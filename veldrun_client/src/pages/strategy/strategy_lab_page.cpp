@@ -148,9 +148,11 @@ QWidget* StrategyLabPage::buildStrategyList(QWidget* parent)
     noStrategies_->setObjectName(QStringLiteral("noStrategyData"));
     noStrategies_->setForegroundRole(QPalette::PlaceholderText);
     noStrategies_->setAlignment(Qt::AlignCenter);
-    // Each list shows its own load: a spinner, its failure with Retry.
+    // No spinner: "No strategy data" until strategies come; a failure
+    // shows its text with Retry.
     strategiesState_ = new PageStateView(grid_, noStrategies_, parent);
     strategiesState_->setObjectName(QStringLiteral("strategiesState"));
+    strategiesState_->setSpinnerShown(false);
     connect(strategiesState_, &PageStateView::retryRequested, this, [this] { (void)reloadStrategies(); });
     connect(strategiesState_, &PageStateView::reloadFailed, this, toastFailure(context_));
     return strategiesState_;
@@ -163,8 +165,11 @@ QWidget* StrategyLabPage::buildSignalList(QWidget* parent)
     signalList_->setObjectName(QStringLiteral("recentSignals"));
     auto* signalLayout = new QVBoxLayout(signalList_);
     signalLayout->setContentsMargins(0, 0, 0, 0);
+    // Each reload empties the list first: the section stays as it is
+    // (no spinner) until the signals come or the load fails.
     signalsState_ = new PageStateView(signalList_, nullptr, parent);
     signalsState_->setObjectName(QStringLiteral("signalsState"));
+    signalsState_->setSpinnerShown(false);
     connect(signalsState_, &PageStateView::retryRequested, this, [this] { (void)reloadSignals(); });
     connect(signalsState_, &PageStateView::reloadFailed, this, toastFailure(context_));
     followScale(signalList_, context_,

@@ -191,20 +191,11 @@ QWidget* SubmitTicketPage::buildForm()
                                      static_cast<int>(2 * description_->document()->documentMargin()) + 2);
     });
 
-    // An error goes as soon as its field holds text; its place is kept, so
-    // neither showing nor clearing it moves the button under the pointer.
+    // An error stays until the next submit checks its field again; its
+    // place is kept, so neither showing nor clearing it moves the button
+    // under the pointer.
     titleField_->reserveErrorSpace(&S::enterTitle);
     descriptionField_->reserveErrorSpace(&S::enterDescription);
-    connect(title_, &QLineEdit::textChanged, this, [this](const QString& text) {
-        if (!text.isEmpty()) {
-            titleField_->setError(nullptr);
-        }
-    });
-    connect(description_, &QPlainTextEdit::textChanged, this, [this] {
-        if (!description_->toPlainText().isEmpty()) {
-            descriptionField_->setError(nullptr);
-        }
-    });
 
     submit_ = new AppButton(AppButton::Kind::filled, &S::submitFeedback, card, AppButton::formStyle());
     submit_->setObjectName(QStringLiteral("submitTicket"));
@@ -330,7 +321,7 @@ void SubmitTicketPage::applyWidth()
     const bool wide = width() > kWideFrom;
     bar_->setLook(wide ? PageAppBar::Look::transparent : PageAppBar::Look::primary);
     const int room = scroll_->viewport()->width();
-    content_->setFixedWidth(wide ? std::min(context_.metrics().wi(kMaxContentWidth), room) : std::max(1, room));
+    content_->setFixedWidth(wide ? std::min(kMaxContentWidth, room) : std::max(1, room));
 }
 
 } // namespace veldrun

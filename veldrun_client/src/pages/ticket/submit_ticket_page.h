@@ -31,10 +31,10 @@ class PageContext;
 class SubmitTicketPage : public QWidget {
     Q_OBJECT
 public:
-    // Windows wider than this (logical pixels) centre the content, at most
-    // kMaxContentWidth wide (width units).
+    // Windows wider than this centre the content, at most kMaxContentWidth
+    // wide: logical pixels.
     static constexpr int kWideFrom = 700;
-    static constexpr double kMaxContentWidth = 700;
+    static constexpr int kMaxContentWidth = 700;
     static constexpr std::chrono::seconds kSuccessPause{1};
 
     explicit SubmitTicketPage(const PageContext& context, QWidget* parent = nullptr);

@@ -49,6 +49,8 @@ TicketsListPage::TicketsListPage(const PageContext& context, QWidget* parent) : 
                               new EmptyWidget(&S::noTicketData, nullptr), this);
     body_->setObjectName(QStringLiteral("ticketList"));
     body_->emptyView()->setObjectName(QStringLiteral("noTicketData"));
+    // Only the cards are pulled; without them the app bar's refresh reloads.
+    body_->setEmptyViewsPulled(false);
 
     model_ = new toolkit::ListModelAdapter<TicketModel>(context_.scope(), ticketProvider, &firstTickets, &ticketRowData,
                                                         this);

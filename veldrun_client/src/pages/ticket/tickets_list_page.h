@@ -1,7 +1,7 @@
 #pragma once
 // "/tickets": the first ten of the user's support tickets as cards. A card
 // opens "/ticket-detail", its "Close Ticket" asks before closing; the app
-// bar's refresh and a pull reload the list; "New Ticket" opens
+// bar's refresh and a pull of the cards reload the list; "New Ticket" opens
 // "/submit-ticket". The list reads the ticket notifier, which the detail and
 // submission pages change underneath. A failed load shows its text with
 // Retry, a failed reload over the cards a toast.

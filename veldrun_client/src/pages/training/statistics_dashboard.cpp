@@ -4,6 +4,7 @@
 #include "veldrun_client/src/chart/training_figures.h"
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/theme/app_theme.h"
+#include "veldrun_client/src/widget/card_shadow.h"
 #include "veldrun_client/src/widget/page_column.h"
 #include "veldrun_client/src/widget/page_label.h"
 #include "veldrun_client/src/widget/page_scale.h"
@@ -12,13 +13,10 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QImage>
 #include <QPainter>
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cmath>
-#include <tuple>
 #include <vector>
 
 namespace veldrun {
@@ -31,83 +29,16 @@ const QColor kDashboardTo(0xFF283593u);
 constexpr double kBadgeRadius = 20;
 constexpr double kBadgeShadowOffset = 4;
 constexpr double kBadgeShadowBlur = 8;
+// The card's corners and its shadow (6 down, blurred over 12), in logical
+// pixels; 16 width units around the card.
+constexpr double kDashboardRadius = 24;
+constexpr double kDashboardOutside = 16;
 
-// The Gaussian's sigma of a blur over `blur` pixels, and how far beyond the
-// box it still shows.
-double blurSigma(double blur)
+CardShadow dashboardShadow()
 {
-    return blur * 0.57735 + 0.5;
-}
-
-double blurReach(double blur)
-{
-    return std::ceil(3 * blurSigma(blur));
-}
-
-// A rounded box of `size` in `color`, blurred over `blur`: an image
-// `blurReach(blur)` larger on every side, for a device of `ratio`.
-QImage blurredBox(QSizeF size, double radius, const QColor& color, double blur, qreal ratio)
-{
-    const double reach = blurReach(blur);
-    const QSize pixels((QSizeF(size.width() + 2 * reach, size.height() + 2 * reach) * ratio).toSize());
-    QImage mask(pixels, QImage::Format_Alpha8);
-    mask.setDevicePixelRatio(ratio);
-    mask.fill(0);
-    {
-        QPainter painter(&mask);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(Qt::black);
-        painter.drawRoundedRect(QRectF(QPointF(reach, reach), size), radius, radius);
-    }
-    // A separable Gaussian over the mask's coverage, along the rows, then the columns.
-    const double sigma = blurSigma(blur) * ratio;
-    const int half = static_cast<int>(std::ceil(3 * sigma));
-    std::vector<double> kernel(static_cast<std::size_t>(2 * half + 1));
-    double sum = 0;
-    for (int i = -half; i <= half; ++i) {
-        sum += kernel[static_cast<std::size_t>(i + half)] = std::exp(-(i * i) / (2 * sigma * sigma));
-    }
-    for (double& weight : kernel) {
-        weight /= sum;
-    }
-    const int w = pixels.width();
-    const int h = pixels.height();
-    std::vector<double> coverage(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
-    std::vector<double> across(coverage.size());
-    const auto at = [w](int x, int y) {
-        return static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x);
-    };
-    for (int y = 0; y < h; ++y) {
-        const uchar* line = mask.constScanLine(y);
-        for (int x = 0; x < w; ++x) {
-            coverage[at(x, y)] = line[x] / 255.0;
-        }
-    }
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            double value = 0;
-            for (int i = std::max(-half, -x); i <= std::min(half, w - 1 - x); ++i) {
-                value += coverage[at(x + i, y)] * kernel[static_cast<std::size_t>(i + half)];
-            }
-            across[at(x, y)] = value;
-        }
-    }
-    QImage shadow(pixels, QImage::Format_ARGB32_Premultiplied);
-    shadow.setDevicePixelRatio(ratio);
-    for (int y = 0; y < h; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(shadow.scanLine(y));
-        for (int x = 0; x < w; ++x) {
-            double value = 0;
-            for (int i = std::max(-half, -y); i <= std::min(half, h - 1 - y); ++i) {
-                value += across[at(x, y + i)] * kernel[static_cast<std::size_t>(i + half)];
-            }
-            const double alpha = std::clamp(value, 0.0, 1.0) * color.alphaF();
-            line[x] = qRgba(qRound(color.red() * alpha), qRound(color.green() * alpha), qRound(color.blue() * alpha),
-                            qRound(255 * alpha));
-        }
-    }
-    return shadow;
+    QColor color = kDashboardFrom;
+    color.setAlphaF(0.3f);
+    return {color, 6, 12};
 }
 
 QColor statisticsWhite(double alpha)
@@ -170,13 +101,7 @@ public:
     {
         QColor shadow = color_;
         shadow.setAlphaF(0.3f);
-        const qreal ratio = painter.device() != nullptr ? painter.device()->devicePixelRatioF() : 1.0;
-        if (shadowImage_.isNull() || shadowFor_ != std::tuple(size(), shadow.rgba(), ratio)) {
-            shadowImage_ = blurredBox(QSizeF(size()), kBadgeRadius, shadow, kBadgeShadowBlur, ratio);
-            shadowFor_ = std::tuple(size(), shadow.rgba(), ratio);
-        }
-        const double reach = blurReach(kBadgeShadowBlur);
-        painter.drawImage(QPointF(x() - reach, y() + kBadgeShadowOffset - reach), shadowImage_);
+        paintCardShadow(painter, QRectF(geometry()), kBadgeRadius, {shadow, kBadgeShadowOffset, kBadgeShadowBlur});
     }
 
 protected:
@@ -204,8 +129,6 @@ private:
     PageLabel* label_ = nullptr;
     PageLabel* score_ = nullptr;
     QColor color_ = Qt::gray;
-    QImage shadowImage_;
-    std::tuple<QSize, QRgb, qreal> shadowFor_;
 };
 
 StatisticsDashboard::StatisticsDashboard(const PageContext& context, QWidget* parent) : QWidget(parent), context_(context)
@@ -273,9 +196,14 @@ StatisticsDashboard::StatisticsDashboard(const PageContext& context, QWidget* pa
     column->addWidget(buildGap(context_, 20, this));
     column->addLayout(grid);
     // 16 design units along the width outside the card and 24 logical
-    // pixels inside it, on every side.
-    followScale(this, context_, [column, grid, rateColumn, profitColumn](const PageMetrics& metrics) {
-        const int inset = metrics.wi(16) + 24;
+    // pixels inside it, on every side. Where the card's shadow reaches past
+    // the 16 outside, the dashboard keeps that room as its contents margins.
+    followScale(this, context_, [this, column, grid, rateColumn, profitColumn](const PageMetrics& metrics) {
+        const int outside = metrics.wi(kDashboardOutside);
+        const QMargins reach = dashboardShadow().reach();
+        setContentsMargins(std::max(0, reach.left() - outside), std::max(0, reach.top() - outside),
+                           std::max(0, reach.right() - outside), std::max(0, reach.bottom() - outside));
+        const int inset = outside + 24;
         column->setContentsMargins(inset, inset, inset, inset);
         grid->setVerticalSpacing(metrics.hi(20));
         rateColumn->setSpacing(metrics.hi(4));
@@ -308,21 +236,11 @@ void StatisticsDashboard::paintEvent(QPaintEvent* /*event*/)
     const PageMetrics metrics = context_.metrics();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const double outside = metrics.w(16);
-    const QRectF card = QRectF(rect()).adjusted(outside, outside, -outside, -outside);
-    // Corners of 24 and a shadow 6 down, blurred over 12: logical pixels.
-    const double radius = 24;
-    QColor shadow = kDashboardFrom;
-    shadow.setAlphaF(0.3f);
+    const int outside = metrics.wi(kDashboardOutside);
+    const QRectF card = QRectF(contentsRect()).adjusted(outside, outside, -outside, -outside);
+    const double radius = kDashboardRadius;
+    paintCardShadow(painter, card, radius, dashboardShadow());
     painter.setPen(Qt::NoPen);
-    for (int i = 3; i >= 1; --i) {
-        QColor ring = shadow;
-        ring.setAlphaF(0.3f / 3);
-        const double spread = 12.0 * i / 6.0;
-        painter.setBrush(ring);
-        painter.drawRoundedRect(card.translated(0, 6).adjusted(-spread, -spread, spread, spread), radius + spread,
-                                radius + spread);
-    }
     QLinearGradient fill(card.topLeft(), card.bottomRight());
     fill.setColorAt(0, kDashboardFrom);
     fill.setColorAt(1, kDashboardTo);

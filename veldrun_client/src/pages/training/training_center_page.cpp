@@ -291,7 +291,7 @@ QWidget* TrainingCenterPage::buildContent()
     block->setSpacing(0);
     noticeHolder_ = buildNotice(content);
     block->addWidget(noticeHolder_);
-    block->addWidget(buildStatsHeader(content));
+    addPanel(block, buildStatsHeader(content));
     const auto gap = [&](double height) { block->addWidget(buildGap(context_, height, content, Lengths::logical)); };
     gap(12);
     block->addWidget(buildSectionTitle(context_, &S::dailyTrainingTitle, content, Lengths::logical));
@@ -381,19 +381,21 @@ QWidget* TrainingCenterPage::buildNotice(QWidget* parent)
     return holder;
 }
 
-QWidget* TrainingCenterPage::buildStatsHeader(QWidget* parent)
+RoundedPanel* TrainingCenterPage::buildStatsHeader(QWidget* parent)
 {
     auto* header = new RoundedPanel(context_, 12, parent, Lengths::logical);
     header->setObjectName(QStringLiteral("statsHeader"));
     header->setClickable(true);
+    // A soft shadow: black at 7 %, 2 down, blurred over 10.
     header->setShadow(QColor(0, 0, 0, 18), 2, 10);
     connect(header, &RoundedPanel::clicked, this, [this] { context_.router().push(AppLocations::trainingStatistics); });
     auto* row = new QHBoxLayout(header);
     const auto item = [&](Message label, const QString& name, int weight) {
         auto* cell = new QVBoxLayout;
         auto* caption = new PageLabel(context_, label, 10, 400, header);
+        caption->setObjectName(name + QStringLiteral("Label"));
         caption->setWordWrap(true);
-        caption->setForegroundRole(QPalette::PlaceholderText);
+        setTextColor(caption, training_colors::grey);
         caption->setAlignment(Qt::AlignCenter);
         auto* value = new PageLabel(context_, nullptr, 14, weight, header);
         value->setObjectName(name);

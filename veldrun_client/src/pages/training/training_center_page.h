@@ -52,7 +52,7 @@ private:
     QWidget* buildContent();
     void buildRecentSessions(QWidget* content);
     QWidget* buildNotice(QWidget* parent);
-    QWidget* buildStatsHeader(QWidget* parent);
+    RoundedPanel* buildStatsHeader(QWidget* parent);
     CardGrid* buildGrid(bool daily, QWidget* parent);
     QWidget* buildRecentRow(QWidget* parent);
 

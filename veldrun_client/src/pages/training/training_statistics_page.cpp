@@ -86,12 +86,25 @@ QWidget* TrainingStatisticsPage::buildTabs()
         }
     });
     auto* tabBand = new RoundedPanel(context_, 0, this);
+    tabBand->setObjectName(QStringLiteral("seasonTabBand"));
     tabBand->setFill([](const QRectF&, const QPalette& palette) { return QBrush(palette.color(QPalette::Window)); });
-    tabBand->setBorder([](const QPalette& palette) {
-        return isDarkPalette(palette) ? QColor(255, 255, 255, 26) : QColor(0xFFE0E0E0u);
+    // A thin line along the band's bottom only.
+    auto* line = new RoundedPanel(context_, 0, tabBand);
+    line->setObjectName(QStringLiteral("seasonTabLine"));
+    line->setFill([](const QRectF&, const QPalette& palette) {
+        return QBrush(isDarkPalette(palette) ? QColor(255, 255, 255, 26) : QColor(0xFFE0E0E0u));
     });
-    auto* tabLayout = new QHBoxLayout(tabBand);
+    line->setFixedHeight(1);
+    auto* tabLayout = new QHBoxLayout;
     tabLayout->addWidget(tabs_);
+    auto* bandLayout = new QVBoxLayout(tabBand);
+    bandLayout->setContentsMargins(0, 0, 0, 0);
+    bandLayout->setSpacing(0);
+    // The tabs in the middle of the room over the line.
+    bandLayout->addStretch(1);
+    bandLayout->addLayout(tabLayout);
+    bandLayout->addStretch(1);
+    bandLayout->addWidget(line);
     followScale(tabBand, context_, [tabBand, tabLayout](const PageMetrics& metrics) {
         tabBand->setFixedHeight(metrics.hi(45));
         tabLayout->setContentsMargins(metrics.wi(8), 0, metrics.wi(8), 0);
@@ -117,7 +130,7 @@ QScrollArea* TrainingStatisticsPage::buildContent()
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(dashboard_);
+    addPanel(column, dashboard_);
     column->addWidget(curve_);
     column->addWidget(radar_);
     column->addWidget(buildGap(context_, 40, content));

@@ -3,6 +3,7 @@
 #include "toolkit/src/guard.h"
 #include "toolkit/src/overlay_dialog.h"
 #include "toolkit/src/router.h"
+#include "veldrun_client/src/chart/training_colors.h"
 #include "veldrun_client/src/core/app_locations.h"
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/model/training/train_type.h"
@@ -106,7 +107,7 @@ void TrainingWelcome::show()
     description->setWordWrap(true);
     description->setLineHeight(1.5);
     description->setAlignment(Qt::AlignCenter);
-    description->setForegroundRole(QPalette::PlaceholderText);
+    setTextColor(description, training_colors::grey);
     AppButton::Style style = AppButton::logical(AppButton::formStyle());
     style.height[static_cast<std::size_t>(AppButton::Kind::filled)] = kWelcomeButtonHeight;
     auto* tryNow = new AppButton(AppButton::Kind::filled, &S::tryNow, dialog, style);
@@ -115,7 +116,7 @@ void TrainingWelcome::show()
     later->setObjectName(QStringLiteral("lookAroundButton"));
     // A grey link: the quiet choice.
     QPalette grey = later->palette();
-    grey.setColor(QPalette::Link, grey.color(QPalette::PlaceholderText));
+    grey.setColor(QPalette::Link, training_colors::grey);
     later->setPalette(grey);
 
     auto* body = new QVBoxLayout;

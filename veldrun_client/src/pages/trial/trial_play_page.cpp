@@ -123,7 +123,7 @@ QWidget* TrialPlayPage::buildBody()
     gap(16);
     column->addWidget(text);
     gap(48);
-    column->addWidget(card);
+    addPanel(column, card);
     gap(48);
     column->addWidget(start_, 0, Qt::AlignHCenter);
     gap(16);
@@ -134,11 +134,12 @@ QWidget* TrialPlayPage::buildBody()
 }
 
 // What the trial offers, one checked line each.
-QWidget* TrialPlayPage::buildFeatureCard(QWidget* parent)
+RoundedPanel* TrialPlayPage::buildFeatureCard(QWidget* parent)
 {
     auto* card = new RoundedPanel(context_, 12, parent, Lengths::logical);
     card->setObjectName(QStringLiteral("trialFeatureCard"));
-    card->setShadow(QColor(0, 0, 0, 30), 4, 10);
+    // Elevation 4: black at 18 %, 3 down, blurred over 8.
+    card->setShadow(QColor(0, 0, 0, 46), 3, 8);
     auto* cardLayout = new QVBoxLayout(card);
     cardLayout->setSpacing(0);
     cardLayout->addWidget(trialText(context_, QStringLiteral("试玩功能包括："), 18, 700, card));

@@ -9,6 +9,7 @@ namespace veldrun {
 
 class AppButton;
 class PageContext;
+class RoundedPanel;
 
 class TrialPlayPage : public QWidget {
     Q_OBJECT
@@ -17,7 +18,7 @@ public:
 
 private:
     QWidget* buildBody();
-    QWidget* buildFeatureCard(QWidget* parent);
+    RoundedPanel* buildFeatureCard(QWidget* parent);
 
     const PageContext& context_;
     AppButton* start_ = nullptr;

@@ -56,6 +56,8 @@ FavoriteListPage::FavoriteListPage(const PageContext& context, QWidget* parent) 
 
     body_ = new ListStateView(context_.clock(), buildEmptyView(), this);
     body_->setObjectName(QStringLiteral("watchlistList"));
+    // Only the cards are pulled, not the empty or failed view.
+    body_->setEmptyViewsPulled(false);
     model_ = new toolkit::ListModelAdapter<WatchlistModel>(
         context_.scope(), watchlistProvider, [](const WatchlistState& s) { return s.watchlist; }, &watchlistRowData,
         this);

@@ -73,7 +73,8 @@ IndicatorHelpDialog::IndicatorHelpDialog(const PageContext& context, QString key
     : QWidget(parent), context_(context), keyText_(std::move(keyText))
 {
     setObjectName(QStringLiteral("indicatorHelpDialog"));
-    title_ = new PageLabel(context_, nullptr, 22, 700, this);
+    // The theme's small headline, bold.
+    title_ = new PageLabel(context_, nullptr, 24, 700, this);
     title_->setObjectName(QStringLiteral("indicatorHelpTitle"));
     title_->setWordWrap(true);
 

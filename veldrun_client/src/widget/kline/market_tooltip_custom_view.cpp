@@ -244,7 +244,7 @@ void MarketTooltipCustomView::refresh()
 double MarketTooltipCustomView::rowWidth() const
 {
     const PageMetrics metrics;
-    return std::min<double>(width() - 2 * metrics.wi(kSideMargin), metrics.wi(kMaxContentWidth));
+    return std::min<double>(width() - 2 * metrics.wi(kSideMargin), kMaxContentWidth);
 }
 
 void MarketTooltipCustomView::arrangeFigures()
@@ -273,7 +273,7 @@ void MarketTooltipCustomView::fitBand()
 {
     const PageMetrics metrics;
     const int side = metrics.wi(kSideMargin) +
-        std::max(0, (width() - 2 * metrics.wi(kSideMargin) - metrics.wi(kMaxContentWidth)) / 2);
+        std::max(0, (width() - 2 * metrics.wi(kSideMargin) - kMaxContentWidth) / 2);
     const int lines = metrics.hi(6 + 0.5);
     band_->setContentsMargins(side, lines, side, lines);
 }

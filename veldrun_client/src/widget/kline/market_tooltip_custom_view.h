@@ -25,8 +25,9 @@ public:
     static constexpr int kFigureCount = 6;
     // Above this row width (logical pixels) the figures stand in one row.
     static constexpr double kWideRowWidth = 800;
-    // Design units: widths by the width factor.
-    static constexpr double kMaxContentWidth = 1200;
+    // The content is at most this wide (logical pixels), kSideMargin from
+    // the sides (design units, by the width factor).
+    static constexpr int kMaxContentWidth = 1200;
     static constexpr int kSideMargin = 16;
     static constexpr int kPriceGap = 32;
 

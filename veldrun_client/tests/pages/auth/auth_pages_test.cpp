@@ -127,7 +127,7 @@ TEST_F(AuthFrame, FirstInputHasTheKeyboardAndTabFollowsTheForm)
     }
 }
 
-TEST_F(AuthFrame, CardIsAtMost400WidthUnitsWideAndCentred)
+TEST_F(AuthFrame, CardIsAtMost400WideAndCentred)
 {
     go(QStringLiteral("/login"));
     const auto card = [&] { return find(QStringLiteral("authCard")); };
@@ -136,7 +136,8 @@ TEST_F(AuthFrame, CardIsAtMost400WidthUnitsWideAndCentred)
         app->resize(width, 852);
         QCoreApplication::processEvents();
         const QRect box(card()->mapTo(app.get(), QPoint(0, 0)), card()->size());
-        EXPECT_EQ(box.width(), std::min(width, PageMetrics().wi(AuthWrapper::kMaxCardWidth))) << width;
+        // 400 logical pixels at most, whatever the window's scale.
+        EXPECT_EQ(box.width(), std::min(width, 400)) << width;
         EXPECT_NEAR(box.center().x(), width / 2, 1) << width;
         // The close button floats over the top-left corner, clear of the card.
         const QWidget* close = find(QStringLiteral("authClose"));

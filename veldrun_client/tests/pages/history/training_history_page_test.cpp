@@ -3,7 +3,7 @@
 // sessions, one further page at a time, a short first page on a tall window,
 // a page dropped by a refresh, quiet failures, a pull ending with its own
 // load and a row opening its review;
-// its rows' lines spaced as the training centre's.
+// its rows on the training centre's card, their lines spaced as there.
 #include "veldrun_client/src/pages/history/training_history_page.h"
 
 #include "testing/service_double/src/service_state.h"
@@ -22,6 +22,7 @@
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QFontMetrics>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -461,29 +462,68 @@ std::vector<RowLine> rowLines(const std::vector<testing::PaintedText>& texts)
     return lines;
 }
 
-TEST_F(TrainingHistoryTest, TheCentreAndTheHistoryPaintOneRow)
+// The nearest of `widget` and its ancestors that paints its own ground.
+QWidget* groundOf(QWidget* widget)
+{
+    while (widget->parentWidget() != nullptr && !widget->autoFillBackground()) {
+        widget = widget->parentWidget();
+    }
+    return widget;
+}
+
+// What `ground` shows at `at` (its coordinates), as a grey level.
+int shownGrey(QWidget* ground, QPoint at)
+{
+    const QImage shown = ground->grab().toImage();
+    return shown.rect().contains(at) ? qGray(shown.pixel(at)) : -1;
+}
+
+// A row's card as both lists place it: 16 width units beside it, 8 height
+// units above and below it.
+QRect sessionCardIn(const QRect& row)
+{
+    const PageMetrics metrics;
+    return row.marginsRemoved(metrics.margins(16, 8, 16, 8));
+}
+
+// The card of the row `row` (`ground`'s coordinates): white, with a shadow
+// under it in the row's margin, against the ground beside it.
+void expectSessionCard(QWidget* ground, const QRect& row)
+{
+    const QRect card = sessionCardIn(row);
+    const int padding = PageMetrics().wi(16);
+    EXPECT_EQ(shownGrey(ground, QPoint(card.left() + padding / 2, card.center().y())), 255) << "white";
+    const int beside = shownGrey(ground, QPoint(row.left() + 1, card.center().y()));
+    EXPECT_GT(beside, 0);
+    EXPECT_LT(shownGrey(ground, QPoint(card.center().x(), card.bottom() + 3)), beside) << "the shadow under it";
+}
+
+TEST_F(TrainingHistoryTest, TheCentreAndTheHistoryPaintOneCard)
 {
     script(kHistory,
            testing::pageJson({testing::sessionJson({{"id", "s1"}, {"stock_name", "Hexa"}, {"profit_rate", -0.05},
                                                     {"principal", 500.0}, {"final_total_assets", 475.0}})},
                              1, 1),
            0, 50);
-    for (const QSize window : {QSize(393, 852), QSize(1200, 1000)}) {
+    for (const QSize window : {QSize(393, 852), QSize(1200, 852), QSize(1200, 1000)}) {
         SCOPED_TRACE(window.width());
+        SCOPED_TRACE(window.height());
         app->resize(window);
         go(QStringLiteral("/training-center"));
         QWidget* row = nullptr;
         ASSERT_TRUE(waitUntil([&] {
-            row = find(QStringLiteral("historyRow"));
+            row = find(QStringLiteral("trainingHistoryItem"));
             return row != nullptr && row->isVisible() && testing::paintedTexts(row).size() == 5;
         }));
         ASSERT_TRUE(waitUntil([&] { return row->height() == row->sizeHint().height(); }));
         const std::vector<testing::PaintedText> centre = testing::paintedTextPlaces(row);
         // The return over the profit, then the title, the time 4 height units
-        // under it and the kind 2 under the time.
+        // under it and the kind 2 under the time, in grey.
         ASSERT_EQ(centre.size(), 5U);
         EXPECT_EQ(centre[0].text, "-5.00%");
         EXPECT_EQ(centre[2].text, "Hexa (600101.VX)");
+        EXPECT_EQ(centre[3].colour, QColor(0xFF9E9E9Eu));
+        EXPECT_EQ(centre[4].colour, QColor(0xFF9E9E9Eu));
         const auto gap = [](const testing::PaintedText& above, const testing::PaintedText& below) {
             const QFontMetrics a(above.font);
             const QFontMetrics b(below.font);
@@ -491,18 +531,36 @@ TEST_F(TrainingHistoryTest, TheCentreAndTheHistoryPaintOneRow)
         };
         EXPECT_NEAR(gap(centre[2], centre[3]), PageMetrics().hi(4), 0.5);
         EXPECT_NEAR(gap(centre[3], centre[4]), PageMetrics().hi(2), 0.5);
+        QWidget* centreGround = groundOf(row);
+        const QRect centreRow(row->mapTo(centreGround, QPoint()), row->size());
+        expectSessionCard(centreGround, centreRow);
 
         // The history page's card paints the same lines, as far apart, in
-        // the same fonts and colours.
+        // the same fonts and colours, on the same card, however wide.
         TrainingHistoryPage* page = open();
         ASSERT_EQ(rows(page), 1);
         EXPECT_EQ(rowLines(testing::paintedTextPlaces(listView(page)->viewport())), rowLines(centre));
+        QListView* view = listView(page);
+        const QRect listRow = view->visualRect(view->model()->index(0, 0));
+        EXPECT_EQ(listRow.height(), centreRow.height());
+        EXPECT_EQ(listRow.width(), view->viewport()->width()) << "no cap";
+        expectSessionCard(view->viewport(), listRow);
+
+        // The keyboard's mark on the card's edge.
+        const QRect card = sessionCardIn(listRow);
+        const QPoint edge(card.center().x(), card.top());
+        const int unmarked = shownGrey(view->viewport(), edge);
+        view->setFocus();
+        view->setCurrentIndex(view->model()->index(0, 0));
+        EXPECT_TRUE(waitUntil([&] { return shownGrey(view->viewport(), edge) != unmarked; }));
     }
 }
 
+// The cards' margins grow with the window's height: twenty rows fill less
+// than this.
 class TallTrainingHistoryTest : public TrainingHistoryTest {
 protected:
-    QSize windowSize() const override { return {393, 2800}; }
+    QSize windowSize() const override { return {393, 5000}; }
 };
 
 TEST_F(TallTrainingHistoryTest, AFirstPageThatDoesNotFillLoadsTheNextWithoutScrolling)

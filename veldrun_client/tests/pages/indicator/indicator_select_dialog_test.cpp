@@ -83,6 +83,8 @@ TEST_F(IndicatorSelectDialogTest, HelpShowsTheTitleAndTextOfTheKey)
     ASSERT_TRUE(clickInDialog(QStringLiteral("indicatorHelp_AVL")));
     ASSERT_NE(context().overlay().dialog(IndicatorHelpDialog::tag), nullptr);
     EXPECT_EQ(find<QLabel>(QStringLiteral("indicatorHelpTitle"))->text(), QStringLiteral("Average Volume Line"));
+    // The theme's small headline: 24 at the design window.
+    EXPECT_EQ(find<QLabel>(QStringLiteral("indicatorHelpTitle"))->font().pixelSize(), 24);
     EXPECT_TRUE(find<QLabel>(QStringLiteral("indicatorHelpText"))->text().contains(QStringLiteral("average price")));
     const QWidget* help = find(QStringLiteral("indicatorHelpDialog"));
     EXPECT_NEAR(help->width(), app->width() * 0.9, 2);

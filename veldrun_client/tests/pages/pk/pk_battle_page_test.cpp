@@ -210,7 +210,8 @@ TEST_F(PkBattlePageTest, TheChartFillsTheHeightDownToThePanelFromTheFirstFrame)
     auto* scroll = qobject_cast<QScrollArea*>(view->parentWidget()->parentWidget()->parentWidget()->parentWidget());
     ASSERT_NE(scroll, nullptr);
     const auto chartBottom = [&] { return view->mapTo(page, QPoint(0, view->height())).y(); };
-    const auto cardTop = [&] { return card->mapTo(page, QPoint(0, 0)).y(); };
+    // The card's own top: the room of its shadow reaches over the chart.
+    const auto cardTop = [&] { return card->mapTo(page, card->contentsRect().topLeft()).y(); };
     const auto filled = [&] {
         return !scroll->verticalScrollBar()->isVisible() && view->width() == scroll->viewport()->width() &&
             std::abs(chartBottom() - cardTop()) <= 1 &&

@@ -176,7 +176,8 @@ TEST_F(PKHistoryPageTest, NoBattlesShowTheEmptyView)
 
 // The first load's spinner is 30 logical pixels across in the narrow shell
 // and in a wide, taller one, where a design length would grow.
-TEST_F(PKHistoryPageTest, TheFirstLoadsSpinnerIsThirtyLogicalPixelsAtEveryScale)
+// The first load's spinner is 30 logical pixels, the next page's 20.
+TEST_F(PKHistoryPageTest, TheSpinnersAreLogicalPixelsAtEveryScale)
 {
     double_.addFault("GET", kHistory, Fault::rawBody(historyPage(0, 1, 1, 1)).hold());
     PKHistoryPage* page = open();
@@ -189,6 +190,9 @@ TEST_F(PKHistoryPageTest, TheFirstLoadsSpinnerIsThirtyLogicalPixelsAtEveryScale)
         auto* spinner = find<LoadingWidget>(QStringLiteral("pkHistoryLoading"));
         ASSERT_NE(spinner, nullptr);
         EXPECT_EQ(spinner->spinnerSize(), 30);
+        auto* more = qobject_cast<LoadingWidget*>(page->list()->footerSpinner());
+        ASSERT_NE(more, nullptr);
+        EXPECT_EQ(more->spinnerSize(), 20);
     }
     EXPECT_EQ(PageMetrics().ri(30), 35) << "the wide window scales design lengths";
     ASSERT_TRUE(double_.releaseHeld());

@@ -98,8 +98,8 @@ TEST_F(ProfilePageTest, NarrowUpTo900AndWideFrom901)
     }
     resizeWindow(1400);
     EXPECT_EQ(shownText(QStringLiteral("profileWelcome")), S::current().welcomeBack(QStringLiteral("Demo Trader")));
-    // The body is at most 1200 width units wide.
-    EXPECT_LE(find(QStringLiteral("profilePcHeader"))->width(), PageMetrics().wi(ProfilePage::kMaxWideWidth));
+    // The body is at most 1200 logical pixels wide.
+    EXPECT_LE(find(QStringLiteral("profilePcHeader"))->width(), ProfilePage::kMaxWideWidth);
     ASSERT_TRUE(click(QStringLiteral("profileSettingsButton")));
     EXPECT_NE(editDialog(), nullptr);
 }

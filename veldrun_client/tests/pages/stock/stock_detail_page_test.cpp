@@ -12,6 +12,7 @@
 #include "toolkit/src/overlay_service.h"
 #include "toolkit/src/route_match.h"
 #include "toolkit/src/router.h"
+#include "veldrun_client/generated/s.h"
 #include "veldrun_client/src/core/app_locations.h"
 #include "veldrun_client/src/pages/stock/section_card.h"
 #include "veldrun_client/src/pages/stock/similar_patterns_section.h"
@@ -26,6 +27,7 @@
 #include "veldrun_client/src/widget/ai_report_dialog.h"
 #include "veldrun_client/src/widget/date_picker_dialog.h"
 #include "veldrun_client/src/widget/dialog_wrapper.h"
+#include "veldrun_client/src/widget/empty_widget.h"
 #include "veldrun_client/src/widget/kline/market_tooltip_custom_view.h"
 #include "veldrun_client/src/widget/tab_strip.h"
 #include "veldrun_client/tests/support/newest_candle_place.h"
@@ -487,6 +489,25 @@ TEST_F(StockDetailPageTest, MatchCardsShowTheirFiguresAndCounts)
     EXPECT_EQ(similar->subTab(), 0);
     EXPECT_NE(find(QStringLiteral("matchesEmpty")), nullptr) << "no plain matches";
     EXPECT_EQ(find(QStringLiteral("aiTraceExplanation")), nullptr);
+}
+
+// Until the matches answer, the sub-tabs show with "AI is scanning
+// historical data...", not a spinner.
+TEST_F(StockDetailPageTest, UntilTheMatchesAnswerTheSubTabsSayTheScanRuns)
+{
+    double_.addFault("POST", kMatchPath, Fault::held());
+    StockDetailPage* page = openLoaded(code_);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return double_.heldReplies() == 1; }, 5000));
+    EXPECT_EQ(find(QStringLiteral("pageLoading")), nullptr);
+    EXPECT_NE(find(QStringLiteral("similarSubTabs")), nullptr);
+    auto* scanning = find<EmptyWidget>(QStringLiteral("aiTraceEmpty"));
+    ASSERT_NE(scanning, nullptr);
+    EXPECT_EQ(scanning->text(), S::current().aiScanningHistoricalData());
+
+    ASSERT_TRUE(double_.releaseHeld());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !page->similarSection()->cards(1).empty(); }, 5000));
+    EXPECT_EQ(find(QStringLiteral("aiTraceEmpty")), nullptr);
 }
 
 // A new list fills the cards a section already has: rows it still shows

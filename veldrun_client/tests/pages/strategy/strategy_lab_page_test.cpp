@@ -6,6 +6,7 @@
 #include "veldrun_client/src/pages/strategy/strategy_lab_page.h"
 #include "veldrun_client/src/provider/system_config_notifier.h"
 #include "veldrun_client/src/widget/material_icons.h"
+#include "veldrun_client/src/widget/page_state_view.h"
 #include "veldrun_client/tests/pages/strategy/strategy_page_fixture.h"
 #include "veldrun_client/tests/support/painted_texts.h"
 
@@ -16,6 +17,8 @@
 #include <qcoro/qcorotask.h>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace veldrun {
 namespace {
@@ -232,6 +235,56 @@ TEST_F(StrategyLabPageTest, AnEmptyStrategyListSaysSoAndSignalsStillShow)
     }
     ASSERT_TRUE(click(cards[1]));
     EXPECT_EQ(router().location(), AppLocations::stockDetail(QStringLiteral("000106.VX")));
+}
+
+// Neither list shows a spinner while it loads, also when the tab shows
+// again over signals it had; a failed load shows its text with Retry.
+TEST_F(StrategyLabPageTest, ListsReloadWithoutASpinnerAndAFailureOffersRetry)
+{
+    double_.addFault("GET", kStrategyList, Fault::rawBody("[]"));
+    StrategyLabPage* page = openLab();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !page->signalCards().empty(); }, 5000));
+    ASSERT_NE(find(QStringLiteral("noStrategyData")), nullptr);
+
+    // Both reloads run, their replies (failures) held back.
+    const QString down = QStringLiteral("down for maintenance");
+    double_.addFault("GET", kStrategyList, Fault::withStatus(503, down).hold());
+    double_.addFault("GET", kRecentSignals, Fault::withStatus(503, down).hold());
+    push(QStringLiteral("/cover"));
+    router().pop();
+    ASSERT_TRUE(waitForRequest(kStrategyList, 2));
+    ASSERT_TRUE(waitForRequest(kRecentSignals, 2));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return double_.heldReplies() == 2; }, 5000));
+    EXPECT_TRUE(root_->read(strategyProvider).isLoading);
+    EXPECT_TRUE(root_->read(signalProvider).isLoading);
+    EXPECT_EQ(find(QStringLiteral("pageLoading")), nullptr) << "no spinner";
+    EXPECT_NE(find(QStringLiteral("noStrategyData")), nullptr);
+    EXPECT_TRUE(page->signalCards().empty()) << "emptied as the reload starts";
+    EXPECT_NE(find(QStringLiteral("allSignalsButton")), nullptr);
+
+    ASSERT_TRUE(double_.releaseHeld());
+    ASSERT_TRUE(double_.releaseHeld());
+    ASSERT_TRUE(settled());
+    struct Section {
+        const char* name;
+        std::function<bool()> shown;
+    };
+    const Section sections[] = {
+        {"strategiesState", [&] { return !page->strategyCards().empty(); }},
+        {"signalsState", [&] { return !page->signalCards().empty(); }},
+    };
+    for (const Section& section : sections) {
+        SCOPED_TRACE(section.name);
+        auto* state = find<PageStateView>(QString::fromLatin1(section.name));
+        ASSERT_NE(state, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return state->failureView()->isVisible(); }, 5000));
+        EXPECT_EQ(state->failureView()->text(), down);
+        ASSERT_TRUE(click(state->failureView()->retryButton()));
+        ASSERT_TRUE(QTest::qWaitFor(section.shown, 5000));
+        ASSERT_TRUE(settled());
+    }
+    EXPECT_EQ(find(QStringLiteral("pageFailure")), nullptr);
 }
 
 TEST_F(StrategyLabPageTest, SearchAffordancesOpenTheSearchAndTheRuleDialogCloses)

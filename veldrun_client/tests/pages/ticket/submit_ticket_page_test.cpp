@@ -75,11 +75,13 @@ TEST_F(SubmitTicketPageTest, EmptyFieldsShowBothMessagesAndSendNothing)
     EXPECT_EQ(requestCount(kCreate), 0);
 }
 
-// A field's message goes as soon as the field holds text, without another
-// submit; neither showing nor clearing a message moves Submit, in a narrow
-// window and in a wide one, in both languages.
-TEST_F(SubmitTicketPageTest, MessagesGoOnceFilledAndSubmitStaysUnderThePointer)
+// A field's message stays while the field is filled in and goes with the
+// next submit; neither showing nor clearing a message moves Submit, in a
+// narrow window and in a wide one, in both languages.
+TEST_F(SubmitTicketPageTest, MessagesStayUntilTheNextSubmitAndSubmitStaysUnderThePointer)
 {
+    // The service refuses each ticket, so the form stays.
+    double_.addFault("POST", kCreate, Fault::withStatus(503, QStringLiteral("busy")), -1);
     const auto submitPlace = [&] { return QRect(submitButton()->mapTo(app.get(), QPoint()), submitButton()->size()); };
     // Runs the event loop turn by turn until the layout passes a resize, a
     // language switch or a message started have all run: Submit's place has
@@ -111,13 +113,18 @@ TEST_F(SubmitTicketPageTest, MessagesGoOnceFilledAndSubmitStaysUnderThePointer)
             EXPECT_EQ(submitPlace(), before);
 
             ASSERT_TRUE(type(QStringLiteral("ticketTitle"), QStringLiteral("T")));
-            EXPECT_EQ(error(QStringLiteral("ticketTitle")), nullptr);
-            EXPECT_NE(error(QStringLiteral("ticketDescription")), nullptr);
             ASSERT_TRUE(type(QStringLiteral("ticketDescription"), QStringLiteral("D")));
+            EXPECT_NE(error(QStringLiteral("ticketTitle")), nullptr);
+            EXPECT_NE(error(QStringLiteral("ticketDescription")), nullptr);
+
+            const int sent = requestCount(kCreate);
+            ASSERT_TRUE(click(submitButton()));
+            EXPECT_EQ(error(QStringLiteral("ticketTitle")), nullptr);
             EXPECT_EQ(error(QStringLiteral("ticketDescription")), nullptr);
+            ASSERT_TRUE(waitForRequest(kCreate, sent + 1));
+            ASSERT_TRUE(waitUntil([&] { return !page->isSubmitting(); }));
             settle();
             EXPECT_EQ(submitPlace(), before);
-            EXPECT_EQ(requestCount(kCreate), 0);
         }
     }
     QCoro::waitFor(I18nManager::switchLocale(toolkit::Locale(QStringLiteral("en"))));
@@ -268,11 +275,11 @@ protected:
     QSize windowSize() const override { return {1200, 852}; }
 };
 
-TEST_F(SubmitTicketWideTest, AWideWindowCentresTheFormAtMost700WidthUnitsWide)
+TEST_F(SubmitTicketWideTest, AWideWindowCentresTheFormAtMost700Wide)
 {
     auto* form = find(QStringLiteral("ticketForm"));
     ASSERT_NE(form, nullptr);
-    EXPECT_LE(form->parentWidget()->width(), PageMetrics().wi(SubmitTicketPage::kMaxContentWidth));
+    EXPECT_EQ(form->parentWidget()->width(), SubmitTicketPage::kMaxContentWidth) << "700 logical pixels";
     const QPoint centre = form->mapTo(page, form->rect().center());
     EXPECT_NEAR(centre.x(), page->width() / 2, 20);
     EXPECT_EQ(find<PageAppBar>(QStringLiteral("appBar"))->look(), PageAppBar::Look::transparent);

@@ -129,9 +129,9 @@ TEST_F(TicketsListPageTest, AClickBesideTheDialogClosesIt)
     EXPECT_EQ(requestCount(closePath(ticketId(page, 0))), 0);
 }
 
-TEST_F(TicketsListPageTest, EmptyListSaysSoAndAPullOrTheAppBarReloads)
+TEST_F(TicketsListPageTest, EmptyListSaysSoAndTheAppBarReloadsWhereAPullDoesNot)
 {
-    double_.addFault("GET", kMyTickets, Fault::rawBody(R"({"page": 1, "size": 10, "total": 0, "items": []})"), 2);
+    double_.addFault("GET", kMyTickets, Fault::rawBody(R"({"page": 1, "size": 10, "total": 0, "items": []})"));
     auto* page = qobject_cast<TicketsListPage*>(push(QStringLiteral("/tickets")));
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(waitUntil([&] { return page->body()->shown() == ListStateView::Shown::empty; }));
@@ -140,17 +140,17 @@ TEST_F(TicketsListPageTest, EmptyListSaysSoAndAPullOrTheAppBarReloads)
     EXPECT_EQ(empty->text(), S::current().noTicketData());
     EXPECT_EQ(empty->glyph(), 0) << "the text alone, no icon above it";
 
-    // A wheel pull over the empty text reloads.
+    // The empty text does not scroll: a wheel pull over it does nothing.
     QWidget* pulled = page->body()->list()->emptyState();
     QWheelEvent wheel(QPointF(20, 20), pulled->mapToGlobal(QPointF(20, 20)), QPoint(), QPoint(0, 600), Qt::NoButton,
                       Qt::NoModifier, Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(pulled, &wheel);
-    ASSERT_TRUE(waitForRequest(kMyTickets, 2));
-    ASSERT_TRUE(waitUntil([&] { return !page->body()->list()->isRefreshing(); }));
+    EXPECT_FALSE(page->body()->list()->isRefreshing());
+    EXPECT_FALSE(root_->read(ticketProvider).isLoading);
     EXPECT_EQ(page->body()->shown(), ListStateView::Shown::empty);
 
     ASSERT_TRUE(click(QStringLiteral("refreshTickets")));
-    ASSERT_TRUE(waitForRequest(kMyTickets, 3));
+    ASSERT_TRUE(waitForRequest(kMyTickets, 2));
     ASSERT_TRUE(waitUntil([&] { return rowCount(page) == 2; }));
     EXPECT_EQ(page->body()->shown(), ListStateView::Shown::list);
 }

@@ -365,10 +365,11 @@ TEST_F(TrainingCenterTest, RecentSessionRowsShowTheirResultsAndOpenTheReview)
     ASSERT_TRUE(second.contains("-5.00%") && second.contains("-25.00"));
     EXPECT_EQ(second.at("-5.00%"), training_colors::loss);
     EXPECT_EQ(second.at("-25.00"), training_colors::loss);
-    // Without a final total: "--" (rate and amount) in the grey of secondary text.
+    // Without a final total: "--" (rate and amount) in grey, as the time and the kind.
     const auto third = painted(rows[2]);
     ASSERT_TRUE(third.contains("--"));
-    EXPECT_EQ(third.at("--"), rows[2]->palette().color(QPalette::PlaceholderText));
+    EXPECT_EQ(third.at("--"), training_colors::grey);
+    EXPECT_EQ(third.at(TrainType(TrainType::random).label()), training_colors::grey);
     EXPECT_EQ(testing::paintedTexts(rows[2]).count(QStringLiteral("--")), 2);
     EXPECT_TRUE(third.contains(TrainType(TrainType::random).label()));
     const QDateTime local = QDateTime(QDate(2024, 3, 5), QTime(23, 30), Qt::UTC).toLocalTime();
@@ -376,7 +377,7 @@ TEST_F(TrainingCenterTest, RecentSessionRowsShowTheirResultsAndOpenTheReview)
                                local.toString(QStringLiteral("yyyy-MM-dd HH:mm"))));
 
     const auto missing = whileMissing({"/traning-review"});
-    ASSERT_TRUE(click(rows[0]->findChild<QWidget*>(QStringLiteral("historyItemCard"))));
+    ASSERT_TRUE(click(rows[0]));
     EXPECT_EQ(router().location(), "/traning-review?sessionId=a%20b%2Bc%2F1");
     EXPECT_EQ(router().location(), AppLocations::trainingReview(QStringLiteral("a b+c/1")));
     // The review's own load ends before the test does.
@@ -511,6 +512,23 @@ TEST_F(VisitorCenterTest, WelcomeTextLinesAreOneAndAHalfTheirFontHigh)
     QCoreApplication::processEvents();
     ASSERT_GE(wrappedLines(*text), 2);
     expectLinesOneAndAHalfHigh(*text);
+}
+
+// The texts called grey are the toolkit's grey in either theme: the
+// header's labels, the welcome's text and its quiet choice.
+TEST_F(VisitorCenterTest, GreyTextsAreTheToolkitsGrey)
+{
+    go(kCentre);
+    ASSERT_TRUE(waitUntil([&] { return welcomeShown(); }));
+    for (const char* name : {"headerReturnRateLabel", "headerWinRateLabel", "welcomeDescription"}) {
+        SCOPED_TRACE(name);
+        QWidget* text = find(QString::fromLatin1(name));
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->palette().color(QPalette::WindowText), training_colors::grey);
+    }
+    QWidget* later = find(QStringLiteral("lookAroundButton"));
+    ASSERT_NE(later, nullptr);
+    EXPECT_EQ(later->palette().color(QPalette::Link), training_colors::grey);
 }
 
 TEST_F(VisitorCenterTest, TryNowOpensTheGuestTrial)

@@ -7,6 +7,7 @@
 #include "veldrun_client/generated/s.h"
 #include "veldrun_client/src/chart/training_colors.h"
 #include "veldrun_client/src/chart/training_figures.h"
+#include "veldrun_client/src/core/page_metrics.h"
 #include "veldrun_client/src/pages/training/return_rate_curve.h"
 #include "veldrun_client/src/pages/training/statistics_radar.h"
 #include "veldrun_client/src/pages/training/training_statistics_page.h"
@@ -16,7 +17,9 @@
 #include "veldrun_client/tests/pages/training/training_page_fixture.h"
 
 #include <QFontMetricsF>
+#include <QImage>
 #include <QLabel>
+#include <QScrollArea>
 #include <QScrollBar>
 
 #include <gtest/gtest.h>
@@ -655,6 +658,43 @@ TEST_F(StatisticsPageTest, RankBadgeCastsABlurredShadowFourDown)
     EXPECT_LE(shade(below + 24), 1);
     // Moved down: fainter above the badge than below it.
     EXPECT_LT(shade(box.top() - 3), shade(below + 3) / 2);
+}
+
+// The dashboard's shadow, 6 down and blurred over 12, fades below the card
+// past the card's 16 width units of margin, over the card under it.
+TEST_F(StatisticsPageTest, DashboardCastsABlurredShadowSixDown)
+{
+    open();
+    auto* dashboard = find(QStringLiteral("statisticsDashboard"));
+    auto* scroll = find<QScrollArea>(QStringLiteral("statisticsScroll"));
+    ASSERT_TRUE(dashboard != nullptr && scroll != nullptr);
+    const int outside = PageMetrics().wi(16);
+    const QRect card = dashboard->contentsRect().adjusted(outside, outside, -outside, -outside);
+    const QImage image = scroll->viewport()->grab().toImage();
+    const QPoint origin = dashboard->mapTo(scroll->viewport(), QPoint());
+    const int x = origin.x() + card.center().x();
+    const int below = origin.y() + card.bottom();
+    const int ground = qGray(scroll->viewport()->palette().color(QPalette::Window).rgb());
+    const auto shade = [&](int down) { return ground - qGray(image.pixel(x, below + down)); };
+    EXPECT_GT(shade(3), shade(10));
+    EXPECT_GT(shade(10), shade(outside + 4));
+    EXPECT_GT(shade(outside + 4), 0) << "past the dashboard's margin";
+    // Moved down: fainter above the card than below it.
+    EXPECT_LT(ground - qGray(image.pixel(x, origin.y() + card.top() - 3)), shade(3));
+}
+
+// The season tabs' band has a line along its bottom only.
+TEST_F(StatisticsPageTest, SeasonTabBandHasOnlyItsBottomLine)
+{
+    open();
+    auto* band = find(QStringLiteral("seasonTabBand"));
+    ASSERT_NE(band, nullptr);
+    const QImage image = band->grab().toImage();
+    const QRgb fill = band->palette().color(QPalette::Window).rgb();
+    const int x = band->width() - 2;
+    EXPECT_EQ(image.pixel(x, 0) & 0xFFFFFF, fill & 0xFFFFFF) << "no line along the top";
+    EXPECT_EQ(image.pixel(0, band->height() / 2) & 0xFFFFFF, fill & 0xFFFFFF) << "nor down the side";
+    EXPECT_NE(image.pixel(x, band->height() - 1) & 0xFFFFFF, fill & 0xFFFFFF) << "the bottom line";
 }
 
 TEST_F(StatisticsPageTest, HistoryButtonAndEscape)

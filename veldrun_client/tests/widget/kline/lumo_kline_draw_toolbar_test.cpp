@@ -5,10 +5,13 @@
 #include "lumo_kline/src/framework/draw/draw_state.h"
 #include "lumo_kline/src/framework/draw/draw_state_object.h"
 #include "lumo_kline/src/kline_controller/draw_binding.h"
+#include "toolkit/src/screen_scale.h"
 #include "veldrun_client/tests/support/chart_chrome_fixture.h"
 
 #include <QLabel>
 #include <QMenu>
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -95,6 +98,38 @@ TEST_F(DrawToolbarTest, WidthTypeAndLockChoicesChangeTheDrawing)
     EXPECT_EQ(toolbar->lockButton()->icon(), ShrinkIconButton::Icon(QStringLiteral("assets/svgs/lock.svg")));
     toolbar->lockButton()->click();
     EXPECT_FALSE(held().lock());
+}
+
+// The menus' width bounds are logical pixels: a wide window leaves them.
+TEST_F(DrawToolbarTest, MenuWidthBoundsStayInAWideWindow)
+{
+    placeSelectedLine();
+    toolkit::ScreenScale& scale = toolkit::ScreenScale::instance();
+    // The design window again, however the test ends.
+    const std::shared_ptr<void> restore(nullptr, [&scale](void*) {
+        scale.setWindowSize({toolkit::ScreenScale::kDesignWidth, toolkit::ScreenScale::kDesignHeight});
+    });
+    const struct {
+        QSizeF window;
+    } windows[] = {{{toolkit::ScreenScale::kDesignWidth, toolkit::ScreenScale::kDesignHeight}}, {{1200, 852}}};
+    for (const auto& w : windows) {
+        SCOPED_TRACE(w.window.width());
+        scale.setWindowSize(w.window);
+        const struct {
+            PopupMenuButtonBase* button;
+            int least;
+            int most;
+        } menus[] = {{toolbar->widthButton(), 40, 80}, {toolbar->typeButton(), 40, 100}};
+        for (const auto& m : menus) {
+            openMenu(m.button);
+            QMenu* menu = m.button->menu();
+            ASSERT_NE(menu, nullptr);
+            EXPECT_EQ(menu->minimumWidth(), m.least);
+            EXPECT_EQ(menu->maximumWidth(), m.most);
+            menu->close();
+            QApplication::processEvents();
+        }
+    }
 }
 
 TEST_F(DrawToolbarTest, VisualOrderPopupMovesTheDrawingAndCloses)
