@@ -368,7 +368,7 @@ void OverlayDialog::mouseReleaseEvent(QMouseEvent* event)
 void OverlayDialog::keyPressEvent(QKeyEvent* event)
 {
     // No key gets past a dialog; Esc and the back key close it only when asked.
-    if (isBackKey(event) && backKeyCloses_ && maskClickCloses_) {
+    if (isBackKey(event) && backKeyCloses_) {
         close();
     }
     event->accept();

@@ -50,8 +50,8 @@ public:
     void setContent(QWidget* content, Qt::Alignment alignment, const QMargins& margin);
 
     // The mask's colour (painted as given, alpha included); whether a click
-    // on it closes the dialog; whether Esc and the back key do the same
-    // (never on a dialog the mask may not close).
+    // on it closes the dialog; whether Esc and the back key close it (a
+    // dialog a click beside it may not close may still close on them).
     void setMask(const QColor& color, bool clickCloses, bool backKeyCloses);
     [[nodiscard]] QColor maskColor() const { return maskColor_; }
     [[nodiscard]] bool maskClickCloses() const { return maskClickCloses_; }

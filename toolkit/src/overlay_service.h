@@ -35,7 +35,7 @@ public:
         QColor maskColor = Qt::black;
         double maskOpacity = 0.46; // times the colour's own alpha
         bool maskClickCloses = true;
-        // Esc and the back key close it too (only when the mask may).
+        // Esc and the back key close it; else no key gets past it.
         bool backKeyCloses = false;
         // Hidden while this widget's page is covered; closed when it goes.
         QPointer<QWidget> owner;

@@ -26,7 +26,7 @@ protected:
     void clickAt(QPoint pos) { QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, pos); }
 };
 
-TEST_F(OverlayOptionsTest, BackKeysCloseOnlyADismissibleDialogThatAsksForIt)
+TEST_F(OverlayOptionsTest, BackKeysCloseOnlyADialogThatAsksForIt)
 {
     struct Case {
         const char* name;
@@ -40,7 +40,9 @@ TEST_F(OverlayOptionsTest, BackKeysCloseOnlyADismissibleDialogThatAsksForIt)
         {"esc, dismissible", true, true, Qt::Key_Escape, {}, true},
         {"back key, dismissible", true, true, Qt::Key_Back, {}, true},
         {"alt+left, dismissible", true, true, Qt::Key_Left, Qt::AltModifier, true},
-        {"esc, not dismissible", false, true, Qt::Key_Escape, {}, false},
+        // A dialog a click beside it may not close still closes on the back key.
+        {"esc, mask does not close", false, true, Qt::Key_Escape, {}, true},
+        {"esc, neither closes", false, false, Qt::Key_Escape, {}, false},
         {"esc, default options", true, false, Qt::Key_Escape, {}, false},
         {"other key", true, true, Qt::Key_A, {}, false},
     };
@@ -134,9 +136,9 @@ TEST_F(OverlayOptionsTest, OwnedDialogHidesWhileItsPageIsCoveredAndClosesWithIt)
 
     // Its page goes: closed.
     router->pop();
-    QTRY_COMPARE(finished.count(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() == 1; }, 5000)) << "finished.count() is not 1";
     EXPECT_EQ(overlay->dialogCount(), 0);
-    QTRY_VERIFY(dialog.isNull());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.isNull(); }, 5000));
 }
 
 TEST_F(OverlayOptionsTest, DialogOpenedForAPageNotShownYetWaitsForIt)
@@ -188,7 +190,7 @@ TEST_F(OverlayOptionsTest, PopupSitsAtItsAnchorAndClosesWithItsPage)
     popup = overlay->showPopup(boxContent(100, 50), anchor);
     QSignalSpy poppedAway(popup, &OverlayDialog::finished);
     router->pop();
-    QTRY_COMPARE(poppedAway.count(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return poppedAway.count() == 1; }, 5000)) << "poppedAway.count() is not 1";
 }
 
 } // namespace overlay_options_test

@@ -161,8 +161,8 @@ TEST(SystemPageClockTest, FiresOnTheEventLoopAndStops)
     int ticks = 0;
     const auto single = clock.startOnce(1ms, [&] { ++once; });
     const auto tick = clock.startPeriodic(1ms, [&] { ++ticks; });
-    QTRY_COMPARE(once, 1);
-    QTRY_VERIFY(ticks >= 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return once == 1; }, 5000)) << "once is not 1";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ticks >= 2; }, 5000));
     EXPECT_FALSE(single->isActive());
 
     tick->stop();

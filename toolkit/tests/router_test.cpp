@@ -324,7 +324,7 @@ TEST_F(RouterTest, ReselectingTheShownBranchPopsItToItsFirstPageOthersKeepTheirs
     EXPECT_EQ(router.branchDepth(2), 1);
     EXPECT_EQ(router.location(), "/pk");
     EXPECT_FALSE(router.contains(room));
-    QTRY_VERIFY(room.isNull());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return room.isNull(); }, 5000));
 }
 
 TEST_F(RouterTest, ReplaceSwapsTheTopPage)

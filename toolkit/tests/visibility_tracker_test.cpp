@@ -213,7 +213,7 @@ TEST_F(VisibilityTrackerTest, ReplacingAPageWithADialogOpenNeverUncoversThePageU
         EXPECT_EQ(changed.at(0).at(0).value<QWidget*>(), current());
 
         // The dialog closes after its page has gone: still nothing for the page under.
-        QTRY_COMPARE(overlay->dialogCount(), 0);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return overlay->dialogCount() == 0; }, 5000)) << "overlay->dialogCount() is not 0";
         EXPECT_TRUE(take().isEmpty());
         tracker->unwatch(under);
     }

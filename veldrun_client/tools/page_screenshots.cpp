@@ -31,9 +31,12 @@
 #include "veldrun_client/src/provider/theme_mode_provider.h"
 #include "veldrun_client/src/theme/app_theme.h"
 #include "veldrun_client/src/util/cache_util.h"
+#include "veldrun_client/src/widget/card_list_delegate.h"
 #include "veldrun_client/src/widget/loading_widget.h"
 #include "veldrun_client/src/widget/network_image_loader.h"
+#include "veldrun_client/src/widget/overlay_ui_feedback.h"
 #include "veldrun_client/src/widget/tab_strip.h"
+#include "veldrun_client/tests/support/card_actions.h"
 #include "veldrun_client/tests/support/clipped_texts.h"
 #include "veldrun_client/tests/support/memory_secret_store.h"
 #include "veldrun_client/tools/chart_chrome_preview.h"
@@ -319,6 +322,68 @@ void showStockTab(veldrun::MyApp& window, int tab)
     if (scroll != nullptr && bar != nullptr) {
         scroll->verticalScrollBar()->setValue(bar->y());
     }
+}
+
+// Clicks the first card button (a close, say) of the first list's first row.
+void clickFirstCardAction(veldrun::MyApp& window)
+{
+    for (auto* list : window.findChildren<QListView*>()) {
+        auto* cards = list->isVisible() ? qobject_cast<veldrun::CardListDelegate*>(list->itemDelegate()) : nullptr;
+        if (cards == nullptr || list->model() == nullptr || list->model()->rowCount() == 0) {
+            continue;
+        }
+        const auto buttons = veldrun::testing::cardActions(list, *cards, 0);
+        if (!buttons.empty()) {
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, buttons.front().rect.center());
+            pass(150);
+            return;
+        }
+    }
+}
+
+// The question a battle asks when the player goes back.
+void askToDesert(veldrun::MyApp& window, service_double::ServiceDouble& service)
+{
+    playBattle(window, service);
+    clickNamed(window, "pkBackButton");
+}
+
+// A random match still searching for an opponent.
+void searchMatch(veldrun::MyApp& window, service_double::ServiceDouble& service)
+{
+    service.state().setBotJoinDelay(600000);
+    clickNamed(window, "pkStartMatchButton");
+    (void)passUntil([&] { return window.findChild<QWidget*>(QStringLiteral("pkSearchingDialog")) != nullptr; });
+}
+
+// The waiting room of a new private room.
+void openWaitingRoom(veldrun::MyApp& window)
+{
+    clickNamed(window, "pkRoomButton");
+    (void)passUntil([&] { return window.findChild<QWidget*>(QStringLiteral("pkWaitingRoomPage")) != nullptr; });
+    pass(300);
+}
+
+// The question before a training session is left and settled.
+void askToSettle(veldrun::MyApp& window, service_double::ServiceDouble& service)
+{
+    playTraining(window, service);
+    clickNamed(window, "chartPageBack");
+}
+
+// The first ticket's close question, on its detail page.
+void askToCloseTicket(veldrun::MyApp& window, service_double::ServiceDouble& service)
+{
+    openFirstTicket(window, service);
+    pass(300);
+    clickNamed(window, "closeTicket");
+}
+
+// The update dialog the start-up check shows.
+void offerUpdate(veldrun::MyApp& window, service_double::ServiceDouble&)
+{
+    static veldrun::OverlayUiFeedback feedback;
+    QCoro::connect(feedback.showUpdateDialog(), &window, [](bool) {});
 }
 
 const PageShot kPages[] = {
@@ -757,6 +822,139 @@ const PageShot kPages[] = {
          // The whole report streamed in.
          pass(2500);
      }},
+    // The dialogs, sheets and pickers, each over the page that opens it.
+    {"pk-searching", "/pk", true, {393, 852}, "en", {}, searchMatch},
+    {"pk-searching-wide", "/pk", true, {1200, 852}, "en", {}, searchMatch},
+    {"pk-join",
+     "/pk",
+     true,
+     {393, 852},
+     "en",
+     {},
+     [](veldrun::MyApp& window, service_double::ServiceDouble&) { clickNamed(window, "pkJoinButton"); }},
+    {"pk-join-wide",
+     "/pk",
+     true,
+     {1200, 852},
+     "en",
+     {},
+     [](veldrun::MyApp& window, service_double::ServiceDouble&) { clickNamed(window, "pkJoinButton"); }},
+    {"pk-deserter", "/pk", true, {393, 852}, "en", {}, askToDesert},
+    {"pk-deserter-wide", "/pk", true, {1200, 852}, "en", {}, askToDesert},
+    {"pk-dissolve",
+     "/pk",
+     true,
+     {393, 852},
+     "en",
+     {},
+     [](veldrun::MyApp& window, service_double::ServiceDouble&) {
+         openWaitingRoom(window);
+         clickNamed(window, "pkDissolveButton");
+     }},
+    {"pk-dissolve-wide",
+     "/pk",
+     true,
+     {1200, 852},
+     "en",
+     {},
+     [](veldrun::MyApp& window, service_double::ServiceDouble&) {
+         openWaitingRoom(window);
+         clickNamed(window, "pkDissolveButton");
+     }},
+    {"pk-share-sheet",
+     "/pk",
+     true,
+     {393, 852},
+     "en",
+     {},
+     [](veldrun::MyApp& window, service_double::ServiceDouble&) {
+         openWaitingRoom(window);
+         clickNamed(window, "pkShareInviteButton");
+         // The copy's toast is gone.
+         pass(2100);
+     }},
+    {"tickets-close",
+     "/tickets",
+     true,
+     {393, 852},
+     "en",
+     {},
+     [](veldrun::MyApp& window, service_double::ServiceDouble&) { clickFirstCardAction(window); }},
+    {"tickets-close-wide",
+     "/tickets",
+     true,
+     {1200, 852},
+     "en",
+     {},
+     [](veldrun::MyApp& window, service_double::ServiceDouble&) { clickFirstCardAction(window); }},
+    {"tickets-detail-close", "/tickets", true, {393, 852}, "en", {}, askToCloseTicket},
+    {"training-leave", "/training-center", true, {393, 852}, "en", {}, askToSettle},
+    {"training-leave-wide", "/training-center", true, {1200, 852}, "en", {}, askToSettle},
+    {"training-center-visitor-wide", "/training-center", false, {1200, 852}, "en"},
+    {"update-dialog", "/training-center", true, {393, 852}, "en", {}, offerUpdate},
+    {"indicator-help",
+     "/training-center",
+     true,
+     {393, 852},
+     "en",
+     {},
+     [](veldrun::MyApp& window, service_double::ServiceDouble& service) {
+         playTraining(window, service);
+         clickNamed(window, "settingBarIndicators");
+         pass(300);
+         clickNamed(window, "indicatorHelp_ma");
+     }},
+    {"chart-settings",
+     "/training-center",
+     true,
+     {393, 852},
+     "en",
+     {},
+     [](veldrun::MyApp& window, service_double::ServiceDouble& service) {
+         playTraining(window, service);
+         clickNamed(window, "settingBarSettings");
+     }},
+    {"chart-settings-wide",
+     "/training-center",
+     true,
+     {1200, 852},
+     "en",
+     {},
+     [](veldrun::MyApp& window, service_double::ServiceDouble& service) {
+         playTraining(window, service);
+         clickNamed(window, "settingBarSettings");
+     }},
+    {"date-picker",
+     "/target-train-config/custom",
+     true,
+     {393, 852},
+     "en",
+     {},
+     [](veldrun::MyApp& window, service_double::ServiceDouble&) { clickNamed(window, "dateTile"); }},
+    {"date-range-picker",
+     "/training-history",
+     true,
+     {393, 852},
+     "en",
+     {},
+     [](veldrun::MyApp& window, service_double::ServiceDouble&) { clickNamed(window, "historyRange"); }},
+    {"strategy-lab-principle",
+     "/home",
+     true,
+     {393, 852},
+     "en",
+     {},
+     [](veldrun::MyApp& window, service_double::ServiceDouble& service) {
+         seedHotStocks(window, service);
+         clickNamed(window, "ruleButton");
+     }},
+    {"strategy-detail-backtest",
+     "/strategy-detail?id=st-breakout&name=Volume%20Breakout",
+     true,
+     {393, 852},
+     "en",
+     {},
+     [](veldrun::MyApp& window, service_double::ServiceDouble&) { clickNamed(window, "backtestConfigButton"); }},
 };
 
 // Network replies and timers after the last request settle the page.

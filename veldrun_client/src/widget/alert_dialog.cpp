@@ -2,11 +2,11 @@
 
 #include "toolkit/src/overlay_dialog.h"
 #include "veldrun_client/src/core/page_context.h"
+#include "veldrun_client/src/widget/button_row.h"
 #include "veldrun_client/src/widget/page_label.h"
 #include "veldrun_client/src/widget/page_scale.h"
 
 #include <QEvent>
-#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -16,6 +16,10 @@ namespace veldrun {
 namespace {
 
 using AlertFamily = AlertDialog::Style::Family;
+
+// The plain family's texts end this far inside the padding: where the text
+// buttons' labels end, inside their own padding.
+constexpr int kTextInset = 12;
 
 // The light family: the same card in either theme.
 const QColor kLightGround(Qt::white);
@@ -38,7 +42,7 @@ void paintLightButton(AppButton* button, const QColor& fill, const QColor& ink)
 
 AlertDialog::Style AlertDialog::plain()
 {
-    return {.family = AlertFamily::plain, .frame = alertFrame(), .margin = 24, .pagePalette = true};
+    return {.family = AlertFamily::plain, .frame = alertFrame(), .pagePalette = true};
 }
 
 AlertDialog::Style AlertDialog::arena()
@@ -100,23 +104,17 @@ AlertDialog::AlertDialog(const PageContext& context, Message title, Message text
         makeText()->setMessage(text);
     }
 
-    buttons_ = new QHBoxLayout;
+    const bool equal = family_ == AlertFamily::choice || family_ == AlertFamily::light;
+    buttons_ = new ButtonRow(equal ? ButtonRow::Widths::equal : ButtonRow::Widths::natural);
+    buttons_->setObjectName(QStringLiteral("alertButtons"));
     switch (family_) {
     case AlertFamily::plain:
-        buttons_->addStretch(1);
-        followScale(this, context, [this](const PageMetrics& metrics) {
-            // The texts end where the buttons' labels do, inside their own padding.
-            const int inset = metrics.ri(24) - metrics.ri(12);
-            title_->setContentsMargins(0, 0, inset, 0);
-            if (text_ != nullptr) {
-                text_->setContentsMargins(0, 0, inset, 0);
-            }
-            buttons_->setSpacing(metrics.ri(8));
-        });
+        // The texts end where the buttons' labels do, inside their own padding.
+        title_->setContentsMargins(0, 0, kTextInset, 0);
+        buttons_->setSpacing(8);
         break;
     case AlertFamily::arena:
-        buttons_->addStretch(1);
-        followScale(this, context, [this](const PageMetrics& metrics) { buttons_->setSpacing(metrics.wi(8)); });
+        buttons_->setSpacing(8);
         addScaledSpacing(body(), this, [](const PageMetrics& metrics) { return metrics.hi(8); });
         break;
     case AlertFamily::choice:
@@ -142,6 +140,7 @@ PageLabel* AlertDialog::makeText()
     switch (family_) {
     case AlertFamily::plain:
         text_->setForegroundRole(QPalette::PlaceholderText);
+        text_->setContentsMargins(0, 0, kTextInset, 0);
         break;
     case AlertFamily::arena:
         break;
@@ -170,7 +169,6 @@ AppButton* AlertDialog::addButton(Message text, const QString& name, std::option
     case AlertFamily::plain:
         button = new AppButton(AppButton::Kind::text, text, this);
         button->setColour(color.has_value() ? AppButton::fixed(*color) : AppButton::role(QPalette::Link));
-        buttons_->addWidget(button);
         break;
     case AlertFamily::arena:
         if (role == Role::main) {
@@ -182,7 +180,6 @@ AppButton* AlertDialog::addButton(Message text, const QString& name, std::option
         if (color.has_value()) {
             button->setColour(AppButton::fixed(*color));
         }
-        buttons_->addWidget(button);
         break;
     case AlertFamily::choice:
         button = new AppButton(role == Role::main ? AppButton::Kind::filled : AppButton::Kind::outlined, text, this,
@@ -190,7 +187,6 @@ AppButton* AlertDialog::addButton(Message text, const QString& name, std::option
         if (color.has_value()) {
             button->setColour(AppButton::fixed(*color));
         }
-        buttons_->addWidget(button, 1);
         break;
     case AlertFamily::light:
         button = new AppButton(AppButton::Kind::filled, text, this, AppButton::barStyle());
@@ -199,9 +195,9 @@ AppButton* AlertDialog::addButton(Message text, const QString& name, std::option
         } else {
             paintLightButton(button, color.value_or(kLightQuietFill), kLightInk);
         }
-        buttons_->addWidget(button, 1);
         break;
     }
+    buttons_->addWidget(button);
     button->setObjectName(name);
     return button;
 }

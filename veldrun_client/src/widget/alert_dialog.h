@@ -2,6 +2,8 @@
 // A question over the page that opened it: a bold title, an optional text
 // under it and the answers as buttons. It is a card whose family sets its
 // look; it closes with its page, and a click beside it or Esc closes it.
+// Its answers stand side by side, or one under the other when the row
+// would cut a label.
 //
 //   auto* dialog = new AlertDialog(context_, &S::prompt, &S::confirmCloseTicket);
 //   AppButton* cancel = dialog->addButton(&S::cancel, QStringLiteral("cancelClose"));
@@ -18,22 +20,19 @@
 #include <functional>
 #include <optional>
 
-class QHBoxLayout;
-
 namespace toolkit {
 class OverlayDialog;
 }
 
 namespace veldrun {
 
+class ButtonRow;
 class PageContext;
 class PageLabel;
 
 class AlertDialog : public DialogCard {
     Q_OBJECT
 public:
-    static constexpr int kMaxWidth = 360;
-
     // Which answer a button gives: the quiet one (cancel, stay, wait) or the
     // main one; the family draws them differently.
     enum class Role { quiet, main };
@@ -105,7 +104,7 @@ private:
     PageLabel* title_ = nullptr;
     PageLabel* text_ = nullptr;
     std::function<QString()> textSource_;
-    QHBoxLayout* buttons_ = nullptr;
+    ButtonRow* buttons_ = nullptr;
 };
 
 } // namespace veldrun

@@ -727,6 +727,31 @@ void AppButton::paintGround(QPainter& painter, const QPainterPath& shape, const 
     }
 }
 
+int AppButton::textRoom() const
+{
+    const PageMetrics metrics = lengthMetrics();
+    return std::max(0, width() - glyphRoom() - 2 * metrics.ri(std::max(0.0, style_.elideMargin)));
+}
+
+QString AppButton::paintedText() const
+{
+    if (isIcon() && style_.iconAlone) {
+        return {};
+    }
+    if (style_.textPlace == Style::TextPlace::centred) {
+        return text();
+    }
+    const QFontMetrics fm(font());
+    const int room = textRoom();
+    // Cut only a text that does not fit: the size hint leaves it its
+    // rounded advance, which a fraction of a pixel may exceed.
+    if ((style_.textPlace == Style::TextPlace::fitted || style_.elideMargin >= 0) &&
+        fm.horizontalAdvance(text()) > room) {
+        return fm.elidedText(text(), Qt::ElideRight, room);
+    }
+    return text();
+}
+
 // The icon alone, or the glyph and the text as the family places them.
 void AppButton::paintContent(QPainter& painter, const QColor& fore)
 {
@@ -745,15 +770,11 @@ void AppButton::paintContent(QPainter& painter, const QColor& fore)
     const int advance = fm.horizontalAdvance(text());
     const double glyphSide = glyph_ == 0 ? 0 : style_.exactGlyph ? metrics.r(style_.glyph) : metrics.ri(style_.glyph);
     const int glyphRoom = this->glyphRoom();
-    const int room = std::max(0, width() - glyphRoom - 2 * metrics.ri(std::max(0.0, style_.elideMargin)));
-    QString shown = text();
+    const QString shown = paintedText();
     int textWidth = advance;
     if (style_.textPlace == Style::TextPlace::fitted) {
-        // Cut only a text that does not fit beside the glyph.
-        shown = advance <= room ? text() : fm.elidedText(text(), Qt::ElideRight, room);
-        textWidth = std::min(advance, room);
+        textWidth = std::min(advance, textRoom());
     } else if (style_.elideMargin >= 0) {
-        shown = fm.elidedText(text(), Qt::ElideRight, room);
         textWidth = fm.horizontalAdvance(shown);
     }
     const double left = style_.wholeStart ? static_cast<double>((width() - glyphRoom - textWidth) / 2)

@@ -178,6 +178,9 @@ public:
 
     [[nodiscard]] QSize sizeHint() const override;
     [[nodiscard]] QSize minimumSizeHint() const override;
+    // The text as painted at the button's width: elided ("…") when the
+    // family cuts a text too long for it; empty for an icon alone.
+    [[nodiscard]] QString paintedText() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -200,6 +203,8 @@ private:
     [[nodiscard]] int trainingHeight(const PageMetrics& metrics) const;
     // The glyph before a text and its gap; 0 without a glyph.
     [[nodiscard]] int glyphRoom() const;
+    // The width a text may take beside the glyph before it is cut.
+    [[nodiscard]] int textRoom() const;
     [[nodiscard]] QColor colour() const;
     [[nodiscard]] QColor ink() const;
     [[nodiscard]] QColor lineColour() const;

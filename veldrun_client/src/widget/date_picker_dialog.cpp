@@ -9,13 +9,13 @@
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/theme/app_theme.h"
 #include "veldrun_client/src/widget/app_button.h"
+#include "veldrun_client/src/widget/button_row.h"
 #include "veldrun_client/src/widget/dialog_wrapper.h"
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_scale.h"
 
 #include <QAbstractItemView>
 #include <QCalendarWidget>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
@@ -68,6 +68,8 @@ QCoro::Task<QVariant> showPicker(const PageContext& context, QWidget* page, Cale
     const int margin = qRound(toolkit::ScreenScale::instance().r(20));
     toolkit::OverlayService::DialogOptions options{Qt::AlignCenter, tag, QMargins(margin, margin, margin, margin)};
     options.owner = page;
+    // Esc cancels, as Cancel does.
+    options.backKeyCloses = true;
     auto* wrapper = new DialogWrapper(made.release(), Qt::AlignCenter, std::move(frame));
     const QPointer<toolkit::OverlayDialog> dialog = context.overlay().showDialog(wrapper, options);
     const QVariant result = co_await toolkit::dialogResult(dialog.data());
@@ -131,9 +133,9 @@ CalendarPickerBase::CalendarPickerBase(QDate firstDate, QDate lastDate, const QS
         finish(QVariant());
     });
 
-    auto* buttons = new QHBoxLayout;
+    // Stacked when the row would cut a label.
+    auto* buttons = new ButtonRow(ButtonRow::Widths::natural);
     buttons->setSpacing(8);
-    buttons->addStretch(1);
     buttons->addWidget(cancel_);
     buttons->addWidget(confirm_);
 

@@ -8,6 +8,8 @@
 #include "veldrun_client/src/widget/dialog_wrapper.h"
 #include "veldrun_client/src/widget/page_scale.h"
 
+#include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
@@ -48,17 +50,24 @@ DialogCard::Frame DialogCard::profileFrame(double width)
 
 DialogCard::Frame DialogCard::arenaFrame()
 {
-    return {.width = 336, .padding = {24, 24, 24, 16}, .paddingAxis = Axis::w, .ground = Ground::wrapper};
+    Frame frame = alertFrame();
+    frame.padding = {24, 24, 24, 16};
+    frame.spacing.reset();
+    frame.fill = nullptr;
+    return frame;
 }
 
 DialogCard::Frame DialogCard::alertFrame()
 {
-    return {.width = 360,
-            .widthAxis = Axis::px,
-            .windowMargin = 24,
+    return {.widthAxis = Axis::px,
+            .minWidth = 280,
+            .maxWidth = 560,
+            .windowMargin = 20,
+            .windowMarginAxis = Axis::px,
             .padding = {24, 24, 12, 12},
+            .paddingAxis = Axis::px,
             .spacing = 16,
-            .spacingAxis = Axis::r,
+            .spacingAxis = Axis::px,
             .ground = Ground::wrapper,
             .fill = cardBase};
 }
@@ -168,15 +177,85 @@ void DialogCard::applyFrame()
     if (frame_.spacing.has_value()) {
         body_->setSpacing(cardLength(metrics, frame_.spacingAxis, *frame_.spacing));
     }
-    if (frame_.width <= 0) {
+    int width = 0;
+    if (frame_.width > 0) {
+        width = cardLength(metrics, frame_.widthAxis, frame_.width);
+    } else if (frame_.maxWidth > 0) {
+        width = std::clamp(contentWidth(), cardLength(metrics, frame_.widthAxis, frame_.minWidth),
+                           std::max(1, cardLength(metrics, frame_.widthAxis, frame_.maxWidth)));
+    } else {
         return;
     }
-    int width = cardLength(metrics, frame_.widthAxis, frame_.width);
     if (frame_.windowMargin.has_value() && window_ != nullptr) {
         const int room = window_->width() - 2 * cardLength(metrics, frame_.windowMarginAxis, *frame_.windowMargin);
         width = std::clamp(room, 1, std::max(width, 1));
     }
     setFixedWidth(width);
+}
+
+namespace {
+
+// What a field's frame and text inset take beside its text.
+constexpr int kFieldTextInset = 12;
+
+// The width `item` asks on one line.
+int oneLineWidth(QLayoutItem* item)
+{
+    if (const QWidget* widget = item->widget()) {
+        if (widget->isHidden()) {
+            return 0;
+        }
+        if (const auto* field = qobject_cast<const QLineEdit*>(widget)) {
+            // Room for the whole hint where the dialog may grow.
+            const QMargins margins = field->textMargins() + field->contentsMargins();
+            const int hint = QFontMetrics(field->font()).horizontalAdvance(field->placeholderText()) + margins.left() +
+                margins.right() + kFieldTextInset;
+            return std::max(field->sizeHint().width(), hint);
+        }
+        const auto* label = qobject_cast<const QLabel*>(widget);
+        if (label == nullptr || !label->wordWrap()) {
+            return widget->sizeHint().width();
+        }
+        int widest = 0;
+        const QFontMetrics metrics(label->font());
+        for (const QString& line : label->text().split(QLatin1Char('\n'))) {
+            widest = std::max(widest, metrics.horizontalAdvance(line));
+        }
+        const QMargins margins = label->contentsMargins();
+        return widest + margins.left() + margins.right() + 2 * (label->margin() + 1);
+    }
+    if (const auto* box = qobject_cast<const QBoxLayout*>(item->layout())) {
+        if (box->direction() == QBoxLayout::TopToBottom || box->direction() == QBoxLayout::BottomToTop) {
+            int widest = 0;
+            for (int i = 0; i < box->count(); ++i) {
+                widest = std::max(widest, oneLineWidth(box->itemAt(i)));
+            }
+            const QMargins margins = box->contentsMargins();
+            return widest + margins.left() + margins.right();
+        }
+    }
+    return item->layout() != nullptr ? item->sizeHint().width() : 0;
+}
+
+} // namespace
+
+int DialogCard::contentWidth() const
+{
+    int widest = 0;
+    for (int i = 0; i < body_->count(); ++i) {
+        widest = std::max(widest, oneLineWidth(body_->itemAt(i)));
+    }
+    const QMargins margins = body_->contentsMargins();
+    return widest + margins.left() + margins.right();
+}
+
+void DialogCard::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange && frame_.width <= 0 && frame_.maxWidth > 0) {
+        // The texts change on their own events: fit once they have.
+        QMetaObject::invokeMethod(this, &DialogCard::applyFrame, Qt::QueuedConnection);
+    }
 }
 
 void DialogCard::paintEvent(QPaintEvent* /*event*/)

@@ -44,6 +44,11 @@ public:
         // 0: as wide as what the card holds asks.
         double width = 0;
         Axis widthAxis = Axis::r;
+        // With no width: as wide as what the card holds asks on one line
+        // (wrapped texts unwrapped, answers side by side), padding included,
+        // but at least `minWidth` and at most `maxWidth` (along `widthAxis`).
+        double minWidth = 0;
+        double maxWidth = 0;
         // Set: never wider than the window it opens in less this margin on
         // either side (and at least a pixel).
         std::optional<double> windowMargin;
@@ -76,9 +81,10 @@ public:
 
     // The account pages' dialogs and sheets, `width` wide.
     [[nodiscard]] static Frame profileFrame(double width);
-    // The PK pages' dialogs on the page background.
+    // The PK pages' dialogs on the page background: an alert's frame.
     [[nodiscard]] static Frame arenaFrame();
-    // A question with text buttons (AlertDialog).
+    // A question with text buttons (AlertDialog): in pixels, padding 24, as
+    // wide as its content between 280 and 560, and 20 from the window's sides.
     [[nodiscard]] static Frame alertFrame();
     // A choice between two buttons on the chart theme's card colour.
     [[nodiscard]] static Frame choiceFrame();
@@ -120,7 +126,7 @@ public:
     struct Open {
         QString tag;
         bool maskClickCloses = true;
-        // Esc and the back key close it (only when the mask may).
+        // Esc and the back key close it; else they do nothing.
         bool backKeyCloses = true;
         std::optional<Margin> margin;
         Qt::Alignment alignment = Qt::AlignCenter;
@@ -149,8 +155,12 @@ public:
     static QPointer<toolkit::OverlayDialog> openSheet(toolkit::OverlayService& overlay, DialogCard* sheet,
                                                       QWidget* page, const Open& how);
 
+    // The width the card's content asks on one line, padding included.
+    [[nodiscard]] int contentWidth() const;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     [[nodiscard]] PageMetrics metrics() const;

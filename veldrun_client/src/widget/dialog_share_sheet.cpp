@@ -8,9 +8,9 @@
 #include "veldrun_client/src/provider/share_platform_provider.h"
 #include "veldrun_client/src/util/clipboard.h"
 #include "veldrun_client/src/widget/app_button.h"
+#include "veldrun_client/src/widget/button_row.h"
 #include "veldrun_client/src/widget/dialog_card.h"
 
-#include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -22,6 +22,9 @@
 namespace veldrun {
 
 namespace {
+
+// Between the answers, the style's gap.
+constexpr int kShareButtonGap = 6;
 
 constexpr const char* kShareSheetTag = "shareSheetDialog";
 
@@ -57,8 +60,9 @@ private:
         view->setObjectName(QStringLiteral("shareSheetText"));
         view->setReadOnly(true);
         column->addWidget(view);
-        auto* row = new QHBoxLayout;
-        row->addStretch();
+        // Stacked when the row would cut a label.
+        auto* row = new ButtonRow(ButtonRow::Widths::natural);
+        row->setSpacing(kShareButtonGap);
         auto* cancel = new AppButton(AppButton::Kind::text, &S::cancel, content);
         cancel->setObjectName(QStringLiteral("shareSheetCancel"));
         auto* copy = new AppButton(AppButton::Kind::text, &S::copy, content);

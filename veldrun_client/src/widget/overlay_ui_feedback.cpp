@@ -36,9 +36,9 @@ QCoro::Task<bool> OverlayUiFeedback::showUpdateDialog()
     toolkit::Scope* root = globalNavigatorKey().ref();
     const ThemeMode mode = root != nullptr ? root->read(themeModeProvider) : ThemeMode::system;
     auto* content = new UpdateDialog(AppTheme::of(brightnessOf(mode)).cardColor);
-    // Over no page; a tap beside it answers "Later", Esc does nothing.
+    // Over no page; a tap beside it and Esc answer "Later".
     const QPointer<toolkit::OverlayDialog> dialog =
-        DialogCard::open(*overlay, content, nullptr, {.tag = updateDialogTag, .backKeyCloses = false});
+        DialogCard::open(*overlay, content, nullptr, {.tag = updateDialogTag});
     if (dialog.isNull()) {
         co_return false;
     }

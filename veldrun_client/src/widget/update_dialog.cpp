@@ -2,8 +2,8 @@
 
 #include "veldrun_client/generated/s.h"
 #include "veldrun_client/src/widget/app_button.h"
+#include "veldrun_client/src/widget/button_row.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -54,10 +54,11 @@ UpdateDialog::UpdateDialog(QColor card, QWidget* parent) : DialogCard(updateFram
     connect(later_, &QAbstractButton::clicked, this, [this] { emit chosen(false); });
     connect(updateNow_, &QAbstractButton::clicked, this, [this] { emit chosen(true); });
 
-    auto* buttons = new QHBoxLayout;
+    // Of equal width side by side, one under the other when a label would not fit.
+    auto* buttons = new ButtonRow(ButtonRow::Widths::equal);
     buttons->setSpacing(10);
-    buttons->addWidget(later_, 1);
-    buttons->addWidget(updateNow_, 1);
+    buttons->addWidget(later_);
+    buttons->addWidget(updateNow_);
 
     QVBoxLayout* column = body();
     column->addWidget(title, 0, Qt::AlignHCenter);
@@ -65,9 +66,6 @@ UpdateDialog::UpdateDialog(QColor card, QWidget* parent) : DialogCard(updateFram
     column->addWidget(message);
     column->addSpacing(20);
     column->addLayout(buttons);
-
-    // As tall as its content at the frame's width.
-    setFixedHeight(column->totalHeightForWidth(kWidth));
 }
 
 } // namespace veldrun

@@ -1,5 +1,7 @@
 #include "veldrun_client/tests/support/clipped_texts.h"
 
+#include "veldrun_client/src/widget/app_button.h"
+
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QCheckBox>
@@ -186,13 +188,18 @@ std::vector<ClippedText> clippedTexts(const QWidget& window, const QWidget* part
             } else if (!button->icon().isNull()) {
                 needed += button->iconSize().width() + 4;
             }
-            // The whole button on screen, and the text inside a button Qt
-            // draws (the app's own buttons draw theirs elided).
+            // The whole button on screen, its label whole: a button never
+            // shows its label elided, nor wider than itself.
             const int width = shownWidth(shown, 0, button->width());
+            const auto* appButton = qobject_cast<const AppButton*>(button);
+            const bool elided = appButton != nullptr && appButton->paintedText() != appButton->text();
             const bool drawnByQt = QByteArray(button->metaObject()->className()).startsWith('Q');
             if (width >= 0) {
                 found.push_back({whereOf(*button, window), text, button->width(), width});
-            } else if (drawnByQt && needed > button->width() + kSlack) {
+            } else if (elided) {
+                found.push_back(
+                    {whereOf(*button, window) + QStringLiteral(" (elided)"), text, needed, button->width()});
+            } else if ((drawnByQt || appButton != nullptr) && needed > button->width() + kSlack) {
                 found.push_back({whereOf(*button, window), text, needed, button->width()});
             }
         }

@@ -1,10 +1,16 @@
 #include "veldrun_client/tests/support/clipped_texts.h"
 
+#include "veldrun_client/src/widget/app_button.h"
+
 #include <QFontMetrics>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace veldrun::testing {
 namespace {
@@ -76,6 +82,71 @@ TEST(ClippedTexts, NamesCutLabelsWhetherOneLineOrWrapped)
     const std::vector<ClippedText> found = clippedTexts(window, inside);
     ASSERT_EQ(found.size(), 1u) << describe(found).toStdString();
     EXPECT_EQ(found.front().shown, word / 2);
+}
+
+// A button shows its whole label: cut or elided, it is named; a field's hint
+// may end in "…".
+TEST(ClippedTexts, NamesButtonsWhoseLabelIsCutOrElided)
+{
+    QWidget window;
+    window.resize(400, 300);
+    window.show();
+    const struct {
+        const char* name;
+        std::function<QWidget*(QWidget*)> make;
+        int width;
+        QString found;
+    } cases[] = {
+        // The arena family elides a long label.
+        {"app button, room for its label",
+         [](QWidget* parent) {
+             return new AppButton(AppButton::Kind::filled, nullptr, parent, AppButton::arenaStyle());
+         },
+         0,
+         {}},
+        {"app button elided",
+         [](QWidget* parent) {
+             return new AppButton(AppButton::Kind::filled, nullptr, parent, AppButton::arenaStyle());
+         },
+         60, QStringLiteral("probe veldrun::AppButton (elided)")},
+        {"app button that never elides, too narrow",
+         [](QWidget* parent) { return new AppButton(AppButton::Kind::text, nullptr, parent); }, 30,
+         QStringLiteral("probe veldrun::AppButton")},
+        {"push button too narrow", [](QWidget* parent) { return new QPushButton(parent); }, 30,
+         QStringLiteral("probe QPushButton")},
+        {"field hint ending in an ellipsis",
+         [](QWidget* parent) {
+             auto* field = new QLineEdit(parent);
+             field->setPlaceholderText(kWord + kWord + kWord);
+             return field;
+         },
+         40,
+         {}},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        QWidget* probe = each.make(&window);
+        probe->setObjectName(QStringLiteral("probe"));
+        if (auto* app = qobject_cast<AppButton*>(probe)) {
+            app->setPlainText(kWord + QStringLiteral(" ") + kWord);
+        } else if (auto* push = qobject_cast<QPushButton*>(probe)) {
+            push->setText(kWord + QStringLiteral(" ") + kWord);
+        }
+        probe->adjustSize();
+        if (each.width > 0) {
+            probe->resize(each.width, probe->height());
+        }
+        probe->move(10, 10);
+        probe->show();
+        const std::vector<ClippedText> found = clippedTexts(window, probe);
+        if (each.found.isEmpty()) {
+            EXPECT_TRUE(found.empty()) << describe(found).toStdString();
+        } else {
+            ASSERT_EQ(found.size(), 1u) << describe(found).toStdString();
+            EXPECT_EQ(found.front().where, each.found);
+        }
+        delete probe;
+    }
 }
 
 } // namespace

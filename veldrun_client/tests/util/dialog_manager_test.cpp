@@ -56,7 +56,7 @@ TEST_F(DialogManagerTest, SameTagReusesTheOpenDialog)
     EXPECT_EQ(wrapper->content(), newContent);
 
     dialog->close(QStringLiteral("done"));
-    QTRY_VERIFY(second.has_value());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return second.has_value(); }, 5000));
     EXPECT_EQ(second->toString(), "done");
     ASSERT_TRUE(first.has_value());
     EXPECT_EQ(first->toString(), "done");
@@ -89,7 +89,7 @@ TEST_F(DialogManagerTest, BackKeyKeepsItATapOutsideClosesIt)
     EXPECT_FALSE(result.has_value());
 
     clickAt(QPoint(5, 5));
-    QTRY_VERIFY(result.has_value());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return result.has_value(); }, 5000));
     EXPECT_FALSE(result->isValid());
     EXPECT_EQ(overlay->dialogCount(), 0);
 }
@@ -125,7 +125,7 @@ TEST_F(DialogManagerTest, FrameCornersFollowTheAnchor)
 
     // The test ends with nothing waiting on the dialog.
     dialog->close(QVariant());
-    QTRY_VERIFY(result.has_value());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return result.has_value(); }, 5000));
 }
 
 TEST_F(DialogManagerTest, FrameAnimatesChangesOfItsShapeAndColour)
@@ -180,7 +180,7 @@ TEST_F(DialogManagerTest, FrameAnimatesChangesOfItsShapeAndColour)
     EXPECT_EQ(wrapper->paintedBackground(), lkDarkTheme().pageBg());
 
     dialog->close(QVariant());
-    QTRY_VERIFY(again.has_value());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return again.has_value(); }, 5000));
 }
 
 TEST_F(DialogManagerTest, NothingToShowCompletesAtOnce)

@@ -9,6 +9,7 @@
 #include "veldrun_client/tests/support/page_fixture.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
 #include <QPointer>
@@ -67,9 +68,10 @@ TEST_F(DialogCardTest, WidthStaysInsideTheWindowWhereTheFrameSaysSo)
         std::function<int(const PageMetrics&)> width;
     };
     const Case cases[] = {
-        // A question keeps 360 px in a wide window and a margin either side in a narrow one.
-        {"alert", &DialogCard::alertFrame, 1200, [](const PageMetrics&) { return 360; }},
-        {"alert", &DialogCard::alertFrame, 300, [](const PageMetrics& m) { return 300 - 2 * m.ri(24); }},
+        // A short question is 280 px wide in any window but one narrower
+        // than that and 40 px.
+        {"alert", &DialogCard::alertFrame, 1200, [](const PageMetrics&) { return 280; }},
+        {"alert", &DialogCard::alertFrame, 300, [](const PageMetrics&) { return 260; }},
         {"remove", &DialogCard::removeFrame, 393, [](const PageMetrics& m) { return m.ri(300); }},
         {"remove", &DialogCard::removeFrame, 300,
          [](const PageMetrics& m) { return std::min(m.ri(300), 300 - 2 * m.ri(24)); }},
@@ -90,15 +92,30 @@ TEST_F(DialogCardTest, WidthStaysInsideTheWindowWhereTheFrameSaysSo)
         shown->close();
         settle();
     }
-    // Opened in a wide window, the card fits again when the window narrows.
-    window()->resize(1200, 852);
-    settle();
-    DialogCard* made = card(DialogCard::alertFrame());
-    const QPointer<toolkit::OverlayDialog> shown = DialogCard::open(context(), made, page, {});
-    ASSERT_EQ(made->width(), 360);
-    window()->resize(300, 852);
-    settle();
-    EXPECT_EQ(made->width(), 300 - 2 * context().metrics().ri(24));
+    // A long question follows its text up to 560 px, in pixels whatever the
+    // window's scale; opened in a wide window, it fits again when the window
+    // narrows.
+    const QString line = QStringLiteral("Exiting will be directly judged as a loss, and the bet will be deducted!");
+    for (const int width : {120, 400, 2000}) {
+        SCOPED_TRACE(width);
+        window()->resize(1200, 852);
+        settle();
+        DialogCard* made = card(DialogCard::alertFrame());
+        auto* text = new QLabel(line.left(width / 20));
+        text->setWordWrap(true);
+        text->setFixedHeight(20); // unwrapped, as wide as its line
+        made->body()->addWidget(text);
+        const int lineWidth = QFontMetrics(text->font()).horizontalAdvance(text->text());
+        const QPointer<toolkit::OverlayDialog> shown = DialogCard::open(context(), made, page, {});
+        ASSERT_FALSE(shown.isNull());
+        EXPECT_EQ(made->width(), std::clamp(made->contentWidth(), 280, 560));
+        EXPECT_GE(made->contentWidth(), lineWidth + 24 + 12);
+        window()->resize(393, 852);
+        settle();
+        EXPECT_EQ(made->width(), std::clamp(made->contentWidth(), 280, 393 - 40));
+        shown->close();
+        settle();
+    }
 }
 
 TEST_F(DialogCardTest, GroundIsPaintedByTheCardOrByTheWrapper)
@@ -142,16 +159,27 @@ TEST_F(DialogCardTest, OpenedCardClosesAsToldAndWithItsPage)
     QWidget* page = push(kPage);
     ASSERT_NE(page, nullptr);
 
-    // The mask may not close it, so neither may Esc.
-    const QPointer<toolkit::OverlayDialog> kept = DialogCard::open(
-        context(), card(DialogCard::welcomeFrame()), page, {.tag = QStringLiteral("kept"), .maskClickCloses = false});
+    // Neither a click beside it nor Esc closes a dialog that says so; Esc
+    // closes one only a click may not close, and never reaches the page.
+    const QPointer<toolkit::OverlayDialog> kept =
+        DialogCard::open(context(), card(DialogCard::welcomeFrame()), page,
+                         {.tag = QStringLiteral("kept"), .maskClickCloses = false, .backKeyCloses = false});
     ASSERT_FALSE(kept.isNull());
     ASSERT_TRUE(clickAt(window(), QPoint(4, 4)));
     pressKey(Qt::Key_Escape);
     settle();
-    EXPECT_FALSE(kept.isNull() || kept->isClosing());
+    ASSERT_FALSE(kept.isNull() || kept->isClosing());
     kept->close();
     settle();
+    const QPointer<toolkit::OverlayDialog> modal = DialogCard::open(
+        context(), card(DialogCard::welcomeFrame()), page, {.tag = QStringLiteral("modal"), .maskClickCloses = false});
+    ASSERT_TRUE(clickAt(window(), QPoint(4, 4)));
+    settle();
+    ASSERT_FALSE(modal.isNull() || modal->isClosing());
+    pressKey(Qt::Key_Escape);
+    settle();
+    EXPECT_TRUE(modal.isNull() || modal->isClosing());
+    EXPECT_EQ(currentPage(), page);
 
     // Esc closes a question; the page stays.
     const QPointer<toolkit::OverlayDialog> question =

@@ -18,6 +18,7 @@ namespace {
 class OverlayUiFeedbackTest : public testing::MainWindowFixture {
 public:
     void tapOutside() { clickAt(QPoint(3, 3)); }
+    void pressEscape() { QTest::keyClick(window->windowHandle(), Qt::Key_Escape); }
 
 protected:
     QCoro::Task<void> open(std::optional<bool>& answer) { answer = co_await feedback.showUpdateDialog(); }
@@ -40,6 +41,8 @@ TEST_F(OverlayUiFeedbackTest, UpdateDialogAnswersTheChoice)
         {"update now", [](auto&, UpdateDialog& d) { QTest::mouseClick(d.updateNowButton(), Qt::LeftButton); }, true},
         {"later", [](auto&, UpdateDialog& d) { QTest::mouseClick(d.laterButton(), Qt::LeftButton); }, false},
         {"tap outside", [](OverlayUiFeedbackTest& t, UpdateDialog&) { t.tapOutside(); }, false},
+        // Going back closes it as "Later" does.
+        {"Esc", [](OverlayUiFeedbackTest& t, UpdateDialog&) { t.pressEscape(); }, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -53,14 +56,10 @@ TEST_F(OverlayUiFeedbackTest, UpdateDialogAnswersTheChoice)
         EXPECT_EQ(dialog->updateNowButton()->width(), dialog->laterButton()->width());
         EXPECT_FALSE(answer.has_value());
 
-        // The back key does not close it.
-        QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
-        EXPECT_EQ(overlay->dialogCount(), 1);
-
         c.choose(*this, *dialog);
-        QTRY_VERIFY(answer.has_value());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, 5000)) << "still open";
         EXPECT_EQ(*answer, c.update);
-        QTRY_COMPARE(overlay->dialogCount(), 0);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return overlay->dialogCount() == 0; }, 5000));
     }
 }
 

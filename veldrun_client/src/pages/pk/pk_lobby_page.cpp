@@ -10,6 +10,7 @@
 #include "veldrun_client/src/pages/pk/pk_widgets.h"
 #include "veldrun_client/src/provider/share_util.h"
 #include "veldrun_client/src/widget/app_button.h"
+#include "veldrun_client/src/widget/button_row.h"
 #include "veldrun_client/src/widget/dialog_card.h"
 #include "veldrun_client/src/widget/loading_widget.h"
 #include "veldrun_client/src/widget/material_icons.h"
@@ -410,12 +411,10 @@ void PKLobbyPage::showJoinDialog(const QString& code)
     layout->addWidget(title);
     layout->addWidget(input);
     layout->addWidget(counter);
-    auto* actions = new QHBoxLayout;
-    followScale(content, context_, [layout, actions](const PageMetrics& metrics) {
-        layout->setSpacing(metrics.hi(12));
-        actions->setSpacing(metrics.wi(8));
-    });
-    actions->addStretch(1);
+    // The answers stack when the row would cut a label.
+    auto* actions = new ButtonRow(ButtonRow::Widths::natural);
+    actions->setSpacing(8);
+    followScale(content, context_, [layout](const PageMetrics& metrics) { layout->setSpacing(metrics.hi(12)); });
     actions->addWidget(cancel);
     actions->addWidget(confirm);
     layout->addLayout(actions);

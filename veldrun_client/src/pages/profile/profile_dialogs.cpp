@@ -2,6 +2,7 @@
 
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/widget/app_button.h"
+#include "veldrun_client/src/widget/button_row.h"
 #include "veldrun_client/src/widget/card.h"
 #include "veldrun_client/src/widget/loading_widget.h"
 #include "veldrun_client/src/widget/material_icons.h"
@@ -17,6 +18,9 @@
 namespace veldrun {
 
 namespace {
+
+// Between the answers, the style's gap.
+constexpr int kEditButtonGap = 6;
 
 constexpr double kDialogWidth = 340;
 
@@ -127,8 +131,9 @@ EditProfileDialog::EditProfileDialog(const PageContext& context, const QString& 
     ringLayout->setContentsMargins(0, 0, 0, 0);
     ringLayout->addWidget(ring_, 0, Qt::AlignCenter);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
+    // Stacked when the row would cut a label.
+    auto* buttons = new ButtonRow(ButtonRow::Widths::natural);
+    buttons->setSpacing(kEditButtonGap);
     buttons->addWidget(cancel_);
     buttons->addWidget(confirm_);
     confirm_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);

@@ -3,6 +3,7 @@
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/pages/strategy/strategy_figures.h"
 #include "veldrun_client/src/widget/app_button.h"
+#include "veldrun_client/src/widget/button_row.h"
 #include "veldrun_client/src/widget/dialog_card.h"
 #include "veldrun_client/src/widget/glyph_view.h"
 #include "veldrun_client/src/widget/material_icons.h"
@@ -19,6 +20,9 @@
 namespace veldrun {
 
 namespace {
+
+// Between the answers, the style's gap.
+constexpr int kConfigButtonGap = 6;
 
 // A radio row of the configuration dialog; `pending` is the dialog's choice.
 class ConfigChoiceRow : public RoundedPanel {
@@ -142,8 +146,9 @@ ConfigDialog buildConfigDialog(const PageContext& context, const std::vector<Bac
     auto* confirm = new AppButton(AppButton::Kind::text, &S::confirmSelection, dialog);
     confirm->setObjectName(QStringLiteral("confirmSelectionButton"));
     confirm->setColour(AppButton::role(QPalette::Link));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
+    // Stacked when the row would cut a label.
+    auto* buttons = new ButtonRow(ButtonRow::Widths::natural);
+    buttons->setSpacing(kConfigButtonGap);
     buttons->addWidget(cancel);
     buttons->addWidget(confirm);
 

@@ -133,8 +133,7 @@ void TrainingWelcome::show()
     dialog->body()->addLayout(body);
 
     const QPointer<toolkit::OverlayDialog> shown =
-        DialogCard::open(context_, dialog, page_,
-                         {.tag = QStringLiteral("trainingWelcome"), .maskClickCloses = false, .backKeyCloses = false});
+        DialogCard::open(context_, dialog, page_, {.tag = QStringLiteral("trainingWelcome"), .maskClickCloses = false});
     QObject::connect(tryNow, &QPushButton::clicked, page_, [context = &context_, shown] {
         if (shown) {
             shown->close();

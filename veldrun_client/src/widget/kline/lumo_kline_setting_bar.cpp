@@ -312,10 +312,10 @@ void LumoKlineSettingBar::openSettings()
     if (overlay == nullptr || !listeners_.chartAlive()) {
         return;
     }
-    // The dialog draws its own frame; a click beside it closes it, Esc does not.
+    // The dialog draws its own frame; a click beside it and Esc close it.
     auto* sheet = new DialogCard(DialogCard::framedViewFrame());
     sheet->body()->addWidget(new KlineSettingDialog(chart_, zoomLevel_, sheet));
-    DialogCard::openSheet(*overlay, sheet, this, {.tag = settingDialogTag, .backKeyCloses = false});
+    DialogCard::openSheet(*overlay, sheet, this, {.tag = settingDialogTag});
 }
 
 void LumoKlineSettingBar::changeEvent(QEvent* event)

@@ -1,0 +1,379 @@
+// Every dialog, sheet and overlay the app opens, opened as a user opens it:
+// it takes the keyboard, Esc closes it (where going back may) and never
+// reaches the page under it, the keyboard is the page's again once it has
+// gone; and no text of it is cut, in English and Chinese, in the narrow
+// design window and the default one.
+#include "toolkit/src/overlay_dialog.h"
+#include "toolkit/src/overlay_service.h"
+#include "veldrun_client/src/config/i18n_manager.h"
+#include "veldrun_client/src/core/app_locations.h"
+#include "veldrun_client/src/pages/pk/pk_battle_page.h"
+#include "veldrun_client/src/pages/ticket/ticket_card_delegate.h"
+#include "veldrun_client/src/pages/ticket/tickets_list_page.h"
+#include "veldrun_client/src/provider/auth_notifier.h"
+#include "veldrun_client/src/widget/list_state_view.h"
+#include "veldrun_client/src/widget/overlay_ui_feedback.h"
+#include "veldrun_client/tests/pages/pk/pk_page_fixture.h"
+#include "veldrun_client/tests/support/card_actions.h"
+#include "veldrun_client/tests/support/clipped_texts.h"
+
+#include <QApplication>
+#include <QListView>
+#include <QPointer>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+namespace veldrun {
+namespace {
+
+using namespace std::chrono_literals;
+
+struct Overlay {
+    const char* name;
+    // Opens it over the page it belongs to, as a user does.
+    std::function<void()> open;
+    // Esc closes it; else Esc does nothing at all.
+    bool escCloses = true;
+    // Opened by a visitor.
+    bool visitor = false;
+};
+
+class OverlaysTest : public testing::PkPageFixture {
+protected:
+    void TearDown() override
+    {
+        switchTo("en");
+        PkPageFixture::TearDown();
+    }
+
+    // The overlay dialog on top, shown and not closing; else null.
+    [[nodiscard]] toolkit::OverlayDialog* topDialog() const
+    {
+        toolkit::OverlayDialog* top = nullptr;
+        for (QObject* child : context().overlay().window()->children()) {
+            auto* dialog = qobject_cast<toolkit::OverlayDialog*>(child);
+            if (dialog != nullptr && dialog->isVisible() && !dialog->isClosing()) {
+                top = dialog;
+            }
+        }
+        return top;
+    }
+    // Waits for a dialog over `before` (the top one before it opened).
+    toolkit::OverlayDialog* waitForDialogOver(const toolkit::OverlayDialog* before)
+    {
+        toolkit::OverlayDialog* shown = nullptr;
+        waitUntil([&] {
+            shown = topDialog();
+            return shown != nullptr && shown != before && !shown->isEntering();
+        });
+        return shown != before ? shown : nullptr;
+    }
+    // Closes every open dialog, the top one first.
+    void closeAll()
+    {
+        while (toolkit::OverlayDialog* open = topDialog()) {
+            open->close();
+        }
+        QApplication::processEvents();
+    }
+    [[nodiscard]] static bool holds(const QWidget* outer, const QWidget* inner)
+    {
+        return outer != nullptr && inner != nullptr && (outer == inner || outer->isAncestorOf(inner));
+    }
+    void switchTo(const char* language)
+    {
+        QCoro::waitFor(I18nManager::switchLocale(toolkit::Locale(QString::fromLatin1(language))));
+        QApplication::processEvents();
+    }
+    void openBattle()
+    {
+        ASSERT_NE(openLobby(), nullptr);
+        double_.state().setBotJoinDelay(0);
+        ASSERT_TRUE(click(QStringLiteral("pkStartMatchButton")));
+        ASSERT_TRUE(waitUntil([&] {
+            auto* page = qobject_cast<PKBattlePage*>(currentPage());
+            return page != nullptr && page->isReady() && !context().overlay().isLoading();
+        }));
+    }
+    void openTicketClose()
+    {
+        auto* page = qobject_cast<TicketsListPage*>(push(AppLocations::tickets));
+        ASSERT_NE(page, nullptr);
+        QListView* view = page->body()->list()->view();
+        ASSERT_TRUE(waitUntil([&] { return view->model()->rowCount() > 0 && !page->body()->list()->isRefreshing(); }));
+        const auto buttons = testing::cardActions(view, *page->cards(), 0);
+        ASSERT_FALSE(buttons.empty());
+        ASSERT_TRUE(clickAt(view->viewport(), buttons.front().rect.center()));
+    }
+    void openTraining()
+    {
+        PageFixture::openTraining(TrainType::random);
+        ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("settingBarIndicators")) != nullptr; }));
+    }
+
+    // The rows the app's user opens: a visitor's or the demo trader's.
+    std::vector<Overlay> overlays()
+    {
+        std::vector<Overlay> rows = allOverlays();
+        const bool visitor = !context().scope().read(authProvider).signedIn();
+        std::erase_if(rows, [visitor](const Overlay& row) { return row.visitor != visitor; });
+        return rows;
+    }
+    std::vector<Overlay> allOverlays()
+    {
+        return {
+            {"searching dialog",
+             [&] {
+                 ASSERT_NE(openLobby(), nullptr);
+                 ASSERT_TRUE(click(QStringLiteral("pkStartMatchButton")));
+             }},
+            {"join dialog",
+             [&] {
+                 ASSERT_NE(openLobby(), nullptr);
+                 ASSERT_TRUE(click(QStringLiteral("pkJoinButton")));
+             }},
+            {"dissolve question",
+             [&] {
+                 ASSERT_NE(openLobby(), nullptr);
+                 ASSERT_TRUE(click(QStringLiteral("pkRoomButton")));
+                 ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("pkDissolveButton")) != nullptr; }));
+                 ASSERT_TRUE(click(QStringLiteral("pkDissolveButton")));
+             }},
+            {"deserter question",
+             [&] {
+                 openBattle();
+                 ASSERT_TRUE(click(QStringLiteral("pkBackButton")));
+             }},
+            {"ticket close question", [&] { openTicketClose(); }},
+            {"watchlist remove question",
+             [&] {
+                 go(AppLocations::watchlist);
+                 ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("favoriteListPage")) != nullptr; }));
+                 ASSERT_TRUE(waitUntil([&] {
+                     auto* list = find(QStringLiteral("favoriteListPage"))->findChild<QListView*>();
+                     return list != nullptr && list->model() != nullptr && list->model()->rowCount() > 0;
+                 }));
+                 pressKey(Qt::Key_Down);
+                 pressKey(Qt::Key_Delete);
+             }},
+            {"training leave question",
+             [&] {
+                 openTraining();
+                 ASSERT_TRUE(click(QStringLiteral("chartPageBack")));
+             }},
+            {"training result dialog",
+             [&] {
+                 openTraining();
+                 ASSERT_TRUE(click(QStringLiteral("chartPageBack")));
+                 ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("settleConfirmButton")) != nullptr; }));
+                 ASSERT_TRUE(click(QStringLiteral("settleConfirmButton")));
+                 ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("trainingResult")) != nullptr; }));
+             }},
+            // Going back does not close the chart's indicator dialogs.
+            {"indicator dialog",
+             [&] {
+                 openTraining();
+                 ASSERT_TRUE(click(QStringLiteral("settingBarIndicators")));
+             },
+             false},
+            {"indicator help dialog",
+             [&] {
+                 openTraining();
+                 ASSERT_TRUE(click(QStringLiteral("settingBarIndicators")));
+                 ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("indicatorHelp_ma")) != nullptr; }));
+                 const toolkit::OverlayDialog* indicators = waitForDialogOver(nullptr);
+                 ASSERT_TRUE(click(QStringLiteral("indicatorHelp_ma")));
+                 ASSERT_NE(waitForDialogOver(indicators), nullptr);
+             },
+             false},
+            {"chart settings sheet",
+             [&] {
+                 openTraining();
+                 ASSERT_TRUE(click(QStringLiteral("settingBarSettings")));
+             }},
+            {"trade log sheet",
+             [&] {
+                 QString id;
+                 for (const auto& session : double_.state().sessionsOf(service_double::ServiceState::traderEmail())) {
+                     if (session.status == QStringLiteral("finished") && session.tradeCount > 0) {
+                         id = session.id;
+                     }
+                 }
+                 ASSERT_FALSE(id.isEmpty());
+                 push(AppLocations::trainingReview(id));
+                 ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("viewRecords")) != nullptr; }));
+                 ASSERT_TRUE(click(QStringLiteral("viewRecords")));
+             }},
+            {"date range picker",
+             [&] {
+                 push(AppLocations::trainingHistory);
+                 ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("historyRange")) != nullptr; }));
+                 ASSERT_TRUE(click(QStringLiteral("historyRange")));
+             }},
+            {"date picker",
+             [&] {
+                 push(QStringLiteral("/target-train-config/custom"));
+                 ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("dateTile")) != nullptr; }));
+                 ASSERT_TRUE(click(QStringLiteral("dateTile")));
+             }},
+            {"stock picker",
+             [&] {
+                 push(QStringLiteral("/target-train-config/min_target"));
+                 ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("stockTile")) != nullptr; }));
+                 ASSERT_TRUE(click(QStringLiteral("stockTile")));
+             }},
+            {"profile edit dialog",
+             [&] {
+                 go(AppLocations::profile);
+                 ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("editProfileRow")) != nullptr; }));
+                 ASSERT_TRUE(click(QStringLiteral("editProfileRow")));
+             }},
+            {"language dialog",
+             [&] {
+                 go(AppLocations::profile);
+                 ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("languageRow")) != nullptr; }));
+                 ASSERT_TRUE(click(QStringLiteral("languageRow")));
+             }},
+            {"contact sheet",
+             [&] {
+                 go(AppLocations::profile);
+                 ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("contactRow")) != nullptr; }));
+                 ASSERT_TRUE(click(QStringLiteral("contactRow")));
+             }},
+            {"matching principle dialog",
+             [&] {
+                 go(AppLocations::home);
+                 ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("ruleButton")) != nullptr; }));
+                 ASSERT_TRUE(click(QStringLiteral("ruleButton")));
+             }},
+            // Shown at start-up over whatever page shows.
+            {"update dialog",
+             [&] {
+                 go(AppLocations::trainingCenter);
+                 static OverlayUiFeedback overlayFeedback;
+                 QCoro::connect(overlayFeedback.showUpdateDialog(), app.get(), [](bool) {});
+             }},
+            {"welcome dialog", [&] { go(AppLocations::trainingCenter); }, true, true},
+            {"trial introduction",
+             [&] {
+                 go(AppLocations::tryKlineTrain(TrainType::random));
+                 ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("trialIntro")) != nullptr; }));
+             },
+             true, true},
+        };
+    }
+
+    // Opens `overlay`; answers its dialog.
+    toolkit::OverlayDialog* open(const Overlay& overlay)
+    {
+        overlay.open();
+        if (::testing::Test::HasFatalFailure()) {
+            return nullptr;
+        }
+        return waitForDialogOver(nullptr);
+    }
+    // Lets the page and the dialogs settle after a switch of size or language.
+    void settleLayout()
+    {
+        for (int i = 0; i < 3; ++i) {
+            QApplication::processEvents();
+        }
+        clock->advance(50ms);
+        QApplication::processEvents();
+    }
+    // After a row: no dialog, no search, the design window.
+    void cleanUp()
+    {
+        closeAll();
+        QCoro::waitFor(pk().cancelMatch());
+        app->resize(393, 852);
+        QApplication::processEvents();
+    }
+
+    void escClosesAndGivesTheKeyboardBack()
+    {
+        for (const Overlay& overlay : overlays()) {
+            SCOPED_TRACE(overlay.name);
+            const QPointer<toolkit::OverlayDialog> dialog = open(overlay);
+            ASSERT_FALSE(dialog.isNull()) << "does not open";
+            QWidget* page = currentPage();
+            const QString location = router().location();
+            // It takes the keyboard.
+            ASSERT_TRUE(waitUntil([&] { return holds(dialog, QApplication::focusWidget()); }))
+                << "the keyboard is in "
+                << (QApplication::focusWidget() ? qPrintable(QApplication::focusWidget()->objectName()) : "nothing");
+
+            pressKey(Qt::Key_Escape);
+            QApplication::processEvents();
+            if (overlay.escCloses) {
+                EXPECT_TRUE(waitUntil([&] { return dialog.isNull() || dialog->isClosing(); })) << "Esc leaves it open";
+            } else {
+                pressKey(Qt::Key_Escape);
+                QApplication::processEvents();
+                EXPECT_FALSE(dialog.isNull() || dialog->isClosing()) << "Esc closes it";
+                closeAll();
+            }
+            // Esc went no further, and the page has the keyboard again.
+            EXPECT_EQ(router().location(), location);
+            EXPECT_EQ(currentPage(), page);
+            EXPECT_TRUE(waitUntil([&] { return topDialog() == nullptr && holds(page, QApplication::focusWidget()); }))
+                << "the keyboard is not back in the page";
+            cleanUp();
+        }
+    }
+
+    void cutsNoText()
+    {
+        const QSize windows[] = {{393, 852}, {1200, 852}};
+        for (const Overlay& overlay : overlays()) {
+            SCOPED_TRACE(overlay.name);
+            const QPointer<toolkit::OverlayDialog> dialog = open(overlay);
+            ASSERT_FALSE(dialog.isNull()) << "does not open";
+            for (const char* language : {"en", "zh"}) {
+                switchTo(language);
+                for (const QSize& window : windows) {
+                    app->resize(window);
+                    settleLayout();
+                    ASSERT_FALSE(dialog.isNull());
+                    const std::vector<testing::ClippedText> cut = testing::clippedTexts(*app, dialog->frame());
+                    EXPECT_TRUE(cut.empty()) << language << " at " << window.width() << "x" << window.height() << ":\n"
+                                             << testing::describe(cut).toStdString();
+                }
+            }
+            switchTo("en");
+            cleanUp();
+        }
+    }
+};
+
+class VisitorOverlaysTest : public OverlaysTest {
+protected:
+    Account account() const override { return Account::signedOut; }
+};
+
+TEST_F(OverlaysTest, EscClosesEachOverlayThatGoingBackMayCloseAndGivesTheKeyboardBack)
+{
+    escClosesAndGivesTheKeyboardBack();
+}
+
+TEST_F(VisitorOverlaysTest, EscClosesEachOverlayThatGoingBackMayCloseAndGivesTheKeyboardBack)
+{
+    escClosesAndGivesTheKeyboardBack();
+}
+
+TEST_F(OverlaysTest, NoOverlayCutsATextInEitherLanguageOrWindow)
+{
+    cutsNoText();
+}
+
+TEST_F(VisitorOverlaysTest, NoOverlayCutsATextInEitherLanguageOrWindow)
+{
+    cutsNoText();
+}
+
+} // namespace
+} // namespace veldrun
