@@ -258,6 +258,30 @@ inline const Json* presentValue(const Json& object, std::string_view key)
     return it == object.end() || it->is_null() ? nullptr : &*it;
 }
 
+// The value under `key`, or null when the key is absent or null.
+inline const Json& presentOrNull(const Json& object, std::string_view key)
+{
+    static const Json null;
+    const Json* value = presentValue(object, key);
+    return value != nullptr ? *value : null;
+}
+
+// An integer under `key` that must be a JSON integer when present (a
+// floating 1.0 fails); `fallback` when absent.
+inline std::int64_t readStrictInteger(const Json& object, std::string_view key, std::int64_t fallback)
+{
+    return atKey(key, [&] {
+        const Json* value = presentValue(object, key);
+        if (value == nullptr) {
+            return fallback;
+        }
+        if (!value->is_number_integer()) {
+            throwTypeError("an integer", *value);
+        }
+        return readInteger(*value);
+    });
+}
+
 // A codec may define missing() to fail its own way on an absent value.
 template <class T>
 [[noreturn]] void failMissing()

@@ -1,7 +1,7 @@
 #include "veldrun_client/src/network/candle_replies.h"
 
-#include "veldrun_client/src/model/market/stock_api_model.h"
 #include "veldrun_client/src/model/record_codec.h"
+#include "veldrun_client/src/model/training/stock_api_model.h"
 #include "veldrun_client/src/network/api_readers.h"
 #include "veldrun_client/src/network/candle_building.h"
 #include "veldrun_client/src/network/candle_rows.h"

@@ -3,8 +3,8 @@
 // closing a session, the history, statistics and seasons.
 
 #include "veldrun_client/src/model/json_value.h"
-#include "veldrun_client/src/model/market/stock_api_model.h"
 #include "veldrun_client/src/model/page_model/page_model.h"
+#include "veldrun_client/src/model/training/stock_api_model.h"
 #include "veldrun_client/src/model/training/training_session_model.h"
 #include "veldrun_client/src/model/training/training_statistics_models.h"
 #include "veldrun_client/src/model/training/training_trade_log_model.h"

@@ -23,15 +23,8 @@ TrainingHistoryQuery learnStatisticsQuery(const TrainingHistoryFilter& filter, s
     return query;
 }
 
-template <class T>
-std::vector<T> learnStatisticsJoined(const std::vector<T>& head, const std::vector<T>& tail)
-{
-    std::vector<T> items;
-    items.reserve(head.size() + tail.size());
-    items.insert(items.end(), head.begin(), head.end());
-    items.insert(items.end(), tail.begin(), tail.end());
-    return items;
-}
+// The history and the curve: more remain while page × size < total.
+constexpr MoreRemain kLearnStatisticsMore = MoreRemain::whilePagesBelowTotal();
 
 } // namespace
 
@@ -81,16 +74,18 @@ QCoro::Task<LoadOutcome> LearnStatisticsNotifier::loadHistory(bool first, Traini
                 hooks_.reloadUser();
             }
             heldFilter_ = filter;
-            s.trainingHistory = received;
-        } else {
-            const auto& current = s.trainingHistory;
-            s.trainingHistory = Page(received.page(), current.size(), current.total(),
-                                     learnStatisticsJoined(current.items(), received.items()));
         }
-        const auto& history = s.trainingHistory;
-        return PageSteps<LearnStatisticsState, Page>::Taken{.page = history.page(),
-                                                            .rows = received.items().size(),
-                                                            .more = history.page() * history.size() < history.total()};
+        // Page 1 as it came; a later page keeps the size and total held.
+        const auto& current = s.trainingHistory;
+        PageCounts counts = pageCounts(received);
+        if (!request.first) {
+            counts.size = current.size();
+            counts.total = current.total();
+        }
+        TakenPage<TrainingSessionModel> taken =
+            takePage(request.first, current.items(), received.items(), counts, kLearnStatisticsMore);
+        s.trainingHistory = std::move(taken.list);
+        return taken.taken;
     };
     const auto call = [filter = std::move(filter)](std::int64_t page) {
         return apiGetTrainingHistory(learnStatisticsQuery(filter, page));
@@ -134,7 +129,7 @@ QCoro::Task<LoadOutcome> LearnStatisticsNotifier::getEquityCurve(std::int64_t se
 QCoro::Task<LoadOutcome> LearnStatisticsNotifier::getMoreEquityCurve()
 {
     const auto& points = state().equityCurveItems;
-    if (points.page() * points.size() >= points.total()) {
+    if (!kLearnStatisticsMore.after(pageCounts(points), points.items().size(), points.items().size())) {
         co_return LoadOutcome{};
     }
     co_return co_await loadCurve(false, heldCurveSeason_, heldCurvePeriod_);
@@ -150,14 +145,11 @@ QCoro::Task<LoadOutcome> LearnStatisticsNotifier::loadCurve(bool first, std::int
             heldCurveSeason_ = seasonId;
             heldCurvePeriod_ = period;
         }
-        const std::vector<AssetCurvePointModel> kept =
-            received.page() == 1 ? std::vector<AssetCurvePointModel>{} : s.equityCurveItems.items();
-        s.equityCurveItems =
-            Page(received.page(), received.size(), received.total(), learnStatisticsJoined(kept, received.items()));
-        return PageSteps<LearnStatisticsState, Page>::Taken{
-            .page = received.page(),
-            .rows = received.items().size(),
-            .more = received.page() * received.size() < received.total()};
+        // A reply that says page 1 replaces the points.
+        TakenPage<AssetCurvePointModel> taken = takePage(received.page() == 1, s.equityCurveItems.items(),
+                                                         received.items(), pageCounts(received), kLearnStatisticsMore);
+        s.equityCurveItems = std::move(taken.list);
+        return taken.taken;
     };
     const auto call = [seasonId, period](std::int64_t page) { return apiGetSeasonCurve(seasonId, period, page); };
     return loadPage(*this, curvePages_, first, call, std::move(steps));

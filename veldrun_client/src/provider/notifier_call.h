@@ -1,12 +1,14 @@
 #pragma once
 // Small pieces the feature notifiers share: a service call whose exceptions
 // become failed results, request tags that mark replies as outdated, how a
-// load ended, the paging of a list, the patch-style state update, the taking
-// of a result into a state, and the two load bodies: a numbered load
-// (numberedLoad) and a page of a paged list (loadPage).
+// load ended, the paging of a list and its "more remain" rules, the
+// patch-style state update, the taking of a result into a state, and the two
+// load bodies: a numbered load (numberedLoad) and a page of a paged list
+// (loadPage, whose reply a list takes with takePage).
 
 #include "toolkit/src/guard.h"
 #include "toolkit/src/notifier.h"
+#include "veldrun_client/src/model/page_model/page_model.h"
 #include "veldrun_client/src/network/api_result.h"
 #include "veldrun_client/src/network/failure_text.h"
 
@@ -20,6 +22,7 @@
 #include <functional>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace veldrun {
 
@@ -106,21 +109,21 @@ private:
     std::optional<LoadOutcome> ended_;
 };
 
-// Counts the loads that share a notifier's `isLoading`: it stays up while
-// any of them runs.
+// Counts the loads that share a loading flag (the notifier's `isLoading`
+// unless told another): it stays up while any of them runs.
 class RunningLoads {
 public:
     template <class State>
-    void begin(State& state)
+    void begin(State& state, bool State::*flag = &State::isLoading)
     {
         ++count_;
-        state.isLoading = true;
+        state.*flag = true;
     }
     template <class State>
-    void end(State& state)
+    void end(State& state, bool State::*flag = &State::isLoading)
     {
         --count_;
-        state.isLoading = count_ > 0;
+        state.*flag = count_ > 0;
     }
 
 private:
@@ -237,16 +240,18 @@ void takeResult(State& state, const ApiResult<T>& result, Store&& store)
 }
 
 // One load of the kind `tag` numbers, among the loads `running` counts:
-// the notifier's `isLoading` is up while any runs; the newest reply is taken
-// (takeResult, its data through `store(state, data)`), an older one changes
-// only the flag. Answers how the load ended.
+// their `flag` (the notifier's `isLoading` unless given) is up while any
+// runs; the newest reply is taken (takeResult, its data through
+// `store(state, data)`), an older one changes only the flag. Answers how the
+// load ended.
 template <class N, class T, class Store>
 QCoro::Task<LoadOutcome> numberedLoad(N& notifier, NewestLoad& tag, RunningLoads& running,
-                                      QCoro::Task<ApiResult<T>> call, Store store)
+                                      QCoro::Task<ApiResult<T>> call, Store store,
+                                      bool N::State::*flag = &N::State::isLoading)
 {
     using State = typename N::State;
     const RequestTag::Value mine = tag.start();
-    patchState(notifier, [&](State& s) { running.begin(s); });
+    patchState(notifier, [&](State& s) { running.begin(s, flag); });
     const auto self = toolkit::alive(&notifier);
     const ApiResult<T> result = co_await settledCall(std::move(call));
     if (!self) {
@@ -255,7 +260,7 @@ QCoro::Task<LoadOutcome> numberedLoad(N& notifier, NewestLoad& tag, RunningLoads
     const bool current = tag.isCurrent(mine);
     const LoadOutcome outcome = tag.end(mine, LoadOutcome::of(result));
     patchState(notifier, [&](State& s) {
-        running.end(s);
+        running.end(s, flag);
         if (current) {
             takeResult(s, result, [&](const T& data) { store(s, data); });
         }
@@ -263,25 +268,102 @@ QCoro::Task<LoadOutcome> numberedLoad(N& notifier, NewestLoad& tag, RunningLoads
     co_return outcome;
 }
 
+// Where a paged list stands after a reply: the page it has reached, the rows
+// a page holds and the rows of the whole list.
+struct PageCounts {
+    std::int64_t page = 1;
+    std::int64_t size = 0;
+    std::int64_t total = 0;
+};
+
+template <class T>
+[[nodiscard]] PageCounts pageCounts(const PageModel<T>& page)
+{
+    return {.page = page.page(), .size = page.size(), .total = page.total()};
+}
+
+// A list's rule for whether more pages remain after a reply.
+class MoreRemain {
+public:
+    // After a reply of `pageSize` rows or more, whatever its total says.
+    [[nodiscard]] static constexpr MoreRemain afterFullPage(std::int64_t pageSize)
+    {
+        return MoreRemain(Rule::fullPage, pageSize);
+    }
+    // While the list holds fewer rows than the total.
+    [[nodiscard]] static constexpr MoreRemain whileFewerRowsThanTotal() { return MoreRemain(Rule::fewerRows, 0); }
+    // While page × size is below the total.
+    [[nodiscard]] static constexpr MoreRemain whilePagesBelowTotal() { return MoreRemain(Rule::pagesBelow, 0); }
+
+    // Whether more remain when the list stands at `counts` holding `held`
+    // rows, the last reply having brought `received` of them.
+    [[nodiscard]] constexpr bool after(const PageCounts& counts, std::size_t held, std::size_t received) const
+    {
+        switch (rule_) {
+        case Rule::fullPage:
+            return std::cmp_greater_equal(received, pageSize_);
+        case Rule::fewerRows:
+            return std::cmp_less(held, counts.total);
+        case Rule::pagesBelow:
+            return counts.page * counts.size < counts.total;
+        }
+        return false;
+    }
+
+private:
+    enum class Rule { fullPage, fewerRows, pagesBelow };
+
+    constexpr MoreRemain(Rule rule, std::int64_t pageSize) : rule_(rule), pageSize_(pageSize) {}
+
+    Rule rule_;
+    std::int64_t pageSize_;
+};
+
+// What a current reply brought, for the paging.
+struct PageTaken {
+    // The page the list has reached.
+    std::int64_t page = 1;
+    // Rows in the reply.
+    std::size_t rows = 0;
+    bool more = false;
+};
+
+// A reply taken into a paged list: the list held afterwards, and what the
+// paging learns from it.
+template <class Item>
+struct TakenPage {
+    PageModel<Item> list;
+    PageTaken taken;
+};
+
+// The body of a paged list's `take`: a reply that starts the list replaces
+// the rows `held`, a later one appends its rows to them. The list then
+// stands at `counts`, and whether more remain follows the list's `rule`.
+template <class Item>
+[[nodiscard]] TakenPage<Item> takePage(bool startsList, const std::vector<Item>& held,
+                                       const std::vector<Item>& received, PageCounts counts, MoreRemain rule)
+{
+    std::vector<Item> rows;
+    if (!startsList) {
+        rows.reserve(held.size() + received.size());
+        rows.insert(rows.end(), held.begin(), held.end());
+    }
+    rows.insert(rows.end(), received.begin(), received.end());
+    const bool more = rule.after(counts, rows.size(), received.size());
+    return TakenPage<Item>{.list = PageModel<Item>(counts.page, counts.size, counts.total, std::move(rows)),
+                           .taken = PageTaken{.page = counts.page, .rows = received.size(), .more = more}};
+}
+
 // What a paged list adds to loadPage.
 template <class State, class T>
 struct PageSteps {
-    // What a current reply brought, for the paging.
-    struct Taken {
-        // The page the reply says it is.
-        std::int64_t page = 1;
-        std::size_t rows = 0;
-        // More remain after it (from the reply's total where it sends one).
-        bool more = false;
-    };
-
     // Up while page 1 loads (none: no such flag).
     bool State::*loading = nullptr;
     // Mirrors whether more pages remain (none: no such flag).
     bool State::*hasMore = nullptr;
-    // Takes a current reply into the state: page 1 replaces the rows, a
-    // later page appends.
-    std::function<Taken(State&, const PagedLoad::Request&, const T&)> take;
+    // Takes a current reply into the state (through takePage: page 1
+    // replaces the rows, a later page appends).
+    std::function<PageTaken(State&, const PagedLoad::Request&, const T&)> take;
     // Optional: more to change as a request starts, and as the current one
     // fails.
     std::function<void(State&, const PagedLoad::Request&)> started;
@@ -342,7 +424,7 @@ QCoro::Task<LoadOutcome> loadPage(N& notifier, PagedLoad& pages, bool first, Cal
                 steps.failed(s);
             }
         } else if (current) {
-            const typename PageSteps<State, T>::Taken taken = steps.take(s, *request, *result.data());
+            const PageTaken taken = steps.take(s, *request, *result.data());
             pages.loaded(*request, taken.page, taken.rows, taken.more);
             s.errorMessage.clear();
             if (steps.hasMore != nullptr) {

@@ -9,7 +9,7 @@
 #include <QPointer>
 #include <QTimer>
 
-#include <iterator>
+#include <vector>
 
 namespace veldrun {
 
@@ -415,17 +415,16 @@ QCoro::Task<LoadOutcome> PKNotifier::getPkHistory(bool isRefresh)
     steps.loading = &PKState::isHistoryLoading;
     steps.hasMore = &PKState::hasMoreHistory;
     steps.running = &loads_;
-    steps.take = [this](PKState& s, const PagedLoad::Request& request, const PKHistoryResponseModel& reply) {
-        std::vector<PKHistoryItemModel> list =
-            request.first ? std::vector<PKHistoryItemModel>{} : s.history.value_or(std::vector<PKHistoryItemModel>{});
-        list.insert(list.end(), reply.data().begin(), reply.data().end());
-        const bool more = std::ssize(list) < reply.total();
+    steps.take = [](PKState& s, const PagedLoad::Request& request, const PKHistoryResponseModel& reply) {
+        const PageCounts counts{.page = request.page, .size = reply.size(), .total = reply.total()};
+        static const std::vector<PKHistoryItemModel> none;
+        TakenPage<PKHistoryItemModel> taken = takePage(request.first, s.history ? *s.history : none, reply.data(),
+                                                       counts, MoreRemain::whileFewerRowsThanTotal());
         s.totalHistory = reply.total();
         // The page after this one, as the paging will ask for it.
         s.currentPage = request.page + 1;
-        s.history = std::move(list);
-        return PageSteps<PKState, PKHistoryResponseModel>::Taken{
-            .page = request.page, .rows = reply.data().size(), .more = more};
+        s.history = taken.list.items();
+        return taken.taken;
     };
     co_return co_await loadPage(*this, historyPages_, isRefresh, &apiGetPkHistory, std::move(steps));
 }

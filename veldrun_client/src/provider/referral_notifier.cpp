@@ -5,7 +5,8 @@
 
 #include <QDebug>
 
-#include <iterator>
+#include <utility>
+#include <vector>
 
 namespace veldrun {
 
@@ -45,16 +46,14 @@ QCoro::Task<LoadOutcome> ReferralNotifier::getInvitedUsers(bool isRefresh)
     steps.started = [](ReferralState& s, const PagedLoad::Request&) { s.status = ReferralStatus::loading; };
     steps.failed = [](ReferralState& s) { s.status = ReferralStatus::error; };
     steps.take = [](ReferralState& s, const PagedLoad::Request&, const Page& received) {
-        std::vector<InvitedUserModel> items;
-        if (received.page() != 1 && s.invitedUsers) {
-            items = s.invitedUsers->items();
-        }
-        items.insert(items.end(), received.items().begin(), received.items().end());
-        const bool more = std::ssize(received.items()) >= kPageSize;
+        // A reply that says page 1 replaces the held users, whatever was asked.
+        static const std::vector<InvitedUserModel> none;
+        const std::vector<InvitedUserModel>& held = s.invitedUsers ? s.invitedUsers->items() : none;
+        TakenPage<InvitedUserModel> taken = takePage(received.page() == 1, held, received.items(), pageCounts(received),
+                                                     MoreRemain::afterFullPage(kPageSize));
         s.status = ReferralStatus::loaded;
-        s.invitedUsers = received.copyWith(std::move(items));
-        return PageSteps<ReferralState, Page>::Taken{
-            .page = received.page(), .rows = received.items().size(), .more = more};
+        s.invitedUsers = std::move(taken.list);
+        return taken.taken;
     };
     co_return co_await loadPage(*this, pages_, isRefresh, &referralInvitedUsersPage, std::move(steps));
 }

@@ -13,51 +13,25 @@ TicketNotifier::TicketNotifier(QObject* parent) : toolkit::Notifier<TicketState>
 
 QCoro::Task<LoadOutcome> TicketNotifier::getMyTickets()
 {
-    const RequestTag::Value tag = listTag_.start();
-    patchState(*this, [](TicketState& s) {
-        s.isLoading = true;
-        s.currentPage = 1;
-    });
-    const auto result = co_await whileMounted(settledCall(apiGetMyTickets()));
-    if (!result || !listTag_.isCurrent(tag)) {
-        co_return LoadOutcome::superseded();
-    }
-    const LoadOutcome outcome = listTag_.end(tag, LoadOutcome::of(*result));
-    patchState(*this, [&](TicketState& s) {
-        s.isLoading = false;
-        takeResult(s, *result, [&](const auto& page) {
-            s.tickets = page.items();
-            s.total = page.total();
-        });
-    });
-    co_return outcome;
+    return numberedLoad(*this, listTag_, listLoads_, apiGetMyTickets(),
+                        [](TicketState& s, const PageModel<TicketModel>& page) {
+                            s.tickets = page.items();
+                            s.total = page.total();
+                        });
 }
 
 QCoro::Task<LoadOutcome> TicketNotifier::getTicketDetail(QString id)
 {
-    const RequestTag::Value tag = detailTag_.next();
-    patchState(*this, [](TicketState& s) { s.isDetailLoading = true; });
-    const auto result = co_await whileMounted(settledCall(apiGetTicketDetail(id)));
-    if (!result || !detailTag_.isCurrent(tag)) {
-        co_return LoadOutcome::superseded();
-    }
-    patchState(*this, [&](TicketState& s) {
-        s.isDetailLoading = false;
-        if (!result->success() || !result->data()) {
-            s.errorMessage = result->message();
-            return;
-        }
-        const TicketModel& loaded = *result->data();
-        const std::string key = id.toStdString();
+    // Replaces the listed ticket of the same id, never appends.
+    const auto store = [key = id.toStdString()](TicketState& s, const TicketModel& loaded) {
         for (TicketModel& ticket : s.tickets) {
             if (ticket.id() == key) {
                 ticket = loaded;
             }
         }
         s.selectedTicket = loaded;
-        s.errorMessage.clear();
-    });
-    co_return LoadOutcome::of(*result);
+    };
+    return numberedLoad(*this, detailTag_, detailLoads_, apiGetTicketDetail(id), store, &TicketState::isDetailLoading);
 }
 
 QCoro::Task<LoadOutcome> TicketNotifier::createTicket(TicketCategory category, QString content, QString title)

@@ -35,11 +35,12 @@ class TicketNotifier : public toolkit::Notifier<TicketState> {
 public:
     explicit TicketNotifier(QObject* parent = nullptr);
 
-    // The newest load wins; loading stays up until it answers. Answers how
-    // this load ended: an outdated one changed nothing.
+    // The newest load wins; loading stays up until every load has answered.
+    // Answers how this load ended: an outdated one changed nothing.
     QCoro::Task<LoadOutcome> getMyTickets();
     // Replaces the list entry of the same id (never appends) and selects it.
-    // The newest request wins; answers how this load ended.
+    // The newest request wins, as for the list, with its own loading flag;
+    // answers how this load ended.
     QCoro::Task<LoadOutcome> getTicketDetail(QString id);
     // Actions answer how they ended: done, or failed with the service's
     // text (also left in errorMessage); outdated once the notifier was
@@ -59,7 +60,9 @@ public:
 private:
     // Only the newest request's reply of each kind is applied.
     NewestLoad listTag_;
-    RequestTag detailTag_;
+    RunningLoads listLoads_;
+    NewestLoad detailTag_;
+    RunningLoads detailLoads_;
 };
 
 // Released when no page watches it.

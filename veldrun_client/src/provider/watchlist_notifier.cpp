@@ -16,18 +16,8 @@ WatchlistNotifier::WatchlistNotifier(QObject* parent) : toolkit::Notifier<Watchl
 
 QCoro::Task<LoadOutcome> WatchlistNotifier::getWatchlist()
 {
-    const RequestTag::Value tag = listTag_.start();
-    patchState(*this, [](WatchlistState& s) { s.isLoading = true; });
-    const auto result = co_await whileMounted(settledCall(apiGetWatchlist()));
-    if (!result || !listTag_.isCurrent(tag)) {
-        co_return LoadOutcome::superseded();
-    }
-    const LoadOutcome outcome = listTag_.end(tag, LoadOutcome::of(*result));
-    patchState(*this, [&](WatchlistState& s) {
-        s.isLoading = false;
-        takeResult(s, *result, [&](const auto& page) { s.watchlist = page.items(); });
-    });
-    co_return outcome;
+    return numberedLoad(*this, listTag_, loads_, apiGetWatchlist(),
+                        [](WatchlistState& s, const WatchListModelParse& page) { s.watchlist = page.items(); });
 }
 
 void WatchlistNotifier::afterChange(bool refresh)

@@ -24,7 +24,7 @@ public:
     explicit WatchlistNotifier(QObject* parent = nullptr);
 
     // The newest load wins: an older reply changes nothing (it answers
-    // outdated), and loading stays up until the newest one answers.
+    // outdated), and loading stays up until every load has answered.
     QCoro::Task<LoadOutcome> getWatchlist();
     // Answers whether the service added it; the list is reloaded only when
     // a load was running (it may not have the stock).
@@ -42,6 +42,7 @@ private:
     void afterChange(bool refresh);
 
     NewestLoad listTag_;
+    RunningLoads loads_;
 };
 
 // Released when no page watches it.

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "veldrun_client/src/model/market/stock_api_model.h"
 #include "veldrun_client/src/model/market/stock_history_model.h"
+#include "veldrun_client/src/model/training/stock_api_model.h"
 #include "veldrun_client/src/util/date_util.h"
 #include "veldrun_client/tests/support/json_helpers.h"
 

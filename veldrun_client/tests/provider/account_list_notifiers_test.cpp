@@ -6,6 +6,8 @@
 
 #include <QSignalSpy>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -197,6 +199,50 @@ TEST_F(TicketNotifierTest, EachListLoadAnswersForItself)
     EXPECT_EQ(state().tickets.size(), 2u);
 }
 
+// A load's flag stays up while any load of its kind is on its way: an older
+// one answering after the newest keeps it up until then, and changes nothing.
+TEST_F(TicketNotifierTest, AnOlderLoadAnsweringLastKeepsTheFlagUpAndChangesNothing)
+{
+    finish(notifier().getMyTickets());
+    ASSERT_EQ(state().tickets.size(), 2u);
+    const QString first = QString::fromStdString(state().tickets.front().id());
+    const QString second = QString::fromStdString(state().tickets.back().id());
+    struct Case {
+        const char* name;
+        QString olderPath;
+        std::function<QCoro::Task<LoadOutcome>()> older;
+        std::function<QCoro::Task<LoadOutcome>()> newer;
+        std::function<bool(const TicketState&)> flag;
+        std::function<bool(const TicketState&)> showsNewest;
+    };
+    const Case cases[] = {
+        {"list", kTickets + QStringLiteral("/my-tickets"), [&] { return notifier().getMyTickets(); },
+         [&] {
+             double_.addFault("GET", kTickets + QStringLiteral("/my-tickets"),
+                              Fault::rawBody(R"({"items": [], "page": 1, "size": 10, "total": 0})"));
+             return notifier().getMyTickets();
+         },
+         [](const TicketState& s) { return s.isLoading; }, [](const TicketState& s) { return s.tickets.empty(); }},
+        {"detail", kTickets + QLatin1Char('/') + first, [&] { return notifier().getTicketDetail(first); },
+         [&] { return notifier().getTicketDetail(second); }, [](const TicketState& s) { return s.isDetailLoading; },
+         [&](const TicketState& s) { return s.selectedTicket && s.selectedTicket->id() == second.toStdString(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int asked = static_cast<int>(double_.requestsTo(c.olderPath).size());
+        double_.addFault("GET", c.olderPath, Fault::held());
+        auto older = c.older();
+        ASSERT_TRUE(double_.waitForRequests(c.olderPath, asked + 1));
+        EXPECT_TRUE(finish(c.newer()).succeeded());
+        EXPECT_TRUE(c.flag(state())) << "the older load is still on its way";
+        EXPECT_TRUE(c.showsNewest(state()));
+        ASSERT_TRUE(double_.releaseHeld());
+        EXPECT_TRUE(finish(std::move(older)).outdated);
+        EXPECT_FALSE(c.flag(state()));
+        EXPECT_TRUE(c.showsNewest(state()));
+    }
+}
+
 TEST_F(TicketNotifierTest, ReleasedWhileWaitingAnswersOutdatedAndStopsThere)
 {
     double_.addFault("POST", kTickets + QStringLiteral("/create"), Fault::delayed(200));
@@ -298,6 +344,20 @@ TEST_F(WatchlistNotifierTest, LoadingLastsUntilTheNewestLoadAnswers)
     EXPECT_FALSE(state().isLoading);
     EXPECT_TRUE(state().watchlist.empty());
     EXPECT_TRUE(state().errorMessage.isEmpty());
+}
+
+TEST_F(WatchlistNotifierTest, AnOlderLoadAnsweringLastKeepsLoadingUpAndChangesNothing)
+{
+    double_.addFault("GET", kWatchlistPath, Fault::held());
+    auto older = notifier().getWatchlist();
+    ASSERT_TRUE(double_.waitForRequests(kWatchlistPath));
+    double_.addFault("GET", kWatchlistPath, Fault::rawBody("[]"));
+    EXPECT_TRUE(finish(notifier().getWatchlist()).succeeded());
+    EXPECT_TRUE(state().isLoading) << "the older load is still on its way";
+    ASSERT_TRUE(double_.releaseHeld());
+    EXPECT_TRUE(finish(std::move(older)).outdated);
+    EXPECT_FALSE(state().isLoading);
+    EXPECT_TRUE(state().watchlist.empty()) << "the older reply is not shown";
 }
 
 class ReferralNotifierTest : public testing::WatchedNotifierFixture<ReferralNotifier, referralProvider> {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "veldrun_client/src/model/record_codec.h"
+#include "veldrun_client/src/util/date_util.h"
 
 namespace veldrun::market_rows {
 namespace {
@@ -28,6 +29,31 @@ StockItemModel readRow(const Json& element, std::optional<double> preClose)
         row["pct_chg"] = change / *preClose * 100;
     }
     return StockItemModel::fromJson(row);
+}
+
+lumo_kline::CandlePtr toCandle(const MarketRow& row)
+{
+    const StockItemModel& r = row.item;
+    const auto optionalDecimal = [](const std::optional<double>& value, const char* field) {
+        return value ? std::optional<lumo_kline::Decimal>(toDecimal(*value, field)) : std::nullopt;
+    };
+    return lumo_kline::CandleModel::create({
+        .ts = DateUtil::dateToTimestampMs(r.tradeDate()),
+        .o = toDecimal(r.open(), "open"),
+        .h = toDecimal(r.high(), "high"),
+        .l = toDecimal(r.low(), "low"),
+        .c = toDecimal(r.close(), "close"),
+        .v = toDecimal(r.vol(), "vol"),
+        .prechange = toDecimal(r.change(), "change"),
+        .perPrechange = toDecimal(r.pctChg(), "pct_chg"),
+        .turnover = toDecimal(r.turnover(), "turnover"),
+        .volumeRate = toDecimal(r.volRatio(), "vol_ratio"),
+        .amplitude = toDecimal(r.amplitude(), "amplitude"),
+        .vc = toDecimal(r.amount(), "amount"),
+        .vcq = toDecimal(r.amount(), "amount"),
+        .avePrice = optionalDecimal(row.avePrice, "ave_price"),
+        .sumAvePrice = optionalDecimal(row.sumAvePrice, "sum_ave_price"),
+    });
 }
 
 }  // namespace
@@ -69,6 +95,18 @@ std::vector<MarketRow> readHistoryRows(const Json& items)
         }
     });
     return rows;
+}
+
+lumo_kline::CandleList toCandles(const std::vector<MarketRow>& rows, const char* listKey)
+{
+    lumo_kline::CandleList candles;
+    candles.reserve(rows.size());
+    record::atKey(listKey, [&] {
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            candles.push_back(record::atIndex(i, [&] { return toCandle(rows[i]); }));
+        }
+    });
+    return candles;
 }
 
 lumo_kline::Decimal toDecimal(double value, const char* field)

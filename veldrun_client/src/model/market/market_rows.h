@@ -5,6 +5,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "lumo_kline/src/model/candle_model.h"
 #include "lumo_kline/src/model/decimal.h"
 #include "veldrun_client/src/model/market/stock_item_model.h"
 
@@ -33,6 +34,10 @@ std::vector<MarketRow> readTrainingRows(const nlohmann::ordered_json& data,
 // The rows of a history page's "items" (none unless it is a list), without
 // minute handling or averages; paths start at "items".
 std::vector<MarketRow> readHistoryRows(const nlohmann::ordered_json& items);
+
+// The rows as chart candles, in order; a value that does not become a
+// decimal fails with a path under `listKey`.
+lumo_kline::CandleList toCandles(const std::vector<MarketRow>& rows, const char* listKey);
 
 // The decimal of a row value through its shortest text (0.1 is exactly
 // 1/10); a value that is not finite is a format error naming `field`.
