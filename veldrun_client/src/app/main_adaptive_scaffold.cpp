@@ -108,14 +108,28 @@ public:
     SideNavItem(char16_t icon, const ThemeData*& theme, QWidget* parent) : NavButton(theme, parent), icon_(icon)
     {
         setObjectName(QStringLiteral("sideNavItem"));
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
     }
 
+    // A label longer than the entry's room wraps onto more lines, measured
+    // in the selected weight so the entry keeps its height when chosen.
+    [[nodiscard]] bool hasHeightForWidth() const override { return true; }
+    [[nodiscard]] int heightForWidth(int width) const override
+    {
+        const QFontMetrics metrics(labelFont(true));
+        const int labelHeight =
+            metrics.boundingRect(QRect(0, 0, std::max(1, width - kLabelInset), QWIDGETSIZE_MAX), kLabelFlags, text())
+                .height();
+        return 14 + std::max(22, labelHeight) + 14;
+    }
     [[nodiscard]] QSize sizeHint() const override
     {
-        const QFontMetrics metrics(labelFont());
-        return {16 + 22 + 16 + metrics.horizontalAdvance(text()) + 16, 14 + std::max(22, metrics.height()) + 14};
+        const int width = kLabelInset + QFontMetrics(labelFont(true)).horizontalAdvance(text());
+        return {width, heightForWidth(width)};
     }
+    [[nodiscard]] QSize minimumSizeHint() const override { return {kLabelInset, heightForWidth(kLabelInset)}; }
 
 protected:
     void paintEvent(QPaintEvent* /*event*/) override
@@ -135,13 +149,17 @@ protected:
         MaterialIcons::paint(painter, icon_, QRectF(16, middle - 11, 22, 22), 22, iconColor);
         painter.setFont(labelFont());
         painter.setPen(labelColor);
-        const QRectF box(16 + 22 + 16, 0, width() - 70, height());
-        painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter,
-                         painter.fontMetrics().elidedText(text(), Qt::ElideRight, qFloor(box.width())));
+        const QRectF box(16 + 22 + 16, 0, width() - kLabelInset, height());
+        painter.drawText(box, kLabelFlags, text());
     }
 
 private:
-    [[nodiscard]] QFont labelFont() const { return pixelFont(font(), 15, selected_ ? 700 : 500); }
+    // The icon's start, the icon, the gap after it and the end padding.
+    static constexpr int kLabelInset = 16 + 22 + 16 + 16;
+    static constexpr int kLabelFlags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap;
+
+    [[nodiscard]] QFont labelFont(bool selected) const { return pixelFont(font(), 15, selected ? 700 : 500); }
+    [[nodiscard]] QFont labelFont() const { return labelFont(selected_); }
 
     char16_t icon_;
 };

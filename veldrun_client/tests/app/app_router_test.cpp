@@ -5,6 +5,7 @@
 #include "veldrun_client/src/app/app_router.h"
 #include "veldrun_client/src/app/main_adaptive_scaffold.h"
 #include "veldrun_client/src/core/page_context.h"
+#include "veldrun_client/tests/support/painted_texts.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -12,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <memory>
 
 namespace veldrun {
@@ -160,6 +163,29 @@ TEST_F(AppRouterTest, WidthPicksTheBar)
         EXPECT_EQ(scaffold()->sideBar()->isVisible(), c.wide) << c.width;
         EXPECT_EQ(scaffold()->bottomBar()->isVisible(), !c.wide) << c.width;
     }
+}
+
+// A side-bar label longer than its entry wraps onto another line instead of
+// ending in "…"; the entry grows to hold it.
+TEST_F(AppRouterTest, SideEntriesShowTheirWholeLabels)
+{
+    router->resize(1200, 852);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(scaffold()->isWide());
+    const auto bare = [](QString text) { return text.remove(QLatin1Char(' ')); };
+    int oneLine = INT_MAX;
+    int tallest = 0;
+    for (int i = 0; i < 5; ++i) {
+        QAbstractButton* entry = scaffold()->sideEntry(i);
+        // The icon is drawn as a glyph first, then the label.
+        const QStringList painted = testing::paintedTexts(entry).mid(1);
+        EXPECT_EQ(bare(painted.join(QString())), bare(entry->text())) << entry->text().toStdString();
+        oneLine = std::min(oneLine, entry->height());
+        tallest = std::max(tallest, entry->height());
+    }
+    // "Time-Space Matching" in bold needs two lines in the bar's 260 pixels.
+    EXPECT_GT(scaffold()->sideEntry(1)->height(), oneLine);
+    EXPECT_EQ(scaffold()->sideEntry(1)->height(), tallest);
 }
 
 TEST_F(AppRouterTest, TappingEntriesSwitchesAndResetsBranches)
