@@ -3,7 +3,7 @@
 import argparse
 import sys
 
-from . import dialog_openers, feature_map, guide_paths, layering, overlay_toasts, route_texts, shortcuts
+from . import awaits, dialog_openers, feature_map, guide_paths, layering, overlay_toasts, route_texts, shortcuts
 from .tree import Tree
 
 FAMILIES = {
@@ -14,6 +14,7 @@ FAMILIES = {
     "route_texts": route_texts.check,
     "guide_paths": guide_paths.check,
     "feature_map": feature_map.check,
+    "awaits": awaits.check,
 }
 
 

@@ -1,4 +1,8 @@
-"""overlay_toasts: toasts go through the feedback, never on the overlay itself."""
+"""overlay_toasts: toasts go through the feedback, never on the overlay itself,
+and of the notifiers and utilities (provider/) only those that tell the user
+themselves reach the feedback."""
+
+import re
 
 from . import tokens as tk
 from .code import app_sources, declarations, receiver
@@ -8,6 +12,12 @@ FEEDBACK = r"veldrun_client/src/widget/overlay_ui_feedback\.cpp$"
 SECTION = "Errors"
 SECTIONS = (SECTION,)
 WHY = "a toast straight on the overlay: toasts go through the feedback (showToast(context, text))"
+PROVIDER = r"veldrun_client/src/provider/"
+# The notifiers that tell the user themselves, and the utilities that report
+# their own actions; pages decide every other toast.
+TOASTERS = r"veldrun_client/src/provider/(auth_notifier|system_config_notifier|pk_notifier|share_util|common_util)\.(h|cpp)$"
+WHO = ("a toast from a notifier that does not tell the user itself (only the authentication, configuration and PK "
+       "notifiers and ShareUtil/CommonUtil do): the page decides")
 
 
 def check(tree):
@@ -23,6 +33,11 @@ def check(tree):
             name = receiver(tokens, i)
             if qualified or (name is not None and (_named_overlay(name) or name in overlays)):
                 findings.append(Finding(path, token.line, WHY, SECTION))
+        if re.match(PROVIDER, path) and not re.match(TOASTERS, path):
+            for token in tokens:
+                if token.is_ident("showToast", "UiFeedback", "toastFailure", "toastThrown"):
+                    findings.append(Finding(path, token.line, WHO, SECTION))
+                    break
     return findings
 
 

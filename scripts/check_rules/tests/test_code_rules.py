@@ -89,6 +89,46 @@ class CodeRules(PlantedTree):
             """, {"veldrun_client/src/widget/overlay_ui_feedback.cpp": "overlay->showToast(text);\n"})
         self.assertEqual(findings[0].section, "Errors")
 
+    def test_only_the_telling_notifiers_toast(self):
+        self.plant("veldrun_client/src/provider/auth_notifier.cpp", "feedback_->showToast(text);\n")
+        self.plant("veldrun_client/src/provider/share_util.cpp", "feedback->showToast(text);\n")
+        self.plant("veldrun_client/src/provider/ticket_notifier.cpp", """
+            void TicketNotifier::closed()
+            {
+                // a showToast in a comment
+                const QString word = QStringLiteral("showToast");
+                feedback_
+                    ->showToast(text);
+            }
+            """)
+        self.plant("veldrun_client/src/provider/watchlist_notifier.h", "class UiFeedback;\n")
+        self.assertEqual(self.places("overlay_toasts"), ["veldrun_client/src/provider/ticket_notifier.cpp:6",
+                                                         "veldrun_client/src/provider/watchlist_notifier.h:1"])
+
+    def test_awaits(self):
+        findings = self.expect("awaits", """
+            const auto reply = co_await whileMounted(settledCall(apiX(id)));
+            const auto both = co_await first() + co_await second(); // found
+            const auto either = ready ? co_await first() : fallback; // found
+            const auto other = ready
+                ? fallback
+                : co_await first(); // found
+            co_await toolkit::guarded(std::move(load), toastThrown(context_, "closing"));
+            co_await toolkit::guarded(std::move(load), toolkit::Dropped{"loading"});
+            co_await notifier->submit(QStringLiteral("title")); // found
+            co_await notifier->submit(QString(title)); // found
+            co_await notifier->submit({title, body}); // found
+            co_await notifier->submit(std::move(record));
+            co_await numberedLoad(*this, tag_, loads_, apiGetProfile(), [](State& s, const P& p) { s.p = p; });
+            co_await numberedLoad(*this, tag_, loads_, apiGetProfile(), [this](State& s) { s.p = p_; }); // found
+            co_await toolkit::guarded(notifier->submit(QStringLiteral("x")), toastThrown(context_, "x")); // found
+            const int n = ready ? 1 : 2;
+            LearnState copyWith(const Changes& changes) const; // found
+            const TradeInfoModel account = current.copyWith(changes);
+            """, {})
+        self.assertEqual((findings[0].section, findings[0].message), ("Async", "two co_await in one statement: one "
+                                                                      "await per statement"))
+
     def test_route_texts(self):
         findings = self.expect("route_texts", """
             router->go(QStringLiteral("/home")); // found
