@@ -3,7 +3,8 @@
 import argparse
 import sys
 
-from . import awaits, dialog_openers, feature_map, guide_paths, layering, overlay_toasts, route_texts, shortcuts
+from . import (awaits, dialog_openers, feature_map, guide_paths, layering, overlay_toasts, page_context, route_texts,
+               shortcuts)
 from .tree import Tree
 
 FAMILIES = {
@@ -15,6 +16,7 @@ FAMILIES = {
     "guide_paths": guide_paths.check,
     "feature_map": feature_map.check,
     "awaits": awaits.check,
+    "page_context": page_context.check,
 }
 
 

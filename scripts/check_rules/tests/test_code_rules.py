@@ -129,6 +129,24 @@ class CodeRules(PlantedTree):
         self.assertEqual((findings[0].section, findings[0].message), ("Async", "two co_await in one statement: one "
                                                                       "await per statement"))
 
+    def test_page_context(self):
+        findings = self.expect("page_context", """
+            #include <QTimer> // found
+            const QDate today = context_.clock().today();
+            const QDate now = QDate::currentDate(); // found
+            const qint64 at = QDateTime:: // found
+                currentMSecsSinceEpoch();
+            QTimer::singleShot(0, this, [] {}); // found
+            using Tick = QTimer; // found
+            auto tick = std::make_unique<Tick>(); // found
+            const int gap = PageMetrics().wi(8); // found
+            const int pad = context_.metrics().wi(8);
+            const PageMetrics& metrics = context_.metrics();
+            auto& router = globalNavigatorKey().router(); // found
+            const QString word = QStringLiteral("QTimer");
+            """, {"veldrun_client/src/widget/tab_strip.cpp": "const int gap = PageMetrics().wi(8);\n"})
+        self.assertEqual((findings[0].section, findings[0].rule), ("Building a page", 7))
+
     def test_route_texts(self):
         findings = self.expect("route_texts", """
             router->go(QStringLiteral("/home")); // found
