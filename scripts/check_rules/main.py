@@ -3,8 +3,8 @@
 import argparse
 import sys
 
-from . import (awaits, dialog_openers, feature_map, guide_paths, layering, overlay_toasts, page_context, route_texts,
-               shortcuts)
+from . import (awaits, dialog_openers, feature_map, guide_paths, layering, overlay_toasts, page_context, page_outcomes,
+               route_texts, shortcuts)
 from .tree import Tree
 
 FAMILIES = {
@@ -12,6 +12,7 @@ FAMILIES = {
     "shortcuts": shortcuts.check,
     "dialog_openers": dialog_openers.check,
     "overlay_toasts": overlay_toasts.check,
+    "page_outcomes": page_outcomes.check,
     "route_texts": route_texts.check,
     "guide_paths": guide_paths.check,
     "feature_map": feature_map.check,

@@ -146,6 +146,23 @@ class CodeRules(PlantedTree):
             const QString word = QStringLiteral("QTimer");
             """, {"veldrun_client/src/widget/tab_strip.cpp": "const int gap = PageMetrics().wi(8);\n"})
         self.assertEqual((findings[0].section, findings[0].rule), ("Building a page", 7))
+    def test_page_outcomes(self):
+        findings = self.expect("page_outcomes", """
+            const QString error = session_.state().errorMessage; // found
+            failure_ = state.hasError ? std::optional<QString>(state.errorMessage) : std::nullopt; // found
+            const QString* text = &notifier->state()
+                ->errorMessage; // found
+            const auto part = &StockSignalState::errorMessage; // found
+            // state.errorMessage in a comment
+            const QString word = QStringLiteral("state.errorMessage");
+            const QString errorMessage = loadFailure(outcome).value_or(QString());
+            showToast(context_, errorMessage);
+            signalsFailure_ = loadFailure(notifier->newestLoad());
+            """, {"veldrun_client/src/provider/x_notifier.cpp": "s.errorMessage = result.message();\n",
+                  "veldrun_client/src/widget/x_view.cpp": "label->setText(state.errorMessage);\n"})
+        self.assertEqual(str(findings[0]), f"{PAGE}:1: errorMessage read in a page: read the awaited load's or "
+                         "action's LoadOutcome (loadFailure(outcome)), or one the notifier publishes "
+                         '(see docs/CODING.md, "Building a page", rule 5)')
 
     def test_route_texts(self):
         findings = self.expect("route_texts", """

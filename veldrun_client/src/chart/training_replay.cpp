@@ -109,16 +109,16 @@ void TrainingReplay::playIfRunning()
     }
 }
 
-QCoro::Task<bool> TrainingReplay::settle(bool syncToServer)
+QCoro::Task<LoadOutcome> TrainingReplay::settle(bool syncToServer)
 {
-    std::optional<bool> closed;
+    std::optional<LoadOutcome> closed;
     {
         const BusyCover busy(context_, S::current().settling());
         stopPlay();
         auto close = notifier()->closeTrainingSession(syncToServer);
         closed = co_await toolkit::guarded(std::move(close), toastThrown(context_, "closing the session"));
     }
-    co_return closed.value_or(false);
+    co_return closed.value_or(LoadOutcome::failed(QString()));
 }
 
 QCoro::Task<void> TrainingReplay::stepOnce()

@@ -54,8 +54,9 @@ public:
     // A running minute session starts playing (once loaded).
     void playIfRunning();
     // Settles the session under "Settling...", the play stopped first;
-    // without `syncToServer` only locally. Answers whether it was settled.
-    QCoro::Task<bool> settle(bool syncToServer);
+    // without `syncToServer` only locally. Answers the close's outcome (a
+    // close that threw was toasted, and fails without a text).
+    QCoro::Task<LoadOutcome> settle(bool syncToServer);
 
 signals:
     void playingChanged(bool playing);

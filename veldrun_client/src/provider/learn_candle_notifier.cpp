@@ -331,11 +331,11 @@ QCoro::Task<StepResult> LearnCandleNotifier::loadNextCandle(bool syncToServer)
     co_return StepResult::sessionEnded;
 }
 
-QCoro::Task<TradeResultType> LearnCandleNotifier::executeTradeAction(TradeType type, std::int64_t shares)
+QCoro::Task<TradeOutcome> LearnCandleNotifier::executeTradeAction(TradeType type, std::int64_t shares)
 {
     const QString sessionId = state().sessionId;
     if (sessionId.isEmpty() || state().curlist.empty()) {
-        co_return TradeResultType::unknown;
+        co_return TradeOutcome{.result = TradeResultType::unknown, .outcome = LoadOutcome::failed(QString())};
     }
     const RequestTag::Value epoch = loadTag_.current();
     // The candle traded on: the newest one now, whatever is shown when the
@@ -354,11 +354,11 @@ QCoro::Task<TradeResultType> LearnCandleNotifier::executeTradeAction(TradeType t
     const TradeResultType result = reply.data() ? TradeResultType::success : TradeResultType::unknown;
     // A released notifier, or a session reset meanwhile, keeps its state.
     if (!self || !holds(epoch)) {
-        co_return result;
+        co_return TradeOutcome{.result = result, .outcome = LoadOutcome::superseded()};
     }
     if (!reply.data()) {
         failLoading(reply.message());
-        co_return result;
+        co_return TradeOutcome{.result = result, .outcome = LoadOutcome::failed(reply.message())};
     }
 
     const TrainingSessionModel& booked = *reply.data();
@@ -376,7 +376,7 @@ QCoro::Task<TradeResultType> LearnCandleNotifier::executeTradeAction(TradeType t
         s.tradeInfo = nextAccount;
     });
     markTraded(traded, type, shares);
-    co_return result;
+    co_return TradeOutcome{.result = result, .outcome = LoadOutcome{}};
 }
 
 TradeResultType LearnCandleNotifier::executeLocalTradeAction(TradeType type, std::int64_t shares)
@@ -446,26 +446,26 @@ TradeResultType LearnCandleNotifier::executeLocalTradeAction(TradeType type, std
     return result;
 }
 
-QCoro::Task<bool> LearnCandleNotifier::closeTrainingSession(bool syncToServer)
+QCoro::Task<LoadOutcome> LearnCandleNotifier::closeTrainingSession(bool syncToServer)
 {
     const QString sessionId = state().sessionId;
     if (sessionId.isEmpty()) {
-        co_return false;
+        co_return LoadOutcome::failed(QString());
     }
     const RequestTag::Value epoch = loadTag_.current();
     if (!syncToServer) {
         patchState(*this, [](LearnCandleState& s) { s.isTrainging = false; });
-        co_return true;
+        co_return LoadOutcome{};
     }
     const auto reply = co_await whileMounted(apiCloseTraining(sessionId));
     if (!reply) {
-        co_return false;
+        co_return LoadOutcome::superseded();
     }
     bool settled = reply->data().has_value();
     if (!settled && refusedByService(*reply)) {
         const auto before = co_await whileMounted(settledOnService(sessionId));
         if (!before) {
-            co_return false;
+            co_return LoadOutcome::superseded();
         }
         settled = *before;
     }
@@ -477,11 +477,11 @@ QCoro::Task<bool> LearnCandleNotifier::closeTrainingSession(bool syncToServer)
         }
     }
     if (!settled) {
-        co_return false;
+        co_return LoadOutcome::failed(reply->message());
     }
     // The settled result changes the user's figures; not awaited.
     toolkit::guard([&] { (void)ref_.notifier(authProvider)->initAuth(false); }, toolkit::Dropped{"reloading the user"});
-    co_return true;
+    co_return LoadOutcome{};
 }
 
 QCoro::Task<LoadOutcome> LearnCandleNotifier::getTrainingDetail(QString sessionId)

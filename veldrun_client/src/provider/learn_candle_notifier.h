@@ -41,6 +41,14 @@ enum class StepResult {
     sessionEnded = 2,
 };
 
+// How a trade sent to the service ended: its result, and the outcome that
+// carries a refused or failed trade's text (outdated when the session was
+// reset or the notifier released meanwhile).
+struct TradeOutcome {
+    TradeResultType result = TradeResultType::unknown;
+    LoadOutcome outcome;
+};
+
 // Which load brought a session in.
 enum class SessionLoadKind { start, guestStart, review, pkBattle };
 
@@ -74,14 +82,16 @@ public:
     QCoro::Task<StepResult> loadNextCandle(bool syncToServer = true);
 
     // Buys or sells at the newest shown close through the service.
-    QCoro::Task<TradeResultType> executeTradeAction(TradeType type, std::int64_t shares);
+    QCoro::Task<TradeOutcome> executeTradeAction(TradeType type, std::int64_t shares);
     // The same computed here without a fee (guest trial); nothing is sent.
     TradeResultType executeLocalTradeAction(TradeType type, std::int64_t shares);
 
     // Settles the session; without `syncToServer` only ends it locally. A
     // close the service refuses because the session already holds its final
-    // total counts as settled; any other refusal keeps the session running.
-    QCoro::Task<bool> closeTrainingSession(bool syncToServer = true);
+    // total counts as settled; any other refusal keeps the session running
+    // and fails with the service's text (empty without a session). Outdated
+    // by the release.
+    QCoro::Task<LoadOutcome> closeTrainingSession(bool syncToServer = true);
     // Loads a finished session with every candle shown and its trade markers.
     // A session without candles fails with "loading detail failed".
     QCoro::Task<LoadOutcome> getTrainingDetail(QString sessionId);

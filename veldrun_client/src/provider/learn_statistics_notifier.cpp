@@ -128,8 +128,7 @@ QCoro::Task<LoadOutcome> LearnStatisticsNotifier::getEquityCurve(std::int64_t se
 
 QCoro::Task<LoadOutcome> LearnStatisticsNotifier::getMoreEquityCurve()
 {
-    const auto& points = state().equityCurveItems;
-    if (!kLearnStatisticsMore.after(pageCounts(points), points.items().size(), points.items().size())) {
+    if (!state().hasMoreCurve) {
         co_return LoadOutcome{};
     }
     co_return co_await loadCurve(false, heldCurveSeason_, heldCurvePeriod_);
@@ -139,6 +138,7 @@ QCoro::Task<LoadOutcome> LearnStatisticsNotifier::loadCurve(bool first, std::int
 {
     using Page = PageModel<AssetCurvePointModel>;
     PageSteps<LearnStatisticsState, Page> steps;
+    steps.hasMore = &LearnStatisticsState::hasMoreCurve;
     steps.take = [this, seasonId, period](LearnStatisticsState& s, const PagedLoad::Request& request,
                                           const Page& received) {
         if (request.first) {

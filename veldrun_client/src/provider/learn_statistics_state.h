@@ -29,6 +29,8 @@ struct LearnStatisticsState {
     bool isHistoryLoading = false;
     // A further history page can be loaded.
     bool hasMoreHistory = false;
+    // A further page of the curve's points can be loaded.
+    bool hasMoreCurve = false;
 };
 
 } // namespace veldrun

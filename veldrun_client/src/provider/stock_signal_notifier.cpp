@@ -16,7 +16,7 @@ StockSignalNotifier::StockSignalNotifier(QObject* parent)
 QCoro::Task<LoadOutcome> StockSignalNotifier::getStockLatestSignals(QString code)
 {
     auto self = toolkit::alive(this);
-    const RequestTag::Value tag = tag_.next();
+    const RequestTag::Value tag = tag_.start();
     patchState(*this, [](StockSignalState& s) {
         s.isLoading = true;
         s.hasError = false;
@@ -32,8 +32,8 @@ QCoro::Task<LoadOutcome> StockSignalNotifier::getStockLatestSignals(QString code
     if (!self || !tag_.isCurrent(tag)) {
         co_return LoadOutcome::superseded();
     }
-    const LoadOutcome outcome =
-        thrown ? LoadOutcome::failed(QStringLiteral("Failed to fetch signals: ") + *thrown) : LoadOutcome::of(result);
+    const LoadOutcome outcome = tag_.end(
+        tag, thrown ? LoadOutcome::failed(QStringLiteral("Failed to fetch signals: ") + *thrown) : LoadOutcome::of(result));
     patchState(*this, [&](StockSignalState& s) {
         s.isLoading = false;
         if (outcome.succeeded()) {

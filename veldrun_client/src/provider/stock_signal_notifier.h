@@ -30,9 +30,12 @@ public:
     QCoro::Task<LoadOutcome> getStockLatestSignals(QString code);
     // Back to the empty state; a running request's reply is then dropped.
     void clear();
+    // How the newest load ended, for a page that did not start it; none
+    // while it runs or before any.
+    [[nodiscard]] const std::optional<LoadOutcome>& newestLoad() const { return tag_.ended(); }
 
 private:
-    RequestTag tag_;
+    NewestLoad tag_;
 };
 
 // One per stock code, so stacked stock pages keep apart; released when no

@@ -226,8 +226,14 @@ TEST_F(LearnStatisticsTest, EquityCurvePageOneReplacesLaterPagesAppend)
 // period, one at a time, and only while more remain.
 TEST_F(LearnStatisticsTest, EquityCurveAsksForOneNextPageAtATimeWhileMoreRemain)
 {
+    // No next page before a first one.
+    EXPECT_FALSE(state().hasMoreCurve);
+    EXPECT_TRUE(QCoro::waitFor(notifier->getMoreEquityCurve()).succeeded());
+    EXPECT_TRUE(double_.requestsTo(kCurvePath).empty());
+
     double_.addFault("GET", kCurvePath, Fault::rawBody(curvePage(1, 30, {"t1"})));
     QCoro::waitFor(notifier->getEquityCurve(5, QStringLiteral("day")));
+    EXPECT_TRUE(state().hasMoreCurve);
     double_.addFault("GET", kCurvePath, Fault::rawBody(curvePage(2, 30, {"t2"})).delay(300));
     auto next = notifier->getMoreEquityCurve();
     EXPECT_TRUE(QCoro::waitFor(notifier->getMoreEquityCurve()).outdated) << "a page is on its way";
@@ -238,6 +244,7 @@ TEST_F(LearnStatisticsTest, EquityCurveAsksForOneNextPageAtATimeWhileMoreRemain)
     EXPECT_EQ(sent->queryValue("period"), QStringLiteral("day"));
     EXPECT_EQ(sent->queryValue("page"), QStringLiteral("2"));
     // 2 × 20 points reach the total of 30: nothing more is asked for.
+    EXPECT_FALSE(state().hasMoreCurve);
     EXPECT_TRUE(QCoro::waitFor(notifier->getMoreEquityCurve()).succeeded());
     EXPECT_EQ(double_.requestsTo(kCurvePath).size(), 2u);
 }

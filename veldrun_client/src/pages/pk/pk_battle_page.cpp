@@ -353,13 +353,13 @@ QCoro::Task<> PKBattlePage::executeTrade()
     const QPointer<PKBattlePage> self(this);
     const PageContext* context = &context_;
     auto trade = notifier->executeTradeAction(panel_->side(), shares);
-    const std::optional<TradeResultType> result =
+    const std::optional<TradeOutcome> traded =
         co_await toolkit::guarded(std::move(trade), toastThrown(*context, "sending the battle trade"));
-    if (!self || !result) {
+    if (!self || !traded) {
         co_return;
     }
     const S& texts = S::current();
-    switch (*result) {
+    switch (traded->result) {
     case TradeResultType::success:
         panel_->resetAmount();
         (void)syncWithServer(false);

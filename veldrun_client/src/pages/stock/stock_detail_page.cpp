@@ -357,8 +357,10 @@ void StockDetailPage::watchSignals(bool shown)
 void StockDetailPage::renderSignals(const StockSignalState& state)
 {
     if (!awaitingSignals_ && !state.isLoading) {
-        // A load another page of the stock started.
-        signalsFailure_ = state.hasError ? std::optional<QString>(state.errorMessage) : std::nullopt;
+        // A load another page of the stock started: how it ended, if it did.
+        const StockSignalNotifier* notifier = signals_.notifier();
+        const std::optional<LoadOutcome> newest = notifier != nullptr ? notifier->newestLoad() : std::nullopt;
+        signalsFailure_ = newest.has_value() ? loadFailure(newest) : std::nullopt;
     }
     radar_->render(state, signalsFailure_);
     if (state.isLoading || state.hasError || state.signalsData.has_value() || signalsAsked_) {

@@ -58,14 +58,14 @@ QCoro::Task<void> settleLeftSession(SessionHandle session, std::shared_ptr<UiFee
     // another user's sign-in rebuilds: only the one closing here counts.
     const auto closing = toolkit::alive(notifier);
     auto close = notifier->closeTrainingSession(true);
-    const std::optional<bool> settled =
+    const std::optional<LoadOutcome> settled =
         co_await toolkit::guarded(std::move(close), toolkit::Dropped{"settling a session left behind"});
     // Released meanwhile (the user went, or the app): the close is outdated
     // and nobody is told.
-    if (settled.value_or(false) || !closing) {
+    if (!closing || (settled.has_value() && (settled->succeeded() || settled->outdated))) {
         co_return;
     }
-    const QString error = settled.has_value() ? closing->state().errorMessage : QString();
+    const QString error = settled.has_value() ? settled->failure.value_or(QString()) : QString();
     if (feedback) {
         const S& s = S::current();
         feedback->showToast(s.trainingResultNotSaved(error.isEmpty() ? s.unknownError() : error));
@@ -191,14 +191,14 @@ QCoro::Task<void> LearnKlinePage::executeTrade()
     }
     const QPointer<LearnKlinePage> self(this);
     auto trade = session_.notifier()->executeTradeAction(panel->side(), *amount);
-    const std::optional<TradeResultType> result = co_await toolkit::guarded(std::move(trade), toastThrown(context_, "sending the trade"));
-    if (!self || !result) {
+    const std::optional<TradeOutcome> traded = co_await toolkit::guarded(std::move(trade), toastThrown(context_, "sending the trade"));
+    if (!self || !traded) {
         co_return;
     }
-    frame_->panel()->showTradeResult(*result);
+    frame_->panel()->showTradeResult(traded->result);
     // A refused or failed trade says why; the account stays as it was.
-    if (*result == TradeResultType::unknown) {
-        const QString error = session_.state().errorMessage;
+    if (traded->result == TradeResultType::unknown) {
+        const QString error = traded->outcome.failure.value_or(QString());
         showToast(context_, error.isEmpty() ? S::current().tradeFailed() : error);
     }
 }
@@ -206,18 +206,17 @@ QCoro::Task<void> LearnKlinePage::executeTrade()
 QCoro::Task<void> LearnKlinePage::closeAndExit()
 {
     const QPointer<LearnKlinePage> self(this);
-    const bool settled = co_await replay_->settle(true);
+    const LoadOutcome closed = co_await replay_->settle(true);
     if (!self) {
         co_return;
     }
+    const bool settled = closed.succeeded();
     // Unsettled, the session still counts as running: leaving asks again,
     // also after its last candle.
     unsettled_ = !settled;
-    if (!settled) {
-        const QString error = session_.state().errorMessage;
-        if (!error.isEmpty()) {
-            showToast(context_, error);
-        }
+    const QString error = closed.failure.value_or(QString());
+    if (!error.isEmpty()) {
+        showToast(context_, error);
     }
     showTrainingResult(settled);
 }

@@ -704,7 +704,7 @@ ReturnRateCurve::ReturnRateCurve(const PageContext& context, QWidget* parent) : 
 
 ReturnRateCurve::~ReturnRateCurve() = default;
 
-void ReturnRateCurve::setPoints(const PageModel<AssetCurvePointModel>& points)
+void ReturnRateCurve::setPoints(const PageModel<AssetCurvePointModel>& points, bool moreRemain)
 {
     std::vector<double> values;
     std::vector<QString> times;
@@ -714,7 +714,7 @@ void ReturnRateCurve::setPoints(const PageModel<AssetCurvePointModel>& points)
         values.push_back(point.value());
         times.push_back(QString::fromStdString(point.time()));
     }
-    moreRemain_ = points.page() * points.size() < points.total();
+    moreRemain_ = moreRemain;
     setVisible(!values.empty());
     chart_->setData(std::move(values), std::move(times), period_);
     followContent();

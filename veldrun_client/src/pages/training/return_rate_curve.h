@@ -54,8 +54,9 @@ public:
     explicit ReturnRateCurve(const PageContext& context, QWidget* parent = nullptr);
     ~ReturnRateCurve() override;
 
-    // Page 1 replaces the points, later pages lengthen them.
-    void setPoints(const PageModel<AssetCurvePointModel>& points);
+    // Page 1 replaces the points, later pages lengthen them; `moreRemain`
+    // as the notifier's paging says.
+    void setPoints(const PageModel<AssetCurvePointModel>& points, bool moreRemain);
     [[nodiscard]] QString period() const { return period_; }
 
     [[nodiscard]] bool moreRemain() const { return moreRemain_; }

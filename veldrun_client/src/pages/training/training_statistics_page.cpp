@@ -171,7 +171,7 @@ void TrainingStatisticsPage::showState(const LearnStatisticsState& state)
     body_->setLoading(state.isLoading);
     body_->setHasData(loaded_ && !state.isLoading);
     dashboard_->setFigures(selectedTab() == 0 ? dashboardFigures(state.profileModel) : dashboardFigures(state.seasonStatsModel));
-    curve_->setPoints(state.equityCurveItems);
+    curve_->setPoints(state.equityCurveItems, state.hasMoreCurve);
     radar_->setRadar(state.trainingRadar);
 }
 

@@ -619,6 +619,26 @@ TEST_F(StockDetailPageTest, RadarShowsItsErrorAndItsEmptyLine)
     EXPECT_TRUE(page->radarSection()->cards().empty());
 }
 
+// A second page of the stock shares the signals: it shows how the first
+// page's load ended, and loads nothing itself.
+TEST_F(StockDetailPageTest, ASecondPageOfTheStockShowsTheFailedLoadOfTheFirst)
+{
+    StockDetailPage* first = openLoaded(code_);
+    ASSERT_NE(first, nullptr);
+    double_.addFault("GET", kSignalsPattern, Fault::withStatus(500, "radar down"));
+    ASSERT_TRUE(clickTab(first->tabs(), StockDetailPage::radarTab));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first->radarSection()->message()->text() == "radar down"; }, 5000));
+
+    StockDetailPage* second = openLoaded(code_);
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(second, first);
+    ASSERT_TRUE(clickTab(second->tabs(), StockDetailPage::radarTab));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(second->radarSection()->message()->isVisible());
+    EXPECT_EQ(second->radarSection()->message()->text(), "radar down");
+    EXPECT_EQ(count(signalsPath(code_)), 1);
+}
+
 // The radar's and the AI tab's cards take the width the column gives them,
 // whatever the order of the layout passes: as the window goes wide, narrow
 // and wide again, the cards and the chart stay inside the scroll's viewport,
