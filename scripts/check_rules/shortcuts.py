@@ -1,14 +1,21 @@
 """shortcuts: keys are bound through the kit's key file, never by hand."""
 
 from . import tokens as tk
-from .code import app_sources
+from .code import app_sources, declarations
 from .tree import Finding
 
-KEY_FILE = r"veldrun_client/src/widget/page_keys\.cpp$"
+KEY_FILE = r"veldrun_client/src/widget/page_keys\.(cpp|h)$"
 SECTION = "Building a page"
 SECTIONS = (SECTION,)
 RULE = 9
 HOW = "bind keys with addPageKey or pressOnEnter (widget/page_keys.h)"
+ENTER = "Enter goes through pressOnEnter, or runOnEnter for a field with no button (widget/page_keys.h)"
+ENTER_KEYS = {"Key_Return", "Key_Enter", "InsertParagraphSeparator"}
+ENTER_TEXTS = {"return", "enter"}
+# A modifier makes another key (Ctrl+Enter); the keypad's Enter is Enter.
+MODIFIERS = {"CTRL", "ALT", "META", "SHIFT", "ControlModifier", "AltModifier", "MetaModifier", "ShiftModifier",
+             "InsertLineSeparator"}
+KEY_TYPES = {"QKeySequence", "QKeyCombination", "Key", "StandardKey", "auto", "int"}
 BEFORE = {"new", "public", "protected", "private", "virtual"}
 MAKERS = {"make_unique", "make_shared", "make_unique_for_overwrite", "allocate_shared", "create"}
 
@@ -18,6 +25,7 @@ def check(tree):
     for path in app_sources(tree, KEY_FILE):
         tokens = tree.code(path)
         shortcut = tk.names_of(tokens, {"QShortcut"})
+        declared = None
         for i, token in enumerate(tokens):
             if token.kind != tk.IDENT:
                 continue
@@ -27,6 +35,14 @@ def check(tree):
                 findings.append(Finding(path, token.line, f"a key bound through {token.text}: {HOW}", SECTION, RULE))
             elif token.text == "addAction" and _binds_key(tokens, i):
                 findings.append(Finding(path, token.line, f"a key bound through addAction: {HOW}", SECTION, RULE))
+            elif token.text == "returnPressed" and _names_signal(tokens, i):
+                findings.append(Finding(path, token.line, f"a returnPressed connection: {ENTER}", SECTION, RULE))
+            elif token.text == "addPageKey" and i + 1 < len(tokens) and tokens[i + 1].is_punct("("):
+                if declared is None:
+                    declared = _key_values(tokens)
+                if _is_enter(_argument(tokens, i + 1, 1), declared):
+                    findings.append(Finding(path, token.line, f"Enter bound through addPageKey: {ENTER}", SECTION,
+                                            RULE))
     return findings
 
 
@@ -60,3 +76,53 @@ def _binds_key(tokens, i):
         return False
     arguments = tokens[i + 2:tk.matching(tokens, i + 1)]
     return any(t.is_ident("QKeySequence") or (t.kind == tk.IDENT and t.text.startswith("Key_")) for t in arguments)
+
+
+def _names_signal(tokens, i):
+    """Whether the returnPressed at tokens[i] names the signal to connect:
+    `&QLineEdit::returnPressed`, `SIGNAL(returnPressed())`."""
+    if i >= 1 and tokens[i - 1].is_punct("::"):
+        return True
+    return i >= 2 and tokens[i - 1].is_punct("(") and tokens[i - 2].is_ident("SIGNAL", "SLOT")
+
+
+def _argument(tokens, opening, index):
+    """The tokens of argument `index` of the call whose "(" is tokens[opening]."""
+    closing = tk.matching(tokens, opening)
+    arguments = [[]]
+    j = opening + 1
+    while j < closing:
+        token = tokens[j]
+        if token.is_punct("(", "[", "{"):
+            end = tk.matching(tokens, j)
+            arguments[-1].extend(tokens[j:end + 1])
+            j = end + 1
+            continue
+        if token.is_punct(","):
+            arguments.append([])
+        else:
+            arguments[-1].append(token)
+        j += 1
+    return arguments[index] if index < len(arguments) else []
+
+
+def _key_values(tokens):
+    """The keys the file names: {name: its initialiser's tokens}."""
+    found = {}
+    for name, type_tokens, initialiser in declarations(tokens):
+        types = {t.text for t in type_tokens if t.kind == tk.IDENT}
+        if initialiser and types & KEY_TYPES and not initialiser[0].is_ident("new"):
+            found[name] = initialiser
+    return found
+
+
+def _is_enter(key, declared, seen=()):
+    """Whether the key tokens are Enter or Return without a modifier; a name
+    declared in the file is read through its initialiser."""
+    if len(key) == 1 and key[0].kind == tk.IDENT and key[0].text in declared and key[0].text not in seen:
+        return _is_enter(declared[key[0].text], declared, (*seen, key[0].text))
+    names = {t.text for t in key if t.kind == tk.IDENT}
+    texts = [t.value.strip().lower() for t in key if t.kind == tk.STRING]
+    if names & MODIFIERS or any("+" in text for text in texts):
+        return False
+    return bool(names & ENTER_KEYS) or any(text in ENTER_TEXTS for text in texts)

@@ -44,6 +44,43 @@ class CodeRules(PlantedTree):
         self.assertEqual(str(findings[0]), f"{PAGE}:1: a raw QShortcut: bind keys with addPageKey or pressOnEnter "
                          '(widget/page_keys.h) (see docs/CODING.md, "Building a page", rule 9)')
 
+    def test_enter_is_bound_only_through_the_kit(self):
+        findings = self.expect("shortcuts", """
+            connect(edit, &QLineEdit::returnPressed, this, &Page::send); // found
+            connect(edit, SIGNAL(returnPressed()), this, SLOT(send())); // found
+            QObject::connect(edit, &QLineEdit::
+                             returnPressed, button, &QPushButton::click); // found
+            using Edit = QLineEdit;
+            connect(edit, &Edit::returnPressed, this, [] {}); // found
+            connect(edit, qOverload<>(&QLineEdit::returnPressed), this, [] {}); // found
+            connect(edit, &QLineEdit::editingFinished, this, &Page::save);
+            // Enter: connect(edit, &QLineEdit::returnPressed, ...)
+            const char* name = "returnPressed";
+            void returnPressed();
+            emit returnPressed();
+            pressOnEnter(this, submit_);
+            runOnEnter(search_, [this] { apply(); });
+            addPageKey(this, QKeySequence(Qt::Key_Return), [this] { submit(); }); // found
+            addPageKey(this, Qt::Key_Enter, [this] { submit(); }); // found
+            addPageKey // found
+                (this, QKeySequence(Qt::Key_Enter | Qt::KeypadModifier), [] {});
+            addPageKey(this, QKeySequence(QStringLiteral("Return")), [] {}); // found
+            addPageKey(this, QKeySequence::InsertParagraphSeparator, [] {}); // found
+            const QKeySequence enter(Qt::Key_Return);
+            addPageKey(this, enter, [] {}); // found
+            addPageKey(this, QKeySequence(Qt::CTRL | Qt::Key_Return), [this] { send(); });
+            addPageKey(this, QKeySequence(QStringLiteral("Ctrl+Enter")), [] {});
+            addPageKey(this, QKeySequence::InsertLineSeparator, [] {});
+            addPageKey(this, QKeySequence(Qt::Key_Escape), [this] { QTest::keyClick(edit, Qt::Key_Return); });
+            addPageKey(this, QKeySequence(Qt::Key_Space), [] {});
+            """, {"veldrun_client/src/widget/page_keys.cpp":
+                  "connect(edit, &QLineEdit::returnPressed, field, action);\n"
+                  "addPageKey(page, QKeySequence(Qt::Key_Return), action);\n"})
+        self.assertEqual(str(findings[0]), f"{PAGE}:1: a returnPressed connection: Enter goes through pressOnEnter, "
+                         "or runOnEnter for a field with no button (widget/page_keys.h) "
+                         '(see docs/CODING.md, "Building a page", rule 9)')
+        self.assertTrue(findings[-1].message.startswith("Enter bound through addPageKey: "), findings[-1].message)
+
     def test_dialog_openers(self):
         findings = self.expect("dialog_openers", """
             #include <QMessageBox> // found

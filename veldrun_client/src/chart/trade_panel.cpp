@@ -150,6 +150,8 @@ TradePanel::TradePanel(const PageContext& context, QWidget* parent, Kind kind)
     auto* sideRow = buildSideRow();
     auto* actionRow = buildActionRow();
     auto* infoRow = buildInfoRow();
+    // Enter in the amount confirms; a focused button keeps its own Enter.
+    pressOnEnter(amount_, confirm_);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addLayout(sideRow);
@@ -209,7 +211,6 @@ QHBoxLayout* TradePanel::buildSideRow()
         connect(plus_, &QPushButton::clicked, this, [this] { adjustAmount(kLot); });
     }
     connect(amount_, &QLineEdit::textChanged, this, [this] { refresh(); });
-    connect(amount_, &QLineEdit::returnPressed, this, &TradePanel::confirmPressed);
 
     auto* sideRow = new QHBoxLayout;
     sideRow->addWidget(sides);

@@ -46,6 +46,16 @@ protected:
     }
 };
 
+// Enter and Return, either, in `scope`; a key held down acts once.
+QShortcut* enterKey(QWidget* scope, Qt::ShortcutContext context)
+{
+    auto* enter = new QShortcut(scope);
+    enter->setKeys({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+    enter->setContext(context);
+    enter->setAutoRepeat(false);
+    return enter;
+}
+
 } // namespace
 
 QShortcut* addPageKey(QWidget* page, const QKeySequence& key, std::function<void()> action)
@@ -66,10 +76,7 @@ QShortcut* addPageKey(QWidget* page, const QKeySequence& key, std::function<void
 
 void pressOnEnter(QWidget* scope, QAbstractButton* button)
 {
-    auto* enter = new QShortcut(scope);
-    enter->setKeys({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
-    enter->setContext(Qt::WidgetWithChildrenShortcut);
-    enter->setAutoRepeat(false);
+    QShortcut* enter = enterKey(scope, Qt::WidgetWithChildrenShortcut);
     QObject::connect(enter, &QShortcut::activated, scope, [scope, main = QPointer<QAbstractButton>(button)] {
         // A button the user moved to takes the key, as in a desktop dialog.
         auto* focused = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
@@ -79,6 +86,11 @@ void pressOnEnter(QWidget* scope, QAbstractButton* button)
             main->click();
         }
     });
+}
+
+void runOnEnter(QWidget* field, std::function<void()> action)
+{
+    QObject::connect(enterKey(field, Qt::WidgetShortcut), &QShortcut::activated, field, std::move(action));
 }
 
 bool clickOnEnter(QAbstractButton* button, const QKeyEvent* event)

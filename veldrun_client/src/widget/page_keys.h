@@ -9,6 +9,10 @@
 //   opener. Esc and the back key act once while held; other keys repeat.
 //   A page's Space leaves the key to a focused button of the page.
 // - pressOnEnter: Enter presses the main button of a page or a dialog's card.
+//   This is the one way to bind Enter: no page connects a field's
+//   returnPressed or gives Enter to addPageKey.
+// - runOnEnter: a field whose Enter runs an action of no button (a search
+//   applied on Enter).
 // - clickOnEnter: a focused piece that is a button clicks on Enter.
 
 #include <QKeySequence>
@@ -26,8 +30,15 @@ QShortcut* addPageKey(QWidget* page, const QKeySequence& key, std::function<void
 
 // Enter and Return anywhere in `scope` (a page, or a dialog's card) press
 // the button there that has the keyboard, else `button` while it is shown
-// and enabled. A key held down presses once.
+// and enabled. A key held down presses once. Where Enter elsewhere must not
+// press it (on a drop-down, around a panel inside a page), the scope is the
+// one field whose Enter presses the button.
 void pressOnEnter(QWidget* scope, QAbstractButton* button);
+
+// Enter and Return in `field` (it has the keyboard) run `action`, for a
+// field whose Enter acts with no button to press. A key held down runs it
+// once.
+void runOnEnter(QWidget* field, std::function<void()> action);
 
 // From a focused piece's keyPressEvent: Enter and Return click `button`
 // (once while held); answers whether the key was one of them.

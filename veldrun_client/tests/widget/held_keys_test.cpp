@@ -2,8 +2,8 @@
 // once, whoever binds it (the bar's Esc, a page's own Esc, the router's back
 // keys), though the page below takes the keyboard after a pop and would
 // take each repeat; held over dialogs it closes the top one only. Enter and
-// Space press the focused button or row once, and a page's own Space leaves
-// the key to a focused button.
+// Space press the focused button or row once, Enter in a field runs its
+// action once, and a page's own Space leaves the key to a focused button.
 #include "testing/test_main/manual_animation_driver.h"
 #include "toolkit/src/overlay_dialog.h"
 #include "toolkit/src/refreshable_list.h"
@@ -83,22 +83,28 @@ protected:
 
     testing::ManualAnimationDriver time_;
     mutable QLineEdit* lastField_ = nullptr;
-    // The press page's pieces, and how often its own Space ran.
+    // The press page's pieces, and how often its own Space and its field's
+    // Enter ran.
     mutable AppButton* button_ = nullptr;
     mutable toolkit::RefreshableList* list_ = nullptr;
+    mutable QLineEdit* field_ = nullptr;
     mutable int pageSpaces_ = 0;
+    mutable int fieldEnters_ = 0;
 
 private:
-    // A button and a list of rows on a page that binds Space itself, as a
-    // training page does.
+    // A button, a field applied on Enter and a list of rows on a page that
+    // binds Space itself, as a training page does.
     QWidget* buildPressPage() const
     {
         auto* page = new QWidget;
         auto* layout = new QVBoxLayout(page);
         button_ = new AppButton(AppButton::Kind::filled, &S::confirm, page);
+        field_ = new QLineEdit(page);
+        runOnEnter(field_, [this] { ++fieldEnters_; });
         list_ = new toolkit::RefreshableList(page);
         list_->setModel(new QStringListModel({QStringLiteral("first"), QStringLiteral("second")}, list_));
         layout->addWidget(button_);
+        layout->addWidget(field_);
         layout->addWidget(list_, 1);
         addPageKey(page, QKeySequence(Qt::Key_Space), [this] { ++pageSpaces_; });
         return page;
@@ -172,34 +178,41 @@ TEST_F(HeldKeysTest, AHeldEscOverDialogsClosesTheTopOneOnly)
 
 TEST_F(HeldKeysTest, AHeldKeyPressesTheFocusedButtonOrRowOnce)
 {
+    enum class On { button, row, field };
     struct Case {
         const char* name;
         Qt::Key key;
-        bool onRow; // else on the button
+        On on;
     };
     const Case cases[] = {
-        {"Enter on a button", Qt::Key_Return, false},
-        {"Space on a button, though the page binds Space", Qt::Key_Space, false},
-        {"Enter on a list's row", Qt::Key_Return, true},
+        {"Enter on a button", Qt::Key_Return, On::button},
+        {"Space on a button, though the page binds Space", Qt::Key_Space, On::button},
+        {"Enter on a list's row", Qt::Key_Return, On::row},
+        {"Enter in a field applied on Enter", Qt::Key_Return, On::field},
+        {"the keypad's Enter in that field", Qt::Key_Enter, On::field},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         go(QStringLiteral("/training-center"));
         push(kPressPage);
         pageSpaces_ = 0;
+        fieldEnters_ = 0;
         QListView* view = list_->view();
         QSignalSpy buttonClicks(button_, &QAbstractButton::clicked);
         QSignalSpy rowClicks(view, &QAbstractItemView::clicked);
-        if (c.onRow) {
+        if (c.on == On::row) {
             view->setCurrentIndex(view->model()->index(1, 0));
             view->setFocus(Qt::TabFocusReason);
+        } else if (c.on == On::field) {
+            field_->setFocus(Qt::TabFocusReason);
         } else {
             button_->setFocus(Qt::TabFocusReason);
         }
-        hold(c.key, Qt::NoModifier);
-        EXPECT_EQ(buttonClicks.count(), c.onRow ? 0 : 1);
-        ASSERT_EQ(rowClicks.count(), c.onRow ? 1 : 0);
-        if (c.onRow) {
+        hold(c.key, c.key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        EXPECT_EQ(buttonClicks.count(), c.on == On::button ? 1 : 0);
+        EXPECT_EQ(fieldEnters_, c.on == On::field ? 1 : 0);
+        ASSERT_EQ(rowClicks.count(), c.on == On::row ? 1 : 0);
+        if (c.on == On::row) {
             EXPECT_EQ(rowClicks.front().front().toModelIndex().row(), 1) << "the marked row";
         }
         EXPECT_EQ(pageSpaces_, 0);

@@ -375,13 +375,7 @@ AuthWrapper::AuthWrapper(const PageContext& context, QWidget* form, AppButton* b
 
 void AuthWrapper::setSubmitButton(AppButton* button)
 {
-    for (QLineEdit* edit : form_->findChildren<QLineEdit*>()) {
-        connect(edit, &QLineEdit::returnPressed, button, [button] {
-            if (button->isEnabled()) {
-                button->click();
-            }
-        });
-    }
+    pressOnEnter(this, button);
 }
 
 bool AuthWrapper::eventFilter(QObject* watched, QEvent* event)

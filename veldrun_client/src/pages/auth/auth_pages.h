@@ -135,7 +135,7 @@ private:
 // The frame of the three pages: the page background, the back control (if
 // any) over the form in a centred card at most 400 wide that scrolls
 // vertically, and a close button over the top-left corner that opens
-// "/home". Enter in an input presses the submit button, Esc runs the back
+// "/home". Enter presses the submit button, Esc runs the back
 // control, or the close button on a page without one. Its focus proxy is the
 // first input: the page names the wrapper as its own.
 class AuthWrapper : public QWidget {
@@ -145,7 +145,7 @@ public:
 
     AuthWrapper(const PageContext& context, QWidget* form, AppButton* back, QWidget* parent);
 
-    // The button that Enter in any input of the form presses.
+    // The button that Enter presses (a focused button takes the key).
     void setSubmitButton(AppButton* button);
     [[nodiscard]] AppButton* closeButton() const { return close_; }
 

@@ -175,7 +175,7 @@ QWidget* TrainingHistoryPage::buildFilters()
     search_->setObjectName(QStringLiteral("historySearch"));
     search_->setClearButtonEnabled(true);
     searchIcon_ = search_->addAction(QIcon(), QLineEdit::LeadingPosition);
-    connect(search_, &QLineEdit::returnPressed, this, &TrainingHistoryPage::applyFilters);
+    runOnEnter(search_, [this] { applyFilters(); });
     auto* searchFrame = new FieldFrame(search_, this);
     reset_ = new AppButton(AppButton::Kind::text, &S::reset, this);
     reset_->setObjectName(QStringLiteral("historyReset"));

@@ -16,6 +16,7 @@
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_app_bar.h"
 #include "veldrun_client/src/widget/page_column.h"
+#include "veldrun_client/src/widget/page_keys.h"
 #include "veldrun_client/src/widget/page_label.h"
 #include "veldrun_client/src/widget/page_scale.h"
 #include "veldrun_client/src/widget/page_start.h"
@@ -403,7 +404,7 @@ void PKLobbyPage::showJoinDialog(const QString& code)
     const PageContext* context = &context_;
     connect(cancel, &QPushButton::clicked, content, [context] { context->overlay().dismissDialog(kJoinDialogTag); });
     connect(confirm, &QPushButton::clicked, this, [this, input] { confirmJoin(input); });
-    connect(input, &QLineEdit::returnPressed, this, [this, input] { confirmJoin(input); });
+    pressOnEnter(content, confirm);
     input->setText(code);
     count();
 

@@ -149,7 +149,7 @@ EditProfileDialog::EditProfileDialog(const PageContext& context, const QString& 
             emit confirmed(field_->text());
         }
     });
-    connect(field_, &QLineEdit::returnPressed, confirm_, &QPushButton::click);
+    pressOnEnter(this, confirm_);
     // Esc cancels as Cancel does (nothing while saving): the mask does not close this dialog.
     addPageKey(this, QKeySequence(Qt::Key_Escape), [this] { cancel_->click(); });
 }

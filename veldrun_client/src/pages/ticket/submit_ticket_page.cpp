@@ -12,6 +12,7 @@
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_app_bar.h"
 #include "veldrun_client/src/widget/page_column.h"
+#include "veldrun_client/src/widget/page_keys.h"
 #include "veldrun_client/src/widget/page_label.h"
 #include "veldrun_client/src/widget/page_scale.h"
 #include "veldrun_client/src/widget/page_state_view.h"
@@ -203,11 +204,8 @@ QWidget* SubmitTicketPage::buildForm()
     spinner_->setColor(submit_->palette().color(QPalette::HighlightedText));
     spinner_->hide();
     connect(submit_, &QPushButton::clicked, this, [this] { (void)submit(); });
-    connect(title_, &QLineEdit::returnPressed, submit_, [this] {
-        if (submit_->isEnabled()) {
-            submit_->click();
-        }
-    });
+    // Enter in the title submits; the description takes it for a new line.
+    pressOnEnter(title_, submit_);
 
     auto* layout = new QVBoxLayout(card);
     followScale(card, context_, [layout](const PageMetrics& metrics) {

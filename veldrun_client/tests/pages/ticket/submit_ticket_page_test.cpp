@@ -270,6 +270,29 @@ TEST_F(SubmitTicketPageTest, ATitleOfSpacesIsSentAsTypedAndTheRefusalShownWithTh
     EXPECT_EQ(submitButton()->text(), S::current().submitFeedback());
 }
 
+// Enter in the title submits, as the button does; in the description it
+// starts a new line, and on the drop-down it does nothing.
+TEST_F(SubmitTicketPageTest, EnterInTheTitleSubmitsAndNowhereElse)
+{
+    fill(QStringLiteral("Charged twice"), QStringLiteral("Two payments"));
+    for (const char* name : {"ticketDescription", "ticketType"}) {
+        SCOPED_TRACE(name);
+        find(QString::fromLatin1(name))->setFocus(Qt::TabFocusReason);
+        pressKey(Qt::Key_Return);
+        EXPECT_FALSE(page->isSubmitting());
+        EXPECT_EQ(error(QStringLiteral("ticketTitle")), nullptr);
+    }
+    EXPECT_EQ(find<QPlainTextEdit>(QStringLiteral("ticketDescription"))->toPlainText(), "Two payments\n");
+    EXPECT_EQ(requestCount(kCreate), 0);
+
+    find(QStringLiteral("ticketTitle"))->setFocus(Qt::TabFocusReason);
+    pressKey(Qt::Key_Return);
+    EXPECT_TRUE(page->isSubmitting());
+    ASSERT_TRUE(waitForRequest(kCreate));
+    EXPECT_EQ(lastBody().value("title", ""), "Charged twice");
+    EXPECT_EQ(lastBody().value("content", ""), "Two payments\n");
+}
+
 class SubmitTicketWideTest : public SubmitTicketPageTest {
 protected:
     QSize windowSize() const override { return {1200, 852}; }
