@@ -1,6 +1,7 @@
 #include "veldrun_client/src/widget/lumo_popup_menu_button.h"
 
 #include "toolkit/src/guard.h"
+#include "toolkit/src/overlay_dialog.h"
 #include "toolkit/src/overlay_service.h"
 #include "toolkit/src/screen_scale.h"
 #include "veldrun_client/src/core/global_navigator_key.h"

@@ -1,6 +1,7 @@
 #include "veldrun_client/src/widget/kline/lumo_kline_draw_toolbar.h"
 
 #include "lumo_kline/src/session/chart_drawing.h"
+#include "toolkit/src/overlay_dialog.h"
 #include "toolkit/src/overlay_service.h"
 #include "veldrun_client/src/core/global_navigator_key.h"
 #include "veldrun_client/src/core/page_metrics.h"
