@@ -1,5 +1,6 @@
-"""dialog_openers: overlays open through the kit's openers, and Qt's own
-dialogs are not used beside them."""
+"""dialog_openers: overlays open through the kit's openers, Qt's own
+dialogs are not used beside them, and a dialog closes through the handle
+its opener answered, never by its tag."""
 
 import posixpath
 import re
@@ -13,6 +14,8 @@ SECTION = "Building a page"
 SECTIONS = (SECTION,)
 RULE = 11
 HOW = "open overlays with AlertDialog::open, DialogCard::open or openSheet, DatePickerDialog::pick"
+BY_TAG = ("dismissDialog closes a dialog by its tag: close it through the handle its opener answered "
+          "(dialog->close(result), closeDialog(handle))")
 QT_DIALOGS = {"QDialog", "QMessageBox", "QInputDialog", "QFileDialog", "QColorDialog", "QFontDialog", "QProgressDialog",
               "QErrorMessage", "QWizard", "QPrintDialog", "QPageSetupDialog", "QPrintPreviewDialog"}
 
@@ -31,6 +34,8 @@ def check(tree):
                                             f"the app's: {HOW}", SECTION, RULE))
             elif token.kind != tk.IDENT:
                 continue
+            elif token.text == "dismissDialog":
+                findings.append(Finding(path, token.line, BY_TAG, SECTION, RULE))
             elif token.text == "showDialog" and not opener:
                 findings.append(Finding(path, token.line, f"showDialog outside the kit's openers: {HOW}",
                                         SECTION, RULE))

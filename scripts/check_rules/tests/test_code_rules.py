@@ -101,6 +101,32 @@ class CodeRules(PlantedTree):
         self.assertIn('showDialog outside the kit\'s openers', findings[2].message)
         self.assertEqual((findings[2].section, findings[2].rule), ("Building a page", 11))
 
+    def test_dialogs_close_through_their_handle_not_their_tag(self):
+        findings = self.expect("dialog_openers", """
+            closeDialog(searching_);
+            shown->close(true);
+            context_.overlay().dismissDialog(kJoinDialogTag); // found
+            toolkit::OverlayService& overlay = context_.overlay();
+            overlay.dismissDialog(kEditDialogTag); // found
+            if (toolkit::OverlayService* service = globalNavigatorKey().overlay()) {
+                service->dismissDialog // found
+                    (visualOrderTag);
+            }
+            const bool was = overlay_->dismissDialog( // found
+                tag);
+            // dismissDialog(tag) in a comment
+            const QString word = QStringLiteral("dismissDialog(");
+            """, {"veldrun_client/src/widget/dialog_card.cpp": "dialog->close(result);\n"})
+        self.assertEqual(str(findings[0]), f"{PAGE}:3: dismissDialog closes a dialog by its tag: close it through "
+                         "the handle its opener answered (dialog->close(result), closeDialog(handle)) "
+                         '(see docs/CODING.md, "Building a page", rule 11)')
+
+    def test_the_kit_and_its_tests_may_close_by_tag(self):
+        self.plant("toolkit/src/overlay_service.cpp", "bool OverlayService::dismissDialog(const QString& tag)\n")
+        self.plant("veldrun_client/tests/pages/area/area_page_test.cpp", "context().overlay().dismissDialog(tag);\n")
+        self.plant("veldrun_client/src/widget/kline/chart_bar.cpp", "overlay->dismissDialog(tag);\n")
+        self.assertEqual(self.places("dialog_openers"), ["veldrun_client/src/widget/kline/chart_bar.cpp:1"])
+
     def test_qt_dialogs_are_not_the_openers_either(self):
         self.plant("veldrun_client/src/widget/dialog_card.cpp", "QMessageBox::information(this, t, x);\n")
         self.assertEqual(self.places("dialog_openers"), ["veldrun_client/src/widget/dialog_card.cpp:1"])

@@ -87,16 +87,6 @@ private:
     QColor color_;
 };
 
-toolkit::OverlayDialog* enclosingDialog(QWidget* widget)
-{
-    for (QWidget* w = widget->parentWidget(); w != nullptr; w = w->parentWidget()) {
-        if (auto* dialog = qobject_cast<toolkit::OverlayDialog*>(w)) {
-            return dialog;
-        }
-    }
-    return nullptr;
-}
-
 } // namespace
 
 AIReportDialog::AIReportDialog(const PageContext& context, QString title, LLMTaskType taskType, QString tsCode,
@@ -332,9 +322,7 @@ void AIReportDialog::fitReportHeight()
 
 void AIReportDialog::dismiss()
 {
-    if (toolkit::OverlayDialog* dialog = enclosingDialog(this); dialog != nullptr && !dialog->isClosing()) {
-        dialog->close();
-    }
+    closeDialog(shownIn_);
 }
 
 QPointer<toolkit::OverlayDialog> AIReportDialog::open(const PageContext& context, const QString& title,
@@ -347,7 +335,13 @@ QPointer<toolkit::OverlayDialog> AIReportDialog::open(const PageContext& context
     if (dialog == nullptr) {
         return {};
     }
-    return DialogCard::open(context, dialog, page, {.tag = tag, .margin = Margin(0, kVerticalInset)});
+    const QPointer<AIReportDialog> card(dialog);
+    QPointer<toolkit::OverlayDialog> shown =
+        DialogCard::open(context, dialog, page, {.tag = tag, .margin = Margin(0, kVerticalInset)});
+    if (card) {
+        card->shownIn_ = shown;
+    }
+    return shown;
 }
 
 } // namespace veldrun

@@ -74,6 +74,9 @@ private:
     void fitReportHeight();
     void dismiss();
 
+    // The dialog this card shows in, as its opener answered.
+    QPointer<toolkit::OverlayDialog> shownIn_;
+
     const PageContext& context_;
     QString title_;
     LLMTaskType taskType_;

@@ -9,6 +9,7 @@
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/theme/app_theme.h"
 #include "veldrun_client/src/widget/app_button.h"
+#include "veldrun_client/src/widget/dialog_card.h"
 #include "veldrun_client/src/widget/button_row.h"
 #include "veldrun_client/src/widget/dialog_wrapper.h"
 #include "veldrun_client/src/widget/material_icons.h"
@@ -70,8 +71,12 @@ QCoro::Task<QVariant> showPicker(const PageContext& context, QWidget* page, Cale
     options.owner = page;
     // Esc cancels, as Cancel does.
     options.backKeyCloses = true;
+    const QPointer<CalendarPickerBase> shown(made.get());
     auto* wrapper = new DialogWrapper(made.release(), Qt::AlignCenter, std::move(frame));
     const QPointer<toolkit::OverlayDialog> dialog = context.overlay().showDialog(wrapper, options);
+    if (shown) {
+        shown->setShownIn(dialog);
+    }
     const QVariant result = co_await toolkit::dialogResult(dialog.data());
     co_return result;
 }
@@ -279,12 +284,7 @@ QDate CalendarPickerBase::clamp(QDate date) const
 
 void CalendarPickerBase::finish(const QVariant& result)
 {
-    for (QWidget* w = parentWidget(); w != nullptr; w = w->parentWidget()) {
-        if (auto* dialog = qobject_cast<toolkit::OverlayDialog*>(w)) {
-            dialog->close(result);
-            return;
-        }
-    }
+    closeDialog(shownIn_, result);
 }
 
 DatePickerDialog::DatePickerDialog(DatePickerOptions options, QWidget* parent)

@@ -5,6 +5,7 @@
 #include "veldrun_client/src/widget/app_button.h"
 
 #include <QDate>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -14,6 +15,10 @@
 
 class QCalendarWidget;
 class QLabel;
+
+namespace toolkit {
+class OverlayDialog;
+}
 
 namespace veldrun {
 
@@ -55,6 +60,9 @@ public:
     [[nodiscard]] QLabel* headline() const { return headline_; }
     [[nodiscard]] AppButton* cancelButton() const { return cancel_; }
     [[nodiscard]] AppButton* confirmButton() const { return confirm_; }
+    // The dialog the picker shows in, as its opener answered; `finish`
+    // closes it.
+    void setShownIn(QPointer<toolkit::OverlayDialog> dialog) { shownIn_ = std::move(dialog); }
 
 signals:
     void cancelled();
@@ -62,7 +70,7 @@ signals:
 protected:
     CalendarPickerBase(QDate firstDate, QDate lastDate, const QString& helpText, const QString& cancelText,
                        const QString& confirmText, bool alwaysLight, QWidget* parent);
-    // Closes the enclosing dialog with `result` (none: cancelled).
+    // Closes the picker's dialog with `result` (none: cancelled).
     void finish(const QVariant& result);
     [[nodiscard]] QDate firstDate() const { return first_; }
     [[nodiscard]] QDate lastDate() const { return last_; }
@@ -77,6 +85,9 @@ protected:
 private:
     // The dialog frame's colour when framed, else the window colour.
     [[nodiscard]] QColor groundColor() const;
+
+    // The dialog the picker shows in, as its opener answered.
+    QPointer<toolkit::OverlayDialog> shownIn_;
 
     bool restyling_ = false;
     QColor styledGround_;

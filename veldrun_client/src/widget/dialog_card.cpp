@@ -329,4 +329,11 @@ QPointer<toolkit::OverlayDialog> DialogCard::openSheet(toolkit::OverlayService& 
     return open(overlay, sheet, page, along);
 }
 
+void closeDialog(const QPointer<toolkit::OverlayDialog>& dialog, const QVariant& result)
+{
+    if (dialog) {
+        dialog->close(result);
+    }
+}
+
 } // namespace veldrun

@@ -11,6 +11,7 @@
 //   DialogCard::open(context_, card, this, {.tag = QStringLiteral("join")});
 
 #include <QPointer>
+#include <QVariant>
 #include <QWidget>
 
 #include <array>
@@ -172,5 +173,9 @@ private:
     QVBoxLayout* body_ = nullptr;
     QPointer<QWidget> window_;
 };
+
+// Closes a dialog through the handle its opener answered, with `result`;
+// nothing once it has closed.
+void closeDialog(const QPointer<toolkit::OverlayDialog>& dialog, const QVariant& result = {});
 
 } // namespace veldrun

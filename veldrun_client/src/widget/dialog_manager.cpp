@@ -35,8 +35,9 @@ QCoro::Task<QVariant> DialogManager::show(Qt::Alignment alignment, Builder build
         co_return QVariant();
     }
     QWidget* content = nullptr;
+    const Handle handle;
     try {
-        content = builder ? builder() : nullptr;
+        content = builder ? builder(handle) : nullptr;
     } catch (const std::exception& error) {
         qCWarning(lcDialog) << "dialog" << tag << "could not be built:" << error.what();
     } catch (...) {
@@ -67,8 +68,16 @@ QCoro::Task<QVariant> DialogManager::show(Qt::Alignment alignment, Builder build
     if (dialog.isNull()) {
         co_return QVariant();
     }
+    *handle.dialog_ = dialog;
     const QVariant result = co_await toolkit::dialogResult(dialog.data());
     co_return result;
+}
+
+void DialogManager::Handle::close(const QVariant& result) const
+{
+    if (*dialog_) {
+        (*dialog_)->close(result);
+    }
 }
 
 QCoro::Task<QVariant> DialogManager::showCenterDialog(Builder builder)

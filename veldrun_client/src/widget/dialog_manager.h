@@ -3,7 +3,8 @@
 // selection at the bottom and its help at the centre, anchored in the main
 // window (found through the root key), at most one open per tag, framed by
 // DialogWrapper. Other dialogs open through the kit's openers
-// (AlertDialog, DialogCard).
+// (AlertDialog, DialogCard). A content closes its dialog through the handle
+// its builder is given.
 
 #include "veldrun_client/src/widget/card_shadow.h"
 
@@ -16,14 +17,33 @@
 #include <qcoro/qcorotask.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
+
+namespace toolkit {
+class OverlayDialog;
+}
 
 namespace veldrun {
 
 class DialogManager {
 public:
+    // The dialog a content is shown in, given to the content's builder
+    // before the dialog shows: its Close or Confirm closes it through this.
+    class Handle {
+    public:
+        // Closes the dialog with `result`; nothing before it shows or once
+        // it has closed.
+        void close(const QVariant& result = {}) const;
+
+    private:
+        friend class DialogManager;
+        std::shared_ptr<QPointer<toolkit::OverlayDialog>> dialog_ =
+            std::make_shared<QPointer<toolkit::OverlayDialog>>();
+    };
+
     // Makes the dialog's content; a null widget or an exception opens nothing.
-    using Builder = std::function<QWidget*()>;
+    using Builder = std::function<QWidget*(const Handle& dialog)>;
 
     static DialogManager& instance();
 

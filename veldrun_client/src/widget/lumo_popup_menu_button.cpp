@@ -1,10 +1,12 @@
 #include "veldrun_client/src/widget/lumo_popup_menu_button.h"
 
 #include "toolkit/src/guard.h"
+#include "toolkit/src/overlay_dialog.h"
 #include "toolkit/src/overlay_service.h"
 #include "toolkit/src/screen_scale.h"
 #include "veldrun_client/src/core/global_navigator_key.h"
 #include "veldrun_client/src/provider/theme_provider.h"
+#include "veldrun_client/src/widget/dialog_card.h"
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_keys.h"
 #include "veldrun_client/src/widget/page_scale.h"
@@ -233,7 +235,7 @@ void PopupHorizMenuButtonBase::openRow()
     if (overlay == nullptr) {
         return;
     }
-    overlay->dismissDialog(tag_);
+    closeDialog(row_);
     auto* row = new PopupHorizRow;
     row->setObjectName(QStringLiteral("popupHorizRow"));
     auto* layout = new QHBoxLayout(row);
@@ -250,11 +252,10 @@ void PopupHorizMenuButtonBase::openRow()
             if (!self) {
                 return;
             }
-            const QString tag = self->tag_;
+            // Choosing may delete the button: its row is closed all the same.
+            const QPointer<toolkit::OverlayDialog> shown = self->row_;
             self->choose(index);
-            if (toolkit::OverlayService* service = globalNavigatorKey().overlay()) {
-                service->dismissDialog(tag);
-            }
+            closeDialog(shown);
         });
         button->setObjectName(item.key);
         button->setPadding(item.padding);
@@ -262,7 +263,7 @@ void PopupHorizMenuButtonBase::openRow()
         button->setBackground(item.current ? std::optional<QColor>(currentItemBackground()) : std::nullopt);
         layout->addWidget(button, 0, Qt::AlignVCenter);
     }
-    overlay->showPopup(row, this, tag_);
+    row_ = overlay->showPopup(row, this, tag_);
 }
 
 } // namespace veldrun

@@ -18,6 +18,10 @@
 class QMenu;
 class QHBoxLayout;
 
+namespace toolkit {
+class OverlayDialog;
+}
+
 namespace veldrun {
 
 // The untyped part of LumoPopupMenuButton: the child, the arrow and the menu.
@@ -182,6 +186,8 @@ private:
     void openRow();
 
     QString tag_;
+    // The row while it is open.
+    QPointer<toolkit::OverlayDialog> row_;
 };
 
 template <class T>
@@ -196,7 +202,8 @@ struct PopupHorizMenuItem {
 
 // A button that opens, attached to itself, a row of icon choices; the
 // current value's item is highlighted. Choosing calls `onSelected`, then
-// closes the row. Opening it closes any other row of the same tag.
+// closes the row. At most one row of a tag is open: opening it again, or
+// another button's of the same tag, puts the new row in its place.
 template <class T>
 class LumoPopupHorizMenuButton : public PopupHorizMenuButtonBase {
 public:

@@ -22,11 +22,19 @@
 namespace veldrun {
 namespace {
 
+using Handle = DialogManager::Handle;
+
 QWidget* fixedContent(int width, int height)
 {
     auto* content = new QWidget;
     content->setFixedSize(width, height);
     return content;
+}
+
+// Builds a fixed content, ignoring its handle.
+DialogManager::Builder fixed(int width, int height)
+{
+    return [width, height](const Handle&) { return fixedContent(width, height); };
 }
 
 class DialogManagerTest : public testing::MainWindowFixture {
@@ -44,11 +52,12 @@ TEST_F(DialogManagerTest, SameTagReusesTheOpenDialog)
 {
     std::optional<QVariant> first;
     std::optional<QVariant> second;
-    auto a = open(first, manager.showBottomDialog([] { return fixedContent(300, 200); }));
+    auto a = open(first, manager.showBottomDialog(fixed(300, 200)));
     auto* dialog = overlay->dialog(QStringLiteral("IndicatorSelectDialog"));
     ASSERT_NE(dialog, nullptr);
     QWidget* newContent = nullptr;
-    auto b = open(second, manager.showBottomDialog([&newContent] { return newContent = fixedContent(300, 250); }));
+    auto b = open(
+        second, manager.showBottomDialog([&newContent](const Handle&) { return newContent = fixedContent(300, 250); }));
     EXPECT_EQ(overlay->dialogCount(), 1);
     EXPECT_EQ(overlay->dialog(QStringLiteral("IndicatorSelectDialog")), dialog);
     auto* wrapper = qobject_cast<DialogWrapper*>(dialog->content());
@@ -62,10 +71,51 @@ TEST_F(DialogManagerTest, SameTagReusesTheOpenDialog)
     EXPECT_EQ(first->toString(), "done");
 }
 
+TEST_F(DialogManagerTest, ContentClosesItsOwnDialogThroughItsHandle)
+{
+    const QString tag = QStringLiteral("indicatorHelpDialog");
+    std::optional<Handle> shown;
+    std::optional<QVariant> result;
+    auto task = open(result, manager.showCenterDialog([&shown](const Handle& dialog) {
+        shown = dialog;
+        return fixedContent(200, 100);
+    }));
+    ASSERT_TRUE(shown.has_value());
+    ASSERT_NE(overlay->dialog(tag), nullptr);
+
+    // A content that was never shown closes nothing, not even the open
+    // dialog of its tag.
+    std::optional<Handle> unshown;
+    std::optional<QVariant> nothing;
+    const auto nothingBuilt = [&unshown](const Handle& dialog) {
+        unshown = dialog;
+        return static_cast<QWidget*>(nullptr);
+    };
+    auto empty = open(nothing, manager.show(Qt::AlignCenter, nothingBuilt, tag));
+    ASSERT_TRUE(unshown.has_value());
+    unshown->close(QStringLiteral("stray"));
+    EXPECT_EQ(overlay->dialogCount(), 1);
+    EXPECT_FALSE(result.has_value());
+
+    shown->close(QStringLiteral("confirmed"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return result.has_value(); }, 5000));
+    EXPECT_EQ(result->toString(), "confirmed");
+    EXPECT_EQ(overlay->dialogCount(), 0);
+
+    // Closed, the handle does nothing, even once a new dialog has the tag.
+    std::optional<QVariant> later;
+    auto next = open(later, manager.showCenterDialog(fixed(200, 100)));
+    shown->close(QStringLiteral("again"));
+    EXPECT_EQ(overlay->dialogCount(), 1);
+    EXPECT_FALSE(later.has_value());
+    overlay->dialog(tag)->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return later.has_value(); }, 5000));
+}
+
 TEST_F(DialogManagerTest, BackKeyKeepsItATapOutsideClosesIt)
 {
     std::optional<QVariant> result;
-    auto task = open(result, manager.showCenterDialog([] { return fixedContent(200, 100); }));
+    auto task = open(result, manager.showCenterDialog(fixed(200, 100)));
     auto* dialog = overlay->dialog(QStringLiteral("indicatorHelpDialog"));
     ASSERT_NE(dialog, nullptr);
     // Centred inside a margin of 20 on every side; the room of its soft
@@ -98,7 +148,7 @@ TEST_F(DialogManagerTest, FrameCornersFollowTheAnchor)
 {
     scope.overrideValue(themeModeProvider, ThemeMode::dark);
     std::optional<QVariant> result;
-    auto task = open(result, manager.showBottomDialog([] { return fixedContent(200, 100); }));
+    auto task = open(result, manager.showBottomDialog(fixed(200, 100)));
     auto* dialog = overlay->dialog(QStringLiteral("IndicatorSelectDialog"));
     ASSERT_NE(dialog, nullptr);
     auto* wrapper = qobject_cast<DialogWrapper*>(dialog->content());
@@ -132,7 +182,7 @@ TEST_F(DialogManagerTest, FrameAnimatesChangesOfItsShapeAndColour)
 {
     scope.overrideValue(themeModeProvider, ThemeMode::light);
     std::optional<QVariant> result;
-    auto bottom = open(result, manager.showBottomDialog([] { return fixedContent(200, 100); }));
+    auto bottom = open(result, manager.showBottomDialog(fixed(200, 100)));
     auto* dialog = overlay->dialog(QStringLiteral("IndicatorSelectDialog"));
     ASSERT_NE(dialog, nullptr);
     auto* wrapper = qobject_cast<DialogWrapper*>(dialog->content());
@@ -148,7 +198,7 @@ TEST_F(DialogManagerTest, FrameAnimatesChangesOfItsShapeAndColour)
     const QColor red(255, 0, 0);
     std::optional<QVariant> again;
     QString tag = QStringLiteral("IndicatorSelectDialog");
-    auto centre = open(again, manager.show(Qt::AlignCenter, [] { return fixedContent(200, 100); }, tag));
+    auto centre = open(again, manager.show(Qt::AlignCenter, fixed(200, 100), tag));
     EXPECT_EQ(dialog->content(), wrapper);
     wrapper->setBackground(red);
     EXPECT_EQ(wrapper->background(), red);
@@ -187,10 +237,11 @@ TEST_F(DialogManagerTest, NothingToShowCompletesAtOnce)
 {
     const testing::ExpectQtWarning failed(QStringLiteral("could not be built"));
     std::optional<QVariant> thrown;
-    auto a = open(thrown, manager.show(Qt::AlignCenter, []() -> QWidget* { throw std::runtime_error("bad"); },
-                                       QStringLiteral("x")));
+    const auto throwing = [](const Handle&) -> QWidget* { throw std::runtime_error("bad"); };
+    auto a = open(thrown, manager.show(Qt::AlignCenter, throwing, QStringLiteral("x")));
     std::optional<QVariant> empty;
-    auto b = open(empty, manager.show(Qt::AlignCenter, [] { return static_cast<QWidget*>(nullptr); }, QStringLiteral("y")));
+    const auto none = [](const Handle&) { return static_cast<QWidget*>(nullptr); };
+    auto b = open(empty, manager.show(Qt::AlignCenter, none, QStringLiteral("y")));
     EXPECT_TRUE(thrown.has_value());
     EXPECT_TRUE(empty.has_value());
     EXPECT_EQ(overlay->dialogCount(), 0);
@@ -198,7 +249,7 @@ TEST_F(DialogManagerTest, NothingToShowCompletesAtOnce)
     globalNavigatorKey().unmount();
     const testing::ExpectQtWarning noWindow(QStringLiteral("no main window to show dialog"));
     std::optional<QVariant> unmounted;
-    auto c = open(unmounted, manager.showCenterDialog([] { return fixedContent(10, 10); }));
+    auto c = open(unmounted, manager.showCenterDialog(fixed(10, 10)));
     ASSERT_TRUE(unmounted.has_value());
     EXPECT_FALSE(unmounted->isValid());
 }

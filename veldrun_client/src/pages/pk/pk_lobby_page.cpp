@@ -2,7 +2,6 @@
 
 #include "toolkit/src/guard.h"
 #include "toolkit/src/overlay_dialog.h"
-#include "toolkit/src/overlay_service.h"
 #include "toolkit/src/router.h"
 #include "veldrun_client/src/core/app_locations.h"
 #include "veldrun_client/src/core/busy_cover.h"
@@ -299,7 +298,7 @@ void PKLobbyPage::onStatusChanged(const std::optional<QString>& status)
 {
     const std::optional<QString> before = std::exchange(lastStatus_, status);
     if (before == pk_status::waiting && status == pk_status::racing) {
-        context_.overlay().dismissDialog(kSearchingDialogTag);
+        closeDialog(searching_);
         openPkBattle(context_);
     }
 }
@@ -342,12 +341,15 @@ QCoro::Task<> PKLobbyPage::startMatch()
 void PKLobbyPage::showSearchingDialog()
 {
     const PageContext* context = &context_;
-    const auto cancel = [context] {
+    const QPointer<PKLobbyPage> self(this);
+    const auto cancel = [context, self] {
         PKNotifier* pk = context->scope().notifier(pkProvider);
         (void)toolkit::guarded(pk->cancelMatch(), toolkit::Dropped{"cancelling the match"});
-        context->overlay().dismissDialog(kSearchingDialogTag);
+        if (self) {
+            closeDialog(self->searching_);
+        }
     };
-    DialogCard::open(context_, buildSearchingDialog(context_, cancel), this, {.tag = kSearchingDialogTag});
+    searching_ = DialogCard::open(context_, buildSearchingDialog(context_, cancel), this, {.tag = kSearchingDialogTag});
 }
 
 QCoro::Task<> PKLobbyPage::createPrivateRoom()
@@ -401,8 +403,7 @@ void PKLobbyPage::showJoinDialog(const QString& code)
     auto* confirm = new AppButton(AppButton::Kind::filled, &S::confirmJoin, content, AppButton::arenaStyle());
     confirm->setObjectName(QStringLiteral("pkJoinConfirmButton"));
     confirm->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    const PageContext* context = &context_;
-    connect(cancel, &QPushButton::clicked, content, [context] { context->overlay().dismissDialog(kJoinDialogTag); });
+    connect(cancel, &QPushButton::clicked, this, [this] { closeDialog(join_); });
     connect(confirm, &QPushButton::clicked, this, [this, input] { confirmJoin(input); });
     pressOnEnter(content, confirm);
     input->setText(code);
@@ -426,7 +427,7 @@ void PKLobbyPage::showJoinDialog(const QString& code)
         input->setMinimumHeight(metrics.hi(44));
     });
 
-    DialogCard::open(context_, content, this, {.tag = kJoinDialogTag});
+    join_ = DialogCard::open(context_, content, this, {.tag = kJoinDialogTag});
     input->setFocus(Qt::PopupFocusReason);
 }
 
@@ -437,7 +438,7 @@ void PKLobbyPage::confirmJoin(QLineEdit* input)
     if (code.isEmpty()) {
         return;
     }
-    context_.overlay().dismissDialog(kJoinDialogTag);
+    closeDialog(join_);
     (void)joinRoom(code);
 }
 

@@ -9,6 +9,7 @@
 #include "toolkit/src/state_scope.h"
 #include "veldrun_client/src/provider/pk_notifier.h"
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -23,8 +24,9 @@ class QStackedWidget;
 class QHBoxLayout;
 
 namespace toolkit {
+class OverlayDialog;
 class VisibilityTracker;
-}
+} // namespace toolkit
 
 namespace veldrun {
 
@@ -90,6 +92,9 @@ private:
     std::vector<PkChoiceTile*> durations_;
     AppButton* roomButton_ = nullptr;
     toolkit::VisibilityTracker* visibility_ = nullptr;
+    // The searching and join dialogs while they are open.
+    QPointer<toolkit::OverlayDialog> searching_;
+    QPointer<toolkit::OverlayDialog> join_;
     toolkit::Watch<PKNotifier> pk_;
     toolkit::Watch<PKNotifier> status_;
 };

@@ -1,7 +1,7 @@
 #include "veldrun_client/src/pages/pk/pk_waiting_room_page.h"
 
 #include "toolkit/src/guard.h"
-#include "toolkit/src/overlay_service.h"
+#include "toolkit/src/overlay_dialog.h"
 #include "toolkit/src/page_clock.h"
 #include "toolkit/src/router.h"
 #include "veldrun_client/src/core/busy_cover.h"
@@ -279,7 +279,7 @@ void PKWaitingRoomPage::onStatusChanged(const std::optional<QString>& status)
     if (status == pk_status::racing) {
         countdown_.reset();
         showToast(context_, S::current().opponentJoined());
-        context_.overlay().dismissDialog(kConfirmDialogTag);
+        closeDialog(confirmation_);
         openPkBattle(context_);
     } else if (status == pk_status::dissolved) {
         countdown_.reset();
@@ -298,13 +298,12 @@ void PKWaitingRoomPage::showCancelDialog()
     AppButton* wait = dialog->addButton(&S::waitAWhile, QStringLiteral("pkWaitAWhileButton"));
     AppButton* confirm = dialog->addButton(&S::confirmDissolve, QStringLiteral("pkConfirmDissolveButton"), std::nullopt,
                                            AlertDialog::Role::main);
-    const PageContext* context = &context_;
-    connect(wait, &QPushButton::clicked, dialog, [context] { context->overlay().dismissDialog(kConfirmDialogTag); });
+    confirmation_ = AlertDialog::open(context_, dialog, this, kConfirmDialogTag);
+    connect(wait, &QPushButton::clicked, this, [this] { closeDialog(confirmation_); });
     connect(confirm, &QPushButton::clicked, this, [this] {
-        context_.overlay().dismissDialog(kConfirmDialogTag);
+        closeDialog(confirmation_);
         (void)dissolveRoom();
     });
-    AlertDialog::open(context_, dialog, this, kConfirmDialogTag);
 }
 
 QCoro::Task<> PKWaitingRoomPage::dissolveRoom()
@@ -334,7 +333,7 @@ QCoro::Task<> PKWaitingRoomPage::dissolveRoom()
 
 void PKWaitingRoomPage::leave()
 {
-    context_.overlay().dismissDialog(kConfirmDialogTag);
+    closeDialog(confirmation_);
     toolkit::Router& router = context_.router();
     if (router.currentPage() == this) {
         router.pop();

@@ -10,6 +10,7 @@
 #include "veldrun_client/src/provider/pk_notifier.h"
 
 #include <QDateTime>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -21,8 +22,9 @@
 class QLabel;
 
 namespace toolkit {
+class OverlayDialog;
 class PageTimer;
-}
+} // namespace toolkit
 
 namespace veldrun {
 
@@ -71,6 +73,8 @@ private:
     int remainingSeconds_ = kDefaultDismissSeconds;
     std::unique_ptr<toolkit::PageTimer> countdown_;
     bool dissolving_ = false;
+    // The dissolve question while it is open.
+    QPointer<toolkit::OverlayDialog> confirmation_;
     std::optional<QString> lastStatus_;
     PageLabel* countdownLine_ = nullptr;
     toolkit::Watch<PKNotifier> status_;

@@ -3,7 +3,6 @@
 #include "toolkit/src/guard.h"
 #include "toolkit/src/locale.h"
 #include "toolkit/src/overlay_dialog.h"
-#include "toolkit/src/overlay_service.h"
 #include "toolkit/src/router.h"
 #include "toolkit/src/visibility_tracker.h"
 #include "veldrun_client/src/config/i18n_manager.h"
@@ -19,9 +18,8 @@
 #include "veldrun_client/src/provider/theme_provider.h"
 #include "veldrun_client/src/theme/lk_theme.h"
 #include "veldrun_client/src/widget/app_button.h"
-#include "veldrun_client/src/widget/avatar_widget.h"
 #include "veldrun_client/src/widget/card.h"
-#include "veldrun_client/src/widget/loading_widget.h"
+#include "veldrun_client/src/widget/dialog_card.h"
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_app_bar.h"
 #include "veldrun_client/src/widget/page_column.h"
@@ -32,7 +30,6 @@
 #include "veldrun_client/src/widget/toggle_switch.h"
 
 #include <QEvent>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QStackedLayout>
 #include <QUrl>
@@ -134,8 +131,8 @@ QWidget* ProfilePage::buildSignedIn()
     stackUnderBar(view, appBar_, column_);
 
     QVBoxLayout* column = column_->column();
-    mobileHeader_ = buildMobileHeader();
-    pcHeader_ = buildPcHeader();
+    mobileHeader_ = new ProfileHeader(context_, ProfileHeader::narrow(), column_->widget());
+    pcHeader_ = buildWideHeader();
     column->addWidget(mobileHeader_);
     column->addWidget(pcHeader_);
 
@@ -193,72 +190,16 @@ MenuRow* ProfilePage::addMenuRow(Card* card, const QString& name, char16_t glyph
     return row;
 }
 
-QWidget* ProfilePage::buildMobileHeader()
+ProfileHeader* ProfilePage::buildWideHeader()
 {
-    auto* card = new Card(context_, column_->widget());
-    card->setObjectName(QStringLiteral("profileMobileHeader"));
-    auto* row = new QHBoxLayout;
-    mobileAvatar_ = AvatarWidget::designSized(QString(), QString(), 48, card);
-    mobileName_ = new PageLabel(context_, nullptr, 17, 600, card);
-    mobileName_->setWordWrap(true);
-    mobileName_->setObjectName(QStringLiteral("profileName"));
-    mobileEmail_ = new PageLabel(context_, nullptr, 13, 400, card);
-    mobileEmail_->setWordWrap(true);
-    mobileEmail_->setObjectName(QStringLiteral("profileEmail"));
-    mobileEmail_->setForegroundRole(QPalette::PlaceholderText);
-    mobileBusy_ = LoadingWidget::designSized(20, card);
-    mobileBusy_->setObjectName(QStringLiteral("profileBusy"));
-    auto* texts = new QVBoxLayout;
-    texts->addWidget(mobileName_);
-    texts->addWidget(mobileEmail_);
-    row->addWidget(mobileAvatar_);
-    addScaledSpacing(row, card, [](const PageMetrics& metrics) { return metrics.ri(14); });
-    row->addLayout(texts, 1);
-    row->addWidget(mobileBusy_);
-    followScale(card, context_, [row, texts](const PageMetrics& metrics) {
-        texts->setSpacing(metrics.hi(4));
-        row->setContentsMargins(uniformMargins(metrics, 16));
-    });
-    card->body()->addLayout(row);
-    return card;
-}
-
-QWidget* ProfilePage::buildPcHeader()
-{
-    auto* card = new Card(context_, column_->widget());
-    card->setObjectName(QStringLiteral("profilePcHeader"));
-    auto* row = new QHBoxLayout;
-    pcAvatar_ = AvatarWidget::designSized(QString(), QString(), 90, card);
-    welcome_ = new PageLabel(context_, nullptr, 22, 700, card);
-    welcome_->setWordWrap(true);
-    welcome_->setObjectName(QStringLiteral("profileWelcome"));
-    pcEmail_ = new PageLabel(context_, nullptr, 14, 400, card);
-    pcEmail_->setWordWrap(true);
-    pcEmail_->setObjectName(QStringLiteral("profileEmail"));
-    pcEmail_->setForegroundRole(QPalette::PlaceholderText);
-    pcBusy_ = LoadingWidget::designSized(24, card);
-    pcBusy_->setObjectName(QStringLiteral("profileBusy"));
-    pcSettings_ = new AppButton(AppButton::Kind::icon, nullptr, card, AppButton::formStyle());
+    auto* header = new ProfileHeader(context_, ProfileHeader::wide(), column_->widget());
+    pcSettings_ = new AppButton(AppButton::Kind::icon, nullptr, header, AppButton::formStyle());
     pcSettings_->setObjectName(QStringLiteral("profileSettingsButton"));
     pcSettings_->setGlyph(material_icons::settingsOutlined);
     pcSettings_->setToolTip(S::current().editProfile());
     connect(pcSettings_, &QPushButton::clicked, this, &ProfilePage::showEditDialog);
-    auto* texts = new QVBoxLayout;
-    texts->addStretch(1);
-    texts->addWidget(welcome_);
-    texts->addWidget(pcEmail_);
-    texts->addStretch(1);
-    row->addWidget(pcAvatar_);
-    addScaledSpacing(row, card, [](const PageMetrics& metrics) { return metrics.ri(24); });
-    row->addLayout(texts, 1);
-    row->addWidget(pcBusy_);
-    row->addWidget(pcSettings_);
-    followScale(card, context_, [row, texts](const PageMetrics& metrics) {
-        texts->setSpacing(metrics.hi(6));
-        row->setContentsMargins(uniformMargins(metrics, 24));
-    });
-    card->body()->addLayout(row);
-    return card;
+    header->addTrailing(pcSettings_);
+    return header;
 }
 
 void ProfilePage::render()
@@ -279,18 +220,8 @@ void ProfilePage::render()
     const QString name = fromStd(user->fullName());
     const QString email = fromStd(user->email());
     const QString avatar = fromStd(user->avatarUrl().value_or(std::string()));
-    for (AvatarWidget* picture : {mobileAvatar_, pcAvatar_}) {
-        if (picture->imageUrl() != avatar) {
-            picture->setImageUrl(avatar);
-        }
-        picture->setName(name);
-    }
-    mobileName_->setPlainText(name);
-    mobileEmail_->setPlainText(email);
-    welcome_->setPlainText(S::current().welcomeBack(name));
-    pcEmail_->setPlainText(email);
-    mobileBusy_->setVisible(busy);
-    pcBusy_->setVisible(busy);
+    mobileHeader_->showUser(name, email, avatar, name, busy);
+    pcHeader_->showUser(S::current().welcomeBack(name), email, avatar, name, busy);
     stack_->setCurrentWidget(signedIn_);
 }
 
@@ -376,10 +307,10 @@ void ProfilePage::showContactSheet()
         }
     }
     auto* sheet = new ContactSheet(context_, addresses);
-    DialogCard::openSheet(context_, sheet, this, kContactSheetTag);
+    const QPointer<toolkit::OverlayDialog> shown = DialogCard::openSheet(context_, sheet, this, kContactSheetTag);
     connect(sheet, &ContactSheet::addressChosen, this, &ProfilePage::openContactAddress);
-    connect(sheet, &ContactSheet::ticketChosen, this, [this] {
-        context_.overlay().dismissDialog(kContactSheetTag);
+    connect(sheet, &ContactSheet::ticketChosen, this, [this, shown] {
+        closeDialog(shown);
         context_.router().push(AppLocations::tickets);
     });
 }
@@ -391,32 +322,32 @@ void ProfilePage::showEditDialog()
     }
     auto* content = new EditProfileDialog(context_, fromStd(shownUser_->fullName()));
     // Only Cancel or Esc close it, and neither while saving.
-    DialogCard::open(context_, content, this, {.tag = kEditDialogTag, .maskClickCloses = false});
+    const QPointer<toolkit::OverlayDialog> shown =
+        DialogCard::open(context_, content, this, {.tag = kEditDialogTag, .maskClickCloses = false});
     // The dialog takes the focus when shown; the field is where typing goes.
     content->field()->setFocus(Qt::OtherFocusReason);
     const QPointer<EditProfileDialog> editor(content);
-    connect(content, &EditProfileDialog::cancelled, this,
-            [this] { context_.overlay().dismissDialog(kEditDialogTag); });
+    connect(content, &EditProfileDialog::cancelled, this, [shown] { closeDialog(shown); });
     connect(content, &EditProfileDialog::confirmed, this,
-            [this, editor](const QString& entered) { (void)rename(editor, entered); });
+            [this, editor, shown](const QString& entered) { (void)rename(editor, shown, entered); });
 }
 
-QCoro::Task<void> ProfilePage::rename(QPointer<EditProfileDialog> dialog, QString entered)
+QCoro::Task<void> ProfilePage::rename(QPointer<EditProfileDialog> editor, QPointer<toolkit::OverlayDialog> shown,
+                                      QString entered)
 {
     const QString name = entered.trimmed();
     if (name.isEmpty()) {
         showToast(context_, S::current().nicknameCannotBeEmpty());
         co_return;
     }
-    toolkit::OverlayService& overlay = context_.overlay();
     if (shownUser_.has_value() && name == fromStd(shownUser_->fullName())) {
-        overlay.dismissDialog(kEditDialogTag);
+        closeDialog(shown);
         co_return;
     }
     const QPointer<ProfilePage> self(this);
     const PageContext* context = &context_;
-    if (dialog) {
-        dialog->setSaving(true);
+    if (editor) {
+        editor->setSaving(true);
     }
     renaming_ = true;
     QCoro::Task<bool> update = context->scope().notifier(authProvider)->updateUser(name);
@@ -427,8 +358,9 @@ QCoro::Task<void> ProfilePage::rename(QPointer<EditProfileDialog> dialog, QStrin
     }
     renaming_ = false;
     render();
-    if (dialog) {
-        overlay.dismissDialog(kEditDialogTag);
+    // Not once the dialog has closed or taken another editor.
+    if (editor) {
+        closeDialog(shown);
     }
 }
 
@@ -437,11 +369,11 @@ void ProfilePage::showLanguageDialog()
     const std::optional<toolkit::Locale> chosen = context_.scope().read(localProvider);
     const QString current = chosen.has_value() ? I18nManager::normalizeLang(*chosen) : QString();
     auto* content = new LanguageDialog(context_, current);
-    DialogCard::open(context_, content, this, {.tag = kLanguageDialogTag});
-    connect(content, &LanguageDialog::cancelled, this,
-            [this] { context_.overlay().dismissDialog(kLanguageDialogTag); });
-    connect(content, &LanguageDialog::chosen, this, [this](const QString& code, Message label) {
-        context_.overlay().dismissDialog(kLanguageDialogTag);
+    const QPointer<toolkit::OverlayDialog> shown =
+        DialogCard::open(context_, content, this, {.tag = kLanguageDialogTag});
+    connect(content, &LanguageDialog::cancelled, this, [shown] { closeDialog(shown); });
+    connect(content, &LanguageDialog::chosen, this, [this, shown](const QString& code, Message label) {
+        closeDialog(shown);
         (void)switchLanguage(code, label);
     });
 }

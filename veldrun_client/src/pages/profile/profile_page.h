@@ -25,17 +25,15 @@ class VisibilityTracker;
 
 namespace veldrun {
 
-class PageLabel;
 class AppButton;
-class AvatarWidget;
 class Card;
 class EditProfileDialog;
 class LKTheme;
-class LoadingWidget;
 class MenuRow;
 class PageAppBar;
 class PageColumn;
 class PageContext;
+class ProfileHeader;
 class S;
 class ToggleSwitch;
 
@@ -64,8 +62,8 @@ protected:
 private:
     QWidget* buildSignedOut();
     QWidget* buildSignedIn();
-    QWidget* buildMobileHeader();
-    QWidget* buildPcHeader();
+    // The wide layout's header, with the settings button.
+    ProfileHeader* buildWideHeader();
     MenuRow* addMenuRow(Card* card, const QString& name, char16_t glyph, QString (S::*title)() const);
     void render();
     void renderTheme(const LKTheme* theme);
@@ -74,7 +72,8 @@ private:
 
     void showContactSheet();
     void showEditDialog();
-    QCoro::Task<void> rename(QPointer<EditProfileDialog> dialog, QString text);
+    // Saves the name typed in `editor`, then closes `shown`, the dialog that holds it.
+    QCoro::Task<void> rename(QPointer<EditProfileDialog> editor, QPointer<toolkit::OverlayDialog> shown, QString text);
     void showLanguageDialog();
     QCoro::Task<void> switchLanguage(QString languageCode, QString (S::*label)() const);
     QCoro::Task<void> logout();
@@ -85,16 +84,8 @@ private:
     QWidget* signedIn_ = nullptr;
     PageAppBar* appBar_ = nullptr;
     PageColumn* column_ = nullptr;
-    QWidget* mobileHeader_ = nullptr;
-    QWidget* pcHeader_ = nullptr;
-    AvatarWidget* mobileAvatar_ = nullptr;
-    AvatarWidget* pcAvatar_ = nullptr;
-    PageLabel* mobileName_ = nullptr;
-    PageLabel* mobileEmail_ = nullptr;
-    PageLabel* welcome_ = nullptr;
-    PageLabel* pcEmail_ = nullptr;
-    LoadingWidget* mobileBusy_ = nullptr;
-    LoadingWidget* pcBusy_ = nullptr;
+    ProfileHeader* mobileHeader_ = nullptr;
+    ProfileHeader* pcHeader_ = nullptr;
     AppButton* pcSettings_ = nullptr;
     MenuRow* themeRow_ = nullptr;
     ToggleSwitch* themeSwitch_ = nullptr;

@@ -5,7 +5,10 @@
 #include "toolkit/src/router.h"
 #include "veldrun_client/src/core/app_locations.h"
 #include "veldrun_client/src/core/page_context.h"
+#include "veldrun_client/src/widget/avatar_widget.h"
+#include "veldrun_client/src/widget/loading_widget.h"
 #include "veldrun_client/src/widget/material_icons.h"
+#include "veldrun_client/src/widget/page_column.h"
 #include "veldrun_client/src/widget/page_text.h"
 
 #include <QEvent>
@@ -29,6 +32,82 @@ constexpr double kOutlineRadius = 12;
 constexpr double kSideMargin = 16;
 
 } // namespace
+
+// --- ProfileHeader -------------------------------------------------------------
+
+ProfileHeader::Look ProfileHeader::narrow()
+{
+    return {.name = QStringLiteral("profileMobileHeader"), .titleName = QStringLiteral("profileName")};
+}
+
+ProfileHeader::Look ProfileHeader::wide()
+{
+    return {.name = QStringLiteral("profilePcHeader"),
+            .avatar = 90,
+            .titleSize = 22,
+            .titleWeight = 700,
+            .titleName = QStringLiteral("profileWelcome"),
+            .emailSize = 14,
+            .busy = 24,
+            .textSpacing = 6,
+            .avatarGap = 24,
+            .padding = 24,
+            .textsCentred = true};
+}
+
+ProfileHeader::ProfileHeader(const PageContext& context, const Look& look, QWidget* parent) : Card(context, parent)
+{
+    setObjectName(look.name);
+    row_ = new QHBoxLayout;
+    avatar_ = AvatarWidget::designSized(QString(), QString(), look.avatar, this);
+    title_ = new PageLabel(context, nullptr, look.titleSize, look.titleWeight, this);
+    title_->setWordWrap(true);
+    title_->setObjectName(look.titleName);
+    email_ = new PageLabel(context, nullptr, look.emailSize, 400, this);
+    email_->setWordWrap(true);
+    email_->setObjectName(QStringLiteral("profileEmail"));
+    email_->setForegroundRole(QPalette::PlaceholderText);
+    busy_ = LoadingWidget::designSized(look.busy, this);
+    busy_->setObjectName(QStringLiteral("profileBusy"));
+    auto* texts = new QVBoxLayout;
+    if (look.textsCentred) {
+        texts->addStretch(1);
+    }
+    texts->addWidget(title_);
+    texts->addWidget(email_);
+    if (look.textsCentred) {
+        texts->addStretch(1);
+    }
+    row_->addWidget(avatar_);
+    const double gap = look.avatarGap;
+    addScaledSpacing(row_, this, [gap](const PageMetrics& metrics) { return metrics.ri(gap); });
+    row_->addLayout(texts, 1);
+    row_->addWidget(busy_);
+    const double spacing = look.textSpacing;
+    const double padding = look.padding;
+    followScale(this, context, [this, texts, spacing, padding](const PageMetrics& metrics) {
+        texts->setSpacing(metrics.hi(spacing));
+        row_->setContentsMargins(uniformMargins(metrics, padding));
+    });
+    body()->addLayout(row_);
+}
+
+void ProfileHeader::addTrailing(QWidget* widget)
+{
+    row_->addWidget(widget);
+}
+
+void ProfileHeader::showUser(const QString& title, const QString& email, const QString& avatarUrl, const QString& name,
+                             bool busy)
+{
+    if (avatar_->imageUrl() != avatarUrl) {
+        avatar_->setImageUrl(avatarUrl);
+    }
+    avatar_->setName(name);
+    title_->setPlainText(title);
+    email_->setPlainText(email);
+    busy_->setVisible(busy);
+}
 
 // --- MenuRow -------------------------------------------------------------------
 

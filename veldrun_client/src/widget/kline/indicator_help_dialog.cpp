@@ -69,8 +69,11 @@ QString IndicatorHelpDialog::textOf(const QString& keyText)
     return messageText(entryOf(keyText).text);
 }
 
-IndicatorHelpDialog::IndicatorHelpDialog(const PageContext& context, QString keyText, QWidget* parent)
-    : QWidget(parent), context_(context), keyText_(std::move(keyText))
+IndicatorHelpDialog::IndicatorHelpDialog(const PageContext& context, QString keyText, DialogManager::Handle dialog,
+                                         QWidget* parent)
+    : QWidget(parent),
+      context_(context),
+      keyText_(std::move(keyText))
 {
     setObjectName(QStringLiteral("indicatorHelpDialog"));
     // The theme's small headline, bold.
@@ -88,7 +91,7 @@ IndicatorHelpDialog::IndicatorHelpDialog(const PageContext& context, QString key
     confirm_ = new AppButton(AppButton::Kind::text, &S::confirm, this);
     confirm_->setObjectName(QStringLiteral("indicatorHelpConfirm"));
     confirm_->setColour(AppButton::role(QPalette::Link));
-    connect(confirm_, &QAbstractButton::clicked, this, [this] { context_.overlay().dismissDialog(tag); });
+    connect(confirm_, &QAbstractButton::clicked, this, [dialog = std::move(dialog)] { dialog.close(); });
 
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(0, 0, 0, 0);
@@ -122,9 +125,11 @@ void IndicatorHelpDialog::show(const PageContext& context, const QString& keyTex
         return;
     }
     const PageContext* shown = &context;
-    QCoro::connect(DialogManager::instance().showCenterDialog(
-                       [shown, keyText] { return new IndicatorHelpDialog(*shown, keyText); }),
-                   &context.overlay(), [](const QVariant&) {});
+    DialogManager::Builder build = [shown, keyText](const DialogManager::Handle& dialog) {
+        return new IndicatorHelpDialog(*shown, keyText, dialog);
+    };
+    QCoro::connect(DialogManager::instance().showCenterDialog(std::move(build)), &context.overlay(),
+                   [](const QVariant&) {});
 }
 
 QSize IndicatorHelpDialog::windowSize() const

@@ -2,6 +2,7 @@
 // The explanation of one indicator in a centred card: its title, a divider,
 // the text (justified, scrolling) and Confirm, which closes it.
 
+#include "veldrun_client/src/widget/dialog_manager.h"
 #include "veldrun_client/src/widget/page_text.h"
 
 #include <QString>
@@ -32,7 +33,9 @@ public:
     // The help text; empty without an entry.
     [[nodiscard]] static QString textOf(const QString& keyText);
 
-    IndicatorHelpDialog(const PageContext& context, QString keyText, QWidget* parent = nullptr);
+    // Its Confirm closes `dialog`, the dialog it is shown in.
+    IndicatorHelpDialog(const PageContext& context, QString keyText, DialogManager::Handle dialog,
+                        QWidget* parent = nullptr);
 
     // Opens the dialog of `keyText` through the dialog manager.
     static void show(const PageContext& context, const QString& keyText);

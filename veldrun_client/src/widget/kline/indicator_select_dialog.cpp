@@ -96,8 +96,11 @@ const QStringList IndicatorSelectDialog::settingIndicatorKeys{QStringLiteral("ma
                                                               QStringLiteral("kdj"),  QStringLiteral("rsi")};
 
 IndicatorSelectDialog::IndicatorSelectDialog(const PageContext& context, const lumo_kline::KlineChart& chart,
-                                             QWidget* parent)
-    : QWidget(parent), context_(context), chart_(chart), listeners_(chart)
+                                             DialogManager::Handle dialog, QWidget* parent)
+    : QWidget(parent),
+      context_(context),
+      chart_(chart),
+      listeners_(chart)
 {
     setObjectName(QStringLiteral("IndicatorSelectDialog"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -109,7 +112,7 @@ IndicatorSelectDialog::IndicatorSelectDialog(const PageContext& context, const l
     auto* close = new AppButton(AppButton::Kind::icon, nullptr, column_);
     close->setGlyph(material_icons::close);
     close->setObjectName(QStringLiteral("indicatorDialogClose"));
-    connect(close, &QAbstractButton::clicked, this, [this] { context_.overlay().dismissDialog(tag); });
+    connect(close, &QAbstractButton::clicked, this, [dialog = std::move(dialog)] { dialog.close(); });
     auto* titleRow = new QHBoxLayout;
     titleRow->setContentsMargins(0, 0, 0, 0);
     titleRow->addWidget(title, 1);
@@ -257,7 +260,9 @@ void useIndicatorSelectDialog(LumoKlineSettingBar& bar, const PageContext& conte
 {
     const PageContext* shared = &context;
     bar.setIndicatorDialogBuilder(
-        [shared](const lumo_kline::KlineChart& chart) -> QWidget* { return new IndicatorSelectDialog(*shared, chart); });
+        [shared](const lumo_kline::KlineChart& chart, const DialogManager::Handle& dialog) -> QWidget* {
+            return new IndicatorSelectDialog(*shared, chart, dialog);
+        });
 }
 
 } // namespace veldrun

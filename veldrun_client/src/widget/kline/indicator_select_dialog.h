@@ -9,6 +9,7 @@
 #include "lumo_kline/src/session/kline_chart.h"
 #include "toolkit/src/state_scope.h"
 #include "veldrun_client/src/provider/kline_state_notifier.h"
+#include "veldrun_client/src/widget/dialog_manager.h"
 #include "veldrun_client/src/widget/kline/chart_listeners.h"
 
 #include <QString>
@@ -33,7 +34,9 @@ public:
     // Lower-case key texts of the indicators that have a parameter page.
     static const QStringList settingIndicatorKeys;
 
-    IndicatorSelectDialog(const PageContext& context, const lumo_kline::KlineChart& chart, QWidget* parent = nullptr);
+    // Its Close closes `dialog`, the dialog it is shown in.
+    IndicatorSelectDialog(const PageContext& context, const lumo_kline::KlineChart& chart, DialogManager::Handle dialog,
+                          QWidget* parent = nullptr);
     ~IndicatorSelectDialog() override;
 
     // The key texts of the rows, top to bottom.

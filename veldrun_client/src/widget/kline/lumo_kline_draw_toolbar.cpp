@@ -1,9 +1,11 @@
 #include "veldrun_client/src/widget/kline/lumo_kline_draw_toolbar.h"
 
 #include "lumo_kline/src/session/chart_drawing.h"
+#include "toolkit/src/overlay_dialog.h"
 #include "toolkit/src/overlay_service.h"
 #include "veldrun_client/src/core/global_navigator_key.h"
 #include "veldrun_client/src/core/page_metrics.h"
+#include "veldrun_client/src/widget/dialog_card.h"
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_scale.h"
 #include "veldrun_client/src/widget/svg_icon.h"
@@ -11,9 +13,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace veldrun {
 
@@ -283,20 +287,18 @@ void LumoKlineDrawToolbar::showSetVisualOrderDialog(QWidget* anchor)
     row->setSpacing(2);
     lumo_kline::KlineChart chart = chart_;
     std::weak_ptr<const void> lifetime = chart_.lifetime();
-    auto* top = new ShrinkIconButton(material_icons::verticalAlignTopRounded, [chart, lifetime]() mutable {
+    // The popup, once shown: its buttons are made before it.
+    auto shown = std::make_shared<QPointer<toolkit::OverlayDialog>>();
+    auto* top = new ShrinkIconButton(material_icons::verticalAlignTopRounded, [chart, lifetime, shown]() mutable {
         if (!lifetime.expired()) {
             chart.drawingTools().moveDrawStateObjectToTop();
         }
-        if (toolkit::OverlayService* service = globalNavigatorKey().overlay()) {
-            service->dismissDialog(visualOrderTag);
-        }
+        closeDialog(*shown);
     });
     top->setObjectName(QStringLiteral("drawOrderTop"));
     top->setColor(onTop ? toolbarStrongText() : toolbarGreyText());
-    auto* bottom = new ShrinkIconButton(material_icons::verticalAlignBottomRounded, [chart, lifetime]() mutable {
-        if (toolkit::OverlayService* service = globalNavigatorKey().overlay()) {
-            service->dismissDialog(visualOrderTag);
-        }
+    auto* bottom = new ShrinkIconButton(material_icons::verticalAlignBottomRounded, [chart, lifetime, shown]() mutable {
+        closeDialog(*shown);
         if (!lifetime.expired()) {
             chart.drawingTools().moveDrawStateObjectToBottom();
         }
@@ -305,7 +307,7 @@ void LumoKlineDrawToolbar::showSetVisualOrderDialog(QWidget* anchor)
     bottom->setColor(onBottom ? toolbarStrongText() : toolbarGreyText());
     row->addWidget(top);
     row->addWidget(bottom);
-    overlay->showPopup(card, anchor, visualOrderTag);
+    *shown = overlay->showPopup(card, anchor, visualOrderTag);
 }
 
 void LumoKlineDrawToolbar::paintEvent(QPaintEvent*)

@@ -302,7 +302,9 @@ void LumoKlineSettingBar::openIndicators()
     if (!indicatorDialog_ || !listeners_.chartAlive()) {
         return;
     }
-    DialogManager::Builder builder = [builder = indicatorDialog_, chart = chart_] { return builder(chart); };
+    DialogManager::Builder builder = [builder = indicatorDialog_, chart = chart_](const DialogManager::Handle& dialog) {
+        return builder(chart, dialog);
+    };
     QCoro::connect(DialogManager::instance().showBottomDialog(std::move(builder), this), this, [](const QVariant&) {});
 }
 

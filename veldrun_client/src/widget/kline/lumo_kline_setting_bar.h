@@ -4,6 +4,7 @@
 // icons. While drawing mode is on the drawing menu bar hangs under it.
 
 #include "lumo_kline/src/session/kline_chart.h"
+#include "veldrun_client/src/widget/dialog_manager.h"
 #include "veldrun_client/src/widget/kline/chart_listeners.h"
 #include "veldrun_client/src/widget/kline/lumo_kline_zoom_buttons.h"
 #include "veldrun_client/src/widget/theme_follower.h"
@@ -32,8 +33,9 @@ class LumoKlineSettingBar : public QWidget {
     Q_OBJECT
 public:
     static inline const QString settingDialogTag = QStringLiteral("KlineSettingDialog");
-    // The content of the indicator dialog for a chart.
-    using IndicatorDialogBuilder = std::function<QWidget*(const lumo_kline::KlineChart& chart)>;
+    // The content of the indicator dialog for a chart, which closes it through `dialog`.
+    using IndicatorDialogBuilder =
+        std::function<QWidget*(const lumo_kline::KlineChart& chart, const DialogManager::Handle& dialog)>;
 
     // `isTraining` shows the clock and the remaining count; it is fixed for
     // the bar's life. The clock ticks on `clock` from the bar's appearance on

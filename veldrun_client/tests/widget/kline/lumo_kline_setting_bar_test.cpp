@@ -204,7 +204,7 @@ TEST_F(SettingBarTest, IndicatorsIconOpensTheHookedDialogOwnedByThePage)
     EXPECT_EQ(overlay->dialogCount(), 0) << "no dialog hooked";
 
     int built = 0;
-    bar->setIndicatorDialogBuilder([&built](const lumo_kline::KlineChart&) {
+    bar->setIndicatorDialogBuilder([&built](const lumo_kline::KlineChart&, const DialogManager::Handle&) {
         ++built;
         return new QLabel(QStringLiteral("indicators"));
     });
