@@ -17,6 +17,7 @@
 #include <QWidget>
 
 #include <exception>
+#include <memory>
 #include <utility>
 
 namespace veldrun {
@@ -39,19 +40,24 @@ public:
         if (overlay == nullptr) {
             co_return ShareSheetResult::unavailable;
         }
+        // The buttons are made before the dialog opens: they read its handle when clicked.
+        auto shown = std::make_shared<QPointer<toolkit::OverlayDialog>>();
         auto* card = new DialogCard({.ground = DialogCard::Ground::wrapper});
-        card->body()->addWidget(buildContent(text, clipboard_));
+        card->body()->addWidget(buildContent(text, clipboard_, shown));
         const QPointer<toolkit::OverlayDialog> dialog =
             DialogCard::open(*overlay, card, nullptr, {.tag = QString::fromLatin1(kShareSheetTag), .margin = 20});
         if (dialog.isNull()) {
             co_return ShareSheetResult::unavailable;
         }
+        *shown = dialog;
         const QVariant result = co_await toolkit::dialogResult(dialog.data());
         co_return result.toBool() ? ShareSheetResult::success : ShareSheetResult::dismissed;
     }
 
 private:
-    static QWidget* buildContent(const QString& text, const std::shared_ptr<Clipboard>& clipboard)
+    using Shown = std::shared_ptr<QPointer<toolkit::OverlayDialog>>;
+
+    static QWidget* buildContent(const QString& text, const std::shared_ptr<Clipboard>& clipboard, const Shown& shown)
     {
         auto* content = new QWidget;
         content->setObjectName(QStringLiteral("shareSheet"));
@@ -73,8 +79,8 @@ private:
         }
         column->addLayout(row);
 
-        QObject::connect(cancel, &QAbstractButton::clicked, content, [] { closeShareSheet(false); });
-        QObject::connect(copy, &QAbstractButton::clicked, content, [text, clipboard] {
+        QObject::connect(cancel, &QAbstractButton::clicked, content, [shown] { closeDialog(*shown, false); });
+        QObject::connect(copy, &QAbstractButton::clicked, content, [text, clipboard, shown] {
             bool copied = false;
             try {
                 if (clipboard) {
@@ -84,20 +90,9 @@ private:
             } catch (const std::exception&) {
                 copied = false;
             }
-            closeShareSheet(copied);
+            closeDialog(*shown, copied);
         });
         return content;
-    }
-
-    static void closeShareSheet(bool shared)
-    {
-        toolkit::OverlayService* overlay = globalNavigatorKey().overlay();
-        if (overlay == nullptr) {
-            return;
-        }
-        if (toolkit::OverlayDialog* dialog = overlay->dialog(QString::fromLatin1(kShareSheetTag))) {
-            dialog->close(shared);
-        }
     }
 
     std::shared_ptr<Clipboard> clipboard_;
