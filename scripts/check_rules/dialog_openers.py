@@ -16,6 +16,8 @@ RULE = 11
 HOW = "open overlays with AlertDialog::open, DialogCard::open or openSheet, DatePickerDialog::pick"
 BY_TAG = ("dismissDialog closes a dialog by its tag: close it through the handle its opener answered "
           "(dialog->close(result), closeDialog(handle))")
+INDICATOR_DIALOGS = r"veldrun_client/src/widget/(kline/|dialog_manager\.)"
+MANAGER = "DialogManager is for the chart's indicator dialogs (widget/kline/): " + HOW
 QT_DIALOGS = {"QDialog", "QMessageBox", "QInputDialog", "QFileDialog", "QColorDialog", "QFontDialog", "QProgressDialog",
               "QErrorMessage", "QWizard", "QPrintDialog", "QPageSetupDialog", "QPrintPreviewDialog"}
 
@@ -34,6 +36,8 @@ def check(tree):
                                             f"the app's: {HOW}", SECTION, RULE))
             elif token.kind != tk.IDENT:
                 continue
+            elif token.text == "DialogManager" and not re.match(INDICATOR_DIALOGS, path):
+                findings.append(Finding(path, token.line, MANAGER, SECTION, RULE))
             elif token.text == "dismissDialog":
                 findings.append(Finding(path, token.line, BY_TAG, SECTION, RULE))
             elif token.text == "showDialog" and not opener:

@@ -10,6 +10,9 @@ SECTIONS = (SECTION,)
 RULE = 9
 HOW = "bind keys with addPageKey or pressOnEnter (widget/page_keys.h)"
 ENTER = "Enter goes through pressOnEnter, or runOnEnter for a field with no button (widget/page_keys.h)"
+ESC = ("Esc is bound with addPageKey (a page or dialog without a bar; a page with a PageAppBar leaves it to the "
+       "bar's setEscapeAction), never read in keyPressEvent")
+ESC_KEYS = {"Key_Escape", "Key_Back", "Cancel"}
 ENTER_KEYS = {"Key_Return", "Key_Enter", "InsertParagraphSeparator"}
 ENTER_TEXTS = {"return", "enter"}
 # A modifier makes another key (Ctrl+Enter); the keypad's Enter is Enter.
@@ -26,6 +29,7 @@ def check(tree):
         tokens = tree.code(path)
         shortcut = tk.names_of(tokens, {"QShortcut"})
         declared = None
+        findings += _escapes(path, tokens)
         for i, token in enumerate(tokens):
             if token.kind != tk.IDENT:
                 continue
@@ -44,6 +48,32 @@ def check(tree):
                     findings.append(Finding(path, token.line, f"Enter bound through addPageKey: {ENTER}", SECTION,
                                             RULE))
     return findings
+
+
+def _escapes(path, tokens):
+    """Esc or the back key named anywhere but as the key of an addPageKey
+    call, and an addPageKey of Esc in a file that builds a PageAppBar."""
+    found = []
+    inside = set()
+    bar = any(t.is_ident("PageAppBar") and i >= 1 and tokens[i - 1].is_ident("new") for i, t in enumerate(tokens))
+    for i, token in enumerate(tokens):
+        if token.is_ident("addPageKey") and i + 1 < len(tokens) and tokens[i + 1].is_punct("("):
+            key = _argument(tokens, i + 1, 1)
+            inside.update(id(t) for t in key)
+            if bar and any(t.kind == tk.IDENT and t.text in ESC_KEYS for t in key):
+                found.append(Finding(path, token.line, f"Esc bound beside a PageAppBar: {ESC}", SECTION, RULE))
+    for token in tokens:
+        if token.kind == tk.IDENT and token.text in ESC_KEYS and id(token) not in inside:
+            if token.text == "Cancel" and not _standard_key(tokens, token):
+                continue
+            found.append(Finding(path, token.line, f"{token.text} outside addPageKey: {ESC}", SECTION, RULE))
+    return found
+
+
+def _standard_key(tokens, token):
+    """Whether a `Cancel` is QKeySequence::Cancel (not a button or a word)."""
+    i = next(k for k, t in enumerate(tokens) if t is token)
+    return i >= 2 and tokens[i - 1].is_punct("::") and tokens[i - 2].is_ident("QKeySequence", "StandardKey")
 
 
 def _makes(tokens, i):

@@ -81,6 +81,30 @@ class CodeRules(PlantedTree):
                          '(see docs/CODING.md, "Building a page", rule 9)')
         self.assertTrue(findings[-1].message.startswith("Enter bound through addPageKey: "), findings[-1].message)
 
+    def test_esc_goes_through_add_page_key(self):
+        self.plant("veldrun_client/src/pages/area/bar_page.cpp", """
+            auto* bar = new PageAppBar(context_, &S::title, this, PageAppBar::section());
+            addPageKey(this, QKeySequence(Qt::Key_Escape), [this] { back(); }); // found
+            addPageKey(this, QKeySequence(Qt::Key_Space), [this] { step(); });
+            """)
+        text = """
+            addPageKey(this, QKeySequence(Qt::Key_Escape), [this] { cancel_->click(); });
+            addPageKey(this, QKeySequence(Qt::Key_Back), [this] { cancel_->click(); });
+            void keyPressEvent(QKeyEvent* event) override
+            {
+                if (event->key() == Qt::
+                        Key_Escape) { // found
+                    close();
+                }
+            }
+            const auto key = QKeySequence(QKeySequence::Cancel); // found
+            auto* cancel = new AppButton(AppButton::Kind::text, &S::cancel, this);
+            const QString word = QStringLiteral("Key_Escape");
+            """
+        self.plant(PAGE, text)
+        self.assertEqual(self.places("shortcuts"), marked(PAGE, text) + ["veldrun_client/src/pages/area/bar_page.cpp:2"])
+        self.assertIn("never read in keyPressEvent", self.findings("shortcuts")[0].message)
+
     def test_dialog_openers(self):
         findings = self.expect("dialog_openers", """
             #include <QMessageBox> // found
@@ -126,6 +150,13 @@ class CodeRules(PlantedTree):
         self.plant("veldrun_client/tests/pages/area/area_page_test.cpp", "context().overlay().dismissDialog(tag);\n")
         self.plant("veldrun_client/src/widget/kline/chart_bar.cpp", "overlay->dismissDialog(tag);\n")
         self.assertEqual(self.places("dialog_openers"), ["veldrun_client/src/widget/kline/chart_bar.cpp:1"])
+
+    def test_dialog_manager_is_the_indicator_dialogs(self):
+        self.plant("veldrun_client/src/widget/kline/indicator_help_dialog.cpp",
+                   "DialogManager::instance().show(builder, tag);\n")
+        self.plant("veldrun_client/src/widget/dialog_manager.cpp", "DialogManager& DialogManager::instance()\n")
+        self.plant(PAGE, "// DialogManager in a comment\nDialogManager::instance().show(builder, tag);\n")
+        self.assertEqual(self.places("dialog_openers"), [f"{PAGE}:2"])
 
     def test_qt_dialogs_are_not_the_openers_either(self):
         self.plant("veldrun_client/src/widget/dialog_card.cpp", "QMessageBox::information(this, t, x);\n")
