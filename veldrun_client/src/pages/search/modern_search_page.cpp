@@ -274,11 +274,8 @@ QWidget* ModernSearchPage::buildHistoryBlock()
 // Retry. A failed search keeps the rows shown before, silently.
 QWidget* ModernSearchPage::buildResultsView()
 {
-    search_ = new StockSearch(context_, field_->lineEdit(),
-                              {.pause = std::chrono::milliseconds(kDebounceMs),
-                               .skipsUnchangedText = true,
-                               .keepsStocksWithoutPage = true},
-                              this);
+    search_ = new StockSearch(context_, field_->lineEdit(), StockSearch::Mode::searchPage,
+                              std::chrono::milliseconds(kDebounceMs), this);
     rows_ = new toolkit::ListModelAdapter<StockInfoModel>(
         search_->results(), [](const StockSearch::State& s) { return s.stocks; }, &search_page::stockRowData, this);
     connect(&search_->results(), &toolkit::NotifierBase::changed, this, &ModernSearchPage::refresh);

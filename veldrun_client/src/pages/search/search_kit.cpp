@@ -404,11 +404,13 @@ ListStateView* buildSearchList(const PageContext& context, SearchRowStyle style,
 
 // --- StockSearch ----------------------------------------------------------------
 
-StockSearch::StockSearch(const PageContext& context, QLineEdit* field, Rules rules, QObject* parent, Request request)
+StockSearch::StockSearch(const PageContext& context, QLineEdit* field, Mode mode, std::chrono::milliseconds pause,
+                         QObject* parent, Request request)
     : QObject(parent),
       context_(context),
       field_(field),
-      rules_(rules),
+      mode_(mode),
+      pauseLength_(pause),
       request_(request ? std::move(request) : Request(&stockSearch)),
       results_(new toolkit::Notifier<State>({}, this))
 {
@@ -426,9 +428,10 @@ void StockSearch::restart()
     if (stopped_) {
         return;
     }
-    pause_ = context_.clock().startOnce(rules_.pause, [this] {
+    pause_ = context_.clock().startOnce(pauseLength_, [this] {
         const QString text = field_->text();
-        if (!rules_.skipsUnchangedText || text != query_) {
+        // The search page does not search its last text again.
+        if (mode_ == Mode::picker || text != query_) {
             (void)run(text);
         }
     });
@@ -449,13 +452,13 @@ void StockSearch::stop()
 
 bool StockSearch::isCurrent(const QString& text) const
 {
-    return !stopped_ && text == (rules_.repliesFollowTheField ? field_->text() : query_);
+    return !stopped_ && text == (mode_ == Mode::picker ? field_->text() : query_);
 }
 
 QCoro::Task<void> StockSearch::run(QString text)
 {
     query_ = text;
-    if (text.isEmpty() && !rules_.searchesEmptyText) {
+    if (text.isEmpty() && mode_ == Mode::searchPage) {
         results_->setState({});
         co_return;
     }
@@ -482,7 +485,7 @@ QCoro::Task<void> StockSearch::run(QString text)
             if (s.stocks.size() > kPageSize) {
                 s.stocks.resize(kPageSize);
             }
-        } else if (!rules_.keepsStocksWithoutPage) {
+        } else if (mode_ == Mode::picker) {
             s.stocks.clear();
         }
     });

@@ -49,7 +49,7 @@ class PageLabel;
 // search shows is the owner's own view state, held here for its list model
 // (the product keeps it in the page, not in a feature's notifier). A search
 // that throws fails like one the service refused. Where the two callers
-// differ, their rules say so.
+// differ, their mode says so.
 class StockSearch : public QObject {
 public:
     struct State {
@@ -58,24 +58,23 @@ public:
         // Why the last search failed; none when it worked.
         std::optional<QString> failure;
     };
-    struct Rules {
-        std::chrono::milliseconds pause{0};
-        // The empty text is searched too (the picker); else it shows no
-        // stocks, without a request (the page).
-        bool searchesEmptyText = false;
-        // A pause that ends on the text searched last searches nothing (the page).
-        bool skipsUnchangedText = false;
-        // A reply without a page of stocks (a failed search) keeps those shown
-        // (the page); else none show (the picker).
-        bool keepsStocksWithoutPage = false;
-        // A reply shows only while its text is still the field's (the
-        // picker); else while no later search has started (the page).
-        bool repliesFollowTheField = false;
+    enum class Mode {
+        // The search page: the empty text shows no stocks, without a
+        // request; a pause that ends on the text searched last searches
+        // nothing; a failed search keeps the stocks shown; a reply shows
+        // while no later search has started.
+        searchPage,
+        // The stock picker: the empty text is searched too; a failed search
+        // shows no stocks; a reply shows only while its text is still the
+        // field's.
+        picker,
     };
     using Request = std::function<QCoro::Task<ApiResult<PageModel<StockInfoModel>>>(const QString& text)>;
 
-    // Searches `field`'s text; `request` stands in for `stockSearch`.
-    StockSearch(const PageContext& context, QLineEdit* field, Rules rules, QObject* parent, Request request = {});
+    // Searches `field`'s text `pause` after its last change; `request`
+    // stands in for `stockSearch`.
+    StockSearch(const PageContext& context, QLineEdit* field, Mode mode, std::chrono::milliseconds pause,
+                QObject* parent, Request request = {});
     ~StockSearch() override;
 
     // The field changed: the pause starts again.
@@ -97,7 +96,8 @@ private:
 
     const PageContext& context_;
     QLineEdit* field_;
-    Rules rules_;
+    Mode mode_;
+    std::chrono::milliseconds pauseLength_;
     Request request_;
     toolkit::Notifier<State>* results_ = nullptr;
     std::unique_ptr<toolkit::PageTimer> pause_;
