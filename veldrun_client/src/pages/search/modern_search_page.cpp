@@ -16,14 +16,11 @@
 #include "veldrun_client/src/widget/page_column.h"
 #include "veldrun_client/src/widget/page_keys.h"
 #include "veldrun_client/src/widget/page_label.h"
-#include "veldrun_client/src/widget/page_scale.h"
 #include "veldrun_client/src/widget/scroll_column.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QListView>
-#include <QPainter>
-#include <QPainterPath>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -38,17 +35,6 @@ namespace search_page {
 constexpr double kCardPadding = 16;
 constexpr double kCardRadius = 12;
 constexpr double kSectionFontSize = 15;
-
-// The card's own colours: its ground and outline, light or dark.
-QColor cardGround(const QPalette& palette)
-{
-    return isDarkPalette(palette) ? QColor(0xFF1A1A1Au) : QColor(0xFFFEFEFEu);
-}
-
-QColor cardBorder(const QPalette& palette)
-{
-    return isDarkPalette(palette) ? QColor(0xFF2F2F2Fu) : QColor(0xFFE3E6E9u);
-}
 
 QString stockSubtitle(const StockInfoModel& stock)
 {
@@ -71,82 +57,24 @@ QVariant stockRowData(const StockInfoModel& stock, int role)
     }
 }
 
-} // namespace search_page
-
-namespace search_page {
-
 // A card that starts a training session: a coloured bar, title over
-// subtitle, and a chevron.
-class RecommendCard : public HoverButton {
-public:
-    RecommendCard(const PageContext& context, Message title, Message subtitle, QColor bar, QWidget* parent)
-        : HoverButton(parent),
-          context_(context),
-          title_(title),
-          subtitle_(subtitle),
-          bar_(std::move(bar))
-    {
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::TabFocus);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    }
-
-    [[nodiscard]] QString title() const { return (S::current().*title_)(); }
-    [[nodiscard]] QString subtitle() const { return (S::current().*subtitle_)(); }
-
-    [[nodiscard]] QSize sizeHint() const override
-    {
-        const PageMetrics metrics = searchMetrics();
-        const int text = QFontMetrics(titleFont()).height() + QFontMetrics(subtitleFont()).height();
-        return {metrics.wi(300), 2 * metrics.hi(kCardPadding) + std::max(metrics.hi(30), text)};
-    }
-    [[nodiscard]] QSize minimumSizeHint() const override { return {0, sizeHint().height()}; }
-
-protected:
-    void paintEvent(QPaintEvent* /*event*/) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const PageMetrics metrics = searchMetrics();
-        const QColor grey = palette().color(QPalette::PlaceholderText);
-        paintFrame(painter, metrics.r(kCardRadius), cardBorder(palette()), cardGround(palette()));
-
-        const QRectF inner = QRectF(rect()).adjusted(metrics.w(kCardPadding), metrics.h(kCardPadding),
-                                                     -metrics.w(kCardPadding), -metrics.h(kCardPadding));
-        const double middle = inner.center().y();
-        QPainterPath bar;
-        const double barHeight = metrics.h(30);
-        bar.addRoundedRect(QRectF(inner.left(), middle - barHeight / 2, metrics.w(4), barHeight), metrics.r(2),
-                           metrics.r(2));
-        painter.fillPath(bar, bar_);
-
-        const double chevron = metrics.r(24);
-        MaterialIcons::paint(painter, material_icons::chevronRight,
-                             QRectF(inner.right() - chevron, middle - chevron / 2, chevron, chevron), qRound(chevron),
-                             grey);
-        const double left = inner.left() + metrics.w(4) + metrics.w(12);
-        const QRectF text(left, inner.top(), inner.right() - chevron - metrics.w(8) - left, inner.height());
-        paintTitleLines(
-            painter, text,
-            {title(), titleFont(), palette().color(QPalette::WindowText), subtitle(), subtitleFont(), grey});
-    }
-    void changeEvent(QEvent* event) override
-    {
-        if (event->type() == QEvent::LanguageChange) {
-            update();
-        }
-        QAbstractButton::changeEvent(event);
-    }
-
-private:
-    [[nodiscard]] QFont titleFont() const { return sizedFont(font(), searchMetrics(), 15, 700); }
-    [[nodiscard]] QFont subtitleFont() const { return sizedFont(font(), searchMetrics(), 12, 400); }
-
-    const PageContext& context_;
-    Message title_;
-    Message subtitle_;
-    QColor bar_;
-};
+// subtitle, and a chevron, on the card's own ground.
+TitleTile::Look cardLook(QColor bar)
+{
+    return {.glyph = material_icons::chevronRight,
+            .bar = std::move(bar),
+            .radius = kCardRadius,
+            .border = QColor(0xFFE3E6E9u),
+            .darkBorder = QColor(0xFF2F2F2Fu),
+            .ground = QColor(0xFFFEFEFEu),
+            .darkGround = QColor(0xFF1A1A1Au),
+            .titleSize = 15,
+            .titleWeight = 700,
+            .subtitleSize = 12,
+            .minHeight = 30 + 2 * kCardPadding,
+            .textPadding = kCardPadding,
+            .iconGap = 8};
+}
 
 } // namespace search_page
 
@@ -227,7 +155,9 @@ QWidget* ModernSearchPage::buildDefaultView()
          TrainType::limitUp},
     };
     for (const auto& card : cards) {
-        auto* item = new search_page::RecommendCard(context_, card.title, card.subtitle, card.bar, content_);
+        auto* item = new TitleTile(search_page::cardLook(card.bar), content_);
+        item->setTexts(card.title, card.subtitle);
+        item->setFocusPolicy(Qt::TabFocus);
         item->setObjectName(QString::fromLatin1(card.name));
         const TrainType type = card.type;
         connect(item, &QAbstractButton::clicked, this, [this, type] { startTraining(type); });
@@ -274,11 +204,8 @@ QWidget* ModernSearchPage::buildHistoryBlock()
 // Retry. A failed search keeps the rows shown before, silently.
 QWidget* ModernSearchPage::buildResultsView()
 {
-    search_ = new StockSearch(context_, field_->lineEdit(),
-                              {.pause = std::chrono::milliseconds(kDebounceMs),
-                               .skipsUnchangedText = true,
-                               .keepsStocksWithoutPage = true},
-                              this);
+    search_ = new StockSearch(context_, field_->lineEdit(), StockSearch::Mode::searchPage,
+                              std::chrono::milliseconds(kDebounceMs), this);
     rows_ = new toolkit::ListModelAdapter<StockInfoModel>(
         search_->results(), [](const StockSearch::State& s) { return s.stocks; }, &search_page::stockRowData, this);
     connect(&search_->results(), &toolkit::NotifierBase::changed, this, &ModernSearchPage::refresh);

@@ -283,6 +283,100 @@ void HoverButton::leaveEvent(QEvent* event)
     QAbstractButton::leaveEvent(event);
 }
 
+// --- TitleTile ------------------------------------------------------------------
+
+TitleTile::TitleTile(Look look, QWidget* parent) : HoverButton(parent), look_(std::move(look))
+{
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void TitleTile::setTexts(QString title, QString subtitle)
+{
+    titleMessage_ = nullptr;
+    subtitleMessage_ = nullptr;
+    title_ = std::move(title);
+    subtitle_ = std::move(subtitle);
+    update();
+}
+
+void TitleTile::setTexts(Message title, Message subtitle)
+{
+    titleMessage_ = title;
+    subtitleMessage_ = subtitle;
+    update();
+}
+
+QString TitleTile::title() const
+{
+    return titleMessage_ != nullptr ? (S::current().*titleMessage_)() : title_;
+}
+
+QString TitleTile::subtitle() const
+{
+    return subtitleMessage_ != nullptr ? (S::current().*subtitleMessage_)() : subtitle_;
+}
+
+QSize TitleTile::sizeHint() const
+{
+    const PageMetrics metrics = searchMetrics();
+    const int text = QFontMetrics(titleFont()).height() + QFontMetrics(subtitleFont()).height();
+    return {metrics.wi(300), std::max(metrics.hi(look_.minHeight), text + 2 * metrics.hi(look_.textPadding))};
+}
+
+QSize TitleTile::minimumSizeHint() const
+{
+    return {0, sizeHint().height()};
+}
+
+void TitleTile::paintEvent(QPaintEvent* /*event*/)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const PageMetrics metrics = searchMetrics();
+    const QColor grey = palette().color(QPalette::PlaceholderText);
+    const bool dark = isDarkPalette(palette());
+    const std::optional<QColor>& ground = dark ? look_.darkGround : look_.ground;
+    paintFrame(painter, metrics.r(look_.radius), dark ? look_.darkBorder : look_.border, ground);
+
+    const QRectF inner = QRectF(rect()).adjusted(metrics.w(16), 0, -metrics.w(16), 0);
+    const double middle = inner.center().y();
+    double left = inner.left();
+    if (look_.bar.has_value()) {
+        QPainterPath bar;
+        const double barHeight = metrics.h(30);
+        bar.addRoundedRect(QRectF(inner.left(), middle - barHeight / 2, metrics.w(4), barHeight), metrics.r(2),
+                           metrics.r(2));
+        painter.fillPath(bar, *look_.bar);
+        left = inner.left() + metrics.w(4) + metrics.w(12);
+    }
+    const double icon = metrics.r(24);
+    MaterialIcons::paint(painter, look_.glyph, QRectF(inner.right() - icon, middle - icon / 2, icon, icon),
+                         qRound(icon), grey);
+    const QRectF text(left, 0, inner.right() - icon - metrics.w(look_.iconGap) - left, height());
+    paintTitleLines(painter, text,
+                    {title(), titleFont(), palette().color(QPalette::WindowText), subtitle(), subtitleFont(), grey});
+}
+
+void TitleTile::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        update();
+    }
+    HoverButton::changeEvent(event);
+}
+
+QFont TitleTile::titleFont() const
+{
+    return sizedFont(font(), searchMetrics(), look_.titleSize, look_.titleWeight);
+}
+
+QFont TitleTile::subtitleFont() const
+{
+    return sizedFont(font(), searchMetrics(), look_.subtitleSize, look_.subtitleWeight);
+}
+
 // --- SearchField ----------------------------------------------------------------
 
 SearchField::SearchField(const PageContext& context, const QString& name, Message hint, QWidget* parent)
@@ -404,11 +498,13 @@ ListStateView* buildSearchList(const PageContext& context, SearchRowStyle style,
 
 // --- StockSearch ----------------------------------------------------------------
 
-StockSearch::StockSearch(const PageContext& context, QLineEdit* field, Rules rules, QObject* parent, Request request)
+StockSearch::StockSearch(const PageContext& context, QLineEdit* field, Mode mode, std::chrono::milliseconds pause,
+                         QObject* parent, Request request)
     : QObject(parent),
       context_(context),
       field_(field),
-      rules_(rules),
+      mode_(mode),
+      pauseLength_(pause),
       request_(request ? std::move(request) : Request(&stockSearch)),
       results_(new toolkit::Notifier<State>({}, this))
 {
@@ -426,9 +522,10 @@ void StockSearch::restart()
     if (stopped_) {
         return;
     }
-    pause_ = context_.clock().startOnce(rules_.pause, [this] {
+    pause_ = context_.clock().startOnce(pauseLength_, [this] {
         const QString text = field_->text();
-        if (!rules_.skipsUnchangedText || text != query_) {
+        // The search page does not search its last text again.
+        if (mode_ == Mode::picker || text != query_) {
             (void)run(text);
         }
     });
@@ -449,13 +546,13 @@ void StockSearch::stop()
 
 bool StockSearch::isCurrent(const QString& text) const
 {
-    return !stopped_ && text == (rules_.repliesFollowTheField ? field_->text() : query_);
+    return !stopped_ && text == (mode_ == Mode::picker ? field_->text() : query_);
 }
 
 QCoro::Task<void> StockSearch::run(QString text)
 {
     query_ = text;
-    if (text.isEmpty() && !rules_.searchesEmptyText) {
+    if (text.isEmpty() && mode_ == Mode::searchPage) {
         results_->setState({});
         co_return;
     }
@@ -482,7 +579,7 @@ QCoro::Task<void> StockSearch::run(QString text)
             if (s.stocks.size() > kPageSize) {
                 s.stocks.resize(kPageSize);
             }
-        } else if (!rules_.keepsStocksWithoutPage) {
+        } else if (mode_ == Mode::picker) {
             s.stocks.clear();
         }
     });

@@ -49,7 +49,7 @@ class PageLabel;
 // search shows is the owner's own view state, held here for its list model
 // (the product keeps it in the page, not in a feature's notifier). A search
 // that throws fails like one the service refused. Where the two callers
-// differ, their rules say so.
+// differ, their mode says so.
 class StockSearch : public QObject {
 public:
     struct State {
@@ -58,24 +58,23 @@ public:
         // Why the last search failed; none when it worked.
         std::optional<QString> failure;
     };
-    struct Rules {
-        std::chrono::milliseconds pause{0};
-        // The empty text is searched too (the picker); else it shows no
-        // stocks, without a request (the page).
-        bool searchesEmptyText = false;
-        // A pause that ends on the text searched last searches nothing (the page).
-        bool skipsUnchangedText = false;
-        // A reply without a page of stocks (a failed search) keeps those shown
-        // (the page); else none show (the picker).
-        bool keepsStocksWithoutPage = false;
-        // A reply shows only while its text is still the field's (the
-        // picker); else while no later search has started (the page).
-        bool repliesFollowTheField = false;
+    enum class Mode {
+        // The search page: the empty text shows no stocks, without a
+        // request; a pause that ends on the text searched last searches
+        // nothing; a failed search keeps the stocks shown; a reply shows
+        // while no later search has started.
+        searchPage,
+        // The stock picker: the empty text is searched too; a failed search
+        // shows no stocks; a reply shows only while its text is still the
+        // field's.
+        picker,
     };
     using Request = std::function<QCoro::Task<ApiResult<PageModel<StockInfoModel>>>(const QString& text)>;
 
-    // Searches `field`'s text; `request` stands in for `stockSearch`.
-    StockSearch(const PageContext& context, QLineEdit* field, Rules rules, QObject* parent, Request request = {});
+    // Searches `field`'s text `pause` after its last change; `request`
+    // stands in for `stockSearch`.
+    StockSearch(const PageContext& context, QLineEdit* field, Mode mode, std::chrono::milliseconds pause,
+                QObject* parent, Request request = {});
     ~StockSearch() override;
 
     // The field changed: the pause starts again.
@@ -97,7 +96,8 @@ private:
 
     const PageContext& context_;
     QLineEdit* field_;
-    Rules rules_;
+    Mode mode_;
+    std::chrono::milliseconds pauseLength_;
     Request request_;
     toolkit::Notifier<State>* results_ = nullptr;
     std::unique_ptr<toolkit::PageTimer> pause_;
@@ -152,6 +152,61 @@ protected:
     void paintFrame(QPainter& painter, double radius, const QColor& border, const std::optional<QColor>& fill) const;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
+};
+
+// A button of the search look with a title over a subtitle
+// (paintTitleLines) in a rounded outline, an icon at its end and, when its
+// look has one, a coloured bar before the text: the search page's training
+// cards and the set-up page's choices.
+class TitleTile : public HoverButton {
+public:
+    // The defaults are a plain choice: outline only, no bar.
+    struct Look {
+        char16_t glyph = 0;
+        // The bar before the text; none: the text starts at the padding.
+        std::optional<QColor> bar;
+        double radius = 10;
+        // The outline, and the ground inside it (none: the page's shows
+        // through), in a light and a dark palette.
+        QColor border;
+        QColor darkBorder;
+        std::optional<QColor> ground;
+        std::optional<QColor> darkGround;
+        double titleSize = 16;
+        int titleWeight = 500;
+        double subtitleSize = 14;
+        int subtitleWeight = 400;
+        // The least height, and the room above and below the two lines.
+        double minHeight = 72;
+        double textPadding = 12;
+        // Between the text and the end icon.
+        double iconGap = 16;
+    };
+
+    TitleTile(Look look, QWidget* parent);
+
+    // Texts as given, or catalogue texts read again in the current language.
+    void setTexts(QString title, QString subtitle);
+    void setTexts(Message title, Message subtitle);
+    [[nodiscard]] QString title() const;
+    [[nodiscard]] QString subtitle() const;
+
+    [[nodiscard]] QSize sizeHint() const override;
+    [[nodiscard]] QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    [[nodiscard]] QFont titleFont() const;
+    [[nodiscard]] QFont subtitleFont() const;
+
+    Look look_;
+    QString title_;
+    QString subtitle_;
+    Message titleMessage_ = nullptr;
+    Message subtitleMessage_ = nullptr;
 };
 
 // The search box: a filled box with rounded corners, a search icon, the

@@ -70,11 +70,8 @@ StockSearchDelegate::StockSearchDelegate(const PageContext& context, QWidget* pa
 
     // Every search, the empty query of a fresh picker too; a failed one
     // shows no stocks, and a reply shows only while its query is still typed.
-    search_ = new StockSearch(context_, field_->lineEdit(),
-                              {.pause = std::chrono::milliseconds(kDebounceMs),
-                               .searchesEmptyText = true,
-                               .repliesFollowTheField = true},
-                              this);
+    search_ = new StockSearch(context_, field_->lineEdit(), StockSearch::Mode::picker,
+                              std::chrono::milliseconds(kDebounceMs), this);
     rows_ = new toolkit::ListModelAdapter<StockInfoModel>(
         search_->results(), [](const StockSearch::State& s) { return s.stocks; }, &pickerRowData, this);
     connect(&search_->results(), &toolkit::NotifierBase::changed, this, &StockSearchDelegate::showResults);

@@ -24,68 +24,15 @@
 
 namespace veldrun {
 
-// A choice of the set-up page: title over subtitle in a rounded outline,
-// an icon at the end.
-class TargetChoiceTile : public HoverButton {
-public:
-    TargetChoiceTile(const PageContext& context, char16_t glyph, QWidget* parent)
-        : HoverButton(parent),
-          context_(context),
-          glyph_(glyph)
-    {
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::StrongFocus);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    }
-
-    void setTexts(QString title, QString subtitle)
-    {
-        title_ = std::move(title);
-        subtitle_ = std::move(subtitle);
-        update();
-    }
-    [[nodiscard]] const QString& title() const { return title_; }
-    [[nodiscard]] const QString& subtitle() const { return subtitle_; }
-
-    [[nodiscard]] QSize sizeHint() const override
-    {
-        const PageMetrics metrics = searchMetrics();
-        const int text = QFontMetrics(titleFont()).height() + QFontMetrics(subtitleFont()).height();
-        return {metrics.wi(300), std::max(metrics.hi(72), text + 2 * metrics.hi(12))};
-    }
-    [[nodiscard]] QSize minimumSizeHint() const override { return {0, sizeHint().height()}; }
-
-protected:
-    void paintEvent(QPaintEvent* /*event*/) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const PageMetrics metrics = searchMetrics();
-        const QColor grey = palette().color(QPalette::PlaceholderText);
-        // A light grey outline in either theme.
-        paintFrame(painter, metrics.r(10), QColor(0xFFE0E0E0u), std::nullopt);
-
-        const QRectF inner = QRectF(rect()).adjusted(metrics.w(16), 0, -metrics.w(16), 0);
-        const double middle = inner.center().y();
-        const double icon = metrics.r(24);
-        MaterialIcons::paint(painter, glyph_, QRectF(inner.right() - icon, middle - icon / 2, icon, icon), qRound(icon),
-                             grey);
-        const QRectF text(inner.left(), 0, inner.width() - icon - metrics.w(16), height());
-        paintTitleLines(painter, text,
-                        {title_, titleFont(), palette().color(QPalette::WindowText), subtitle_, subtitleFont(), grey});
-    }
-
-private:
-    [[nodiscard]] QFont titleFont() const { return sizedFont(font(), searchMetrics(), 16, 500); }
-    [[nodiscard]] QFont subtitleFont() const { return sizedFont(font(), searchMetrics(), 14, 400); }
-
-    const PageContext& context_;
-    char16_t glyph_;
-    QString title_;
-    QString subtitle_;
-};
-
 namespace target_config {
+
+// A choice: title over subtitle in a light grey outline (in either theme),
+// `glyph` at the end.
+TitleTile* buildChoice(char16_t glyph, QWidget* parent)
+{
+    const QColor outline(0xFFE0E0E0u);
+    return new TitleTile({.glyph = glyph, .border = outline, .darkBorder = outline}, parent);
+}
 
 // The full-width blue button with white text, in either theme.
 class EnterButton : public HoverButton {
@@ -148,10 +95,10 @@ TargetTrainConfigPage::TargetTrainConfigPage(const PageContext& context, QString
     bar->addWidget(title_, 1);
 
     body_ = new QWidget(this);
-    stockTile_ = new TargetChoiceTile(context_, material_icons::search, body_);
+    stockTile_ = target_config::buildChoice(material_icons::search, body_);
     stockTile_->setObjectName(QStringLiteral("stockTile"));
     connect(stockTile_, &QAbstractButton::clicked, this, [this] { (void)pickStock(); });
-    dateTile_ = new TargetChoiceTile(context_, material_icons::calendarToday, body_);
+    dateTile_ = target_config::buildChoice(material_icons::calendarToday, body_);
     dateTile_->setObjectName(QStringLiteral("dateTile"));
     connect(dateTile_, &QAbstractButton::clicked, this, [this] { (void)pickDate(); });
     auto* enter = new target_config::EnterButton(context_, body_);

@@ -18,7 +18,7 @@ namespace veldrun {
 class AppButton;
 class PageContext;
 class PageLabel;
-class TargetChoiceTile;
+class TitleTile;
 
 class TargetTrainConfigPage : public QWidget {
     Q_OBJECT
@@ -55,8 +55,8 @@ private:
     QWidget* body_ = nullptr;
     AppButton* back_ = nullptr;
     PageLabel* title_ = nullptr;
-    TargetChoiceTile* stockTile_ = nullptr;
-    TargetChoiceTile* dateTile_ = nullptr;
+    TitleTile* stockTile_ = nullptr;
+    TitleTile* dateTile_ = nullptr;
     QWidget* stockGap_ = nullptr;
     QWidget* bottomGap_ = nullptr;
     QAbstractButton* enter_ = nullptr;

@@ -23,9 +23,9 @@ protected:
     enum class Answer { stocks, failure, exception };
 
     // Searches through a stand-in that answers as `answer` says at the time.
-    std::unique_ptr<StockSearch> makeSearch(StockSearch::Rules rules)
+    std::unique_ptr<StockSearch> makeSearch(StockSearch::Mode mode)
     {
-        return std::make_unique<StockSearch>(context(), &field_, rules, nullptr,
+        return std::make_unique<StockSearch>(context(), &field_, mode, std::chrono::milliseconds(300), nullptr,
                                              [this](const QString& text) { return reply(text, answer); });
     }
     static QCoro::Task<SearchReply> reply(QString text, Answer answer)
@@ -55,18 +55,18 @@ TEST_F(StockSearchTest, AFailedOrThrownSearchEndsWithItsTextAndEachCallersRows)
     const struct {
         const char* name;
         Answer answer;
+        StockSearch::Mode mode;
         bool keepsStocks; // the search page keeps them, the picker does not
         QString failure;
     } cases[] = {
-        {"refused, page", Answer::failure, true, QStringLiteral("down")},
-        {"refused, picker", Answer::failure, false, QStringLiteral("down")},
-        {"thrown, page", Answer::exception, true, S::current().unknownError()},
-        {"thrown, picker", Answer::exception, false, S::current().unknownError()},
+        {"refused, page", Answer::failure, StockSearch::Mode::searchPage, true, QStringLiteral("down")},
+        {"refused, picker", Answer::failure, StockSearch::Mode::picker, false, QStringLiteral("down")},
+        {"thrown, page", Answer::exception, StockSearch::Mode::searchPage, true, S::current().unknownError()},
+        {"thrown, picker", Answer::exception, StockSearch::Mode::picker, false, S::current().unknownError()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::unique_ptr<StockSearch> search =
-            makeSearch({.pause = std::chrono::milliseconds(300), .keepsStocksWithoutPage = c.keepsStocks});
+        const std::unique_ptr<StockSearch> search = makeSearch(c.mode);
         answer = Answer::stocks;
         searchAndWait(*search, QStringLiteral("Hexa"));
         ASSERT_EQ(search->state().stocks.size(), 1U);
