@@ -111,14 +111,22 @@ void TrainingReplay::playIfRunning()
 
 QCoro::Task<LoadOutcome> TrainingReplay::settle(bool syncToServer)
 {
-    std::optional<LoadOutcome> closed;
+    std::optional<bool> closed;
+    const auto closing = toolkit::alive(notifier());
     {
         const BusyCover busy(context_, S::current().settling());
         stopPlay();
-        auto close = notifier()->closeTrainingSession(syncToServer);
+        auto close = closing->closeTrainingSession(syncToServer);
         closed = co_await toolkit::guarded(std::move(close), toastThrown(context_, "closing the session"));
     }
-    co_return closed.value_or(LoadOutcome::failed(QString()));
+    // A close that threw was toasted; a notifier released meanwhile says nothing.
+    if (!closed.has_value()) {
+        co_return LoadOutcome::failed(QString());
+    }
+    if (!closing) {
+        co_return LoadOutcome::superseded();
+    }
+    co_return closing->closeOutcome();
 }
 
 QCoro::Task<void> TrainingReplay::stepOnce()

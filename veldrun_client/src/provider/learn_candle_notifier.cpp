@@ -331,11 +331,12 @@ QCoro::Task<StepResult> LearnCandleNotifier::loadNextCandle(bool syncToServer)
     co_return StepResult::sessionEnded;
 }
 
-QCoro::Task<TradeOutcome> LearnCandleNotifier::executeTradeAction(TradeType type, std::int64_t shares)
+QCoro::Task<TradeResultType> LearnCandleNotifier::executeTradeAction(TradeType type, std::int64_t shares)
 {
     const QString sessionId = state().sessionId;
     if (sessionId.isEmpty() || state().curlist.empty()) {
-        co_return TradeOutcome{.result = TradeResultType::unknown, .outcome = LoadOutcome::failed(QString())};
+        tradeOutcome_ = LoadOutcome::failed(QString());
+        co_return TradeResultType::unknown;
     }
     const RequestTag::Value epoch = loadTag_.current();
     // The candle traded on: the newest one now, whatever is shown when the
@@ -353,12 +354,17 @@ QCoro::Task<TradeOutcome> LearnCandleNotifier::executeTradeAction(TradeType type
     const ApiResult<TrainingSessionModel> reply = co_await apiExecuteTrade(trade);
     const TradeResultType result = reply.data() ? TradeResultType::success : TradeResultType::unknown;
     // A released notifier, or a session reset meanwhile, keeps its state.
-    if (!self || !holds(epoch)) {
-        co_return TradeOutcome{.result = result, .outcome = LoadOutcome::superseded()};
+    if (!self) {
+        co_return result;
+    }
+    if (!holds(epoch)) {
+        tradeOutcome_ = LoadOutcome::superseded();
+        co_return result;
     }
     if (!reply.data()) {
         failLoading(reply.message());
-        co_return TradeOutcome{.result = result, .outcome = LoadOutcome::failed(reply.message())};
+        tradeOutcome_ = LoadOutcome::failed(reply.message());
+        co_return result;
     }
 
     const TrainingSessionModel& booked = *reply.data();
@@ -376,7 +382,8 @@ QCoro::Task<TradeOutcome> LearnCandleNotifier::executeTradeAction(TradeType type
         s.tradeInfo = nextAccount;
     });
     markTraded(traded, type, shares);
-    co_return TradeOutcome{.result = result, .outcome = LoadOutcome{}};
+    tradeOutcome_ = LoadOutcome{};
+    co_return result;
 }
 
 TradeResultType LearnCandleNotifier::executeLocalTradeAction(TradeType type, std::int64_t shares)
@@ -446,26 +453,28 @@ TradeResultType LearnCandleNotifier::executeLocalTradeAction(TradeType type, std
     return result;
 }
 
-QCoro::Task<LoadOutcome> LearnCandleNotifier::closeTrainingSession(bool syncToServer)
+QCoro::Task<bool> LearnCandleNotifier::closeTrainingSession(bool syncToServer)
 {
     const QString sessionId = state().sessionId;
     if (sessionId.isEmpty()) {
-        co_return LoadOutcome::failed(QString());
+        closeOutcome_ = LoadOutcome::failed(QString());
+        co_return false;
     }
     const RequestTag::Value epoch = loadTag_.current();
     if (!syncToServer) {
         patchState(*this, [](LearnCandleState& s) { s.isTrainging = false; });
-        co_return LoadOutcome{};
+        closeOutcome_ = LoadOutcome{};
+        co_return true;
     }
     const auto reply = co_await whileMounted(apiCloseTraining(sessionId));
     if (!reply) {
-        co_return LoadOutcome::superseded();
+        co_return false;
     }
     bool settled = reply->data().has_value();
     if (!settled && refusedByService(*reply)) {
         const auto before = co_await whileMounted(settledOnService(sessionId));
         if (!before) {
-            co_return LoadOutcome::superseded();
+            co_return false;
         }
         settled = *before;
     }
@@ -477,11 +486,13 @@ QCoro::Task<LoadOutcome> LearnCandleNotifier::closeTrainingSession(bool syncToSe
         }
     }
     if (!settled) {
-        co_return LoadOutcome::failed(reply->message());
+        closeOutcome_ = LoadOutcome::failed(reply->message());
+        co_return false;
     }
     // The settled result changes the user's figures; not awaited.
     toolkit::guard([&] { (void)ref_.notifier(authProvider)->initAuth(false); }, toolkit::Dropped{"reloading the user"});
-    co_return LoadOutcome{};
+    closeOutcome_ = LoadOutcome{};
+    co_return true;
 }
 
 QCoro::Task<LoadOutcome> LearnCandleNotifier::getTrainingDetail(QString sessionId)

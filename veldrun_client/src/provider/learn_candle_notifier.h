@@ -41,14 +41,6 @@ enum class StepResult {
     sessionEnded = 2,
 };
 
-// How a trade sent to the service ended: its result, and the outcome that
-// carries a refused or failed trade's text (outdated when the session was
-// reset or the notifier released meanwhile).
-struct TradeOutcome {
-    TradeResultType result = TradeResultType::unknown;
-    LoadOutcome outcome;
-};
-
 // Which load brought a session in.
 enum class SessionLoadKind { start, guestStart, review, pkBattle };
 
@@ -81,17 +73,22 @@ public:
     // a guest session) and the session ends.
     QCoro::Task<StepResult> loadNextCandle(bool syncToServer = true);
 
-    // Buys or sells at the newest shown close through the service.
-    QCoro::Task<TradeOutcome> executeTradeAction(TradeType type, std::int64_t shares);
+    // Buys or sells at the newest shown close through the service; how it
+    // ended, with a refused trade's text, is `tradeOutcome()`.
+    QCoro::Task<TradeResultType> executeTradeAction(TradeType type, std::int64_t shares);
     // The same computed here without a fee (guest trial); nothing is sent.
     TradeResultType executeLocalTradeAction(TradeType type, std::int64_t shares);
 
     // Settles the session; without `syncToServer` only ends it locally. A
     // close the service refuses because the session already holds its final
-    // total counts as settled; any other refusal keeps the session running
-    // and fails with the service's text (empty without a session). Outdated
-    // by the release.
-    QCoro::Task<LoadOutcome> closeTrainingSession(bool syncToServer = true);
+    // total counts as settled; any other refusal keeps the session running.
+    // How it ended, with the service's text, is `closeOutcome()`.
+    QCoro::Task<bool> closeTrainingSession(bool syncToServer = true);
+    // How the newest trade through the service and the newest close ended,
+    // read by the page that awaited them: failed with the service's text
+    // (empty without a session); a trade answered after a reset is outdated.
+    [[nodiscard]] const LoadOutcome& tradeOutcome() const { return tradeOutcome_; }
+    [[nodiscard]] const LoadOutcome& closeOutcome() const { return closeOutcome_; }
     // Loads a finished session with every candle shown and its trade markers.
     // A session without candles fails with "loading detail failed".
     QCoro::Task<LoadOutcome> getTrainingDetail(QString sessionId);
@@ -150,6 +147,8 @@ private:
     // Only the newest session load (start, review, battle, guest trial) is
     // set up; a reset outdates them all.
     RequestTag loadTag_;
+    LoadOutcome tradeOutcome_;
+    LoadOutcome closeOutcome_;
 };
 
 // Names one chart page's session.

@@ -83,7 +83,7 @@ TEST_F(TrainingChartFeedTest, ChartHoldsTheShownCandlesAndTheTradeMarker)
         ASSERT_EQ(awaitTask(notifier()->loadNextCandle()), StepResult::shown);
     }
     const int repaints = chart->repaintChartNotifier().value();
-    ASSERT_EQ(awaitTask(notifier()->executeTradeAction(TradeType::buy, 100)).result, TradeResultType::success);
+    ASSERT_EQ(awaitTask(notifier()->executeTradeAction(TradeType::buy, 100)), TradeResultType::success);
 
     const lumo_kline::CandleList& shown = notifier()->state().curlist;
     ASSERT_EQ(shown.size(), 64u);

@@ -273,7 +273,7 @@ TEST_F(LearnCandleNotifierTest, ZoomLevelSurvivesStepsAndTradesButNotANewStart)
     EXPECT_EQ(state().curlist.size(), 61u);
     EXPECT_EQ(awaitTask(notifier()->loadNextCandle(false)), StepResult::shown);
     EXPECT_EQ(notifier()->executeLocalTradeAction(TradeType::buy, 100), TradeResultType::success);
-    EXPECT_EQ(awaitTask(notifier()->executeTradeAction(TradeType::buy, 100)).result, TradeResultType::success);
+    EXPECT_EQ(awaitTask(notifier()->executeTradeAction(TradeType::buy, 100)), TradeResultType::success);
     EXPECT_EQ(state().zoomLevel, 1.5);
     ASSERT_TRUE(startDaily());
     EXPECT_EQ(state().zoomLevel, 1.0);
@@ -284,7 +284,7 @@ TEST_F(LearnCandleNotifierTest, ZoomLevelSurvivesStepsAndTradesButNotANewStart)
 TEST_F(LearnCandleNotifierTest, StepsToTheEndThenSellsAndEnds)
 {
     ASSERT_TRUE(startDaily());
-    ASSERT_EQ(awaitTask(notifier()->executeTradeAction(TradeType::buy, 100)).result, TradeResultType::success);
+    ASSERT_EQ(awaitTask(notifier()->executeTradeAction(TradeType::buy, 100)), TradeResultType::success);
     double_.clearRequests();
 
     std::vector<StepResult> answers;
@@ -468,7 +468,7 @@ TEST_F(LearnCandleNotifierTest, LocalTradeErrorsAndMarkers)
 
 TEST_F(LearnCandleNotifierTest, ServiceTradeWithoutSessionIsUnknown)
 {
-    EXPECT_EQ(awaitTask(notifier()->executeTradeAction(TradeType::buy, 100)).result, TradeResultType::unknown);
+    EXPECT_EQ(awaitTask(notifier()->executeTradeAction(TradeType::buy, 100)), TradeResultType::unknown);
     EXPECT_TRUE(double_.requestsTo(kTradePath).empty());
 }
 
@@ -479,13 +479,11 @@ TEST_F(LearnCandleNotifierTest, RefusedServiceTradeChangesNothing)
     const lumo_kline::CandlePtr candle = state().curlist.front();
 
     // The answer carries the service's text, as the state does.
-    const TradeOutcome buy = awaitTask(notifier()->executeTradeAction(TradeType::buy, 100000000));
-    EXPECT_EQ(buy.result, TradeResultType::unknown);
-    EXPECT_EQ(buy.outcome.failure, QStringLiteral("Insufficient funds"));
+    EXPECT_EQ(awaitTask(notifier()->executeTradeAction(TradeType::buy, 100000000)), TradeResultType::unknown);
+    EXPECT_EQ(notifier()->tradeOutcome().failure, QStringLiteral("Insufficient funds"));
     EXPECT_EQ(state().errorMessage, QStringLiteral("Insufficient funds"));
-    const TradeOutcome sell = awaitTask(notifier()->executeTradeAction(TradeType::sell, 100));
-    EXPECT_EQ(sell.result, TradeResultType::unknown);
-    EXPECT_EQ(sell.outcome.failure, QStringLiteral("Insufficient holdings"));
+    EXPECT_EQ(awaitTask(notifier()->executeTradeAction(TradeType::sell, 100)), TradeResultType::unknown);
+    EXPECT_EQ(notifier()->tradeOutcome().failure, QStringLiteral("Insufficient holdings"));
     EXPECT_EQ(state().errorMessage, QStringLiteral("Insufficient holdings"));
     EXPECT_EQ(state().tradeInfo, before);
     EXPECT_TRUE(state().tradeLoglist.empty());
@@ -505,7 +503,7 @@ TEST_F(LearnCandleNotifierTest, ServiceTradeMarksTheCandleTradedEvenAfterAStep)
     ASSERT_EQ(awaitTask(notifier()->loadNextCandle(false)), StepResult::shown);
     const lumo_kline::CandlePtr stepped = state().curlist.front();
     ASSERT_NE(stepped.get(), traded.get());
-    EXPECT_EQ(awaitTask(std::move(trade)).result, TradeResultType::success);
+    EXPECT_EQ(awaitTask(std::move(trade)), TradeResultType::success);
 
     EXPECT_EQ(traded->buyNum, 100.0);
     EXPECT_EQ(stepped->buyNum, 0.0);
@@ -534,8 +532,8 @@ TEST_F(LearnCandleNotifierTest, ServiceTradeMarksTheCandleTradedEvenAfterAStep)
 
 TEST_F(LearnCandleNotifierTest, CloseWithoutSessionSendsNothing)
 {
-    EXPECT_FALSE(awaitTask(notifier()->closeTrainingSession()).succeeded());
-    EXPECT_FALSE(awaitTask(notifier()->closeTrainingSession(false)).succeeded());
+    EXPECT_FALSE(awaitTask(notifier()->closeTrainingSession()));
+    EXPECT_FALSE(awaitTask(notifier()->closeTrainingSession(false)));
     EXPECT_TRUE(double_.requestsTo(kClosePath).empty());
 }
 
@@ -543,9 +541,9 @@ TEST_F(LearnCandleNotifierTest, FailedCloseKeepsTheSessionRunning)
 {
     ASSERT_TRUE(startDaily());
     double_.addFault("POST", kClosePath, Fault::withStatus(503, QStringLiteral("Settlement unavailable")));
-    const LoadOutcome closed = awaitTask(notifier()->closeTrainingSession());
-    EXPECT_FALSE(closed.outdated);
-    EXPECT_EQ(closed.failure, QStringLiteral("Settlement unavailable"));
+    EXPECT_FALSE(awaitTask(notifier()->closeTrainingSession()));
+    EXPECT_FALSE(notifier()->closeOutcome().outdated);
+    EXPECT_EQ(notifier()->closeOutcome().failure, QStringLiteral("Settlement unavailable"));
     EXPECT_TRUE(state().isTrainging);
     EXPECT_EQ(state().errorMessage, QStringLiteral("Settlement unavailable"));
     EXPECT_EQ(userReloads(), 0u);
@@ -555,11 +553,11 @@ TEST_F(LearnCandleNotifierTest, FailedCloseKeepsTheSessionRunning)
 TEST_F(LearnCandleNotifierTest, CloseSettlesAndReloadsTheUser)
 {
     ASSERT_TRUE(startDaily());
-    ASSERT_EQ(awaitTask(notifier()->executeTradeAction(TradeType::buy, 100)).result, TradeResultType::success);
+    ASSERT_EQ(awaitTask(notifier()->executeTradeAction(TradeType::buy, 100)), TradeResultType::success);
     const TradeInfoModel account = state().tradeInfo;
     const std::size_t shown = state().curlist.size();
 
-    EXPECT_TRUE(awaitTask(notifier()->closeTrainingSession()).succeeded());
+    EXPECT_TRUE(awaitTask(notifier()->closeTrainingSession()));
     EXPECT_FALSE(state().isTrainging);
     // The reload ends with the signed-in user.
     EXPECT_TRUE(QTest::qWaitFor([&] { return root_->notifier(authProvider)->state().signedIn(); }, 5000));
@@ -572,7 +570,7 @@ TEST_F(LearnCandleNotifierTest, CloseSettlesAndReloadsTheUser)
 TEST_F(LearnCandleNotifierTest, LocalCloseSendsNothing)
 {
     ASSERT_TRUE(awaitTask(notifier()->initTryTraining(QStringLiteral("random"))).succeeded());
-    EXPECT_TRUE(awaitTask(notifier()->closeTrainingSession(false)).succeeded());
+    EXPECT_TRUE(awaitTask(notifier()->closeTrainingSession(false)));
     EXPECT_FALSE(state().isTrainging);
     EXPECT_EQ(userReloads(), 0u);
     EXPECT_TRUE(double_.requestsTo(kClosePath).empty());
@@ -585,7 +583,7 @@ TEST_F(LearnCandleNotifierTest, ACloseRefusedForASettledSessionCountsAsSettled)
     ASSERT_TRUE(startDaily());
     const QString closedBefore = held();
     ASSERT_TRUE(awaitTask(apiCloseTraining(closedBefore)).data().has_value());
-    EXPECT_TRUE(awaitTask(notifier()->closeTrainingSession()).succeeded());
+    EXPECT_TRUE(awaitTask(notifier()->closeTrainingSession()));
     EXPECT_FALSE(state().isTrainging);
     EXPECT_TRUE(state().errorMessage.isEmpty());
     EXPECT_TRUE(QTest::qWaitFor([&] { return userReloads() == 1u; }, 5000));
@@ -593,7 +591,8 @@ TEST_F(LearnCandleNotifierTest, ACloseRefusedForASettledSessionCountsAsSettled)
     // The same refusal for a session the service still holds open is a failure.
     ASSERT_TRUE(startDaily());
     double_.addFault("POST", kClosePath, Fault::withStatus(400, QStringLiteral("Training session already closed")));
-    EXPECT_EQ(awaitTask(notifier()->closeTrainingSession()).failure, QStringLiteral("Training session already closed"));
+    EXPECT_FALSE(awaitTask(notifier()->closeTrainingSession()));
+    EXPECT_EQ(notifier()->closeOutcome().failure, QStringLiteral("Training session already closed"));
     EXPECT_TRUE(state().isTrainging);
     EXPECT_EQ(state().errorMessage, QStringLiteral("Training session already closed"));
     EXPECT_EQ(double_.requestsTo(kClosePath).size(), 3u);
@@ -615,7 +614,7 @@ TEST_F(LearnCandleNotifierTest, EachPagesSessionIsItsOwn)
     ASSERT_TRUE(awaitTask(other.notifier()->startTraining(TrainType::random)).succeeded());
     ASSERT_TRUE(awaitTask(other.notifier()->getPKTrainingDetail(other.notifier()->state().sessionId)).succeeded());
     ASSERT_EQ(awaitTask(other.notifier()->loadNextCandle()), StepResult::shown);
-    ASSERT_EQ(awaitTask(other.notifier()->executeTradeAction(TradeType::buy, 100)).result, TradeResultType::success);
+    ASSERT_EQ(awaitTask(other.notifier()->executeTradeAction(TradeType::buy, 100)), TradeResultType::success);
     other.notifier()->setZoomLevel(2.0);
     other.notifier()->reset();
 
@@ -636,7 +635,7 @@ TEST_F(LearnCandleNotifierTest, ALastStepOvertakenByANewSessionLeavesItRunning)
 {
     ASSERT_TRUE(startDaily());
     const QString first = held();
-    ASSERT_EQ(awaitTask(notifier()->executeTradeAction(TradeType::buy, 100)).result, TradeResultType::success);
+    ASSERT_EQ(awaitTask(notifier()->executeTradeAction(TradeType::buy, 100)), TradeResultType::success);
     while (notifier()->replayList().size() - notifier()->shownCount() > 1) {
         ASSERT_EQ(awaitTask(notifier()->loadNextCandle(false)), StepResult::shown);
     }
@@ -665,7 +664,8 @@ TEST_F(LearnCandleNotifierTest, ATradeOrCloseAnsweredAfterAResetChangesNothing)
             auto trading = notifier()->executeTradeAction(TradeType::buy, 100);
             notifier()->reset();
             // Outdated: the page that traded is told nothing of the reset session.
-            EXPECT_TRUE(awaitTask(std::move(trading)).outcome.outdated);
+            awaitTask(std::move(trading));
+            EXPECT_TRUE(notifier()->tradeOutcome().outdated);
         }
         EXPECT_EQ(traded->buyNum, 0.0);
         EXPECT_TRUE(state().sessionId.isEmpty());
@@ -681,14 +681,14 @@ TEST_F(LearnCandleNotifierTest, ReviewShowsEveryCandleWithTheMarkersOfItsLogs)
 {
     ASSERT_TRUE(startDaily());
     const QString id = state().sessionId;
-    ASSERT_EQ(awaitTask(notifier()->executeTradeAction(TradeType::buy, 300)).result, TradeResultType::success);
+    ASSERT_EQ(awaitTask(notifier()->executeTradeAction(TradeType::buy, 300)), TradeResultType::success);
     const std::string buyDay = ymdOfCandle(state().curlist.front());
     awaitTask(notifier()->loadNextCandle(false));
     awaitTask(notifier()->loadNextCandle(false));
-    ASSERT_EQ(awaitTask(notifier()->executeTradeAction(TradeType::sell, 100)).result, TradeResultType::success);
-    ASSERT_EQ(awaitTask(notifier()->executeTradeAction(TradeType::sell, 100)).result, TradeResultType::success);
+    ASSERT_EQ(awaitTask(notifier()->executeTradeAction(TradeType::sell, 100)), TradeResultType::success);
+    ASSERT_EQ(awaitTask(notifier()->executeTradeAction(TradeType::sell, 100)), TradeResultType::success);
     const std::string sellDay = ymdOfCandle(state().curlist.front());
-    ASSERT_TRUE(awaitTask(notifier()->closeTrainingSession()).succeeded());
+    ASSERT_TRUE(awaitTask(notifier()->closeTrainingSession()));
     const auto settled = double_.state().session(id);
 
     ASSERT_TRUE(awaitTask(notifier()->getTrainingDetail(id)).succeeded());
@@ -718,7 +718,7 @@ TEST_F(LearnCandleNotifierTest, ReviewOfAMinuteSessionMarksEveryCandleOfTheDay)
 {
     ASSERT_TRUE(awaitTask(notifier()->startTraining(TrainType::minRandom)).succeeded());
     const QString id = state().sessionId;
-    ASSERT_EQ(awaitTask(notifier()->executeTradeAction(TradeType::buy, 100)).result, TradeResultType::success);
+    ASSERT_EQ(awaitTask(notifier()->executeTradeAction(TradeType::buy, 100)), TradeResultType::success);
     ASSERT_TRUE(awaitTask(notifier()->getTrainingDetail(id)).succeeded());
     ASSERT_EQ(state().curlist.size(), 240u);
     for (const lumo_kline::CandlePtr& candle : state().curlist) {
@@ -735,7 +735,7 @@ TEST_F(LearnCandleNotifierTest, ReviewOfAnUnsettledSessionValuesItsHoldings)
 
     ASSERT_TRUE(startDaily());
     const QString holding = state().sessionId;
-    ASSERT_EQ(awaitTask(notifier()->executeTradeAction(TradeType::buy, 100)).result, TradeResultType::success);
+    ASSERT_EQ(awaitTask(notifier()->executeTradeAction(TradeType::buy, 100)), TradeResultType::success);
     ASSERT_TRUE(awaitTask(notifier()->getTrainingDetail(holding)).succeeded());
     const TradeInfoModel& account = state().tradeInfo;
     EXPECT_DOUBLE_EQ(account.totalAssets(), account.availableAssets() + 100 * account.currentPrice());
@@ -918,7 +918,7 @@ TEST_F(LearnCandleNotifierTest, SessionEventsFollowStartStepsTradeAndReset)
     for (int i = 0; i < 3; ++i) {
         ASSERT_EQ(awaitTask(notifier()->loadNextCandle()), StepResult::shown);
     }
-    ASSERT_EQ(awaitTask(notifier()->executeTradeAction(TradeType::buy, 100)).result, TradeResultType::success);
+    ASSERT_EQ(awaitTask(notifier()->executeTradeAction(TradeType::buy, 100)), TradeResultType::success);
     EXPECT_EQ(log.candles, state().curlist);
     notifier()->reset();
     EXPECT_EQ(log.events, (std::vector<std::string>{"loaded 0 random-1D 61", "revealed", "revealed", "revealed",
@@ -971,7 +971,7 @@ TEST_F(LearnCandleNotifierTest, RepliesAfterReleaseChangeNothing)
          [&](LearnCandleNotifier* n) { return current(n->startTraining(TrainType::random)); }},
         {"guest start", "POST", kGuestStartPath,
          [&](LearnCandleNotifier* n) { return current(n->initTryTraining(QStringLiteral("random"))); }},
-        {"close", "POST", kClosePath, [&](LearnCandleNotifier* n) { return current(n->closeTrainingSession()); }},
+        {"close", "POST", kClosePath, [](LearnCandleNotifier* n) { return n->closeTrainingSession(); }},
         {"detail", "GET", kDetailPath,
          [&](LearnCandleNotifier* n) { return current(n->getTrainingDetail(n->state().sessionId)); }},
     };

@@ -353,13 +353,13 @@ QCoro::Task<> PKBattlePage::executeTrade()
     const QPointer<PKBattlePage> self(this);
     const PageContext* context = &context_;
     auto trade = notifier->executeTradeAction(panel_->side(), shares);
-    const std::optional<TradeOutcome> traded =
+    const std::optional<TradeResultType> traded =
         co_await toolkit::guarded(std::move(trade), toastThrown(*context, "sending the battle trade"));
     if (!self || !traded) {
         co_return;
     }
     const S& texts = S::current();
-    switch (traded->result) {
+    switch (*traded) {
     case TradeResultType::success:
         panel_->resetAmount();
         (void)syncWithServer(false);

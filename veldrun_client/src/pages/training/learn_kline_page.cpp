@@ -58,14 +58,14 @@ QCoro::Task<void> settleLeftSession(SessionHandle session, std::shared_ptr<UiFee
     // another user's sign-in rebuilds: only the one closing here counts.
     const auto closing = toolkit::alive(notifier);
     auto close = notifier->closeTrainingSession(true);
-    const std::optional<LoadOutcome> settled =
+    const std::optional<bool> settled =
         co_await toolkit::guarded(std::move(close), toolkit::Dropped{"settling a session left behind"});
     // Released meanwhile (the user went, or the app): the close is outdated
     // and nobody is told.
-    if (!closing || (settled.has_value() && (settled->succeeded() || settled->outdated))) {
+    if (!closing || settled.value_or(false)) {
         co_return;
     }
-    const QString error = settled.has_value() ? settled->failure.value_or(QString()) : QString();
+    const QString error = settled.has_value() ? closing->closeOutcome().failure.value_or(QString()) : QString();
     if (feedback) {
         const S& s = S::current();
         feedback->showToast(s.trainingResultNotSaved(error.isEmpty() ? s.unknownError() : error));
@@ -190,15 +190,17 @@ QCoro::Task<void> LearnKlinePage::executeTrade()
         co_return;
     }
     const QPointer<LearnKlinePage> self(this);
-    auto trade = session_.notifier()->executeTradeAction(panel->side(), *amount);
-    const std::optional<TradeOutcome> traded = co_await toolkit::guarded(std::move(trade), toastThrown(context_, "sending the trade"));
+    const auto trader = toolkit::alive(session_.notifier());
+    auto trade = trader->executeTradeAction(panel->side(), *amount);
+    const std::optional<TradeResultType> traded =
+        co_await toolkit::guarded(std::move(trade), toastThrown(context_, "sending the trade"));
     if (!self || !traded) {
         co_return;
     }
-    frame_->panel()->showTradeResult(traded->result);
+    frame_->panel()->showTradeResult(*traded);
     // A refused or failed trade says why; the account stays as it was.
-    if (traded->result == TradeResultType::unknown) {
-        const QString error = traded->outcome.failure.value_or(QString());
+    if (*traded == TradeResultType::unknown) {
+        const QString error = trader ? trader->tradeOutcome().failure.value_or(QString()) : QString();
         showToast(context_, error.isEmpty() ? S::current().tradeFailed() : error);
     }
 }
