@@ -106,7 +106,9 @@ private:
 
     void stop(HttpFailure::Kind kind)
     {
-        if (stoppedFor_.has_value() || reply_.isNull() || reply_->isFinished()) {
+        // A reply that failed already is finishing: aborting it fails it twice.
+        if (stoppedFor_.has_value() || reply_.isNull() || reply_->isFinished() ||
+            reply_->error() != QNetworkReply::NoError) {
             return;
         }
         stoppedFor_ = kind;
@@ -155,7 +157,7 @@ HttpClient::~HttpClient()
     // manager deletes it: deliver those calls here.
     closing_ = true;
     for (QNetworkReply* reply : transport_->findChildren<QNetworkReply*>()) {
-        if (!reply->isFinished()) {
+        if (!reply->isFinished() && reply->error() == QNetworkReply::NoError) {
             reply->abort();
         }
         QCoreApplication::sendPostedEvents(reply, QEvent::MetaCall);

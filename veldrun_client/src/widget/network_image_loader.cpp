@@ -92,7 +92,10 @@ void NetworkImageLoader::clear()
     const auto loading = std::exchange(loading_, {});
     for (QNetworkReply* reply : loading) {
         reply->disconnect(this);
-        reply->abort();
+        // A reply that failed already is finishing: aborting it fails it twice.
+        if (!reply->isFinished() && reply->error() == QNetworkReply::NoError) {
+            reply->abort();
+        }
         reply->deleteLater();
     }
     pictures_.clear();
