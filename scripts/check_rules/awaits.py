@@ -62,10 +62,7 @@ def statements(tokens):
         elif token.is_punct(")", "]"):
             depth = max(0, depth - 1)
         elif token.is_punct(";", "{", "}") and (depth == 0 or token.text != ";"):
-            if token.text in "{}" and depth:
-                # A lambda's or a braced list's bracket inside a call: the
-                # statement before it ends here, the body is its own.
-                pass
+            # A brace inside a call (a lambda's body) ends a statement too.
             found.append((start, i))
             start = i + 1
     found.append((start, len(tokens)))

@@ -62,17 +62,17 @@ def _escapes(path, tokens):
             inside.update(id(t) for t in key)
             if bar and any(t.kind == tk.IDENT and t.text in ESC_KEYS for t in key):
                 found.append(Finding(path, token.line, f"Esc bound beside a PageAppBar: {ESC}", SECTION, RULE))
-    for token in tokens:
+    for i, token in enumerate(tokens):
         if token.kind == tk.IDENT and token.text in ESC_KEYS and id(token) not in inside:
-            if token.text == "Cancel" and not _standard_key(tokens, token):
+            if token.text == "Cancel" and not _standard_key(tokens, i):
                 continue
             found.append(Finding(path, token.line, f"{token.text} outside addPageKey: {ESC}", SECTION, RULE))
     return found
 
 
-def _standard_key(tokens, token):
-    """Whether a `Cancel` is QKeySequence::Cancel (not a button or a word)."""
-    i = next(k for k, t in enumerate(tokens) if t is token)
+def _standard_key(tokens, i):
+    """Whether the `Cancel` at tokens[i] is QKeySequence::Cancel (not a
+    button or a word)."""
     return i >= 2 and tokens[i - 1].is_punct("::") and tokens[i - 2].is_ident("QKeySequence", "StandardKey")
 
 
