@@ -10,9 +10,9 @@ from .code import app_sources
 from .tree import Finding
 
 OPENERS = r"veldrun_client/src/(widget/(dialog_card|alert_dialog|date_picker_dialog|dialog_manager)|core/busy_cover)\.cpp$"
-SECTION = "Building a page"
+SECTION = "Keys and overlays"
 SECTIONS = (SECTION,)
-RULE = 11
+RULE = 18
 HOW = "open overlays with AlertDialog::open, DialogCard::open or openSheet, DatePickerDialog::pick"
 BY_TAG = ("dismissDialog closes a dialog by its tag: close it through the handle its opener answered "
           "(dialog->close(result), closeDialog(handle))")

@@ -25,10 +25,12 @@ import re
 from . import guide
 from . import tokens as tk
 from .code import APP
-from .tree import GUIDE, Finding
+from .tree import FEATURES, Finding
 
 ROUTER = f"{APP}/app/app_router.cpp"
-SECTION = "Feature map"
+TABLE = "Feature map"  # the section of the features page holding the map
+SECTION = "Tests and the guide"  # of the rules page
+RULE = 29
 SECTIONS = (SECTION,)
 NETWORK = f"{APP}/network"
 DOUBLE = "testing/service_double/src"
@@ -40,14 +42,14 @@ class MapMissing(Exception):
 
 
 def check(tree):
-    for path in (GUIDE, ROUTER):
+    for path in (FEATURES, ROUTER):
         if not tree.exists(path):
             raise MapMissing(f"no {path} below {tree.root}")
     findings = []
     routes = _router_routes(tree, findings)
-    rows = guide.table_rows(guide.read(tree), SECTION)
+    rows = guide.table_rows(guide.read(tree, FEATURES), TABLE)
     if rows is None:
-        raise MapMissing(f'{GUIDE} has no section "## {SECTION}"')
+        raise MapMissing(f'{FEATURES} has no section "## {TABLE}"')
     mapped = set()
     for line, cells in rows:
         spans = guide.code_spans(cells[0]) if cells else []
@@ -55,18 +57,18 @@ def check(tree):
         if route is None:
             continue
         if route in mapped:
-            findings.append(Finding(GUIDE, line, f"a second row for `{route}`: one row per route", SECTION))
+            findings.append(Finding(FEATURES, line, f"a second row for `{route}`: one row per route", SECTION, RULE))
         elif route not in routes:
-            findings.append(Finding(GUIDE, line, f"the row for `{route}` names no route of {ROUTER}: drop the row, "
-                                    "or spell the route as the router does", SECTION))
+            findings.append(Finding(FEATURES, line, f"the row for `{route}` names no route of {ROUTER}: drop the row, "
+                                    "or spell the route as the router does", SECTION, RULE))
         else:
             findings += Row(tree, line, route, routes[route][1], cells).check()
         mapped.add(route)
     for route, (line, page, spelt) in routes.items():
         if route not in mapped:
             named = f" ({spelt})" if spelt != route else ""
-            findings.append(Finding(ROUTER, line, f"`{route}`{named} has no row in the feature map of {GUIDE}: add one",
-                                    SECTION))
+            findings.append(Finding(ROUTER, line, f"`{route}`{named} has no row in the feature map of {FEATURES}: add one",
+                                    SECTION, RULE))
     return findings
 
 
@@ -114,7 +116,7 @@ def _router_routes(tree, findings):
             key = text.replace("::", ".") if "::" in text else f"AppRouter.{text}"
             if key not in known:
                 findings.append(Finding(ROUTER, token.line, f"`{text}` is no route text of core/app_locations.{{h,cpp}} "
-                                        "or app/app_router.h: define it there as the others are", SECTION))
+                                        "or app/app_router.h: define it there as the others are", SECTION, RULE))
                 continue
             route = known[key]
         routes[route] = (token.line, page, text)
@@ -171,7 +173,7 @@ class Row:
         self.findings = []
 
     def fail(self, message):
-        self.findings.append(Finding(GUIDE, self.line, f"`{self.route}`: {message}", SECTION))
+        self.findings.append(Finding(FEATURES, self.line, f"`{self.route}`: {message}", SECTION, RULE))
 
     def named(self, span, bases=BASES):
         files = files_named(self.tree, span, bases)

@@ -1,4 +1,4 @@
-"""guide_paths: every path the guide names is in the tree.
+"""guide_paths: every path the guide's pages name is in the tree.
 
 A path is a code span written only with letters, digits and "_-./*<>{},"
 that holds a "/", ends in a file's extension (".h", ".md" … below) or is a
@@ -21,9 +21,10 @@ import posixpath
 import re
 
 from . import guide
-from .tree import GUIDE, Finding, all_files
+from .tree import Finding, all_files
 
-SECTION = "Folders and which way includes run"
+SECTION = "Tests and the guide"
+RULE = 29
 SECTIONS = (SECTION,)
 EXTENSIONS = "h|hpp|cpp|inl|md|sh|py|json|txt|cmake|png|svg|qrc|yml|yaml|in|ini"
 PATH = r"[A-Za-z0-9_./*<>{},-]+"
@@ -38,8 +39,15 @@ def is_path(span):
 
 
 def check(tree):
-    text = guide.read(tree)
     files = all_files(tree.root)
+    findings = []
+    for page in tree.guide_pages():
+        findings += _check_page(tree, files, page)
+    return findings
+
+
+def _check_page(tree, files, page):
+    text = guide.read(tree, page)
     findings = []
     context = []
     heading = None
@@ -48,12 +56,12 @@ def check(tree):
             heading, context = under, []
         numbered = re.fullmatch(rf"({PATH}):\d+(-\d+)?", span)
         if numbered and is_path(numbered.group(1)):
-            findings.append(Finding(GUIDE, line, f"`{span}` names a line, and lines move: name the file "
-                                    "(and what in it) instead", SECTION))
+            findings.append(Finding(page, line, f"`{span}` names a line, and lines move: name the file "
+                                    "(and what in it) instead", SECTION, RULE))
         elif is_path(span):
             missing, found_in = _look_up(tree, files, span, context)
-            findings += [Finding(GUIDE, line, f"`{span}`{named} names nothing in the tree: name the file where "
-                                 "it is now", SECTION) for named in missing]
+            findings += [Finding(page, line, f"`{span}`{named} names nothing in the tree: name the file where "
+                                 "it is now", SECTION, RULE) for named in missing]
             context = _bases(found_in) + [base for base in context if base not in _bases(found_in)]
     return findings
 

@@ -12,12 +12,11 @@ from glob import glob
 
 from .tree import Finding
 
-FOLDERS = "Folders and which way includes run"
-APP_FLOORS = "The app's floors"
-CHART_FLOORS = "The chart library's floors"
-PAGES = "Building a page"
-CHART_FACE = "Driving a chart from a page"
-SECTIONS = (FOLDERS, APP_FLOORS, CHART_FLOORS, PAGES, CHART_FACE)
+# The rules of the guide's section: includes run downwards (1), pages call
+# no service (2), the app reaches the chart through its face (3).
+SECTION = "Where code goes"
+SECTIONS = (SECTION,)
+FOLDERS = APP_FLOORS = CHART_FLOORS = PAGES = CHART_FACE = SECTION
 
 # Bottom first; folders of one floor share a string.
 CHART_LIBRARY_FLOORS = ("constant", "utils", "model", "data render", "chart_part_config", "framework",
@@ -44,7 +43,7 @@ stdarg.h stddef.h stdint.h stdio.h stdlib.h string.h time.h uchar.h wchar.h wcty
 def check(tree):
     findings = []
 
-    def folder_rule(folder, forbidden, why, section, rule=0, allow=None, skip=None):
+    def folder_rule(folder, forbidden, why, section, rule=1, allow=None, skip=None):
         for path in tree.sources(folder):
             if skip and re.match(skip, path):
                 continue
@@ -82,7 +81,7 @@ def check(tree):
         for folder in tree.folders(root):
             if folder not in known:
                 findings.append(Finding(f"{root}/{folder}/", 0,
-                                        "a folder with no floor (give it one here and in the guide)", section))
+                                        "a folder with no floor (give it one here and in the guide)", section, 1))
         above = list(known)
         for floor in floors:
             here = floor.split()
@@ -92,15 +91,15 @@ def check(tree):
                 forbidden = above + [other for other in here if other != name]
                 if forbidden:
                     folder_rule(f"{root}/{name}", f"{re.escape(root)}/({'|'.join(forbidden)})/",
-                                f"{root}/{name}/ includes only itself and the floors under it", section)
+                                f"{root}/{name}/ includes only itself and the floors under it", section, 1)
 
     folder_rule("veldrun_client/src/pages", r"veldrun_client/src/network/",
-                "pages call notifiers, not network/ (only the pages the guide names may)", PAGES, 3,
+                "pages call notifiers, not network/ (only the pages the guide names may)", PAGES, 2,
                 skip=r"veldrun_client/src/pages/(search/search_kit|pk/pk_result_page)\.(h|cpp)$")
     for folder in ("util", "model", "core", "network", "provider", "widget", "pages", "app"):
         folder_rule(f"veldrun_client/src/{folder}", r"lumo_kline/src/",
                     "the app reaches the chart through session/ (and the value floors constant/, utils/, model/)",
-                    CHART_FACE, allow=r"lumo_kline/src/(session|constant|utils|model)/",
+                    CHART_FACE, 3, allow=r"lumo_kline/src/(session|constant|utils|model)/",
                     skip=r"veldrun_client/src/provider/kline_state_notifier\.cpp$")
     return findings
 
@@ -120,7 +119,7 @@ def _test_main(tree):
             why = "testing/test_main/ includes only GoogleTest, Qt and the standard library"
             if verdict is None:
                 why += " (Qt's headers were not found to tell whether this is one: set VELDRUN_QT_HEADERS)"
-            findings.append(Finding(path, include.line, f"includes {include}: {why}", FOLDERS))
+            findings.append(Finding(path, include.line, f"includes {include}: {why}", FOLDERS, 1))
     return findings
 
 

@@ -13,7 +13,7 @@ from .code import APP
 from .tree import Finding
 
 PAGES = f"{APP}/pages"
-SECTION = "Building a page"
+SECTION = "Pages"
 SECTIONS = (SECTION,)
 CLOCKS = {("QDate", "currentDate"), ("QDateTime", "currentDateTime"), ("QDateTime", "currentDateTimeUtc"),
           ("QDateTime", "currentMSecsSinceEpoch"), ("QDateTime", "currentSecsSinceEpoch"), ("QTime", "currentTime")}
@@ -40,14 +40,14 @@ def check(tree):
                                         "(PageTimer, toolkit::startHeldBy)", SECTION, 7))
             elif (i >= 2 and tokens[i - 1].is_punct("::") and (tokens[i - 2].text, token.text) in CLOCKS):
                 findings.append(Finding(path, tokens[i - 2].line, f"{tokens[i - 2].text}::{token.text}: the time and "
-                                        "today's date come from context.clock()", SECTION, 1))
+                                        "today's date come from context.clock()", SECTION, 6))
             elif (token.text == "PageMetrics" and after is not None and after.is_punct("(", "{")
                   and i + 2 < len(tokens) and tokens[i + 2].is_punct(")", "}")):
                 findings.append(Finding(path, token.line, "a PageMetrics made on the spot: lengths come from "
-                                        "context.metrics()", SECTION, 1))
+                                        "context.metrics()", SECTION, 6))
             elif token.text == "globalNavigatorKey":
                 findings.append(Finding(path, token.line, "the root key in a page: the page reaches the router, "
-                                        "feedback, clock and metrics through its context", SECTION, 1))
+                                        "feedback, clock and metrics through its context", SECTION, 6))
         lines = set()
         for finding in findings:
             if finding.line not in lines:

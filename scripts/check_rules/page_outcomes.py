@@ -11,9 +11,9 @@ from .code import APP
 from .tree import Finding
 
 PAGES = f"{APP}/pages/"
-SECTION = "Building a page"
+SECTION = "Pages"
 SECTIONS = (SECTION,)
-RULE = 5
+RULE = 9
 WHY = ("errorMessage read in a page: read the awaited load's or action's LoadOutcome "
        "(loadFailure(outcome)), or one the notifier publishes")
 

@@ -16,9 +16,9 @@ from .tree import Finding
 
 LOCATIONS = (f"{APP}/core/app_locations.h", f"{APP}/core/app_locations.cpp")
 ALLOWED = rf"{APP}/(core/app_locations\.(h|cpp)|app/.*)$"
-SECTION = "Building a page"
+SECTION = "Pages"
 SECTIONS = (SECTION,)
-RULE = 7
+RULE = 12
 WHY = "a route text outside AppLocations: use its constants and builders"
 
 

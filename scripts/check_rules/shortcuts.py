@@ -5,9 +5,10 @@ from .code import app_sources, declarations
 from .tree import Finding
 
 KEY_FILE = r"veldrun_client/src/widget/page_keys\.(cpp|h)$"
-SECTION = "Building a page"
+SECTION = "Keys and overlays"
 SECTIONS = (SECTION,)
-RULE = 9
+RULE = 15  # Enter and the other keys
+ESC_RULE = 16
 HOW = "bind keys with addPageKey or pressOnEnter (widget/page_keys.h)"
 ENTER = "Enter goes through pressOnEnter, or runOnEnter for a field with no button (widget/page_keys.h)"
 ESC = ("Esc is bound with addPageKey (a page or dialog without a bar; a page with a PageAppBar leaves it to the "
@@ -61,12 +62,12 @@ def _escapes(path, tokens):
             key = _argument(tokens, i + 1, 1)
             inside.update(id(t) for t in key)
             if bar and any(t.kind == tk.IDENT and t.text in ESC_KEYS for t in key):
-                found.append(Finding(path, token.line, f"Esc bound beside a PageAppBar: {ESC}", SECTION, RULE))
+                found.append(Finding(path, token.line, f"Esc bound beside a PageAppBar: {ESC}", SECTION, ESC_RULE))
     for i, token in enumerate(tokens):
         if token.kind == tk.IDENT and token.text in ESC_KEYS and id(token) not in inside:
             if token.text == "Cancel" and not _standard_key(tokens, i):
                 continue
-            found.append(Finding(path, token.line, f"{token.text} outside addPageKey: {ESC}", SECTION, RULE))
+            found.append(Finding(path, token.line, f"{token.text} outside addPageKey: {ESC}", SECTION, ESC_RULE))
     return found
 
 

@@ -42,7 +42,7 @@ class CodeRules(PlantedTree):
             bar->addAction(button, "refresh");
             """, {"veldrun_client/src/widget/page_keys.cpp": "auto* shortcut = new QShortcut(key, page);\n"})
         self.assertEqual(str(findings[0]), f"{PAGE}:1: a raw QShortcut: bind keys with addPageKey or pressOnEnter "
-                         '(widget/page_keys.h) (see docs/CODING.md, "Building a page", rule 9)')
+                         '(widget/page_keys.h) (see docs/CODING.md, "Keys and overlays", rule 15)')
 
     def test_enter_is_bound_only_through_the_kit(self):
         findings = self.expect("shortcuts", """
@@ -78,7 +78,7 @@ class CodeRules(PlantedTree):
                   "addPageKey(page, QKeySequence(Qt::Key_Return), action);\n"})
         self.assertEqual(str(findings[0]), f"{PAGE}:1: a returnPressed connection: Enter goes through pressOnEnter, "
                          "or runOnEnter for a field with no button (widget/page_keys.h) "
-                         '(see docs/CODING.md, "Building a page", rule 9)')
+                         '(see docs/CODING.md, "Keys and overlays", rule 15)')
         self.assertTrue(findings[-1].message.startswith("Enter bound through addPageKey: "), findings[-1].message)
 
     def test_esc_goes_through_add_page_key(self):
@@ -104,6 +104,7 @@ class CodeRules(PlantedTree):
         self.plant(PAGE, text)
         self.assertEqual(self.places("shortcuts"), marked(PAGE, text) + ["veldrun_client/src/pages/area/bar_page.cpp:2"])
         self.assertIn("never read in keyPressEvent", self.findings("shortcuts")[0].message)
+        self.assertEqual({f.rule for f in self.findings("shortcuts")}, {16})
 
     def test_dialog_openers(self):
         findings = self.expect("dialog_openers", """
@@ -123,7 +124,7 @@ class CodeRules(PlantedTree):
             """, {"veldrun_client/src/widget/dialog_card.cpp": "return overlay.showDialog(content, options);\n",
                   "veldrun_client/src/core/busy_cover.cpp": "overlay->showDialog(cover, options);\n"})
         self.assertIn('showDialog outside the kit\'s openers', findings[2].message)
-        self.assertEqual((findings[2].section, findings[2].rule), ("Building a page", 11))
+        self.assertEqual((findings[2].section, findings[2].rule), ("Keys and overlays", 18))
 
     def test_dialogs_close_through_their_handle_not_their_tag(self):
         findings = self.expect("dialog_openers", """
@@ -143,7 +144,7 @@ class CodeRules(PlantedTree):
             """, {"veldrun_client/src/widget/dialog_card.cpp": "dialog->close(result);\n"})
         self.assertEqual(str(findings[0]), f"{PAGE}:3: dismissDialog closes a dialog by its tag: close it through "
                          "the handle its opener answered (dialog->close(result), closeDialog(handle)) "
-                         '(see docs/CODING.md, "Building a page", rule 11)')
+                         '(see docs/CODING.md, "Keys and overlays", rule 18)')
 
     def test_the_kit_and_its_tests_may_close_by_tag(self):
         self.plant("toolkit/src/overlay_service.cpp", "bool OverlayService::dismissDialog(const QString& tag)\n")
@@ -181,7 +182,7 @@ class CodeRules(PlantedTree):
             f.showToast(text);
             const auto call = &toolkit::OverlayService::showToast; // found
             """, {"veldrun_client/src/widget/overlay_ui_feedback.cpp": "overlay->showToast(text);\n"})
-        self.assertEqual(findings[0].section, "Errors")
+        self.assertEqual((findings[0].section, findings[0].rule), ("Keys and overlays", 19))
 
     def test_only_the_telling_notifiers_toast(self):
         self.plant("veldrun_client/src/provider/auth_notifier.cpp", "feedback_->showToast(text);\n")
@@ -220,7 +221,7 @@ class CodeRules(PlantedTree):
             LearnState copyWith(const Changes& changes) const; // found
             const TradeInfoModel account = current.copyWith(changes);
             """, {})
-        self.assertEqual((findings[0].section, findings[0].message), ("Async", "two co_await in one statement: one "
+        self.assertEqual((findings[0].section, findings[0].message), ("Notifiers and async", "two co_await in one statement: one "
                                                                       "await per statement"))
 
     def test_page_context(self):
@@ -239,7 +240,7 @@ class CodeRules(PlantedTree):
             auto& router = globalNavigatorKey().router(); // found
             const QString word = QStringLiteral("QTimer");
             """, {"veldrun_client/src/widget/tab_strip.cpp": "const int gap = PageMetrics().wi(8);\n"})
-        self.assertEqual((findings[0].section, findings[0].rule), ("Building a page", 7))
+        self.assertEqual((findings[0].section, findings[0].rule), ("Pages", 7))
     def test_page_outcomes(self):
         findings = self.expect("page_outcomes", """
             const QString error = session_.state().errorMessage; // found
@@ -256,7 +257,7 @@ class CodeRules(PlantedTree):
                   "veldrun_client/src/widget/x_view.cpp": "label->setText(state.errorMessage);\n"})
         self.assertEqual(str(findings[0]), f"{PAGE}:1: errorMessage read in a page: read the awaited load's or "
                          "action's LoadOutcome (loadFailure(outcome)), or one the notifier publishes "
-                         '(see docs/CODING.md, "Building a page", rule 5)')
+                         '(see docs/CODING.md, "Pages", rule 9)')
 
     def test_route_texts(self):
         findings = self.expect("route_texts", """
@@ -280,7 +281,7 @@ class CodeRules(PlantedTree):
             const QString room = base + QStringLiteral("/#") + AppLocations::pkRoom(code);
             """, {"veldrun_client/src/app/app_router.cpp": BASE_ROUTER})
         self.assertEqual(str(findings[0]), f'{PAGE}:1: "/home": a route text outside AppLocations: use its constants '
-                         'and builders (see docs/CODING.md, "Building a page", rule 7)')
+                         'and builders (see docs/CODING.md, "Pages", rule 12)')
 
     def test_route_texts_need_the_locations(self):
         self.plant("veldrun_client/src/core/app_locations.h", "// none\n")
