@@ -40,7 +40,7 @@ def run(root, families, out=sys.stdout):
 
 
 def main(argv=None):
-    parser = argparse.ArgumentParser(prog="check-rules", description="Checks the tree against docs/CODING.md.")
+    parser = argparse.ArgumentParser(prog="check-rules", description="Checks the tree against the rules of docs/CODING.md.")
     parser.add_argument("root", help="the source tree")
     parser.add_argument("families", nargs="*", metavar="family", help=f"any of: {', '.join(FAMILIES)} (all when none)")
     args = parser.parse_args(argv)
@@ -49,6 +49,6 @@ def main(argv=None):
         parser.error(f"unknown family {', '.join(unknown)}; the families are {', '.join(FAMILIES)}")
     count = run(args.root, args.families or list(FAMILIES))
     if count:
-        print(f"check-rules: {count} finding(s) against docs/CODING.md", file=sys.stderr)
+        print(f"check-rules: {count} finding(s) against the rules of docs/CODING.md", file=sys.stderr)
         return 1
     return 0
