@@ -1,10 +1,10 @@
-"""feature_map: the guide's feature map agrees with the router and the code.
+"""feature_map: the feature map (docs/guide/features.md) agrees with the router and the code.
 
 The router's table is every `{<route>, page<Page>` of app/app_router.cpp (the
 shell's branches and routeList()); <route> is a text spelt there, a constant
 of AppLocations (core/app_locations.{h,cpp}) or one of AppRouter
 (app/app_router.h) standing for one; a bare name is AppRouter's. The map is
-the table of the guide's section "Feature map": a row's route is the first
+the table of that page's section "Feature map": a row's route is the first
 code span starting with "/" in its first cell. One row per route, a route for
 every row; then each column:
 - page: the files named define the class the router builds for the route;
