@@ -17,8 +17,7 @@ from . import tokens as tk
 from .code import app_sources
 from .tree import Finding
 
-SECTION = "Async"
-SECTIONS = (SECTION,)
+RULE = "async"
 # Calls that only pass a name on, or make the task itself.
 PASSERS = {"move", "forward", "ref", "cref", "as_const"}
 
@@ -34,19 +33,19 @@ def check(tree):
             line = tokens[awaits[0]].line
             if len(awaits) > 1:
                 findings.append(Finding(path, tokens[awaits[1]].line, "two co_await in one statement: one await per "
-                                        "statement", SECTION))
+                                        "statement", RULE))
             if any(tokens[i].is_punct("?") for i in range(start, end)):
                 findings.append(Finding(path, line, "co_await in a statement with ?:: one await per statement, "
-                                        "never inside ?:", SECTION))
+                                        "never inside ?:", RULE))
             for i in awaits:
                 temporary = _temporary_argument(tokens, i + 1, end)
                 if temporary is not None:
                     findings.append(Finding(path, temporary.line, "an awaited call takes a temporary "
-                                            f"({temporary.text}): make it a named local first", SECTION))
+                                            f"({temporary.text}): make it a named local first", RULE))
         for i, token in enumerate(tokens[1:], 1):
             if token.is_ident("copyWith") and tokens[i - 1].kind == tk.IDENT and tokens[i - 1].text.endswith("State"):
                 findings.append(Finding(path, token.line, f"{tokens[i - 1].text}::copyWith: a notifier changes its "
-                                        "state with patchState", SECTION))
+                                        "state with patchState", RULE))
     return findings
 
 

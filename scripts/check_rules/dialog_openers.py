@@ -10,9 +10,7 @@ from .code import app_sources
 from .tree import Finding
 
 OPENERS = r"veldrun_client/src/(widget/(dialog_card|alert_dialog|date_picker_dialog|dialog_manager)|core/busy_cover)\.cpp$"
-SECTION = "Building a page"
-SECTIONS = (SECTION,)
-RULE = 11
+RULE = "dialogs"
 HOW = "open overlays with AlertDialog::open, DialogCard::open or openSheet, DatePickerDialog::pick"
 BY_TAG = ("dismissDialog closes a dialog by its tag: close it through the handle its opener answered "
           "(dialog->close(result), closeDialog(handle))")
@@ -33,17 +31,17 @@ def check(tree):
                 header = posixpath.basename(token.value)
                 if header in QT_DIALOGS or header.removesuffix(".h") in {d.lower() for d in QT_DIALOGS}:
                     findings.append(Finding(path, token.line, f"includes {token.value}: Qt's own dialogs are not "
-                                            f"the app's: {HOW}", SECTION, RULE))
+                                            f"the app's: {HOW}", RULE))
             elif token.kind != tk.IDENT:
                 continue
             elif token.text == "DialogManager" and not re.match(INDICATOR_DIALOGS, path):
-                findings.append(Finding(path, token.line, MANAGER, SECTION, RULE))
+                findings.append(Finding(path, token.line, MANAGER, RULE))
             elif token.text == "dismissDialog":
-                findings.append(Finding(path, token.line, BY_TAG, SECTION, RULE))
+                findings.append(Finding(path, token.line, BY_TAG, RULE))
             elif token.text == "showDialog" and not opener:
                 findings.append(Finding(path, token.line, f"showDialog outside the kit's openers: {HOW}",
-                                        SECTION, RULE))
+                                        RULE))
             elif token.text in dialogs and not (i > 0 and tokens[i - 1].is_ident("using", "typedef")):
-                findings.append(Finding(path, token.line, f"a {token.text} beside the kit: {HOW}", SECTION, RULE))
+                findings.append(Finding(path, token.line, f"a {token.text} beside the kit: {HOW}", RULE))
     return findings
 

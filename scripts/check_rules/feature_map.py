@@ -25,11 +25,12 @@ import re
 from . import guide
 from . import tokens as tk
 from .code import APP
+from .rules import RULES
 from .tree import GUIDE, Finding
 
 ROUTER = f"{APP}/app/app_router.cpp"
-SECTION = "Feature map"
-SECTIONS = (SECTION,)
+RULE = "feature_map"
+SECTION = RULES[RULE][0]  # the map is the table of this section
 NETWORK = f"{APP}/network"
 DOUBLE = "testing/service_double/src"
 BASES = ("", f"{APP}/", f"{DOUBLE}/")
@@ -55,10 +56,10 @@ def check(tree):
         if route is None:
             continue
         if route in mapped:
-            findings.append(Finding(GUIDE, line, f"a second row for `{route}`: one row per route", SECTION))
+            findings.append(Finding(GUIDE, line, f"a second row for `{route}`: one row per route", RULE))
         elif route not in routes:
             findings.append(Finding(GUIDE, line, f"the row for `{route}` names no route of {ROUTER}: drop the row, "
-                                    "or spell the route as the router does", SECTION))
+                                    "or spell the route as the router does", RULE))
         else:
             findings += Row(tree, line, route, routes[route][1], cells).check()
         mapped.add(route)
@@ -66,7 +67,7 @@ def check(tree):
         if route not in mapped:
             named = f" ({spelt})" if spelt != route else ""
             findings.append(Finding(ROUTER, line, f"`{route}`{named} has no row in the feature map of {GUIDE}: add one",
-                                    SECTION))
+                                    RULE))
     return findings
 
 
@@ -114,7 +115,7 @@ def _router_routes(tree, findings):
             key = text.replace("::", ".") if "::" in text else f"AppRouter.{text}"
             if key not in known:
                 findings.append(Finding(ROUTER, token.line, f"`{text}` is no route text of core/app_locations.{{h,cpp}} "
-                                        "or app/app_router.h: define it there as the others are", SECTION))
+                                        "or app/app_router.h: define it there as the others are", RULE))
                 continue
             route = known[key]
         routes[route] = (token.line, page, text)
@@ -171,7 +172,7 @@ class Row:
         self.findings = []
 
     def fail(self, message):
-        self.findings.append(Finding(GUIDE, self.line, f"`{self.route}`: {message}", SECTION))
+        self.findings.append(Finding(GUIDE, self.line, f"`{self.route}`: {message}", RULE))
 
     def named(self, span, bases=BASES):
         files = files_named(self.tree, span, bases)

@@ -12,12 +12,9 @@ from glob import glob
 
 from .tree import Finding
 
-FOLDERS = "Folders and which way includes run"
-APP_FLOORS = "The app's floors"
-CHART_FLOORS = "The chart library's floors"
-PAGES = "Building a page"
-CHART_FACE = "Driving a chart from a page"
-SECTIONS = (FOLDERS, APP_FLOORS, CHART_FLOORS, PAGES, CHART_FACE)
+FOLDERS = "folders"
+APP_FLOORS = "app_floors"
+CHART_FLOORS = "chart_floors"
 
 # Bottom first; folders of one floor share a string.
 CHART_LIBRARY_FLOORS = ("constant", "utils", "model", "data render", "chart_part_config", "framework",
@@ -44,13 +41,13 @@ stdarg.h stddef.h stdint.h stdio.h stdlib.h string.h time.h uchar.h wchar.h wcty
 def check(tree):
     findings = []
 
-    def folder_rule(folder, forbidden, why, section, rule=0, allow=None, skip=None):
+    def folder_rule(folder, forbidden, why, rule, allow=None, skip=None):
         for path in tree.sources(folder):
             if skip and re.match(skip, path):
                 continue
             for include in tree.includes(path):
                 if re.match(forbidden, include.path) and not (allow and re.match(allow, include.path)):
-                    findings.append(Finding(path, include.line, f"includes {include}: {why}", section, rule))
+                    findings.append(Finding(path, include.line, f"includes {include}: {why}", rule))
 
     folder_rule("lumo_kline", r"(toolkit|veldrun_client)/", "the chart library includes neither toolkit/ nor the app",
                 FOLDERS)
@@ -95,12 +92,12 @@ def check(tree):
                                 f"{root}/{name}/ includes only itself and the floors under it", section)
 
     folder_rule("veldrun_client/src/pages", r"veldrun_client/src/network/",
-                "pages call notifiers, not network/ (only the pages the guide names may)", PAGES, 3,
+                "pages call notifiers, not network/ (only the pages the guide names may)", "page_network",
                 skip=r"veldrun_client/src/pages/(search/search_kit|pk/pk_result_page)\.(h|cpp)$")
     for folder in ("util", "model", "core", "network", "provider", "widget", "pages", "app"):
         folder_rule(f"veldrun_client/src/{folder}", r"lumo_kline/src/",
                     "the app reaches the chart through session/ (and the value floors constant/, utils/, model/)",
-                    CHART_FACE, allow=r"lumo_kline/src/(session|constant|utils|model)/",
+                    "chart_face", allow=r"lumo_kline/src/(session|constant|utils|model)/",
                     skip=r"veldrun_client/src/provider/kline_state_notifier\.cpp$")
     return findings
 

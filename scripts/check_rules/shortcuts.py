@@ -5,9 +5,8 @@ from .code import app_sources, declarations
 from .tree import Finding
 
 KEY_FILE = r"veldrun_client/src/widget/page_keys\.(cpp|h)$"
-SECTION = "Building a page"
-SECTIONS = (SECTION,)
-RULE = 9
+RULE = "keys"
+ESC_RULE = "escape_key"
 HOW = "bind keys with addPageKey or pressOnEnter (widget/page_keys.h)"
 ENTER = "Enter goes through pressOnEnter, or runOnEnter for a field with no button (widget/page_keys.h)"
 ESC = ("Esc is bound with addPageKey (a page or dialog without a bar; a page with a PageAppBar leaves it to the "
@@ -34,19 +33,18 @@ def check(tree):
             if token.kind != tk.IDENT:
                 continue
             if token.text in shortcut and _makes(tokens, i):
-                findings.append(Finding(path, token.line, f"a raw {token.text}: {HOW}", SECTION, RULE))
+                findings.append(Finding(path, token.line, f"a raw {token.text}: {HOW}", RULE))
             elif token.text in ("setShortcut", "setShortcuts"):
-                findings.append(Finding(path, token.line, f"a key bound through {token.text}: {HOW}", SECTION, RULE))
+                findings.append(Finding(path, token.line, f"a key bound through {token.text}: {HOW}", RULE))
             elif token.text == "addAction" and _binds_key(tokens, i):
-                findings.append(Finding(path, token.line, f"a key bound through addAction: {HOW}", SECTION, RULE))
+                findings.append(Finding(path, token.line, f"a key bound through addAction: {HOW}", RULE))
             elif token.text == "returnPressed" and _names_signal(tokens, i):
-                findings.append(Finding(path, token.line, f"a returnPressed connection: {ENTER}", SECTION, RULE))
+                findings.append(Finding(path, token.line, f"a returnPressed connection: {ENTER}", RULE))
             elif token.text == "addPageKey" and i + 1 < len(tokens) and tokens[i + 1].is_punct("("):
                 if declared is None:
                     declared = _key_values(tokens)
                 if _is_enter(_argument(tokens, i + 1, 1), declared):
-                    findings.append(Finding(path, token.line, f"Enter bound through addPageKey: {ENTER}", SECTION,
-                                            RULE))
+                    findings.append(Finding(path, token.line, f"Enter bound through addPageKey: {ENTER}", RULE))
     return findings
 
 
@@ -61,12 +59,12 @@ def _escapes(path, tokens):
             key = _argument(tokens, i + 1, 1)
             inside.update(id(t) for t in key)
             if bar and any(t.kind == tk.IDENT and t.text in ESC_KEYS for t in key):
-                found.append(Finding(path, token.line, f"Esc bound beside a PageAppBar: {ESC}", SECTION, RULE))
+                found.append(Finding(path, token.line, f"Esc bound beside a PageAppBar: {ESC}", ESC_RULE))
     for i, token in enumerate(tokens):
         if token.kind == tk.IDENT and token.text in ESC_KEYS and id(token) not in inside:
             if token.text == "Cancel" and not _standard_key(tokens, i):
                 continue
-            found.append(Finding(path, token.line, f"{token.text} outside addPageKey: {ESC}", SECTION, RULE))
+            found.append(Finding(path, token.line, f"{token.text} outside addPageKey: {ESC}", ESC_RULE))
     return found
 
 

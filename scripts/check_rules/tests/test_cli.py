@@ -3,7 +3,7 @@ import subprocess
 import sys
 import unittest
 
-from check_rules import main
+from check_rules.rules import RULES
 from check_rules.tests.support import PlantedTree
 
 SCRIPTS = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -47,8 +47,6 @@ class GuideSections(unittest.TestCase):
     def test_every_section_a_finding_names_is_a_heading_of_the_guide(self):
         with open(REPOSITORY_GUIDE, encoding="utf-8") as f:
             headings = {line.lstrip("#").strip() for line in f if line.startswith("#")}
-        for family, check in main.FAMILIES.items():
-            module = sys.modules[check.__module__]
-            for section in module.SECTIONS:
-                with self.subTest(family=family):
-                    self.assertIn(section, headings)
+        for rule, (section, _) in RULES.items():
+            with self.subTest(rule=rule):
+                self.assertIn(section, headings)

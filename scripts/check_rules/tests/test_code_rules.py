@@ -123,7 +123,7 @@ class CodeRules(PlantedTree):
             """, {"veldrun_client/src/widget/dialog_card.cpp": "return overlay.showDialog(content, options);\n",
                   "veldrun_client/src/core/busy_cover.cpp": "overlay->showDialog(cover, options);\n"})
         self.assertIn('showDialog outside the kit\'s openers', findings[2].message)
-        self.assertEqual((findings[2].section, findings[2].rule), ("Building a page", 11))
+        self.assertEqual((findings[2].section, findings[2].number), ("Building a page", 11))
 
     def test_dialogs_close_through_their_handle_not_their_tag(self):
         findings = self.expect("dialog_openers", """
@@ -239,7 +239,7 @@ class CodeRules(PlantedTree):
             auto& router = globalNavigatorKey().router(); // found
             const QString word = QStringLiteral("QTimer");
             """, {"veldrun_client/src/widget/tab_strip.cpp": "const int gap = PageMetrics().wi(8);\n"})
-        self.assertEqual((findings[0].section, findings[0].rule), ("Building a page", 7))
+        self.assertEqual((findings[0].section, findings[0].number), ("Building a page", 7))
     def test_page_outcomes(self):
         findings = self.expect("page_outcomes", """
             const QString error = session_.state().errorMessage; // found
