@@ -3,6 +3,7 @@ import subprocess
 import sys
 import unittest
 
+from check_rules import main
 from check_rules.rules import RULES
 from check_rules.tests.support import PlantedTree
 
@@ -36,6 +37,10 @@ class CommandLine(PlantedTree):
         self.assertEqual(done.returncode, 1)
         self.assertEqual(len(done.stdout.splitlines()), 2)
         self.assertTrue(done.stdout.startswith("guide_paths: no docs/CODING.md below"), done.stdout)
+
+    def test_the_families_are_listed_for_the_build(self):
+        done = subprocess.run([sys.executable, ENTRY, "--list-families"], capture_output=True, text=True)
+        self.assertEqual((done.returncode, done.stdout.splitlines()), (0, list(main.FAMILIES)))
 
     def test_an_unknown_family_is_refused(self):
         done = self.run_tool("layering", "keys")
