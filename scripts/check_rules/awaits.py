@@ -179,7 +179,7 @@ def _chain(tokens, i, end):
         j += 1
     while j < end and tokens[j].kind == tk.IDENT:
         j += 1
-        if j < end and tokens[j].is_punct("<") and tokens[j - 1].text not in ("co_await",):
+        if j < end and tokens[j].is_punct("<"):
             after = _after_template(tokens, j)
             if after < end and tokens[after].is_punct("("):
                 j = after  # f<T>(…)
