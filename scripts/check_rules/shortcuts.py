@@ -17,7 +17,6 @@ KEY_FILE = r"veldrun_client/src/widget/page_keys\.(cpp|h)$"
 # The kit's pieces that act on a click and read Enter in their own key
 # handlers; any other piece calls clickOnEnter or clickOnKey.
 CLICKABLE_PIECES = (
-    "veldrun_client/src/widget/rounded_panel.cpp",
     "veldrun_client/src/widget/card_list_delegate.cpp",
     "veldrun_client/src/widget/tab_strip.cpp",
 )

@@ -109,7 +109,7 @@ class CodeRules(PlantedTree):
             pressOnEnter(edit_, send_);
             const QString word = QStringLiteral("key == Qt::Key_Return");
             // if (key == Qt::Key_Return) in a comment
-            """, {"veldrun_client/src/widget/rounded_panel.cpp": "if (key == Qt::Key_Return) { emit clicked(); }\n",
+            """, {"veldrun_client/src/widget/tab_strip.cpp": "if (key == Qt::Key_Return) { emit clicked(); }\n",
                   "veldrun_client/src/widget/page_keys.cpp": "if (event->key() != Qt::Key_Return) { return false; }\n"})
         self.assertEqual(str(findings[0]), f"{PAGE}:3: Key_Return: Enter read by hand: bind it with pressOnEnter or "
                          "runOnEnter; a clickable piece calls clickOnEnter or clickOnKey (widget/page_keys.h) "
