@@ -23,9 +23,7 @@ import re
 from . import guide
 from .tree import Finding, all_files
 
-SECTION = "Tests and the guide"
-RULE = 29
-SECTIONS = (SECTION,)
+RULE = "guide_paths"
 EXTENSIONS = "h|hpp|cpp|inl|md|sh|py|json|txt|cmake|png|svg|qrc|yml|yaml|in|ini"
 PATH = r"[A-Za-z0-9_./*<>{},-]+"
 FIXED_BASES = ("", "veldrun_client/", "veldrun_client/src/")
@@ -57,11 +55,11 @@ def _check_page(tree, files, page):
         numbered = re.fullmatch(rf"({PATH}):\d+(-\d+)?", span)
         if numbered and is_path(numbered.group(1)):
             findings.append(Finding(page, line, f"`{span}` names a line, and lines move: name the file "
-                                    "(and what in it) instead", SECTION, RULE))
+                                    "(and what in it) instead", RULE))
         elif is_path(span):
             missing, found_in = _look_up(tree, files, span, context)
             findings += [Finding(page, line, f"`{span}`{named} names nothing in the tree: name the file where "
-                                 "it is now", SECTION, RULE) for named in missing]
+                                 "it is now", RULE) for named in missing]
             context = _bases(found_in) + [base for base in context if base not in _bases(found_in)]
     return findings
 
