@@ -102,6 +102,22 @@ TEST_F(FaultsTest, DelayOutlastsAClientTimeout)
     EXPECT_GE(clock.elapsed(), 190);
 }
 
+// The real reply, the scripted keys left out, once.
+TEST_F(FaultsTest, DroppedKeysLeaveTheRestOfTheRealReply)
+{
+    const Json whole = probe->get(kConfigs).json();
+    ASSERT_TRUE(whole.is_object());
+    ASSERT_GE(whole.size(), 2u);
+    const std::string gone = whole.begin().key();
+    server.addFault("GET", kConfigs, Fault::withoutKeys({QString::fromStdString(gone)}));
+    const ProbeReply reply = probe->get(kConfigs);
+    EXPECT_EQ(reply.status, 200);
+    Json expected = whole;
+    expected.erase(gone);
+    EXPECT_EQ(reply.json(), expected);
+    EXPECT_EQ(probe->get(kConfigs).json(), whole);
+}
+
 // Held replies wait for the test, oldest first, and travel as scripted.
 TEST_F(FaultsTest, HeldRepliesWaitUntilReleasedInTurn)
 {
