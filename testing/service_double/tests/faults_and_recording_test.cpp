@@ -105,17 +105,19 @@ TEST_F(FaultsTest, DelayOutlastsAClientTimeout)
 // The real reply, the scripted keys left out, once.
 TEST_F(FaultsTest, DroppedKeysLeaveTheRestOfTheRealReply)
 {
-    const Json whole = probe->get(kConfigs).json();
+    probe->setToken(signInTrader());
+    const QString history = QStringLiteral("/api/v1/kline/history");
+    const auto get = [&] { return probe->get(history, {{QStringLiteral("ts_code"), QStringLiteral("600102.VX")}}); };
+    const Json whole = get().json();
     ASSERT_TRUE(whole.is_object());
-    ASSERT_GE(whole.size(), 2u);
-    const std::string gone = whole.begin().key();
-    server.addFault("GET", kConfigs, Fault::withoutKeys({QString::fromStdString(gone)}));
-    const ProbeReply reply = probe->get(kConfigs);
+    ASSERT_TRUE(whole.contains("page"));
+    server.addFault("GET", history, Fault::withoutKeys({QStringLiteral("page")}));
+    const ProbeReply reply = get();
     EXPECT_EQ(reply.status, 200);
     Json expected = whole;
-    expected.erase(gone);
+    expected.erase("page");
     EXPECT_EQ(reply.json(), expected);
-    EXPECT_EQ(probe->get(kConfigs).json(), whole);
+    EXPECT_EQ(get().json(), whole);
 }
 
 // Held replies wait for the test, oldest first, and travel as scripted.
