@@ -193,7 +193,7 @@ TEST_F(PkResultPageTest, WithoutARoomItGoesHomeWithoutARequest)
     ASSERT_EQ(pkState().currentRoomId, QString());
     push(QStringLiteral("/pk-result"));
     ASSERT_TRUE(waitUntil([&] { return router().location() == "/home"; }));
-    idle(50);
+    ASSERT_TRUE(allRepliesIn());
     for (const auto& request : double_.requests()) {
         EXPECT_FALSE(request.path.endsWith(QStringLiteral("/detail"))) << request.path.toStdString();
     }
@@ -228,7 +228,7 @@ TEST_F(PkResultPageTest, AFailedOrUnreadableDetailIsToldWithTheWayBack)
         }
         ASSERT_TRUE(waitUntil([&] { return router().location() == "/pk"; }));
         ASSERT_TRUE(waitUntil([&] { return !pkState().currentRoomId.has_value(); }));
-        idle(100);
+        ASSERT_TRUE(allRepliesIn());
     }
 }
 

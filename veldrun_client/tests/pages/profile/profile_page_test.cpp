@@ -125,7 +125,7 @@ TEST_F(ProfilePageTest, EachFullViewFetchesTheUserOnce)
     // A dialog over it is not a new view.
     ASSERT_TRUE(click(QStringLiteral("languageRow")));
     app->overlay()->dismissDialog(ProfilePage::kLanguageDialogTag);
-    QTest::qWait(50);
+    ASSERT_TRUE(allRepliesIn());
     EXPECT_EQ(meGets(), 3);
 }
 

@@ -224,7 +224,7 @@ TEST_F(LearnKlinePageTest, LastStepSettlesBeforeTheResult)
     const int reports = requests(kPageTradePath);
     ASSERT_TRUE(click(QStringLiteral("stepButton")));
     ASSERT_TRUE(click(QStringLiteral("confirmTradeButton")));
-    QTest::qWait(50);
+    ASSERT_TRUE(allRepliesIn());
     EXPECT_EQ(requests(kPageTradePath), reports);
 
     // A settled session closes at once, by the arrow or by Esc.

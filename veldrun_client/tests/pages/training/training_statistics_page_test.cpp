@@ -304,7 +304,7 @@ TEST_F(StatisticsPageTest, OneNextPageAtATimeWhileMoreRemain)
     EXPECT_TRUE(curve->moreIndicator()->isHidden());
     curve->scrollBar()->setValue(0);
     scrollToFarEnd(curve);
-    QTest::qWait(50);
+    ASSERT_TRUE(allRepliesIn());
     EXPECT_EQ(curvePageRequests(3), 0);
     EXPECT_EQ(requestCount(kCurve), 2);
 }
@@ -332,7 +332,7 @@ TEST_F(StatisticsPageTest, AStalePageNeverJoinsANewChoice)
         ASSERT_TRUE(waitForRequest(kCurve, before + 2));
         ASSERT_TRUE(waitUntil([&] { return curve->pointCount() == 5; }));
         // The late page 2 arrives and is dropped.
-        QTest::qWait(450);
+        ASSERT_TRUE(allRepliesIn());
         EXPECT_EQ(curve->pointCount(), 5);
         EXPECT_EQ(root_->read(learnStatisticsProvider).equityCurveItems.items().size(), 5u);
         router().pop();
@@ -407,7 +407,7 @@ TEST_F(StatisticsPageTest, ATabChosenDuringTheFirstLoadGetsOnlyItsOwnFigures)
     tapTab(0);
     ASSERT_TRUE(waitForRequest(kProfile));
     settled();
-    QTest::qWait(500);
+    ASSERT_TRUE(allRepliesIn());
 
     for (std::size_t i = mark; i < double_.requests().size(); ++i) {
         const auto& request = double_.requests()[i];
@@ -460,7 +460,7 @@ TEST_F(StatisticsPageTest, ANewSeasonListKeepsTheChosenSeasonOrOpensTheLastOne)
         if (c.reloads) {
             EXPECT_TRUE(waitForRequest(kSeasonStats, stats + 1));
         } else {
-            QTest::qWait(100); // time for a reload that must not come
+            ASSERT_TRUE(allRepliesIn()); // a reload that must not come would be back
         }
         settled();
         EXPECT_EQ(page->selectedSeasonId(), c.selected);
