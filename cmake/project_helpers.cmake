@@ -55,12 +55,14 @@ endfunction()
 
 # One test binary per library: every .cpp below tests/, linked with the
 # shared test main (QApplication + GoogleTest).
-#   veldrun_add_test_binary(<name> <dir> [SHARES <n>] <libraries>...)
-# With SHARES the tests run as n CTest tests side by side, <name>_<i>of<n>,
-# each a GoogleTest shard (every test in exactly one); rerun one share with
-# its command from `ctest -N -V -R <name>_<i>of<n>`.
+#   veldrun_add_test_binary(<name> <dir> <libraries>... [SHARES <n> [ALONE <filter>...]])
+# With SHARES the tests run as CTest tests side by side, <name>_<i>of<total>:
+# one per ALONE filter (GoogleTest patterns for the few tests that take about
+# as long as a share), then the rest in n GoogleTest shards; each test runs in
+# exactly one share. Rerun a share with its command from
+# `ctest -N -V -R <name>_<i>of<total>`.
 function(veldrun_add_test_binary name dir)
-  cmake_parse_arguments(PARSE_ARGV 2 arg "" "SHARES" "")
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "SHARES" "ALONE")
   veldrun_collect_sources(test_sources ${dir})
   add_executable(${name} ${test_sources})
   target_link_libraries(${name} PRIVATE veldrun_test_main ${arg_UNPARSED_ARGUMENTS})
@@ -78,16 +80,30 @@ function(veldrun_add_test_binary name dir)
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "${VELDRUN_TEST_ENV}" TIMEOUT 900)
     return()
   endif()
-  foreach(share RANGE 1 ${arg_SHARES})
-    math(EXPR index "${share} - 1")
-    set(test ${name}_${share}of${arg_SHARES})
-    # The shard is on the command line, so `ctest -V` shows how to rerun it.
-    add_test(NAME ${test} COMMAND ${CMAKE_COMMAND} -E env GTEST_TOTAL_SHARDS=${arg_SHARES}
-      GTEST_SHARD_INDEX=${index} ${run})
-    # Started before the short tests, so a few cores are not left with the
-    # shares at the end.
-    set_tests_properties(${test} PROPERTIES ENVIRONMENT "${VELDRUN_TEST_ENV}" TIMEOUT 900 COST 1000)
+  list(LENGTH arg_ALONE alone)
+  math(EXPR total "${alone} + ${arg_SHARES}")
+  set(share 0)
+  foreach(filter IN LISTS arg_ALONE)
+    math(EXPR share "${share} + 1")
+    list(APPEND shares ${name}_${share}of${total})
+    add_test(NAME ${name}_${share}of${total} COMMAND ${run} --gtest_filter=${filter})
   endforeach()
+  set(rest "")
+  if(alone)
+    list(JOIN arg_ALONE ":" rest)
+    set(rest --gtest_filter=-${rest})
+  endif()
+  foreach(index RANGE 1 ${arg_SHARES})
+    math(EXPR share "${share} + 1")
+    math(EXPR index "${index} - 1")
+    list(APPEND shares ${name}_${share}of${total})
+    # The shard is on the command line, so `ctest -V` shows how to rerun it.
+    add_test(NAME ${name}_${share}of${total} COMMAND ${CMAKE_COMMAND} -E env GTEST_TOTAL_SHARDS=${arg_SHARES}
+      GTEST_SHARD_INDEX=${index} ${run} ${rest})
+  endforeach()
+  # Started before the short tests, so the last minute is not one share on
+  # one core while the others idle.
+  set_tests_properties(${shares} PROPERTIES ENVIRONMENT "${VELDRUN_TEST_ENV}" TIMEOUT 900 COST 1000)
 endfunction()
 
 # Compiles each header below `dir` (not recursive) alone, with the usage

@@ -302,8 +302,9 @@ TEST_F(PkLobbyPageTest, CreatingARoomOpensItsWaitingRoomAndTheLobbyOffersTheWayB
     const int loads = requestCount(kMyActive);
     ASSERT_TRUE(router().pop());
     ASSERT_TRUE(waitForRequest(kMyActive, loads + 1));
-    ASSERT_TRUE(allRepliesIn());
-    EXPECT_EQ(buttonText(QStringLiteral("pkRoomButton")), S::current().returnToMyRoom());
+    // The room's poll runs meanwhile: wait for the button, not for quiet.
+    EXPECT_TRUE(waitUntil([&] { return buttonText(QStringLiteral("pkRoomButton")) == S::current().returnToMyRoom(); }))
+        << buttonText(QStringLiteral("pkRoomButton")).toStdString();
     const int creations = requestCount(kCreate);
     ASSERT_TRUE(click(QStringLiteral("pkRoomButton")));
     EXPECT_EQ(router().location(), "/pk-waiting/" + code);
