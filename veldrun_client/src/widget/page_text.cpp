@@ -62,8 +62,11 @@ namespace {
 // Keeps a widget's foreground role in a named colour of the theme around it.
 class ThemeColourKeeper : public QObject {
 public:
+    static inline const QString kName = QStringLiteral("themeColourKeeper");
+
     ThemeColourKeeper(QWidget* text, ThemeColour color) : QObject(text), text_(text), color_(color)
     {
+        setObjectName(kName);
         apply();
         text->installEventFilter(this);
     }
@@ -102,11 +105,19 @@ private:
     ThemeColour color_;
 };
 
+// The keeper of `text`, if it has one (no meta-object of its own: found by
+// name, then checked).
+ThemeColourKeeper* keeperOf(QWidget* text)
+{
+    return dynamic_cast<ThemeColourKeeper*>(
+        text->findChild<QObject*>(ThemeColourKeeper::kName, Qt::FindDirectChildrenOnly));
+}
+
 } // namespace
 
 void setTextColor(QWidget* text, ThemeColour color)
 {
-    if (auto* keeper = text->findChild<ThemeColourKeeper*>(QString(), Qt::FindDirectChildrenOnly)) {
+    if (auto* keeper = keeperOf(text)) {
         keeper->setColor(color);
         return;
     }
@@ -115,7 +126,7 @@ void setTextColor(QWidget* text, ThemeColour color)
 
 void dropThemeColour(QWidget* text)
 {
-    delete text->findChild<ThemeColourKeeper*>(QString(), Qt::FindDirectChildrenOnly);
+    delete keeperOf(text);
 }
 
 } // namespace veldrun
