@@ -77,7 +77,7 @@ TrainingFrame::TrainingFrame(const PageContext& context, PageChart& chart, Train
     loading->setObjectName(QStringLiteral("tradePanelLoading"));
     loading->setFill([](const QRectF&, const QPalette& palette) { return QBrush(palette.color(QPalette::Window)); });
     auto* loadingText = new PageLabel(context_, &S::loading, 14, 500, loading);
-    loadingText->setForegroundRole(QPalette::PlaceholderText);
+    setTextColor(loadingText, &LKTheme::dimText);
     auto* loadingLayout = new QVBoxLayout(loading);
     loadingLayout->addWidget(loadingText, 0, Qt::AlignCenter);
     loadingPanel_ = loading;

@@ -226,7 +226,6 @@ PKResultPage::PKResultPage(const PageContext& context, QWidget* parent) : QWidge
     QPalette dark = palette();
     dark.setColor(QPalette::Window, kResultGround);
     dark.setColor(QPalette::WindowText, kResultText);
-    dark.setColor(QPalette::PlaceholderText, kResultGrey);
     setPalette(dark);
 
     buildResult();

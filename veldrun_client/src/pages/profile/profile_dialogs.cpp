@@ -105,7 +105,7 @@ EditProfileDialog::EditProfileDialog(const PageContext& context, const QString& 
     addDialogTitle(context, &S::editProfile, this);
     auto* hint = new PageLabel(context, &S::pleaseEnterNickname, 14, 400, this);
     hint->setWordWrap(true);
-    hint->setForegroundRole(QPalette::PlaceholderText);
+    setTextColor(hint, &LKTheme::dimText);
     body()->addWidget(hint);
 
     field_ = new QLineEdit(fullName, this);

@@ -74,7 +74,7 @@ void SignalCardDelegate::paintContent(QPainter& painter, const QRect& content, c
 {
     painter.setRenderHint(QPainter::Antialiasing);
     const QPalette& palette = option.palette;
-    const QColor grey = palette.color(QPalette::PlaceholderText);
+    const QColor grey = lkThemeOf(palette).grey();
     const QFont smallFont = designFont(option.font, kSignalSmallText, 400);
     const QFont tagFont = designFont(option.font, kSignalSmallText, 600);
     const QFontMetrics small(smallFont);

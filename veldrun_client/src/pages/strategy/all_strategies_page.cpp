@@ -116,7 +116,7 @@ void StrategyCardDelegate::paintContent(QPainter& painter, const QRect& content,
 {
     painter.setRenderHint(QPainter::Antialiasing);
     const QPalette& palette = option.palette;
-    const QColor grey = palette.color(QPalette::PlaceholderText);
+    const QColor grey = lkThemeOf(palette).grey();
     const QColor primary = palette.color(QPalette::Link);
     Places at = places(content, option.font, index);
     // Centred in the card's content.

@@ -96,7 +96,7 @@ void LabStrategyCard::paintEvent(QPaintEvent* event)
     painter.drawText(QRect(content.left(), nameTop, content.width(), nameHeight), Qt::AlignLeft | Qt::AlignVCenter,
                      QFontMetrics(nameFont).elidedText(name_, Qt::ElideRight, content.width()));
     painter.setFont(smallFont);
-    painter.setPen(palette().color(QPalette::PlaceholderText));
+    painter.setPen(lkThemeOf(palette()).grey());
     painter.drawText(QRect(content.left(), countTop, content.width(), smallHeight), Qt::AlignLeft | Qt::AlignVCenter,
                      QFontMetrics(smallFont).elidedText(signalCountText(), Qt::ElideRight, content.width()));
 }
@@ -152,7 +152,7 @@ void LabSignalCard::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRect content = rect().adjusted(designPx(14), designPx(12), -designPx(12), -designPx(12));
-    const QColor grey = palette().color(QPalette::PlaceholderText);
+    const QColor grey = lkThemeOf(palette()).grey();
 
     // The change in a tinted circle.
     const int circle = designPx(52);

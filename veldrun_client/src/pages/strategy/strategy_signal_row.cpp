@@ -76,7 +76,7 @@ void StrategySignalRow::paintEvent(QPaintEvent* event)
     painter.drawText(QRect(left, top, width, nameHeight), Qt::AlignLeft | Qt::AlignVCenter,
                      QFontMetrics(nameFont).elidedText(name_, Qt::ElideRight, width));
     painter.setFont(codeFont);
-    painter.setPen(palette().color(QPalette::PlaceholderText));
+    painter.setPen(lkThemeOf(palette()).dimText());
     painter.drawText(QRect(left, top + nameHeight + designPx(2), width, codeHeight), Qt::AlignLeft | Qt::AlignVCenter,
                      code_);
 }

@@ -94,7 +94,7 @@ void TicketCardDelegate::paintContent(QPainter& painter, const QRect& content, c
 {
     painter.setRenderHint(QPainter::Antialiasing);
     const QPalette& palette = option.palette;
-    const QColor grey = palette.color(QPalette::PlaceholderText);
+    const QColor grey = lkThemeOf(palette).grey();
     const int pill = cardPillHeight(option);
 
     // Status badge and creation time.

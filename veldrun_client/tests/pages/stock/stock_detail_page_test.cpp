@@ -736,7 +736,7 @@ TEST_F(StockDetailPageTest, TheStarChangesOnlyAfterTheServiceAnswers)
     EXPECT_TRUE(bar->isFavorite()) << "not before the reply";
     ASSERT_TRUE(QTest::qWaitFor([&] { return !bar->isFavorite(); }, 5000));
     EXPECT_EQ(lastToast(), "Removed from watchlist");
-    EXPECT_EQ(bar->starColor(), stock_colors::starOffLight);
+    EXPECT_EQ(bar->starColor(), QColor(0xFF949494u)) << "the secondary text colour";
     EXPECT_EQ(double_.lastRequestTo(kRemovePath)->queryValue(QStringLiteral("ts_code")).value_or(QString()), code_);
 
     double_.addFault("POST", kAddPath, Fault::withStatus(500, "busy"));
