@@ -3,7 +3,7 @@
 #include "toolkit/src/guard.h"
 #include "toolkit/src/router.h"
 #include "veldrun_client/src/chart/training_figures.h"
-#include "veldrun_client/src/chart/training_session_row.h"
+#include "veldrun_client/src/chart/training_session_card.h"
 #include "veldrun_client/src/core/app_locations.h"
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/model/training/training_session_model.h"
@@ -21,7 +21,9 @@ TrainingHistoryItem::TrainingHistoryItem(const PageContext& context, QWidget* pa
 {
     setObjectName(QStringLiteral("trainingHistoryItem"));
     // As high as its card: a short list leaves the room under its rows.
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
     setFocusPolicy(Qt::TabFocus);
     setMouseTracking(true);
     // Its lengths and fonts are the window's design sizes.
@@ -34,6 +36,7 @@ void TrainingHistoryItem::setSession(const TrainingSessionModel& session)
 {
     session_ = std::make_unique<TrainingSessionModel>(session);
     setToolTip(historyRowFigures(session).title);
+    updateGeometry();
     update();
 }
 
@@ -42,9 +45,15 @@ QRect TrainingHistoryItem::cardRect() const
     return TrainingSessionCard::cardIn(rect());
 }
 
+int TrainingHistoryItem::heightForWidth(int width) const
+{
+    const HistoryRowFigures figures = session_ ? historyRowFigures(*session_) : HistoryRowFigures{};
+    return TrainingSessionCard::height(font(), width, figures);
+}
+
 QSize TrainingHistoryItem::sizeHint() const
 {
-    return {0, TrainingSessionCard::height(font())};
+    return {0, heightForWidth(width())};
 }
 
 QSize TrainingHistoryItem::minimumSizeHint() const
@@ -69,6 +78,7 @@ void TrainingHistoryItem::paintEvent(QPaintEvent* /*event*/)
 void TrainingHistoryItem::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::LanguageChange) {
+        updateGeometry();
         update();
     } else if (event->type() == QEvent::FontChange) {
         updateGeometry();
@@ -158,6 +168,15 @@ void TrainingHistoryItem::leaveEvent(QEvent* event)
     setHovered(false);
     pressed_ = false;
     QWidget::leaveEvent(event);
+}
+
+// A new width may need another height.
+void TrainingHistoryItem::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (heightForWidth(width()) != height()) {
+        updateGeometry();
+    }
 }
 
 } // namespace veldrun
