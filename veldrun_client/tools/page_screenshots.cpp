@@ -1060,6 +1060,10 @@ std::optional<Render> render(const PageShot& shot, veldrun::ThemeMode mode, serv
             finishAnimations(window);
             redrawCharts(window);
             result = Render{window.grab().toImage(), veldrun::testing::clippedTexts(window)};
+            // Texts painted cut, rows' texts included.
+            for (veldrun::testing::ClippedText& cut : veldrun::testing::cutPaintedTexts(window)) {
+                result->clipped.push_back(std::move(cut));
+            }
         } else {
             std::fprintf(stderr, "%s did not start%s\n", shot.name, shot.signedIn ? " signed in" : "");
         }

@@ -224,9 +224,15 @@ std::vector<ClippedText> cutPaintedTexts(QWidget& window)
             widgetTexts.append(edit->placeholderText());
         }
     }
+    // A widget's own text, or its start cut by the widget (a field's hint).
     const auto fromWidget = [&](const QString& text) {
-        return std::any_of(widgetTexts.begin(), widgetTexts.end(),
-                           [&](const QString& whole) { return whole.contains(text); });
+        QString start = text;
+        if (start.endsWith(kEllipsis)) {
+            start = start.chopped(1).trimmed();
+        }
+        return std::any_of(widgetTexts.begin(), widgetTexts.end(), [&](const QString& whole) {
+            return whole.contains(text) || (!start.isEmpty() && whole.startsWith(start));
+        });
     };
     PaintedLines::setKeepingCuts(true);
     const std::vector<PaintedText> painted = paintedTextPlaces(&window);
@@ -236,7 +242,8 @@ std::vector<ClippedText> cutPaintedTexts(QWidget& window)
         const QString at = QStringLiteral("painted at %1,%2").arg(qRound(text.baseline.x())).arg(qRound(text.baseline.y()));
         if (text.text.contains(kEllipsis) && !PaintedLines::isDesignedCut(text.text) && !fromWidget(text.text)) {
             found.push_back({at + QStringLiteral(" (elided)"), text.text, width, width});
-        } else if (text.clipped && !fromWidget(text.text)) {
+        } else if (text.clipped && !fromWidget(text.text) && !PaintedLines::isDesignedCut(text.text)) {
+            // A designed cut fits its box but for rounding.
             found.push_back({at + QStringLiteral(" (cut by its box)"), text.text, width, 0});
         }
     }
