@@ -1,6 +1,7 @@
 #include "veldrun_client/src/pages/search/history_chips.h"
 
 #include "veldrun_client/src/pages/search/search_palette.h"
+#include "veldrun_client/src/widget/page_keys.h"
 #include "veldrun_client/src/widget/page_scale.h"
 #include "veldrun_client/src/widget/page_text.h"
 #include "veldrun_client/src/widget/painted_lines.h"
@@ -146,14 +147,14 @@ void HistoryChips::leaveEvent(QEvent* /*event*/)
 
 void HistoryChips::keyPressEvent(QKeyEvent* event)
 {
-    const int key = event->key();
-    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
-        if (!event->isAutoRepeat() && focused_ >= 0 && focused_ < names_.size()) {
+    const bool clicked = clickOnKey(event, [this] {
+        if (focused_ >= 0 && focused_ < names_.size()) {
             emit chipClicked(focused_);
         }
-        return;
+    });
+    if (!clicked) {
+        QWidget::keyPressEvent(event);
     }
-    QWidget::keyPressEvent(event);
 }
 
 void HistoryChips::focusInEvent(QFocusEvent* event)
