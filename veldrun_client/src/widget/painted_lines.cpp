@@ -47,13 +47,17 @@ std::vector<Line> layoutLines(const QFont& font, int width, const QString& text)
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
+    // Lines as high as the font's line in whole pixels, as a one-line text
+    // centred in a box of that height has always sat.
+    const QFontMetrics metrics(font);
     layout.beginLayout();
     double top = 0;
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
         line.setLineWidth(std::max(1, width));
         line.setPosition(QPointF(0, top));
-        lines.push_back({text.mid(line.textStart(), line.textLength()).trimmed(), top, line.height(), line.ascent()});
-        top += line.height();
+        lines.push_back({text.mid(line.textStart(), line.textLength()).trimmed(), top,
+                         static_cast<double>(metrics.height()), static_cast<double>(metrics.ascent())});
+        top += metrics.height();
     }
     layout.endLayout();
     return lines;
