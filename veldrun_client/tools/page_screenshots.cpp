@@ -1061,9 +1061,18 @@ std::optional<Render> render(const PageShot& shot, veldrun::ThemeMode mode, serv
             }
             finishAnimations(window);
             redrawCharts(window);
-            const veldrun::testing::ShadowCutWatch shadows;
-            QImage picture = window.grab().toImage();
-            result = Render{std::move(picture), veldrun::testing::clippedTexts(window), shadows.cuts()};
+            std::vector<veldrun::testing::CutShadow> cutShadows;
+            QImage picture;
+            {
+                const veldrun::testing::ShadowCutWatch shadows;
+                picture = window.grab().toImage();
+                cutShadows = shadows.cuts();
+            }
+            result = Render{std::move(picture), veldrun::testing::clippedTexts(window), std::move(cutShadows)};
+            // Texts painted cut, rows' texts included.
+            for (veldrun::testing::ClippedText& cut : veldrun::testing::cutPaintedTexts(window)) {
+                result->clipped.push_back(std::move(cut));
+            }
         } else {
             std::fprintf(stderr, "%s did not start%s\n", shot.name, shot.signedIn ? " signed in" : "");
         }

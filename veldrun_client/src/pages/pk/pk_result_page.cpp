@@ -22,6 +22,7 @@
 #include "veldrun_client/src/widget/page_scale.h"
 #include "veldrun_client/src/widget/page_start.h"
 #include "veldrun_client/src/widget/page_state_view.h"
+#include "veldrun_client/src/widget/painted_lines.h"
 #include "veldrun_client/src/widget/rounded_panel.h"
 
 #include <QEvent>
@@ -84,7 +85,7 @@ protected:
     {
         QPainter painter(this);
         painter.setPen(palette().color(QPalette::WindowText));
-        painter.drawText(rect(), Qt::AlignCenter, fontMetrics().elidedText(text(), Qt::ElideRight, width()));
+        painter.drawText(rect(), Qt::AlignCenter, PaintedLines::elided(fontMetrics(), text(), width()));
     }
 };
 

@@ -6,6 +6,7 @@
 #include "veldrun_client/src/provider/common_util.h"
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_keys.h"
+#include "veldrun_client/src/widget/painted_lines.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -32,7 +33,7 @@ QString twoLines(const QString& text, const QFontMetrics& metrics, int width)
         cut = space + 1;
     }
     return text.left(cut).trimmed() + QLatin1Char('\n') +
-        metrics.elidedText(text.mid(cut).trimmed(), Qt::ElideRight, width);
+        PaintedLines::elided(metrics, text.mid(cut).trimmed(), width);
 }
 
 } // namespace
@@ -94,7 +95,7 @@ void LabStrategyCard::paintEvent(QPaintEvent* event)
     painter.setFont(nameFont);
     painter.setPen(palette().color(QPalette::WindowText));
     painter.drawText(QRect(content.left(), nameTop, content.width(), nameHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                     QFontMetrics(nameFont).elidedText(name_, Qt::ElideRight, content.width()));
+                     PaintedLines::elided(QFontMetrics(nameFont), name_, content.width()));
     painter.setFont(smallFont);
     painter.setPen(lkThemeOf(palette()).grey());
     painter.drawText(QRect(content.left(), countTop, content.width(), smallHeight), Qt::AlignLeft | Qt::AlignVCenter,

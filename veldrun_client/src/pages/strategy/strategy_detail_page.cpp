@@ -6,7 +6,7 @@
 #include "toolkit/src/router.h"
 #include "veldrun_client/src/core/app_locations.h"
 #include "veldrun_client/src/core/page_context.h"
-#include "veldrun_client/src/pages/strategy/strategy_config_dialog.h"
+#include "veldrun_client/src/pages/strategy/config_dialog.h"
 #include "veldrun_client/src/pages/strategy/strategy_widgets.h"
 #include "veldrun_client/src/provider/common_util.h"
 #include "veldrun_client/src/widget/dialog_card.h"

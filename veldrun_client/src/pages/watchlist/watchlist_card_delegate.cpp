@@ -7,6 +7,7 @@
 #include "veldrun_client/src/provider/common_util.h"
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_text.h"
+#include "veldrun_client/src/widget/painted_lines.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -250,8 +251,8 @@ void WatchlistCardDelegate::paintContent(QPainter& painter, const QRect& content
     painter.setFont(nameFont);
     painter.setPen(palette.color(QPalette::WindowText));
     painter.drawText(layout.name, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                     QFontMetrics(nameFont).elidedText(index.data(WatchlistNameRole).toString(), Qt::ElideRight,
-                                                       layout.name.width()));
+                     PaintedLines::elided(QFontMetrics(nameFont), index.data(WatchlistNameRole).toString(),
+                                          layout.name.width()));
     const QFont codeFont = designFont(option.font, kCodeText, 400);
     // Cut only when the chip had to be narrowed.
     const QString code = index.data(WatchlistCodeRole).toString();
@@ -259,7 +260,7 @@ void WatchlistCardDelegate::paintContent(QPainter& painter, const QRect& content
     paintLabelled(painter, layout.code, metrics.r(4), tinted(dim, 0.12f), dim, 0, codeFont,
                   QFontMetrics(codeFont).horizontalAdvance(code) <= codeRoom
                       ? code
-                      : QFontMetrics(codeFont).elidedText(code, Qt::ElideRight, codeRoom));
+                      : PaintedLines::elided(QFontMetrics(codeFont), code, codeRoom));
 
     paintLabelled(painter, layout.train, metrics.r(8), primary, QColor(Qt::white), material_icons::fitnessCenter,
                   designFont(option.font, kButtonText, 600), s.startTraining());

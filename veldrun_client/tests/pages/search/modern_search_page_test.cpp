@@ -5,6 +5,7 @@
 #include "toolkit/src/router.h"
 #include "veldrun_client/generated/s.h"
 #include "veldrun_client/src/core/app_locations.h"
+#include "veldrun_client/src/pages/search/history_chips.h"
 #include "veldrun_client/src/pages/search/modern_search_page.h"
 #include "veldrun_client/src/widget/page_label.h"
 #include "veldrun_client/tests/pages/search/search_page_fixture.h"

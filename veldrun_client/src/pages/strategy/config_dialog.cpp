@@ -1,4 +1,4 @@
-#include "veldrun_client/src/pages/strategy/strategy_config_dialog.h"
+#include "veldrun_client/src/pages/strategy/config_dialog.h"
 
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/pages/strategy/strategy_figures.h"
