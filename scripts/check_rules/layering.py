@@ -96,7 +96,7 @@ def check(tree):
 
     folder_rule("veldrun_client/src/pages", r"veldrun_client/src/network/",
                 "pages call notifiers, not network/ (only the pages the guide names may)", "page_network",
-                skip=r"veldrun_client/src/pages/(search/search_kit|pk/pk_result_page)\.(h|cpp)$")
+                skip=r"veldrun_client/src/pages/(search/stock_search|pk/pk_result_page)\.(h|cpp)$")
     for folder in ("util", "model", "core", "network", "provider", "widget", "pages", "app"):
         folder_rule(f"veldrun_client/src/{folder}", r"lumo_kline/src/",
                     "the app reaches the chart through session/ (and the value floors constant/, utils/, model/)",

@@ -27,7 +27,7 @@ class Layering(PlantedTree):
              '#include "../b/b_page.h"\n#include "veldrun_client/src/network/pk_api.h"\n'
              '// #include "testing/commented.h"\n/* #include "bench/in_block.h" */\n'): [1, 2],
             ("veldrun_client/src/pages/b/b_page.h", "#pragma once\n"): [],
-            ("veldrun_client/src/pages/search/search_kit.cpp", '#include "veldrun_client/src/network/market_api.h"\n'): [],
+            ("veldrun_client/src/pages/search/stock_search.cpp", '#include "veldrun_client/src/network/market_api.h"\n'): [],
             ("lumo_kline/src/session/chart_session.h", '#include "lumo_kline/src/view/lumo_kline_widget.h"\n'): [],
         }
         for path, text in planted:

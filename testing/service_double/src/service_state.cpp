@@ -129,6 +129,11 @@ void ServiceState::removeConfig(const QString& key)
     std::erase_if(world_->configs, [&](const detail::ConfigEntry& e) { return e.key == key; });
 }
 
+bool ServiceState::renameStock(const QString& code, const QString& name)
+{
+    return world_->market.rename(code, name);
+}
+
 QStringList ServiceState::stockCodes() const
 {
     QStringList codes;

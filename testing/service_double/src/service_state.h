@@ -56,6 +56,9 @@ public:
     void removeConfig(const QString& key);
 
     QStringList stockCodes() const;
+    // Renames the stock `code` everywhere it is served (search, sessions,
+    // watchlist, signals); false for an unknown code.
+    bool renameStock(const QString& code, const QString& name);
 
     struct SessionView {
         QString id;

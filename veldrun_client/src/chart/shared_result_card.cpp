@@ -7,6 +7,7 @@
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_label.h"
 #include "veldrun_client/src/widget/page_scale.h"
+#include "veldrun_client/src/widget/painted_lines.h"
 #include "veldrun_client/src/widget/qr_code_view.h"
 
 #include <QEvent>
@@ -98,7 +99,7 @@ private:
         setToolTip(value_);
         setAccessibleName(value_);
         const int room = contentsRect().width();
-        setPlainText(room > 0 ? QFontMetrics(font()).elidedText(value_, Qt::ElideRight, room) : value_);
+        setPlainText(room > 0 ? PaintedLines::elided(QFontMetrics(font()), value_, room) : value_);
     }
 
     std::function<QString()> read_;

@@ -45,12 +45,12 @@ QString tradeStartAmount(TradePanel::Kind kind)
     return kind == TradePanel::Kind::battle ? QStringLiteral("0") : TradePanel::kStartAmount;
 }
 
-// One side of the switch: filled with its colour while selected. A segment
-// of the panel's own look, not a push button.
+// One side of the switch: filled with its colour while selected, its label
+// in `idle` while not. A segment of the panel's own look, not a push button.
 class TradeSideButton : public QAbstractButton {
 public:
-    TradeSideButton(const PageContext& context, Message label, QColor color, QWidget* parent)
-        : QAbstractButton(parent), context_(context), label_(label), color_(std::move(color))
+    TradeSideButton(const PageContext& context, Message label, QColor color, ThemeColour idle, QWidget* parent)
+        : QAbstractButton(parent), context_(context), label_(label), color_(std::move(color)), idle_(idle)
     {
         setCheckable(true);
         setFocusPolicy(Qt::TabFocus);
@@ -93,7 +93,7 @@ protected:
         QFont face = font();
         face.setBold(isChecked());
         painter.setFont(face);
-        painter.setPen(isChecked() ? QColor(Qt::white) : palette().color(QPalette::PlaceholderText));
+        painter.setPen(isChecked() ? QColor(Qt::white) : themeColour(idle_, palette()));
         painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());
     }
     void changeEvent(QEvent* event) override
@@ -108,6 +108,7 @@ private:
     const PageContext& context_;
     Message label_;
     QColor color_;
+    ThemeColour idle_;
 };
 
 // A rounded track behind its children, in the page's background colour.
@@ -173,9 +174,11 @@ QHBoxLayout* TradePanel::buildSideRow()
 {
     const bool training = kind_ == Kind::training;
     auto* sides = new TradeTrack(context_, this);
-    buySide_ = new TradeSideButton(context_, &S::buy, buyColor_, sides);
+    // The side not chosen: secondary text in training, grey in a battle.
+    const ThemeColour idleSide = training ? &LKTheme::t2 : &LKTheme::grey;
+    buySide_ = new TradeSideButton(context_, &S::buy, buyColor_, idleSide, sides);
     buySide_->setObjectName(QStringLiteral("buySideButton"));
-    sellSide_ = new TradeSideButton(context_, &S::sell, sellColor_, sides);
+    sellSide_ = new TradeSideButton(context_, &S::sell, sellColor_, idleSide, sides);
     sellSide_->setObjectName(QStringLiteral("sellSideButton"));
     auto* sidesLayout = new QHBoxLayout(sides);
     sidesLayout->setSpacing(0);
@@ -279,7 +282,7 @@ QHBoxLayout* TradePanel::buildInfoRow()
     if (kind_ == Kind::training) {
         tradable_ = new PageLabel(context_, nullptr, 12, 400, this);
         tradable_->setObjectName(QStringLiteral("tradableLabel"));
-        tradable_->setForegroundRole(QPalette::PlaceholderText);
+        setTextColor(tradable_, &LKTheme::dimText);
         tradable_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         infoRow->addWidget(tradable_);
     } else {

@@ -1,5 +1,7 @@
 #include "veldrun_client/src/theme/lk_theme.h"
 
+#include <QPalette>
+
 namespace veldrun {
 
 const LightLKTheme& lkLightTheme()
@@ -20,6 +22,16 @@ const LKTheme& lkThemeFor(Brightness brightness)
         return lkDarkTheme();
     }
     return lkLightTheme();
+}
+
+const LKTheme& lkThemeOf(const QPalette& palette)
+{
+    return lkThemeFor(palette.color(QPalette::Window).lightness() < 128 ? Brightness::dark : Brightness::light);
+}
+
+QColor themeColour(ThemeColour colour, const QPalette& palette)
+{
+    return colour != nullptr ? (lkThemeOf(palette).*colour)() : palette.color(QPalette::WindowText);
 }
 
 } // namespace veldrun

@@ -7,6 +7,8 @@
 
 #include <QColor>
 
+class QPalette;
+
 namespace veldrun {
 
 class LKTheme {
@@ -26,6 +28,15 @@ public:
     [[nodiscard]] virtual const ThemeData& themeData() const = 0;
 
     [[nodiscard]] QColor primaryColor() const { return themeData().primaryColor; }
+
+    // The colours pages name by word, the same in every place that says it.
+    // "grey": grey 500, in both themes.
+    [[nodiscard]] QColor grey() const { return QColor(0xFF9E9E9Eu); }
+    // A field's hint (the palette's placeholder colour); for field hints only.
+    [[nodiscard]] QColor hint() const { return themeData().onSurfaceVariant; }
+    // Dimmed or muted small text, and what the standard controls draw in
+    // their variant colour (a dialog's message, a field's icons and counter).
+    [[nodiscard]] QColor dimText() const { return themeData().bodySmallColor(); }
     [[nodiscard]] bool isDark() const { return brightness() == Brightness::dark; }
 
 protected:
@@ -63,5 +74,12 @@ const LightLKTheme& lkLightTheme();
 const DarkLKTheme& lkDarkTheme();
 // The set for a brightness.
 const LKTheme& lkThemeFor(Brightness brightness);
+// The set a palette belongs to, told by its window colour.
+const LKTheme& lkThemeOf(const QPalette& palette);
+
+// One of the set's named colours, as `&LKTheme::grey`.
+using ThemeColour = QColor (LKTheme::*)() const;
+// That colour in the set of `palette`.
+[[nodiscard]] QColor themeColour(ThemeColour colour, const QPalette& palette);
 
 } // namespace veldrun

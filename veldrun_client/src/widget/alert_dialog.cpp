@@ -139,7 +139,7 @@ PageLabel* AlertDialog::makeText()
     text_->setWordWrap(true);
     switch (family_) {
     case AlertFamily::plain:
-        text_->setForegroundRole(QPalette::PlaceholderText);
+        veldrun::setTextColor(text_, &LKTheme::dimText);
         text_->setContentsMargins(0, 0, kTextInset, 0);
         break;
     case AlertFamily::arena:

@@ -51,6 +51,11 @@ AppButton::Colour AppButton::role(QPalette::ColorRole role)
     return [role](const QWidget& button) { return button.palette().color(role); };
 }
 
+AppButton::Colour AppButton::named(ThemeColour colour)
+{
+    return [colour](const QWidget& button) { return themeColour(colour, button.palette()); };
+}
+
 AppButton::Colour AppButton::fixed(QColor colour)
 {
     return [colour](const QWidget&) { return colour; };

@@ -31,6 +31,8 @@ public:
     using Colour = std::function<QColor(const QWidget& button)>;
     [[nodiscard]] static Colour role(QPalette::ColorRole role);
     [[nodiscard]] static Colour fixed(QColor colour);
+    // A colour the theme names, in the theme the button shows in.
+    [[nodiscard]] static Colour named(ThemeColour colour);
 
     // One family of looks. Lengths are design units unless `lengths` says
     // logical pixels; arrays are indexed by Kind.

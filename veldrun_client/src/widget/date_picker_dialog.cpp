@@ -99,7 +99,7 @@ CalendarPickerBase::CalendarPickerBase(QDate firstDate, QDate lastDate, const QS
     help_ = new QLabel(helpText.isEmpty() ? s.selectDate() : helpText, this);
     help_->setObjectName(QStringLiteral("datePickerHelp"));
     help_->setWordWrap(true);
-    help_->setForegroundRole(QPalette::PlaceholderText);
+    setTextColor(help_, &LKTheme::dimText);
 
     headline_ = new QLabel(this);
     headline_->setObjectName(QStringLiteral("datePickerHeadline"));
@@ -225,7 +225,7 @@ void CalendarPickerBase::restyle()
     calendar_->setWeekdayTextFormat(Qt::Saturday, day);
     calendar_->setWeekdayTextFormat(Qt::Sunday, day);
     QTextCharFormat header;
-    header.setForeground(colors.color(QPalette::PlaceholderText));
+    header.setForeground(lkThemeOf(colors).dimText());
     header.setBackground(ground);
     calendar_->setHeaderTextFormat(header);
     const int arrow = scaledPixels(toolkit::ScreenScale::instance().r(22));

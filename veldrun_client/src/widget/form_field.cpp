@@ -43,7 +43,7 @@ void FieldComboBox::paintEvent(QPaintEvent* /*event*/)
                                               textBox.width()));
     MaterialIcons::paint(painter, material_icons::expandMore,
                          QRectF(width() - arrow, (height() - arrow) / 2.0, arrow, arrow), arrow,
-                         palette().color(QPalette::PlaceholderText));
+                         lkThemeOf(palette()).dimText());
 }
 
 // --- FieldFrame -----------------------------------------------------------------

@@ -204,7 +204,7 @@ void PageAppBar::buildLayout()
         subtitle_->setObjectName(style_.subtitleName);
         subtitle_->setAlignment(Qt::AlignCenter);
         subtitle_->setShrinkToFit(true);
-        subtitle_->setForegroundRole(QPalette::PlaceholderText);
+        setTextColor(subtitle_, &LKTheme::t2);
         titleLines_ = new QVBoxLayout;
         titleLines_->setSpacing(0);
         titleLines_->addStretch(1);

@@ -59,6 +59,7 @@ void PageLabel::setFamily(const QString& family)
 
 void PageLabel::setColor(const QColor& color)
 {
+    dropThemeColour(this);
     QPalette palette = this->palette();
     if (color.isValid()) {
         palette.setColor(foregroundRole(), color);

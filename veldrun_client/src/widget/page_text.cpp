@@ -2,6 +2,7 @@
 
 #include "veldrun_client/src/core/page_metrics.h"
 
+#include <QEvent>
 #include <QWidget>
 
 #include <algorithm>
@@ -50,9 +51,82 @@ bool isDarkPalette(const QPalette& palette)
 
 void setTextColor(QWidget* text, const QColor& color)
 {
+    dropThemeColour(text);
     QPalette palette = text->palette();
     palette.setColor(QPalette::WindowText, color);
     text->setPalette(palette);
+}
+
+namespace {
+
+// Keeps a widget's foreground role in a named colour of the theme around it.
+class ThemeColourKeeper : public QObject {
+public:
+    static inline const QString kName = QStringLiteral("themeColourKeeper");
+
+    ThemeColourKeeper(QWidget* text, ThemeColour color) : QObject(text), text_(text), color_(color)
+    {
+        setObjectName(kName);
+        apply();
+        text->installEventFilter(this);
+    }
+
+    void setColor(ThemeColour color)
+    {
+        color_ = color;
+        apply();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == text_ && event->type() == QEvent::PaletteChange) {
+            apply();
+        }
+        return false;
+    }
+
+private:
+    void apply()
+    {
+        QPalette palette = text_->palette();
+        const QColor color = themeColour(color_, palette);
+        const QPalette::ColorRole role = text_->foregroundRole();
+        if (palette.color(QPalette::Active, role) == color && palette.color(QPalette::Inactive, role) == color) {
+            return;
+        }
+        for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+            palette.setColor(group, role, color);
+        }
+        text_->setPalette(palette);
+    }
+
+    QWidget* text_;
+    ThemeColour color_;
+};
+
+// The keeper of `text`, if it has one (no meta-object of its own: found by
+// name, then checked).
+ThemeColourKeeper* keeperOf(QWidget* text)
+{
+    return dynamic_cast<ThemeColourKeeper*>(
+        text->findChild<QObject*>(ThemeColourKeeper::kName, Qt::FindDirectChildrenOnly));
+}
+
+} // namespace
+
+void setTextColor(QWidget* text, ThemeColour color)
+{
+    if (auto* keeper = keeperOf(text)) {
+        keeper->setColor(color);
+        return;
+    }
+    new ThemeColourKeeper(text, color);
+}
+
+void dropThemeColour(QWidget* text)
+{
+    delete keeperOf(text);
 }
 
 } // namespace veldrun

@@ -2,6 +2,7 @@
 // Catalogue texts, design-sized fonts and text colours, as page pieces use them.
 
 #include "veldrun_client/generated/s.h"
+#include "veldrun_client/src/theme/lk_theme.h"
 #include "veldrun_client/src/util/date_time.h"
 
 #include <QColor>
@@ -34,5 +35,10 @@ using Message = QString (S::*)() const;
 [[nodiscard]] bool isDarkPalette(const QPalette& palette);
 // Paints the text of `text` in `color`, whatever the theme.
 void setTextColor(QWidget* text, const QColor& color);
+// Paints the text of `text` in the named colour of the theme it shows in,
+// again after every theme switch.
+void setTextColor(QWidget* text, ThemeColour color);
+// Stops following the named colour; a fixed colour is set next.
+void dropThemeColour(QWidget* text);
 
 } // namespace veldrun

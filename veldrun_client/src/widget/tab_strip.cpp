@@ -268,7 +268,7 @@ void TabStrip::paintCounted(QPainter& painter, int index) const
     const int count = tabCount(index);
     const bool pill = count > 0;
     const QColor primary = palette().color(QPalette::Link);
-    const QColor other = palette().color(fontSize_ < 15 ? QPalette::PlaceholderText : QPalette::WindowText);
+    const QColor other = fontSize_ < 15 ? lkThemeOf(palette()).t2() : palette().color(QPalette::WindowText);
     painter.save();
     painter.translate(tab.topLeft());
     const QFont label = countedFont(selected);
@@ -286,7 +286,7 @@ void TabStrip::paintCounted(QPainter& painter, int index) const
         const QRectF box(left + textWidth + gap, (tab.height() - barHeight - pillHeight) / 2.0, pillWidth, pillHeight);
         QPainterPath shape;
         shape.addRoundedRect(box, pillHeight / 2.0, pillHeight / 2.0);
-        painter.fillPath(shape, selected ? primary : QColor(0xFF9E9E9Eu));
+        painter.fillPath(shape, selected ? primary : lkThemeOf(palette()).grey());
         painter.setFont(pillText);
         painter.setPen(Qt::white);
         painter.drawText(box, Qt::AlignCenter, QString::number(count));
@@ -339,7 +339,7 @@ void TabStrip::paintEvent(QPaintEvent* /*event*/)
                              Qt::AlignCenter | Qt::TextSingleLine, tabText(i));
         }
     } else {
-        const QColor grey = palette().color(QPalette::PlaceholderText);
+        const QColor grey = lkThemeOf(palette()).grey();
         painter.fillRect(QRect(0, height() - 1, width(), 1), tinted(palette().color(QPalette::Mid), 0.35f));
         for (int i = 0; i < count(); ++i) {
             const QRect box = tabRect(i);

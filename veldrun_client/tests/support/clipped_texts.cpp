@@ -1,12 +1,15 @@
 #include "veldrun_client/tests/support/clipped_texts.h"
 
 #include "veldrun_client/src/widget/app_button.h"
+#include "veldrun_client/src/widget/painted_lines.h"
+#include "veldrun_client/tests/support/painted_texts.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QCheckBox>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QStringList>
@@ -204,6 +207,47 @@ std::vector<ClippedText> clippedTexts(const QWidget& window, const QWidget* part
             }
         }
     }
+    return found;
+}
+
+std::vector<ClippedText> cutPaintedTexts(QWidget& window)
+{
+    // What widgets show is the other check's.
+    QStringList widgetTexts;
+    for (const QWidget* widget : window.findChildren<QWidget*>()) {
+        if (const auto* label = qobject_cast<const QLabel*>(widget)) {
+            widgetTexts.append(label->text());
+        } else if (const auto* button = qobject_cast<const QAbstractButton*>(widget)) {
+            widgetTexts.append(button->text());
+        } else if (const auto* edit = qobject_cast<const QLineEdit*>(widget)) {
+            widgetTexts.append(edit->text());
+            widgetTexts.append(edit->placeholderText());
+        }
+    }
+    // A widget's own text, or its start cut by the widget (a field's hint).
+    const auto fromWidget = [&](const QString& text) {
+        QString start = text;
+        if (start.endsWith(kEllipsis)) {
+            start = start.chopped(1).trimmed();
+        }
+        return std::any_of(widgetTexts.begin(), widgetTexts.end(), [&](const QString& whole) {
+            return whole.contains(text) || (!start.isEmpty() && whole.startsWith(start));
+        });
+    };
+    PaintedLines::setKeepingCuts(true);
+    const std::vector<PaintedText> painted = paintedTextPlaces(&window);
+    std::vector<ClippedText> found;
+    for (const PaintedText& text : painted) {
+        const int width = QFontMetrics(text.font).horizontalAdvance(text.text);
+        const QString at = QStringLiteral("painted at %1,%2").arg(qRound(text.baseline.x())).arg(qRound(text.baseline.y()));
+        if (text.text.contains(kEllipsis) && !PaintedLines::isDesignedCut(text.text) && !fromWidget(text.text)) {
+            found.push_back({at + QStringLiteral(" (elided)"), text.text, width, width});
+        } else if (text.clipped && !fromWidget(text.text) && !PaintedLines::isDesignedCut(text.text)) {
+            // A designed cut fits its box but for rounding.
+            found.push_back({at + QStringLiteral(" (cut by its box)"), text.text, width, 0});
+        }
+    }
+    PaintedLines::setKeepingCuts(false);
     return found;
 }
 

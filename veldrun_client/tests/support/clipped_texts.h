@@ -3,7 +3,7 @@
 // wider than the part of it on screen and has no "…" (a field's hint or a
 // long name may end in one), a button whose label is cut or shown elided,
 // or a wrapped label whose lines need more height than it has on screen or
-// hold a word wider than it.
+// hold a word wider than it; and texts painted cut.
 
 #include <QString>
 
@@ -24,6 +24,12 @@ struct ClippedText {
 // under `part` when given, in the order of the widget tree. A scroll area
 // cuts nothing in a direction it scrolls; rich texts are left out.
 [[nodiscard]] std::vector<ClippedText> clippedTexts(const QWidget& window, const QWidget* part = nullptr);
+
+// Every text a paint pass under `window` draws cut: in an ellipsis that the
+// kit's PaintedLines::elided did not make (a design's one-line cut), or
+// partly hidden by the painter's clip. Texts of labels, buttons and fields
+// are clippedTexts' part.
+[[nodiscard]] std::vector<ClippedText> cutPaintedTexts(QWidget& window);
 
 // One line per clipped text, for a failure message.
 [[nodiscard]] QString describe(const std::vector<ClippedText>& clipped);

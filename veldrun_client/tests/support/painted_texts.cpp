@@ -43,9 +43,12 @@ public:
         const QTransform transform = painter() != nullptr ? painter()->deviceTransform() : QTransform();
         const QPointF start = transform.map(p);
         const QPointF end = transform.map(p + QPointF(textItem.width(), 0));
+        const bool cut = isCut(p, textItem);
         if (!texts.isEmpty() && std::abs(start.y() - lastEnd_.y()) < 0.5 && std::abs(start.x() - lastEnd_.x()) < 1.0) {
             texts.back() += textItem.text();
+            cuts.back() = cuts.back() || cut;
         } else {
+            cuts.push_back(cut);
             texts.append(textItem.text());
             starts.push_back(start);
             colours.push_back(painter() != nullptr ? painter()->pen().color() : QColor());
@@ -55,10 +58,24 @@ public:
     }
     Type type() const override { return QPaintEngine::User; }
 
+    // Whether the painter's clip hides part of the item across (a pixel of
+    // rounding aside), in the painter's coordinates. Not down: a run in a
+    // fallback font (Chinese, say) reaches past the line box it was given.
+    bool isCut(const QPointF& p, const QTextItem& item) const
+    {
+        if (painter() == nullptr || !painter()->hasClipping()) {
+            return false;
+        }
+        const QRectF clip = painter()->clipBoundingRect();
+        constexpr double kSlack = 1.0;
+        return p.x() < clip.left() - kSlack || p.x() + item.width() > clip.right() + kSlack;
+    }
+
     QStringList texts;
     std::vector<QPointF> starts; // one per text
     std::vector<QColor> colours; // one per text
     std::vector<QFont> fonts;    // one per text
+    std::vector<bool> cuts;      // one per text
 
 private:
     QPointF lastEnd_;
@@ -74,6 +91,7 @@ public:
     [[nodiscard]] const std::vector<QPointF>& starts() const { return engine_.starts; }
     [[nodiscard]] const std::vector<QColor>& colours() const { return engine_.colours; }
     [[nodiscard]] const std::vector<QFont>& fonts() const { return engine_.fonts; }
+    [[nodiscard]] const std::vector<bool>& cuts() const { return engine_.cuts; }
 
 protected:
     int metric(PaintDeviceMetric metric) const override
@@ -132,7 +150,7 @@ std::vector<PaintedText> paintedTextPlaces(QWidget* widget)
     const QStringList texts = device.texts();
     for (qsizetype i = 0; i < texts.size(); ++i) {
         const auto at = static_cast<std::size_t>(i);
-        places.push_back({texts[i], device.starts()[at], device.colours()[at], device.fonts()[at]});
+        places.push_back({texts[i], device.starts()[at], device.colours()[at], device.fonts()[at], device.cuts()[at]});
     }
     return places;
 }

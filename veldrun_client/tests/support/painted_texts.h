@@ -19,12 +19,14 @@ namespace veldrun::testing {
 [[nodiscard]] QStringList paintedTexts(QWidget* widget);
 
 // The same with where each starts on its baseline, in `widget`'s pixels,
-// and the colour and font it is drawn in.
+// and the colour and font it is drawn in, and whether the painter's clip
+// hides part of it.
 struct PaintedText {
     QString text;
     QPointF baseline;
     QColor colour;
     QFont font;
+    bool clipped = false;
 };
 [[nodiscard]] std::vector<PaintedText> paintedTextPlaces(QWidget* widget);
 

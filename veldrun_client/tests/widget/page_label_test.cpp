@@ -4,8 +4,11 @@
 
 #include "toolkit/src/page_clock.h"
 #include "veldrun_client/src/core/page_context.h"
+#include "veldrun_client/src/theme/app_theme.h"
 #include "veldrun_client/tests/support/root_scope_fixture.h"
 
+#include <QGraphicsDropShadowEffect>
+#include <QPointer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -53,6 +56,30 @@ TEST_F(PageLabelTest, KeptHeightsFollowEveryChangeOfTheText)
             EXPECT_EQ(label->heightForWidth(width), label->QLabel::heightForWidth(width)) << c.change << " at " << width;
         }
     }
+}
+
+TEST_F(PageLabelTest, ANamedColourFollowsTheThemeUntilAFixedOneIsSet)
+{
+    const PageContext context(*root_, toolkit::PageClock::system());
+    QWidget window;
+    window.setPalette(AppTheme::lightTheme().palette());
+    auto* label = new PageLabel(context, nullptr, 14, 400, &window);
+    // A child of the label's own, as a glow is.
+    QPointer<QGraphicsDropShadowEffect> glow = new QGraphicsDropShadowEffect(label);
+    label->setGraphicsEffect(glow);
+    const auto shown = [label] { return label->palette().color(label->foregroundRole()); };
+
+    setTextColor(label, &LKTheme::t2);
+    EXPECT_EQ(shown(), QColor(0xFF949494u));
+    window.setPalette(AppTheme::darkTheme().palette());
+    EXPECT_EQ(shown(), QColor(0xFF909090u));
+    setTextColor(label, &LKTheme::grey);
+    EXPECT_EQ(shown(), QColor(0xFF9E9E9Eu));
+
+    label->setColor(QColor(0xFF123456u));
+    window.setPalette(AppTheme::lightTheme().palette());
+    EXPECT_EQ(shown(), QColor(0xFF123456u));
+    EXPECT_FALSE(glow.isNull()) << "only the colour's keeper goes";
 }
 
 } // namespace

@@ -132,6 +132,17 @@ Market::Market()
     }
 }
 
+bool Market::rename(const QString& code, const QString& name)
+{
+    for (Stock& stock : stocks_) {
+        if (stock.code == code) {
+            stock.name = name;
+            return true;
+        }
+    }
+    return false;
+}
+
 const Stock* Market::find(const QString& code) const
 {
     for (const Stock& stock : stocks_) {

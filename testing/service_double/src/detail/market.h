@@ -58,6 +58,8 @@ public:
 
     const std::vector<Stock>& stocks() const { return stocks_; }
     const Stock* find(const QString& code) const;
+    // Gives the stock `code` another name; false for an unknown code.
+    bool rename(const QString& code, const QString& name);
     // Index of the first trading day on or after `date`; -1 when none.
     static int indexOnOrAfter(const Stock& stock, QDate date);
     static int indexOf(const Stock& stock, QDate date);

@@ -202,7 +202,7 @@ void AuthInput::paintEvent(QPaintEvent* /*event*/)
     const double iconSize = metrics.r(kIconSize);
     const QRectF iconBox(metrics.r(kInputPadding), (height() - iconSize) / 2, iconSize, iconSize);
     MaterialIcons::paint(painter, icon_, iconBox, qRound(iconSize),
-                         focused ? palette().color(QPalette::Highlight) : palette().color(QPalette::PlaceholderText));
+                         focused ? palette().color(QPalette::Highlight) : lkThemeOf(palette()).dimText());
 }
 
 void AuthInput::changeEvent(QEvent* event)
@@ -218,7 +218,7 @@ QWidget* buildBottomEntry(const PageContext& context, Message plain, Message lin
 {
     auto* row = new QWidget(parent);
     auto* text = new PageLabel(context, plain, kLinkFontSize, 400, row);
-    text->setForegroundRole(QPalette::PlaceholderText);
+    setTextColor(text, &LKTheme::dimText);
     auto* button = new AppButton(AppButton::Kind::text, link, row, AppButton::formStyle());
     button->setObjectName(linkName);
     button->setBold(true);

@@ -88,7 +88,7 @@ PageLabel* ReviewSummaryBar::addFigure(QGridLayout* grid, int row, int column, M
                                        Qt::Alignment align, bool large)
 {
     auto* title = new PageLabel(context_, label, kFigureLabelText, 400, this);
-    title->setForegroundRole(QPalette::PlaceholderText);
+    setTextColor(title, &LKTheme::dimText);
     title->setAlignment(align | Qt::AlignVCenter);
     auto* value = new PageLabel(context_, nullptr, large ? kFigureLargeText : kFigureValueText, large ? 700 : 600, this);
     value->setObjectName(name);

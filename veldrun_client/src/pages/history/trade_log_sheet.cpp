@@ -36,7 +36,7 @@ QWidget* buildRow(const PageContext& context, const TradeLogRow& row, QWidget* p
     auto* date = new PageLabel(context, nullptr, 12, 400, box);
     date->setObjectName(QStringLiteral("tradeLogDate"));
     date->setPlainText(row.date);
-    date->setForegroundRole(QPalette::PlaceholderText);
+    setTextColor(date, &LKTheme::dimText);
     auto* value = new PageLabel(context, nullptr, 15, 600, box);
     value->setObjectName(QStringLiteral("tradeLogValue"));
     value->setPlainText(row.value);

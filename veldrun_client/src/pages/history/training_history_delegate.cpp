@@ -2,7 +2,7 @@
 
 #include "toolkit/src/guard.h"
 #include "veldrun_client/src/chart/training_figures.h"
-#include "veldrun_client/src/chart/training_session_row.h"
+#include "veldrun_client/src/chart/training_session_card.h"
 #include "veldrun_client/src/model/training/training_session_model.h"
 
 #include <QPainter>
@@ -69,10 +69,11 @@ void TrainingHistoryDelegate::paint(QPainter* painter, const QStyleOptionViewIte
         [](const QString&) {});
 }
 
-QSize TrainingHistoryDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& /*index*/) const
+QSize TrainingHistoryDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     int height = 0;
-    toolkit::guard([&] { height = TrainingSessionCard::height(option.font); }, [](const QString&) {});
+    toolkit::guard([&] { height = TrainingSessionCard::height(option.font, option.rect.width(), historyRowOf(index)); },
+                   [](const QString&) {});
     return {option.rect.width(), height};
 }
 
@@ -81,9 +82,10 @@ QRect TrainingHistoryDelegate::placeCard(const QRect& row, const QModelIndex& /*
     return TrainingSessionCard::cardIn(row);
 }
 
-int TrainingHistoryDelegate::contentHeight(const QStyleOptionViewItem& option, const QModelIndex& /*index*/) const
+int TrainingHistoryDelegate::contentHeight(const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
-    return trainingSessionRowHeight(option.font);
+    return trainingSessionRowHeight(option.font, TrainingSessionCard::contentIn(option.rect).width(),
+                                    historyRowOf(index));
 }
 
 void TrainingHistoryDelegate::paintContent(QPainter& painter, const QRect& content, const QStyleOptionViewItem& option,

@@ -1,6 +1,6 @@
 #pragma once
 // A past session of the history list on the card the training centre shows
-// too (chart/training_session_row.h), read from model roles.
+// too (chart/training_session_card.h), read from model roles.
 
 #include "veldrun_client/src/widget/card_list_delegate.h"
 

@@ -126,7 +126,7 @@ void HistoryRangeButton::paintEvent(QPaintEvent* /*event*/)
                      fontMetrics().elidedText(text(), Qt::ElideRight, textBox.width()));
     MaterialIcons::paint(painter, material_icons::calendarToday,
                          QRectF(width() - icon, (height() - icon) / 2.0, icon, icon), icon,
-                         palette().color(QPalette::PlaceholderText));
+                         lkThemeOf(palette()).dimText());
     if (hasFocus()) {
         painter.setPen(QPen(tinted(palette().color(QPalette::Highlight), 0.6f), 1.0));
         painter.setBrush(Qt::NoBrush);

@@ -162,7 +162,7 @@ void PKBattlePage::buildState()
     loadError_->setObjectName(QStringLiteral("pkBattleLoadError"));
     loadError_->setAlignment(Qt::AlignCenter);
     loadError_->setWordWrap(true);
-    loadError_->setForegroundRole(QPalette::PlaceholderText);
+    setTextColor(loadError_, &LKTheme::dimText);
     auto* retry = new AppButton(AppButton::Kind::filled, &S::retry, failure);
     retry->setGlyph(material_icons::refresh);
     retry->setObjectName(QStringLiteral("pkBattleRetry"));

@@ -144,7 +144,7 @@ protected:
             CardPiece* piece = nullptr;
         };
         const QColor plain = option.palette.color(QPalette::WindowText);
-        const QColor dim = option.palette.color(QPalette::PlaceholderText);
+        const QColor dim = lkThemeOf(option.palette).dimText();
         const auto text = [&](int role, double size, int weight, bool dimmed) {
             return Text{index.data(role).toString(), sizedFont(option.font, metrics, size, weight),
                         dimmed ? dim : plain};

@@ -84,7 +84,7 @@ public:
         }
         nameRow->addStretch(1);
         level_ = plainText(context, QStringLiteral("rankLevel"), QString(), 12, 400, this);
-        level_->setForegroundRole(QPalette::PlaceholderText);
+        setTextColor(level_, &LKTheme::grey);
         auto* names = new QVBoxLayout;
         names->addLayout(nameRow);
         names->addWidget(level_);
@@ -93,7 +93,7 @@ public:
         points_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         winRate_ = plainText(context, QStringLiteral("rankWinRate"), QString(), 12, 400, this);
         winRate_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        winRate_->setForegroundRole(QPalette::PlaceholderText);
+        setTextColor(winRate_, &LKTheme::grey);
         auto* figures = new QVBoxLayout;
         figures->addWidget(points_);
         figures->addWidget(winRate_);
@@ -160,7 +160,7 @@ private:
                             [mark](const PageMetrics& metrics) { mark->setFont(MaterialIcons::font(metrics.ri(26))); });
             } else {
                 mark = plainText(context_, QString(), QString(), 15, 700, this);
-                mark->setForegroundRole(QPalette::PlaceholderText);
+                setTextColor(mark, &LKTheme::grey);
             }
             mark->setObjectName(QStringLiteral("rankMark"));
             mark->setAlignment(Qt::AlignCenter);
@@ -203,7 +203,7 @@ PKLeaderboardPage::PKLeaderboardPage(const PageContext& context, QWidget* parent
     empty->setWordWrap(true);
     empty->setObjectName(QStringLiteral("pkLeaderboardEmpty"));
     empty->setAlignment(Qt::AlignCenter);
-    empty->setForegroundRole(QPalette::PlaceholderText);
+    setTextColor(empty, &LKTheme::grey);
     empty_ = empty;
 
     // The own card stays on top; the players scroll under it.

@@ -139,7 +139,7 @@ QWidget* PKLobbyPage::buildPreparing()
     preparing->setWordWrap(true);
     preparing->setObjectName(QStringLiteral("pkSeasonPreparing"));
     preparing->setAlignment(Qt::AlignCenter);
-    preparing->setForegroundRole(QPalette::PlaceholderText);
+    setTextColor(preparing, &LKTheme::grey);
     return preparing;
 }
 
@@ -393,7 +393,7 @@ void PKLobbyPage::showJoinDialog(const QString& code)
     counter->setWordWrap(true);
     counter->setObjectName(QStringLiteral("pkRoomCodeCounter"));
     counter->setAlignment(Qt::AlignRight);
-    counter->setForegroundRole(QPalette::PlaceholderText);
+    setTextColor(counter, &LKTheme::dimText);
     const auto count = [input, counter] {
         counter->setPlainText(QStringLiteral("%1/%2").arg(input->text().size()).arg(kRoomCodeLength));
     };

@@ -107,7 +107,7 @@ QWidget* PKWaitingRoomPage::buildColumn()
     auto* column = new QWidget;
     column->setObjectName(QStringLiteral("pkWaitingColumn"));
     auto* roomLabel = waitingRoomText(context_, &S::roomNumber, 16, 500, QStringLiteral("pkRoomNumberLabel"), column);
-    roomLabel->setForegroundRole(QPalette::PlaceholderText);
+    setTextColor(roomLabel, &LKTheme::dimText);
     auto* code = waitingRoomText(context_, nullptr, 44, 800, QStringLiteral("pkRoomCode"), column);
     code->setWordWrap(false);
     code->setPlainText(roomCode_);

@@ -134,7 +134,7 @@ void PkChoiceTile::paintEvent(QPaintEvent* /*event*/)
         painter.drawPath(shape);
     }
 
-    const QColor grey = palette().color(QPalette::PlaceholderText);
+    const QColor grey = lkThemeOf(palette()).grey();
     const QColor text = palette().color(QPalette::WindowText);
     QFont topFont = sizedFont(font(), metrics, kind_ == Kind::duration ? 20 : 16, 700);
     const QFont captionFont = kind_ == Kind::stake ? topFont : sizedFont(font(), metrics, 12, 500);

@@ -73,7 +73,7 @@ AboutPage::AboutPage(const PageContext& context, QWidget* parent) : QWidget(pare
     version->setObjectName(QStringLiteral("aboutVersion"));
     version->setPlainText(S::current().version(appVersion(), appBuildNumber()));
     version->setAlignment(Qt::AlignCenter);
-    version->setForegroundRole(QPalette::PlaceholderText);
+    setTextColor(version, &LKTheme::grey);
     const auto height = [](double length) {
         return [length](const PageMetrics& metrics) { return metrics.hi(length); };
     };

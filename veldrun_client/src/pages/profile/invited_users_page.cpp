@@ -112,14 +112,14 @@ protected:
             stack.addItem(new QSpacerItem(column.width(), height, QSizePolicy::Preferred, QSizePolicy::Preferred));
         }
         stack.setGeometry(column);
-        const QPalette::ColorRole roles[] = {QPalette::WindowText, QPalette::PlaceholderText,
-                                             QPalette::PlaceholderText};
+        const QColor muted = lkThemeOf(option.palette).dimText();
+        const QColor colours[] = {option.palette.color(QPalette::WindowText), muted, muted};
         for (std::size_t i = 0; i < texts.size(); ++i) {
             const QRect box = stack.itemAt(static_cast<int>(2 * i))->geometry();
             painter.save();
             painter.setClipRect(box);
             painter.setFont(fonts[i]);
-            painter.setPen(option.palette.color(roles[i]));
+            painter.setPen(colours[i]);
             painter.drawText(box, flags[i], texts[i]);
             painter.restore();
         }

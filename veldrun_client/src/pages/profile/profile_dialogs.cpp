@@ -105,7 +105,7 @@ EditProfileDialog::EditProfileDialog(const PageContext& context, const QString& 
     addDialogTitle(context, &S::editProfile, this);
     auto* hint = new PageLabel(context, &S::pleaseEnterNickname, 14, 400, this);
     hint->setWordWrap(true);
-    hint->setForegroundRole(QPalette::PlaceholderText);
+    setTextColor(hint, &LKTheme::dimText);
     body()->addWidget(hint);
 
     field_ = new QLineEdit(fullName, this);
@@ -197,7 +197,10 @@ ContactSheet::ContactSheet(const PageContext& context, const std::vector<Address
 {
     setObjectName(QStringLiteral("contactSheet"));
     setBottomSheet(true);
-    addDialogTitle(context, &S::contactSupport, this);
+    // Without an address the sheet is the ticket row alone.
+    if (!addresses.empty()) {
+        addDialogTitle(context, &S::contactSupport, this);
+    }
     auto* card = new Card(context, this);
     for (const Address& address : addresses) {
         auto* row = new MenuRow(context, address.glyph, address.label, card);

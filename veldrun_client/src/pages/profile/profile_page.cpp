@@ -53,7 +53,7 @@ QLabel* glyphLabel(const PageContext& context, char16_t glyph, double designSize
     followScale(label, context, [label, designSize](const PageMetrics& metrics) {
         label->setFont(MaterialIcons::font(metrics.ri(designSize)));
     });
-    label->setForegroundRole(QPalette::PlaceholderText);
+    setTextColor(label, &LKTheme::grey);
     label->setAlignment(Qt::AlignCenter);
     return label;
 }
@@ -86,7 +86,8 @@ ProfilePage::ProfilePage(const PageContext& context, QWidget* parent) : QWidget(
     }
     render();
     renderTheme(theme_.state());
-    // The wide body's cap is a design width.
+    // Laid out again when the lengths scale; the wide body's cap stays in
+    // logical pixels.
     followScale(this, context_, [this](const PageMetrics&) { applyWidth(); });
 }
 
@@ -101,7 +102,7 @@ QWidget* ProfilePage::buildSignedOut()
     auto* hint = new PageLabel(context_, &S::loginToViewInfo, 14, 400, view);
     hint->setWordWrap(true);
     hint->setAlignment(Qt::AlignCenter);
-    hint->setForegroundRole(QPalette::PlaceholderText);
+    setTextColor(hint, &LKTheme::dimText);
     auto* login = new AppButton(AppButton::Kind::filled, &S::loginNow, view, AppButton::formStyle());
     login->setObjectName(QStringLiteral("loginNowButton"));
     login->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -139,7 +140,7 @@ QWidget* ProfilePage::buildSignedIn()
     auto addHeading = [this, column](Message message) {
         auto* heading = new PageLabel(context_, message, 13, 700, column_->widget());
         heading->setWordWrap(true);
-        heading->setForegroundRole(QPalette::PlaceholderText);
+        setTextColor(heading, &LKTheme::grey);
         addScaledSpacing(column, heading, [](const PageMetrics& metrics) { return metrics.hi(20); });
         column->addWidget(heading);
         addScaledSpacing(column, heading, [](const PageMetrics& metrics) { return metrics.hi(8); });

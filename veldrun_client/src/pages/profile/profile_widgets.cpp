@@ -66,7 +66,7 @@ ProfileHeader::ProfileHeader(const PageContext& context, const Look& look, QWidg
     email_ = new PageLabel(context, nullptr, look.emailSize, 400, this);
     email_->setWordWrap(true);
     email_->setObjectName(QStringLiteral("profileEmail"));
-    email_->setForegroundRole(QPalette::PlaceholderText);
+    setTextColor(email_, &LKTheme::dimText);
     busy_ = LoadingWidget::designSized(look.busy, this);
     busy_->setObjectName(QStringLiteral("profileBusy"));
     auto* texts = new QVBoxLayout;
@@ -186,7 +186,7 @@ void MenuRow::paintEvent(QPaintEvent* /*event*/)
         const double chevron = metrics.r(18);
         right -= chevron;
         MaterialIcons::paint(painter, material_icons::chevronRight, QRectF(right, (height() - chevron) / 2, chevron, chevron),
-                             qRound(chevron), palette().color(QPalette::PlaceholderText));
+                             qRound(chevron), lkThemeOf(palette()).grey());
     } else {
         right = trailing_->geometry().left();
     }

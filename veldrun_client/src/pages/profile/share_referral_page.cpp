@@ -125,7 +125,7 @@ QWidget* ShareReferralPage::buildCodeCard(PageColumn& body)
     auto* cardLayout = new QVBoxLayout;
     auto* label = new PageLabel(context_, &S::yourInviteCode, 14, 500, codeCard);
     label->setWordWrap(true);
-    label->setForegroundRole(QPalette::PlaceholderText);
+    setTextColor(label, &LKTheme::dimText);
     label->setAlignment(Qt::AlignCenter);
     codeText_ = new PageLabel(context_, nullptr, 30, 700, codeCard);
     codeText_->setObjectName(QStringLiteral("inviteCodeText"));

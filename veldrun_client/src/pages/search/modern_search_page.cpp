@@ -7,8 +7,13 @@
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/core/page_metrics.h"
 #include "veldrun_client/src/model/market/stock_info_model.h"
+#include "veldrun_client/src/pages/search/history_chips.h"
+#include "veldrun_client/src/pages/search/search_field.h"
 #include "veldrun_client/src/pages/search/search_history.h"
-#include "veldrun_client/src/pages/search/search_kit.h"
+#include "veldrun_client/src/pages/search/search_palette.h"
+#include "veldrun_client/src/pages/search/search_row_delegate.h"
+#include "veldrun_client/src/pages/search/stock_search.h"
+#include "veldrun_client/src/pages/search/title_tile.h"
 #include "veldrun_client/src/provider/common_util.h"
 #include "veldrun_client/src/widget/app_button.h"
 #include "veldrun_client/src/widget/list_state_view.h"
@@ -71,6 +76,7 @@ TitleTile::Look cardLook(QColor bar)
             .titleSize = 15,
             .titleWeight = 700,
             .subtitleSize = 12,
+            .subtitleCut = true,
             .minHeight = 30 + 2 * kCardPadding,
             .textPadding = kCardPadding,
             .iconGap = 8};

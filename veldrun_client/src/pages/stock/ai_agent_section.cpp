@@ -52,7 +52,7 @@ AIAgentSection::AIAgentSection(const PageContext& context, QWidget* parent) : QW
         title->setColor(item.color);
         auto* subtitle = new PageLabel(context_, nullptr, 12, QFont::Normal, row);
         subtitle->setPlainText(item.subtitle);
-        subtitle->setForegroundRole(QPalette::PlaceholderText);
+        setTextColor(subtitle, &LKTheme::t2);
         auto* texts = new QVBoxLayout;
         texts->addWidget(title);
         texts->addWidget(subtitle);

@@ -15,11 +15,6 @@ QColor primaryOf(const QWidget* widget)
     return widget->palette().color(QPalette::Link);
 }
 
-QColor secondaryOf(const QWidget* widget)
-{
-    return widget->palette().color(QPalette::PlaceholderText);
-}
-
 void fillCard(RoundedPanel* card)
 {
     card->setFill([](const QRectF&, const QPalette& palette) { return QBrush(palette.color(QPalette::Base)); });

@@ -17,7 +17,6 @@ namespace stock_detail {
 inline constexpr double kCardRadius = 12.0;
 
 [[nodiscard]] QColor primaryOf(const QWidget* widget);
-[[nodiscard]] QColor secondaryOf(const QWidget* widget);
 // The ground and border of the sections' cards.
 void fillCard(RoundedPanel* card);
 

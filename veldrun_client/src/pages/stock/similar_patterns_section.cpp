@@ -210,7 +210,7 @@ QHBoxLayout* MatchCard::buildTop(const PageContext& context)
     auto* date = new PageLabel(context, nullptr, 12, QFont::Normal, this);
     date_ = date;
     date->setObjectName(QStringLiteral("matchDate"));
-    date->setForegroundRole(QPalette::PlaceholderText);
+    setTextColor(date, &LKTheme::dimText);
     date->setShrinkToFit(true);
     auto* similarity = new PillLabel(context, nullptr, 12, QFont::DemiBold, this);
     similarity_ = similarity;
@@ -363,7 +363,7 @@ void SimilarPatternsSection::buildTraceIntro()
     auto* explanationText = new PageLabel(context_, &S::similarityAlgorithmDescription, 12, QFont::Normal, explanation);
     explanationText->setObjectName(QStringLiteral("aiTraceExplanationText"));
     explanationText->setWordWrap(true);
-    explanationText->setForegroundRole(QPalette::PlaceholderText);
+    setTextColor(explanationText, &LKTheme::dimText);
     auto* explanationRow = new QHBoxLayout(explanation);
     explanationRow->addWidget(infoIcon, 0, Qt::AlignTop);
     explanationRow->addWidget(explanationText, 1);

@@ -42,7 +42,7 @@ public:
         if (favorite_) {
             return stock_detail::primaryOf(this);
         }
-        return isDarkPalette(palette()) ? stock_colors::starOffDark : stock_colors::starOffLight;
+        return lkThemeOf(palette()).t2();
     }
     [[nodiscard]] QSize sizeHint() const override
     {

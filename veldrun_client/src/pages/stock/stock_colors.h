@@ -13,9 +13,6 @@ inline const QColor aiDot{0xFF69F0AEu};
 inline const QColor perspective{0xFF2196F3u};
 inline const QColor attribution{0xFFFF9800u};
 inline const QColor inference{0xFF9C27B0u};
-// The star and its label off the watchlist.
-inline const QColor starOffLight{0xFF949494u};
-inline const QColor starOffDark{0xFF909090u};
 } // namespace stock_colors
 
 } // namespace veldrun

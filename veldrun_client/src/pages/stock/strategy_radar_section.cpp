@@ -35,7 +35,7 @@ SignalCard::SignalCard(const PageContext& context, QWidget* parent) : SectionCar
     name_->setObjectName(QStringLiteral("signalStrategyName"));
     date_ = new PageLabel(context, nullptr, 12, QFont::Normal, this);
     date_->setObjectName(QStringLiteral("signalTradeDate"));
-    date_->setForegroundRole(QPalette::PlaceholderText);
+    setTextColor(date_, &LKTheme::dimText);
     auto* row = new QHBoxLayout(this);
     row->addWidget(name_, 1);
     row->addWidget(date_);
@@ -64,7 +64,7 @@ StrategyRadarSection::StrategyRadarSection(const PageContext& context, QWidget* 
     message_->setAlignment(Qt::AlignCenter);
     message_->setWordWrap(true);
     message_->setTextFormat(Qt::PlainText);
-    message_->setForegroundRole(QPalette::PlaceholderText);
+    setTextColor(message_, &LKTheme::dimText);
     retry_ = new AppButton(AppButton::Kind::filled, &S::retry, this, AppButton::barStyle());
     retry_->setObjectName(QStringLiteral("radarRetry"));
     retry_->setGlyph(material_icons::refresh);

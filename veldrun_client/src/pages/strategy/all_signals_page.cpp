@@ -11,6 +11,7 @@
 #include "veldrun_client/src/widget/page_label.h"
 #include "veldrun_client/src/widget/page_start.h"
 #include "veldrun_client/src/widget/page_text.h"
+#include "veldrun_client/src/widget/painted_lines.h"
 #include "veldrun_client/src/widget/tab_strip.h"
 
 #include <QListView>
@@ -60,13 +61,34 @@ QVariant signalRowData(const TradeSignalModel& signal, int role)
     }
 }
 
-int SignalCardDelegate::contentHeight(const QStyleOptionViewItem& option, const QModelIndex& /*index*/) const
+SignalCardDelegate::Columns SignalCardDelegate::columnsIn(const QRect& content, const QFont& font,
+                                                          const QModelIndex& index)
 {
-    const int small = QFontMetrics(designFont(option.font, kSignalSmallText, 400)).height();
+    const QFontMetrics small(designFont(font, kSignalSmallText, 400));
+    const QFontMetrics tag(designFont(font, kSignalSmallText, 600));
+    const QString tagText = index.data(SignalBullishRole).toBool() ? S::current().bullish() : S::current().bearish();
+    Columns columns;
+    columns.left = std::max(small.horizontalAdvance(index.data(SignalDateRole).toString()),
+                            tag.horizontalAdvance(tagText) + 2 * designPx(6));
+    columns.right = std::max(QFontMetrics(designFont(font, kSignalPriceText, 700))
+                                 .horizontalAdvance(index.data(SignalPriceRole).toString()),
+                             small.horizontalAdvance(index.data(SignalChangeRole).toString()));
+    columns.middleLeft = content.left() + columns.left + designPx(kSignalGap);
+    columns.middle = std::max(1, content.right() + 1 - columns.right - designPx(kSignalGap) - columns.middleLeft);
+    return columns;
+}
+
+int SignalCardDelegate::contentHeight(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const QFont smallFont = designFont(option.font, kSignalSmallText, 400);
+    const int small = QFontMetrics(smallFont).height();
     const int title = QFontMetrics(designFont(option.font, kSignalTitleText, 700)).height();
     const int price = QFontMetrics(designFont(option.font, kSignalPriceText, 700)).height();
+    // The strategy line wraps whole under the one-line title.
+    const Columns columns = columnsIn(cardContent(option.rect, index), option.font, index);
+    const int strategy = PaintedLines::height(smallFont, columns.middle, index.data(SignalStrategyRole).toString());
     return std::max(
-        {small + designPx(6) + small + designPx(4), title + designPx(4) + small, price + designPx(2) + small});
+        {small + designPx(6) + small + designPx(4), title + designPx(4) + strategy, price + designPx(2) + small});
 }
 
 void SignalCardDelegate::paintContent(QPainter& painter, const QRect& content, const QStyleOptionViewItem& option,
@@ -74,7 +96,7 @@ void SignalCardDelegate::paintContent(QPainter& painter, const QRect& content, c
 {
     painter.setRenderHint(QPainter::Antialiasing);
     const QPalette& palette = option.palette;
-    const QColor grey = palette.color(QPalette::PlaceholderText);
+    const QColor grey = lkThemeOf(palette).grey();
     const QFont smallFont = designFont(option.font, kSignalSmallText, 400);
     const QFont tagFont = designFont(option.font, kSignalSmallText, 600);
     const QFontMetrics small(smallFont);
@@ -84,8 +106,8 @@ void SignalCardDelegate::paintContent(QPainter& painter, const QRect& content, c
     const bool bullish = index.data(SignalBullishRole).toBool();
     const QString tag = bullish ? S::current().bullish() : S::current().bearish();
     const QColor tagColor = bullish ? kBullishColor : kBearishColor;
-    const int leftWidth =
-        std::max(small.horizontalAdvance(date), QFontMetrics(tagFont).horizontalAdvance(tag) + 2 * designPx(6));
+    const Columns columns = columnsIn(content, option.font, index);
+    const int leftWidth = columns.left;
     const int leftTop = content.center().y() - (small.height() + designPx(6) + small.height() + designPx(4)) / 2;
     painter.setFont(smallFont);
     painter.setPen(grey);
@@ -104,7 +126,7 @@ void SignalCardDelegate::paintContent(QPainter& painter, const QRect& content, c
     const QFont priceFont = designFont(option.font, kSignalPriceText, 700);
     const QString price = index.data(SignalPriceRole).toString();
     const QString change = index.data(SignalChangeRole).toString();
-    const int rightWidth = std::max(QFontMetrics(priceFont).horizontalAdvance(price), small.horizontalAdvance(change));
+    const int rightWidth = columns.right;
     const int priceHeight = QFontMetrics(priceFont).height();
     const int rightTop = content.center().y() - (priceHeight + designPx(2) + small.height()) / 2;
     const int right = content.right() + 1;
@@ -117,22 +139,23 @@ void SignalCardDelegate::paintContent(QPainter& painter, const QRect& content, c
     painter.drawText(QRect(right - rightWidth, rightTop + priceHeight + designPx(2), rightWidth, small.height()),
                      Qt::AlignRight | Qt::AlignVCenter, change);
 
-    // Name and code over the strategy, in the free width.
-    const int left = content.left() + leftWidth + designPx(kSignalGap);
-    const int middle = std::max(1, right - rightWidth - designPx(kSignalGap) - left);
+    // Name and code on one line cut with an ellipsis, over the strategy
+    // wrapped whole, in the free width.
+    const int left = columns.middleLeft;
+    const int middle = columns.middle;
     const QFont titleFont = designFont(option.font, kSignalTitleText, 700);
     const int titleHeight = QFontMetrics(titleFont).height();
-    const int top = content.center().y() - (titleHeight + designPx(4) + small.height()) / 2;
+    const QString strategy = index.data(SignalStrategyRole).toString();
+    const int strategyHeight = PaintedLines::height(smallFont, middle, strategy);
+    const int top = content.center().y() - (titleHeight + designPx(4) + strategyHeight) / 2;
     painter.setFont(titleFont);
     painter.setPen(palette.color(QPalette::WindowText));
     painter.drawText(
         QRect(left, top, middle, titleHeight), Qt::AlignLeft | Qt::AlignVCenter,
-        QFontMetrics(titleFont).elidedText(index.data(SignalTitleRole).toString(), Qt::ElideRight, middle));
-    painter.setFont(smallFont);
+        PaintedLines::elided(QFontMetrics(titleFont), index.data(SignalTitleRole).toString(), middle));
     painter.setPen(grey);
-    painter.drawText(QRect(left, top + titleHeight + designPx(4), middle, small.height()),
-                     Qt::AlignLeft | Qt::AlignVCenter,
-                     small.elidedText(index.data(SignalStrategyRole).toString(), Qt::ElideRight, middle));
+    PaintedLines::paint(painter, QRect(left, top + titleHeight + designPx(4), middle, 0), smallFont, Qt::AlignLeft,
+                        strategy);
 }
 
 AllSignalsPage::AllSignalsPage(const PageContext& context, QWidget* parent) : QWidget(parent), context_(context)

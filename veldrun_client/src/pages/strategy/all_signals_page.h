@@ -45,6 +45,15 @@ protected:
                       const QModelIndex& index) const override;
 
 private:
+    // The widths of the left, middle and right columns in `content`.
+    struct Columns {
+        int left = 0;
+        int middleLeft = 0;
+        int middle = 0;
+        int right = 0;
+    };
+    [[nodiscard]] static Columns columnsIn(const QRect& content, const QFont& font, const QModelIndex& index);
+
     const PageContext& context_;
 };
 

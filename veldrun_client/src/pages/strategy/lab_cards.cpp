@@ -6,6 +6,7 @@
 #include "veldrun_client/src/provider/common_util.h"
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_keys.h"
+#include "veldrun_client/src/widget/painted_lines.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -32,7 +33,7 @@ QString twoLines(const QString& text, const QFontMetrics& metrics, int width)
         cut = space + 1;
     }
     return text.left(cut).trimmed() + QLatin1Char('\n') +
-        metrics.elidedText(text.mid(cut).trimmed(), Qt::ElideRight, width);
+        PaintedLines::elided(metrics, text.mid(cut).trimmed(), width);
 }
 
 } // namespace
@@ -94,9 +95,9 @@ void LabStrategyCard::paintEvent(QPaintEvent* event)
     painter.setFont(nameFont);
     painter.setPen(palette().color(QPalette::WindowText));
     painter.drawText(QRect(content.left(), nameTop, content.width(), nameHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                     QFontMetrics(nameFont).elidedText(name_, Qt::ElideRight, content.width()));
+                     PaintedLines::elided(QFontMetrics(nameFont), name_, content.width()));
     painter.setFont(smallFont);
-    painter.setPen(palette().color(QPalette::PlaceholderText));
+    painter.setPen(lkThemeOf(palette()).grey());
     painter.drawText(QRect(content.left(), countTop, content.width(), smallHeight), Qt::AlignLeft | Qt::AlignVCenter,
                      QFontMetrics(smallFont).elidedText(signalCountText(), Qt::ElideRight, content.width()));
 }
@@ -152,7 +153,7 @@ void LabSignalCard::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRect content = rect().adjusted(designPx(14), designPx(12), -designPx(12), -designPx(12));
-    const QColor grey = palette().color(QPalette::PlaceholderText);
+    const QColor grey = lkThemeOf(palette()).grey();
 
     // The change in a tinted circle.
     const int circle = designPx(52);

@@ -6,7 +6,7 @@
 #include "toolkit/src/router.h"
 #include "veldrun_client/src/core/app_locations.h"
 #include "veldrun_client/src/core/page_context.h"
-#include "veldrun_client/src/pages/strategy/strategy_config_dialog.h"
+#include "veldrun_client/src/pages/strategy/config_dialog.h"
 #include "veldrun_client/src/pages/strategy/strategy_widgets.h"
 #include "veldrun_client/src/provider/common_util.h"
 #include "veldrun_client/src/widget/dialog_card.h"
@@ -44,7 +44,7 @@ StrategyDetailPage::StrategyDetailPage(const PageContext& context, QString id, Q
     auto* fetching = new PageLabel(context_, &S::fetchingStrategyData, 15, 400, nullptr);
     fetching->setWordWrap(true);
     fetching->setObjectName(QStringLiteral("fetchingStrategyData"));
-    fetching->setForegroundRole(QPalette::PlaceholderText);
+    setTextColor(fetching, &LKTheme::dimText);
     fetching->setAlignment(Qt::AlignCenter);
     fetching_ = fetching;
 
@@ -125,7 +125,7 @@ QWidget* StrategyDetailPage::buildHeaderStats(QWidget* parent)
     card->setBorder(&cardBorder);
     auto* title = new PageLabel(context_, &S::overallWinRate, 14, 500, card);
     title->setWordWrap(true);
-    title->setForegroundRole(QPalette::PlaceholderText);
+    setTextColor(title, &LKTheme::dimText);
     title->setAlignment(Qt::AlignCenter);
     winRate_ = figure(QStringLiteral("overallWinRate"), 44, 800, card);
     winRate_->setAlignment(Qt::AlignCenter);
@@ -139,7 +139,7 @@ QWidget* StrategyDetailPage::buildHeaderStats(QWidget* parent)
         auto* caption = new PageLabel(context_, label, 12, 400, card);
         caption->setObjectName(name + QStringLiteral("Label"));
         caption->setWordWrap(true);
-        caption->setForegroundRole(QPalette::PlaceholderText);
+        setTextColor(caption, &LKTheme::dimText);
         caption->setAlignment(Qt::AlignCenter);
         cell->addWidget(value);
         cell->addWidget(caption);
@@ -249,7 +249,7 @@ QWidget* StrategyDetailPage::buildMetricsTable(QWidget* parent)
             auto* row = new QHBoxLayout;
             auto* label = new PageLabel(context_, metric.label, 14, 400, card);
             label->setWordWrap(true);
-            label->setForegroundRole(QPalette::PlaceholderText);
+            setTextColor(label, &LKTheme::dimText);
             PageLabel* value = figure(QString::fromLatin1(metric.name), 14, 600, card);
             value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             row->addWidget(label, 1);
@@ -275,7 +275,7 @@ QWidget* StrategyDetailPage::buildSignalList(QWidget* parent)
     noSignals_ = new PageLabel(context_, &S::noSignalData, 14, 400, card);
     noSignals_->setWordWrap(true);
     noSignals_->setObjectName(QStringLiteral("noSignalData"));
-    noSignals_->setForegroundRole(QPalette::PlaceholderText);
+    setTextColor(noSignals_, &LKTheme::dimText);
     noSignals_->setAlignment(Qt::AlignCenter);
     signalBox_ = new QWidget(card);
     auto* rows = new QVBoxLayout(signalBox_);

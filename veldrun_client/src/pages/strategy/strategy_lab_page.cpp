@@ -146,7 +146,7 @@ QWidget* StrategyLabPage::buildStrategyList(QWidget* parent)
     noStrategies_ = new PageLabel(context_, &S::noStrategyData, 14, 400, nullptr);
     noStrategies_->setWordWrap(true);
     noStrategies_->setObjectName(QStringLiteral("noStrategyData"));
-    noStrategies_->setForegroundRole(QPalette::PlaceholderText);
+    setTextColor(noStrategies_, &LKTheme::dimText);
     noStrategies_->setAlignment(Qt::AlignCenter);
     // No spinner: "No strategy data" until strategies come; a failure
     // shows its text with Retry.
@@ -233,7 +233,7 @@ QWidget* StrategyLabPage::buildSearchHero(QWidget* parent)
     title->setWordWrap(true);
     auto* text = new PageLabel(context_, &S::anotherItDesc, 13, 400, hero);
     text->setWordWrap(true);
-    text->setForegroundRole(QPalette::PlaceholderText);
+    setTextColor(text, &LKTheme::dimText);
 
     // The field only leads to the search page; nothing is typed here.
     auto* field = new RoundedPanel(context_, 12, hero);
@@ -241,7 +241,7 @@ QWidget* StrategyLabPage::buildSearchHero(QWidget* parent)
     field->setClickable(true);
     field->setCursor(Qt::IBeamCursor);
     auto* icon = new GlyphView(context_, material_icons::search, 20,
-                               [](const QPalette& palette) { return palette.color(QPalette::PlaceholderText); }, field);
+                               [](const QPalette& palette) { return lkThemeOf(palette).dimText(); }, field);
     auto* hint = new PageLabel(context_, &S::inputStockCode, 14, 400, field);
     hint->setForegroundRole(QPalette::PlaceholderText);
     hint->setShrinkToFit(true);
@@ -333,7 +333,7 @@ QWidget* StrategyLabPage::buildShowcase(QWidget* parent)
 
         auto* period = new PageLabel(context_, nullptr, 12, 400, card);
         period->setWordWrap(true);
-        period->setForegroundRole(QPalette::PlaceholderText);
+        setTextColor(period, &LKTheme::grey);
         const Message periodText = entry.period;
         const auto showPeriod = [period, periodText] {
             period->setPlainText(S::current().matchingTimePoint(messageText(periodText)));
@@ -343,7 +343,7 @@ QWidget* StrategyLabPage::buildShowcase(QWidget* parent)
 
         auto* reference = new PageLabel(context_, &S::subsequentTrendReference, 11, 400, card);
         reference->setWordWrap(true);
-        reference->setForegroundRole(QPalette::PlaceholderText);
+        setTextColor(reference, &LKTheme::grey);
         auto* gainText = new PageLabel(context_, nullptr, 24, 800, card);
         gainText->setWordWrap(true);
         gainText->setPlainText(QString::fromLatin1(entry.gain));

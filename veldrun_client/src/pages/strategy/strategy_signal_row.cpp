@@ -4,6 +4,7 @@
 #include "veldrun_client/src/pages/strategy/strategy_widgets.h"
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_text.h"
+#include "veldrun_client/src/widget/painted_lines.h"
 
 #include <QPainter>
 
@@ -16,7 +17,9 @@ StrategySignalRow::StrategySignalRow(const PageContext& context, QWidget* parent
     setObjectName(QStringLiteral("strategySignalRow"));
     setClickable(true);
     setFill([](const QRectF&, const QPalette&) { return QBrush(Qt::transparent); });
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
 }
 
 void StrategySignalRow::setSignal(const StrategySignalItem& signal)
@@ -26,6 +29,7 @@ void StrategySignalRow::setSignal(const StrategySignalItem& signal)
     up_ = signal.pctChg() > 0;
     buy_ = signal.signalType() == "BUY";
     change_ = (up_ ? QStringLiteral("+") : QString()) + detailFixed(signal.pctChg(), 2) + QLatin1Char('%');
+    updateGeometry();
     update();
 }
 
@@ -34,11 +38,23 @@ QColor StrategySignalRow::changeColor() const
     return up_ ? kDetailGain : kDetailLoss;
 }
 
+int StrategySignalRow::nameWidth(int width) const
+{
+    const int content = width - 2 * designPx(8);
+    const int changeWidth = QFontMetrics(designFont(font(), 15, 700)).horizontalAdvance(change_);
+    return std::max(1, content - designPx(36) - designPx(12) - changeWidth - designPx(12));
+}
+
+int StrategySignalRow::heightForWidth(int width) const
+{
+    const int name = PaintedLines::height(designFont(font(), 15, 700), nameWidth(width), name_);
+    const int code = QFontMetrics(designFont(font(), 12, 400)).height();
+    return std::max(designPx(36), name + designPx(2) + code) + 2 * designPx(10);
+}
+
 QSize StrategySignalRow::sizeHint() const
 {
-    const int name = QFontMetrics(designFont(font(), 15, 700)).height();
-    const int code = QFontMetrics(designFont(font(), 12, 400)).height();
-    return {300, std::max(designPx(36), name + designPx(2) + code) + 2 * designPx(10)};
+    return {300, heightForWidth(width() > 0 ? width() : 300)};
 }
 
 void StrategySignalRow::paintEvent(QPaintEvent* event)
@@ -65,20 +81,27 @@ void StrategySignalRow::paintEvent(QPaintEvent* event)
                      Qt::AlignRight | Qt::AlignVCenter, change_);
 
     const int left = content.left() + badge + designPx(12);
-    const int width = std::max(1, content.right() + 1 - changeWidth - designPx(12) - left);
+    const int width = nameWidth(this->width());
     const QFont nameFont = designFont(font(), 15, 700);
     const QFont codeFont = designFont(font(), 12, 400);
-    const int nameHeight = QFontMetrics(nameFont).height();
+    const int nameHeight = PaintedLines::height(nameFont, width, name_);
     const int codeHeight = QFontMetrics(codeFont).height();
     const int top = content.center().y() - (nameHeight + designPx(2) + codeHeight) / 2;
-    painter.setFont(nameFont);
     painter.setPen(palette().color(QPalette::WindowText));
-    painter.drawText(QRect(left, top, width, nameHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                     QFontMetrics(nameFont).elidedText(name_, Qt::ElideRight, width));
+    PaintedLines::paint(painter, QRect(left, top, width, nameHeight), nameFont, Qt::AlignLeft, name_);
     painter.setFont(codeFont);
-    painter.setPen(palette().color(QPalette::PlaceholderText));
+    painter.setPen(lkThemeOf(palette()).dimText());
     painter.drawText(QRect(left, top + nameHeight + designPx(2), width, codeHeight), Qt::AlignLeft | Qt::AlignVCenter,
                      code_);
+}
+
+// A new width may need another height.
+void StrategySignalRow::resizeEvent(QResizeEvent* event)
+{
+    RoundedPanel::resizeEvent(event);
+    if (heightForWidth(width()) != height()) {
+        updateGeometry();
+    }
 }
 
 } // namespace veldrun

@@ -24,12 +24,18 @@ public:
     [[nodiscard]] QString changeText() const { return change_; }
     [[nodiscard]] QColor changeColor() const;
 
+    // The name wraps whole: the row is as high as it needs.
+    [[nodiscard]] bool hasHeightForWidth() const override { return true; }
+    [[nodiscard]] int heightForWidth(int width) const override;
     [[nodiscard]] QSize sizeHint() const override;
 
 protected:
+    void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The name's width in a row `width` wide.
+    [[nodiscard]] int nameWidth(int width) const;
     QString code_;
     QString name_;
     QString change_;

@@ -89,7 +89,7 @@ ReplyRow::ReplyRow(const PageContext& context, QWidget* parent) : QWidget(parent
     sender_ = new QLabel(this);
     sender_->setObjectName(QStringLiteral("replySender"));
     sender_->setTextFormat(Qt::PlainText);
-    sender_->setForegroundRole(QPalette::PlaceholderText);
+    setTextColor(sender_, &LKTheme::grey);
     bubble_ = new ReplyBubble(context, this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -151,7 +151,7 @@ ReplyList::ReplyList(const PageContext& context, QWidget* parent) : QScrollArea(
     waiting_->setTextFormat(Qt::PlainText);
     waiting_->setWordWrap(true);
     waiting_->setAlignment(Qt::AlignCenter);
-    waiting_->setForegroundRole(QPalette::PlaceholderText);
+    setTextColor(waiting_, &LKTheme::grey);
     followScale(this, context_, [this](const PageMetrics& metrics) {
         const int padding = metrics.ri(16);
         rows_->setContentsMargins(padding, padding, padding, padding);

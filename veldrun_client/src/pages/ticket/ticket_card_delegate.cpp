@@ -4,6 +4,7 @@
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/pages/ticket/ticket_labels.h"
 #include "veldrun_client/src/widget/page_text.h"
+#include "veldrun_client/src/widget/painted_lines.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -94,7 +95,7 @@ void TicketCardDelegate::paintContent(QPainter& painter, const QRect& content, c
 {
     painter.setRenderHint(QPainter::Antialiasing);
     const QPalette& palette = option.palette;
-    const QColor grey = palette.color(QPalette::PlaceholderText);
+    const QColor grey = lkThemeOf(palette).grey();
     const int pill = cardPillHeight(option);
 
     // Status badge and creation time.
@@ -117,7 +118,7 @@ void TicketCardDelegate::paintContent(QPainter& painter, const QRect& content, c
     painter.setFont(titleFont);
     painter.setPen(palette.color(QPalette::WindowText));
     painter.drawText(titleBox, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                     titleMetrics.elidedText(index.data(TicketTitleRole).toString(), Qt::ElideRight, titleBox.width()));
+                     PaintedLines::elided(titleMetrics, index.data(TicketTitleRole).toString(), titleBox.width()));
 
     // Category chip and the close button.
     const int bottomTop = titleBox.bottom() + 1 + designPx(kCardRowGap);

@@ -76,7 +76,7 @@ TicketHeader::TicketHeader(const PageContext& context, QWidget* parent) : QWidge
     content_->setWordWrap(true);
     content_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     created_ = headerLabel(context, QStringLiteral("ticketCreated"), 12, 400, this);
-    created_->setForegroundRole(QPalette::PlaceholderText);
+    setTextColor(created_, &LKTheme::grey);
 
     auto* top = new QHBoxLayout;
     top->addWidget(tag_, 0, Qt::AlignTop);

@@ -22,6 +22,7 @@
 #include "veldrun_client/src/widget/page_state_view.h"
 #include "veldrun_client/src/widget/page_text.h"
 #include "veldrun_client/src/widget/page_toast.h"
+#include "veldrun_client/src/widget/painted_lines.h"
 #include "veldrun_client/src/widget/rounded_panel.h"
 #include "veldrun_client/src/widget/scroll_column.h"
 #include "veldrun_client/src/widget/show_pooled.h"
@@ -130,7 +131,7 @@ protected:
         MaterialIcons::paint(painter, entry_.icon, QRectF((width() - iconSize) / 2, top, iconSize, iconSize),
                              qRound(iconSize), color);
         const int inset = 16;
-        const QString label = fm.elidedText(messageText(entry_.label), Qt::ElideRight, width() - 2 * inset);
+        const QString label = PaintedLines::elided(fm, messageText(entry_.label), width() - 2 * inset);
         painter.setFont(font);
         painter.setPen(palette().color(QPalette::WindowText));
         painter.drawText(QRectF(inset, top + iconSize + gap, width() - 2 * inset, fm.height()),

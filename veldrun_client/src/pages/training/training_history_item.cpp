@@ -3,7 +3,7 @@
 #include "toolkit/src/guard.h"
 #include "toolkit/src/router.h"
 #include "veldrun_client/src/chart/training_figures.h"
-#include "veldrun_client/src/chart/training_session_row.h"
+#include "veldrun_client/src/chart/training_session_card.h"
 #include "veldrun_client/src/core/app_locations.h"
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/model/training/training_session_model.h"
@@ -22,7 +22,9 @@ TrainingHistoryItem::TrainingHistoryItem(const PageContext& context, QWidget* pa
 {
     setObjectName(QStringLiteral("trainingHistoryItem"));
     // As high as its card: a short list leaves the room under its rows.
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
     setFocusPolicy(Qt::TabFocus);
     setMouseTracking(true);
     // Its lengths and fonts are the window's design sizes.
@@ -35,6 +37,7 @@ void TrainingHistoryItem::setSession(const TrainingSessionModel& session)
 {
     session_ = std::make_unique<TrainingSessionModel>(session);
     setToolTip(historyRowFigures(session).title);
+    updateGeometry();
     update();
 }
 
@@ -43,9 +46,15 @@ QRect TrainingHistoryItem::cardRect() const
     return TrainingSessionCard::cardIn(rect());
 }
 
+int TrainingHistoryItem::heightForWidth(int width) const
+{
+    const HistoryRowFigures figures = session_ ? historyRowFigures(*session_) : HistoryRowFigures{};
+    return TrainingSessionCard::height(font(), width, figures);
+}
+
 QSize TrainingHistoryItem::sizeHint() const
 {
-    return {0, TrainingSessionCard::height(font())};
+    return {0, heightForWidth(width())};
 }
 
 QSize TrainingHistoryItem::minimumSizeHint() const
@@ -70,6 +79,7 @@ void TrainingHistoryItem::paintEvent(QPaintEvent* /*event*/)
 void TrainingHistoryItem::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::LanguageChange) {
+        updateGeometry();
         update();
     } else if (event->type() == QEvent::FontChange) {
         updateGeometry();
@@ -155,6 +165,15 @@ void TrainingHistoryItem::leaveEvent(QEvent* event)
     setHovered(false);
     pressed_ = false;
     QWidget::leaveEvent(event);
+}
+
+// A new width may need another height.
+void TrainingHistoryItem::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (heightForWidth(width()) != height()) {
+        updateGeometry();
+    }
 }
 
 } // namespace veldrun

@@ -1,6 +1,6 @@
 #pragma once
 // One past session in the training centre's recent list: the session's card
-// (chart/training_session_row.h), as the history list paints it. A click on
+// (chart/training_session_card.h), as the history list paints it. A click on
 // the card, or Enter or Space on it, opens its review.
 
 #include <QWidget>
@@ -24,10 +24,14 @@ public:
     // The card's box: the item less its margins.
     [[nodiscard]] QRect cardRect() const;
 
+    // As high as its card at the width it is given.
+    [[nodiscard]] bool hasHeightForWidth() const override { return true; }
+    [[nodiscard]] int heightForWidth(int width) const override;
     [[nodiscard]] QSize sizeHint() const override;
     [[nodiscard]] QSize minimumSizeHint() const override;
 
 protected:
+    void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;

@@ -7,6 +7,7 @@
 #include "veldrun_client/src/provider/common_util.h"
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_text.h"
+#include "veldrun_client/src/widget/painted_lines.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -36,8 +37,6 @@ constexpr double kChipGap = 8.0;
 
 const QColor kGain(0xFF33BD65u);
 const QColor kLoss(0xFFF54346u);
-const QColor kFlatLight(0xFF949494u);
-const QColor kFlatDark(0xFF909090u);
 
 std::int64_t trainCountOf(const WatchlistModel& entry)
 {
@@ -119,7 +118,7 @@ QColor WatchlistCardDelegate::toneColor(int tone, const QPalette& palette)
     if (tone != 0) {
         return tone > 0 ? kGain : kLoss;
     }
-    return isDarkPalette(palette) ? kFlatDark : kFlatLight;
+    return lkThemeOf(palette).t2();
 }
 
 struct WatchlistCardDelegate::Layout {
@@ -240,7 +239,9 @@ void WatchlistCardDelegate::paintContent(QPainter& painter, const QRect& content
 {
     painter.setRenderHint(QPainter::Antialiasing);
     const QPalette& palette = option.palette;
-    const QColor grey = palette.color(QPalette::PlaceholderText);
+    const LKTheme& theme = lkThemeOf(palette);
+    const QColor grey = theme.grey();
+    const QColor dim = theme.dimText();
     const QColor primary = palette.color(QPalette::Link);
     const Layout layout = layoutCard(content, option, index);
     const PageMetrics metrics = context_.metrics();
@@ -250,16 +251,16 @@ void WatchlistCardDelegate::paintContent(QPainter& painter, const QRect& content
     painter.setFont(nameFont);
     painter.setPen(palette.color(QPalette::WindowText));
     painter.drawText(layout.name, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                     QFontMetrics(nameFont).elidedText(index.data(WatchlistNameRole).toString(), Qt::ElideRight,
-                                                       layout.name.width()));
+                     PaintedLines::elided(QFontMetrics(nameFont), index.data(WatchlistNameRole).toString(),
+                                          layout.name.width()));
     const QFont codeFont = designFont(option.font, kCodeText, 400);
     // Cut only when the chip had to be narrowed.
     const QString code = index.data(WatchlistCodeRole).toString();
     const int codeRoom = layout.code.width() - 2 * designPx(6);
-    paintLabelled(painter, layout.code, metrics.r(4), tinted(grey, 0.12f), grey, 0, codeFont,
+    paintLabelled(painter, layout.code, metrics.r(4), tinted(dim, 0.12f), dim, 0, codeFont,
                   QFontMetrics(codeFont).horizontalAdvance(code) <= codeRoom
                       ? code
-                      : QFontMetrics(codeFont).elidedText(code, Qt::ElideRight, codeRoom));
+                      : PaintedLines::elided(QFontMetrics(codeFont), code, codeRoom));
 
     paintLabelled(painter, layout.train, metrics.r(8), primary, QColor(Qt::white), material_icons::fitnessCenter,
                   designFont(option.font, kButtonText, 600), s.startTraining());
@@ -274,13 +275,13 @@ void WatchlistCardDelegate::paintContent(QPainter& painter, const QRect& content
 
     const QFont smallFont = designFont(option.font, kSmallText, 400);
     if (index.data(WatchlistTrainCountRole).toLongLong() < 1) {
-        paintLabelled(painter, layout.record, 0, Qt::transparent, grey, material_icons::history, smallFont,
+        paintLabelled(painter, layout.record, 0, Qt::transparent, theme.t3(), material_icons::history, smallFont,
                       s.noTraining());
         return;
     }
     const int smallHeight = QFontMetrics(smallFont).height();
     painter.setFont(smallFont);
-    painter.setPen(grey);
+    painter.setPen(dim);
     painter.drawText(QRect(layout.record.left(), layout.record.top(), layout.record.width(), smallHeight),
                      Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
                      index.data(WatchlistTrainTimesRole).toString());

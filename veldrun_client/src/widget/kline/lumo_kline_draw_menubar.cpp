@@ -213,7 +213,7 @@ char16_t LumoKlineDrawMenubar::toolIcon(const QString& typeName)
 
 QColor LumoKlineDrawMenubar::idleColor()
 {
-    return currentLKTheme().isDark() ? QColor(0xFF909090u) : QColor(0xFF949494u);
+    return currentLKTheme().t2();
 }
 
 QColor LumoKlineDrawMenubar::activeColor()

@@ -35,7 +35,7 @@ QColor toolbarStrongText()
 
 QColor toolbarGreyText()
 {
-    return currentLKTheme().isDark() ? QColor(0xFF909090u) : QColor(0xFF949494u);
+    return currentLKTheme().t2();
 }
 
 QString toolbarWidthText(double width)

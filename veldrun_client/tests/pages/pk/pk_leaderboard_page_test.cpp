@@ -197,7 +197,7 @@ TEST_F(PKLeaderboardPageTest, RowsShowMedalsPointsAndWinRates)
             EXPECT_TRUE(mark->styleSheet().contains(colour));
         } else {
             EXPECT_EQ(mark->text(), "#4");
-            EXPECT_EQ(mark->foregroundRole(), QPalette::PlaceholderText);
+            EXPECT_EQ(mark->palette().color(mark->foregroundRole()), QColor(0xFF9E9E9Eu));
         }
     }
     // No nickname and no picture: "?".

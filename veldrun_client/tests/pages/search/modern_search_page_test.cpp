@@ -5,6 +5,7 @@
 #include "toolkit/src/router.h"
 #include "veldrun_client/generated/s.h"
 #include "veldrun_client/src/core/app_locations.h"
+#include "veldrun_client/src/pages/search/history_chips.h"
 #include "veldrun_client/src/pages/search/modern_search_page.h"
 #include "veldrun_client/src/widget/page_label.h"
 #include "veldrun_client/tests/pages/search/search_page_fixture.h"
@@ -139,7 +140,7 @@ TEST_F(ModernSearchPageTest, SlowReplyToOlderTextDoesNotReplaceNewerResults)
     ASSERT_TRUE(waitForRequest(kSearch, 2));
     ASSERT_TRUE(waitUntil([&] { return rowTitles(page->resultsView()) == QStringList({"Mingtai Bank"}); }));
     // The reply for "Hexa" arrives meanwhile and is dropped.
-    QTest::qWait(600);
+    ASSERT_TRUE(allRepliesIn());
     EXPECT_EQ(rowTitles(page->resultsView()), QStringList({"Mingtai Bank"}));
     EXPECT_FALSE(page->isSearching());
 }

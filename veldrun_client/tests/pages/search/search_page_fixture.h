@@ -4,7 +4,7 @@
 
 #include "testing/service_double/src/service_state.h"
 #include "veldrun_client/src/model/market/stock_info_model.h"
-#include "veldrun_client/src/pages/search/search_kit.h"
+#include "veldrun_client/src/pages/search/search_row_delegate.h"
 #include "veldrun_client/src/util/cache_util.h"
 #include "veldrun_client/src/widget/list_state_view.h"
 #include "veldrun_client/tests/support/page_fixture.h"

@@ -4,7 +4,7 @@
 #include "veldrun_client/generated/s.h"
 #include "veldrun_client/src/model/page_model/page_model.h"
 #include "veldrun_client/src/network/api_result.h"
-#include "veldrun_client/src/pages/search/search_kit.h"
+#include "veldrun_client/src/pages/search/stock_search.h"
 #include "veldrun_client/tests/pages/search/search_page_fixture.h"
 
 #include <QLineEdit>

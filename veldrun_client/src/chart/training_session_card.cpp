@@ -1,9 +1,10 @@
-#include "veldrun_client/src/chart/training_session_row.h"
+#include "veldrun_client/src/chart/training_session_card.h"
 
 #include "veldrun_client/generated/s.h"
 #include "veldrun_client/src/chart/training_colors.h"
 #include "veldrun_client/src/core/page_metrics.h"
 #include "veldrun_client/src/widget/page_text.h"
+#include "veldrun_client/src/widget/painted_lines.h"
 
 #include <QFontMetrics>
 #include <QFontMetricsF>
@@ -41,27 +42,37 @@ SessionFonts sessionFonts(const QFont& base)
             designFont(base, kSessionRateText, 700), designFont(base, kSessionAmountText, 500)};
 }
 
-// Draws `text` in one line of `box`, cut with an ellipsis.
-void drawSessionLine(QPainter& painter, const QRect& box, const QString& text, const QFont& font, const QColor& color,
-                     Qt::Alignment align)
+// The figures' column takes what they need, rounded up so they are never
+// cut; the rest, less the gap, is the left's.
+int resultWidth(const SessionFonts& fonts, const HistoryRowFigures& row)
 {
-    painter.setFont(font);
-    painter.setPen(color);
-    painter.drawText(box, align | Qt::AlignVCenter | Qt::TextSingleLine,
-                     QFontMetrics(font).elidedText(text, Qt::ElideRight, box.width()));
+    return static_cast<int>(std::ceil(std::max(QFontMetricsF(fonts.rate).horizontalAdvance(row.rate),
+                                               QFontMetricsF(fonts.amount).horizontalAdvance(row.amount))));
+}
+
+int leftWidth(const SessionFonts& fonts, int width, const HistoryRowFigures& row)
+{
+    return std::max(1, width - resultWidth(fonts, row) - designPx(kSessionColumnGap));
+}
+
+QString timeLine(const HistoryRowFigures& row)
+{
+    return S::current().trainingTime() + QStringLiteral(": ") + row.time;
 }
 
 } // namespace
 
-int trainingSessionRowHeight(const QFont& base)
+int trainingSessionRowHeight(const QFont& base, int width, const HistoryRowFigures& row)
 {
     const SessionFonts fonts = sessionFonts(base);
     const PageMetrics metrics;
-    const int left = QFontMetrics(fonts.title).height() + 2 * QFontMetrics(fonts.small).height() +
+    const int left = leftWidth(fonts, width, row);
+    const int leftHeight = PaintedLines::height(fonts.title, left, row.title) +
+        PaintedLines::height(fonts.small, left, timeLine(row)) + PaintedLines::height(fonts.small, left, row.kind) +
         metrics.hi(kSessionTitleGap) + metrics.hi(kSessionLineGap);
     const int right =
         QFontMetrics(fonts.rate).height() + metrics.hi(kSessionLineGap) + QFontMetrics(fonts.amount).height();
-    return std::max(left, right);
+    return std::max(leftHeight, right);
 }
 
 void paintTrainingSessionRow(QPainter& painter, const QRect& content, const HistoryRowFigures& row,
@@ -74,31 +85,28 @@ void paintTrainingSessionRow(QPainter& painter, const QRect& content, const Hist
         result = training_colors::grey;
     }
 
-    // The result column takes what its figures need, rounded up so they are
-    // never cut; the rest is the left's.
-    const int resultWidth = static_cast<int>(std::ceil(std::max(QFontMetricsF(fonts.rate).horizontalAdvance(row.rate),
-                                                                QFontMetricsF(fonts.amount).horizontalAdvance(row.amount))));
+    const int figuresWidth = resultWidth(fonts, row);
     const PageMetrics metrics;
     const int lineGap = metrics.hi(kSessionLineGap);
     const int rateHeight = QFontMetrics(fonts.rate).height();
     const int amountHeight = QFontMetrics(fonts.amount).height();
     const int resultTop = content.top() + (content.height() - rateHeight - lineGap - amountHeight) / 2;
-    const QRect rateBox(content.right() + 1 - resultWidth, resultTop, resultWidth, rateHeight);
-    drawSessionLine(painter, rateBox, row.rate, fonts.rate, result, Qt::AlignRight);
-    drawSessionLine(painter, QRect(rateBox.left(), rateBox.bottom() + 1 + lineGap, resultWidth, amountHeight),
-                    row.amount, fonts.amount, result, Qt::AlignRight);
+    const QRect rateBox(content.right() + 1 - figuresWidth, resultTop, figuresWidth, rateHeight);
+    painter.setPen(result);
+    PaintedLines::paint(painter, rateBox, fonts.rate, Qt::AlignRight, row.rate);
+    PaintedLines::paint(painter, QRect(rateBox.left(), rateBox.bottom() + 1 + lineGap, figuresWidth, amountHeight),
+                        fonts.amount, Qt::AlignRight, row.amount);
 
-    const int leftWidth = std::max(0, rateBox.left() - designPx(kSessionColumnGap) - content.left());
-    const int titleHeight = QFontMetrics(fonts.title).height();
-    const int smallHeight = QFontMetrics(fonts.small).height();
-    const QColor grey = training_colors::grey;
-    QRect line(content.left(), content.top(), leftWidth, titleHeight);
-    drawSessionLine(painter, line, row.title, fonts.title, palette.color(QPalette::WindowText), Qt::AlignLeft);
-    line = QRect(content.left(), line.bottom() + 1 + metrics.hi(kSessionTitleGap), leftWidth, smallHeight);
-    drawSessionLine(painter, line, S::current().trainingTime() + QStringLiteral(": ") + row.time, fonts.small, grey,
-                    Qt::AlignLeft);
-    line.moveTop(line.bottom() + 1 + lineGap);
-    drawSessionLine(painter, line, row.kind, fonts.small, grey, Qt::AlignLeft);
+    const int left = leftWidth(fonts, content.width(), row);
+    int top = content.top();
+    painter.setPen(palette.color(QPalette::WindowText));
+    top += PaintedLines::paint(painter, QRect(content.left(), top, left, 0), fonts.title, Qt::AlignLeft, row.title) +
+        metrics.hi(kSessionTitleGap);
+    painter.setPen(training_colors::grey);
+    top += PaintedLines::paint(painter, QRect(content.left(), top, left, 0), fonts.small, Qt::AlignLeft,
+                               timeLine(row)) +
+        lineGap;
+    PaintedLines::paint(painter, QRect(content.left(), top, left, 0), fonts.small, Qt::AlignLeft, row.kind);
 }
 
 QMargins TrainingSessionCard::margins()
@@ -122,10 +130,11 @@ QColor TrainingSessionCard::fill(const QPalette& palette)
     return isDarkPalette(palette) ? QColor(0xFF212121u) : QColor(Qt::white);
 }
 
-int TrainingSessionCard::height(const QFont& base)
+int TrainingSessionCard::height(const QFont& base, int rowWidth, const HistoryRowFigures& figures)
 {
     const QMargins around = margins();
-    return around.top() + around.bottom() + 2 * padding() + trainingSessionRowHeight(base);
+    const int content = rowWidth - around.left() - around.right() - 2 * padding();
+    return around.top() + around.bottom() + 2 * padding() + trainingSessionRowHeight(base, content, figures);
 }
 
 QRect TrainingSessionCard::cardIn(const QRect& row)

@@ -1,4 +1,4 @@
-#include "veldrun_client/src/pages/strategy/strategy_config_dialog.h"
+#include "veldrun_client/src/pages/strategy/config_dialog.h"
 
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/pages/strategy/strategy_figures.h"
@@ -55,12 +55,12 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const QColor primary = palette().color(QPalette::Link);
-        const QColor grey = palette().color(QPalette::PlaceholderText);
+        const QColor dim = lkThemeOf(palette()).dimText();
         const bool chosen = isChosen();
 
         const int radio = designPx(20);
         const QRectF ring(designPx(8), (height() - radio) / 2.0, radio, radio);
-        painter.setPen(QPen(chosen ? primary : grey, designPx(2)));
+        painter.setPen(QPen(chosen ? primary : dim, designPx(2)));
         painter.setBrush(Qt::NoBrush);
         painter.drawEllipse(ring.adjusted(1, 1, -1, -1));
         if (chosen) {
@@ -82,7 +82,7 @@ protected:
         painter.drawText(QRect(left, top, width, titleHeight), Qt::AlignLeft | Qt::AlignVCenter,
                          QFontMetrics(titleFont).elidedText(getLocalizedConfigLabel(id_), Qt::ElideRight, width));
         painter.setFont(subtitleFont);
-        painter.setPen(grey);
+        painter.setPen(dim);
         painter.drawText(QRect(left, top + titleHeight + designPx(4), width, subtitleHeight),
                          Qt::AlignLeft | Qt::AlignVCenter,
                          fixed_ ? S::current().fixedWindow() : S::current().stopProfitLoss());
@@ -142,7 +142,7 @@ ConfigDialog buildConfigDialog(const PageContext& context, const std::vector<Bac
 
     auto* cancel = new AppButton(AppButton::Kind::text, &S::cancel, dialog);
     cancel->setObjectName(QStringLiteral("cancelButton"));
-    cancel->setColour(AppButton::role(QPalette::PlaceholderText));
+    cancel->setColour(AppButton::named(&LKTheme::dimText));
     auto* confirm = new AppButton(AppButton::Kind::text, &S::confirmSelection, dialog);
     confirm->setObjectName(QStringLiteral("confirmSelectionButton"));
     confirm->setColour(AppButton::role(QPalette::Link));

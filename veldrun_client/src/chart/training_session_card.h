@@ -4,7 +4,7 @@
 // in grey down the left, the return over the profit at the right in the gain
 // or loss colour ("--" in grey without a final total), on its card. Both
 // lists paint it with these, in the window's design sizes and the current
-// language.
+// language. Every text shows whole: a long one wraps and the row grows.
 
 #include "veldrun_client/src/chart/training_figures.h"
 #include "veldrun_client/src/widget/card_shadow.h"
@@ -18,8 +18,8 @@ class QRect;
 
 namespace veldrun {
 
-// The height of a row's content in `base`'s family.
-[[nodiscard]] int trainingSessionRowHeight(const QFont& base);
+// The height of `row`'s content `width` wide in `base`'s family.
+[[nodiscard]] int trainingSessionRowHeight(const QFont& base, int width, const HistoryRowFigures& row);
 
 // The card around a row: 16 width units beside it and 8 height units above
 // and below it (the room of its shadow), the content 16 width units inside
@@ -31,8 +31,8 @@ struct TrainingSessionCard {
     [[nodiscard]] static int padding();
     [[nodiscard]] static CardShadow shadow();
     [[nodiscard]] static QColor fill(const QPalette& palette);
-    // A row's whole height: the card and its margins.
-    [[nodiscard]] static int height(const QFont& base);
+    // A row's whole height `rowWidth` wide: the card and its margins.
+    [[nodiscard]] static int height(const QFont& base, int rowWidth, const HistoryRowFigures& figures);
     // The card's box and its content's in a row's box.
     [[nodiscard]] static QRect cardIn(const QRect& row);
     [[nodiscard]] static QRect contentIn(const QRect& row);
@@ -50,7 +50,7 @@ struct TrainingSessionCard {
 };
 
 // Paints `row` inside `content`: the figures as wide as they need, the rest
-// the left's, each line cut with an ellipsis.
+// the left's, each line wrapped to it.
 void paintTrainingSessionRow(QPainter& painter, const QRect& content, const HistoryRowFigures& row,
                              const QPalette& palette, const QFont& base);
 

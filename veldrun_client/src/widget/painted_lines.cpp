@@ -1,0 +1,122 @@
+#include "veldrun_client/src/widget/painted_lines.h"
+
+#include <QFontMetrics>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QSet>
+#include <QTextLayout>
+
+#include <cmath>
+
+namespace veldrun {
+
+namespace {
+
+struct Cuts {
+    bool keeping = false;
+    QSet<QString> shown;
+};
+
+Cuts& cuts()
+{
+    static Cuts kept;
+    return kept;
+}
+
+QString noteCut(const QString& text, QString shown)
+{
+    Cuts& kept = cuts();
+    if (kept.keeping && shown != text) {
+        kept.shown.insert(shown);
+    }
+    return shown;
+}
+
+struct Line {
+    QString text;
+    double top = 0;
+    double height = 0;
+    double ascent = 0;
+};
+
+// The lines of `text` at `width`, tops from 0.
+std::vector<Line> layoutLines(const QFont& font, int width, const QString& text)
+{
+    std::vector<Line> lines;
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    // Lines as high as the font's line in whole pixels, as a one-line text
+    // centred in a box of that height has always sat.
+    const QFontMetrics metrics(font);
+    layout.beginLayout();
+    double top = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(std::max(1, width));
+        line.setPosition(QPointF(0, top));
+        lines.push_back({text.mid(line.textStart(), line.textLength()).trimmed(), top,
+                         static_cast<double>(metrics.height()), static_cast<double>(metrics.ascent())});
+        top += metrics.height();
+    }
+    layout.endLayout();
+    return lines;
+}
+
+} // namespace
+
+int PaintedLines::height(const QFont& font, int width, const QString& text)
+{
+    if (text.isEmpty()) {
+        return QFontMetrics(font).height();
+    }
+    const std::vector<Line> lines = layoutLines(font, width, text);
+    if (lines.empty()) {
+        return QFontMetrics(font).height();
+    }
+    return static_cast<int>(std::ceil(lines.back().top + lines.back().height - 0.01));
+}
+
+int PaintedLines::paint(QPainter& painter, const QRect& box, const QFont& font, Qt::Alignment align,
+                        const QString& text)
+{
+    painter.setFont(font);
+    const QFontMetricsF metrics(font);
+    const Qt::Alignment horizontal = align & Qt::AlignHorizontal_Mask;
+    double bottom = 0;
+    for (const Line& line : layoutLines(font, box.width(), text)) {
+        const double width = metrics.horizontalAdvance(line.text);
+        double left = box.left();
+        if (horizontal & Qt::AlignRight) {
+            left = box.left() + box.width() - width;
+        } else if (horizontal & Qt::AlignHCenter) {
+            left = box.left() + (box.width() - width) / 2;
+        }
+        painter.drawText(QPointF(left, box.top() + line.top + line.ascent), line.text);
+        bottom = line.top + line.height;
+    }
+    return text.isEmpty() ? QFontMetrics(font).height() : static_cast<int>(std::ceil(bottom - 0.01));
+}
+
+QString PaintedLines::elided(const QFontMetrics& metrics, const QString& text, int width)
+{
+    return noteCut(text, metrics.elidedText(text, Qt::ElideRight, width));
+}
+
+QString PaintedLines::elided(const QFontMetricsF& metrics, const QString& text, double width)
+{
+    return noteCut(text, metrics.elidedText(text, Qt::ElideRight, width));
+}
+
+void PaintedLines::setKeepingCuts(bool on)
+{
+    cuts().keeping = on;
+    cuts().shown.clear();
+}
+
+bool PaintedLines::isDesignedCut(const QString& shown)
+{
+    return cuts().shown.contains(shown);
+}
+
+} // namespace veldrun

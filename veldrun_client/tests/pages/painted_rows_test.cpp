@@ -1,0 +1,247 @@
+// The list pages as a user sees them with long stock names, in English and
+// Chinese, in the narrow design window and the default one: no painted text
+// is cut, unless its design cuts it on one line with an ellipsis, and the
+// names rows show whole are there whole.
+#include "testing/service_double/src/service_state.h"
+#include "toolkit/src/overlay_dialog.h"
+#include "toolkit/src/overlay_service.h"
+#include "veldrun_client/src/config/i18n_manager.h"
+#include "veldrun_client/src/core/app_locations.h"
+#include "veldrun_client/src/network/http_client.h"
+#include "veldrun_client/src/pages/search/stock_search_delegate.h"
+#include "veldrun_client/src/widget/list_state_view.h"
+#include "veldrun_client/tests/pages/search/search_page_fixture.h"
+#include "veldrun_client/tests/support/clipped_texts.h"
+#include "veldrun_client/tests/support/painted_texts.h"
+
+#include <QApplication>
+#include <QLoggingCategory>
+#include <QRegularExpression>
+#include <QScrollArea>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <ostream>
+#include <string>
+
+namespace veldrun {
+namespace {
+namespace painted_rows {
+
+// What a long name becomes: the code's stock, renamed.
+const QString kLongSuffix = QStringLiteral(" Advanced Materials and Precision Engineering Holdings Group");
+const QString kLongChinese = QStringLiteral("蓝岭新能源科技集团股份有限公司控股子公司");
+
+class PaintedRowsTest;
+
+struct ListPage {
+    const char* name;
+    // Opens the page as a user does and waits until its rows are in.
+    std::function<void(PaintedRowsTest&)> open;
+    // Its rows show the stock name whole (else cut on one line by design,
+    // or no stock names at all).
+    bool namesWhole = false;
+    // Brings its rows into view after a resize; none: they are at the top.
+    std::function<void(PaintedRowsTest&)> reveal = {};
+};
+
+void PrintTo(const ListPage& page, std::ostream* out)
+{
+    *out << page.name;
+}
+
+class PaintedRowsTest : public testing::SearchPageFixture, public ::testing::WithParamInterface<ListPage> {
+public:
+    using SearchPageFixture::click;
+    using SearchPageFixture::context;
+    using SearchPageFixture::find;
+    using SearchPageFixture::go;
+    using SearchPageFixture::push;
+    using SearchPageFixture::waitUntil;
+    [[nodiscard]] service_double::ServiceState& service() { return double_.state(); }
+
+    void SetUp() override
+    {
+        // Made-up picture addresses of the double do not resolve.
+        QLoggingCategory::setFilterRules(QStringLiteral("veldrun.networkimage.warning=false"));
+        SearchPageFixture::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        for (const QString& code : double_.state().stockCodes()) {
+            const bool chinese = code == QStringLiteral("688111.VX");
+            ASSERT_TRUE(double_.state().renameStock(code, chinese ? kLongChinese : longName(code)));
+        }
+    }
+    void TearDown() override
+    {
+        switchTo("en");
+        SearchPageFixture::TearDown();
+        QLoggingCategory::setFilterRules(QString());
+    }
+
+    static QString longName(const QString& code)
+    {
+        return QStringLiteral("Stock %1%2").arg(code.left(6), kLongSuffix);
+    }
+
+    // Every reply asked for is in, and a list on the page shows its rows.
+    void waitForRows()
+    {
+        ASSERT_TRUE(waitUntil([] { return httpClient().awaitedReplies() == 0; }));
+        ASSERT_TRUE(waitUntil([&] {
+            for (const ListStateView* list : app->findChildren<ListStateView*>()) {
+                if (list->isVisible() && list->shown() == ListStateView::Shown::list) {
+                    return true;
+                }
+            }
+            return false;
+        })) << "no list shows rows";
+        QApplication::processEvents();
+    }
+    void searchIn(const QString& field, int pauseMs)
+    {
+        const int before = searchCount();
+        typeText(find<QLineEdit>(field), QStringLiteral("VX"));
+        advance(pauseMs);
+        ASSERT_TRUE(waitForRequest(kSearch, before + 1));
+        waitForRows();
+    }
+    void switchTo(const char* language)
+    {
+        QCoro::waitFor(I18nManager::switchLocale(toolkit::Locale(QString::fromLatin1(language))));
+        QApplication::processEvents();
+    }
+    void settle()
+    {
+        // A resize or a language lays the lists out again over a few turns.
+        for (int turn = 0; turn < 5; ++turn) {
+            QApplication::processEvents();
+        }
+    }
+};
+
+std::vector<ListPage> listPages()
+{
+    return {
+        {"training_history",
+         [](PaintedRowsTest& t) {
+             t.push(AppLocations::trainingHistory);
+             t.waitForRows();
+         },
+         true},
+        {"training_centre",
+         [](PaintedRowsTest& t) {
+             t.go(AppLocations::trainingCenter);
+             ASSERT_TRUE(PaintedRowsTest::waitUntil([&] { return t.find(QStringLiteral("trainingHistoryItem")) != nullptr; }));
+             ASSERT_TRUE(PaintedRowsTest::waitUntil([] { return httpClient().awaitedReplies() == 0; }));
+         },
+         true,
+         // The recent sessions are at the page's end.
+         [](PaintedRowsTest& t) {
+             QWidget* item = t.find(QStringLiteral("trainingHistoryItem"));
+             ASSERT_NE(item, nullptr);
+             auto* area = qobject_cast<QScrollArea*>(item->parentWidget());
+             for (QWidget* up = item->parentWidget(); area == nullptr && up != nullptr; up = up->parentWidget()) {
+                 area = qobject_cast<QScrollArea*>(up);
+             }
+             ASSERT_NE(area, nullptr);
+             area->ensureWidgetVisible(item, 0, 0);
+             t.settle();
+         }},
+        {"search_results",
+         [](PaintedRowsTest& t) {
+             t.push(AppLocations::search);
+             t.searchIn(QStringLiteral("searchInput"), 500);
+         },
+         true},
+        {"stock_picker",
+         [](PaintedRowsTest& t) {
+             t.go(AppLocations::trainingCenter);
+             t.push(QStringLiteral("/target-train-config/custom"));
+             ASSERT_TRUE(t.click(QStringLiteral("stockTile")));
+             // Painted whole once it has come in.
+             ASSERT_TRUE(PaintedRowsTest::waitUntil([&] {
+                 const toolkit::OverlayDialog* dialog = t.context().overlay().dialog(StockSearchDelegate::tag);
+                 return dialog != nullptr && !dialog->isEntering();
+             }));
+             t.searchIn(QStringLiteral("pickerInput"), 300);
+         },
+         true},
+        {"watchlist",
+         [](PaintedRowsTest& t) {
+             t.go(AppLocations::watchlist);
+             t.waitForRows();
+         }},
+        {"all_signals",
+         [](PaintedRowsTest& t) {
+             t.push(AppLocations::allSignals);
+             t.waitForRows();
+         }},
+        {"all_strategies",
+         [](PaintedRowsTest& t) {
+             t.push(AppLocations::allStrategies);
+             t.waitForRows();
+         }},
+        {"tickets",
+         [](PaintedRowsTest& t) {
+             t.push(AppLocations::tickets);
+             t.waitForRows();
+         }},
+        {"pk_history",
+         [](PaintedRowsTest& t) {
+             t.push(AppLocations::pkHistory);
+             t.waitForRows();
+         }},
+        {"invited_users",
+         [](PaintedRowsTest& t) {
+             t.service().addInvitedUsers(service_double::ServiceState::traderEmail(), 3);
+             t.push(AppLocations::invitedUsers);
+             t.waitForRows();
+         }},
+    };
+}
+
+QString withoutSpaces(QString text)
+{
+    return text.remove(QRegularExpression(QStringLiteral("\\s")));
+}
+
+TEST_P(PaintedRowsTest, NoPaintedTextIsCutUnlessItsDesignCutsIt)
+{
+    const ListPage& page = GetParam();
+    page.open(*this);
+    ASSERT_FALSE(HasFatalFailure());
+    const QSize windows[] = {{393, 852}, {1200, 852}};
+    for (const char* language : {"en", "zh"}) {
+        switchTo(language);
+        for (const QSize& window : windows) {
+            app->resize(window);
+            settle();
+            if (page.reveal) {
+                page.reveal(*this);
+            }
+            const std::string where = std::string(language) + " at " + std::to_string(window.width());
+            const std::vector<testing::ClippedText> cut = testing::cutPaintedTexts(*app);
+            EXPECT_TRUE(cut.empty()) << where << ":\n" << testing::describe(cut).toStdString();
+            if (page.namesWhole) {
+                // Lines of a wrapped name come as pieces.
+                const QString painted = withoutSpaces(testing::paintedTexts(app.get()).join(QString()));
+                const QStringList codes = service().stockCodes();
+                EXPECT_TRUE(std::any_of(codes.begin(), codes.end(), [&](const QString& code) {
+                    return painted.contains(withoutSpaces(longName(code)));
+                }))
+                    << where << ": no long name shows whole in\n" << painted.toStdString();
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ListPages, PaintedRowsTest, ::testing::ValuesIn(listPages()),
+                         [](const ::testing::TestParamInfo<ListPage>& info) { return std::string(info.param.name); });
+
+} // namespace painted_rows
+} // namespace
+} // namespace veldrun
