@@ -1,5 +1,6 @@
 #include "veldrun_client/src/pages/search/search_kit.h"
 
+#include "toolkit/src/keyboard_marks.h"
 #include "toolkit/src/notifier.h"
 #include "toolkit/src/page_clock.h"
 #include "veldrun_client/src/core/page_context.h"
@@ -142,7 +143,8 @@ public:
         const QColor grey = option.palette.color(QPalette::PlaceholderText);
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
-        if (option.state & (QStyle::State_MouseOver | QStyle::State_HasFocus)) {
+        if (option.state.testFlag(QStyle::State_MouseOver) ||
+            (option.state.testFlag(QStyle::State_HasFocus) && toolkit::keyboardMarksShown())) {
             painter->fillRect(option.rect, tinted(grey, 0.08f));
         }
         QRectF box = QRectF(option.rect).adjusted(metrics.w(kRowPadding), 0, -metrics.w(kRowPadding), 0);
@@ -257,7 +259,7 @@ void HoverButton::paintFrame(QPainter& painter, double radius, const QColor& bor
     if (fill.has_value()) {
         painter.fillPath(path, *fill);
     }
-    if (isDown() || underMouse() || hasFocus()) {
+    if (isDown() || underMouse() || toolkit::showsFocusMark(this)) {
         painter.fillPath(path, tinted(palette().color(QPalette::PlaceholderText), isDown() ? 0.14f : 0.06f));
     }
     painter.setPen(QPen(border, 1));
@@ -652,15 +654,16 @@ void HistoryChips::paintEvent(QPaintEvent* /*event*/)
     const QFont font = chipFont();
     painter.setFont(font);
     const std::vector<QRect> rects = layoutChips(width());
+    const int marked = toolkit::showsFocusMark(this) ? focused_ : -1;
     for (std::size_t i = 0; i < rects.size(); ++i) {
         const QRectF box(rects[i]);
         QPainterPath path;
         path.addRoundedRect(box, box.height() / 2, box.height() / 2);
         painter.fillPath(path, palette().color(QPalette::Window));
-        if (static_cast<int>(i) == hovered_ || static_cast<int>(i) == focused_) {
+        if (static_cast<int>(i) == hovered_ || static_cast<int>(i) == marked) {
             painter.fillPath(path, tinted(palette().color(QPalette::PlaceholderText), 0.12f));
         }
-        if (static_cast<int>(i) == focused_) {
+        if (static_cast<int>(i) == marked) {
             painter.setPen(QPen(tinted(palette().color(QPalette::Highlight), 0.8f), 1.5));
             painter.drawRoundedRect(box.adjusted(0.75, 0.75, -0.75, -0.75), box.height() / 2, box.height() / 2);
         }
