@@ -16,7 +16,13 @@ every row; then each column:
   call's path; a file named in brackets exists;
 - records: each is defined under the model folder named after it (else
   anywhere under model/);
-- double: the files exist.
+- double: the files exist;
+and each service call and record is named in the row's files: the page's
+(and those of its area and the chart kit it includes), the notifiers' and
+the files the service calls' cell names; a record may instead be what one
+of the row's calls answers (named in its declaration).
+An entry of the router's table that cannot be read (a route spelt other
+than as a text or a constant, a page not given as `page<P>`) is a finding.
 """
 
 import posixpath
@@ -25,14 +31,18 @@ import re
 from . import guide
 from . import tokens as tk
 from .code import APP
+from .rules import RULES
 from .tree import GUIDE, Finding
 
 ROUTER = f"{APP}/app/app_router.cpp"
-SECTION = "Feature map"
-SECTIONS = (SECTION,)
+RULE = "feature_map"
+SECTION = RULES[RULE][0]  # the map is the table of this section
 NETWORK = f"{APP}/network"
 DOUBLE = "testing/service_double/src"
 BASES = ("", f"{APP}/", f"{DOUBLE}/")
+
+
+TABLES = ("routeList", "shellBranches")
 
 
 class MapMissing(Exception):
@@ -55,10 +65,10 @@ def check(tree):
         if route is None:
             continue
         if route in mapped:
-            findings.append(Finding(GUIDE, line, f"a second row for `{route}`: one row per route", SECTION))
+            findings.append(Finding(GUIDE, line, f"a second row for `{route}`: one row per route", RULE))
         elif route not in routes:
             findings.append(Finding(GUIDE, line, f"the row for `{route}` names no route of {ROUTER}: drop the row, "
-                                    "or spell the route as the router does", SECTION))
+                                    "or spell the route as the router does", RULE))
         else:
             findings += Row(tree, line, route, routes[route][1], cells).check()
         mapped.add(route)
@@ -66,7 +76,7 @@ def check(tree):
         if route not in mapped:
             named = f" ({spelt})" if spelt != route else ""
             findings.append(Finding(ROUTER, line, f"`{route}`{named} has no row in the feature map of {GUIDE}: add one",
-                                    SECTION))
+                                    RULE))
     return findings
 
 
@@ -95,6 +105,7 @@ def _router_routes(tree, findings):
     _constants(tree, "AppRouter", (f"{APP}/app/app_router.h",), known)
     tokens = tree.code(ROUTER)
     routes = {}
+    read = set()
     for i, token in enumerate(tokens):
         if not token.is_punct("{"):
             continue
@@ -114,13 +125,43 @@ def _router_routes(tree, findings):
             key = text.replace("::", ".") if "::" in text else f"AppRouter.{text}"
             if key not in known:
                 findings.append(Finding(ROUTER, token.line, f"`{text}` is no route text of core/app_locations.{{h,cpp}} "
-                                        "or app/app_router.h: define it there as the others are", SECTION))
+                                        "or app/app_router.h: define it there as the others are", RULE))
                 continue
             route = known[key]
         routes[route] = (token.line, page, text)
+        read.add(i)
+    for opening in _table_entries(tokens):
+        if opening not in read:
+            findings.append(Finding(ROUTER, tokens[opening].line, "an entry of the router's table the check cannot "
+                                    "read: write it `{route, page<Page>(context, …)}`, the route a text or a "
+                                    "constant of AppLocations or AppRouter", RULE))
     if not routes:
         raise MapMissing(f"no `{{<route>, page<…>` entry in {ROUTER}")
     return routes
+
+
+def _table_entries(tokens):
+    """The "{" of each entry of the lists AppRouter::routeList and
+    AppRouter::shellBranches return."""
+    entries = []
+    for i, token in enumerate(tokens[:-1]):
+        if not (token.is_ident(*TABLES) and tokens[i + 1].is_punct("(") and i >= 1 and tokens[i - 1].is_punct("::")):
+            continue
+        body = tk.matching(tokens, i + 1) + 1
+        while body < len(tokens) and not tokens[body].is_punct("{", ";"):
+            body += 1
+        if body >= len(tokens) or not tokens[body].is_punct("{"):
+            continue  # a declaration
+        end = tk.matching(tokens, body)
+        for j in range(body, end - 1):
+            if tokens[j].is_ident("return") and tokens[j + 1].is_punct("{"):
+                k = j + 2
+                last = tk.matching(tokens, j + 1)
+                while k < last:
+                    if tokens[k].is_punct("{"):
+                        entries.append(k)
+                    k = tk.matching(tokens, k) + 1 if tokens[k].is_punct("(", "[", "{") else k + 1
+    return entries
 
 
 def files_named(tree, span, bases=BASES):
@@ -169,9 +210,11 @@ class Row:
         self.page = page
         self.cells = (cells + [""] * 6)[:6]
         self.findings = []
+        self.declared = []  # (network table, call) of the row's calls
+        self.defined = []  # the row's records found defined
 
     def fail(self, message):
-        self.findings.append(Finding(GUIDE, self.line, f"`{self.route}`: {message}", SECTION))
+        self.findings.append(Finding(GUIDE, self.line, f"`{self.route}`: {message}", RULE))
 
     def named(self, span, bases=BASES):
         files = files_named(self.tree, span, bases)
@@ -194,17 +237,35 @@ class Row:
         for span in guide.code_spans(double_cell):
             if self.named(span, (f"{DOUBLE}/",)):
                 groups.append(posixpath.basename(span).removesuffix(".cpp"))
-        self._notifiers(notifier_cell, page_files)
-        self._calls(call_cell, groups)
+        notifier_files = self._notifiers(notifier_cell, page_files)
+        call_files = self._calls(call_cell, groups)
         self._records(record_cell)
+        self._used(call_cell, record_cell, page_files, notifier_files + call_files)
         return self.findings
+
+    def _used(self, call_cell, record_cell, page_files, other_files):
+        """Each call and record is named in the row's files."""
+        names, _ = self._reached(page_files)
+        for path in other_files:
+            names |= {t.text for t in self.tree.code(path) if t.kind == tk.IDENT}
+        answered = set()
+        for table, call in self.declared:
+            answered |= declaration_names(self.tree, table, call)
+        for what, spans, known in (("call", [call for _, call in self.declared], names),
+                                   ("record", self.defined, names | answered)):
+            for span in spans:
+                if span not in known:
+                    self.fail(f"the {what} `{span}` is named in none of the row's files (its page, notifiers "
+                              "and the files named beside its calls): drop it, or name the file that uses it")
 
     def _notifiers(self, cell, page_files):
         reached, included = self._reached(page_files)
         files = []
+        every = []
         for span in guide.code_spans(cell):
             if "/" in span:
                 files = self.named(span)
+                every += files
                 notifiers = [name for path in files for name, bases in defined_classes(self.tree.code(path)).items()
                              if any(base.endswith("Notifier") for base in bases)]
                 if files and not notifiers:
@@ -213,6 +274,7 @@ class Row:
                     self.fail(f"the page does not reach the notifier of `{span}`")
             elif files and not any(span in {t.text for t in self.tree.code(path)} for path in files):
                 self.fail(f"`{span}` is not in the notifier's files")
+        return every
 
     def _holders(self, files):
         """The holders the files declare: `Holder<…> name` or `Family<…> name`."""
@@ -256,9 +318,10 @@ class Row:
     def _calls(self, cell, groups):
         tables = [f"{NETWORK}/{group}.h" for group in groups] or \
             [path for path in self.tree.sources(NETWORK) if path.endswith("_api.h")]
+        files = []
         for span in guide.code_spans(cell):
             if "/" in span:
-                self.named(span)
+                files += self.named(span)
                 continue
             table = next((path for path in tables if self.tree.exists(path)
                           and span in {t.text for t in self.tree.code(path)}), None)
@@ -266,10 +329,12 @@ class Row:
                 self.fail(f"`{span}` is declared in no network table of the row's groups ({', '.join(groups)})"
                           if groups else f"`{span}` is declared in no network table")
                 continue
+            self.declared.append((table, span))
             path = call_path(self.tree, table[:-2] + ".cpp", span)
             double = f"{DOUBLE}/detail/{posixpath.basename(table)[:-2]}.cpp"
             if path and groups and path not in registered_paths(self.tree, double):
                 self.fail(f"`{span}` calls {path}, which {double} does not register")
+        return files
 
     def _records(self, cell):
         pending = []
@@ -282,6 +347,8 @@ class Row:
                 for record in pending:
                     if files and not any(_defines_record(self.tree.code(path), record) for path in files):
                         self.fail(f"`{record}` is not defined under `{span or 'model/'}`")
+                    elif files:
+                        self.defined.append(record)
                 pending = []
             else:
                 pending.append(span)
@@ -291,6 +358,19 @@ def _defines_record(tokens, name):
     if name in defined_classes(tokens):
         return True
     return any(t.is_ident("VELDRUN_RECORD") and tokens[i + 2].text == name for i, t in enumerate(tokens[:-2]))
+
+
+def declaration_names(tree, table, call):
+    """The names in the declaration of `call` in a network table."""
+    tokens = tree.code(table)
+    names = set()
+    start = 0
+    for i, token in enumerate(tokens):
+        if token.is_punct(";", "{", "}"):
+            start = i + 1
+        elif token.is_ident(call) and i + 1 < len(tokens) and tokens[i + 1].is_punct("("):
+            names |= {t.text for t in tokens[start:i] if t.kind == tk.IDENT}
+    return names
 
 
 def call_path(tree, path, call):

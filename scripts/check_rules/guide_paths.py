@@ -23,8 +23,7 @@ import re
 from . import guide
 from .tree import GUIDE, Finding, all_files
 
-SECTION = "Folders and which way includes run"
-SECTIONS = (SECTION,)
+RULE = "guide_paths"
 EXTENSIONS = "h|hpp|cpp|inl|md|sh|py|json|txt|cmake|png|svg|qrc|yml|yaml|in|ini"
 PATH = r"[A-Za-z0-9_./*<>{},-]+"
 FIXED_BASES = ("", "veldrun_client/", "veldrun_client/src/")
@@ -49,11 +48,11 @@ def check(tree):
         numbered = re.fullmatch(rf"({PATH}):\d+(-\d+)?", span)
         if numbered and is_path(numbered.group(1)):
             findings.append(Finding(GUIDE, line, f"`{span}` names a line, and lines move: name the file "
-                                    "(and what in it) instead", SECTION))
+                                    "(and what in it) instead", RULE))
         elif is_path(span):
             missing, found_in = _look_up(tree, files, span, context)
             findings += [Finding(GUIDE, line, f"`{span}`{named} names nothing in the tree: name the file where "
-                                 "it is now", SECTION) for named in missing]
+                                 "it is now", RULE) for named in missing]
             context = _bases(found_in) + [base for base in context if base not in _bases(found_in)]
     return findings
 

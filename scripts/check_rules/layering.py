@@ -1,7 +1,10 @@
 """layering: every include runs downwards and where the guide allows.
 
 Include paths are judged as resolved (see Tree.includes): a relative include
-counts as the file it names below the root.
+counts as the file it names below the root. It reads only the tree; Qt's
+headers, where they are installed, tell a Qt header from another exactly
+(testing/test_main/ includes only GoogleTest, Qt and the standard library),
+else a header is Qt's by its name (see QtHeaders).
 """
 
 import os
@@ -12,12 +15,9 @@ from glob import glob
 
 from .tree import Finding
 
-FOLDERS = "Folders and which way includes run"
-APP_FLOORS = "The app's floors"
-CHART_FLOORS = "The chart library's floors"
-PAGES = "Building a page"
-CHART_FACE = "Driving a chart from a page"
-SECTIONS = (FOLDERS, APP_FLOORS, CHART_FLOORS, PAGES, CHART_FACE)
+FOLDERS = "folders"
+APP_FLOORS = "app_floors"
+CHART_FLOORS = "chart_floors"
 
 # Bottom first; folders of one floor share a string.
 CHART_LIBRARY_FLOORS = ("constant", "utils", "model", "data render", "chart_part_config", "framework",
@@ -44,13 +44,13 @@ stdarg.h stddef.h stdint.h stdio.h stdlib.h string.h time.h uchar.h wchar.h wcty
 def check(tree):
     findings = []
 
-    def folder_rule(folder, forbidden, why, section, rule=0, allow=None, skip=None):
+    def folder_rule(folder, forbidden, why, rule, allow=None, skip=None):
         for path in tree.sources(folder):
             if skip and re.match(skip, path):
                 continue
             for include in tree.includes(path):
                 if re.match(forbidden, include.path) and not (allow and re.match(allow, include.path)):
-                    findings.append(Finding(path, include.line, f"includes {include}: {why}", section, rule))
+                    findings.append(Finding(path, include.line, f"includes {include}: {why}", rule))
 
     folder_rule("lumo_kline", r"(toolkit|veldrun_client)/", "the chart library includes neither toolkit/ nor the app",
                 FOLDERS)
@@ -95,12 +95,12 @@ def check(tree):
                                 f"{root}/{name}/ includes only itself and the floors under it", section)
 
     folder_rule("veldrun_client/src/pages", r"veldrun_client/src/network/",
-                "pages call notifiers, not network/ (only the pages the guide names may)", PAGES, 3,
+                "pages call notifiers, not network/ (only the pages the guide names may)", "page_network",
                 skip=r"veldrun_client/src/pages/(search/search_kit|pk/pk_result_page)\.(h|cpp)$")
     for folder in ("util", "model", "core", "network", "provider", "widget", "pages", "app"):
         folder_rule(f"veldrun_client/src/{folder}", r"lumo_kline/src/",
                     "the app reaches the chart through session/ (and the value floors constant/, utils/, model/)",
-                    CHART_FACE, allow=r"lumo_kline/src/(session|constant|utils|model)/",
+                    "chart_face", allow=r"lumo_kline/src/(session|constant|utils|model)/",
                     skip=r"veldrun_client/src/provider/kline_state_notifier\.cpp$")
     return findings
 
@@ -114,20 +114,27 @@ def _test_main(tree):
             header = include.path
             if header.startswith(("testing/test_main/", "gtest/", "gmock/")) or header in STANDARD_HEADERS:
                 continue
-            verdict = qt.admits(header)
-            if verdict is True:
+            if qt.admits(header):
                 continue
             why = "testing/test_main/ includes only GoogleTest, Qt and the standard library"
-            if verdict is None:
-                why += " (Qt's headers were not found to tell whether this is one: set VELDRUN_QT_HEADERS)"
             findings.append(Finding(path, include.line, f"includes {include}: {why}", FOLDERS))
     return findings
+
+
+# Qt's modules, and the libraries named like Qt that are not Qt, for telling
+# a Qt header by its name where Qt's headers are not installed.
+QT_MODULES = {"QtCore", "QtGui", "QtWidgets", "QtTest", "QtNetwork", "QtSvg", "QtSvgWidgets", "QtConcurrent",
+              "QtOpenGL", "QtOpenGLWidgets", "QtPrintSupport", "QtSql", "QtXml", "QtDBus", "QtQml", "QtQuick",
+              "QtCore5Compat", "QtMultimedia", "QtWebSockets"}
+NOT_QT = ("QCoro", "Qwt")
 
 
 class QtHeaders:
     """Qt's headers by module: `QtCore/…` or a header of a module's folder
     (`QString`, `qglobal.h`). The folder is VELDRUN_QT_HEADERS, else what
-    qtpaths6 or qmake6 says, else a usual place."""
+    qtpaths6 or qmake6 says, else a usual place; with none, a header is
+    Qt's when it is `<Qt module>/…`, a `Q`-class header (`QString`, but not
+    QCoro's) or a `q….h` one."""
 
     def __init__(self):
         self.folder = _qt_header_folder()
@@ -144,15 +151,24 @@ class QtHeaders:
         return self._modules
 
     def admits(self, header):
-        """True for a Qt header, False for another, None when unknown."""
+        """Whether the header is Qt's."""
         if not self.folder:
-            return None
+            return _named_like_qt(header)
         module, _, rest = header.partition("/")
         if module in self.modules():
             return not rest or rest in self.modules()[module] or rest.startswith("private/")
         if "/" in header:
             return False
         return any(header in headers for headers in self.modules().values())
+
+
+def _named_like_qt(header):
+    module, _, rest = header.partition("/")
+    if rest:
+        return module in QT_MODULES
+    if header.startswith(NOT_QT):
+        return False
+    return header in QT_MODULES or re.fullmatch(r"Q[A-Z]\w*", header) is not None or re.fullmatch(r"q[a-z0-9_]+\.h", header) is not None
 
 
 def _qt_header_folder():

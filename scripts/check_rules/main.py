@@ -1,4 +1,6 @@
-"""scripts/check-rules ROOT [family…]: runs the rule families on a tree."""
+"""scripts/check-rules ROOT [family…]: runs the rule families on a tree;
+scripts/check-rules --list-families: names them, one a line (the build makes
+a test of each)."""
 
 import argparse
 import sys
@@ -41,9 +43,15 @@ def run(root, families, out=sys.stdout):
 
 def main(argv=None):
     parser = argparse.ArgumentParser(prog="check-rules", description="Checks the tree against docs/CODING.md.")
-    parser.add_argument("root", help="the source tree")
+    parser.add_argument("--list-families", action="store_true", help="name the families, one a line, and stop")
+    parser.add_argument("root", nargs="?", help="the source tree")
     parser.add_argument("families", nargs="*", metavar="family", help=f"any of: {', '.join(FAMILIES)} (all when none)")
     args = parser.parse_args(argv)
+    if args.list_families:
+        print("\n".join(FAMILIES))
+        return 0
+    if args.root is None:
+        parser.error("name the source tree")
     unknown = [name for name in args.families if name not in FAMILIES]
     if unknown:
         parser.error(f"unknown family {', '.join(unknown)}; the families are {', '.join(FAMILIES)}")

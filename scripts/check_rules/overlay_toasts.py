@@ -9,8 +9,7 @@ from .code import app_sources, declarations, receiver
 from .tree import Finding
 
 FEEDBACK = r"veldrun_client/src/widget/overlay_ui_feedback\.cpp$"
-SECTION = "Errors"
-SECTIONS = (SECTION,)
+RULE = "toasts"
 WHY = "a toast straight on the overlay: toasts go through the feedback (showToast(context, text))"
 PROVIDER = r"veldrun_client/src/provider/"
 # The notifiers that tell the user themselves, and the utilities that report
@@ -32,11 +31,11 @@ def check(tree):
             qualified = i >= 2 and tokens[i - 1].is_punct("::") and tokens[i - 2].text in overlay_types
             name = receiver(tokens, i)
             if qualified or (name is not None and (_named_overlay(name) or name in overlays)):
-                findings.append(Finding(path, token.line, WHY, SECTION))
+                findings.append(Finding(path, token.line, WHY, RULE))
         if re.match(PROVIDER, path) and not re.match(TOASTERS, path):
             for token in tokens:
                 if token.is_ident("showToast", "UiFeedback", "toastFailure", "toastThrown"):
-                    findings.append(Finding(path, token.line, WHO, SECTION))
+                    findings.append(Finding(path, token.line, WHO, RULE))
                     break
     return findings
 

@@ -11,9 +11,7 @@ from .code import APP
 from .tree import Finding
 
 PAGES = f"{APP}/pages/"
-SECTION = "Building a page"
-SECTIONS = (SECTION,)
-RULE = 5
+RULE = "page_outcomes"
 WHY = ("errorMessage read in a page: read the awaited load's or action's LoadOutcome "
        "(loadFailure(outcome)), or one the notifier publishes")
 
@@ -24,5 +22,5 @@ def check(tree):
         tokens = tree.code(path)
         for i, token in enumerate(tokens):
             if token.is_ident("errorMessage") and i > 0 and tokens[i - 1].is_punct(".", "->", "::"):
-                findings.append(Finding(path, token.line, WHY, SECTION, RULE))
+                findings.append(Finding(path, token.line, WHY, RULE))
     return findings

@@ -16,9 +16,7 @@ from .tree import Finding
 
 LOCATIONS = (f"{APP}/core/app_locations.h", f"{APP}/core/app_locations.cpp")
 ALLOWED = rf"{APP}/(core/app_locations\.(h|cpp)|app/.*)$"
-SECTION = "Building a page"
-SECTIONS = (SECTION,)
-RULE = 7
+RULE = "route_texts"
 WHY = "a route text outside AppLocations: use its constants and builders"
 
 
@@ -54,5 +52,5 @@ def check(tree):
             open_end = placeholder is not None or (i + 1 < len(tokens) and tokens[i + 1].is_punct("+"))
             if any(fixed.startswith(route) or (open_end and len(fixed) > 1 and route.startswith(fixed))
                    for route in paths):
-                findings.append(Finding(path, token.line, f'"{token.value}": {WHY}', SECTION, RULE))
+                findings.append(Finding(path, token.line, f'"{token.value}": {WHY}', RULE))
     return findings

@@ -1,13 +1,30 @@
-"""shortcuts: keys are bound through the kit's key file, never by hand."""
+"""shortcuts: keys are bound through the kit's key file, never by hand.
+
+Found outside the key file: a raw QShortcut, setShortcut(s), a key given to
+addAction, a field's returnPressed connection, Enter given to addPageKey,
+Esc named anywhere but as an addPageKey key (or beside a PageAppBar), and
+Enter compared by hand (`key == Qt::Key_Return`, `case Qt::Key_Enter:`,
+`matches(QKeySequence::InsertParagraphSeparator)`) or named in a key
+handler (keyPressEvent, keyReleaseEvent, event, eventFilter) outside the
+kit's clickable pieces below.
+"""
 
 from . import tokens as tk
 from .code import app_sources, declarations
 from .tree import Finding
 
 KEY_FILE = r"veldrun_client/src/widget/page_keys\.(cpp|h)$"
-SECTION = "Building a page"
-SECTIONS = (SECTION,)
-RULE = 9
+# The kit's pieces that act on a click and read Enter in their own key
+# handlers; any other piece calls clickOnEnter or clickOnKey.
+CLICKABLE_PIECES = (
+    "veldrun_client/src/widget/card_list_delegate.cpp",
+    "veldrun_client/src/widget/tab_strip.cpp",
+)
+KEY_HANDLERS = {"keyPressEvent", "keyReleaseEvent", "event", "eventFilter"}
+BY_HAND = ("Enter read by hand: bind it with pressOnEnter or runOnEnter; a clickable piece calls clickOnEnter or "
+           "clickOnKey (widget/page_keys.h)")
+RULE = "keys"
+ESC_RULE = "escape_key"
 HOW = "bind keys with addPageKey or pressOnEnter (widget/page_keys.h)"
 ENTER = "Enter goes through pressOnEnter, or runOnEnter for a field with no button (widget/page_keys.h)"
 ESC = ("Esc is bound with addPageKey (a page or dialog without a bar; a page with a PageAppBar leaves it to the "
@@ -30,23 +47,24 @@ def check(tree):
         shortcut = tk.names_of(tokens, {"QShortcut"})
         declared = None
         findings += _escapes(path, tokens)
+        if path not in CLICKABLE_PIECES:
+            findings += _enter_by_hand(path, tokens)
         for i, token in enumerate(tokens):
             if token.kind != tk.IDENT:
                 continue
             if token.text in shortcut and _makes(tokens, i):
-                findings.append(Finding(path, token.line, f"a raw {token.text}: {HOW}", SECTION, RULE))
+                findings.append(Finding(path, token.line, f"a raw {token.text}: {HOW}", RULE))
             elif token.text in ("setShortcut", "setShortcuts"):
-                findings.append(Finding(path, token.line, f"a key bound through {token.text}: {HOW}", SECTION, RULE))
+                findings.append(Finding(path, token.line, f"a key bound through {token.text}: {HOW}", RULE))
             elif token.text == "addAction" and _binds_key(tokens, i):
-                findings.append(Finding(path, token.line, f"a key bound through addAction: {HOW}", SECTION, RULE))
+                findings.append(Finding(path, token.line, f"a key bound through addAction: {HOW}", RULE))
             elif token.text == "returnPressed" and _names_signal(tokens, i):
-                findings.append(Finding(path, token.line, f"a returnPressed connection: {ENTER}", SECTION, RULE))
+                findings.append(Finding(path, token.line, f"a returnPressed connection: {ENTER}", RULE))
             elif token.text == "addPageKey" and i + 1 < len(tokens) and tokens[i + 1].is_punct("("):
                 if declared is None:
                     declared = _key_values(tokens)
                 if _is_enter(_argument(tokens, i + 1, 1), declared):
-                    findings.append(Finding(path, token.line, f"Enter bound through addPageKey: {ENTER}", SECTION,
-                                            RULE))
+                    findings.append(Finding(path, token.line, f"Enter bound through addPageKey: {ENTER}", RULE))
     return findings
 
 
@@ -61,13 +79,57 @@ def _escapes(path, tokens):
             key = _argument(tokens, i + 1, 1)
             inside.update(id(t) for t in key)
             if bar and any(t.kind == tk.IDENT and t.text in ESC_KEYS for t in key):
-                found.append(Finding(path, token.line, f"Esc bound beside a PageAppBar: {ESC}", SECTION, RULE))
+                found.append(Finding(path, token.line, f"Esc bound beside a PageAppBar: {ESC}", ESC_RULE))
     for i, token in enumerate(tokens):
         if token.kind == tk.IDENT and token.text in ESC_KEYS and id(token) not in inside:
             if token.text == "Cancel" and not _standard_key(tokens, i):
                 continue
-            found.append(Finding(path, token.line, f"{token.text} outside addPageKey: {ESC}", SECTION, RULE))
+            found.append(Finding(path, token.line, f"{token.text} outside addPageKey: {ESC}", ESC_RULE))
     return found
+
+
+def _enter_by_hand(path, tokens):
+    """Enter compared with a key, or named in a key handler."""
+    handlers = _handler_bodies(tokens)
+    found = []
+    lines = set()
+    for i, token in enumerate(tokens):
+        if not (token.kind == tk.IDENT and token.text in ENTER_KEYS) or token.line in lines:
+            continue
+        if _compared(tokens, i) or any(start < i < end for start, end in handlers):
+            lines.add(token.line)
+            found.append(Finding(path, token.line, f"{token.text}: {BY_HAND}", RULE))
+    return found
+
+
+def _handler_bodies(tokens):
+    """(start, end) of the body of each key handler the file defines."""
+    bodies = []
+    for i, token in enumerate(tokens[:-1]):
+        if token.kind != tk.IDENT or token.text not in KEY_HANDLERS or not tokens[i + 1].is_punct("("):
+            continue
+        j = tk.matching(tokens, i + 1) + 1
+        while j < len(tokens) and (tokens[j].is_ident("const", "override", "final", "noexcept")):
+            j += 1
+        if j < len(tokens) and tokens[j].is_punct("{"):
+            bodies.append((j, tk.matching(tokens, j)))
+    return bodies
+
+
+def _compared(tokens, i):
+    """Whether the key named at tokens[i] (qualified or not) is compared:
+    `x == Qt::Key_Return`, `Qt::Key_Enter != x`, `case Qt::Key_Enter:`,
+    `e->matches(QKeySequence::InsertParagraphSeparator)`."""
+    start = i
+    while start >= 2 and tokens[start - 1].is_punct("::") and tokens[start - 2].kind == tk.IDENT:
+        start -= 2
+    before = tokens[start - 1] if start >= 1 else None
+    after = tokens[i + 1] if i + 1 < len(tokens) else None
+    if before is not None and (before.is_punct("==", "!=") or before.is_ident("case")):
+        return True
+    if after is not None and after.is_punct("==", "!="):
+        return True
+    return (before is not None and before.is_punct("(") and start >= 2 and tokens[start - 2].is_ident("matches"))
 
 
 def _standard_key(tokens, i):

@@ -19,13 +19,22 @@ class Finding:
     path: str
     line: int  # 0: a folder or a file as a whole
     message: str
-    section: str
-    rule: int = 0
+    rule: str  # a key of rules.RULES
+
+    @property
+    def section(self):
+        from .rules import RULES
+        return RULES[self.rule][0]
+
+    @property
+    def number(self):
+        from .rules import RULES
+        return RULES[self.rule][1]
 
     def __str__(self):
-        where = f"{self.path}:{self.line}" if self.line else self.path
-        see = f'see {GUIDE}, "{self.section}"' + (f", rule {self.rule}" if self.rule else "")
-        return f"{where}: {self.message} ({see})"
+        from .rules import where
+        place = f"{self.path}:{self.line}" if self.line else self.path
+        return f"{place}: {self.message} ({where(self.rule)})"
 
 
 @dataclass(frozen=True)

@@ -4,6 +4,7 @@ import sys
 import unittest
 
 from check_rules import main
+from check_rules.rules import RULES
 from check_rules.tests.support import PlantedTree
 
 SCRIPTS = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -37,6 +38,10 @@ class CommandLine(PlantedTree):
         self.assertEqual(len(done.stdout.splitlines()), 2)
         self.assertTrue(done.stdout.startswith("guide_paths: no docs/CODING.md below"), done.stdout)
 
+    def test_the_families_are_listed_for_the_build(self):
+        done = subprocess.run([sys.executable, ENTRY, "--list-families"], capture_output=True, text=True)
+        self.assertEqual((done.returncode, done.stdout.splitlines()), (0, list(main.FAMILIES)))
+
     def test_an_unknown_family_is_refused(self):
         done = self.run_tool("layering", "keys")
         self.assertEqual(done.returncode, 2)
@@ -47,8 +52,6 @@ class GuideSections(unittest.TestCase):
     def test_every_section_a_finding_names_is_a_heading_of_the_guide(self):
         with open(REPOSITORY_GUIDE, encoding="utf-8") as f:
             headings = {line.lstrip("#").strip() for line in f if line.startswith("#")}
-        for family, check in main.FAMILIES.items():
-            module = sys.modules[check.__module__]
-            for section in module.SECTIONS:
-                with self.subTest(family=family):
-                    self.assertIn(section, headings)
+        for rule, (section, _) in RULES.items():
+            with self.subTest(rule=rule):
+                self.assertIn(section, headings)

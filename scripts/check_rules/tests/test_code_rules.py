@@ -81,6 +81,40 @@ class CodeRules(PlantedTree):
                          '(see docs/CODING.md, "Building a page", rule 9)')
         self.assertTrue(findings[-1].message.startswith("Enter bound through addPageKey: "), findings[-1].message)
 
+    def test_enter_is_not_read_by_hand(self):
+        findings = self.expect("shortcuts", """
+            void ReplyEdit::keyPressEvent(QKeyEvent* event)
+            {
+                const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter; // found
+                if (event->key() == Qt::Key_Tab) {
+                    focusNextChild();
+                }
+            }
+            bool Filter::eventFilter(QObject* watched, QEvent* event)
+            {
+                switch (static_cast<QKeyEvent*>(event)->key()) {
+                case Qt::Key_Enter: // found
+                    return true;
+                }
+                return keys.contains(Qt::Key_Return); // found
+            }
+            bool isEnter(const QKeyEvent* e) { return Qt::Key_Return == e->key(); } // found
+            bool isSend(const QKeyEvent* e) { return e->matches(QKeySequence::InsertParagraphSeparator); } // found
+            void Card::keyPressEvent(QKeyEvent* event)
+            {
+                if (!clickOnKey(event, [this] { open(); })) {
+                    QWidget::keyPressEvent(event);
+                }
+            }
+            pressOnEnter(edit_, send_);
+            const QString word = QStringLiteral("key == Qt::Key_Return");
+            // if (key == Qt::Key_Return) in a comment
+            """, {"veldrun_client/src/widget/tab_strip.cpp": "if (key == Qt::Key_Return) { emit clicked(); }\n",
+                  "veldrun_client/src/widget/page_keys.cpp": "if (event->key() != Qt::Key_Return) { return false; }\n"})
+        self.assertEqual(str(findings[0]), f"{PAGE}:3: Key_Return: Enter read by hand: bind it with pressOnEnter or "
+                         "runOnEnter; a clickable piece calls clickOnEnter or clickOnKey (widget/page_keys.h) "
+                         '(see docs/CODING.md, "Building a page", rule 9)')
+
     def test_esc_goes_through_add_page_key(self):
         self.plant("veldrun_client/src/pages/area/bar_page.cpp", """
             auto* bar = new PageAppBar(context_, &S::title, this, PageAppBar::section());
@@ -103,7 +137,9 @@ class CodeRules(PlantedTree):
             """
         self.plant(PAGE, text)
         self.assertEqual(self.places("shortcuts"), marked(PAGE, text) + ["veldrun_client/src/pages/area/bar_page.cpp:2"])
-        self.assertIn("never read in keyPressEvent", self.findings("shortcuts")[0].message)
+        first = self.findings("shortcuts")[0]
+        self.assertIn("never read in keyPressEvent", first.message)
+        self.assertEqual((first.section, first.number), ("Building a page", 8))
 
     def test_dialog_openers(self):
         findings = self.expect("dialog_openers", """
@@ -123,7 +159,7 @@ class CodeRules(PlantedTree):
             """, {"veldrun_client/src/widget/dialog_card.cpp": "return overlay.showDialog(content, options);\n",
                   "veldrun_client/src/core/busy_cover.cpp": "overlay->showDialog(cover, options);\n"})
         self.assertIn('showDialog outside the kit\'s openers', findings[2].message)
-        self.assertEqual((findings[2].section, findings[2].rule), ("Building a page", 11))
+        self.assertEqual((findings[2].section, findings[2].number), ("Building a page", 11))
 
     def test_dialogs_close_through_their_handle_not_their_tag(self):
         findings = self.expect("dialog_openers", """
@@ -144,6 +180,25 @@ class CodeRules(PlantedTree):
         self.assertEqual(str(findings[0]), f"{PAGE}:3: dismissDialog closes a dialog by its tag: close it through "
                          "the handle its opener answered (dialog->close(result), closeDialog(handle)) "
                          '(see docs/CODING.md, "Building a page", rule 11)')
+
+    def test_dialogs_are_not_closed_through_a_cast(self):
+        self.expect("dialog_openers", """
+            if (auto* dialog = qobject_cast<toolkit::OverlayDialog*>(parentWidget())) { // found
+                dialog->close(true);
+            }
+            for (QWidget* w = this; w != nullptr; w = w->parentWidget()) {
+                if (auto* shown = dynamic_cast< // found
+                        toolkit::OverlayDialog*>(w)) {
+                    shown->close();
+                }
+            }
+            using Shown = toolkit::OverlayDialog;
+            qobject_cast<Shown*>(window())->close(); // found
+            auto* card = qobject_cast<DialogCard*>(parentWidget());
+            const QPointer<toolkit::OverlayDialog> handle = DialogCard::open(context_, card, this);
+            closeDialog(handle);
+            """, {"veldrun_client/src/widget/dialog_card.cpp":
+                  "auto* dialog = qobject_cast<toolkit::OverlayDialog*>(parent);\n"})
 
     def test_the_kit_and_its_tests_may_close_by_tag(self):
         self.plant("toolkit/src/overlay_service.cpp", "bool OverlayService::dismissDialog(const QString& tag)\n")
@@ -207,21 +262,48 @@ class CodeRules(PlantedTree):
             const auto other = ready
                 ? fallback
                 : co_await first(); // found
+            const LoadOutcome outcome = ready ? LoadOutcome{} : co_await load(); // found
+            const LoadOutcome braced = ready ? LoadOutcome{.outdated = true} : co_await load(); // found
             co_await toolkit::guarded(std::move(load), toastThrown(context_, "closing"));
             co_await toolkit::guarded(std::move(load), toolkit::Dropped{"loading"});
             co_await notifier->submit(QStringLiteral("title")); // found
             co_await notifier->submit(QString(title)); // found
             co_await notifier->submit({title, body}); // found
             co_await notifier->submit(std::move(record));
+            co_await logout(authFailureText(*result)); // found
+            co_await whileMounted(apiX(nameOf(user))); // found
+            co_await CacheUtil::instance().setString(key, locale.toLanguageTag()); // found
+            co_await context->scope().notifier(authProvider)->submit(email);
+            co_await toolkit::guarded(context->scope().notifier(authProvider)->submit(email), toastThrown(*context, "x"));
+            co_await toolkit::dialogResult(dialog.data());
+            co_await qCoro(reply.get()).waitForFinished();
             co_await numberedLoad(*this, tag_, loads_, apiGetProfile(), [](State& s, const P& p) { s.p = p; });
             co_await numberedLoad(*this, tag_, loads_, apiGetProfile(), [this](State& s) { s.p = p_; }); // found
             co_await toolkit::guarded(notifier->submit(QStringLiteral("x")), toastThrown(context_, "x")); // found
             const int n = ready ? 1 : 2;
+            run([this]() -> QCoro::Task<> { const int m = ready ? 1 : 2; co_await load(); });
+            if (ready) { co_await load(); } else { m = ready ? 1 : 2; }
+            const LoadOutcome none = ready ? LoadOutcome{} : LoadOutcome{.outdated = true};
             LearnState copyWith(const Changes& changes) const; // found
             const TradeInfoModel account = current.copyWith(changes);
-            """, {})
+            """, {"veldrun_client/src/network/x_api.h": """
+                QCoro::Task<ApiResult<X>> apiX(const QString& id);
+                QCoro::Task<ApiResult<Profile>> apiGetProfile();
+                """, "toolkit/src/notifier.h": """
+                template <typename T>
+                QCoro::Task<std::optional<T>> whileMounted(QCoro::Task<T> task);
+                QCoro::Task<LoadOutcome> XNotifier::submit(QString title);
+                """, "veldrun_client/src/provider/notifier_call.h": """
+                template <typename T>
+                QCoro::Task<ApiResult<T>> settledCall(QCoro::Task<ApiResult<T>> task)
+                {
+                    co_return co_await std::move(task);
+                }
+                """})
         self.assertEqual((findings[0].section, findings[0].message), ("Async", "two co_await in one statement: one "
                                                                       "await per statement"))
+        self.assertIn("an awaited call takes a temporary (authFailureText): make it a named local first",
+                      [f.message for f in findings if f.line == 15])
 
     def test_page_context(self):
         findings = self.expect("page_context", """
@@ -238,8 +320,17 @@ class CodeRules(PlantedTree):
             const PageMetrics& metrics = context_.metrics();
             auto& router = globalNavigatorKey().router(); // found
             const QString word = QStringLiteral("QTimer");
-            """, {"veldrun_client/src/widget/tab_strip.cpp": "const int gap = PageMetrics().wi(8);\n"})
-        self.assertEqual((findings[0].section, findings[0].rule), ("Building a page", 7))
+            blink_ = startTimer(500); // found
+            tick_ = this->startTimer(std::chrono::milliseconds(500)); // found
+            const auto began = std::chrono::steady_clock::now(); // found
+            using Wall = std::chrono::system_clock; // found
+            QDeadlineTimer deadline(1000); // found
+            static constexpr std::chrono::milliseconds kGlide{150};
+            countdown_ = context_.clock().startPeriodic(std::chrono::seconds(1), [this] { tick(); });
+            void startTimerLater();
+            """, {"veldrun_client/src/widget/tab_strip.cpp": "const int gap = PageMetrics().wi(8);\n",
+                  "veldrun_client/src/widget/ripple.cpp": "timer_ = startTimer(16);\n"})
+        self.assertEqual((findings[0].section, findings[0].number), ("Building a page", 7))
     def test_page_outcomes(self):
         findings = self.expect("page_outcomes", """
             const QString error = session_.state().errorMessage; // found

@@ -54,9 +54,10 @@ class Layering(PlantedTree):
                    "#include <QtCoro/QCoroTask>\n#include <zbar.h>\n#include <QNotQt>\n")
         self.assertEqual(self.places("layering"), [f"testing/test_main/others.cpp:{n}" for n in range(1, 7)])
 
-    def test_without_qt_headers_a_bare_q_header_is_not_taken_on_trust(self):
+    def test_without_qt_headers_a_qt_header_is_told_by_its_name(self):
         os.environ["VELDRUN_QT_HEADERS"] = os.path.join(self.root, "nowhere")
-        self.plant("testing/test_main/test_main.cpp", "#include <QString>\n#include <vector>\n")
-        (finding,) = self.findings("layering")
-        self.assertEqual((finding.path, finding.line), ("testing/test_main/test_main.cpp", 1))
-        self.assertIn("set VELDRUN_QT_HEADERS", finding.message)
+        self.plant("testing/test_main/test_main.cpp",
+                   "#include <QString>\n#include <vector>\n#include <QtCore/qglobal.h>\n#include <qglobal.h>\n"
+                   "#include <QCoroTask>\n#include <qcoro/qcorotask.h>\n#include <QtCoro/QCoroTask>\n"
+                   "#include <zbar.h>\n#include <QtTest>\n")
+        self.assertEqual(self.places("layering"), [f"testing/test_main/test_main.cpp:{n}" for n in (5, 6, 7, 8)])

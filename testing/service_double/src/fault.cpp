@@ -78,6 +78,13 @@ Fault Fault::held()
     return f;
 }
 
+Fault Fault::withoutKeys(const QStringList& keys)
+{
+    Fault f;
+    f.droppedKeys = keys;
+    return f;
+}
+
 Fault& Fault::reason(const QByteArray& phrase)
 {
     reasonPhrase = phrase;

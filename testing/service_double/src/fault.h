@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <vector>
@@ -11,7 +12,7 @@ namespace service_double {
 // A scripted misbehaviour of one route. Faults that replace the reply
 // (status, raw body, drop, silence) keep the route's own handler from
 // running, so no state changes; delay, reason phrase, cut and split only
-// change how the route's real reply travels; a held reply waits for
+// change how the route's real reply travels, dropped keys what it holds; a held reply waits for
 // ServiceDouble::releaseHeld.
 struct Fault {
     enum class DetailKind { Text, List, Absent };
@@ -29,6 +30,7 @@ struct Fault {
     std::optional<qsizetype> splitAt;   // send the body in two writes, split at this byte
     int splitPauseMs = 50;
     bool heldBack = false;            // kept back until ServiceDouble::releaseHeld
+    QStringList droppedKeys;          // top-level keys left out of the real JSON reply
 
     // {"detail": text}
     static Fault withStatus(int status, const QString& detail = QString());
@@ -48,6 +50,9 @@ struct Fault {
     static Fault splitBody(qsizetype atByte, int pauseMs = 50);
     // The route's real reply, sent only when the test releases it.
     static Fault held();
+    // The route's real reply without these keys of its JSON object (e.g. a
+    // page without its "page"); the handler runs as usual.
+    static Fault withoutKeys(const QStringList& keys);
 
     Fault& reason(const QByteArray& phrase);
     Fault& delay(int ms);

@@ -110,6 +110,22 @@ detail::Reply faultReply(const Fault& fault)
     return reply;
 }
 
+// The reply without the fault's dropped keys, when its body is a JSON object.
+void dropKeys(detail::Reply& reply, const Fault& fault)
+{
+    if (fault.droppedKeys.isEmpty() || reply.streamed) {
+        return;
+    }
+    Json body = Json::parse(reply.body.toStdString(), nullptr, false);
+    if (!body.is_object()) {
+        return;
+    }
+    for (const QString& key : fault.droppedKeys) {
+        body.erase(key.toStdString());
+    }
+    reply.body = QByteArray::fromStdString(body.dump());
+}
+
 }  // namespace
 
 struct ServiceDouble::Impl {
@@ -208,6 +224,9 @@ struct ServiceDouble::Impl {
         detail::Reply reply = fault && fault->status ? faultReply(*fault)
                               : fault && fault->replacesReply() ? detail::Reply()
                                                                  : dispatch(recorded, segments);
+        if (fault) {
+            dropKeys(reply, *fault);
+        }
         if (fault && fault->heldBack) {
             Fault sent = *fault;
             sent.heldBack = false;

@@ -102,6 +102,24 @@ TEST_F(FaultsTest, DelayOutlastsAClientTimeout)
     EXPECT_GE(clock.elapsed(), 190);
 }
 
+// The real reply, the scripted keys left out, once.
+TEST_F(FaultsTest, DroppedKeysLeaveTheRestOfTheRealReply)
+{
+    probe->setToken(signInTrader());
+    const QString history = QStringLiteral("/api/v1/kline/history");
+    const auto get = [&] { return probe->get(history, {{QStringLiteral("ts_code"), QStringLiteral("600102.VX")}}); };
+    const Json whole = get().json();
+    ASSERT_TRUE(whole.is_object());
+    ASSERT_TRUE(whole.contains("page"));
+    server.addFault("GET", history, Fault::withoutKeys({QStringLiteral("page")}));
+    const ProbeReply reply = get();
+    EXPECT_EQ(reply.status, 200);
+    Json expected = whole;
+    expected.erase("page");
+    EXPECT_EQ(reply.json(), expected);
+    EXPECT_EQ(get().json(), whole);
+}
+
 // Held replies wait for the test, oldest first, and travel as scripted.
 TEST_F(FaultsTest, HeldRepliesWaitUntilReleasedInTurn)
 {

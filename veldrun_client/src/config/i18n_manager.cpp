@@ -72,7 +72,8 @@ QCoro::Task<void> I18nManager::switchLocale(toolkit::Locale locale)
             S::load(locale);
             root->notifier(localProvider)->set(locale);
         }
-        co_await CacheUtil::instance().setString(cache_keys::locale, locale.toLanguageTag());
+        const QString tag = locale.toLanguageTag();
+        co_await CacheUtil::instance().setString(cache_keys::locale, tag);
     }
     applyLocaleToHttpHeader(locale);
 }

@@ -236,7 +236,8 @@ QCoro::Task<AuthNotifier::Refresh> AuthNotifier::renewToken(RequestTag::Value se
 
 QCoro::Task<bool> AuthNotifier::refreshToken()
 {
-    const Refresh refresh = co_await renewToken(sessionTag_.current());
+    const RequestTag::Value session = sessionTag_.current();
+    const Refresh refresh = co_await renewToken(session);
     co_return refresh.renewed;
 }
 
@@ -251,7 +252,8 @@ QCoro::Task<void> AuthNotifier::login(QString account, QString password)
         (void)storeTokenAndLoadUser(QString::fromStdString(result->data()->accessToken()));
         co_return;
     }
-    co_await logout(authFailureText(*result));
+    const QString failure = authFailureText(*result);
+    co_await logout(failure);
 }
 
 QCoro::Task<void> AuthNotifier::storeTokenAndLoadUser(QString token)
@@ -278,14 +280,16 @@ QCoro::Task<void> AuthNotifier::storeTokenAndLoadUser(QString token)
         userTag_.invalidate();
         signIn(*me.data());
     } else {
-        co_await logout(authFailureText(me));
+        const QString failure = authFailureText(me);
+        co_await logout(failure);
     }
 }
 
 QCoro::Task<void> AuthNotifier::signup(QString email, QString password, QString code, QString inviteCode)
 {
     beginLoading();
-    const auto result = co_await whileMounted(apiSignup(email, password, code, fullNameFromEmail(email), inviteCode));
+    const QString fullName = fullNameFromEmail(email);
+    const auto result = co_await whileMounted(apiSignup(email, password, code, fullName, inviteCode));
     if (!result) {
         co_return;
     }
@@ -353,7 +357,8 @@ QCoro::Task<bool> AuthNotifier::updateUser(QString fullName)
         co_return true;
     }
     if (result->credentialsRejected()) {
-        co_await logout(authFailureText(*result));
+        const QString failure = authFailureText(*result);
+        co_await logout(failure);
         co_return false;
     }
     setState(before);

@@ -77,13 +77,9 @@ QCoro::Task<LoadOutcome> LearnStatisticsNotifier::loadHistory(bool first, Traini
         }
         // Page 1 as it came; a later page keeps the size and total held.
         const auto& current = s.trainingHistory;
-        PageCounts counts = pageCounts(received);
-        if (!request.first) {
-            counts.size = current.size();
-            counts.total = current.total();
-        }
+        const ReplyCounts counts = request.first ? replyCounts(received) : replyCounts(current);
         TakenPage<TrainingSessionModel> taken =
-            takePage(request.first, current.items(), received.items(), counts, kLearnStatisticsMore);
+            takePage(request, current.items(), received.items(), counts, kLearnStatisticsMore);
         s.trainingHistory = std::move(taken.list);
         return taken.taken;
     };
@@ -145,9 +141,9 @@ QCoro::Task<LoadOutcome> LearnStatisticsNotifier::loadCurve(bool first, std::int
             heldCurveSeason_ = seasonId;
             heldCurvePeriod_ = period;
         }
-        // A reply that says page 1 replaces the points.
-        TakenPage<AssetCurvePointModel> taken = takePage(received.page() == 1, s.equityCurveItems.items(),
-                                                         received.items(), pageCounts(received), kLearnStatisticsMore);
+        // Page 1 replaces the points.
+        TakenPage<AssetCurvePointModel> taken = takePage(request, s.equityCurveItems.items(), received.items(),
+                                                         replyCounts(received), kLearnStatisticsMore);
         s.equityCurveItems = std::move(taken.list);
         return taken.taken;
     };

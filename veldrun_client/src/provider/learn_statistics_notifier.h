@@ -51,9 +51,9 @@ public:
     // drops it, and the next page may be asked for again at once.
     QCoro::Task<LoadOutcome> getTrainingHistory();
     // Profile, radar, season figures and season list: the newest request of
-    // each kind wins (an older reply changes nothing but the loading flag,
-    // which stays up while any of them runs, and answers outdated). Each
-    // answers how it ended.
+    // each kind wins (an older reply changes nothing and answers outdated);
+    // the loading flag is up while the newest of any kind runs. Each answers
+    // how it ended.
     // Signed out it loads nothing and answers at once.
     QCoro::Task<LoadOutcome> getTrainingProfile();
     // Page 1 of a season's curve in a period, twenty points a page,

@@ -2,9 +2,10 @@
 // Small pieces the feature notifiers share: a service call whose exceptions
 // become failed results, request tags that mark replies as outdated, how a
 // load ended, the paging of a list and its "more remain" rules, the
-// patch-style state update, the taking of a result into a state, and the two
+// patch-style state update, the taking of a result into a state, the two
 // load bodies: a numbered load (numberedLoad) and a page of a paged list
-// (loadPage, whose reply a list takes with takePage).
+// (loadPage, whose reply a list takes with takePage), and the body of an
+// action (serviceAction).
 
 #include "toolkit/src/guard.h"
 #include "toolkit/src/notifier.h"
@@ -16,6 +17,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -109,25 +111,42 @@ private:
     std::optional<LoadOutcome> ended_;
 };
 
-// Counts the loads that share a loading flag (the notifier's `isLoading`
-// unless told another): it stays up while any of them runs.
+// The loads that share a loading flag (the notifier's `isLoading` unless
+// told another), by kind (the NewestLoad or PagedLoad that numbers them):
+// the flag is up while the newest load of any of these kinds runs. An older
+// load of a kind, outdated by a newer one or by its kind's invalidation,
+// holds it up no longer.
 class RunningLoads {
 public:
+    using Kind = const void*;
+
+    // A load of `kind` starts.
     template <class State>
-    void begin(State& state, bool State::*flag = &State::isLoading)
+    void begin(State& state, Kind kind, bool State::*flag = &State::isLoading)
     {
-        ++count_;
+        if (std::find(running_.begin(), running_.end(), kind) == running_.end()) {
+            running_.push_back(kind);
+        }
         state.*flag = true;
     }
+    // A load of `kind` ended: the newest of its kind (`current`) no longer
+    // holds the flag up.
     template <class State>
-    void end(State& state, bool State::*flag = &State::isLoading)
+    void end(State& state, Kind kind, bool current, bool State::*flag = &State::isLoading)
     {
-        --count_;
-        state.*flag = count_ > 0;
+        if (current) {
+            drop(kind);
+        }
+        state.*flag = any();
     }
+    // The load of `kind` on its way was outdated by its kind's invalidation;
+    // the caller sets the flag to `any()`.
+    void drop(Kind kind) { std::erase(running_, kind); }
+    // The newest load of some kind runs.
+    [[nodiscard]] bool any() const { return !running_.empty(); }
 
 private:
-    int count_ = 0;
+    std::vector<Kind> running_;
 };
 
 // The paging of one list a notifier loads page by page: the page to ask for
@@ -163,14 +182,15 @@ public:
     }
     // Whether the reply to `request` is still to be taken: it is the newest.
     [[nodiscard]] bool isCurrent(const Request& request) const { return tag_.isCurrent(request.tag); }
-    // The current request brought `page` with `rows` rows; `more` whether
-    // pages remain after it (a page without rows ends the list, whatever
-    // the count says).
-    void loaded(const Request& request, std::int64_t page, std::size_t rows, bool more)
+    // The current request brought `rows` rows; `more` whether pages remain
+    // after it (a page without rows ends the list, whatever the count says).
+    // The next page is the one after the page asked for, whatever number
+    // the reply gives, if any.
+    void loaded(const Request& request, std::size_t rows, bool more)
     {
         if (isCurrent(request)) {
             running_ = Running::none;
-            next_ = page + 1;
+            next_ = request.page + 1;
             hasMore_ = more && rows > 0;
             if (request.first) {
                 firstEnded_ = LoadOutcome{};
@@ -239,11 +259,11 @@ void takeResult(State& state, const ApiResult<T>& result, Store&& store)
     }
 }
 
-// One load of the kind `tag` numbers, among the loads `running` counts:
-// their `flag` (the notifier's `isLoading` unless given) is up while any
-// runs; the newest reply is taken (takeResult, its data through
-// `store(state, data)`), an older one changes only the flag. Answers how the
-// load ended.
+// One load of the kind `tag` numbers, among the loads `running` follows:
+// their `flag` (the notifier's `isLoading` unless given) is up while the
+// newest of any kind runs; the newest reply is taken (takeResult, its data
+// through `store(state, data)`), an older one changes nothing. Answers how
+// the load ended.
 template <class N, class T, class Store>
 QCoro::Task<LoadOutcome> numberedLoad(N& notifier, NewestLoad& tag, RunningLoads& running,
                                       QCoro::Task<ApiResult<T>> call, Store store,
@@ -251,7 +271,7 @@ QCoro::Task<LoadOutcome> numberedLoad(N& notifier, NewestLoad& tag, RunningLoads
 {
     using State = typename N::State;
     const RequestTag::Value mine = tag.start();
-    patchState(notifier, [&](State& s) { running.begin(s, flag); });
+    patchState(notifier, [&](State& s) { running.begin(s, &tag, flag); });
     const auto self = toolkit::alive(&notifier);
     const ApiResult<T> result = co_await settledCall(std::move(call));
     if (!self) {
@@ -259,13 +279,36 @@ QCoro::Task<LoadOutcome> numberedLoad(N& notifier, NewestLoad& tag, RunningLoads
     }
     const bool current = tag.isCurrent(mine);
     const LoadOutcome outcome = tag.end(mine, LoadOutcome::of(result));
+    if (!current) {
+        // The newer load (or the invalidation) tells and moves the flag.
+        co_return outcome;
+    }
     patchState(notifier, [&](State& s) {
-        running.end(s, flag);
-        if (current) {
-            takeResult(s, result, [&](const T& data) { store(s, data); });
-        }
+        running.end(s, &tag, true, flag);
+        takeResult(s, result, [&](const T& data) { store(s, data); });
     });
     co_return outcome;
+}
+
+// One action of the notifier `notifier`: a write whose reply says only
+// whether it was done. The call is awaited; a refusal's text goes to
+// `errorMessage` (the loading flags stay with their loads). Answers how it
+// ended: outdated once the notifier was released meanwhile, failed with the
+// service's text, or done; what follows a success is the caller's.
+template <class N, class T>
+QCoro::Task<LoadOutcome> serviceAction(N& notifier, QCoro::Task<ApiResult<T>> call)
+{
+    using State = typename N::State;
+    const auto self = toolkit::alive(&notifier);
+    const ApiResult<T> result = co_await settledCall(std::move(call));
+    if (!self) {
+        co_return LoadOutcome::superseded();
+    }
+    if (!result.success()) {
+        patchState(notifier, [&](State& s) { s.errorMessage = result.message(); });
+        co_return LoadOutcome::failed(result.message());
+    }
+    co_return LoadOutcome{};
 }
 
 // Where a paged list stands after a reply: the page it has reached, the rows
@@ -276,10 +319,18 @@ struct PageCounts {
     std::int64_t total = 0;
 };
 
+// What a list keeps of a reply's numbers: the rows a page holds and the
+// rows of the whole list. Never its page number, which a reply may leave
+// out: the list stands at the page asked for.
+struct ReplyCounts {
+    std::int64_t size = 0;
+    std::int64_t total = 0;
+};
+
 template <class T>
-[[nodiscard]] PageCounts pageCounts(const PageModel<T>& page)
+[[nodiscard]] ReplyCounts replyCounts(const PageModel<T>& reply)
 {
-    return {.page = page.page(), .size = page.size(), .total = page.total()};
+    return {.size = reply.size(), .total = reply.total()};
 }
 
 // A list's rule for whether more pages remain after a reply.
@@ -321,8 +372,6 @@ private:
 
 // What a current reply brought, for the paging.
 struct PageTaken {
-    // The page the list has reached.
-    std::int64_t page = 1;
     // Rows in the reply.
     std::size_t rows = 0;
     bool more = false;
@@ -336,22 +385,24 @@ struct TakenPage {
     PageTaken taken;
 };
 
-// The body of a paged list's `take`: a reply that starts the list replaces
-// the rows `held`, a later one appends its rows to them. The list then
-// stands at `counts`, and whether more remain follows the list's `rule`.
+// The body of a paged list's `take`: the reply to page 1 replaces the rows
+// `held`, a later page appends its rows to them. The list then stands at
+// the page asked for with `counts`, and whether more remain follows the
+// list's `rule`.
 template <class Item>
-[[nodiscard]] TakenPage<Item> takePage(bool startsList, const std::vector<Item>& held,
-                                       const std::vector<Item>& received, PageCounts counts, MoreRemain rule)
+[[nodiscard]] TakenPage<Item> takePage(const PagedLoad::Request& request, const std::vector<Item>& held,
+                                       const std::vector<Item>& received, ReplyCounts reply, MoreRemain rule)
 {
+    const PageCounts counts{.page = request.page, .size = reply.size, .total = reply.total};
     std::vector<Item> rows;
-    if (!startsList) {
+    if (request.page != 1) {
         rows.reserve(held.size() + received.size());
         rows.insert(rows.end(), held.begin(), held.end());
     }
     rows.insert(rows.end(), received.begin(), received.end());
     const bool more = rule.after(counts, rows.size(), received.size());
     return TakenPage<Item>{.list = PageModel<Item>(counts.page, counts.size, counts.total, std::move(rows)),
-                           .taken = PageTaken{.page = counts.page, .rows = received.size(), .more = more}};
+                           .taken = PageTaken{.rows = received.size(), .more = more}};
 }
 
 // What a paged list adds to loadPage.
@@ -396,7 +447,7 @@ QCoro::Task<LoadOutcome> loadPage(N& notifier, PagedLoad& pages, bool first, Cal
     };
     patchState(notifier, [&](State& s) {
         if (steps.running != nullptr) {
-            steps.running->begin(s);
+            steps.running->begin(s, &pages);
         }
         if (steps.started) {
             steps.started(s, *request);
@@ -416,7 +467,7 @@ QCoro::Task<LoadOutcome> loadPage(N& notifier, PagedLoad& pages, bool first, Cal
     }
     patchState(notifier, [&](State& s) {
         if (steps.running != nullptr) {
-            steps.running->end(s);
+            steps.running->end(s, &pages, current);
         }
         if (current && !ok) {
             s.errorMessage = result.message();
@@ -425,7 +476,7 @@ QCoro::Task<LoadOutcome> loadPage(N& notifier, PagedLoad& pages, bool first, Cal
             }
         } else if (current) {
             const PageTaken taken = steps.take(s, *request, *result.data());
-            pages.loaded(*request, taken.page, taken.rows, taken.more);
+            pages.loaded(*request, taken.rows, taken.more);
             s.errorMessage.clear();
             if (steps.hasMore != nullptr) {
                 s.*steps.hasMore = pages.hasMore();

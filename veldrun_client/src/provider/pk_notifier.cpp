@@ -101,19 +101,11 @@ QCoro::Task<> PKNotifier::endInterruptedSearch()
 {
     // An opponent who joins later would wait for a player who never comes.
     // Only the search ends: the history, ranks and configuration stay.
-    const std::optional<QString> roomId = state().currentRoomId;
-    if (pkHasRoom(roomId) && state().roomStatus == pk_status::waiting) {
-        const QString room = *roomId;
-        const auto left = co_await whileMounted(settledCall(apiExitMatch(room)));
-        if (!left) {
-            co_return;
-        }
+    const std::optional<QString> room = state().currentRoomId;
+    const LoadOutcome left = co_await leaveRoom(room, false);
+    if (left.succeeded()) {
+        toast(S::current().randomMatchCancelled());
     }
-    // A room entered meanwhile is not the search's.
-    if (state().currentRoomId == roomId && !isPolling()) {
-        patchState(*this, [](PKState& s) { pkClearRoom(s); });
-    }
-    toast(S::current().randomMatchCancelled());
 }
 
 bool PKNotifier::isPolling() const
@@ -223,6 +215,9 @@ QCoro::Task<> PKNotifier::checkMyActiveRoom()
         co_return;
     }
     const std::optional<PKRoomResponseModel>& room = result->data();
+    if (room) {
+        ++roomEntries_;
+    }
     patchState(*this, [&](PKState& s) {
         s.roomStatus = pk_status::waiting;
         if (room) {
@@ -251,6 +246,7 @@ QCoro::Task<bool> PKNotifier::matchPublic(std::int64_t betAmount, std::int64_t d
         co_return false;
     }
     const PKRoomResponseModel& room = *result->data();
+    ++roomEntries_;
     patchState(*this, [&](PKState& s) {
         s.duration = room.duration().value_or(s.duration);
         if (room.roomId()) {
@@ -272,6 +268,7 @@ QCoro::Task<bool> PKNotifier::matchPublic(std::int64_t betAmount, std::int64_t d
 
 void PKNotifier::applyJoinedRoom(const PKRoomResponseModel& room)
 {
+    ++roomEntries_;
     patchState(*this, [&](PKState& s) {
         if (room.roomId()) {
             s.currentRoomId = pkText(room.roomId());
@@ -327,38 +324,49 @@ void PKNotifier::ensureRoomPoll()
     }
 }
 
-QCoro::Task<> PKNotifier::leaveRoom(std::optional<QString> roomId, bool dissolve)
+QCoro::Task<LoadOutcome> PKNotifier::leaveRoom(std::optional<QString> roomId, bool dissolve)
 {
+    // The room as it is now: a room entered before the service answers is
+    // not the one left.
+    const std::optional<QString> left = state().currentRoomId;
+    const std::uint64_t entries = roomEntries_;
     stopPolling();
-    if (pkHasRoom(state().currentRoomId) && state().roomStatus == pk_status::waiting && roomId) {
+    LoadOutcome outcome;
+    if (pkHasRoom(left) && state().roomStatus == pk_status::waiting && roomId) {
+        const QString room = *roomId;
         // One await per statement: GCC 12 miscompiles a co_await inside ?:.
-        std::optional<ApiResult<JsonValue>> left;
+        std::optional<ApiResult<JsonValue>> reply;
         if (dissolve) {
-            left = co_await whileMounted(settledCall(apiDissolveRoom(*roomId)));
+            reply = co_await whileMounted(settledCall(apiDissolveRoom(room)));
         } else {
-            left = co_await whileMounted(settledCall(apiExitMatch(*roomId)));
+            reply = co_await whileMounted(settledCall(apiExitMatch(room)));
         }
-        if (!left) {
-            co_return;
+        if (!reply) {
+            co_return LoadOutcome::superseded();
+        }
+        if (!reply->success()) {
+            // The room may still wait at the service: the user is told.
+            outcome = LoadOutcome::failed(reply->message());
+            toast(reply->message());
         }
     }
-    stopPolling();
-    // The history starts again too; a load of it on its way is outdated.
-    historyPages_.reset();
-    PKState fresh;
-    fresh.config = state().config;
-    fresh.isLoading = state().isLoading;
-    setState(std::move(fresh));
+    // Only the room ends, and only when no other was entered meanwhile: the
+    // history, ranks and configuration stay.
+    if (roomEntries_ == entries || state().currentRoomId == left) {
+        stopPolling();
+        patchState(*this, [](PKState& s) { pkClearRoom(s); });
+    }
+    co_return outcome;
 }
 
-QCoro::Task<> PKNotifier::cancelMatch()
+QCoro::Task<LoadOutcome> PKNotifier::cancelMatch()
 {
     return leaveRoom(state().currentRoomId, false);
 }
 
-QCoro::Task<> PKNotifier::dissolveRoom(QString roomId)
+QCoro::Task<LoadOutcome> PKNotifier::dissolveRoom(QString roomId)
 {
-    return leaveRoom(roomId, true);
+    return leaveRoom(std::move(roomId), true);
 }
 
 QCoro::Task<PKSyncOutcome> PKNotifier::syncProgress(QString currentDate, bool finished, double currentProfit,
@@ -416,10 +424,10 @@ QCoro::Task<LoadOutcome> PKNotifier::getPkHistory(bool isRefresh)
     steps.hasMore = &PKState::hasMoreHistory;
     steps.running = &loads_;
     steps.take = [](PKState& s, const PagedLoad::Request& request, const PKHistoryResponseModel& reply) {
-        const PageCounts counts{.page = request.page, .size = reply.size(), .total = reply.total()};
         static const std::vector<PKHistoryItemModel> none;
-        TakenPage<PKHistoryItemModel> taken = takePage(request.first, s.history ? *s.history : none, reply.data(),
-                                                       counts, MoreRemain::whileFewerRowsThanTotal());
+        TakenPage<PKHistoryItemModel> taken =
+            takePage(request, s.history ? *s.history : none, reply.data(),
+                     ReplyCounts{.size = reply.size(), .total = reply.total()}, MoreRemain::whileFewerRowsThanTotal());
         s.totalHistory = reply.total();
         // The page after this one, as the paging will ask for it.
         s.currentPage = request.page + 1;

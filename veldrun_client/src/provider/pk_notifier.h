@@ -112,12 +112,13 @@ public:
     QCoro::Task<PKJoinResult> joinPrivate(QString roomCode);
     // Starts the room poll when a room waits and none runs.
     void ensureRoomPoll();
-    // Stops the poll, leaves a waiting room and starts afresh (keeping the
-    // configuration).
-    QCoro::Task<> cancelMatch();
-    // Stops the poll, dissolves `roomId` while the room waits and starts
-    // afresh (keeping the configuration).
-    QCoro::Task<> dissolveRoom(QString roomId);
+    // Stops the poll and leaves a waiting room; once the service has
+    // answered, the room fields clear (the history, ranks and configuration
+    // stay), unless another room was entered meanwhile. Answers how it
+    // ended; a refusal is toasted.
+    QCoro::Task<LoadOutcome> cancelMatch();
+    // The same, dissolving `roomId` while the room waits.
+    QCoro::Task<LoadOutcome> dissolveRoom(QString roomId);
     // `currentDate` "yyyy-MM-dd", `currentProfit` the return as a fraction.
     // Answers whether the battle is finished and the time left; only the
     // newest report's reply changes the state and tells the time.
@@ -151,7 +152,10 @@ private:
     QCoro::Task<> endInterruptedSearch();
     QCoro::Task<> pollTick();
     void applyJoinedRoom(const PKRoomResponseModel& room);
-    QCoro::Task<> leaveRoom(std::optional<QString> roomId, bool dissolve);
+    // Stops the poll, leaves (or dissolves) `roomId` at the service while the
+    // room waits, then clears the room unless another was entered meanwhile.
+    // Answers how the leaving ended; a refusal is toasted too.
+    QCoro::Task<LoadOutcome> leaveRoom(std::optional<QString> roomId, bool dissolve);
     void toast(const QString& text) const;
 
     UserIdSource currentUserId_;
@@ -162,6 +166,10 @@ private:
     RequestTag pollTag_;
     RequestTag roomTag_;
     RequestTag syncTag_;
+    // Counts the rooms entered (matched, created, joined or found open): a
+    // room left keeps its fields when another was entered before the
+    // service answered.
+    std::uint64_t roomEntries_ = 0;
     PagedLoad historyPages_;
     NewestLoad configTag_;
     NewestLoad rankingsTag_;

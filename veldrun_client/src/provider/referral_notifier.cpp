@@ -45,11 +45,10 @@ QCoro::Task<LoadOutcome> ReferralNotifier::getInvitedUsers(bool isRefresh)
     steps.hasMore = &ReferralState::hasMore;
     steps.started = [](ReferralState& s, const PagedLoad::Request&) { s.status = ReferralStatus::loading; };
     steps.failed = [](ReferralState& s) { s.status = ReferralStatus::error; };
-    steps.take = [](ReferralState& s, const PagedLoad::Request&, const Page& received) {
-        // A reply that says page 1 replaces the held users, whatever was asked.
+    steps.take = [](ReferralState& s, const PagedLoad::Request& request, const Page& received) {
         static const std::vector<InvitedUserModel> none;
         const std::vector<InvitedUserModel>& held = s.invitedUsers ? s.invitedUsers->items() : none;
-        TakenPage<InvitedUserModel> taken = takePage(received.page() == 1, held, received.items(), pageCounts(received),
+        TakenPage<InvitedUserModel> taken = takePage(request, held, received.items(), replyCounts(received),
                                                      MoreRemain::afterFullPage(kPageSize));
         s.status = ReferralStatus::loaded;
         s.invitedUsers = std::move(taken.list);

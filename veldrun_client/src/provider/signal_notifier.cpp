@@ -12,7 +12,8 @@ SignalNotifier::SignalNotifier(QObject* parent) : toolkit::Notifier<SignalState>
 
 QCoro::Task<LoadOutcome> SignalNotifier::getRecentSignals(std::int64_t limit, std::optional<QString> signalType)
 {
-    clearSignals();
+    // The running request's reply is dropped: this one outdates it.
+    patchState(*this, [](SignalState& s) { s.recentSignals = {}; });
     return numberedLoad(*this, tag_, running_, apiGetRecentSignals(limit, signalType),
                         [](SignalState& s, const std::vector<TradeSignalModel>& recent) { s.recentSignals = recent; });
 }
@@ -23,7 +24,11 @@ void SignalNotifier::clearSignals()
         return;
     }
     tag_.invalidate();
-    patchState(*this, [](SignalState& s) { s.recentSignals = {}; });
+    running_.drop(&tag_);
+    patchState(*this, [this](SignalState& s) {
+        s.recentSignals = {};
+        s.isLoading = running_.any();
+    });
 }
 
 } // namespace veldrun

@@ -27,7 +27,7 @@ public:
 
     // Empties the list first; `signalType` "BUY" or "SELL", none for both.
     // Only the newest request's reply is kept (an older one answers
-    // outdated); loading stays up until every request has answered.
+    // outdated); loading follows the newest request.
     QCoro::Task<LoadOutcome> getRecentSignals(std::int64_t limit, std::optional<QString> signalType = std::nullopt);
     // Empties the list; a running request's reply is then dropped.
     void clearSignals();

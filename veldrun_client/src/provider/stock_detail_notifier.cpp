@@ -56,7 +56,7 @@ QCoro::Task<LoadOutcome> StockDetailNotifier::getStockHistoryData(lumo_kline::Ca
         takeResult(s, *result, [&](const auto& history) {
             const lumo_kline::CandleList& received = history.candles();
             s.curlist.insert(s.curlist.end(), received.rbegin(), received.rend());
-            s.page = history.page();
+            s.page = page;
             s.hasMore = received.size() == kHistoryPageSize;
         });
     });

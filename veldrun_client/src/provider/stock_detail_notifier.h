@@ -25,7 +25,7 @@ struct StockDetailState {
     lumo_kline::CandleList curlist;
     StockMatchModel stockMatchModel = StockMatchModel({.hasMore = true});
     PageModel<StockMatchItemModel> stockMatchHistory{0, 0, 0, {}};
-    // The page number of the last history page, as the service gave it.
+    // The page number of the last history page loaded, as asked for.
     std::int64_t page = 1;
     bool hasMore = true;
     bool isFavorite = false;

@@ -65,10 +65,11 @@ QCoro::Task<LoadOutcome> StrategyNotifier::getStrategyDetail(QString id)
 void StrategyNotifier::clearDetail()
 {
     detailTag_.invalidate();
+    running_.drop(&detailTag_);
     StrategyState next;
     next.strategyList = state().strategyList;
     next.errorMessage = state().errorMessage;
-    next.isLoading = state().isLoading;
+    next.isLoading = running_.any();
     setState(std::move(next));
 }
 

@@ -35,7 +35,8 @@ public:
     explicit StrategyNotifier(QObject* parent = nullptr);
 
     // A failure keeps the previous list. The newest request of each kind
-    // wins (an older one answers outdated); loading stays up while any runs.
+    // wins (an older one answers outdated); loading is up while the newest
+    // of either kind runs.
     QCoro::Task<LoadOutcome> getStrategyList();
     // A failure keeps the previous detail.
     QCoro::Task<LoadOutcome> getStrategyDetail(QString id);

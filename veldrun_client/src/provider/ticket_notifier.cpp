@@ -36,13 +36,9 @@ QCoro::Task<LoadOutcome> TicketNotifier::getTicketDetail(QString id)
 
 QCoro::Task<LoadOutcome> TicketNotifier::createTicket(TicketCategory category, QString content, QString title)
 {
-    const auto result = co_await whileMounted(settledCall(apiCreateTicket(category, content, title)));
-    if (!result) {
-        co_return LoadOutcome::superseded();
-    }
-    if (!result->success()) {
-        patchState(*this, [&](TicketState& s) { s.errorMessage = result->message(); });
-        co_return LoadOutcome::failed(result->message());
+    const LoadOutcome sent = co_await serviceAction(*this, apiCreateTicket(category, content, title));
+    if (!sent.succeeded()) {
+        co_return sent;
     }
     // Filed: the list is reloaded before the answer, whatever that load says.
     co_await getMyTickets();
@@ -51,13 +47,9 @@ QCoro::Task<LoadOutcome> TicketNotifier::createTicket(TicketCategory category, Q
 
 QCoro::Task<LoadOutcome> TicketNotifier::replyTicket(QString content, QString ticketId)
 {
-    const auto result = co_await whileMounted(settledCall(apiUserReplyTicket(content, ticketId)));
-    if (!result) {
-        co_return LoadOutcome::superseded();
-    }
-    if (!result->success()) {
-        patchState(*this, [&](TicketState& s) { s.errorMessage = result->message(); });
-        co_return LoadOutcome::failed(result->message());
+    const LoadOutcome sent = co_await serviceAction(*this, apiUserReplyTicket(content, ticketId));
+    if (!sent.succeeded()) {
+        co_return sent;
     }
     if (!state().selectedTicket) {
         // Sent, but there is no ticket to show it on.
@@ -69,16 +61,11 @@ QCoro::Task<LoadOutcome> TicketNotifier::replyTicket(QString content, QString ti
 
 QCoro::Task<LoadOutcome> TicketNotifier::closeTicket(QString id)
 {
-    const auto result = co_await whileMounted(settledCall(apiCloseMyTicket(id)));
-    if (!result) {
-        co_return LoadOutcome::superseded();
+    const LoadOutcome sent = co_await serviceAction(*this, apiCloseMyTicket(id));
+    if (sent.succeeded()) {
+        (void)getMyTickets();
     }
-    if (!result->success()) {
-        patchState(*this, [&](TicketState& s) { s.errorMessage = result->message(); });
-        co_return LoadOutcome::failed(result->message());
-    }
-    (void)getMyTickets();
-    co_return LoadOutcome{};
+    co_return sent;
 }
 
 } // namespace veldrun

@@ -35,8 +35,9 @@ class TicketNotifier : public toolkit::Notifier<TicketState> {
 public:
     explicit TicketNotifier(QObject* parent = nullptr);
 
-    // The newest load wins; loading stays up until every load has answered.
-    // Answers how this load ended: an outdated one changed nothing.
+    // The newest load wins, and loading follows it: an older load still on
+    // its way holds nothing up. Answers how this load ended: an outdated one
+    // changed nothing.
     QCoro::Task<LoadOutcome> getMyTickets();
     // Replaces the list entry of the same id (never appends) and selects it.
     // The newest request wins, as for the list, with its own loading flag;

@@ -24,7 +24,7 @@ public:
     explicit WatchlistNotifier(QObject* parent = nullptr);
 
     // The newest load wins: an older reply changes nothing (it answers
-    // outdated), and loading stays up until every load has answered.
+    // outdated), and loading follows the newest load.
     QCoro::Task<LoadOutcome> getWatchlist();
     // Answers whether the service added it; the list is reloaded only when
     // a load was running (it may not have the stock).

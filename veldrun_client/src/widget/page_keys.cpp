@@ -3,8 +3,10 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QShortcut>
+#include <QTextEdit>
 #include <QWidget>
 
 #include <utility>
@@ -46,6 +48,26 @@ protected:
     }
 };
 
+// A text editor claims a plain Enter for a new line before shortcuts see
+// it; on an editor whose Enter is bound, the binding takes it instead.
+class EnterPastEditor : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::ShortcutOverride) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+                (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+                return true; // left to the shortcut
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 // Enter and Return, either, in `scope`; a key held down acts once.
 QShortcut* enterKey(QWidget* scope, Qt::ShortcutContext context)
 {
@@ -53,6 +75,9 @@ QShortcut* enterKey(QWidget* scope, Qt::ShortcutContext context)
     enter->setKeys({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
     enter->setContext(context);
     enter->setAutoRepeat(false);
+    if (qobject_cast<QPlainTextEdit*>(scope) != nullptr || qobject_cast<QTextEdit*>(scope) != nullptr) {
+        scope->installEventFilter(new EnterPastEditor(enter));
+    }
     return enter;
 }
 
@@ -101,6 +126,18 @@ bool clickOnEnter(QAbstractButton* button, const QKeyEvent* event)
     // Held down it clicks once, as a press of Space does.
     if (!event->isAutoRepeat()) {
         button->click();
+    }
+    return true;
+}
+
+bool clickOnKey(const QKeyEvent* event, const std::function<void()>& click)
+{
+    const int key = event->key();
+    if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Space) {
+        return false;
+    }
+    if (!event->isAutoRepeat()) {
+        click();
     }
     return true;
 }

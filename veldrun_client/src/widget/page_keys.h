@@ -14,6 +14,8 @@
 // - runOnEnter: a field whose Enter runs an action of no button (a search
 //   applied on Enter).
 // - clickOnEnter: a focused piece that is a button clicks on Enter.
+// - clickOnKey: a focused piece that acts on a click (a painted card, a
+//   chip, a link) acts on Enter, Return and Space.
 
 #include <QKeySequence>
 
@@ -32,7 +34,8 @@ QShortcut* addPageKey(QWidget* page, const QKeySequence& key, std::function<void
 // the button there that has the keyboard, else `button` while it is shown
 // and enabled. A key held down presses once. Where Enter elsewhere must not
 // press it (on a drop-down, around a panel inside a page), the scope is the
-// one field whose Enter presses the button.
+// one field whose Enter presses the button; a text editor as the scope
+// gives Enter to the button and keeps Shift+Enter for a new line.
 void pressOnEnter(QWidget* scope, QAbstractButton* button);
 
 // Enter and Return in `field` (it has the keyboard) run `action`, for a
@@ -43,5 +46,10 @@ void runOnEnter(QWidget* field, std::function<void()> action);
 // From a focused piece's keyPressEvent: Enter and Return click `button`
 // (once while held); answers whether the key was one of them.
 bool clickOnEnter(QAbstractButton* button, const QKeyEvent* event);
+
+// From the keyPressEvent of a focused piece that acts on a click: Enter,
+// Return and Space run `click` (once while held); answers whether the key
+// was one of them.
+bool clickOnKey(const QKeyEvent* event, const std::function<void()>& click);
 
 } // namespace veldrun

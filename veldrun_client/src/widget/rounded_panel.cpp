@@ -2,6 +2,7 @@
 
 #include "toolkit/src/keyboard_marks.h"
 #include "veldrun_client/src/core/page_context.h"
+#include "veldrun_client/src/widget/page_keys.h"
 #include "veldrun_client/src/widget/page_scale.h"
 
 #include <QBoxLayout>
@@ -231,10 +232,8 @@ void RoundedPanel::mouseMoveEvent(QMouseEvent* event)
 
 void RoundedPanel::keyPressEvent(QKeyEvent* event)
 {
-    const int key = event->key();
-    if (clickable_ && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)) {
+    if (clickable_ && clickOnKey(event, [this] { emit clicked(); })) {
         event->accept();
-        emit clicked();
         return;
     }
     QWidget::keyPressEvent(event);

@@ -35,6 +35,9 @@ struct PagedList {
     std::function<void(ServiceState&)> seed;
     // A reply to page 2 with no rows while its count says thousands remain.
     QByteArray emptyPage;
+    // Its reply may leave out its page number (the battle history's must
+    // hold one).
+    bool pageNumberOptional = true;
 };
 
 std::vector<PagedList> pagedLists()
@@ -46,7 +49,7 @@ std::vector<PagedList> pagedLists()
          R"({"page": 2, "size": 10, "total": 5000, "items": []})"},
         {"battle history", QStringLiteral("/pk-history"), QStringLiteral("/api/v1/pk/history"), 10,
          [trader](ServiceState& state) { state.addPkHistory(trader, 25); },
-         R"({"page": 2, "size": 10, "total": 5000, "data": []})"},
+         R"({"page": 2, "size": 10, "total": 5000, "data": []})", false},
         {"training history", QStringLiteral("/training-history"), QStringLiteral("/api/v1/training/history"), 20,
          [trader](ServiceState& state) { state.addFinishedSessions(trader, 45); },
          R"({"page": 2, "size": 20, "total": 5000, "items": []})"},
@@ -144,6 +147,37 @@ TEST_F(PagedListsTest, APullWhileTheNextPageLoadsSupersedesIt)
         EXPECT_EQ(double_.requestsTo(paged.path).back().queryValue(QStringLiteral("page")), "2");
         EXPECT_TRUE(waitUntil([&] { return rows(list) == 2 * paged.pageSize; }));
         ASSERT_TRUE(quiet());
+        router().pop();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_TRUE(waitUntil([&] { return unreachable.count() > 0; }, 15000));
+}
+
+// Replies without their page number: the list pages on from the page it
+// asked for, never page 1 again.
+TEST_F(PagedListsTest, RepliesWithoutAPageNumberPageOnFromThePageAsked)
+{
+    const testing::ExpectQtWarning unreachable(QStringLiteral("picture not loaded"));
+    for (const PagedList& paged : pagedLists()) {
+        if (!paged.pageNumberOptional) {
+            continue;
+        }
+        SCOPED_TRACE(paged.name);
+        double_.addFault("GET", paged.path, Fault::withoutKeys({QStringLiteral("page")}), -1);
+        RefreshableList* list = openAtPageOne(paged);
+        ASSERT_NE(list, nullptr);
+        const int before = asked(paged.path);
+        ASSERT_TRUE(scrollToEnd(list, paged.path, before + 1));
+        EXPECT_EQ(double_.requestsTo(paged.path).back().queryValue(QStringLiteral("page")), "2");
+        ASSERT_TRUE(waitUntil([&] { return rows(list) == 2 * paged.pageSize && !list->isLoadingMore(); }));
+        ASSERT_TRUE(quiet());
+        ASSERT_TRUE(scrollToEnd(list, paged.path, before + 2));
+        EXPECT_EQ(double_.requestsTo(paged.path).back().queryValue(QStringLiteral("page")), "3");
+        ASSERT_TRUE(waitUntil([&] { return !list->isLoadingMore(); }));
+        ASSERT_TRUE(quiet());
+        EXPECT_GT(rows(list), 2 * paged.pageSize);
+        EXPECT_TRUE(toasts().isEmpty()) << toasts().join('|').toStdString();
+        double_.clearFaults();
         router().pop();
         QCoreApplication::processEvents();
     }

@@ -199,9 +199,10 @@ TEST_F(TicketNotifierTest, EachListLoadAnswersForItself)
     EXPECT_EQ(state().tickets.size(), 2u);
 }
 
-// A load's flag stays up while any load of its kind is on its way: an older
-// one answering after the newest keeps it up until then, and changes nothing.
-TEST_F(TicketNotifierTest, AnOlderLoadAnsweringLastKeepsTheFlagUpAndChangesNothing)
+// A load's flag follows the newest load of its kind: an older one still on
+// its way when the newest answers holds it up no longer, and changes nothing
+// when it comes.
+TEST_F(TicketNotifierTest, AnOlderLoadAnsweringLastHoldsNoFlagUpAndChangesNothing)
 {
     finish(notifier().getMyTickets());
     ASSERT_EQ(state().tickets.size(), 2u);
@@ -234,7 +235,7 @@ TEST_F(TicketNotifierTest, AnOlderLoadAnsweringLastKeepsTheFlagUpAndChangesNothi
         auto older = c.older();
         ASSERT_TRUE(double_.waitForRequests(c.olderPath, asked + 1));
         EXPECT_TRUE(finish(c.newer()).succeeded());
-        EXPECT_TRUE(c.flag(state())) << "the older load is still on its way";
+        EXPECT_FALSE(c.flag(state())) << "the newest load has answered";
         EXPECT_TRUE(c.showsNewest(state()));
         ASSERT_TRUE(double_.releaseHeld());
         EXPECT_TRUE(finish(std::move(older)).outdated);
@@ -346,14 +347,16 @@ TEST_F(WatchlistNotifierTest, LoadingLastsUntilTheNewestLoadAnswers)
     EXPECT_TRUE(state().errorMessage.isEmpty());
 }
 
-TEST_F(WatchlistNotifierTest, AnOlderLoadAnsweringLastKeepsLoadingUpAndChangesNothing)
+// Loading follows the newest load: an older one stalled on its way holds
+// nothing up, and changes nothing when it comes at last.
+TEST_F(WatchlistNotifierTest, AnOlderLoadAnsweringLastHoldsNothingUpAndChangesNothing)
 {
     double_.addFault("GET", kWatchlistPath, Fault::held());
     auto older = notifier().getWatchlist();
     ASSERT_TRUE(double_.waitForRequests(kWatchlistPath));
     double_.addFault("GET", kWatchlistPath, Fault::rawBody("[]"));
     EXPECT_TRUE(finish(notifier().getWatchlist()).succeeded());
-    EXPECT_TRUE(state().isLoading) << "the older load is still on its way";
+    EXPECT_FALSE(state().isLoading) << "the newest load has answered";
     ASSERT_TRUE(double_.releaseHeld());
     EXPECT_TRUE(finish(std::move(older)).outdated);
     EXPECT_FALSE(state().isLoading);
@@ -363,7 +366,7 @@ TEST_F(WatchlistNotifierTest, AnOlderLoadAnsweringLastKeepsLoadingUpAndChangesNo
 class ReferralNotifierTest : public testing::WatchedNotifierFixture<ReferralNotifier, referralProvider> {
 protected:
     // A reply page of `count` invited users named "<prefix>0", "<prefix>1", ...
-    // (a total of -1 sends none).
+    // (a page or total of -1 sends none).
     void scriptPage(int page, int count, int total, const std::string& prefix, int delayMs = 0)
     {
         nlohmann::ordered_json items = nlohmann::ordered_json::array();
@@ -374,7 +377,10 @@ protected:
                              {"invite_code", "ABC123"},
                              {"created_at", "2025-01-02T03:04:05+00:00"}});
         }
-        nlohmann::ordered_json body = {{"items", items}, {"page", page}, {"size", 10}};
+        nlohmann::ordered_json body = {{"items", items}, {"size", 10}};
+        if (page >= 0) {
+            body["page"] = page;
+        }
         if (total >= 0) {
             body["total"] = total;
         }
@@ -476,21 +482,29 @@ TEST_F(ReferralNotifierTest, ARefreshOutdatesALaterPageStillLoading)
     EXPECT_EQ(state().status, ReferralStatus::loaded);
 }
 
-TEST_F(ReferralNotifierTest, LaterPageWithNothingHeldAndFailure)
+// The list stands at the page it asked for, whatever page the reply names
+// (or when it names none).
+TEST_F(ReferralNotifierTest, TheNextPageFollowsThePageAskedAndAFailedOneIsAskedAgain)
 {
     scriptPage(3, 10, 24, "d");
     finish(notifier().getInvitedUsers());
     EXPECT_EQ(heldIds().size(), 10u);
+    EXPECT_EQ(state().invitedUsers->page(), 1);
 
     double_.addFault("GET", kInvitedPath, Fault::withStatus(500, "broken"));
     EXPECT_EQ(finish(notifier().getInvitedUsers()).failure, std::optional<QString>(QStringLiteral("broken")));
-    EXPECT_EQ(double_.lastRequestTo(kInvitedPath)->queryValue(QStringLiteral("page")), QStringLiteral("4"));
+    EXPECT_EQ(double_.lastRequestTo(kInvitedPath)->queryValue(QStringLiteral("page")), QStringLiteral("2"));
     EXPECT_EQ(state().status, ReferralStatus::error);
     EXPECT_EQ(state().errorMessage, QStringLiteral("broken"));
     EXPECT_EQ(heldIds().size(), 10u);
-    // The failed page is asked for again.
+    // The failed page is asked for again; a reply without a page number
+    // appends.
+    scriptPage(-1, 10, 24, "e");
     EXPECT_TRUE(finish(notifier().getInvitedUsers()).succeeded());
-    EXPECT_EQ(double_.lastRequestTo(kInvitedPath)->queryValue(QStringLiteral("page")), QStringLiteral("4"));
+    EXPECT_EQ(double_.lastRequestTo(kInvitedPath)->queryValue(QStringLiteral("page")), QStringLiteral("2"));
+    EXPECT_EQ(heldIds().size(), 20u);
+    EXPECT_EQ(heldIds().back(), "e9");
+    EXPECT_EQ(state().invitedUsers->page(), 2);
 }
 
 } // namespace veldrun::account_list_notifiers_test

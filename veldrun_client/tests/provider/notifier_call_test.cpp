@@ -36,29 +36,46 @@ TEST(MoreRemainTest, EachRuleReadsItsOwnNumbers)
     }
 }
 
-TEST(TakePageTest, ThePageThatStartsTheListReplacesALaterOneAppends)
+TEST(TakePageTest, PageOneReplacesALaterPageAppendsAndTheListStandsAtThePageAsked)
 {
     const std::vector<int> held{1, 2};
     const std::vector<int> received{3, 4};
 
-    const TakenPage<int> first =
-        takePage(true, held, received, {.page = 1, .size = 2, .total = 5}, MoreRemain::whilePagesBelowTotal());
+    const TakenPage<int> first = takePage(PagedLoad::Request{.tag = 1, .page = 1, .first = true}, held, received,
+                                          {.size = 2, .total = 5}, MoreRemain::whilePagesBelowTotal());
     EXPECT_EQ(first.list.items(), received);
     EXPECT_EQ(first.list.page(), 1);
     EXPECT_EQ(first.list.size(), 2);
     EXPECT_EQ(first.list.total(), 5);
-    EXPECT_EQ(first.taken.page, 1);
     EXPECT_EQ(first.taken.rows, 2u);
     EXPECT_TRUE(first.taken.more);
 
     // The rule counts the rows held after the append, not the reply's.
-    const TakenPage<int> later =
-        takePage(false, held, received, {.page = 2, .size = 2, .total = 4}, MoreRemain::whileFewerRowsThanTotal());
+    const TakenPage<int> later = takePage(PagedLoad::Request{.tag = 2, .page = 2, .first = false}, held, received,
+                                          {.size = 2, .total = 4}, MoreRemain::whileFewerRowsThanTotal());
     EXPECT_EQ(later.list.items(), (std::vector<int>{1, 2, 3, 4}));
     EXPECT_EQ(later.list.page(), 2);
-    EXPECT_EQ(later.taken.page, 2);
     EXPECT_EQ(later.taken.rows, 2u);
     EXPECT_FALSE(later.taken.more);
+}
+
+// The next page is the one after the page asked for, and a failed page is
+// asked for again.
+TEST(PagedLoadTest, TheNextPageFollowsThePageAsked)
+{
+    PagedLoad pages;
+    const PagedLoad::Request first = pages.first();
+    EXPECT_EQ(first.page, 1);
+    pages.loaded(first, 10, true);
+    const std::optional<PagedLoad::Request> second = pages.next();
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->page, 2);
+    pages.failed(*second, QStringLiteral("down"));
+    const std::optional<PagedLoad::Request> again = pages.next();
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->page, 2);
+    pages.loaded(*again, 10, true);
+    EXPECT_EQ(pages.nextPage(), 3);
 }
 
 } // namespace veldrun::notifier_call_test

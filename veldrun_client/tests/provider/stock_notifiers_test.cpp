@@ -90,6 +90,12 @@ TEST_F(StockDetailNotifierTest, HistoryPagesExtendTowardsOlderDays)
     // Page 1 starts again.
     ASSERT_TRUE(finish(notifier().getStockHistoryData(req, 1)).succeeded());
     EXPECT_EQ(state().curlist.size(), 100u);
+
+    // A reply without its page number stands at the page asked for.
+    double_.addFault("GET", kHistoryPath, Fault::withoutKeys({QStringLiteral("page")}));
+    ASSERT_TRUE(finish(notifier().getStockHistoryData(req, 2)).succeeded());
+    EXPECT_EQ(state().curlist.size(), 200u);
+    EXPECT_EQ(state().page, 2);
 }
 
 TEST_F(StockDetailNotifierTest, EmptyCodeClearsWithoutARequest)

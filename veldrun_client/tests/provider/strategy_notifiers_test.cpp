@@ -91,7 +91,7 @@ TEST_F(StrategyNotifierTest, ClearDetailWhileLoadingDropsTheReply)
     double_.addFault("GET", QStringLiteral("/api/v1/strategy/*"), Fault::delayed(200));
     auto pending = notifier().getStrategyDetail(id);
     notifier().clearDetail();
-    EXPECT_TRUE(state().isLoading);
+    EXPECT_FALSE(state().isLoading) << "the load on its way no longer counts";
     EXPECT_FALSE(state().strategyList.empty());
     finish(std::move(pending));
     EXPECT_FALSE(state().currentDetail);
@@ -108,6 +108,33 @@ TEST_F(StrategyNotifierTest, OverlappingRequestsStayLoadingUntilTheLastEnds)
     finish(std::move(list));
     EXPECT_FALSE(state().isLoading);
     EXPECT_TRUE(state().currentDetail);
+}
+
+// The shared flag is up while the newest load of either kind runs; an
+// older list load stalled on its way holds it up no longer.
+TEST_F(StrategyNotifierTest, LoadingFollowsTheNewestLoadOfEachKind)
+{
+    const QString id = firstStrategyId();
+    ASSERT_FALSE(id.isEmpty());
+    const int lists = static_cast<int>(double_.requestsTo(kListPath).size());
+    double_.addFault("GET", kListPath, Fault::held());
+    auto stalled = notifier().getStrategyList();
+    ASSERT_TRUE(double_.waitForRequests(kListPath, lists + 1));
+    EXPECT_TRUE(state().isLoading);
+    EXPECT_TRUE(finish(notifier().getStrategyList()).succeeded());
+    EXPECT_FALSE(state().isLoading);
+
+    double_.addFault("GET", QStringLiteral("/api/v1/strategy/*"), Fault::held());
+    auto detail = notifier().getStrategyDetail(id);
+    ASSERT_TRUE(double_.waitForRequests(QStringLiteral("/api/v1/strategy/") + id));
+    EXPECT_TRUE(state().isLoading);
+    // The stalled list comes: the detail still loads.
+    ASSERT_TRUE(double_.releaseHeld());
+    EXPECT_TRUE(finish(std::move(stalled)).outdated);
+    EXPECT_TRUE(state().isLoading);
+    ASSERT_TRUE(double_.releaseHeld());
+    EXPECT_TRUE(finish(std::move(detail)).succeeded());
+    EXPECT_FALSE(state().isLoading);
 }
 
 using SignalNotifierTest = testing::WatchedNotifierFixture<SignalNotifier, signalProvider>;
@@ -139,7 +166,7 @@ TEST_F(SignalNotifierTest, QuickTabChangesKeepTheNewestTab)
     auto sell = notifier().getRecentSignals(20, QStringLiteral("SELL"));
     ASSERT_TRUE(double_.waitForRequests(kRecentPath));  // the slow one is the first
     finish(notifier().getRecentSignals(20, QStringLiteral("BUY")));
-    EXPECT_TRUE(state().isLoading);
+    EXPECT_FALSE(state().isLoading) << "the newest tab has answered";
     finish(std::move(sell));
     EXPECT_FALSE(state().isLoading);
     ASSERT_FALSE(state().recentSignals.empty());

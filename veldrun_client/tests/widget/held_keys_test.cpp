@@ -2,7 +2,7 @@
 // once, whoever binds it (the bar's Esc, a page's own Esc, the router's back
 // keys), though the page below takes the keyboard after a pop and would
 // take each repeat; held over dialogs it closes the top one only. Enter and
-// Space press the focused button or row once, Enter in a field runs its
+// Space press the focused button, card or row once, Enter in a field runs its
 // action once, and a page's own Space leaves the key to a focused button.
 #include "testing/test_main/manual_animation_driver.h"
 #include "toolkit/src/overlay_dialog.h"
@@ -12,6 +12,7 @@
 #include "veldrun_client/src/widget/dialog_card.h"
 #include "veldrun_client/src/widget/page_app_bar.h"
 #include "veldrun_client/src/widget/page_keys.h"
+#include "veldrun_client/src/widget/rounded_panel.h"
 #include "veldrun_client/tests/support/page_fixture.h"
 
 #include <QLineEdit>
@@ -88,6 +89,7 @@ protected:
     mutable AppButton* button_ = nullptr;
     mutable toolkit::RefreshableList* list_ = nullptr;
     mutable QLineEdit* field_ = nullptr;
+    mutable RoundedPanel* card_ = nullptr;
     mutable int pageSpaces_ = 0;
     mutable int fieldEnters_ = 0;
 
@@ -101,10 +103,14 @@ private:
         button_ = new AppButton(AppButton::Kind::filled, &S::confirm, page);
         field_ = new QLineEdit(page);
         runOnEnter(field_, [this] { ++fieldEnters_; });
+        card_ = new RoundedPanel(context(), 8, page);
+        card_->setClickable(true);
+        card_->setMinimumHeight(40);
         list_ = new toolkit::RefreshableList(page);
         list_->setModel(new QStringListModel({QStringLiteral("first"), QStringLiteral("second")}, list_));
         layout->addWidget(button_);
         layout->addWidget(field_);
+        layout->addWidget(card_);
         layout->addWidget(list_, 1);
         addPageKey(page, QKeySequence(Qt::Key_Space), [this] { ++pageSpaces_; });
         return page;
@@ -178,7 +184,7 @@ TEST_F(HeldKeysTest, AHeldEscOverDialogsClosesTheTopOneOnly)
 
 TEST_F(HeldKeysTest, AHeldKeyPressesTheFocusedButtonOrRowOnce)
 {
-    enum class On { button, row, field };
+    enum class On { button, row, field, card };
     struct Case {
         const char* name;
         Qt::Key key;
@@ -190,6 +196,7 @@ TEST_F(HeldKeysTest, AHeldKeyPressesTheFocusedButtonOrRowOnce)
         {"Enter on a list's row", Qt::Key_Return, On::row},
         {"Enter in a field applied on Enter", Qt::Key_Return, On::field},
         {"the keypad's Enter in that field", Qt::Key_Enter, On::field},
+        {"Enter on a clickable card", Qt::Key_Return, On::card},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -200,17 +207,21 @@ TEST_F(HeldKeysTest, AHeldKeyPressesTheFocusedButtonOrRowOnce)
         QListView* view = list_->view();
         QSignalSpy buttonClicks(button_, &QAbstractButton::clicked);
         QSignalSpy rowClicks(view, &QAbstractItemView::clicked);
+        QSignalSpy cardClicks(card_, &RoundedPanel::clicked);
         if (c.on == On::row) {
             view->setCurrentIndex(view->model()->index(1, 0));
             view->setFocus(Qt::TabFocusReason);
         } else if (c.on == On::field) {
             field_->setFocus(Qt::TabFocusReason);
+        } else if (c.on == On::card) {
+            card_->setFocus(Qt::TabFocusReason);
         } else {
             button_->setFocus(Qt::TabFocusReason);
         }
         hold(c.key, c.key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
         EXPECT_EQ(buttonClicks.count(), c.on == On::button ? 1 : 0);
         EXPECT_EQ(fieldEnters_, c.on == On::field ? 1 : 0);
+        EXPECT_EQ(cardClicks.count(), c.on == On::card ? 1 : 0);
         ASSERT_EQ(rowClicks.count(), c.on == On::row ? 1 : 0);
         if (c.on == On::row) {
             EXPECT_EQ(rowClicks.front().front().toModelIndex().row(), 1) << "the marked row";

@@ -707,14 +707,14 @@ void HistoryChips::leaveEvent(QEvent* /*event*/)
 
 void HistoryChips::keyPressEvent(QKeyEvent* event)
 {
-    const int key = event->key();
-    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
-        if (!event->isAutoRepeat() && focused_ >= 0 && focused_ < names_.size()) {
+    const bool clicked = clickOnKey(event, [this] {
+        if (focused_ >= 0 && focused_ < names_.size()) {
             emit chipClicked(focused_);
         }
-        return;
+    });
+    if (!clicked) {
+        QWidget::keyPressEvent(event);
     }
-    QWidget::keyPressEvent(event);
 }
 
 void HistoryChips::focusInEvent(QFocusEvent* event)

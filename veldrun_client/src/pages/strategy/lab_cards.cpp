@@ -5,6 +5,7 @@
 #include "veldrun_client/src/pages/strategy/strategy_widgets.h"
 #include "veldrun_client/src/provider/common_util.h"
 #include "veldrun_client/src/widget/material_icons.h"
+#include "veldrun_client/src/widget/page_keys.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -233,12 +234,9 @@ void LabLinkText::mouseReleaseEvent(QMouseEvent* event)
 
 void LabLinkText::keyPressEvent(QKeyEvent* event)
 {
-    const int key = event->key();
-    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
-        run_();
-        return;
+    if (!clickOnKey(event, run_)) {
+        PageLabel::keyPressEvent(event);
     }
-    PageLabel::keyPressEvent(event);
 }
 
 } // namespace veldrun

@@ -6,11 +6,11 @@
 #include "veldrun_client/src/widget/form_field.h"
 #include "veldrun_client/src/widget/loading_widget.h"
 #include "veldrun_client/src/widget/material_icons.h"
+#include "veldrun_client/src/widget/page_keys.h"
 #include "veldrun_client/src/widget/page_scale.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QPainter>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -37,17 +37,6 @@ ReplyEdit::ReplyEdit(QWidget* parent) : QPlainTextEdit(parent)
     connect(this, &QPlainTextEdit::blockCountChanged, this, &ReplyEdit::fitHeight);
     connect(document(), &QTextDocument::contentsChanged, this, &ReplyEdit::fitHeight);
     fitHeight();
-}
-
-void ReplyEdit::keyPressEvent(QKeyEvent* event)
-{
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter && !event->modifiers().testFlag(Qt::ShiftModifier)) {
-        emit submitted();
-        event->accept();
-        return;
-    }
-    QPlainTextEdit::keyPressEvent(event);
 }
 
 void ReplyEdit::changeEvent(QEvent* event)
@@ -101,7 +90,8 @@ ReplyBar::ReplyBar(const PageContext& context, QWidget* parent) : QWidget(parent
     layout->addWidget(spinner_, 0, Qt::AlignBottom);
 
     connect(send_, &QAbstractButton::clicked, this, &ReplyBar::sendRequested);
-    connect(edit_, &ReplyEdit::submitted, this, &ReplyBar::sendRequested);
+    // Enter sends (once while held), Shift+Enter starts a new line.
+    pressOnEnter(edit_, send_);
 }
 
 void ReplyBar::setSending(bool sending)

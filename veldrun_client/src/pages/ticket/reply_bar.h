@@ -21,11 +21,7 @@ public:
 
     explicit ReplyEdit(QWidget* parent = nullptr);
 
-signals:
-    void submitted();
-
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:

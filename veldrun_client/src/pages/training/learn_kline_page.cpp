@@ -21,6 +21,7 @@
 #include "veldrun_client/src/widget/page_app_bar.h"
 #include "veldrun_client/src/widget/page_column.h"
 #include "veldrun_client/src/widget/page_start.h"
+#include "veldrun_client/src/widget/page_state_view.h"
 #include "veldrun_client/src/widget/page_toast.h"
 
 #include <QPointer>
@@ -65,10 +66,11 @@ QCoro::Task<void> settleLeftSession(SessionHandle session, std::shared_ptr<UiFee
     if (!closing || settled.value_or(false)) {
         co_return;
     }
-    const QString error = settled.has_value() ? closing->closeOutcome().failure.value_or(QString()) : QString();
+    const std::optional<LoadOutcome> closed =
+        settled.has_value() ? std::optional<LoadOutcome>(closing->closeOutcome()) : std::nullopt;
     if (feedback) {
         const S& s = S::current();
-        feedback->showToast(s.trainingResultNotSaved(error.isEmpty() ? s.unknownError() : error));
+        feedback->showToast(s.trainingResultNotSaved(loadFailure(closed).value_or(s.unknownError())));
     }
 }
 
@@ -200,8 +202,10 @@ QCoro::Task<void> LearnKlinePage::executeTrade()
     frame_->panel()->showTradeResult(*traded);
     // A refused or failed trade says why; the account stays as it was.
     if (*traded == TradeResultType::unknown) {
-        const QString error = trader ? trader->tradeOutcome().failure.value_or(QString()) : QString();
-        showToast(context_, error.isEmpty() ? S::current().tradeFailed() : error);
+        const std::optional<LoadOutcome> outcome =
+            trader ? std::optional<LoadOutcome>(trader->tradeOutcome()) : std::nullopt;
+        const QString failed = S::current().tradeFailed();
+        showToast(context_, loadFailure(outcome, failed).value_or(failed));
     }
 }
 
@@ -216,9 +220,9 @@ QCoro::Task<void> LearnKlinePage::closeAndExit()
     // Unsettled, the session still counts as running: leaving asks again,
     // also after its last candle.
     unsettled_ = !settled;
-    const QString error = closed.failure.value_or(QString());
-    if (!error.isEmpty()) {
-        showToast(context_, error);
+    // A failure without a text (a close that threw) was told already.
+    if (const std::optional<QString> error = loadFailure(closed, QString()); error && !error->isEmpty()) {
+        showToast(context_, *error);
     }
     showTrainingResult(settled);
 }

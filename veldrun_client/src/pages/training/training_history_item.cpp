@@ -8,6 +8,7 @@
 #include "veldrun_client/src/core/app_locations.h"
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/model/training/training_session_model.h"
+#include "veldrun_client/src/widget/page_keys.h"
 #include "veldrun_client/src/widget/page_scale.h"
 
 #include <QEvent>
@@ -127,13 +128,9 @@ void TrainingHistoryItem::mouseMoveEvent(QMouseEvent* event)
 
 void TrainingHistoryItem::keyPressEvent(QKeyEvent* event)
 {
-    const int key = event->key();
-    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
-        event->accept();
-        open();
-        return;
+    if (!clickOnKey(event, [this] { open(); })) {
+        QWidget::keyPressEvent(event);
     }
-    QWidget::keyPressEvent(event);
 }
 
 void TrainingHistoryItem::focusInEvent(QFocusEvent* event)

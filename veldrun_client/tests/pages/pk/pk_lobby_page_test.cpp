@@ -5,11 +5,15 @@
 #include "toolkit/src/router.h"
 #include "veldrun_client/generated/s.h"
 #include "veldrun_client/src/app/main_adaptive_scaffold.h"
+#include "veldrun_client/src/network/http_client.h"
 #include "veldrun_client/src/network/pk_api.h"
+#include "veldrun_client/src/pages/pk/pk_history_page.h"
+#include "veldrun_client/src/widget/list_state_view.h"
 #include "veldrun_client/tests/pages/pk/pk_page_fixture.h"
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QListView>
 #include <QPointer>
 
 namespace veldrun {
@@ -267,6 +271,101 @@ TEST_F(PkLobbyPageTest, CancelLeavesTheSearchAndAnAnswerOfRacingThenOpensTheBatt
     EXPECT_EQ(battlePages(), 1);
     EXPECT_EQ(dialog(PKLobbyPage::kSearchingDialogTag), nullptr);
     EXPECT_EQ(pkState().mySessionId, "s-ready");
+}
+
+// Cancel's exit is answered late, after a new search has begun: the new
+// search keeps its room and its poll, and its battle opens.
+TEST_F(PkLobbyPageTest, ALateExitLeavesTheSearchBegunAfterItAlone)
+{
+    ASSERT_NE(openLobby(), nullptr);
+    // The poll asks nothing until the test lets the rival come.
+    pk().setPollInterval(std::chrono::hours(1));
+    ASSERT_TRUE(click(QStringLiteral("pkStartMatchButton")));
+    ASSERT_TRUE(waitUntil([&] { return dialog(PKLobbyPage::kSearchingDialogTag) != nullptr; }));
+    const QString first = pkState().currentRoomId.value_or(QString());
+    ASSERT_FALSE(first.isEmpty());
+    const QString exit = kPk + QStringLiteral("/room/exit/") + first;
+    double_.addFault("POST", exit, Fault::held());
+    ASSERT_TRUE(click(QStringLiteral("pkCancelMatchButton")));
+    ASSERT_TRUE(waitForRequest(exit));
+    EXPECT_EQ(dialog(PKLobbyPage::kSearchingDialogTag), nullptr);
+
+    ASSERT_TRUE(click(QStringLiteral("pkStartMatchButton")));
+    ASSERT_TRUE(waitUntil([&] { return dialog(PKLobbyPage::kSearchingDialogTag) != nullptr; }));
+    const QString second = pkState().currentRoomId.value_or(QString());
+    ASSERT_FALSE(second.isEmpty());
+    ASSERT_NE(second, first);
+    ASSERT_TRUE(waitUntil([] { return httpClient().awaitedReplies() == 1; }));
+
+    // The exit lands.
+    ASSERT_TRUE(double_.releaseHeld());
+    ASSERT_TRUE(waitUntil([] { return httpClient().awaitedReplies() == 0; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(double_.state().room(first)->status, pk_status::dissolved);
+    EXPECT_EQ(pkState().currentRoomId, second);
+    EXPECT_EQ(pkState().roomStatus, pk_status::waiting);
+    EXPECT_TRUE(pk().isPolling());
+    EXPECT_NE(dialog(PKLobbyPage::kSearchingDialogTag), nullptr);
+    EXPECT_TRUE(toasts().isEmpty()) << toasts().join('|').toStdString();
+
+    // The rival comes: the dialog closes on the battle.
+    double_.state().setBotJoinDelay(0);
+    pk().setPollInterval(kFastPoll);
+    ASSERT_TRUE(waitUntil([&] { return onBattle(); }));
+    EXPECT_EQ(dialog(PKLobbyPage::kSearchingDialogTag), nullptr);
+    EXPECT_EQ(double_.state().room(second)->status, pk_status::racing);
+}
+
+// Cancel's exit is answered once the history is shown: its rows stay.
+TEST_F(PkLobbyPageTest, ALateExitLeavesTheHistoryShownAlone)
+{
+    double_.addFault("GET", kPk + QStringLiteral("/history"),
+                     Fault::rawBody(R"({"total": 1, "page": 1, "size": 10, "data": [{"room_id": "r1",)"
+                                    R"( "ts_code": "600101.VX", "start_date": "2024-01-02",)"
+                                    R"( "created_at": "2024-03-05T01:07:00Z", "bet_amount": 50, "duration": 5,)"
+                                    R"( "result": "win", "user_score": 3.4, "opponent_score": -1.2,)"
+                                    R"( "opponent": {"id": "o", "nickname": "Rival", "avatar": ""},)"
+                                    R"( "is_bot_match": false}]})"),
+                     -1);
+    ASSERT_NE(openLobby(), nullptr);
+    ASSERT_TRUE(click(QStringLiteral("pkStartMatchButton")));
+    ASSERT_TRUE(waitUntil([&] { return dialog(PKLobbyPage::kSearchingDialogTag) != nullptr; }));
+    const QString room = pkState().currentRoomId.value_or(QString());
+    const QString exit = kPk + QStringLiteral("/room/exit/") + room;
+    double_.addFault("POST", exit, Fault::held());
+    ASSERT_TRUE(click(QStringLiteral("pkCancelMatchButton")));
+    ASSERT_TRUE(waitForRequest(exit));
+
+    ASSERT_TRUE(click(QStringLiteral("pkHistoryButton")));
+    auto* history = qobject_cast<PKHistoryPage*>(currentPage());
+    ASSERT_NE(history, nullptr);
+    const auto rows = [&] { return history->list()->view()->model()->rowCount(); };
+    ASSERT_TRUE(waitUntil([&] { return rows() == 1 && httpClient().awaitedReplies() == 1; }));
+
+    ASSERT_TRUE(double_.releaseHeld());
+    ASSERT_TRUE(waitUntil([] { return httpClient().awaitedReplies() == 0; }));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(pkState().currentRoomId.has_value());
+    EXPECT_FALSE(pkState().roomStatus.has_value());
+    EXPECT_EQ(rows(), 1);
+    EXPECT_EQ(history->body()->shown(), ListStateView::Shown::list);
+    EXPECT_TRUE(toasts().isEmpty()) << toasts().join('|').toStdString();
+}
+
+// A refused exit is told; the search is over here all the same.
+TEST_F(PkLobbyPageTest, ARefusedExitIsTold)
+{
+    ASSERT_NE(openLobby(), nullptr);
+    ASSERT_TRUE(click(QStringLiteral("pkStartMatchButton")));
+    ASSERT_TRUE(waitUntil([&] { return dialog(PKLobbyPage::kSearchingDialogTag) != nullptr; }));
+    double_.addFault("POST", kPk + QStringLiteral("/room/exit/*"),
+                     Fault::withStatus(503, QStringLiteral("Rooms are resting")));
+    ASSERT_TRUE(click(QStringLiteral("pkCancelMatchButton")));
+    ASSERT_TRUE(waitUntil([&] { return !toasts().isEmpty(); }));
+    EXPECT_EQ(toasts(), QStringList{QStringLiteral("Rooms are resting")});
+    EXPECT_FALSE(pkState().currentRoomId.has_value());
+    EXPECT_FALSE(pk().isPolling());
+    EXPECT_EQ(dialog(PKLobbyPage::kSearchingDialogTag), nullptr);
 }
 
 TEST_F(PkLobbyPageTest, AFailedMatchIsToldAndNothingOpens)

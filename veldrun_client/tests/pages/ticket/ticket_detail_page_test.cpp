@@ -13,6 +13,7 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -197,6 +198,35 @@ TEST_F(TicketDetailPageTest, ARefusedReplyKeepsTheText)
     EXPECT_EQ(bar->edit()->toPlainText(), "Still broken");
     EXPECT_TRUE(bar->sendButton()->isVisible());
     EXPECT_EQ(replies()->replyCount(), 1);
+}
+
+TEST_F(TicketDetailPageTest, AHeldEnterSendsOnceAndShiftEnterStartsANewLine)
+{
+    ASSERT_NE(openShown(0), nullptr);
+    auto* bar = find<ReplyBar>(QStringLiteral("replyBar"));
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(type(bar->edit(), QStringLiteral("Still")));
+    QTest::keyClick(bar->edit(), Qt::Key_Return, Qt::ShiftModifier);
+    ASSERT_TRUE(type(bar->edit(), QStringLiteral("broken")));
+    EXPECT_EQ(bar->edit()->toPlainText(), "Still\nbroken");
+    EXPECT_EQ(requestCount(replyPath(answered)), 0);
+
+    // Refused, the text stays: the key's repeats send nothing more.
+    double_.addFault("POST", replyPath(answered), Fault::withStatus(400, QStringLiteral("Ticket is closed")), 5);
+    QWindow* window = bar->window()->windowHandle();
+    ASSERT_NE(window, nullptr);
+    QTest::simulateEvent(window, true, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), false);
+    ASSERT_TRUE(waitForRequest(replyPath(answered)));
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(waitUntil([&] { return !bar->isSending(); }));
+        QTest::simulateEvent(window, false, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), true);
+        QTest::simulateEvent(window, true, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), true);
+        QCoreApplication::processEvents();
+    }
+    QTest::simulateEvent(window, false, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), false);
+    ASSERT_TRUE(waitUntil([&] { return !bar->isSending(); }));
+    EXPECT_EQ(requestCount(replyPath(answered)), 1);
+    EXPECT_EQ(bar->edit()->toPlainText(), "Still\nbroken");
 }
 
 TEST_F(TicketDetailPageTest, ConfirmedCloseGoesBackToTheListShowingClosed)

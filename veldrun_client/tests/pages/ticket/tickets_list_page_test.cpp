@@ -155,6 +155,33 @@ TEST_F(TicketsListPageTest, EmptyListSaysSoAndTheAppBarReloadsWhereAPullDoesNot)
     EXPECT_EQ(page->body()->shown(), ListStateView::Shown::list);
 }
 
+// The first load stalls; the reload after it says there are no tickets:
+// the spinner ends with that answer, and the stalled one, come at last,
+// changes nothing.
+TEST_F(TicketsListPageTest, TheSpinnerEndsWithTheNewestLoadWhileAnOlderOneStalls)
+{
+    double_.addFault("GET", kMyTickets, Fault::held());
+    auto* page = qobject_cast<TicketsListPage*>(push(QStringLiteral("/tickets")));
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(waitForRequest(kMyTickets));
+    EXPECT_EQ(page->body()->shown(), ListStateView::Shown::spinner);
+
+    double_.addFault("GET", kMyTickets, Fault::rawBody(R"({"page": 1, "size": 10, "total": 0, "items": []})"));
+    ASSERT_TRUE(click(QStringLiteral("refreshTickets")));
+    ASSERT_TRUE(waitForRequest(kMyTickets, 2));
+    ASSERT_TRUE(waitUntil([] { return httpClient().awaitedReplies() == 1; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(page->body()->shown(), ListStateView::Shown::empty);
+    EXPECT_FALSE(root_->read(ticketProvider).isLoading);
+
+    ASSERT_TRUE(double_.releaseHeld());
+    ASSERT_TRUE(waitUntil([] { return httpClient().awaitedReplies() == 0; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(page->body()->shown(), ListStateView::Shown::empty);
+    EXPECT_EQ(rowCount(page), 0);
+    EXPECT_TRUE(toasts().isEmpty()) << toasts().join('|').toStdString();
+}
+
 TEST_F(TicketsListPageTest, APullReloadsWhileTheCardsStay)
 {
     TicketsListPage* page = openList();

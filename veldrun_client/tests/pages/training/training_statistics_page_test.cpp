@@ -8,6 +8,7 @@
 #include "veldrun_client/src/chart/training_colors.h"
 #include "veldrun_client/src/chart/training_figures.h"
 #include "veldrun_client/src/core/page_metrics.h"
+#include "veldrun_client/src/network/http_client.h"
 #include "veldrun_client/src/pages/training/return_rate_curve.h"
 #include "veldrun_client/src/pages/training/statistics_radar.h"
 #include "veldrun_client/src/pages/training/training_statistics_page.h"
@@ -307,6 +308,36 @@ TEST_F(StatisticsPageTest, OneNextPageAtATimeWhileMoreRemain)
     QTest::qWait(50);
     EXPECT_EQ(curvePageRequests(3), 0);
     EXPECT_EQ(requestCount(kCurve), 2);
+}
+
+// Curve replies without their page number: the next page asked is the one
+// after the page asked for, and a new choice's page 1 replaces the points.
+TEST_F(StatisticsPageTest, CurveRepliesWithoutAPageNumberFollowThePageAsked)
+{
+    const auto withoutPage = [](Json page) {
+        page.erase("page");
+        return page;
+    };
+    script(kCurve, withoutPage(testing::pageJson(testing::curvePoints(20), 1, 60)));
+    TrainingStatisticsPage* page = open();
+    ASSERT_NE(page, nullptr);
+    ReturnRateCurve* curve = page->curve();
+    ASSERT_TRUE(waitUntil([&] { return curve->pointCount() == 20; }));
+
+    script(kCurve, withoutPage(testing::pageJson(testing::curvePoints(20, 20), 2, 60)));
+    scrollToFarEnd(curve);
+    ASSERT_TRUE(waitForRequest(kCurve, 2));
+    EXPECT_EQ(lastQuery(kCurve, "page"), "2");
+    ASSERT_TRUE(waitUntil([&] { return curve->pointCount() == 40; }));
+
+    script(kCurve, withoutPage(testing::pageJson(testing::curvePoints(5, 0, 1.5), 1, 5)));
+    ASSERT_TRUE(click(QStringLiteral("periodDay")));
+    ASSERT_TRUE(waitForRequest(kCurve, 3));
+    EXPECT_EQ(lastQuery(kCurve, "page"), "1");
+    ASSERT_TRUE(waitUntil([] { return httpClient().awaitedReplies() == 0; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(curve->pointCount(), 5);
+    EXPECT_EQ(root_->read(learnStatisticsProvider).equityCurveItems.items().size(), 5u);
 }
 
 TEST_F(StatisticsPageTest, AStalePageNeverJoinsANewChoice)
