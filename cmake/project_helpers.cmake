@@ -6,7 +6,8 @@ set(VELDRUN_TEST_ENV "QT_QPA_PLATFORM=offscreen;TZ=Asia/Shanghai;LC_ALL=C.UTF-8"
 
 # Test binaries run their tests shuffled, in an order fixed per build tree (a
 # fresh tree, as in CI, draws another), so a test that leans on another's
-# leftovers fails. Rerun that order with --gtest_shuffle --gtest_random_seed=<seed>.
+# leftovers fails. Rerun that order with --gtest_shuffle --gtest_random_seed=<seed>
+# (a share's order: with its GTEST_TOTAL_SHARDS and GTEST_SHARD_INDEX too).
 if(NOT VELDRUN_TEST_SEED)
   string(RANDOM LENGTH 4 ALPHABET 123456789 seed)
   set(VELDRUN_TEST_SEED ${seed} CACHE STRING "Seed of the shuffled test order")
@@ -54,10 +55,17 @@ endfunction()
 
 # One test binary per library: every .cpp below tests/, linked with the
 # shared test main (QApplication + GoogleTest).
+#   veldrun_add_test_binary(<name> <dir> <libraries>... [SHARES <n> [ALONE <filter>...]])
+# With SHARES the tests run as CTest tests side by side, <name>_<i>of<total>:
+# one per ALONE filter (GoogleTest patterns for the few tests that take about
+# as long as a share), then the rest in n GoogleTest shards; each test runs in
+# exactly one share. Rerun a share with its command from
+# `ctest -N -V -R <name>_<i>of<total>`.
 function(veldrun_add_test_binary name dir)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "SHARES" "ALONE")
   veldrun_collect_sources(test_sources ${dir})
   add_executable(${name} ${test_sources})
-  target_link_libraries(${name} PRIVATE veldrun_test_main ${ARGN})
+  target_link_libraries(${name} PRIVATE veldrun_test_main ${arg_UNPARSED_ARGUMENTS})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_precompile_headers(${name} PRIVATE
     <gtest/gtest.h> <gmock/gmock.h> <QtCore> <QtGui> <QtWidgets> <QtTest> <nlohmann/json.hpp>)
@@ -66,8 +74,36 @@ function(veldrun_add_test_binary name dir)
   # the libraries under test keep the tree's level.
   target_compile_options(${name} PRIVATE -O0)
   veldrun_warnings(${name})
-  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1 --gtest_shuffle --gtest_random_seed=${VELDRUN_TEST_SEED})
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${VELDRUN_TEST_ENV}" TIMEOUT 900)
+  set(run $<TARGET_FILE:${name}> --gtest_brief=1 --gtest_shuffle --gtest_random_seed=${VELDRUN_TEST_SEED})
+  if(NOT arg_SHARES OR arg_SHARES LESS 2)
+    add_test(NAME ${name} COMMAND ${run})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${VELDRUN_TEST_ENV}" TIMEOUT 900)
+    return()
+  endif()
+  list(LENGTH arg_ALONE alone)
+  math(EXPR total "${alone} + ${arg_SHARES}")
+  set(share 0)
+  foreach(filter IN LISTS arg_ALONE)
+    math(EXPR share "${share} + 1")
+    list(APPEND shares ${name}_${share}of${total})
+    add_test(NAME ${name}_${share}of${total} COMMAND ${run} --gtest_filter=${filter})
+  endforeach()
+  set(rest "")
+  if(alone)
+    list(JOIN arg_ALONE ":" rest)
+    set(rest --gtest_filter=-${rest})
+  endif()
+  foreach(index RANGE 1 ${arg_SHARES})
+    math(EXPR share "${share} + 1")
+    math(EXPR index "${index} - 1")
+    list(APPEND shares ${name}_${share}of${total})
+    # The shard is on the command line, so `ctest -V` shows how to rerun it.
+    add_test(NAME ${name}_${share}of${total} COMMAND ${CMAKE_COMMAND} -E env GTEST_TOTAL_SHARDS=${arg_SHARES}
+      GTEST_SHARD_INDEX=${index} ${run} ${rest})
+  endforeach()
+  # Started before the short tests, so the last minute is not one share on
+  # one core while the others idle.
+  set_tests_properties(${shares} PROPERTIES ENVIRONMENT "${VELDRUN_TEST_ENV}" TIMEOUT 900 COST 1000)
 endfunction()
 
 # Compiles each header below `dir` (not recursive) alone, with the usage

@@ -74,13 +74,16 @@ private:
         std::fflush(stderr);
     }
 
-    // Said by the headless platform or the environment, not by the code
-    // under test.
+    // Said by the headless platform, the environment or Qt's own threads,
+    // not by the code under test.
     static bool platformNoise(const QString& message)
     {
         static const char* const texts[] = {
             "This plugin does not support propagateSizeHints()",
             "QStandardPaths: XDG_RUNTIME_DIR not set",
+            // A reply aborted while its failure is still on its way from
+            // Qt's network thread: Qt drops the late failure and says so.
+            "QNetworkReplyImplPrivate::error: Internal problem, this method must only be called once.",
         };
         return std::any_of(std::begin(texts), std::end(texts),
                            [&](const char* text) { return message.contains(QLatin1String(text)); });

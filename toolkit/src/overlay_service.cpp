@@ -145,8 +145,14 @@ void OverlayService::placeToast()
     const QRect area = window_->rect();
     const int maxWidth = std::max(40, area.width() * 4 / 5);
     toast_->setMaximumWidth(maxWidth);
-    toast_->adjustSize();
-    const QSize size = toast_->size();
+    // One line as wide as the text; wrapped only past the widest toast (a
+    // wrapped label's own size hint would break a short text too).
+    toast_->ensurePolished();
+    toast_->setWordWrap(false);
+    const QSize line = toast_->sizeHint();
+    toast_->setWordWrap(true);
+    const QSize size = line.width() <= maxWidth ? line : QSize(maxWidth, toast_->heightForWidth(maxWidth));
+    toast_->resize(size);
     toast_->move(area.center().x() - size.width() / 2, area.bottom() - area.height() / 8 - size.height());
 }
 

@@ -67,6 +67,49 @@ TEST_F(OverlayServiceTest, ToastShowsPlainTextAndGoesAway)
     EXPECT_EQ(overlay.toast(), nullptr);
 }
 
+TEST_F(OverlayServiceTest, AToastIsOneLineAsWideAsItsTextUntilItsWidest)
+{
+    struct Case {
+        const char* text;
+        bool wraps;
+    };
+    const Case cases[] = {
+        {"logout success", false},
+        {"\u9000\u51fa\u767b\u5f55\u6210\u529f", false},
+        {"Connection error", false},
+        {"A failure told at length, far longer than four fifths of the window can hold on one line", true},
+    };
+    const int widest = window.width() * 4 / 5;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const QString text = QString::fromUtf8(c.text);
+        overlay.showToast(text);
+        QLabel* toast = overlay.toast();
+        ASSERT_NE(toast, nullptr);
+        ASSERT_EQ(toast->text(), text);
+        const QFontMetrics metrics(toast->font());
+        const int advance = metrics.horizontalAdvance(text);
+        const int inside = toast->contentsRect().width();
+        const int lines = toast->contentsRect().height() / metrics.lineSpacing();
+        if (c.wraps) {
+            EXPECT_EQ(toast->width(), widest);
+            EXPECT_GE(lines, 2);
+        } else {
+            // The whole text on one line, and no wider than it.
+            EXPECT_GE(inside, advance);
+            EXPECT_LE(inside, advance + 4);
+            EXPECT_EQ(lines, 1);
+        }
+        EXPECT_LE(toast->width(), widest);
+        // Centred across the window.
+        EXPECT_LE(std::abs(toast->geometry().center().x() - window.rect().center().x()), 1);
+        // The next toast shows at once.
+        clock.advance(OverlayService::kToastDuration);
+        clock.advance(OverlayService::kToastDuration);
+        ASSERT_EQ(overlay.toast(), nullptr);
+    }
+}
+
 TEST_F(OverlayServiceTest, ToastsAreReadOneAtATimeAndRepeatsMerge)
 {
     // Four requests fail for one cause, a fifth for another, while the

@@ -38,6 +38,7 @@
 #include "veldrun_client/src/widget/tab_strip.h"
 #include "veldrun_client/tests/support/card_actions.h"
 #include "veldrun_client/tests/support/clipped_texts.h"
+#include "veldrun_client/tests/support/cut_shadows.h"
 #include "veldrun_client/tests/support/memory_secret_store.h"
 #include "veldrun_client/tools/chart_chrome_preview.h"
 
@@ -1009,6 +1010,7 @@ void finishAnimations(QWidget& window)
 struct Render {
     QImage picture;
     std::vector<veldrun::testing::ClippedText> clipped;
+    std::vector<veldrun::testing::CutShadow> cutShadows;
 };
 
 std::optional<Render> render(const PageShot& shot, veldrun::ThemeMode mode, service_double::ServiceDouble& service)
@@ -1063,7 +1065,9 @@ std::optional<Render> render(const PageShot& shot, veldrun::ThemeMode mode, serv
             }
             finishAnimations(window);
             redrawCharts(window);
-            result = Render{window.grab().toImage(), veldrun::testing::clippedTexts(window)};
+            const veldrun::testing::ShadowCutWatch shadows;
+            QImage picture = window.grab().toImage();
+            result = Render{std::move(picture), veldrun::testing::clippedTexts(window), shadows.cuts()};
         } else {
             std::fprintf(stderr, "%s did not start%s\n", shot.name, shot.signedIn ? " signed in" : "");
         }
@@ -1215,6 +1219,11 @@ int main(int argc, char* argv[])
                              qPrintable(veldrun::testing::describe({clipped})));
                 ++faults;
             }
+            for (const veldrun::testing::CutShadow& cut : shown->cutShadows) {
+                std::fprintf(stderr, "CUT SHADOW %s-%s: %s\n", shot.name, theme,
+                             qPrintable(veldrun::testing::describe({cut})));
+                ++faults;
+            }
             if (!options->docs) {
                 continue;
             }
@@ -1246,7 +1255,7 @@ int main(int argc, char* argv[])
     }
     if (faults > 0) {
         std::fprintf(stderr,
-                     "%d fault(s). Mend clipped texts; refresh the pictures in docs/ with\n"
+                     "%d fault(s). Mend clipped texts and cut shadows; refresh the pictures in docs/ with\n"
                      "  cmake --build build --target update_docs_pictures\n",
                      faults);
         return 1;

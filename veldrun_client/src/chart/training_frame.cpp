@@ -15,8 +15,6 @@
 #include "veldrun_client/src/widget/page_scale.h"
 #include "veldrun_client/src/widget/rounded_panel.h"
 
-#include <QPainter>
-#include <QPainterPath>
 #include <QPointer>
 #include <QStackedLayout>
 #include <QVBoxLayout>
@@ -24,35 +22,6 @@
 namespace veldrun {
 
 namespace {
-
-// The rounded card under the chart, with a light shadow above it.
-class FrameBottomCard : public QWidget {
-public:
-    FrameBottomCard(const PageContext& context, QWidget* parent) : QWidget(parent), context_(context)
-    {
-        setObjectName(QStringLiteral("tradeCard"));
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const double radius = context_.metrics().r(14);
-        const QRectF box = QRectF(rect()).adjusted(4, 4, -4, -2);
-        for (int i = 3; i >= 1; --i) {
-            QPainterPath shadow;
-            shadow.addRoundedRect(box.adjusted(-i, -i, i, i), radius + i, radius + i);
-            painter.fillPath(shadow, QColor(0, 0, 0, 6));
-        }
-        QPainterPath card;
-        card.addRoundedRect(box, radius, radius);
-        painter.fillPath(card, palette().color(QPalette::Base));
-    }
-
-private:
-    const PageContext& context_;
-};
 
 Message frameStepLabel(bool running, bool minute, bool playing)
 {
@@ -98,7 +67,10 @@ TrainingFrame::TrainingFrame(const PageContext& context, PageChart& chart, Train
 
     // The bottom card: account figures, a divider and the trade panel (or
     // "loading..." while no candle is shown).
-    auto* card = new FrameBottomCard(context_, this);
+    // One rounded card with a light shadow, a little room around it.
+    auto* card = new RoundedPanel(context_, 14, this);
+    card->setObjectName(QStringLiteral("tradeCard"));
+    card->setShadow(QColor(0, 0, 0, 24), -1, 8);
     figures_ = new AccountFigures(context_, card, AccountFigures::Kind::grid, figureGap);
     panel_ = new TradePanel(context_, card);
     auto* loading = new RoundedPanel(context_, 10, card);
@@ -119,11 +91,14 @@ TrainingFrame::TrainingFrame(const PageContext& context, PageChart& chart, Train
     cardLayout->addWidget(panelHolder);
 
     auto* layout = new QVBoxLayout(this);
-    layout->setSpacing(0);
     layout->addWidget(chartColumn_, 1);
-    layout->addWidget(card);
+    addPanel(layout, card);
     followScale(this, context_, [layout, cardLayout](const PageMetrics& metrics) {
-        layout->setContentsMargins(0, 0, 0, metrics.hi(6));
+        // The card 4 in from the sides, 4 under the chart and 8 above the
+        // bottom; its shadow reaches on into the chart's and the window's
+        // edges.
+        layout->setContentsMargins(metrics.wi(4), 0, metrics.wi(4), metrics.hi(8));
+        layout->setSpacing(metrics.hi(4));
         cardLayout->setContentsMargins(metrics.wi(18), metrics.hi(14), metrics.wi(18), metrics.hi(14));
         cardLayout->setSpacing(metrics.hi(10));
     });

@@ -108,7 +108,18 @@ QImage blurredShape(QSizeF size, double radius, const QColor& color, double blur
     return shadow;
 }
 
+ShadowWatcher& shadowWatcher()
+{
+    static ShadowWatcher watcher;
+    return watcher;
+}
+
 } // namespace
+
+void watchShadows(ShadowWatcher watcher)
+{
+    shadowWatcher() = std::move(watcher);
+}
 
 QMargins CardShadow::reach() const
 {
@@ -140,7 +151,11 @@ void paintCardShadow(QPainter& painter, const QRectF& card, double radius, const
         shapes.insert(key, image);
     }
     const int spread = shadowSpread(shadow.blur);
-    painter.drawImage(QPointF(card.left() - spread, card.top() + shadow.offset - spread), *image);
+    const QPointF at(card.left() - spread, card.top() + shadow.offset - spread);
+    if (const ShadowWatcher& watcher = shadowWatcher()) {
+        watcher(painter, *image, at);
+    }
+    painter.drawImage(at, *image);
 }
 
 } // namespace veldrun

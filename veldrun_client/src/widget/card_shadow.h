@@ -8,7 +8,11 @@
 #include <QColor>
 #include <QMargins>
 
+#include <functional>
+
+class QImage;
 class QPainter;
+class QPointF;
 class QRectF;
 
 namespace veldrun {
@@ -27,5 +31,11 @@ struct CardShadow {
 // Paints `shadow` for a card `card` with corners of `radius`, under whatever
 // is painted next.
 void paintCardShadow(QPainter& painter, const QRectF& card, double radius, const CardShadow& shadow);
+
+// Called with every shadow painted, its image and where its top left corner
+// goes, before it is drawn; for checks that no shadow shows cut. None by
+// default; one watcher at a time.
+using ShadowWatcher = std::function<void(QPainter& painter, const QImage& image, const QPointF& at)>;
+void watchShadows(ShadowWatcher watcher);
 
 } // namespace veldrun

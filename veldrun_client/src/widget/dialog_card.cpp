@@ -51,7 +51,7 @@ DialogCard::Frame DialogCard::profileFrame(double width)
 DialogCard::Frame DialogCard::arenaFrame()
 {
     Frame frame = alertFrame();
-    frame.padding = {24, 24, 24, 16};
+    frame.padding = {24, 24, 24, 24};
     frame.spacing.reset();
     frame.fill = nullptr;
     return frame;

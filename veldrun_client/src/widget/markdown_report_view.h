@@ -40,6 +40,8 @@ signals:
 
 private:
     void render();
+    // Links underlined, as the only underlined text.
+    void underlineLinks();
 
     toolkit::PageClock& clock_;
     QString report_;

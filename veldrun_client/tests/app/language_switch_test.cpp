@@ -207,15 +207,16 @@ protected:
         };
         for (int waited = 0; waited < ms; waited += 50) {
             clock->advance(std::chrono::milliseconds(50));
-            QTest::qWait(50);
+            EXPECT_TRUE(allRepliesIn()) << "a request that does not end";
             EXPECT_TRUE(waitUntil([&] { return !replyInFlight(); })) << "a request that does not end";
         }
     }
     void switchTo(const char* language)
     {
         QCoro::waitFor(I18nManager::switchLocale(toolkit::Locale(QString::fromLatin1(language))));
-        // The change reaches the views on the next turns of the loop.
-        QTest::qWait(30);
+        // The change reaches the views on the next turns of the loop, and
+        // what it asks for again comes back.
+        ASSERT_TRUE(allRepliesIn());
     }
     // Clicks the widget of that name once it shows and lets the page settle.
     void press(const QString& name)

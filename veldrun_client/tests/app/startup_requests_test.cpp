@@ -81,7 +81,7 @@ TEST_F(StartupRequestsTest, FirstRequestsFollowTheFirstFrameWithTheStoredLanguag
     EXPECT_EQ(wiring_.signedIn(root_.get()), std::nullopt) << "no redirect before the sign-in state exists";
 
     // Nothing is sent while the window has not been shown.
-    QTest::qWait(150);
+    ASSERT_TRUE(allRepliesIn());
     EXPECT_TRUE(double_.requests().empty());
 
     std::optional<std::size_t> sentAtFirstFrame;
@@ -135,7 +135,7 @@ TEST_F(StartupRequestsTest, WithoutAStoredTokenOnlyTheConfigurationIsLoaded)
     app_->show();
     ASSERT_TRUE(started.wait(5000));
     ASSERT_TRUE(double_.waitForRequests(QStringLiteral("/api/v1/app/configs/all")));
-    QTest::qWait(100);
+    ASSERT_TRUE(allRepliesIn());
     const auto requests = appRequests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].header("x-lang"), QByteArray("en"));

@@ -239,7 +239,7 @@ TEST_P(ActionFailuresTest, ADroppedConnectionIsToldOnceAndChangesNothing)
     const ActionRow& row = GetParam();
     row.prepare(*this);
     ASSERT_FALSE(HasFatalFailure());
-    QTest::qWait(100);
+    ASSERT_TRUE(allRepliesIn());
     const QString before = row.state(*this);
     const QPointer<QWidget> page(currentPage());
     const auto toastsBefore = toasts().size();
@@ -250,7 +250,7 @@ TEST_P(ActionFailuresTest, ADroppedConnectionIsToldOnceAndChangesNothing)
     const QString expected = row.told();
     ASSERT_TRUE(waitUntil([&] { return toasts().contains(expected); })) << toasts().join(" | ").toStdString();
     // Whatever else was running settles.
-    QTest::qWait(300);
+    ASSERT_TRUE(allRepliesIn());
     const QStringList told = toasts().mid(toastsBefore);
     EXPECT_EQ(told, QStringList{expected}) << told.join(" | ").toStdString();
     if (row.afterFailure) {

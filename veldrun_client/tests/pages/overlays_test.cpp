@@ -1,8 +1,8 @@
 // Every dialog, sheet and overlay the app opens, opened as a user opens it:
 // it takes the keyboard, Esc closes it (where going back may) and never
 // reaches the page under it, the keyboard is the page's again once it has
-// gone; and no text of it is cut, in English and Chinese, in the narrow
-// design window and the default one.
+// gone; and no text or shadow of it is cut, in English and Chinese, in the
+// narrow design window and the default one.
 #include "toolkit/src/overlay_dialog.h"
 #include "toolkit/src/overlay_service.h"
 #include "veldrun_client/src/config/i18n_manager.h"
@@ -11,11 +11,13 @@
 #include "veldrun_client/src/pages/ticket/ticket_card_delegate.h"
 #include "veldrun_client/src/pages/ticket/tickets_list_page.h"
 #include "veldrun_client/src/provider/auth_notifier.h"
+#include "veldrun_client/src/widget/dialog_card.h"
 #include "veldrun_client/src/widget/list_state_view.h"
 #include "veldrun_client/src/widget/overlay_ui_feedback.h"
 #include "veldrun_client/tests/pages/pk/pk_page_fixture.h"
 #include "veldrun_client/tests/support/card_actions.h"
 #include "veldrun_client/tests/support/clipped_texts.h"
+#include "veldrun_client/tests/support/cut_shadows.h"
 
 #include <QApplication>
 #include <QListView>
@@ -24,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -342,6 +345,11 @@ protected:
                     const std::vector<testing::ClippedText> cut = testing::clippedTexts(*app, dialog->frame());
                     EXPECT_TRUE(cut.empty()) << language << " at " << window.width() << "x" << window.height() << ":\n"
                                              << testing::describe(cut).toStdString();
+                    // Its shadow, and the page's under it, show whole.
+                    const testing::ShadowCutWatch shadows;
+                    (void)app->grab();
+                    EXPECT_TRUE(shadows.cuts().empty()) << language << " at " << window.width() << ":\n"
+                                                        << testing::describe(shadows.cuts()).toStdString();
                 }
             }
             switchTo("en");
@@ -349,6 +357,35 @@ protected:
         }
     }
 };
+
+// The arena's dialogs keep 24 under their last row, as the alert dialogs do.
+TEST_F(OverlaysTest, ArenaDialogsKeep24UnderTheirLastRow)
+{
+    const QStringList arena{QStringLiteral("searching dialog"), QStringLiteral("join dialog"),
+                            QStringLiteral("dissolve question"), QStringLiteral("deserter question")};
+    for (const Overlay& overlay : overlays()) {
+        if (!arena.contains(QString::fromLatin1(overlay.name))) {
+            continue;
+        }
+        SCOPED_TRACE(overlay.name);
+        const QPointer<toolkit::OverlayDialog> dialog = open(overlay);
+        ASSERT_FALSE(dialog.isNull()) << "does not open";
+        settleLayout();
+        auto* card = dialog->frame()->findChild<DialogCard*>();
+        if (card == nullptr) {
+            card = qobject_cast<DialogCard*>(dialog->frame());
+        }
+        ASSERT_NE(card, nullptr);
+        int lowest = 0;
+        for (QWidget* child : card->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (child->isVisible()) {
+                lowest = std::max(lowest, child->geometry().bottom() + 1);
+            }
+        }
+        EXPECT_EQ(card->height() - lowest, 24);
+        cleanUp();
+    }
+}
 
 class VisitorOverlaysTest : public OverlaysTest {
 protected:
@@ -365,12 +402,12 @@ TEST_F(VisitorOverlaysTest, EscClosesEachOverlayThatGoingBackMayCloseAndGivesThe
     escClosesAndGivesTheKeyboardBack();
 }
 
-TEST_F(OverlaysTest, NoOverlayCutsATextInEitherLanguageOrWindow)
+TEST_F(OverlaysTest, NoOverlayCutsATextOrAShadowInEitherLanguageOrWindow)
 {
     cutsNoText();
 }
 
-TEST_F(VisitorOverlaysTest, NoOverlayCutsATextInEitherLanguageOrWindow)
+TEST_F(VisitorOverlaysTest, NoOverlayCutsATextOrAShadowInEitherLanguageOrWindow)
 {
     cutsNoText();
 }

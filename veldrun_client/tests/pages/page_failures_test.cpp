@@ -503,7 +503,7 @@ TEST_P(PageFailuresTest, TheUserIsToldTheFailureAndRetryRecovers)
 
     if (row.noRequest) {
         EXPECT_TRUE(waitUntil([&] { return row.showsData(*this); }));
-        QTest::qWait(50);
+        ASSERT_TRUE(allRepliesIn());
         EXPECT_EQ(currentPage(), page.data());
         EXPECT_EQ(failureShown(), std::nullopt);
         EXPECT_TRUE(toasts().isEmpty()) << toasts().join(" | ").toStdString();

@@ -754,7 +754,7 @@ TEST_F(PageLengthsTest, MarkedLengthsFollowTheirFactorAndBareOnesStay)
         {"PK result",
          [&] { openResult(Fault::rawBody(kDetail)); },
          {{"title glow, 28 (r)", "pkResultTitle", lengthsGlow(), 28, LengthUnit::r},
-          {"column, at most 480", "pkReturnToArenaButton", lengthsParentWidth(), 480, LengthUnit::px,
+          {"column's content, at most 480", "pkReturnToArenaButton", lengthsWidth(), 480, LengthUnit::px,
            [](const QWidget& w) { return w.parentWidget()->parentWidget()->width() - 2 * PageMetrics().wi(20); }},
           {"trade count under its label, 2 height units", "pkResultBuys", lengthsGapBelowPrevious(), 2, LengthUnit::h}},
          false,

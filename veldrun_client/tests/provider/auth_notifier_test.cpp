@@ -180,7 +180,7 @@ TEST_F(AuthNotifierTest, ReloadKeepsTheSessionOnTransientFailureAndSignsOutOnRej
     EXPECT_EQ(state().msg, S::current().signInAgain());
     EXPECT_EQ(token(), std::nullopt);
     // The 401 ended the session and said so; the reload adds nothing.
-    QTest::qWait(20);
+    ASSERT_TRUE(allRepliesIn());
     EXPECT_EQ(feedback_->toasts, QStringList{S::current().signInAgain()});
 }
 

@@ -359,7 +359,7 @@ TEST_F(LearnStatisticsTest, TheHolderFollowsTheSignInAndIsReleasedWhenUnwatched)
     EXPECT_TRUE(double_.waitForRequests(QStringLiteral("/api/v1/app/me")));
 
     watch.reset();
-    QTest::qWait(1);
+    ASSERT_TRUE(waitUntil([&] { return !root_->contains(learnStatisticsProvider); }));
     auto again = root_->watch(learnStatisticsProvider);
     EXPECT_TRUE(again.state().trainingHistory.items().empty());
 }

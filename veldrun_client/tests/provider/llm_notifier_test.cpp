@@ -69,7 +69,7 @@ TEST_F(LLMNotifierTest, AFailureKeepsTheTextSoFarAndSkipsTheReload)
     ASSERT_TRUE(waitDone());
     EXPECT_EQ(llm().state().errorMessage, QStringLiteral("Connection failed:model offline"));
     EXPECT_TRUE(llm().state().content.isEmpty());
-    QTest::qWait(50);
+    ASSERT_TRUE(allRepliesIn());
     EXPECT_TRUE(double_.requestsTo(kLlmMePath).empty());
 }
 

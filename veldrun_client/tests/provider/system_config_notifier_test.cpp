@@ -205,7 +205,7 @@ TEST_F(SystemConfigLoadTest, LoadsTheEntriesAndOffersANewerVersion)
 TEST_F(SystemConfigLoadTest, TheAnnouncedSameVersionOffersNothing)
 {
     QCoro::waitFor(configs().initConfigs());
-    QTest::qWait(20);
+    ASSERT_TRUE(allRepliesIn());
     EXPECT_FALSE(configs().state().configs.empty());
     EXPECT_EQ(feedback_->updateDialogs, 0);
 }

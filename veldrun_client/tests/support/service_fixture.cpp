@@ -1,5 +1,6 @@
 #include "veldrun_client/tests/support/service_fixture.h"
 
+#include <QCoreApplication>
 #include <QTest>
 
 namespace veldrun::testing {
@@ -38,6 +39,14 @@ void ServiceFixture::useTimeouts(std::chrono::milliseconds connect, std::chrono:
 bool ServiceFixture::waitUntil(const std::function<bool()>& done, int timeoutMs)
 {
     return QTest::qWaitFor(done, timeoutMs);
+}
+
+bool ServiceFixture::allRepliesIn(int timeoutMs)
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    return waitUntil([] { return !httpClientInitialized() || httpClient().awaitedReplies() == 0; }, timeoutMs);
 }
 
 void ServiceFixture::storeToken(const QString& token)

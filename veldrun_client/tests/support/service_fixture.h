@@ -26,6 +26,11 @@ protected:
 
     // Runs the event loop until `done` holds; false after `timeoutMs`.
     static bool waitUntil(const std::function<bool()>& done, int timeoutMs = 5000);
+    // Runs what is queued for now, then the event loop until every request
+    // sent has its reply back and handled (a late reply has landed, a stray
+    // request has come back and is in the double's log); false after
+    // `timeoutMs`. The wait for something that must not happen.
+    static bool allRepliesIn(int timeoutMs = 5000);
 
     service_double::ServiceDouble double_;
 };

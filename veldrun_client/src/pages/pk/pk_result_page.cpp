@@ -13,6 +13,7 @@
 #include "veldrun_client/src/theme/app_theme.h"
 #include "veldrun_client/src/widget/app_button.h"
 #include "veldrun_client/src/widget/avatar_widget.h"
+#include "veldrun_client/src/widget/card_shadow.h"
 #include "veldrun_client/src/widget/glyph_view.h"
 #include "veldrun_client/src/widget/loading_widget.h"
 #include "veldrun_client/src/widget/material_icons.h"
@@ -58,6 +59,12 @@ const QColor kResultCard{0xFF1A1D24u};
 const QColor kResultGrey{0xFF9E9E9Eu};
 const QColor kResultMedal{0xFFFFC107u};
 constexpr int kResultColumnWidth = 480; // at most, logical pixels
+// The column's sides, in design lengths: the winner's glow reaches into them.
+constexpr double kResultSide = 20;
+// The winner's glow: blurred over 12 (design lengths), all of it inside the
+// column's sides, in the accent at 45 %.
+constexpr double kGlowBlur = 12;
+constexpr double kGlowAlpha = 0.45;
 
 QColor withAlpha(QColor color, double alpha)
 {
@@ -99,7 +106,7 @@ RoundedPanel* playerCard(const PageContext& context, const PKPlayerInfo& player,
     card->setFill([](const QRectF&, const QPalette&) { return QBrush(kResultCard); });
     card->setBorder([winner](const QPalette&) { return winner ? pkAccent() : QColor(255, 255, 255, 26); });
     if (winner) {
-        card->setShadow(withAlpha(pkAccent(), 0.45), 0, 18);
+        card->setShadow(withAlpha(pkAccent(), kGlowAlpha), 0, kGlowBlur);
     }
     card->setProperty("winner", winner);
 
@@ -242,6 +249,9 @@ void PKResultPage::buildState()
     auto* failureLayout = new QVBoxLayout(failure);
     // Its gaps are its spacers.
     failureLayout->setSpacing(0);
+    followScale(failure, context_, [failureLayout](const PageMetrics& metrics) {
+        failureLayout->setContentsMargins(metrics.wi(kResultSide), 0, metrics.wi(kResultSide), 0);
+    });
     failureText_ = resultText(context_, nullptr, 15, 500, kResultGrey, failure);
     failureText_->setObjectName(QStringLiteral("pkResultError"));
     failureText_->setWordWrap(true);
@@ -286,7 +296,14 @@ void PKResultPage::buildResult()
     resultLayout->addStretch(2);
     followScale(result_, context_, [resultLayout, this](const PageMetrics& metrics) {
         resultLayout->setSpacing(metrics.hi(12));
-        cards_->setContentsMargins(0, metrics.hi(20), 0, 0);
+        const int side = metrics.wi(kResultSide);
+        for (QWidget* text : {static_cast<QWidget*>(title_), static_cast<QWidget*>(subtitle_),
+                              static_cast<QWidget*>(target_)}) {
+            text->setContentsMargins(side, 0, side, 0);
+        }
+        // Room for the winner's glow beside and under the cards.
+        const QMargins glow = CardShadow{pkAccent(), 0, metrics.r(kGlowBlur)}.reach();
+        cards_->setContentsMargins(side, metrics.hi(20), side, glow.bottom());
     });
 }
 
@@ -306,14 +323,21 @@ void PKResultPage::buildColumn()
     auto* columnLayout = new QVBoxLayout(column);
     columnLayout->setContentsMargins(0, 0, 0, 0);
     columnLayout->addWidget(state_, 1);
-    columnLayout->addWidget(returnButton_);
-    column->setMaximumWidth(kResultColumnWidth);
-    followScale(column, context_, [columnLayout](const PageMetrics& metrics) { columnLayout->setSpacing(metrics.hi(16)); });
+    auto* buttonRow = new QHBoxLayout;
+    buttonRow->addWidget(returnButton_);
+    columnLayout->addLayout(buttonRow);
+    // The column's sides are its children's: the glow shows in them.
+    followScale(column, context_, [column, columnLayout, buttonRow](const PageMetrics& metrics) {
+        columnLayout->setSpacing(metrics.hi(16));
+        const int side = metrics.wi(kResultSide);
+        buttonRow->setContentsMargins(side, 0, side, 0);
+        column->setMaximumWidth(kResultColumnWidth + 2 * side);
+    });
 
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(column);
     followScale(this, context_,
-                [layout](const PageMetrics& metrics) { layout->setContentsMargins(metrics.margins(20, 24, 20, 28)); });
+                [layout](const PageMetrics& metrics) { layout->setContentsMargins(metrics.margins(0, 24, 0, 28)); });
 }
 
 void PKResultPage::buildKeys()

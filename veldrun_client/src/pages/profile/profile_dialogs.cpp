@@ -199,7 +199,10 @@ ContactSheet::ContactSheet(const PageContext& context, const std::vector<Address
 {
     setObjectName(QStringLiteral("contactSheet"));
     setBottomSheet(true);
-    addDialogTitle(context, &S::contactSupport, this);
+    // Without an address the sheet is the ticket row alone.
+    if (!addresses.empty()) {
+        addDialogTitle(context, &S::contactSupport, this);
+    }
     auto* card = new Card(context, this);
     for (const Address& address : addresses) {
         auto* row = new MenuRow(context, address.glyph, address.label, card);

@@ -86,7 +86,8 @@ ProfilePage::ProfilePage(const PageContext& context, QWidget* parent) : QWidget(
     }
     render();
     renderTheme(theme_.state());
-    // The wide body's cap is a design width.
+    // Laid out again when the lengths scale; the wide body's cap stays in
+    // logical pixels.
     followScale(this, context_, [this](const PageMetrics&) { applyWidth(); });
 }
 

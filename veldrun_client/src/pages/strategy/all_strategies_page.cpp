@@ -30,6 +30,16 @@ constexpr double kStrategyChevron = 20.0;
 // The name and the summary wrap; nothing on a card is cut.
 constexpr int kStrategyWrap = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
 
+// The summary, its middle dot kept with what follows it when it wraps.
+QString strategySummary(const StrategyRow& row)
+{
+    const QString dot(QChar(0x00B7));
+    const QString glue(QChar(0x00A0));
+    return S::current()
+        .backtestWinRate(row.winRate, QString::number(row.strategy.signalCount()))
+        .replace(dot + QStringLiteral("  "), dot + glue + glue);
+}
+
 QVariant strategyRowData(const StrategyRow& row, int role)
 {
     switch (role) {
@@ -40,7 +50,7 @@ QVariant strategyRowData(const StrategyRow& row, int role)
     case StrategyGlyphRole:
         return static_cast<int>(strategyGlyph(QString::fromStdString(row.strategy.iconName())));
     case StrategySummaryRole:
-        return S::current().backtestWinRate(row.winRate, QString::number(row.strategy.signalCount()));
+        return strategySummary(row);
     case StrategyReturnRole:
         return row.profit;
     default:

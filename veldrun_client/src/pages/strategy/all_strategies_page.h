@@ -21,7 +21,7 @@ enum StrategyRole {
     StrategyNameRole = Qt::DisplayRole,
     StrategyIdRole = Qt::UserRole + 1,
     StrategyGlyphRole,
-    StrategySummaryRole, // "Backtest Win Rate: 65.4%  ·  Signals: 3"
+    StrategySummaryRole, // "Backtest Win Rate: 65.4%  ·  Signals: 3", no break after "·"
     StrategyReturnRole, // "12.3%"
 };
 

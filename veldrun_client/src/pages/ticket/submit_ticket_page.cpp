@@ -133,7 +133,8 @@ SubmitTicketPage::SubmitTicketPage(const PageContext& context, QWidget* parent) 
     scroll_->viewport()->installEventFilter(this);
 
     stackUnderBar(this, bar_, scroll_);
-    // The wide content's cap is a design width.
+    // Laid out again when the lengths scale; the wide content's cap stays in
+    // logical pixels.
     followScale(this, context_, [this](const PageMetrics&) { applyWidth(); });
     // The first field has the keyboard when the page shows.
     setFocusProxy(title_);

@@ -29,7 +29,6 @@
 #include <QScatterSeries>
 #include <QScrollBar>
 #include <QSignalBlocker>
-#include <QSplineSeries>
 #include <QVBoxLayout>
 #include <QValueAxis>
 #include <QVariantAnimation>
@@ -51,6 +50,8 @@ constexpr double kCurveBottomBand = 32;
 // A touched point is found within this many design units (width factor).
 constexpr double kCurveTouchDistance = 10;
 constexpr double kCurveXPad = 0.4;
+// Straight pieces to a segment of the curve, between two points.
+constexpr int kCurveSteps = 16;
 // New points glide there linearly.
 constexpr std::chrono::milliseconds kCurveGlide{150};
 
@@ -193,6 +194,70 @@ QString curveDateLabel(const QString& time, const QString& period)
     return QStringLiteral("%1-%2").arg(f.year).arg(f.month);
 }
 
+// Points along the smooth curve through `values` (x the index), from the
+// point `first` to the point `last`, `steps` to a segment: cubic Bezier
+// segments whose inner control points keep the slope and the bend of the
+// curve continuous at every point. The line and the area under it are both
+// drawn through these points, so the area ends where the line runs.
+QList<QPointF> smoothCurve(const std::vector<double>& values, int first, int last, int steps)
+{
+    const int n = static_cast<int>(values.size()) - 1;
+    QList<QPointF> curve;
+    if (n < 0 || first > last) {
+        return curve;
+    }
+    if (n == 0) {
+        curve.append(QPointF(0, values[0]));
+        return curve;
+    }
+    // The first control point of each segment, from a tridiagonal system
+    // (2 1; 1 4 1; …; 2 7) on the right-hand sides below.
+    std::vector<double> rhs(static_cast<std::size_t>(n));
+    const auto value = [&](int i) { return values[static_cast<std::size_t>(i)]; };
+    std::vector<double> firstY(static_cast<std::size_t>(n));
+    if (n == 1) {
+        firstY[0] = (2 * value(0) + value(1)) / 3;
+    } else {
+        rhs[0] = value(0) + 2 * value(1);
+        for (int i = 1; i < n - 1; ++i) {
+            rhs[static_cast<std::size_t>(i)] = 4 * value(i) + 2 * value(i + 1);
+        }
+        rhs[static_cast<std::size_t>(n - 1)] = (8 * value(n - 1) + value(n)) / 2.0;
+        std::vector<double> temp(static_cast<std::size_t>(n));
+        double b = 2.0;
+        firstY[0] = rhs[0] / b;
+        for (int i = 1; i < n; ++i) {
+            const auto at = static_cast<std::size_t>(i);
+            temp[at] = 1 / b;
+            b = (i < n - 1 ? 4.0 : 3.5) - temp[at];
+            firstY[at] = (rhs[at] - firstY[at - 1]) / b;
+        }
+        for (int i = 1; i < n; ++i) {
+            const auto at = static_cast<std::size_t>(n - i);
+            firstY[at - 1] -= temp[at] * firstY[at];
+        }
+    }
+    // On x the points are evenly spaced: the control points a third and two
+    // thirds along.
+    const int from = std::clamp(first, 0, n);
+    const int to = std::clamp(last, 0, n);
+    curve.append(QPointF(from, value(from)));
+    for (int i = from; i < to; ++i) {
+        const auto at = static_cast<std::size_t>(i);
+        const double y0 = value(i);
+        const double y1 = firstY[at];
+        const double y2 = i < n - 1 ? 2 * value(i + 1) - firstY[at + 1] : (value(n) + firstY[at]) / 2;
+        const double y3 = value(i + 1);
+        for (int step = 1; step <= steps; ++step) {
+            const double t = static_cast<double>(step) / steps;
+            const double u = 1 - t;
+            const double y = u * u * u * y0 + 3 * u * u * t * y1 + 3 * u * t * t * y2 + t * t * t * y3;
+            curve.append(QPointF(i + t, y));
+        }
+    }
+    return curve;
+}
+
 // --- The chart ------------------------------------------------------------------
 
 // The line chart of the part in view: the chart's full width is virtual, the
@@ -209,7 +274,7 @@ public:
 
         auto* chart = new QChart;
         makePlain(chart);
-        line_ = new QSplineSeries(chart);
+        line_ = new QLineSeries(chart);
         upper_ = new QLineSeries(chart);
         lower_ = new QLineSeries(chart);
         area_ = new QAreaSeries(upper_, lower_);
@@ -296,7 +361,7 @@ public:
     // The left edge of the part in view, in content pixels.
     [[nodiscard]] int windowLeft() const { return std::max(0, maxOffset() - offset_); }
     [[nodiscard]] int count() const { return static_cast<int>(values_.size()); }
-    [[nodiscard]] int drawnPoints() const { return static_cast<int>(line_->count()); }
+    [[nodiscard]] int drawnPoints() const { return drawn_; }
     [[nodiscard]] bool markersShown() const { return markers_->isVisible() && markers_->count() > 0; }
     [[nodiscard]] const CurveYRange& range() const { return range_; }
     // As drawn now: during a glide between the old points and the new ones.
@@ -436,6 +501,7 @@ private:
         chart()->setPlotArea(plot);
         if (n == 0) {
             line_->clear();
+            drawn_ = 0;
             upper_->clear();
             lower_->clear();
             markers_->clear();
@@ -459,12 +525,12 @@ private:
         x_->setRange(xMin, xMax);
         const int first = std::max(0, static_cast<int>(std::floor(xMin)) - 1);
         const int last = std::min(n - 1, static_cast<int>(std::ceil(xMax)) + 1);
-        QList<QPointF> points;
+        const QList<QPointF> points = smoothCurve(values, first, last, kCurveSteps);
         QList<QPointF> base;
-        for (int i = first; i <= last; ++i) {
-            points.append(QPointF(i, values[static_cast<std::size_t>(i)]));
-            base.append(QPointF(i, range.minY));
+        for (const QPointF& point : points) {
+            base.append(QPointF(point.x(), range.minY));
         }
+        drawn_ = last - first + 1;
         line_->replace(points);
         upper_->replace(points);
         lower_->replace(base);
@@ -551,7 +617,8 @@ private:
     }
 
     const PageContext& context_;
-    QSplineSeries* line_ = nullptr;
+    QLineSeries* line_ = nullptr;
+    int drawn_ = 0;
     QLineSeries* upper_ = nullptr;
     QLineSeries* lower_ = nullptr;
     QAreaSeries* area_ = nullptr;

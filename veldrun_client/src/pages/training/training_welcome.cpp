@@ -110,6 +110,8 @@ void TrainingWelcome::show()
     setTextColor(description, training_colors::grey);
     AppButton::Style style = AppButton::logical(AppButton::formStyle());
     style.height[static_cast<std::size_t>(AppButton::Kind::filled)] = kWelcomeButtonHeight;
+    // "Try Now" in bold.
+    style.weight[static_cast<std::size_t>(AppButton::Kind::filled)] = 700;
     auto* tryNow = new AppButton(AppButton::Kind::filled, &S::tryNow, dialog, style);
     tryNow->setObjectName(QStringLiteral("tryNowButton"));
     auto* later = new AppButton(AppButton::Kind::text, &S::lookAroundFirst, dialog, style);

@@ -295,7 +295,7 @@ TEST_F(TrainingHistoryTest, PagesThroughFortyFiveSessionsOneRequestAtATime)
     ASSERT_TRUE(waitUntil([&] { return rows(page) == 45; }));
     EXPECT_FALSE(page->body()->list()->hasMore());
     view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
-    QTest::qWait(100);
+    ASSERT_TRUE(allRepliesIn());
     EXPECT_EQ(requestCount(kHistory), 3);
 }
 
@@ -340,7 +340,7 @@ TEST_F(TrainingHistoryTest, AFullLastPageHasNoFooterAndAsksNothing)
     ASSERT_EQ(rows(page), 20);
     EXPECT_FALSE(page->body()->list()->hasMore());
     listView(page)->verticalScrollBar()->setValue(listView(page)->verticalScrollBar()->maximum());
-    QTest::qWait(100);
+    ASSERT_TRUE(allRepliesIn());
     EXPECT_EQ(requestCount(kHistory), 1);
     EXPECT_FALSE(page->body()->list()->footerLabel()->isVisible());
 }
@@ -357,7 +357,7 @@ TEST_F(TrainingHistoryTest, ARefreshDropsAFurtherPageStillOnItsWay)
     EXPECT_EQ(rows(page), 20);
     listView(page)->scrollToTop();
     // The delayed page lands and is not appended.
-    QTest::qWait(500);
+    ASSERT_TRUE(allRepliesIn());
     EXPECT_EQ(rows(page), 20);
     EXPECT_EQ(root_->read(learnStatisticsProvider).trainingHistory.page(), 1);
     // The next end-scroll asks for page 2 of the new list.

@@ -382,7 +382,7 @@ TEST_F(TrainingReviewTest, ALateReplyOfAReviewLeftNeverShowsUnderTheNextOne)
     const lumo_kline::CandleList shown = session().curlist;
 
     // A's reply comes last and changes nothing.
-    QTest::qWait(500);
+    ASSERT_TRUE(allRepliesIn());
     EXPECT_EQ(session().sessionId, ids[1]);
     EXPECT_EQ(session().curlist, shown);
     EXPECT_EQ(page->chart().curKlineData().list(), shown);

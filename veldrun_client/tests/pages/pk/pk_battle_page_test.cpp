@@ -457,7 +457,7 @@ TEST_F(PkBattlePageTest, TheClockFollowsTheRoomOnlyWhenItIsMoreThanThreeSecondsA
         ASSERT_TRUE(click(QStringLiteral("stepButton")));
         ASSERT_TRUE(waitForRequest(syncPath(), reports + 1));
         if (c.status) {
-            idle(150);
+            ASSERT_TRUE(allRepliesIn());
         } else {
             ASSERT_TRUE(waitUntil([&] { return std::abs(pkState().opponentScore - opponent) < 1e-9; }));
         }
@@ -476,7 +476,7 @@ TEST_F(PkBattlePageTest, TimeUpComesOneTickAfterZeroAndEndsTheBattle)
     EXPECT_EQ(labelText(QStringLiteral("pkClock")), "0:01");
     clock->advance(1s);
     EXPECT_EQ(labelText(QStringLiteral("pkClock")), "0:00");
-    idle(50);
+    ASSERT_TRUE(allRepliesIn());
     EXPECT_EQ(finishingReports(), 0);
     QPointer<PKBattlePage> battle(page);
     clock->advance(1s);
@@ -589,7 +589,7 @@ TEST_F(PkBattlePageTest, TradesAreCheckedPostedAndReported)
         ASSERT_TRUE(click(QStringLiteral("confirmTradeButton")));
         EXPECT_EQ(lastToast(), S::current().enterValidShares()) << text;
     }
-    idle(50);
+    ASSERT_TRUE(allRepliesIn());
     EXPECT_EQ(requestCount(kBattleTrade), 0);
 
     ASSERT_TRUE(click(QStringLiteral("fullButton")));
@@ -615,7 +615,7 @@ TEST_F(PkBattlePageTest, TradesAreCheckedPostedAndReported)
     ASSERT_TRUE(click(QStringLiteral("confirmTradeButton")));
     ASSERT_TRUE(waitUntil([&] { return lastToast() == S::current().tradeFailed(); }));
     EXPECT_EQ(amountInput()->text(), "100");
-    idle(50);
+    ASSERT_TRUE(allRepliesIn());
     EXPECT_EQ(requestCount(syncPath()), 1);
 }
 
@@ -647,7 +647,7 @@ TEST_F(PkBattlePageTest, TheLastStepWaitsForTheOpponentThenOpensTheResult)
     const int timers = clock->activeTimers();
     clock->advance(3s);
     ASSERT_TRUE(waitForRequest(syncPath(), left + 1));
-    idle(100);
+    ASSERT_TRUE(allRepliesIn());
     EXPECT_EQ(finishingReports(), 2);
     EXPECT_EQ(toasts().count(S::current().waitingForOpponentToFinish()), 1);
     EXPECT_EQ(clock->activeTimers(), timers);
@@ -660,7 +660,7 @@ TEST_F(PkBattlePageTest, TheLastStepWaitsForTheOpponentThenOpensTheResult)
     EXPECT_TRUE(waitUntil([&] { return battle.isNull(); }));
     const int reports = requestCount(syncPath());
     clock->advance(10s);
-    idle(100);
+    ASSERT_TRUE(allRepliesIn());
     EXPECT_EQ(requestCount(syncPath()), reports);
     EXPECT_TRUE(waitForRequest(roomPath("/detail")));
 }
@@ -834,7 +834,7 @@ TEST_F(PkBattlePageTest, ARoomEndingUnderAnotherPageShowsItsResultOnReturnAndBac
         QWidget* about = push(QStringLiteral("/about"));
         ASSERT_NE(about, nullptr);
         ASSERT_TRUE(waitUntil([&] { return pkState().roomStatus == pk_status::finished; }));
-        idle(100);
+        ASSERT_TRUE(allRepliesIn());
         EXPECT_EQ(currentPage(), about);
         EXPECT_EQ(battlePages(), 1);
         EXPECT_FALSE(page->isClockRunning());
@@ -848,7 +848,7 @@ TEST_F(PkBattlePageTest, ARoomEndingUnderAnotherPageShowsItsResultOnReturnAndBac
         } else {
             // A second back before the result opens leaves without asking.
             EXPECT_TRUE(router().maybePop());
-            idle(100);
+            ASSERT_TRUE(allRepliesIn());
             EXPECT_EQ(dialog(PKBattlePage::kExitDialogTag), nullptr);
             EXPECT_EQ(router().location(), "/pk");
         }
@@ -869,7 +869,7 @@ TEST_F(PkBattlePageTest, AnOutdatedReportNeverMovesTheClock)
     double_.addFault("POST", kBattleSync, Fault::rawBody(battleSyncReply(QStringLiteral("racing"), before, 0.05)));
     step(2);
     ASSERT_TRUE(waitUntil([&] { return std::abs(pkState().opponentScore - 0.05) < 1e-9; }));
-    idle(400);
+    ASSERT_TRUE(allRepliesIn());
     EXPECT_EQ(page->remainingSeconds(), before);
     EXPECT_EQ(labelText(QStringLiteral("pkClock")), PkBattleHeader::clockText(before));
     EXPECT_DOUBLE_EQ(pkState().opponentScore, 0.05);

@@ -68,7 +68,7 @@ TEST_F(PKHistoryPageTest, ATotalOfTenIsOnePage)
     PKHistoryPage* page = open();
     ASSERT_TRUE(waitUntil([&] { return rows(page) == 10; }));
     scrollToEnd(page);
-    QTest::qWait(100);
+    ASSERT_TRUE(allRepliesIn());
     EXPECT_EQ(requests(), 1u);
     EXPECT_FALSE(page->list()->hasMore());
 }
@@ -95,7 +95,7 @@ TEST_F(PKHistoryPageTest, ElevenLoadASecondPageOnceAndAFailedPageIsRetried)
     QCoreApplication::processEvents();
     scrollToEnd(page);
     ASSERT_TRUE(waitUntil([&] { return rows(page) == 11 && !page->isLoadingMore(); }));
-    QTest::qWait(100);
+    ASSERT_TRUE(allRepliesIn());
     EXPECT_EQ(requests(), 3u);
     EXPECT_EQ(double_.lastRequestTo(kHistory)->queryValue(QStringLiteral("page")), QStringLiteral("2"));
 }

@@ -86,7 +86,7 @@ TEST_F(PkLobbyPageTest, EveryFullViewLoadsTheArenaAndTheOpenRoom)
 
     ASSERT_TRUE(click(QStringLiteral("pkLeaderboardButton")));
     EXPECT_EQ(router().location(), "/pk-leaderboard");
-    idle(100);
+    ASSERT_TRUE(allRepliesIn());
     EXPECT_EQ(requestCount(kConfig), 3);
     EXPECT_TRUE(toasts().isEmpty()) << toasts().join('|').toStdString();
 }
@@ -238,7 +238,7 @@ TEST_F(PkLobbyPageTest, TheBattleOpensOnceWhetherOrNotTheSearchingDialogWasClose
         }
         ASSERT_TRUE(waitUntil([&] { return onBattle(); }));
         EXPECT_EQ(dialog(PKLobbyPage::kSearchingDialogTag), nullptr);
-        idle(100);
+        ASSERT_TRUE(allRepliesIn());
         EXPECT_EQ(battlePages(), 1);
         EXPECT_EQ(router().location(), "/pk-battle");
         QCoro::waitFor(pk().cancelMatch());
@@ -267,7 +267,7 @@ TEST_F(PkLobbyPageTest, CancelLeavesTheSearchAndAnAnswerOfRacingThenOpensTheBatt
                                     R"( "my_session_id": "s-ready"})"));
     ASSERT_TRUE(click(QStringLiteral("pkStartMatchButton")));
     ASSERT_TRUE(waitUntil([&] { return onBattle(); }));
-    idle(100);
+    ASSERT_TRUE(allRepliesIn());
     EXPECT_EQ(battlePages(), 1);
     EXPECT_EQ(dialog(PKLobbyPage::kSearchingDialogTag), nullptr);
     EXPECT_EQ(pkState().mySessionId, "s-ready");
@@ -377,7 +377,7 @@ TEST_F(PkLobbyPageTest, AFailedMatchIsToldAndNothingOpens)
     EXPECT_EQ(lastToast(), "Matching is down");
     EXPECT_EQ(covers.messages, QStringList{QString()});
     EXPECT_FALSE(covered());
-    idle(100);
+    ASSERT_TRUE(allRepliesIn());
     EXPECT_EQ(dialog(PKLobbyPage::kSearchingDialogTag), nullptr);
     EXPECT_EQ(router().location(), "/pk");
 }
@@ -401,8 +401,9 @@ TEST_F(PkLobbyPageTest, CreatingARoomOpensItsWaitingRoomAndTheLobbyOffersTheWayB
     const int loads = requestCount(kMyActive);
     ASSERT_TRUE(router().pop());
     ASSERT_TRUE(waitForRequest(kMyActive, loads + 1));
-    idle(100);
-    EXPECT_EQ(buttonText(QStringLiteral("pkRoomButton")), S::current().returnToMyRoom());
+    // The room's poll runs meanwhile: wait for the button, not for quiet.
+    EXPECT_TRUE(waitUntil([&] { return buttonText(QStringLiteral("pkRoomButton")) == S::current().returnToMyRoom(); }))
+        << buttonText(QStringLiteral("pkRoomButton")).toStdString();
     const int creations = requestCount(kCreate);
     ASSERT_TRUE(click(QStringLiteral("pkRoomButton")));
     EXPECT_EQ(router().location(), "/pk-waiting/" + code);
@@ -456,7 +457,7 @@ TEST_F(PkLobbyPageTest, TheRoomCodeIsPickedUpFromTheLocationBeforeTheClipboard)
         ASSERT_TRUE(previous.isNull());
         previous = lobby;
         if (*c.expected == '\0') {
-            idle(50);
+            ASSERT_TRUE(allRepliesIn());
             EXPECT_EQ(dialog(PKLobbyPage::kJoinDialogTag), nullptr);
             continue;
         }
@@ -548,7 +549,7 @@ TEST_F(PkLobbyPageTest, JoiningAFriendsRoomOpensTheBattle)
     ASSERT_TRUE(type(codeInput(), created));
     QTest::keyClick(codeInput(), Qt::Key_Return);
     ASSERT_TRUE(waitUntil([&] { return onBattle(); }));
-    idle(100);
+    ASSERT_TRUE(allRepliesIn());
     EXPECT_EQ(battlePages(), 1);
     EXPECT_FALSE(pkState().mySessionId.value_or(QString()).isEmpty());
 }

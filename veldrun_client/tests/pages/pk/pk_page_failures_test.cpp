@@ -220,8 +220,8 @@ TEST_P(PkPageFailuresTest, AFailureIsShownOnce)
     c.act(*this);
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(waitUntil([&] { return timesShown() > 0; })) << where().toStdString();
-    // Anything else that would say it again has had its time.
-    idle(300);
+    // Anything else that would say it again has had its reply.
+    ASSERT_TRUE(allRepliesIn());
     EXPECT_EQ(timesShown(), 1) << where().toStdString();
     double_.clearFaults();
 }

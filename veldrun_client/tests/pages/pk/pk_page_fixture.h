@@ -70,9 +70,6 @@ protected:
         return lobby;
     }
 
-    // Lets replies and timers that are already due settle for a while.
-    static void idle(int ms = 200) { QTest::qWait(ms); }
-
     [[nodiscard]] int requestCount(const QString& path) const
     {
         return static_cast<int>(double_.requestsTo(path).size());

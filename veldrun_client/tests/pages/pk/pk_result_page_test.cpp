@@ -7,9 +7,15 @@
 #include "veldrun_client/generated/s.h"
 #include "veldrun_client/src/chart/training_colors.h"
 #include "veldrun_client/src/pages/pk/pk_battle_page.h"
+#include "veldrun_client/src/widget/card_shadow.h"
+#include "veldrun_client/src/widget/rounded_panel.h"
 #include "veldrun_client/tests/pages/pk/pk_page_fixture.h"
 
+#include <QImage>
 #include <QPointer>
+
+#include <algorithm>
+#include <string>
 
 namespace veldrun {
 namespace {
@@ -152,6 +158,62 @@ TEST_F(PkResultPageTest, OutcomeCardsAndCountsFromTheDetail)
     }
 }
 
+// The winner's glow shows whole: as strong a little way out on each side
+// of the card, in the narrow window and the default one.
+TEST_F(PkResultPageTest, TheWinnersGlowShowsOnAllFourSides)
+{
+    const QString me = myId();
+    ASSERT_FALSE(me.isEmpty());
+    const ResultJson mine = resultPlayer(me, "Trader", 0.1, {"buy"});
+    const ResultJson rival = resultPlayer(QStringLiteral("rival-1"), "Amber Crane", -0.05, {"sell"});
+    const struct {
+        const char* name;
+        ResultJson body;
+        const char* winner;
+    } cases[] = {
+        {"victory", resultDetail(me.toStdString(), mine, rival), "pkMyCard"},
+        {"defeat", resultDetail("rival-1", mine, rival), "pkOpponentCard"},
+    };
+    for (const auto& c : cases) {
+        for (const QSize window : {QSize(393, 852), QSize(1200, 852)}) {
+            SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(window.width()));
+            app->resize(window);
+            PKResultPage* page = openResult(QByteArray::fromStdString(c.body.dump()));
+            ASSERT_NE(page, nullptr);
+            auto* card = qobject_cast<RoundedPanel*>(this->card(c.winner));
+            ASSERT_NE(card, nullptr);
+            ASSERT_FALSE(card->shadow().isNull());
+            QCoreApplication::processEvents();
+            const QRect box(card->mapTo(app.get(), card->cardRect().topLeft()), card->cardRect().size());
+            const QImage lit = app->grab().toImage();
+            // The same page without the glow: the difference is the glow.
+            const CardShadow glow = card->shadow();
+            card->setShadow(QColor(), 0, 0);
+            QCoreApplication::processEvents();
+            const QImage plain = app->grab().toImage();
+            const int out = 4;
+            const QPoint sides[] = {{box.left() - out, box.center().y()},
+                                    {box.center().x(), box.top() - out},
+                                    {box.right() + out, box.center().y()},
+                                    {box.center().x(), box.bottom() + out}};
+            const char* names[] = {"left", "top", "right", "bottom"};
+            int strongest = 0;
+            int weakest = 255;
+            QString seen;
+            for (int i = 0; i < 4; ++i) {
+                const int added = lit.pixelColor(sides[i]).green() - plain.pixelColor(sides[i]).green();
+                strongest = std::max(strongest, added);
+                weakest = std::min(weakest, added);
+                seen += QStringLiteral("%1 %2  ").arg(QString::fromLatin1(names[i])).arg(added);
+            }
+            EXPECT_GT(weakest, 10) << seen.toStdString();
+            EXPECT_GE(weakest * 3, strongest * 2) << seen.toStdString();
+            EXPECT_NE(glow.color, QColor());
+            QCoro::waitFor(pk().cancelMatch());
+        }
+    }
+}
+
 TEST_F(PkResultPageTest, ScoresAndTradeCounts)
 {
     const struct {
@@ -193,7 +255,7 @@ TEST_F(PkResultPageTest, WithoutARoomItGoesHomeWithoutARequest)
     ASSERT_EQ(pkState().currentRoomId, QString());
     push(QStringLiteral("/pk-result"));
     ASSERT_TRUE(waitUntil([&] { return router().location() == "/home"; }));
-    idle(50);
+    ASSERT_TRUE(allRepliesIn());
     for (const auto& request : double_.requests()) {
         EXPECT_FALSE(request.path.endsWith(QStringLiteral("/detail"))) << request.path.toStdString();
     }
@@ -228,7 +290,7 @@ TEST_F(PkResultPageTest, AFailedOrUnreadableDetailIsToldWithTheWayBack)
         }
         ASSERT_TRUE(waitUntil([&] { return router().location() == "/pk"; }));
         ASSERT_TRUE(waitUntil([&] { return !pkState().currentRoomId.has_value(); }));
-        idle(100);
+        ASSERT_TRUE(allRepliesIn());
     }
 }
 

@@ -126,7 +126,7 @@ TEST_F(PkWaitingRoomPageTest, ARoomThePollCannotFindIsLeftAndNoLongerPolled)
     ASSERT_TRUE(waitUntil([&] { return onLobby(); }));
     EXPECT_EQ(lastToast(), S::current().roomAutoDissolved());
     const int seen = checks();
-    idle(200);
+    ASSERT_TRUE(allRepliesIn());
     EXPECT_EQ(checks(), seen);
     EXPECT_FALSE(pk().isPolling());
 }
@@ -180,7 +180,7 @@ TEST_F(PkWaitingRoomPageTest, TheUsersDissolveLeavesWithoutTheAutomaticDissoluti
     EXPECT_EQ(double_.state().room(roomId)->status, pk_status::dissolved);
     EXPECT_TRUE(covers.messages.contains(S::current().dissolvingRoom()));
     EXPECT_FALSE(covered());
-    idle(200);
+    ASSERT_TRUE(allRepliesIn());
     EXPECT_FALSE(toasts().contains(S::current().roomAutoDissolved())) << toasts().join('|').toStdString();
     EXPECT_FALSE(pk().isPolling());
     EXPECT_EQ(dialog(PKWaitingRoomPage::kConfirmDialogTag), nullptr);
@@ -204,7 +204,7 @@ TEST_F(PkWaitingRoomPageTest, ADissolutionWhileTheConfirmationIsOpenLeavesNeithe
     ASSERT_NE(dialog(PKWaitingRoomPage::kConfirmDialogTag), nullptr);
     double_.state().advanceClock(301);
     ASSERT_TRUE(waitUntil([&] { return onLobby(); }));
-    idle(50);
+    ASSERT_TRUE(allRepliesIn());
     EXPECT_EQ(context().overlay().dialogCount(), 0);
     EXPECT_TRUE(room.isNull());
     EXPECT_EQ(lastToast(), S::current().roomAutoDissolved());
@@ -218,7 +218,7 @@ TEST_F(PkWaitingRoomPageTest, TheRivalJoiningOpensOneBattleInPlaceOfTheWaitingRo
     ASSERT_TRUE(click(QStringLiteral("pkDissolveButton")));  // the confirmation open meanwhile
     ASSERT_TRUE(double_.state().joinPrivateRoom(ServiceState::rivalEmail(), code));
     ASSERT_TRUE(waitUntil([&] { return onBattle(); }));
-    idle(100);
+    ASSERT_TRUE(allRepliesIn());
     EXPECT_EQ(battlePages(), 1);
     EXPECT_TRUE(room.isNull());
     EXPECT_EQ(context().overlay().dialogCount(), 0);
@@ -243,7 +243,7 @@ TEST_F(PkWaitingRoomPageTest, ReturningToAnOpenRoomAfterARestartStillSeesTheRiva
     EXPECT_TRUE(pk().isPolling());
     ASSERT_TRUE(double_.state().joinPrivateRoom(ServiceState::rivalEmail(), code));
     ASSERT_TRUE(waitUntil([&] { return onBattle(); }));
-    idle(100);
+    ASSERT_TRUE(allRepliesIn());
     EXPECT_EQ(battlePages(), 1);
 }
 

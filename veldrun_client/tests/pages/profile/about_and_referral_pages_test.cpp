@@ -174,7 +174,7 @@ TEST_F(ShareReferralPageTest, WithoutACodeEverythingIsInert)
         ASSERT_NE(button, nullptr);
         click(button);
     }
-    QTest::qWait(50);
+    ASSERT_TRUE(allRepliesIn());
     EXPECT_TRUE(clipboard->writes.empty());
     EXPECT_TRUE(shareSheet->shared.empty());
     EXPECT_TRUE(toasts().isEmpty()) << toasts().join('|').toStdString();
@@ -187,7 +187,7 @@ TEST_F(ShareReferralPageTest, NoShareAddressGivesNoLinkAndNoSheet)
     open();
     ASSERT_TRUE(click(QStringLiteral("shareMore")));
     ASSERT_TRUE(waitUntil([&] { return !toasts().isEmpty(); }));
-    QTest::qWait(50);
+    ASSERT_TRUE(allRepliesIn());
     EXPECT_TRUE(clipboard->writes.empty());
     EXPECT_TRUE(shareSheet->shared.empty());
 }

@@ -111,7 +111,7 @@ TEST_F(InvitedUsersPageTest, PagesThroughToTheEndOneRequestAtATime)
     ASSERT_TRUE(waitUntil([&] { return unreachable.count() > 0; }, 15000));
     EXPECT_FALSE(page->list()->hasMore());
     scrollToEnd(page);
-    QTest::qWait(50);
+    ASSERT_TRUE(allRepliesIn());
     EXPECT_EQ(pagesAsked(), (std::vector<int>{1, 2, 3}));
     // No more pages: the trailing row is gone, nothing said.
     EXPECT_EQ(page->list()->footerState(), toolkit::RefreshableList::FooterState::NoMore);
@@ -230,7 +230,7 @@ TEST_F(InvitedUsersPageTest, APullStartsAgainAtPageOne)
     page->list()->triggerRefresh();
     ASSERT_TRUE(waitUntil([&] { return !loading(page) && double_.requestsTo(kInvited).size() == 4; }));
     ASSERT_TRUE(waitUntil([&] { return rows() == 10; }));
-    QTest::qWait(400);
+    ASSERT_TRUE(allRepliesIn());
     EXPECT_EQ(pagesAsked(), (std::vector<int>{1, 2, 3, 1}));
     EXPECT_EQ(rows(), 10);
     EXPECT_EQ(nextPage(), 2);

@@ -15,6 +15,7 @@
 #include "veldrun_client/src/provider/theme_mode_provider.h"
 #include "veldrun_client/src/util/cache_util.h"
 #include "veldrun_client/tests/pages/profile/account_page_fixture.h"
+#include "veldrun_client/tests/support/painted_texts.h"
 
 #include <QAbstractButton>
 #include <QSignalSpy>
@@ -125,7 +126,7 @@ TEST_F(ProfilePageTest, EachFullViewFetchesTheUserOnce)
     // A dialog over it is not a new view.
     ASSERT_TRUE(click(QStringLiteral("languageRow")));
     app->overlay()->dismissDialog(ProfilePage::kLanguageDialogTag);
-    QTest::qWait(50);
+    ASSERT_TRUE(allRepliesIn());
     EXPECT_EQ(meGets(), 3);
 }
 
@@ -301,13 +302,14 @@ TEST_F(ProfilePageTest, ContactRowsFollowTheConfiguration)
     const struct {
         const char* website;
         std::vector<const char*> rows; // top to bottom
+        bool heading;
     } cases[] = {
-        {R"({"share_url": "{base}"})", {"contactTicketRow"}},
+        {R"({"share_url": "{base}"})", {"contactTicketRow"}, false},
         {R"({"wechat_url": "https://wechat.example.invalid/x", "whatsapp_url": ""})",
-         {"contactWeChatRow", "contactTicketRow"}},
+         {"contactWeChatRow", "contactTicketRow"}, true},
         {R"({"custom_contact_url": "https://help.example.invalid", "whatsapp_url": "https://wa.example.invalid",
              "wechat_url": "https://wechat.example.invalid/x"})",
-         {"contactCustomRow", "contactWhatsAppRow", "contactWeChatRow", "contactTicketRow"}},
+         {"contactCustomRow", "contactWhatsAppRow", "contactWeChatRow", "contactTicketRow"}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.website);
@@ -321,6 +323,12 @@ TEST_F(ProfilePageTest, ContactRowsFollowTheConfiguration)
             EXPECT_GT(y, lastY) << name;
             lastY = y;
         }
+        // With no address, "Submit a Ticket" alone: no heading over it.
+        QWidget* sheet = find(QStringLiteral("contactSheet"));
+        ASSERT_NE(sheet, nullptr);
+        const QStringList texts = testing::paintedTexts(sheet);
+        EXPECT_TRUE(texts.contains(S::current().submitTicket()));
+        EXPECT_EQ(texts.contains(S::current().contactSupport()), c.heading) << texts.join(QLatin1Char('|')).toStdString();
         for (const char* name : {"contactCustomRow", "contactWhatsAppRow", "contactWeChatRow"}) {
             if (std::find(c.rows.begin(), c.rows.end(), std::string_view(name)) == c.rows.end()) {
                 EXPECT_EQ(find(QString::fromLatin1(name)), nullptr) << name;

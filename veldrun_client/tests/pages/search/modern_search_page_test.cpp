@@ -139,7 +139,7 @@ TEST_F(ModernSearchPageTest, SlowReplyToOlderTextDoesNotReplaceNewerResults)
     ASSERT_TRUE(waitForRequest(kSearch, 2));
     ASSERT_TRUE(waitUntil([&] { return rowTitles(page->resultsView()) == QStringList({"Mingtai Bank"}); }));
     // The reply for "Hexa" arrives meanwhile and is dropped.
-    QTest::qWait(600);
+    ASSERT_TRUE(allRepliesIn());
     EXPECT_EQ(rowTitles(page->resultsView()), QStringList({"Mingtai Bank"}));
     EXPECT_FALSE(page->isSearching());
 }

@@ -110,7 +110,7 @@ TEST_F(TargetTrainConfigPageTest, ShowsTheChoicesAndRefusesToStartWithoutAStock)
 
     ASSERT_TRUE(click(QStringLiteral("enterTrainingButton")));
     EXPECT_EQ(lastToast(), S::current().pleaseSelectAStockFirst());
-    QTest::qWait(30);
+    ASSERT_TRUE(allRepliesIn());
     EXPECT_EQ(startCount(), 0);
     EXPECT_EQ(router().location(), "/target-train-config/custom");
 }
@@ -284,7 +284,7 @@ TEST_F(TargetTrainConfigPageTest, PickerKeepsTheNewestQueryAndDropsReplies)
     advance(StockSearchDelegate::kDebounceMs);
     ASSERT_TRUE(waitForRequest(kSearch, 3));
     ASSERT_TRUE(waitUntil([&] { return rowTitles(shown->resultsView()) == QStringList({"Mingtai Bank"}); }));
-    QTest::qWait(600);
+    ASSERT_TRUE(allRepliesIn());
     EXPECT_EQ(rowTitles(shown->resultsView()), QStringList({"Mingtai Bank"}));
 
     // A failed search says why, not "No results", and no toast.
@@ -348,7 +348,7 @@ TEST_F(TargetTrainConfigPageTest, BackAndEscKeepTheEarlierStock)
             ASSERT_TRUE(click(QStringLiteral("pickerBackButton")));
         }
         ASSERT_TRUE(waitUntil([&] { return picker() == nullptr; }));
-        QTest::qWait(300);
+        ASSERT_TRUE(allRepliesIn());
         EXPECT_EQ(page->selectedStock(), chosen);
         EXPECT_EQ(currentPage(), page);
         EXPECT_EQ(clock->activeTimers(), 0);

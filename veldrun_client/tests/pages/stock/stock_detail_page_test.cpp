@@ -206,7 +206,7 @@ TEST_F(StockDetailPageTest, ShowsBackAndSpinnerUntilTheStockAndItsFirstPageArriv
     EXPECT_EQ(find(QStringLiteral("stockChart")), nullptr);
     EXPECT_EQ(find(QStringLiteral("stockBottomBar")), nullptr);
     EXPECT_EQ(find(QStringLiteral("stockTabs")), nullptr);
-    QTest::qWait(30);
+    ASSERT_TRUE(allRepliesIn());
     EXPECT_EQ(count(kDetailPath), 0) << "nothing before the first frame and 100 ms";
 
     clock->advance(100ms);
@@ -311,9 +311,9 @@ TEST_F(StockDetailPageTest, ClosingWhileTheStockLoadsChangesNothingLater)
     clock->advance(100ms);
     ASSERT_TRUE(waitForRequest(kDetailPath));
     router().pop();
-    QTest::qWait(500);
+    ASSERT_TRUE(allRepliesIn());
     clock->advance(1s);
-    QTest::qWait(50);
+    ASSERT_TRUE(allRepliesIn());
     EXPECT_EQ(count(kHistoryPath), 0) << "no history page for a closed page";
     EXPECT_FALSE(root_->contains(stockDetailProvider(code_)));
 }
@@ -344,7 +344,7 @@ TEST_F(StockDetailPageTest, AShortFirstPageAsksForNothingMore)
     EXPECT_NE(chartRequestState(page), lumo_kline::RequestState::none) << "the chart asked";
     QCoreApplication::processEvents();
     EXPECT_EQ(chartRequestState(page), lumo_kline::RequestState::none) << "ended on the next turn";
-    QTest::qWait(50);
+    ASSERT_TRUE(allRepliesIn());
     EXPECT_EQ(count(kHistoryPath), 1);
 }
 
@@ -407,7 +407,7 @@ TEST_F(StockDetailPageTest, APageBelowKeepsItsOwnStock)
     ASSERT_TRUE(QTest::qWaitFor([&] { return b->bottomBar()->isFavorite() != bFavorite; }, 5000));
 
     router().pop();
-    QTest::qWait(30);
+    ASSERT_TRUE(allRepliesIn());
     ASSERT_EQ(currentPage(), a);
     EXPECT_EQ(root_->read(stockDetailProvider(code_)).stockInfo.name(), aName);
     EXPECT_EQ(a->bottomBar()->isFavorite(), aFavorite);
@@ -569,7 +569,7 @@ TEST_F(StockDetailPageTest, RadarLoadsOnceShownAndOpensTheStrategy)
 {
     StockDetailPage* page = openLoaded(code_);
     ASSERT_NE(page, nullptr);
-    QTest::qWait(30);
+    ASSERT_TRUE(allRepliesIn());
     EXPECT_EQ(count(signalsPath(code_)), 0) << "not before the tab shows";
 
     const Json signal{{"signal_id", "s1"},
@@ -591,7 +591,8 @@ TEST_F(StockDetailPageTest, RadarLoadsOnceShownAndOpensTheStrategy)
 
     const auto missing = testing::expectMissingRoute(QStringLiteral("/strategy-detail"), context());
     ASSERT_TRUE(click(page->radarSection()->cards().front()));
-    QTest::qWait(30);
+    ASSERT_TRUE(waitUntil([&] { return QUrl(router().location()).path() == "/strategy-detail"; }))
+        << router().location().toStdString();
     const QUrl location(router().location());
     EXPECT_EQ(location.path(), "/strategy-detail");
     const QUrlQuery query(location.query(QUrl::FullyEncoded));
@@ -610,7 +611,7 @@ TEST_F(StockDetailPageTest, RadarShowsItsErrorAndItsEmptyLine)
 
     // Leaving the tab releases the signals: shown again, they load again.
     ASSERT_TRUE(clickTab(page->tabs(), StockDetailPage::similarTab));
-    QTest::qWait(30);
+    ASSERT_TRUE(waitUntil([&] { return !root_->contains(stockSignalProvider(code_)); }));
     const Json body{{"signals", Json::array()}};
     double_.addFault("GET", kSignalsPattern, Fault::rawBody(QByteArray::fromStdString(body.dump())));
     ASSERT_TRUE(clickTab(page->tabs(), StockDetailPage::radarTab));
@@ -765,7 +766,7 @@ TEST_F(StockDetailPageTest, StartTrainingAsksForADate)
     picker->cancelButton()->click();
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return dialogContent<DatePickerDialog>(DatePickerDialog::tag) == nullptr; }, 2000));
-    QTest::qWait(30);
+    ASSERT_TRUE(allRepliesIn());
     EXPECT_EQ(count(kStartPath), 0);
 
     ASSERT_TRUE(click(page->bottomBar()->trainButton()));
@@ -782,7 +783,7 @@ TEST_F(StockDetailPageTest, StartTrainingAsksForADate)
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return router().location().startsWith(QStringLiteral("/kline-train/custom?code=") + code_); }, 5000))
         << router().location().toStdString();
-    QTest::qWait(50);
+    ASSERT_TRUE(allRepliesIn());
 }
 
 TEST_F(StockDetailPageTest, EnterTrainingStartsAPatternFromTheMatchEnd)
@@ -804,7 +805,7 @@ TEST_F(StockDetailPageTest, EnterTrainingStartsAPatternFromTheMatchEnd)
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return router().location().startsWith(QStringLiteral("/kline-train/pattern?code=") + matched); }, 5000))
         << router().location().toStdString() << " " << lastToast().toStdString();
-    QTest::qWait(50);
+    ASSERT_TRUE(allRepliesIn());
 }
 
 TEST_F(StockDetailPageTest, AnAIItemOpensItsReport)
@@ -841,7 +842,7 @@ TEST_F(StockDetailPageTest, StartingTrainingSignedOutGoesToLogin)
     }
     ASSERT_TRUE(QTest::qWaitFor([&] { return router().location().startsWith(QStringLiteral("/login")); }, 5000))
         << router().location().toStdString();
-    QTest::qWait(30);
+    ASSERT_TRUE(allRepliesIn());
     EXPECT_EQ(count(kStartPath), 0);
 }
 

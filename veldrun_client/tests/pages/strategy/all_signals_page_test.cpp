@@ -51,7 +51,7 @@ TEST_F(AllSignalsPageTest, EachTabChangeLoadsTwentyOfItsKindOnce)
     ASSERT_TRUE(waitForRequest(kRecent, 2));
     EXPECT_EQ(requests()[1].queryValue(QStringLiteral("signal_type")), "SELL");
     clickTab(page, 2); // already selected
-    QTest::qWait(50);
+    ASSERT_TRUE(allRepliesIn());
     EXPECT_EQ(requests().size(), 2U);
 
     clickTab(page, 0);
@@ -69,7 +69,7 @@ TEST_F(AllSignalsPageTest, ALateReplyOfAnEarlierTabIsDropped)
     clickTab(page, 2);
     ASSERT_TRUE(waitForRequest(kRecent, 2));
     ASSERT_TRUE(QTest::qWaitFor([&] { return model(page)->rowCount() > 0; }, 5000));
-    QTest::qWait(500); // the first reply arrives meanwhile
+    ASSERT_TRUE(allRepliesIn()); // the first reply arrives meanwhile
     ASSERT_GT(model(page)->rowCount(), 0);
     for (int i = 0; i < model(page)->rowCount(); ++i) {
         EXPECT_FALSE(model(page)->index(i, 0).data(SignalBullishRole).toBool()) << i;

@@ -1,6 +1,8 @@
 // The list of all strategies against the double: one load, the card texts
 // and colours, and the way to a strategy's detail.
+#include "toolkit/src/locale.h"
 #include "veldrun_client/generated/s.h"
+#include "veldrun_client/src/config/i18n_manager.h"
 #include "veldrun_client/src/core/app_locations.h"
 #include "veldrun_client/src/pages/strategy/all_strategies_page.h"
 #include "veldrun_client/src/pages/strategy/strategy_icon.h"
@@ -36,6 +38,14 @@ const QByteArray kStrategies = R"([
    "stats_cache": {"c1": {"label": "5 days", "win_rate": 0.5, "return_3m": -0.04}}, "signal_count": 2}
 ])";
 
+// A card's summary as it shows: no break after its middle dot.
+QString summaryOf(const QString& rate, const QString& count)
+{
+    return S::current()
+        .backtestWinRate(rate, count)
+        .replace(QString(QChar(0x00B7)) + QStringLiteral("  "), QString(QChar(0x00B7)) + QChar(0x00A0) + QChar(0x00A0));
+}
+
 class AllStrategiesPageTest : public testing::StrategyPageFixture {
 protected:
     static QModelIndex row(AllStrategiesPage* page, int index)
@@ -61,12 +71,12 @@ TEST_F(AllStrategiesPageTest, CardsShowRateSignalsAndReturnAndOpenTheDetail)
         char16_t glyph;
     };
     const Expected rows[] = {
-        {"Quiet Drift", S::current().backtestWinRate(QStringLiteral("0.0%"), QStringLiteral("0")), "0.0%", 0xFF33BD65u,
+        {"Quiet Drift", summaryOf(QStringLiteral("0.0%"), QStringLiteral("0")), "0.0%", 0xFF33BD65u,
          material_icons::autoGraph},
-        {"Falling Knife", S::current().backtestWinRate(QStringLiteral("65.4%"), QStringLiteral("7")), "-3.3%",
+        {"Falling Knife", summaryOf(QStringLiteral("65.4%"), QStringLiteral("7")), "-3.3%",
          0xFFF54346u, material_icons::bolt},
         // Rounded to nothing, still a loss: minus and red.
-        {"Slight Slip", S::current().backtestWinRate(QStringLiteral("50.0%"), QStringLiteral("2")), "-0.0%",
+        {"Slight Slip", summaryOf(QStringLiteral("50.0%"), QStringLiteral("2")), "-0.0%",
          0xFFF54346u, material_icons::bolt},
     };
     for (int i = 0; i < static_cast<int>(std::size(rows)); ++i) {
@@ -106,8 +116,8 @@ TEST_F(AllStrategiesPageTest, NameAndSummaryWrapInsteadOfBeingCut)
     QListView* view = page->body()->list()->view();
     ASSERT_TRUE(QTest::qWaitFor([&] { return view->model()->rowCount() == 1; }, 5000));
     const QString name = QStringLiteral("Slow Turning Mean Reversion Across Sectors");
-    const QString summary = S::current().backtestWinRate(QStringLiteral("65.4%"), QStringLiteral("1234"));
-    const auto squeezed = [](QString text) { return text.remove(QLatin1Char(' ')); };
+    const QString summary = summaryOf(QStringLiteral("65.4%"), QStringLiteral("1234"));
+    const auto squeezed = [](QString text) { return text.remove(QLatin1Char(' ')).remove(QChar(0x00A0)); };
 
     struct Case {
         int width;
@@ -131,6 +141,49 @@ TEST_F(AllStrategiesPageTest, NameAndSummaryWrapInsteadOfBeingCut)
         (c.wraps ? narrowHeight : wideHeight) = view->visualRect(row(page, 0)).height();
     }
     EXPECT_GT(narrowHeight, wideHeight);
+}
+
+// However the summary wraps, its middle dot starts a line with what follows
+// it ("·  Signals: 11"); no line ends in it. In both languages.
+TEST_F(AllStrategiesPageTest, TheSummarysMiddleDotWrapsWithWhatFollows)
+{
+    const QByteArray body = R"([
+      {"id": "one", "name": "Drift", "icon_name": "bolt_rounded",
+       "backtest_configs": [{"id": "c1", "type": "fixed", "label": "5 days"}],
+       "stats_cache": {"c1": {"label": "5 days", "win_rate": 0.536, "return_3m": 1.2}}, "signal_count": 11}
+    ])";
+    double_.addFault("GET", kList, Fault::rawBody(body));
+    auto* page = qobject_cast<AllStrategiesPage*>(push(QStringLiteral("/all-strategies")));
+    ASSERT_NE(page, nullptr);
+    QListView* view = page->body()->list()->view();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->model()->rowCount() == 1; }, 5000));
+    struct English {
+        ~English() { QCoro::waitFor(I18nManager::switchLocale(toolkit::Locale(QStringLiteral("en")))); }
+    } restore;
+    const QChar dot(0x00B7);
+    for (const char* language : {"en", "zh"}) {
+        SCOPED_TRACE(language);
+        QCoro::waitFor(I18nManager::switchLocale(toolkit::Locale(QString::fromLatin1(language))));
+        int wrapped = 0;
+        for (int width = 420; width >= 240; width -= 2) {
+            app->resize(width, 852);
+            QCoreApplication::processEvents();
+            view->doItemsLayout();
+            for (const QString& text : testing::paintedTexts(view)) {
+                const QString line = text.trimmed();
+                if (!line.contains(dot)) {
+                    continue;
+                }
+                EXPECT_NE(line.back(), dot) << width << ": " << text.toStdString();
+                wrapped += line.startsWith(dot) ? 1 : 0;
+            }
+        }
+        // Some width broke the English line before the dot (the Chinese one
+        // may break between the characters after it).
+        if (QLatin1String(language) == QLatin1String("en")) {
+            EXPECT_GT(wrapped, 0);
+        }
+    }
 }
 
 // Every list load fails, the home tab's at start too.

@@ -63,7 +63,7 @@ TEST_F(SubmitTicketPageTest, EmptyFieldsShowBothMessagesAndSendNothing)
     ASSERT_NE(error(QStringLiteral("ticketDescription")), nullptr);
     EXPECT_EQ(error(QStringLiteral("ticketTitle"))->text(), S::current().enterTitle());
     EXPECT_EQ(error(QStringLiteral("ticketDescription"))->text(), S::current().enterDescription());
-    QTest::qWait(50);
+    ASSERT_TRUE(allRepliesIn());
     EXPECT_EQ(requestCount(kCreate), 0);
     EXPECT_TRUE(submitButton()->isEnabled());
 

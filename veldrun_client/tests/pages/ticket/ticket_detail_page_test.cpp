@@ -82,7 +82,7 @@ TEST_F(TicketDetailPageTest, ALateReplyForAnEarlierTicketChangesNothing)
     EXPECT_EQ(shownTitle(), "Add more minute kinds");
     // The earlier ticket's reply arrives late and is ignored.
     ASSERT_TRUE(waitForRequest(detailPath(answered)));
-    QTest::qWait(500);
+    ASSERT_TRUE(allRepliesIn());
     EXPECT_EQ(second->view(), TicketDetailPage::View::ticket);
     EXPECT_EQ(shownTitle(), "Add more minute kinds");
     EXPECT_EQ(selectedId(), closed);
@@ -109,7 +109,7 @@ TEST_F(TicketDetailPageTest, AFailedLoadShowsLoadingFailedAndNothingOfTheEarlier
     EXPECT_EQ(find(QStringLiteral("ticketHeader")), nullptr);
     // Enter in the page sends nothing for the held ticket.
     QTest::keyClick(page, Qt::Key_Return);
-    QTest::qWait(50);
+    ASSERT_TRUE(allRepliesIn());
     EXPECT_EQ(requestCount(replyPath(answered)), 0);
     EXPECT_EQ(requestCount(closePath(answered)), 0);
     back();
@@ -164,7 +164,7 @@ TEST_F(TicketDetailPageTest, RepliesAreTrimmedSentAndShownOnTheRight)
     ASSERT_TRUE(type(bar->edit(), QStringLiteral("   ")));
     ASSERT_TRUE(click(QStringLiteral("sendReply")));
     EXPECT_FALSE(bar->spinner()->isVisible());
-    QTest::qWait(50);
+    ASSERT_TRUE(allRepliesIn());
     EXPECT_EQ(requestCount(replyPath(answered)), 0);
 
     bar->edit()->clear();

@@ -100,7 +100,7 @@ TEST_F(TicketsListPageTest, CancelSendsNothingAndConfirmClosesTheTicket)
     EXPECT_EQ(find<QLabel>(QStringLiteral("alertContent"))->text(), S::current().confirmCloseTicket());
     ASSERT_TRUE(click(QStringLiteral("cancelClose")));
     ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("alertDialog")) == nullptr; }));
-    QTest::qWait(50);
+    ASSERT_TRUE(allRepliesIn());
     EXPECT_EQ(requestCount(closePath(id)), 0);
 
     ASSERT_TRUE(clickClose(page, 0));

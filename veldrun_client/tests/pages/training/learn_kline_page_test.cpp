@@ -27,6 +27,7 @@
 #include "veldrun_client/src/provider/theme_mode_provider.h"
 #include "veldrun_client/src/widget/list_state_view.h"
 #include "veldrun_client/src/widget/qr_code_view.h"
+#include "veldrun_client/src/widget/rounded_panel.h"
 #include "veldrun_client/tests/pages/training/session_payloads.h"
 #include "veldrun_client/tests/pages/training/trade_panel_driver.h"
 #include "veldrun_client/tests/support/newest_candle_place.h"
@@ -224,7 +225,7 @@ TEST_F(LearnKlinePageTest, LastStepSettlesBeforeTheResult)
     const int reports = requests(kPageTradePath);
     ASSERT_TRUE(click(QStringLiteral("stepButton")));
     ASSERT_TRUE(click(QStringLiteral("confirmTradeButton")));
-    QTest::qWait(50);
+    ASSERT_TRUE(allRepliesIn());
     EXPECT_EQ(requests(kPageTradePath), reports);
 
     // A settled session closes at once, by the arrow or by Esc.
@@ -553,6 +554,38 @@ TEST_F(LearnKlinePageTest, AShortSessionStartsAtTheChartsLeftEdge)
         ASSERT_TRUE(currentPage()->isAncestorOf(view));
         EXPECT_NEAR(testing::oldestCandleGap(*view), 0, 0.5);
     }
+}
+
+// The card under the chart casts one soft shadow: it shows out above and
+// below the card and fades there, not a few hard rings.
+TEST_F(LearnKlinePageTest, TheTradeCardCastsOneSoftShadow)
+{
+    LearnKlinePage* page = open(TrainType::random);
+    ASSERT_NE(page, nullptr);
+    auto* card = qobject_cast<RoundedPanel*>(find(QStringLiteral("tradeCard")));
+    ASSERT_NE(card, nullptr) << "not a panel of the kit";
+    ASSERT_FALSE(card->shadow().isNull());
+    QCoreApplication::processEvents();
+    const QRect box(card->mapTo(app.get(), card->cardRect().topLeft()), card->cardRect().size());
+    const QImage shaded = app->grab().toImage();
+    card->setShadow(QColor(), 0, 0);
+    QCoreApplication::processEvents();
+    const QImage plain = app->grab().toImage();
+    // How much darker the shadow makes the pixel `out` beyond the card.
+    const auto shade = [&](QPoint at) { return plain.pixelColor(at).lightness() - shaded.pixelColor(at).lightness(); };
+    const int x = box.center().x();
+    // Above, in the gap under the chart (the chart covers the rest); below,
+    // down to the window's edge.
+    for (const int out : {1, 2, 4}) {
+        SCOPED_TRACE(out);
+        EXPECT_GT(shade({x, box.top() - out}), 0);
+    }
+    for (const int out : {1, 2, 4, 6}) {
+        SCOPED_TRACE(out);
+        EXPECT_GT(shade({x, box.bottom() + out}), 0);
+    }
+    // It fades: nearer is darker.
+    EXPECT_GT(shade({x, box.bottom() + 1}), shade({x, box.bottom() + 6}));
 }
 
 TEST_F(LearnKlinePageTest, TradePanelFiguresAndChecks)

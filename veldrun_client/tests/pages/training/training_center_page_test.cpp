@@ -23,8 +23,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
+#include <vector>
 
 namespace veldrun {
 namespace {
@@ -501,6 +503,12 @@ TEST_F(VisitorCenterTest, WelcomeReachesTheWindowsEdgesUpTo400)
         ASSERT_NE(find(QStringLiteral("tryNowButton")), nullptr);
         EXPECT_EQ(find(QStringLiteral("tryNowButton"))->height(), 48);
     }
+    // And its label is painted bold.
+    const std::vector<testing::PaintedText> painted = testing::paintedTextPlaces(find(QStringLiteral("tryNowButton")));
+    const auto label = std::find_if(painted.begin(), painted.end(),
+                                    [](const testing::PaintedText& text) { return text.text == S::current().tryNow(); });
+    ASSERT_NE(label, painted.end());
+    EXPECT_EQ(label->font.weight(), QFont::Bold);
 }
 
 TEST_F(VisitorCenterTest, WelcomeTextLinesAreOneAndAHalfTheirFontHigh)

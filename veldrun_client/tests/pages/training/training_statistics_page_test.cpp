@@ -305,7 +305,7 @@ TEST_F(StatisticsPageTest, OneNextPageAtATimeWhileMoreRemain)
     EXPECT_TRUE(curve->moreIndicator()->isHidden());
     curve->scrollBar()->setValue(0);
     scrollToFarEnd(curve);
-    QTest::qWait(50);
+    ASSERT_TRUE(allRepliesIn());
     EXPECT_EQ(curvePageRequests(3), 0);
     EXPECT_EQ(requestCount(kCurve), 2);
 }
@@ -363,7 +363,7 @@ TEST_F(StatisticsPageTest, AStalePageNeverJoinsANewChoice)
         ASSERT_TRUE(waitForRequest(kCurve, before + 2));
         ASSERT_TRUE(waitUntil([&] { return curve->pointCount() == 5; }));
         // The late page 2 arrives and is dropped.
-        QTest::qWait(450);
+        ASSERT_TRUE(allRepliesIn());
         EXPECT_EQ(curve->pointCount(), 5);
         EXPECT_EQ(root_->read(learnStatisticsProvider).equityCurveItems.items().size(), 5u);
         router().pop();
@@ -438,7 +438,7 @@ TEST_F(StatisticsPageTest, ATabChosenDuringTheFirstLoadGetsOnlyItsOwnFigures)
     tapTab(0);
     ASSERT_TRUE(waitForRequest(kProfile));
     settled();
-    QTest::qWait(500);
+    ASSERT_TRUE(allRepliesIn());
 
     for (std::size_t i = mark; i < double_.requests().size(); ++i) {
         const auto& request = double_.requests()[i];
@@ -491,7 +491,7 @@ TEST_F(StatisticsPageTest, ANewSeasonListKeepsTheChosenSeasonOrOpensTheLastOne)
         if (c.reloads) {
             EXPECT_TRUE(waitForRequest(kSeasonStats, stats + 1));
         } else {
-            QTest::qWait(100); // time for a reload that must not come
+            ASSERT_TRUE(allRepliesIn()); // a reload that must not come would be back
         }
         settled();
         EXPECT_EQ(page->selectedSeasonId(), c.selected);
@@ -531,6 +531,87 @@ TEST_F(StatisticsPageTest, RadarShowsTheFiveAbilitiesClockwiseFromTheTop)
         EXPECT_EQ(layout.titles[static_cast<std::size_t>(i)].text, titles[i]);
         EXPECT_DOUBLE_EQ(layout.titles[static_cast<std::size_t>(i)].angle, i * 72.0);
     }
+}
+
+// What the curve paints: the area under the line ends at the line itself,
+// neither above it (at a trough) nor short of it (at a peak).
+TEST_F(StatisticsPageTest, TheCurvesAreaEndsAtItsLine)
+{
+    std::vector<Json> points;
+    for (int i = 0; i < 12; ++i) {
+        points.push_back(Json{{"time", "2024-03-" + std::string(i + 1 < 10 ? "0" : "") + std::to_string(i + 1)},
+                              {"value", i % 2 == 0 ? 1.0 : 1.3}});
+    }
+    script(kCurve, testing::pageJson(points, 1, 12));
+    TrainingStatisticsPage* page = open();
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->curve()->pointCount(), 12);
+    auto* view = find<QWidget>(QStringLiteral("returnRateChart"));
+    ASSERT_NE(view, nullptr);
+    const QImage image = view->grab().toImage();
+    const QColor line = view->palette().color(QPalette::Link);
+    const QColor ground = image.pixelColor(2, 2);
+    // The area is the line's colour, faint: red falls against blue as it does
+    // from the ground to the line (a grey grid line lowers both alike).
+    const auto lean = [](const QColor& c) { return c.red() - c.blue(); };
+    const int towardsLine = lean(line) - lean(ground);
+    ASSERT_NE(towardsLine, 0);
+    const auto tinted = [&](int x, int y) {
+        const int shift = lean(image.pixelColor(x, y)) - lean(ground);
+        return shift * towardsLine > 0 && std::abs(shift) > 6;
+    };
+    const auto onLine = [&](int x, int y) {
+        const QColor pixel = image.pixelColor(x, y);
+        return std::max({std::abs(pixel.red() - line.red()), std::abs(pixel.green() - line.green()),
+                         std::abs(pixel.blue() - line.blue())}) < 60;
+    };
+    int columns = 0;
+    QStringList above;
+    QStringList short_;
+    for (int x = 0; x < image.width(); ++x) {
+        int top = -1;
+        int bottom = -1;
+        for (int y = 0; y < image.height(); ++y) {
+            if (onLine(x, y)) {
+                top = top < 0 ? y : top;
+                bottom = y;
+            }
+        }
+        if (top < 0) {
+            continue;
+        }
+        ++columns;
+        // A tinted pixel above the line and off its smoothed edge.
+        const auto nearLine = [&](int px, int py) {
+            for (int dy = -3; dy <= 3; ++dy) {
+                for (int dx = -3; dx <= 3; ++dx) {
+                    const int nx = px + dx;
+                    const int ny = py + dy;
+                    if (nx >= 0 && ny >= 0 && nx < image.width() && ny < image.height() && onLine(nx, ny)) {
+                        return true;
+                    }
+                }
+            }
+            return false;
+        };
+        for (int y = 0; y < top; ++y) {
+            if (tinted(x, y) && !nearLine(x, y)) {
+                above << QStringLiteral("%1,%2").arg(x).arg(y);
+                break;
+            }
+        }
+        // Right under the line the area shows, where it shows further down.
+        bool below = false;
+        for (int y = bottom + 4; y < std::min(image.height(), bottom + 24); ++y) {
+            below = below || tinted(x, y);
+        }
+        if (below && !tinted(x, bottom + 3)) {
+            short_ << QString::number(x);
+        }
+    }
+    EXPECT_GT(columns, image.width() / 2);
+    EXPECT_TRUE(above.isEmpty()) << "area above the line at " << above.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(short_.isEmpty()) << "area short of the line at x " << short_.join(QLatin1Char(' ')).toStdString();
 }
 
 // What the radar paints: the values' outline closes from the last corner to

@@ -200,7 +200,7 @@ TEST_F(FavoriteListPageTest, EveryFullViewReloadsAndKeepsTheCardsMeanwhile)
     for (const Away& away : aways) {
         SCOPED_TRACE(away.name);
         away.leave();
-        QTest::qWait(30);
+        ASSERT_TRUE(allRepliesIn());
         EXPECT_EQ(requestCount(kWatchlistPath), expected);
         double_.addFault("GET", kWatchlistPath, Fault::delayed(300));
         away.back();
@@ -519,7 +519,7 @@ TEST_F(FavoriteListPageTest, LongPressRightClickAndDeleteKeyAskBeforeRemoving)
     ASSERT_TRUE(waitUntil([&] { return removeDialog() != nullptr; }));
     QTest::keyClick(removeDialog(), Qt::Key_Escape);
     ASSERT_TRUE(waitUntil([&] { return removeDialog() == nullptr; }));
-    QTest::qWait(30);
+    ASSERT_TRUE(allRepliesIn());
     EXPECT_EQ(requestCount(kWatchRemovePath), 0);
     EXPECT_EQ(requestCount(kWatchlistPath), 1);
 }
@@ -556,7 +556,7 @@ TEST_F(FavoriteListPageTest, StartTrainingPicksADateThenStartsACustomSession)
     ASSERT_NE(picker, nullptr);
     picker->cancelButton()->click();
     ASSERT_TRUE(waitUntil([&] { return datePicker() == nullptr; }));
-    QTest::qWait(30);
+    ASSERT_TRUE(allRepliesIn());
     EXPECT_EQ(requestCount(kWatchStartPath), 0);
 
     ASSERT_TRUE(clickAction(page, 1, WatchlistCardDelegate::kTrainAction));
