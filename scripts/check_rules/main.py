@@ -5,7 +5,7 @@ a test of each)."""
 import argparse
 import sys
 
-from . import (awaits, dialog_openers, feature_map, guide_paths, layering, overlay_toasts, page_context, page_outcomes,
+from . import (awaits, dialog_openers, feature_map, focus_marks, guide_paths, layering, overlay_toasts, page_context, page_outcomes,
                route_texts, shortcuts)
 from .tree import Tree
 
@@ -20,6 +20,7 @@ FAMILIES = {
     "feature_map": feature_map.check,
     "awaits": awaits.check,
     "page_context": page_context.check,
+    "focus_marks": focus_marks.check,
 }
 
 

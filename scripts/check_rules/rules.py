@@ -17,6 +17,7 @@ RULES = {
     "route_texts": ("Pages", 12),
     "keys": ("Keys and overlays", 15),
     "escape_key": ("Keys and overlays", 16),
+    "focus_marks": ("Keys and overlays", 17),
     "dialogs": ("Keys and overlays", 18),
     "toasts": ("Keys and overlays", 19),
     "async": ("Notifiers and async", 20),

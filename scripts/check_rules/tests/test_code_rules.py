@@ -332,6 +332,36 @@ class CodeRules(PlantedTree):
             """, {"veldrun_client/src/widget/tab_strip.cpp": "const int gap = PageMetrics().wi(8);\n",
                   "veldrun_client/src/widget/ripple.cpp": "timer_ = startTimer(16);\n"})
         self.assertEqual((findings[0].section, findings[0].number), ("Pages", 7))
+    def test_focus_marks(self):
+        findings = self.expect("focus_marks", """
+            void Tile::paintEvent(QPaintEvent*)
+            {
+                if (hasFocus()) { // found
+                    drawRing(painter);
+                }
+                if (toolkit::showsFocusMark(this)) {
+                    drawRing(painter);
+                }
+                const bool ring = hasFocus() && // found
+                    isEnabled();
+            }
+            void Row::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex&) const
+            {
+                if (option.state & QStyle::State_HasFocus) { // found
+                    painter->drawRect(option.rect);
+                }
+            }
+            void Tile::focusInEvent(QFocusEvent*)
+            {
+                if (hasFocus()) { update(); }
+            }
+            """, {"veldrun_client/src/widget/card_list_delegate.cpp": (
+                "void D::paint(QPainter* p, const QStyleOptionViewItem& o, const QModelIndex&) const {\n"
+                "    if (o.state.testFlag(QStyle::State_HasFocus) && toolkit::keyboardMarksShown()) { ring(); }\n"
+                "}\n"),
+                  "toolkit/src/keyboard_marks.cpp": "void f() { paintAll(); }\nvoid paintAll() { if (w->hasFocus()) {} }\n"})
+        self.assertEqual((findings[0].section, findings[0].number), ("Keys and overlays", 17))
+
     def test_page_outcomes(self):
         findings = self.expect("page_outcomes", """
             const QString error = session_.state().errorMessage; // found
