@@ -192,7 +192,6 @@ QFont HistoryChips::chipFont() const
 int HistoryChips::chipAt(QPoint point) const
 {
     const std::vector<QRect> rects = layoutChips(width());
-    const int marked = toolkit::showsFocusMark(this) ? focused_ : -1;
     for (std::size_t i = 0; i < rects.size(); ++i) {
         if (rects[i].contains(point)) {
             return static_cast<int>(i);
