@@ -299,19 +299,42 @@ std::vector<testing::PaintedText> lengthsLeftLines(const QWidget& w)
     return texts;
 }
 
-// The room between painted left line `line` (0: the first) and the line over
-// it, from the bottom of one's font line to the top of the next's.
+// The painted left texts, each as its first and last line: a text wrapped
+// onto further lines follows in the same font with no room between them.
+struct LeftText {
+    testing::PaintedText first;
+    testing::PaintedText last;
+};
+std::vector<LeftText> lengthsLeftTexts(const QWidget& w)
+{
+    std::vector<LeftText> whole;
+    for (const testing::PaintedText& line : lengthsLeftLines(w)) {
+        if (!whole.empty() && whole.back().last.font == line.font) {
+            const QFontMetrics metrics(line.font);
+            const double aboveBottom = whole.back().last.baseline.y() - metrics.ascent() + metrics.height();
+            if (line.baseline.y() - metrics.ascent() - aboveBottom < 0.5) {
+                whole.back().last = line;
+                continue;
+            }
+        }
+        whole.push_back({line, line});
+    }
+    return whole;
+}
+
+// The room between painted left text `line` (0: the first) and the text over
+// it, from the bottom of one's last font line to the top of the next's first.
 LengthMeasure lengthsPaintedGapAbove(std::size_t line)
 {
     return [line](const QWidget& w) {
-        const std::vector<testing::PaintedText> lines = lengthsLeftLines(w);
-        if (line == 0 || line >= lines.size()) {
+        const std::vector<LeftText> texts = lengthsLeftTexts(w);
+        if (line == 0 || line >= texts.size()) {
             return -1;
         }
-        const QFontMetrics above(lines[line - 1].font);
-        const QFontMetrics below(lines[line].font);
-        const double aboveBottom = lines[line - 1].baseline.y() - above.ascent() + above.height();
-        return static_cast<int>(std::lround(lines[line].baseline.y() - below.ascent() - aboveBottom));
+        const QFontMetrics above(texts[line - 1].last.font);
+        const QFontMetrics below(texts[line].first.font);
+        const double aboveBottom = texts[line - 1].last.baseline.y() - above.ascent() + above.height();
+        return static_cast<int>(std::lround(texts[line].first.baseline.y() - below.ascent() - aboveBottom));
     };
 }
 
