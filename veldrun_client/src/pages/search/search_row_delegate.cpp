@@ -21,12 +21,12 @@ namespace veldrun {
 
 namespace {
 
-constexpr double kRowHeight = 64;
+constexpr double kSearchRowHeight = 64;
 constexpr double kRowPadding = 20;
 constexpr double kRowTextPadding = 8;
-constexpr double kRowIconSize = 20;
+constexpr double kSearchRowIconSize = 20;
 constexpr double kChevronSize = 16;
-constexpr double kTitleFontSize = 16;
+constexpr double kSearchTitleFontSize = 16;
 constexpr double kSubtitleFontSize = 14;
 constexpr double kEmptyFontSize = 14;
 constexpr int kSpinnerSize = 20;
@@ -51,10 +51,10 @@ SearchRowDelegate::Parts SearchRowDelegate::partsOf(const QStyleOptionViewItem& 
     const PageMetrics metrics = searchMetrics();
     QRect text = row.adjusted(metrics.wi(kRowPadding), 0, -metrics.wi(kRowPadding), 0);
     if (style_ == SearchRowStyle::stock) {
-        text.adjust(metrics.ri(kRowIconSize) + metrics.wi(16), 0, -(metrics.ri(kChevronSize) + metrics.wi(16)), 0);
+        text.adjust(metrics.ri(kSearchRowIconSize) + metrics.wi(16), 0, -(metrics.ri(kChevronSize) + metrics.wi(16)), 0);
     }
     text.setWidth(std::max(1, text.width()));
-    return {{index.data(Qt::DisplayRole).toString(), sizedFont(option.font, metrics, kTitleFontSize, 500),
+    return {{index.data(Qt::DisplayRole).toString(), sizedFont(option.font, metrics, kSearchTitleFontSize, 500),
              option.palette.color(QPalette::WindowText), index.data(kSearchSubtitleRole).toString(),
              sizedFont(option.font, metrics, kSubtitleFontSize, 400), option.palette.color(QPalette::PlaceholderText)},
             text};
@@ -63,7 +63,7 @@ SearchRowDelegate::Parts SearchRowDelegate::partsOf(const QStyleOptionViewItem& 
 QSize SearchRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     const PageMetrics metrics = searchMetrics();
-    int height = metrics.hi(kRowHeight);
+    int height = metrics.hi(kSearchRowHeight);
     toolkit::guard(
         [&] {
             const Parts parts = partsOf(option, option.rect, index);
@@ -88,7 +88,7 @@ void SearchRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
             const QRectF box = QRectF(option.rect).adjusted(metrics.w(kRowPadding), 0, -metrics.w(kRowPadding), 0);
             const double middle = box.center().y();
             if (style_ == SearchRowStyle::stock) {
-                const double icon = metrics.r(kRowIconSize);
+                const double icon = metrics.r(kSearchRowIconSize);
                 MaterialIcons::paint(*painter, material_icons::trendingUp,
                                      QRectF(box.left(), middle - icon / 2, icon, icon), qRound(icon), kTrendColor);
                 const double chevron = metrics.r(kChevronSize);
