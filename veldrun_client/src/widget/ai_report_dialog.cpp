@@ -37,7 +37,7 @@ const QColor kErrorColor{0xFFF44336u};
 const QColor kCloseColor{0xFF9E9E9Eu};
 constexpr double kPadding = 16.0;
 constexpr double kTitleSize = 17.0;
-constexpr double kIconSize = 22.0;
+constexpr double kReportIconSize = 22.0;
 constexpr double kBodyTextSize = 14.0;
 // Space between the dialog and the window's top and bottom edges.
 constexpr double kVerticalInset = 24.0;
@@ -216,7 +216,7 @@ QWidget* AIReportDialog::buildHeader(QWidget* parent)
     followScale(header, context_, [row, icon](const PageMetrics& metrics) {
         row->setContentsMargins(metrics.ri(kPadding), metrics.ri(10), metrics.ri(8), metrics.ri(10));
         row->setSpacing(metrics.ri(8));
-        icon->setFixedSize(metrics.ri(kIconSize), metrics.ri(kIconSize));
+        icon->setFixedSize(metrics.ri(kReportIconSize), metrics.ri(kReportIconSize));
     });
     return header;
 }

@@ -36,7 +36,7 @@ namespace {
 constexpr double kWidth = 330.0; // design units
 constexpr int kMinWidth = 300;
 constexpr int kMaxWidth = 420;
-const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
+const QString kPickerDateFormat = QStringLiteral("yyyy-MM-dd");
 
 int scaledPixels(double length)
 {
@@ -295,9 +295,9 @@ DatePickerDialog::DatePickerDialog(DatePickerOptions options, QWidget* parent)
     const QDate initial = clamp(options.initialDate);
     calendar()->setSelectedDate(initial);
     calendar()->setCurrentPage(initial.year(), initial.month());
-    headline()->setText(initial.toString(kDateFormat));
+    headline()->setText(initial.toString(kPickerDateFormat));
     connect(calendar(), &QCalendarWidget::selectionChanged, this,
-            [this] { headline()->setText(selectedDate().toString(kDateFormat)); });
+            [this] { headline()->setText(selectedDate().toString(kPickerDateFormat)); });
     connect(calendar(), &QCalendarWidget::activated, confirmButton(), &QAbstractButton::click);
     connect(confirmButton(), &QAbstractButton::clicked, this, [this] {
         const QDate date = selectedDate();
@@ -422,8 +422,8 @@ void DateRangePickerDialog::refresh()
         calendar()->setDateTextFormat(end_, ends);
     }
     const QString dash = QStringLiteral(" – ");
-    const QString startText = start_.isValid() ? start_.toString(kDateFormat) : S::current().startDate();
-    const QString endText = end_.isValid() ? end_.toString(kDateFormat) : QStringLiteral("…");
+    const QString startText = start_.isValid() ? start_.toString(kPickerDateFormat) : S::current().startDate();
+    const QString endText = end_.isValid() ? end_.toString(kPickerDateFormat) : QStringLiteral("…");
     headline()->setText(startText + dash + endText);
     confirmButton()->setEnabled(range().has_value());
 }

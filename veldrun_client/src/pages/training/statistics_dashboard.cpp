@@ -26,7 +26,7 @@ namespace {
 const QColor kDashboardFrom(0xFF1A237Eu);
 const QColor kDashboardTo(0xFF283593u);
 // The rank badge's corners and its shadow, in logical pixels.
-constexpr double kBadgeRadius = 20;
+constexpr double kRankBadgeRadius = 20;
 constexpr double kBadgeShadowOffset = 4;
 constexpr double kBadgeShadowBlur = 8;
 // The card's corners and its shadow (6 down, blurred over 12), in logical
@@ -101,7 +101,7 @@ public:
     {
         QColor shadow = color_;
         shadow.setAlphaF(0.3f);
-        paintCardShadow(painter, QRectF(geometry()), kBadgeRadius, {shadow, kBadgeShadowOffset, kBadgeShadowBlur});
+        paintCardShadow(painter, QRectF(geometry()), kRankBadgeRadius, {shadow, kBadgeShadowOffset, kBadgeShadowBlur});
     }
 
 protected:
@@ -121,7 +121,7 @@ protected:
         border.setAlphaF(0.6f);
         painter.setPen(QPen(border, 1));
         painter.setBrush(fill);
-        painter.drawRoundedRect(box, kBadgeRadius, kBadgeRadius);
+        painter.drawRoundedRect(box, kRankBadgeRadius, kRankBadgeRadius);
     }
 
 private:
