@@ -29,7 +29,7 @@ constexpr double kFamilyHeight = 56.0;
 // The chart pages' title keeps this far from each side: the arrow and a gap.
 constexpr double kChartTitleSide = 48.0;
 
-using Family = PageAppBar::Style::Family;
+using BarFamily = PageAppBar::Style::Family;
 
 } // namespace
 
@@ -42,7 +42,7 @@ PageAppBar::Style PageAppBar::standard()
 
 PageAppBar::Style PageAppBar::section(TitleAlign align)
 {
-    return {.family = Family::section,
+    return {.family = BarFamily::section,
             .align = align,
             .look = Look::transparent,
             .barName = QStringLiteral("trainingAppBar")};
@@ -50,12 +50,12 @@ PageAppBar::Style PageAppBar::section(TitleAlign align)
 
 PageAppBar::Style PageAppBar::account()
 {
-    return {.family = Family::account, .look = Look::window, .barName = QStringLiteral("pageAppBar")};
+    return {.family = BarFamily::account, .look = Look::window, .barName = QStringLiteral("pageAppBar")};
 }
 
 PageAppBar::Style PageAppBar::arena()
 {
-    return {.family = Family::arena,
+    return {.family = BarFamily::arena,
             .align = TitleAlign::start,
             .look = Look::transparent,
             .barName = QString(),
@@ -65,7 +65,7 @@ PageAppBar::Style PageAppBar::arena()
 
 PageAppBar::Style PageAppBar::chart()
 {
-    return {.family = Family::chart,
+    return {.family = BarFamily::chart,
             .look = Look::transparent,
             .back = true,
             .barName = QStringLiteral("chartPageAppBar"),
@@ -120,17 +120,17 @@ void PageAppBar::buildBack()
     auto* leadingLayout = new QHBoxLayout(leading_);
     leadingLayout->setContentsMargins(0, 0, 0, 0);
     switch (style_.family) {
-    case Family::standard:
+    case BarFamily::standard:
         back_ = new AppButton(AppButton::Kind::icon, &S::back, leading_);
         break;
-    case Family::section:
-    case Family::account:
+    case BarFamily::section:
+    case BarFamily::account:
         back_ = new AppButton(AppButton::Kind::icon, nullptr, leading_, AppButton::formStyle());
         break;
-    case Family::arena:
+    case BarFamily::arena:
         back_ = new AppButton(AppButton::Kind::icon, &S::back, leading_, AppButton::arenaStyle());
         break;
-    case Family::chart:
+    case BarFamily::chart:
         back_ = new AppButton(AppButton::Kind::icon, &S::back, leading_, AppButton::chartStyle());
         break;
     }
@@ -155,16 +155,16 @@ void PageAppBar::buildBack()
 void PageAppBar::buildLayout()
 {
     switch (style_.family) {
-    case Family::standard:
-    case Family::section: {
+    case BarFamily::standard:
+    case BarFamily::section: {
         auto* layout = new QHBoxLayout(this);
-        if (style_.family == Family::section) {
+        if (style_.family == BarFamily::section) {
             layout->setSpacing(0);
         }
         layout->addWidget(leading_);
         layout->addStretch(1);
         layout->addWidget(trailing_);
-        if (style_.family == Family::standard) {
+        if (style_.family == BarFamily::standard) {
             title_ = new QLabel(this);
             title_->setTextFormat(Qt::PlainText);
             title_->setAlignment(Qt::AlignCenter);
@@ -176,9 +176,9 @@ void PageAppBar::buildLayout()
         }
         break;
     }
-    case Family::account:
-    case Family::arena: {
-        const bool account = style_.family == Family::account;
+    case BarFamily::account:
+    case BarFamily::arena: {
+        const bool account = style_.family == BarFamily::account;
         auto* title = new PageLabel(context_, nullptr, kTitleSize, account ? 600 : 700, this);
         title->setWordWrap(false);
         if (account) {
@@ -195,7 +195,7 @@ void PageAppBar::buildLayout()
         trailing_->setVisible(account);
         break;
     }
-    case Family::chart: {
+    case BarFamily::chart: {
         auto* name = new PageLabel(context_, nullptr, 16, 700, this);
         name->setAlignment(Qt::AlignCenter);
         name->setShrinkToFit(true);
@@ -273,16 +273,16 @@ void PageAppBar::setBackVisible(bool visible)
     back_->setVisible(visible);
     updateEscape();
     switch (style_.family) {
-    case Family::standard:
-    case Family::account:
-    case Family::chart:
+    case BarFamily::standard:
+    case BarFamily::account:
+    case BarFamily::chart:
         placeTitle();
         break;
-    case Family::arena:
+    case BarFamily::arena:
         leading_->setVisible(visible);
         applyMetrics(); // the start margin follows the arrow
         break;
-    case Family::section:
+    case BarFamily::section:
         applyMetrics();
         break;
     }
@@ -302,7 +302,7 @@ void PageAppBar::setEscapeAction(std::function<void()> action)
 void PageAppBar::updateEscape()
 {
     // The standard bar always took Esc; the others only while Esc does something.
-    escape_->setEnabled(style_.family == Family::standard || backShown_ || escapeAction_);
+    escape_->setEnabled(style_.family == BarFamily::standard || backShown_ || escapeAction_);
 }
 
 void PageAppBar::goBack()
@@ -321,7 +321,7 @@ void PageAppBar::addActionButton(AppButton* button, const QString& name)
     button->setObjectName(name);
     actions_->addWidget(button);
     button->show();
-    if (style_.family != Family::standard && style_.family != Family::account) {
+    if (style_.family != BarFamily::standard && style_.family != BarFamily::account) {
         trailing_->show();
     }
     placeTitle();
@@ -332,18 +332,18 @@ void PageAppBar::applyMetrics()
     const PageMetrics metrics;
     auto* layout = this->layout();
     switch (style_.family) {
-    case Family::standard: {
+    case BarFamily::standard: {
         setFixedHeight(metrics.ri(kHeight));
         const int side = metrics.ri(kBarSidePadding);
         layout->setContentsMargins(side, 0, side, 0);
         title_->setFont(designFont(title_->font(), kTitleSize, 600));
         break;
     }
-    case Family::section:
+    case BarFamily::section:
         layout->setContentsMargins(metrics.wi(backShown_ ? 4 : 16), 0, metrics.wi(8), 0);
         setFixedHeight(metrics.hi(kFamilyHeight));
         break;
-    case Family::account: {
+    case BarFamily::account: {
         layout->setContentsMargins(metrics.ri(4), 0, metrics.ri(4), 0);
         setFixedHeight(metrics.hi(kFamilyHeight));
         // The title stays centred: the end side is as wide as the start.
@@ -352,13 +352,13 @@ void PageAppBar::applyMetrics()
         trailing_->setFixedWidth(side);
         break;
     }
-    case Family::arena:
+    case BarFamily::arena:
         layout->setContentsMargins(metrics.wi(backShown_ ? 4 : 16), 0, metrics.wi(8), 0);
         layout->setSpacing(metrics.wi(4));
         actions_->setSpacing(metrics.wi(4));
         setFixedHeight(metrics.hi(kFamilyHeight));
         break;
-    case Family::chart: {
+    case BarFamily::chart: {
         layout->setContentsMargins(metrics.wi(4), 0, metrics.wi(4), 0);
         const int side = metrics.ri(kChartTitleSide);
         titleLines_->setContentsMargins(side, 0, side, 0);
@@ -386,7 +386,7 @@ void PageAppBar::applyLook()
 
 void PageAppBar::showTitle()
 {
-    if (style_.family == Family::standard) {
+    if (style_.family == BarFamily::standard) {
         placeTitle();
         return;
     }
@@ -406,15 +406,15 @@ void PageAppBar::showTitle()
 void PageAppBar::placeTitle()
 {
     switch (style_.family) {
-    case Family::standard:
+    case BarFamily::standard:
         placeCentred();
         break;
-    case Family::section:
+    case BarFamily::section:
         placeSection();
         break;
-    case Family::account:
-    case Family::arena:
-    case Family::chart:
+    case BarFamily::account:
+    case BarFamily::arena:
+    case BarFamily::chart:
         break; // the layout places it
     }
 }
