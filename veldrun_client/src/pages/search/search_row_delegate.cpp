@@ -55,7 +55,7 @@ SearchRowDelegate::Parts SearchRowDelegate::partsOf(const QStyleOptionViewItem& 
     text.setWidth(std::max(1, text.width()));
     return {{index.data(Qt::DisplayRole).toString(), sizedFont(option.font, metrics, kTitleFontSize, 500),
              option.palette.color(QPalette::WindowText), index.data(kSearchSubtitleRole).toString(),
-             sizedFont(option.font, metrics, kSubtitleFontSize, 400), option.palette.color(QPalette::PlaceholderText)},
+             sizedFont(option.font, metrics, kSubtitleFontSize, 400), lkThemeOf(option.palette).t2()},
             text};
 }
 
@@ -78,7 +78,7 @@ void SearchRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     toolkit::guard(
         [&] {
             const PageMetrics metrics = searchMetrics();
-            const QColor grey = option.palette.color(QPalette::PlaceholderText);
+            const QColor grey = lkThemeOf(option.palette).t2();
             painter->setRenderHint(QPainter::Antialiasing);
             if (option.state & (QStyle::State_MouseOver | QStyle::State_HasFocus)) {
                 painter->fillRect(option.rect, tinted(grey, 0.08f));
@@ -106,7 +106,7 @@ ListStateView* buildSearchList(const PageContext& context, SearchRowStyle style,
 {
     auto* empty = new PageLabel(context, emptyText, kEmptyFontSize, 400, nullptr, Lengths::logical);
     empty->setObjectName(QStringLiteral("searchEmpty"));
-    empty->setForegroundRole(QPalette::PlaceholderText);
+    setTextColor(empty, &LKTheme::t2);
     empty->setAlignment(Qt::AlignCenter);
 
     auto* list = new ListStateView(context.clock(), empty, parent);
