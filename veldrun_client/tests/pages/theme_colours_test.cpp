@@ -387,5 +387,11 @@ TEST_F(SearchColoursTest, SearchPage)
     expectPieces("search, nothing found", {{"empty text", S::current().noRelatedStocksFound(), Word::secondary}});
 }
 
+TEST_F(SignedInColoursTest, TrainingCentre)
+{
+    go(QStringLiteral("/training-center"));
+    expectPieces("training centre", {{"figure label", S::current().winRate(), Word::grey}});
+}
+
 } // namespace
 } // namespace veldrun
