@@ -81,7 +81,7 @@ void AccountFigures::buildRow(const PageContext& context)
         auto* value = new PageLabel(context, nullptr, 12, 600, this);
         value->setObjectName(QString::fromLatin1(kBattleRowItems[i].name));
         for (PageLabel* part : {label, value}) {
-            part->setColor(training_colors::grey);
+            setTextColor(part, &LKTheme::grey);
             row->addWidget(part);
         }
         values_[static_cast<std::size_t>(2 * i)] = label;
@@ -101,7 +101,7 @@ void AccountFigures::buildGrid(const PageContext& context, Lengths labelGap)
         applyLengths(item, context, labelGap,
                      [layout](const PageMetrics& metrics) { layout->setSpacing(metrics.hi(4)); });
         auto* label = new PageLabel(context, kAccountFigureItems[i].label, 10, 400, item);
-        label->setColor(training_colors::grey);
+        setTextColor(label, &LKTheme::grey);
         label->setAlignment(accountFigureAlignment(column));
         auto* value = new PageLabel(context, nullptr, 13, 700, item);
         value->setObjectName(QString::fromLatin1(kAccountFigureItems[i].name));

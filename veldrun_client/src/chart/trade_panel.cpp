@@ -4,6 +4,7 @@
 #include "veldrun_client/src/chart/training_colors.h"
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/provider/common_util.h"
+#include "veldrun_client/src/theme/lk_theme.h"
 #include "veldrun_client/src/widget/app_button.h"
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_keys.h"
@@ -442,8 +443,9 @@ void TradePanel::refresh()
     if (kind_ == Kind::battle) {
         confirm_->setMessage(side_ == TradeType::buy ? &S::buy : &S::sell);
     }
-    confirm_->setColour(AppButton::fixed(running_ ? sideColor : training_colors::grey));
-    step_->setColour(AppButton::fixed(running_ ? training_colors::step : training_colors::grey));
+    const QColor grey = lkThemeOf(palette()).grey();
+    confirm_->setColour(AppButton::fixed(running_ ? sideColor : grey));
+    step_->setColour(AppButton::fixed(running_ ? training_colors::step : grey));
     for (AppButton* fraction : std::as_const(fractions_)) {
         fraction->setColour(AppButton::fixed(sideColor));
     }

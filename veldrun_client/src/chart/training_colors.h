@@ -1,6 +1,6 @@
 #pragma once
 // The colours of the training pages: gains, losses, the sides of a trade,
-// the step button and what has ended.
+// the step button (grey is the theme's).
 
 #include <QColor>
 
@@ -20,8 +20,6 @@ inline const QColor tradeRed{0xFFF44336u};
 inline const QColor tradeGreen{0xFF4CAF50u};
 // The step button while the session runs, Share.
 inline const QColor step{0xFF2196F3u};
-// Labels and everything of an ended session.
-inline const QColor grey{0xFF9E9E9Eu};
 } // namespace training_colors
 
 } // namespace veldrun

@@ -7,6 +7,7 @@
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/provider/learn_candle_state.h"
 #include "veldrun_client/src/provider/share_util.h"
+#include "veldrun_client/src/theme/lk_theme.h"
 #include "veldrun_client/src/widget/alert_dialog.h"
 #include "veldrun_client/src/widget/app_button.h"
 #include "veldrun_client/src/widget/dialog_card.h"
@@ -48,8 +49,9 @@ toolkit::OverlayDialog* askChoice(const PageContext& context, QWidget* page, con
     const auto widthAxis = choice.widthAlongWindow ? DialogCard::Axis::w : DialogCard::Axis::r;
     auto* content = new AlertDialog(context, choice.title, choice.text, AlertDialog::choice(widthAxis));
     content->setObjectName(choice.name);
-    content->setTextColor(training_colors::grey);
-    AppButton* cancel = content->addButton(choice.cancelLabel, choice.cancelName, training_colors::grey);
+    const QColor grey = lkThemeOf(page->palette()).grey();
+    content->setTextColor(grey);
+    AppButton* cancel = content->addButton(choice.cancelLabel, choice.cancelName, grey);
     AppButton* confirm =
         content->addButton(choice.confirmLabel, choice.confirmName, choice.confirmColor, AlertDialog::Role::main);
 

@@ -3,6 +3,7 @@
 #include "veldrun_client/generated/s.h"
 #include "veldrun_client/src/chart/training_colors.h"
 #include "veldrun_client/src/core/page_metrics.h"
+#include "veldrun_client/src/theme/lk_theme.h"
 #include "veldrun_client/src/widget/page_text.h"
 #include "veldrun_client/src/widget/painted_lines.h"
 
@@ -82,7 +83,7 @@ void paintTrainingSessionRow(QPainter& painter, const QRect& content, const Hist
     const SessionFonts fonts = sessionFonts(base);
     QColor result = row.up ? training_colors::gain : training_colors::loss;
     if (!row.settled) {
-        result = training_colors::grey;
+        result = lkThemeOf(palette).grey();
     }
 
     const int figuresWidth = resultWidth(fonts, row);
@@ -102,7 +103,7 @@ void paintTrainingSessionRow(QPainter& painter, const QRect& content, const Hist
     painter.setPen(palette.color(QPalette::WindowText));
     top += PaintedLines::paint(painter, QRect(content.left(), top, left, 0), fonts.title, Qt::AlignLeft, row.title) +
         metrics.hi(kSessionTitleGap);
-    painter.setPen(training_colors::grey);
+    painter.setPen(lkThemeOf(palette).grey());
     top += PaintedLines::paint(painter, QRect(content.left(), top, left, 0), fonts.small, Qt::AlignLeft,
                                timeLine(row)) +
         lineGap;

@@ -34,7 +34,6 @@ namespace veldrun {
 namespace {
 
 const QColor kErrorColor{0xFFF44336u};
-const QColor kCloseColor{0xFF9E9E9Eu};
 constexpr double kPadding = 16.0;
 constexpr double kTitleSize = 17.0;
 constexpr double kReportIconSize = 22.0;
@@ -206,7 +205,7 @@ QWidget* AIReportDialog::buildHeader(QWidget* parent)
     close_ = new AppButton(AppButton::Kind::icon, nullptr, header);
     close_->setGlyph(material_icons::close);
     close_->setObjectName(QStringLiteral("aiReportClose"));
-    close_->setColour(AppButton::fixed(kCloseColor));
+    close_->setColour(AppButton::named(&LKTheme::grey));
     connect(close_, &QAbstractButton::clicked, this, &AIReportDialog::dismiss);
 
     auto* row = new QHBoxLayout(header);

@@ -12,7 +12,10 @@
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/pages/pk/pk_battle_page.h"
 #include "veldrun_client/src/widget/tab_strip.h"
+#include "veldrun_client/src/pages/search/modern_search_page.h"
+#include "veldrun_client/src/theme/lk_theme.h"
 #include "veldrun_client/tests/pages/pk/pk_page_fixture.h"
+#include "veldrun_client/tests/pages/search/search_page_fixture.h"
 #include "veldrun_client/tests/pages/ticket/ticket_page_fixture.h"
 #include "veldrun_client/tests/support/painted_texts.h"
 
@@ -143,6 +146,7 @@ protected:
 using SignedInColoursTest = ThemeColours<testing::PkPageFixture>;
 using SignedOutColoursTest = ThemeColours<testing::SignedOutPageFixture>;
 using TicketColoursTest = ThemeColours<testing::TicketPageFixture>;
+using SearchColoursTest = ThemeColours<testing::SearchPageFixture>;
 
 TEST_F(SignedInColoursTest, PkLobby)
 {
@@ -320,6 +324,73 @@ TEST_F(SignedInColoursTest, ProfileSignedOut)
     QCoro::waitFor(root_->notifier(authProvider)->logout());
     expectPieces("profile, signed out",
                  {{"account icon", QString(QChar(material_icons::accountCircle)), Word::grey}});
+}
+
+TEST_F(TicketColoursTest, SubmitForm)
+{
+    push(QStringLiteral("/submit-ticket"));
+    expectPieces("ticket form", {
+                                    {"title hint", S::current().enterTitle(), Word::grey,
+                                     [this] { return find(QStringLiteral("ticketTitle")); }},
+                                    // The hint wraps: its first line.
+                                    {"description hint",
+                                     QStringLiteral("re:") +
+                                         QRegularExpression::escape(S::current().enterDescription().left(12)) +
+                                         QStringLiteral(".*"),
+                                     Word::grey,
+                                     [this] { return find(QStringLiteral("ticketDescription")); }},
+                                });
+}
+
+TEST_F(SearchColoursTest, SearchPage)
+{
+    storeHistory({stock("Alpha", "900001.VX")});
+    go(QStringLiteral("/training-center"));
+    auto* page = qobject_cast<ModernSearchPage*>(push(QStringLiteral("/search")));
+    ASSERT_NE(page, nullptr);
+    const QString chevron(QChar(material_icons::chevronRight));
+    expectPieces("search", {
+                               {"field hint", S::current().searchStockCodeOrSymbol(), Word::secondary},
+                               {"field icon", QString(QChar(material_icons::search)), Word::secondary},
+                               {"clear history icon", QString(QChar(material_icons::delete_)), Word::secondary},
+                               {"card subtitle", S::current().practiceMarketSense(), Word::secondary},
+                               {"card chevron", chevron, Word::secondary,
+                                [this] { return find(QStringLiteral("searchDefaultView")); }},
+                           });
+    // The field hint's colour is left to the fields.
+    for (const bool dark : {false, true}) {
+        setDark(dark);
+        EXPECT_EQ(page->palette().color(QPalette::PlaceholderText).name(QColor::HexArgb).toStdString(),
+                  lkThemeOf(page->palette()).hint().name(QColor::HexArgb).toStdString())
+            << (dark ? "dark" : "light");
+    }
+    setDark(false);
+
+    auto* input = find<QLineEdit>(QStringLiteral("searchInput"));
+    typeText(input, QStringLiteral("Hexa"));
+    advance(ModernSearchPage::kDebounceMs);
+    ASSERT_TRUE(waitForRequest(kSearch, 1));
+    ASSERT_TRUE(waitUntil([&] { return !page->isSearching(); }));
+    expectPieces("search results", {
+                                       {"row subtitle", QStringLiteral("re:\\d+\\.VX · .*"), Word::secondary},
+                                       {"row chevron", chevron, Word::secondary,
+                                        [this] { return find(QStringLiteral("searchResults")); }},
+                                       {"clear icon", QString(QChar(material_icons::cancel)), Word::secondary},
+                                   });
+
+    input->clear();
+    advance(ModernSearchPage::kDebounceMs);
+    typeText(input, QStringLiteral("  "));
+    advance(ModernSearchPage::kDebounceMs);
+    ASSERT_TRUE(waitForRequest(kSearch, 2));
+    ASSERT_TRUE(waitUntil([&] { return !page->isSearching(); }));
+    expectPieces("search, nothing found", {{"empty text", S::current().noRelatedStocksFound(), Word::secondary}});
+}
+
+TEST_F(SignedInColoursTest, TrainingCentre)
+{
+    go(QStringLiteral("/training-center"));
+    expectPieces("training centre", {{"figure label", S::current().winRate(), Word::grey}});
 }
 
 } // namespace

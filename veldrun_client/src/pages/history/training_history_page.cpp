@@ -8,6 +8,7 @@
 #include "veldrun_client/src/core/app_locations.h"
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/pages/history/training_history_delegate.h"
+#include "veldrun_client/src/theme/lk_theme.h"
 #include "veldrun_client/src/widget/app_button.h"
 #include "veldrun_client/src/widget/empty_widget.h"
 #include "veldrun_client/src/widget/form_field.h"
@@ -50,7 +51,7 @@ QIcon searchIcon(int size)
     QPixmap pixmap(size, size);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
-    MaterialIcons::paint(painter, material_icons::search, QRectF(0, 0, size, size), size, QColor(0xFF9E9E9Eu));
+    MaterialIcons::paint(painter, material_icons::search, QRectF(0, 0, size, size), size, lkLightTheme().grey());
     return QIcon(pixmap);
 }
 

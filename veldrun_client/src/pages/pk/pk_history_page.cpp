@@ -3,6 +3,7 @@
 #include "toolkit/src/list_model_adapter.h"
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/provider/common_util.h"
+#include "veldrun_client/src/theme/lk_theme.h"
 #include "veldrun_client/src/widget/card_list_delegate.h"
 #include "veldrun_client/src/widget/empty_widget.h"
 #include "veldrun_client/src/widget/list_loads.h"
@@ -344,7 +345,7 @@ std::pair<QString, QColor> PKHistoryPage::badgeFor(const std::string& result)
     if (result == "loss") {
         return {s.loss(), QColor::fromRgba(0xFFF44336u)};
     }
-    return {s.draw(), QColor::fromRgba(0xFF9E9E9Eu)};
+    return {s.draw(), lkLightTheme().grey()};
 }
 
 QString PKHistoryPage::scoreText(double score)

@@ -11,6 +11,7 @@
 #include "veldrun_client/src/provider/auth_notifier.h"
 #include "veldrun_client/src/provider/pk_notifier.h"
 #include "veldrun_client/src/theme/app_theme.h"
+#include "veldrun_client/src/theme/lk_theme.h"
 #include "veldrun_client/src/widget/app_button.h"
 #include "veldrun_client/src/widget/avatar_widget.h"
 #include "veldrun_client/src/widget/card_shadow.h"
@@ -57,7 +58,6 @@ struct PkResultView {
 const QColor kResultGround{0xFF0D0F14u};
 const QColor kResultText{0xFFFFFFFFu};
 const QColor kResultCard{0xFF1A1D24u};
-const QColor kResultGrey{0xFF9E9E9Eu};
 const QColor kResultMedal{0xFFFFC107u};
 constexpr int kResultColumnWidth = 480; // at most, logical pixels
 // The column's sides, in design lengths: the winner's glow reaches into them.
@@ -144,7 +144,7 @@ RoundedPanel* playerCard(const PageContext& context, const PKPlayerInfo& player,
 
     const double score = player.score();
     const QColor scoreColor = score >= 0 ? training_colors::redAccent : training_colors::greenAccent;
-    auto* rateLabel = resultText(context, &S::profitRate, 12, 400, kResultGrey, card);
+    auto* rateLabel = resultText(context, &S::profitRate, 12, 400, lkLightTheme().grey(), card);
     auto* rate = resultText(context, nullptr, 22, 800, scoreColor, card);
     rate->setObjectName(QStringLiteral("pkResultScore"));
     rate->setFamily(QString::fromLatin1(AppTheme::kRobotoFamily));
@@ -168,7 +168,7 @@ RoundedPanel* playerCard(const PageContext& context, const PKPlayerInfo& player,
                                Count{&S::sell, "sell", training_colors::greenAccent, "pkResultSells"}}) {
         auto* column = new QVBoxLayout;
         followScale(card, context, [column](const PageMetrics& metrics) { column->setSpacing(metrics.hi(2)); });
-        column->addWidget(resultText(context, count.label, 11, 400, kResultGrey, card));
+        column->addWidget(resultText(context, count.label, 11, 400, lkLightTheme().grey(), card));
         auto* number = resultText(context, nullptr, 16, 700, count.color, card);
         number->setObjectName(QString::fromLatin1(count.name));
         number->setPlainText(QString::number(PKResultPage::tradeCount(player, count.type)));
@@ -217,7 +217,7 @@ QColor PkResultView::color() const
     case Outcome::draw:
         break;
     }
-    return kResultGrey;
+    return lkLightTheme().grey();
 }
 
 PKResultPage::PKResultPage(const PageContext& context, QWidget* parent) : QWidget(parent), context_(context)
@@ -252,7 +252,7 @@ void PKResultPage::buildState()
     followScale(failure, context_, [failureLayout](const PageMetrics& metrics) {
         failureLayout->setContentsMargins(metrics.wi(kResultSide), 0, metrics.wi(kResultSide), 0);
     });
-    failureText_ = resultText(context_, nullptr, 15, 500, kResultGrey, failure);
+    failureText_ = resultText(context_, nullptr, 15, 500, lkLightTheme().grey(), failure);
     failureText_->setObjectName(QStringLiteral("pkResultError"));
     failureText_->setWordWrap(true);
     auto* retry = new AppButton(AppButton::Kind::filled, &S::retry, failure);
@@ -281,7 +281,7 @@ void PKResultPage::buildResult()
     subtitle_ = resultText(context_, nullptr, 15, 500, kResultText, result_);
     subtitle_->setObjectName(QStringLiteral("pkResultSubtitle"));
     subtitle_->setWordWrap(true);
-    target_ = resultText(context_, nullptr, 12, 400, kResultGrey, result_);
+    target_ = resultText(context_, nullptr, 12, 400, lkLightTheme().grey(), result_);
     target_->setObjectName(QStringLiteral("pkResultTarget"));
     target_->setWordWrap(true);
     cards_ = new QWidget(result_);
@@ -417,7 +417,7 @@ void PKResultPage::showResult(const PKDetailModel& detail)
     auto* row = new QHBoxLayout(cards_);
     row->setContentsMargins(0, 0, 0, 0);
     addPanel(row, playerCard(context_, view.me, true, view.meWon(), cards_), 1);
-    auto* versus = resultText(context_, &S::vs, 20, 900, kResultGrey, cards_);
+    auto* versus = resultText(context_, &S::vs, 20, 900, lkLightTheme().grey(), cards_);
     versus->setObjectName(QStringLiteral("pkResultVs"));
     row->addWidget(versus);
     addPanel(row, playerCard(context_, view.opponent, false, view.opponentWon(), cards_), 1);

@@ -101,7 +101,7 @@ void HistoryChips::paintEvent(QPaintEvent* /*event*/)
         path.addRoundedRect(box, box.height() / 2, box.height() / 2);
         painter.fillPath(path, palette().color(QPalette::Window));
         if (static_cast<int>(i) == hovered_ || static_cast<int>(i) == marked) {
-            painter.fillPath(path, tinted(palette().color(QPalette::PlaceholderText), 0.12f));
+            painter.fillPath(path, tinted(lkThemeOf(palette()).t2(), 0.12f));
         }
         if (static_cast<int>(i) == marked) {
             painter.setPen(QPen(tinted(palette().color(QPalette::Highlight), 0.8f), 1.5));

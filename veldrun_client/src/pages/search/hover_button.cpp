@@ -19,7 +19,7 @@ void HoverButton::paintFrame(QPainter& painter, double radius, const QColor& bor
         painter.fillPath(path, *fill);
     }
     if (isDown() || underMouse() || toolkit::showsFocusMark(this)) {
-        painter.fillPath(path, tinted(palette().color(QPalette::PlaceholderText), isDown() ? 0.14f : 0.06f));
+        painter.fillPath(path, tinted(lkThemeOf(palette()).t2(), isDown() ? 0.14f : 0.06f));
     }
     painter.setPen(QPen(border, 1));
     painter.drawPath(path);

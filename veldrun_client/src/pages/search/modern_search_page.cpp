@@ -188,7 +188,7 @@ QWidget* ModernSearchPage::buildHistoryBlock()
     header->setSpacing(0);
     recentTitle_ = searchTitle(context_, &S::recentSearch, search_page::kSectionFontSize, 700, historyBlock_);
     auto* clear =
-        searchIconButton(material_icons::delete_, 18, QPalette::PlaceholderText, &S::clearHistory, historyBlock_);
+        searchIconButton(material_icons::delete_, 18, AppButton::named(&LKTheme::t2), &S::clearHistory, historyBlock_);
     clear->setObjectName(QStringLiteral("clearHistoryButton"));
     connect(clear, &QAbstractButton::clicked, this, &ModernSearchPage::clearHistory);
     header->addWidget(recentTitle_, 1);

@@ -41,7 +41,7 @@ SearchField::SearchField(const PageContext& context, const QString& name, Messag
     // The hint is painted by the box, at its own size.
     connect(edit_, &QLineEdit::textChanged, this, qOverload<>(&QWidget::update));
 
-    clear_ = searchIconButton(material_icons::cancel, kClearIconSize, QPalette::PlaceholderText, nullptr,
+    clear_ = searchIconButton(material_icons::cancel, kClearIconSize, AppButton::named(&LKTheme::t2), nullptr,
                               this, 6);
     clear_->setObjectName(name + QStringLiteral("Clear"));
     clear_->setFocusPolicy(Qt::NoFocus);
@@ -85,7 +85,8 @@ void SearchField::paintEvent(QPaintEvent* /*event*/)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const PageMetrics metrics = searchMetrics();
-    const QColor grey = palette().color(QPalette::PlaceholderText);
+    // The icon and the hint in the secondary text colour.
+    const QColor grey = lkThemeOf(palette()).t2();
     QPainterPath path;
     const double radius = metrics.r(kFieldRadius);
     path.addRoundedRect(QRectF(rect()), radius, radius);

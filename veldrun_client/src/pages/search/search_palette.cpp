@@ -5,6 +5,8 @@
 #include <QEvent>
 #include <QLabel>
 
+#include <utility>
+
 namespace veldrun {
 
 namespace {
@@ -54,11 +56,9 @@ void SearchPalette::apply()
     // Window is the window's own, so it tells light from dark.
     const bool dark = isDarkPalette(root_->palette());
     const QColor text = dark ? QColor(0xFFFFFFFFu) : QColor(0xFF000000u);
-    const QColor grey = dark ? QColor(0xFF909090u) : QColor(0xFF949494u);
     const QColor ground = dark ? QColor(0xFF111111u) : QColor(0xFFFFFFFFu);
     const QPalette& now = root_->palette();
     if (now.color(QPalette::Active, QPalette::WindowText) == text &&
-        now.color(QPalette::Active, QPalette::PlaceholderText) == grey &&
         now.color(QPalette::Active, QPalette::Base) == ground && now.isBrushSet(QPalette::Active, QPalette::Base)) {
         return;
     }
@@ -66,7 +66,6 @@ void SearchPalette::apply()
     QPalette own;
     for (const auto group : {QPalette::Active, QPalette::Inactive}) {
         own.setColor(group, QPalette::WindowText, text);
-        own.setColor(group, QPalette::PlaceholderText, grey);
     }
     own.setColor(QPalette::Base, ground);
     root_->setPalette(own);
@@ -86,13 +85,13 @@ PageLabel* searchTitle(const PageContext& context, Message message, double fontS
     return title;
 }
 
-AppButton* searchIconButton(char16_t glyph, double iconSize, QPalette::ColorRole role, Message tip, QWidget* parent,
+AppButton* searchIconButton(char16_t glyph, double iconSize, AppButton::Colour colour, Message tip, QWidget* parent,
                             double padding)
 {
     auto* button = new AppButton(AppButton::Kind::icon, tip, parent, AppButton::logical(AppButton::searchStyle()));
     button->setGlyph(glyph);
     button->setIconDesign(iconSize, padding);
-    button->setColour(AppButton::role(role));
+    button->setColour(std::move(colour));
     return button;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The look of the stock search page, the target set-up page and its stock
 // picker. Their pieces paint in palette roles (the search look's own colours
-// in its palette, see useSearchPalette), take their lengths and font sizes
+// in its palette, see useSearchPalette) and the theme's named colours, take their lengths and font sizes
 // in logical pixels (searchMetrics: the same in every window) and re-read
 // catalogue texts on a language switch.
 
@@ -27,8 +27,8 @@ class PageLabel;
 }
 
 // Gives `root` the search look's palette: its texts pure black (white when
-// dark) in WindowText, its grey in PlaceholderText, its ground in Base; the
-// other roles, and a disabled text's grey, stay the window's. Chosen again
+// dark) in WindowText, its ground in Base; the other roles, and a disabled
+// text's grey, stay the window's. Chosen again
 // whenever the palette underneath turns light or dark.
 void useSearchPalette(QWidget* root);
 
@@ -54,8 +54,8 @@ private:
                                      QWidget* parent);
 
 // A round icon button: `glyph` `iconSize` wide with `padding` around it, in
-// the palette's `role`; `tip` (when given) is its tool tip.
-[[nodiscard]] AppButton* searchIconButton(char16_t glyph, double iconSize, QPalette::ColorRole role, Message tip,
+// `colour`; `tip` (when given) is its tool tip.
+[[nodiscard]] AppButton* searchIconButton(char16_t glyph, double iconSize, AppButton::Colour colour, Message tip,
                                           QWidget* parent, double padding = 8);
 
 } // namespace veldrun

@@ -56,7 +56,7 @@ SearchRowDelegate::Parts SearchRowDelegate::partsOf(const QStyleOptionViewItem& 
     text.setWidth(std::max(1, text.width()));
     return {{index.data(Qt::DisplayRole).toString(), sizedFont(option.font, metrics, kSearchTitleFontSize, 500),
              option.palette.color(QPalette::WindowText), index.data(kSearchSubtitleRole).toString(),
-             sizedFont(option.font, metrics, kSubtitleFontSize, 400), option.palette.color(QPalette::PlaceholderText)},
+             sizedFont(option.font, metrics, kSubtitleFontSize, 400), lkThemeOf(option.palette).t2()},
             text};
 }
 
@@ -79,7 +79,7 @@ void SearchRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     toolkit::guard(
         [&] {
             const PageMetrics metrics = searchMetrics();
-            const QColor grey = option.palette.color(QPalette::PlaceholderText);
+            const QColor grey = lkThemeOf(option.palette).t2();
             painter->setRenderHint(QPainter::Antialiasing);
             if (option.state.testFlag(QStyle::State_MouseOver) ||
                 (option.state.testFlag(QStyle::State_HasFocus) && toolkit::keyboardMarksShown())) {
@@ -108,7 +108,7 @@ ListStateView* buildSearchList(const PageContext& context, SearchRowStyle style,
 {
     auto* empty = new PageLabel(context, emptyText, kEmptyFontSize, 400, nullptr, Lengths::logical);
     empty->setObjectName(QStringLiteral("searchEmpty"));
-    empty->setForegroundRole(QPalette::PlaceholderText);
+    setTextColor(empty, &LKTheme::t2);
     empty->setAlignment(Qt::AlignCenter);
 
     auto* list = new ListStateView(context.clock(), empty, parent);

@@ -63,7 +63,7 @@ StockSearchDelegate::StockSearchDelegate(const PageContext& context, QWidget* pa
 
     appBar_ = new QWidget(this);
     appBar_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    back_ = searchIconButton(material_icons::arrowBack, 24, QPalette::WindowText, &S::back, appBar_);
+    back_ = searchIconButton(material_icons::arrowBack, 24, AppButton::role(QPalette::WindowText), &S::back, appBar_);
     back_->setObjectName(QStringLiteral("pickerBackButton"));
     connect(back_, &QAbstractButton::clicked, this, [this] { close(); });
     field_ = new SearchField(context_, QStringLiteral("pickerInput"), &S::searchStockCodeOrSymbol, appBar_);

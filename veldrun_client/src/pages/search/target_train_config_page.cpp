@@ -83,7 +83,7 @@ TargetTrainConfigPage::TargetTrainConfigPage(const PageContext& context, QString
 
     appBar_ = new QWidget(this);
     appBar_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    back_ = searchIconButton(material_icons::arrowBack, 24, QPalette::WindowText, &S::back, appBar_);
+    back_ = searchIconButton(material_icons::arrowBack, 24, AppButton::role(QPalette::WindowText), &S::back, appBar_);
     back_->setObjectName(QStringLiteral("targetConfigBack"));
     connect(back_, &QAbstractButton::clicked, this, [this] {
         if (context_.router().currentPage() == this) {

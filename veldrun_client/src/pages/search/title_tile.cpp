@@ -65,7 +65,7 @@ QRect TitleTile::textBox(QSize size) const
 TitleLines TitleTile::lines() const
 {
     return {title(),    titleFont(),    palette().color(QPalette::WindowText),
-            subtitle(), subtitleFont(), palette().color(QPalette::PlaceholderText),
+            subtitle(), subtitleFont(), lkThemeOf(palette()).t2(),
             look_.subtitleCut};
 }
 
@@ -92,7 +92,7 @@ void TitleTile::paintEvent(QPaintEvent* /*event*/)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const PageMetrics metrics = searchMetrics();
-    const QColor grey = palette().color(QPalette::PlaceholderText);
+    const QColor grey = lkThemeOf(palette()).t2();
     const bool dark = isDarkPalette(palette());
     const std::optional<QColor>& ground = dark ? look_.darkGround : look_.ground;
     paintFrame(painter, metrics.r(look_.radius), dark ? look_.darkBorder : look_.border, ground);

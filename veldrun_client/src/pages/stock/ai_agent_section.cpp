@@ -4,6 +4,7 @@
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/pages/stock/section_card.h"
 #include "veldrun_client/src/pages/stock/stock_colors.h"
+#include "veldrun_client/src/theme/lk_theme.h"
 #include "veldrun_client/src/widget/glyph_view.h"
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_label.h"
@@ -57,7 +58,7 @@ AIAgentSection::AIAgentSection(const PageContext& context, QWidget* parent) : QW
         texts->addWidget(title);
         texts->addWidget(subtitle);
         auto* chevron = new GlyphView(
-            context_, material_icons::chevronRight, 20, [](const QPalette&) { return QColor(0xFF9E9E9Eu); }, row);
+            context_, material_icons::chevronRight, 20, [](const QPalette& palette) { return lkThemeOf(palette).grey(); }, row);
         auto* line = new QHBoxLayout(row);
         line->addWidget(icon);
         line->addLayout(texts, 1);

@@ -236,7 +236,7 @@ QHBoxLayout* MatchCard::buildFigures(const PageContext& context)
         auto* column = new QVBoxLayout;
         followScale(this, context, [column](const PageMetrics& metrics) { column->setSpacing(metrics.hi(2)); });
         auto* caption = new PageLabel(context, label, 11, QFont::Normal, this);
-        caption->setColor(QColor(0xFF9E9E9Eu));
+        setTextColor(caption, &LKTheme::grey);
         number = new PageLabel(context, nullptr, 18, QFont::Bold, this);
         number->setObjectName(name);
         column->addWidget(caption);

@@ -3,6 +3,7 @@
 #include "toolkit/src/router.h"
 #include "veldrun_client/src/core/app_locations.h"
 #include "veldrun_client/src/core/page_context.h"
+#include "veldrun_client/src/theme/lk_theme.h"
 #include "veldrun_client/src/widget/empty_widget.h"
 #include "veldrun_client/src/widget/list_loads.h"
 #include "veldrun_client/src/widget/list_state_view.h"
@@ -55,7 +56,7 @@ QVariant signalRowData(const TradeSignalModel& signal, int role)
     case SignalChangeColorRole:
         return signal.pctChg() > 0 ? QColor(0xFF33BD65u)
             : signal.pctChg() < 0  ? QColor(0xFFF54346u)
-                                   : QColor(0xFF9E9E9Eu);
+                                   : lkLightTheme().grey();
     default:
         return {};
     }

@@ -9,6 +9,7 @@
 #include "veldrun_client/src/pages/strategy/config_dialog.h"
 #include "veldrun_client/src/pages/strategy/strategy_widgets.h"
 #include "veldrun_client/src/provider/common_util.h"
+#include "veldrun_client/src/theme/lk_theme.h"
 #include "veldrun_client/src/widget/dialog_card.h"
 #include "veldrun_client/src/widget/glyph_view.h"
 #include "veldrun_client/src/widget/material_icons.h"
@@ -374,7 +375,7 @@ void StrategyDetailPage::showDetail()
 {
     const StrategyFigures figures = strategyFigures(selectedStats_);
     winRate_->setPlainText(figures.winRate);
-    winRate_->setColor(!selectedStats_ ? kDetailGrey : figures.winRateGood ? kDetailGain : kDetailLoss);
+    winRate_->setColor(!selectedStats_ ? lkLightTheme().grey() : figures.winRateGood ? kDetailGain : kDetailLoss);
     sharpe_->setPlainText(figures.sharpe);
     sharpe_->setColor(figures.sharpeColor);
     expectedReturn_->setPlainText(figures.expectedReturn);

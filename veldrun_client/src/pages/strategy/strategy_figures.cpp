@@ -2,6 +2,7 @@
 
 #include "veldrun_client/generated/s.h"
 #include "veldrun_client/src/provider/common_util.h"
+#include "veldrun_client/src/theme/lk_theme.h"
 
 #include <QStringList>
 
@@ -45,7 +46,7 @@ QColor sharpeColor(double sharpe)
     if (sharpe > 0) {
         return QColor(0xFFF59E0Bu);
     }
-    return kDetailGrey;
+    return lkLightTheme().grey();
 }
 
 StrategyFigures strategyFigures(const std::optional<StatsDetail>& stats)
@@ -57,7 +58,7 @@ StrategyFigures strategyFigures(const std::optional<StatsDetail>& stats)
                               &f.maxLoss, &f.avgProfit, &f.avgLoss}) {
             *text = kDetailMissing;
         }
-        f.sharpeColor = kDetailGrey;
+        f.sharpeColor = lkLightTheme().grey();
         return f;
     }
     const double winRate = stats->winRate().value_or(0) * 100;

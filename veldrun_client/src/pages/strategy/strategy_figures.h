@@ -13,7 +13,6 @@ namespace veldrun {
 
 inline const QColor kDetailGain(0xFF33BD65u);
 inline const QColor kDetailLoss(0xFFF54346u);
-inline const QColor kDetailGrey(0xFF9E9E9Eu);
 // Shown for a figure without a value.
 inline const QString kDetailMissing = QStringLiteral("--");
 

@@ -6,6 +6,7 @@
 #include "veldrun_client/generated/s.h"
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/pages/ticket/ticket_labels.h"
+#include "veldrun_client/src/theme/lk_theme.h"
 #include "veldrun_client/src/widget/app_button.h"
 #include "veldrun_client/src/widget/form_field.h"
 #include "veldrun_client/src/widget/loading_widget.h"
@@ -32,6 +33,7 @@
 #include <QVBoxLayout>
 
 #include <array>
+#include <initializer_list>
 
 namespace veldrun {
 
@@ -186,6 +188,12 @@ QWidget* SubmitTicketPage::buildForm()
     description_->setPlaceholderText(S::current().enterDescription());
     description_->setTabChangesFocus(true);
     descriptionField_ = new FormField(&S::detailedDescription, description_, QStringLiteral("ticketDescription"), card);
+    // Both fields show their hint in grey.
+    for (QWidget* field : std::initializer_list<QWidget*>{title_, description_}) {
+        QPalette colours = field->palette();
+        colours.setColor(QPalette::PlaceholderText, lkThemeOf(colours).grey());
+        field->setPalette(colours);
+    }
     // After the fields' own fonts.
     followScale(card, context_, [this](const PageMetrics& metrics) {
         type_->setMinimumHeight(QFontMetrics(sizedFont(type_->font(), metrics, 15, 400)).height() + metrics.ri(12));

@@ -1,6 +1,7 @@
 #include "veldrun_client/src/pages/ticket/ticket_labels.h"
 
 #include "veldrun_client/generated/s.h"
+#include "veldrun_client/src/theme/lk_theme.h"
 #include "veldrun_client/src/widget/page_text.h"
 
 namespace veldrun {
@@ -27,7 +28,7 @@ QColor statusColor(TicketStatus status)
     case TicketStatus::pending:
         return QColor(0xFFFF9800u);
     case TicketStatus::closed:
-        return QColor(0xFF9E9E9Eu);
+        return lkLightTheme().grey();
     }
     return {};
 }

@@ -125,7 +125,7 @@ protected:
             painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
         }
         painter.setFont(font());
-        painter.setPen(isChecked() ? QColor(Qt::white) : QColor(Qt::gray));
+        painter.setPen(isChecked() ? QColor(Qt::white) : lkThemeOf(palette()).grey());
         painter.drawText(rect(), Qt::AlignCenter, text());
     }
     void changeEvent(QEvent* event) override
@@ -582,7 +582,7 @@ private:
         painter.setFont(font);
         const QFontMetrics fm(font);
         const QRectF plot = chart()->plotArea();
-        painter.setPen(QColor(Qt::gray));
+        painter.setPen(lkThemeOf(palette()).grey());
         for (int i = std::max(0, static_cast<int>(std::ceil(x_->min()))); i < n && i <= x_->max(); ++i) {
             const double x = chart()->mapToPosition(QPointF(i, range_.minY), line_).x();
             const QString label = dateLabel(i);
@@ -669,7 +669,7 @@ protected:
         QPainter painter(this);
         const QFont font = sizedFont(this->font(), metrics, 9, 400);
         painter.setFont(font);
-        painter.setPen(QColor(Qt::gray));
+        painter.setPen(lkThemeOf(palette()).grey());
         const QFontMetrics fm(font);
         const double top = chart_.plotTop();
         const double height = std::max(1.0, this->height() - top - chart_.plotBottomBand());
@@ -704,7 +704,7 @@ ReturnRateCurve::ReturnRateCurve(const PageContext& context, QWidget* parent) : 
 
     auto* toggle = new RoundedPanel(context_, 8, card, Lengths::logical);
     toggle->setObjectName(QStringLiteral("periodToggle"));
-    toggle->setFill([](const QRectF&, const QPalette&) { return QBrush(QColor(158, 158, 158, 26)); });
+    toggle->setFill([](const QRectF&, const QPalette& palette) { return QBrush(tinted(lkThemeOf(palette).grey(), 0.1f)); });
     auto* toggleLayout = new QHBoxLayout(toggle);
     toggleLayout->setSpacing(0);
     for (const auto& [key, label, name] :

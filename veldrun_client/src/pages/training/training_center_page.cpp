@@ -396,7 +396,7 @@ RoundedPanel* TrainingCenterPage::buildStatsHeader(QWidget* parent)
         auto* caption = new PageLabel(context_, label, 10, 400, header);
         caption->setObjectName(name + QStringLiteral("Label"));
         caption->setWordWrap(true);
-        setTextColor(caption, training_colors::grey);
+        setTextColor(caption, &LKTheme::grey);
         caption->setAlignment(Qt::AlignCenter);
         auto* value = new PageLabel(context_, nullptr, 14, weight, header);
         value->setObjectName(name);

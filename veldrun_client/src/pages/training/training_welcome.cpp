@@ -3,11 +3,11 @@
 #include "toolkit/src/guard.h"
 #include "toolkit/src/overlay_dialog.h"
 #include "toolkit/src/router.h"
-#include "veldrun_client/src/chart/training_colors.h"
 #include "veldrun_client/src/core/app_locations.h"
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/model/training/train_type.h"
 #include "veldrun_client/src/provider/auth_notifier.h"
+#include "veldrun_client/src/theme/lk_theme.h"
 #include "veldrun_client/src/util/cache_util.h"
 #include "veldrun_client/src/widget/app_button.h"
 #include "veldrun_client/src/widget/dialog_card.h"
@@ -107,7 +107,7 @@ void TrainingWelcome::show()
     description->setWordWrap(true);
     description->setLineHeight(1.5);
     description->setAlignment(Qt::AlignCenter);
-    setTextColor(description, training_colors::grey);
+    setTextColor(description, &LKTheme::grey);
     AppButton::Style style = AppButton::logical(AppButton::formStyle());
     style.height[static_cast<std::size_t>(AppButton::Kind::filled)] = kWelcomeButtonHeight;
     // "Try Now" in bold.
@@ -118,7 +118,7 @@ void TrainingWelcome::show()
     later->setObjectName(QStringLiteral("lookAroundButton"));
     // A grey link: the quiet choice.
     QPalette grey = later->palette();
-    grey.setColor(QPalette::Link, training_colors::grey);
+    grey.setColor(QPalette::Link, lkThemeOf(grey).grey());
     later->setPalette(grey);
 
     auto* body = new QVBoxLayout;

@@ -7,6 +7,7 @@
 #include "veldrun_client/src/core/app_locations.h"
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/provider/share_util.h"
+#include "veldrun_client/src/theme/lk_theme.h"
 #include "veldrun_client/src/widget/app_button.h"
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_keys.h"
@@ -25,7 +26,6 @@ constexpr double kPublicCardWidth = 320;
 constexpr double kPublicButtonRadius = 30;
 constexpr double kPublicButtonPaddingX = 40;
 constexpr double kPublicButtonPaddingY = 15;
-const QColor kPublicErrorGrey{0xFF9E9E9Eu};
 const QColor kPublicText{0xFF43474Eu};
 
 // The error icon, grey.
@@ -40,7 +40,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        MaterialIcons::paint(painter, material_icons::errorOutline, QRectF(rect()), width(), kPublicErrorGrey);
+        MaterialIcons::paint(painter, material_icons::errorOutline, QRectF(rect()), width(), lkThemeOf(palette()).grey());
     }
 };
 

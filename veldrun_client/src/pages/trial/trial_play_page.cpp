@@ -90,7 +90,7 @@ QWidget* TrialPlayPage::buildBody()
         trialText(context_, QStringLiteral("在试玩模式中，您可以体验基础的K线训练功能，熟悉平台操作。"), 16, 400, body);
     text->setAlignment(Qt::AlignCenter);
     text->setWordWrap(true);
-    text->setColor(training_colors::grey);
+    setTextColor(text, &LKTheme::grey);
     auto* card = buildFeatureCard(body);
 
     AppButton::Style pill = AppButton::logical(AppButton::trainingStyle());

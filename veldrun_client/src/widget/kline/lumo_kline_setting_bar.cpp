@@ -7,6 +7,7 @@
 #include "veldrun_client/generated/s.h"
 #include "veldrun_client/src/core/global_navigator_key.h"
 #include "veldrun_client/src/core/page_metrics.h"
+#include "veldrun_client/src/theme/lk_theme.h"
 #include "veldrun_client/src/widget/dialog_card.h"
 #include "veldrun_client/src/widget/dialog_manager.h"
 #include "veldrun_client/src/widget/kline/kline_setting_dialog.h"
@@ -82,7 +83,7 @@ QLabel* settingBarGlyph(char16_t glyph, QWidget* parent)
     });
     label->setAlignment(Qt::AlignCenter);
     QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, QColor(0xFF9E9E9Eu));
+    palette.setColor(QPalette::WindowText, lkThemeOf(palette).grey());
     label->setPalette(palette);
     return label;
 }

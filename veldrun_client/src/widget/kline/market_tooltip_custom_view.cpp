@@ -5,6 +5,7 @@
 #include "veldrun_client/src/core/global_navigator_key.h"
 #include "veldrun_client/src/core/page_metrics.h"
 #include "veldrun_client/src/provider/common_util.h"
+#include "veldrun_client/src/theme/lk_theme.h"
 #include "veldrun_client/src/util/date_util.h"
 #include "veldrun_client/src/widget/page_scale.h"
 
@@ -24,7 +25,6 @@ namespace {
 
 const QColor kQuoteGain(0xFF33BD65u);
 const QColor kQuoteLoss(0xFFF54346u);
-const QColor kQuoteFigureLabel(0xFF9E9E9Eu);
 
 std::optional<double> quoteDouble(const std::optional<lumo_kline::Decimal>& value)
 {
@@ -85,7 +85,7 @@ MarketTooltipCustomView::MarketTooltipCustomView(int precision, lumo_kline::Cand
         auto* value = new QLabel(cell);
         value->setObjectName(QStringLiteral("quoteFigureValue%1").arg(i + 1));
         value->setTextFormat(Qt::PlainText);
-        quoteTextColor(label, kQuoteFigureLabel);
+        quoteTextColor(label, lkThemeOf(label->palette()).grey());
         column->addWidget(label);
         column->addWidget(value);
         cells_[static_cast<std::size_t>(i)] = cell;

@@ -370,8 +370,8 @@ TEST_F(TrainingCenterTest, RecentSessionRowsShowTheirResultsAndOpenTheReview)
     // Without a final total: "--" (rate and amount) in grey, as the time and the kind.
     const auto third = painted(rows[2]);
     ASSERT_TRUE(third.contains("--"));
-    EXPECT_EQ(third.at("--"), training_colors::grey);
-    EXPECT_EQ(third.at(TrainType(TrainType::random).label()), training_colors::grey);
+    EXPECT_EQ(third.at("--"), QColor(0xFF9E9E9Eu));
+    EXPECT_EQ(third.at(TrainType(TrainType::random).label()), QColor(0xFF9E9E9Eu));
     EXPECT_EQ(testing::paintedTexts(rows[2]).count(QStringLiteral("--")), 2);
     EXPECT_TRUE(third.contains(TrainType(TrainType::random).label()));
     const QDateTime local = QDateTime(QDate(2024, 3, 5), QTime(23, 30), Qt::UTC).toLocalTime();
@@ -532,11 +532,11 @@ TEST_F(VisitorCenterTest, GreyTextsAreTheToolkitsGrey)
         SCOPED_TRACE(name);
         QWidget* text = find(QString::fromLatin1(name));
         ASSERT_NE(text, nullptr);
-        EXPECT_EQ(text->palette().color(QPalette::WindowText), training_colors::grey);
+        EXPECT_EQ(text->palette().color(QPalette::WindowText), QColor(0xFF9E9E9Eu));
     }
     QWidget* later = find(QStringLiteral("lookAroundButton"));
     ASSERT_NE(later, nullptr);
-    EXPECT_EQ(later->palette().color(QPalette::Link), training_colors::grey);
+    EXPECT_EQ(later->palette().color(QPalette::Link), QColor(0xFF9E9E9Eu));
 }
 
 TEST_F(VisitorCenterTest, TryNowOpensTheGuestTrial)
