@@ -9,12 +9,15 @@
 #include "veldrun_client/src/core/app_locations.h"
 #include "veldrun_client/src/network/http_client.h"
 #include "veldrun_client/src/pages/search/stock_search_delegate.h"
+#include "veldrun_client/src/widget/date_picker_dialog.h"
 #include "veldrun_client/src/widget/list_state_view.h"
 #include "veldrun_client/tests/pages/search/search_page_fixture.h"
 #include "veldrun_client/tests/support/clipped_texts.h"
 #include "veldrun_client/tests/support/painted_texts.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
+#include <QComboBox>
 #include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QScrollArea>
@@ -33,6 +36,7 @@ namespace painted_rows {
 // What a long name becomes: the code's stock, renamed.
 const QString kLongSuffix = QStringLiteral(" Advanced Materials and Precision Engineering Holdings Group");
 const QString kLongChinese = QStringLiteral("蓝岭新能源科技集团股份有限公司控股子公司");
+const QString kLongStrategy = QStringLiteral("Momentum Breakout with Volume Confirmation and Trailing Exit");
 
 class PaintedRowsTest;
 
@@ -54,6 +58,7 @@ void PrintTo(const ListPage& page, std::ostream* out)
 
 class PaintedRowsTest : public testing::SearchPageFixture, public ::testing::WithParamInterface<ListPage> {
 public:
+    using SearchPageFixture::advance;
     using SearchPageFixture::click;
     using SearchPageFixture::context;
     using SearchPageFixture::find;
@@ -80,6 +85,19 @@ public:
         switchTo("en");
         SearchPageFixture::TearDown();
         QLoggingCategory::setFilterRules(QString());
+    }
+
+    void renameStrategies()
+    {
+        for (const QString& id : double_.state().strategyIds()) {
+            ASSERT_TRUE(double_.state().renameStrategy(id, kLongStrategy));
+        }
+    }
+    void waitFor(const QString& name)
+    {
+        ASSERT_TRUE(waitUntil([&] { return find(name) != nullptr; })) << name.toStdString();
+        ASSERT_TRUE(waitUntil([] { return httpClient().awaitedReplies() == 0; }));
+        settle();
     }
 
     static QString longName(const QString& code)
@@ -132,6 +150,37 @@ std::vector<ListPage> listPages()
              t.waitForRows();
          },
          true},
+        // The filters show a kind and a range: the range wraps in its half.
+        {"training_history_filtered",
+         [](PaintedRowsTest& t) {
+             t.push(AppLocations::trainingHistory);
+             t.waitForRows();
+             auto* kind = t.find<QComboBox>(QStringLiteral("historyKind"));
+             ASSERT_NE(kind, nullptr);
+             kind->setCurrentIndex(kind->count() - 1);
+             emit kind->activated(kind->count() - 1);
+             ASSERT_TRUE(t.click(QStringLiteral("historyRange")));
+             DateRangePickerDialog* picker = nullptr;
+             ASSERT_TRUE(PaintedRowsTest::waitUntil([&] {
+                 picker = t.find<DateRangePickerDialog>(DateRangePickerDialog::tag);
+                 return picker != nullptr;
+             }));
+             // The latest two months the picker offers.
+             const QDate last = picker->calendar()->maximumDate();
+             for (const QDate day : {std::max(picker->calendar()->minimumDate(), last.addMonths(-2)), last}) {
+                 picker->calendar()->setCurrentPage(day.year(), day.month());
+                 emit picker->calendar()->clicked(day);
+             }
+             ASSERT_TRUE(picker->confirmButton()->isEnabled()) << last.toString(Qt::ISODate).toStdString();
+             ASSERT_TRUE(t.click(picker->confirmButton()));
+             // The picker's exit runs on the page clock.
+             ASSERT_TRUE(PaintedRowsTest::waitUntil([&] {
+                 t.advance(100);
+                 return t.find<DateRangePickerDialog>(DateRangePickerDialog::tag) == nullptr;
+             }));
+             ASSERT_TRUE(PaintedRowsTest::waitUntil([] { return httpClient().awaitedReplies() == 0; }));
+             t.settle();
+         }},
         {"training_centre",
          [](PaintedRowsTest& t) {
              t.go(AppLocations::trainingCenter);
@@ -194,6 +243,33 @@ std::vector<ListPage> listPages()
          [](PaintedRowsTest& t) {
              t.push(AppLocations::pkHistory);
              t.waitForRows();
+         }},
+        // Pages with painted pieces besides rows: the lab's grid and
+        // signal cards, the profile's rows, the lobby's tiles.
+        {"strategy_lab",
+         [](PaintedRowsTest& t) {
+             t.renameStrategies();
+             t.go(AppLocations::home);
+             t.waitFor(QStringLiteral("signalCard"));
+             t.waitFor(QStringLiteral("strategyCard"));
+         }},
+        {"strategy_config_dialog",
+         [](PaintedRowsTest& t) {
+             const QString id = t.service().strategyIds().value(0);
+             t.push(AppLocations::strategyDetail(id, kLongStrategy));
+             t.waitFor(QStringLiteral("backtestConfigButton"));
+             ASSERT_TRUE(t.click(QStringLiteral("backtestConfigButton")));
+             t.waitFor(QStringLiteral("backtestConfigDialog"));
+         }},
+        {"profile",
+         [](PaintedRowsTest& t) {
+             t.go(AppLocations::profile);
+             t.waitFor(QStringLiteral("languageRow"));
+         }},
+        {"pk_lobby",
+         [](PaintedRowsTest& t) {
+             t.go(AppLocations::pk);
+             t.waitFor(QStringLiteral("pkStake_100"));
          }},
         {"invited_users",
          [](PaintedRowsTest& t) {
