@@ -97,13 +97,14 @@ QFont labSmallFont(const QFont& base)
 
 } // namespace
 
-int LabStrategyCard::contentHeight(int width) const
+int LabStrategyCard::extraHeight(int width) const
 {
     const int inner = std::max(1, width - 2 * designPx(14));
     const int tile = designPx(36);
     const int rate = PaintedLines::height(labRateFont(font()), std::max(1, inner - tile - designPx(8)), winRateText());
-    return 2 * designPx(14) + std::max(tile, rate) + designPx(8) + QFontMetrics(labNameFont(font())).height() +
-        designPx(4) + PaintedLines::height(labSmallFont(font()), inner, signalCountText());
+    const QFont smallFont = labSmallFont(font());
+    return std::max(0, rate - tile) +
+        PaintedLines::height(smallFont, inner, signalCountText()) - QFontMetrics(smallFont).height();
 }
 
 void LabStrategyCard::paintEvent(QPaintEvent* event)

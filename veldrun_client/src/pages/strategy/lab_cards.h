@@ -36,9 +36,9 @@ public:
     // "Signal Count: 3".
     [[nodiscard]] QString signalCountText() const;
 
-    // The least height that shows the card's texts whole at `width`: a long
-    // win rate or signal count wraps.
-    [[nodiscard]] int contentHeight(int width) const;
+    // What a long win rate or signal count, wrapped at `width`, adds to the
+    // card's height.
+    [[nodiscard]] int extraHeight(int width) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -69,12 +69,12 @@ int LabStrategyGrid::cellWidth(int width) const
 int LabStrategyGrid::cellHeight(int width) const
 {
     const int cell = cellWidth(width);
-    int height = static_cast<int>(cell / aspect());
-    // A card whose texts need more makes every cell taller.
+    // A card whose texts wrap makes every cell taller.
+    int extra = 0;
     for (std::size_t i = 0; i < shown_; ++i) {
-        height = std::max(height, cards_[i]->contentHeight(cell));
+        extra = std::max(extra, cards_[i]->extraHeight(cell));
     }
-    return height;
+    return static_cast<int>(cell / aspect()) + extra;
 }
 
 int LabStrategyGrid::heightForWidth(int width) const
