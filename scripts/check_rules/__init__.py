@@ -1,1 +1,1 @@
-"""The checks of what docs/CODING.md states, run by `scripts/check-rules`."""
+"""The checks of the rules of docs/CODING.md (and the guide pages beside it), run by `scripts/check-rules`."""

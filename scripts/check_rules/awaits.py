@@ -56,7 +56,7 @@ def check(tree):
         for i, token in enumerate(tokens[1:], 1):
             if token.is_ident("copyWith") and tokens[i - 1].kind == tk.IDENT and tokens[i - 1].text.endswith("State"):
                 findings.append(Finding(path, token.line, f"{tokens[i - 1].text}::copyWith: a notifier changes its "
-                                        "state with patchState", RULE))
+                                        "state with patchState", "state_changes"))
     return findings
 
 

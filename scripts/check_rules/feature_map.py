@@ -1,10 +1,11 @@
-"""feature_map: the guide's feature map agrees with the router and the code.
+"""feature_map: the feature map (docs/guide/features.md) agrees with the router
+and the code.
 
 The router's table is every `{<route>, page<Page>` of app/app_router.cpp (the
 shell's branches and routeList()); <route> is a text spelt there, a constant
 of AppLocations (core/app_locations.{h,cpp}) or one of AppRouter
 (app/app_router.h) standing for one; a bare name is AppRouter's. The map is
-the table of the guide's section "Feature map": a row's route is the first
+the table of that page's section "Feature map": a row's route is the first
 code span starting with "/" in its first cell. One row per route, a route for
 every row; then each column:
 - page: the files named define the class the router builds for the route;
@@ -31,12 +32,11 @@ import re
 from . import guide
 from . import tokens as tk
 from .code import APP
-from .rules import RULES
-from .tree import GUIDE, Finding
+from .tree import FEATURES, Finding
 
 ROUTER = f"{APP}/app/app_router.cpp"
 RULE = "feature_map"
-SECTION = RULES[RULE][0]  # the map is the table of this section
+SECTION = "Feature map"  # the map is the table of this section of FEATURES
 NETWORK = f"{APP}/network"
 DOUBLE = "testing/service_double/src"
 BASES = ("", f"{APP}/", f"{DOUBLE}/")
@@ -50,14 +50,14 @@ class MapMissing(Exception):
 
 
 def check(tree):
-    for path in (GUIDE, ROUTER):
+    for path in (FEATURES, ROUTER):
         if not tree.exists(path):
             raise MapMissing(f"no {path} below {tree.root}")
     findings = []
     routes = _router_routes(tree, findings)
-    rows = guide.table_rows(guide.read(tree), SECTION)
+    rows = guide.table_rows(guide.read(tree, FEATURES), SECTION)
     if rows is None:
-        raise MapMissing(f'{GUIDE} has no section "## {SECTION}"')
+        raise MapMissing(f'{FEATURES} has no section "## {SECTION}"')
     mapped = set()
     for line, cells in rows:
         spans = guide.code_spans(cells[0]) if cells else []
@@ -65,9 +65,9 @@ def check(tree):
         if route is None:
             continue
         if route in mapped:
-            findings.append(Finding(GUIDE, line, f"a second row for `{route}`: one row per route", RULE))
+            findings.append(Finding(FEATURES, line, f"a second row for `{route}`: one row per route", RULE))
         elif route not in routes:
-            findings.append(Finding(GUIDE, line, f"the row for `{route}` names no route of {ROUTER}: drop the row, "
+            findings.append(Finding(FEATURES, line, f"the row for `{route}` names no route of {ROUTER}: drop the row, "
                                     "or spell the route as the router does", RULE))
         else:
             findings += Row(tree, line, route, routes[route][1], cells).check()
@@ -75,7 +75,7 @@ def check(tree):
     for route, (line, page, spelt) in routes.items():
         if route not in mapped:
             named = f" ({spelt})" if spelt != route else ""
-            findings.append(Finding(ROUTER, line, f"`{route}`{named} has no row in the feature map of {GUIDE}: add one",
+            findings.append(Finding(ROUTER, line, f"`{route}`{named} has no row in the feature map of {FEATURES}: add one",
                                     RULE))
     return findings
 
@@ -214,7 +214,7 @@ class Row:
         self.defined = []  # the row's records found defined
 
     def fail(self, message):
-        self.findings.append(Finding(GUIDE, self.line, f"`{self.route}`: {message}", RULE))
+        self.findings.append(Finding(FEATURES, self.line, f"`{self.route}`: {message}", RULE))
 
     def named(self, span, bases=BASES):
         files = files_named(self.tree, span, bases)

@@ -64,7 +64,7 @@ def code_spans(cell):
     return cell.split("`")[1:-1:2]
 
 
-def read(tree):
-    if not tree.exists(GUIDE):
-        raise FileNotFoundError(f"no {GUIDE} below {tree.root}")
-    return tree.text(GUIDE)
+def read(tree, page=GUIDE):
+    if not tree.exists(page):
+        raise FileNotFoundError(f"no {page} below {tree.root}")
+    return tree.text(page)

@@ -1,4 +1,4 @@
-"""guide_paths: every path the guide names is in the tree.
+"""guide_paths: every path the guide's pages name is in the tree.
 
 A path is a code span written only with letters, digits and "_-./*<>{},"
 that holds a "/", ends in a file's extension (".h", ".md" … below) or is a
@@ -21,7 +21,7 @@ import posixpath
 import re
 
 from . import guide
-from .tree import GUIDE, Finding, all_files
+from .tree import Finding, all_files
 
 RULE = "guide_paths"
 EXTENSIONS = "h|hpp|cpp|inl|md|sh|py|json|txt|cmake|png|svg|qrc|yml|yaml|in|ini"
@@ -37,8 +37,15 @@ def is_path(span):
 
 
 def check(tree):
-    text = guide.read(tree)
     files = all_files(tree.root)
+    findings = []
+    for page in tree.guide_pages():
+        findings += _check_page(tree, files, page)
+    return findings
+
+
+def _check_page(tree, files, page):
+    text = guide.read(tree, page)
     findings = []
     context = []
     heading = None
@@ -47,11 +54,11 @@ def check(tree):
             heading, context = under, []
         numbered = re.fullmatch(rf"({PATH}):\d+(-\d+)?", span)
         if numbered and is_path(numbered.group(1)):
-            findings.append(Finding(GUIDE, line, f"`{span}` names a line, and lines move: name the file "
+            findings.append(Finding(page, line, f"`{span}` names a line, and lines move: name the file "
                                     "(and what in it) instead", RULE))
         elif is_path(span):
             missing, found_in = _look_up(tree, files, span, context)
-            findings += [Finding(GUIDE, line, f"`{span}`{named} names nothing in the tree: name the file where "
+            findings += [Finding(page, line, f"`{span}`{named} names nothing in the tree: name the file where "
                                  "it is now", RULE) for named in missing]
             context = _bases(found_in) + [base for base in context if base not in _bases(found_in)]
     return findings

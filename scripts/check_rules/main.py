@@ -5,7 +5,7 @@ a test of each)."""
 import argparse
 import sys
 
-from . import (awaits, dialog_openers, feature_map, guide_paths, layering, overlay_toasts, page_context, page_outcomes,
+from . import (awaits, dialog_openers, feature_map, focus_marks, guide_paths, layering, overlay_toasts, page_context, page_outcomes,
                route_texts, shortcuts)
 from .tree import Tree
 
@@ -20,6 +20,7 @@ FAMILIES = {
     "feature_map": feature_map.check,
     "awaits": awaits.check,
     "page_context": page_context.check,
+    "focus_marks": focus_marks.check,
 }
 
 
@@ -42,7 +43,7 @@ def run(root, families, out=sys.stdout):
 
 
 def main(argv=None):
-    parser = argparse.ArgumentParser(prog="check-rules", description="Checks the tree against docs/CODING.md.")
+    parser = argparse.ArgumentParser(prog="check-rules", description="Checks the tree against the rules of docs/CODING.md.")
     parser.add_argument("--list-families", action="store_true", help="name the families, one a line, and stop")
     parser.add_argument("root", nargs="?", help="the source tree")
     parser.add_argument("families", nargs="*", metavar="family", help=f"any of: {', '.join(FAMILIES)} (all when none)")
@@ -57,6 +58,6 @@ def main(argv=None):
         parser.error(f"unknown family {', '.join(unknown)}; the families are {', '.join(FAMILIES)}")
     count = run(args.root, args.families or list(FAMILIES))
     if count:
-        print(f"check-rules: {count} finding(s) against docs/CODING.md", file=sys.stderr)
+        print(f"check-rules: {count} finding(s) against the rules of docs/CODING.md", file=sys.stderr)
         return 1
     return 0

@@ -1,27 +1,29 @@
-"""Where the guide states each rule a finding names, in one table: a check
-names the rule it keeps by its key here, and a finding prints the guide's
-section and rule number from it."""
+"""Where the rules page states each rule a finding names, in one table: a
+check names the rule it keeps by its key here, and a finding prints the rules
+page's section and rule number from it."""
 
 from .tree import GUIDE
 
-# key: (section of the guide, rule number in it, 0 for none)
+# key: (section of the rules page, rule number in it)
 RULES = {
-    "folders": ("Folders and which way includes run", 0),
-    "app_floors": ("The app's floors", 0),
-    "chart_floors": ("The chart library's floors", 0),
-    "guide_paths": ("Folders and which way includes run", 0),
-    "async": ("Async", 0),
-    "toasts": ("Errors", 0),
-    "page_context": ("Building a page", 1),
-    "page_network": ("Building a page", 3),
-    "page_outcomes": ("Building a page", 5),
-    "page_timers": ("Building a page", 7),
-    "route_texts": ("Building a page", 7),
-    "escape_key": ("Building a page", 8),
-    "keys": ("Building a page", 9),
-    "dialogs": ("Building a page", 11),
-    "chart_face": ("Driving a chart from a page", 0),
-    "feature_map": ("Feature map", 0),
+    "folders": ("Where code goes", 1),
+    "app_floors": ("Where code goes", 1),
+    "chart_floors": ("Where code goes", 1),
+    "page_network": ("Where code goes", 2),
+    "chart_face": ("Where code goes", 3),
+    "page_context": ("Pages", 6),
+    "page_timers": ("Pages", 7),
+    "page_outcomes": ("Pages", 9),
+    "route_texts": ("Pages", 12),
+    "keys": ("Keys and overlays", 15),
+    "escape_key": ("Keys and overlays", 16),
+    "focus_marks": ("Keys and overlays", 17),
+    "dialogs": ("Keys and overlays", 18),
+    "toasts": ("Keys and overlays", 19),
+    "async": ("Notifiers and async", 20),
+    "state_changes": ("Notifiers and async", 22),
+    "guide_paths": ("Tests and the guide", 29),
+    "feature_map": ("Tests and the guide", 29),
 }
 
 

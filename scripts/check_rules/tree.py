@@ -7,7 +7,9 @@ from dataclasses import dataclass
 
 from . import tokens as tk
 
-GUIDE = "docs/CODING.md"
+GUIDE = "docs/CODING.md"  # the rules page, whose rules the findings name
+GUIDE_PAGES = "docs/guide"  # the reference pages beside it
+FEATURES = f"{GUIDE_PAGES}/features.md"  # the feature map
 SOURCE_EXTENSIONS = (".h", ".hpp", ".cpp", ".cc", ".inl", ".ipp")
 # Include paths written from the root; any other quoted include may be the
 # includer's neighbour.
@@ -56,6 +58,12 @@ class Tree:
         self._tokens = {}
         self._joined = {}
         self._includes = {}
+
+    def guide_pages(self):
+        """The rules page, then the reference pages, by name."""
+        folder = os.path.join(self.root, GUIDE_PAGES)
+        pages = sorted(name for name in os.listdir(folder) if name.endswith(".md")) if os.path.isdir(folder) else []
+        return [GUIDE] + [f"{GUIDE_PAGES}/{name}" for name in pages]
 
     def exists(self, path):
         return os.path.exists(os.path.join(self.root, path))

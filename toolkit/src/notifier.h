@@ -2,11 +2,11 @@
 // Notifiers: QObjects that hold one immutable state record, replaced as a
 // whole, and say so through `changed`.
 
-#include "toolkit/src/guard.h"
-
 #include <QObject>
 #include <QPointer>
 #include <QString>
+
+#include <qcoro/qcorotask.h>
 
 #include <concepts>
 #include <functional>
@@ -99,20 +99,6 @@ protected:
         const Alive<Notifier> self(this);
         co_await std::move(task);
         co_return static_cast<bool>(self);
-    }
-
-    // Awaits `task`; an exception escaping it becomes `failed(state, text)`
-    // while this notifier is still mounted (the app's reducer typically stores
-    // the text and clears its loading flag). Answers the task's value, or
-    // nothing when it failed.
-    template <class T>
-    auto guardTask(QCoro::Task<T> task, std::function<S(const S&, const QString&)> failed)
-    {
-        return guarded(std::move(task), [self = alive(this), failed = std::move(failed)](const QString& text) {
-            if (self) {
-                self->setState(failed(self->state(), text));
-            }
-        });
     }
 
 private:

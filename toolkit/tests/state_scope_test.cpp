@@ -1,4 +1,5 @@
 #include "testing/test_main/expect_qt_warning.h"
+#include "toolkit/src/guard.h"
 #include "toolkit/src/state_scope.h"
 
 #include <QCoreApplication>
@@ -60,13 +61,17 @@ public:
         co_return true;
     }
 
-    // Same, but the wait throws; the guard turns it into the error text.
+    // Same, but the wait throws; the guard turns it into the error text,
+    // stored only while this notifier is still alive.
     QCoro::Task<> loadFailing(FakeReply* reply)
     {
         setState({state().count, true, {}, state().label});
-        co_await guardTask(failAfter(reply), [](const CountState& s, const QString& text) {
-            return CountState{s.count, false, text, s.label};
-        });
+        const auto failed = [self = toolkit::alive(this)](const QString& text) {
+            if (self) {
+                self->setState({self->state().count, false, text, self->state().label});
+            }
+        };
+        co_await toolkit::guarded(failAfter(reply), failed);
     }
 
     Ref ref_;

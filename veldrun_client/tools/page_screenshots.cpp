@@ -46,6 +46,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QCursor>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QImage>
@@ -1042,6 +1043,9 @@ std::optional<Render> render(const PageShot& shot, veldrun::ThemeMode mode, serv
         veldrun::MyApp window(scope, wiring);
         window.resize(shot.size);
         QSignalSpy started(&window, &veldrun::MyApp::startupCallsStarted);
+        // The pointer rests off the window (the headless one starts over its
+        // corner), so no piece shows a hover.
+        QCursor::setPos(-10000, -10000);
         window.show();
         const auto signedIn = [&] {
             return scope.read(veldrun::authProvider).status == veldrun::AuthStatus::authenticated;

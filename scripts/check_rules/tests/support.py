@@ -29,7 +29,8 @@ BASE = {
         """,
     "docs/CODING.md": """
         The locations: `veldrun_client/src/core/app_locations.h`.
-
+        """,
+    "docs/guide/features.md": """
         ## Feature map
 
         | route | page |

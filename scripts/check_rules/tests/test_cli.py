@@ -27,12 +27,13 @@ class CommandLine(PlantedTree):
         self.assertEqual(done.returncode, 1)
         self.assertEqual(done.stdout.splitlines(), [
             "veldrun_client/src/pages/area/area_page.cpp:2: a raw QShortcut: bind keys with addPageKey or "
-            'pressOnEnter (widget/page_keys.h) (see docs/CODING.md, "Building a page", rule 9)'])
+            'pressOnEnter (widget/page_keys.h) (see docs/CODING.md, "Keys and overlays", rule 15)'])
         self.assertIn("1 finding(s)", done.stderr)
         self.assertEqual(self.run_tool("route_texts").returncode, 1)
 
     def test_a_family_that_cannot_read_its_files_fails(self):
         os.remove(os.path.join(self.root, "docs", "CODING.md"))
+        os.remove(os.path.join(self.root, "docs", "guide", "features.md"))
         done = self.run_tool("guide_paths", "feature_map")
         self.assertEqual(done.returncode, 1)
         self.assertEqual(len(done.stdout.splitlines()), 2)

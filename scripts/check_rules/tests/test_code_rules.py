@@ -42,7 +42,7 @@ class CodeRules(PlantedTree):
             bar->addAction(button, "refresh");
             """, {"veldrun_client/src/widget/page_keys.cpp": "auto* shortcut = new QShortcut(key, page);\n"})
         self.assertEqual(str(findings[0]), f"{PAGE}:1: a raw QShortcut: bind keys with addPageKey or pressOnEnter "
-                         '(widget/page_keys.h) (see docs/CODING.md, "Building a page", rule 9)')
+                         '(widget/page_keys.h) (see docs/CODING.md, "Keys and overlays", rule 15)')
 
     def test_enter_is_bound_only_through_the_kit(self):
         findings = self.expect("shortcuts", """
@@ -78,7 +78,7 @@ class CodeRules(PlantedTree):
                   "addPageKey(page, QKeySequence(Qt::Key_Return), action);\n"})
         self.assertEqual(str(findings[0]), f"{PAGE}:1: a returnPressed connection: Enter goes through pressOnEnter, "
                          "or runOnEnter for a field with no button (widget/page_keys.h) "
-                         '(see docs/CODING.md, "Building a page", rule 9)')
+                         '(see docs/CODING.md, "Keys and overlays", rule 15)')
         self.assertTrue(findings[-1].message.startswith("Enter bound through addPageKey: "), findings[-1].message)
 
     def test_enter_is_not_read_by_hand(self):
@@ -113,7 +113,7 @@ class CodeRules(PlantedTree):
                   "veldrun_client/src/widget/page_keys.cpp": "if (event->key() != Qt::Key_Return) { return false; }\n"})
         self.assertEqual(str(findings[0]), f"{PAGE}:3: Key_Return: Enter read by hand: bind it with pressOnEnter or "
                          "runOnEnter; a clickable piece calls clickOnEnter or clickOnKey (widget/page_keys.h) "
-                         '(see docs/CODING.md, "Building a page", rule 9)')
+                         '(see docs/CODING.md, "Keys and overlays", rule 15)')
 
     def test_esc_goes_through_add_page_key(self):
         self.plant("veldrun_client/src/pages/area/bar_page.cpp", """
@@ -139,7 +139,7 @@ class CodeRules(PlantedTree):
         self.assertEqual(self.places("shortcuts"), marked(PAGE, text) + ["veldrun_client/src/pages/area/bar_page.cpp:2"])
         first = self.findings("shortcuts")[0]
         self.assertIn("never read in keyPressEvent", first.message)
-        self.assertEqual((first.section, first.number), ("Building a page", 8))
+        self.assertEqual((first.section, first.number), ("Keys and overlays", 16))
 
     def test_dialog_openers(self):
         findings = self.expect("dialog_openers", """
@@ -159,7 +159,7 @@ class CodeRules(PlantedTree):
             """, {"veldrun_client/src/widget/dialog_card.cpp": "return overlay.showDialog(content, options);\n",
                   "veldrun_client/src/core/busy_cover.cpp": "overlay->showDialog(cover, options);\n"})
         self.assertIn('showDialog outside the kit\'s openers', findings[2].message)
-        self.assertEqual((findings[2].section, findings[2].number), ("Building a page", 11))
+        self.assertEqual((findings[2].section, findings[2].number), ("Keys and overlays", 18))
 
     def test_dialogs_close_through_their_handle_not_their_tag(self):
         findings = self.expect("dialog_openers", """
@@ -179,7 +179,7 @@ class CodeRules(PlantedTree):
             """, {"veldrun_client/src/widget/dialog_card.cpp": "dialog->close(result);\n"})
         self.assertEqual(str(findings[0]), f"{PAGE}:3: dismissDialog closes a dialog by its tag: close it through "
                          "the handle its opener answered (dialog->close(result), closeDialog(handle)) "
-                         '(see docs/CODING.md, "Building a page", rule 11)')
+                         '(see docs/CODING.md, "Keys and overlays", rule 18)')
 
     def test_dialogs_are_not_closed_through_a_cast(self):
         self.expect("dialog_openers", """
@@ -236,7 +236,7 @@ class CodeRules(PlantedTree):
             f.showToast(text);
             const auto call = &toolkit::OverlayService::showToast; // found
             """, {"veldrun_client/src/widget/overlay_ui_feedback.cpp": "overlay->showToast(text);\n"})
-        self.assertEqual(findings[0].section, "Errors")
+        self.assertEqual((findings[0].section, findings[0].number), ("Keys and overlays", 19))
 
     def test_only_the_telling_notifiers_toast(self):
         self.plant("veldrun_client/src/provider/auth_notifier.cpp", "feedback_->showToast(text);\n")
@@ -300,10 +300,11 @@ class CodeRules(PlantedTree):
                     co_return co_await std::move(task);
                 }
                 """})
-        self.assertEqual((findings[0].section, findings[0].message), ("Async", "two co_await in one statement: one "
+        self.assertEqual((findings[0].section, findings[0].message), ("Notifiers and async", "two co_await in one statement: one "
                                                                       "await per statement"))
         self.assertIn("an awaited call takes a temporary (authFailureText): make it a named local first",
                       [f.message for f in findings if f.line == 15])
+        self.assertEqual({(f.number, "copyWith" in f.message) for f in findings}, {(20, False), (22, True)})
 
     def test_page_context(self):
         findings = self.expect("page_context", """
@@ -330,7 +331,37 @@ class CodeRules(PlantedTree):
             void startTimerLater();
             """, {"veldrun_client/src/widget/tab_strip.cpp": "const int gap = PageMetrics().wi(8);\n",
                   "veldrun_client/src/widget/ripple.cpp": "timer_ = startTimer(16);\n"})
-        self.assertEqual((findings[0].section, findings[0].number), ("Building a page", 7))
+        self.assertEqual((findings[0].section, findings[0].number), ("Pages", 7))
+    def test_focus_marks(self):
+        findings = self.expect("focus_marks", """
+            void Tile::paintEvent(QPaintEvent*)
+            {
+                if (hasFocus()) { // found
+                    drawRing(painter);
+                }
+                if (toolkit::showsFocusMark(this)) {
+                    drawRing(painter);
+                }
+                const bool ring = hasFocus() && // found
+                    isEnabled();
+            }
+            void Row::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex&) const
+            {
+                if (option.state & QStyle::State_HasFocus) { // found
+                    painter->drawRect(option.rect);
+                }
+            }
+            void Tile::focusInEvent(QFocusEvent*)
+            {
+                if (hasFocus()) { update(); }
+            }
+            """, {"veldrun_client/src/widget/card_list_delegate.cpp": (
+                "void D::paint(QPainter* p, const QStyleOptionViewItem& o, const QModelIndex&) const {\n"
+                "    if (o.state.testFlag(QStyle::State_HasFocus) && toolkit::keyboardMarksShown()) { ring(); }\n"
+                "}\n"),
+                  "toolkit/src/keyboard_marks.cpp": "void f() { paintAll(); }\nvoid paintAll() { if (w->hasFocus()) {} }\n"})
+        self.assertEqual((findings[0].section, findings[0].number), ("Keys and overlays", 17))
+
     def test_page_outcomes(self):
         findings = self.expect("page_outcomes", """
             const QString error = session_.state().errorMessage; // found
@@ -347,7 +378,7 @@ class CodeRules(PlantedTree):
                   "veldrun_client/src/widget/x_view.cpp": "label->setText(state.errorMessage);\n"})
         self.assertEqual(str(findings[0]), f"{PAGE}:1: errorMessage read in a page: read the awaited load's or "
                          "action's LoadOutcome (loadFailure(outcome)), or one the notifier publishes "
-                         '(see docs/CODING.md, "Building a page", rule 5)')
+                         '(see docs/CODING.md, "Pages", rule 9)')
 
     def test_route_texts(self):
         findings = self.expect("route_texts", """
@@ -371,7 +402,7 @@ class CodeRules(PlantedTree):
             const QString room = base + QStringLiteral("/#") + AppLocations::pkRoom(code);
             """, {"veldrun_client/src/app/app_router.cpp": BASE_ROUTER})
         self.assertEqual(str(findings[0]), f'{PAGE}:1: "/home": a route text outside AppLocations: use its constants '
-                         'and builders (see docs/CODING.md, "Building a page", rule 7)')
+                         'and builders (see docs/CODING.md, "Pages", rule 12)')
 
     def test_route_texts_need_the_locations(self):
         self.plant("veldrun_client/src/core/app_locations.h", "// none\n")

@@ -88,7 +88,7 @@ PIECES = {
     "veldrun_client/src/model/pk/pk_models.h": "class PKConfigModel {\n    VELDRUN_RECORD(PKConfigModel)\n};\n"
                                                "struct PKRankModel {};\n",
     "veldrun_client/src/model/strategy/strategy_models.h": "struct StrategyBriefModel {};\n",
-    "docs/CODING.md": """
+    "docs/guide/features.md": """
         ## Feature map
 
         | route | page | notifiers | service calls | records | double |
@@ -103,25 +103,25 @@ PIECES = {
 class FeatureMap(PlantedTree):
     def test_routes_of_the_router_and_rows_of_the_map(self):
         self.plant("veldrun_client/src/app/app_router.cpp", OLD_ROUTER)
-        self.plant("docs/CODING.md", OLD_GUIDE)
+        self.plant("docs/guide/features.md", OLD_GUIDE)
         findings = [(f.path, f.line, f.message) for f in self.findings("feature_map")]
         router = "veldrun_client/src/app/app_router.cpp"
         self.assertEqual([(path, line, message.split(":")[0]) for path, line, message in findings], [
             (router, 7, "`AppLocations"),
-            ("docs/CODING.md", 11, "the row for `/about` names no route of veldrun_client/src/app/app_router.cpp"),
-            ("docs/CODING.md", 12, "the row for `/pk-history` names no route of veldrun_client/src/app/app_router.cpp"),
-            ("docs/CODING.md", 13, "a second row for `/home`"),
+            ("docs/guide/features.md", 11, "the row for `/about` names no route of veldrun_client/src/app/app_router.cpp"),
+            ("docs/guide/features.md", 12, "the row for `/pk-history` names no route of veldrun_client/src/app/app_router.cpp"),
+            ("docs/guide/features.md", 13, "a second row for `/home`"),
             (router, 2, "`/pk` (AppLocations"),
             (router, 4, "`/kline-train/"),
         ])
         self.assertIn("`AppLocations::gone` is no route text", findings[0][2])
-        self.assertIn("`/kline-train/:type` has no row in the feature map of docs/CODING.md", findings[5][2])
+        self.assertIn("`/kline-train/:type` has no row in the feature map of docs/guide/features.md", findings[5][2])
 
     def test_every_column_names_what_the_code_has(self):
         for path, text in PIECES.items():
             self.plant(path, text)
         findings = self.findings("feature_map")
-        self.assertTrue(all(f.section == "Feature map" for f in findings), findings)
+        self.assertTrue(all((f.section, f.number) == ("Tests and the guide", 29) for f in findings), findings)
         unused = "is named in none of the row's files (its page, notifiers and the files named beside its calls): " \
             "drop it, or name the file that uses it"
         self.assertEqual([f.message for f in findings if f.line == 7], [
@@ -147,7 +147,7 @@ class FeatureMap(PlantedTree):
         self.assertEqual(len(findings), 15)
 
     def test_a_tree_without_the_map_cannot_be_checked(self):
-        self.plant("docs/CODING.md", "# Guide\n")
+        self.plant("docs/guide/features.md", "# Features\n")
         with self.assertRaisesRegex(Exception, 'has no section "## Feature map"'):
             self.findings("feature_map")
 

@@ -42,3 +42,9 @@ class GuidePaths(PlantedTree):
             (20, "`veldrun_client/src/pages/area/area_page.cpp:7`"),
         ])
         self.assertIn("names a line, and lines move", findings[-1].message)
+        self.assertEqual({(f.path, f.section, f.number) for f in findings}, {("docs/CODING.md", "Tests and the guide", 29)})
+
+    def test_every_page_of_the_guide_is_read(self):
+        self.plant("docs/guide/recipes.md", "# Recipes\n\nCopy `veldrun_client/src/core/app_locations.h`,\n`pages/gone_page.h`.\n")
+        self.plant("docs/guide/notes.txt", "`not/a/page.h`\n")
+        self.assertEqual(self.places("guide_paths"), ["docs/guide/recipes.md:4"])

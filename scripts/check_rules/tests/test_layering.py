@@ -38,7 +38,7 @@ class Layering(PlantedTree):
         messages = {f"{f.path}:{f.line}": str(f) for f in self.findings("layering")}
         self.assertIn("includes ../b/b_page.h (veldrun_client/src/pages/b/b_page.h): a page area includes only itself",
                       messages["veldrun_client/src/pages/a/a_page.cpp:1"])
-        self.assertIn('(see docs/CODING.md, "Building a page", rule 3)',
+        self.assertIn('(see docs/CODING.md, "Where code goes", rule 2)',
                       messages["veldrun_client/src/pages/a/a_page.cpp:2"])
         self.assertIn("GMP is included only in the chart library's .cpp files",
                       messages["lumo_kline/src/model/decimal.inl:1"])

@@ -1,5 +1,6 @@
 #include "veldrun_client/src/app/main_adaptive_scaffold.h"
 
+#include "toolkit/src/keyboard_marks.h"
 #include "toolkit/src/router.h"
 #include "veldrun_client/generated/s.h"
 #include "veldrun_client/src/provider/common_util.h"
@@ -92,7 +93,7 @@ protected:
     // The keyboard's ring around `box`.
     void paintFocus(QPainter& painter, const QRectF& box, double radius) const
     {
-        if (hasFocus()) {
+        if (toolkit::showsFocusMark(this)) {
             painter.setPen(QPen(withAlpha(theme_->primaryColor, 0.6), 1.5));
             painter.setBrush(Qt::NoBrush);
             painter.drawRoundedRect(box.adjusted(0.75, 0.75, -0.75, -0.75), radius, radius);

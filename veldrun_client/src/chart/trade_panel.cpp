@@ -1,5 +1,6 @@
 #include "veldrun_client/src/chart/trade_panel.h"
 
+#include "toolkit/src/keyboard_marks.h"
 #include "veldrun_client/src/chart/training_colors.h"
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/provider/common_util.h"
@@ -85,7 +86,7 @@ protected:
             shape.addRoundedRect(QRectF(rect()), radius, radius);
             painter.fillPath(shape, color_);
         }
-        if (hasFocus()) {
+        if (toolkit::showsFocusMark(this)) {
             QColor ring = palette().color(QPalette::Highlight);
             painter.setPen(QPen(ring, 2.0));
             painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), radius, radius);

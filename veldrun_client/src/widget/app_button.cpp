@@ -1,5 +1,6 @@
 #include "veldrun_client/src/widget/app_button.h"
 
+#include "toolkit/src/keyboard_marks.h"
 #include "toolkit/src/screen_scale.h"
 #include "veldrun_client/src/core/page_metrics.h"
 #include "veldrun_client/src/widget/material_icons.h"
@@ -639,7 +640,7 @@ void AppButton::paintEvent(QPaintEvent* /*event*/)
     paintGround(painter, outline, fore);
     const bool focusRing = style_.ring == Style::Ring::highlight || style_.ring == Style::Ring::text ||
         (style_.ring == Style::Ring::ink && ground() == Style::Ground::fill);
-    if (hasFocus() && focusRing) {
+    if (toolkit::showsFocusMark(this) && focusRing) {
         QColor ring = palette().color(QPalette::WindowText);
         if (style_.ring == Style::Ring::ink) {
             ring = withAlpha(ink(), style_.ringAlpha);
@@ -711,7 +712,7 @@ void AppButton::paintGround(QPainter& painter, const QPainterPath& shape, const 
         if (washed && style_.lineWash == Style::LineWash::under) {
             painter.fillPath(shape, wash);
         }
-        const bool wider = style_.ring == Style::Ring::wider && hasFocus();
+        const bool wider = style_.ring == Style::Ring::wider && toolkit::showsFocusMark(this);
         painter.setPen(QPen(lineColour(), wider ? 2.0 : lineWidth_.value_or(1.0)));
         if (style_.lineWash == Style::LineWash::with) {
             // The wash and the line in one rounded box.
@@ -727,7 +728,7 @@ void AppButton::paintGround(QPainter& painter, const QPainterPath& shape, const 
         break;
     }
     case Style::Ground::wash:
-        if (isDown() || underMouse() || (style_.washOnFocus && hasFocus())) {
+        if (isDown() || underMouse() || (style_.washOnFocus && toolkit::showsFocusMark(this))) {
             painter.fillPath(shape, withAlpha(fore, isDown() ? style_.pressAlpha : style_.hoverAlpha));
         }
         break;

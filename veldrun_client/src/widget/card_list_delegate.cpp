@@ -1,6 +1,7 @@
 #include "veldrun_client/src/widget/card_list_delegate.h"
 
 #include "toolkit/src/guard.h"
+#include "toolkit/src/keyboard_marks.h"
 #include "veldrun_client/src/core/page_metrics.h"
 #include "veldrun_client/src/widget/page_scale.h"
 #include "veldrun_client/src/widget/page_text.h"
@@ -160,7 +161,8 @@ void CardListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
         border = palette.color(QPalette::Link);
         border.setAlphaF(0.35f);
     }
-    const bool focused = option.state.testFlag(QStyle::State_HasFocus) && option.state.testFlag(QStyle::State_Selected);
+    const bool focused = option.state.testFlag(QStyle::State_HasFocus) &&
+        option.state.testFlag(QStyle::State_Selected) && toolkit::keyboardMarksShown();
     if (focused) {
         border = palette.color(QPalette::Highlight);
         border.setAlphaF(0.8f);
@@ -174,7 +176,8 @@ void CardListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     painter->restore();
 
     // The button the keyboard marks in the current card.
-    if (option.state.testFlag(QStyle::State_HasFocus) && !focusedAction_.isEmpty() && index == markedRow_) {
+    if (option.state.testFlag(QStyle::State_HasFocus) && toolkit::keyboardMarksShown() && !focusedAction_.isEmpty() &&
+        index == markedRow_) {
         for (const Action& action : actionsAt(option, index)) {
             if (action.name == focusedAction_) {
                 painter->save();

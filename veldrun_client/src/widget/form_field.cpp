@@ -1,5 +1,6 @@
 #include "veldrun_client/src/widget/form_field.h"
 
+#include "toolkit/src/keyboard_marks.h"
 #include "veldrun_client/src/core/page_metrics.h"
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_scale.h"
@@ -110,7 +111,7 @@ void FieldFrame::paintEvent(QPaintEvent* /*event*/)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const bool focused = input_->hasFocus();
+    const bool focused = toolkit::showsFocusMark(input_);
     const double border = focused ? 1.5 : 1.0;
     const QRectF box = QRectF(rect()).adjusted(border / 2, border / 2, -border / 2, -border / 2);
     const double radius = PageMetrics().r(kRadius);

@@ -1,6 +1,7 @@
 #include "veldrun_client/src/widget/lumo_popup_menu_button.h"
 
 #include "toolkit/src/guard.h"
+#include "toolkit/src/keyboard_marks.h"
 #include "toolkit/src/overlay_dialog.h"
 #include "toolkit/src/overlay_service.h"
 #include "toolkit/src/screen_scale.h"
@@ -205,7 +206,7 @@ void PopupMenuButtonBase::keyPressEvent(QKeyEvent* event)
 
 void PopupMenuButtonBase::paintEvent(QPaintEvent*)
 {
-    if (!isDown() && !underMouse() && !hasFocus()) {
+    if (!isDown() && !underMouse() && !toolkit::showsFocusMark(this)) {
         return;
     }
     QPainter painter(this);

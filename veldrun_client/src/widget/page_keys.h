@@ -9,8 +9,9 @@
 //   opener. Esc and the back key act once while held; other keys repeat.
 //   A page's Space leaves the key to a focused button of the page.
 // - pressOnEnter: Enter presses the main button of a page or a dialog's card.
-//   This is the one way to bind Enter: no page connects a field's
-//   returnPressed or gives Enter to addPageKey.
+//   Enter is bound only through pressOnEnter, runOnEnter, clickOnEnter and
+//   clickOnKey: no page connects a field's returnPressed, gives Enter to
+//   addPageKey or reads it in a key handler of its own.
 // - runOnEnter: a field whose Enter runs an action of no button (a search
 //   applied on Enter).
 // - clickOnEnter: a focused piece that is a button clicks on Enter.

@@ -1,5 +1,6 @@
 #include "veldrun_client/src/widget/rounded_panel.h"
 
+#include "toolkit/src/keyboard_marks.h"
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/widget/page_keys.h"
 #include "veldrun_client/src/widget/page_scale.h"
@@ -183,7 +184,7 @@ void RoundedPanel::paintEvent(QPaintEvent* /*event*/)
         painter.setPen(QPen(border_(palette()), 1.0));
         painter.drawPath(shape);
     }
-    if (hasFocus()) {
+    if (toolkit::showsFocusMark(this)) {
         QColor ring = palette().color(QPalette::Highlight);
         ring.setAlphaF(0.6f);
         painter.setPen(QPen(ring, 1.5));

@@ -1,6 +1,7 @@
 #include "veldrun_client/src/widget/shrink_icon_button.h"
 
 #include "toolkit/src/guard.h"
+#include "toolkit/src/keyboard_marks.h"
 #include "veldrun_client/src/provider/theme_provider.h"
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_keys.h"
@@ -230,7 +231,7 @@ void ShrinkIconButton::paintEvent(QPaintEvent*)
                 painter.setBrush(*background_);
                 painter.drawRoundedRect(QRectF(rect()), 4, 4);
             }
-            if (isDown() || underMouse() || hasFocus()) {
+            if (isDown() || underMouse() || toolkit::showsFocusMark(this)) {
                 QColor hover = currentLKTheme().t1();
                 hover.setAlpha(isDown() ? 36 : 18);
                 painter.setPen(Qt::NoPen);

@@ -1,5 +1,6 @@
 #include "veldrun_client/src/widget/tab_strip.h"
 
+#include "toolkit/src/keyboard_marks.h"
 #include "veldrun_client/src/core/page_metrics.h"
 #include "veldrun_client/src/widget/page_scale.h"
 #include "veldrun_client/src/widget/painted_lines.h"
@@ -317,7 +318,7 @@ void TabStrip::paintCounted(QPainter& painter, int index) const
         shape.addRoundedRect(bar, barHeight / 2.0, barHeight / 2.0);
         painter.fillPath(shape, primary);
     }
-    if (selected && hasFocus()) {
+    if (selected && toolkit::showsFocusMark(this)) {
         QColor ring = palette().color(QPalette::Highlight);
         ring.setAlphaF(0.5f);
         painter.setPen(QPen(ring, 1));
@@ -377,7 +378,7 @@ void TabStrip::paintEvent(QPaintEvent* /*event*/)
             }
         }
     }
-    if (hasFocus() && !isTabHidden(current_)) {
+    if (toolkit::showsFocusMark(this) && !isTabHidden(current_)) {
         painter.setPen(QPen(tinted(palette().color(QPalette::Highlight), 0.6f), 1.0));
         painter.drawRect(tabRect(current_).adjusted(1, 1, -2, -2));
     }

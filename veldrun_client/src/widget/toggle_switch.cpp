@@ -1,5 +1,6 @@
 #include "veldrun_client/src/widget/toggle_switch.h"
 
+#include "toolkit/src/keyboard_marks.h"
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/widget/page_keys.h"
 #include "veldrun_client/src/widget/page_scale.h"
@@ -49,7 +50,7 @@ void ToggleSwitch::paintEvent(QPaintEvent* /*event*/)
     painter.setPen(Qt::NoPen);
     painter.setBrush(isChecked() ? palette().color(QPalette::HighlightedText) : palette().color(QPalette::Mid));
     painter.drawEllipse(QRectF(x, track.center().y() - knob / 2, knob, knob));
-    if (hasFocus()) {
+    if (toolkit::showsFocusMark(this)) {
         painter.setBrush(Qt::NoBrush);
         painter.setPen(QPen(tinted(palette().color(QPalette::Highlight), 0.6f), 1.5));
         painter.drawRoundedRect(track, radius, radius);

@@ -3,6 +3,7 @@
 // themes), sizes and policies alike, clicks and texts.
 #include "veldrun_client/src/widget/app_button.h"
 
+#include "toolkit/src/keyboard_marks.h"
 #include "toolkit/src/page_clock.h"
 #include "toolkit/src/screen_scale.h"
 #include "toolkit/src/state_scope.h"
@@ -1069,6 +1070,9 @@ protected:
             QEnterEvent enter(middle, middle, button->mapToGlobal(middle));
             QCoreApplication::sendEvent(button, &enter);
         }
+        // The old buttons showed their focus marks whatever the input device;
+        // the new show theirs once the keyboard is used.
+        toolkit::KeyboardMarks::instance().setShown(true);
         if (state == ButtonState::focused) {
             host->activateWindow();
             button->setFocus(Qt::TabFocusReason);

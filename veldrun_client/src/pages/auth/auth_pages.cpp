@@ -1,6 +1,7 @@
 #include "veldrun_client/src/pages/auth/auth_pages.h"
 
 #include "toolkit/src/guard.h"
+#include "toolkit/src/keyboard_marks.h"
 #include "toolkit/src/page_clock.h"
 #include "toolkit/src/router.h"
 #include "toolkit/src/screen_scale.h"
@@ -184,7 +185,7 @@ bool AuthInput::eventFilter(QObject* watched, QEvent* event)
 void AuthInput::paintEvent(QPaintEvent* /*event*/)
 {
     const PageMetrics metrics = context_.metrics();
-    const bool focused = edit_->hasFocus();
+    const bool focused = toolkit::showsFocusMark(edit_);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const double border = focused ? 1.5 : 1.0;

@@ -1,6 +1,7 @@
 #include "veldrun_client/src/pages/history/training_history_delegate.h"
 
 #include "toolkit/src/guard.h"
+#include "toolkit/src/keyboard_marks.h"
 #include "veldrun_client/src/chart/training_figures.h"
 #include "veldrun_client/src/chart/training_session_card.h"
 #include "veldrun_client/src/model/training/training_session_model.h"
@@ -62,7 +63,8 @@ void TrainingHistoryDelegate::paint(QPainter* painter, const QStyleOptionViewIte
             const TrainingSessionCard::State state{
                 .hovered = option.state.testFlag(QStyle::State_MouseOver),
                 .focused =
-                    option.state.testFlag(QStyle::State_HasFocus) && option.state.testFlag(QStyle::State_Selected),
+                    option.state.testFlag(QStyle::State_HasFocus) && option.state.testFlag(QStyle::State_Selected) &&
+                    toolkit::keyboardMarksShown(),
             };
             TrainingSessionCard::paint(*painter, option.rect, historyRowOf(index), option.palette, option.font, state);
         },

@@ -2,6 +2,7 @@
 #include "veldrun_client/src/widget/painted_lines.h"
 
 #include "toolkit/src/guard.h"
+#include "toolkit/src/keyboard_marks.h"
 #include "toolkit/src/page_clock.h"
 #include "toolkit/src/router.h"
 #include "veldrun_client/generated/s.h"
@@ -137,7 +138,7 @@ void HistoryRangeButton::paintEvent(QPaintEvent* /*event*/)
     MaterialIcons::paint(painter, material_icons::calendarToday,
                          QRectF(width() - icon, (height() - icon) / 2.0, icon, icon), icon,
                          lkThemeOf(palette()).dimText());
-    if (hasFocus()) {
+    if (toolkit::showsFocusMark(this)) {
         painter.setPen(QPen(tinted(palette().color(QPalette::Highlight), 0.6f), 1.0));
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);

@@ -1,5 +1,6 @@
 #include "veldrun_client/src/pages/pk/pk_widgets.h"
 
+#include "toolkit/src/keyboard_marks.h"
 #include "toolkit/src/router.h"
 #include "toolkit/src/screen_scale.h"
 #include "veldrun_client/src/core/app_locations.h"
@@ -162,8 +163,8 @@ void PkChoiceTile::paintEvent(QPaintEvent* /*event*/)
         painter.fillPath(shape, pkWithAlpha(pkAccent(), 0.08));
         painter.setPen(QPen(pkAccent(), border));
         painter.drawPath(shape);
-    } else if (hasFocus() || underMouse()) {
-        painter.setPen(QPen(pkWithAlpha(palette().color(QPalette::Mid), hasFocus() ? 1.0 : 0.6), border));
+    } else if (const bool marked = toolkit::showsFocusMark(this); marked || underMouse()) {
+        painter.setPen(QPen(pkWithAlpha(palette().color(QPalette::Mid), marked ? 1.0 : 0.6), border));
         painter.drawPath(shape);
     }
 

@@ -1,5 +1,6 @@
 #include "veldrun_client/src/pages/profile/profile_dialogs.h"
 
+#include "toolkit/src/keyboard_marks.h"
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/widget/app_button.h"
 #include "veldrun_client/src/widget/button_row.h"
@@ -62,7 +63,8 @@ protected:
         QColor fill = primary;
         fill.setAlphaF(selected_ ? 0.10f : (underMouse() ? 0.04f : 0.0f));
         painter.setBrush(fill);
-        painter.setPen(QPen(hasFocus() ? palette().color(QPalette::Highlight) : border, hasFocus() ? 2.0 : 1.0));
+        const bool marked = toolkit::showsFocusMark(this);
+        painter.setPen(QPen(marked ? palette().color(QPalette::Highlight) : border, marked ? 2.0 : 1.0));
         painter.drawRoundedRect(box, radius, radius);
         const double pad = metrics.r(16);
         painter.setPen(selected_ ? primary : palette().color(QPalette::WindowText));

@@ -2,6 +2,7 @@
 #include "veldrun_client/src/widget/page_keys.h"
 #include "veldrun_client/src/widget/page_scale.h"
 
+#include "toolkit/src/keyboard_marks.h"
 #include "toolkit/src/router.h"
 #include "veldrun_client/src/core/app_locations.h"
 #include "veldrun_client/src/core/page_context.h"
@@ -211,7 +212,7 @@ void MenuRow::paintEvent(QPaintEvent* /*event*/)
     if (isDown() || (underMouse() && trailing_ == nullptr)) {
         painter.fillRect(rect(), tinted(text, isDown() ? 0.10f : 0.04f));
     }
-    if (hasFocus()) {
+    if (toolkit::showsFocusMark(this)) {
         painter.setPen(QPen(tinted(palette().color(QPalette::Highlight), 0.6f), 1.5));
         painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
     }

@@ -1,6 +1,7 @@
 #include "veldrun_client/src/pages/profile/share_referral_page.h"
 
 #include "toolkit/src/guard.h"
+#include "toolkit/src/keyboard_marks.h"
 #include "toolkit/src/router.h"
 #include "toolkit/src/state_scope.h"
 #include "veldrun_client/src/core/app_locations.h"
@@ -60,7 +61,7 @@ protected:
         const double circle = metrics.r(52);
         const QRectF disc((width() - circle) / 2, 0, circle, circle);
         QColor fill = palette().color(QPalette::Link);
-        fill.setAlphaF(isDown() ? 0.24f : (underMouse() || hasFocus() ? 0.18f : 0.12f));
+        fill.setAlphaF(isDown() ? 0.24f : (underMouse() || toolkit::showsFocusMark(this) ? 0.18f : 0.12f));
         painter.setPen(Qt::NoPen);
         painter.setBrush(fill);
         painter.drawEllipse(disc);

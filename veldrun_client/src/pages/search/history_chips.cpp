@@ -1,5 +1,6 @@
 #include "veldrun_client/src/pages/search/history_chips.h"
 
+#include "toolkit/src/keyboard_marks.h"
 #include "veldrun_client/src/pages/search/search_palette.h"
 #include "veldrun_client/src/widget/page_keys.h"
 #include "veldrun_client/src/widget/page_scale.h"
@@ -93,15 +94,16 @@ void HistoryChips::paintEvent(QPaintEvent* /*event*/)
     const PageMetrics metrics = searchMetrics();
     const QFont font = chipFont();
     const std::vector<QRect> rects = layoutChips(width());
+    const int marked = toolkit::showsFocusMark(this) ? focused_ : -1;
     for (std::size_t i = 0; i < rects.size(); ++i) {
         const QRectF box(rects[i]);
         QPainterPath path;
         path.addRoundedRect(box, box.height() / 2, box.height() / 2);
         painter.fillPath(path, palette().color(QPalette::Window));
-        if (static_cast<int>(i) == hovered_ || static_cast<int>(i) == focused_) {
+        if (static_cast<int>(i) == hovered_ || static_cast<int>(i) == marked) {
             painter.fillPath(path, tinted(palette().color(QPalette::PlaceholderText), 0.12f));
         }
-        if (static_cast<int>(i) == focused_) {
+        if (static_cast<int>(i) == marked) {
             painter.setPen(QPen(tinted(palette().color(QPalette::Highlight), 0.8f), 1.5));
             painter.drawRoundedRect(box.adjusted(0.75, 0.75, -0.75, -0.75), box.height() / 2, box.height() / 2);
         }

@@ -1,5 +1,6 @@
 #include "veldrun_client/src/pages/search/hover_button.h"
 
+#include "toolkit/src/keyboard_marks.h"
 #include "veldrun_client/src/widget/page_keys.h"
 #include "veldrun_client/src/widget/page_text.h"
 
@@ -17,7 +18,7 @@ void HoverButton::paintFrame(QPainter& painter, double radius, const QColor& bor
     if (fill.has_value()) {
         painter.fillPath(path, *fill);
     }
-    if (isDown() || underMouse() || hasFocus()) {
+    if (isDown() || underMouse() || toolkit::showsFocusMark(this)) {
         painter.fillPath(path, tinted(palette().color(QPalette::PlaceholderText), isDown() ? 0.14f : 0.06f));
     }
     painter.setPen(QPen(border, 1));

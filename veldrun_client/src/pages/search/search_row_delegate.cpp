@@ -1,6 +1,7 @@
 #include "veldrun_client/src/pages/search/search_row_delegate.h"
 
 #include "toolkit/src/guard.h"
+#include "toolkit/src/keyboard_marks.h"
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/pages/search/field_to_rows.h"
 #include "veldrun_client/src/pages/search/search_palette.h"
@@ -80,7 +81,8 @@ void SearchRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
             const PageMetrics metrics = searchMetrics();
             const QColor grey = option.palette.color(QPalette::PlaceholderText);
             painter->setRenderHint(QPainter::Antialiasing);
-            if (option.state & (QStyle::State_MouseOver | QStyle::State_HasFocus)) {
+            if (option.state.testFlag(QStyle::State_MouseOver) ||
+                (option.state.testFlag(QStyle::State_HasFocus) && toolkit::keyboardMarksShown())) {
                 painter->fillRect(option.rect, tinted(grey, 0.08f));
             }
             const QRectF box = QRectF(option.rect).adjusted(metrics.w(kRowPadding), 0, -metrics.w(kRowPadding), 0);

@@ -1,5 +1,6 @@
 #include "veldrun_client/src/pages/search/target_train_config_page.h"
 
+#include "toolkit/src/keyboard_marks.h"
 #include "toolkit/src/page_clock.h"
 #include "toolkit/src/router.h"
 #include "veldrun_client/src/core/page_context.h"
@@ -58,7 +59,7 @@ protected:
         QColor fill(0xFF2196F3u);
         if (isDown()) {
             fill = fill.darker(115);
-        } else if (underMouse() || hasFocus()) {
+        } else if (underMouse() || toolkit::showsFocusMark(this)) {
             fill = fill.lighter(108);
         }
         painter.fillPath(path, fill);

@@ -1,6 +1,7 @@
 #include "veldrun_client/src/pages/stock/similar_patterns_section.h"
 
 #include "lumo_kline/src/utils/double_text.h"
+#include "toolkit/src/keyboard_marks.h"
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/model/market/stock_match_model.h"
 #include "veldrun_client/src/pages/stock/section_card.h"
@@ -99,7 +100,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const QColor color = stock_detail::primaryOf(this);
-        if (underMouse() || hasFocus() || isDown()) {
+        if (underMouse() || toolkit::showsFocusMark(this) || isDown()) {
             QColor tint = color;
             tint.setAlphaF(isDown() ? 0.16f : 0.08f);
             QPainterPath shape;

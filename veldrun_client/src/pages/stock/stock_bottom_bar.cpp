@@ -1,5 +1,6 @@
 #include "veldrun_client/src/pages/stock/stock_bottom_bar.h"
 
+#include "toolkit/src/keyboard_marks.h"
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/pages/stock/section_card.h"
 #include "veldrun_client/src/pages/stock/stock_colors.h"
@@ -75,7 +76,7 @@ protected:
         painter.setFont(sizedFont(font(), metrics, 11, favorite_ ? QFont::Bold : QFont::Normal));
         painter.setPen(colour);
         painter.drawText(QRect(0, top + icon, width(), labelHeight), Qt::AlignCenter, S::current().myWatchlist());
-        if (hasFocus()) {
+        if (toolkit::showsFocusMark(this)) {
             QColor ring = palette().color(QPalette::Highlight);
             ring.setAlphaF(0.5f);
             painter.setPen(QPen(ring, 1));

@@ -1,5 +1,6 @@
 #include "veldrun_client/src/pages/strategy/lab_chip.h"
 
+#include "toolkit/src/keyboard_marks.h"
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/pages/strategy/strategy_icon.h"
 #include "veldrun_client/src/pages/strategy/strategy_widgets.h"
@@ -102,7 +103,7 @@ void LabChip::paintEvent(QPaintEvent* /*event*/)
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     shape.addRoundedRect(box, box.height() / 2, box.height() / 2);
     painter.fillPath(shape, tinted(primary, isDown() || underMouse() ? 0.2f : 0.1f));
-    if (hasFocus()) {
+    if (toolkit::showsFocusMark(this)) {
         painter.setPen(QPen(primary, 1));
         painter.drawPath(shape);
     }

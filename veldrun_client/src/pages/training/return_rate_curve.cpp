@@ -1,6 +1,7 @@
 #include "veldrun_client/src/pages/training/return_rate_curve.h"
 
 #include "toolkit/src/guard.h"
+#include "toolkit/src/keyboard_marks.h"
 #include "veldrun_client/src/chart/training_figures.h"
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/model/page_model/page_model.h"
@@ -118,7 +119,7 @@ protected:
             painter.setBrush(QColor(0xFF2196F3u));
             painter.drawRoundedRect(QRectF(rect()), radius, radius);
         }
-        if (hasFocus()) {
+        if (toolkit::showsFocusMark(this)) {
             painter.setPen(QPen(palette().color(QPalette::Highlight), 1.0));
             painter.setBrush(Qt::NoBrush);
             painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);

@@ -1,6 +1,7 @@
 #include "veldrun_client/src/pages/training/training_history_item.h"
 
 #include "toolkit/src/guard.h"
+#include "toolkit/src/keyboard_marks.h"
 #include "toolkit/src/router.h"
 #include "veldrun_client/src/chart/training_figures.h"
 #include "veldrun_client/src/chart/training_session_card.h"
@@ -71,7 +72,7 @@ void TrainingHistoryItem::paintEvent(QPaintEvent* /*event*/)
         [&] {
             QPainter painter(this);
             TrainingSessionCard::paint(painter, rect(), historyRowFigures(*session_), palette(), font(),
-                                       {.hovered = hovered_, .pressed = pressed_, .focused = hasFocus()});
+                                       {.hovered = hovered_, .pressed = pressed_, .focused = toolkit::showsFocusMark(this)});
         },
         toolkit::Dropped{"painting a training session"});
 }

@@ -546,12 +546,13 @@ TEST_F(TrainingHistoryTest, TheCentreAndTheHistoryPaintOneCard)
         EXPECT_EQ(listRow.width(), view->viewport()->width()) << "no cap";
         expectSessionCard(view->viewport(), listRow);
 
-        // The keyboard's mark on the card's edge.
+        // The keyboard's mark on the card's edge, once the keyboard is used.
         const QRect card = sessionCardIn(listRow);
         const QPoint edge(card.center().x(), card.top());
         const int unmarked = shownGrey(view->viewport(), edge);
         view->setFocus();
         view->setCurrentIndex(view->model()->index(0, 0));
+        pressKey(Qt::Key_Down); // the one row stays current
         EXPECT_TRUE(waitUntil([&] { return shownGrey(view->viewport(), edge) != unmarked; }));
     }
 }

@@ -1,0 +1,108 @@
+#include "toolkit/src/keyboard_marks.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QWidget>
+
+namespace toolkit {
+
+namespace {
+
+bool movesOrActs(int key)
+{
+    switch (key) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+    case Qt::Key_Escape:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Watch from the application's start, so the first key is seen even before
+// anything asked for the state.
+void watchFromStart()
+{
+    KeyboardMarks::instance();
+}
+
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(watchFromStart)
+
+KeyboardMarks& KeyboardMarks::instance()
+{
+    static KeyboardMarks marks;
+    marks.watch();
+    return marks;
+}
+
+void KeyboardMarks::watch()
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app == nullptr || app_ == app) {
+        return;
+    }
+    app_ = app;
+    app->installEventFilter(this);
+}
+
+void KeyboardMarks::setShown(bool shown)
+{
+    if (shown == shown_) {
+        return;
+    }
+    shown_ = shown;
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr) {
+        // A window repaints its children with it.
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window->isVisible()) {
+                window->update();
+            }
+        }
+    }
+    emit changed(shown);
+}
+
+bool KeyboardMarks::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::ShortcutOverride: // a shortcut may take the key before any widget sees it
+        if (movesOrActs(static_cast<QKeyEvent*>(event)->key())) {
+            setShown(true);
+        }
+        break;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::TouchBegin:
+    case QEvent::TabletPress:
+        setShown(false);
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+bool showsFocusMark(const QWidget* widget)
+{
+    return widget != nullptr && widget->hasFocus() && keyboardMarksShown();
+}
+
+bool keyboardMarksShown()
+{
+    return KeyboardMarks::instance().shown();
+}
+
+} // namespace toolkit
