@@ -16,6 +16,8 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include <functional>
