@@ -1,7 +1,9 @@
 #include "veldrun_client/tests/support/service_fixture.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QTest>
+#include <QTimer>
 
 namespace veldrun::testing {
 
@@ -38,7 +40,21 @@ void ServiceFixture::useTimeouts(std::chrono::milliseconds connect, std::chrono:
 
 bool ServiceFixture::waitUntil(const std::function<bool()>& done, int timeoutMs)
 {
-    return QTest::qWaitFor(done, timeoutMs);
+    // Checked after each pass of the loop: while an animation runs the loop
+    // never runs dry, so a wait that hands it the whole time would miss the
+    // moment between two polls.
+    const QDeadlineTimer deadline(timeoutMs);
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.start(timeoutMs);
+    while (!done()) {
+        if (deadline.hasExpired()) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    return true;
 }
 
 bool ServiceFixture::allRepliesIn(int timeoutMs)
