@@ -407,6 +407,21 @@ TEST_F(SignedInColoursTest, TrainingAccountFigures)
                              });
 }
 
+TEST_F(SignedInColoursTest, DrawingMenuBar)
+{
+    ASSERT_NE(openTraining(TrainType::random), nullptr);
+    ASSERT_TRUE(click(QStringLiteral("settingBarDrawMode")));
+    ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("drawContinuous")) != nullptr; }));
+    // Continuous starts on: turned off.
+    ASSERT_TRUE(click(QStringLiteral("drawContinuous")));
+    expectPieces("drawing menu bar", {
+                                         {"continuous, off", S::current().continuous(), Word::secondary,
+                                          [this] { return find(QStringLiteral("drawContinuous")); }},
+                                         {"magnet, normal", S::current().magnet(), Word::secondary,
+                                          [this] { return find(QStringLiteral("drawMagnet")); }},
+                                     });
+}
+
 TEST_F(TrainingColoursTest, StatisticsCurve)
 {
     script(kCurve, testing::pageJson(testing::curvePoints(5), 1, 5));
