@@ -134,6 +134,26 @@ bool ServiceState::renameStock(const QString& code, const QString& name)
     return world_->market.rename(code, name);
 }
 
+bool ServiceState::renameStrategy(const QString& id, const QString& name)
+{
+    for (detail::Strategy& strategy : world_->strategies) {
+        if (strategy.id == id) {
+            strategy.name = name;
+            return true;
+        }
+    }
+    return false;
+}
+
+QStringList ServiceState::strategyIds() const
+{
+    QStringList ids;
+    for (const detail::Strategy& strategy : world_->strategies) {
+        ids.append(strategy.id);
+    }
+    return ids;
+}
+
 QStringList ServiceState::stockCodes() const
 {
     QStringList codes;

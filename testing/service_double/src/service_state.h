@@ -59,6 +59,10 @@ public:
     // Renames the stock `code` everywhere it is served (search, sessions,
     // watchlist, signals); false for an unknown code.
     bool renameStock(const QString& code, const QString& name);
+    // Renames the strategy `id` (its list, details and signals); false for an
+    // unknown id.
+    bool renameStrategy(const QString& id, const QString& name);
+    QStringList strategyIds() const;
 
     struct SessionView {
         QString id;

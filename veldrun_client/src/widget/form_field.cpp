@@ -4,6 +4,7 @@
 #include "veldrun_client/src/core/page_metrics.h"
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_scale.h"
+#include "veldrun_client/src/widget/painted_lines.h"
 
 #include <QAbstractScrollArea>
 #include <QComboBox>
@@ -29,6 +30,26 @@ QColor formErrorColor()
 
 // --- FieldComboBox -------------------------------------------------------------
 
+FieldComboBox::FieldComboBox(QWidget* parent) : QComboBox(parent)
+{
+    connect(this, &QComboBox::currentIndexChanged, this, [this] { updateGeometry(); });
+}
+
+QString FieldComboBox::shownText() const
+{
+    return currentIndex() < 0 ? placeholderText() : currentText();
+}
+
+int FieldComboBox::textWidth(int width)
+{
+    return std::max(1, width - PageMetrics().ri(22) - PageMetrics().ri(4));
+}
+
+int FieldComboBox::heightForWidth(int width) const
+{
+    return std::max(sizeHint().height(), PaintedLines::height(font(), textWidth(width), shownText()));
+}
+
 void FieldComboBox::paintEvent(QPaintEvent* /*event*/)
 {
     QPainter painter(this);
@@ -36,12 +57,10 @@ void FieldComboBox::paintEvent(QPaintEvent* /*event*/)
     const int arrow = PageMetrics().ri(22);
     // Without a choice the placeholder shows, in the hint colour.
     const bool hint = currentIndex() < 0;
-    painter.setFont(font());
     painter.setPen(palette().color(hint ? QPalette::PlaceholderText : QPalette::Text));
-    const QRect textBox = rect().adjusted(0, 0, -arrow - PageMetrics().ri(4), 0);
-    painter.drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                     fontMetrics().elidedText(hint ? placeholderText() : currentText(), Qt::ElideRight,
-                                              textBox.width()));
+    const int across = textWidth(width());
+    const int down = PaintedLines::height(font(), across, shownText());
+    PaintedLines::paint(painter, QRect(0, (height() - down) / 2, across, down), font(), Qt::AlignLeft, shownText());
     MaterialIcons::paint(painter, material_icons::expandMore,
                          QRectF(width() - arrow, (height() - arrow) / 2.0, arrow, arrow), arrow,
                          lkThemeOf(palette()).dimText());

@@ -66,10 +66,18 @@ private:
 class FieldComboBox : public QComboBox {
     Q_OBJECT
 public:
-    using QComboBox::QComboBox;
+    explicit FieldComboBox(QWidget* parent = nullptr);
+
+    // A choice wider than the field wraps and the field grows.
+    [[nodiscard]] bool hasHeightForWidth() const override { return true; }
+    [[nodiscard]] int heightForWidth(int width) const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    [[nodiscard]] QString shownText() const;
+    [[nodiscard]] static int textWidth(int width);
 };
 
 // The red of form errors.

@@ -3,6 +3,7 @@
 #include "toolkit/src/keyboard_marks.h"
 #include "veldrun_client/src/core/page_metrics.h"
 #include "veldrun_client/src/widget/page_scale.h"
+#include "veldrun_client/src/widget/painted_lines.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -23,6 +24,8 @@ namespace {
 constexpr int kPackedSide = 14;
 constexpr int kPackedTop = 8;
 constexpr int kPackedLine = 2;
+// An even tab's least room above and below a wrapped label.
+constexpr double kEvenPadding = 8;
 
 } // namespace
 
@@ -229,6 +232,22 @@ QSize TabStrip::sizeHint() const
     return {200, PageMetrics().ri(kHeight)};
 }
 
+int TabStrip::heightForWidth(int width) const
+{
+    if (look_ != Look::even) {
+        return -1;
+    }
+    int height = PageMetrics().ri(kHeight);
+    const int share = width / std::max(1, shownCount());
+    for (int i = 0; i < count(); ++i) {
+        if (!isTabHidden(i)) {
+            height = std::max(height, PaintedLines::height(font(), std::max(1, share - 8), tabText(i)) +
+                                          2 * PageMetrics().ri(kEvenPadding));
+        }
+    }
+    return height;
+}
+
 QSize TabStrip::minimumSizeHint() const
 {
     // Counted tabs neither shrink nor scroll.
@@ -348,8 +367,10 @@ void TabStrip::paintEvent(QPaintEvent* /*event*/)
                 continue;
             }
             painter.setPen(i == current_ ? primary : grey);
-            painter.drawText(box, Qt::AlignCenter | Qt::TextSingleLine,
-                             fontMetrics().elidedText(tabText(i), Qt::ElideRight, box.width() - 8));
+            const int across = std::max(1, box.width() - 8);
+            const int down = PaintedLines::height(font(), across, tabText(i));
+            PaintedLines::paint(painter, QRect(box.left() + 4, box.top() + (box.height() - down) / 2, across, down),
+                                font(), Qt::AlignHCenter, tabText(i));
             if (i == current_) {
                 const int line = std::max(2, PageMetrics().ri(2));
                 const int inset = box.width() / 5;
@@ -421,8 +442,8 @@ void TabStrip::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::LanguageChange || event->type() == QEvent::FontChange) {
+        updateGeometry();
         if (look_ != Look::even) {
-            updateGeometry();
             showCurrent();
         }
         update();

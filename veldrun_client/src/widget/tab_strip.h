@@ -71,6 +71,9 @@ public:
 
     [[nodiscard]] QSize sizeHint() const override;
     [[nodiscard]] QSize minimumSizeHint() const override;
+    // Even tabs: a label wider than its share wraps and the strip grows.
+    [[nodiscard]] bool hasHeightForWidth() const override { return look_ == Look::even; }
+    [[nodiscard]] int heightForWidth(int width) const override;
 
 signals:
     void currentChanged(int index);

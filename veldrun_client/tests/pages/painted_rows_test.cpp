@@ -8,16 +8,27 @@
 #include "veldrun_client/src/config/i18n_manager.h"
 #include "veldrun_client/src/core/app_locations.h"
 #include "veldrun_client/src/network/http_client.h"
+#include "veldrun_client/generated/s.h"
+#include "veldrun_client/src/pages/history/training_history_page.h"
+#include "veldrun_client/src/pages/pk/pk_widgets.h"
+#include "veldrun_client/src/pages/profile/profile_widgets.h"
 #include "veldrun_client/src/pages/search/stock_search_delegate.h"
+#include "veldrun_client/src/widget/date_picker_dialog.h"
+#include "veldrun_client/src/widget/form_field.h"
+#include "veldrun_client/src/widget/material_icons.h"
+#include "veldrun_client/src/widget/tab_strip.h"
 #include "veldrun_client/src/widget/list_state_view.h"
 #include "veldrun_client/tests/pages/search/search_page_fixture.h"
 #include "veldrun_client/tests/support/clipped_texts.h"
 #include "veldrun_client/tests/support/painted_texts.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
+#include <QComboBox>
 #include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -33,6 +44,7 @@ namespace painted_rows {
 // What a long name becomes: the code's stock, renamed.
 const QString kLongSuffix = QStringLiteral(" Advanced Materials and Precision Engineering Holdings Group");
 const QString kLongChinese = QStringLiteral("蓝岭新能源科技集团股份有限公司控股子公司");
+const QString kLongStrategy = QStringLiteral("Momentum Breakout with Volume Confirmation and Trailing Exit");
 
 class PaintedRowsTest;
 
@@ -54,6 +66,7 @@ void PrintTo(const ListPage& page, std::ostream* out)
 
 class PaintedRowsTest : public testing::SearchPageFixture, public ::testing::WithParamInterface<ListPage> {
 public:
+    using SearchPageFixture::advance;
     using SearchPageFixture::click;
     using SearchPageFixture::context;
     using SearchPageFixture::find;
@@ -80,6 +93,32 @@ public:
         switchTo("en");
         SearchPageFixture::TearDown();
         QLoggingCategory::setFilterRules(QString());
+    }
+
+    void renameStrategies()
+    {
+        for (const QString& id : double_.state().strategyIds()) {
+            ASSERT_TRUE(double_.state().renameStrategy(id, kLongStrategy));
+        }
+    }
+    // Scrolls the page to the first visible widget named `name`.
+    void reveal(const QString& name)
+    {
+        QWidget* item = find(name);
+        ASSERT_NE(item, nullptr) << name.toStdString();
+        QScrollArea* area = nullptr;
+        for (QWidget* up = item->parentWidget(); area == nullptr && up != nullptr; up = up->parentWidget()) {
+            area = qobject_cast<QScrollArea*>(up);
+        }
+        ASSERT_NE(area, nullptr);
+        area->ensureWidgetVisible(item, 0, 0);
+        settle();
+    }
+    void waitFor(const QString& name)
+    {
+        ASSERT_TRUE(waitUntil([&] { return find(name) != nullptr; })) << name.toStdString();
+        ASSERT_TRUE(waitUntil([] { return httpClient().awaitedReplies() == 0; }));
+        settle();
     }
 
     static QString longName(const QString& code)
@@ -132,6 +171,37 @@ std::vector<ListPage> listPages()
              t.waitForRows();
          },
          true},
+        // The filters show a kind and a range: the range wraps in its half.
+        {"training_history_filtered",
+         [](PaintedRowsTest& t) {
+             t.push(AppLocations::trainingHistory);
+             t.waitForRows();
+             auto* kind = t.find<QComboBox>(QStringLiteral("historyKind"));
+             ASSERT_NE(kind, nullptr);
+             kind->setCurrentIndex(kind->count() - 1);
+             emit kind->activated(kind->count() - 1);
+             ASSERT_TRUE(t.click(QStringLiteral("historyRange")));
+             DateRangePickerDialog* picker = nullptr;
+             ASSERT_TRUE(PaintedRowsTest::waitUntil([&] {
+                 picker = t.find<DateRangePickerDialog>(DateRangePickerDialog::tag);
+                 return picker != nullptr;
+             }));
+             // The latest two months the picker offers.
+             const QDate last = picker->calendar()->maximumDate();
+             for (const QDate day : {std::max(picker->calendar()->minimumDate(), last.addMonths(-2)), last}) {
+                 picker->calendar()->setCurrentPage(day.year(), day.month());
+                 emit picker->calendar()->clicked(day);
+             }
+             ASSERT_TRUE(picker->confirmButton()->isEnabled()) << last.toString(Qt::ISODate).toStdString();
+             ASSERT_TRUE(t.click(picker->confirmButton()));
+             // The picker's exit runs on the page clock.
+             ASSERT_TRUE(PaintedRowsTest::waitUntil([&] {
+                 t.advance(100);
+                 return t.find<DateRangePickerDialog>(DateRangePickerDialog::tag) == nullptr;
+             }));
+             ASSERT_TRUE(PaintedRowsTest::waitUntil([] { return httpClient().awaitedReplies() == 0; }));
+             t.settle();
+         }},
         {"training_centre",
          [](PaintedRowsTest& t) {
              t.go(AppLocations::trainingCenter);
@@ -140,17 +210,7 @@ std::vector<ListPage> listPages()
          },
          true,
          // The recent sessions are at the page's end.
-         [](PaintedRowsTest& t) {
-             QWidget* item = t.find(QStringLiteral("trainingHistoryItem"));
-             ASSERT_NE(item, nullptr);
-             auto* area = qobject_cast<QScrollArea*>(item->parentWidget());
-             for (QWidget* up = item->parentWidget(); area == nullptr && up != nullptr; up = up->parentWidget()) {
-                 area = qobject_cast<QScrollArea*>(up);
-             }
-             ASSERT_NE(area, nullptr);
-             area->ensureWidgetVisible(item, 0, 0);
-             t.settle();
-         }},
+         [](PaintedRowsTest& t) { t.reveal(QStringLiteral("trainingHistoryItem")); }},
         {"search_results",
          [](PaintedRowsTest& t) {
              t.push(AppLocations::search);
@@ -195,6 +255,42 @@ std::vector<ListPage> listPages()
              t.push(AppLocations::pkHistory);
              t.waitForRows();
          }},
+        // Pages with painted pieces besides rows: the lab's grid and
+        // signal cards, the profile's rows, the lobby's tiles.
+        {"strategy_lab",
+         [](PaintedRowsTest& t) {
+             t.renameStrategies();
+             t.go(AppLocations::home);
+             t.waitFor(QStringLiteral("signalCard"));
+             t.waitFor(QStringLiteral("strategyCard"));
+         }},
+        {"strategy_lab_signals",
+         [](PaintedRowsTest& t) {
+             t.renameStrategies();
+             t.go(AppLocations::home);
+             t.waitFor(QStringLiteral("signalCard"));
+         },
+         false,
+         // The recent signals are under the grid.
+         [](PaintedRowsTest& t) { t.reveal(QStringLiteral("signalCard")); }},
+        {"strategy_config_dialog",
+         [](PaintedRowsTest& t) {
+             const QString id = t.service().strategyIds().value(0);
+             t.push(AppLocations::strategyDetail(id, kLongStrategy));
+             t.waitFor(QStringLiteral("backtestConfigButton"));
+             ASSERT_TRUE(t.click(QStringLiteral("backtestConfigButton")));
+             t.waitFor(QStringLiteral("backtestConfigDialog"));
+         }},
+        {"profile",
+         [](PaintedRowsTest& t) {
+             t.go(AppLocations::profile);
+             t.waitFor(QStringLiteral("languageRow"));
+         }},
+        {"pk_lobby",
+         [](PaintedRowsTest& t) {
+             t.go(AppLocations::pk);
+             t.waitFor(QStringLiteral("pkStake_100"));
+         }},
         {"invited_users",
          [](PaintedRowsTest& t) {
              t.service().addInvitedUsers(service_double::ServiceState::traderEmail(), 3);
@@ -236,6 +332,63 @@ TEST_P(PaintedRowsTest, NoPaintedTextIsCutUnlessItsDesignCutsIt)
                     << where << ": no long name shows whole in\n" << painted.toStdString();
             }
         }
+    }
+}
+
+// The painted pieces in a box narrower than their text: it wraps whole and
+// the piece grows, where the pages above leave them room enough.
+TEST_F(PaintedRowsTest, NarrowPiecesWrapTheirTextWhole)
+{
+    struct Piece {
+        const char* name;
+        std::function<QWidget*(QWidget*)> make;
+        QString text;
+        int width;
+    };
+    const PageContext& context = this->context();
+    const QString range = QStringLiteral("2024-10-20 ~ 2024-12-17");
+    const std::vector<Piece> pieces = {
+        {"profile row",
+         [&](QWidget* parent) { return new MenuRow(context, material_icons::timeline, &S::enableDarkMode, parent); },
+         S::current().enableDarkMode(), 150},
+        {"date-range button",
+         [&](QWidget* parent) {
+             auto* button = new HistoryRangeButton(context, parent);
+             button->setText(range);
+             return button;
+         },
+         range, 110},
+        {"drop-down",
+         [&](QWidget* parent) {
+             auto* box = new FieldComboBox(parent);
+             box->addItem(range);
+             return box;
+         },
+         range, 130},
+        {"lobby tile",
+         [&](QWidget* parent) { return new PkChoiceTile(context, PkChoiceTile::Kind::stake, 1000000, parent); },
+         QStringLiteral("1000000 ") + S::current().dia(), 70},
+        {"even tabs",
+         [&](QWidget* parent) {
+             return new TabStrip({QString(QStringLiteral("Bullish Signals")), QString(range)}, parent);
+         },
+         range, 200},
+    };
+    for (const Piece& piece : pieces) {
+        SCOPED_TRACE(piece.name);
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        QWidget* widget = piece.make(&window);
+        layout->addWidget(widget);
+        layout->addStretch(1);
+        window.resize(piece.width, 400);
+        window.show();
+        settle();
+        const std::vector<testing::ClippedText> cut = testing::cutPaintedTexts(window);
+        EXPECT_TRUE(cut.empty()) << testing::describe(cut).toStdString();
+        EXPECT_TRUE(withoutSpaces(testing::paintedTexts(&window).join(QString())).contains(withoutSpaces(piece.text)))
+            << testing::paintedTexts(&window).join(QLatin1Char('|')).toStdString();
     }
 }
 

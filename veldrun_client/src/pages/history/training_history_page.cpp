@@ -1,4 +1,5 @@
 #include "veldrun_client/src/pages/history/training_history_page.h"
+#include "veldrun_client/src/widget/painted_lines.h"
 
 #include "toolkit/src/guard.h"
 #include "toolkit/src/keyboard_marks.h"
@@ -109,6 +110,16 @@ QSize HistoryRangeButton::minimumSizeHint() const
     return {icon * 2, std::max(icon, fontMetrics().height())};
 }
 
+int HistoryRangeButton::textWidth(int width) const
+{
+    return std::max(1, width - context_.metrics().ri(kFilterIcon) - context_.metrics().ri(6));
+}
+
+int HistoryRangeButton::heightForWidth(int width) const
+{
+    return std::max(context_.metrics().ri(kFilterIcon), PaintedLines::height(font(), textWidth(width), text()));
+}
+
 void HistoryRangeButton::keyPressEvent(QKeyEvent* event)
 {
     if (!clickOnEnter(this, event)) {
@@ -121,11 +132,10 @@ void HistoryRangeButton::paintEvent(QPaintEvent* /*event*/)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const int icon = context_.metrics().ri(kFilterIcon);
-    const QRect textBox = rect().adjusted(0, 0, -icon - context_.metrics().ri(6), 0);
-    painter.setFont(font());
+    const int across = textWidth(width());
+    const int down = PaintedLines::height(font(), across, text());
     painter.setPen(palette().color(picked_ ? QPalette::Text : QPalette::PlaceholderText));
-    painter.drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                     fontMetrics().elidedText(text(), Qt::ElideRight, textBox.width()));
+    PaintedLines::paint(painter, QRect(0, (height() - down) / 2, across, down), font(), Qt::AlignLeft, text());
     MaterialIcons::paint(painter, material_icons::calendarToday,
                          QRectF(width() - icon, (height() - icon) / 2.0, icon, icon), icon,
                          lkThemeOf(palette()).dimText());

@@ -40,7 +40,7 @@ class TrainingHistoryDelegate;
 [[nodiscard]] TrainingHistoryFilter historyFilter(const QString& text, std::optional<TrainType> kind,
                                                   const std::optional<DateRange>& range);
 
-// The date-range button: the range or its hint, cut with an ellipsis, and a
+// The date-range button: the range or its hint, wrapped when narrow, and a
 // calendar icon at the end.
 class HistoryRangeButton : public QAbstractButton {
     Q_OBJECT
@@ -52,12 +52,17 @@ public:
 
     [[nodiscard]] QSize sizeHint() const override;
     [[nodiscard]] QSize minimumSizeHint() const override;
+    // A range wider than the button wraps and the button grows.
+    [[nodiscard]] bool hasHeightForWidth() const override { return true; }
+    [[nodiscard]] int heightForWidth(int width) const override;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    [[nodiscard]] int textWidth(int width) const;
+
     const PageContext& context_;
     bool picked_ = false;
 };

@@ -262,10 +262,11 @@ void PKLobbyPage::renderDurations(const std::vector<std::int64_t>& minutes)
             [this] {
                 auto* chip =
                     new PkChoiceTile(context_, PkChoiceTile::Kind::duration, 0, durationRow_->parentWidget());
-                chip->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-                // As high as its design height at every scale.
-                followScale(chip, context_,
-                            [chip](const PageMetrics&) { chip->setFixedHeight(chip->sizeHint().height()); });
+                // As high as its design height at every scale, or its wrapped caption.
+                QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+                policy.setHeightForWidth(true);
+                chip->setSizePolicy(policy);
+                followScale(chip, context_, [chip](const PageMetrics&) { chip->updateGeometry(); });
                 connect(chip, &QAbstractButton::clicked, this, [this, chip] { selectDuration(chip->value()); });
                 durationRow_->addWidget(chip, 1);
                 return chip;

@@ -9,6 +9,7 @@
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_keys.h"
 #include "veldrun_client/src/widget/page_scale.h"
+#include "veldrun_client/src/widget/painted_lines.h"
 #include "veldrun_client/src/widget/show_pooled.h"
 
 #include <QEvent>
@@ -16,6 +17,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QtMath>
 
 namespace veldrun {
 
@@ -109,6 +111,37 @@ QSize PkChoiceTile::sizeHint() const
     return {metrics.wi(72), metrics.hi(kind_ == Kind::duration ? 64 : 96)};
 }
 
+QFont PkChoiceTile::topFont() const
+{
+    return sizedFont(font(), context_.metrics(), kind_ == Kind::duration ? 20 : 16, 700);
+}
+
+QFont PkChoiceTile::captionFont() const
+{
+    return kind_ == Kind::stake ? topFont() : sizedFont(font(), context_.metrics(), 12, 500);
+}
+
+double PkChoiceTile::topHeight() const
+{
+    return kind_ == Kind::stake ? context_.metrics().r(28) : QFontMetrics(topFont()).height();
+}
+
+double PkChoiceTile::gap() const
+{
+    return context_.metrics().h(kind_ == Kind::stake ? 6 : 2);
+}
+
+int PkChoiceTile::contentHeight(int width) const
+{
+    const int captionWidth = std::max(1, width - context_.metrics().ri(8));
+    return qCeil(topHeight() + gap()) + PaintedLines::height(captionFont(), captionWidth, caption());
+}
+
+int PkChoiceTile::heightForWidth(int width) const
+{
+    return std::max(sizeHint().height(), contentHeight(width) + context_.metrics().ri(8));
+}
+
 void PkChoiceTile::keyPressEvent(QKeyEvent* event)
 {
     if (!clickOnEnter(this, event)) {
@@ -137,32 +170,30 @@ void PkChoiceTile::paintEvent(QPaintEvent* /*event*/)
 
     const QColor grey = lkThemeOf(palette()).grey();
     const QColor text = palette().color(QPalette::WindowText);
-    QFont topFont = sizedFont(font(), metrics, kind_ == Kind::duration ? 20 : 16, 700);
-    const QFont captionFont = kind_ == Kind::stake ? topFont : sizedFont(font(), metrics, 12, 500);
-    const QFontMetrics captionMetrics(captionFont);
-    const double topHeight = kind_ == Kind::stake ? metrics.r(28) : QFontMetrics(topFont).height();
-    const double gap = metrics.h(kind_ == Kind::stake ? 6 : 2);
-    const double total = topHeight + gap + captionMetrics.height();
-    const double top = (height() - total) / 2;
+    const double topHeight = this->topHeight();
+    const double top = (height() - contentHeight(width())) / 2.0;
     const QRectF topBox(0, top, width(), topHeight);
     if (kind_ == Kind::stake) {
         MaterialIcons::paint(painter, material_icons::diamond, topBox, metrics.ri(28), selected_ ? pkAccent() : grey);
     } else {
-        painter.setFont(topFont);
+        painter.setFont(topFont());
         painter.setPen(selected_ ? pkAccent() : text);
         painter.drawText(topBox, Qt::AlignCenter, topText());
     }
-    painter.setFont(captionFont);
     const QColor captionColor = kind_ == Kind::stake ? text : grey;
     painter.setPen(selected_ ? pkAccent() : captionColor);
-    const QRectF captionBox(metrics.r(4), top + topHeight + gap, width() - metrics.r(8), captionMetrics.height());
-    painter.drawText(captionBox, Qt::AlignCenter,
-                     captionMetrics.elidedText(caption(), Qt::ElideRight, qRound(captionBox.width())));
+    const int captionWidth = std::max(1, width() - metrics.ri(8));
+    const QFont captionFont = this->captionFont();
+    PaintedLines::paint(painter,
+                        QRect(metrics.ri(4), qCeil(top + topHeight + gap()), captionWidth,
+                              PaintedLines::height(captionFont, captionWidth, caption())),
+                        captionFont, Qt::AlignHCenter, caption());
 }
 
 void PkChoiceTile::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::LanguageChange) {
+        updateGeometry();
         update();
     }
     QAbstractButton::changeEvent(event);
@@ -197,7 +228,12 @@ int PkStakeGrid::spacing() const
 QSize PkStakeGrid::cardSize(int width) const
 {
     const int cardWidth = std::max(0, (width - spacing()) / 2);
-    return {cardWidth, qRound(cardWidth / cardRatio(width))};
+    int cardHeight = qRound(cardWidth / cardRatio(width));
+    // A caption that wraps makes every card taller.
+    for (std::size_t i = 0; i < amounts_.size() && i < cards_.size(); ++i) {
+        cardHeight = std::max(cardHeight, cards_[i]->heightForWidth(cardWidth));
+    }
+    return {cardWidth, cardHeight};
 }
 
 int PkStakeGrid::heightForWidth(int width) const
@@ -244,6 +280,16 @@ void PkStakeGrid::setSelected(std::int64_t amount)
     for (PkChoiceTile* card : cards_) {
         card->setSelected(card->value() == amount);
     }
+}
+
+bool PkStakeGrid::event(QEvent* event)
+{
+    // A card's caption wrapped anew.
+    if (event->type() == QEvent::LayoutRequest) {
+        updateGeometry();
+        placeCards();
+    }
+    return QWidget::event(event);
 }
 
 void PkStakeGrid::resizeEvent(QResizeEvent* event)

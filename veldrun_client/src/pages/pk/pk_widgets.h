@@ -66,6 +66,9 @@ public:
     [[nodiscard]] QString caption() const;
 
     [[nodiscard]] QSize sizeHint() const override;
+    // The design height, or more where a long caption wraps.
+    [[nodiscard]] bool hasHeightForWidth() const override { return true; }
+    [[nodiscard]] int heightForWidth(int width) const override;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -73,6 +76,13 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    [[nodiscard]] QFont topFont() const;
+    [[nodiscard]] QFont captionFont() const;
+    [[nodiscard]] double topHeight() const;
+    [[nodiscard]] double gap() const;
+    // Top, gap and caption wrapped to a tile `width` wide.
+    [[nodiscard]] int contentHeight(int width) const;
+
     const PageContext& context_;
     Kind kind_;
     std::int64_t value_;
@@ -104,6 +114,7 @@ signals:
     void chosen(std::int64_t amount);
 
 protected:
+    bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:

@@ -11,6 +11,7 @@
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_column.h"
 #include "veldrun_client/src/widget/page_text.h"
+#include "veldrun_client/src/widget/painted_lines.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -117,12 +118,13 @@ MenuRow::MenuRow(const PageContext& context, char16_t glyph, Message title, QWid
 {
     setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
     setAttribute(Qt::WA_Hover);
     setTitle(title);
     followScale(this, context_, [this](const PageMetrics& metrics) {
         setFont(sizedFont(font(), metrics, kRowFontSize, 400));
-        setFixedHeight(metrics.hi(kRowHeight));
         updateGeometry();
         update();
     });
@@ -138,6 +140,7 @@ void MenuRow::setTitle(Message title)
 {
     title_ = title;
     setText(messageText(title));
+    updateGeometry();
     update();
 }
 
@@ -145,11 +148,25 @@ void MenuRow::setTrailing(QWidget* trailing)
 {
     trailing_ = trailing;
     trailing->setParent(this);
-    auto* layout = new QHBoxLayout(this);
-    followScale(this, context_,
-                [layout](const PageMetrics& metrics) { layout->setContentsMargins(0, 0, metrics.ri(kSideMargin), 0); });
-    layout->addStretch(1);
-    layout->addWidget(trailing, 0, Qt::AlignVCenter);
+    trailing->show();
+    followScale(this, context_, [this](const PageMetrics&) { placeTrailing(); });
+    placeTrailing();
+}
+
+void MenuRow::placeTrailing()
+{
+    if (trailing_ == nullptr) {
+        return;
+    }
+    const QSize size = trailing_->sizeHint();
+    trailing_->setGeometry(width() - context_.metrics().ri(kSideMargin) - size.width(), (height() - size.height()) / 2,
+                           size.width(), size.height());
+}
+
+void MenuRow::resizeEvent(QResizeEvent* event)
+{
+    QAbstractButton::resizeEvent(event);
+    placeTrailing();
 }
 
 QSize MenuRow::sizeHint() const
@@ -163,6 +180,27 @@ QSize MenuRow::sizeHint() const
 QSize MenuRow::minimumSizeHint() const
 {
     return {context_.metrics().ri(kRowIconSize) * 3, context_.metrics().hi(kRowHeight)};
+}
+
+std::pair<double, double> MenuRow::titleSpan(int width) const
+{
+    const PageMetrics metrics = context_.metrics();
+    const double side = metrics.r(kSideMargin);
+    double right = width - side;
+    if (trailing_ == nullptr) {
+        right -= metrics.r(18);
+    } else {
+        right -= trailing_->sizeHint().width();
+    }
+    const double left = side + metrics.r(kRowIconSize) + metrics.r(14);
+    return {left, std::max(1.0, right - left - metrics.r(8))};
+}
+
+int MenuRow::heightForWidth(int width) const
+{
+    const PageMetrics metrics = context_.metrics();
+    const int lines = PaintedLines::height(font(), static_cast<int>(titleSpan(width).second), text());
+    return std::max(metrics.hi(kRowHeight), lines + 2 * metrics.hi(12));
 }
 
 void MenuRow::paintEvent(QPaintEvent* /*event*/)
@@ -182,21 +220,18 @@ void MenuRow::paintEvent(QPaintEvent* /*event*/)
     const double icon = metrics.r(kRowIconSize);
     MaterialIcons::paint(painter, glyph_, QRectF(side, (height() - icon) / 2, icon, icon), qRound(icon),
                          palette().color(QPalette::Link));
-    double right = width() - side;
     if (trailing_ == nullptr) {
         const double chevron = metrics.r(18);
-        right -= chevron;
-        MaterialIcons::paint(painter, material_icons::chevronRight, QRectF(right, (height() - chevron) / 2, chevron, chevron),
+        MaterialIcons::paint(painter, material_icons::chevronRight,
+                             QRectF(width() - side - chevron, (height() - chevron) / 2, chevron, chevron),
                              qRound(chevron), lkThemeOf(palette()).grey());
-    } else {
-        right = trailing_->geometry().left();
     }
-    const double left = side + icon + metrics.r(14);
+    const auto [left, span] = titleSpan(width());
     painter.setPen(text);
-    painter.setFont(font());
-    const QRectF box(left, 0, std::max(0.0, right - left - metrics.r(8)), height());
-    painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                     QFontMetrics(font()).elidedText(this->text(), Qt::ElideRight, qRound(box.width())));
+    const int textWidth = static_cast<int>(span);
+    const int textHeight = PaintedLines::height(font(), textWidth, this->text());
+    PaintedLines::paint(painter, QRect(qRound(left), (height() - textHeight) / 2, textWidth, textHeight), font(),
+                        Qt::AlignLeft, this->text());
 }
 
 void MenuRow::changeEvent(QEvent* event)

@@ -12,6 +12,8 @@
 #include <QAbstractButton>
 #include <QWidget>
 
+#include <utility>
+
 class QHBoxLayout;
 class QKeyEvent;
 class QVBoxLayout;
@@ -82,13 +84,21 @@ public:
 
     [[nodiscard]] QSize sizeHint() const override;
     [[nodiscard]] QSize minimumSizeHint() const override;
+    // A long title wraps and the row grows with it.
+    [[nodiscard]] bool hasHeightForWidth() const override { return true; }
+    [[nodiscard]] int heightForWidth(int width) const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void placeTrailing();
+    // The title's box across a row `width` wide.
+    [[nodiscard]] std::pair<double, double> titleSpan(int width) const;
+
     const PageContext& context_;
     char16_t glyph_;
     Message title_;

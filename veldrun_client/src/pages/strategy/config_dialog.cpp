@@ -9,6 +9,7 @@
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_label.h"
 #include "veldrun_client/src/widget/page_scale.h"
+#include "veldrun_client/src/widget/painted_lines.h"
 #include "veldrun_client/src/widget/rounded_panel.h"
 
 #include <QHBoxLayout>
@@ -41,11 +42,14 @@ public:
     [[nodiscard]] const QString& configId() const { return id_; }
     [[nodiscard]] bool isChosen() const { return *pending_ == id_; }
 
-    [[nodiscard]] QSize sizeHint() const override
+    [[nodiscard]] QSize sizeHint() const override { return {280, heightForWidth(280)}; }
+    // A long title or subtitle wraps and the row grows.
+    [[nodiscard]] bool hasHeightForWidth() const override { return true; }
+    [[nodiscard]] int heightForWidth(int width) const override
     {
-        const int title = QFontMetrics(designFont(font(), 15, 600)).height();
-        const int subtitle = QFontMetrics(designFont(font(), 12, 400)).height();
-        return {280, title + subtitle + designPx(4) + 2 * designPx(10)};
+        const int across = textWidth(width);
+        return PaintedLines::height(titleFont(true), across, title()) + designPx(4) +
+            PaintedLines::height(subtitleFont(), across, subtitle()) + 2 * designPx(10);
     }
 
 protected:
@@ -70,25 +74,30 @@ protected:
             painter.drawEllipse(QRectF(ring.center().x() - dot / 2, ring.center().y() - dot / 2, dot, dot));
         }
 
-        const int left = static_cast<int>(ring.right()) + designPx(16);
-        const int width = std::max(1, this->width() - left - designPx(8));
-        const QFont titleFont = designFont(font(), 15, chosen ? 600 : 400);
-        const QFont subtitleFont = designFont(font(), 12, 400);
-        const int titleHeight = QFontMetrics(titleFont).height();
-        const int subtitleHeight = QFontMetrics(subtitleFont).height();
+        const int across = textWidth(width());
+        const int titleHeight = PaintedLines::height(titleFont(chosen), across, title());
+        const int subtitleHeight = PaintedLines::height(subtitleFont(), across, subtitle());
         const int top = (height() - titleHeight - designPx(4) - subtitleHeight) / 2;
-        painter.setFont(titleFont);
         painter.setPen(chosen ? primary : palette().color(QPalette::WindowText));
-        painter.drawText(QRect(left, top, width, titleHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                         QFontMetrics(titleFont).elidedText(getLocalizedConfigLabel(id_), Qt::ElideRight, width));
-        painter.setFont(subtitleFont);
+        PaintedLines::paint(painter, QRect(textLeft(), top, across, titleHeight), titleFont(chosen), Qt::AlignLeft, title());
         painter.setPen(dim);
-        painter.drawText(QRect(left, top + titleHeight + designPx(4), width, subtitleHeight),
-                         Qt::AlignLeft | Qt::AlignVCenter,
-                         fixed_ ? S::current().fixedWindow() : S::current().stopProfitLoss());
+        PaintedLines::paint(painter, QRect(textLeft(), top + titleHeight + designPx(4), across, subtitleHeight),
+                            subtitleFont(), Qt::AlignLeft, subtitle());
     }
 
 private:
+    [[nodiscard]] static int textLeft() { return designPx(8) + designPx(20) + designPx(16); }
+    [[nodiscard]] static int textWidth(int width) { return std::max(1, width - textLeft() - designPx(8)); }
+    // The row's height is taken in the chosen (widest) font: it does not
+    // grow when chosen.
+    [[nodiscard]] QFont titleFont(bool chosen) const { return designFont(font(), 15, chosen ? 600 : 400); }
+    [[nodiscard]] QFont subtitleFont() const { return designFont(font(), 12, 400); }
+    [[nodiscard]] QString title() const { return getLocalizedConfigLabel(id_); }
+    [[nodiscard]] QString subtitle() const
+    {
+        return fixed_ ? S::current().fixedWindow() : S::current().stopProfitLoss();
+    }
+
     QString id_;
     bool fixed_;
     std::shared_ptr<QString> pending_;

@@ -8,10 +8,13 @@
 #include "veldrun_client/src/widget/page_keys.h"
 #include "veldrun_client/src/widget/painted_lines.h"
 
+#include <QEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+
+#include <algorithm>
 
 namespace veldrun {
 
@@ -55,7 +58,16 @@ void LabStrategyCard::setStrategy(const StrategyBriefModel& strategy, const QStr
     signalCount_ = strategy.signalCount();
     glyph_ = strategyGlyph(QString::fromStdString(strategy.iconName()));
     setToolTip(name_);
+    updateGeometry();
     update();
+}
+
+void LabStrategyCard::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        updateGeometry();
+    }
+    RoundedPanel::changeEvent(event);
 }
 
 QString LabStrategyCard::winRateText() const
@@ -68,6 +80,33 @@ QString LabStrategyCard::signalCountText() const
     return S::current().signalCount(static_cast<int>(signalCount_));
 }
 
+namespace {
+
+QFont labRateFont(const QFont& base)
+{
+    return designFont(base, 12, 600);
+}
+QFont labNameFont(const QFont& base)
+{
+    return designFont(base, 15, 700);
+}
+QFont labSmallFont(const QFont& base)
+{
+    return designFont(base, 12, 400);
+}
+
+} // namespace
+
+int LabStrategyCard::extraHeight(int width) const
+{
+    const int inner = std::max(1, width - 2 * designPx(14));
+    const int tile = designPx(36);
+    const int rate = PaintedLines::height(labRateFont(font()), std::max(1, inner - tile - designPx(8)), winRateText());
+    const QFont smallFont = labSmallFont(font());
+    return std::max(0, rate - tile) +
+        PaintedLines::height(smallFont, inner, signalCountText()) - QFontMetrics(smallFont).height();
+}
+
 void LabStrategyCard::paintEvent(QPaintEvent* event)
 {
     RoundedPanel::paintEvent(event);
@@ -78,28 +117,28 @@ void LabStrategyCard::paintEvent(QPaintEvent* event)
 
     const int tile = designPx(36);
     paintStrategyTile(painter, QRectF(content.left(), content.top(), tile, tile), glyph_, primary);
-    const QFont rateFont = designFont(font(), 12, 600);
+    const QFont rateFont = labRateFont(font());
     const int rateLeft = content.left() + tile + designPx(8);
     const int rateWidth = std::max(1, content.right() + 1 - rateLeft);
-    painter.setFont(rateFont);
+    const int rateHeight = PaintedLines::height(rateFont, rateWidth, winRateText());
     painter.setPen(kLabGain);
-    painter.drawText(QRect(rateLeft, content.top(), rateWidth, tile), Qt::AlignRight | Qt::AlignVCenter,
-                     QFontMetrics(rateFont).elidedText(winRateText(), Qt::ElideRight, rateWidth));
+    PaintedLines::paint(painter,
+                        QRect(rateLeft, content.top() + std::max(0, (tile - rateHeight) / 2), rateWidth, rateHeight),
+                        rateFont, Qt::AlignRight, winRateText());
 
-    const QFont nameFont = designFont(font(), 15, 700);
-    const QFont smallFont = designFont(font(), 12, 400);
+    const QFont nameFont = labNameFont(font());
+    const QFont smallFont = labSmallFont(font());
     const int nameHeight = QFontMetrics(nameFont).height();
-    const int smallHeight = QFontMetrics(smallFont).height();
-    const int countTop = content.bottom() + 1 - smallHeight;
+    const int countHeight = PaintedLines::height(smallFont, content.width(), signalCountText());
+    const int countTop = content.bottom() + 1 - countHeight;
     const int nameTop = countTop - designPx(4) - nameHeight;
     painter.setFont(nameFont);
     painter.setPen(palette().color(QPalette::WindowText));
     painter.drawText(QRect(content.left(), nameTop, content.width(), nameHeight), Qt::AlignLeft | Qt::AlignVCenter,
                      PaintedLines::elided(QFontMetrics(nameFont), name_, content.width()));
-    painter.setFont(smallFont);
     painter.setPen(lkThemeOf(palette()).grey());
-    painter.drawText(QRect(content.left(), countTop, content.width(), smallHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                     QFontMetrics(smallFont).elidedText(signalCountText(), Qt::ElideRight, content.width()));
+    PaintedLines::paint(painter, QRect(content.left(), countTop, content.width(), countHeight), smallFont,
+                        Qt::AlignLeft, signalCountText());
 }
 
 // --- LabSignalCard ----------------------------------------------------------------
@@ -122,6 +161,7 @@ void LabSignalCard::setSignal(const TradeSignalModel& signal)
     buy_ = signal.signalType() == "BUY";
     date_ = localDateText(signal.addedAt());
     setToolTip(stockName_ + QStringLiteral(" (") + code_ + QLatin1Char(')'));
+    updateGeometry();
     update();
 }
 
@@ -142,9 +182,24 @@ QColor LabSignalCard::directionColor() const
 
 QSize LabSignalCard::sizeHint() const
 {
+    return {300, heightForWidth(300)};
+}
+
+int LabSignalCard::rightWidth(int width) const
+{
+    return std::min(std::max(QFontMetrics(designFont(font(), 13, 700)).horizontalAdvance(strategy_),
+                             QFontMetrics(designFont(font(), 11, 400)).horizontalAdvance(date_)),
+                    width * 2 / 5);
+}
+
+int LabSignalCard::heightForWidth(int width) const
+{
     const int name = QFontMetrics(designFont(font(), 15, 700)).height();
     const int small = QFontMetrics(designFont(font(), 12, 500)).height();
-    return {300, std::max(designPx(48), 2 * name + designPx(4) + small) + 2 * designPx(12)};
+    const int content = std::max(1, width - designPx(14) - designPx(12));
+    const int right = PaintedLines::height(designFont(font(), 13, 700), std::max(1, rightWidth(content)), strategy_) +
+        designPx(4) + QFontMetrics(designFont(font(), 11, 400)).height();
+    return std::max({designPx(48), 2 * name + designPx(4) + small, right}) + 2 * designPx(12);
 }
 
 void LabSignalCard::paintEvent(QPaintEvent* event)
@@ -178,18 +233,13 @@ void LabSignalCard::paintEvent(QPaintEvent* event)
     const QFont strategyFont = designFont(font(), 13, 700);
     const QFont dateFont = designFont(font(), 11, 400);
     const int rightEdge = content.right() + 1 - chevron - designPx(6);
-    const int rightWidth =
-        std::min(std::max(QFontMetrics(strategyFont).horizontalAdvance(strategy_),
-                          QFontMetrics(dateFont).horizontalAdvance(date_)),
-                 content.width() * 2 / 5);
-    const int strategyHeight = QFontMetrics(strategyFont).height();
+    const int rightWidth = std::max(1, this->rightWidth(content.width()));
+    const int strategyHeight = PaintedLines::height(strategyFont, rightWidth, strategy_);
     const int dateHeight = QFontMetrics(dateFont).height();
     const int rightTop = content.center().y() - (strategyHeight + designPx(4) + dateHeight) / 2;
-    painter.setFont(strategyFont);
     painter.setPen(palette().color(QPalette::WindowText));
-    painter.drawText(QRect(rightEdge - rightWidth, rightTop, rightWidth, strategyHeight),
-                     Qt::AlignRight | Qt::AlignVCenter,
-                     QFontMetrics(strategyFont).elidedText(strategy_, Qt::ElideRight, rightWidth));
+    PaintedLines::paint(painter, QRect(rightEdge - rightWidth, rightTop, rightWidth, strategyHeight), strategyFont,
+                        Qt::AlignRight, strategy_);
     painter.setFont(dateFont);
     painter.setPen(grey);
     painter.drawText(QRect(rightEdge - rightWidth, rightTop + strategyHeight + designPx(4), rightWidth, dateHeight),

@@ -36,8 +36,13 @@ public:
     // "Signal Count: 3".
     [[nodiscard]] QString signalCountText() const;
 
+    // What a long win rate or signal count, wrapped at `width`, adds to the
+    // card's height.
+    [[nodiscard]] int extraHeight(int width) const;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     QString id_;
@@ -67,11 +72,17 @@ public:
     [[nodiscard]] QString dateText() const { return date_; }
 
     [[nodiscard]] QSize sizeHint() const override;
+    // A long strategy name wraps and the card grows.
+    [[nodiscard]] bool hasHeightForWidth() const override { return true; }
+    [[nodiscard]] int heightForWidth(int width) const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The strategy and date column's width in a content `width` wide.
+    [[nodiscard]] int rightWidth(int width) const;
+
     QString code_;
     QString stockName_;
     QString strategy_;

@@ -66,12 +66,22 @@ int LabStrategyGrid::cellWidth(int width) const
     return std::max(1, (width - (columns - 1) * gap()) / columns);
 }
 
+int LabStrategyGrid::cellHeight(int width) const
+{
+    const int cell = cellWidth(width);
+    // A card whose texts wrap makes every cell taller.
+    int extra = 0;
+    for (std::size_t i = 0; i < shown_; ++i) {
+        extra = std::max(extra, cards_[i]->extraHeight(cell));
+    }
+    return static_cast<int>(cell / aspect()) + extra;
+}
+
 int LabStrategyGrid::heightForWidth(int width) const
 {
     const int columns = this->columns();
     const int rows = (static_cast<int>(shown_) + columns - 1) / columns;
-    const int cell = static_cast<int>(cellWidth(width) / aspect());
-    return rows * cell + std::max(0, rows - 1) * gap();
+    return rows * cellHeight(width) + std::max(0, rows - 1) * gap();
 }
 
 void LabStrategyGrid::resizeEvent(QResizeEvent* event)
@@ -93,7 +103,7 @@ void LabStrategyGrid::place()
 {
     const int columns = this->columns();
     const int w = cellWidth(width());
-    const int h = static_cast<int>(w / aspect());
+    const int h = cellHeight(width());
     for (std::size_t i = 0; i < shown_; ++i) {
         const int index = static_cast<int>(i);
         cards_[i]->setGeometry((index % columns) * (w + gap()), (index / columns) * (h + gap()), w, h);

@@ -39,6 +39,7 @@ protected:
 private:
     [[nodiscard]] int gap() const;
     [[nodiscard]] int cellWidth(int width) const;
+    [[nodiscard]] int cellHeight(int width) const;
     void place();
 
     const PageContext& context_;

@@ -16,6 +16,8 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -166,7 +168,12 @@ TEST_F(StrategyLabPageTest, GridColumnsAndCellShapeFollowTheWindowWidth)
         EXPECT_EQ(cards[c.columns - 1]->y(), cards[0]->y());
         EXPECT_GT(cards[c.columns]->y(), cards[0]->y());
         EXPECT_EQ(cards[c.columns]->x(), cards[0]->x());
-        EXPECT_NEAR(static_cast<double>(cards[0]->width()) / cards[0]->height(), c.aspect, 0.03);
+        // The cells keep the ratio, grown by what wrapped texts add.
+        int extra = 0;
+        for (const LabStrategyCard* card : cards) {
+            extra = std::max(extra, card->extraHeight(card->width()));
+        }
+        EXPECT_NEAR(static_cast<double>(cards[0]->width()) / (cards[0]->height() - extra), c.aspect, 0.03);
     }
 }
 
