@@ -2,6 +2,7 @@
 
 #include "toolkit/src/screen_scale.h"
 #include "veldrun_client/generated/s.h"
+#include "veldrun_client/src/theme/lk_theme.h"
 #include "veldrun_client/src/widget/material_icons.h"
 
 #include <QEvent>
@@ -75,7 +76,7 @@ void EmptyWidget::setIconSize(double designSize)
 
 QColor EmptyWidget::color() const
 {
-    return palette().color(QPalette::Disabled, QPalette::WindowText);
+    return disabledText_ ? palette().color(QPalette::Disabled, QPalette::WindowText) : lkThemeOf(palette()).grey();
 }
 
 QFont EmptyWidget::textFont() const

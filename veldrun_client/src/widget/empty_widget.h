@@ -38,6 +38,12 @@ public:
     void setIconSize(double designSize);
     // The grey of icon and text: the palette's disabled text colour.
     [[nodiscard]] QColor color() const;
+    // Draws in the disabled text colour instead of grey (the failure view).
+    void useDisabledText()
+    {
+        disabledText_ = true;
+        update();
+    }
 
     [[nodiscard]] QSize sizeHint() const override;
     [[nodiscard]] QSize minimumSizeHint() const override { return sizeHint(); }
@@ -57,6 +63,7 @@ private:
     std::optional<QString> text_; // none: the message, else "No history data"
     Message message_ = nullptr;
     double iconSize_ = kIconSize;
+    bool disabledText_ = false;
 };
 
 } // namespace veldrun

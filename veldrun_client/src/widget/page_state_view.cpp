@@ -38,6 +38,7 @@ FailureView::FailureView(QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("pageFailure"));
     message_ = new EmptyWidget(material_icons::errorOutline, QString(), this);
     message_->setObjectName(QStringLiteral("pageFailureText"));
+    message_->useDisabledText();
     retry_ = new AppButton(AppButton::Kind::filled, &S::retry, this);
     retry_->setGlyph(material_icons::refresh);
     retry_->setObjectName(QStringLiteral("pageRetry"));

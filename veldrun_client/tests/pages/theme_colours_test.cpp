@@ -5,6 +5,7 @@
 #include "testing/service_double/src/fault.h"
 #include "testing/service_double/src/service_state.h"
 #include "veldrun_client/generated/s.h"
+#include "veldrun_client/src/core/app_locations.h"
 #include "veldrun_client/src/model/training/train_type.h"
 #include "veldrun_client/src/pages/pk/pk_widgets.h"
 #include "veldrun_client/src/provider/auth_notifier.h"
@@ -17,8 +18,11 @@
 #include "veldrun_client/tests/pages/pk/pk_page_fixture.h"
 #include "veldrun_client/tests/pages/search/search_page_fixture.h"
 #include "veldrun_client/tests/pages/ticket/ticket_page_fixture.h"
+#include "veldrun_client/tests/pages/training/training_page_fixture.h"
+#include "veldrun_client/tests/pages/training/training_records.h"
 #include "veldrun_client/tests/support/painted_texts.h"
 
+#include <QGraphicsEffect>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -147,6 +151,7 @@ using SignedInColoursTest = ThemeColours<testing::PkPageFixture>;
 using SignedOutColoursTest = ThemeColours<testing::SignedOutPageFixture>;
 using TicketColoursTest = ThemeColours<testing::TicketPageFixture>;
 using SearchColoursTest = ThemeColours<testing::SearchPageFixture>;
+using TrainingColoursTest = ThemeColours<testing::TrainingPageFixture>;
 
 TEST_F(SignedInColoursTest, PkLobby)
 {
@@ -391,6 +396,116 @@ TEST_F(SignedInColoursTest, TrainingCentre)
 {
     go(QStringLiteral("/training-center"));
     expectPieces("training centre", {{"figure label", S::current().winRate(), Word::grey}});
+}
+
+TEST_F(SignedInColoursTest, TrainingAccountFigures)
+{
+    ASSERT_NE(openTraining(TrainType::random), nullptr);
+    expectPieces("training", {
+                                 {"figure label", S::current().availableAssets(), Word::grey},
+                                 {"last figure label", S::current().returnRate(), Word::grey},
+                             });
+}
+
+TEST_F(SignedInColoursTest, DrawingMenuBar)
+{
+    ASSERT_NE(openTraining(TrainType::random), nullptr);
+    ASSERT_TRUE(click(QStringLiteral("settingBarDrawMode")));
+    ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("drawContinuous")) != nullptr; }));
+    // Continuous starts on: turned off.
+    ASSERT_TRUE(click(QStringLiteral("drawContinuous")));
+    expectPieces("drawing menu bar", {
+                                         {"continuous, off", S::current().continuous(), Word::secondary,
+                                          [this] { return find(QStringLiteral("drawContinuous")); }},
+                                         {"magnet, normal", S::current().magnet(), Word::secondary,
+                                          [this] { return find(QStringLiteral("drawMagnet")); }},
+                                     });
+}
+
+TEST_F(TrainingColoursTest, StatisticsCurve)
+{
+    script(kCurve, testing::pageJson(testing::curvePoints(5), 1, 5));
+    push(QStringLiteral("/training-statistics"));
+    const auto curve = [this] { return find(QStringLiteral("returnRateCurve")); };
+    expectPieces("training statistics", {
+                                            {"unselected period", S::current().day(), Word::grey,
+                                             [this] { return find(QStringLiteral("periodToggle")); }},
+                                            {"date label", QStringLiteral("re:\\d+-\\d+"), Word::grey, curve},
+                                            {"Y label", QStringLiteral("re:-?\\d+\\.\\d%"), Word::grey, curve},
+                                        });
+}
+
+TEST_F(TrainingColoursTest, HistoryRows)
+{
+    double_.state().addFinishedSessions(service_double::ServiceState::traderEmail(), 2);
+    push(QStringLiteral("/training-history"));
+    expectPieces("training history", {{"training time", QStringLiteral("re:Training Time: .+"), Word::grey}});
+}
+
+TEST_F(SignedInColoursTest, PkResultDraw)
+{
+    ASSERT_NE(openLobby(), nullptr);
+    ASSERT_FALSE(QCoro::waitFor(pk().createPrivate(10, 3)).isEmpty());
+    double_.addFault("GET", QStringLiteral("/api/v1/pk/room/*/detail"), Fault::rawBody(R"({
+      "room_info": {"ts_code": "600101.VX", "start_date": "2023-05-08", "status": "finished",
+                    "winner_id": null, "is_bot_match": true},
+      "player1": {"id": "p1", "nickname": "Ada", "score": 1.5, "trades": []},
+      "player2": {"id": "p2", "nickname": "Bo", "score": 1.5, "trades": []}})"));
+    push(QStringLiteral("/pk-result"));
+    expectPieces("PK result, draw", {{"outcome", S::current().draw(), Word::grey,
+                                      [this] {
+                                          // The text under its glow.
+                                          QWidget* title = find(QStringLiteral("pkResultTitle"));
+                                          if (title != nullptr && title->graphicsEffect() != nullptr) {
+                                              title->graphicsEffect()->setEnabled(false);
+                                          }
+                                          return title;
+                                      }}});
+}
+
+TEST_F(SignedInColoursTest, PkHistory)
+{
+    double_.addFault("GET", QStringLiteral("/api/v1/pk/history"), Fault::rawBody(R"({"total": 1, "page": 1,
+      "size": 10, "data": [{"room_id": "r0", "ts_code": "600101.VX", "start_date": "2024-01-02",
+      "created_at": "2024-03-05T01:07:00Z", "bet_amount": 50, "duration": 5, "result": "",
+      "user_score": 0, "opponent_score": 0, "opponent": {"id": "o", "nickname": "Rival", "avatar": ""},
+      "is_bot_match": false}]})"));
+    push(QStringLiteral("/pk-history"));
+    expectPieces("PK history", {{"draw badge", S::current().draw(), Word::grey}});
+}
+
+TEST_F(SignedInColoursTest, PkHistoryEmpty)
+{
+    double_.addFault("GET", QStringLiteral("/api/v1/pk/history"),
+                     Fault::rawBody(R"({"total": 0, "page": 1, "size": 10, "data": []})"));
+    push(QStringLiteral("/pk-history"));
+    const auto empty = [this] { return find(QStringLiteral("pkHistoryEmpty")); };
+    expectPieces("PK history, empty", {
+                                          {"icon", QString(QChar(material_icons::history)), Word::grey, empty},
+                                          {"text", S::current().noHistoryData(), Word::grey, empty},
+                                      });
+}
+
+TEST_F(SignedInColoursTest, StrategyDetailSharpe)
+{
+    double_.addFault("GET", QStringLiteral("/api/v1/strategy/s1"), Fault::rawBody(R"({"detail": {"id": "s1",
+      "name": "Strategy One", "icon_name": "bolt_rounded", "signal_count": 0,
+      "backtest_configs": [{"id": "f5", "type": "FIXED", "label": "5"}],
+      "stats_cache": {"f5": {"label": "5", "win_rate": 0.5, "sharpe_ratio": 0, "expected_return": 0.01,
+                             "count": 4}}}, "signals": []})"));
+    push(AppLocations::strategyDetail(QStringLiteral("s1"), QStringLiteral("One")));
+    expectPieces("strategy detail", {{"Sharpe ratio of 0", QStringLiteral("0.00"), Word::grey,
+                                      [this] { return find(QStringLiteral("headerSharpe")); }}});
+}
+
+TEST_F(SignedInColoursTest, InvitedUsersEmpty)
+{
+    // The rival has invited no one.
+    storeToken(double_.state().issueToken(ServiceState::rivalEmail()));
+    QCoro::waitFor(root_->notifier(authProvider)->initAuth());
+    push(QStringLiteral("/invited_users"));
+    expectPieces("invited users, empty", {{"group icon", QString(QChar(material_icons::group)), Word::grey,
+                                           [this] { return find(QStringLiteral("invitedUsersEmpty")); }}});
 }
 
 } // namespace

@@ -100,7 +100,7 @@ TEST(EmptyWidget, GreyHistoryIconOverNoHistoryDataInEitherLanguage)
     host.page->show();
     EXPECT_EQ(empty->glyph(), material_icons::history);
     EXPECT_EQ(empty->text(), "No history data");
-    EXPECT_EQ(empty->color(), host.page->palette().color(QPalette::Disabled, QPalette::WindowText));
+    EXPECT_EQ(empty->color(), QColor(0xFF9E9E9Eu));
     EXPECT_GE(empty->sizeHint().height(), qRound(toolkit::ScreenScale::instance().r(EmptyWidget::kIconSize)));
 
     S::load(toolkit::Locale("zh"));
