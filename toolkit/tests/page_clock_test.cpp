@@ -1,6 +1,7 @@
 #include "toolkit/src/page_clock.h"
 
 #include "testing/test_main/expect_qt_warning.h"
+#include "testing/test_main/wait_past_qt_timers.h"
 
 #include <QCoreApplication>
 #include <QObject>
@@ -167,7 +168,8 @@ TEST(SystemPageClockTest, FiresOnTheEventLoopAndStops)
 
     tick->stop();
     const int stoppedAt = ticks;
-    QTest::qWait(20);
+    // Its next turn has passed.
+    ASSERT_TRUE(veldrun::testing::waitPastQtTimers(1ms));
     EXPECT_EQ(ticks, stoppedAt);
     EXPECT_EQ(once, 1);
 }

@@ -7,6 +7,7 @@
 #include "lumo_kline/tests/support/qt_printers.h"
 #include "lumo_kline/tests/support/widget_fixture.h"
 #include "testing/test_main/manual_animation_driver.h"
+#include "testing/test_main/wait_past_qt_timers.h"
 
 #include <QTest>
 #include <QVariantAnimation>
@@ -336,7 +337,8 @@ TEST_F(NonTouchGestureTest, AHoldTimerThatFiresEarlyWaitsForTheRestOfTheHold)
     mouse.press({ 100, 100 });
     // The hold timer fires while the clock still reads less than the delay.
     f.clockMs += MouseGestureRecognizer::kLongPressDelayMs - 20;
-    QTest::qWait(MouseGestureRecognizer::kLongPressDelayMs + 100);
+    const std::chrono::milliseconds hold(MouseGestureRecognizer::kLongPressDelayMs);
+    ASSERT_TRUE(veldrun::testing::waitPastQtTimers(hold));
     EXPECT_FALSE(chart().isCrossing());
     f.clockMs += 20;
     EXPECT_TRUE(QTest::qWaitFor([&] { return chart().isCrossing(); }, 1000)) << "without moving the pointer";

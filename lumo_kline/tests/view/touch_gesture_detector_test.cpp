@@ -5,6 +5,7 @@
 #include "lumo_kline/tests/support/qt_printers.h"
 #include "lumo_kline/tests/support/widget_fixture.h"
 #include "testing/test_main/manual_animation_driver.h"
+#include "testing/test_main/wait_past_qt_timers.h"
 
 #include <QApplication>
 #include <QPointingDevice>
@@ -208,7 +209,8 @@ TEST_F(TouchGestureTest, AHoldTimerThatFiresEarlyWaitsForTheRestOfTheHold)
 {
     press(1, QPointF(120, 100));
     f.clockMs += TouchGestureDetector::kLongPressDelayMs - 20;
-    QTest::qWait(TouchGestureDetector::kLongPressDelayMs + 100);
+    const std::chrono::milliseconds hold(TouchGestureDetector::kLongPressDelayMs);
+    ASSERT_TRUE(veldrun::testing::waitPastQtTimers(hold));
     EXPECT_FALSE(chart().isCrossing());
     f.clockMs += 20;
     EXPECT_TRUE(QTest::qWaitFor([&] { return chart().isCrossing(); }, 1000)) << "without moving the finger";

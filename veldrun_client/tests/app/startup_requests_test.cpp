@@ -80,8 +80,9 @@ TEST_F(StartupRequestsTest, FirstRequestsFollowTheFirstFrameWithTheStoredLanguag
     ASSERT_TRUE(httpClientInitialized()) << "the client exists before the first frame";
     EXPECT_EQ(wiring_.signedIn(root_.get()), std::nullopt) << "no redirect before the sign-in state exists";
 
-    // Nothing is sent while the window has not been shown.
-    ASSERT_TRUE(allRepliesIn());
+    // Nothing is sent while the window has not been shown, not even once
+    // the start-up calls' delay has passed.
+    ASSERT_TRUE(allRepliesInAfter(MyApp::kStartupDelay));
     EXPECT_TRUE(double_.requests().empty());
 
     std::optional<std::size_t> sentAtFirstFrame;

@@ -152,8 +152,9 @@ TEST_F(SignOutTest, SigningOutStopsARunningSearchAndNothingMoreGoesOutForTheUser
     EXPECT_TRUE(searching.isNull() || !searching->isPolling());
     EXPECT_FALSE(pk().isPolling());
     EXPECT_FALSE(pkState().currentRoomId.has_value());
-    // Every reply back, the poll stopped: no request for the user, one toast.
-    ASSERT_TRUE(allRepliesIn());
+    // A poll's next turn passed, every reply back: no request for the user,
+    // one toast.
+    ASSERT_TRUE(allRepliesInAfter(kFastPoll));
     EXPECT_EQ(requestsSince(signedOutAt, QStringLiteral("/pk/")), 0);
     EXPECT_EQ(toasts().mid(toastsBefore), QStringList{AuthNotifier::logoutSuccess});
     EXPECT_EQ(qobject_cast<LoginPage*>(currentPage()) != nullptr, true);
@@ -168,7 +169,7 @@ TEST_F(SignOutTest, ASessionEndedByTheServiceStopsThePollToo)
     ASSERT_TRUE(waitUntil([&] { return qobject_cast<LoginPage*>(currentPage()) != nullptr; }));
     EXPECT_FALSE(pk().isPolling());
     const std::size_t endedAt = double_.requests().size();
-    ASSERT_TRUE(allRepliesIn());
+    ASSERT_TRUE(allRepliesInAfter(kFastPoll));
     EXPECT_EQ(requestsSince(endedAt, QStringLiteral("/pk/")), 0);
     EXPECT_EQ(toasts().count(S::current().signInAgain()), 1) << toasts().join(" | ").toStdString();
 }

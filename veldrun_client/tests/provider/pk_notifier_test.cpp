@@ -108,7 +108,7 @@ TEST_F(PkNotifierTest, PublicMatchWaitsThenRacesOnMySession)
 
     ASSERT_TRUE(noRequestInFlight());
     const std::size_t checks = checksOf(*state().currentRoomId);
-    ASSERT_TRUE(allRepliesIn());
+    ASSERT_TRUE(allRepliesInAfter(kFastPoll));
     EXPECT_EQ(checksOf(*state().currentRoomId), checks);
 }
 
@@ -169,7 +169,7 @@ TEST_F(PkNotifierTest, DissolvedRoomStopsThePollAndEmptiesTheRoom)
     EXPECT_FALSE(notifier().isPolling());
     ASSERT_TRUE(noRequestInFlight());
     const std::size_t checks = checksOf(roomId);
-    ASSERT_TRUE(allRepliesIn());
+    ASSERT_TRUE(allRepliesInAfter(kFastPoll));
     EXPECT_EQ(checksOf(roomId), checks);
 }
 
@@ -266,7 +266,7 @@ TEST_F(PkNotifierTest, RoomPollStopsWhenTheRoomIsGone)
         EXPECT_EQ(state().currentRoomId, QString());
         ASSERT_TRUE(noRequestInFlight());
         const std::size_t checks = checksOf(roomId);
-        ASSERT_TRUE(allRepliesIn());
+        ASSERT_TRUE(allRepliesInAfter(kFastPoll));
         EXPECT_EQ(checksOf(roomId), checks);
         // Leave the double's room, so the next case can open one.
         finish(apiDissolveRoom(roomId));
@@ -599,7 +599,7 @@ TEST_F(PkNotifierTest, ADisposedNotifierStopsPolling)
     pk->dispose();
     ASSERT_TRUE(noRequestInFlight());
     const std::size_t checks = checksOf(roomId);
-    ASSERT_TRUE(allRepliesIn());
+    ASSERT_TRUE(allRepliesInAfter(kFastPoll));
     EXPECT_EQ(checksOf(roomId), checks);
 }
 

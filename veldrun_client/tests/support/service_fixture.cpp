@@ -1,5 +1,7 @@
 #include "veldrun_client/tests/support/service_fixture.h"
 
+#include "testing/test_main/wait_past_qt_timers.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QTest>
@@ -63,6 +65,11 @@ bool ServiceFixture::allRepliesIn(int timeoutMs)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
     return waitUntil([] { return !httpClientInitialized() || httpClient().awaitedReplies() == 0; }, timeoutMs);
+}
+
+bool ServiceFixture::allRepliesInAfter(std::chrono::milliseconds interval, int timeoutMs)
+{
+    return waitPastQtTimers(interval, timeoutMs) && allRepliesIn(timeoutMs);
 }
 
 void ServiceFixture::storeToken(const QString& token)

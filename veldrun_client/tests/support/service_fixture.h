@@ -29,8 +29,13 @@ protected:
     // Runs what is queued for now, then the event loop until every request
     // sent has its reply back and handled (a late reply has landed, a stray
     // request has come back and is in the double's log); false after
-    // `timeoutMs`. The wait for something that must not happen.
+    // `timeoutMs`. The wait for something a reply must not bring; it lets no
+    // timer fire that is not due yet.
     static bool allRepliesIn(int timeoutMs = 5000);
+    // allRepliesIn() once every Qt timer of `interval` or less that runs now
+    // has fired (waitPastQtTimers): the wait for something a poll or another
+    // Qt timer must not do. A page clock's timers move with clock->advance.
+    static bool allRepliesInAfter(std::chrono::milliseconds interval, int timeoutMs = 5000);
 
     service_double::ServiceDouble double_;
 };

@@ -3,6 +3,7 @@
 // rows, and the empty board.
 #include "testing/service_double/src/fault.h"
 #include "veldrun_client/generated/s.h"
+#include "veldrun_client/src/network/http_client.h"
 #include "veldrun_client/src/pages/pk/pk_leaderboard_page.h"
 #include "veldrun_client/src/provider/pk_notifier.h"
 #include "veldrun_client/src/widget/avatar_widget.h"
@@ -71,7 +72,8 @@ TEST_F(PKLeaderboardPageTest, TheOwnRankIsAskedForOnlyAfterTheRankingsAnswer)
     ASSERT_TRUE(waitForRequest(kRankings));
     EXPECT_EQ(double_.lastRequestTo(kRankings)->queryValue(QStringLiteral("limit")), QStringLiteral("100"));
     EXPECT_NE(find(QStringLiteral("pkLeaderboardLoading")), nullptr);
-    QTest::qWait(150);
+    // The list alone is on its way.
+    EXPECT_EQ(httpClient().awaitedReplies(), 1);
     EXPECT_TRUE(double_.requestsTo(kMine).empty());
     EXPECT_TRUE(page->isLoading());
     ASSERT_TRUE(double_.releaseHeld());

@@ -220,8 +220,9 @@ TEST_P(PkPageFailuresTest, AFailureIsShownOnce)
     c.act(*this);
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(waitUntil([&] { return timesShown() > 0; })) << where().toStdString();
-    // Anything else that would say it again has had its reply.
-    ASSERT_TRUE(allRepliesIn());
+    // Anything else that would say it again has had its turn: the replies
+    // on their way, and the room poll's next check with its reply.
+    ASSERT_TRUE(allRepliesInAfter(kFastPoll));
     EXPECT_EQ(timesShown(), 1) << where().toStdString();
     double_.clearFaults();
 }
