@@ -597,6 +597,9 @@ TEST_F(PkNotifierTest, ADisposedNotifierStopsPolling)
     const QString roomId = *pk->state().currentRoomId;
     ASSERT_TRUE(eventually([&] { return checksOf(roomId) > 0; }));
     pk->dispose();
+    // Stopped at once, not only once the notifier is deleted on a later turn
+    // of the loop.
+    EXPECT_FALSE(pk->isPolling());
     ASSERT_TRUE(noRequestInFlight());
     const std::size_t checks = checksOf(roomId);
     ASSERT_TRUE(allRepliesInAfter(kFastPoll));

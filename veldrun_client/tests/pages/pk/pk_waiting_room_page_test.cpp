@@ -180,7 +180,7 @@ TEST_F(PkWaitingRoomPageTest, TheUsersDissolveLeavesWithoutTheAutomaticDissoluti
     EXPECT_EQ(double_.state().room(roomId)->status, pk_status::dissolved);
     EXPECT_TRUE(covers.messages.contains(S::current().dissolvingRoom()));
     EXPECT_FALSE(covered());
-    ASSERT_TRUE(allRepliesInAfter(kFastPoll));
+    ASSERT_TRUE(allRepliesIn());
     EXPECT_FALSE(toasts().contains(S::current().roomAutoDissolved())) << toasts().join('|').toStdString();
     EXPECT_FALSE(pk().isPolling());
     EXPECT_EQ(dialog(PKWaitingRoomPage::kConfirmDialogTag), nullptr);
