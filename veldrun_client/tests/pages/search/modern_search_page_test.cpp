@@ -70,6 +70,7 @@ TEST_F(ModernSearchPageTest, SearchesOnceThePauseEndsAndOnlyForNewText)
     advance(200);
     typeText(input(), QStringLiteral("0"));
     advance(ModernSearchPage::kDebounceMs - 1);
+    ASSERT_TRUE(allRepliesIn());
     EXPECT_EQ(searchCount(), 0);
     advance(1);
     ASSERT_TRUE(waitForRequest(kSearch));
@@ -87,6 +88,7 @@ TEST_F(ModernSearchPageTest, SearchesOnceThePauseEndsAndOnlyForNewText)
     QTest::keyClick(input(), Qt::Key_Backspace);
     typeText(input(), QStringLiteral("0"));
     advance(ModernSearchPage::kDebounceMs);
+    ASSERT_TRUE(allRepliesIn());
     EXPECT_EQ(searchCount(), 1);
 
     // The clear button empties the field; after the pause the default view is back.
@@ -96,6 +98,7 @@ TEST_F(ModernSearchPageTest, SearchesOnceThePauseEndsAndOnlyForNewText)
     EXPECT_NE(find(QStringLiteral("searchDefaultView")), nullptr);
     EXPECT_EQ(find(QStringLiteral("searchInputClear")), nullptr);
     EXPECT_TRUE(page->results().empty());
+    ASSERT_TRUE(allRepliesIn());
     EXPECT_EQ(searchCount(), 1);
 
     // Blanks are sent as typed.

@@ -231,6 +231,7 @@ TEST_F(TargetTrainConfigPageTest, PickerSearchesTheEmptyQueryThenOnceAfterThePau
     };
     EXPECT_TRUE(spinning());
     advance(StockSearchDelegate::kDebounceMs - 1);
+    ASSERT_TRUE(allRepliesIn());
     EXPECT_EQ(searchCount(), 0);
     EXPECT_TRUE(spinning());
     double_.addFault("GET", kSearch, Fault::delayed(150));
@@ -249,6 +250,7 @@ TEST_F(TargetTrainConfigPageTest, PickerSearchesTheEmptyQueryThenOnceAfterThePau
     advance(100);
     typeText(pickerInput(), QStringLiteral("0"));
     advance(StockSearchDelegate::kDebounceMs - 1);
+    ASSERT_TRUE(allRepliesIn());
     EXPECT_EQ(searchCount(), 1);
     advance(1);
     ASSERT_TRUE(waitForRequest(kSearch, 2));

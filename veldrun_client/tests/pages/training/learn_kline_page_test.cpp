@@ -471,6 +471,7 @@ TEST_F(LearnKlinePageTest, MinuteSessionPlaysOnThePageClock)
     EXPECT_EQ(buttonText(QStringLiteral("stepButton")), S::current().stop());
     clock->advance(std::chrono::milliseconds(500));
     EXPECT_EQ(session().curlist.size(), shown + 4);
+    ASSERT_TRUE(allRepliesIn());
     EXPECT_EQ(requests(kPageTradePath), 0);
 
     // Leaving stops the play.
