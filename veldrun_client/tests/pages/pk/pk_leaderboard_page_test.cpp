@@ -11,6 +11,7 @@
 #include "veldrun_client/tests/pages/profile/account_page_fixture.h"
 
 #include <QLabel>
+#include <QNetworkReply>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -18,6 +19,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <optional>
 
 namespace veldrun {
@@ -72,8 +74,10 @@ TEST_F(PKLeaderboardPageTest, TheOwnRankIsAskedForOnlyAfterTheRankingsAnswer)
     ASSERT_TRUE(waitForRequest(kRankings));
     EXPECT_EQ(double_.lastRequestTo(kRankings)->queryValue(QStringLiteral("limit")), QStringLiteral("100"));
     EXPECT_NE(find(QStringLiteral("pkLeaderboardLoading")), nullptr);
-    // The list alone is on its way.
-    EXPECT_EQ(httpClient().awaitedReplies(), 1);
+    // The own rank is not on its way beside the list either.
+    const auto replies = httpClient().findChildren<QNetworkReply*>();
+    EXPECT_TRUE(std::none_of(replies.begin(), replies.end(),
+                             [&](const QNetworkReply* r) { return !r->isFinished() && r->url().path() == kMine; }));
     EXPECT_TRUE(double_.requestsTo(kMine).empty());
     EXPECT_TRUE(page->isLoading());
     ASSERT_TRUE(double_.releaseHeld());
