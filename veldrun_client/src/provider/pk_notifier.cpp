@@ -102,9 +102,12 @@ QCoro::Task<> PKNotifier::endInterruptedSearch()
     // An opponent who joins later would wait for a player who never comes.
     // Only the search ends: the history, ranks and configuration stay.
     const std::optional<QString> room = state().currentRoomId;
-    const LoadOutcome left = co_await leaveRoom(room, false);
+    const PKLeaveOutcome left = co_await leaveRoom(room, false);
     if (left.succeeded()) {
         toast(S::current().randomMatchCancelled());
+    } else if (left.ended == PKLeaveOutcome::Ended::failed) {
+        // The search may still wait at the service: the user is told.
+        toast(left.message);
     }
 }
 
@@ -209,9 +212,10 @@ QCoro::Task<> PKNotifier::checkMyActiveRoom()
     // reply.
     const RequestTag::Value tag = roomTag_.next();
     const auto result = co_await whileMounted(settledCall(apiGetMyActiveRoom()));
-    // The open private room says nothing of a room whose poll runs or whose
-    // battle is on.
-    if (!result || !roomTag_.isCurrent(tag) || isPolling() || state().roomStatus == pk_status::racing) {
+    // The open private room says nothing of a room whose poll runs, that is
+    // being left or whose battle is on.
+    if (!result || !roomTag_.isCurrent(tag) || isPolling() || leaving_ > 0 ||
+        state().roomStatus == pk_status::racing) {
         co_return;
     }
     const std::optional<PKRoomResponseModel>& room = result->data();
@@ -324,31 +328,78 @@ void PKNotifier::ensureRoomPoll()
     }
 }
 
-QCoro::Task<LoadOutcome> PKNotifier::leaveRoom(std::optional<QString> roomId, bool dissolve)
+QCoro::Task<PKLeaveOutcome> PKNotifier::askToLeave(QString roomId, bool dissolve)
 {
+    using Ended = PKLeaveOutcome::Ended;
+    // One await per statement: GCC 12 miscompiles a co_await inside ?:.
+    std::optional<ApiResult<JsonValue>> reply;
+    if (dissolve) {
+        reply = co_await whileMounted(settledCall(apiDissolveRoom(roomId)));
+    } else {
+        reply = co_await whileMounted(settledCall(apiExitMatch(roomId)));
+    }
+    if (!reply) {
+        co_return PKLeaveOutcome{.ended = Ended::outdated, .message = QString(), .roomKept = false};
+    }
+    if (reply->success()) {
+        co_return PKLeaveOutcome{};
+    }
+    const PKLeaveOutcome failed{.ended = Ended::failed, .message = reply->message(), .roomKept = false};
+    const int status = reply->code().toInt();
+    if (status == 404) {
+        co_return PKLeaveOutcome{.ended = Ended::expired, .message = QString(), .roomKept = false};
+    }
+    // Only a refusal says anything of the room (a session that ended does
+    // not): the room's own status tells whether it has expired or begun.
+    if (status < 400 || status >= 500 || status == 401) {
+        co_return failed;
+    }
+    const auto check = co_await whileMounted(settledCall(apiCheckRoomStatus(roomId)));
+    if (!check) {
+        co_return PKLeaveOutcome{.ended = Ended::outdated, .message = QString(), .roomKept = false};
+    }
+    // As the poll reads it: a room not found, or not ours, is gone.
+    const bool gone = check->code() == QLatin1String("404") || check->code() == QLatin1String("403");
+    const QString now = check->success() && check->data() ? pkText(check->data()->status()).value_or(QString())
+                                                           : QString();
+    if (gone || now == pk_status::dissolved) {
+        co_return PKLeaveOutcome{.ended = Ended::expired, .message = QString(), .roomKept = false};
+    }
+    if (now == pk_status::racing || now == pk_status::finished) {
+        co_return PKLeaveOutcome{.ended = Ended::started, .message = QString(), .roomKept = false};
+    }
+    co_return failed;
+}
+
+QCoro::Task<PKLeaveOutcome> PKNotifier::leaveRoom(std::optional<QString> roomId, bool dissolve)
+{
+    using Ended = PKLeaveOutcome::Ended;
     // The room as it is now: a room entered before the service answers is
     // not the one left.
     const std::optional<QString> left = state().currentRoomId;
     const std::uint64_t entries = roomEntries_;
+    const std::optional<QString> searching = isPolling() ? searchUser_ : std::nullopt;
     stopPolling();
-    LoadOutcome outcome;
+    PKLeaveOutcome outcome;
     if (pkHasRoom(left) && state().roomStatus == pk_status::waiting && roomId) {
         const QString room = *roomId;
-        // One await per statement: GCC 12 miscompiles a co_await inside ?:.
-        std::optional<ApiResult<JsonValue>> reply;
-        if (dissolve) {
-            reply = co_await whileMounted(settledCall(apiDissolveRoom(room)));
-        } else {
-            reply = co_await whileMounted(settledCall(apiExitMatch(room)));
+        ++leaving_;
+        outcome = co_await askToLeave(room, dissolve);
+        if (outcome.ended == Ended::outdated) {
+            co_return outcome;
         }
-        if (!reply) {
-            co_return LoadOutcome::superseded();
+        --leaving_;
+    }
+    // An exit that did not happen leaves the search on: the room and its
+    // poll stay, so that it can be left again or its battle met.
+    const bool stayed = !dissolve && (outcome.ended == Ended::failed || outcome.ended == Ended::started);
+    if (stayed && state().currentRoomId == left && state().roomStatus == pk_status::waiting) {
+        outcome.roomKept = true;
+        if (!currentUserId_().isEmpty()) {
+            startPollingReady();
+            searchUser_ = searching;
         }
-        if (!reply->success()) {
-            // The room may still wait at the service: the user is told.
-            outcome = LoadOutcome::failed(reply->message());
-            toast(reply->message());
-        }
+        co_return outcome;
     }
     // Only the room ends, and only when no other was entered meanwhile: the
     // history, ranks and configuration stay.
@@ -359,12 +410,12 @@ QCoro::Task<LoadOutcome> PKNotifier::leaveRoom(std::optional<QString> roomId, bo
     co_return outcome;
 }
 
-QCoro::Task<LoadOutcome> PKNotifier::cancelMatch()
+QCoro::Task<PKLeaveOutcome> PKNotifier::cancelMatch()
 {
     return leaveRoom(state().currentRoomId, false);
 }
 
-QCoro::Task<LoadOutcome> PKNotifier::dissolveRoom(QString roomId)
+QCoro::Task<PKLeaveOutcome> PKNotifier::dissolveRoom(QString roomId)
 {
     return leaveRoom(std::move(roomId), true);
 }

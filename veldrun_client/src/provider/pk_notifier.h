@@ -88,6 +88,30 @@ struct PKSyncOutcome {
     explicit operator bool() const { return finished; }
 };
 
+// How leaving or dissolving a room ended.
+struct PKLeaveOutcome {
+    enum class Ended {
+        // Left or dissolved at the service, or there was nothing to leave.
+        left,
+        // The service no longer had the room: it had expired, or was never
+        // found.
+        expired,
+        // The room waited no longer: its battle had begun.
+        started,
+        // Refused, or failed on the way; `message` says why.
+        failed,
+        // The notifier was released meanwhile.
+        outdated,
+    };
+
+    Ended ended = Ended::left;
+    QString message;
+    // An exit that did not happen keeps the room and its poll.
+    bool roomKept = false;
+
+    [[nodiscard]] bool succeeded() const { return ended == Ended::left; }
+};
+
 class PKNotifier : public toolkit::Notifier<PKState> {
 public:
     // The signed-in user's id, "" when nobody is signed in.
@@ -114,11 +138,15 @@ public:
     void ensureRoomPoll();
     // Stops the poll and leaves a waiting room; once the service has
     // answered, the room fields clear (the history, ranks and configuration
-    // stay), unless another room was entered meanwhile. Answers how it
-    // ended; a refusal is toasted.
-    QCoro::Task<LoadOutcome> cancelMatch();
-    // The same, dissolving `roomId` while the room waits.
-    QCoro::Task<LoadOutcome> dissolveRoom(QString roomId);
+    // stay), unless another room was entered meanwhile. An exit that did
+    // not happen (refused while the room still waits, or failed on the
+    // way) keeps the room and starts its poll again. Answers how it ended;
+    // the caller tells it.
+    QCoro::Task<PKLeaveOutcome> cancelMatch();
+    // Stops the poll, dissolves `roomId` while the room waits and clears the
+    // room fields whatever the service answered (unless another room was
+    // entered meanwhile). Answers how it ended; the caller tells it.
+    QCoro::Task<PKLeaveOutcome> dissolveRoom(QString roomId);
     // `currentDate` "yyyy-MM-dd", `currentProfit` the return as a fraction.
     // Answers whether the battle is finished and the time left; only the
     // newest report's reply changes the state and tells the time.
@@ -153,9 +181,12 @@ private:
     QCoro::Task<> pollTick();
     void applyJoinedRoom(const PKRoomResponseModel& room);
     // Stops the poll, leaves (or dissolves) `roomId` at the service while the
-    // room waits, then clears the room unless another was entered meanwhile.
-    // Answers how the leaving ended; a refusal is toasted too.
-    QCoro::Task<LoadOutcome> leaveRoom(std::optional<QString> roomId, bool dissolve);
+    // room waits, then clears the room unless another was entered meanwhile
+    // or an exit did not happen. Answers how the leaving ended.
+    QCoro::Task<PKLeaveOutcome> leaveRoom(std::optional<QString> roomId, bool dissolve);
+    // Asks the service to leave (or dissolve) `roomId`; a refusal is read
+    // with the room's own status: gone, begun, or still waiting.
+    QCoro::Task<PKLeaveOutcome> askToLeave(QString roomId, bool dissolve);
     void toast(const QString& text) const;
 
     UserIdSource currentUserId_;
@@ -170,6 +201,8 @@ private:
     // room left keeps its fields when another was entered before the
     // service answered.
     std::uint64_t roomEntries_ = 0;
+    // Leaves on their way: the active-room check leaves their room alone.
+    int leaving_ = 0;
     PagedLoad historyPages_;
     NewestLoad configTag_;
     NewestLoad rankingsTag_;

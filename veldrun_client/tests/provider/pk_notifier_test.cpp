@@ -205,6 +205,99 @@ TEST_F(PkNotifierTest, DissolveWaitingPrivateRoom)
     EXPECT_FALSE(state().activeRoomCode);
 }
 
+// A leave the service refuses is read with the room's own status: gone (it
+// expired, or was never found), begun, or still waiting. Only an exit that
+// did not happen keeps the room and its poll; nothing is toasted here.
+TEST_F(PkNotifierTest, ARefusedLeaveIsReadWithTheRoomsStatus)
+{
+    using Ended = PKLeaveOutcome::Ended;
+    const QString leaveOf[] = {kPk + QStringLiteral("/room/exit/*"), kPk + QStringLiteral("/room/dissolve/*")};
+    const QByteArray racing = R"({"status": "racing", "p1_session_id": "S1", "p2_session_id": "S2"})";
+    const struct {
+        const char* name;
+        bool dissolve;
+        bool expire;  // the room outlives its time at the double
+        std::optional<Fault> leaveFault;
+        std::optional<Fault> checkFault;
+        Ended ended;
+        QString message;
+    } cases[] = {
+        {"dissolving an expired room", true, true, std::nullopt, std::nullopt, Ended::expired, QString()},
+        {"dissolving a room not found", true, false, Fault::withStatus(404, QStringLiteral("Room not found")),
+         std::nullopt, Ended::expired, QString()},
+        {"dissolving a room that has begun", true, false, Fault::withStatus(400, QStringLiteral("Not waiting")),
+         Fault::rawBody(racing), Ended::started, QString()},
+        {"a dissolve refused while the room waits", true, false, Fault::withStatus(409, QStringLiteral("Not now")),
+         std::nullopt, Ended::failed, QStringLiteral("Not now")},
+        {"dissolving while the service is down", true, false,
+         Fault::withStatus(503, QStringLiteral("Rooms are resting")), std::nullopt, Ended::failed,
+         QStringLiteral("Rooms are resting")},
+        {"leaving an expired room", false, true, Fault::withStatus(400, QStringLiteral("Not waiting")), std::nullopt,
+         Ended::expired, QString()},
+        {"leaving a room that has begun", false, false, Fault::withStatus(400, QStringLiteral("Not waiting")),
+         Fault::rawBody(racing), Ended::started, QString()},
+        {"an exit refused while the room waits", false, false, Fault::withStatus(409, QStringLiteral("Not now")),
+         std::nullopt, Ended::failed, QStringLiteral("Not now")},
+        {"leaving while the service is down", false, false,
+         Fault::withStatus(503, QStringLiteral("Rooms are resting")), std::nullopt, Ended::failed,
+         QStringLiteral("Rooms are resting")},
+    };
+    // The poll must not see the room expire or begin first.
+    notifier().setPollInterval(std::chrono::hours(1));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        double_.clearFaults();
+        ASSERT_FALSE(finish(notifier().createPrivate(10, 3)).isEmpty());
+        const QString roomId = *state().currentRoomId;
+        if (c.expire) {
+            double_.state().advanceClock(301);
+        }
+        if (c.leaveFault) {
+            double_.addFault("POST", leaveOf[c.dissolve ? 1 : 0], *c.leaveFault);
+        }
+        if (c.checkFault) {
+            double_.addFault("GET", kCheckPattern, *c.checkFault);
+        }
+        const PKLeaveOutcome left =
+            c.dissolve ? finish(notifier().dissolveRoom(roomId)) : finish(notifier().cancelMatch());
+        EXPECT_EQ(left.ended, c.ended);
+        EXPECT_EQ(left.message, c.message);
+        const bool kept = !c.dissolve && (c.ended == Ended::failed || c.ended == Ended::started);
+        EXPECT_EQ(left.roomKept, kept);
+        EXPECT_EQ(notifier().isPolling(), kept);
+        EXPECT_EQ(state().currentRoomId, kept ? std::optional<QString>(roomId) : std::nullopt);
+        EXPECT_EQ(state().roomStatus, kept ? std::optional<QString>(pk_status::waiting) : std::nullopt);
+        EXPECT_TRUE(feedback->toasts.isEmpty()) << feedback->toasts.join('|').toStdString();
+        // The next case opens a room of its own.
+        double_.clearFaults();
+        if (kept) {
+            EXPECT_TRUE(finish(notifier().cancelMatch()).succeeded());
+        }
+        finish(apiDissolveRoom(roomId));
+    }
+}
+
+// The active-room check answered while a Cancel's exit is on its way (the
+// lobby reloads as the searching dialog closes) leaves the search alone, so
+// that an exit that fails keeps it.
+TEST_F(PkNotifierTest, AnActiveRoomCheckDuringAnExitLeavesTheSearchAlone)
+{
+    ASSERT_TRUE(finish(notifier().matchPublic(10, 3)));
+    const QString roomId = *state().currentRoomId;
+    double_.addFault("POST", kPk + QStringLiteral("/room/exit/*"),
+                     Fault::withStatus(503, QStringLiteral("Rooms are resting")).hold());
+    auto cancel = notifier().cancelMatch();
+    ASSERT_TRUE(eventually([&] { return double_.heldReplies() == 1; }));
+    finish(notifier().checkMyActiveRoom());
+    EXPECT_EQ(state().currentRoomId, roomId);
+    ASSERT_TRUE(double_.releaseHeld());
+    const PKLeaveOutcome left = finish(std::move(cancel));
+    EXPECT_TRUE(left.roomKept);
+    EXPECT_EQ(state().currentRoomId, roomId);
+    EXPECT_EQ(state().roomStatus, pk_status::waiting);
+    EXPECT_TRUE(notifier().isPolling());
+}
+
 TEST_F(PkNotifierTest, JoiningAPrivateRoom)
 {
     // Sent as it is: the service judges the code.

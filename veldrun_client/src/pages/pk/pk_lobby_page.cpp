@@ -341,16 +341,36 @@ QCoro::Task<> PKLobbyPage::startMatch()
 
 void PKLobbyPage::showSearchingDialog()
 {
-    const PageContext* context = &context_;
     const QPointer<PKLobbyPage> self(this);
-    const auto cancel = [context, self] {
-        PKNotifier* pk = context->scope().notifier(pkProvider);
-        (void)toolkit::guarded(pk->cancelMatch(), toolkit::Dropped{"cancelling the match"});
+    const auto cancel = [self] {
         if (self) {
-            closeDialog(self->searching_);
+            (void)self->cancelSearch();
         }
     };
     searching_ = DialogCard::open(context_, buildSearchingDialog(context_, cancel), this, {.tag = kSearchingDialogTag});
+}
+
+QCoro::Task<> PKLobbyPage::cancelSearch()
+{
+    const QPointer<PKLobbyPage> self(this);
+    closeDialog(searching_);
+    if (!pk_) {
+        co_return;
+    }
+    auto cancel = pk_.notifier()->cancelMatch();
+    const std::optional<PKLeaveOutcome> left =
+        co_await toolkit::guarded(std::move(cancel), toolkit::Dropped{"cancelling the match"});
+    if (!self || !left || !left->roomKept) {
+        co_return;
+    }
+    // The search goes on: the user may cancel again, or meet the rival.
+    if (left->ended == PKLeaveOutcome::Ended::failed && !left->message.isEmpty()) {
+        showToast(self->context_, left->message);
+    }
+    if (self->pk_ && self->pk_.state().roomStatus == pk_status::waiting &&
+        self->context_.router().currentPage() == self.data()) {
+        self->showSearchingDialog();
+    }
 }
 
 QCoro::Task<> PKLobbyPage::createPrivateRoom()

@@ -68,6 +68,8 @@ private:
     QCoro::Task<> pickUpRoomCode();
     QCoro::Task<> startMatch();
     void showSearchingDialog();
+    // Leaves the search; an exit that did not happen brings the dialog back.
+    QCoro::Task<> cancelSearch();
     QCoro::Task<> createPrivateRoom();
     void openMyRoom();
     void showJoinDialog(const QString& code);

@@ -247,7 +247,7 @@ void PKWaitingRoomPage::tick()
 {
     if (remainingSeconds_ <= 0) {
         countdown_.reset();
-        (void)dissolveRoom();
+        (void)dissolveRoom(false);
         return;
     }
     --remainingSeconds_;
@@ -302,11 +302,11 @@ void PKWaitingRoomPage::showCancelDialog()
     connect(wait, &QPushButton::clicked, this, [this] { closeDialog(confirmation_); });
     connect(confirm, &QPushButton::clicked, this, [this] {
         closeDialog(confirmation_);
-        (void)dissolveRoom();
+        (void)dissolveRoom(true);
     });
 }
 
-QCoro::Task<> PKWaitingRoomPage::dissolveRoom()
+QCoro::Task<> PKWaitingRoomPage::dissolveRoom(bool askedByUser)
 {
     if (dissolving_) {
         co_return;
@@ -315,16 +315,24 @@ QCoro::Task<> PKWaitingRoomPage::dissolveRoom()
     countdown_.reset();
     const QPointer<PKWaitingRoomPage> self(this);
     const PageContext* context = &context_;
+    std::optional<PKLeaveOutcome> ended;
     {
         const BusyCover busy(*context, S::current().dissolvingRoom());
         PKNotifier* pk = context->scope().notifier(pkProvider);
         const std::optional<QString> roomId = pk->state().currentRoomId;
         if (roomId && !roomId->isEmpty()) {
             auto dissolve = pk->dissolveRoom(*roomId);
-            co_await toolkit::guarded(std::move(dissolve), toolkit::Dropped{"dissolving the room"});
+            ended = co_await toolkit::guarded(std::move(dissolve), toolkit::Dropped{"dissolving the room"});
             (void)toolkit::guarded(context->scope().notifier(pkProvider)->cancelMatch(),
                                    toolkit::Dropped{"leaving the room"});
         }
+    }
+    // The page leaves whatever the answer. A room the service let expire
+    // was refunded by it; a room that waits no longer is not a failure.
+    if (ended && ended->ended == PKLeaveOutcome::Ended::expired) {
+        showToast(*context, S::current().roomAutoDissolved());
+    } else if (ended && ended->ended == PKLeaveOutcome::Ended::failed && askedByUser && !ended->message.isEmpty()) {
+        showToast(*context, ended->message);
     }
     if (self) {
         self->leave();

@@ -64,7 +64,9 @@ private:
     void showCountdown();
     void onStatusChanged(const std::optional<QString>& status);
     void showCancelDialog();
-    QCoro::Task<> dissolveRoom();
+    // `askedByUser` false: the countdown ended, when the service has mostly
+    // let the room expire already; its refusal says nothing to the user.
+    QCoro::Task<> dissolveRoom(bool askedByUser);
     // Closes the confirmation and pops the page while it is on top.
     void leave();
 

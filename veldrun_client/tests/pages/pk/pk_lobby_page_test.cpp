@@ -352,7 +352,7 @@ TEST_F(PkLobbyPageTest, ALateExitLeavesTheHistoryShownAlone)
     EXPECT_TRUE(toasts().isEmpty()) << toasts().join('|').toStdString();
 }
 
-// A refused exit is told; the search is over here all the same.
+// A refused exit is told; the search goes on.
 TEST_F(PkLobbyPageTest, ARefusedExitIsTold)
 {
     ASSERT_NE(openLobby(), nullptr);
@@ -363,9 +363,80 @@ TEST_F(PkLobbyPageTest, ARefusedExitIsTold)
     ASSERT_TRUE(click(QStringLiteral("pkCancelMatchButton")));
     ASSERT_TRUE(waitUntil([&] { return !toasts().isEmpty(); }));
     EXPECT_EQ(toasts(), QStringList{QStringLiteral("Rooms are resting")});
-    EXPECT_FALSE(pkState().currentRoomId.has_value());
-    EXPECT_FALSE(pk().isPolling());
+    EXPECT_TRUE(pkState().currentRoomId.has_value());
+    EXPECT_TRUE(pk().isPolling());
+    EXPECT_NE(dialog(PKLobbyPage::kSearchingDialogTag), nullptr);
+}
+
+// A Cancel whose exit did not happen keeps the search: its dialog comes back
+// with the failure, the room's poll goes on, and Cancel can be pressed again.
+TEST_F(PkLobbyPageTest, ACancelWhoseExitDidNotHappenKeepsTheSearch)
+{
+    const struct {
+        const char* name;
+        Fault fault;
+        int times;
+        QString told;  // empty: the catalogue's text for it
+    } cases[] = {
+        {"refused while the room still waits", Fault::withStatus(409, QStringLiteral("Not now")), 1,
+         QStringLiteral("Not now")},
+        {"the service down", Fault::withStatus(503, QStringLiteral("Rooms are resting")), 1,
+         QStringLiteral("Rooms are resting")},
+        {"no connection", Fault::dropped(), 2, QString()},
+    };
+    ASSERT_NE(openLobby(), nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(click(QStringLiteral("pkStartMatchButton")));
+        ASSERT_TRUE(waitUntil([&] { return dialog(PKLobbyPage::kSearchingDialogTag) != nullptr; }));
+        const QString roomId = pkState().currentRoomId.value_or(QString());
+        ASSERT_FALSE(roomId.isEmpty());
+        const QString exit = kPk + QStringLiteral("/room/exit/") + roomId;
+        const QString check = kPk + QStringLiteral("/room/") + roomId + QStringLiteral("/check");
+        double_.addFault("POST", exit, c.fault, c.times);
+        feedback->toasts.clear();
+        ASSERT_TRUE(click(QStringLiteral("pkCancelMatchButton")));
+        ASSERT_TRUE(waitUntil(
+            [&] { return dialog(PKLobbyPage::kSearchingDialogTag) != nullptr && !toasts().isEmpty(); }));
+        if (!c.told.isEmpty()) {
+            EXPECT_EQ(toasts(), QStringList{c.told});
+        }
+        EXPECT_EQ(toasts().size(), 1);
+        EXPECT_EQ(pkState().currentRoomId, roomId);
+        EXPECT_EQ(pkState().roomStatus, pk_status::waiting);
+        EXPECT_EQ(double_.state().room(roomId)->status, pk_status::waiting);
+        // The poll goes on.
+        const int seen = requestCount(check);
+        ASSERT_TRUE(waitUntil([&] { return requestCount(check) >= seen + 2; }));
+        EXPECT_TRUE(pk().isPolling());
+
+        // Cancel again: the search ends.
+        ASSERT_TRUE(click(QStringLiteral("pkCancelMatchButton")));
+        ASSERT_TRUE(waitUntil([&] { return !pkState().currentRoomId.has_value(); }));
+        ASSERT_TRUE(allRepliesIn());
+        EXPECT_EQ(double_.state().room(roomId)->status, pk_status::dissolved);
+        EXPECT_EQ(dialog(PKLobbyPage::kSearchingDialogTag), nullptr);
+        EXPECT_FALSE(pk().isPolling());
+        EXPECT_EQ(toasts().size(), 1) << toasts().join('|').toStdString();
+    }
+}
+
+// A rival found after a refused Cancel: the battle opens as usual.
+TEST_F(PkLobbyPageTest, AMatchMadeAfterARefusedCancelOpensTheBattle)
+{
+    ASSERT_NE(openLobby(), nullptr);
+    ASSERT_TRUE(click(QStringLiteral("pkStartMatchButton")));
+    ASSERT_TRUE(waitUntil([&] { return dialog(PKLobbyPage::kSearchingDialogTag) != nullptr; }));
+    double_.addFault("POST", kPk + QStringLiteral("/room/exit/*"),
+                     Fault::withStatus(503, QStringLiteral("Rooms are resting")));
+    ASSERT_TRUE(click(QStringLiteral("pkCancelMatchButton")));
+    ASSERT_TRUE(waitUntil([&] { return dialog(PKLobbyPage::kSearchingDialogTag) != nullptr && !toasts().isEmpty(); }));
+    double_.state().setBotJoinDelay(0);
+    ASSERT_TRUE(waitUntil([&] { return onBattle(); }));
+    ASSERT_TRUE(allRepliesIn());
+    EXPECT_EQ(battlePages(), 1);
     EXPECT_EQ(dialog(PKLobbyPage::kSearchingDialogTag), nullptr);
+    EXPECT_EQ(router().location(), "/pk-battle");
 }
 
 TEST_F(PkLobbyPageTest, AFailedMatchIsToldAndNothingOpens)

@@ -196,6 +196,61 @@ TEST_F(PkWaitingRoomPageTest, AFailedDissolveStillLeaves)
     EXPECT_FALSE(pkState().currentRoomId.has_value());
 }
 
+// A dissolve the service refuses: a room it let expire is no failure (its
+// refund is told instead), and another failure is told only when the user
+// asked to dissolve. The page leaves every time.
+TEST_F(PkWaitingRoomPageTest, ARefusedDissolveIsToldOnlyWhenTheUserAskedAndTheRoomWasNotGone)
+{
+    const QString down = QStringLiteral("Rooms are resting");
+    const QString expired = S::current().roomAutoDissolved();
+    enum class By { countdown, user };
+    enum class Service { letTheRoomExpire, isDown };
+    const struct {
+        const char* name;
+        By by;
+        Service service;
+        QStringList told;
+    } cases[] = {
+        {"the countdown's end, the room expired", By::countdown, Service::letTheRoomExpire, {expired}},
+        {"the user, the room expired", By::user, Service::letTheRoomExpire, {expired}},
+        {"the countdown's end, the service down", By::countdown, Service::isDown, {}},
+        {"the user, the service down", By::user, Service::isDown, {down}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(createRoom(), nullptr);
+        // The poll must not see the room expire before the dissolve does.
+        pk().setPollInterval(std::chrono::hours(1));
+        ASSERT_TRUE(allRepliesIn());
+        if (c.service == Service::letTheRoomExpire) {
+            double_.state().advanceClock(301);
+        } else {
+            double_.addFault("POST", kPk + QStringLiteral("/room/dissolve/*"), Fault::withStatus(503, down));
+        }
+        feedback->toasts.clear();
+        if (c.by == By::countdown) {
+            clock->advance(std::chrono::seconds(301));
+        } else {
+            ASSERT_TRUE(click(QStringLiteral("pkDissolveButton")));
+            ASSERT_TRUE(click(QStringLiteral("pkConfirmDissolveButton")));
+        }
+        ASSERT_TRUE(waitForRequest(kPk + QStringLiteral("/room/dissolve/") + roomId));
+        ASSERT_TRUE(waitUntil([&] { return onLobby(); }));
+        ASSERT_TRUE(allRepliesIn());
+        EXPECT_EQ(toasts(), c.told) << toasts().join('|').toStdString();
+        EXPECT_FALSE(covered());
+        EXPECT_EQ(router().location(), "/pk");
+        if (c.service == Service::letTheRoomExpire) {
+            EXPECT_EQ(pkState().currentRoomId, QString());
+        } else {
+            // The lobby found the room open still; the next case opens one of its own.
+            ASSERT_EQ(pkState().currentRoomId, roomId);
+            EXPECT_TRUE(QCoro::waitFor(pk().dissolveRoom(roomId)).succeeded());
+        }
+        pk().setPollInterval(kFastPoll);
+    }
+}
+
 TEST_F(PkWaitingRoomPageTest, ADissolutionWhileTheConfirmationIsOpenLeavesNeitherDialogNorPage)
 {
     QPointer<PKWaitingRoomPage> room = createRoom();
