@@ -1,10 +1,12 @@
 """focus_marks: a focus mark shows once the keyboard is used, not whenever a
-piece has the keyboard.
+piece has the keyboard; a text input shows its focus however it got it.
 
 In the app's and the toolkit's sources, a painting function (its name starts
 with `paint` or `draw`) that reads `hasFocus()` is a finding: it asks
 `toolkit::showsFocusMark(widget)`; one that reads `State_HasFocus` without
 asking `toolkit::keyboardMarksShown()` in the same body is a finding too.
+A text field's painter asks `showsFocusMark(input)` as well: it answers true
+whenever a text input has the keyboard, so one rule holds for every field.
 """
 
 from . import tokens as tk
@@ -14,7 +16,8 @@ from .tree import Finding
 TOOLKIT = "toolkit/src"
 MARKS = f"{TOOLKIT}/keyboard_marks.cpp"
 HOW = "a focus mark shows once the keyboard is used: toolkit::showsFocusMark(widget), or keyboardMarksShown() beside " \
-      "State_HasFocus in a delegate (toolkit/src/keyboard_marks.h)"
+      "State_HasFocus in a delegate; a text input's border too asks showsFocusMark(input), which shows it " \
+      "however the input got the keyboard (toolkit/src/keyboard_marks.h)"
 QUALIFIERS = ("const", "override", "final", "noexcept")
 
 

@@ -1,9 +1,14 @@
 #include "toolkit/src/keyboard_marks.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QWidget>
 
 namespace toolkit {
@@ -97,7 +102,29 @@ bool KeyboardMarks::eventFilter(QObject* watched, QEvent* event)
 
 bool showsFocusMark(const QWidget* widget)
 {
-    return widget != nullptr && widget->hasFocus() && keyboardMarksShown();
+    return widget != nullptr && widget->hasFocus() && (takesText(widget) || keyboardMarksShown());
+}
+
+bool takesText(const QWidget* widget)
+{
+    // A frame around an input hands the keyboard to it.
+    while (widget != nullptr && widget->focusProxy() != nullptr) {
+        widget = widget->focusProxy();
+    }
+    if (const auto* line = qobject_cast<const QLineEdit*>(widget)) {
+        return !line->isReadOnly();
+    }
+    if (const auto* plain = qobject_cast<const QPlainTextEdit*>(widget)) {
+        return !plain->isReadOnly();
+    }
+    if (const auto* rich = qobject_cast<const QTextEdit*>(widget)) {
+        return !rich->isReadOnly();
+    }
+    if (const auto* spin = qobject_cast<const QAbstractSpinBox*>(widget)) {
+        return !spin->isReadOnly();
+    }
+    const auto* combo = qobject_cast<const QComboBox*>(widget);
+    return combo != nullptr && combo->isEditable();
 }
 
 bool keyboardMarksShown()

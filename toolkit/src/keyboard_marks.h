@@ -4,7 +4,9 @@
 // Space, Esc), hidden again by a mouse press. Where the keyboard lands does
 // not change; only whether the widget holding it shows that it does. An
 // application-wide event filter, installed with the application, keeps the
-// state; every painter of a focus mark asks `showsFocusMark`.
+// state; every painter of a focus mark asks `showsFocusMark`. A text input is
+// the exception: it shows its focus however it got it (a click, Tab, or the
+// page opening with it), as the caret does.
 
 #include <QObject>
 #include <QPointer>
@@ -40,8 +42,12 @@ private:
     bool shown_ = false;
 };
 
-// `widget` has the keyboard and focus marks show: paint its mark.
+// `widget` has the keyboard and focus marks show, or it is a text input that
+// has the keyboard: paint its mark.
 [[nodiscard]] bool showsFocusMark(const QWidget* widget);
+// `widget` takes typed text: an editable line, text or spin box, or an
+// editable combo box.
+[[nodiscard]] bool takesText(const QWidget* widget);
 // Focus marks show (for a painter told of the focus another way, such as a
 // delegate's State_HasFocus).
 [[nodiscard]] bool keyboardMarksShown();

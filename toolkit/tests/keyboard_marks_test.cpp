@@ -1,13 +1,19 @@
 // Focus marks follow the input device as desktop systems do: the keys that
 // move or act show them, a mouse press hides them, typing leaves them as
-// they are; the windows shown repaint when they change.
+// they are; the windows shown repaint when they change. A text input shows
+// its focus whenever it has it.
 #include "toolkit/src/keyboard_marks.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTest>
+#include <QTextEdit>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -152,6 +158,56 @@ TEST_F(KeyboardMarksTest, TheWindowsShownRepaintWhenTheMarksComeAndGo)
     ASSERT_EQ(changed.count(), 2);
     EXPECT_FALSE(changed.at(1).at(0).toBool());
     EXPECT_TRUE(QTest::qWaitFor([&] { return second->paints > shown; }));
+}
+
+TEST_F(KeyboardMarksTest, ATextInputShowsItsFocusHoweverItGotIt)
+{
+    clickOn(field);
+    ASSERT_TRUE(field->hasFocus());
+    ASSERT_FALSE(KeyboardMarks::instance().shown());
+    EXPECT_TRUE(toolkit::showsFocusMark(field)) << "a click into a field";
+    press(Qt::Key_Tab);
+    EXPECT_FALSE(toolkit::showsFocusMark(field)) << "only while it has the keyboard";
+    EXPECT_TRUE(painted(first)) << "Tab went on to the first piece";
+
+    // Which widgets take typed text, a frame handing the keyboard to its input
+    // counting as its input.
+    QWidget frame;
+    auto* framed = new QLineEdit(&frame);
+    frame.setFocusProxy(framed);
+    QLineEdit readOnlyLine;
+    readOnlyLine.setReadOnly(true);
+    QPlainTextEdit plain;
+    QPlainTextEdit readOnlyPlain;
+    readOnlyPlain.setReadOnly(true);
+    QTextEdit rich;
+    QSpinBox spin;
+    QComboBox editableCombo;
+    editableCombo.setEditable(true);
+    QComboBox combo;
+    QPushButton button;
+    const struct {
+        const char* name;
+        const QWidget* widget;
+        bool takes;
+    } cases[] = {
+        {"line edit", field, true},
+        {"frame around a line edit", &frame, true},
+        {"read-only line edit", &readOnlyLine, false},
+        {"plain text edit", &plain, true},
+        {"read-only plain text edit", &readOnlyPlain, false},
+        {"text edit", &rich, true},
+        {"spin box", &spin, true},
+        {"editable combo box", &editableCombo, true},
+        {"combo box", &combo, false},
+        {"button", &button, false},
+        {"custom piece", first, false},
+        {"none", nullptr, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(toolkit::takesText(c.widget), c.takes);
+    }
 }
 
 } // namespace keyboard_marks_test

@@ -355,12 +355,18 @@ class CodeRules(PlantedTree):
             {
                 if (hasFocus()) { update(); }
             }
+            void Field::paintEvent(QPaintEvent*)
+            {
+                const bool focused = edit_->hasFocus(); // found
+                const bool marked = toolkit::showsFocusMark(edit_);
+            }
             """, {"veldrun_client/src/widget/card_list_delegate.cpp": (
                 "void D::paint(QPainter* p, const QStyleOptionViewItem& o, const QModelIndex&) const {\n"
                 "    if (o.state.testFlag(QStyle::State_HasFocus) && toolkit::keyboardMarksShown()) { ring(); }\n"
                 "}\n"),
                   "toolkit/src/keyboard_marks.cpp": "void f() { paintAll(); }\nvoid paintAll() { if (w->hasFocus()) {} }\n"})
         self.assertEqual((findings[0].section, findings[0].number), ("Keys and overlays", 17))
+        self.assertIn("a text input's border too asks showsFocusMark(input)", findings[-1].message)
 
     def test_page_outcomes(self):
         findings = self.expect("page_outcomes", """

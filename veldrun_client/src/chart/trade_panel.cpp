@@ -113,7 +113,8 @@ private:
     ThemeColour idle_;
 };
 
-// A rounded track behind its children, in the page's background colour.
+// A rounded track behind its children, in the page's background colour; a
+// line in the primary colour rings it while its text input has the keyboard.
 class TradeTrack : public QWidget {
 public:
     TradeTrack(const PageContext& context, QWidget* parent) : QWidget(parent), context_(context)
@@ -121,23 +122,41 @@ public:
         followScale(this, context_, [this](const PageMetrics& metrics) { setFixedHeight(metrics.hi(kTradeTrackHeight)); });
     }
 
+    void ringWhileFocused(QWidget* input)
+    {
+        input_ = input;
+        input_->installEventFilter(this);
+    }
+
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == input_ && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+            update();
+        }
+        return QWidget::eventFilter(watched, event);
+    }
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const double radius = context_.metrics().r(kTradeRadius);
+        const bool focused = toolkit::showsFocusMark(input_);
+        const double border = focused ? 1.5 : 1.0;
         QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+        shape.addRoundedRect(QRectF(rect()).adjusted(border / 2, border / 2, -border / 2, -border / 2), radius, radius);
         painter.fillPath(shape, palette().color(QPalette::Window));
-        QColor line = palette().color(QPalette::Mid);
-        line.setAlphaF(0.5f);
-        painter.setPen(QPen(line, 1.0));
+        QColor line = palette().color(focused ? QPalette::Link : QPalette::Mid);
+        if (!focused) {
+            line.setAlphaF(0.5f);
+        }
+        painter.setPen(QPen(line, border));
         painter.drawPath(shape);
     }
 
 private:
     const PageContext& context_;
+    QWidget* input_ = nullptr;
 };
 
 } // namespace
@@ -206,6 +225,7 @@ QHBoxLayout* TradePanel::buildSideRow()
     QPalette clear = amount_->palette();
     clear.setColor(QPalette::Base, Qt::transparent);
     amount_->setPalette(clear);
+    amountBox->ringWhileFocused(amount_);
     auto* amountLayout = new QHBoxLayout(amountBox);
     amountLayout->setSpacing(0);
     amountLayout->addWidget(amount_, 1);

@@ -1,11 +1,13 @@
 #include "veldrun_client/src/pages/search/search_field.h"
 
+#include "toolkit/src/keyboard_marks.h"
 #include "veldrun_client/src/pages/search/search_palette.h"
 #include "veldrun_client/src/widget/app_button.h"
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_scale.h"
 #include "veldrun_client/src/widget/painted_lines.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPainter>
@@ -40,6 +42,7 @@ SearchField::SearchField(const PageContext& context, const QString& name, Messag
     edit_->setAttribute(Qt::WA_MacShowFocusRect, false);
     // The hint is painted by the box, at its own size.
     connect(edit_, &QLineEdit::textChanged, this, qOverload<>(&QWidget::update));
+    edit_->installEventFilter(this);
 
     clear_ = searchIconButton(material_icons::cancel, kClearIconSize, AppButton::named(&LKTheme::t2), nullptr,
                               this, 6);
@@ -80,6 +83,14 @@ void SearchField::applyMetrics()
     updateGeometry();
 }
 
+bool SearchField::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == edit_ && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+        update();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void SearchField::paintEvent(QPaintEvent* /*event*/)
 {
     QPainter painter(this);
@@ -91,6 +102,13 @@ void SearchField::paintEvent(QPaintEvent* /*event*/)
     const double radius = metrics.r(kFieldRadius);
     path.addRoundedRect(QRectF(rect()), radius, radius);
     painter.fillPath(path, palette().color(QPalette::Window));
+    if (toolkit::showsFocusMark(edit_)) {
+        constexpr double border = 1.5;
+        QPainterPath ring;
+        ring.addRoundedRect(QRectF(rect()).adjusted(border / 2, border / 2, -border / 2, -border / 2), radius, radius);
+        painter.setPen(QPen(palette().color(QPalette::Link), border));
+        painter.drawPath(ring);
+    }
     const double icon = metrics.r(kFieldIconSize);
     MaterialIcons::paint(painter, material_icons::search, QRectF(metrics.w(10), (height() - icon) / 2, icon, icon),
                          qRound(icon), grey);

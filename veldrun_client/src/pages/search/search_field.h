@@ -14,6 +14,7 @@ class PageContext;
 
 // The search box: a filled box with rounded corners, a search icon, the
 // text and, while the owner asks for it, a clear button that empties it.
+// While the text has the keyboard, a line in the primary colour rings it.
 class SearchField : public QWidget {
     Q_OBJECT
 public:
@@ -27,6 +28,7 @@ public:
     [[nodiscard]] QSize sizeHint() const override;
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
