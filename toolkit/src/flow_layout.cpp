@@ -89,11 +89,13 @@ int FlowLayout::arrange(const QRect& rect, bool apply) const
             y += rowHeight + verticalSpacing_;
             rowHeight = 0;
         }
+        // A piece whose text wraps is as high as it needs at its width.
+        const int height = item->hasHeightForWidth() ? item->heightForWidth(width) : hint.height();
         if (apply) {
-            item->setGeometry(QRect(QPoint(x, y), QSize(width, hint.height())));
+            item->setGeometry(QRect(QPoint(x, y), QSize(width, height)));
         }
         x += width + horizontalSpacing_;
-        rowHeight = std::max(rowHeight, hint.height());
+        rowHeight = std::max(rowHeight, height);
     }
     const QMargins margins = contentsMargins();
     return y + rowHeight - rect.y() + margins.bottom();

@@ -154,6 +154,41 @@ QStringList ServiceState::strategyIds() const
     return ids;
 }
 
+QStringList ServiceState::playerIds() const
+{
+    QStringList ids;
+    for (const detail::User& user : world_->users) {
+        ids.append(user.id);
+    }
+    for (const detail::PkPlayerRecord& record : world_->pkRecords) {
+        if (!ids.contains(record.userId)) {
+            ids.append(record.userId);
+        }
+    }
+    return ids;
+}
+
+bool ServiceState::renamePlayer(const QString& id, const QString& nickname)
+{
+    bool found = false;
+    if (detail::User* user = world_->userById(id)) {
+        user->nickname = nickname;
+        found = true;
+    }
+    for (detail::PkPlayerRecord& record : world_->pkRecords) {
+        if (record.userId == id) {
+            record.nickname = nickname;
+            found = true;
+        }
+    }
+    for (detail::PkHistoryEntry& entry : world_->pkHistory) {
+        if (entry.opponentId == id) {
+            entry.opponentNickname = nickname;
+        }
+    }
+    return found;
+}
+
 QStringList ServiceState::stockCodes() const
 {
     QStringList codes;

@@ -63,6 +63,12 @@ public:
     // unknown id.
     bool renameStrategy(const QString& id, const QString& name);
     QStringList strategyIds() const;
+    // Every account and arena player, by id.
+    QStringList playerIds() const;
+    // Renames the account or arena player `id` wherever its nickname is
+    // served (profile, invitations, leaderboard, battles, results, past
+    // battles' opponents); false for an unknown id.
+    bool renamePlayer(const QString& id, const QString& nickname);
 
     struct SessionView {
         QString id;

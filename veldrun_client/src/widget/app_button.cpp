@@ -741,6 +741,14 @@ int AppButton::textRoom() const
     return std::max(0, width() - glyphRoom() - 2 * metrics.ri(std::max(0.0, style_.elideMargin)));
 }
 
+int AppButton::wholeTextWidth() const
+{
+    const PageMetrics metrics = lengthMetrics();
+    // As paintedText() cuts it: only past this.
+    return glyphRoom() + QFontMetrics(font()).horizontalAdvance(text()) +
+        2 * metrics.ri(std::max(0.0, style_.elideMargin));
+}
+
 QString AppButton::paintedText() const
 {
     if (isIcon() && style_.iconAlone) {

@@ -183,6 +183,8 @@ public:
     // The text as painted at the button's width: elided ("…") when the
     // family cuts a text too long for it; empty for an icon alone.
     [[nodiscard]] QString paintedText() const;
+    // The least width at which the text is painted whole.
+    [[nodiscard]] int wholeTextWidth() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -1,8 +1,11 @@
 #include "veldrun_client/src/widget/button_row.h"
 
+#include "veldrun_client/src/widget/app_button.h"
+
 #include <QWidget>
 
 #include <algorithm>
+#include <vector>
 
 namespace veldrun {
 
@@ -59,6 +62,14 @@ int ButtonRow::gap() const
     return std::max(0, spacing());
 }
 
+int ButtonRow::neededWidth(const QLayoutItem* item) const
+{
+    if (const auto* button = fitByText_ ? qobject_cast<const AppButton*>(item->widget()) : nullptr) {
+        return button->wholeTextWidth();
+    }
+    return item->sizeHint().width();
+}
+
 int ButtonRow::rowWidth(const QList<QLayoutItem*>& items) const
 {
     if (items.isEmpty()) {
@@ -67,10 +78,10 @@ int ButtonRow::rowWidth(const QList<QLayoutItem*>& items) const
     int width = gap() * static_cast<int>(items.size() - 1);
     int widest = 0;
     for (const QLayoutItem* item : items) {
-        width += item->sizeHint().width();
-        widest = std::max(widest, item->sizeHint().width());
+        width += neededWidth(item);
+        widest = std::max(widest, neededWidth(item));
     }
-    if (widths_ == Widths::equal) {
+    if (widths_ == Widths::equal && !fitByText_) {
         width = widest * static_cast<int>(items.size()) + gap() * static_cast<int>(items.size() - 1);
     }
     return width;
@@ -153,10 +164,30 @@ void ButtonRow::setGeometry(const QRect& rect)
     const int count = static_cast<int>(items.size());
     if (widths_ == Widths::equal) {
         const int room = area.width() - gap() * (count - 1);
+        // Equal shares; fitted by text, a button short of its text's width
+        // takes it and the others share the rest.
+        std::vector<int> widths(static_cast<std::size_t>(count), room / count);
+        if (fitByText_) {
+            int rest = room;
+            int sharing = count;
+            for (int i = 0; i < count; ++i) {
+                const int needed = neededWidth(items[i]);
+                if (needed > room / count) {
+                    widths[static_cast<std::size_t>(i)] = needed;
+                    rest -= needed;
+                    --sharing;
+                }
+            }
+            for (int i = 0; i < count && sharing > 0; ++i) {
+                if (neededWidth(items[i]) <= room / count) {
+                    widths[static_cast<std::size_t>(i)] = rest / sharing;
+                }
+            }
+        }
         int left = area.left();
         for (int i = 0; i < count; ++i) {
             // The last one takes the pixels the division leaves.
-            const int width = i == count - 1 ? area.right() + 1 - left : room / count;
+            const int width = i == count - 1 ? area.right() + 1 - left : widths[static_cast<std::size_t>(i)];
             const int height = std::min(items[i]->sizeHint().height(), area.height());
             place(items[i], left, area.top() + (area.height() - height) / 2, width, height);
             left += width + gap();

@@ -23,6 +23,9 @@ public:
     ~ButtonRow() override;
 
     [[nodiscard]] Widths widths() const { return widths_; }
+    // Side by side while each button's text fits it whole, however tight
+    // its padding (AppButtons; others by their size hint).
+    void setFitByText(bool on) { fitByText_ = on; }
     // Whether the shown items fit side by side in `width`.
     [[nodiscard]] bool fitsInRow(int width) const;
     // Whether the last geometry set them one under the other.
@@ -45,7 +48,10 @@ private:
     // The width the row needs side by side.
     [[nodiscard]] int rowWidth(const QList<QLayoutItem*>& items) const;
 
+    [[nodiscard]] int neededWidth(const QLayoutItem* item) const;
+
     Widths widths_;
+    bool fitByText_ = false;
     QList<QLayoutItem*> items_;
     bool stacked_ = false;
 };

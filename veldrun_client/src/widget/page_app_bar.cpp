@@ -433,9 +433,15 @@ void PageAppBar::placeCentred()
 }
 
 // At its own width, centred when the style asks and it fits between the
-// arrow and the actions, else right after the arrow.
+// arrow and the actions, else right after the arrow; on one line, elided
+// when wider than the room between them.
 void PageAppBar::placeSection()
 {
+    const QString whole =
+        titleMessage_ != nullptr || !titleText_ ? messageText(titleMessage_) : titleText_();
+    if (title_->text() != whole) {
+        title_->setText(whole);
+    }
     title_->adjustSize();
     const int y = (height() - title_->height()) / 2;
     int left = layout()->contentsMargins().left();
@@ -445,6 +451,11 @@ void PageAppBar::placeSection()
     const QRect actions = !trailing_->isHidden() ? trailing_->geometry() : QRect();
     const int right = actions.isValid() && actions.width() > 0 ? actions.left() - 8 : width() - 16;
     const int room = std::max(0, right - left);
+    if (title_->width() > room) {
+        const QFontMetrics metrics(title_->font());
+        const int frame = title_->width() - metrics.horizontalAdvance(whole);
+        title_->setText(metrics.elidedText(whole, Qt::ElideRight, std::max(0, room - frame)));
+    }
     const int w = std::min(title_->width(), room);
     title_->resize(w, title_->height());
     const int centred = (width() - w) / 2;

@@ -1,10 +1,12 @@
-// The list pages as a user sees them with long stock names, in English and
-// Chinese, in the narrow design window and the default one: no painted text
-// is cut, unless its design cuts it on one line with an ellipsis, and the
+// Every page of the route table as a user sees it with long names of
+// stocks, strategies and players, in English and Chinese, in the narrow
+// design window and the default one: no text is cut, painted or in a
+// widget, unless its design cuts it on one line with an ellipsis, and the
 // names rows show whole are there whole.
 #include "testing/service_double/src/service_state.h"
 #include "toolkit/src/overlay_dialog.h"
 #include "toolkit/src/overlay_service.h"
+#include "veldrun_client/src/app/app_router.h"
 #include "veldrun_client/src/config/i18n_manager.h"
 #include "veldrun_client/src/core/app_locations.h"
 #include "veldrun_client/src/network/http_client.h"
@@ -13,6 +15,7 @@
 #include "veldrun_client/src/pages/pk/pk_widgets.h"
 #include "veldrun_client/src/pages/profile/profile_widgets.h"
 #include "veldrun_client/src/pages/search/stock_search_delegate.h"
+#include "veldrun_client/src/pages/stock/stock_detail_page.h"
 #include "veldrun_client/src/widget/date_picker_dialog.h"
 #include "veldrun_client/src/widget/form_field.h"
 #include "veldrun_client/src/widget/material_icons.h"
@@ -25,6 +28,10 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QComboBox>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QListView>
 #include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QScrollArea>
@@ -35,6 +42,7 @@
 #include <algorithm>
 #include <functional>
 #include <ostream>
+#include <set>
 #include <string>
 
 namespace veldrun {
@@ -45,11 +53,16 @@ namespace painted_rows {
 const QString kLongSuffix = QStringLiteral(" Advanced Materials and Precision Engineering Holdings Group");
 const QString kLongChinese = QStringLiteral("蓝岭新能源科技集团股份有限公司控股子公司");
 const QString kLongStrategy = QStringLiteral("Momentum Breakout with Volume Confirmation and Trailing Exit");
+// Every player's nickname, but the one in Chinese.
+const QString kLongNickname = QStringLiteral("Grandmaster of the Midnight Candlestick Breakout Society");
+const QString kLongChineseNickname = QStringLiteral("午夜蜡烛图突破研究协会终身荣誉大师兼首席交易员");
 
 class PaintedRowsTest;
 
 struct ListPage {
     const char* name;
+    // The route table's pattern of the page it shows.
+    QString route;
     // Opens the page as a user does and waits until its rows are in.
     std::function<void(PaintedRowsTest&)> open;
     // Its rows show the stock name whole (else cut on one line by design,
@@ -57,6 +70,9 @@ struct ListPage {
     bool namesWhole = false;
     // Brings its rows into view after a resize; none: they are at the top.
     std::function<void(PaintedRowsTest&)> reveal = {};
+    // Its rows show the players' nicknames whole.
+    bool nicknamesWhole = false;
+    bool signedOut = false;
 };
 
 void PrintTo(const ListPage& page, std::ostream* out)
@@ -68,12 +84,21 @@ class PaintedRowsTest : public testing::SearchPageFixture, public ::testing::Wit
 public:
     using SearchPageFixture::advance;
     using SearchPageFixture::click;
+    using SearchPageFixture::clickAt;
+    using SearchPageFixture::openTraining;
     using SearchPageFixture::context;
     using SearchPageFixture::find;
     using SearchPageFixture::go;
     using SearchPageFixture::push;
     using SearchPageFixture::waitUntil;
     [[nodiscard]] service_double::ServiceState& service() { return double_.state(); }
+
+    Account account() const override
+    {
+        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        return test != nullptr && test->value_param() != nullptr && GetParam().signedOut ? Account::signedOut
+                                                                                          : Account::demoTrader;
+    }
 
     void SetUp() override
     {
@@ -86,6 +111,13 @@ public:
         for (const QString& code : double_.state().stockCodes()) {
             const bool chinese = code == QStringLiteral("688111.VX");
             ASSERT_TRUE(double_.state().renameStock(code, chinese ? kLongChinese : longName(code)));
+        }
+        renameStrategies();
+        // The first arena player (the first row of the leaderboard and an
+        // opponent of the past battles) in Chinese.
+        const QString chinesePlayer = QStringLiteral("player-001");
+        for (const QString& id : double_.state().playerIds()) {
+            ASSERT_TRUE(double_.state().renamePlayer(id, id == chinesePlayer ? kLongChineseNickname : kLongNickname));
         }
     }
     void TearDown() override
@@ -140,6 +172,57 @@ public:
         })) << "no list shows rows";
         QApplication::processEvents();
     }
+    // Every text the window shows, spaces left out: painted ones (the
+    // lines of a wrapped one come as pieces) and those of visible labels.
+    [[nodiscard]] QString shownText() const
+    {
+        QString shown = testing::paintedTexts(app.get()).join(QString());
+        for (const QLabel* label : app->findChildren<QLabel*>()) {
+            if (label->isVisible()) {
+                shown += label->text();
+            }
+        }
+        return withoutSpaces(shown);
+    }
+    static QString withoutSpaces(QString text)
+    {
+        return text.remove(QRegularExpression(QStringLiteral("\\s")));
+    }
+    void pressNamed(const QString& name)
+    {
+        ASSERT_TRUE(waitUntil([&] { return find(name) != nullptr; })) << name.toStdString();
+        ASSERT_TRUE(click(name));
+        ASSERT_TRUE(waitUntil([] { return httpClient().awaitedReplies() == 0; }));
+        settle();
+    }
+    // A random match against the double's opponent, joining at once.
+    void openBattle()
+    {
+        service().setBotJoinDelay(0);
+        go(AppLocations::pk);
+        pressNamed(QStringLiteral("pkStartMatchButton"));
+        ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("pkBattleFrame")) != nullptr; }, 8000));
+        waitFor(QStringLiteral("pkBattleFrame"));
+    }
+    // The stock page once its candles and matches are in: it shows them
+    // after a pause on the page clock.
+    void openStock()
+    {
+        push(AppLocations::stockDetail(QStringLiteral("600103.VX")));
+        ASSERT_TRUE(waitUntil([&] {
+            advance(50);
+            return find(QStringLiteral("stockTabs")) != nullptr;
+        }));
+        waitFor(QStringLiteral("stockTabs"));
+    }
+    void showStockTab(int tab)
+    {
+        auto* tabs = find<TabStrip>(QStringLiteral("stockTabs"));
+        ASSERT_NE(tabs, nullptr);
+        ASSERT_TRUE(clickTab(tabs, tab));
+        ASSERT_TRUE(waitUntil([] { return httpClient().awaitedReplies() == 0; }));
+        settle();
+    }
     void searchIn(const QString& field, int pauseMs)
     {
         const int before = searchCount();
@@ -166,13 +249,16 @@ std::vector<ListPage> listPages()
 {
     return {
         {"training_history",
+         AppLocations::trainingHistory,
          [](PaintedRowsTest& t) {
              t.push(AppLocations::trainingHistory);
              t.waitForRows();
          },
          true},
-        // The filters show a kind and a range: the range wraps in its half.
+        // The filters show a kind and a range: the range keeps one line in
+        // its half, cut with an ellipsis where narrow.
         {"training_history_filtered",
+         AppLocations::trainingHistory,
          [](PaintedRowsTest& t) {
              t.push(AppLocations::trainingHistory);
              t.waitForRows();
@@ -203,6 +289,7 @@ std::vector<ListPage> listPages()
              t.settle();
          }},
         {"training_centre",
+         AppLocations::trainingCenter,
          [](PaintedRowsTest& t) {
              t.go(AppLocations::trainingCenter);
              ASSERT_TRUE(PaintedRowsTest::waitUntil([&] { return t.find(QStringLiteral("trainingHistoryItem")) != nullptr; }));
@@ -212,12 +299,14 @@ std::vector<ListPage> listPages()
          // The recent sessions are at the page's end.
          [](PaintedRowsTest& t) { t.reveal(QStringLiteral("trainingHistoryItem")); }},
         {"search_results",
+         AppLocations::search,
          [](PaintedRowsTest& t) {
              t.push(AppLocations::search);
              t.searchIn(QStringLiteral("searchInput"), 500);
          },
          true},
         {"stock_picker",
+         QStringLiteral("/target-train-config/:type"),
          [](PaintedRowsTest& t) {
              t.go(AppLocations::trainingCenter);
              t.push(QStringLiteral("/target-train-config/custom"));
@@ -231,42 +320,50 @@ std::vector<ListPage> listPages()
          },
          true},
         {"watchlist",
+         AppLocations::watchlist,
          [](PaintedRowsTest& t) {
              t.go(AppLocations::watchlist);
              t.waitForRows();
          }},
         {"all_signals",
+         AppLocations::allSignals,
          [](PaintedRowsTest& t) {
              t.push(AppLocations::allSignals);
              t.waitForRows();
          }},
         {"all_strategies",
+         AppLocations::allStrategies,
          [](PaintedRowsTest& t) {
              t.push(AppLocations::allStrategies);
              t.waitForRows();
          }},
         {"tickets",
+         AppLocations::tickets,
          [](PaintedRowsTest& t) {
              t.push(AppLocations::tickets);
              t.waitForRows();
          }},
         {"pk_history",
+         AppLocations::pkHistory,
          [](PaintedRowsTest& t) {
              t.push(AppLocations::pkHistory);
              t.waitForRows();
-         }},
+         },
+         false,
+         {},
+         true},
         // Pages with painted pieces besides rows: the lab's grid and
         // signal cards, the profile's rows, the lobby's tiles.
         {"strategy_lab",
+         AppLocations::home,
          [](PaintedRowsTest& t) {
-             t.renameStrategies();
              t.go(AppLocations::home);
              t.waitFor(QStringLiteral("signalCard"));
              t.waitFor(QStringLiteral("strategyCard"));
          }},
         {"strategy_lab_signals",
+         AppLocations::home,
          [](PaintedRowsTest& t) {
-             t.renameStrategies();
              t.go(AppLocations::home);
              t.waitFor(QStringLiteral("signalCard"));
          },
@@ -274,6 +371,7 @@ std::vector<ListPage> listPages()
          // The recent signals are under the grid.
          [](PaintedRowsTest& t) { t.reveal(QStringLiteral("signalCard")); }},
         {"strategy_config_dialog",
+         AppLocations::strategyDetailPath,
          [](PaintedRowsTest& t) {
              const QString id = t.service().strategyIds().value(0);
              t.push(AppLocations::strategyDetail(id, kLongStrategy));
@@ -282,30 +380,165 @@ std::vector<ListPage> listPages()
              t.waitFor(QStringLiteral("backtestConfigDialog"));
          }},
         {"profile",
+         AppLocations::profile,
          [](PaintedRowsTest& t) {
              t.go(AppLocations::profile);
              t.waitFor(QStringLiteral("languageRow"));
          }},
         {"pk_lobby",
+         AppLocations::pk,
          [](PaintedRowsTest& t) {
              t.go(AppLocations::pk);
              t.waitFor(QStringLiteral("pkStake_100"));
          }},
         {"invited_users",
+         AppLocations::invitedUsers,
          [](PaintedRowsTest& t) {
              t.service().addInvitedUsers(service_double::ServiceState::traderEmail(), 3);
              t.push(AppLocations::invitedUsers);
              t.waitForRows();
+         },
+         false,
+         {},
+         true},
+        // Every other page of the route table, as a user reaches it.
+        {"login",
+         AppLocations::login,
+         [](PaintedRowsTest& t) {
+             t.go(AppLocations::login);
+             t.waitFor(QStringLiteral("loginPage"));
+         },
+         false, {}, false, true},
+        {"register",
+         AppLocations::register_,
+         [](PaintedRowsTest& t) {
+             t.go(AppLocations::register_);
+             t.waitFor(QStringLiteral("registerPage"));
+         },
+         false, {}, false, true},
+        {"forgot_password",
+         AppLocations::forgotPassword,
+         [](PaintedRowsTest& t) {
+             t.go(AppLocations::forgotPassword);
+             t.waitFor(QStringLiteral("forgotPasswordPage"));
+         },
+         false, {}, false, true},
+        {"trial_play",
+         AppLocations::trialPlay,
+         [](PaintedRowsTest& t) {
+             t.go(AppLocations::trialPlay);
+             t.waitFor(QStringLiteral("trialStartButton"));
+         },
+         false, {}, false, true},
+        {"guest_trial",
+         AppLocations::tryKlineTrainPath,
+         [](PaintedRowsTest& t) {
+             t.go(AppLocations::trialPlay);
+             t.pressNamed(QStringLiteral("trialStartButton"));
+             t.waitFor(QStringLiteral("trialUnderstandButton"));
+             t.pressNamed(QStringLiteral("trialUnderstandButton"));
+         },
+         false, {}, false, true},
+        {"about", AppLocations::about, [](PaintedRowsTest& t) {
+             t.push(AppLocations::about);
+             t.waitFor(QStringLiteral("aboutPage"));
          }},
+        {"share_referral", AppLocations::shareReferral, [](PaintedRowsTest& t) {
+             t.push(AppLocations::shareReferral);
+             t.waitFor(QStringLiteral("shareReferralPage"));
+         }},
+        {"pk_waiting_room", QStringLiteral("/pk-waiting/:roomCode"), [](PaintedRowsTest& t) {
+             t.go(AppLocations::pk);
+             t.pressNamed(QStringLiteral("pkRoomButton"));
+             t.waitFor(QStringLiteral("pkWaitingRoomPage"));
+         }},
+        {"pk_battle", AppLocations::pkBattle, [](PaintedRowsTest& t) { t.openBattle(); }},
+        {"pk_result",
+         AppLocations::pkResult,
+         [](PaintedRowsTest& t) {
+             t.openBattle();
+             t.pressNamed(QStringLiteral("pkBackButton"));
+             t.pressNamed(QStringLiteral("pkCowardlyExitButton"));
+             t.waitFor(QStringLiteral("pkResultCards"));
+         }},
+        {"pk_leaderboard",
+         AppLocations::pkLeaderboard,
+         [](PaintedRowsTest& t) {
+             t.push(AppLocations::pkLeaderboard);
+             t.waitFor(QStringLiteral("pkRankRow"));
+         },
+         false, {}, true},
+        {"training_statistics", AppLocations::trainingStatistics, [](PaintedRowsTest& t) {
+             t.push(AppLocations::trainingStatistics);
+             t.waitFor(QStringLiteral("trainingStatisticsPage"));
+         }},
+        {"training", QStringLiteral("/kline-train/:type"), [](PaintedRowsTest& t) {
+             t.openTraining(TrainType::random);
+             t.waitFor(QStringLiteral("stepButton"));
+         }},
+        {"indicator_setting", AppLocations::indicatorSettingPath, [](PaintedRowsTest& t) {
+             t.openTraining(TrainType::random);
+             t.pressNamed(QStringLiteral("settingBarIndicators"));
+             t.pressNamed(QStringLiteral("indicatorSetting_macd"));
+             t.waitFor(QStringLiteral("indicatorSettingPage"));
+         }},
+        {"shared_result", AppLocations::shareResultPath, [](PaintedRowsTest& t) {
+             const QString data = QString::fromLatin1(
+                 QJsonDocument(QJsonObject{{QStringLiteral("r"), QStringLiteral("12.50")},
+                                           {QStringLiteral("a"), QStringLiteral("112500.00")},
+                                           {QStringLiteral("c"), 3},
+                                           {QStringLiteral("s"), PaintedRowsTest::longName(QStringLiteral("600103.VX"))}})
+                     .toJson(QJsonDocument::Compact)
+                     .toBase64());
+             t.push(AppLocations::shareResult(data));
+             t.waitFor(QStringLiteral("publicResultPage"));
+         }},
+        {"submit_ticket", AppLocations::submitTicket, [](PaintedRowsTest& t) {
+             t.push(AppLocations::submitTicket);
+             t.waitFor(QStringLiteral("submitTicket"));
+         }},
+        {"ticket_detail", AppLocations::ticketDetail, [](PaintedRowsTest& t) {
+             t.push(AppLocations::tickets);
+             t.waitForRows();
+             auto* list = t.find<QListView>(QStringLiteral("ticketList"));
+             if (list == nullptr) {
+                 QWidget* body = t.find(QStringLiteral("ticketList"));
+                 list = body != nullptr ? body->findChild<QListView*>() : nullptr;
+             }
+             ASSERT_NE(list, nullptr);
+             ASSERT_TRUE(t.clickAt(list->viewport(), list->visualRect(list->model()->index(0, 0)).center()));
+             t.waitFor(QStringLiteral("ticketDetailPage"));
+         }},
+        {"strategy_detail", AppLocations::strategyDetailPath, [](PaintedRowsTest& t) {
+             const QString id = t.service().strategyIds().value(0);
+             t.push(AppLocations::strategyDetail(id, kLongStrategy));
+             t.waitFor(QStringLiteral("backtestConfigButton"));
+         }},
+        {"training_review", AppLocations::trainingReviewPath, [](PaintedRowsTest& t) {
+             const QStringList ids =
+                 t.service().addFinishedSessions(service_double::ServiceState::traderEmail(), 1);
+             t.push(AppLocations::trainingReview(ids.value(0)));
+             t.waitFor(QStringLiteral("viewRecords"));
+             t.pressNamed(QStringLiteral("viewRecords"));
+         }},
+        {"stock_detail", AppLocations::stockDetailPath, [](PaintedRowsTest& t) {
+             t.openStock();
+             t.showStockTab(StockDetailPage::similarTab);
+         }},
+        {"stock_detail_radar",
+         AppLocations::stockDetailPath,
+         [](PaintedRowsTest& t) {
+             t.openStock();
+             t.showStockTab(StockDetailPage::radarTab);
+             t.waitFor(QStringLiteral("signalCard"));
+         },
+         false,
+         // The cards are under the chart.
+         [](PaintedRowsTest& t) { t.reveal(QStringLiteral("signalCard")); }},
     };
 }
 
-QString withoutSpaces(QString text)
-{
-    return text.remove(QRegularExpression(QStringLiteral("\\s")));
-}
-
-TEST_P(PaintedRowsTest, NoPaintedTextIsCutUnlessItsDesignCutsIt)
+TEST_P(PaintedRowsTest, NoTextIsCutUnlessItsDesignCutsIt)
 {
     const ListPage& page = GetParam();
     page.open(*this);
@@ -320,7 +553,10 @@ TEST_P(PaintedRowsTest, NoPaintedTextIsCutUnlessItsDesignCutsIt)
                 page.reveal(*this);
             }
             const std::string where = std::string(language) + " at " + std::to_string(window.width());
-            const std::vector<testing::ClippedText> cut = testing::cutPaintedTexts(*app);
+            std::vector<testing::ClippedText> cut = testing::clippedTexts(*app);
+            for (testing::ClippedText& painted : testing::cutPaintedTexts(*app)) {
+                cut.push_back(std::move(painted));
+            }
             EXPECT_TRUE(cut.empty()) << where << ":\n" << testing::describe(cut).toStdString();
             if (page.namesWhole) {
                 // Lines of a wrapped name come as pieces.
@@ -331,8 +567,34 @@ TEST_P(PaintedRowsTest, NoPaintedTextIsCutUnlessItsDesignCutsIt)
                 }))
                     << where << ": no long name shows whole in\n" << painted.toStdString();
             }
+            if (page.nicknamesWhole) {
+                const QString shown = shownText();
+                EXPECT_TRUE(shown.contains(withoutSpaces(kLongNickname)))
+                    << where << ": no long nickname shows whole in\n" << shown.toStdString();
+            }
         }
     }
+}
+
+// Every route of the table has a row above, so that a new page is checked.
+TEST_F(PaintedRowsTest, EveryRouteHasARow)
+{
+    std::set<QString> checked;
+    for (const ListPage& page : listPages()) {
+        checked.insert(page.route);
+    }
+    QStringList missing;
+    for (const toolkit::Router::Branch& branch : AppRouter::shellBranches(context())) {
+        if (checked.count(branch.path) == 0) {
+            missing << branch.path;
+        }
+    }
+    for (const toolkit::Router::Route& route : AppRouter::routeList(context())) {
+        if (checked.count(route.pattern) == 0) {
+            missing << route.pattern;
+        }
+    }
+    EXPECT_TRUE(missing.isEmpty()) << missing.join(QStringLiteral(", ")).toStdString();
 }
 
 // The painted pieces in a box narrower than their text: it wraps whole and
@@ -351,13 +613,6 @@ TEST_F(PaintedRowsTest, NarrowPiecesWrapTheirTextWhole)
         {"profile row",
          [&](QWidget* parent) { return new MenuRow(context, material_icons::timeline, &S::enableDarkMode, parent); },
          S::current().enableDarkMode(), 150},
-        {"date-range button",
-         [&](QWidget* parent) {
-             auto* button = new HistoryRangeButton(context, parent);
-             button->setText(range);
-             return button;
-         },
-         range, 110},
         {"drop-down",
          [&](QWidget* parent) {
              auto* box = new FieldComboBox(parent);
@@ -392,7 +647,34 @@ TEST_F(PaintedRowsTest, NarrowPiecesWrapTheirTextWhole)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(ListPages, PaintedRowsTest, ::testing::ValuesIn(listPages()),
+// The history's date range in a button narrower than it: one line, cut
+// with an ellipsis by design, which the check accepts.
+TEST_F(PaintedRowsTest, ANarrowDateRangeKeepsOneLineWithAnEllipsis)
+{
+    const QString range = QStringLiteral("2024-10-20 ~ 2024-12-17");
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* button = new HistoryRangeButton(context(), &window);
+    button->setText(range);
+    // Narrower than the range; a window keeps a least width of its own.
+    button->setFixedWidth(QFontMetrics(button->font()).horizontalAdvance(range) * 2 / 3);
+    layout->addWidget(button, 0, Qt::AlignLeft);
+    layout->addStretch(1);
+    window.resize(400, 400);
+    window.show();
+    settle();
+    const std::vector<testing::ClippedText> cut = testing::cutPaintedTexts(window);
+    EXPECT_TRUE(cut.empty()) << testing::describe(cut).toStdString();
+    // The range's lines (the icon is a glyph too).
+    const QStringList painted = testing::paintedTexts(&window).filter(QStringLiteral("20"));
+    ASSERT_EQ(painted.size(), 1) << testing::paintedTexts(&window).join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(painted.front().endsWith(QChar(0x2026))) << painted.front().toStdString();
+    EXPECT_TRUE(range.startsWith(painted.front().chopped(1))) << painted.front().toStdString();
+    EXPECT_EQ(button->height(), button->sizeHint().height());
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryPage, PaintedRowsTest, ::testing::ValuesIn(listPages()),
                          [](const ::testing::TestParamInfo<ListPage>& info) { return std::string(info.param.name); });
 
 } // namespace painted_rows

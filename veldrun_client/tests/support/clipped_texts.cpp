@@ -10,6 +10,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QStringList>
@@ -135,6 +136,19 @@ int shownWidth(const QRect& shown, int from, int to)
     return std::max(0, std::min(to, shown.right() + 1) - std::max(from, shown.left()));
 }
 
+// Whether `label` paints its text itself, on one line cut by the kit's
+// PaintedLines::elided (a design's cut), whatever its text() holds.
+bool paintsADesignedCut(QLabel& label)
+{
+    PaintedLines::setKeepingCuts(true);
+    const std::vector<PaintedText> painted = paintedTextPlaces(&label);
+    const bool designed = !painted.empty() && std::all_of(painted.begin(), painted.end(), [](const PaintedText& text) {
+        return PaintedLines::isDesignedCut(text.text);
+    });
+    PaintedLines::setKeepingCuts(false);
+    return designed;
+}
+
 } // namespace
 
 std::vector<ClippedText> clippedTexts(const QWidget& window, const QWidget* part)
@@ -176,7 +190,7 @@ std::vector<ClippedText> clippedTexts(const QWidget& window, const QWidget* part
             const int needed = widestLine(QFontMetrics(label->font()), text);
             const auto [from, to] = labelTextSpan(*label, needed);
             const int width = shownWidth(shown, from, to);
-            if (width >= 0) {
+            if (width >= 0 && !paintsADesignedCut(*label)) {
                 found.push_back({whereOf(*label, window), text, needed, width});
             }
         } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
@@ -222,6 +236,8 @@ std::vector<ClippedText> cutPaintedTexts(QWidget& window)
         } else if (const auto* edit = qobject_cast<const QLineEdit*>(widget)) {
             widgetTexts.append(edit->text());
             widgetTexts.append(edit->placeholderText());
+        } else if (const auto* plain = qobject_cast<const QPlainTextEdit*>(widget)) {
+            widgetTexts.append(plain->placeholderText());
         }
     }
     // A widget's own text, or its start cut by the widget (a field's hint).

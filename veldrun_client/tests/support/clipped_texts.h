@@ -1,7 +1,7 @@
 #pragma once
 // Finds texts the user sees cut: a visible one-line label whose text is
 // wider than the part of it on screen and has no "…" (a field's hint or a
-// long name may end in one), a button whose label is cut or shown elided,
+// long name may end in one) nor paints itself cut by PaintedLines::elided, a button whose label is cut or shown elided,
 // or a wrapped label whose lines need more height than it has on screen or
 // hold a word wider than it; and texts painted cut.
 

@@ -182,12 +182,15 @@ TEST_F(PageAppBarTest, EachStylePlacesItsTitleClearOfTheArrowAndTheActions)
          [](auto&, const QRect& title, const QRect& arrow, auto&) { EXPECT_EQ(title.left(), arrow.right() + 8); }},
         {"section: centred when there is room", PageAppBar::section(Align::centreIfRoom), true, true, false,
          [&](auto&, const QRect& title, auto&, auto&) { EXPECT_TRUE(centred(title)); }},
-        {"section: a long title starts after the arrow and stops before the actions",
+        {"section: a long title starts after the arrow and stops before the actions, elided, whole in its tip",
          PageAppBar::section(Align::centreIfRoom), true, true, true,
-         [](auto& test, const QRect& title, const QRect& arrow, const QRect& actions) {
+         [&](auto& test, const QRect& title, const QRect& arrow, const QRect& actions) {
              EXPECT_EQ(title.left(), arrow.right() + 8);
              EXPECT_LE(title.right(), actions.left() - 8);
-             EXPECT_EQ(test.bar_->titleLabel()->toolTip(), test.bar_->titleLabel()->text());
+             const QLabel* name = test.bar_->titleLabel();
+             EXPECT_TRUE(name->text().endsWith(QChar(0x2026))) << name->text().toStdString();
+             EXPECT_LE(QFontMetrics(name->font()).horizontalAdvance(name->text()), name->width());
+             EXPECT_EQ(name->toolTip(), longTitle);
          }},
         {"account: centred between equal sides", PageAppBar::account(), true, false, false,
          [&](auto& test, const QRect& title, auto&, auto&) {

@@ -115,11 +115,6 @@ int HistoryRangeButton::textWidth(int width) const
     return std::max(1, width - context_.metrics().ri(kFilterIcon) - context_.metrics().ri(6));
 }
 
-int HistoryRangeButton::heightForWidth(int width) const
-{
-    return std::max(context_.metrics().ri(kFilterIcon), PaintedLines::height(font(), textWidth(width), text()));
-}
-
 void HistoryRangeButton::keyPressEvent(QKeyEvent* event)
 {
     if (!clickOnEnter(this, event)) {
@@ -133,9 +128,10 @@ void HistoryRangeButton::paintEvent(QPaintEvent* /*event*/)
     painter.setRenderHint(QPainter::Antialiasing);
     const int icon = context_.metrics().ri(kFilterIcon);
     const int across = textWidth(width());
-    const int down = PaintedLines::height(font(), across, text());
+    painter.setFont(font());
     painter.setPen(palette().color(picked_ ? QPalette::Text : QPalette::PlaceholderText));
-    PaintedLines::paint(painter, QRect(0, (height() - down) / 2, across, down), font(), Qt::AlignLeft, text());
+    painter.drawText(QRect(0, 0, across, height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                     PaintedLines::elided(fontMetrics(), text(), across));
     MaterialIcons::paint(painter, material_icons::calendarToday,
                          QRectF(width() - icon, (height() - icon) / 2.0, icon, icon), icon,
                          lkThemeOf(palette()).dimText());

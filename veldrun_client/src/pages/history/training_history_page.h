@@ -40,8 +40,8 @@ class TrainingHistoryDelegate;
 [[nodiscard]] TrainingHistoryFilter historyFilter(const QString& text, std::optional<TrainType> kind,
                                                   const std::optional<DateRange>& range);
 
-// The date-range button: the range or its hint, wrapped when narrow, and a
-// calendar icon at the end.
+// The date-range button: the range or its hint on one line, cut with an
+// ellipsis when narrow, and a calendar icon at the end.
 class HistoryRangeButton : public QAbstractButton {
     Q_OBJECT
 public:
@@ -52,9 +52,6 @@ public:
 
     [[nodiscard]] QSize sizeHint() const override;
     [[nodiscard]] QSize minimumSizeHint() const override;
-    // A range wider than the button wraps and the button grows.
-    [[nodiscard]] bool hasHeightForWidth() const override { return true; }
-    [[nodiscard]] int heightForWidth(int width) const override;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -16,6 +16,7 @@
 #include "veldrun_client/src/widget/page_start.h"
 #include "veldrun_client/src/widget/page_state_view.h"
 #include "veldrun_client/src/widget/page_text.h"
+#include "veldrun_client/src/widget/painted_lines.h"
 #include "veldrun_client/src/widget/row_pictures.h"
 
 #include <QGridLayout>
@@ -127,10 +128,12 @@ public:
     }
 
 protected:
-    [[nodiscard]] int contentHeight(const QStyleOptionViewItem& /*option*/, const QModelIndex& /*index*/) const override
+    [[nodiscard]] int contentHeight(const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        // Every card is as high, whatever its texts.
-        return designPx(kHistoryCardHeight) - 2 * designPx(kHistoryPadding) - designPx(kHistoryCardGap);
+        // The design's height, and the lines a long nickname wraps to.
+        const Opponent opponent = opponentRow(option, index, cardContent(option.rect, index).width());
+        return designPx(kHistoryCardHeight) - 2 * designPx(kHistoryPadding) - designPx(kHistoryCardGap) +
+            std::max(0, opponent.nameHeight - opponent.oneLineHeight);
     }
 
     void paintContent(QPainter& painter, const QRect& content, const QStyleOptionViewItem& option,
@@ -177,19 +180,20 @@ protected:
         const int avatarSide = static_cast<int>(std::ceil(diameter));
         auto* avatar = new CardPiece(QSize(avatarSide, avatarSide), false);
         opponent->addItem(avatar);
+        // The nickname takes the width the badge leaves, wrapped whole.
+        const Opponent row = opponentRow(option, index, content.width());
         Text name = text(PKHistoryOpponentRole, 14, 500, false);
-        opponent->addItem(piece(name));
+        name.piece = new CardPiece(QSize(0, row.nameHeight), true);
+        opponent->addItem(name.piece);
         opponent->setStretch(1, 1);
         // The badge: its text in the result's colour on a tint of it,
         // padded, the text indented by half an "x" as a framed label's.
         Text badge = text(PKHistoryBadgeRole, 12, 700, false);
         badge.colour = index.data(PKHistoryBadgeColorRole).value<QColor>();
-        const QFontMetrics badgeMetrics(badge.font);
-        const QRect badgeText = badgeMetrics.boundingRect(QRect(0, 0, 2000, 2000), Qt::AlignLeft, badge.text);
-        const int indent = badgeMetrics.horizontalAdvance(QLatin1Char('x'));
+        const int indent = QFontMetrics(badge.font).horizontalAdvance(QLatin1Char('x'));
         const int padX = metrics.ri(kBadgePaddingX);
         const int padY = metrics.ri(kBadgePaddingY);
-        badge.piece = new CardPiece(badgeText.size() + QSize(2 * padX + indent, 2 * padY), true);
+        badge.piece = new CardPiece(row.badge, true);
         opponent->addItem(badge.piece);
 
         auto* figures = new QGridLayout;
@@ -238,9 +242,17 @@ protected:
             painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextForceLeftToRight, line.text);
             painter.restore();
         };
-        for (const Text* line : {&code, &date, &name, &duration}) {
+        for (const Text* line : {&code, &date, &duration}) {
             draw(*line, line->piece->geometry(), line->piece->geometry());
         }
+        const QRect nameSlot = name.piece->geometry();
+        painter.save();
+        painter.setPen(name.colour);
+        PaintedLines::paint(painter,
+                            QRect(nameSlot.left(), nameSlot.top() + (nameSlot.height() - row.nameHeight) / 2,
+                                  nameSlot.width(), row.nameHeight),
+                            name.font, Qt::AlignLeft, name.text);
+        painter.restore();
         for (int i = 0; i < 3; ++i) {
             draw(labels[i], labels[i].piece->geometry(), labels[i].piece->geometry());
             draw(values[i], values[i].piece->geometry(), values[i].piece->geometry());
@@ -249,6 +261,32 @@ protected:
     }
 
 private:
+    // The opponent's row of a card `width` wide: the badge's size, and the
+    // nickname's height wrapped to the width left and on one line.
+    struct Opponent {
+        QSize badge;
+        int nameHeight = 0;
+        int oneLineHeight = 0;
+    };
+    [[nodiscard]] Opponent opponentRow(const QStyleOptionViewItem& option, const QModelIndex& index, int width) const
+    {
+        const PageMetrics metrics = context_.metrics();
+        const QFont badgeFont = sizedFont(option.font, metrics, 12, 700);
+        const QFont nameFont = sizedFont(option.font, metrics, 14, 500);
+        const QFontMetrics badgeMetrics(badgeFont);
+        const QRect badgeText = badgeMetrics.boundingRect(QRect(0, 0, 2000, 2000), Qt::AlignLeft,
+                                                          index.data(PKHistoryBadgeRole).toString());
+        Opponent row;
+        row.badge = badgeText.size() + QSize(2 * metrics.ri(kBadgePaddingX) + badgeMetrics.horizontalAdvance(QLatin1Char('x')),
+                                             2 * metrics.ri(kBadgePaddingY));
+        const int avatar = static_cast<int>(std::ceil(metrics.r(kHistoryAvatar)));
+        const int nameWidth = std::max(1, width - avatar - row.badge.width() - 2 * metrics.ri(10));
+        const QString name = index.data(PKHistoryOpponentRole).toString();
+        row.nameHeight = PaintedLines::height(nameFont, nameWidth, name);
+        row.oneLineHeight = std::max({avatar, row.badge.height(), QFontMetrics(nameFont).height()});
+        return row;
+    }
+
     const PageContext& context_;
 };
 

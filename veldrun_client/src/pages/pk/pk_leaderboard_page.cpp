@@ -68,6 +68,8 @@ public:
         avatar_->setFallback(AvatarWidget::Fallback::letterAsWritten);
 
         name_ = plainText(context, QStringLiteral("rankName"), QString(), 15, 600, this);
+        // A long nickname wraps whole, leaving the figures their room.
+        name_->setWordWrap(true);
         auto* nameRow = new QHBoxLayout;
         nameRow->addWidget(name_);
         if (mine) {
@@ -93,6 +95,9 @@ public:
         points_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         winRate_ = plainText(context, QStringLiteral("rankWinRate"), QString(), 12, 400, this);
         winRate_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        // Where the card is narrow the figures wrap at their blanks too.
+        points_->setWordWrap(true);
+        winRate_->setWordWrap(true);
         setTextColor(winRate_, &LKTheme::grey);
         auto* figures = new QVBoxLayout;
         figures->addWidget(points_);

@@ -193,9 +193,12 @@ void PKLobbyPage::layOutArena(QWidget* arena, QWidget* durationBox, QWidget* sta
     column->addWidget(start);
     auto* gapBetweenActions = new QSpacerItem(0, 0);
     column->addItem(gapBetweenActions);
-    auto* row = new QHBoxLayout;
-    row->addWidget(roomButton_, 1);
-    row->addWidget(join, 1);
+    // Side by side in equal halves, or one under the other where a label
+    // would not fit its half.
+    auto* row = new ButtonRow(ButtonRow::Widths::equal);
+    row->setFitByText(true);
+    row->addWidget(roomButton_);
+    row->addWidget(join);
     column->addLayout(row);
     followScale(arena, context_,
                 [column, row, this, gapAfterStakeHeading, gapBeforeDurationHeading, gapAfterDurationHeading,

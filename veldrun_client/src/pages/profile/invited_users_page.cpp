@@ -15,6 +15,7 @@
 #include "veldrun_client/src/widget/page_column.h"
 #include "veldrun_client/src/widget/page_start.h"
 #include "veldrun_client/src/widget/page_text.h"
+#include "veldrun_client/src/widget/painted_lines.h"
 #include "veldrun_client/src/widget/row_pictures.h"
 
 #include <QListView>
@@ -22,6 +23,7 @@
 #include <QSpacerItem>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <array>
 
 namespace veldrun {
@@ -61,11 +63,17 @@ public:
     }
 
 protected:
-    [[nodiscard]] int contentHeight(const QStyleOptionViewItem& /*option*/,
-                                    const QModelIndex& /*index*/) const override
+    [[nodiscard]] int contentHeight(const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        // Every card is as high, whatever its texts.
-        return designPx(kUserRowHeight) - 2 * designPx(kUserPaddingY) - designPx(kUserRowGap);
+        // As high as the design's card, or as its wrapped lines need.
+        const int least = designPx(kUserRowHeight) - 2 * designPx(kUserPaddingY) - designPx(kUserRowGap);
+        const Lines lines = linesOf(option, index);
+        const int width = textColumn(cardContent(option.rect, index)).width();
+        int needed = 0;
+        for (std::size_t i = 0; i < lines.texts.size(); ++i) {
+            needed += (i > 0 ? designPx(kUserTextGap) : 0) + PaintedLines::height(lines.fonts[i], width, lines.texts[i]);
+        }
+        return std::max(least, needed);
     }
 
     void paintContent(QPainter& painter, const QRect& content, const QStyleOptionViewItem& option,
@@ -82,47 +90,55 @@ protected:
         AvatarWidget::paint(painter, circle, picture, settled, {.fallback = AvatarWidget::Fallback::personIcon},
                             option.palette, option.font);
 
-        const S& s = S::current();
-        const std::array<QString, 3> texts{
-            index.data(InvitedUserNameRole).toString(),
-            s.inviteCode() + QStringLiteral(": ") + index.data(InvitedUserCodeRole).toString(),
-            s.invitedAt() + QStringLiteral(": ") + index.data(InvitedUserTimeRole).toString(),
-        };
-        const std::array<QFont, 3> fonts{designFont(option.font, kUserNameText, 700),
-                                         designFont(option.font, kUserSmallText, 400),
-                                         designFont(option.font, kUserSmallText, 400)};
-        const int left = content.left() + metrics.ri(kUserAvatar) + designPx(kUserAvatarGap);
-        const QRect column(left, content.top(), content.right() + 1 - left, content.height());
-        // The nickname keeps one line; the other two wrap.
-        const std::array<int, 3> flags{Qt::AlignLeft | Qt::AlignVCenter,
-                                       Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap,
-                                       Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap};
-        // Laid out as a column of labels is: the room left shared out (the
-        // gaps are items, a box puts no spacing next to a spacer).
+        const Lines lines = linesOf(option, index);
+        const QRect column = textColumn(content);
+        // Each line wraps whole; as a column of labels, the room left is
+        // shared out around them (the gaps are items, a box puts no spacing
+        // next to a spacer).
         QVBoxLayout stack;
         stack.setContentsMargins(0, 0, 0, 0);
         stack.setSpacing(0);
-        for (std::size_t i = 0; i < texts.size(); ++i) {
+        std::array<int, 3> heights{};
+        for (std::size_t i = 0; i < lines.texts.size(); ++i) {
             if (i > 0) {
                 stack.addSpacing(designPx(kUserTextGap));
             }
-            const int wrapWidth = (flags[i] & Qt::TextWordWrap) != 0 ? column.width() : 2000;
-            const int height =
-                QFontMetrics(fonts[i]).boundingRect(QRect(0, 0, std::max(1, wrapWidth), 2000), flags[i], texts[i]).height();
-            stack.addItem(new QSpacerItem(column.width(), height, QSizePolicy::Preferred, QSizePolicy::Preferred));
+            heights[i] = PaintedLines::height(lines.fonts[i], column.width(), lines.texts[i]);
+            stack.addItem(new QSpacerItem(column.width(), heights[i], QSizePolicy::Preferred, QSizePolicy::Preferred));
         }
         stack.setGeometry(column);
         const QColor muted = lkThemeOf(option.palette).dimText();
         const QColor colours[] = {option.palette.color(QPalette::WindowText), muted, muted};
-        for (std::size_t i = 0; i < texts.size(); ++i) {
-            const QRect box = stack.itemAt(static_cast<int>(2 * i))->geometry();
-            painter.save();
-            painter.setClipRect(box);
-            painter.setFont(fonts[i]);
+        painter.save();
+        for (std::size_t i = 0; i < lines.texts.size(); ++i) {
+            const QRect slot = stack.itemAt(static_cast<int>(2 * i))->geometry();
+            const QRect box(slot.left(), slot.top() + (slot.height() - heights[i]) / 2, column.width(), heights[i]);
             painter.setPen(colours[i]);
-            painter.drawText(box, flags[i], texts[i]);
-            painter.restore();
+            PaintedLines::paint(painter, box, lines.fonts[i], Qt::AlignLeft, lines.texts[i]);
         }
+        painter.restore();
+    }
+
+private:
+    // The nickname, the code and the time, in their fonts.
+    struct Lines {
+        std::array<QString, 3> texts;
+        std::array<QFont, 3> fonts;
+    };
+    static Lines linesOf(const QStyleOptionViewItem& option, const QModelIndex& index)
+    {
+        const S& s = S::current();
+        return {{index.data(InvitedUserNameRole).toString(),
+                 s.inviteCode() + QStringLiteral(": ") + index.data(InvitedUserCodeRole).toString(),
+                 s.invitedAt() + QStringLiteral(": ") + index.data(InvitedUserTimeRole).toString()},
+                {designFont(option.font, kUserNameText, 700), designFont(option.font, kUserSmallText, 400),
+                 designFont(option.font, kUserSmallText, 400)}};
+    }
+    // The texts' column beside the avatar in `content`.
+    [[nodiscard]] QRect textColumn(const QRect& content) const
+    {
+        const int left = content.left() + context_.metrics().ri(kUserAvatar) + designPx(kUserAvatarGap);
+        return {left, content.top(), std::max(1, content.right() + 1 - left), content.height()};
     }
 
 private:

@@ -33,12 +33,14 @@ SignalCard::SignalCard(const PageContext& context, QWidget* parent) : SectionCar
     setClickable(true);
     name_ = new PageLabel(context, nullptr, 14, QFont::Bold, this);
     name_->setObjectName(QStringLiteral("signalStrategyName"));
+    // A long name wraps whole; the card grows.
+    name_->setWordWrap(true);
     date_ = new PageLabel(context, nullptr, 12, QFont::Normal, this);
     date_->setObjectName(QStringLiteral("signalTradeDate"));
     setTextColor(date_, &LKTheme::dimText);
     auto* row = new QHBoxLayout(this);
     row->addWidget(name_, 1);
-    row->addWidget(date_);
+    row->addWidget(date_, 0, Qt::AlignTop);
     setPadding(14, 14, 14, 14);
     followScale(this, context, [row](const PageMetrics& metrics) { row->setSpacing(metrics.wi(10)); });
 }

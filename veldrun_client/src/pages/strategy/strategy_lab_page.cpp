@@ -320,6 +320,7 @@ QWidget* StrategyLabPage::buildShowcase(QWidget* parent)
         card->setObjectName(QString::fromLatin1(entry.name));
         card->setBorder(&cardBorder);
         auto* name = new PageLabel(context_, entry.title, 15, 700, card);
+        name->setWordWrap(true);
         auto* badge = new RoundedPanel(context_, 6, card);
         badge->setFill([](const QRectF&, const QPalette&) { return QBrush(tinted(kLabGain, 0.12f)); });
         auto* match = new PageLabel(context_, nullptr, 12, 700, badge);
