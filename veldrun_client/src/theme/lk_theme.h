@@ -28,6 +28,8 @@ public:
     [[nodiscard]] virtual const ThemeData& themeData() const = 0;
 
     [[nodiscard]] QColor primaryColor() const { return themeData().primaryColor; }
+    // An app bar's ground where the page names no other.
+    [[nodiscard]] QColor appBarBg() const { return themeData().appBarBackground; }
 
     // The colours pages name by word, the same in every place that says it.
     // "grey": grey 500, in both themes.
