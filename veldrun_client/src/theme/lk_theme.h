@@ -34,6 +34,8 @@ public:
     // The colours pages name by word, the same in every place that says it.
     // "grey": grey 500, in both themes.
     [[nodiscard]] QColor grey() const { return QColor(0xFF9E9E9Eu); }
+    // "light grey": grey 300, in both themes.
+    [[nodiscard]] QColor lightGrey() const { return QColor(0xFFE0E0E0u); }
     // A field's hint (the palette's placeholder colour); for field hints only.
     [[nodiscard]] QColor hint() const { return themeData().onSurfaceVariant; }
     // Dimmed or muted small text, and what the standard controls draw in
