@@ -85,5 +85,9 @@ const LKTheme& lkThemeOf(const QPalette& palette);
 using ThemeColour = QColor (LKTheme::*)() const;
 // That colour in the set of `palette`.
 [[nodiscard]] QColor themeColour(ThemeColour colour, const QPalette& palette);
+// A colour a function without a palette answers (a row's data, a figure's
+// colour), where an invalid colour stands for grey: that, or the grey of the
+// set of `palette` it paints on.
+[[nodiscard]] QColor colourOrGrey(const QColor& colour, const QPalette& palette);
 
 } // namespace veldrun

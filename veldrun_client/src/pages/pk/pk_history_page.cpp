@@ -183,7 +183,7 @@ protected:
         // The badge: its text in the result's colour on a tint of it,
         // padded, the text indented by half an "x" as a framed label's.
         Text badge = text(PKHistoryBadgeRole, 12, 700, false);
-        badge.colour = index.data(PKHistoryBadgeColorRole).value<QColor>();
+        badge.colour = colourOrGrey(index.data(PKHistoryBadgeColorRole).value<QColor>(), option.palette);
         const QFontMetrics badgeMetrics(badge.font);
         const QRect badgeText = badgeMetrics.boundingRect(QRect(0, 0, 2000, 2000), Qt::AlignLeft, badge.text);
         const int indent = badgeMetrics.horizontalAdvance(QLatin1Char('x'));
@@ -345,7 +345,7 @@ std::pair<QString, QColor> PKHistoryPage::badgeFor(const std::string& result)
     if (result == "loss") {
         return {s.loss(), QColor::fromRgba(0xFFF44336u)};
     }
-    return {s.draw(), lkLightTheme().grey()};
+    return {s.draw(), QColor()}; // grey, read where it is painted
 }
 
 QString PKHistoryPage::scoreText(double score)
