@@ -4,6 +4,7 @@
 #include "veldrun_client/src/chart/training_figures.h"
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/theme/app_theme.h"
+#include "veldrun_client/src/widget/glyph_view.h"
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_label.h"
 #include "veldrun_client/src/widget/page_scale.h"
@@ -33,28 +34,6 @@ const QColor kResultInk{0xFF1A1C1Eu};
 const QColor kResultMuted{0xFF8E9099u};
 const QColor kResultRule{0xFFE9EDF0u};
 const QString kResultBrand = QStringLiteral("Quorvane");
-
-// A glyph in one colour, centred.
-class ResultGlyphView : public QWidget {
-public:
-    ResultGlyphView(const PageContext& context, char16_t glyph, QColor color, QWidget* parent)
-        : QWidget(parent), context_(context), glyph_(glyph), color_(std::move(color))
-    {
-        followScale(this, context_, [this](const PageMetrics& metrics) { setFixedSize(metrics.ri(44), metrics.ri(44)); });
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        MaterialIcons::paint(painter, glyph_, QRectF(rect()), width(), color_);
-    }
-
-private:
-    const PageContext& context_;
-    char16_t glyph_;
-    QColor color_;
-};
 
 PageLabel* resultInked(PageLabel* label, const QColor& color)
 {
@@ -167,8 +146,8 @@ SharedResultCard::SharedResultCard(const PageContext& context, const JsonObject&
 
     header_ = new QWidget(this);
     auto* headerLayout = new QVBoxLayout(header_);
-    headerLayout->addWidget(new ResultGlyphView(context_, win ? material_icons::militaryTech : material_icons::showChart,
-                                          color_, header_),
+    headerLayout->addWidget(new GlyphView(context_, win ? material_icons::militaryTech : material_icons::showChart, 44,
+                                          [color = color_](const QPalette&) { return color; }, header_),
                             0, Qt::AlignHCenter);
     auto* headline = resultInked(new PageLabel(context_, win ? &S::trainingVictory : &S::summaryAndFightAgain, 20, 700,
                                          header_),

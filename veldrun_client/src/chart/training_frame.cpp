@@ -93,6 +93,9 @@ TrainingFrame::TrainingFrame(const PageContext& context, PageChart& chart, Train
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(chartColumn_, 1);
     addPanel(layout, card);
+    // Over the chart column, whose ground is opaque: the shadow shows whole
+    // along the card's top.
+    card->raise();
     followScale(this, context_, [layout, cardLayout](const PageMetrics& metrics) {
         // The card 4 in from the sides, 4 under the chart and 8 above the
         // bottom; its shadow reaches on into the chart's and the window's

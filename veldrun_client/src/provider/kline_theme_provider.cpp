@@ -1,13 +1,14 @@
 #include "veldrun_client/src/provider/kline_theme_provider.h"
 
 #include "veldrun_client/src/provider/theme_provider.h"
+#include "veldrun_client/src/theme/theme_mode.h"
 
 namespace veldrun {
 
 const toolkit::ValueHolder<KlineThemePtr> defaultKlineThemeProvider(
     "defaultKlineThemeProvider", std::function<KlineThemePtr(toolkit::Ref&)>([](toolkit::Ref& ref) {
         const LKTheme* colours = ref.watch(themeProvider);
-        return std::make_shared<const DefaultLumoKlineTheme>(colours != nullptr ? *colours : lkLightTheme());
+        return std::make_shared<const DefaultLumoKlineTheme>(colours != nullptr ? *colours : lkThemeFor(brightnessOf(ThemeMode::system)));
     }));
 
 KlineThemePtr currentKlineTheme(const toolkit::Ref& ref)

@@ -34,4 +34,9 @@ QColor themeColour(ThemeColour colour, const QPalette& palette)
     return colour != nullptr ? (lkThemeOf(palette).*colour)() : palette.color(QPalette::WindowText);
 }
 
+QColor colourOrGrey(const QColor& colour, const QPalette& palette)
+{
+    return colour.isValid() ? colour : lkThemeOf(palette).grey();
+}
+
 } // namespace veldrun

@@ -28,10 +28,14 @@ public:
     [[nodiscard]] virtual const ThemeData& themeData() const = 0;
 
     [[nodiscard]] QColor primaryColor() const { return themeData().primaryColor; }
+    // An app bar's ground where the page names no other.
+    [[nodiscard]] QColor appBarBg() const { return themeData().appBarBackground; }
 
     // The colours pages name by word, the same in every place that says it.
     // "grey": grey 500, in both themes.
     [[nodiscard]] QColor grey() const { return QColor(0xFF9E9E9Eu); }
+    // "light grey": grey 300, in both themes.
+    [[nodiscard]] QColor lightGrey() const { return QColor(0xFFE0E0E0u); }
     // A field's hint (the palette's placeholder colour); for field hints only.
     [[nodiscard]] QColor hint() const { return themeData().onSurfaceVariant; }
     // Dimmed or muted small text, and what the standard controls draw in
@@ -81,5 +85,9 @@ const LKTheme& lkThemeOf(const QPalette& palette);
 using ThemeColour = QColor (LKTheme::*)() const;
 // That colour in the set of `palette`.
 [[nodiscard]] QColor themeColour(ThemeColour colour, const QPalette& palette);
+// A colour a function without a palette answers (a row's data, a figure's
+// colour), where an invalid colour stands for grey: that, or the grey of the
+// set of `palette` it paints on.
+[[nodiscard]] QColor colourOrGrey(const QColor& colour, const QPalette& palette);
 
 } // namespace veldrun

@@ -7,6 +7,7 @@
 #include "veldrun_client/src/theme/lk_theme.h"
 #include "veldrun_client/src/widget/app_button.h"
 #include "veldrun_client/src/widget/divider_line.h"
+#include "veldrun_client/src/widget/glyph_view.h"
 #include "veldrun_client/src/widget/loading_widget.h"
 #include "veldrun_client/src/widget/markdown_report_view.h"
 #include "veldrun_client/src/widget/material_icons.h"
@@ -40,25 +41,6 @@ constexpr double kReportIconSize = 22.0;
 constexpr double kBodyTextSize = 14.0;
 // Space between the dialog and the window's top and bottom edges.
 constexpr double kVerticalInset = 24.0;
-
-// A glyph in one colour.
-class GlyphIcon : public QWidget {
-public:
-    GlyphIcon(char16_t glyph, QColor color, QWidget* parent) : QWidget(parent), glyph_(glyph), color_(std::move(color))
-    {
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        MaterialIcons::paint(painter, glyph_, QRectF(rect()), std::min(width(), height()), color_);
-    }
-
-private:
-    char16_t glyph_;
-    QColor color_;
-};
 
 // A rounded box lightly tinted with the accent.
 class TintedBox : public QWidget {
@@ -196,7 +178,8 @@ QWidget* AIReportDialog::buildHeader(QWidget* parent)
 {
     auto* header = new QWidget(parent);
     header->setObjectName(QStringLiteral("aiReportHeader"));
-    auto* icon = new GlyphIcon(material_icons::autoAwesome, color_, header);
+    auto* icon = new GlyphView(context_, material_icons::autoAwesome, kReportIconSize,
+                               [color = color_](const QPalette&) { return color; }, header);
     icon->setObjectName(QStringLiteral("aiReportIcon"));
     auto* title = new PageLabel(context_, nullptr, kTitleSize, QFont::Bold, header);
     title->setObjectName(QStringLiteral("aiReportTitle"));
@@ -212,10 +195,9 @@ QWidget* AIReportDialog::buildHeader(QWidget* parent)
     row->addWidget(icon);
     row->addWidget(title, 1);
     row->addWidget(close_);
-    followScale(header, context_, [row, icon](const PageMetrics& metrics) {
+    followScale(header, context_, [row](const PageMetrics& metrics) {
         row->setContentsMargins(metrics.ri(kPadding), metrics.ri(10), metrics.ri(8), metrics.ri(10));
         row->setSpacing(metrics.ri(8));
-        icon->setFixedSize(metrics.ri(kReportIconSize), metrics.ri(kReportIconSize));
     });
     return header;
 }

@@ -79,6 +79,11 @@ QColor EmptyWidget::color() const
     return disabledText_ ? palette().color(QPalette::Disabled, QPalette::WindowText) : lkThemeOf(palette()).grey();
 }
 
+QColor EmptyWidget::iconColour() const
+{
+    return iconColour_ != nullptr ? themeColour(iconColour_, palette()) : color();
+}
+
 QFont EmptyWidget::textFont() const
 {
     QFont f = font();
@@ -127,7 +132,7 @@ void EmptyWidget::paintEvent(QPaintEvent* /*event*/)
     painter.setRenderHint(QPainter::TextAntialiasing);
     const QColor grey = color();
     if (icon > 0) {
-        MaterialIcons::paint(painter, glyph_, QRectF((width() - icon) / 2.0, top, icon, icon), icon, grey);
+        MaterialIcons::paint(painter, glyph_, QRectF((width() - icon) / 2.0, top, icon, icon), icon, iconColour());
     }
     painter.setFont(textFont());
     painter.setPen(grey);

@@ -1,6 +1,9 @@
 #pragma once
 // The empty state of a list: a grey icon above a grey line of text, centred;
-// or the grey text alone.
+// or the grey text alone. Grey is the theme's grey 500; the icon may take
+// another of the theme's colours.
+
+#include "veldrun_client/src/theme/lk_theme.h"
 
 #include <QString>
 #include <QWidget>
@@ -36,8 +39,16 @@ public:
     void setMessage(Message message);
     // Icon size in design units (scaled as a radius).
     void setIconSize(double designSize);
-    // The grey of icon and text: the palette's disabled text colour.
+    // The grey of the text (and of the icon unless it has its own): the
+    // theme's grey 500, or the disabled text colour (useDisabledText).
     [[nodiscard]] QColor color() const;
+    // The icon in one of the theme's colours (`&LKTheme::lightGrey`).
+    void setIconColour(ThemeColour colour)
+    {
+        iconColour_ = colour;
+        update();
+    }
+    [[nodiscard]] QColor iconColour() const;
     // Draws in the disabled text colour instead of grey (the failure view).
     void useDisabledText()
     {
@@ -64,6 +75,7 @@ private:
     Message message_ = nullptr;
     double iconSize_ = kIconSize;
     bool disabledText_ = false;
+    ThemeColour iconColour_ = nullptr; // none: the text's colour
 };
 
 } // namespace veldrun

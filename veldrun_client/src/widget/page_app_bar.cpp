@@ -4,6 +4,7 @@
 #include "toolkit/src/screen_scale.h"
 #include "veldrun_client/src/core/app_locations.h"
 #include "veldrun_client/src/core/page_context.h"
+#include "veldrun_client/src/theme/lk_theme.h"
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_keys.h"
 #include "veldrun_client/src/widget/page_label.h"
@@ -44,20 +45,20 @@ PageAppBar::Style PageAppBar::section(TitleAlign align)
 {
     return {.family = BarFamily::section,
             .align = align,
-            .look = Look::transparent,
+            .look = Look::bar,
             .barName = QStringLiteral("trainingAppBar")};
 }
 
 PageAppBar::Style PageAppBar::account()
 {
-    return {.family = BarFamily::account, .look = Look::window, .barName = QStringLiteral("pageAppBar")};
+    return {.family = BarFamily::account, .look = Look::bar, .barName = QStringLiteral("pageAppBar")};
 }
 
 PageAppBar::Style PageAppBar::arena()
 {
     return {.family = BarFamily::arena,
             .align = TitleAlign::start,
-            .look = Look::transparent,
+            .look = Look::bar,
             .barName = QString(),
             .backName = QStringLiteral("pkBackButton"),
             .titleName = QStringLiteral("pkAppBarTitle")};
@@ -66,7 +67,7 @@ PageAppBar::Style PageAppBar::arena()
 PageAppBar::Style PageAppBar::chart()
 {
     return {.family = BarFamily::chart,
-            .look = Look::transparent,
+            .look = Look::bar,
             .back = true,
             .barName = QStringLiteral("chartPageAppBar"),
             .backName = QStringLiteral("chartPageBack"),
@@ -377,10 +378,6 @@ void PageAppBar::applyLook()
         colours.setColor(QPalette::WindowText, parentWidget()->palette().color(QPalette::HighlightedText));
     }
     setPalette(colours);
-    setAutoFillBackground(look_ == Look::window);
-    if (look_ == Look::window) {
-        setBackgroundRole(QPalette::Window);
-    }
     update();
 }
 
@@ -468,17 +465,19 @@ void PageAppBar::paintEvent(QPaintEvent* /*event*/)
     QPainter painter(this);
     switch (look_) {
     case Look::plain: {
-        painter.fillRect(rect(), palette().color(QPalette::Window));
+        painter.fillRect(rect(), lkThemeOf(palette()).appBarBg());
         QColor line = palette().color(QPalette::Mid);
         line.setAlphaF(0.35f);
         painter.fillRect(QRect(0, height() - 1, width(), 1), line);
         break;
     }
+    case Look::bar:
+        painter.fillRect(rect(), lkThemeOf(palette()).appBarBg());
+        break;
     case Look::primary:
         painter.fillRect(rect(), palette().color(QPalette::Link));
         break;
     case Look::transparent:
-    case Look::window:
         break;
     }
 }

@@ -31,10 +31,10 @@ class PageAppBar : public QWidget {
     Q_OBJECT
 public:
     enum class Look {
-        plain, // the page background with a hairline below
+        plain, // the theme's app bar colour with a hairline below
+        bar, // the theme's app bar colour, no line
         primary, // filled with the primary colour, white text
-        transparent, // nothing behind the title
-        window, // the page background, no line
+        transparent, // nothing behind the title: the page's ground shows
     };
     enum class TitleAlign {
         centre, // over the bar's middle, elided between the sides

@@ -167,9 +167,10 @@ void RoundedPanel::paintEvent(QPaintEvent* /*event*/)
     // The shadow in the room around the card.
     paintCardShadow(painter, QRectF(cardRect()), radius, shadow());
     QRectF box = QRectF(cardRect());
-    // Half a pixel in, for crisp hairlines; a line one pixel thin (a
-    // divider) keeps its whole box.
-    if (box.width() > 1 && box.height() > 1) {
+    // Half a pixel in, for crisp hairlines and corners; a line one pixel
+    // thin (a divider) and a square panel without a border (a band) keep
+    // their whole box, with no seam of the ground along their edges.
+    if (box.width() > 1 && box.height() > 1 && (radius > 0 || border_)) {
         box.adjust(0.5, 0.5, -0.5, -0.5);
     }
     QPainterPath shape;

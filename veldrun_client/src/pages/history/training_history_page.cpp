@@ -46,13 +46,13 @@ constexpr int kHistoryNearEnd = 100;
 
 const QDate kFirstPickableDay(2020, 1, 1);
 
-// The search glyph in a grey that reads in both themes.
-QIcon searchIcon(int size)
+// The search glyph in the grey of the theme of `palette`.
+QIcon searchIcon(int size, const QPalette& palette)
 {
     QPixmap pixmap(size, size);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
-    MaterialIcons::paint(painter, material_icons::search, QRectF(0, 0, size, size), size, lkLightTheme().grey());
+    MaterialIcons::paint(painter, material_icons::search, QRectF(0, 0, size, size), size, lkThemeOf(palette).grey());
     return QIcon(pixmap);
 }
 
@@ -222,7 +222,7 @@ QWidget* TrainingHistoryPage::buildFilters()
         firstRow->setSpacing(metrics.wi(8));
         secondRow->setSpacing(metrics.wi(12));
         const int icon = metrics.ri(kFilterIcon);
-        searchIcon_->setIcon(searchIcon(icon));
+        searchIcon_->setIcon(searchIcon(icon, palette()));
         for (QWidget* input :
              {static_cast<QWidget*>(search_), static_cast<QWidget*>(kindBox_), static_cast<QWidget*>(rangeButton_)}) {
             input->setFont(sizedFont(input->font(), metrics, kFilterText, 400));

@@ -142,6 +142,9 @@ void PKBattlePage::buildFrame(QWidget* frame)
     layout->addWidget(header_);
     layout->addWidget(chartColumn, 1);
     addPanel(layout, card);
+    // Over the chart column, whose ground is opaque: the shadow shows whole
+    // along the card's top.
+    card->raise();
     followScale(frame, context_, [cardLayout](const PageMetrics& metrics) {
         cardLayout->setContentsMargins(metrics.wi(14), metrics.hi(12), metrics.wi(14), metrics.hi(12));
         cardLayout->setSpacing(metrics.hi(10));

@@ -189,7 +189,7 @@ protected:
         // The badge: its text in the result's colour on a tint of it,
         // padded, the text indented by half an "x" as a framed label's.
         Text badge = text(PKHistoryBadgeRole, 12, 700, false);
-        badge.colour = index.data(PKHistoryBadgeColorRole).value<QColor>();
+        badge.colour = colourOrGrey(index.data(PKHistoryBadgeColorRole).value<QColor>(), option.palette);
         const int indent = QFontMetrics(badge.font).horizontalAdvance(QLatin1Char('x'));
         const int padX = metrics.ri(kBadgePaddingX);
         const int padY = metrics.ri(kBadgePaddingY);
@@ -383,7 +383,7 @@ std::pair<QString, QColor> PKHistoryPage::badgeFor(const std::string& result)
     if (result == "loss") {
         return {s.loss(), QColor::fromRgba(0xFFF44336u)};
     }
-    return {s.draw(), lkLightTheme().grey()};
+    return {s.draw(), QColor()}; // grey, read where it is painted
 }
 
 QString PKHistoryPage::scoreText(double score)

@@ -203,6 +203,7 @@ PKLeaderboardPage::PKLeaderboardPage(const PageContext& context, QWidget* parent
 {
     setObjectName(QStringLiteral("pkLeaderboardPage"));
     auto* bar = new PageAppBar(context_, &S::seasonLeaderboard, this, PageAppBar::account());
+    bar->setLook(PageAppBar::Look::transparent); // no ground of its own
     bar->setBackVisible(true);
     auto* empty = new PageLabel(context_, &S::noData, 15, 400, nullptr);
     empty->setWordWrap(true);

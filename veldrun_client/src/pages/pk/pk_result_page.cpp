@@ -23,6 +23,7 @@
 #include "veldrun_client/src/widget/page_scale.h"
 #include "veldrun_client/src/widget/page_start.h"
 #include "veldrun_client/src/widget/page_state_view.h"
+#include "veldrun_client/src/widget/page_text.h"
 #include "veldrun_client/src/widget/painted_lines.h"
 #include "veldrun_client/src/widget/rounded_panel.h"
 
@@ -50,7 +51,8 @@ struct PkResultView {
     PKPlayerInfo opponent;
 
     [[nodiscard]] static PkResultView of(const PKDetailModel& detail, const QString& myId);
-    [[nodiscard]] QColor color() const;
+    // The outcome's colour; a draw's grey is the theme's of `palette`.
+    [[nodiscard]] QColor color(const QPalette& palette) const;
     [[nodiscard]] bool meWon() const { return outcome == Outcome::victory; }
     [[nodiscard]] bool opponentWon() const { return outcome == Outcome::defeat; }
 };
@@ -94,6 +96,16 @@ PageLabel* resultText(const PageContext& context, Message message, double size, 
 {
     auto* text = new PageLabel(context, message, size, weight, parent);
     text->setColor(color);
+    text->setAlignment(Qt::AlignCenter);
+    return text;
+}
+
+// A text in one of the theme's colours, read from the (dark) page's palette.
+PageLabel* resultText(const PageContext& context, Message message, double size, int weight, ThemeColour colour,
+                      QWidget* parent)
+{
+    auto* text = new PageLabel(context, message, size, weight, parent);
+    setTextColor(text, colour);
     text->setAlignment(Qt::AlignCenter);
     return text;
 }
@@ -144,7 +156,7 @@ RoundedPanel* playerCard(const PageContext& context, const PKPlayerInfo& player,
 
     const double score = player.score();
     const QColor scoreColor = score >= 0 ? training_colors::redAccent : training_colors::greenAccent;
-    auto* rateLabel = resultText(context, &S::profitRate, 12, 400, lkLightTheme().grey(), card);
+    auto* rateLabel = resultText(context, &S::profitRate, 12, 400, &LKTheme::grey, card);
     auto* rate = resultText(context, nullptr, 22, 800, scoreColor, card);
     rate->setObjectName(QStringLiteral("pkResultScore"));
     rate->setFamily(QString::fromLatin1(AppTheme::kRobotoFamily));
@@ -168,7 +180,7 @@ RoundedPanel* playerCard(const PageContext& context, const PKPlayerInfo& player,
                                Count{&S::sell, "sell", training_colors::greenAccent, "pkResultSells"}}) {
         auto* column = new QVBoxLayout;
         followScale(card, context, [column](const PageMetrics& metrics) { column->setSpacing(metrics.hi(2)); });
-        column->addWidget(resultText(context, count.label, 11, 400, lkLightTheme().grey(), card));
+        column->addWidget(resultText(context, count.label, 11, 400, &LKTheme::grey, card));
         auto* number = resultText(context, nullptr, 16, 700, count.color, card);
         number->setObjectName(QString::fromLatin1(count.name));
         number->setPlainText(QString::number(PKResultPage::tradeCount(player, count.type)));
@@ -207,7 +219,7 @@ PkResultView PkResultView::of(const PKDetailModel& detail, const QString& myId)
     return view;
 }
 
-QColor PkResultView::color() const
+QColor PkResultView::color(const QPalette& palette) const
 {
     switch (outcome) {
     case Outcome::victory:
@@ -217,7 +229,7 @@ QColor PkResultView::color() const
     case Outcome::draw:
         break;
     }
-    return lkLightTheme().grey();
+    return lkThemeOf(palette).grey();
 }
 
 PKResultPage::PKResultPage(const PageContext& context, QWidget* parent) : QWidget(parent), context_(context)
@@ -252,7 +264,7 @@ void PKResultPage::buildState()
     followScale(failure, context_, [failureLayout](const PageMetrics& metrics) {
         failureLayout->setContentsMargins(metrics.wi(kResultSide), 0, metrics.wi(kResultSide), 0);
     });
-    failureText_ = resultText(context_, nullptr, 15, 500, lkLightTheme().grey(), failure);
+    failureText_ = resultText(context_, nullptr, 15, 500, &LKTheme::grey, failure);
     failureText_->setObjectName(QStringLiteral("pkResultError"));
     failureText_->setWordWrap(true);
     auto* retry = new AppButton(AppButton::Kind::filled, &S::retry, failure);
@@ -281,7 +293,7 @@ void PKResultPage::buildResult()
     subtitle_ = resultText(context_, nullptr, 15, 500, kResultText, result_);
     subtitle_->setObjectName(QStringLiteral("pkResultSubtitle"));
     subtitle_->setWordWrap(true);
-    target_ = resultText(context_, nullptr, 12, 400, lkLightTheme().grey(), result_);
+    target_ = resultText(context_, nullptr, 12, 400, &LKTheme::grey, result_);
     target_->setObjectName(QStringLiteral("pkResultTarget"));
     target_->setWordWrap(true);
     cards_ = new QWidget(result_);
@@ -405,7 +417,7 @@ void PKResultPage::showResult(const PKDetailModel& detail)
         glowAt_ = 0.5;
         break;
     }
-    glow_ = view.color();
+    glow_ = view.color(palette());
     title_->setColor(glow_);
     if (auto* effect = qobject_cast<QGraphicsDropShadowEffect*>(title_->graphicsEffect())) {
         effect->setColor(withAlpha(glow_, 0.8));
@@ -417,7 +429,7 @@ void PKResultPage::showResult(const PKDetailModel& detail)
     auto* row = new QHBoxLayout(cards_);
     row->setContentsMargins(0, 0, 0, 0);
     addPanel(row, playerCard(context_, view.me, true, view.meWon(), cards_), 1);
-    auto* versus = resultText(context_, &S::vs, 20, 900, lkLightTheme().grey(), cards_);
+    auto* versus = resultText(context_, &S::vs, 20, 900, &LKTheme::grey, cards_);
     versus->setObjectName(QStringLiteral("pkResultVs"));
     row->addWidget(versus);
     addPanel(row, playerCard(context_, view.opponent, false, view.opponentWon(), cards_), 1);

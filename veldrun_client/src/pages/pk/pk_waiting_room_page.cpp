@@ -82,6 +82,7 @@ PKWaitingRoomPage::PKWaitingRoomPage(const PageContext& context, QString roomCod
 {
     setObjectName(QStringLiteral("pkWaitingRoomPage"));
     auto* bar = new PageAppBar(context_, &S::myPrivateRoom, this, PageAppBar::arena());
+    bar->setLook(PageAppBar::Look::transparent); // no ground of its own
     bar->setBackVisible(true);
     bar->setBackAction([this] { showCancelDialog(); });
     // Esc is the system back: the pop guard asks the same question.

@@ -199,10 +199,7 @@ ContactSheet::ContactSheet(const PageContext& context, const std::vector<Address
 {
     setObjectName(QStringLiteral("contactSheet"));
     setBottomSheet(true);
-    // Without an address the sheet is the ticket row alone.
-    if (!addresses.empty()) {
-        addDialogTitle(context, &S::contactSupport, this);
-    }
+    // The rows alone, with no heading: the addresses, then the ticket row.
     auto* card = new Card(context, this);
     for (const Address& address : addresses) {
         auto* row = new MenuRow(context, address.glyph, address.label, card);

@@ -46,7 +46,7 @@ QString fromStd(const std::string& value)
     return QString::fromStdString(value);
 }
 
-// A Material glyph of a design size as a label in the placeholder grey.
+// A Material glyph of a design size as a label in the theme's grey.
 QLabel* glyphLabel(const PageContext& context, char16_t glyph, double designSize, QWidget* parent)
 {
     auto* label = new QLabel(QString(QChar(glyph)), parent);

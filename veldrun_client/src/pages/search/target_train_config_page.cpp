@@ -12,12 +12,14 @@
 #include "veldrun_client/src/pages/search/stock_search_delegate.h"
 #include "veldrun_client/src/pages/search/title_tile.h"
 #include "veldrun_client/src/provider/common_util.h"
+#include "veldrun_client/src/theme/lk_theme.h"
 #include "veldrun_client/src/widget/date_picker_dialog.h"
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_column.h"
 #include "veldrun_client/src/widget/page_keys.h"
 #include "veldrun_client/src/widget/page_label.h"
 #include "veldrun_client/src/widget/page_scale.h"
+#include "veldrun_client/src/widget/rounded_panel.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -81,7 +83,10 @@ TargetTrainConfigPage::TargetTrainConfigPage(const PageContext& context, QString
     setObjectName(QStringLiteral("targetTrainConfigPage"));
     useSearchPalette(this);
 
-    appBar_ = new QWidget(this);
+    auto* barPanel = new RoundedPanel(context_, 0, this, Lengths::logical);
+    barPanel->setObjectName(QStringLiteral("targetConfigBar"));
+    barPanel->setFill([](const QRectF&, const QPalette& palette) { return QBrush(lkThemeOf(palette).appBarBg()); });
+    appBar_ = barPanel;
     appBar_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     back_ = searchIconButton(material_icons::arrowBack, 24, AppButton::role(QPalette::WindowText), &S::back, appBar_);
     back_->setObjectName(QStringLiteral("targetConfigBack"));

@@ -56,7 +56,7 @@ QVariant signalRowData(const TradeSignalModel& signal, int role)
     case SignalChangeColorRole:
         return signal.pctChg() > 0 ? QColor(0xFF33BD65u)
             : signal.pctChg() < 0  ? QColor(0xFFF54346u)
-                                   : lkLightTheme().grey();
+                                   : QColor(); // grey, read where it is painted
     default:
         return {};
     }
@@ -136,7 +136,7 @@ void SignalCardDelegate::paintContent(QPainter& painter, const QRect& content, c
     painter.drawText(QRect(right - rightWidth, rightTop, rightWidth, priceHeight), Qt::AlignRight | Qt::AlignVCenter,
                      price);
     painter.setFont(smallFont);
-    painter.setPen(index.data(SignalChangeColorRole).value<QColor>());
+    painter.setPen(colourOrGrey(index.data(SignalChangeColorRole).value<QColor>(), palette));
     painter.drawText(QRect(right - rightWidth, rightTop + priceHeight + designPx(2), rightWidth, small.height()),
                      Qt::AlignRight | Qt::AlignVCenter, change);
 

@@ -375,9 +375,9 @@ void StrategyDetailPage::showDetail()
 {
     const StrategyFigures figures = strategyFigures(selectedStats_);
     winRate_->setPlainText(figures.winRate);
-    winRate_->setColor(!selectedStats_ ? lkLightTheme().grey() : figures.winRateGood ? kDetailGain : kDetailLoss);
+    winRate_->setColor(!selectedStats_ ? lkThemeOf(palette()).grey() : figures.winRateGood ? kDetailGain : kDetailLoss);
     sharpe_->setPlainText(figures.sharpe);
-    sharpe_->setColor(figures.sharpeColor);
+    sharpe_->setColor(colourOrGrey(figures.sharpeColor, palette()));
     expectedReturn_->setPlainText(figures.expectedReturn);
     tradeCount_->setPlainText(figures.tradeCount);
     for (const auto& [text, value] : metrics_) {

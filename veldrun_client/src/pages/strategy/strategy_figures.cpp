@@ -46,7 +46,7 @@ QColor sharpeColor(double sharpe)
     if (sharpe > 0) {
         return QColor(0xFFF59E0Bu);
     }
-    return lkLightTheme().grey();
+    return {}; // grey, read where it is painted
 }
 
 StrategyFigures strategyFigures(const std::optional<StatsDetail>& stats)
@@ -58,7 +58,7 @@ StrategyFigures strategyFigures(const std::optional<StatsDetail>& stats)
                               &f.maxLoss, &f.avgProfit, &f.avgLoss}) {
             *text = kDetailMissing;
         }
-        f.sharpeColor = lkLightTheme().grey();
+        f.sharpeColor = QColor(); // grey
         return f;
     }
     const double winRate = stats->winRate().value_or(0) * 100;

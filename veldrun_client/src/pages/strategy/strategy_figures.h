@@ -25,7 +25,7 @@ inline const QString kDetailMissing = QStringLiteral("--");
 // "Conservative Take Profit", …; "" for an id it does not name.
 [[nodiscard]] QString getLocalizedConfigLabel(const QString& id);
 // The colour of a Sharpe ratio: violet from 2, green from 1, amber above 0,
-// else grey.
+// else none: the theme's grey (colourOrGrey).
 [[nodiscard]] QColor sharpeColor(double sharpe);
 
 // The figures the page shows for one configuration's statistics; "--" for
@@ -34,7 +34,7 @@ struct StrategyFigures {
     QString winRate; // "65.4%"
     bool winRateGood = false; // at least 50 %
     QString sharpe; // "1.23"
-    QColor sharpeColor;
+    QColor sharpeColor; // none: grey
     QString expectedReturn; // "1.20%"
     QString tradeCount; // "42"
     QString totalReturn;

@@ -9,6 +9,7 @@
 #include "veldrun_client/src/theme/lk_theme.h"
 #include "veldrun_client/src/widget/app_button.h"
 #include "veldrun_client/src/widget/form_field.h"
+#include "veldrun_client/src/widget/glyph_view.h"
 #include "veldrun_client/src/widget/loading_widget.h"
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_app_bar.h"
@@ -81,26 +82,6 @@ private:
     float alpha_;
 };
 
-// The info icon, painted in the text colour of the card.
-class InfoCardIcon : public QWidget {
-public:
-    InfoCardIcon(const PageContext& context, QWidget* parent) : QWidget(parent)
-    {
-        followScale(this, context, [this](const PageMetrics& metrics) {
-            const int side = metrics.ri(22);
-            setFixedSize(side, side);
-        });
-    }
-
-protected:
-    void paintEvent(QPaintEvent* /*event*/) override
-    {
-        QPainter painter(this);
-        MaterialIcons::paint(painter, material_icons::infoOutline, QRectF(rect()), width(),
-                             palette().color(QPalette::Link));
-    }
-};
-
 } // namespace
 
 SubmitTicketPage::SubmitTicketPage(const PageContext& context, QWidget* parent) : QWidget(parent), context_(context)
@@ -157,7 +138,9 @@ QWidget* SubmitTicketPage::buildInfoCard()
         row->setContentsMargins(padding, padding, padding, padding);
         row->setSpacing(metrics.ri(12));
     });
-    row->addWidget(new InfoCardIcon(context_, card), 0, Qt::AlignTop);
+    row->addWidget(new GlyphView(context_, material_icons::infoOutline, 22,
+                                 [](const QPalette& palette) { return palette.color(QPalette::Link); }, card),
+                   0, Qt::AlignTop);
     row->addWidget(text, 1);
     return card;
 }

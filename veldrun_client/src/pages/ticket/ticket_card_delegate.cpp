@@ -99,7 +99,7 @@ void TicketCardDelegate::paintContent(QPainter& painter, const QRect& content, c
     const int pill = cardPillHeight(option);
 
     // Status badge and creation time.
-    const QColor status = index.data(TicketStatusColorRole).value<QColor>();
+    const QColor status = colourOrGrey(index.data(TicketStatusColorRole).value<QColor>(), palette);
     const int badgeWidth =
         paintCardPill(painter, context_.metrics(), content.topLeft(), pill, index.data(TicketStatusTextRole).toString(),
                       designFont(option.font, kCardSmallText, 700), status, tinted(status, 0.1f), tinted(status, 0.5f));

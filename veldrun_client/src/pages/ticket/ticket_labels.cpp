@@ -28,7 +28,7 @@ QColor statusColor(TicketStatus status)
     case TicketStatus::pending:
         return QColor(0xFFFF9800u);
     case TicketStatus::closed:
-        return lkLightTheme().grey();
+        return {}; // grey, read where it is painted
     }
     return {};
 }

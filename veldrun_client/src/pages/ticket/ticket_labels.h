@@ -10,7 +10,8 @@ namespace veldrun {
 
 // "Open", "Pending", "Closed" in the current language.
 [[nodiscard]] QString statusText(TicketStatus status);
-// Blue, orange, grey.
+// Blue, orange, and for a closed ticket none: the theme's grey
+// (colourOrGrey).
 [[nodiscard]] QColor statusColor(TicketStatus status);
 // "Suggestion", "Payment", "BUG", "Other" in the current language.
 [[nodiscard]] QString categoryText(TicketCategory category);

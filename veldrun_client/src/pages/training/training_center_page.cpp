@@ -335,6 +335,7 @@ void TrainingCenterPage::buildRecentSessions(QWidget* content)
     emptyLayout->addWidget(buildGap(context_, 40, emptyBox));
     empty_ = new EmptyWidget(material_icons::history, S::current().noTrainingRecords(), emptyBox);
     empty_->setObjectName(QStringLiteral("noTrainingRecords"));
+    empty_->setIconColour(&LKTheme::lightGrey);
     emptyLayout->addWidget(empty_);
     recent_ = new PageStateView(historyList_, emptyBox, content);
     recent_->setObjectName(QStringLiteral("recentState"));

@@ -8,6 +8,7 @@
 #include "veldrun_client/src/pages/training/return_rate_curve.h"
 #include "veldrun_client/src/pages/training/statistics_dashboard.h"
 #include "veldrun_client/src/pages/training/statistics_radar.h"
+#include "veldrun_client/src/theme/lk_theme.h"
 #include "veldrun_client/src/widget/app_button.h"
 #include "veldrun_client/src/widget/page_app_bar.h"
 #include "veldrun_client/src/widget/page_column.h"
@@ -69,7 +70,7 @@ QWidget* TrainingStatisticsPage::buildBar()
     return bar;
 }
 
-// "All time" and a tab per season, on a band with a line below.
+// "All time" and a tab per season, on a band under the bar with a line below.
 QWidget* TrainingStatisticsPage::buildTabs()
 {
     tabs_ = new TabStrip({&S::allTime}, this, TabStrip::Look::packed);
@@ -87,7 +88,8 @@ QWidget* TrainingStatisticsPage::buildTabs()
     });
     auto* tabBand = new RoundedPanel(context_, 0, this);
     tabBand->setObjectName(QStringLiteral("seasonTabBand"));
-    tabBand->setFill([](const QRectF&, const QPalette& palette) { return QBrush(palette.color(QPalette::Window)); });
+    // The band is part of the bar: the bar's ground.
+    tabBand->setFill([](const QRectF&, const QPalette& palette) { return QBrush(lkThemeOf(palette).appBarBg()); });
     // A thin line along the band's bottom only.
     auto* line = new RoundedPanel(context_, 0, tabBand);
     line->setObjectName(QStringLiteral("seasonTabLine"));

@@ -9,12 +9,12 @@
 #include "veldrun_client/src/provider/share_util.h"
 #include "veldrun_client/src/theme/lk_theme.h"
 #include "veldrun_client/src/widget/app_button.h"
+#include "veldrun_client/src/widget/glyph_view.h"
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_keys.h"
 #include "veldrun_client/src/widget/page_label.h"
 #include "veldrun_client/src/widget/page_scale.h"
 
-#include <QPainter>
 #include <QVBoxLayout>
 
 namespace veldrun {
@@ -27,22 +27,6 @@ constexpr double kPublicButtonRadius = 30;
 constexpr double kPublicButtonPaddingX = 40;
 constexpr double kPublicButtonPaddingY = 15;
 const QColor kPublicText{0xFF43474Eu};
-
-// The error icon, grey.
-class PublicErrorIcon : public QWidget {
-public:
-    PublicErrorIcon(const PageContext& context, QWidget* parent) : QWidget(parent)
-    {
-        followScale(this, context, [this](const PageMetrics& metrics) { setFixedSize(metrics.ri(60), metrics.ri(60)); });
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        MaterialIcons::paint(painter, material_icons::errorOutline, QRectF(rect()), width(), lkThemeOf(palette()).grey());
-    }
-};
 
 } // namespace
 
@@ -134,7 +118,8 @@ QWidget* PublicResultPage::buildError(const PageContext& context)
     // over the button.
     auto* layout = new QVBoxLayout(column);
     layout->setSpacing(0);
-    auto* icon = new PublicErrorIcon(context, column);
+    auto* icon = new GlyphView(context, material_icons::errorOutline, 60,
+                               [](const QPalette& palette) { return lkThemeOf(palette).grey(); }, column);
     icon->setObjectName(QStringLiteral("resultLinkErrorIcon"));
     layout->addWidget(icon, 0, Qt::AlignHCenter);
     addScaledSpacing(layout, column, [](const PageMetrics& metrics) { return metrics.hi(10); });

@@ -9,6 +9,8 @@
 #include "veldrun_client/src/provider/pk_notifier.h"
 #include "veldrun_client/src/widget/avatar_widget.h"
 #include "veldrun_client/src/widget/loading_widget.h"
+#include "veldrun_client/src/theme/app_theme.h"
+#include "veldrun_client/src/theme/lk_theme.h"
 #include "veldrun_client/tests/pages/profile/account_page_fixture.h"
 
 #include <QListView>
@@ -145,7 +147,7 @@ TEST_F(PKHistoryPageTest, CardsShowTheBattle)
     for (const auto& c : cases) {
         const auto [text, colour] = PKHistoryPage::badgeFor(c.result);
         EXPECT_EQ(text, c.badge);
-        EXPECT_EQ(colour.name(), c.colour);
+        EXPECT_EQ(colourOrGrey(colour, AppTheme::darkTheme().palette()).name(), c.colour);
     }
     EXPECT_EQ(PKHistoryPage::scoreText(3.456), "3.46%");
     EXPECT_EQ(PKHistoryPage::durationText(5), "Duration: 5 Minutes");

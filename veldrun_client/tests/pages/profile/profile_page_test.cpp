@@ -302,14 +302,13 @@ TEST_F(ProfilePageTest, ContactRowsFollowTheConfiguration)
     const struct {
         const char* website;
         std::vector<const char*> rows; // top to bottom
-        bool heading;
     } cases[] = {
-        {R"({"share_url": "{base}"})", {"contactTicketRow"}, false},
+        {R"({"share_url": "{base}"})", {"contactTicketRow"}},
         {R"({"wechat_url": "https://wechat.example.invalid/x", "whatsapp_url": ""})",
-         {"contactWeChatRow", "contactTicketRow"}, true},
+         {"contactWeChatRow", "contactTicketRow"}},
         {R"({"custom_contact_url": "https://help.example.invalid", "whatsapp_url": "https://wa.example.invalid",
              "wechat_url": "https://wechat.example.invalid/x"})",
-         {"contactCustomRow", "contactWhatsAppRow", "contactWeChatRow", "contactTicketRow"}, true},
+         {"contactCustomRow", "contactWhatsAppRow", "contactWeChatRow", "contactTicketRow"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.website);
@@ -323,12 +322,12 @@ TEST_F(ProfilePageTest, ContactRowsFollowTheConfiguration)
             EXPECT_GT(y, lastY) << name;
             lastY = y;
         }
-        // With no address, "Submit a Ticket" alone: no heading over it.
+        // The sheet is its rows: no heading over them, with or without addresses.
         QWidget* sheet = find(QStringLiteral("contactSheet"));
         ASSERT_NE(sheet, nullptr);
         const QStringList texts = testing::paintedTexts(sheet);
         EXPECT_TRUE(texts.contains(S::current().submitTicket()));
-        EXPECT_EQ(texts.contains(S::current().contactSupport()), c.heading) << texts.join(QLatin1Char('|')).toStdString();
+        EXPECT_FALSE(texts.contains(S::current().contactSupport())) << texts.join(QLatin1Char('|')).toStdString();
         for (const char* name : {"contactCustomRow", "contactWhatsAppRow", "contactWeChatRow"}) {
             if (std::find(c.rows.begin(), c.rows.end(), std::string_view(name)) == c.rows.end()) {
                 EXPECT_EQ(find(QString::fromLatin1(name)), nullptr) << name;

@@ -7,6 +7,8 @@
 #include "veldrun_client/src/widget/list_state_view.h"
 #include "veldrun_client/src/widget/page_state_view.h"
 #include "veldrun_client/src/widget/tab_strip.h"
+#include "veldrun_client/src/theme/app_theme.h"
+#include "veldrun_client/src/theme/lk_theme.h"
 #include "veldrun_client/tests/pages/strategy/strategy_page_fixture.h"
 
 #include <QListView>
@@ -92,7 +94,7 @@ TEST_F(AllSignalsPageTest, CardTextsAndTheWayToTheStock)
     EXPECT_EQ(cell(0, SignalDateRole).toString(), "2026-01-03"); // local time, UTC+8
     EXPECT_FALSE(cell(0, SignalBullishRole).toBool()); // only "BUY" is bullish
     EXPECT_EQ(cell(0, SignalChangeRole).toString(), "0.00%");
-    EXPECT_EQ(cell(0, SignalChangeColorRole).value<QColor>().rgba(), 0xFF9E9E9Eu);
+    EXPECT_EQ(colourOrGrey(cell(0, SignalChangeColorRole).value<QColor>(), page->palette()).rgba(), 0xFF9E9E9Eu);
     EXPECT_EQ(cell(0, SignalStrategyRole).toString(), S::current().strategyName(QStringLiteral("Calm")));
     EXPECT_TRUE(cell(1, SignalBullishRole).toBool());
     EXPECT_EQ(cell(1, SignalPriceRole).toString(), "12.35");

@@ -6,6 +6,8 @@
 #include "veldrun_client/src/pages/strategy/strategy_detail_page.h"
 #include "veldrun_client/src/provider/strategy_notifier.h"
 #include "veldrun_client/src/widget/page_state_view.h"
+#include "veldrun_client/src/theme/app_theme.h"
+#include "veldrun_client/src/theme/lk_theme.h"
 #include "veldrun_client/tests/pages/strategy/strategy_page_fixture.h"
 
 #include <QLabel>
@@ -281,7 +283,7 @@ TEST(StrategyDetailFiguresTest, SharpeColoursLabelsAndMissingStatistics)
     };
     for (const SharpeCase& c : {SharpeCase{2, 0xFF8B5CF6u}, SharpeCase{1.99, 0xFF10B981u}, SharpeCase{1, 0xFF10B981u},
                                 SharpeCase{0.5, 0xFFF59E0Bu}, SharpeCase{0, 0xFF9E9E9Eu}, SharpeCase{-1, 0xFF9E9E9Eu}}) {
-        EXPECT_EQ(sharpeColor(c.sharpe).rgba(), c.colour) << c.sharpe;
+        EXPECT_EQ(colourOrGrey(sharpeColor(c.sharpe), AppTheme::darkTheme().palette()).rgba(), c.colour) << c.sharpe;
     }
     const std::pair<const char*, QString> labels[] = {
         {"f20", QStringLiteral("20") + S::current().daysHolding()},

@@ -7,6 +7,8 @@
 #include "veldrun_client/src/widget/alert_dialog.h"
 #include "veldrun_client/src/widget/empty_widget.h"
 #include "veldrun_client/src/widget/page_app_bar.h"
+#include "veldrun_client/src/theme/app_theme.h"
+#include "veldrun_client/src/theme/lk_theme.h"
 #include "veldrun_client/tests/pages/ticket/ticket_page_fixture.h"
 
 #include <QAbstractButton>
@@ -50,7 +52,8 @@ TEST_F(TicketsListPageTest, SpinnerFirstThenOneCardPerTicketWithBadgeAndChip)
         SCOPED_TRACE(i);
         EXPECT_EQ(cell(page, i, TicketTitleRole).toString(), QString::fromUtf8(rows[i].title));
         EXPECT_EQ(cell(page, i, TicketStatusTextRole).toString(), rows[i].status);
-        EXPECT_EQ(cell(page, i, TicketStatusColorRole).value<QColor>().rgba(), rows[i].colour);
+        EXPECT_EQ(colourOrGrey(cell(page, i, TicketStatusColorRole).value<QColor>(), page->palette()).rgba(),
+                  rows[i].colour);
         EXPECT_EQ(cell(page, i, TicketCategoryRole).toString(), rows[i].category);
         EXPECT_TRUE(time.match(cell(page, i, TicketTimeRole).toString()).hasMatch());
         // Only a ticket that is not closed has "Close Ticket".
@@ -69,7 +72,7 @@ TEST(TicketLabelsTest, StatusCategoryTagAndLocalTime)
                                 StatusCase{TicketStatus::pending, S::current().pending(), 0xFFFF9800u},
                                 StatusCase{TicketStatus::closed, S::current().closed(), 0xFF9E9E9Eu}}) {
         EXPECT_EQ(statusText(c.status), c.text);
-        EXPECT_EQ(statusColor(c.status).rgba(), c.colour);
+        EXPECT_EQ(colourOrGrey(statusColor(c.status), AppTheme::darkTheme().palette()).rgba(), c.colour);
     }
     struct CategoryCase {
         TicketCategory category;

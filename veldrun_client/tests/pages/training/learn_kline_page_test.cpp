@@ -575,18 +575,17 @@ TEST_F(LearnKlinePageTest, TheTradeCardCastsOneSoftShadow)
     // How much darker the shadow makes the pixel `out` beyond the card.
     const auto shade = [&](QPoint at) { return plain.pixelColor(at).lightness() - shaded.pixelColor(at).lightness(); };
     const int x = box.center().x();
-    // Above, in the gap under the chart (the chart covers the rest); below,
-    // down to the window's edge.
-    for (const int out : {1, 2, 4}) {
-        SCOPED_TRACE(out);
-        EXPECT_GT(shade({x, box.top() - out}), 0);
+    // Whole on both sides: above, past the gap and over the chart column's
+    // foot (the column's ground must not cover it); below, down to the
+    // window's edge. It fades: nearer is darker.
+    for (const int side : {-1, 1}) {
+        const int edge = side < 0 ? box.top() : box.bottom();
+        for (const int out : {1, 2, 4, 6}) {
+            SCOPED_TRACE(::testing::Message() << (side < 0 ? "above, " : "below, ") << out);
+            EXPECT_GT(shade({x, edge + side * out}), 0);
+        }
+        EXPECT_GT(shade({x, edge + side}), shade({x, edge + side * 6})) << (side < 0 ? "above" : "below");
     }
-    for (const int out : {1, 2, 4, 6}) {
-        SCOPED_TRACE(out);
-        EXPECT_GT(shade({x, box.bottom() + out}), 0);
-    }
-    // It fades: nearer is darker.
-    EXPECT_GT(shade({x, box.bottom() + 1}), shade({x, box.bottom() + 6}));
 }
 
 TEST_F(LearnKlinePageTest, TradePanelFiguresAndChecks)

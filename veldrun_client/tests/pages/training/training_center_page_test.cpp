@@ -1,9 +1,11 @@
 // The training centre against the double: figures, notice, cards, the
 // reload on each full view, the recent sessions and the welcome dialog.
 #include "testing/service_double/src/fault.h"
+#include "testing/test_main/manual_animation_driver.h"
 #include "toolkit/src/overlay_dialog.h"
 #include "toolkit/src/overlay_service.h"
 #include "veldrun_client/generated/s.h"
+#include "veldrun_client/src/app/my_app.h"
 #include "veldrun_client/src/chart/training_colors.h"
 #include "veldrun_client/src/chart/training_figures.h"
 #include "veldrun_client/src/core/app_locations.h"
@@ -12,6 +14,7 @@
 #include "veldrun_client/src/provider/auth_notifier.h"
 #include "veldrun_client/src/provider/learn_statistics_notifier.h"
 #include "veldrun_client/src/provider/system_config_notifier.h"
+#include "veldrun_client/src/provider/theme_mode_provider.h"
 #include "veldrun_client/src/util/cache_util.h"
 #include "veldrun_client/tests/pages/training/training_page_fixture.h"
 #include "veldrun_client/tests/support/painted_texts.h"
@@ -394,7 +397,59 @@ TEST_F(TrainingCenterTest, EmptyHistoryShowsTheEmptyState)
     openCentre();
     waitForReload(1);
     EXPECT_TRUE(shownRows().empty());
-    EXPECT_NE(find(QStringLiteral("noTrainingRecords")), nullptr);
+    QWidget* empty = find(QStringLiteral("noTrainingRecords"));
+    ASSERT_NE(empty, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return empty->isVisible() && empty->height() > 0; }));
+
+    // The history icon is light grey (grey 300), lighter than the text's
+    // grey 500, in both themes: each one's ink is its pixel furthest from
+    // the ground, the icon the first band of inked rows, the text the last.
+    const struct {
+        ThemeMode mode;
+        const char* name;
+    } themes[] = {{ThemeMode::light, "light"}, {ThemeMode::dark, "dark"}};
+    for (const auto& theme : themes) {
+        SCOPED_TRACE(theme.name);
+        {
+            // The old colours' fade over the window runs to its end.
+            testing::ManualAnimationDriver time;
+            root_->notifier(themeModeProvider)->set(theme.mode);
+            time.advanceBy(MyApp::kThemeAnimation.count());
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        QCoreApplication::processEvents();
+        // On its ground: the rendered widget, wherever the page has scrolled.
+        const QImage shot = empty->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QColor ground = shot.pixelColor(0, 0);
+        const auto away = [&](const QColor& c) {
+            return std::abs(c.red() - ground.red()) + std::abs(c.green() - ground.green()) +
+                std::abs(c.blue() - ground.blue());
+        };
+        std::vector<QColor> inks; // the ink of each band of inked rows
+        bool inBand = false;
+        for (int y = 0; y < shot.height(); ++y) {
+            QColor ink = ground;
+            for (int x = 0; x < shot.width(); ++x) {
+                if (away(shot.pixelColor(x, y)) > away(ink)) {
+                    ink = shot.pixelColor(x, y);
+                }
+            }
+            const bool inked = away(ink) > 24;
+            if (inked && !inBand) {
+                inks.push_back(ink);
+            } else if (inked && away(ink) > away(inks.back())) {
+                inks.back() = ink;
+            }
+            inBand = inked;
+        }
+        ASSERT_GE(inks.size(), 2u);
+        const QColor icon = inks.front();
+        const QColor text = inks.back();
+        EXPECT_GT(icon.lightness(), text.lightness()) << icon.name().toStdString() << " over " << text.name().toStdString();
+        EXPECT_NEAR(icon.lightness(), QColor(0xFFE0E0E0u).lightness(), 6) << icon.name().toStdString();
+        EXPECT_NEAR(text.lightness(), QColor(0xFF9E9E9Eu).lightness(), 6) << text.name().toStdString();
+    }
+    root_->notifier(themeModeProvider)->set(ThemeMode::light);
 }
 
 TEST_F(TrainingCenterTest, SignedInUserNeverSeesTheWelcome)

@@ -13,6 +13,7 @@
 #include "veldrun_client/src/pages/training/statistics_radar.h"
 #include "veldrun_client/src/pages/training/training_statistics_page.h"
 #include "veldrun_client/src/provider/learn_statistics_notifier.h"
+#include "veldrun_client/src/theme/lk_theme.h"
 #include "veldrun_client/src/widget/loading_widget.h"
 #include "veldrun_client/src/widget/tab_strip.h"
 #include "veldrun_client/tests/pages/training/training_page_fixture.h"
@@ -802,7 +803,8 @@ TEST_F(StatisticsPageTest, SeasonTabBandHasOnlyItsBottomLine)
     auto* band = find(QStringLiteral("seasonTabBand"));
     ASSERT_NE(band, nullptr);
     const QImage image = band->grab().toImage();
-    const QRgb fill = band->palette().color(QPalette::Window).rgb();
+    // The bar's ground: the theme's app bar colour.
+    const QRgb fill = lkThemeOf(band->palette()).appBarBg().rgb();
     const int x = band->width() - 2;
     EXPECT_EQ(image.pixel(x, 0) & 0xFFFFFF, fill & 0xFFFFFF) << "no line along the top";
     EXPECT_EQ(image.pixel(0, band->height() / 2) & 0xFFFFFF, fill & 0xFFFFFF) << "nor down the side";
