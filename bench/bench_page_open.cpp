@@ -7,8 +7,10 @@
 //   data_shown_ms     push -> the end of the first paint pass after the page's
 //                     first load is over: every request it sends on opening
 //                     answered, none in flight, no short page timer pending
-//   reply_to_data_ms  the last of those replies in -> data shown: what the
-//                     page spends, and waits, before it paints the data
+//   reply_to_data_ms  a reply of that load in -> the end of the next paint
+//                     pass of the page (or data shown, when none is due);
+//                     the longest: what the page spends, and waits, before
+//                     it paints what came
 //   main_cpu_to_data_ms  the main thread's processor time from the push to
 //                     data shown (steadier than the times on a busy machine)
 // (manual time = data shown; the counters are medians over the opens). Each iteration starts a fresh app and state
@@ -222,6 +224,9 @@ struct Opening {
     // The last reply of the first load in (every request sent, none in
     // flight), page timers aside.
     double repliesInMs = -1;
+    // The longest time from a reply of the first load landing to the end of
+    // the next paint pass of the page (or data shown, when none was due).
+    double replyToDataMs = 0;
     // The main thread's processor time between the push and the first
     // request.
     double cpuBeforeRequestMs = -1;
@@ -327,6 +332,15 @@ Opening open(const PageCase& page, const std::set<QString>* expected)
             return true;
         };
         const auto loadOver = [&] { return repliesIn() && clock->pending() == 0; };
+        std::set<QNetworkReply*> hooked;
+        // Replies landed whose data no paint pass has shown yet.
+        std::vector<double> landed;
+        const auto shownAt = [&](double at) {
+            for (const double in : landed) {
+                result.replyToDataMs = std::max(result.replyToDataMs, at - in);
+            }
+            landed.clear();
+        };
         const QMetaObject::Connection recorded = QObject::connect(
             &double_, &service_double::ServiceDouble::requestRecorded, &wait, [&](const QString& path) {
                 if (result.firstRequestMs < 0) {
@@ -334,6 +348,15 @@ Opening open(const PageCase& page, const std::set<QString>* expected)
                     result.cpuBeforeRequestMs = threadCpuMs() - cpuAtPush;
                 }
                 seen.insert(path);
+                // The replies on their way: when each lands.
+                for (QNetworkReply* reply : veldrun::httpClient().findChildren<QNetworkReply*>()) {
+                    if (!reply->isFinished() && hooked.insert(reply).second) {
+                        QObject::connect(reply, &QNetworkReply::finished, &wait, [&] {
+                            // From the start of the dispatch that took it in.
+                            landed.push_back(elapsedMs() - app->dispatchMs());
+                        });
+                    }
+                }
             });
         // Once the load is over (and stays over), the data shows with the
         // next paint pass of the page, or already shows when none is due
@@ -347,6 +370,9 @@ Opening open(const PageCase& page, const std::set<QString>* expected)
             if (result.dataShownMs >= 0) {
                 return;
             }
+            if (painted) {
+                shownAt(elapsedMs());
+            }
             if (!repliesIn()) {
                 result.repliesInMs = -1;
             } else if (result.repliesInMs < 0) {
@@ -359,6 +385,7 @@ Opening open(const PageCase& page, const std::set<QString>* expected)
             }
             if (overAt && painted) {
                 result.dataShownMs = elapsedMs();
+                shownAt(result.dataShownMs);
                 result.cpuToDataMs = threadCpuMs() - cpuAtPush;
                 wait.quit();
                 return;
@@ -369,6 +396,7 @@ Opening open(const PageCase& page, const std::set<QString>* expected)
                 QTimer::singleShot(0, &wait, [&, at = *overAt] {
                     if (result.dataShownMs < 0 && overAt == at && loadOver()) {
                         result.dataShownMs = at;
+                        shownAt(at);
                         result.cpuToDataMs = cpuAtOver - cpuAtPush;
                         wait.quit();
                     }
@@ -408,9 +436,11 @@ Opening open(const PageCase& page, const std::set<QString>* expected)
             std::fprintf(stderr, "\n");
         }
         if (std::getenv("BENCH_PAGE_DEBUG") != nullptr) {
-            std::fprintf(stderr, "%s: first paint %.1f, first request %.1f, replies in %.1f, data shown %.1f;",
+            std::fprintf(stderr,
+                         "%s: first paint %.1f, first request %.1f, replies in %.1f, data shown %.1f, reply to "
+                         "data %.1f;",
                          page.name, result.firstPaintMs, result.firstRequestMs, result.repliesInMs,
-                         result.dataShownMs);
+                         result.dataShownMs, result.replyToDataMs);
             for (std::size_t i = logStart; i < double_.requests().size(); ++i) {
                 std::fprintf(stderr, " %s", qPrintable(double_.requests()[i].path));
             }
@@ -471,7 +501,7 @@ void BM_PageOpen(benchmark::State& state, const PageCase& page)
         request.push_back(opening.firstRequestMs);
         busy.push_back(opening.cpuBeforeRequestMs);
         shown.push_back(opening.dataShownMs);
-        afterReply.push_back(opening.dataShownMs - std::max(0.0, opening.repliesInMs));
+        afterReply.push_back(opening.replyToDataMs);
         cpu.push_back(opening.cpuToDataMs);
         state.SetIterationTime(opening.dataShownMs / 1000.0);
     }
