@@ -7,14 +7,21 @@
 //   data_shown_ms     push -> the end of the first paint pass after the page's
 //                     first load is over: every request it sends on opening
 //                     answered, none in flight, no short page timer pending
-// (manual time = data shown). Each iteration starts a fresh app and state
+//   reply_to_data_ms  a reply of that load in -> the end of the next paint
+//                     pass of the page (or data shown, when none is due);
+//                     the longest: what the page spends, and waits, before
+//                     it paints what came
+//   main_cpu_to_data_ms  the main thread's processor time from the push to
+//                     data shown (steadier than the times on a busy machine)
+// (manual time = data shown; the counters are medians over the opens). Each iteration starts a fresh app and state
 // scope, so nothing is cached. The wait is a blocking event loop, which
 // wakes for every reply (no polling sleeps). A first unmeasured open of each
 // page finds the requests it sends on opening.
 //
-// BENCH_PAGE_ITERATIONS sets the opens per page (5); BENCH_PAGE_DEBUG=1
-// prints each open's requests, every dispatch over 0.3 ms and the widgets
-// that took the most time to paint, lay out or polish.
+// BENCH_PAGE_ITERATIONS sets the opens per page (7); BENCH_PAGE_DEBUG=1
+// prints each open's times and requests, every dispatch over 0.3 ms
+// (BENCH_PAGE_TRACE_US sets another bound, in microseconds) with its start,
+// and the widgets that took the most time to paint, lay out or polish.
 
 #include "testing/service_double/src/recorded_request.h"
 #include "testing/service_double/src/service_double.h"
@@ -146,23 +153,27 @@ public:
                 pagePainted_ = true;
             }
         }
+        // Read before the dispatch, which may delete the receiver.
+        const int type = int(event->type());
         QElapsedTimer self;
+        QString receiverName;
         if (traceDispatches) {
             self.start();
+            receiverName = QString::fromLatin1(receiver->metaObject()->className()) + QLatin1Char(' ') +
+                receiver->objectName();
         }
         const bool result = QApplication::notify(receiver, event);
-        if (traceDispatches &&
-            (event->type() == QEvent::Paint || event->type() == QEvent::Polish ||
-             event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show)) {
-            const QString key = QString::number(int(event->type())) + QLatin1Char(' ') +
-                QString::fromLatin1(receiver->metaObject()->className());
-            spentByKind[key] += self.nsecsElapsed();
+        if (traceDispatches && (type == QEvent::Paint || type == QEvent::Polish || type == QEvent::LayoutRequest ||
+                                type == QEvent::Show)) {
+            spentByKind[QString::number(type) + QLatin1Char(' ') + (std::getenv("BENCH_PAGE_BY_NAME") != nullptr ? receiverName : receiverName.section(QLatin1Char(' '), 0, 0))] +=
+                self.nsecsElapsed();
         }
         if (--depth_ == 0) {
             const qint64 spent = dispatchStart_.nsecsElapsed();
-            if (traceDispatches && spent > 300'000) {
-                std::fprintf(stderr, "  %.2f ms: event %d to %s %s\n", spent / 1e6, int(event->type()),
-                             receiver->metaObject()->className(), qPrintable(receiver->objectName()));
+            if (traceDispatches && spent > traceAboveNs) {
+                std::fprintf(stderr, "  at %.1f: %.2f ms: event %d to %s\n",
+                             static_cast<double>(sincePush.nsecsElapsed() - spent) / 1e6, spent / 1e6, type,
+                             qPrintable(receiverName));
             }
         }
         if (depth_ == 0 && onDispatched) {
@@ -172,6 +183,9 @@ public:
         }
         return result;
     }
+
+    // How long the dispatch that just ended took.
+    [[nodiscard]] double dispatchMs() const { return static_cast<double>(dispatchStart_.nsecsElapsed()) / 1e6; }
 
     void watch(QWidget* page)
     {
@@ -183,6 +197,9 @@ public:
     // pass that drew the watched page.
     std::function<void(bool painted)> onDispatched;
     bool traceDispatches = false;
+    // The dispatches traced: those longer than this.
+    qint64 traceAboveNs = 300'000;
+    QElapsedTimer sincePush;
     std::map<QString, qint64> spentByKind;
 
 private:
@@ -204,9 +221,17 @@ struct Opening {
     double firstPaintMs = -1;
     double firstRequestMs = -1;
     double dataShownMs = -1;
+    // The last reply of the first load in (every request sent, none in
+    // flight), page timers aside.
+    double repliesInMs = -1;
+    // The longest time from a reply of the first load landing to the end of
+    // the next paint pass of the page (or data shown, when none was due).
+    double replyToDataMs = 0;
     // The main thread's processor time between the push and the first
     // request.
     double cpuBeforeRequestMs = -1;
+    // The main thread's processor time between the push and data shown.
+    double cpuToDataMs = -1;
     std::vector<QString> requests;
 };
 
@@ -295,8 +320,8 @@ Opening open(const PageCase& page, const std::set<QString>* expected)
         QElapsedTimer since;
         QEventLoop wait;
         const auto elapsedMs = [&] { return static_cast<double>(since.nsecsElapsed()) / 1e6; };
-        const auto loadOver = [&] {
-            if (expected == nullptr || anyReplyInFlight(veldrun::httpClient()) || clock->pending() > 0) {
+        const auto repliesIn = [&] {
+            if (expected == nullptr || anyReplyInFlight(veldrun::httpClient())) {
                 return false;
             }
             for (const QString& path : *expected) {
@@ -306,6 +331,16 @@ Opening open(const PageCase& page, const std::set<QString>* expected)
             }
             return true;
         };
+        const auto loadOver = [&] { return repliesIn() && clock->pending() == 0; };
+        std::set<QNetworkReply*> hooked;
+        // Replies landed whose data no paint pass has shown yet.
+        std::vector<double> landed;
+        const auto shownAt = [&](double at) {
+            for (const double in : landed) {
+                result.replyToDataMs = std::max(result.replyToDataMs, at - in);
+            }
+            landed.clear();
+        };
         const QMetaObject::Connection recorded = QObject::connect(
             &double_, &service_double::ServiceDouble::requestRecorded, &wait, [&](const QString& path) {
                 if (result.firstRequestMs < 0) {
@@ -313,11 +348,21 @@ Opening open(const PageCase& page, const std::set<QString>* expected)
                     result.cpuBeforeRequestMs = threadCpuMs() - cpuAtPush;
                 }
                 seen.insert(path);
+                // The replies on their way: when each lands.
+                for (QNetworkReply* reply : veldrun::httpClient().findChildren<QNetworkReply*>()) {
+                    if (!reply->isFinished() && hooked.insert(reply).second) {
+                        QObject::connect(reply, &QNetworkReply::finished, &wait, [&] {
+                            // From the start of the dispatch that took it in.
+                            landed.push_back(elapsedMs() - app->dispatchMs());
+                        });
+                    }
+                }
             });
         // Once the load is over (and stays over), the data shows with the
         // next paint pass of the page, or already shows when none is due
         // (posted updates run before a zero timer).
         std::optional<double> overAt;
+        double cpuAtOver = 0;
         app->onDispatched = [&](bool painted) {
             if (painted && result.firstPaintMs < 0) {
                 result.firstPaintMs = elapsedMs();
@@ -325,20 +370,34 @@ Opening open(const PageCase& page, const std::set<QString>* expected)
             if (result.dataShownMs >= 0) {
                 return;
             }
+            if (painted) {
+                shownAt(elapsedMs());
+            }
+            if (!repliesIn()) {
+                result.repliesInMs = -1;
+            } else if (result.repliesInMs < 0) {
+                // From the start of the dispatch that took the last reply in.
+                result.repliesInMs = elapsedMs() - app->dispatchMs();
+            }
             if (result.firstPaintMs < 0 || !loadOver()) {
                 overAt.reset();
                 return;
             }
             if (overAt && painted) {
                 result.dataShownMs = elapsedMs();
+                shownAt(result.dataShownMs);
+                result.cpuToDataMs = threadCpuMs() - cpuAtPush;
                 wait.quit();
                 return;
             }
             if (!overAt) {
                 overAt = elapsedMs();
+                cpuAtOver = threadCpuMs();
                 QTimer::singleShot(0, &wait, [&, at = *overAt] {
                     if (result.dataShownMs < 0 && overAt == at && loadOver()) {
                         result.dataShownMs = at;
+                        shownAt(at);
+                        result.cpuToDataMs = cpuAtOver - cpuAtPush;
                         wait.quit();
                     }
                 });
@@ -357,6 +416,10 @@ Opening open(const PageCase& page, const std::set<QString>* expected)
         if (std::getenv("BENCH_PAGE_DEBUG") != nullptr) {
             std::fprintf(stderr, "%s: pushed in %.2f ms\n", page.name, pushMs);
             app->traceDispatches = true;
+            if (const char* above = std::getenv("BENCH_PAGE_TRACE_US")) {
+                app->traceAboveNs = std::atoll(above) * 1000;
+            }
+            app->sincePush = since;
         }
         QTimer::singleShot(expected == nullptr ? kDiscoveryMs : kTimeoutMs, &wait, &QEventLoop::quit);
         wait.exec();
@@ -373,7 +436,11 @@ Opening open(const PageCase& page, const std::set<QString>* expected)
             std::fprintf(stderr, "\n");
         }
         if (std::getenv("BENCH_PAGE_DEBUG") != nullptr) {
-            std::fprintf(stderr, "%s:", page.name);
+            std::fprintf(stderr,
+                         "%s: first paint %.1f, first request %.1f, replies in %.1f, data shown %.1f, reply to "
+                         "data %.1f;",
+                         page.name, result.firstPaintMs, result.firstRequestMs, result.repliesInMs,
+                         result.dataShownMs, result.replyToDataMs);
             for (std::size_t i = logStart; i < double_.requests().size(); ++i) {
                 std::fprintf(stderr, " %s", qPrintable(double_.requests()[i].path));
             }
@@ -402,14 +469,26 @@ Opening open(const PageCase& page, const std::set<QString>* expected)
     return result;
 }
 
+double median(std::vector<double> values)
+{
+    if (values.empty()) {
+        return 0;
+    }
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
 void BM_PageOpen(benchmark::State& state, const PageCase& page)
 {
     const Opening discovery = open(page, nullptr);
     const std::set<QString> expected(discovery.requests.begin(), discovery.requests.end());
-    double paint = 0;
-    double request = 0;
-    double busy = 0;
-    double shown = 0;
+    std::vector<double> paint;
+    std::vector<double> request;
+    std::vector<double> busy;
+    std::vector<double> shown;
+    std::vector<double> afterReply;
+    std::vector<double> cpu;
     int missed = 0;
     for (auto _ : state) {
         const Opening opening = open(page, &expected);
@@ -418,17 +497,20 @@ void BM_PageOpen(benchmark::State& state, const PageCase& page)
             state.SetIterationTime(kTimeoutMs / 1000.0);
             continue;
         }
-        paint += opening.firstPaintMs;
-        request += opening.firstRequestMs;
-        busy += opening.cpuBeforeRequestMs;
-        shown += opening.dataShownMs;
+        paint.push_back(opening.firstPaintMs);
+        request.push_back(opening.firstRequestMs);
+        busy.push_back(opening.cpuBeforeRequestMs);
+        shown.push_back(opening.dataShownMs);
+        afterReply.push_back(opening.replyToDataMs);
+        cpu.push_back(opening.cpuToDataMs);
         state.SetIterationTime(opening.dataShownMs / 1000.0);
     }
-    const double n = std::max(1.0, static_cast<double>(state.iterations()) - missed);
-    state.counters["first_paint_ms"] = paint / n;
-    state.counters["first_request_ms"] = expected.empty() ? 0 : request / n;
-    state.counters["main_cpu_before_request_ms"] = expected.empty() ? 0 : busy / n;
-    state.counters["data_shown_ms"] = shown / n;
+    state.counters["first_paint_ms"] = median(paint);
+    state.counters["first_request_ms"] = expected.empty() ? 0 : median(request);
+    state.counters["main_cpu_before_request_ms"] = expected.empty() ? 0 : median(busy);
+    state.counters["data_shown_ms"] = median(shown);
+    state.counters["reply_to_data_ms"] = expected.empty() ? 0 : median(afterReply);
+    state.counters["main_cpu_to_data_ms"] = median(cpu);
     state.counters["requests"] = static_cast<double>(expected.size());
     if (missed > 0) {
         state.SkipWithError("the first load did not end within the time-out");
@@ -497,7 +579,7 @@ int main(int argc, char** argv)
     for (const PageCase& page : cases) {
         benchmark::RegisterBenchmark((std::string("BM_PageOpen/") + page.name).c_str(), BM_PageOpen, page)
             ->UseManualTime()
-            ->Iterations(std::getenv("BENCH_PAGE_ITERATIONS") ? std::atoi(std::getenv("BENCH_PAGE_ITERATIONS")) : 5)
+            ->Iterations(std::getenv("BENCH_PAGE_ITERATIONS") ? std::atoi(std::getenv("BENCH_PAGE_ITERATIONS")) : 7)
             ->Unit(benchmark::kMillisecond);
     }
     benchmark::RunSpecifiedBenchmarks();

@@ -2,10 +2,12 @@
 
 #include <QFontMetrics>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
 #include <QSet>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace veldrun {
@@ -43,13 +45,29 @@ struct Line {
 std::vector<Line> layoutLines(const QFont& font, int width, const QString& text)
 {
     std::vector<Line> lines;
+    // A text well inside the width is one line without laying it out: with
+    // room for the last glyph's overhang and a pixel of rounding to spare,
+    // the layout would not break it either.
+    const QFontMetrics metrics(font);
+    const auto breaksOrTabs = [&text] {
+        return std::any_of(text.begin(), text.end(), [](QChar c) {
+            return c == QLatin1Char('\n') || c == QLatin1Char('\t') || c == QChar::LineSeparator ||
+                c == QChar::ParagraphSeparator;
+        });
+    };
+    if (text == text.trimmed() && !breaksOrTabs()) {
+        const QFontMetricsF exact(font);
+        if (exact.horizontalAdvance(text) - std::min(0.0, exact.minRightBearing()) + 1 <= std::max(1, width)) {
+            lines.push_back({text, 0, static_cast<double>(metrics.height()), static_cast<double>(metrics.ascent())});
+            return lines;
+        }
+    }
     QTextLayout layout(text, font);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
     // Lines as high as the font's line in whole pixels, as a one-line text
     // centred in a box of that height has always sat.
-    const QFontMetrics metrics(font);
     layout.beginLayout();
     double top = 0;
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
@@ -63,6 +81,39 @@ std::vector<Line> layoutLines(const QFont& font, int width, const QString& text)
     return lines;
 }
 
+// The heights measured, by font, width and text: layouts ask a row's height
+// many times over a pass, and each answer would lay the text out anew.
+struct HeightKey {
+    QFont font;
+    int width = 0;
+    QString text;
+
+    friend bool operator==(const HeightKey&, const HeightKey&) = default;
+};
+
+size_t qHash(const HeightKey& key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.font, key.width, key.text);
+}
+
+// Enough for every text of a few pages at a few widths; emptied when full.
+constexpr qsizetype kHeightsKept = 4096;
+
+QHash<HeightKey, int>& heights()
+{
+    static QHash<HeightKey, int> measured;
+    return measured;
+}
+
+int measureHeight(const QFont& font, int width, const QString& text)
+{
+    const std::vector<Line> lines = layoutLines(font, width, text);
+    if (lines.empty()) {
+        return QFontMetrics(font).height();
+    }
+    return static_cast<int>(std::ceil(lines.back().top + lines.back().height - 0.01));
+}
+
 } // namespace
 
 int PaintedLines::height(const QFont& font, int width, const QString& text)
@@ -70,11 +121,17 @@ int PaintedLines::height(const QFont& font, int width, const QString& text)
     if (text.isEmpty()) {
         return QFontMetrics(font).height();
     }
-    const std::vector<Line> lines = layoutLines(font, width, text);
-    if (lines.empty()) {
-        return QFontMetrics(font).height();
+    HeightKey key{font, std::max(1, width), text};
+    QHash<HeightKey, int>& kept = heights();
+    if (const auto found = kept.constFind(key); found != kept.constEnd()) {
+        return *found;
     }
-    return static_cast<int>(std::ceil(lines.back().top + lines.back().height - 0.01));
+    const int measured = measureHeight(font, width, text);
+    if (kept.size() >= kHeightsKept) {
+        kept.clear();
+    }
+    kept.insert(std::move(key), measured);
+    return measured;
 }
 
 int PaintedLines::paint(QPainter& painter, const QRect& box, const QFont& font, Qt::Alignment align,

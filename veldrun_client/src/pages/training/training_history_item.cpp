@@ -3,6 +3,7 @@
 #include "toolkit/src/guard.h"
 #include "toolkit/src/keyboard_marks.h"
 #include "toolkit/src/router.h"
+#include "toolkit/src/screen_scale.h"
 #include "veldrun_client/src/chart/training_figures.h"
 #include "veldrun_client/src/chart/training_session_card.h"
 #include "veldrun_client/src/core/app_locations.h"
@@ -28,7 +29,9 @@ TrainingHistoryItem::TrainingHistoryItem(const PageContext& context, QWidget* pa
     setSizePolicy(policy);
     setFocusPolicy(Qt::TabFocus);
     setMouseTracking(true);
-    // Its lengths and fonts are the window's design sizes.
+    // Its lengths and fonts are the window's design sizes: measured anew
+    // (first) and laid out again when the scale changes.
+    connect(&toolkit::ScreenScale::instance(), &toolkit::ScreenScale::changed, this, [this] { heights_.clear(); });
     refitOnScale(this);
 }
 
@@ -37,7 +40,9 @@ TrainingHistoryItem::~TrainingHistoryItem() = default;
 void TrainingHistoryItem::setSession(const TrainingSessionModel& session)
 {
     session_ = std::make_unique<TrainingSessionModel>(session);
-    setToolTip(historyRowFigures(session).title);
+    figures_ = historyRowFigures(session);
+    setToolTip(figures_.title);
+    heights_.clear();
     updateGeometry();
     update();
 }
@@ -49,8 +54,19 @@ QRect TrainingHistoryItem::cardRect() const
 
 int TrainingHistoryItem::heightForWidth(int width) const
 {
-    const HistoryRowFigures figures = session_ ? historyRowFigures(*session_) : HistoryRowFigures{};
-    return TrainingSessionCard::height(font(), width, figures);
+    // Layouts ask again and again over a pass, at a few widths; the texts
+    // are measured once a width.
+    for (const auto& [at, height] : heights_) {
+        if (at == width) {
+            return height;
+        }
+    }
+    const int height = TrainingSessionCard::height(font(), width, figures_);
+    if (heights_.size() >= kHeightsKept) {
+        heights_.erase(heights_.begin());
+    }
+    heights_.emplace_back(width, height);
+    return height;
 }
 
 QSize TrainingHistoryItem::sizeHint() const
@@ -71,7 +87,7 @@ void TrainingHistoryItem::paintEvent(QPaintEvent* /*event*/)
     toolkit::guard(
         [&] {
             QPainter painter(this);
-            TrainingSessionCard::paint(painter, rect(), historyRowFigures(*session_), palette(), font(),
+            TrainingSessionCard::paint(painter, rect(), figures_, palette(), font(),
                                        {.hovered = hovered_, .pressed = pressed_, .focused = toolkit::showsFocusMark(this)});
         },
         toolkit::Dropped{"painting a training session"});
@@ -80,9 +96,14 @@ void TrainingHistoryItem::paintEvent(QPaintEvent* /*event*/)
 void TrainingHistoryItem::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::LanguageChange) {
+        if (session_) {
+            figures_ = historyRowFigures(*session_);
+        }
+        heights_.clear();
         updateGeometry();
         update();
     } else if (event->type() == QEvent::FontChange) {
+        heights_.clear();
         updateGeometry();
     }
     QWidget::changeEvent(event);

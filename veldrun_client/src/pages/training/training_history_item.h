@@ -3,9 +3,13 @@
 // (chart/training_session_card.h), as the history list paints it. A click on
 // the card, or Enter or Space on it, opens its review.
 
+#include "veldrun_client/src/chart/training_figures.h"
+
 #include <QWidget>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace veldrun {
 
@@ -49,6 +53,11 @@ private:
 
     const PageContext& context_;
     std::unique_ptr<TrainingSessionModel> session_;
+    // The session's texts as the card shows them, in the current language.
+    HistoryRowFigures figures_;
+    // The last heights asked for, each with its width, oldest first.
+    static constexpr std::size_t kHeightsKept = 6;
+    mutable std::vector<std::pair<int, int>> heights_;
     bool hovered_ = false;
     bool pressed_ = false;
 };
