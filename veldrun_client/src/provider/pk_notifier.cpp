@@ -390,9 +390,10 @@ QCoro::Task<PKLeaveOutcome> PKNotifier::leaveRoom(std::optional<QString> roomId,
         }
         --leaving_;
     }
-    // An exit that did not happen leaves the search on: the room and its
-    // poll stay, so that it can be left again or its battle met.
-    const bool stayed = !dissolve && (outcome.ended == Ended::failed || outcome.ended == Ended::started);
+    // An exit that did not happen leaves the search on, and a room whose
+    // battle has begun stays whoever asked: the room and its poll stay, so
+    // that it can be left again or its battle met.
+    const bool stayed = outcome.ended == Ended::started || (!dissolve && outcome.ended == Ended::failed);
     if (stayed && state().currentRoomId == left && state().roomStatus == pk_status::waiting) {
         outcome.roomKept = true;
         if (!currentUserId_().isEmpty()) {

@@ -106,7 +106,8 @@ struct PKLeaveOutcome {
 
     Ended ended = Ended::left;
     QString message;
-    // An exit that did not happen keeps the room and its poll.
+    // An exit that did not happen, or a room whose battle began, keeps the
+    // room and its poll.
     bool roomKept = false;
 
     [[nodiscard]] bool succeeded() const { return ended == Ended::left; }

@@ -262,7 +262,7 @@ TEST_F(PkNotifierTest, ARefusedLeaveIsReadWithTheRoomsStatus)
             c.dissolve ? finish(notifier().dissolveRoom(roomId)) : finish(notifier().cancelMatch());
         EXPECT_EQ(left.ended, c.ended);
         EXPECT_EQ(left.message, c.message);
-        const bool kept = !c.dissolve && (c.ended == Ended::failed || c.ended == Ended::started);
+        const bool kept = c.ended == Ended::started || (!c.dissolve && c.ended == Ended::failed);
         EXPECT_EQ(left.roomKept, kept);
         EXPECT_EQ(notifier().isPolling(), kept);
         EXPECT_EQ(state().currentRoomId, kept ? std::optional<QString>(roomId) : std::nullopt);

@@ -324,6 +324,14 @@ QCoro::Task<> PKWaitingRoomPage::dissolveRoom(bool askedByUser)
         if (roomId && !roomId->isEmpty()) {
             auto dissolve = pk->dissolveRoom(*roomId);
             ended = co_await toolkit::guarded(std::move(dissolve), toolkit::Dropped{"dissolving the room"});
+            // A room whose battle began before the dissolve stays: its poll
+            // sees the battle and the page makes way for it.
+            if (ended && ended->ended == PKLeaveOutcome::Ended::started) {
+                if (self) {
+                    self->dissolving_ = false;
+                }
+                co_return;
+            }
             (void)toolkit::guarded(context->scope().notifier(pkProvider)->cancelMatch(),
                                    toolkit::Dropped{"leaving the room"});
         }

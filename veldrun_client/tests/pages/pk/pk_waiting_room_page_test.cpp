@@ -41,6 +41,34 @@ protected:
         return requestCount(kPk + QStringLiteral("/room/") + roomId + QStringLiteral("/check"));
     }
 
+    // The rival joined just before the dissolve, unseen by the poll yet: the
+    // service refuses the dissolve, and the room's battle opens instead of
+    // the page leaving the rival alone in it.
+    void dissolveAsTheBattleBegins(bool byUser)
+    {
+        ASSERT_NE(createRoom(), nullptr);
+        pk().setPollInterval(std::chrono::hours(1));
+        ASSERT_TRUE(allRepliesIn());
+        const int checked = checks();
+        ASSERT_TRUE(double_.state().joinPrivateRoom(ServiceState::rivalEmail(), code));
+        feedback->toasts.clear();
+        if (byUser) {
+            ASSERT_TRUE(click(QStringLiteral("pkDissolveButton")));
+            ASSERT_TRUE(click(QStringLiteral("pkConfirmDissolveButton")));
+        } else {
+            clock->advance(std::chrono::seconds(301));
+        }
+        ASSERT_TRUE(waitForRequest(kPk + QStringLiteral("/room/dissolve/") + roomId));
+        ASSERT_TRUE(waitUntil([&] { return checks() > checked && pk().isPolling(); }));
+        pk().setPollInterval(kFastPoll);
+        ASSERT_TRUE(waitUntil([&] { return onBattle(); }));
+        ASSERT_TRUE(allRepliesIn());
+        EXPECT_EQ(battlePages(), 1);
+        EXPECT_EQ(toasts(), QStringList{S::current().opponentJoined()}) << toasts().join('|').toStdString();
+        EXPECT_EQ(requestCount(kPk + QStringLiteral("/room/exit/") + roomId), 0);
+        EXPECT_FALSE(covered());
+    }
+
     QString code;
     QString roomId;
 };
@@ -249,6 +277,16 @@ TEST_F(PkWaitingRoomPageTest, ARefusedDissolveIsToldOnlyWhenTheUserAskedAndTheRo
         }
         pk().setPollInterval(kFastPoll);
     }
+}
+
+TEST_F(PkWaitingRoomPageTest, TheCountdownsEndMeetingABattleJustBegunOpensTheBattle)
+{
+    dissolveAsTheBattleBegins(false);
+}
+
+TEST_F(PkWaitingRoomPageTest, TheUsersDissolveMeetingABattleJustBegunOpensTheBattle)
+{
+    dissolveAsTheBattleBegins(true);
 }
 
 TEST_F(PkWaitingRoomPageTest, ADissolutionWhileTheConfirmationIsOpenLeavesNeitherDialogNorPage)
