@@ -41,6 +41,23 @@ void watchFromStart()
     KeyboardMarks::instance();
 }
 
+// Repaints a frame as the keyboard comes to or leaves its input.
+class FocusRepaint : public QObject {
+public:
+    explicit FocusRepaint(QWidget* frame) : QObject(frame), frame_(frame) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+            frame_->update();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget* frame_;
+};
+
 } // namespace
 
 Q_COREAPP_STARTUP_FUNCTION(watchFromStart)
@@ -125,6 +142,11 @@ bool takesText(const QWidget* widget)
     }
     const auto* combo = qobject_cast<const QComboBox*>(widget);
     return combo != nullptr && combo->isEditable();
+}
+
+void repaintOnFocusOf(QWidget* frame, QWidget* input)
+{
+    input->installEventFilter(new FocusRepaint(frame));
 }
 
 bool keyboardMarksShown()

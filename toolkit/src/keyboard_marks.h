@@ -51,5 +51,8 @@ private:
 // Focus marks show (for a painter told of the focus another way, such as a
 // delegate's State_HasFocus).
 [[nodiscard]] bool keyboardMarksShown();
+// Repaints `frame` whenever `input` gains or loses the keyboard: a frame that
+// paints its input's focus mark (a text field's border). Ends with `frame`.
+void repaintOnFocusOf(QWidget* frame, QWidget* input);
 
 } // namespace toolkit

@@ -125,17 +125,10 @@ public:
     void ringWhileFocused(QWidget* input)
     {
         input_ = input;
-        input_->installEventFilter(this);
+        toolkit::repaintOnFocusOf(this, input_);
     }
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched == input_ && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
-            update();
-        }
-        return QWidget::eventFilter(watched, event);
-    }
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);

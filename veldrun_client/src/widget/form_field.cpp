@@ -82,7 +82,7 @@ FieldFrame::FieldFrame(QWidget* input, QWidget* parent) : QWidget(parent), input
     QPalette colours = input_->palette();
     colours.setColor(QPalette::Base, Qt::transparent);
     input_->setPalette(colours);
-    input_->installEventFilter(this);
+    toolkit::repaintOnFocusOf(this, input_);
     setFocusProxy(input_);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(input_);
@@ -97,14 +97,6 @@ void FieldFrame::setError(bool error)
 {
     error_ = error;
     update();
-}
-
-bool FieldFrame::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == input_ && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
-        update();
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void FieldFrame::paintEvent(QPaintEvent* /*event*/)

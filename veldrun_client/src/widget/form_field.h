@@ -25,7 +25,6 @@ public:
     void setError(bool error);
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:

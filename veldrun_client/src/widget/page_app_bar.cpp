@@ -416,11 +416,16 @@ void PageAppBar::placeTitle()
     }
 }
 
+QString PageAppBar::wholeTitle() const
+{
+    return titleText_ ? titleText_() : messageText(titleMessage_);
+}
+
 // Centred over the bar, as wide as both sides leave, elided with the whole
 // title as its tool tip.
 void PageAppBar::placeCentred()
 {
-    const QString text = titleText_ ? titleText_() : messageText(titleMessage_);
+    const QString text = wholeTitle();
     const int sides = std::max(leading_->sizeHint().width(), trailing_->sizeHint().width());
     const int margin = layout()->contentsMargins().left() + PageMetrics().ri(8);
     const int width = std::max(0, this->width() - 2 * (sides + margin));
@@ -434,8 +439,7 @@ void PageAppBar::placeCentred()
 // when wider than the room between them.
 void PageAppBar::placeSection()
 {
-    const QString whole =
-        titleMessage_ != nullptr || !titleText_ ? messageText(titleMessage_) : titleText_();
+    const QString whole = wholeTitle();
     if (title_->text() != whole) {
         title_->setText(whole);
     }

@@ -115,6 +115,8 @@ private:
     void applyMetrics();
     void applyLook();
     void showTitle();
+    // The title as given, before any cut.
+    [[nodiscard]] QString wholeTitle() const;
     void placeTitle();
     void placeCentred();
     void placeSection();

@@ -159,7 +159,7 @@ AuthInput::AuthInput(const PageContext& context, const QString& name, Message hi
         edit_->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText |
                                    Qt::ImhNoAutoUppercase);
     }
-    edit_->installEventFilter(this);
+    toolkit::repaintOnFocusOf(this, edit_);
     setFocusProxy(edit_);
     setCursor(Qt::IBeamCursor);
 
@@ -172,14 +172,6 @@ AuthInput::AuthInput(const PageContext& context, const QString& name, Message hi
         edit_->setFont(sizedFont(edit_->font(), metrics, kInputFontSize, 400));
         setFixedHeight(metrics.hi(kInputHeight));
     });
-}
-
-bool AuthInput::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == edit_ && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
-        update();
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void AuthInput::paintEvent(QPaintEvent* /*event*/)

@@ -83,7 +83,6 @@ public:
     void setText(const QString& text) { edit_->setText(text); }
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
 

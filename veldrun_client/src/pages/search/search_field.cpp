@@ -7,7 +7,6 @@
 #include "veldrun_client/src/widget/page_scale.h"
 #include "veldrun_client/src/widget/painted_lines.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPainter>
@@ -42,7 +41,7 @@ SearchField::SearchField(const PageContext& context, const QString& name, Messag
     edit_->setAttribute(Qt::WA_MacShowFocusRect, false);
     // The hint is painted by the box, at its own size.
     connect(edit_, &QLineEdit::textChanged, this, qOverload<>(&QWidget::update));
-    edit_->installEventFilter(this);
+    toolkit::repaintOnFocusOf(this, edit_);
 
     clear_ = searchIconButton(material_icons::cancel, kClearIconSize, AppButton::named(&LKTheme::t2), nullptr,
                               this, 6);
@@ -81,14 +80,6 @@ void SearchField::applyMetrics()
     edit_->setFont(sizedFont(font(), metrics, kFieldFontSize, 400));
     edit_->setTextMargins(0, metrics.hi(10) / 4, 0, metrics.hi(10) / 4);
     updateGeometry();
-}
-
-bool SearchField::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == edit_ && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
-        update();
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void SearchField::paintEvent(QPaintEvent* /*event*/)
