@@ -25,6 +25,15 @@ bool pkHasRoom(const std::optional<QString>& roomId)
     return roomId.has_value() && !roomId->isEmpty();
 }
 
+// A room that is no longer open: `status` ("dissolved" or "finished"),
+// without its id and code.
+void pkCloseRoom(PKState& s, const QString& status)
+{
+    s.roomStatus = status;
+    s.currentRoomId = QString();
+    s.activeRoomCode = QString();
+}
+
 // The room and its battle as a new state has them.
 void pkClearRoom(PKState& s)
 {
@@ -160,11 +169,7 @@ QCoro::Task<> PKNotifier::pollTick()
     if (result->code() == QLatin1String("404") || result->code() == QLatin1String("403")) {
         // The room is gone or not ours: polling it further is pointless.
         stopPolling();
-        patchState(*this, [](PKState& s) {
-            s.roomStatus = pk_status::dissolved;
-            s.currentRoomId = QString();
-            s.activeRoomCode = QString();
-        });
+        patchState(*this, [](PKState& s) { pkCloseRoom(s, pk_status::dissolved); });
         co_return;
     }
     if (!result->success() || !result->data()) {
@@ -190,13 +195,11 @@ QCoro::Task<> PKNotifier::pollTick()
                 s.mySessionId = QString::fromStdString(*session);
             }
         });
-    } else if (status == pk_status::dissolved) {
+    } else if (status == pk_status::dissolved || status == pk_status::finished) {
+        // Dissolved, or its battle came and went unseen (the app was away):
+        // the room is no longer open.
         stopPolling();
-        patchState(*this, [](PKState& s) {
-            s.roomStatus = pk_status::dissolved;
-            s.currentRoomId = QString();
-            s.activeRoomCode = QString();
-        });
+        patchState(*this, [&](PKState& s) { pkCloseRoom(s, status); });
     }
 }
 
@@ -350,7 +353,8 @@ QCoro::Task<PKLeaveOutcome> PKNotifier::askToLeave(QString roomId, bool dissolve
         co_return PKLeaveOutcome{.ended = Ended::expired, .message = QString(), .roomKept = false};
     }
     // Only a refusal says anything of the room (a session that ended does
-    // not): the room's own status tells whether it has expired or begun.
+    // not): the room's own status tells whether it has expired, begun or
+    // is over.
     if (status < 400 || status >= 500 || status == 401) {
         co_return failed;
     }
@@ -365,8 +369,11 @@ QCoro::Task<PKLeaveOutcome> PKNotifier::askToLeave(QString roomId, bool dissolve
     if (gone || now == pk_status::dissolved) {
         co_return PKLeaveOutcome{.ended = Ended::expired, .message = QString(), .roomKept = false};
     }
-    if (now == pk_status::racing || now == pk_status::finished) {
+    if (now == pk_status::racing) {
         co_return PKLeaveOutcome{.ended = Ended::started, .message = QString(), .roomKept = false};
+    }
+    if (now == pk_status::finished) {
+        co_return PKLeaveOutcome{.ended = Ended::finished, .message = reply->message(), .roomKept = false};
     }
     co_return failed;
 }
@@ -391,8 +398,9 @@ QCoro::Task<PKLeaveOutcome> PKNotifier::leaveRoom(std::optional<QString> roomId,
         --leaving_;
     }
     // An exit that did not happen leaves the search on, and a room whose
-    // battle has begun stays whoever asked: the room and its poll stay, so
-    // that it can be left again or its battle met.
+    // battle runs stays whoever asked: the room and its poll stay, so that
+    // it can be left again or its battle met. A room whose battle is over
+    // ends here.
     const bool stayed = outcome.ended == Ended::started || (!dissolve && outcome.ended == Ended::failed);
     if (stayed && state().currentRoomId == left && state().roomStatus == pk_status::waiting) {
         outcome.roomKept = true;

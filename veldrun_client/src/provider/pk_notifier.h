@@ -33,7 +33,8 @@ struct PKState {
     // The text of the last configuration, leaderboard or history load that
     // failed; cleared by the next one that works.
     QString errorMessage;
-    // Empty after a dissolve or when no private room is open.
+    // Empty once the room is dissolved, gone or over, or when no private
+    // room is open.
     std::optional<QString> currentRoomId;
     // The six-character code of a private room.
     std::optional<QString> activeRoomCode;
@@ -96,8 +97,11 @@ struct PKLeaveOutcome {
         // The service no longer had the room: it had expired, or was never
         // found.
         expired,
-        // The room waited no longer: its battle had begun.
+        // The room waited no longer: its battle runs.
         started,
+        // The room's battle is over: the room is no longer open. `message`
+        // holds the service's refusal, when it gave one.
+        finished,
         // Refused, or failed on the way; `message` says why.
         failed,
         // The notifier was released meanwhile.
@@ -106,7 +110,7 @@ struct PKLeaveOutcome {
 
     Ended ended = Ended::left;
     QString message;
-    // An exit that did not happen, or a room whose battle began, keeps the
+    // An exit that did not happen, or a room whose battle runs, keeps the
     // room and its poll.
     bool roomKept = false;
 
@@ -141,12 +145,14 @@ public:
     // answered, the room fields clear (the history, ranks and configuration
     // stay), unless another room was entered meanwhile. An exit that did
     // not happen (refused while the room still waits, or failed on the
-    // way) keeps the room and starts its poll again. Answers how it ended;
-    // the caller tells it.
+    // way), or one refused because the room's battle runs, keeps the room
+    // and starts its poll again. Answers how it ended; the caller tells it.
     QCoro::Task<PKLeaveOutcome> cancelMatch();
-    // Stops the poll, dissolves `roomId` while the room waits and clears the
-    // room fields whatever the service answered (unless another room was
-    // entered meanwhile). Answers how it ended; the caller tells it.
+    // Stops the poll and dissolves `roomId` while the room waits. The room
+    // fields clear however the service answered (unless another room was
+    // entered meanwhile), but for a refusal because the room's battle runs:
+    // that keeps the room and starts its poll again, for the battle to be
+    // met. Answers how it ended; the caller tells it.
     QCoro::Task<PKLeaveOutcome> dissolveRoom(QString roomId);
     // `currentDate` "yyyy-MM-dd", `currentProfit` the return as a fraction.
     // Answers whether the battle is finished and the time left; only the
@@ -182,11 +188,12 @@ private:
     QCoro::Task<> pollTick();
     void applyJoinedRoom(const PKRoomResponseModel& room);
     // Stops the poll, leaves (or dissolves) `roomId` at the service while the
-    // room waits, then clears the room unless another was entered meanwhile
-    // or an exit did not happen. Answers how the leaving ended.
+    // room waits, then clears the room unless another was entered meanwhile,
+    // an exit did not happen or the room's battle runs. Answers how the
+    // leaving ended.
     QCoro::Task<PKLeaveOutcome> leaveRoom(std::optional<QString> roomId, bool dissolve);
     // Asks the service to leave (or dissolve) `roomId`; a refusal is read
-    // with the room's own status: gone, begun, or still waiting.
+    // with the room's own status: gone, racing, over, or still waiting.
     QCoro::Task<PKLeaveOutcome> askToLeave(QString roomId, bool dissolve);
     void toast(const QString& text) const;
 

@@ -152,25 +152,48 @@ TEST_F(PkNotifierTest, ARaceSeenWhileARenameIsOnItsWayStillKnowsTheUser)
     EXPECT_TRUE(finish(std::move(rename)));
 }
 
-TEST_F(PkNotifierTest, DissolvedRoomStopsThePollAndEmptiesTheRoom)
+// A room the poll finds dissolved, or whose battle came and went unseen (the
+// app was away), is no longer open: the poll stops and the room empties.
+TEST_F(PkNotifierTest, ARoomNoLongerOpenStopsThePollAndEmptiesTheRoom)
 {
-    const QString code = finish(notifier().createPrivate(50, 3));
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9A-Z]{6}$")).match(code).hasMatch()) << code.toStdString();
-    EXPECT_EQ(state().activeRoomCode, code);
-    EXPECT_EQ(state().roomStatus, pk_status::waiting);
-    EXPECT_TRUE(state().roomCreatedAt);
-    EXPECT_TRUE(notifier().isPolling());
-    const QString roomId = state().currentRoomId.value_or(QString());
+    const struct {
+        const char* name;
+        bool battleOver;
+        QString status;
+    } cases[] = {
+        {"dissolved by age", false, pk_status::dissolved},
+        {"its battle over unseen", true, pk_status::finished},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString code = finish(notifier().createPrivate(50, 3));
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9A-Z]{6}$")).match(code).hasMatch()) << code.toStdString();
+        EXPECT_EQ(state().activeRoomCode, code);
+        EXPECT_EQ(state().roomStatus, pk_status::waiting);
+        EXPECT_TRUE(state().roomCreatedAt);
+        EXPECT_TRUE(notifier().isPolling());
+        const QString roomId = state().currentRoomId.value_or(QString());
 
-    double_.state().advanceClock(301);
-    ASSERT_TRUE(eventually([&] { return state().roomStatus == pk_status::dissolved; }));
-    EXPECT_EQ(state().currentRoomId, QString());
-    EXPECT_EQ(state().activeRoomCode, QString());
-    EXPECT_FALSE(notifier().isPolling());
-    ASSERT_TRUE(noRequestInFlight());
-    const std::size_t checks = checksOf(roomId);
-    ASSERT_TRUE(allRepliesInAfter(kFastPoll));
-    EXPECT_EQ(checksOf(roomId), checks);
+        if (c.battleOver) {
+            // The poll sees neither the rival nor the battle.
+            notifier().setPollInterval(std::chrono::hours(1));
+            ASSERT_TRUE(noRequestInFlight());
+            ASSERT_TRUE(double_.state().joinPrivateRoom(ServiceState::rivalEmail(), code));
+            double_.state().advanceClock(3 * 60 + 1);
+            notifier().setPollInterval(kFastPoll);
+        } else {
+            double_.state().advanceClock(301);
+        }
+        ASSERT_TRUE(eventually([&] { return state().roomStatus == c.status; }));
+        EXPECT_EQ(double_.state().room(roomId)->status, c.status);
+        EXPECT_EQ(state().currentRoomId, QString());
+        EXPECT_EQ(state().activeRoomCode, QString());
+        EXPECT_FALSE(notifier().isPolling());
+        ASSERT_TRUE(noRequestInFlight());
+        const std::size_t checks = checksOf(roomId);
+        ASSERT_TRUE(allRepliesInAfter(kFastPoll));
+        EXPECT_EQ(checksOf(roomId), checks);
+    }
 }
 
 TEST_F(PkNotifierTest, CancelLeavesOnlyAWaitingRoomAndKeepsTheConfiguration)
@@ -206,13 +229,15 @@ TEST_F(PkNotifierTest, DissolveWaitingPrivateRoom)
 }
 
 // A leave the service refuses is read with the room's own status: gone (it
-// expired, or was never found), begun, or still waiting. Only an exit that
-// did not happen keeps the room and its poll; nothing is toasted here.
+// expired, or was never found), racing, over, or still waiting. Only an exit
+// that did not happen, or a room whose battle runs, keeps the room and its
+// poll; nothing is toasted here.
 TEST_F(PkNotifierTest, ARefusedLeaveIsReadWithTheRoomsStatus)
 {
     using Ended = PKLeaveOutcome::Ended;
     const QString leaveOf[] = {kPk + QStringLiteral("/room/exit/*"), kPk + QStringLiteral("/room/dissolve/*")};
     const QByteArray racing = R"({"status": "racing", "p1_session_id": "S1", "p2_session_id": "S2"})";
+    const QByteArray finished = R"({"status": "finished", "p1_session_id": "S1", "p2_session_id": "S2"})";
     const struct {
         const char* name;
         bool dissolve;
@@ -227,6 +252,9 @@ TEST_F(PkNotifierTest, ARefusedLeaveIsReadWithTheRoomsStatus)
          std::nullopt, Ended::expired, QString()},
         {"dissolving a room that has begun", true, false, Fault::withStatus(400, QStringLiteral("Not waiting")),
          Fault::rawBody(racing), Ended::started, QString()},
+        {"dissolving a room whose battle is over", true, false,
+         Fault::withStatus(400, QStringLiteral("Only a waiting room can be dissolved")), Fault::rawBody(finished),
+         Ended::finished, QStringLiteral("Only a waiting room can be dissolved")},
         {"a dissolve refused while the room waits", true, false, Fault::withStatus(409, QStringLiteral("Not now")),
          std::nullopt, Ended::failed, QStringLiteral("Not now")},
         {"dissolving while the service is down", true, false,
@@ -236,6 +264,8 @@ TEST_F(PkNotifierTest, ARefusedLeaveIsReadWithTheRoomsStatus)
          Ended::expired, QString()},
         {"leaving a room that has begun", false, false, Fault::withStatus(400, QStringLiteral("Not waiting")),
          Fault::rawBody(racing), Ended::started, QString()},
+        {"leaving a room whose battle is over", false, false, Fault::withStatus(400, QStringLiteral("Not waiting")),
+         Fault::rawBody(finished), Ended::finished, QStringLiteral("Not waiting")},
         {"an exit refused while the room waits", false, false, Fault::withStatus(409, QStringLiteral("Not now")),
          std::nullopt, Ended::failed, QStringLiteral("Not now")},
         {"leaving while the service is down", false, false,

@@ -286,6 +286,11 @@ void PKWaitingRoomPage::onStatusChanged(const std::optional<QString>& status)
         countdown_.reset();
         showToast(context_, S::current().roomAutoDissolved());
         leave();
+    } else if (status == pk_status::finished) {
+        // Its battle came and went while the app was away.
+        countdown_.reset();
+        showToast(context_, S::current().roomNoLongerOpen());
+        leave();
     }
 }
 
@@ -324,8 +329,8 @@ QCoro::Task<> PKWaitingRoomPage::dissolveRoom(bool askedByUser)
         if (roomId && !roomId->isEmpty()) {
             auto dissolve = pk->dissolveRoom(*roomId);
             ended = co_await toolkit::guarded(std::move(dissolve), toolkit::Dropped{"dissolving the room"});
-            // A room whose battle began before the dissolve stays: its poll
-            // sees the battle and the page makes way for it.
+            // A room whose battle runs stays: its poll sees the battle and
+            // the page makes way for it.
             if (ended && ended->ended == PKLeaveOutcome::Ended::started) {
                 if (self) {
                     self->dissolving_ = false;
@@ -337,9 +342,12 @@ QCoro::Task<> PKWaitingRoomPage::dissolveRoom(bool askedByUser)
         }
     }
     // The page leaves whatever the answer. A room the service let expire
-    // was refunded by it; a room that waits no longer is not a failure.
+    // was refunded by it; a room that waits no longer is not a failure; a
+    // room whose battle is over is told whoever asked.
     if (ended && ended->ended == PKLeaveOutcome::Ended::expired) {
         showToast(*context, S::current().roomAutoDissolved());
+    } else if (ended && ended->ended == PKLeaveOutcome::Ended::finished) {
+        showToast(*context, ended->message.isEmpty() ? S::current().roomNoLongerOpen() : ended->message);
     } else if (ended && ended->ended == PKLeaveOutcome::Ended::failed && askedByUser && !ended->message.isEmpty()) {
         showToast(*context, ended->message);
     }

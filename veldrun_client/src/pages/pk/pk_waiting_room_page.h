@@ -3,8 +3,9 @@
 // Shows the room code, the time before the room dissolves by itself, and
 // copies or shares the invitation. Leaves for the battle when the rival
 // joins, and back to the lobby when the room is dissolved (by the service,
-// the countdown or the user). Back arrow, back key, Esc and "Dissolve Room"
-// ask before dissolving. A failing poll of the room is toasted once.
+// the countdown or the user) or its battle is found over. Back arrow, back
+// key, Esc and "Dissolve Room" ask before dissolving. A failing poll of the
+// room is toasted once.
 
 #include "toolkit/src/state_scope.h"
 #include "veldrun_client/src/provider/pk_notifier.h"
