@@ -30,6 +30,8 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace veldrun {
 
 namespace {
@@ -107,9 +109,12 @@ PKLobbyPage::PKLobbyPage(const PageContext& context, QWidget* parent) : QWidget(
 
     pk_ = context_.scope().watch(pkProvider, this, [this](const PKState& state) { render(state); });
     lastStatus_ = pk_.state().roomStatus;
+    lastRoomId_ = pk_.state().currentRoomId;
     status_ = context_.scope().select(
-        pkProvider, [](const PKState& state) { return state.roomStatus; }, this,
-        [this](const std::optional<QString>& status) { onStatusChanged(status); });
+        pkProvider, [](const PKState& state) { return std::pair(state.roomStatus, state.currentRoomId); }, this,
+        [this](const std::pair<std::optional<QString>, std::optional<QString>>& room) {
+            onRoomChanged(room.first, room.second);
+        });
     render(pk_.state());
 
     // Each time the lobby is fully in view: the first show, a page opened
@@ -298,12 +303,24 @@ void PKLobbyPage::selectDuration(std::int64_t minutes)
     }
 }
 
-void PKLobbyPage::onStatusChanged(const std::optional<QString>& status)
+void PKLobbyPage::onRoomChanged(const std::optional<QString>& status, const std::optional<QString>& roomId)
 {
     const std::optional<QString> before = std::exchange(lastStatus_, status);
-    if (before == pk_status::waiting && status == pk_status::racing) {
+    const std::optional<QString> roomBefore = std::exchange(lastRoomId_, roomId);
+    if (before != pk_status::waiting) {
+        return;
+    }
+    if (status == pk_status::racing) {
+        search_.reset();
         closeDialog(searching_);
         openPkBattle(context_);
+    } else if ((status == pk_status::dissolved || status == pk_status::finished) && search_ &&
+               roomBefore == search_) {
+        // The poll found the search's room ended: nothing is searched for
+        // any more, whether its dialog is up or was closed by a tap beside.
+        search_.reset();
+        closeDialog(searching_);
+        showToast(context_, S::current().opponentSearchEnded());
     }
 }
 
@@ -335,6 +352,7 @@ QCoro::Task<> PKLobbyPage::startMatch()
     }
     const std::optional<QString> status = self->pk_.state().roomStatus;
     if (status == pk_status::waiting) {
+        self->search_ = self->pk_.state().currentRoomId;
         self->showSearchingDialog();
     } else if (status == pk_status::racing) {
         // The rival was already waiting: the battle starts now.
@@ -360,10 +378,22 @@ QCoro::Task<> PKLobbyPage::cancelSearch()
     if (!pk_) {
         co_return;
     }
+    const std::optional<QString> room = pk_.state().currentRoomId;
     auto cancel = pk_.notifier()->cancelMatch();
     const std::optional<PKLeaveOutcome> left =
         co_await toolkit::guarded(std::move(cancel), toolkit::Dropped{"cancelling the match"});
-    if (!self || !left || !left->roomKept) {
+    if (!self || !left) {
+        co_return;
+    }
+    if (left->ended == PKLeaveOutcome::Ended::finished) {
+        // Its battle came and went unseen: the search was over already.
+        showToast(self->context_, left->message.isEmpty() ? S::current().opponentSearchEnded() : left->message);
+    }
+    if (!left->roomKept) {
+        // A search begun since keeps its room.
+        if (self->search_ == room) {
+            self->search_.reset();
+        }
         co_return;
     }
     // The search goes on: the user may cancel again, or meet the rival.

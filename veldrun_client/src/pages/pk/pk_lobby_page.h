@@ -4,7 +4,8 @@
 // private room and waits in it, or joins a friend's room by its code (typed,
 // or picked up once from the location or the clipboard). Each time the page
 // is fully visible it reloads the arena configuration and the user's open
-// room; when the room the user is in starts, it opens the battle.
+// room; when the room the user is in starts, it opens the battle, and when
+// the poll finds a search's room ended, it closes the search and says so.
 
 #include "toolkit/src/state_scope.h"
 #include "veldrun_client/src/provider/pk_notifier.h"
@@ -59,7 +60,9 @@ private:
     void layOutArena(QWidget* arena, QWidget* durationBox, QWidget* start, QWidget* join);
     void render(const PKState& state);
     void renderDurations(const std::vector<std::int64_t>& minutes);
-    void onStatusChanged(const std::optional<QString>& status);
+    // Opens the battle when the room starts; closes the search, telling
+    // it, when the poll finds the search's room ended.
+    void onRoomChanged(const std::optional<QString>& status, const std::optional<QString>& roomId);
     // The configuration and the open room, through the page-state pane.
     QCoro::Task<> loadOnView();
     void selectBet(std::int64_t amount);
@@ -79,8 +82,12 @@ private:
     const PageContext& context_;
     std::int64_t selectedBet_ = kDefaultBet;
     std::int64_t selectedDuration_ = kDefaultDuration;
-    // The room status of the last change seen.
+    // The room status and id of the last change seen.
     std::optional<QString> lastStatus_;
+    std::optional<QString> lastRoomId_;
+    // The room of the random match this page searches for, until the search
+    // ends.
+    std::optional<QString> search_;
     // The user has a room open: the room button goes back to it.
     bool ownRoom_ = false;
 

@@ -439,6 +439,148 @@ TEST_F(PkLobbyPageTest, AMatchMadeAfterARefusedCancelOpensTheBattle)
     EXPECT_EQ(router().location(), "/pk-battle");
 }
 
+// The poll finds the search's room ended, with the searching dialog up
+// before a Cancel or brought back after one: the dialog closes, the search
+// ended is told, and nothing is polled any more.
+TEST_F(PkLobbyPageTest, ASearchWhoseRoomThePollFindsEndedClosesItsDialog)
+{
+    enum class Ends { cancelledButItsReplyCut, gone };
+    const struct {
+        const char* name;
+        Ends ends;
+        QStringList told;
+    } cases[] = {
+        {"a Cancel carried out, its reply cut", Ends::cancelledButItsReplyCut,
+         {S::current().connectionError(), S::current().opponentSearchEnded()}},
+        {"the room gone", Ends::gone, {S::current().opponentSearchEnded()}},
+    };
+    ASSERT_NE(openLobby(), nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        feedback->toasts.clear();
+        ASSERT_TRUE(click(QStringLiteral("pkStartMatchButton")));
+        ASSERT_TRUE(waitUntil([&] { return dialog(PKLobbyPage::kSearchingDialogTag) != nullptr; }));
+        const QString roomId = pkState().currentRoomId.value_or(QString());
+        ASSERT_FALSE(roomId.isEmpty());
+        const QString check = kPk + QStringLiteral("/room/") + roomId + QStringLiteral("/check");
+        if (c.ends == Ends::cancelledButItsReplyCut) {
+            const QString exit = kPk + QStringLiteral("/room/exit/") + roomId;
+            double_.addFault("POST", exit, Fault::cutBody(0));
+            ASSERT_TRUE(click(QStringLiteral("pkCancelMatchButton")));
+            ASSERT_TRUE(waitForRequest(exit));
+            EXPECT_EQ(double_.state().room(roomId)->status, pk_status::dissolved);
+        } else {
+            double_.addFault("GET", check, Fault::withStatus(404, QStringLiteral("Room not found")));
+        }
+        // The poll finds the room ended and stops; then it has its chances.
+        ASSERT_TRUE(waitUntil([&] { return pkState().roomStatus == pk_status::dissolved && !pk().isPolling(); }));
+        ASSERT_TRUE(allRepliesIn());
+        const int checked = requestCount(check);
+        ASSERT_TRUE(allRepliesInAfter(kFastPoll));
+        EXPECT_EQ(requestCount(check), checked);
+        EXPECT_FALSE(pk().isPolling());
+        EXPECT_EQ(dialog(PKLobbyPage::kSearchingDialogTag), nullptr);
+        EXPECT_EQ(toasts(), c.told) << toasts().join('|').toStdString();
+        EXPECT_EQ(pkState().currentRoomId, QString());
+        EXPECT_EQ(router().location(), "/pk");
+    }
+}
+
+// A private room or a search whose battle came and went while the app was
+// away (its poll stood still): the poll, a dissolve or a Cancel that meets
+// it ends the room and brings the user back to the lobby, told that the
+// room is no longer open (in the service's words where it gave some).
+TEST_F(PkLobbyPageTest, ARoomWhoseBattleIsOverEndsWhereverTheUserMeetsIt)
+{
+    enum class Room { privateRoom, search };
+    enum class Meets { poll, dissolve, countdown, cancel };
+    const QString refused = QStringLiteral("Only a waiting room can be dissolved");
+    const QString over = QStringLiteral("The battle is over");
+    const struct {
+        const char* name;
+        Room room;
+        Meets meets;
+        QString told;
+    } cases[] = {
+        {"the waiting room's poll", Room::privateRoom, Meets::poll, S::current().roomNoLongerOpen()},
+        {"the user's dissolve", Room::privateRoom, Meets::dissolve, refused},
+        {"the countdown's dissolve", Room::privateRoom, Meets::countdown, refused},
+        {"the search's poll", Room::search, Meets::poll, S::current().opponentSearchEnded()},
+        {"Cancel", Room::search, Meets::cancel, over},
+    };
+    ASSERT_NE(openLobby(), nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        double_.state().setBotJoinDelay(60000);
+        if (c.room == Room::privateRoom) {
+            ASSERT_TRUE(click(QStringLiteral("pkRoomButton")));
+            ASSERT_TRUE(waitUntil([&] { return qobject_cast<PKWaitingRoomPage*>(currentPage()) != nullptr; }));
+        } else {
+            ASSERT_TRUE(click(QStringLiteral("pkStartMatchButton")));
+            ASSERT_TRUE(waitUntil([&] { return dialog(PKLobbyPage::kSearchingDialogTag) != nullptr; }));
+        }
+        const QString roomId = pkState().currentRoomId.value_or(QString());
+        ASSERT_FALSE(roomId.isEmpty());
+        const QString check = kPk + QStringLiteral("/room/") + roomId + QStringLiteral("/check");
+
+        // The app is away: its poll stands still while the rival comes and
+        // the battle's time runs out.
+        pk().setPollInterval(std::chrono::hours(1));
+        ASSERT_TRUE(allRepliesIn());
+        if (c.room == Room::privateRoom) {
+            ASSERT_TRUE(double_.state().joinPrivateRoom(ServiceState::rivalEmail(),
+                                                        pkState().activeRoomCode.value_or(QString())));
+        } else {
+            double_.state().setBotJoinDelay(0);
+            // Another look at the room (the user's other window) lets the bot in.
+            const auto looked = QCoro::waitFor(apiCheckRoomStatus(roomId));
+            ASSERT_TRUE(looked.data().has_value());
+            ASSERT_EQ(looked.data()->status(), "racing");
+        }
+        double_.state().advanceClock(3 * 60 + 1);
+        feedback->toasts.clear();
+        const int checked = requestCount(check);
+
+        switch (c.meets) {
+        case Meets::poll:
+            pk().setPollInterval(kFastPoll);
+            break;
+        case Meets::dissolve:
+            ASSERT_TRUE(click(QStringLiteral("pkDissolveButton")));
+            ASSERT_TRUE(click(QStringLiteral("pkConfirmDissolveButton")));
+            break;
+        case Meets::countdown:
+            clock->advance(std::chrono::seconds(301));
+            break;
+        case Meets::cancel:
+            double_.addFault("POST", kPk + QStringLiteral("/room/exit/") + roomId, Fault::withStatus(400, over));
+            ASSERT_TRUE(click(QStringLiteral("pkCancelMatchButton")));
+            break;
+        }
+        // The poll, or the refused leave, reads the room's status.
+        ASSERT_TRUE(waitUntil([&] { return requestCount(check) > checked; }));
+        ASSERT_TRUE(allRepliesIn());
+        EXPECT_EQ(double_.state().room(roomId)->status, pk_status::finished);
+        // Whatever still polls has its chances.
+        pk().setPollInterval(kFastPoll);
+        ASSERT_TRUE(allRepliesIn());
+        const int seen = requestCount(check);
+        ASSERT_TRUE(allRepliesInAfter(kFastPoll));
+        EXPECT_EQ(requestCount(check), seen);
+        EXPECT_FALSE(pk().isPolling());
+        EXPECT_EQ(router().location(), "/pk");
+        EXPECT_EQ(dialog(PKLobbyPage::kSearchingDialogTag), nullptr);
+        EXPECT_EQ(context().overlay().dialogCount(), 0);
+        EXPECT_EQ(toasts(), QStringList{c.told}) << toasts().join('|').toStdString();
+        EXPECT_FALSE(covered());
+        EXPECT_NE(pkState().currentRoomId.value_or(QString()), roomId);
+        EXPECT_EQ(battlePages(), 0);
+        // The lobby offers a new room.
+        EXPECT_TRUE(waitUntil(
+            [&] { return buttonText(QStringLiteral("pkRoomButton")) == S::current().createPrivateRoom(); }));
+    }
+}
+
 TEST_F(PkLobbyPageTest, AFailedMatchIsToldAndNothingOpens)
 {
     ASSERT_NE(openLobby(), nullptr);
