@@ -1,6 +1,7 @@
 #include "toolkit/src/overlay_dialog.h"
 
 #include "toolkit/src/focus_return.h"
+#include "toolkit/src/keyboard_marks.h"
 
 #include <QEasingCurve>
 #include <QEvent>
@@ -182,7 +183,7 @@ void OverlayDialog::present()
     followOwner();
     if (!isHidden()) {
         raise();
-        setFocus();
+        takeKeyboard();
     }
 }
 
@@ -216,13 +217,30 @@ void OverlayDialog::followOwner()
         }
         setVisible(show);
         if (show) {
-            setFocus();
+            takeKeyboard();
             if (enters) {
                 startEntrance(behind);
             }
         }
         emit presentationChanged();
     }
+}
+
+void OverlayDialog::takeKeyboard()
+{
+    if (content_ != nullptr && content_->focusProxy() != nullptr) {
+        content_->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    // Typing goes where the user would type: the first input in tab order.
+    for (QWidget* w = frame_->nextInFocusChain(); w != frame_; w = w->nextInFocusChain()) {
+        if (frame_->isAncestorOf(w) && w->focusProxy() == nullptr && (w->focusPolicy() & Qt::TabFocus) != 0 &&
+            w->isVisibleTo(this) && w->isEnabled() && takesText(w)) {
+            w->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+    setFocus();
 }
 
 void OverlayDialog::checkOwnerMounted()

@@ -67,6 +67,8 @@ public:
     [[nodiscard]] QWidget* anchor() const { return anchor_.data(); }
 
     // Shows the dialog when its owner allows, else keeps it hidden until then.
+    // Shown, it takes the keyboard: on the content's focus proxy where it
+    // names one, else on its first text input, else on the dialog itself.
     void present();
     // Whether the page under it cannot be seen: the frame fills the window or
     // the mask is opaque.
@@ -97,6 +99,7 @@ protected:
 
 private:
     void followOwner();
+    void takeKeyboard();
     void checkOwnerMounted();
     [[nodiscard]] QRect anchoredFrame(const QSize& size, const QRect& available) const;
     void startEntrance(const QPixmap& behind);

@@ -4,9 +4,11 @@
 #include "toolkit/src/page_clock.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -326,6 +328,77 @@ TEST_F(OverlayServiceTest, TheKeyboardGoesBackWhereItWasWhenTheLoadingOverlayGoe
     overlay.dismissLoading();
     QCoreApplication::processEvents();
     EXPECT_EQ(window.focusWidget(), field);
+}
+
+TEST_F(OverlayServiceTest, AShownDialogGivesTheKeyboardToItsFirstInput)
+{
+    struct Case {
+        const char* name;
+        // Fills the content; answers what takes the keyboard (null: the dialog).
+        std::function<QWidget*(QWidget* content)> build;
+        // Opened while its page is hidden: it shows when the page does.
+        bool pageShowsLater = false;
+    };
+    const auto field = [](QWidget* content) { return new QLineEdit(content); };
+    const auto pushButton = [](QWidget* content) { return new QPushButton(QStringLiteral("b"), content); };
+    const Case cases[] = {
+        {"a field after a button",
+         [&](QWidget* c) {
+             pushButton(c);
+             return field(c);
+         }},
+        {"the first of two fields",
+         [&](QWidget* c) {
+             QWidget* first = field(c);
+             field(c);
+             return first;
+         }},
+        {"past a read-only, a hidden and a disabled field",
+         [&](QWidget* c) {
+             field(c)->setReadOnly(true);
+             field(c)->hide();
+             field(c)->setEnabled(false);
+             return field(c);
+         }},
+        {"the content's focus proxy",
+         [&](QWidget* c) {
+             field(c);
+             QWidget* proxy = pushButton(c);
+             c->setFocusProxy(proxy);
+             return proxy;
+         }},
+        {"no input: the dialog itself",
+         [&](QWidget* c) {
+             pushButton(c);
+             return nullptr;
+         }},
+        {"a field, once its page shows", field, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        button->setFocus();
+        auto* page = new QWidget(&window);
+        page->setGeometry(0, 100, 400, 600);
+        page->setVisible(!c.pageShowsLater);
+        auto* content = fixedContent(200, 200);
+        new QVBoxLayout(content);
+        QWidget* target = c.build(content);
+        for (QWidget* child : content->findChildren<QWidget*>()) {
+            content->layout()->addWidget(child);
+        }
+        OverlayService::DialogOptions options;
+        options.owner = page;
+        OverlayDialog* dialog = overlay.showDialog(content, options);
+        if (c.pageShowsLater) {
+            ASSERT_TRUE(dialog->isHidden());
+            page->show();
+        }
+        ASSERT_TRUE(dialog->isVisible());
+        EXPECT_EQ(window.focusWidget(), target != nullptr ? target : dialog);
+        dialog->close();
+        delete page;
+        QCoreApplication::processEvents();
+    }
 }
 
 TEST_F(OverlayServiceTest, FrameSitsAtItsAlignmentInsideTheMargin)

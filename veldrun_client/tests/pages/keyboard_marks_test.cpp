@@ -198,6 +198,7 @@ INSTANTIATE_TEST_SUITE_P(
         FieldCase{"registerCode", true, "/register", nullptr, "codeInput", false, false},
         FieldCase{"resetPassword", true, "/forgot-password", nullptr, "passwordInput", false, false},
         FieldCase{"stockSearch", false, "/search", nullptr, "searchInput", false, true},
+        FieldCase{"stockPicker", false, "/target-train-config/custom", "stockTile", "pickerInput", false, true},
         FieldCase{"historySearch", false, "/training-history", nullptr, "historySearch", false, false},
         FieldCase{"roomCode", false, "/pk", "pkJoinButton", "pkRoomCodeInput", true, true},
         FieldCase{"nickname", false, "/profile", "editProfileRow", "nicknameInput", true, true},

@@ -1,8 +1,10 @@
 // Every dialog, sheet and overlay the app opens, opened as a user opens it:
-// it takes the keyboard, Esc closes it (where going back may) and never
-// reaches the page under it, the keyboard is the page's again once it has
-// gone; and no text or shadow of it is cut, in English and Chinese, in the
-// narrow design window and the default one.
+// it takes the keyboard (typing goes into its first text field at once), Esc
+// closes it (where going back may) and never reaches the page under it, the
+// keyboard is the page's again once it has gone; and no text or shadow of it
+// is cut, in English and Chinese, in the narrow design window and the
+// default one.
+#include "toolkit/src/keyboard_marks.h"
 #include "toolkit/src/overlay_dialog.h"
 #include "toolkit/src/overlay_service.h"
 #include "veldrun_client/src/config/i18n_manager.h"
@@ -20,6 +22,7 @@
 #include "veldrun_client/tests/support/cut_shadows.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QListView>
 #include <QPointer>
 #include <QTest>
@@ -329,6 +332,43 @@ protected:
         }
     }
 
+    // Opened by a click, a dialog with a text field takes what is typed on
+    // the window into its first field; `withFields` names the dialogs that
+    // have one.
+    void typingGoesIntoTheFirstField(const QStringList& withFields)
+    {
+        QStringList found;
+        for (const Overlay& overlay : overlays()) {
+            SCOPED_TRACE(overlay.name);
+            const QPointer<toolkit::OverlayDialog> dialog = open(overlay);
+            ASSERT_FALSE(dialog.isNull()) << "does not open";
+            QWidget* first = nullptr;
+            const QWidget* frame = dialog->frame();
+            for (QWidget* w = frame->nextInFocusChain(); w != frame && first == nullptr; w = w->nextInFocusChain()) {
+                if (frame->isAncestorOf(w) && w->focusProxy() == nullptr && w->isVisible() && w->isEnabled() &&
+                    toolkit::takesText(w)) {
+                    first = w;
+                }
+            }
+            if (first != nullptr) {
+                found.append(QString::fromLatin1(overlay.name));
+                auto* field = qobject_cast<QLineEdit*>(first);
+                ASSERT_NE(field, nullptr) << "a text field of another kind: " << first->metaObject()->className();
+                const QString before = field->text();
+                for (const char key : {'3', '0', '0'}) {
+                    QTest::keyClick(app->windowHandle(), key);
+                }
+                QApplication::processEvents();
+                const QWidget* focused = QApplication::focusWidget();
+                EXPECT_EQ(field->text(), before + QStringLiteral("300"))
+                    << "the keyboard is in " << (focused ? focused->metaObject()->className() : "nothing") << " "
+                    << (focused ? qPrintable(focused->objectName()) : "");
+            }
+            cleanUp();
+        }
+        EXPECT_EQ(found, withFields);
+    }
+
     void cutsNoText()
     {
         const QSize windows[] = {{393, 852}, {1200, 852}};
@@ -400,6 +440,17 @@ TEST_F(OverlaysTest, EscClosesEachOverlayThatGoingBackMayCloseAndGivesTheKeyboar
 TEST_F(VisitorOverlaysTest, EscClosesEachOverlayThatGoingBackMayCloseAndGivesTheKeyboardBack)
 {
     escClosesAndGivesTheKeyboardBack();
+}
+
+TEST_F(OverlaysTest, TypingOnTheWindowGoesIntoTheFirstFieldOfEachDialogThatHasOne)
+{
+    typingGoesIntoTheFirstField({QStringLiteral("join dialog"), QStringLiteral("stock picker"),
+                                 QStringLiteral("profile edit dialog")});
+}
+
+TEST_F(VisitorOverlaysTest, TypingOnTheWindowGoesIntoTheFirstFieldOfEachDialogThatHasOne)
+{
+    typingGoesIntoTheFirstField({});
 }
 
 TEST_F(OverlaysTest, NoOverlayCutsATextOrAShadowInEitherLanguageOrWindow)

@@ -482,7 +482,6 @@ void PKLobbyPage::showJoinDialog(const QString& code)
     });
 
     join_ = DialogCard::open(context_, content, this, {.tag = kJoinDialogTag});
-    input->setFocus(Qt::PopupFocusReason);
 }
 
 void PKLobbyPage::confirmJoin(QLineEdit* input)

@@ -25,7 +25,6 @@ public:
 
     EditProfileDialog(const PageContext& context, const QString& fullName, QWidget* parent = nullptr);
 
-    [[nodiscard]] QLineEdit* field() const { return field_; }
     void setSaving(bool saving);
     [[nodiscard]] bool isSaving() const { return saving_; }
 

@@ -325,8 +325,6 @@ void ProfilePage::showEditDialog()
     // Only Cancel or Esc close it, and neither while saving.
     const QPointer<toolkit::OverlayDialog> shown =
         DialogCard::open(context_, content, this, {.tag = kEditDialogTag, .maskClickCloses = false});
-    // The dialog takes the focus when shown; the field is where typing goes.
-    content->field()->setFocus(Qt::OtherFocusReason);
     const QPointer<EditProfileDialog> editor(content);
     connect(content, &EditProfileDialog::cancelled, this, [shown] { closeDialog(shown); });
     connect(content, &EditProfileDialog::confirmed, this,

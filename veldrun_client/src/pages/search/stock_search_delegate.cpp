@@ -172,13 +172,4 @@ void StockSearchDelegate::showResults()
     }
 }
 
-void StockSearchDelegate::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    if (!focused_) {
-        focused_ = true;
-        field_->lineEdit()->setFocus(Qt::OtherFocusReason);
-    }
-}
-
 } // namespace veldrun

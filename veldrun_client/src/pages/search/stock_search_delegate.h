@@ -49,9 +49,6 @@ public:
     // Closes the picker with `result` (an invalid value: no stock).
     void close(const QVariant& result = {});
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     void onQueryChanged();
     void showResults();
@@ -66,7 +63,6 @@ private:
     // The dialog the picker was opened in.
     QPointer<toolkit::OverlayDialog> dialog_;
     bool closed_ = false;
-    bool focused_ = false;
 };
 
 } // namespace veldrun
