@@ -3,6 +3,7 @@
 #include "veldrun_client/src/chart/account_figures.h"
 #include "veldrun_client/src/chart/chart_column.h"
 #include "veldrun_client/src/chart/page_chart.h"
+#include "veldrun_client/src/chart/trade_card.h"
 #include "veldrun_client/src/chart/trade_panel.h"
 #include "veldrun_client/src/chart/training_chart_feed.h"
 #include "veldrun_client/src/chart/training_replay.h"
@@ -67,10 +68,8 @@ TrainingFrame::TrainingFrame(const PageContext& context, PageChart& chart, Train
 
     // The bottom card: account figures, a divider and the trade panel (or
     // "loading..." while no candle is shown).
-    // One rounded card with a light shadow, a little room around it.
-    auto* card = new RoundedPanel(context_, 14, this);
+    auto* card = new TradeCard(context_, this);
     card->setObjectName(QStringLiteral("tradeCard"));
-    card->setShadow(QColor(0, 0, 0, 24), -1, 8);
     figures_ = new AccountFigures(context_, card, AccountFigures::Kind::grid, figureGap);
     panel_ = new TradePanel(context_, card);
     auto* loading = new RoundedPanel(context_, 10, card);
@@ -92,10 +91,7 @@ TrainingFrame::TrainingFrame(const PageContext& context, PageChart& chart, Train
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(chartColumn_, 1);
-    addPanel(layout, card);
-    // Over the chart column, whose ground is opaque: the shadow shows whole
-    // along the card's top.
-    card->raise();
+    card->addTo(layout);
     followScale(this, context_, [layout, cardLayout](const PageMetrics& metrics) {
         // The card 4 in from the sides, 4 under the chart and 8 above the
         // bottom; its shadow reaches on into the chart's and the window's

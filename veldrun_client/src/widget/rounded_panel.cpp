@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegion>
 
 namespace veldrun {
 
@@ -49,6 +50,32 @@ private:
     }
 };
 
+// The shadow of a panel, painted beside it in its parent, as large as the
+// panel and stacked just under it; the mouse passes through it.
+class ShadowLayer : public QWidget {
+public:
+    explicit ShadowLayer(RoundedPanel* panel)
+        : QWidget(panel->parentWidget()),
+          panel_(panel)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* /*event*/) override
+    {
+        if (panel_ == nullptr || !panel_->isVisible()) {
+            return;
+        }
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        paintCardShadow(painter, QRectF(panel_->cardRect()), panel_->radius(), panel_->shadow());
+    }
+
+private:
+    QPointer<RoundedPanel> panel_;
+};
+
 } // namespace
 
 void addPanel(QBoxLayout* layout, QWidget* panel, int stretch, Qt::Alignment alignment)
@@ -76,6 +103,11 @@ RoundedPanel::RoundedPanel(const PageContext& context, double radius, QWidget* p
     refitOnScale(this);
 }
 
+RoundedPanel::~RoundedPanel()
+{
+    delete shadowLayer_.data();
+}
+
 void RoundedPanel::setFill(Fill fill)
 {
     fill_ = std::move(fill);
@@ -95,6 +127,10 @@ void RoundedPanel::setShadow(QColor color, double offset, double blur)
     shadowBlur_ = blur;
     followScaleOnce();
     applyShadowRoom();
+    keepShadowLayer();
+    if (shadowLayer_ != nullptr) {
+        shadowLayer_->update();
+    }
     update();
 }
 
@@ -123,16 +159,42 @@ void RoundedPanel::followScaleOnce()
         connect(&context_.metrics().scale(), &toolkit::ScreenScale::changed, this, [this] {
             applyPadding();
             applyShadowRoom();
+            if (shadowLayer_ != nullptr) {
+                shadowLayer_->update();
+            }
         });
     }
+}
+
+void RoundedPanel::keepShadowLayer()
+{
+    QWidget* parent = parentWidget();
+    if (shadow().isNull() || parent == nullptr) {
+        delete shadowLayer_.data();
+        return;
+    }
+    if (shadowLayer_ == nullptr) {
+        shadowLayer_ = new ShadowLayer(this);
+        shadowLayer_->setObjectName(objectName() + QStringLiteral("Shadow"));
+        connect(this, &QObject::objectNameChanged, shadowLayer_, [layer = shadowLayer_.data()](const QString& name) {
+            layer->setObjectName(name + QStringLiteral("Shadow"));
+        });
+    } else if (shadowLayer_->parentWidget() != parent) {
+        shadowLayer_->setParent(parent);
+    }
+    shadowLayer_->setGeometry(geometry());
+    const QObjectList& siblings = parent->children();
+    if (siblings.indexOf(static_cast<QObject*>(shadowLayer_.data())) + 1 !=
+        siblings.indexOf(static_cast<QObject*>(this))) {
+        shadowLayer_->stackUnder(this);
+    }
+    shadowLayer_->setVisible(!isHidden());
 }
 
 void RoundedPanel::setClickable(bool clickable)
 {
     clickable_ = clickable;
     setCursor(clickable ? Qt::PointingHandCursor : Qt::ArrowCursor);
-    // The pointer leaves the card inside the shadow's room.
-    setMouseTracking(clickable);
     setFocusPolicy(clickable ? Qt::TabFocus : Qt::NoFocus);
 }
 
@@ -159,13 +221,37 @@ double RoundedPanel::radius() const
     return context_.metrics(lengths_).r(radius_);
 }
 
+bool RoundedPanel::event(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::ContentsRectChange:
+    case QEvent::Resize:
+        // The mouse is the card's alone: the room's input goes beneath.
+        if (contentsMargins().isNull()) {
+            clearMask();
+        } else {
+            setMask(QRegion(cardRect()));
+        }
+        keepShadowLayer();
+        break;
+    case QEvent::Move:
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::ParentChange:
+    case QEvent::ZOrderChange:
+        keepShadowLayer();
+        break;
+    default:
+        break;
+    }
+    return QWidget::event(event);
+}
+
 void RoundedPanel::paintEvent(QPaintEvent* /*event*/)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const double radius = this->radius();
-    // The shadow in the room around the card.
-    paintCardShadow(painter, QRectF(cardRect()), radius, shadow());
     QRectF box = QRectF(cardRect());
     // Half a pixel in, for crisp hairlines and corners; a line one pixel
     // thin (a divider) and a square panel without a border (a band) keep
@@ -195,11 +281,6 @@ void RoundedPanel::paintEvent(QPaintEvent* /*event*/)
 
 void RoundedPanel::mousePressEvent(QMouseEvent* event)
 {
-    // The shadow's room is no part of the card.
-    if (!cardRect().contains(event->position().toPoint())) {
-        event->ignore();
-        return;
-    }
     if (clickable_ && event->button() == Qt::LeftButton) {
         pressed_ = true;
         update();
@@ -221,14 +302,6 @@ void RoundedPanel::mouseReleaseEvent(QMouseEvent* event)
         return;
     }
     QWidget::mouseReleaseEvent(event);
-}
-
-void RoundedPanel::mouseMoveEvent(QMouseEvent* event)
-{
-    if (clickable_ && contentsMargins() != QMargins()) {
-        setCursor(cardRect().contains(event->position().toPoint()) ? Qt::PointingHandCursor : Qt::ArrowCursor);
-    }
-    QWidget::mouseMoveEvent(event);
 }
 
 void RoundedPanel::keyPressEvent(QKeyEvent* event)

@@ -3,8 +3,11 @@
 // and soft shadow, its radius and shadow in design units or logical pixels.
 // A clickable panel takes Tab, Enter and Space and shows the pointing hand.
 // A panel with a shadow keeps the shadow's reach around its card as its
-// contents margins and paints the shadow there; addPanel lays it out so
-// that room reaches over what lies around the card instead of taking space.
+// contents margins; addPanel lays it out so that room reaches over what lies
+// around the card instead of taking space. The shadow is painted by a layer
+// beside the panel, stacked just under it and transparent to the mouse, and
+// the panel takes the mouse only on its card: presses, wheel and hover in
+// the room reach whatever lies beneath it.
 
 #include "veldrun_client/src/core/page_metrics.h"
 #include "veldrun_client/src/widget/card_shadow.h"
@@ -12,6 +15,7 @@
 #include <QBrush>
 #include <QColor>
 #include <QMarginsF>
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -30,6 +34,7 @@ public:
     using Border = std::function<QColor(const QPalette& palette)>;
 
     RoundedPanel(const PageContext& context, double radius, QWidget* parent, Lengths lengths = Lengths::design);
+    ~RoundedPanel() override;
 
     void setFill(Fill fill);
     void setBorder(Border border);
@@ -52,16 +57,19 @@ signals:
     void clicked();
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void applyPadding();
     void applyShadowRoom();
     void followScaleOnce();
+    // The shadow's layer made, moved to the panel's parent or dropped as
+    // the shadow and the parent ask, and put under the panel.
+    void keepShadowLayer();
 
     const PageContext& context_;
     double radius_;
@@ -75,6 +83,7 @@ private:
     bool clickable_ = false;
     bool pressed_ = false;
     bool followsScale_ = false;
+    QPointer<QWidget> shadowLayer_; // a sibling; none without a shadow
 };
 
 // Adds `panel` (a RoundedPanel, or any piece whose contents margins are the

@@ -1,18 +1,22 @@
 // A panel's padding reaches its layout in the panel's lengths and follows the
 // window's scale while the panel lives; its shadow shows around its card, in
-// room that reaches over what lies around it.
+// room that reaches over what lies around it, and input in that room goes to
+// what lies beneath.
 #include "veldrun_client/src/widget/rounded_panel.h"
 
 #include "toolkit/src/page_clock.h"
 #include "toolkit/src/screen_scale.h"
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/tests/support/root_scope_fixture.h"
+#include "veldrun_client/tests/support/shadow_room.h"
 
 #include <QImage>
-#include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
+
+#include <optional>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -113,11 +117,61 @@ TEST_F(RoundedPanelTest, TheShadowShowsAroundTheCardInRoomOverItsSurroundings)
     EXPECT_EQ(grey({middle, 2}), 255) << "out of the shadow's reach";
 
     // A click in the room is not the card's.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&holder));
     QSignalSpy clicked(panel, &RoundedPanel::clicked);
-    const QPoint inRoom = panel->mapFrom(&holder, QPoint(middle, card.bottom() + 3));
-    QTest::mouseClick(panel, Qt::LeftButton, {}, inRoom);
+    QTest::mouseClick(holder.windowHandle(), Qt::LeftButton, {}, QPoint(middle, card.bottom() + 3));
     EXPECT_EQ(clicked.count(), 0);
-    QTest::mouseClick(panel, Qt::LeftButton, {}, panel->cardRect().center());
+    QTest::mouseClick(holder.windowHandle(), Qt::LeftButton, {}, card.center());
+    EXPECT_EQ(clicked.count(), 1);
+}
+
+// A card raised over its neighbour above, whose shadow's room reaches over
+// that neighbour: the shadow shows over it, and the pointer, a click and the
+// wheel in the room are the neighbour's; a click on the card is the card's.
+TEST_F(RoundedPanelTest, InputInTheShadowsRoomReachesWhatLiesBeneath)
+{
+    const PageContext context(*root_, toolkit::PageClock::system());
+    QWidget holder;
+    auto* layout = new QVBoxLayout(&holder);
+    layout->setContentsMargins(20, 0, 20, 20);
+    layout->setSpacing(0);
+    auto* above = new QWidget(&holder);
+    above->setObjectName(QStringLiteral("above"));
+    above->setAutoFillBackground(true);
+    QPalette ground = above->palette();
+    ground.setColor(QPalette::Window, Qt::white);
+    above->setPalette(ground);
+    above->setMouseTracking(true);
+    layout->addWidget(above, 1);
+    auto* panel = new RoundedPanel(context, 12, &holder, Lengths::logical);
+    panel->setObjectName(QStringLiteral("card"));
+    panel->setFill([](const QRectF&, const QPalette&) { return QBrush(Qt::white); });
+    panel->setShadow(QColor(0, 0, 0, 60), -1, 10);
+    panel->setClickable(true);
+    panel->setFixedHeight(80 + panel->contentsMargins().top() + panel->contentsMargins().bottom());
+    addPanel(layout, panel);
+    panel->raise();
+    holder.resize(300, 240);
+    holder.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&holder));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+
+    const std::optional<QPoint> strip = testing::roomOver(*panel, *above);
+    ASSERT_TRUE(strip.has_value()) << "the room reaches over the neighbour";
+    const QImage picture = holder.grab().toImage();
+    EXPECT_LT(qGray(picture.pixel(*strip)), 255) << "the shadow over the neighbour";
+
+    const auto name = [](const QWidget* widget) {
+        return widget != nullptr ? widget->objectName().toStdString() : std::string("nothing");
+    };
+    const testing::Reached inRoom = testing::inputAt(holder, *strip);
+    EXPECT_EQ(name(inRoom.hover), "above");
+    EXPECT_EQ(name(inRoom.press), "above");
+    EXPECT_EQ(name(inRoom.wheel), "above");
+    QSignalSpy clicked(panel, &RoundedPanel::clicked);
+    const QRect card(panel->mapTo(&holder, panel->cardRect().topLeft()), panel->cardRect().size());
+    const testing::Reached onCard = testing::inputAt(holder, card.center());
+    EXPECT_EQ(name(onCard.press), "card");
     EXPECT_EQ(clicked.count(), 1);
 }
 

@@ -6,6 +6,7 @@
 #include "toolkit/src/router.h"
 #include "veldrun_client/src/chart/account_figures.h"
 #include "veldrun_client/src/chart/chart_column.h"
+#include "veldrun_client/src/chart/trade_card.h"
 #include "veldrun_client/src/chart/trade_panel.h"
 #include "veldrun_client/src/chart/training_chart_feed.h"
 #include "veldrun_client/src/core/app_locations.h"
@@ -27,7 +28,6 @@
 #include "veldrun_client/src/widget/page_start.h"
 #include "veldrun_client/src/widget/page_state_view.h"
 #include "veldrun_client/src/widget/page_toast.h"
-#include "veldrun_client/src/widget/rounded_panel.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -124,9 +124,8 @@ void PKBattlePage::buildFrame(QWidget* frame)
     settingBar_ = chartColumn->settingBar();
 
     // The panel under the chart: the account row, then the trade controls.
-    auto* card = new RoundedPanel(context_, 14, frame);
+    auto* card = new TradeCard(context_, frame);
     card->setObjectName(QStringLiteral("pkTradeCard"));
-    card->setShadow(QColor(0, 0, 0, 24), -1, 8);
     figures_ = new AccountFigures(context_, card, AccountFigures::Kind::battleRow);
     panel_ = new TradePanel(context_, card, TradePanel::Kind::battle);
     panel_->setStepLabel(&S::nextDay);
@@ -141,10 +140,7 @@ void PKBattlePage::buildFrame(QWidget* frame)
     layout->setSpacing(0);
     layout->addWidget(header_);
     layout->addWidget(chartColumn, 1);
-    addPanel(layout, card);
-    // Over the chart column, whose ground is opaque: the shadow shows whole
-    // along the card's top.
-    card->raise();
+    card->addTo(layout);
     followScale(frame, context_, [cardLayout](const PageMetrics& metrics) {
         cardLayout->setContentsMargins(metrics.wi(14), metrics.hi(12), metrics.wi(14), metrics.hi(12));
         cardLayout->setSpacing(metrics.hi(10));

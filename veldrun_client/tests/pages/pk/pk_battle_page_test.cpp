@@ -1,6 +1,7 @@
 // The battle page against the double: the session start, the battle clock
 // and its correction by the room, the header's figures, the trade panel,
-// the finishing loop up to the result page, and leaving early.
+// the finishing loop up to the result page, leaving early, and input in the
+// trade card's shadow.
 #include "veldrun_client/src/pages/pk/pk_battle_page.h"
 
 #include "lumo_kline/src/kline_controller/lumo_kline_controller.h"
@@ -19,11 +20,13 @@
 #include "veldrun_client/src/widget/kline/lumo_kline_size_slider.h"
 #include "veldrun_client/src/widget/kline/market_tooltip_custom_view.h"
 #include "veldrun_client/src/widget/loading_widget.h"
+#include "veldrun_client/src/widget/rounded_panel.h"
 #include "veldrun_client/src/widget/shrink_icon_button.h"
 #include "veldrun_client/tests/pages/pk/pk_page_fixture.h"
 #include "veldrun_client/tests/support/clipped_texts.h"
 #include "veldrun_client/tests/support/newest_candle_place.h"
 #include "veldrun_client/tests/support/painted_shapes.h"
+#include "veldrun_client/tests/support/shadow_room.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -341,6 +344,18 @@ TEST_F(WideBattleTest, AHeightChosenWithTheSliderIsStored)
     ASSERT_TRUE(stored.has_value());
     EXPECT_NEAR(*stored, chosen, 0.5);
     EXPECT_NEAR(trainingMainHeight(), chosen, 0.5);
+}
+
+// The chart fills the column down to the trade card, whose shadow reaches
+// over the chart's foot: the pointer, a click and the wheel there are the
+// chart's; a click on the card's own box is the card's.
+TEST_F(WideBattleTest, TheTradeCardsShadowLetsInputThroughToTheChart)
+{
+    ASSERT_NE(openBattle(), nullptr);
+    auto* card = qobject_cast<RoundedPanel*>(find(QStringLiteral("pkTradeCard")));
+    auto* view = find<lumo_kline::LumoKlineWidget>(QStringLiteral("pkBattleChart"));
+    ASSERT_TRUE(card != nullptr && view != nullptr);
+    EXPECT_EQ(testing::roomInputFaults(*card, *view).toStdString(), "");
 }
 
 TEST_F(PkBattlePageTest, TheFirstFrameInsetsTheNewestCandleFromThePriceLabels)

@@ -1,7 +1,8 @@
 // The training page against the double: daily steps, trades and settling,
 // the last step, minute auto-play on the page clock, the trade panel's
 // figures, the crosshair quote, a refused close, the title and account
-// figures, a theme switch and leaving at any moment.
+// figures, a theme switch, leaving at any moment, and input in the trade
+// card's shadow.
 #include "veldrun_client/src/pages/training/learn_kline_page.h"
 
 #include "lumo_kline/src/chart_config/lumo_kline_config.h"
@@ -25,6 +26,7 @@
 #include "veldrun_client/src/provider/market_candle_notifier.h"
 #include "veldrun_client/src/provider/share_util.h"
 #include "veldrun_client/src/provider/theme_mode_provider.h"
+#include "veldrun_client/src/widget/kline/lumo_kline_setting_bar.h"
 #include "veldrun_client/src/widget/list_state_view.h"
 #include "veldrun_client/src/widget/qr_code_view.h"
 #include "veldrun_client/src/widget/rounded_panel.h"
@@ -34,6 +36,7 @@
 #include "veldrun_client/tests/support/page_fixture.h"
 #include "veldrun_client/tests/support/painted_texts.h"
 #include "veldrun_client/tests/support/qr_decoder.h"
+#include "veldrun_client/tests/support/shadow_room.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -586,6 +589,23 @@ TEST_F(LearnKlinePageTest, TheTradeCardCastsOneSoftShadow)
         }
         EXPECT_GT(shade({x, edge + side}), shade({x, edge + side * 6})) << (side < 0 ? "above" : "below");
     }
+}
+
+// The trade card's shadow reaches over the foot of the chart column. Once
+// the column scrolls (the tallest chart chosen in the chart settings) the
+// chart lies there, and the pointer, a click and the wheel there are the
+// chart's; a click on the card's own box is the card's.
+TEST_F(LearnKlinePageTest, TheTradeCardsShadowLetsInputThroughToTheChart)
+{
+    app->resize(1200, 852);
+    QCoreApplication::processEvents();
+    ASSERT_NE(open(TrainType::random), nullptr);
+    auto* card = qobject_cast<RoundedPanel*>(find(QStringLiteral("tradeCard")));
+    auto* bar = find<LumoKlineSettingBar>(QStringLiteral("trainingSettingBar"));
+    lumo_kline::LumoKlineWidget* view = chartView();
+    ASSERT_TRUE(card != nullptr && bar != nullptr && view != nullptr);
+    ASSERT_TRUE(testing::chooseTallestChart(*bar));
+    EXPECT_EQ(testing::roomInputFaults(*card, *view).toStdString(), "");
 }
 
 TEST_F(LearnKlinePageTest, TradePanelFiguresAndChecks)

@@ -1,9 +1,11 @@
 // The guest trial against the double, signed out: a daily trial played to
 // the end without a request beyond the start, the trade panel's checks and
 // fractions with local booking, minute auto-play on the page clock, leaving
-// and settling, Register, failed starts, and the guided tour.
+// and settling, Register, failed starts, the guided tour, and input in the
+// trade card's shadow.
 #include "veldrun_client/src/pages/trial/try_kline_page.h"
 
+#include "lumo_kline/src/view/lumo_kline_widget.h"
 #include "toolkit/src/overlay_service.h"
 #include "toolkit/src/spotlight_overlay.h"
 #include "veldrun_client/generated/s.h"
@@ -11,8 +13,10 @@
 #include "veldrun_client/src/core/app_locations.h"
 #include "veldrun_client/src/provider/learn_candle_notifier.h"
 #include "veldrun_client/src/provider/share_util.h"
+#include "veldrun_client/src/widget/kline/lumo_kline_setting_bar.h"
 #include "veldrun_client/src/widget/page_state_view.h"
 #include "veldrun_client/src/widget/qr_code_view.h"
+#include "veldrun_client/src/widget/rounded_panel.h"
 #include "veldrun_client/tests/pages/training/session_payloads.h"
 #include "veldrun_client/tests/pages/training/trade_panel_driver.h"
 #include "veldrun_client/tests/support/log_capture.h"
@@ -20,6 +24,7 @@
 #include "veldrun_client/tests/support/page_fixture.h"
 #include "veldrun_client/tests/support/painted_shapes.h"
 #include "veldrun_client/tests/support/qr_decoder.h"
+#include "veldrun_client/tests/support/shadow_room.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -174,6 +179,21 @@ TEST_F(TryKlinePageTest, OnAWideWindowTheOldestCandleStartsAtTheChartsLeftEdge)
     ASSERT_GT(chart.curKlineData().length(), 0);
     ASSERT_LT(chart.curKlineData().length() * chart.candleActualWidth(), chart.mainChartWidth());
     EXPECT_NEAR(testing::oldestCandleGap(*view), 0, 0.5);
+}
+
+// The trial's trade card, as the training page's: once the column scrolls
+// under the card's shadow, input there is the chart's.
+TEST_F(TryKlinePageTest, TheTradeCardsShadowLetsInputThroughToTheChart)
+{
+    app->resize(1200, 852);
+    QCoreApplication::processEvents();
+    ASSERT_NE(open(QStringLiteral("random")), nullptr);
+    auto* card = qobject_cast<RoundedPanel*>(find(QStringLiteral("tradeCard")));
+    auto* bar = find<LumoKlineSettingBar>(QStringLiteral("trainingSettingBar"));
+    auto* view = find<lumo_kline::LumoKlineWidget>(QStringLiteral("trainingChart"));
+    ASSERT_TRUE(card != nullptr && bar != nullptr && view != nullptr);
+    ASSERT_TRUE(testing::chooseTallestChart(*bar));
+    EXPECT_EQ(testing::roomInputFaults(*card, *view).toStdString(), "");
 }
 
 TEST_F(TryKlinePageTest, TradePanelChecksFractionsAndLocalBooking)
