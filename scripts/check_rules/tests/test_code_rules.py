@@ -418,3 +418,37 @@ class CodeRules(PlantedTree):
 
 
 BASE_ROUTER = '{QStringLiteral("/pk-waiting/:roomCode"), page<PKWaitingRoomPage>(context, path("roomCode"))},\n'
+
+
+class LookRules(PlantedTree):
+    """How pages look: the kit's ways, and what breaks them."""
+
+    def expect(self, family, path, text, allowed=None):
+        self.plant(path, text)
+        for other, allowed_text in (allowed or {}).items():
+            self.plant(other, allowed_text)
+        self.assertEqual(self.places(family), marked(path, text))
+        return self.findings(family)
+
+    def test_theme_colours_come_through_the_palette(self):
+        findings = self.expect("theme_colours", PAGE, """
+            setTextColor(label, &LKTheme::grey);
+            painter.setPen(lkThemeOf(palette()).grey());
+            painter.setPen(colourOrGrey(row.colour, option.palette));
+            const QColor grey = lkLightTheme().grey(); // found
+            painter.setPen(veldrun::lkDarkTheme().t2()); // found
+            const LKTheme& fixed = lkThemeFor(Brightness::light); // found
+            static const LightLKTheme mine; // found
+            using Light = LightLKTheme; // found
+            QColor colour = Qt::gray; // found
+            painter.setPen(QColor(Qt::lightGray)); // found
+            painter.setPen(Qt::
+                           darkGray); // found
+            const QString word = QStringLiteral("lkLightTheme()");
+            // lkLightTheme() in a comment
+            const int gray = 3;
+            """, {"veldrun_client/src/theme/lk_theme.cpp": "const LightLKTheme& lkLightTheme() { return theme; }\n",
+                  "veldrun_client/src/provider/theme_provider.cpp": "return &lkThemeFor(brightness);\n",
+                  "veldrun_client/src/provider/kline_theme_provider.cpp": "return lkThemeFor(brightness);\n"})
+        self.assertEqual((findings[0].section, findings[0].number), ("Pages", 13))
+        self.assertIn("colourOrGrey(colour, palette)", findings[0].message)
