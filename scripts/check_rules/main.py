@@ -6,7 +6,7 @@ import argparse
 import sys
 
 from . import (awaits, dialog_openers, feature_map, focus_marks, guide_paths, layering, overlay_toasts, page_context,
-               page_outcomes, route_texts, shortcuts, theme_colours)
+               page_outcomes, route_texts, shadows, shortcuts, theme_colours)
 from .tree import Tree
 
 FAMILIES = {
@@ -22,6 +22,7 @@ FAMILIES = {
     "page_context": page_context.check,
     "focus_marks": focus_marks.check,
     "theme_colours": theme_colours.check,
+    "shadows": shadows.check,
 }
 
 

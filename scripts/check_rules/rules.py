@@ -16,6 +16,7 @@ RULES = {
     "page_outcomes": ("Pages", 9),
     "route_texts": ("Pages", 12),
     "theme_colours": ("Pages", 13),
+    "shadows": ("Pages", 13),
     "keys": ("Keys and overlays", 15),
     "escape_key": ("Keys and overlays", 16),
     "focus_marks": ("Keys and overlays", 17),

@@ -452,3 +452,44 @@ class LookRules(PlantedTree):
                   "veldrun_client/src/provider/kline_theme_provider.cpp": "return lkThemeFor(brightness);\n"})
         self.assertEqual((findings[0].section, findings[0].number), ("Pages", 13))
         self.assertIn("colourOrGrey(colour, palette)", findings[0].message)
+
+    def test_the_one_soft_shadow_is_the_kits(self):
+        findings = self.expect("shadows", PAGE, """
+            #include <QGraphicsDropShadowEffect> // found
+            #include <QtWidgets/qgraphicseffect.h>
+            auto* glow = new QGraphicsDropShadowEffect(card); // found
+            card->setGraphicsEffect(new QGraphicsBlurEffect(card)); // found
+            using Soft = QGraphicsDropShadowEffect; // found
+            qt_blurImage(&painter, image, 12, true, false); // found
+            const QImage soft = gaussianBlur(image, 8); // found
+            class SoftShadow : public QGraphicsEffect {}; // found
+            class Entrance : public QGraphicsEffect {};
+            void Card::paintEvent(QPaintEvent*)
+            {
+                QPainter painter(this);
+                paintCardShadow(painter, QRectF(cardRect()), radius, shadow());
+                const QColor shadow(0, 0, 0, 40);
+                painter.fillRect(rect().translated(0, 2), shadow); // found
+                painter.setBrush(kShadowColour); // found
+                painter.setPen(palette().color(QPalette::Shadow));
+                painter.drawRoundedRect(rect(), 4, 4);
+            }
+            void Badge::paintShadow(QPainter& painter)
+            {
+                QColor shadow = colour_;
+                paintCardShadow(painter, QRectF(geometry()), kRadius, {shadow, 4, 8});
+            }
+            void Tile::drawSoftShadow(QPainter& painter) // found
+            {
+                for (int i = 0; i < 6; ++i) {
+                    painter.drawRoundedRect(rect().adjusted(-i, -i, i, i), 8, 8);
+                }
+            }
+            void Panel::setShadow(QColor colour, double offset, double blur) { shadow_ = colour; }
+            const QString word = QStringLiteral("QGraphicsDropShadowEffect");
+            """, {"veldrun_client/src/widget/card_shadow.cpp": "QImage blurred = blurShape(shape, blur);\n",
+                  "veldrun_client/src/pages/pk/pk_result_page.cpp":
+                      "auto* glow = new QGraphicsDropShadowEffect(title_);\n"})
+        self.assertEqual((findings[0].section, findings[0].number), ("Pages", 13))
+        self.assertTrue(findings[0].message.endswith("painted by paintCardShadow (widget/card_shadow.h)"),
+                        findings[0].message)
