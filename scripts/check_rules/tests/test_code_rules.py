@@ -493,3 +493,27 @@ class LookRules(PlantedTree):
         self.assertEqual((findings[0].section, findings[0].number), ("Pages", 13))
         self.assertTrue(findings[0].message.endswith("painted by paintCardShadow (widget/card_shadow.h)"),
                         findings[0].message)
+
+    def test_no_text_is_cut_by_hand(self):
+        findings = self.expect("cut_texts", PAGE, """
+            label->setText(name.left(10) + QStringLiteral("\u2026")); // found
+            label->setText(name.left(10) + "..."); // found
+            name += QStringLiteral("..."); // found
+            name.append(QStringLiteral("\u2026")); // found
+            label->setText(QStringLiteral("\u2026") + name.right(8)); // found
+            label->setText(QStringLiteral("%1\u2026").arg(name.left(10))); // found
+            label->setText(QFontMetrics(font()).elidedText(name, Qt::ElideRight, width())); // found
+            view->setTextElideMode(Qt::ElideMiddle); // found
+            label->setText(PaintedLines::elided(QFontMetrics(font()), name, width()));
+            label->setText(PaintedLines::firstCharacters(name, 20) + QStringLiteral(" (") + code + QStringLiteral(")"));
+            label->setText(QStringLiteral("Loading\u2026"));
+            const QString end = done ? day.toString() : QStringLiteral("\u2026");
+            label->setText(QStringLiteral("Loading") + QStringLiteral("..."));
+            view->setTextElideMode(Qt::ElideNone);
+            // name.left(10) + "…" in a comment
+            """, {"veldrun_client/src/widget/painted_lines.cpp":
+                  'return noteCut(text, text.left(count) + QStringLiteral("..."));\n'
+                  "return metrics.elidedText(text, Qt::ElideRight, width);\n",
+                  "veldrun_client/src/widget/app_button.cpp": "return fm.elidedText(text(), Qt::ElideRight, room);\n"})
+        self.assertEqual((findings[0].section, findings[0].number), ("Pages", 14))
+        self.assertIn("PaintedLines::elided (to a width)", findings[0].message)
