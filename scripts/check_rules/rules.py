@@ -25,6 +25,8 @@ RULES = {
     "toasts": ("Keys and overlays", 19),
     "async": ("Notifiers and async", 20),
     "state_changes": ("Notifiers and async", 22),
+    "fixed_waits": ("Tests and the guide", 27),
+    "qt_timer_absence": ("Tests and the guide", 27),
     "guide_paths": ("Tests and the guide", 29),
     "feature_map": ("Tests and the guide", 29),
 }
