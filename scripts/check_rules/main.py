@@ -5,8 +5,8 @@ a test of each)."""
 import argparse
 import sys
 
-from . import (awaits, dialog_openers, feature_map, focus_marks, guide_paths, layering, overlay_toasts, page_context, page_outcomes,
-               route_texts, shortcuts)
+from . import (awaits, cut_texts, dialog_openers, feature_map, focus_marks, guide_paths, layering, overlay_toasts,
+               page_context, page_outcomes, route_texts, shadows, shortcuts, test_waits, theme_colours)
 from .tree import Tree
 
 FAMILIES = {
@@ -21,6 +21,10 @@ FAMILIES = {
     "awaits": awaits.check,
     "page_context": page_context.check,
     "focus_marks": focus_marks.check,
+    "theme_colours": theme_colours.check,
+    "shadows": shadows.check,
+    "cut_texts": cut_texts.check,
+    "test_waits": test_waits.check,
 }
 
 

@@ -15,6 +15,9 @@ RULES = {
     "page_timers": ("Pages", 7),
     "page_outcomes": ("Pages", 9),
     "route_texts": ("Pages", 12),
+    "theme_colours": ("Pages", 13),
+    "shadows": ("Pages", 13),
+    "cut_texts": ("Pages", 14),
     "keys": ("Keys and overlays", 15),
     "escape_key": ("Keys and overlays", 16),
     "focus_marks": ("Keys and overlays", 17),
@@ -22,6 +25,8 @@ RULES = {
     "toasts": ("Keys and overlays", 19),
     "async": ("Notifiers and async", 20),
     "state_changes": ("Notifiers and async", 22),
+    "fixed_waits": ("Tests and the guide", 27),
+    "qt_timer_absence": ("Tests and the guide", 27),
     "guide_paths": ("Tests and the guide", 29),
     "feature_map": ("Tests and the guide", 29),
 }

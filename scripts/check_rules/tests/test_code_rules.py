@@ -418,3 +418,102 @@ class CodeRules(PlantedTree):
 
 
 BASE_ROUTER = '{QStringLiteral("/pk-waiting/:roomCode"), page<PKWaitingRoomPage>(context, path("roomCode"))},\n'
+
+
+class LookRules(PlantedTree):
+    """How pages look: the kit's ways, and what breaks them."""
+
+    def expect(self, family, path, text, allowed=None):
+        self.plant(path, text)
+        for other, allowed_text in (allowed or {}).items():
+            self.plant(other, allowed_text)
+        self.assertEqual(self.places(family), marked(path, text))
+        return self.findings(family)
+
+    def test_theme_colours_come_through_the_palette(self):
+        findings = self.expect("theme_colours", PAGE, """
+            setTextColor(label, &LKTheme::grey);
+            painter.setPen(lkThemeOf(palette()).grey());
+            painter.setPen(colourOrGrey(row.colour, option.palette));
+            const QColor grey = lkLightTheme().grey(); // found
+            painter.setPen(veldrun::lkDarkTheme().t2()); // found
+            const LKTheme& fixed = lkThemeFor(Brightness::light); // found
+            static const LightLKTheme mine; // found
+            using Light = LightLKTheme; // found
+            QColor colour = Qt::gray; // found
+            painter.setPen(QColor(Qt::lightGray)); // found
+            painter.setPen(Qt::
+                           darkGray); // found
+            const QString word = QStringLiteral("lkLightTheme()");
+            // lkLightTheme() in a comment
+            const int gray = 3;
+            """, {"veldrun_client/src/theme/lk_theme.cpp": "const LightLKTheme& lkLightTheme() { return theme; }\n",
+                  "veldrun_client/src/provider/theme_provider.cpp": "return &lkThemeFor(brightness);\n",
+                  "veldrun_client/src/provider/kline_theme_provider.cpp": "return lkThemeFor(brightness);\n"})
+        self.assertEqual((findings[0].section, findings[0].number), ("Pages", 13))
+        self.assertIn("colourOrGrey(colour, palette)", findings[0].message)
+
+    def test_the_one_soft_shadow_is_the_kits(self):
+        findings = self.expect("shadows", PAGE, """
+            #include <QGraphicsDropShadowEffect> // found
+            #include <QtWidgets/qgraphicseffect.h>
+            auto* glow = new QGraphicsDropShadowEffect(card); // found
+            card->setGraphicsEffect(new QGraphicsBlurEffect(card)); // found
+            using Soft = QGraphicsDropShadowEffect; // found
+            qt_blurImage(&painter, image, 12, true, false); // found
+            const QImage soft = gaussianBlur(image, 8); // found
+            class SoftShadow : public QGraphicsEffect {}; // found
+            class Entrance : public QGraphicsEffect {};
+            void Card::paintEvent(QPaintEvent*)
+            {
+                QPainter painter(this);
+                paintCardShadow(painter, QRectF(cardRect()), radius, shadow());
+                const QColor shadow(0, 0, 0, 40);
+                painter.fillRect(rect().translated(0, 2), shadow); // found
+                painter.setBrush(kShadowColour); // found
+                painter.setPen(palette().color(QPalette::Shadow));
+                painter.drawRoundedRect(rect(), 4, 4);
+            }
+            void Badge::paintShadow(QPainter& painter)
+            {
+                QColor shadow = colour_;
+                paintCardShadow(painter, QRectF(geometry()), kRadius, {shadow, 4, 8});
+            }
+            void Tile::drawSoftShadow(QPainter& painter) // found
+            {
+                for (int i = 0; i < 6; ++i) {
+                    painter.drawRoundedRect(rect().adjusted(-i, -i, i, i), 8, 8);
+                }
+            }
+            void Panel::setShadow(QColor colour, double offset, double blur) { shadow_ = colour; }
+            const QString word = QStringLiteral("QGraphicsDropShadowEffect");
+            """, {"veldrun_client/src/widget/card_shadow.cpp": "QImage blurred = blurShape(shape, blur);\n",
+                  "veldrun_client/src/pages/pk/pk_result_page.cpp":
+                      "auto* glow = new QGraphicsDropShadowEffect(title_);\n"})
+        self.assertEqual((findings[0].section, findings[0].number), ("Pages", 13))
+        self.assertTrue(findings[0].message.endswith("painted by paintCardShadow (widget/card_shadow.h)"),
+                        findings[0].message)
+
+    def test_no_text_is_cut_by_hand(self):
+        findings = self.expect("cut_texts", PAGE, """
+            label->setText(name.left(10) + QStringLiteral("\u2026")); // found
+            label->setText(name.left(10) + "..."); // found
+            name += QStringLiteral("..."); // found
+            name.append(QStringLiteral("\u2026")); // found
+            label->setText(QStringLiteral("\u2026") + name.right(8)); // found
+            label->setText(QStringLiteral("%1\u2026").arg(name.left(10))); // found
+            label->setText(QFontMetrics(font()).elidedText(name, Qt::ElideRight, width())); // found
+            view->setTextElideMode(Qt::ElideMiddle); // found
+            label->setText(PaintedLines::elided(QFontMetrics(font()), name, width()));
+            label->setText(PaintedLines::firstCharacters(name, 20) + QStringLiteral(" (") + code + QStringLiteral(")"));
+            label->setText(QStringLiteral("Loading\u2026"));
+            const QString end = done ? day.toString() : QStringLiteral("\u2026");
+            label->setText(QStringLiteral("Loading") + QStringLiteral("..."));
+            view->setTextElideMode(Qt::ElideNone);
+            // name.left(10) + "…" in a comment
+            """, {"veldrun_client/src/widget/painted_lines.cpp":
+                  'return noteCut(text, text.left(count) + QStringLiteral("..."));\n'
+                  "return metrics.elidedText(text, Qt::ElideRight, width);\n",
+                  "veldrun_client/src/widget/app_button.cpp": "return fm.elidedText(text(), Qt::ElideRight, room);\n"})
+        self.assertEqual((findings[0].section, findings[0].number), ("Pages", 14))
+        self.assertIn("PaintedLines::elided (to a width)", findings[0].message)

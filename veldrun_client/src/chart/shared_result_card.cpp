@@ -52,6 +52,7 @@ public:
     {
         setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        PaintedLines::markCutByDesign(*this);
         elide();
     }
 

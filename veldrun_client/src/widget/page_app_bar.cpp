@@ -8,6 +8,7 @@
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_keys.h"
 #include "veldrun_client/src/widget/page_label.h"
+#include "veldrun_client/src/widget/painted_lines.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -228,6 +229,7 @@ void PageAppBar::buildLayout()
     }
     }
     title_->setObjectName(style_.titleName);
+    PaintedLines::markCutByDesign(*title_);
 }
 
 void PageAppBar::setTitle(Message title)
@@ -429,7 +431,7 @@ void PageAppBar::placeCentred()
     const int sides = std::max(leading_->sizeHint().width(), trailing_->sizeHint().width());
     const int margin = layout()->contentsMargins().left() + PageMetrics().ri(8);
     const int width = std::max(0, this->width() - 2 * (sides + margin));
-    title_->setText(QFontMetrics(title_->font()).elidedText(text, Qt::ElideRight, width));
+    title_->setText(PaintedLines::elided(QFontMetrics(title_->font()), text, width));
     title_->setToolTip(title_->text() != text ? text : QString());
     title_->setGeometry((this->width() - width) / 2, 0, width, height());
 }
@@ -455,7 +457,7 @@ void PageAppBar::placeSection()
     if (title_->width() > room) {
         const QFontMetrics metrics(title_->font());
         const int frame = title_->width() - metrics.horizontalAdvance(whole);
-        title_->setText(metrics.elidedText(whole, Qt::ElideRight, std::max(0, room - frame)));
+        title_->setText(PaintedLines::elided(metrics, whole, std::max(0, room - frame)));
     }
     const int w = std::min(title_->width(), room);
     title_->resize(w, title_->height());

@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QSet>
 #include <QTextLayout>
+#include <QVariant>
+#include <QWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -13,6 +15,9 @@
 namespace veldrun {
 
 namespace {
+
+// The property of a label showing a text its design cuts.
+constexpr const char* kCutByDesign = "veldrunCutByDesign";
 
 struct Cuts {
     bool keeping = false;
@@ -163,6 +168,21 @@ QString PaintedLines::elided(const QFontMetrics& metrics, const QString& text, i
 QString PaintedLines::elided(const QFontMetricsF& metrics, const QString& text, double width)
 {
     return noteCut(text, metrics.elidedText(text, Qt::ElideRight, width));
+}
+
+QString PaintedLines::firstCharacters(const QString& text, int count)
+{
+    return text.size() > count ? noteCut(text, text.left(count) + QStringLiteral("...")) : text;
+}
+
+void PaintedLines::markCutByDesign(QWidget& label)
+{
+    label.setProperty(kCutByDesign, true);
+}
+
+bool PaintedLines::isCutByDesign(const QWidget& label)
+{
+    return label.property(kCutByDesign).toBool();
 }
 
 void PaintedLines::setKeepingCuts(bool on)

@@ -11,6 +11,7 @@
 class QFontMetrics;
 class QFontMetricsF;
 class QPainter;
+class QWidget;
 
 namespace veldrun {
 
@@ -32,6 +33,16 @@ public:
     // where the design asks for that.
     [[nodiscard]] static QString elided(const QFontMetrics& metrics, const QString& text, int width);
     [[nodiscard]] static QString elided(const QFontMetricsF& metrics, const QString& text, double width);
+
+    // `text` cut to its first `count` characters followed by "...", where
+    // the design cuts a text by its length.
+    [[nodiscard]] static QString firstCharacters(const QString& text, int count);
+
+    // A label showing a text its design cuts (the app bar's title, a value
+    // elided to its room, a name cut to its first characters): the cut-text
+    // checks accept the ellipsis it shows. Any other shows its text whole.
+    static void markCutByDesign(QWidget& label);
+    [[nodiscard]] static bool isCutByDesign(const QWidget& label);
 
     // For tests: while on, every cut text elided() answers is kept, so that
     // a painted text ending in an ellipsis can be told designed or lost.

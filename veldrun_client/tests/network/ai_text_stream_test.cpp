@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 namespace veldrun {
 namespace {
 
@@ -45,13 +47,16 @@ StreamRun run(AiTextStream& stream, int limitMs = 5000)
     return result;
 }
 
+// The double's pause between two pieces of a report.
+constexpr std::chrono::milliseconds kPiecePause{60};
+
 class AiTextStreamTest : public testing::ServiceFixture {
 protected:
     void SetUp() override
     {
         ServiceFixture::SetUp();
         storeToken(double_.state().issueToken(ServiceState::traderEmail()));
-        double_.state().setAiPause(60);
+        double_.state().setAiPause(static_cast<int>(kPiecePause.count()));
     }
 
     QString stockCode() { return double_.state().stockCodes().front(); }
@@ -149,7 +154,8 @@ TEST_F(AiTextStreamTest, RejectedTokenSignsOut)
 
 TEST_F(AiTextStreamTest, CancelledBeforeTheReplyDeliversNothing)
 {
-    double_.addFault("GET", kChat, Fault::delayed(300));
+    constexpr std::chrono::milliseconds delay{300};
+    double_.addFault("GET", kChat, Fault::delayed(static_cast<int>(delay.count())));
     auto stream = requestChatSteam("perspective", stockCode());
     int emitted = 0;
     QObject::connect(stream.get(), &AiTextStream::piece, [&] { ++emitted; });
@@ -159,9 +165,9 @@ TEST_F(AiTextStreamTest, CancelledBeforeTheReplyDeliversNothing)
     ASSERT_TRUE(double_.waitForRequests(kChat));
     stream->cancel();
     EXPECT_FALSE(stream->running());
-    QEventLoop loop;
-    QTimer::singleShot(600, &loop, &QEventLoop::quit);
-    loop.exec();
+    // The double's delayed reply has gone out, and a reply still awaited
+    // would be in.
+    ASSERT_TRUE(allRepliesInAfter(delay));
     EXPECT_EQ(emitted, 0);
 }
 
@@ -178,9 +184,9 @@ TEST_F(AiTextStreamTest, ListenerMayDropTheStreamFromAPiece)
     QTimer::singleShot(5000, &loop, &QEventLoop::quit);
     loop.exec();
     EXPECT_EQ(stream, nullptr);
-    // Let the aborted transfer wind down without a crash.
-    QTimer::singleShot(200, &loop, &QEventLoop::quit);
-    loop.exec();
+    // Let the aborted transfer wind down without a crash: the double's next
+    // piece goes out, and a reply still awaited would be in.
+    ASSERT_TRUE(allRepliesInAfter(kPiecePause));
 }
 
 TEST_F(AiTextStreamTest, RefusedConnectionFails)

@@ -121,7 +121,8 @@ TEST_F(LLMNotifierTest, ReleasingTheReportCancelsTheStream)
     EXPECT_TRUE(QTest::qWaitFor([&] { return notifier.isNull(); }, 2000)) << "the holder releases it";
     const std::size_t seenAtRelease = seen_.size();
     EXPECT_TRUE(double_.waitForRequests(kLlmMePath)) << "the user is still reloaded";
-    QTest::qWait(500);
+    // A stream still running would be an awaited reply until its last piece.
+    ASSERT_TRUE(allRepliesIn());
     EXPECT_EQ(seen_.size(), seenAtRelease);
     EXPECT_FALSE(root_->contains(llmProvider));
 }

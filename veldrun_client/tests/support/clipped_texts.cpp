@@ -1,7 +1,9 @@
 #include "veldrun_client/tests/support/clipped_texts.h"
 
+#include "veldrun_client/generated/s.h"
 #include "veldrun_client/src/widget/app_button.h"
 #include "veldrun_client/src/widget/painted_lines.h"
+#include "veldrun_client/tests/support/catalogue_index.h"
 #include "veldrun_client/tests/support/painted_texts.h"
 
 #include <QAbstractButton>
@@ -12,6 +14,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QStringList>
 #include <QStyle>
@@ -136,6 +139,45 @@ int shownWidth(const QRect& shown, int from, int to)
     return std::max(0, std::min(to, shown.right() + 1) - std::max(from, shown.left()));
 }
 
+bool showsAnEllipsis(const QString& text)
+{
+    return text.contains(kEllipsis) || text.contains(QStringLiteral("..."));
+}
+
+// The catalogue's texts in the language shown that end or hold an ellipsis
+// ("Creating room...", "正在创建房间……"): whole texts, not cuts. Longest
+// first, so that one is taken out before a shorter one it holds.
+QStringList wholeTextsWithAnEllipsis()
+{
+    QStringList found;
+    for (const test_support::CatalogueKey& key : test_support::catalogueIndex()) {
+        if (key.parameterCount == static_cast<int>(key.fixedArguments.size())) {
+            const QString text = key.read(S::current(), {});
+            if (showsAnEllipsis(text)) {
+                found.append(text);
+            }
+        }
+    }
+    std::sort(found.begin(), found.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    return found;
+}
+
+// Whether `widget` shows `text` cut by hand: with an ellipsis right after
+// what it cuts (one after a space stands for a value to come: "Start Date –
+// …") that is no part of a whole text of the catalogue, on a piece the kit
+// does not mark as cut by its design.
+bool cutByHand(const QWidget& widget, QString text, const QStringList& wholeTexts)
+{
+    if (!showsAnEllipsis(text) || PaintedLines::isCutByDesign(widget)) {
+        return false;
+    }
+    for (const QString& whole : wholeTexts) {
+        text.remove(whole);
+    }
+    static const QRegularExpression cut(QStringLiteral("\\S(\u2026|\\.\\.\\.)"));
+    return text.contains(cut);
+}
+
 // Whether `label` paints its text itself, on one line cut by the kit's
 // PaintedLines::elided (a design's cut), whatever its text() holds.
 bool paintsADesignedCut(QLabel& label)
@@ -154,6 +196,7 @@ bool paintsADesignedCut(QLabel& label)
 std::vector<ClippedText> clippedTexts(const QWidget& window, const QWidget* part)
 {
     std::vector<ClippedText> found;
+    const QStringList wholeTexts = wholeTextsWithAnEllipsis();
     const QWidget& root = part != nullptr ? *part : window;
     QList<QWidget*> widgets = root.findChildren<QWidget*>();
     widgets.prepend(const_cast<QWidget*>(&root));
@@ -167,7 +210,15 @@ std::vector<ClippedText> clippedTexts(const QWidget& window, const QWidget* part
         }
         if (auto* label = qobject_cast<QLabel*>(widget)) {
             const QString text = label->text();
-            if (text.isEmpty() || isRich(*label) || text.contains(kEllipsis)) {
+            if (text.isEmpty() || isRich(*label)) {
+                continue;
+            }
+            if (cutByHand(*label, text, wholeTexts)) {
+                const int width = QFontMetrics(label->font()).horizontalAdvance(text);
+                found.push_back({whereOf(*label, window) + QStringLiteral(" (cut by hand)"), text, width, width});
+                continue;
+            }
+            if (text.contains(kEllipsis)) {
                 continue;
             }
             if (label->wordWrap()) {
@@ -196,7 +247,15 @@ std::vector<ClippedText> clippedTexts(const QWidget& window, const QWidget* part
         } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
             QString text = button->text();
             text.remove(QLatin1Char('&'));
-            if (text.isEmpty() || text.contains(kEllipsis)) {
+            if (text.isEmpty()) {
+                continue;
+            }
+            if (cutByHand(*button, text, wholeTexts)) {
+                const int width = QFontMetrics(button->font()).horizontalAdvance(text);
+                found.push_back({whereOf(*button, window) + QStringLiteral(" (cut by hand)"), text, width, width});
+                continue;
+            }
+            if (text.contains(kEllipsis)) {
                 continue;
             }
             int needed = widestLine(QFontMetrics(button->font()), text);

@@ -1,6 +1,9 @@
 #include "veldrun_client/tests/support/clipped_texts.h"
 
+#include "toolkit/src/locale.h"
+#include "veldrun_client/generated/s.h"
 #include "veldrun_client/src/widget/app_button.h"
+#include "veldrun_client/src/widget/painted_lines.h"
 
 #include <QFontMetrics>
 #include <QLabel>
@@ -37,7 +40,6 @@ TEST(ClippedTexts, NamesCutLabelsWhetherOneLineOrWrapped)
         {"one line that fits", kWord, false, Qt::AlignLeft, {word + 4, line}, {}},
         {"one line cut at its end", kWord, false, Qt::AlignLeft, {word / 2, line}, QStringLiteral("probe QLabel")},
         {"one line cut at both ends", kWord, false, Qt::AlignCenter, {word / 2, line}, QStringLiteral("probe QLabel")},
-        {"one line ending in an ellipsis", kWord.left(3) + QChar(0x2026), false, Qt::AlignLeft, {word / 2, line}, {}},
         {"wrapped words that fit", kWord + QStringLiteral(" ") + kWord, true, Qt::AlignLeft, {word + 4, 3 * line}, {}},
         {"wrapped word wider than the label",
          kWord,
@@ -144,6 +146,73 @@ TEST(ClippedTexts, NamesButtonsWhoseLabelIsCutOrElided)
         } else {
             ASSERT_EQ(found.size(), 1u) << describe(found).toStdString();
             EXPECT_EQ(found.front().where, each.found);
+        }
+        delete probe;
+    }
+}
+
+// An ellipsis a label or button shows is a cut by hand unless it belongs to
+// a whole text of the catalogue ("Creating room...") or the kit marks the
+// piece as cut by its design (an app bar's title, a name cut to its first
+// characters). Whether the text fits its room does not matter.
+TEST(ClippedTexts, NamesAnEllipsisThatIsNoWholeTextNorTheKitsCut)
+{
+    QWidget window;
+    window.resize(400, 300);
+    window.show();
+    const QChar ellipsis(0x2026);
+    const struct {
+        const char* name;
+        const char* language;
+        std::function<QString()> text;
+        bool button;
+        bool markedByTheKit;
+        bool found;
+    } cases[] = {
+        {"a name cut by hand", "en", [&] { return kWord.left(3) + ellipsis; }, false, false, true},
+        {"a name cut by hand with dots", "en", [] { return kWord.left(3) + QStringLiteral("..."); }, false, false,
+         true},
+        {"a cut in the middle of a line", "en", [&] { return kWord.left(3) + ellipsis + QStringLiteral(" (688111)"); },
+         false, false, true},
+        {"a button's label cut by hand", "en", [&] { return kWord.left(3) + ellipsis; }, true, false, true},
+        {"the kit's cut", "en", [&] { return kWord.left(3) + ellipsis; }, false, true, false},
+        {"a whole text of the catalogue", "en", [] { return S::current().creatingRoom(); }, false, false, false},
+        {"a whole text of the catalogue in Chinese", "zh", [] { return S::current().creatingRoom(); }, false, false,
+         false},
+        {"a whole text on a button", "en", [] { return S::current().loading(); }, true, false, false},
+        {"a whole text beside a cut", "en",
+         [&] { return S::current().creatingRoom() + QStringLiteral(" ") + kWord.left(3) + ellipsis; }, false, false,
+         true},
+        {"a text without one", "en", [] { return kWord; }, false, false, false},
+        {"one standing for a value to come", "en", [&] { return kWord + QStringLiteral(" – ") + ellipsis; }, false,
+         false, false},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        S::load(toolkit::Locale(each.language));
+        const QString text = each.text();
+        QWidget* probe = nullptr;
+        if (each.button) {
+            probe = new QPushButton(text, &window);
+        } else {
+            probe = new QLabel(text, &window);
+        }
+        probe->setObjectName(QStringLiteral("probe"));
+        if (each.markedByTheKit) {
+            PaintedLines::markCutByDesign(*probe);
+        }
+        probe->adjustSize();
+        probe->move(10, 10);
+        probe->show();
+        const std::vector<ClippedText> found = clippedTexts(window, probe);
+        S::load(toolkit::Locale("en"));
+        if (!each.found) {
+            EXPECT_TRUE(found.empty()) << describe(found).toStdString();
+        } else {
+            ASSERT_EQ(found.size(), 1u) << describe(found).toStdString();
+            EXPECT_EQ(found.front().where, QStringLiteral("probe %1 (cut by hand)")
+                                               .arg(QString::fromLatin1(probe->metaObject()->className())));
+            EXPECT_EQ(found.front().text, text);
         }
         delete probe;
     }

@@ -7,6 +7,7 @@
 #include "veldrun_client/tests/support/recording_ui_feedback.h"
 #include "veldrun_client/tests/support/service_fixture.h"
 
+#include <QDateTime>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -146,7 +147,9 @@ TEST_F(EntryRoutineTest, RestartReplacesThePageWithAFreshSessionOrKeepsThePage)
     const SessionHandle firstSession = opened();
     const QString firstId = session().sessionId;
 
-    QTest::qWait(2); // a later "t"
+    // The restart's "t", the time in milliseconds, is a later one.
+    const qint64 firstAt = QDateTime::currentMSecsSinceEpoch();
+    ASSERT_TRUE(waitUntil([&] { return QDateTime::currentMSecsSinceEpoch() > firstAt; }));
     start(TrainType::random, true);
     EXPECT_EQ(router_->rootDepth(), 2);
     EXPECT_NE(router_->location(), first);

@@ -1,3 +1,4 @@
+#include "testing/test_main/wait_past_qt_timers.h"
 #include "toolkit/src/locale.h"
 #include "toolkit/src/screen_scale.h"
 #include "veldrun_client/generated/s.h"
@@ -30,6 +31,9 @@ int countPixelsOf(const QImage& image, const QColor& color)
     return n;
 }
 
+// A spinner's frame, at most.
+constexpr std::chrono::milliseconds kSpinnerFrame{16};
+
 // A themed page holding one widget, centred.
 struct SmallWidgetHost {
     explicit SmallWidgetHost(const ThemeData& theme, QWidget* child)
@@ -60,8 +64,7 @@ TEST(LoadingWidget, SpinsInThePrimaryColourOnlyWhileShown)
 
         // The arc moves between frames.
         const QImage before = spinner->grab().toImage();
-        QTest::qWait(120);
-        EXPECT_NE(spinner->grab().toImage(), before);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return spinner->grab().toImage() != before; }));
 
         spinner->setColor(QColor(0xFFFF9800u));
         EXPECT_GT(countPixelsOf(spinner->grab().toImage(), QColor(0xFFFF9800u)), 0);
@@ -78,7 +81,9 @@ TEST(LoadingWidget, HeldSpinnersLookTheSameWhateverTheirAge)
     auto* older = new LoadingWidget(30);
     SmallWidgetHost olderHost(AppTheme::lightTheme(), older);
     olderHost.page->show();
-    QTest::qWait(120);
+    // The newer one starts once the older has moved on.
+    const QImage start = older->grab().toImage();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return older->grab().toImage() != start; }));
     auto* newer = new LoadingWidget(30);
     SmallWidgetHost newerHost(AppTheme::lightTheme(), newer);
     newerHost.page->show();
@@ -87,7 +92,8 @@ TEST(LoadingWidget, HeldSpinnersLookTheSameWhateverTheirAge)
     LoadingWidget::holdAt(350);
     const QImage held = older->grab().toImage();
     EXPECT_EQ(newer->grab().toImage(), held);
-    QTest::qWait(40);
+    // Its frame timer has run, the time with it.
+    ASSERT_TRUE(testing::waitPastQtTimers(kSpinnerFrame));
     EXPECT_EQ(older->grab().toImage(), held);
     LoadingWidget::holdAt(std::nullopt);
     EXPECT_NE(older->grab().toImage(), newer->grab().toImage());

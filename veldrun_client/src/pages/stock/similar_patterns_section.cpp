@@ -14,6 +14,7 @@
 #include "veldrun_client/src/widget/page_keys.h"
 #include "veldrun_client/src/widget/page_label.h"
 #include "veldrun_client/src/widget/page_scale.h"
+#include "veldrun_client/src/widget/painted_lines.h"
 #include "veldrun_client/src/widget/show_pooled.h"
 #include "veldrun_client/src/widget/tab_strip.h"
 
@@ -146,10 +147,8 @@ QColor MatchCardTexts::forwardReturnColor(double fraction)
 
 MatchCardTexts MatchCardTexts::of(const StockMatchItemModel& match)
 {
-    QString name = QString::fromStdString(match.stockName().value_or(std::string()));
-    if (name.size() > kNameLimit) {
-        name = name.left(kNameLimit) + QStringLiteral("...");
-    }
+    const QString name =
+        PaintedLines::firstCharacters(QString::fromStdString(match.stockName().value_or(std::string())), kNameLimit);
     const S& s = S::current();
     return {
         .stockLine = name + QStringLiteral(" (") + QString::fromStdString(match.tsCode()) + QStringLiteral(")"),
@@ -208,6 +207,7 @@ QHBoxLayout* MatchCard::buildTop(const PageContext& context)
     stockLine_ = stockLine;
     stockLine->setObjectName(QStringLiteral("matchStockLine"));
     stockLine->setWordWrap(true);
+    PaintedLines::markCutByDesign(*stockLine);
     auto* date = new PageLabel(context, nullptr, 12, QFont::Normal, this);
     date_ = date;
     date->setObjectName(QStringLiteral("matchDate"));

@@ -128,7 +128,7 @@ private:
     const PageContext& context_;
     PageLabel* label_ = nullptr;
     PageLabel* score_ = nullptr;
-    QColor color_ = Qt::gray;
+    QColor color_; // the level's, set with the rank the badge shows
 };
 
 StatisticsDashboard::StatisticsDashboard(const PageContext& context, QWidget* parent) : QWidget(parent), context_(context)

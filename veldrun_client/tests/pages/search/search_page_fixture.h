@@ -10,6 +10,7 @@
 #include "veldrun_client/tests/support/page_fixture.h"
 
 #include <QAbstractItemModel>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QListView>
 
@@ -53,11 +54,12 @@ protected:
         return request ? request->queryValue(name).value_or(QStringLiteral("<none>")) : QStringLiteral("<no request>");
     }
 
-    // Moves the page clock, then lets what it started reach the double.
+    // Moves the page clock and runs what that starts now; a request it sends
+    // is waited for with waitForRequest, an absence with allRepliesIn().
     void advance(int ms)
     {
         clock->advance(std::chrono::milliseconds(ms));
-        QTest::qWait(30);
+        QCoreApplication::processEvents();
     }
     // Types into the line edit without moving the clock.
     void typeText(QLineEdit* edit, const QString& text)

@@ -263,6 +263,7 @@ TEST_F(TargetTrainConfigPageTest, PickerSearchesTheEmptyQueryThenOnceAfterThePau
     // Enter sends nothing new.
     QTest::keyClick(pickerInput(), Qt::Key_Return);
     advance(StockSearchDelegate::kDebounceMs);
+    ASSERT_TRUE(allRepliesIn());
     EXPECT_EQ(searchCount(), 2);
 
     clickRow(shown->resultsView(), 1);

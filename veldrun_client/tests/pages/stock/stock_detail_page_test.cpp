@@ -6,7 +6,9 @@
 #include "lumo_kline/src/chart_config/indicators_config.h"
 #include "lumo_kline/src/data/kline_data.h"
 #include "lumo_kline/src/indicators/ma_volume_indicator.h"
+#include "lumo_kline/src/view/gesture_clock.h"
 #include "lumo_kline/src/view/lumo_kline_widget.h"
+#include "lumo_kline/src/view/velocity_tracker.h"
 #include "testing/test_main/expect_qt_warning.h"
 #include "toolkit/src/overlay_dialog.h"
 #include "toolkit/src/overlay_service.h"
@@ -157,8 +159,11 @@ protected:
             QTest::mouseMove(chart, from + QPoint(step * 60, 0));
         }
         const QPoint end = from + QPoint(40 * 60, 0);
-        // The pointer rests before it is released: no glide.
-        QTest::qWait(150);
+        // The pointer rests before it is released, until the chart's clock
+        // takes it as stopped: no glide.
+        const std::int64_t lastMove = lumo_kline::steadyClockMs();
+        ASSERT_TRUE(waitUntil(
+            [&] { return lumo_kline::steadyClockMs() - lastMove > lumo_kline::VelocityTracker::kStoppedMs; }));
         QTest::mouseRelease(chart, Qt::LeftButton, {}, end);
         (void)page;
     }

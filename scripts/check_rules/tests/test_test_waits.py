@@ -1,0 +1,145 @@
+"""The tests' waits: fixed times, and absences read before a Qt timer's turn."""
+
+from check_rules.tests.support import PlantedTree, marked
+
+TEST = "veldrun_client/tests/pages/area/area_page_test.cpp"
+
+
+class TestWaits(PlantedTree):
+    def expect(self, path, text):
+        self.plant(path, text)
+        self.assertEqual(self.places("test_waits"), marked(path, text))
+        return self.findings("test_waits")
+
+    def test_fixed_waits(self):
+        findings = self.expect(TEST, """
+            QTest::qWait(120); // found
+            QTest::qWait // found
+                (kPause);
+            QThread::msleep(5); // found
+            std::this_thread::sleep_for(std::chrono::milliseconds(5)); // found
+            usleep(1000); // found
+            using namespace QTest;
+            qWait(2); // found
+            QEventLoop loop;
+            QTimer::singleShot(600, &loop, &QEventLoop::quit); // found
+            loop.exec();
+            while (!deadline.hasExpired()) { // found
+                QCoreApplication::processEvents();
+            }
+            do {
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            } while (clock.elapsed() < kSettleMs); // found
+            ASSERT_TRUE(QTest::qWaitFor([&] { return done; }));
+            ASSERT_TRUE(waitUntil([&] { return page->isSearching(); }));
+            ASSERT_TRUE(spy.wait());
+            QTest::qWaitForWindowExposed(window);
+            while (!fired && !deadline.hasExpired()) {
+                QCoreApplication::processEvents();
+            }
+            QTest::qWait(kStepMs); // fixed wait: real time passes for Qt's own animations
+            const QString word = QStringLiteral("QTest::qWait(5)");
+            // QTest::qWait(5) in a comment
+            void settleFor(int ms);
+            """)
+        self.assertEqual((findings[0].section, findings[0].number), ("Tests and the guide", 27))
+        self.assertIn("// fixed wait: <reason>", findings[0].message)
+
+    def test_a_loop_a_signal_ends_is_no_fixed_wait(self):
+        self.expect(TEST, """
+            TEST_F(StreamTest, DropsTheStreamFromAPiece)
+            {
+                QEventLoop loop;
+                QObject::connect(stream.get(), &Stream::piece, &loop, [&] { loop.quit(); });
+                QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+                loop.exec();
+                QTimer::singleShot(200, &loop, &QEventLoop::quit); // found
+                loop.exec();
+            }
+            TEST_F(StreamTest, Ends)
+            {
+                QEventLoop loop;
+                QObject::connect(stream.get(), &Stream::completed, &loop, &QEventLoop::quit);
+                QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+                loop.exec();
+            }
+            """)
+
+    def test_only_the_tests_are_read(self):
+        self.plant("veldrun_client/tools/page_screenshots.cpp", "QTest::qWait(kStepMs);\n")
+        self.plant("testing/service_double/src/detail/wire.cpp", "QTimer::singleShot(pause, &loop, &QEventLoop::quit);\n")
+        self.plant("testing/test_main/waits.h", "QThread::msleep(1);\n")
+        self.plant("toolkit/tests/clock_test.cpp", "QTest::qWait(1);\n")
+        self.assertEqual(self.places("test_waits"), ["testing/test_main/waits.h:1", "toolkit/tests/clock_test.cpp:1"])
+
+    def test_an_absence_after_a_qt_timer_waits_for_its_turn(self):
+        findings = self.expect("veldrun_client/tests/provider/pk_notifier_test.cpp", """
+            TEST_F(PkTest, DissolvedRoomStopsThePoll)
+            {
+                EXPECT_FALSE(notifier().isPolling());
+                const std::size_t checks = checksOf(roomId);
+                ASSERT_TRUE(allRepliesIn());
+                EXPECT_EQ(checksOf(roomId), checks); // found
+            }
+            TEST_F(PkTest, SignOutEndsThePoll)
+            {
+                const auto before = double_.requests().size();
+                ASSERT_TRUE(allRepliesIn());
+                EXPECT_EQ(requestsSince(before, QStringLiteral("/pk/")), 0); // found
+                EXPECT_TRUE(double_.requests().empty()); // found
+            }
+            TEST_F(PkTest, GivenItsTurn)
+            {
+                const int seen = checks();
+                ASSERT_TRUE(allRepliesInAfter(kFastPoll));
+                EXPECT_EQ(checks(), seen);
+                const int later = checks();
+                ASSERT_TRUE(waitPastQtTimers(kFastPoll));
+                ASSERT_TRUE(allRepliesIn());
+                EXPECT_EQ(checks(), later);
+            }
+            TEST_F(PkTest, APageClocksAbsence)
+            {
+                const int reports = requestCount(syncPath());
+                clock->advance(10s);
+                ASSERT_TRUE(allRepliesIn());
+                EXPECT_EQ(requestCount(syncPath()), reports);
+            }
+            TEST_F(PkTest, AValueIsNoCount)
+            {
+                const int before = page->remainingSeconds();
+                ASSERT_TRUE(allRepliesIn());
+                EXPECT_EQ(page->remainingSeconds(), before);
+                const QString roomId = currentRoom();
+                ASSERT_TRUE(allRepliesIn());
+                EXPECT_EQ(double_.state().room(roomId)->status, pk_status::dissolved);
+            }
+            TEST_F(PkTest, APresenceWaitsForItsEvent)
+            {
+                const int seen = checks();
+                ASSERT_TRUE(waitUntil([&] { return checks() >= seen + 2; }));
+                EXPECT_GE(checks(), seen + 2);
+            }
+            """)
+        self.assertEqual((findings[0].rule, findings[0].number), ("qt_timer_absence", 27))
+        self.assertIn("allRepliesInAfter(interval)", findings[0].message)
+
+    def test_a_test_of_a_qt_timer_is_told_by_its_file_and_fixture(self):
+        absence = """
+            TEST_F(Test, NothingMore)
+            {
+                const int seen = checks();
+                ASSERT_TRUE(allRepliesIn());
+                EXPECT_EQ(checks(), seen);
+            }
+            """
+        self.plant("veldrun_client/tests/pages/pk/pk_page_fixture.h", "pk().setPollInterval(kFastPoll);\n")
+        self.plant("veldrun_client/tests/pages/pk/pk_room_test.cpp",
+                   '#include "veldrun_client/tests/pages/pk/pk_page_fixture.h"\n' + absence)
+        self.plant("veldrun_client/tests/app/startup_test.cpp", "auto app = std::make_unique<MyApp>(*root_);\n" + absence)
+        # The shared support names every wait: it says nothing of a test.
+        self.plant("veldrun_client/tests/support/service_fixture.h", "bool allRepliesInAfter(milliseconds interval);\n")
+        self.plant("veldrun_client/tests/pages/tickets_test.cpp",
+                   '#include "veldrun_client/tests/support/service_fixture.h"\n' + absence)
+        self.assertEqual(self.places("test_waits"), ["veldrun_client/tests/app/startup_test.cpp:7",
+                                                     "veldrun_client/tests/pages/pk/pk_room_test.cpp:7"])
