@@ -358,7 +358,7 @@ class CodeRules(PlantedTree):
             void Field::paintEvent(QPaintEvent*)
             {
                 const bool focused = edit_->hasFocus(); // found
-                const bool marked = toolkit::showsFocusMark(edit_);
+                const bool marked = toolkit::showsFocusMark(this);
             }
             """, {"veldrun_client/src/widget/card_list_delegate.cpp": (
                 "void D::paint(QPainter* p, const QStyleOptionViewItem& o, const QModelIndex&) const {\n"
@@ -366,7 +366,46 @@ class CodeRules(PlantedTree):
                 "}\n"),
                   "toolkit/src/keyboard_marks.cpp": "void f() { paintAll(); }\nvoid paintAll() { if (w->hasFocus()) {} }\n"})
         self.assertEqual((findings[0].section, findings[0].number), ("Keys and overlays", 17))
-        self.assertIn("a text input's border too asks showsFocusMark(input)", findings[-1].message)
+        self.assertIn("a text input's border is the kit's FieldFrame", findings[-1].message)
+
+    def test_text_field_borders_are_the_kit_frame_which_repaints_with_its_input(self):
+        frame = "veldrun_client/src/widget/form_field.cpp"
+        findings = self.expect("focus_marks", """
+            SearchBox::SearchBox(QWidget* parent) : QWidget(parent)
+            {
+                toolkit::repaintOnFocusOf(this, edit_);
+            }
+            void SearchBox::paintEvent(QPaintEvent*)
+            {
+                if (toolkit::showsFocusMark(edit_)) { // found
+                    drawRing(painter);
+                }
+                const bool ringed = showsFocusMark(this) && isEnabled();
+            }
+            bool Track::ringed() const
+            {
+                return toolkit::showsFocusMark(input()); // found
+            }
+            // toolkit::showsFocusMark(edit_) in a comment
+            """, {frame: (
+                "FieldFrame::FieldFrame(QWidget* p) : QWidget(p) {}\n"
+                "void FieldFrame::setInput(QWidget* input) { toolkit::repaintOnFocusOf(this, input); }\n"
+                "void FieldFrame::paintEvent(QPaintEvent*) { const bool f = toolkit::showsFocusMark(input_); }\n")})
+        self.assertIn("outside the kit's frame", findings[0].message)
+
+        # The kit's frame itself, once nothing repaints it.
+        self.plant(frame, """
+            void FieldFrame::setInput(QWidget* input) { input->installEventFilter(this); }
+            void FieldFrame::paintEvent(QPaintEvent*)
+            {
+                const bool focused = toolkit::showsFocusMark(input_); // found
+            }
+            // toolkit::repaintOnFocusOf(this, input) in a comment
+            const char* name = "repaintOnFocusOf(";
+            """)
+        self.plant(PAGE, "void Page::build() {}\n")
+        self.assertEqual(self.places("focus_marks"), [f"{frame}:4"])
+        self.assertIn("never repainted when the focus moves", self.findings("focus_marks")[0].message)
 
     def test_page_outcomes(self):
         findings = self.expect("page_outcomes", """

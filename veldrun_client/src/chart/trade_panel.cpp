@@ -6,6 +6,7 @@
 #include "veldrun_client/src/provider/common_util.h"
 #include "veldrun_client/src/theme/lk_theme.h"
 #include "veldrun_client/src/widget/app_button.h"
+#include "veldrun_client/src/widget/form_field.h"
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_keys.h"
 #include "veldrun_client/src/widget/page_label.h"
@@ -113,43 +114,15 @@ private:
     ThemeColour idle_;
 };
 
-// A rounded track behind its children, in the page's background colour; a
-// line in the primary colour rings it while its text input has the keyboard.
-class TradeTrack : public QWidget {
+// A rounded track behind its children, in the page's background colour: the
+// kit's field frame, showing the focus of its text input where it has one.
+class TradeTrack : public FieldFrame {
 public:
-    TradeTrack(const PageContext& context, QWidget* parent) : QWidget(parent), context_(context)
+    TradeTrack(const PageContext& context, QWidget* parent)
+        : FieldFrame(Look{.radius = kTradeRadius, .fill = QPalette::Window, .idleLine = 0.5f}, parent)
     {
-        followScale(this, context_, [this](const PageMetrics& metrics) { setFixedHeight(metrics.hi(kTradeTrackHeight)); });
+        followScale(this, context, [this](const PageMetrics& metrics) { setFixedHeight(metrics.hi(kTradeTrackHeight)); });
     }
-
-    void ringWhileFocused(QWidget* input)
-    {
-        input_ = input;
-        toolkit::repaintOnFocusOf(this, input_);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const double radius = context_.metrics().r(kTradeRadius);
-        const bool focused = toolkit::showsFocusMark(input_);
-        const double border = focused ? 1.5 : 1.0;
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()).adjusted(border / 2, border / 2, -border / 2, -border / 2), radius, radius);
-        painter.fillPath(shape, palette().color(QPalette::Window));
-        QColor line = palette().color(focused ? QPalette::Link : QPalette::Mid);
-        if (!focused) {
-            line.setAlphaF(0.5f);
-        }
-        painter.setPen(QPen(line, border));
-        painter.drawPath(shape);
-    }
-
-private:
-    const PageContext& context_;
-    QWidget* input_ = nullptr;
 };
 
 } // namespace
@@ -212,13 +185,9 @@ QHBoxLayout* TradePanel::buildSideRow()
     }
     amount_ = new QLineEdit(tradeStartAmount(kind_), amountBox);
     amount_->setObjectName(QStringLiteral("amountInput"));
-    amount_->setFrame(false);
     amount_->setAlignment(Qt::AlignCenter);
     amount_->setInputMethodHints(Qt::ImhDigitsOnly);
-    QPalette clear = amount_->palette();
-    clear.setColor(QPalette::Base, Qt::transparent);
-    amount_->setPalette(clear);
-    amountBox->ringWhileFocused(amount_);
+    amountBox->setInput(amount_);
     auto* amountLayout = new QHBoxLayout(amountBox);
     amountLayout->setSpacing(0);
     amountLayout->addWidget(amount_, 1);

@@ -6,6 +6,7 @@
 #include "veldrun_client/src/provider/theme_provider.h"
 #include "veldrun_client/src/theme/app_theme.h"
 #include "veldrun_client/src/widget/dialog_wrapper.h"
+#include "veldrun_client/src/widget/form_field.h"
 #include "veldrun_client/src/widget/page_scale.h"
 
 #include <QLabel>
@@ -204,6 +205,10 @@ int oneLineWidth(QLayoutItem* item)
     if (const QWidget* widget = item->widget()) {
         if (widget->isHidden()) {
             return 0;
+        }
+        if (const auto* frame = qobject_cast<const FieldFrame*>(widget); frame != nullptr && frame->layout() != nullptr) {
+            // A framed field: its input within the frame's padding.
+            return std::max(widget->sizeHint().width(), oneLineWidth(frame->layout()));
         }
         if (const auto* field = qobject_cast<const QLineEdit*>(widget)) {
             // Room for the whole hint where the dialog may grow.

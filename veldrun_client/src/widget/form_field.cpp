@@ -68,9 +68,25 @@ void FieldComboBox::paintEvent(QPaintEvent* /*event*/)
 
 // --- FieldFrame -----------------------------------------------------------------
 
-FieldFrame::FieldFrame(QWidget* input, QWidget* parent) : QWidget(parent), input_(input)
+FieldFrame::FieldFrame(QWidget* input, QWidget* parent) : FieldFrame(Look{}, parent)
 {
-    input_->setParent(this);
+    input->setParent(this);
+    setInput(input);
+    setFocusProxy(input_);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(input_);
+    followScale(this, [this, layout](const PageMetrics& metrics) {
+        input_->setFont(sizedFont(input_->font(), metrics, 15, 400));
+        const int padding = metrics.ri(kPadding);
+        layout->setContentsMargins(padding, padding / 2, padding, padding / 2);
+    });
+}
+
+FieldFrame::FieldFrame(const Look& look, QWidget* parent) : QWidget(parent), look_(look) {}
+
+void FieldFrame::setInput(QWidget* input)
+{
+    input_ = input;
     if (auto* line = qobject_cast<QLineEdit*>(input_)) {
         line->setFrame(false);
     } else if (auto* combo = qobject_cast<QComboBox*>(input_)) {
@@ -83,14 +99,7 @@ FieldFrame::FieldFrame(QWidget* input, QWidget* parent) : QWidget(parent), input
     colours.setColor(QPalette::Base, Qt::transparent);
     input_->setPalette(colours);
     toolkit::repaintOnFocusOf(this, input_);
-    setFocusProxy(input_);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(input_);
-    followScale(this, [this, layout](const PageMetrics& metrics) {
-        input_->setFont(sizedFont(input_->font(), metrics, 15, 400));
-        const int padding = metrics.ri(kPadding);
-        layout->setContentsMargins(padding, padding / 2, padding, padding / 2);
-    });
+    update();
 }
 
 void FieldFrame::setError(bool error)
@@ -104,21 +113,26 @@ void FieldFrame::paintEvent(QPaintEvent* /*event*/)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const bool focused = toolkit::showsFocusMark(input_);
-    const double border = focused ? 1.5 : 1.0;
-    const QRectF box = QRectF(rect()).adjusted(border / 2, border / 2, -border / 2, -border / 2);
-    const double radius = PageMetrics().r(kRadius);
-    QPainterPath shape;
-    shape.addRoundedRect(box, radius, radius);
-    painter.fillPath(shape, palette().color(QPalette::Base));
     QColor line = error_ ? formErrorColor()
         : focused        ? palette().color(QPalette::Link)
                          : palette().color(QPalette::Mid);
     if (!focused && !error_) {
-        line.setAlphaF(0.6f);
+        line.setAlphaF(look_.idleLine);
     }
-    painter.setPen(QPen(line, border));
-    painter.drawPath(shape);
+    const double border = line.alpha() == 0 ? 0.0 : focused ? 1.5 : 1.0;
+    const QRectF box = QRectF(rect()).adjusted(border / 2, border / 2, -border / 2, -border / 2);
+    const double radius = PageMetrics(look_.lengths).r(look_.radius);
+    QPainterPath shape;
+    shape.addRoundedRect(box, radius, radius);
+    painter.fillPath(shape, palette().color(look_.fill));
+    if (border > 0) {
+        painter.setPen(QPen(line, border));
+        painter.drawPath(shape);
+    }
+    paintOver(painter, focused);
 }
+
+void FieldFrame::paintOver(QPainter& /*painter*/, bool /*focused*/) {}
 
 // --- FormField ------------------------------------------------------------------
 

@@ -1,33 +1,63 @@
 #pragma once
-// Form pieces: a rounded frame around an input that lights up while the
-// input has the focus, and a field of a form (a label, the framed input and
-// an error message under it, shown only while set).
+// Form pieces: the one frame of a text field, a rounded box whose line turns
+// to the primary colour while its input shows its focus, and a field of a
+// form (a label, the framed input and an error message under it, shown only
+// while set).
 
+#include "veldrun_client/src/core/page_metrics.h"
 #include "veldrun_client/src/widget/page_app_bar.h"
 
 #include <QComboBox>
+#include <QPalette>
 #include <QWidget>
 
 class QLabel;
+class QPainter;
 
 namespace veldrun {
 
+// The frame of every text field: a rounded box in its fill colour with a
+// thin line; while its input has the keyboard (toolkit::showsFocusMark, so a
+// text input however it got it) the line is the theme's primary colour and
+// thicker, and while the field holds an error it is the form errors' red.
+// The frame repaints as its input gains or loses the keyboard.
 class FieldFrame : public QWidget {
     Q_OBJECT
 public:
     static constexpr double kRadius = 12.0; // design units, scaled as a radius
     static constexpr double kPadding = 12.0; // design units, scaled as a radius
 
-    // Takes `input` over; its own frame and background are turned off.
+    // Where a field's box differs from a form's; the focus line is the same
+    // on every field.
+    struct Look {
+        double radius = kRadius; // in `lengths`, scaled as a radius
+        Lengths lengths = Lengths::design;
+        QPalette::ColorRole fill = QPalette::Base;
+        // The opacity of the line while the field shows no focus; 0: none.
+        float idleLine = 0.6f;
+    };
+
+    // A form's field: takes `input` over and lays it out with the form's
+    // padding and font.
     explicit FieldFrame(QWidget* input, QWidget* parent = nullptr);
+    // A field that lays its pieces out itself and names its input with
+    // `setInput`.
+    FieldFrame(const Look& look, QWidget* parent);
 
     [[nodiscard]] QWidget* input() const { return input_; }
+    // The input whose focus the frame shows, named once: its own frame and
+    // fill are turned off (the frame paints them).
+    void setInput(QWidget* input);
     void setError(bool error);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // What a field paints over its box (an icon, a hint); `focused` while
+    // the box shows the focus line.
+    virtual void paintOver(QPainter& painter, bool focused);
 
 private:
+    Look look_;
     QWidget* input_ = nullptr;
     bool error_ = false;
 };

@@ -1,16 +1,24 @@
 // Focus marks as a mouse user and a keyboard user meet them: a page opened
 // by a click paints no mark on a button or a row where the keyboard landed;
 // Tab shows the mark where the keyboard goes; a mouse press hides it again,
-// the keyboard staying where it is. A text field shows its border whenever it
-// has the keyboard, however it got it.
+// the keyboard staying where it is. A text field shows its border, in the
+// primary colour, whenever it has the keyboard, however it got it; the
+// fields are read from what the window shows, not from a fresh paint.
+#include "testing/test_main/manual_animation_driver.h"
 #include "toolkit/src/keyboard_marks.h"
+#include "toolkit/src/overlay_dialog.h"
+#include "veldrun_client/src/app/my_app.h"
+#include "veldrun_client/src/provider/theme_mode_provider.h"
+#include "veldrun_client/src/widget/form_field.h"
 #include "veldrun_client/tests/pages/auth/auth_page_fixture.h"
 #include "veldrun_client/tests/pages/pk/pk_page_fixture.h"
 
 #include <QApplication>
 #include <QImage>
+#include <QScreen>
 #include <QTest>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -56,11 +64,10 @@ TEST_F(KeyboardMarksPkTest, TabShowsTheBackArrowsDiscAMousePressHidesIt)
     EXPECT_NE(back->grab().toImage(), keyed) << "the disc is gone";
 }
 
-// A field's left edge at half its height, as painted: its line, or its
-// border while it shows the focus.
-[[nodiscard]] std::string edge(QWidget* frame)
+// A field's left edge at half its height: its line, or its border while it
+// shows the focus.
+[[nodiscard]] std::string edgeOf(const QImage& image)
 {
-    const QImage image = frame->grab().toImage();
     std::string colours;
     for (int y = image.height() / 2 - 2; y < image.height() / 2 + 2; ++y) {
         for (int x = 0; x < 3; ++x) {
@@ -70,7 +77,55 @@ TEST_F(KeyboardMarksPkTest, TabShowsTheBackArrowsDiscAMousePressHidesIt)
     return colours;
 }
 
-using KeyboardMarksFormTest = testing::AuthPageFixture;
+[[nodiscard]] QRect placeInWindow(QWidget* frame)
+{
+    return {frame->mapTo(frame->window(), QPoint()), frame->size()};
+}
+
+// What the window shows of `frame`: its backing store, painted only where
+// something asked for a repaint (a fresh paint such as grab() would hide a
+// frame that never repaints).
+[[nodiscard]] QImage onScreen(QWidget* frame)
+{
+    QWidget* window = frame->window();
+    const QRect place = placeInWindow(frame);
+    return window->screen()
+        ->grabWindow(window->winId(), place.x(), place.y(), place.width(), place.height())
+        .toImage();
+}
+
+[[nodiscard]] bool dialogEntering(const QWidget* window)
+{
+    const auto dialogs = window->findChildren<toolkit::OverlayDialog*>();
+    return std::any_of(dialogs.begin(), dialogs.end(), [](const auto* dialog) { return dialog->isEntering(); });
+}
+
+// Reads a field's edge as the window shows it once it has repainted what
+// changed (and a dialog has come in): a fresh paint of the window is what the
+// screen must come to.
+template <class Fixture>
+class FieldEdges : public Fixture {
+protected:
+    [[nodiscard]] std::string edge(QWidget* frame)
+    {
+        std::string painted;
+        std::string shown;
+        const bool caughtUp = Fixture::waitUntil([&] {
+            if (dialogEntering(frame->window())) {
+                return false;
+            }
+            painted = edgeOf(frame->window()->grab(placeInWindow(frame)).toImage());
+            shown = edgeOf(onScreen(frame));
+            return shown == painted;
+        });
+        if (!caughtUp) {
+            ADD_FAILURE() << "the window still shows " << shown << "where a fresh paint shows " << painted;
+        }
+        return shown;
+    }
+};
+
+using KeyboardMarksFormTest = FieldEdges<testing::AuthPageFixture>;
 
 TEST_F(KeyboardMarksFormTest, TheFieldHoldingTheKeyboardShowsItsBorderAfterAClickAsAfterTab)
 {
@@ -110,7 +165,6 @@ struct FieldCase {
     const char* location; // null: a training session
     const char* opener; // clicked once the page shows, to open the field's dialog
     const char* input;
-    bool paintsItself; // the input paints its own frame, else the widget around it does
     bool focusedOnOpen;
 };
 
@@ -119,7 +173,7 @@ void PrintTo(const FieldCase& c, std::ostream* out)
     *out << c.name;
 }
 
-class TextFieldFocusTest : public testing::PageFixture, public ::testing::WithParamInterface<FieldCase> {
+class TextFieldFocusTest : public FieldEdges<testing::PageFixture>, public ::testing::WithParamInterface<FieldCase> {
 protected:
     void SetUp() override
     {
@@ -159,7 +213,8 @@ TEST_P(TextFieldFocusTest, ShowsItsBorderHoweverItGotTheKeyboard)
     const FieldCase& c = GetParam();
     QWidget* input = openField(c);
     ASSERT_NE(input, nullptr);
-    QWidget* frame = c.paintsItself ? input : input->parentWidget();
+    auto* frame = qobject_cast<FieldFrame*>(input->parentWidget());
+    ASSERT_NE(frame, nullptr) << "the field sits in the kit's frame";
     ASSERT_FALSE(marksShown()) << "opened by the mouse";
     std::optional<std::string> onOpen;
     if (c.focusedOnOpen) {
@@ -186,23 +241,40 @@ TEST_P(TextFieldFocusTest, ShowsItsBorderHoweverItGotTheKeyboard)
     ASSERT_TRUE(input->hasFocus());
     EXPECT_TRUE(marksShown());
     EXPECT_NE(edge(frame), idle) << "Tab into the field shows its border";
+
+    // The border is the theme's primary colour, in the dark theme too (where
+    // the highlight colour is another blue).
+    for (const ThemeMode mode : {ThemeMode::light, ThemeMode::dark}) {
+        {
+            // The old colours' fade over the window runs to its end.
+            testing::ManualAnimationDriver time;
+            root_->notifier(themeModeProvider)->set(mode);
+            time.advanceBy(MyApp::kThemeAnimation.count());
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        (void)edge(frame);
+        const QImage shown = onScreen(frame);
+        EXPECT_EQ(shown.pixelColor(0, shown.height() / 2).name(QColor::HexArgb).toStdString(),
+                  frame->palette().color(QPalette::Link).name(QColor::HexArgb).toStdString())
+            << (mode == ThemeMode::dark ? "dark" : "light");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     EveryTextField, TextFieldFocusTest,
     ::testing::Values(
-        FieldCase{"ticketTitle", false, "/submit-ticket", nullptr, "ticketTitle", false, true},
-        FieldCase{"ticketDescription", false, "/submit-ticket", nullptr, "ticketDescription", false, false},
-        FieldCase{"signInEmail", true, "/login", nullptr, "accountInput", false, true},
-        FieldCase{"signInPassword", true, "/login", nullptr, "passwordInput", false, false},
-        FieldCase{"registerCode", true, "/register", nullptr, "codeInput", false, false},
-        FieldCase{"resetPassword", true, "/forgot-password", nullptr, "passwordInput", false, false},
-        FieldCase{"stockSearch", false, "/search", nullptr, "searchInput", false, true},
-        FieldCase{"stockPicker", false, "/target-train-config/custom", "stockTile", "pickerInput", false, true},
-        FieldCase{"historySearch", false, "/training-history", nullptr, "historySearch", false, false},
-        FieldCase{"roomCode", false, "/pk", "pkJoinButton", "pkRoomCodeInput", true, true},
-        FieldCase{"nickname", false, "/profile", "editProfileRow", "nicknameInput", true, true},
-        FieldCase{"tradeAmount", false, nullptr, nullptr, "amountInput", false, false}),
+        FieldCase{"ticketTitle", false, "/submit-ticket", nullptr, "ticketTitle", true},
+        FieldCase{"ticketDescription", false, "/submit-ticket", nullptr, "ticketDescription", false},
+        FieldCase{"signInEmail", true, "/login", nullptr, "accountInput", true},
+        FieldCase{"signInPassword", true, "/login", nullptr, "passwordInput", false},
+        FieldCase{"registerCode", true, "/register", nullptr, "codeInput", false},
+        FieldCase{"resetPassword", true, "/forgot-password", nullptr, "passwordInput", false},
+        FieldCase{"stockSearch", false, "/search", nullptr, "searchInput", true},
+        FieldCase{"stockPicker", false, "/target-train-config/custom", "stockTile", "pickerInput", true},
+        FieldCase{"historySearch", false, "/training-history", nullptr, "historySearch", false},
+        FieldCase{"roomCode", false, "/pk", "pkJoinButton", "pkRoomCodeInput", true},
+        FieldCase{"nickname", false, "/profile", "editProfileRow", "nicknameInput", true},
+        FieldCase{"tradeAmount", false, nullptr, nullptr, "amountInput", false}),
     [](const ::testing::TestParamInfo<FieldCase>& info) { return std::string(info.param.name); });
 
 using FocusMarkButtonTest = testing::PageFixture;

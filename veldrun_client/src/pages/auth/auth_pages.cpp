@@ -1,7 +1,6 @@
 #include "veldrun_client/src/pages/auth/auth_pages.h"
 
 #include "toolkit/src/guard.h"
-#include "toolkit/src/keyboard_marks.h"
 #include "toolkit/src/page_clock.h"
 #include "toolkit/src/router.h"
 #include "toolkit/src/screen_scale.h"
@@ -18,7 +17,6 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPointer>
 #include <QProxyStyle>
 #include <QRegularExpression>
@@ -142,24 +140,20 @@ void AuthForm::addGap(double gap)
 
 AuthInput::AuthInput(const PageContext& context, const QString& name, Message hint, char16_t icon, Kind kind,
                      QWidget* parent)
-    : QWidget(parent), context_(context), hint_(hint), icon_(icon)
+    : FieldFrame(Look{.radius = kCornerRadius}, parent), context_(context), hint_(hint), icon_(icon)
 {
     setObjectName(name + QStringLiteral("Field"));
     edit_ = new QLineEdit(this);
     edit_->setObjectName(name);
-    edit_->setFrame(false);
     edit_->setPlaceholderText(messageText(hint_));
     // The field paints the fill; the line edit only its text.
-    QPalette palette = edit_->palette();
-    palette.setColor(QPalette::Base, Qt::transparent);
-    edit_->setPalette(palette);
+    setInput(edit_);
     if (kind == Kind::password) {
         edit_->setEchoMode(QLineEdit::Password);
         edit_->setStyle(passwordStyle());
         edit_->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText |
                                    Qt::ImhNoAutoUppercase);
     }
-    toolkit::repaintOnFocusOf(this, edit_);
     setFocusProxy(edit_);
     setCursor(Qt::IBeamCursor);
 
@@ -174,28 +168,13 @@ AuthInput::AuthInput(const PageContext& context, const QString& name, Message hi
     });
 }
 
-void AuthInput::paintEvent(QPaintEvent* /*event*/)
+void AuthInput::paintOver(QPainter& painter, bool focused)
 {
     const PageMetrics metrics = context_.metrics();
-    const bool focused = toolkit::showsFocusMark(edit_);
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const double border = focused ? 1.5 : 1.0;
-    const QRectF box = QRectF(rect()).adjusted(border / 2, border / 2, -border / 2, -border / 2);
-    QPainterPath path;
-    path.addRoundedRect(box, metrics.r(kCornerRadius), metrics.r(kCornerRadius));
-    painter.fillPath(path, palette().color(QPalette::Base));
-    QColor line = focused ? palette().color(QPalette::Highlight) : palette().color(QPalette::Mid);
-    if (!focused) {
-        line.setAlphaF(0.6f);
-    }
-    painter.setPen(QPen(line, border));
-    painter.drawPath(path);
-
     const double iconSize = metrics.r(kIconSize);
     const QRectF iconBox(metrics.r(kInputPadding), (height() - iconSize) / 2, iconSize, iconSize);
     MaterialIcons::paint(painter, icon_, iconBox, qRound(iconSize),
-                         focused ? palette().color(QPalette::Highlight) : lkThemeOf(palette()).dimText());
+                         focused ? palette().color(QPalette::Link) : lkThemeOf(palette()).dimText());
 }
 
 void AuthInput::changeEvent(QEvent* event)

@@ -6,6 +6,7 @@
 // resizes and language switches by themselves.
 
 #include "veldrun_client/src/widget/app_button.h"
+#include "veldrun_client/src/widget/form_field.h"
 #include "veldrun_client/src/widget/page_label.h"
 #include "veldrun_client/src/widget/page_text.h"
 
@@ -67,9 +68,10 @@ private:
     const PageContext& context_;
 };
 
-// A filled single-line input with an icon in front of the text and a hint;
-// the password kind obscures the text (no copy, cut or drag).
-class AuthInput : public QWidget {
+// A filled single-line input with an icon in front of the text and a hint,
+// in the kit's field frame; the password kind obscures the text (no copy,
+// cut or drag).
+class AuthInput : public FieldFrame {
     Q_OBJECT
 public:
     enum class Kind { text, password };
@@ -83,7 +85,7 @@ public:
     void setText(const QString& text) { edit_->setText(text); }
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
+    void paintOver(QPainter& painter, bool focused) override;
     void changeEvent(QEvent* event) override;
 
 private:

@@ -11,6 +11,7 @@
 #include "veldrun_client/src/widget/app_button.h"
 #include "veldrun_client/src/widget/button_row.h"
 #include "veldrun_client/src/widget/dialog_card.h"
+#include "veldrun_client/src/widget/form_field.h"
 #include "veldrun_client/src/widget/loading_widget.h"
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_app_bar.h"
@@ -443,6 +444,7 @@ void PKLobbyPage::showJoinDialog(const QString& code)
     input->setMaxLength(kRoomCodeLength);
     input->setPlaceholderText(S::current().enterRoomCodeFromFriend());
     input->setInputMethodHints(Qt::ImhPreferNumbers | Qt::ImhNoPredictiveText);
+    auto* field = new FieldFrame(input, content);
     auto* counter = new PageLabel(context_, nullptr, 12, 400, content);
     counter->setWordWrap(true);
     counter->setObjectName(QStringLiteral("pkRoomCodeCounter"));
@@ -465,7 +467,7 @@ void PKLobbyPage::showJoinDialog(const QString& code)
 
     QVBoxLayout* layout = content->body();
     layout->addWidget(title);
-    layout->addWidget(input);
+    layout->addWidget(field);
     layout->addWidget(counter);
     // The answers stack when the row would cut a label.
     auto* actions = new ButtonRow(ButtonRow::Widths::natural);
@@ -474,11 +476,11 @@ void PKLobbyPage::showJoinDialog(const QString& code)
     actions->addWidget(cancel);
     actions->addWidget(confirm);
     layout->addLayout(actions);
-    followScale(input, context_, [input](const PageMetrics& metrics) {
+    followScale(input, context_, [input, field](const PageMetrics& metrics) {
         QFont font = input->font();
         font.setPixelSize(std::max(1, qRound(metrics.sp(16))));
         input->setFont(font);
-        input->setMinimumHeight(metrics.hi(44));
+        field->setMinimumHeight(metrics.hi(44));
     });
 
     join_ = DialogCard::open(context_, content, this, {.tag = kJoinDialogTag});

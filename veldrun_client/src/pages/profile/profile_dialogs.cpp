@@ -5,6 +5,7 @@
 #include "veldrun_client/src/widget/app_button.h"
 #include "veldrun_client/src/widget/button_row.h"
 #include "veldrun_client/src/widget/card.h"
+#include "veldrun_client/src/widget/form_field.h"
 #include "veldrun_client/src/widget/loading_widget.h"
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_keys.h"
@@ -114,12 +115,9 @@ EditProfileDialog::EditProfileDialog(const PageContext& context, const QString& 
     field_->setObjectName(QStringLiteral("nicknameInput"));
     field_->setPlaceholderText(fullName);
     field_->setMaxLength(kMaxNicknameLength);
-    followScale(field_, context, [this](const PageMetrics& metrics) {
-        field_->setFont(sizedFont(field_->font(), metrics, 15, 400));
-        field_->setMinimumHeight(metrics.ri(44));
-        field_->setTextMargins(metrics.ri(8), 0, metrics.ri(8), 0);
-    });
-    body()->addWidget(field_);
+    auto* frame = new FieldFrame(field_, this);
+    followScale(frame, context, [frame](const PageMetrics& metrics) { frame->setMinimumHeight(metrics.ri(44)); });
+    body()->addWidget(frame);
 
     cancel_ = new AppButton(AppButton::Kind::text, &S::cancel, this, AppButton::formStyle());
     cancel_->setObjectName(QStringLiteral("editCancel"));

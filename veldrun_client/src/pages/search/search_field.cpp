@@ -1,6 +1,5 @@
 #include "veldrun_client/src/pages/search/search_field.h"
 
-#include "toolkit/src/keyboard_marks.h"
 #include "veldrun_client/src/pages/search/search_palette.h"
 #include "veldrun_client/src/widget/app_button.h"
 #include "veldrun_client/src/widget/material_icons.h"
@@ -10,7 +9,6 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPainterPath>
 
 namespace veldrun {
 
@@ -26,7 +24,8 @@ constexpr double kClearIconSize = 16;
 } // namespace
 
 SearchField::SearchField(const PageContext& context, const QString& name, Message hint, QWidget* parent)
-    : QWidget(parent),
+    : FieldFrame(Look{.radius = kFieldRadius, .lengths = Lengths::logical, .fill = QPalette::Window, .idleLine = 0},
+                 parent),
       context_(context),
       hint_(hint)
 {
@@ -34,14 +33,10 @@ SearchField::SearchField(const PageContext& context, const QString& name, Messag
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     edit_ = new QLineEdit(this);
     edit_->setObjectName(name);
-    edit_->setFrame(false);
-    QPalette palette = edit_->palette();
-    palette.setColor(QPalette::Base, Qt::transparent);
-    edit_->setPalette(palette);
+    setInput(edit_);
     edit_->setAttribute(Qt::WA_MacShowFocusRect, false);
     // The hint is painted by the box, at its own size.
     connect(edit_, &QLineEdit::textChanged, this, qOverload<>(&QWidget::update));
-    toolkit::repaintOnFocusOf(this, edit_);
 
     clear_ = searchIconButton(material_icons::cancel, kClearIconSize, AppButton::named(&LKTheme::t2), nullptr,
                               this, 6);
@@ -82,24 +77,11 @@ void SearchField::applyMetrics()
     updateGeometry();
 }
 
-void SearchField::paintEvent(QPaintEvent* /*event*/)
+void SearchField::paintOver(QPainter& painter, bool /*focused*/)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
     const PageMetrics metrics = searchMetrics();
     // The icon and the hint in the secondary text colour.
     const QColor grey = lkThemeOf(palette()).t2();
-    QPainterPath path;
-    const double radius = metrics.r(kFieldRadius);
-    path.addRoundedRect(QRectF(rect()), radius, radius);
-    painter.fillPath(path, palette().color(QPalette::Window));
-    if (toolkit::showsFocusMark(edit_)) {
-        constexpr double border = 1.5;
-        QPainterPath ring;
-        ring.addRoundedRect(QRectF(rect()).adjusted(border / 2, border / 2, -border / 2, -border / 2), radius, radius);
-        painter.setPen(QPen(palette().color(QPalette::Link), border));
-        painter.drawPath(ring);
-    }
     const double icon = metrics.r(kFieldIconSize);
     MaterialIcons::paint(painter, material_icons::search, QRectF(metrics.w(10), (height() - icon) / 2, icon, icon),
                          qRound(icon), grey);

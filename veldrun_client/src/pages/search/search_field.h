@@ -1,6 +1,7 @@
 #pragma once
 // The search box of the search page and the stock picker.
 
+#include "veldrun_client/src/widget/form_field.h"
 #include "veldrun_client/src/widget/page_text.h"
 
 #include <QWidget>
@@ -12,10 +13,10 @@ namespace veldrun {
 class AppButton;
 class PageContext;
 
-// The search box: a filled box with rounded corners, a search icon, the
-// text and, while the owner asks for it, a clear button that empties it.
-// While the text has the keyboard, a line in the primary colour rings it.
-class SearchField : public QWidget {
+// The search box: a filled box with rounded corners (the kit's field frame,
+// with no line while it shows no focus), a search icon, the text and, while
+// the owner asks for it, a clear button that empties it.
+class SearchField : public FieldFrame {
     Q_OBJECT
 public:
     // `name` names the line edit; the clear button is `name` + "Clear".
@@ -28,7 +29,7 @@ public:
     [[nodiscard]] QSize sizeHint() const override;
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
+    void paintOver(QPainter& painter, bool focused) override;
 
 private:
     void applyMetrics();
