@@ -121,11 +121,12 @@ protected:
     std::shared_ptr<toolkit::ManualPageClock> clock = std::make_shared<toolkit::ManualPageClock>();
     std::unique_ptr<MyApp> app;
 
-private:
-    void settle();
     // Runs the event loop until `widget` keeps its place in its window for
     // a few turns in a row: the layout has taken in what changed.
     void settleLayout(QWidget* widget);
+
+private:
+    void settle();
     void scrollIntoView(QWidget* widget);
 };
 
