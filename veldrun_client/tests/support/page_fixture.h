@@ -38,6 +38,8 @@ protected:
     virtual Account account() const { return Account::demoTrader; }
     // The window size at start (the design size).
     virtual QSize windowSize() const { return {393, 852}; }
+    // The location the app opens at start, as a link would open it.
+    virtual QString startRoute() const { return QStringLiteral("/"); }
     // Routes added after the app's own: stand-ins for pages a test leads to.
     virtual std::vector<toolkit::Router::Route> standInRoutes() const { return {}; }
     // The app's HTTP client settings (base address aside); tests of
