@@ -389,16 +389,9 @@ void PageAppBar::showTitle()
         placeTitle();
         return;
     }
-    auto* label = static_cast<PageLabel*>(title_);
-    if (titleMessage_ != nullptr || !titleText_) {
-        label->setMessage(titleMessage_);
-        label->setToolTip(QString());
-    } else {
-        const QString text = titleText_();
-        label->setPlainText(text);
-        // A name from the service may be cut: the whole of it on hover.
-        label->setToolTip(text);
-    }
+    // The bar sets the text, in every language: a title it cuts stays cut
+    // after a language switch.
+    static_cast<PageLabel*>(title_)->setPlainText(wholeTitle());
     placeTitle();
 }
 
@@ -416,6 +409,9 @@ void PageAppBar::placeTitle()
     case BarFamily::chart:
         break; // the layout places it
     }
+    // A title cut with an ellipsis shows the whole of it on hover.
+    const QString whole = wholeTitle();
+    title_->setToolTip(title_->text() != whole ? whole : QString());
 }
 
 QString PageAppBar::wholeTitle() const
@@ -423,8 +419,7 @@ QString PageAppBar::wholeTitle() const
     return titleText_ ? titleText_() : messageText(titleMessage_);
 }
 
-// Centred over the bar, as wide as both sides leave, elided with the whole
-// title as its tool tip.
+// Centred over the bar, as wide as both sides leave, elided.
 void PageAppBar::placeCentred()
 {
     const QString text = wholeTitle();
@@ -432,7 +427,6 @@ void PageAppBar::placeCentred()
     const int margin = layout()->contentsMargins().left() + PageMetrics().ri(8);
     const int width = std::max(0, this->width() - 2 * (sides + margin));
     title_->setText(PaintedLines::elided(QFontMetrics(title_->font()), text, width));
-    title_->setToolTip(title_->text() != text ? text : QString());
     title_->setGeometry((this->width() - width) / 2, 0, width, height());
 }
 
@@ -492,11 +486,7 @@ void PageAppBar::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::LanguageChange) {
-        if (titleText_) {
-            showTitle();
-        } else {
-            placeTitle();
-        }
+        showTitle();
     } else if (event->type() == QEvent::ParentChange) {
         applyLook();
     }

@@ -5,6 +5,7 @@
 
 #include <QEvent>
 #include <QFontInfo>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QStyle>
 #include <QTextLayout>
@@ -77,10 +78,23 @@ void PageLabel::setLineHeight(double factor)
     update();
 }
 
+void PageLabel::setBreakLongWords(bool breaks)
+{
+    breakLongWords_ = breaks;
+    heights_.fill({-1, 0});
+    updateGeometry();
+    update();
+}
+
+bool PageLabel::laysOutLines() const
+{
+    return lineHeight_ > 0 || (breakLongWords_ && wordWrap());
+}
+
 QSize PageLabel::sizeHint() const
 {
     QSize hint = QLabel::sizeHint();
-    if (lineHeight_ > 0) {
+    if (laysOutLines()) {
         hint.setHeight(spacedHeight(wordWrap() ? hint.width() : -1));
     }
     return hint;
@@ -92,15 +106,28 @@ QSize PageLabel::minimumSizeHint() const
         return {0, lineHeight_ > 0 ? spacedHeight(-1) : QFontMetrics(font()).height()};
     }
     QSize hint = QLabel::minimumSizeHint();
-    if (lineHeight_ > 0) {
+    if (laysOutLines()) {
         // As QLabel: as high as the text is without wrapping.
         hint.setHeight(spacedHeight(-1));
+    }
+    if (breakLongWords_ && wordWrap()) {
+        // As wide as its widest character: a longer word breaks.
+        const QFontMetrics metrics(font());
+        int widest = 0;
+        for (const QChar c : text()) {
+            widest = std::max(widest, metrics.horizontalAdvance(c));
+        }
+        const QMargins contents = contentsMargins();
+        hint.setWidth(std::min(hint.width(), widest + contents.left() + contents.right() + 2 * margin()));
     }
     return hint;
 }
 
 double PageLabel::spacedLine() const
 {
+    if (lineHeight_ <= 0) {
+        return QFontMetricsF(font()).lineSpacing();
+    }
     const int size = font().pixelSize() > 0 ? font().pixelSize() : QFontInfo(font()).pixelSize();
     return lineHeight_ * size;
 }
@@ -112,7 +139,11 @@ void PageLabel::layOutSpaced(QTextLayout& layout, int width) const
     layout.setText(text);
     layout.setFont(font());
     QTextOption option;
-    option.setWrapMode(wordWrap() && width >= 0 ? QTextOption::WordWrap : QTextOption::NoWrap);
+    if (wordWrap() && width >= 0) {
+        option.setWrapMode(breakLongWords_ ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::WordWrap);
+    } else {
+        option.setWrapMode(QTextOption::NoWrap);
+    }
     layout.setTextOption(option);
     // Any width the text wants, without wrapping.
     constexpr double kUnbounded = 1e6;
@@ -134,7 +165,7 @@ int PageLabel::spacedHeight(int width) const
 
 void PageLabel::paintEvent(QPaintEvent* event)
 {
-    if (lineHeight_ <= 0) {
+    if (!laysOutLines()) {
         QLabel::paintEvent(event);
         return;
     }
@@ -172,7 +203,7 @@ bool PageLabel::HeightInputs::operator==(const HeightInputs& other) const
     return alignment == other.alignment && indent == other.indent && margin == other.margin &&
            frameWidth == other.frameWidth && format == other.format && interaction == other.interaction &&
            focus == other.focus && direction == other.direction && dpi == other.dpi && wordWrap == other.wordWrap &&
-           contents == other.contents && text == other.text && font == other.font;
+           breakLongWords == other.breakLongWords && contents == other.contents && text == other.text && font == other.font;
 }
 
 PageLabel::HeightInputs PageLabel::heightInputs() const
@@ -189,7 +220,8 @@ PageLabel::HeightInputs PageLabel::heightInputs() const
             .focus = static_cast<int>(focusPolicy()),
             .direction = static_cast<int>(layoutDirection()),
             .dpi = logicalDpiY(),
-            .wordWrap = wordWrap()};
+            .wordWrap = wordWrap(),
+            .breakLongWords = breakLongWords_};
 }
 
 int PageLabel::heightForWidth(int width) const
@@ -207,7 +239,7 @@ int PageLabel::heightForWidth(int width) const
             return height;
         }
     }
-    const int height = lineHeight_ > 0 ? spacedHeight(width) : QLabel::heightForWidth(width);
+    const int height = laysOutLines() ? spacedHeight(width) : QLabel::heightForWidth(width);
     heights_[nextHeight_] = {width, height};
     nextHeight_ = (nextHeight_ + 1) % heights_.size();
     return height;

@@ -25,6 +25,8 @@ class PageContext;
 // palette role (window text unless set), from the catalogue or plain. With
 // `shrinkToFit` a text wider than the label is drawn smaller until it fits;
 // with a line height each line of it is that many times the font size high.
+// A wrapped label breaks a word wider than its line inside the word when
+// asked to (`setBreakLongWords`), instead of holding itself that wide.
 class PageLabel : public QLabel {
     Q_OBJECT
 public:
@@ -41,6 +43,10 @@ public:
     // shared above and below them as their ascent and descent are; 0: the
     // font's own line spacing.
     void setLineHeight(double factor);
+    // With word wrap: a word wider than the line breaks inside it, at any
+    // width (a name from the service); other words still wrap whole.
+    void setBreakLongWords(bool breaks);
+    [[nodiscard]] bool breaksLongWords() const { return breakLongWords_; }
 
     [[nodiscard]] QSize sizeHint() const override;
     [[nodiscard]] QSize minimumSizeHint() const override;
@@ -70,14 +76,18 @@ private:
         int direction = 0;
         int dpi = 0;
         bool wordWrap = false;
+        bool breakLongWords = false;
 
         bool operator==(const HeightInputs& other) const;
     };
     [[nodiscard]] HeightInputs heightInputs() const;
 
     void applyFont();
-    // With a line height: the height of the text laid out `width` wide, and
-    // its lines laid out in `layout`, as tall as each line is.
+    // Whether the label lays its lines out itself: with a line height, or
+    // breaking long words.
+    [[nodiscard]] bool laysOutLines() const;
+    // Laid out by the label: the height of the text laid out `width` wide,
+    // and its lines laid out in `layout`, as tall as each line is.
     [[nodiscard]] int spacedHeight(int width) const;
     [[nodiscard]] double spacedLine() const;
     void layOutSpaced(QTextLayout& layout, int width) const;
@@ -90,6 +100,7 @@ private:
     QString family_;
     bool shrink_ = false;
     double lineHeight_ = 0;
+    bool breakLongWords_ = false;
     mutable HeightInputs heightInputs_;
     mutable std::array<std::pair<int, int>, 4> heights_{}; // width, height; width -1: free
     mutable std::size_t nextHeight_ = 0;

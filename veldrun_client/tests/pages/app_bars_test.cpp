@@ -1,6 +1,7 @@
 // An app bar whose page names no colour of its own is painted in the theme's
 // app bar colour (white in the light theme, 0xFF0F1011 in the dark one), in
-// every family of bars; the statistics page's tab band goes with its bar.
+// every family of bars; the statistics and all-signals pages' tab bands go
+// with their bars.
 
 #include "testing/test_main/manual_animation_driver.h"
 #include "veldrun_client/src/app/my_app.h"
@@ -46,6 +47,7 @@ TEST_F(AppBarsTest, BarsTakeTheThemesAppBarColour)
         {"/pk", true, ""}, // the arena's bar
         {"/training-statistics", false, ""},
         {"/training-statistics", false, "seasonTabBand"},
+        {"/all-signals", false, "signalTabBand"},
         {"/target-train-config/custom", false, "targetConfigBar"},
     };
     const struct {

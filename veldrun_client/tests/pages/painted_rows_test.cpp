@@ -56,6 +56,9 @@ const QString kLongStrategy = QStringLiteral("Momentum Breakout with Volume Conf
 // Every player's nickname, but the one in Chinese.
 const QString kLongNickname = QStringLiteral("Grandmaster of the Midnight Candlestick Breakout Society");
 const QString kLongChineseNickname = QStringLiteral("午夜蜡烛图突破研究协会终身荣誉大师兼首席交易员");
+// A nickname of one word as long as the app allows (20 letters): it can
+// only break inside itself.
+const QString kOneWordNickname = QStringLiteral("Candlestickwhisperer");
 
 class PaintedRowsTest;
 
@@ -70,7 +73,8 @@ struct ListPage {
     bool namesWhole = false;
     // Brings its rows into view after a resize; none: they are at the top.
     std::function<void(PaintedRowsTest&)> reveal = {};
-    // Its rows show the players' nicknames whole.
+    // Its rows show the players' long nicknames whole, of many words and
+    // of one.
     bool nicknamesWhole = false;
     bool signedOut = false;
 };
@@ -114,10 +118,18 @@ public:
         }
         renameStrategies();
         // The first arena player (the first row of the leaderboard and an
-        // opponent of the past battles) in Chinese.
+        // opponent of the past battles) in Chinese; the demo trader (the
+        // leaderboard's own card, beside its badge) and the third player (a
+        // medal row and another past opponent) one long word.
         const QString chinesePlayer = QStringLiteral("player-001");
+        const QStringList oneWordPlayers = {
+            double_.state().userId(service_double::ServiceState::traderEmail()).value_or(QString()),
+            QStringLiteral("player-003")};
         for (const QString& id : double_.state().playerIds()) {
-            ASSERT_TRUE(double_.state().renamePlayer(id, id == chinesePlayer ? kLongChineseNickname : kLongNickname));
+            const QString nickname = id == chinesePlayer        ? kLongChineseNickname
+                : oneWordPlayers.contains(id) ? kOneWordNickname
+                                              : kLongNickname;
+            ASSERT_TRUE(double_.state().renamePlayer(id, nickname));
         }
     }
     void TearDown() override
@@ -394,7 +406,10 @@ std::vector<ListPage> listPages()
         {"invited_users",
          AppLocations::invitedUsers,
          [](PaintedRowsTest& t) {
-             t.service().addInvitedUsers(service_double::ServiceState::traderEmail(), 3);
+             // The seeded invitees carry the long nickname, those added one word.
+             for (const QString& email : t.service().addInvitedUsers(service_double::ServiceState::traderEmail(), 3)) {
+                 ASSERT_TRUE(t.service().renamePlayer(t.service().userId(email).value_or(QString()), kOneWordNickname));
+             }
              t.push(AppLocations::invitedUsers);
              t.waitForRows();
          },
@@ -569,8 +584,11 @@ TEST_P(PaintedRowsTest, NoTextIsCutUnlessItsDesignCutsIt)
             }
             if (page.nicknamesWhole) {
                 const QString shown = shownText();
-                EXPECT_TRUE(shown.contains(withoutSpaces(kLongNickname)))
-                    << where << ": no long nickname shows whole in\n" << shown.toStdString();
+                for (const QString& nickname : {kLongNickname, kOneWordNickname}) {
+                    EXPECT_TRUE(shown.contains(withoutSpaces(nickname)))
+                        << where << ": " << nickname.toStdString() << " does not show whole in\n"
+                        << shown.toStdString();
+                }
             }
         }
     }

@@ -2,6 +2,7 @@
 
 #include "veldrun_client/generated/s.h"
 #include "veldrun_client/src/widget/app_button.h"
+#include "veldrun_client/src/widget/page_label.h"
 #include "veldrun_client/src/widget/painted_lines.h"
 #include "veldrun_client/tests/support/catalogue_index.h"
 #include "veldrun_client/tests/support/painted_texts.h"
@@ -223,16 +224,18 @@ std::vector<ClippedText> clippedTexts(const QWidget& window, const QWidget* part
             }
             if (label->wordWrap()) {
                 // Wrapped: every line it needs fits its height, and no word
-                // is wider than the label.
+                // is wider than the label (unless the label breaks it).
                 const int needed = label->heightForWidth(label->width());
                 if (needed > label->height() + kSlack || shown.height() < std::min(needed, label->height()) - kSlack) {
                     found.push_back({whereOf(*label, window) + QStringLiteral(" (height)"), text, needed,
                                      std::min(shown.height(), label->height())});
                 }
                 const Qt::Alignment align = QStyle::visualAlignment(label->layoutDirection(), label->alignment());
-                const QRect lines =
-                    QFontMetrics(label->font())
-                        .boundingRect(labelTextArea(*label), static_cast<int>(align) | Qt::TextWordWrap, text);
+                const auto* pageLabel = qobject_cast<const PageLabel*>(label);
+                const int wrap =
+                    pageLabel != nullptr && pageLabel->breaksLongWords() ? Qt::TextWrapAnywhere : Qt::TextWordWrap;
+                const QRect lines = QFontMetrics(label->font())
+                                        .boundingRect(labelTextArea(*label), static_cast<int>(align) | wrap, text);
                 if (const int width = shownWidth(shown, lines.left(), lines.right() + 1); width >= 0) {
                     found.push_back({whereOf(*label, window), text, lines.width(), width});
                 }

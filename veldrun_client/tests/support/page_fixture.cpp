@@ -44,6 +44,7 @@ void PageFixture::SetUp()
     wiring.http = httpSettings();
     wiring.clock = clock;
     wiring.standInRoutes = standInRoutes();
+    wiring.startRoute = startRoute();
     app = std::make_unique<MyApp>(*root_, wiring);
     app->resize(windowSize());
     QSignalSpy started(app.get(), &MyApp::startupCallsStarted);

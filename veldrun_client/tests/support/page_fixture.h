@@ -38,6 +38,8 @@ protected:
     virtual Account account() const { return Account::demoTrader; }
     // The window size at start (the design size).
     virtual QSize windowSize() const { return {393, 852}; }
+    // The location the app opens at start, as a link would open it.
+    virtual QString startRoute() const { return QStringLiteral("/"); }
     // Routes added after the app's own: stand-ins for pages a test leads to.
     virtual std::vector<toolkit::Router::Route> standInRoutes() const { return {}; }
     // The app's HTTP client settings (base address aside); tests of
@@ -121,11 +123,12 @@ protected:
     std::shared_ptr<toolkit::ManualPageClock> clock = std::make_shared<toolkit::ManualPageClock>();
     std::unique_ptr<MyApp> app;
 
-private:
-    void settle();
     // Runs the event loop until `widget` keeps its place in its window for
     // a few turns in a row: the layout has taken in what changed.
     void settleLayout(QWidget* widget);
+
+private:
+    void settle();
     void scrollIntoView(QWidget* widget);
 };
 

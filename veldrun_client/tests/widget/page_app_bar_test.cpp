@@ -1,12 +1,13 @@
 // The one app bar in each of its styles, on a page pushed in the real
 // window: the arrow and Esc go back once (Esc first closes a dialog or sheet
 // over the page), an escape action replaces what Esc does, and the title sits where the style puts it without running under
-// the arrow or the actions.
+// the arrow or the actions; a title it cuts shows whole as its tool tip.
 #include "veldrun_client/src/widget/page_app_bar.h"
 
 #include "toolkit/src/overlay_dialog.h"
 #include "toolkit/src/overlay_service.h"
 #include "veldrun_client/generated/s.h"
+#include "veldrun_client/src/config/i18n_manager.h"
 #include "veldrun_client/src/widget/dialog_card.h"
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/tests/support/page_fixture.h"
@@ -31,6 +32,12 @@ const QString kBarPage = QStringLiteral("/bar-under-test");
 
 class PageAppBarTest : public testing::PageFixture {
 protected:
+    void TearDown() override
+    {
+        QCoro::waitFor(I18nManager::switchLocale(toolkit::Locale(QStringLiteral("en"))));
+        PageFixture::TearDown();
+    }
+
     std::vector<toolkit::Router::Route> standInRoutes() const override
     {
         return {{kBarPage, [this](const toolkit::RouteMatch&) -> QWidget* { return buildPage(); }}};
@@ -257,6 +264,51 @@ TEST_F(PageAppBarTest, AChartTitleHasTwoLinesAndTheTitleFollowsTheLanguage)
         open(named.style);
         EXPECT_EQ(bar_->titleLabel()->text(), S::current().trainingHistory());
         router().pop();
+    }
+}
+
+// A title the bar cuts with an ellipsis shows the whole of it as its tool
+// tip, a catalogue title and a name from the service alike; a title that
+// fits has none. The tip follows a resize and a language switch.
+TEST_F(PageAppBarTest, ACutTitleShowsItsWholeTextAsItsTip)
+{
+    const QString name = QStringLiteral("Momentum Breakout with Volume Confirmation");
+    const struct {
+        const char* what;
+        std::function<void(PageAppBar&)> set;
+        std::function<QString()> whole;
+    } titles[] = {
+        {"a catalogue title", [](PageAppBar& bar) { bar.setTitle(&S::confirmCloseTicket); },
+         [] { return S::current().confirmCloseTicket(); }},
+        {"a name from the service", [&](PageAppBar& bar) { bar.setTitleText(name); }, [&] { return name; }},
+    };
+    const struct {
+        int width;
+        const char* language;
+        bool cut;
+    } steps[] = {{393, "en", true}, {1200, "en", false}, {393, "zh", true}, {1200, "zh", false}};
+    // The families whose bar cuts its title.
+    for (const NamedStyle& named : {namedStyles()[0], namedStyles()[1]}) {
+        for (const auto& title : titles) {
+            open(named.style, [&](PageAppBar& bar) {
+                bar.setBackVisible(true);
+                bar.addAction(new AppButton(AppButton::Kind::icon, &S::refresh, nullptr), QStringLiteral("barAction"));
+                title.set(bar);
+            });
+            QLabel* label = bar_->titleLabel();
+            for (const auto& step : steps) {
+                SCOPED_TRACE(::testing::Message() << named.name << ", " << title.what << " at " << step.width << " in "
+                                                  << step.language);
+                QCoro::waitFor(I18nManager::switchLocale(toolkit::Locale(QString::fromLatin1(step.language))));
+                app->resize(step.width, 852);
+                settleLayout(label);
+                const QString whole = title.whole();
+                EXPECT_EQ(label->text().endsWith(QChar(0x2026)), step.cut) << label->text().toStdString();
+                EXPECT_EQ(label->toolTip().toStdString(), (step.cut ? whole : QString()).toStdString())
+                    << label->text().toStdString();
+            }
+            router().pop();
+        }
     }
 }
 

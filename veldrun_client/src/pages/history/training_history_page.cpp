@@ -210,9 +210,16 @@ QWidget* TrainingHistoryPage::buildFilters()
     auto* firstRow = new QHBoxLayout;
     firstRow->addWidget(searchFrame, 1);
     firstRow->addWidget(reset_);
+    // Halves whatever they show: a row gives a widget its size hint before
+    // it shares out by stretch, so the halves ignore their hints' widths (a
+    // long kind wraps, a long range is cut with an ellipsis).
     auto* secondRow = new QHBoxLayout;
-    secondRow->addWidget(kindFrame, 1);
-    secondRow->addWidget(rangeFrame, 1);
+    for (QWidget* half : {static_cast<QWidget*>(kindFrame), static_cast<QWidget*>(rangeFrame)}) {
+        QSizePolicy policy = half->sizePolicy();
+        policy.setHorizontalPolicy(QSizePolicy::Ignored);
+        half->setSizePolicy(policy);
+        secondRow->addWidget(half, 1);
+    }
     auto* filterLayout = new QVBoxLayout(filters);
     filterLayout->addLayout(firstRow);
     filterLayout->addLayout(secondRow);

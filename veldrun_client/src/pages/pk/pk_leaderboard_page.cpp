@@ -68,8 +68,10 @@ public:
         avatar_->setFallback(AvatarWidget::Fallback::letterAsWritten);
 
         name_ = plainText(context, QStringLiteral("rankName"), QString(), 15, 600, this);
-        // A long nickname wraps whole, leaving the figures their room.
+        // A long nickname wraps, leaving the figures their room: whole words,
+        // and one word wider than the line breaks inside it.
         name_->setWordWrap(true);
+        name_->setBreakLongWords(true);
         auto* nameRow = new QHBoxLayout;
         nameRow->addWidget(name_);
         if (mine) {

@@ -13,11 +13,13 @@
 #include "veldrun_client/src/widget/page_start.h"
 #include "veldrun_client/src/widget/page_text.h"
 #include "veldrun_client/src/widget/painted_lines.h"
+#include "veldrun_client/src/widget/rounded_panel.h"
 #include "veldrun_client/src/widget/tab_strip.h"
 
 #include <QListView>
 #include <QPainter>
 #include <QPainterPath>
+#include <QVBoxLayout>
 
 namespace veldrun {
 
@@ -166,6 +168,13 @@ AllSignalsPage::AllSignalsPage(const PageContext& context, QWidget* parent) : QW
     auto* bar = new PageAppBar(context_, &S::realTimeSignalTracking, this);
     bar->setBackVisible(true);
     tabs_ = new TabStrip({&S::all, &S::bullishSignals, &S::bearishSignals}, this);
+    // The tabs are part of the bar: on the bar's ground.
+    auto* tabBand = new RoundedPanel(context_, 0, this);
+    tabBand->setObjectName(QStringLiteral("signalTabBand"));
+    tabBand->setFill([](const QRectF&, const QPalette& palette) { return QBrush(lkThemeOf(palette).appBarBg()); });
+    auto* bandLayout = new QVBoxLayout(tabBand);
+    bandLayout->setContentsMargins(0, 0, 0, 0);
+    bandLayout->addWidget(tabs_);
 
     // A load starts by emptying the list: "No signal data" shows meanwhile,
     // then the signals, or the failure with Retry.
@@ -183,7 +192,7 @@ AllSignalsPage::AllSignalsPage(const PageContext& context, QWidget* parent) : QW
     cards->attach(body_->list()->view());
     body_->setModel(model_);
     connect(cards, &CardListDelegate::opened, this, &AllSignalsPage::openSignal);
-    stackUnderBar(this, bar, body_, {.band = tabs_});
+    stackUnderBar(this, bar, body_, {.band = tabBand});
 
     // Each load asks for the tab selected then; a newer one outdates it.
     loads_ = ListLoads::bind(body_, context_, signalProvider,

@@ -18,6 +18,7 @@
 #include "veldrun_client/src/widget/page_state_view.h"
 #include "veldrun_client/src/widget/page_toast.h"
 
+#include <QEvent>
 #include <QListView>
 #include <QPointer>
 
@@ -121,12 +122,24 @@ QCoro::Task<> TicketsListPage::closeTicket(QString id)
     }
 }
 
+bool TicketsListPage::event(QEvent* event)
+{
+    const bool handled = QWidget::event(event);
+    // The button asks for another size when its text, font or the scale
+    // changes after the page was laid out (a start at this page, a language).
+    if (event->type() == QEvent::LayoutRequest) {
+        placeNewButton();
+    }
+    return handled;
+}
+
 void TicketsListPage::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     placeNewButton();
 }
 
+// At the bottom right, 16 from the edges, as large as it asks.
 void TicketsListPage::placeNewButton()
 {
     const int margin = context_.metrics().ri(16);

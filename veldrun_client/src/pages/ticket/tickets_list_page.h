@@ -36,6 +36,7 @@ public:
     [[nodiscard]] TicketCardDelegate* cards() const { return cards_; }
 
 protected:
+    bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:

@@ -31,7 +31,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace veldrun {
@@ -215,6 +218,56 @@ TEST_F(TrainingHistoryTest, TheRangeEndsOnTheClocksToday)
     EXPECT_EQ(picker->calendar()->maximumDate().toString(Qt::ISODate), "2024-06-01");
     ASSERT_TRUE(click(picker->cancelButton()));
     EXPECT_EQ(rangeText(), "Select Date");
+}
+
+// The kind and the range are two halves of one width, whatever each shows:
+// a long range or kind takes no room from the other, nor widens the window.
+TEST_F(TrainingHistoryTest, KindAndRangeAreEqualHalvesWhateverTheyShow)
+{
+    open();
+    const QWidget* kind = find(QStringLiteral("historyKind"));
+    const QWidget* range = find(QStringLiteral("historyRange"));
+    ASSERT_NE(kind, nullptr);
+    ASSERT_NE(range, nullptr);
+    // Each half is the input's frame.
+    const QWidget* kindHalf = kind->parentWidget();
+    const QWidget* rangeHalf = range->parentWidget();
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        QString rangeShown;
+    };
+    const Step steps[] = {
+        {"nothing picked", [] {}, QStringLiteral("Select Date")},
+        {"a range of one day", [&] { pickRange(QDate(2024, 1, 1), QDate(2024, 1, 1)); },
+         QStringLiteral("2024-1-1 ~ 2024-1-1")},
+        {"a range of long dates", [&] { pickRange(QDate(2024, 3, 15), QDate(2024, 5, 28)); },
+         QStringLiteral("2024-3-15 ~ 2024-5-28")},
+        {"the longest kind", [&] {
+             const auto& kinds = TrainType::values();
+             const auto longest = std::max_element(kinds.begin(), kinds.end(), [](const TrainType& a, const TrainType& b) {
+                 return a.label().size() < b.label().size();
+             });
+             chooseKind(static_cast<int>(longest - kinds.begin()));
+         },
+         QStringLiteral("2024-3-15 ~ 2024-5-28")},
+    };
+    for (const Step& step : steps) {
+        step.act();
+        ASSERT_TRUE(waitUntil([&] { return rangeText() == step.rangeShown; })) << step.name;
+        for (const QSize window : {QSize(393, 852), QSize(1200, 852)}) {
+            SCOPED_TRACE(std::string(step.name) + " at " + std::to_string(window.width()));
+            app->resize(window);
+            // The row takes in the new texts and width.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QCoreApplication::processEvents();
+            EXPECT_LE(std::abs(kindHalf->width() - rangeHalf->width()), 1)
+                << kindHalf->width() << " beside " << rangeHalf->width();
+            EXPECT_EQ(kindHalf->y(), rangeHalf->y());
+            EXPECT_EQ(app->width(), window.width()) << "the row does not widen the window";
+            EXPECT_LE(rangeHalf->mapTo(app.get(), QPoint(rangeHalf->width(), 0)).x(), app->width());
+        }
+    }
 }
 
 TEST_F(TrainingHistoryTest, KindKeepsItsValueAcrossALanguageSwitch)

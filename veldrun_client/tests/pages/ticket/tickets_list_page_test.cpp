@@ -2,6 +2,8 @@
 // from a card, the empty list and the reloads.
 #include "toolkit/src/overlay_dialog.h"
 #include "veldrun_client/generated/s.h"
+#include "veldrun_client/src/config/i18n_manager.h"
+#include "veldrun_client/src/core/app_locations.h"
 #include "veldrun_client/src/network/http_client.h"
 #include "veldrun_client/src/pages/ticket/ticket_labels.h"
 #include "veldrun_client/src/widget/alert_dialog.h"
@@ -16,6 +18,9 @@
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
 
 namespace veldrun {
 namespace {
@@ -326,6 +331,57 @@ TEST_F(TicketsListPageTest, KeyboardAndClicksOpenTheTicketAndEscGoesBack)
     detail = openTicket(page, 0);
     ASSERT_NE(detail, nullptr);
     EXPECT_EQ(detail->ticketId(), ticketId(page, 0));
+}
+
+// The list as the page the app starts at, built before the window shows.
+class TicketsListFirstTest : public testing::TicketPageFixture {
+protected:
+    QString startRoute() const override { return QStringLiteral("/tickets"); }
+    void TearDown() override
+    {
+        QCoro::waitFor(I18nManager::switchLocale(toolkit::Locale(QStringLiteral("en"))));
+        TicketPageFixture::TearDown();
+    }
+};
+
+// "New Ticket" floats at the bottom right, as wide as its text asks and
+// whole, whether the list was the first page or pushed over another, and
+// after a language switch.
+TEST_F(TicketsListFirstTest, NewTicketHasOneWidthFirstOrPushed)
+{
+    const struct {
+        const char* how;
+        std::function<QWidget*()> open;
+    } ways[] = {
+        {"the first page", [&] { return currentPage(); }},
+        {"pushed", [&] {
+             go(AppLocations::profile);
+             return push(QStringLiteral("/tickets"));
+         }},
+    };
+    std::vector<int> widths;
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        auto* page = qobject_cast<TicketsListPage*>(way.open());
+        ASSERT_NE(page, nullptr);
+        auto* button = find<QAbstractButton>(QStringLiteral("newTicket"));
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->size(), button->sizeHint());
+        const int margin = context().metrics().ri(16);
+        EXPECT_EQ(button->geometry().right() + 1 + margin, page->width());
+        EXPECT_EQ(button->geometry().bottom() + 1 + margin, page->height());
+        widths.push_back(button->width());
+    }
+    EXPECT_EQ(widths.front(), widths.back());
+
+    // Its text in another language asks for another width, and gets it.
+    QCoro::waitFor(I18nManager::switchLocale(toolkit::Locale(QStringLiteral("zh"))));
+    auto* button = find<QAbstractButton>(QStringLiteral("newTicket"));
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return button->text() == S::current().newTicket(); }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    EXPECT_EQ(button->size(), button->sizeHint());
+    EXPECT_NE(button->width(), widths.back());
 }
 
 TEST_F(TicketsListPageTest, NewTicketOpensTheForm)
