@@ -145,6 +145,19 @@ struct ServiceDouble::Impl {
     std::vector<ScriptedFault> faults;
     // Replies of held faults, oldest first.
     std::deque<std::function<void()>> held;
+    // Streamed replies that have not ended.
+    int openStreams = 0;
+
+    // Counts a streamed reply open until it ends.
+    std::function<void()> streamOpened()
+    {
+        ++openStreams;
+        return [self = QPointer<ServiceDouble>(owner)] {
+            if (self) {
+                --self->d->openStreams;
+            }
+        };
+    }
 
     RecordedRequest record(const QHttpServerRequest& request) const
     {
@@ -231,13 +244,15 @@ struct ServiceDouble::Impl {
             Fault sent = *fault;
             sent.heldBack = false;
             const QPointer<QTcpSocket> socket(responder.socket());
-            held.push_back([socket, reply = std::move(reply), sent]() mutable {
+            held.push_back([this, socket, reply = std::move(reply), sent]() mutable {
                 if (socket) {
-                    detail::writeReply(socket.data(), std::move(reply), &sent);
+                    std::function<void()> ended = reply.streamed ? streamOpened() : nullptr;
+                    detail::writeReply(socket.data(), std::move(reply), &sent, std::move(ended));
                 }
             });
         } else {
-            detail::writeReply(responder.socket(), std::move(reply), fault ? &*fault : nullptr);
+            std::function<void()> ended = reply.streamed ? streamOpened() : nullptr;
+            detail::writeReply(responder.socket(), std::move(reply), fault ? &*fault : nullptr, std::move(ended));
         }
         emit owner->requestRecorded(path);
     }
@@ -394,6 +409,11 @@ bool ServiceDouble::releaseHeld()
 int ServiceDouble::heldReplies() const
 {
     return static_cast<int>(d->held.size());
+}
+
+int ServiceDouble::openStreams() const
+{
+    return d->openStreams;
 }
 
 }  // namespace service_double

@@ -62,6 +62,9 @@ public:
     // connected); false when none is held.
     bool releaseHeld();
     int heldReplies() const;
+    // Streamed replies still going out: neither their last piece written nor
+    // their connection gone.
+    int openStreams() const;
 
 signals:
     void requestRecorded(const QString& path);

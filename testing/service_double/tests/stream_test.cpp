@@ -49,6 +49,7 @@ TEST_F(StreamTest, ScriptedPiecesComeAsWritten)
     ASSERT_EQ(reply.pieces.size(), 3u);
     EXPECT_EQ(reply.pieces[1], yuan.left(1));
     EXPECT_EQ(QString::fromUtf8(reply.body), QString::fromUtf8("Price: 12 \xe5\x85\x83\n"));
+    EXPECT_EQ(server.openStreams(), 0) << "a stream whose last piece went out has ended";
 }
 
 TEST_F(StreamTest, WatchlistScanNeedsNoStock)

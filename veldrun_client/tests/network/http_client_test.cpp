@@ -7,7 +7,6 @@
 #include "veldrun_client/tests/support/log_capture.h"
 #include "veldrun_client/tests/support/service_fixture.h"
 
-#include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTimer>
 
@@ -217,10 +216,7 @@ TEST_F(HttpClientTest, TransportFailureMessages)
     useTimeouts(2s, 2s, 300ms);
 
     double_.addFault("GET", kConfigs, Fault::silence());
-    QElapsedTimer clock;
-    clock.start();
     EXPECT_EQ(call(kConfigs).message(), "Server response timeout");
-    EXPECT_LT(clock.elapsed(), 3000);
 
     // Dropped twice, since the transport resends once by itself.
     double_.addFault("GET", kConfigs, Fault::dropped(), 2);

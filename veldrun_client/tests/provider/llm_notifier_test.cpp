@@ -111,8 +111,9 @@ TEST_F(LLMNotifierTest, AnEmptyReportStillReloadsTheUser)
 
 TEST_F(LLMNotifierTest, ReleasingTheReportCancelsTheStream)
 {
+    // A stream that went on would not end within the test's waits.
     double_.state().setAiPieces({"one ", "two ", "three ", "four"});
-    double_.state().setAiPause(150);
+    double_.state().setAiPause(60000);
     QPointer<LLMNotifier> notifier(&llm());
     notifier->chatAI(QStringLiteral("perspective"), stockCode());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !notifier->state().content.isEmpty(); }, 5000));
@@ -121,8 +122,8 @@ TEST_F(LLMNotifierTest, ReleasingTheReportCancelsTheStream)
     EXPECT_TRUE(QTest::qWaitFor([&] { return notifier.isNull(); }, 2000)) << "the holder releases it";
     const std::size_t seenAtRelease = seen_.size();
     EXPECT_TRUE(double_.waitForRequests(kLlmMePath)) << "the user is still reloaded";
-    // A stream still running would be an awaited reply until its last piece.
     ASSERT_TRUE(allRepliesIn());
+    EXPECT_TRUE(waitUntil([&] { return double_.openStreams() == 0; })) << "the stream goes on";
     EXPECT_EQ(seen_.size(), seenAtRelease);
     EXPECT_FALSE(root_->contains(llmProvider));
 }

@@ -4,7 +4,9 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
+#include <utility>
 
 namespace service_double::detail {
 
@@ -26,18 +28,35 @@ QByteArray headOf(const Reply& reply, bool chunked)
     return head;
 }
 
+// Calls its function once, the first time it is called.
+class StreamEnd {
+public:
+    explicit StreamEnd(std::function<void()> function) : function_(std::move(function)) {}
+    void call()
+    {
+        if (function_) {
+            std::exchange(function_, nullptr)();
+        }
+    }
+
+private:
+    std::function<void()> function_;
+};
+
 QByteArray chunk(const QByteArray& data)
 {
     return QByteArray::number(data.size(), 16) + "\r\n" + data + "\r\n";
 }
 
-void writeStream(const QPointer<QTcpSocket>& socket, std::shared_ptr<const Reply> reply, size_t next)
+void writeStream(const QPointer<QTcpSocket>& socket, std::shared_ptr<const Reply> reply, size_t next,
+                 const std::shared_ptr<StreamEnd>& ended)
 {
     if (!socket) {
         return;
     }
     if (next >= reply->pieces.size()) {
         socket->write("0\r\n\r\n");
+        ended->call();
         return;
     }
     if (!reply->pieces[next].isEmpty()) {
@@ -45,18 +64,23 @@ void writeStream(const QPointer<QTcpSocket>& socket, std::shared_ptr<const Reply
     }
     socket->flush();
     QTimer::singleShot(reply->piecePauseMs, socket.data(),
-                       [socket, reply, next] { writeStream(socket, reply, next + 1); });
+                       [socket, reply, next, ended] { writeStream(socket, reply, next + 1, ended); });
 }
 
-void send(const QPointer<QTcpSocket>& socket, const Reply& reply, const Fault* fault)
+void send(const QPointer<QTcpSocket>& socket, const Reply& reply, const Fault* fault,
+          const std::function<void()>& streamEnded)
 {
     if (!socket) {
         return;
     }
     if (reply.streamed) {
+        // The stream ends with its last piece, or with its connection.
+        auto ended = std::make_shared<StreamEnd>(streamEnded);
+        QObject::connect(socket.data(), &QAbstractSocket::disconnected, [ended] { ended->call(); });
+        QObject::connect(socket.data(), &QObject::destroyed, [ended] { ended->call(); });
         socket->write(headOf(reply, true));
         socket->flush();
-        writeStream(socket, std::make_shared<const Reply>(reply), 0);
+        writeStream(socket, std::make_shared<const Reply>(reply), 0, ended);
         return;
     }
     const QByteArray head = headOf(reply, false);
@@ -110,7 +134,7 @@ QByteArray standardReason(int status)
     }
 }
 
-void writeReply(QTcpSocket* rawSocket, Reply reply, const Fault* fault)
+void writeReply(QTcpSocket* rawSocket, Reply reply, const Fault* fault, std::function<void()> streamEnded)
 {
     const QPointer<QTcpSocket> socket(rawSocket);
     // Pieces written apart in time must also travel apart.
@@ -129,10 +153,12 @@ void writeReply(QTcpSocket* rawSocket, Reply reply, const Fault* fault)
     }
     if (fault != nullptr && fault->delayMs > 0) {
         const std::optional<Fault> kept(*fault);
-        QTimer::singleShot(fault->delayMs, rawSocket, [socket, reply, kept] { send(socket, reply, &*kept); });
+        QTimer::singleShot(fault->delayMs, rawSocket, [socket, reply, kept, streamEnded] {
+            send(socket, reply, &*kept, streamEnded);
+        });
         return;
     }
-    send(socket, reply, fault);
+    send(socket, reply, fault, streamEnded);
 }
 
 }  // namespace service_double::detail
