@@ -19,6 +19,7 @@
 #include "veldrun_client/tests/pages/pk/pk_page_fixture.h"
 #include "veldrun_client/tests/support/card_actions.h"
 #include "veldrun_client/tests/support/clipped_texts.h"
+#include "veldrun_client/tests/support/unframed_fields.h"
 #include "veldrun_client/tests/support/cut_shadows.h"
 
 #include <QApplication>
@@ -385,6 +386,9 @@ protected:
                     const std::vector<testing::ClippedText> cut = testing::clippedTexts(*app, dialog->frame());
                     EXPECT_TRUE(cut.empty()) << language << " at " << window.width() << "x" << window.height() << ":\n"
                                              << testing::describe(cut).toStdString();
+                    const QStringList unframed = testing::unframedTextFields(*app, dialog->frame());
+                    EXPECT_TRUE(unframed.isEmpty()) << "outside the kit's frame: "
+                                                    << unframed.join(QStringLiteral(", ")).toStdString();
                     // Its shadow, and the page's under it, show whole.
                     const testing::ShadowCutWatch shadows;
                     (void)app->grab();

@@ -23,6 +23,7 @@
 #include "veldrun_client/src/widget/list_state_view.h"
 #include "veldrun_client/tests/pages/search/search_page_fixture.h"
 #include "veldrun_client/tests/support/clipped_texts.h"
+#include "veldrun_client/tests/support/unframed_fields.h"
 #include "veldrun_client/tests/support/painted_texts.h"
 
 #include <QApplication>
@@ -573,6 +574,10 @@ TEST_P(PaintedRowsTest, NoTextIsCutUnlessItsDesignCutsIt)
                 cut.push_back(std::move(painted));
             }
             EXPECT_TRUE(cut.empty()) << where << ":\n" << testing::describe(cut).toStdString();
+            // Every text field in the kit's one frame.
+            const QStringList unframed = testing::unframedTextFields(*app);
+            EXPECT_TRUE(unframed.isEmpty()) << where << ": outside the kit's frame: "
+                                            << unframed.join(QStringLiteral(", ")).toStdString();
             if (page.namesWhole) {
                 // Lines of a wrapped name come as pieces.
                 const QString painted = withoutSpaces(testing::paintedTexts(app.get()).join(QString()));
