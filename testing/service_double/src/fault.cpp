@@ -78,6 +78,13 @@ Fault Fault::held()
     return f;
 }
 
+Fault Fault::handledLate()
+{
+    Fault f;
+    f.runsLate = true;
+    return f;
+}
+
 Fault Fault::withoutKeys(const QStringList& keys)
 {
     Fault f;

@@ -13,7 +13,8 @@ namespace service_double {
 // (status, raw body, drop, silence) keep the route's own handler from
 // running, so no state changes; delay, reason phrase, cut and split only
 // change how the route's real reply travels, dropped keys what it holds; a held reply waits for
-// ServiceDouble::releaseHeld.
+// ServiceDouble::releaseHeld, and a request handled late waits there before
+// its handler runs.
 struct Fault {
     enum class DetailKind { Text, List, Absent };
 
@@ -30,6 +31,7 @@ struct Fault {
     std::optional<qsizetype> splitAt;   // send the body in two writes, split at this byte
     int splitPauseMs = 50;
     bool heldBack = false;            // kept back until ServiceDouble::releaseHeld
+    bool runsLate = false;            // the handler too waits for ServiceDouble::releaseHeld
     QStringList droppedKeys;          // top-level keys left out of the real JSON reply
 
     // {"detail": text}
@@ -50,6 +52,9 @@ struct Fault {
     static Fault splitBody(qsizetype atByte, int pauseMs = 50);
     // The route's real reply, sent only when the test releases it.
     static Fault held();
+    // The route's handler runs only when the test releases the request, then
+    // its reply goes out: requests that came after it are carried out first.
+    static Fault handledLate();
     // The route's real reply without these keys of its JSON object (e.g. a
     // page without its "page"); the handler runs as usual.
     static Fault withoutKeys(const QStringList& keys);

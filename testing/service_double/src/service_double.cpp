@@ -227,6 +227,18 @@ struct ServiceDouble::Impl {
         }
     }
 
+    // The route's reply as the fault shapes it (or the handler's own).
+    detail::Reply answer(const RecordedRequest& request, const QStringList& segments, const std::optional<Fault>& fault)
+    {
+        detail::Reply reply = fault && fault->status ? faultReply(*fault)
+                              : fault && fault->replacesReply() ? detail::Reply()
+                                                                 : dispatch(request, segments);
+        if (fault) {
+            dropKeys(reply, *fault);
+        }
+        return reply;
+    }
+
     void handleUnguarded(const QHttpServerRequest& request, QHttpServerResponder& responder)
     {
         RecordedRequest recorded = record(request);
@@ -234,23 +246,24 @@ struct ServiceDouble::Impl {
         log.push_back(recorded);
         const QString path = recorded.path;
         const std::optional<Fault> fault = takeFault(recorded, segments);
-        detail::Reply reply = fault && fault->status ? faultReply(*fault)
-                              : fault && fault->replacesReply() ? detail::Reply()
-                                                                 : dispatch(recorded, segments);
-        if (fault) {
-            dropKeys(reply, *fault);
-        }
-        if (fault && fault->heldBack) {
+        if (fault && (fault->heldBack || fault->runsLate)) {
             Fault sent = *fault;
             sent.heldBack = false;
+            // A request handled late is carried out only when released.
+            std::optional<detail::Reply> ready;
+            if (!fault->runsLate) {
+                ready = answer(recorded, segments, fault);
+            }
             const QPointer<QTcpSocket> socket(responder.socket());
-            held.push_back([this, socket, reply = std::move(reply), sent]() mutable {
+            held.push_back([this, socket, recorded, segments, sent, ready = std::move(ready)]() mutable {
+                detail::Reply reply = ready ? std::move(*ready) : answer(recorded, segments, sent);
                 if (socket) {
                     std::function<void()> ended = reply.streamed ? streamOpened() : nullptr;
                     detail::writeReply(socket.data(), std::move(reply), &sent, std::move(ended));
                 }
             });
         } else {
+            detail::Reply reply = answer(recorded, segments, fault);
             std::function<void()> ended = reply.streamed ? streamOpened() : nullptr;
             detail::writeReply(responder.socket(), std::move(reply), fault ? &*fault : nullptr, std::move(ended));
         }

@@ -59,7 +59,8 @@ public:
     int pendingFaults() const;
 
     // Sends the oldest reply that a held fault keeps back (to a client still
-    // connected); false when none is held.
+    // connected), running its handler first for a request handled late;
+    // false when none is held.
     bool releaseHeld();
     int heldReplies() const;
     // Streamed replies still going out: neither their last piece written nor

@@ -259,6 +259,15 @@ bool ServiceState::joinPrivateRoom(const QString& email, const QString& code)
     }
 }
 
+std::optional<QString> ServiceState::matchPublic(const QString& email, qint64 bet, qint64 duration)
+{
+    const detail::User* user = world_->userByEmail(email);
+    if (user == nullptr) {
+        return std::nullopt;
+    }
+    return detail::matchPublic(*world_, *user, bet, duration).id;
+}
+
 void ServiceState::addAdminReply(const QString& ticketId, const QString& content)
 {
     detail::Ticket* ticket = world_->ticket(ticketId);

@@ -102,6 +102,10 @@ public:
     // The account joins the waiting private room `code`, as its join request
     // would; false when that request would be refused.
     bool joinPrivateRoom(const QString& email, const QString& code);
+    // The account asks for a public match of that stake, as its match request
+    // would (a waiting search of the same stake starts its battle); answers
+    // the room's id, none for an unknown account.
+    std::optional<QString> matchPublic(const QString& email, qint64 bet, qint64 duration);
 
     void addAdminReply(const QString& ticketId, const QString& content);
 

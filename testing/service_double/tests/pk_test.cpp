@@ -1,6 +1,12 @@
 #include "testing/service_double/tests/support/double_fixture.h"
 
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
 #include <QRegularExpression>
+#include <QTest>
+
+#include <memory>
 
 namespace service_double::test_support {
 namespace {
@@ -178,6 +184,45 @@ TEST_F(PkTest, PublicMatchPairsTwoWaitingPlayers)
     EXPECT_EQ(second["room_id"], first["room_id"]);
     EXPECT_EQ(second["status"], "racing");
     EXPECT_FALSE(second["my_session_id"].is_null());
+
+    // The same through the double's state, as the rival's request would.
+    const Json third = probe->postJson(kPk + QStringLiteral("/match"), stake(10, 3)).json();
+    ASSERT_NE(third["room_id"], first["room_id"]);
+    EXPECT_EQ(server.state().matchPublic(ServiceState::rivalEmail(), 10, 3), id(third));
+    const auto paired = server.state().room(id(third));
+    ASSERT_TRUE(paired.has_value());
+    EXPECT_EQ(paired->status, QStringLiteral("racing"));
+    EXPECT_EQ(paired->player2Id, server.state().userId(ServiceState::rivalEmail()));
+    EXPECT_FALSE(server.state().matchPublic(QStringLiteral("nobody@example.invalid"), 10, 3).has_value());
+}
+
+// An exit handled late is carried out only when the test releases it: a
+// match asked for meanwhile still finds the search, which the exit then ends.
+TEST_F(PkTest, AnExitHandledLateIsCarriedOutAfterALaterRequest)
+{
+    server.state().setBotJoinDelay(60000);
+    const QString token = signInTrader();
+    const Json searching = probe->postJson(kPk + QStringLiteral("/match"), stake(10, 3)).json();
+    const QString exit = kPk + QStringLiteral("/room/exit/") + id(searching);
+    server.addFault("POST", exit, Fault::handledLate());
+    QNetworkAccessManager manager;
+    QNetworkRequest request(server.baseUrl().resolved(QUrl(exit)));
+    request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
+    const std::unique_ptr<QNetworkReply> exiting(manager.post(request, QByteArray()));
+    ASSERT_TRUE(server.waitForRequests(exit));
+    EXPECT_EQ(server.heldReplies(), 1);
+    EXPECT_EQ(server.state().room(id(searching))->status, QStringLiteral("waiting"));
+
+    const Json again = probe->postJson(kPk + QStringLiteral("/match"), stake(10, 3)).json();
+    EXPECT_EQ(again["room_id"], searching["room_id"]);
+    EXPECT_EQ(again["status"], "waiting");
+    EXPECT_FALSE(exiting->isFinished());
+
+    ASSERT_TRUE(server.releaseHeld());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return exiting->isFinished(); }, 5000));
+    EXPECT_EQ(exiting->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+    EXPECT_EQ(server.state().room(id(searching))->status, QStringLiteral("dissolved"));
+    EXPECT_EQ(server.heldReplies(), 0);
 }
 
 TEST_F(PkTest, RoomsDissolveByHandAndByAge)

@@ -307,21 +307,7 @@ Reply match(ApiContext& ctx)
 {
     const User& user = ctx.requireUser();
     const auto [bet, duration] = stakeOf(ctx);
-    for (PkRoom& room : ctx.world.rooms) {
-        advance(ctx.world, room);
-    }
-    for (PkRoom& room : ctx.world.rooms) {
-        if (!room.isPrivate && isWaiting(room) && room.p1.userId == user.id) {
-            return Reply::json(roomJson(room, user.id));  // already searching
-        }
-    }
-    for (PkRoom& room : ctx.world.rooms) {
-        if (!room.isPrivate && isWaiting(room) && room.bet == bet && room.duration == duration) {
-            beginRace(ctx.world, room, user.id, false);
-            return Reply::json(roomJson(room, user.id));
-        }
-    }
-    return Reply::json(roomJson(newRoom(ctx.world, user, bet, duration, false), user.id));
+    return Reply::json(roomJson(matchPublic(ctx.world, user, bet, duration), user.id));
 }
 
 Reply createPrivate(ApiContext& ctx)
@@ -566,6 +552,25 @@ Reply history(ApiContext& ctx)
 }
 
 }  // namespace
+
+const PkRoom& matchPublic(World& world, const User& user, qint64 bet, qint64 duration)
+{
+    for (PkRoom& room : world.rooms) {
+        advance(world, room);
+    }
+    for (PkRoom& room : world.rooms) {
+        if (!room.isPrivate && isWaiting(room) && room.p1.userId == user.id) {
+            return room;  // already searching
+        }
+    }
+    for (PkRoom& room : world.rooms) {
+        if (!room.isPrivate && isWaiting(room) && room.bet == bet && room.duration == duration) {
+            beginRace(world, room, user.id, false);
+            return room;
+        }
+    }
+    return newRoom(world, user, bet, duration, false);
+}
 
 const PkRoom& joinPrivateRoom(World& world, const User& user, const QString& code)
 {

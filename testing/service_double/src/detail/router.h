@@ -42,6 +42,11 @@ void addStrategyRoutes(Router& router);
 void addWatchlistRoutes(Router& router);
 void addPkRoutes(Router& router);
 
+// `user` asks for a public match: the search the user has running, else a
+// seat in a waiting search of the same stake (the battle starts), else a new
+// search.
+const PkRoom& matchPublic(World& world, const User& user, qint64 bet, qint64 duration);
+
 // `user` joins the waiting private room `code` and the battle starts; throws
 // ApiError as the join request answers.
 const PkRoom& joinPrivateRoom(World& world, const User& user, const QString& code);
