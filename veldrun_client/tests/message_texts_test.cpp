@@ -33,7 +33,7 @@ std::multiset<int> slotNumbers(const QString& text)
 TEST(CatalogueTest, EveryKeyHasBothTextsWithMatchingPlaceholders)
 {
     const auto& index = catalogueIndex();
-    EXPECT_EQ(index.size(), 564U);
+    EXPECT_EQ(index.size(), 565U);
     int parameterised = 0;
     std::set<std::string_view> keys;
     for (const auto& k : index) {

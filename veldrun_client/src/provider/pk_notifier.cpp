@@ -110,13 +110,21 @@ QCoro::Task<> PKNotifier::endInterruptedSearch()
 {
     // An opponent who joins later would wait for a player who never comes.
     // Only the search ends: the history, ranks and configuration stay.
+    // A search whose battle began meanwhile ends in it, as the poll would
+    // have ended it.
     const std::optional<QString> room = state().currentRoomId;
     const PKLeaveOutcome left = co_await leaveRoom(room, false);
-    if (left.succeeded()) {
-        toast(S::current().randomMatchCancelled());
-    } else if (left.ended == PKLeaveOutcome::Ended::failed) {
-        // The search may still wait at the service: the user is told.
-        toast(left.message);
+    switch (left.ended) {
+    case PKLeaveOutcome::Ended::left: toast(S::current().randomMatchCancelled()); break;
+    case PKLeaveOutcome::Ended::forfeited: toast(S::current().leftBattleCountedAsLoss()); break;
+    case PKLeaveOutcome::Ended::finished:
+        toast(left.message.isEmpty() ? S::current().opponentSearchEnded() : left.message);
+        break;
+    // The search may still wait at the service: the user is told.
+    case PKLeaveOutcome::Ended::failed: toast(left.message); break;
+    case PKLeaveOutcome::Ended::expired:
+    case PKLeaveOutcome::Ended::started:
+    case PKLeaveOutcome::Ended::outdated: break;
     }
 }
 
@@ -183,24 +191,29 @@ QCoro::Task<> PKNotifier::pollTick()
     const PKRoomResponseModel& room = *result->data();
     const QString status = pkText(room.status()).value_or(QString());
     if (status == pk_status::racing) {
-        stopPolling();
-        std::optional<std::string> session = room.mySessionId();
-        if (!session) {
-            const bool first = room.p1PlayerId() && QString::fromStdString(*room.p1PlayerId()) == currentUserId_();
-            session = first ? room.p1SessionId() : room.p2SessionId();
-        }
-        patchState(*this, [&](PKState& s) {
-            s.roomStatus = pk_status::racing;
-            if (session) {
-                s.mySessionId = QString::fromStdString(*session);
-            }
-        });
+        enterRace(room);
     } else if (status == pk_status::dissolved || status == pk_status::finished) {
         // Dissolved, or its battle came and went unseen (the app was away):
         // the room is no longer open.
         stopPolling();
         patchState(*this, [&](PKState& s) { pkCloseRoom(s, status); });
     }
+}
+
+void PKNotifier::enterRace(const PKRoomResponseModel& room)
+{
+    stopPolling();
+    std::optional<std::string> session = room.mySessionId();
+    if (!session) {
+        const bool first = room.p1PlayerId() && QString::fromStdString(*room.p1PlayerId()) == currentUserId_();
+        session = first ? room.p1SessionId() : room.p2SessionId();
+    }
+    patchState(*this, [&](PKState& s) {
+        s.roomStatus = pk_status::racing;
+        if (session) {
+            s.mySessionId = QString::fromStdString(*session);
+        }
+    });
 }
 
 QCoro::Task<LoadOutcome> PKNotifier::loadConfig()
@@ -331,9 +344,61 @@ void PKNotifier::ensureRoomPoll()
     }
 }
 
-QCoro::Task<PKLeaveOutcome> PKNotifier::askToLeave(QString roomId, bool dissolve)
+QCoro::Task<std::optional<PKNotifier::RoomLook>> PKNotifier::lookAtRoom(QString roomId)
+{
+    using Seen = RoomLook::Seen;
+    const auto check = co_await whileMounted(settledCall(apiCheckRoomStatus(roomId)));
+    if (!check) {
+        co_return std::nullopt;
+    }
+    // As the poll reads it: a room not found, or not ours, is gone.
+    if (check->code() == QLatin1String("404") || check->code() == QLatin1String("403")) {
+        co_return RoomLook{.seen = Seen::gone, .room = std::nullopt};
+    }
+    if (!check->success() || !check->data()) {
+        co_return RoomLook{};
+    }
+    const QString status = pkText(check->data()->status()).value_or(QString());
+    Seen seen = Seen::unread;
+    if (status == pk_status::waiting) {
+        seen = Seen::waiting;
+    } else if (status == pk_status::racing) {
+        seen = Seen::racing;
+    } else if (status == pk_status::finished) {
+        seen = Seen::finished;
+    } else if (status == pk_status::dissolved) {
+        seen = Seen::gone;
+    }
+    co_return RoomLook{.seen = seen, .room = check->data()};
+}
+
+QCoro::Task<PKNotifier::LeaveAnswer> PKNotifier::askToLeave(QString roomId, bool dissolve)
 {
     using Ended = PKLeaveOutcome::Ended;
+    using Seen = RoomLook::Seen;
+    const auto answer = [](Ended ended, QString message = QString()) {
+        return LeaveAnswer{.outcome = {.ended = ended, .message = std::move(message), .roomKept = false},
+                           .race = std::nullopt};
+    };
+    if (!dissolve) {
+        // An exit from a battle begun forfeits it: an opponent may have come
+        // since the last poll. A look that fails leaves the exit to be read
+        // after it.
+        const std::optional<RoomLook> before = co_await lookAtRoom(roomId);
+        if (!before) {
+            co_return answer(Ended::outdated);
+        }
+        if (before->seen == Seen::racing) {
+            co_return LeaveAnswer{.outcome = {.ended = Ended::started, .message = QString(), .roomKept = false},
+                                  .race = before->room};
+        }
+        if (before->seen == Seen::finished) {
+            co_return answer(Ended::finished);
+        }
+        if (before->seen == Seen::gone) {
+            co_return answer(Ended::expired);
+        }
+    }
     // One await per statement: GCC 12 miscompiles a co_await inside ?:.
     std::optional<ApiResult<JsonValue>> reply;
     if (dissolve) {
@@ -342,40 +407,43 @@ QCoro::Task<PKLeaveOutcome> PKNotifier::askToLeave(QString roomId, bool dissolve
         reply = co_await whileMounted(settledCall(apiExitMatch(roomId)));
     }
     if (!reply) {
-        co_return PKLeaveOutcome{.ended = Ended::outdated, .message = QString(), .roomKept = false};
+        co_return answer(Ended::outdated);
     }
     if (reply->success()) {
-        co_return PKLeaveOutcome{};
+        if (dissolve) {
+            co_return answer(Ended::left);
+        }
+        // Carried out: the room's status tells whether the battle had begun
+        // meanwhile (the exit then lost it).
+        const std::optional<RoomLook> after = co_await lookAtRoom(roomId);
+        if (!after) {
+            co_return answer(Ended::outdated);
+        }
+        const bool begun = after->seen == Seen::racing || after->seen == Seen::finished;
+        co_return answer(begun ? Ended::forfeited : Ended::left);
     }
-    const PKLeaveOutcome failed{.ended = Ended::failed, .message = reply->message(), .roomKept = false};
     const int status = reply->code().toInt();
     if (status == 404) {
-        co_return PKLeaveOutcome{.ended = Ended::expired, .message = QString(), .roomKept = false};
+        co_return answer(Ended::expired);
     }
     // Only a refusal says anything of the room (a session that ended does
     // not): the room's own status tells whether it has expired, begun or
     // is over.
     if (status < 400 || status >= 500 || status == 401) {
-        co_return failed;
+        co_return answer(Ended::failed, reply->message());
     }
-    const auto check = co_await whileMounted(settledCall(apiCheckRoomStatus(roomId)));
-    if (!check) {
-        co_return PKLeaveOutcome{.ended = Ended::outdated, .message = QString(), .roomKept = false};
+    const std::optional<RoomLook> now = co_await lookAtRoom(roomId);
+    if (!now) {
+        co_return answer(Ended::outdated);
     }
-    // As the poll reads it: a room not found, or not ours, is gone.
-    const bool gone = check->code() == QLatin1String("404") || check->code() == QLatin1String("403");
-    const QString now = check->success() && check->data() ? pkText(check->data()->status()).value_or(QString())
-                                                           : QString();
-    if (gone || now == pk_status::dissolved) {
-        co_return PKLeaveOutcome{.ended = Ended::expired, .message = QString(), .roomKept = false};
+    switch (now->seen) {
+    case Seen::gone: co_return answer(Ended::expired);
+    case Seen::racing: co_return answer(Ended::started);
+    case Seen::finished: co_return answer(Ended::finished, reply->message());
+    case Seen::waiting:
+    case Seen::unread: break;
     }
-    if (now == pk_status::racing) {
-        co_return PKLeaveOutcome{.ended = Ended::started, .message = QString(), .roomKept = false};
-    }
-    if (now == pk_status::finished) {
-        co_return PKLeaveOutcome{.ended = Ended::finished, .message = reply->message(), .roomKept = false};
-    }
-    co_return failed;
+    co_return answer(Ended::failed, reply->message());
 }
 
 QCoro::Task<PKLeaveOutcome> PKNotifier::leaveRoom(std::optional<QString> roomId, bool dissolve)
@@ -388,21 +456,31 @@ QCoro::Task<PKLeaveOutcome> PKNotifier::leaveRoom(std::optional<QString> roomId,
     const std::optional<QString> searching = isPolling() ? searchUser_ : std::nullopt;
     stopPolling();
     PKLeaveOutcome outcome;
+    std::optional<PKRoomResponseModel> race;
     if (pkHasRoom(left) && state().roomStatus == pk_status::waiting && roomId) {
         const QString room = *roomId;
         ++leaving_;
-        outcome = co_await askToLeave(room, dissolve);
-        if (outcome.ended == Ended::outdated) {
-            co_return outcome;
+        LeaveAnswer answer = co_await askToLeave(room, dissolve);
+        if (answer.outcome.ended == Ended::outdated) {
+            co_return answer.outcome;
         }
         --leaving_;
+        outcome = std::move(answer.outcome);
+        race = std::move(answer.race);
+    }
+    const bool unchanged = state().currentRoomId == left && state().roomStatus == pk_status::waiting;
+    // Begun before the exit went: the search ends in its battle.
+    if (race && unchanged) {
+        outcome.roomKept = true;
+        enterRace(*race);
+        co_return outcome;
     }
     // An exit that did not happen leaves the search on, and a room whose
     // battle runs stays whoever asked: the room and its poll stay, so that
     // it can be left again or its battle met. A room whose battle is over
     // ends here.
-    const bool stayed = outcome.ended == Ended::started || (!dissolve && outcome.ended == Ended::failed);
-    if (stayed && state().currentRoomId == left && state().roomStatus == pk_status::waiting) {
+    const bool stayed = (outcome.ended == Ended::started && !race) || (!dissolve && outcome.ended == Ended::failed);
+    if (stayed && unchanged) {
         outcome.roomKept = true;
         if (!currentUserId_().isEmpty()) {
             startPollingReady();

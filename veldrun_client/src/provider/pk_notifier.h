@@ -102,6 +102,9 @@ struct PKLeaveOutcome {
         // The room's battle is over: the room is no longer open. `message`
         // holds the service's refusal, when it gave one.
         finished,
+        // The exit was carried out on a room whose battle had begun: the
+        // battle counts as lost.
+        forfeited,
         // Refused, or failed on the way; `message` says why.
         failed,
         // The notifier was released meanwhile.
@@ -111,7 +114,8 @@ struct PKLeaveOutcome {
     Ended ended = Ended::left;
     QString message;
     // An exit that did not happen, or a room whose battle runs, keeps the
-    // room and its poll.
+    // room: with its poll, or in its battle when the look before an exit
+    // found it begun.
     bool roomKept = false;
 
     [[nodiscard]] bool succeeded() const { return ended == Ended::left; }
@@ -141,12 +145,16 @@ public:
     QCoro::Task<PKJoinResult> joinPrivate(QString roomCode);
     // Starts the room poll when a room waits and none runs.
     void ensureRoomPoll();
-    // Stops the poll and leaves a waiting room; once the service has
-    // answered, the room fields clear (the history, ranks and configuration
-    // stay), unless another room was entered meanwhile. An exit that did
-    // not happen (refused while the room still waits, or failed on the
-    // way), or one refused because the room's battle runs, keeps the room
-    // and starts its poll again. Answers how it ended; the caller tells it.
+    // Stops the poll and leaves a waiting room. The exit would forfeit a
+    // battle begun, so the room is looked at first: a battle begun is met
+    // (the room goes racing, as the poll would make it), a room over or gone
+    // is not left. Once the service has answered, the room fields clear (the
+    // history, ranks and configuration stay), unless another room was
+    // entered meanwhile. An exit that did not happen (refused while the room
+    // still waits, or failed on the way), or one refused because the room's
+    // battle runs, keeps the room and starts its poll again; an exit carried
+    // out on a battle begun meanwhile answers `forfeited`. Answers how it
+    // ended; the caller tells it.
     QCoro::Task<PKLeaveOutcome> cancelMatch();
     // Stops the poll and dissolves `roomId` while the room waits. The room
     // fields clear however the service answered (unless another room was
@@ -181,8 +189,24 @@ public:
     void stopPollOnSignOut(toolkit::Scope& scope);
 
 private:
+    // What a look at a room found, with the room's reply.
+    struct RoomLook {
+        enum class Seen { waiting, racing, finished, gone, unread };
+        Seen seen = Seen::unread;
+        std::optional<PKRoomResponseModel> room;
+    };
+    // How asking to leave ended; with the room's reply when the look before
+    // an exit found its battle begun.
+    struct LeaveAnswer {
+        PKLeaveOutcome outcome;
+        std::optional<PKRoomResponseModel> race;
+    };
+
     void startPollingReady();
     void stopPolling();
+    // The poll's end on a room that races: `room`'s session becomes the
+    // user's.
+    void enterRace(const PKRoomResponseModel& room);
     void followSignIn(const AuthState& auth);
     QCoro::Task<> endInterruptedSearch();
     QCoro::Task<> pollTick();
@@ -193,8 +217,12 @@ private:
     // leaving ended.
     QCoro::Task<PKLeaveOutcome> leaveRoom(std::optional<QString> roomId, bool dissolve);
     // Asks the service to leave (or dissolve) `roomId`; a refusal is read
-    // with the room's own status: gone, racing, over, or still waiting.
-    QCoro::Task<PKLeaveOutcome> askToLeave(QString roomId, bool dissolve);
+    // with the room's own status: gone, racing, over, or still waiting. An
+    // exit is sent only to a room that still waits, and what it did is read
+    // from the room's status after it.
+    QCoro::Task<LeaveAnswer> askToLeave(QString roomId, bool dissolve);
+    // The room's status at the service; none once the notifier is released.
+    QCoro::Task<std::optional<RoomLook>> lookAtRoom(QString roomId);
     void toast(const QString& text) const;
 
     UserIdSource currentUserId_;

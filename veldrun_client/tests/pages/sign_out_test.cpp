@@ -72,17 +72,6 @@ protected:
         return name != nullptr ? name->text() : QString();
     }
 
-    void signInThroughThePage(const QString& email)
-    {
-        ASSERT_TRUE(waitUntil([&] { return qobject_cast<LoginPage*>(currentPage()) != nullptr; }))
-            << router().location().toStdString();
-        ASSERT_TRUE(type(QStringLiteral("accountInput"), email));
-        ASSERT_TRUE(type(QStringLiteral("passwordInput"), ServiceState::seedPassword()));
-        ASSERT_TRUE(click(QStringLiteral("loginButton")));
-        ASSERT_TRUE(waitUntil([&] { return auth().signedIn(); }));
-        ASSERT_TRUE(waitUntil([&] { return qobject_cast<LoginPage*>(currentPage()) == nullptr; }));
-    }
-
     // A daily session on its training page with one buy, then the service
     // ends the user's session at the next step; answers the session.
     QPointer<LearnCandleNotifier> trainUntilTheSessionEnds(const QString& email)

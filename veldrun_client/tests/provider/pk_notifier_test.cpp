@@ -229,48 +229,61 @@ TEST_F(PkNotifierTest, DissolveWaitingPrivateRoom)
 }
 
 // A leave the service refuses is read with the room's own status: gone (it
-// expired, or was never found), racing, over, or still waiting. Only an exit
-// that did not happen, or a room whose battle runs, keeps the room and its
-// poll; nothing is toasted here.
+// expired, or was never found), racing, over, or still waiting. An exit is
+// sent only after a look finds the room still waiting: a battle begun is met
+// instead, a room over or gone is not left. Only an exit that did not
+// happen, or a room whose battle runs, keeps the room; nothing is toasted
+// here.
 TEST_F(PkNotifierTest, ARefusedLeaveIsReadWithTheRoomsStatus)
 {
     using Ended = PKLeaveOutcome::Ended;
+    enum class After { cleared, keptPolling, racing };
     const QString leaveOf[] = {kPk + QStringLiteral("/room/exit/*"), kPk + QStringLiteral("/room/dissolve/*")};
-    const QByteArray racing = R"({"status": "racing", "p1_session_id": "S1", "p2_session_id": "S2"})";
+    const QByteArray racing =
+        R"({"status": "racing", "my_session_id": "S1", "p1_session_id": "S1", "p2_session_id": "S2"})";
     const QByteArray finished = R"({"status": "finished", "p1_session_id": "S1", "p2_session_id": "S2"})";
+    // The room as the double has it.
+    const Fault asItIs;
     const struct {
         const char* name;
         bool dissolve;
         bool expire;  // the room outlives its time at the double
         std::optional<Fault> leaveFault;
-        std::optional<Fault> checkFault;
+        std::vector<Fault> checks;  // the room's checks in turn
         Ended ended;
         QString message;
+        After after;
+        bool left;  // the leave went to the service
     } cases[] = {
-        {"dissolving an expired room", true, true, std::nullopt, std::nullopt, Ended::expired, QString()},
-        {"dissolving a room not found", true, false, Fault::withStatus(404, QStringLiteral("Room not found")),
-         std::nullopt, Ended::expired, QString()},
+        {"dissolving an expired room", true, true, std::nullopt, {}, Ended::expired, QString(), After::cleared, true},
+        {"dissolving a room not found", true, false, Fault::withStatus(404, QStringLiteral("Room not found")), {},
+         Ended::expired, QString(), After::cleared, true},
         {"dissolving a room that has begun", true, false, Fault::withStatus(400, QStringLiteral("Not waiting")),
-         Fault::rawBody(racing), Ended::started, QString()},
+         {Fault::rawBody(racing)}, Ended::started, QString(), After::keptPolling, true},
         {"dissolving a room whose battle is over", true, false,
-         Fault::withStatus(400, QStringLiteral("Only a waiting room can be dissolved")), Fault::rawBody(finished),
-         Ended::finished, QStringLiteral("Only a waiting room can be dissolved")},
+         Fault::withStatus(400, QStringLiteral("Only a waiting room can be dissolved")), {Fault::rawBody(finished)},
+         Ended::finished, QStringLiteral("Only a waiting room can be dissolved"), After::cleared, true},
         {"a dissolve refused while the room waits", true, false, Fault::withStatus(409, QStringLiteral("Not now")),
-         std::nullopt, Ended::failed, QStringLiteral("Not now")},
+         {}, Ended::failed, QStringLiteral("Not now"), After::cleared, true},
         {"dissolving while the service is down", true, false,
-         Fault::withStatus(503, QStringLiteral("Rooms are resting")), std::nullopt, Ended::failed,
-         QStringLiteral("Rooms are resting")},
-        {"leaving an expired room", false, true, Fault::withStatus(400, QStringLiteral("Not waiting")), std::nullopt,
-         Ended::expired, QString()},
-        {"leaving a room that has begun", false, false, Fault::withStatus(400, QStringLiteral("Not waiting")),
-         Fault::rawBody(racing), Ended::started, QString()},
-        {"leaving a room whose battle is over", false, false, Fault::withStatus(400, QStringLiteral("Not waiting")),
-         Fault::rawBody(finished), Ended::finished, QStringLiteral("Not waiting")},
+         Fault::withStatus(503, QStringLiteral("Rooms are resting")), {}, Ended::failed,
+         QStringLiteral("Rooms are resting"), After::cleared, true},
+        {"leaving an expired room", false, true, std::nullopt, {}, Ended::expired, QString(), After::cleared, false},
+        {"leaving a room that has begun", false, false, std::nullopt, {Fault::rawBody(racing)}, Ended::started,
+         QString(), After::racing, false},
+        {"leaving a room that began between the look and the exit", false, false,
+         Fault::withStatus(400, QStringLiteral("Not waiting")), {asItIs, Fault::rawBody(racing)}, Ended::started,
+         QString(), After::keptPolling, true},
+        {"leaving a room whose battle is over", false, false, std::nullopt, {Fault::rawBody(finished)},
+         Ended::finished, QString(), After::cleared, false},
+        {"leaving a room over between the look and the exit", false, false,
+         Fault::withStatus(400, QStringLiteral("Not waiting")), {asItIs, Fault::rawBody(finished)}, Ended::finished,
+         QStringLiteral("Not waiting"), After::cleared, true},
         {"an exit refused while the room waits", false, false, Fault::withStatus(409, QStringLiteral("Not now")),
-         std::nullopt, Ended::failed, QStringLiteral("Not now")},
+         {}, Ended::failed, QStringLiteral("Not now"), After::keptPolling, true},
         {"leaving while the service is down", false, false,
-         Fault::withStatus(503, QStringLiteral("Rooms are resting")), std::nullopt, Ended::failed,
-         QStringLiteral("Rooms are resting")},
+         Fault::withStatus(503, QStringLiteral("Rooms are resting")), {}, Ended::failed,
+         QStringLiteral("Rooms are resting"), After::keptPolling, true},
     };
     // The poll must not see the room expire or begin first.
     notifier().setPollInterval(std::chrono::hours(1));
@@ -279,30 +292,39 @@ TEST_F(PkNotifierTest, ARefusedLeaveIsReadWithTheRoomsStatus)
         double_.clearFaults();
         ASSERT_FALSE(finish(notifier().createPrivate(10, 3)).isEmpty());
         const QString roomId = *state().currentRoomId;
+        const std::size_t leaves = requestsUnder(leaveOf[c.dissolve ? 1 : 0].chopped(1));
         if (c.expire) {
             double_.state().advanceClock(301);
         }
         if (c.leaveFault) {
             double_.addFault("POST", leaveOf[c.dissolve ? 1 : 0], *c.leaveFault);
         }
-        if (c.checkFault) {
-            double_.addFault("GET", kCheckPattern, *c.checkFault);
+        for (const Fault& check : c.checks) {
+            double_.addFault("GET", kCheckPattern, check);
         }
         const PKLeaveOutcome left =
             c.dissolve ? finish(notifier().dissolveRoom(roomId)) : finish(notifier().cancelMatch());
         EXPECT_EQ(left.ended, c.ended);
         EXPECT_EQ(left.message, c.message);
-        const bool kept = c.ended == Ended::started || (!c.dissolve && c.ended == Ended::failed);
+        EXPECT_EQ(requestsUnder(leaveOf[c.dissolve ? 1 : 0].chopped(1)) - leaves, c.left ? 1u : 0u);
+        const bool kept = c.after != After::cleared;
         EXPECT_EQ(left.roomKept, kept);
-        EXPECT_EQ(notifier().isPolling(), kept);
+        EXPECT_EQ(notifier().isPolling(), c.after == After::keptPolling);
         EXPECT_EQ(state().currentRoomId, kept ? std::optional<QString>(roomId) : std::nullopt);
-        EXPECT_EQ(state().roomStatus, kept ? std::optional<QString>(pk_status::waiting) : std::nullopt);
+        const std::optional<QString> status = c.after == After::racing        ? std::optional(pk_status::racing)
+                                              : c.after == After::keptPolling ? std::optional(pk_status::waiting)
+                                                                              : std::nullopt;
+        EXPECT_EQ(state().roomStatus, status);
+        if (c.after == After::racing) {
+            EXPECT_EQ(state().mySessionId, QStringLiteral("S1"));
+        }
         EXPECT_TRUE(feedback->toasts.isEmpty()) << feedback->toasts.join('|').toStdString();
         // The next case opens a room of its own.
         double_.clearFaults();
-        if (kept) {
+        if (c.after == After::keptPolling) {
             EXPECT_TRUE(finish(notifier().cancelMatch()).succeeded());
         }
+        finish(notifier().cancelMatch());
         finish(apiDissolveRoom(roomId));
     }
 }

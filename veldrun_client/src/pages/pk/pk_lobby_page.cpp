@@ -315,13 +315,25 @@ void PKLobbyPage::onRoomChanged(const std::optional<QString>& status, const std:
         search_.reset();
         closeDialog(searching_);
         openPkBattle(context_);
-    } else if ((status == pk_status::dissolved || status == pk_status::finished) && search_ &&
-               roomBefore == search_) {
+        return;
+    }
+    if (!search_ || roomBefore != search_) {
+        return;
+    }
+    if (status == pk_status::dissolved || status == pk_status::finished) {
         // The poll found the search's room ended: nothing is searched for
         // any more, whether its dialog is up or was closed by a tap beside.
         search_.reset();
         closeDialog(searching_);
         showToast(context_, S::current().opponentSearchEnded());
+    } else if (!roomId || roomId->isEmpty()) {
+        // Cleared under the search (an earlier Cancel's exit ended the same
+        // room): no dialog spins for it.
+        search_.reset();
+        if (searching_) {
+            closeDialog(searching_);
+            showToast(context_, S::current().opponentSearchEnded());
+        }
     }
 }
 
@@ -380,6 +392,11 @@ QCoro::Task<> PKLobbyPage::cancelSearch()
         co_return;
     }
     const std::optional<QString> room = pk_.state().currentRoomId;
+    // Being left: its room's end is this Cancel's to tell (a search begun
+    // meanwhile has its own).
+    if (search_ == room) {
+        search_.reset();
+    }
     auto cancel = pk_.notifier()->cancelMatch();
     const std::optional<PKLeaveOutcome> left =
         co_await toolkit::guarded(std::move(cancel), toolkit::Dropped{"cancelling the match"});
@@ -389,20 +406,21 @@ QCoro::Task<> PKLobbyPage::cancelSearch()
     if (left->ended == PKLeaveOutcome::Ended::finished) {
         // Its battle came and went unseen: the search was over already.
         showToast(self->context_, left->message.isEmpty() ? S::current().opponentSearchEnded() : left->message);
+    } else if (left->ended == PKLeaveOutcome::Ended::forfeited) {
+        // The rival came between the look and the exit: the exit lost the battle.
+        showToast(self->context_, S::current().leftBattleCountedAsLoss());
     }
-    if (!left->roomKept) {
-        // A search begun since keeps its room.
-        if (self->search_ == room) {
-            self->search_.reset();
-        }
+    // A search whose battle began before the exit went is met there; one
+    // that ended is over.
+    if (!left->roomKept || !self->pk_ || self->pk_.state().roomStatus != pk_status::waiting) {
         co_return;
     }
     // The search goes on: the user may cancel again, or meet the rival.
+    self->search_ = self->pk_.state().currentRoomId;
     if (left->ended == PKLeaveOutcome::Ended::failed && !left->message.isEmpty()) {
         showToast(self->context_, left->message);
     }
-    if (self->pk_ && self->pk_.state().roomStatus == pk_status::waiting &&
-        self->context_.router().currentPage() == self.data()) {
+    if (self->context_.router().currentPage() == self.data()) {
         self->showSearchingDialog();
     }
 }

@@ -5,7 +5,7 @@
 // or picked up once from the location or the clipboard). Each time the page
 // is fully visible it reloads the arena configuration and the user's open
 // room; when the room the user is in starts, it opens the battle, and when
-// the poll finds a search's room ended, it closes the search and says so.
+// a search's room ends under it, it closes the search and says so.
 
 #include "toolkit/src/state_scope.h"
 #include "veldrun_client/src/provider/pk_notifier.h"
@@ -61,7 +61,8 @@ private:
     void render(const PKState& state);
     void renderDurations(const std::vector<std::int64_t>& minutes);
     // Opens the battle when the room starts; closes the search, telling
-    // it, when the poll finds the search's room ended.
+    // it, when the poll finds the search's room ended or an earlier exit
+    // cleared it.
     void onRoomChanged(const std::optional<QString>& status, const std::optional<QString>& roomId);
     // The configuration and the open room, through the page-state pane.
     QCoro::Task<> loadOnView();

@@ -489,13 +489,13 @@ TEST_F(PkLobbyPageTest, ASearchWhoseRoomThePollFindsEndedClosesItsDialog)
 // A private room or a search whose battle came and went while the app was
 // away (its poll stood still): the poll, a dissolve or a Cancel that meets
 // it ends the room and brings the user back to the lobby, told that the
-// room is no longer open (in the service's words where it gave some).
+// room is no longer open (in the service's words where it gave some); a
+// Cancel's look at the room finds it over and sends no exit.
 TEST_F(PkLobbyPageTest, ARoomWhoseBattleIsOverEndsWhereverTheUserMeetsIt)
 {
     enum class Room { privateRoom, search };
     enum class Meets { poll, dissolve, countdown, cancel };
     const QString refused = QStringLiteral("Only a waiting room can be dissolved");
-    const QString over = QStringLiteral("The battle is over");
     const struct {
         const char* name;
         Room room;
@@ -506,7 +506,7 @@ TEST_F(PkLobbyPageTest, ARoomWhoseBattleIsOverEndsWhereverTheUserMeetsIt)
         {"the user's dissolve", Room::privateRoom, Meets::dissolve, refused},
         {"the countdown's dissolve", Room::privateRoom, Meets::countdown, refused},
         {"the search's poll", Room::search, Meets::poll, S::current().opponentSearchEnded()},
-        {"Cancel", Room::search, Meets::cancel, over},
+        {"Cancel", Room::search, Meets::cancel, S::current().opponentSearchEnded()},
     };
     ASSERT_NE(openLobby(), nullptr);
     for (const auto& c : cases) {
@@ -553,7 +553,6 @@ TEST_F(PkLobbyPageTest, ARoomWhoseBattleIsOverEndsWhereverTheUserMeetsIt)
             clock->advance(std::chrono::seconds(301));
             break;
         case Meets::cancel:
-            double_.addFault("POST", kPk + QStringLiteral("/room/exit/") + roomId, Fault::withStatus(400, over));
             ASSERT_TRUE(click(QStringLiteral("pkCancelMatchButton")));
             break;
         }
@@ -561,6 +560,7 @@ TEST_F(PkLobbyPageTest, ARoomWhoseBattleIsOverEndsWhereverTheUserMeetsIt)
         ASSERT_TRUE(waitUntil([&] { return requestCount(check) > checked; }));
         ASSERT_TRUE(allRepliesIn());
         EXPECT_EQ(double_.state().room(roomId)->status, pk_status::finished);
+        EXPECT_EQ(requestCount(kPk + QStringLiteral("/room/exit/") + roomId), 0);
         // Whatever still polls has its chances.
         pk().setPollInterval(kFastPoll);
         ASSERT_TRUE(allRepliesIn());
@@ -579,6 +579,140 @@ TEST_F(PkLobbyPageTest, ARoomWhoseBattleIsOverEndsWhereverTheUserMeetsIt)
         EXPECT_TRUE(waitUntil(
             [&] { return buttonText(QStringLiteral("pkRoomButton")) == S::current().createPrivateRoom(); }));
     }
+}
+
+// Leaving a search never ends it silently in a lost battle: a Cancel, or
+// the leave of a search that an expired session stopped once its user is
+// back, looks at the room before the exit and reads it after. A battle
+// begun before the look is met, one begun between the look and the exit
+// (the exit then lost it) is told as a loss, one over before is told.
+TEST_F(PkLobbyPageTest, LeavingASearchNeverLosesItsBattleUnsaid)
+{
+    enum class Leave { cancel, afterAnExpiry };
+    enum class Rival { atTheNextLook, botAfterTheLook, playerAfterTheLook, cameAndWent };
+    const struct {
+        const char* name;
+        Rival rival;
+        bool exits;
+        QString roomAfter;  // the room's status at the double
+        QString told;       // empty: nothing, the battle opens
+    } rivals[] = {
+        {"an opponent let in at the next look", Rival::atTheNextLook, false, pk_status::racing, QString()},
+        {"the bot in between the look and the exit", Rival::botAfterTheLook, true, pk_status::finished,
+         S::current().leftBattleCountedAsLoss()},
+        {"a player in between the look and the exit", Rival::playerAfterTheLook, true, pk_status::racing,
+         S::current().leftBattleCountedAsLoss()},
+        {"a battle over before the look", Rival::cameAndWent, false, pk_status::finished,
+         S::current().opponentSearchEnded()},
+    };
+    for (const Leave leave : {Leave::cancel, Leave::afterAnExpiry}) {
+        for (const auto& r : rivals) {
+            SCOPED_TRACE(std::string(leave == Leave::cancel ? "Cancel, " : "after an expiry, ") + r.name);
+            ASSERT_NE(openLobby(), nullptr);
+            double_.state().setBotJoinDelay(60000);
+            pk().setPollInterval(kFastPoll);
+            ASSERT_TRUE(click(QStringLiteral("pkStartMatchButton")));
+            ASSERT_TRUE(waitUntil([&] { return dialog(PKLobbyPage::kSearchingDialogTag) != nullptr; }));
+            const QString roomId = pkState().currentRoomId.value_or(QString());
+            ASSERT_FALSE(roomId.isEmpty());
+            const QString exit = kPk + QStringLiteral("/room/exit/") + roomId;
+            // The poll's last look found the room waiting.
+            if (leave == Leave::cancel) {
+                pk().setPollInterval(std::chrono::hours(1));
+                ASSERT_TRUE(allRepliesIn());
+            } else {
+                double_.state().revokeTokens(ServiceState::traderEmail());
+                ASSERT_TRUE(waitUntil([&] { return qobject_cast<LoginPage*>(currentPage()) != nullptr; }));
+                ASSERT_FALSE(pk().isPolling());
+            }
+            ASSERT_EQ(double_.state().room(roomId)->status, pk_status::waiting);
+            if (r.rival == Rival::atTheNextLook) {
+                double_.state().setBotJoinDelay(0);
+            } else if (r.rival == Rival::cameAndWent) {
+                ASSERT_EQ(double_.state().matchPublic(ServiceState::rivalEmail(), PKLobbyPage::kDefaultBet,
+                                                      PKLobbyPage::kDefaultDuration),
+                          roomId);
+                double_.state().advanceClock(PKLobbyPage::kDefaultDuration * 60 + 1);
+            } else {
+                double_.addFault("POST", exit, Fault::handledLate());
+            }
+            feedback->toasts.clear();
+            if (leave == Leave::cancel) {
+                ASSERT_TRUE(click(QStringLiteral("pkCancelMatchButton")));
+            } else {
+                signInThroughThePage(ServiceState::traderEmail());
+                ASSERT_FALSE(HasFatalFailure());
+            }
+            if (r.rival == Rival::botAfterTheLook || r.rival == Rival::playerAfterTheLook) {
+                // The exit waits at the double while the rival comes.
+                ASSERT_TRUE(waitUntil([&] { return double_.heldReplies() == 1; }));
+                if (r.rival == Rival::botAfterTheLook) {
+                    double_.state().setBotJoinDelay(0);
+                } else {
+                    ASSERT_EQ(double_.state().matchPublic(ServiceState::rivalEmail(), PKLobbyPage::kDefaultBet,
+                                                          PKLobbyPage::kDefaultDuration),
+                              roomId);
+                }
+                ASSERT_TRUE(double_.releaseHeld());
+            }
+            if (r.told.isEmpty()) {
+                EXPECT_TRUE(waitUntil([&] { return onBattle(); }));
+            } else {
+                EXPECT_TRUE(waitUntil([&] { return toasts().contains(r.told); })) << toasts().join('|').toStdString();
+            }
+            ASSERT_TRUE(allRepliesIn());
+            EXPECT_EQ(requestCount(exit), r.exits ? 1 : 0);
+            EXPECT_EQ(double_.state().room(roomId)->status, r.roomAfter);
+            const QStringList told = r.told.isEmpty() ? QStringList() : QStringList{r.told};
+            EXPECT_EQ(toasts(), told) << toasts().join('|').toStdString();
+            EXPECT_EQ(dialog(PKLobbyPage::kSearchingDialogTag), nullptr);
+            EXPECT_FALSE(pk().isPolling());
+            if (r.told.isEmpty()) {
+                EXPECT_EQ(battlePages(), 1);
+                EXPECT_EQ(pkState().roomStatus, pk_status::racing);
+                EXPECT_EQ(pkState().currentRoomId, roomId);
+                EXPECT_FALSE(pkState().mySessionId.value_or(QString()).isEmpty());
+            } else {
+                EXPECT_EQ(battlePages(), 0);
+                EXPECT_EQ(router().location(), "/pk");
+                EXPECT_FALSE(pkState().currentRoomId.has_value());
+            }
+            QCoro::waitFor(pk().cancelMatch());
+        }
+    }
+}
+
+// Start pressed while a Cancel's exit is on its way finds the same search
+// at the service, which the exit then ends: its dialog closes, told.
+TEST_F(PkLobbyPageTest, NoSearchingDialogStaysForARoomAnEarlierExitEnded)
+{
+    ASSERT_NE(openLobby(), nullptr);
+    ASSERT_TRUE(click(QStringLiteral("pkStartMatchButton")));
+    ASSERT_TRUE(waitUntil([&] { return dialog(PKLobbyPage::kSearchingDialogTag) != nullptr; }));
+    const QString roomId = pkState().currentRoomId.value_or(QString());
+    ASSERT_FALSE(roomId.isEmpty());
+    const QString exit = kPk + QStringLiteral("/room/exit/") + roomId;
+    const QString check = kPk + QStringLiteral("/room/") + roomId + QStringLiteral("/check");
+    double_.addFault("POST", exit, Fault::handledLate());
+    ASSERT_TRUE(click(QStringLiteral("pkCancelMatchButton")));
+    ASSERT_TRUE(waitUntil([&] { return double_.heldReplies() == 1; }));
+    EXPECT_EQ(dialog(PKLobbyPage::kSearchingDialogTag), nullptr);
+
+    ASSERT_TRUE(click(QStringLiteral("pkStartMatchButton")));
+    ASSERT_TRUE(waitUntil([&] { return dialog(PKLobbyPage::kSearchingDialogTag) != nullptr; }));
+    EXPECT_EQ(pkState().currentRoomId, roomId);
+    ASSERT_TRUE(double_.releaseHeld());
+    ASSERT_TRUE(waitUntil([&] { return !pk().isPolling() && dialog(PKLobbyPage::kSearchingDialogTag) == nullptr; }));
+    ASSERT_TRUE(allRepliesIn());
+    EXPECT_EQ(double_.state().room(roomId)->status, pk_status::dissolved);
+    // Nothing looks at the room any more.
+    const int checked = requestCount(check);
+    ASSERT_TRUE(allRepliesInAfter(kFastPoll));
+    EXPECT_EQ(requestCount(check), checked);
+    EXPECT_EQ(dialog(PKLobbyPage::kSearchingDialogTag), nullptr);
+    EXPECT_EQ(toasts(), QStringList{S::current().opponentSearchEnded()}) << toasts().join('|').toStdString();
+    EXPECT_EQ(pkState().currentRoomId.value_or(QString()), QString());
+    EXPECT_EQ(battlePages(), 0);
 }
 
 TEST_F(PkLobbyPageTest, AFailedMatchIsToldAndNothingOpens)

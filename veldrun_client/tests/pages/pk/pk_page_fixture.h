@@ -5,9 +5,11 @@
 #include "testing/service_double/src/service_state.h"
 #include "toolkit/src/overlay_dialog.h"
 #include "toolkit/src/overlay_service.h"
+#include "veldrun_client/src/pages/auth/login_page.h"
 #include "veldrun_client/src/pages/pk/pk_lobby_page.h"
 #include "veldrun_client/src/pages/pk/pk_waiting_room_page.h"
 #include "veldrun_client/src/pages/pk/pk_widgets.h"
+#include "veldrun_client/src/provider/auth_notifier.h"
 #include "veldrun_client/src/provider/pk_notifier.h"
 #include "veldrun_client/tests/support/busy_cover_log.h"
 #include "veldrun_client/tests/support/page_fixture.h"
@@ -56,6 +58,19 @@ protected:
     }
 
     PKNotifier& pk() { return *root_->notifier(pkProvider); }
+    // Signs `email` in on the sign-in page an ended session opened, and
+    // waits until the page has made way.
+    void signInThroughThePage(const QString& email)
+    {
+        ASSERT_TRUE(waitUntil([&] { return qobject_cast<LoginPage*>(currentPage()) != nullptr; }))
+            << router().location().toStdString();
+        ASSERT_TRUE(type(QStringLiteral("accountInput"), email));
+        ASSERT_TRUE(type(QStringLiteral("passwordInput"), service_double::ServiceState::seedPassword()));
+        ASSERT_TRUE(click(QStringLiteral("loginButton")));
+        ASSERT_TRUE(waitUntil([&] { return root_->read(authProvider).signedIn(); }));
+        ASSERT_TRUE(waitUntil([&] { return qobject_cast<LoginPage*>(currentPage()) == nullptr; }));
+    }
+
     // Whether the blocking loading cover is up now.
     [[nodiscard]] bool covered() const { return context().overlay().isLoading(); }
     const PKState& pkState() { return root_->read(pkProvider); }
