@@ -84,6 +84,18 @@ void ServiceState::setInviteCode(const QString& email, const QString& code)
     }
 }
 
+bool ServiceState::setProfile(const QString& email, const QString& fullName, const QString& newEmail)
+{
+    detail::User* user = world_->userByEmail(email);
+    const detail::User* holder = world_->userByEmail(newEmail);
+    if (user == nullptr || (holder != nullptr && holder != user)) {
+        return false;
+    }
+    user->fullName = fullName;
+    user->email = newEmail;
+    return true;
+}
+
 QString ServiceState::issueToken(const QString& email)
 {
     const detail::User* user = world_->userByEmail(email);

@@ -43,6 +43,10 @@ public:
     std::optional<QString> inviteCode(const QString& email) const;
     // Replaces the account's invitation code as stored ("" for none).
     void setInviteCode(const QString& email, const QString& code);
+    // Gives the account the full name and address its profile shows (its
+    // tokens still hold); false for an unknown account or an address another
+    // one has.
+    bool setProfile(const QString& email, const QString& fullName, const QString& newEmail);
     // A valid access token for the account, as if it had signed in.
     QString issueToken(const QString& email);
     void revokeTokens(const QString& email);

@@ -43,6 +43,18 @@ TEST_F(AccountTest, SignInGivesABearerTokenForMe)
         EXPECT_EQ(probe->get(kApp + QStringLiteral("/me")).json()["invite_code"], code.toStdString());
         EXPECT_EQ(server.state().inviteCode(ServiceState::traderEmail()), code);
     }
+
+    // Or another name and address, while the token holds; not an address
+    // another account has.
+    const QString address = QStringLiteral("another.address@example.invalid");
+    ASSERT_TRUE(server.state().setProfile(ServiceState::traderEmail(), QStringLiteral("Other Trader"), address));
+    const Json changed = probe->get(kApp + QStringLiteral("/me")).json();
+    EXPECT_EQ(changed["email"], address.toStdString());
+    EXPECT_EQ(changed["full_name"], "Other Trader");
+    EXPECT_FALSE(server.state().setProfile(ServiceState::rivalEmail(), QStringLiteral("Rival"), address));
+    EXPECT_FALSE(server.state().setProfile(ServiceState::traderEmail(), QStringLiteral("Demo Trader"),
+                                           QStringLiteral("x@example.invalid")))
+        << "the old address is no account's now";
 }
 
 TEST_F(AccountTest, RefusedSignInsAndTokens)

@@ -171,9 +171,10 @@ void PageAppBar::buildLayout()
             title_->setTextFormat(Qt::PlainText);
             title_->setAlignment(Qt::AlignCenter);
         } else {
+            // Placed between the arrow and the actions, never over them: it
+            // takes the mouse (its tip on hover) and passes presses on.
             auto* title = new PageLabel(context_, nullptr, kTitleSize, 700, this);
             title->setWordWrap(false);
-            title->setAttribute(Qt::WA_TransparentForMouseEvents);
             title_ = title;
         }
         break;

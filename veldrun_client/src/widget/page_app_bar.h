@@ -3,7 +3,7 @@
 // centred when there is room, at the start, or two lines over a chart), and
 // actions at the end. Each family of pages keeps its look through a Style.
 // Esc anywhere on the page runs the escape action, by default the arrow.
-// A title cut with an ellipsis shows the whole of it as its tool tip.
+// A title cut with an ellipsis shows the whole of it in a tool tip on hover.
 // Texts come from the catalogue and follow the language; lengths follow the
 // window's scale.
 

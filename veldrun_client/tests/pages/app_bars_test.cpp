@@ -1,7 +1,7 @@
 // An app bar whose page names no colour of its own is painted in the theme's
 // app bar colour (white in the light theme, 0xFF0F1011 in the dark one), in
 // every family of bars; the statistics and all-signals pages' tab bands go
-// with their bars.
+// with their bars, no line between the title and the tabs.
 
 #include "testing/test_main/manual_animation_driver.h"
 #include "veldrun_client/src/app/my_app.h"
@@ -31,6 +31,26 @@ protected:
         const QImage window = app->grab().toImage();
         return window.pixel(piece->mapTo(app.get(), QPoint(piece->width() / 2, 1))) | 0xFF000000u;
     }
+
+    // The colours painted across the window from `piece`'s top, `rows` rows
+    // up, that differ from `ground`; none along a seamless join.
+    QStringList seamAbove(const QWidget* piece, int rows, QRgb ground) const
+    {
+        QCoreApplication::processEvents();
+        const QImage window = app->grab().toImage();
+        const QPoint top = piece->mapTo(app.get(), QPoint(0, 0));
+        QStringList seam;
+        for (int y = top.y() - rows; y <= top.y(); ++y) {
+            for (int x = top.x(); x < top.x() + piece->width(); ++x) {
+                const QRgb colour = window.pixel(x, y) | 0xFF000000u;
+                if (colour != ground) {
+                    seam << QStringLiteral("%1 at (%2, %3)").arg(QColor(colour).name()).arg(x).arg(y);
+                    break;
+                }
+            }
+        }
+        return seam;
+    }
 };
 
 TEST_F(AppBarsTest, BarsTakeTheThemesAppBarColour)
@@ -39,6 +59,7 @@ TEST_F(AppBarsTest, BarsTakeTheThemesAppBarColour)
         const char* location;
         bool branch; // opened with go, else pushed
         const char* piece; // the piece painted; empty: the page's app bar
+        bool band = false; // a band of the bar's: no line between them
     } cases[] = {
         {"/training-history", false, ""}, // the standard bar
         {"/about", false, ""}, // the account pages' bar
@@ -46,8 +67,8 @@ TEST_F(AppBarsTest, BarsTakeTheThemesAppBarColour)
         {"/watchlist", true, ""}, // the sections' bar
         {"/pk", true, ""}, // the arena's bar
         {"/training-statistics", false, ""},
-        {"/training-statistics", false, "seasonTabBand"},
-        {"/all-signals", false, "signalTabBand"},
+        {"/training-statistics", false, "seasonTabBand", true},
+        {"/all-signals", false, "signalTabBand", true},
         {"/target-train-config/custom", false, "targetConfigBar"},
     };
     const struct {
@@ -72,6 +93,11 @@ TEST_F(AppBarsTest, BarsTakeTheThemesAppBarColour)
             ASSERT_NE(piece, nullptr);
             EXPECT_EQ(QColor(groundOf(piece)).name(QColor::HexArgb).toStdString(),
                       QColor(theme.colour).name(QColor::HexArgb).toStdString());
+            if (c.band) {
+                // The bar's last rows and the band's first are all ground.
+                EXPECT_EQ(seamAbove(piece, 2, theme.colour).join(QStringLiteral(", ")).toStdString(), "")
+                    << "a line between the bar and its band";
+            }
             if (!c.branch) {
                 router().pop();
             }

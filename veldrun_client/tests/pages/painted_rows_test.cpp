@@ -1,8 +1,8 @@
 // Every page of the route table as a user sees it with long names of
-// stocks, strategies and players, in English and Chinese, in the narrow
-// design window and the default one: no text is cut, painted or in a
-// widget, unless its design cuts it on one line with an ellipsis, and the
-// names rows show whole are there whole.
+// stocks, strategies and players and the user's own long name and address,
+// in English and Chinese, in the narrow design window and the default one:
+// no text is cut, painted or in a widget, unless its design cuts it on one
+// line with an ellipsis, and the names rows show whole are there whole.
 #include "testing/service_double/src/service_state.h"
 #include "toolkit/src/overlay_dialog.h"
 #include "toolkit/src/overlay_service.h"
@@ -60,6 +60,10 @@ const QString kLongChineseNickname = QStringLiteral("午夜蜡烛图突破研究
 // A nickname of one word as long as the app allows (20 letters): it can
 // only break inside itself.
 const QString kOneWordNickname = QStringLiteral("Candlestickwhisperer");
+// The demo trader's profile: a full name of one word as long as the service
+// allows (50 letters), and an address of neither spaces nor hyphens.
+const QString kOneWordFullName = QStringLiteral("Grandmasterofthemidnightcandlestickbreakoutsociety");
+const QString kLongEmail = QStringLiteral("grandmaster.of.the.midnight.candlestick.breakout@quorvane.example");
 
 class PaintedRowsTest;
 
@@ -132,6 +136,8 @@ public:
                                               : kLongNickname;
             ASSERT_TRUE(double_.state().renamePlayer(id, nickname));
         }
+        ASSERT_TRUE(double_.state().setProfile(service_double::ServiceState::traderEmail(), kOneWordFullName,
+                                               kLongEmail));
     }
     void TearDown() override
     {
@@ -392,11 +398,17 @@ std::vector<ListPage> listPages()
              ASSERT_TRUE(t.click(QStringLiteral("backtestConfigButton")));
              t.waitFor(QStringLiteral("backtestConfigDialog"));
          }},
+        // The header's name and address, each one long word.
         {"profile",
          AppLocations::profile,
          [](PaintedRowsTest& t) {
              t.go(AppLocations::profile);
              t.waitFor(QStringLiteral("languageRow"));
+             ASSERT_TRUE(PaintedRowsTest::waitUntil([&] {
+                 const auto* email = t.find<QLabel>(QStringLiteral("profileEmail"));
+                 return email != nullptr && email->text() == kLongEmail;
+             }));
+             t.settle();
          }},
         {"pk_lobby",
          AppLocations::pk,
@@ -408,7 +420,7 @@ std::vector<ListPage> listPages()
          AppLocations::invitedUsers,
          [](PaintedRowsTest& t) {
              // The seeded invitees carry the long nickname, those added one word.
-             for (const QString& email : t.service().addInvitedUsers(service_double::ServiceState::traderEmail(), 3)) {
+             for (const QString& email : t.service().addInvitedUsers(kLongEmail, 3)) {
                  ASSERT_TRUE(t.service().renamePlayer(t.service().userId(email).value_or(QString()), kOneWordNickname));
              }
              t.push(AppLocations::invitedUsers);
@@ -532,7 +544,7 @@ std::vector<ListPage> listPages()
          }},
         {"training_review", AppLocations::trainingReviewPath, [](PaintedRowsTest& t) {
              const QStringList ids =
-                 t.service().addFinishedSessions(service_double::ServiceState::traderEmail(), 1);
+                 t.service().addFinishedSessions(kLongEmail, 1);
              t.push(AppLocations::trainingReview(ids.value(0)));
              t.waitFor(QStringLiteral("viewRecords"));
              t.pressNamed(QStringLiteral("viewRecords"));

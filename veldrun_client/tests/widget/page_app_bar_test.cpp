@@ -1,7 +1,8 @@
 // The one app bar in each of its styles, on a page pushed in the real
 // window: the arrow and Esc go back once (Esc first closes a dialog or sheet
 // over the page), an escape action replaces what Esc does, and the title sits where the style puts it without running under
-// the arrow or the actions; a title it cuts shows whole as its tool tip.
+// the arrow or the actions; a title it cuts shows whole in a tool tip when
+// the mouse rests on it.
 #include "veldrun_client/src/widget/page_app_bar.h"
 
 #include "toolkit/src/overlay_dialog.h"
@@ -12,14 +13,17 @@
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/tests/support/page_fixture.h"
 
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace veldrun {
@@ -30,12 +34,60 @@ using Align = PageAppBar::TitleAlign;
 
 const QString kBarPage = QStringLiteral("/bar-under-test");
 
+// Notes the tool tip event Qt sends for a mouse resting at `globalPos`.
+class ToolTipAsked : public QObject {
+public:
+    explicit ToolTipAsked(QPoint globalPos) : globalPos_(globalPos) { qApp->installEventFilter(this); }
+    ~ToolTipAsked() override { qApp->removeEventFilter(this); }
+    bool asked = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::ToolTip && static_cast<QHelpEvent*>(event)->globalPos() == globalPos_) {
+            asked = true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QPoint globalPos_;
+};
+
 class PageAppBarTest : public testing::PageFixture {
 protected:
     void TearDown() override
     {
+        hideTip();
         QCoro::waitFor(I18nManager::switchLocale(toolkit::Locale(QStringLiteral("en"))));
         PageFixture::TearDown();
+    }
+
+    static void hideTip()
+    {
+        QToolTip::hideText();
+        EXPECT_TRUE(waitUntil([] { return !QToolTip::isVisible(); }));
+    }
+
+    // The tip shown once the mouse rests on the middle of `widget`: moved
+    // there through the window, it waits for the tool tip event Qt sends to
+    // whatever widget lies under it; empty when none shows. `shows`: a tip
+    // is expected, and the headless platform's note as its window comes up.
+    QString tipOver(const QWidget* widget, bool shows)
+    {
+        hideTip();
+        std::optional<testing::ExpectQtWarning> raised;
+        if (shows) {
+            raised.emplace(QStringLiteral("This plugin does not support raise()"));
+        }
+        QWidget* window = app.get();
+        const QPoint at = widget->mapTo(window, widget->rect().center());
+        const ToolTipAsked asked(window->mapToGlobal(at));
+        // From the field, so that the mouse comes onto the widget.
+        QTest::mouseMove(window->windowHandle(), field_->mapTo(window, field_->rect().center()));
+        QTest::mouseMove(window->windowHandle(), at);
+        EXPECT_TRUE(waitUntil([&] { return asked.asked; })) << "no tool tip event came";
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
     }
 
     std::vector<toolkit::Router::Route> standInRoutes() const override
@@ -267,9 +319,10 @@ TEST_F(PageAppBarTest, AChartTitleHasTwoLinesAndTheTitleFollowsTheLanguage)
     }
 }
 
-// A title the bar cuts with an ellipsis shows the whole of it as its tool
-// tip, a catalogue title and a name from the service alike; a title that
-// fits has none. The tip follows a resize and a language switch.
+// A title the bar cuts with an ellipsis shows the whole of it in a tool tip
+// when the mouse rests on it, a catalogue title and a name from the service
+// alike; a title that fits shows none. The tip follows a resize and a
+// language switch.
 TEST_F(PageAppBarTest, ACutTitleShowsItsWholeTextAsItsTip)
 {
     const QString name = QStringLiteral("Momentum Breakout with Volume Confirmation");
@@ -306,6 +359,8 @@ TEST_F(PageAppBarTest, ACutTitleShowsItsWholeTextAsItsTip)
                 EXPECT_EQ(label->text().endsWith(QChar(0x2026)), step.cut) << label->text().toStdString();
                 EXPECT_EQ(label->toolTip().toStdString(), (step.cut ? whole : QString()).toStdString())
                     << label->text().toStdString();
+                EXPECT_EQ(tipOver(label, step.cut).toStdString(), (step.cut ? whole : QString()).toStdString())
+                    << "the tip the mouse raises over " << label->text().toStdString();
             }
             router().pop();
         }

@@ -62,11 +62,15 @@ ProfileHeader::ProfileHeader(const PageContext& context, const Look& look, QWidg
     setObjectName(look.name);
     row_ = new QHBoxLayout;
     avatar_ = AvatarWidget::designSized(QString(), QString(), look.avatar, this);
+    // The user's name and address may be one word wider than the card:
+    // it breaks inside itself, other words wrap whole.
     title_ = new PageLabel(context, nullptr, look.titleSize, look.titleWeight, this);
     title_->setWordWrap(true);
+    title_->setBreakLongWords(true);
     title_->setObjectName(look.titleName);
     email_ = new PageLabel(context, nullptr, look.emailSize, 400, this);
     email_->setWordWrap(true);
+    email_->setBreakLongWords(true);
     email_->setObjectName(QStringLiteral("profileEmail"));
     setTextColor(email_, &LKTheme::dimText);
     busy_ = LoadingWidget::designSized(look.busy, this);

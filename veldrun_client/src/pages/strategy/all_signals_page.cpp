@@ -167,6 +167,8 @@ AllSignalsPage::AllSignalsPage(const PageContext& context, QWidget* parent) : QW
 
     auto* bar = new PageAppBar(context_, &S::realTimeSignalTracking, this);
     bar->setBackVisible(true);
+    // No line under the title: the tabs' own line ends the bar.
+    bar->setLook(PageAppBar::Look::bar);
     tabs_ = new TabStrip({&S::all, &S::bullishSignals, &S::bearishSignals}, this);
     // The tabs are part of the bar: on the bar's ground.
     auto* tabBand = new RoundedPanel(context_, 0, this);
