@@ -17,6 +17,7 @@ RULES = {
     "route_texts": ("Pages", 12),
     "theme_colours": ("Pages", 13),
     "shadows": ("Pages", 13),
+    "buttons": ("Pages", 13),
     "cut_texts": ("Pages", 14),
     "keys": ("Keys and overlays", 15),
     "escape_key": ("Keys and overlays", 16),

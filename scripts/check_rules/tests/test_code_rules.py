@@ -565,6 +565,38 @@ class LookRules(PlantedTree):
         self.assertTrue(findings[0].message.endswith("painted by paintCardShadow (widget/card_shadow.h)"),
                         findings[0].message)
 
+    def test_the_one_push_button_is_app_button(self):
+        findings = self.expect("buttons", "veldrun_client/src/pages/area/area_dialog.cpp", """
+            auto* ok = new QPushButton(S::current().ok(), card); // found
+            auto* more = new ::QToolButton(card); // found
+            auto link = std::make_unique<QCommandLinkButton>(title, card); // found
+            auto shared = QSharedPointer<QPushButton>::create(card); // found
+            QPushButton cancel(S::current().cancel(), card); // found
+            QToolButton close_; // found
+            using Button = QPushButton;
+            auto* third = new Button(card); // found
+            class CloseButton : public QToolButton { // found
+            };
+            struct Chip final : QPushButton {}; // found
+            class Tile : public QObject, private QPushButton {}; // found
+            auto* box = new QDialogButtonBox(QDialogButtonBox::Ok, card); // found
+            card->setStyleSheet(QStringLiteral("QPushButton { border: none; }")); // found
+            card->setStyleSheet(QStringLiteral("QToolButton:hover { color: red; }")); // found
+            auto* submit = new AppButton(AppButton::Kind::filled, &S::ok, card, AppButton::barStyle());
+            QPushButton* held = submit;
+            connect(submit, &QPushButton::clicked, this, [] {});
+            QPointer<QPushButton> kept(submit);
+            auto* next = calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_nextmonth"));
+            if (auto* push = qobject_cast<QPushButton*>(widget)) {}
+            const bool isPush = widget->inherits("QPushButton");
+            class Segment : public QAbstractButton {};
+            const QString word = QStringLiteral("new QPushButton(");
+            // new QPushButton(card) in a comment
+            """, {"veldrun_client/src/widget/app_button.h": "class AppButton : public QPushButton {\n",
+                  "veldrun_client/src/widget/app_button.cpp": "AppButton::AppButton(QWidget* parent) : QPushButton(parent) {}\n"})
+        self.assertEqual((findings[0].rule, findings[0].section, findings[0].number), ("buttons", "Pages", 13))
+        self.assertIn("AppButton (widget/app_button.h)", findings[0].message)
+
     def test_no_text_is_cut_by_hand(self):
         findings = self.expect("cut_texts", PAGE, """
             label->setText(name.left(10) + QStringLiteral("\u2026")); // found
