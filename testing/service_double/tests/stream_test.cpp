@@ -1,4 +1,5 @@
 #include "testing/service_double/tests/support/double_fixture.h"
+#include "testing/test_main/wait_until.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -83,7 +84,7 @@ TEST_F(StreamTest, AStreamWhoseConnectionGoesBeforeItsFirstPieceHasEnded)
             EXPECT_EQ(server.openStreams(), 1);
             reply->abort();
         }
-        EXPECT_TRUE(QTest::qWaitFor([&] { return server.openStreams() == 0 && reply->isFinished(); }, 5000))
+        EXPECT_TRUE(veldrun::testing::waitUntil([&] { return server.openStreams() == 0 && reply->isFinished(); }, 5000))
             << server.openStreams() << " open";
         server.clearFaults();
         server.clearRequests();
