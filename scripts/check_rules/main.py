@@ -5,8 +5,8 @@ a test of each)."""
 import argparse
 import sys
 
-from . import (awaits, cut_texts, dialog_openers, feature_map, focus_marks, guide_paths, layering, overlay_toasts,
-               page_context, page_outcomes, route_texts, shadows, shortcuts, test_waits, theme_colours)
+from . import (awaits, buttons, cut_texts, dialog_openers, feature_map, focus_marks, guide_paths, layering,
+               overlay_toasts, page_context, page_outcomes, route_texts, shadows, shortcuts, test_waits, theme_colours)
 from .tree import Tree
 
 FAMILIES = {
@@ -24,6 +24,7 @@ FAMILIES = {
     "theme_colours": theme_colours.check,
     "shadows": shadows.check,
     "cut_texts": cut_texts.check,
+    "buttons": buttons.check,
     "test_waits": test_waits.check,
 }
 

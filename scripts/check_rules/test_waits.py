@@ -1,5 +1,6 @@
-"""test_waits: a test waits for the event it needs, never a fixed time, and a
-test that proves a Qt timer does nothing gives that timer its turn.
+"""test_waits: a test waits for the event it needs, never a fixed time, with
+the one wait until a condition holds, and a test that proves a Qt timer does
+nothing gives that timer its turn.
 
 In the tests' sources (each library's `tests/`, `testing/test_main/`,
 `testing/service_double/tests/`):
@@ -11,6 +12,9 @@ In the tests' sources (each library's `tests/`, `testing/test_main/`,
   says so and asks nothing else (`while (!deadline.hasExpired())
   processEvents();`). A line that must keep one says why in its comment:
   `// fixed wait: <reason>`.
+- another wait until a condition holds than the one, `waitUntil`
+  (testing/test_main/wait_until.h; a service fixture's own is the same):
+  `QTest::qWaitFor(…)`, a bare `qWaitFor(…)` or its using-declaration.
 - an absence read too early: in a test of a Qt timer (the file or a
   fixture of its own it includes names `isPolling`, `setPollInterval`,
   `kFastPoll`, `kPollInterval`, `kStartupDelay`, `waitPastQtTimers` or
@@ -29,13 +33,15 @@ from . import tokens as tk
 from .tree import Finding
 
 FIXED = "fixed_waits"
+ONE_WAIT = "one_wait"
 ABSENCE = "qt_timer_absence"
 TEST_FOLDERS = ("veldrun_client/tests", "lumo_kline/tests", "toolkit/tests", "testing/test_main",
                 "testing/service_double/tests")
 MARK = re.compile(r"//.*\bfixed wait: *\S")
-FIXED_HOW = ("wait for the event the test needs (waitUntil, QTest::qWaitFor, QSignalSpy::wait, waitForRequest, "
+FIXED_HOW = ("wait for the event the test needs (waitUntil, QSignalSpy::wait, waitForRequest, "
              "allRepliesIn; a Qt timer's turn: waitPastQtTimers), or say why the line keeps a fixed time "
              "(// fixed wait: <reason>)")
+ONE_WAIT_HOW = "the tests' one wait until a condition holds is waitUntil (testing/test_main/wait_until.h)"
 ABSENCE_HOW = ("allRepliesIn() fires no timer that is not due: an absence after a Qt timer's turn waits with "
                "allRepliesInAfter(interval) or waitPastQtTimers")
 SLEEPS = {("QTest", "qWait"), ("QThread", "sleep"), ("QThread", "msleep"), ("QThread", "usleep"),
@@ -53,8 +59,8 @@ QT_TIMER_NAMES = {"isPolling", "setPollInterval", "kFastPoll", "kPollInterval", 
 APP = "MyApp"
 # Shared support, included everywhere: what it names says nothing of a test.
 SUPPORT = ("veldrun_client/tests/support/", "testing/")
-WAITS = {"allRepliesIn", "allRepliesInAfter", "waitUntil", "waitForRequest", "waitForRequests", "eventually",
-         "qWaitFor", "waitPastQtTimers", "wait", "waitFor", "waitForRows", "finish", "noRequestInFlight"}
+WAITS = {"allRepliesIn", "allRepliesInAfter", "waitUntil", "waitForRequest", "waitForRequests", "waitPastQtTimers",
+         "wait", "waitFor", "waitForRows", "finish", "noRequestInFlight"}
 INTEGERS = {"int", "size_t", "qsizetype", "unsigned", "long", "qint64", "quint64", "int64_t", "uint64_t"}
 COUNTS = re.compile(r"count|Count|size|checks|Checks|requests|Requests|times|Times")
 CHECKS = re.compile(r"^(EXPECT|ASSERT)_")
@@ -68,6 +74,8 @@ def check(tree):
         for line, what in _fixed_waits(tokens):
             if line not in marked:
                 findings.append(Finding(path, line, f"{what}: {FIXED_HOW}", FIXED))
+        for line, what in _other_waits(tokens):
+            findings.append(Finding(path, line, f"{what}: {ONE_WAIT_HOW}", ONE_WAIT))
         if _tests_a_qt_timer(tree, path):
             for line, what in _early_absences(tokens):
                 findings.append(Finding(path, line, f"{what}: {ABSENCE_HOW}", ABSENCE))
@@ -101,6 +109,19 @@ def _fixed_waits(tokens):
             closing = tk.matching(tokens, i + 1)
             if _only_a_clock(tokens[i + 2:closing]) and _runs_events_around(tokens, i, closing):
                 add(token.line, "a loop that runs events until a clock says so, a fixed wait")
+    return found
+
+
+def _other_waits(tokens):
+    """Each `QTest::qWaitFor(`, bare `qWaitFor(` or `using QTest::qWaitFor`."""
+    found = []
+    for i, token in enumerate(tokens):
+        if not token.is_ident("qWaitFor") or (i > 0 and tokens[i - 1].is_punct(".", "->")):
+            continue
+        using = i >= 3 and tokens[i - 1].is_punct("::") and tokens[i - 3].is_ident("using")
+        called = i + 1 < len(tokens) and tokens[i + 1].is_punct("(")
+        if (using or called) and not _declares(tokens, i):
+            found.append((token.line, "QTest::qWaitFor, another wait until"))
     return found
 
 

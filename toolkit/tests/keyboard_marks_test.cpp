@@ -4,6 +4,8 @@
 // its focus whenever it has it.
 #include "toolkit/src/keyboard_marks.h"
 
+#include "testing/test_main/wait_until.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -144,12 +146,13 @@ TEST_F(KeyboardMarksTest, TypingLeavesTheMarksAsTheyAre)
 TEST_F(KeyboardMarksTest, TheWindowsShownRepaintWhenTheMarksComeAndGo)
 {
     QSignalSpy changed(&KeyboardMarks::instance(), &KeyboardMarks::changed);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return first->paints > 0; }));
+    ASSERT_TRUE(veldrun::testing::waitUntil([&] { return first->paints > 0; }));
     const int before = second->paints;
     press(Qt::Key_Right); // a key that moves nothing here: only the marks change
     ASSERT_EQ(changed.count(), 1);
     EXPECT_TRUE(changed.at(0).at(0).toBool());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return second->paints > before; })) << "the whole window, not only the holder";
+    EXPECT_TRUE(veldrun::testing::waitUntil([&] { return second->paints > before; }))
+        << "the whole window, not only the holder";
 
     const int shown = second->paints;
     press(Qt::Key_Down);
@@ -157,7 +160,7 @@ TEST_F(KeyboardMarksTest, TheWindowsShownRepaintWhenTheMarksComeAndGo)
     clickOn(first);
     ASSERT_EQ(changed.count(), 2);
     EXPECT_FALSE(changed.at(1).at(0).toBool());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return second->paints > shown; }));
+    EXPECT_TRUE(veldrun::testing::waitUntil([&] { return second->paints > shown; }));
 }
 
 TEST_F(KeyboardMarksTest, ATextInputShowsItsFocusHoweverItGotIt)

@@ -1,3 +1,4 @@
+#include "testing/test_main/wait_until.h"
 #include "toolkit/src/overlay_dialog.h"
 #include "toolkit/src/overlay_service.h"
 #include "toolkit/tests/support/shell_window.h"
@@ -136,9 +137,10 @@ TEST_F(OverlayOptionsTest, OwnedDialogHidesWhileItsPageIsCoveredAndClosesWithIt)
 
     // Its page goes: closed.
     router->pop();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() == 1; }, 5000)) << "finished.count() is not 1";
+    ASSERT_TRUE(veldrun::testing::waitUntil([&] { return finished.count() == 1; }, 5000))
+        << "finished.count() is not 1";
     EXPECT_EQ(overlay->dialogCount(), 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.isNull(); }, 5000));
+    ASSERT_TRUE(veldrun::testing::waitUntil([&] { return dialog.isNull(); }, 5000));
 }
 
 TEST_F(OverlayOptionsTest, DialogOpenedForAPageNotShownYetWaitsForIt)
@@ -190,7 +192,8 @@ TEST_F(OverlayOptionsTest, PopupSitsAtItsAnchorAndClosesWithItsPage)
     popup = overlay->showPopup(boxContent(100, 50), anchor);
     QSignalSpy poppedAway(popup, &OverlayDialog::finished);
     router->pop();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return poppedAway.count() == 1; }, 5000)) << "poppedAway.count() is not 1";
+    ASSERT_TRUE(veldrun::testing::waitUntil([&] { return poppedAway.count() == 1; }, 5000))
+        << "poppedAway.count() is not 1";
 }
 
 } // namespace overlay_options_test

@@ -1,3 +1,4 @@
+#include "testing/test_main/wait_until.h"
 #include "toolkit/src/dialog_result.h"
 #include "toolkit/src/overlay_dialog.h"
 #include "toolkit/src/overlay_service.h"
@@ -170,7 +171,7 @@ TEST_F(OverlayServiceTest, SecondDialogWithTheSameTagReusesTheOpenOne)
     EXPECT_EQ(overlay.showDialog(second, {Qt::AlignCenter, QStringLiteral("IndicatorSelectDialog"), {}}), dialog);
     EXPECT_EQ(overlay.dialogCount(), 1);
     EXPECT_EQ(dialog->content(), second);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return first.isNull(); }, 5000));
+    ASSERT_TRUE(veldrun::testing::waitUntil([&] { return first.isNull(); }, 5000));
 
     overlay.showDialog(fixedContent(50, 50), {Qt::AlignCenter, QStringLiteral("indicatorHelpDialog"), {}});
     EXPECT_EQ(overlay.dialogCount(), 2);
@@ -206,7 +207,7 @@ TEST_F(OverlayServiceTest, AWaiterWakesWhetherTheDialogClosesOrIsDeleted)
         } else {
             dialog->close(QStringLiteral("ok"));
         }
-        ASSERT_TRUE(QTest::qWaitFor([&] { return woke.has_value(); }, 5000));
+        ASSERT_TRUE(veldrun::testing::waitUntil([&] { return woke.has_value(); }, 5000));
         EXPECT_EQ(*woke, deleteIt ? QVariant() : QVariant(QStringLiteral("ok")));
     }
 }
@@ -427,7 +428,9 @@ TEST_F(OverlayServiceTest, FrameSitsAtItsAlignmentInsideTheMargin)
     OverlayDialog* sheet = overlay.showDialog(wide, {Qt::AlignBottom | Qt::AlignHCenter, QStringLiteral("x"), {}});
     EXPECT_EQ(sheet->frame()->geometry(), QRect(0, 500, 400, 300));
     window.resize(500, 600);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->frame()->geometry() == QRect(0, 300, 500, 300); }, 5000)) << "sheet->frame()->geometry() is not QRect(0, 300, 500, 300)";
+    ASSERT_TRUE(
+        veldrun::testing::waitUntil([&] { return sheet->frame()->geometry() == QRect(0, 300, 500, 300); }, 5000))
+        << "sheet->frame()->geometry() is not QRect(0, 300, 500, 300)";
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "testing/test_main/expect_qt_warning.h"
 #include "testing/test_main/wait_past_qt_timers.h"
+#include "testing/test_main/wait_until.h"
 
 #include <QCoreApplication>
 #include <QObject>
@@ -162,8 +163,8 @@ TEST(SystemPageClockTest, FiresOnTheEventLoopAndStops)
     int ticks = 0;
     const auto single = clock.startOnce(1ms, [&] { ++once; });
     const auto tick = clock.startPeriodic(1ms, [&] { ++ticks; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return once == 1; }, 5000)) << "once is not 1";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ticks >= 2; }, 5000));
+    ASSERT_TRUE(veldrun::testing::waitUntil([&] { return once == 1; }, 5000)) << "once is not 1";
+    ASSERT_TRUE(veldrun::testing::waitUntil([&] { return ticks >= 2; }, 5000));
     EXPECT_FALSE(single->isActive());
 
     tick->stop();

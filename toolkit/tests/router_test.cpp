@@ -1,4 +1,5 @@
 #include "testing/test_main/expect_qt_warning.h"
+#include "testing/test_main/wait_until.h"
 #include "toolkit/src/router.h"
 #include "toolkit/tests/support/qt_printers.h"
 
@@ -324,7 +325,7 @@ TEST_F(RouterTest, ReselectingTheShownBranchPopsItToItsFirstPageOthersKeepTheirs
     EXPECT_EQ(router.branchDepth(2), 1);
     EXPECT_EQ(router.location(), "/pk");
     EXPECT_FALSE(router.contains(room));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return room.isNull(); }, 5000));
+    ASSERT_TRUE(veldrun::testing::waitUntil([&] { return room.isNull(); }, 5000));
 }
 
 TEST_F(RouterTest, ReplaceSwapsTheTopPage)

@@ -1,3 +1,4 @@
+#include "testing/test_main/wait_until.h"
 #include "toolkit/src/overlay_dialog.h"
 #include "toolkit/src/visibility_tracker.h"
 #include "toolkit/tests/support/qt_printers.h"
@@ -213,7 +214,8 @@ TEST_F(VisibilityTrackerTest, ReplacingAPageWithADialogOpenNeverUncoversThePageU
         EXPECT_EQ(changed.at(0).at(0).value<QWidget*>(), current());
 
         // The dialog closes after its page has gone: still nothing for the page under.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return overlay->dialogCount() == 0; }, 5000)) << "overlay->dialogCount() is not 0";
+        ASSERT_TRUE(veldrun::testing::waitUntil([&] { return overlay->dialogCount() == 0; }, 5000))
+            << "overlay->dialogCount() is not 0";
         EXPECT_TRUE(take().isEmpty());
         tracker->unwatch(under);
     }

@@ -8,6 +8,7 @@
 #include "lumo_kline/tests/support/widget_fixture.h"
 #include "testing/test_main/manual_animation_driver.h"
 #include "testing/test_main/wait_past_qt_timers.h"
+#include "testing/test_main/wait_until.h"
 
 #include <QTest>
 #include <QVariantAnimation>
@@ -341,7 +342,8 @@ TEST_F(NonTouchGestureTest, AHoldTimerThatFiresEarlyWaitsForTheRestOfTheHold)
     ASSERT_TRUE(veldrun::testing::waitPastQtTimers(hold));
     EXPECT_FALSE(chart().isCrossing());
     f.clockMs += 20;
-    EXPECT_TRUE(QTest::qWaitFor([&] { return chart().isCrossing(); }, 1000)) << "without moving the pointer";
+    EXPECT_TRUE(veldrun::testing::waitUntil([&] { return chart().isCrossing(); }, 1000))
+        << "without moving the pointer";
     mouse.release({ 100, 100 });
 }
 

@@ -6,6 +6,7 @@
 #include "lumo_kline/tests/support/widget_fixture.h"
 #include "testing/test_main/manual_animation_driver.h"
 #include "testing/test_main/wait_past_qt_timers.h"
+#include "testing/test_main/wait_until.h"
 
 #include <QApplication>
 #include <QPointingDevice>
@@ -213,7 +214,7 @@ TEST_F(TouchGestureTest, AHoldTimerThatFiresEarlyWaitsForTheRestOfTheHold)
     ASSERT_TRUE(veldrun::testing::waitPastQtTimers(hold));
     EXPECT_FALSE(chart().isCrossing());
     f.clockMs += 20;
-    EXPECT_TRUE(QTest::qWaitFor([&] { return chart().isCrossing(); }, 1000)) << "without moving the finger";
+    EXPECT_TRUE(veldrun::testing::waitUntil([&] { return chart().isCrossing(); }, 1000)) << "without moving the finger";
     release(1, QPointF(120, 100));
 }
 

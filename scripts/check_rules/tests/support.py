@@ -27,6 +27,10 @@ BASE = {
         {kLogin, page<LoginPage>(context)},
         {QStringLiteral("/pk-waiting/:roomCode"), page<PKWaitingRoomPage>(context, path("roomCode"))},
         """,
+    "veldrun_client/src/theme/lk_theme.h": """
+        [[nodiscard]] QColor grey() const { return QColor(0xFF9E9E9Eu); }
+        [[nodiscard]] QColor lightGrey() const { return QColor(0xFFE0E0E0u); }
+        """,
     "docs/CODING.md": """
         The locations: `veldrun_client/src/core/app_locations.h`.
         """,

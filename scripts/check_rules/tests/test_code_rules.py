@@ -1,6 +1,8 @@
 """The rules on the app's code, each on a file whose lines that break it end
 in "// found", beside a file the rule allows."""
 
+import os
+
 from check_rules.tests.support import PlantedTree, marked
 
 PAGE = "veldrun_client/src/pages/area/area_page.cpp"
@@ -486,11 +488,41 @@ class LookRules(PlantedTree):
             const QString word = QStringLiteral("lkLightTheme()");
             // lkLightTheme() in a comment
             const int gray = 3;
+            painter.setPen(QColor(0xFF9E9E9Eu)); // found
+            line->setFill(QBrush(QColor(158, 158, 158, 51))); // found
+            const QColor outline(0xFFE0E0E0u); // found
+            const QColor edge(224, 224, 224); // found
+            painter.setBrush(QColor::fromRgb(224, 224, 224, 40)); // found
+            const QRgb rgb = qRgba(158, 158, 158, 40); // found
+            const QColor braced{158, 158, 158}; // found
+            const QColor hex(0x9E9E9E); // found
+            label->setStyleSheet(QStringLiteral("color: #9e9e9e;")); // found
+            label->setStyleSheet(QStringLiteral("color: #669E9E9E;")); // found
+            QColor soft = lkThemeOf(palette()).grey();
+            soft.setAlpha(51);
+            painter.setPen(QColor(0xFF9E9E9Fu));
+            painter.setPen(QColor(128, 128, 128, 30));
+            painter.setPen(QColor(158, 158, 158 + shade));
+            const QString code = QStringLiteral("#9E9E9E1");
+            resize(158, 158);
             """, {"veldrun_client/src/theme/lk_theme.cpp": "const LightLKTheme& lkLightTheme() { return theme; }\n",
+                  "veldrun_client/src/theme/app_theme.cpp": "const QColor grey(0xFF9E9E9Eu);\n",
                   "veldrun_client/src/provider/theme_provider.cpp": "return &lkThemeFor(brightness);\n",
-                  "veldrun_client/src/provider/kline_theme_provider.cpp": "return lkThemeFor(brightness);\n"})
+                  "veldrun_client/src/provider/kline_theme_provider.cpp": "return lkThemeFor(brightness);\n",
+                  "veldrun_client/src/model/training/training_rank_level.cpp": '{"novice", "novice", 0xFF9E9E9E},\n'})
         self.assertEqual((findings[0].section, findings[0].number), ("Pages", 13))
         self.assertIn("colourOrGrey(colour, palette)", findings[0].message)
+        self.assertTrue(findings[-1].message.startswith('"#669E9E9E", the theme\'s grey() as a number'),
+                        findings[-1].message)
+
+    def test_the_themes_greys_are_read_from_the_theme(self):
+        self.plant("veldrun_client/src/theme/lk_theme.h",
+                   "[[nodiscard]] QColor grey() const { return QColor(0xFF808080u); }\n")
+        self.plant(PAGE, "painter.setPen(QColor(128, 128, 128));\npainter.setPen(QColor(0xFF9E9E9Eu));\n")
+        self.assertEqual(self.places("theme_colours"), [f"{PAGE}:1"])
+        os.remove(os.path.join(self.root, "veldrun_client/src/theme/lk_theme.h"))
+        with self.assertRaisesRegex(FileNotFoundError, "no veldrun_client/src/theme/lk_theme.h"):
+            self.findings("theme_colours")
 
     def test_the_one_soft_shadow_is_the_kits(self):
         findings = self.expect("shadows", PAGE, """
@@ -533,6 +565,38 @@ class LookRules(PlantedTree):
         self.assertTrue(findings[0].message.endswith("painted by paintCardShadow (widget/card_shadow.h)"),
                         findings[0].message)
 
+    def test_the_one_push_button_is_app_button(self):
+        findings = self.expect("buttons", "veldrun_client/src/pages/area/area_dialog.cpp", """
+            auto* ok = new QPushButton(S::current().ok(), card); // found
+            auto* more = new ::QToolButton(card); // found
+            auto link = std::make_unique<QCommandLinkButton>(title, card); // found
+            auto shared = QSharedPointer<QPushButton>::create(card); // found
+            QPushButton cancel(S::current().cancel(), card); // found
+            QToolButton close_; // found
+            using Button = QPushButton;
+            auto* third = new Button(card); // found
+            class CloseButton : public QToolButton { // found
+            };
+            struct Chip final : QPushButton {}; // found
+            class Tile : public QObject, private QPushButton {}; // found
+            auto* box = new QDialogButtonBox(QDialogButtonBox::Ok, card); // found
+            card->setStyleSheet(QStringLiteral("QPushButton { border: none; }")); // found
+            card->setStyleSheet(QStringLiteral("QToolButton:hover { color: red; }")); // found
+            auto* submit = new AppButton(AppButton::Kind::filled, &S::ok, card, AppButton::barStyle());
+            QPushButton* held = submit;
+            connect(submit, &QPushButton::clicked, this, [] {});
+            QPointer<QPushButton> kept(submit);
+            auto* next = calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_nextmonth"));
+            if (auto* push = qobject_cast<QPushButton*>(widget)) {}
+            const bool isPush = widget->inherits("QPushButton");
+            class Segment : public QAbstractButton {};
+            const QString word = QStringLiteral("new QPushButton(");
+            // new QPushButton(card) in a comment
+            """, {"veldrun_client/src/widget/app_button.h": "class AppButton : public QPushButton {\n",
+                  "veldrun_client/src/widget/app_button.cpp": "AppButton::AppButton(QWidget* parent) : QPushButton(parent) {}\n"})
+        self.assertEqual((findings[0].rule, findings[0].section, findings[0].number), ("buttons", "Pages", 13))
+        self.assertIn("AppButton (widget/app_button.h)", findings[0].message)
+
     def test_no_text_is_cut_by_hand(self):
         findings = self.expect("cut_texts", PAGE, """
             label->setText(name.left(10) + QStringLiteral("\u2026")); // found
@@ -546,13 +610,26 @@ class LookRules(PlantedTree):
             label->setText(PaintedLines::elided(QFontMetrics(font()), name, width()));
             label->setText(PaintedLines::firstCharacters(name, 20) + QStringLiteral(" (") + code + QStringLiteral(")"));
             label->setText(QStringLiteral("Loading\u2026"));
-            const QString end = done ? day.toString() : QStringLiteral("\u2026");
+            const QString end = done ? day.toString() : QStringLiteral("\u2026"); // found
             label->setText(QStringLiteral("Loading") + QStringLiteral("..."));
             view->setTextElideMode(Qt::ElideNone);
             // name.left(10) + "…" in a comment
+            const QString more = QStringLiteral(" ... "); // found
+            label->setText(name.left(8) + more);
+            label->setText(QStringLiteral("%1 %2").arg(name.left(8), QStringLiteral("\u2026"))); // found
+            label->setText(QStringLiteral("\u2026%1").arg(name.right(8))); // found
+            label->setText(QStringLiteral("\\u2026%1").arg(name.right(8))); // found
+            name.append(QChar(0x2026)); // found
+            name += u'\u2026'; // found
+            name += QChar(u'\\u2026'); // found
+            name += QChar(8230); // found
+            label->setText(QStringLiteral("Steps: \u2026 then more"));
+            const int port = 8230;
             """, {"veldrun_client/src/widget/painted_lines.cpp":
                   'return noteCut(text, text.left(count) + QStringLiteral("..."));\n'
                   "return metrics.elidedText(text, Qt::ElideRight, width);\n",
-                  "veldrun_client/src/widget/app_button.cpp": "return fm.elidedText(text(), Qt::ElideRight, room);\n"})
+                  "veldrun_client/src/widget/app_button.cpp": "return fm.elidedText(text(), Qt::ElideRight, room);\n",
+                  "veldrun_client/src/widget/date_picker_dialog.cpp":
+                      'const QString endText = end_.isValid() ? end_.toString(format) : QStringLiteral("\u2026");\n'})
         self.assertEqual((findings[0].section, findings[0].number), ("Pages", 14))
         self.assertIn("PaintedLines::elided (to a width)", findings[0].message)

@@ -30,7 +30,7 @@ class TestWaits(PlantedTree):
             do {
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
             } while (clock.elapsed() < kSettleMs); // found
-            ASSERT_TRUE(QTest::qWaitFor([&] { return done; }));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return done; })); // found
             ASSERT_TRUE(waitUntil([&] { return page->isSearching(); }));
             ASSERT_TRUE(spy.wait());
             QTest::qWaitForWindowExposed(window);
@@ -44,6 +44,27 @@ class TestWaits(PlantedTree):
             """)
         self.assertEqual((findings[0].section, findings[0].number), ("Tests and the guide", 27))
         self.assertIn("// fixed wait: <reason>", findings[0].message)
+
+    def test_one_wait_until_a_condition_holds(self):
+        findings = self.expect(TEST, """
+            ASSERT_TRUE(QTest::qWaitFor([&] { return done; })); // found
+            EXPECT_TRUE(QTest::qWaitFor([&] { return page->isSearching(); }, 2000)) << "still"; // found
+            const bool shown = ::QTest::
+                qWaitFor([&] { return dialog.isNull(); }); // found
+            using QTest::qWaitFor; // found
+            EXPECT_TRUE(qWaitFor([&] { return done; })); // found
+            ASSERT_TRUE(waitUntil([&] { return done; }));
+            ASSERT_TRUE(testing::waitUntil([&] { return done; }, 2000));
+            ASSERT_TRUE(veldrun::testing::waitUntil([&] { return done; }));
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+            ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+            ASSERT_TRUE(probe.qWaitFor(done));
+            const QString word = QStringLiteral("QTest::qWaitFor(");
+            // QTest::qWaitFor([&] { return done; }) in a comment
+            """)
+        self.assertEqual((findings[0].rule, findings[0].section, findings[0].number),
+                         ("one_wait", "Tests and the guide", 27))
+        self.assertIn("waitUntil (testing/test_main/wait_until.h)", findings[0].message)
 
     def test_a_loop_a_signal_ends_is_no_fixed_wait(self):
         self.expect(TEST, """

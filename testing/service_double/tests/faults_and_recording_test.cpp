@@ -1,4 +1,5 @@
 #include "testing/service_double/tests/support/double_fixture.h"
+#include "testing/test_main/wait_until.h"
 
 #include <QElapsedTimer>
 #include <QNetworkRequest>
@@ -137,11 +138,11 @@ TEST_F(FaultsTest, HeldRepliesWaitUntilReleasedInTurn)
     EXPECT_FALSE(second->isFinished());
 
     ASSERT_TRUE(server.releaseHeld());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return first->isFinished(); }, 5000));
+    ASSERT_TRUE(veldrun::testing::waitUntil([&] { return first->isFinished(); }, 5000));
     EXPECT_EQ(first->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
     EXPECT_FALSE(second->isFinished());
     ASSERT_TRUE(server.releaseHeld());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return second->isFinished(); }, 5000));
+    ASSERT_TRUE(veldrun::testing::waitUntil([&] { return second->isFinished(); }, 5000));
     EXPECT_EQ(second->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 503);
     EXPECT_EQ(server.heldReplies(), 0);
     EXPECT_FALSE(server.releaseHeld());

@@ -1,6 +1,13 @@
 #include "testing/service_double/tests/support/double_fixture.h"
+#include "testing/test_main/wait_until.h"
 
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
 #include <QStringDecoder>
+#include <QTest>
+
+#include <memory>
 
 namespace service_double::test_support {
 namespace {
@@ -50,6 +57,38 @@ TEST_F(StreamTest, ScriptedPiecesComeAsWritten)
     EXPECT_EQ(reply.pieces[1], yuan.left(1));
     EXPECT_EQ(QString::fromUtf8(reply.body), QString::fromUtf8("Price: 12 \xe5\x85\x83\n"));
     EXPECT_EQ(server.openStreams(), 0) << "a stream whose last piece went out has ended";
+}
+
+// A stream whose connection goes before its first piece has ended too:
+// openStreams() tells a test the client dropped it.
+TEST_F(StreamTest, AStreamWhoseConnectionGoesBeforeItsFirstPieceHasEnded)
+{
+    const QString token = signInTrader();
+    struct Case {
+        const char* name;
+        Fault fault;
+        bool clientLeaves;
+    };
+    for (const Case& c : {Case{"the client leaves during a delay", Fault::delayed(60000), true},
+                          Case{"the double drops it", Fault::dropped(), false}}) {
+        SCOPED_TRACE(c.name);
+        server.addFault("GET", kChat, c.fault, c.fault.drop ? 2 : 1);
+        QNetworkAccessManager manager;
+        QUrl url = server.baseUrl().resolved(QUrl(kChat));
+        url.setQuery(QStringLiteral("task_type=perspective&ts_code=600101.VX"));
+        QNetworkRequest request(url);
+        request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
+        std::unique_ptr<QNetworkReply> reply(manager.get(request));
+        ASSERT_TRUE(server.waitForRequests(kChat, 1));
+        if (c.clientLeaves) {
+            EXPECT_EQ(server.openStreams(), 1);
+            reply->abort();
+        }
+        EXPECT_TRUE(veldrun::testing::waitUntil([&] { return server.openStreams() == 0 && reply->isFinished(); }, 5000))
+            << server.openStreams() << " open";
+        server.clearFaults();
+        server.clearRequests();
+    }
 }
 
 TEST_F(StreamTest, WatchlistScanNeedsNoStock)

@@ -14,6 +14,7 @@
 #include "veldrun_client/src/widget/dialog_wrapper.h"
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_scale.h"
+#include "veldrun_client/src/widget/painted_lines.h"
 
 #include <QAbstractItemView>
 #include <QCalendarWidget>
@@ -346,6 +347,8 @@ DateRangePickerDialog::DateRangePickerDialog(DateRangePickerOptions options, QWi
                          options.confirmText, options.alwaysLight, parent)
 {
     setObjectName(QStringLiteral("dateRangePickerDialog"));
+    // The headline's "…" stands for the end still to pick: the kit's, no cut.
+    PaintedLines::markCutByDesign(*headline());
     if (options.initialRange.has_value()) {
         const DateRange& r = *options.initialRange;
         if (r.start.isValid() && r.end.isValid() && r.start <= r.end && clamp(r.start) == r.start &&

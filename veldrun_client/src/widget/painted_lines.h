@@ -38,9 +38,11 @@ public:
     // the design cuts a text by its length.
     [[nodiscard]] static QString firstCharacters(const QString& text, int count);
 
-    // A label showing a text its design cuts (the app bar's title, a value
-    // elided to its room, a name cut to its first characters): the cut-text
-    // checks accept the ellipsis it shows. Any other shows its text whole.
+    // A label showing an ellipsis the kit puts there: a text its design cuts
+    // (the app bar's title, a value elided to its room, a name cut to its
+    // first characters) or the end a range picker has still to pick: the
+    // cut-text checks accept the ellipsis it shows, and still measure the
+    // text. Any other shows an ellipsis only as part of a catalogue text.
     static void markCutByDesign(QWidget& label);
     [[nodiscard]] static bool isCutByDesign(const QWidget& label);
 

@@ -93,7 +93,7 @@ TEST_F(StartupRequestsTest, FirstRequestsFollowTheFirstFrameWithTheStoredLanguag
     ASSERT_TRUE(sentAtFirstFrame.has_value());
     EXPECT_EQ(*sentAtFirstFrame, 0u);
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return appRequests().size() >= 2; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return appRequests().size() >= 2; }, 5000));
     QStringList firstTwo;
     const auto requests = appRequests();
     for (std::size_t i = 0; i < 2; ++i) {
@@ -105,13 +105,13 @@ TEST_F(StartupRequestsTest, FirstRequestsFollowTheFirstFrameWithTheStoredLanguag
     EXPECT_EQ(firstTwo, (QStringList{QStringLiteral("/api/v1/app/configs/all"),
                                      QStringLiteral("/api/v1/app/refresh-token")}));
     // The home tab's own loads, sent as it first shows, ask in it too.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return double_.requests().size() > appRequests().size(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return double_.requests().size() > appRequests().size(); }, 5000));
     for (const auto& request : double_.requests()) {
         EXPECT_EQ(request.header("x-lang"), QByteArray("zh")) << request.path.toStdString();
     }
 
     // The restored sign-in and the loaded configuration.
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(waitUntil(
         [&] { return root_->read(authProvider).status == AuthStatus::authenticated; }, 5000));
     EXPECT_EQ(wiring_.signedIn(root_.get()), std::optional<bool>(true));
     EXPECT_FALSE(root_->read(systemConfigProvider).configs.empty());
@@ -120,7 +120,7 @@ TEST_F(StartupRequestsTest, FirstRequestsFollowTheFirstFrameWithTheStoredLanguag
     // A 401 to any later call signs out with the call's own text.
     double_.state().revokeTokens(ServiceState::traderEmail());
     EXPECT_FALSE(QCoro::waitFor(apiGetInvitedUsers(1)).success());
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(waitUntil(
         [&] { return root_->read(authProvider).status == AuthStatus::unauthenticated; }, 5000));
     EXPECT_EQ(wiring_.signedIn(root_.get()), std::optional<bool>(false));
     EXPECT_EQ(AuthInterceptor::storedToken(), std::nullopt);

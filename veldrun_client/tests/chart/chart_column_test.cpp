@@ -159,7 +159,7 @@ TEST_F(ChartColumnTest, RowsGoUnderTheChartAndAColumnTallerThanTheWindowScrolls)
 
     auto* scroll = find<QScrollArea>(QStringLiteral("probeScroll"));
     ASSERT_NE(scroll, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([scroll] { return scroll->verticalScrollBar()->maximum() > 0; }, 2000));
+    ASSERT_TRUE(waitUntil([scroll] { return scroll->verticalScrollBar()->maximum() > 0; }, 2000));
     const auto top = [scroll](const QWidget* widget) { return widget->mapTo(scroll->widget(), QPoint()).y(); };
     auto* box = find(QStringLiteral("probeChartBox"));
     ASSERT_NE(box, nullptr);

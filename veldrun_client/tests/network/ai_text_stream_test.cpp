@@ -154,8 +154,9 @@ TEST_F(AiTextStreamTest, RejectedTokenSignsOut)
 
 TEST_F(AiTextStreamTest, CancelledBeforeTheReplyDeliversNothing)
 {
-    constexpr std::chrono::milliseconds delay{300};
-    double_.addFault("GET", kChat, Fault::delayed(static_cast<int>(delay.count())));
+    // A stream that went on would not end within the test's waits.
+    double_.state().setAiPause(60000);
+    double_.addFault("GET", kChat, Fault::delayed(300));
     auto stream = requestChatSteam("perspective", stockCode());
     int emitted = 0;
     QObject::connect(stream.get(), &AiTextStream::piece, [&] { ++emitted; });
@@ -163,11 +164,12 @@ TEST_F(AiTextStreamTest, CancelledBeforeTheReplyDeliversNothing)
     QObject::connect(stream.get(), &AiTextStream::failed, [&] { ++emitted; });
     stream->start();
     ASSERT_TRUE(double_.waitForRequests(kChat));
+    ASSERT_EQ(double_.openStreams(), 1);
     stream->cancel();
     EXPECT_FALSE(stream->running());
-    // The double's delayed reply has gone out, and a reply still awaited
-    // would be in.
-    ASSERT_TRUE(allRepliesInAfter(delay));
+    // The stream has its own network manager, which allRepliesIn() does not
+    // wait for: the double sees its connection gone.
+    ASSERT_TRUE(waitUntil([&] { return double_.openStreams() == 0; })) << "the stream goes on";
     EXPECT_EQ(emitted, 0);
 }
 

@@ -39,7 +39,7 @@ public:
     Account account() const override { return GetParam().signedOut ? Account::signedOut : Account::demoTrader; }
     bool waitFor(const QString& objectName)
     {
-        return QTest::qWaitFor([&] { return find(objectName) != nullptr; }, 5000);
+        return waitUntil([&] { return find(objectName) != nullptr; }, 5000);
     }
     bool openTraining()
     {

@@ -489,7 +489,7 @@ protected:
     // Lets posted layout requests run until `piece` shows its length.
     static bool settles(const QWidget& piece, const PageLength& length, int& shown, int& expected)
     {
-        return QTest::qWaitFor(
+        return waitUntil(
             [&] {
                 shown = length.shown(piece);
                 expected = lengthsExpected(length.unit, length.length);
@@ -519,7 +519,7 @@ protected:
         }
         ASSERT_FALSE(id.isEmpty());
         push(AppLocations::trainingReview(id));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return find(QStringLiteral("viewRecords")) != nullptr; }, 5000));
+        ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("viewRecords")) != nullptr; }, 5000));
         ASSERT_TRUE(click(QStringLiteral("viewRecords")));
     }
 
@@ -533,7 +533,7 @@ protected:
         clock->advance(100ms);
         TabStrip* tabs = nullptr;
         ASSERT_TRUE(
-            QTest::qWaitFor([&] { return (tabs = find<TabStrip>(QStringLiteral("stockTabs"))) != nullptr; }, 5000));
+            waitUntil([&] { return (tabs = find<TabStrip>(QStringLiteral("stockTabs"))) != nullptr; }, 5000));
         ASSERT_TRUE(clickTab(tabs, tab));
     }
 
@@ -558,7 +558,7 @@ protected:
     void openGuestTrial()
     {
         go(AppLocations::tryKlineTrain(TrainType::random));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return find(QStringLiteral("trialIntro")) != nullptr; }, 5000));
+        ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("trialIntro")) != nullptr; }, 5000));
         ASSERT_TRUE(click(QStringLiteral("trialUnderstandButton")));
     }
 };
@@ -839,7 +839,7 @@ TEST_F(PageLengthsTest, MarkedLengthsFollowTheirFactorAndBareOnesStay)
                 SCOPED_TRACE(length.what);
                 QWidget* piece = nullptr;
                 ASSERT_TRUE(
-                    QTest::qWaitFor([&] { return (piece = find(QString::fromLatin1(length.piece))) != nullptr; }, 5000))
+                    waitUntil([&] { return (piece = find(QString::fromLatin1(length.piece))) != nullptr; }, 5000))
                     << length.piece << " does not show";
                 int shown = 0;
                 int expected = 0;

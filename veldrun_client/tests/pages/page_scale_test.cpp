@@ -82,7 +82,7 @@ protected:
     // Lets posted layout requests run until `piece` shows `expected`.
     bool settlesTo(QWidget* piece, const Measure& measure, int& shown, int& expected)
     {
-        const bool settled = QTest::qWaitFor(
+        const bool settled = waitUntil(
             [&] {
                 shown = measure.shown(*piece);
                 expected = measure.expected(PageMetrics());
@@ -119,7 +119,7 @@ TEST_F(PageScaleTest, PiecesFollowTheWindowAcrossTheShells)
         push(row.location);
         clock->advance(200ms);
         QWidget* piece = nullptr;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return (piece = find(QString::fromLatin1(row.piece))) != nullptr; }, 5000))
+        ASSERT_TRUE(waitUntil([&] { return (piece = find(QString::fromLatin1(row.piece))) != nullptr; }, 5000))
             << row.piece << " does not show";
         for (const QSize& window : windows) {
             app->resize(window);

@@ -4,6 +4,7 @@
 // is the field hint's colour.
 #include "testing/service_double/src/fault.h"
 #include "testing/service_double/src/service_state.h"
+#include "testing/test_main/wait_until.h"
 #include "veldrun_client/generated/s.h"
 #include "veldrun_client/src/core/app_locations.h"
 #include "veldrun_client/src/model/training/train_type.h"
@@ -117,7 +118,7 @@ protected:
             for (const Piece& piece : pieces) {
                 const QColor expected = colourOf(piece.word, dark);
                 QColor found;
-                const bool shown = QTest::qWaitFor(
+                const bool shown = testing::waitUntil(
                     [&] {
                         found = painted(piece);
                         return found == expected;

@@ -1,4 +1,5 @@
 // Tickets, watchlist and invited users against the service double.
+#include "testing/test_main/wait_until.h"
 #include "veldrun_client/src/provider/referral_notifier.h"
 #include "veldrun_client/src/provider/ticket_notifier.h"
 #include "veldrun_client/src/provider/watchlist_notifier.h"
@@ -105,7 +106,7 @@ TEST_F(TicketNotifierTest, ReplyPostsAndReloadsOnlyTheSelectedTicket)
     const std::size_t before = state().selectedTicket->replies()->size();
     EXPECT_TRUE(finish(notifier().replyTicket(QStringLiteral("second"), id)).succeeded());
     ASSERT_TRUE(double_.waitForRequests(kTickets + QLatin1Char('/') + id, 2));
-    EXPECT_TRUE(testing::eventually([&] { return state().selectedTicket->replies()->size() == before + 1; }));
+    EXPECT_TRUE(testing::waitUntil([&] { return state().selectedTicket->replies()->size() == before + 1; }));
     EXPECT_EQ(state().selectedTicket->replies()->back().content(), "second");
 
     double_.addFault("POST", kTickets + QStringLiteral("/*/reply"), Fault::withStatus(400, "Ticket is closed"));
@@ -118,13 +119,13 @@ TEST_F(TicketNotifierTest, CreateAndCloseReloadTheList)
     EXPECT_TRUE(finish(notifier().createTicket(TicketCategory::payment, QStringLiteral("Charged twice"),
                                                QStringLiteral("Billing")))
                     .succeeded());
-    ASSERT_TRUE(testing::eventually([&] { return state().tickets.size() == 3u && !state().isLoading; }));
+    ASSERT_TRUE(testing::waitUntil([&] { return state().tickets.size() == 3u && !state().isLoading; }));
     EXPECT_EQ(state().total, 3);
 
     const TicketModel open = state().tickets.front();
     EXPECT_EQ(open.title(), "Billing");
     EXPECT_TRUE(finish(notifier().closeTicket(QString::fromStdString(open.id()))).succeeded());
-    EXPECT_TRUE(testing::eventually([&] { return state().tickets.front().status() == TicketStatus::closed; }));
+    EXPECT_TRUE(testing::waitUntil([&] { return state().tickets.front().status() == TicketStatus::closed; }));
     EXPECT_TRUE(finish(notifier().closeTicket(QString::fromStdString(open.id()))).failure.has_value());
 
     double_.addFault("POST", kTickets + QStringLiteral("/create"), Fault::withStatus(500, "cannot store"));
@@ -323,10 +324,10 @@ TEST_F(WatchlistNotifierTest, AReloadBegunBeforeAChangeNeverUndoesIt)
         const std::size_t loads = double_.requestsTo(kWatchlistPath).size();
         double_.addFault("GET", kWatchlistPath, Fault::delayed(400));
         auto early = notifier().getWatchlist();
-        ASSERT_TRUE(testing::eventually([&] { return double_.requestsTo(kWatchlistPath).size() == loads + 1; }));
+        ASSERT_TRUE(testing::waitUntil([&] { return double_.requestsTo(kWatchlistPath).size() == loads + 1; }));
         EXPECT_TRUE(finish(notifier().removeWatchlist(QString::fromLatin1(code), refresh)));
         finish(std::move(early));
-        ASSERT_TRUE(testing::eventually([&] { return !state().isLoading; }));
+        ASSERT_TRUE(testing::waitUntil([&] { return !state().isLoading; }));
         EXPECT_FALSE(listed(code));
         EXPECT_TRUE(listed("688111.VX"));
     }

@@ -560,7 +560,7 @@ TEST_F(LearnCandleNotifierTest, CloseSettlesAndReloadsTheUser)
     EXPECT_TRUE(awaitTask(notifier()->closeTrainingSession()));
     EXPECT_FALSE(state().isTrainging);
     // The reload ends with the signed-in user.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return root_->notifier(authProvider)->state().signedIn(); }, 5000));
+    EXPECT_TRUE(waitUntil([&] { return root_->notifier(authProvider)->state().signedIn(); }, 5000));
     EXPECT_EQ(userReloads(), 1u);
     EXPECT_EQ(state().tradeInfo, account);
     EXPECT_EQ(state().curlist.size(), shown);
@@ -586,7 +586,7 @@ TEST_F(LearnCandleNotifierTest, ACloseRefusedForASettledSessionCountsAsSettled)
     EXPECT_TRUE(awaitTask(notifier()->closeTrainingSession()));
     EXPECT_FALSE(state().isTrainging);
     EXPECT_TRUE(state().errorMessage.isEmpty());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return userReloads() == 1u; }, 5000));
+    EXPECT_TRUE(waitUntil([&] { return userReloads() == 1u; }, 5000));
 
     // The same refusal for a session the service still holds open is a failure.
     ASSERT_TRUE(startDaily());

@@ -36,7 +36,7 @@ protected:
 
     LLMNotifier& llm() { return *watch_.notifier(); }
     QString stockCode() { return double_.state().stockCodes().front(); }
-    bool waitDone() { return QTest::qWaitFor([&] { return !llm().state().isLoading; }, 5000); }
+    bool waitDone() { return waitUntil([&] { return !llm().state().isLoading; }, 5000); }
 
     std::shared_ptr<testing::RecordingUiFeedback> feedback_ = std::make_shared<testing::RecordingUiFeedback>();
     toolkit::Watch<LLMNotifier> watch_;
@@ -59,7 +59,7 @@ TEST_F(LLMNotifierTest, ContentGrowsPieceByPieceThenTheUserIsReloaded)
     }
     EXPECT_FALSE(seen_.back().isLoading);
     EXPECT_TRUE(double_.waitForRequests(kLlmMePath));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return root_->read(authProvider).status == AuthStatus::authenticated; }, 5000));
+    EXPECT_TRUE(waitUntil([&] { return root_->read(authProvider).status == AuthStatus::authenticated; }, 5000));
 }
 
 TEST_F(LLMNotifierTest, AFailureKeepsTheTextSoFarAndSkipsTheReload)
@@ -116,10 +116,10 @@ TEST_F(LLMNotifierTest, ReleasingTheReportCancelsTheStream)
     double_.state().setAiPause(60000);
     QPointer<LLMNotifier> notifier(&llm());
     notifier->chatAI(QStringLiteral("perspective"), stockCode());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !notifier->state().content.isEmpty(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return !notifier->state().content.isEmpty(); }, 5000));
 
     watch_.reset();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return notifier.isNull(); }, 2000)) << "the holder releases it";
+    EXPECT_TRUE(waitUntil([&] { return notifier.isNull(); }, 2000)) << "the holder releases it";
     const std::size_t seenAtRelease = seen_.size();
     EXPECT_TRUE(double_.waitForRequests(kLlmMePath)) << "the user is still reloaded";
     ASSERT_TRUE(allRepliesIn());

@@ -22,7 +22,6 @@ namespace veldrun::pk_notifier_test {
 
 using service_double::Fault;
 using service_double::ServiceState;
-using testing::eventually;
 using testing::finish;
 
 const QString kPk = QStringLiteral("/api/v1/pk");
@@ -63,7 +62,7 @@ protected:
     // check sent just before the poll stopped is counted before the window.
     static bool noRequestInFlight()
     {
-        return eventually([] {
+        return waitUntil([] {
             const auto replies = httpClient().findChildren<QNetworkReply*>();
             return std::all_of(replies.begin(), replies.end(), [](const QNetworkReply* r) { return r->isFinished(); });
         });
@@ -83,7 +82,7 @@ protected:
     {
         double_.state().setBotJoinDelay(0);
         ASSERT_TRUE(finish(notifier().matchPublic(10, 3)));
-        ASSERT_TRUE(eventually([&] { return state().roomStatus == pk_status::racing; }));
+        ASSERT_TRUE(waitUntil([&] { return state().roomStatus == pk_status::racing; }));
     }
 
     std::shared_ptr<testing::RecordingUiFeedback> feedback;
@@ -100,7 +99,7 @@ TEST_F(PkNotifierTest, PublicMatchWaitsThenRacesOnMySession)
     ASSERT_TRUE(state().currentRoomId);
     EXPECT_TRUE(notifier().isPolling());
 
-    ASSERT_TRUE(eventually([&] { return state().roomStatus == pk_status::racing; }));
+    ASSERT_TRUE(waitUntil([&] { return state().roomStatus == pk_status::racing; }));
     EXPECT_FALSE(notifier().isPolling());
     const auto sessions = double_.state().sessionsOf(ServiceState::traderEmail());
     ASSERT_FALSE(sessions.empty());
@@ -128,7 +127,7 @@ TEST_F(PkNotifierTest, RaceWithoutMySessionPicksBySignedInUser)
                          Fault::rawBody(R"({"status": "racing", "p1_id": "P1", "p1_session_id": "S1",)"
                                         R"( "p2_id": "P2", "p2_session_id": "S2"})"),
                          -1);
-        ASSERT_TRUE(eventually([&] { return pk->state().roomStatus == pk_status::racing; }));
+        ASSERT_TRUE(waitUntil([&] { return pk->state().roomStatus == pk_status::racing; }));
         EXPECT_EQ(pk->state().mySessionId, QString::fromLatin1(c.session));
     }
 }
@@ -138,14 +137,14 @@ TEST_F(PkNotifierTest, ARaceSeenWhileARenameIsOnItsWayStillKnowsTheUser)
     // The rename's state holds no user until its reply comes.
     double_.addFault("PUT", QStringLiteral("/api/v1/app/me"), Fault::held());
     auto rename = root_->notifier(authProvider)->updateUser(QStringLiteral("Renamed Trader"));
-    ASSERT_TRUE(eventually([&] { return double_.heldReplies() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return double_.heldReplies() == 1; }));
     ASSERT_EQ(root_->read(authProvider).status, AuthStatus::loading);
 
     ASSERT_TRUE(finish(notifier().matchPublic(10, 3)));
     const std::string racing = R"({"status": "racing", "p1_id": ")" + traderId.toStdString() +
         R"(", "p1_session_id": "S1", "p2_id": "P2", "p2_session_id": "S2"})";
     double_.addFault("GET", kCheckPattern, Fault::rawBody(QByteArray::fromStdString(racing)), -1);
-    ASSERT_TRUE(eventually([&] { return state().roomStatus == pk_status::racing; }));
+    ASSERT_TRUE(waitUntil([&] { return state().roomStatus == pk_status::racing; }));
     EXPECT_EQ(state().mySessionId, QStringLiteral("S1"));
 
     ASSERT_TRUE(double_.releaseHeld());
@@ -184,7 +183,7 @@ TEST_F(PkNotifierTest, ARoomNoLongerOpenStopsThePollAndEmptiesTheRoom)
         } else {
             double_.state().advanceClock(301);
         }
-        ASSERT_TRUE(eventually([&] { return state().roomStatus == c.status; }));
+        ASSERT_TRUE(waitUntil([&] { return state().roomStatus == c.status; }));
         EXPECT_EQ(double_.state().room(roomId)->status, c.status);
         EXPECT_EQ(state().currentRoomId, QString());
         EXPECT_EQ(state().activeRoomCode, QString());
@@ -339,7 +338,7 @@ TEST_F(PkNotifierTest, AnActiveRoomCheckDuringAnExitLeavesTheSearchAlone)
     double_.addFault("POST", kPk + QStringLiteral("/room/exit/*"),
                      Fault::withStatus(503, QStringLiteral("Rooms are resting")).hold());
     auto cancel = notifier().cancelMatch();
-    ASSERT_TRUE(eventually([&] { return double_.heldReplies() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return double_.heldReplies() == 1; }));
     finish(notifier().checkMyActiveRoom());
     EXPECT_EQ(state().currentRoomId, roomId);
     ASSERT_TRUE(double_.releaseHeld());
@@ -370,7 +369,7 @@ TEST_F(PkNotifierTest, JoiningAPrivateRoom)
     EXPECT_TRUE(finish(guest->joinPrivate(code)));
     EXPECT_EQ(guest->state().activeRoomCode, code);
     EXPECT_TRUE(guest->isPolling());
-    ASSERT_TRUE(eventually([&] { return guest->state().roomStatus == pk_status::racing; }));
+    ASSERT_TRUE(waitUntil([&] { return guest->state().roomStatus == pk_status::racing; }));
     EXPECT_TRUE(guest->state().mySessionId);
 
     const PKJoinResult closed = finish(guest->joinPrivate(code));  // no longer open: no toast from here
@@ -395,7 +394,7 @@ TEST_F(PkNotifierTest, EnsureRoomPollStartsOnlyForAWaitingRoom)
     notifier().ensureRoomPoll();
     EXPECT_TRUE(notifier().isPolling());
     const QString roomId = *state().currentRoomId;
-    ASSERT_TRUE(eventually([&] { return checksOf(roomId) > 0; }));
+    ASSERT_TRUE(waitUntil([&] { return checksOf(roomId) > 0; }));
 }
 
 TEST_F(PkNotifierTest, RoomPollStopsWhenTheRoomIsGone)
@@ -406,7 +405,7 @@ TEST_F(PkNotifierTest, RoomPollStopsWhenTheRoomIsGone)
         ASSERT_TRUE(notifier().isPolling());
         const QString roomId = *state().currentRoomId;
         double_.addFault("GET", kCheckPattern, Fault::withStatus(status, QStringLiteral("Room not found")));
-        ASSERT_TRUE(eventually([&] { return !notifier().isPolling(); }));
+        ASSERT_TRUE(waitUntil([&] { return !notifier().isPolling(); }));
         EXPECT_EQ(state().roomStatus, pk_status::dissolved);
         EXPECT_EQ(state().currentRoomId, QString());
         ASSERT_TRUE(noRequestInFlight());
@@ -445,7 +444,7 @@ TEST_F(PkNotifierTest, ActiveRoomCheckLeavesAWaitingPublicMatchAlone)
     finish(notifier().checkMyActiveRoom());
     EXPECT_EQ(state().currentRoomId, roomId);
     EXPECT_TRUE(notifier().isPolling());
-    ASSERT_TRUE(eventually([&] { return state().roomStatus == pk_status::racing; }));
+    ASSERT_TRUE(waitUntil([&] { return state().roomStatus == pk_status::racing; }));
     EXPECT_TRUE(state().mySessionId);
 }
 
@@ -488,7 +487,7 @@ TEST_F(PkNotifierTest, ActiveRoomCheckLeavesABattleAloneUntilItHasEnded)
         // The service knows no open private room of the user's.
         double_.addFault("GET", myActive, Fault::held());
         auto check = notifier().checkMyActiveRoom();
-        ASSERT_TRUE(eventually([&] { return double_.heldReplies() == 1; }));
+        ASSERT_TRUE(waitUntil([&] { return double_.heldReplies() == 1; }));
         if (when == When::sentInTheBattleAnsweredAfterIt) {
             double_.addFault("POST", sync, Fault::rawBody(finished));
             ASSERT_TRUE(finish(notifier().syncProgress(QStringLiteral("2025-01-02"), true, 0.0, 10.0)));
@@ -571,7 +570,7 @@ TEST_F(PkNotifierTest, AnOutdatedSyncReplyTellsNoTimeButAFinishedRoomStaysFinish
         const QString syncPath = kPk + QStringLiteral("/room/") + *state().currentRoomId + QStringLiteral("/sync");
         const std::size_t sent = double_.requestsTo(syncPath).size();
         auto older = notifier().syncProgress(QStringLiteral("2025-01-02"), false, 0.01, 10.0);
-        ASSERT_TRUE(eventually([&] { return double_.requestsTo(syncPath).size() > sent; }));
+        ASSERT_TRUE(waitUntil([&] { return double_.requestsTo(syncPath).size() > sent; }));
         auto newer = notifier().syncProgress(QStringLiteral("2025-01-03"), false, 0.02, 10.5);
         const PKSyncOutcome latest = finish(std::move(newer));
         const PKSyncOutcome late = finish(std::move(older));
@@ -701,7 +700,7 @@ TEST_F(PkNotifierTest, AnExpiredSearchEndsAloneWhenItsUserSignsInAgain)
     auth->setState(AuthState::unauthenticated());
     EXPECT_FALSE(notifier().isPolling());
     auth->setState(AuthState::authenticated(UserModel({.id = traderId.toStdString()})));
-    ASSERT_TRUE(eventually([&] { return feedback->toasts.contains(S::current().randomMatchCancelled()); }));
+    ASSERT_TRUE(waitUntil([&] { return feedback->toasts.contains(S::current().randomMatchCancelled()); }));
     EXPECT_EQ(double_.state().room(room)->status, pk_status::dissolved);
 
     EXPECT_FALSE(state().currentRoomId);
@@ -740,7 +739,7 @@ TEST_F(PkNotifierTest, ADisposedNotifierStopsPolling)
     pk->setPollInterval(kFastPoll);
     ASSERT_TRUE(finish(pk->matchPublic(10, 3)));
     const QString roomId = *pk->state().currentRoomId;
-    ASSERT_TRUE(eventually([&] { return checksOf(roomId) > 0; }));
+    ASSERT_TRUE(waitUntil([&] { return checksOf(roomId) > 0; }));
     pk->dispose();
     // Stopped at once, not only once the notifier is deleted on a later turn
     // of the loop.

@@ -197,7 +197,7 @@ TEST_F(SystemConfigLoadTest, LoadsTheEntriesAndOffersANewerVersion)
     EXPECT_TRUE(configs().state().errorMessage.isEmpty());
     EXPECT_TRUE(configs().isEnableAI());
     EXPECT_EQ(configs().getValue("index_notice", QStringLiteral("title"))->json(), "The new season is open");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !feedback_->opened.empty(); }, 2000));
+    EXPECT_TRUE(waitUntil([&] { return !feedback_->opened.empty(); }, 2000));
     EXPECT_EQ(feedback_->updateDialogs, 1);
     EXPECT_EQ(feedback_->opened[0], QUrl(double_.baseUrl().toString() + QStringLiteral("/site")));
 }
@@ -214,7 +214,7 @@ TEST_F(SystemConfigLoadTest, LaterClosesTheDialogWithoutOpening)
 {
     double_.state().setConfig("app_version", R"({"windows": "99.0.0"})");
     QCoro::waitFor(configs().initConfigs());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return feedback_->updateDialogs == 1; }, 2000));
+    EXPECT_TRUE(waitUntil([&] { return feedback_->updateDialogs == 1; }, 2000));
     EXPECT_TRUE(feedback_->opened.empty());
 }
 

@@ -15,7 +15,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
-#include <QRegularExpression>
 #include <QScrollBar>
 #include <QStringList>
 #include <QStyle>
@@ -163,10 +162,9 @@ QStringList wholeTextsWithAnEllipsis()
     return found;
 }
 
-// Whether `widget` shows `text` cut by hand: with an ellipsis right after
-// what it cuts (one after a space stands for a value to come: "Start Date –
-// …") that is no part of a whole text of the catalogue, on a piece the kit
-// does not mark as cut by its design.
+// Whether `widget` shows `text` cut by hand: with an ellipsis that is no
+// part of a whole text of the catalogue, on a piece the kit does not mark
+// (PaintedLines::markCutByDesign).
 bool cutByHand(const QWidget& widget, QString text, const QStringList& wholeTexts)
 {
     if (!showsAnEllipsis(text) || PaintedLines::isCutByDesign(widget)) {
@@ -175,8 +173,7 @@ bool cutByHand(const QWidget& widget, QString text, const QStringList& wholeText
     for (const QString& whole : wholeTexts) {
         text.remove(whole);
     }
-    static const QRegularExpression cut(QStringLiteral("\\S(\u2026|\\.\\.\\.)"));
-    return text.contains(cut);
+    return showsAnEllipsis(text);
 }
 
 // Whether `label` paints its text itself, on one line cut by the kit's
@@ -219,9 +216,6 @@ std::vector<ClippedText> clippedTexts(const QWidget& window, const QWidget* part
                 found.push_back({whereOf(*label, window) + QStringLiteral(" (cut by hand)"), text, width, width});
                 continue;
             }
-            if (text.contains(kEllipsis)) {
-                continue;
-            }
             if (label->wordWrap()) {
                 // Wrapped: every line it needs fits its height, and no word
                 // is wider than the label (unless the label breaks it).
@@ -256,9 +250,6 @@ std::vector<ClippedText> clippedTexts(const QWidget& window, const QWidget* part
             if (cutByHand(*button, text, wholeTexts)) {
                 const int width = QFontMetrics(button->font()).horizontalAdvance(text);
                 found.push_back({whereOf(*button, window) + QStringLiteral(" (cut by hand)"), text, width, width});
-                continue;
-            }
-            if (text.contains(kEllipsis)) {
                 continue;
             }
             int needed = widestLine(QFontMetrics(button->font()), text);

@@ -1,12 +1,13 @@
 #pragma once
 // Finds texts the user sees cut: a label or button showing an ellipsis
 // ("…", "...") that is no part of a whole text of the catalogue, on a piece
-// the kit does not mark as cut by its design (PaintedLines::markCutByDesign):
-// a text cut by hand; a visible one-line label whose text is wider than the
-// part of it on screen and has no "…" nor paints itself cut by
-// PaintedLines::elided, a button whose label is cut or shown elided, or a
-// wrapped label whose lines need more height than it has on screen or hold a
-// word wider than it; and texts painted cut.
+// the kit does not mark as showing one of its own
+// (PaintedLines::markCutByDesign): a text cut by hand; a visible one-line
+// label whose text is wider than the part of it on screen and does not paint
+// itself cut by PaintedLines::elided, a button whose label is cut or shown
+// elided, or a wrapped label whose lines need more height than it has on
+// screen or hold a word wider than it, whatever ellipsis their text holds
+// ("等待对手加入……" is measured whole); and texts painted cut.
 
 #include <QString>
 

@@ -184,8 +184,10 @@ TEST(ClippedTexts, NamesAnEllipsisThatIsNoWholeTextNorTheKitsCut)
          [&] { return S::current().creatingRoom() + QStringLiteral(" ") + kWord.left(3) + ellipsis; }, false, false,
          true},
         {"a text without one", "en", [] { return kWord; }, false, false, false},
-        {"one standing for a value to come", "en", [&] { return kWord + QStringLiteral(" – ") + ellipsis; }, false,
-         false, false},
+        {"one after a space, by hand", "en", [&] { return kWord + QStringLiteral(" – ") + ellipsis; }, false, false,
+         true},
+        {"the kit's end still to pick", "en", [&] { return kWord + QStringLiteral(" – ") + ellipsis; }, false, true,
+         false},
     };
     for (const auto& each : cases) {
         SCOPED_TRACE(each.name);
@@ -213,6 +215,58 @@ TEST(ClippedTexts, NamesAnEllipsisThatIsNoWholeTextNorTheKitsCut)
             EXPECT_EQ(found.front().where, QStringLiteral("probe %1 (cut by hand)")
                                                .arg(QString::fromLatin1(probe->metaObject()->className())));
             EXPECT_EQ(found.front().text, text);
+        }
+        delete probe;
+    }
+}
+
+// A whole catalogue text is measured with its ellipsis: "等待对手加入……" on
+// a label or button too narrow for it is cut like any text.
+TEST(ClippedTexts, MeasuresAWholeTextWithItsEllipsis)
+{
+    QWidget window;
+    window.resize(400, 300);
+    window.show();
+    const struct {
+        const char* name;
+        const char* language;
+        std::function<QString()> text;
+        bool button;
+        bool narrow;
+    } cases[] = {
+        {"a Chinese progress text with room", "zh", [] { return S::current().waitingForOpponent(); }, false, false},
+        {"a Chinese progress text cut", "zh", [] { return S::current().waitingForOpponent(); }, false, true},
+        {"a Chinese progress text on a button, cut", "zh", [] { return S::current().loggingIn(); }, true, true},
+        {"an English text ending in an ellipsis, cut", "en", [] { return S::current().refreshing(); }, false, true},
+        {"an English text ending in dots, cut", "en", [] { return S::current().creatingRoom(); }, false, true},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        S::load(toolkit::Locale(each.language));
+        const QString text = each.text();
+        QWidget* probe = nullptr;
+        if (each.button) {
+            probe = new QPushButton(text, &window);
+        } else {
+            probe = new QLabel(text, &window);
+        }
+        probe->setObjectName(QStringLiteral("probe"));
+        probe->adjustSize();
+        if (each.narrow) {
+            probe->resize(probe->width() / 2, probe->height());
+        }
+        probe->move(10, 10);
+        probe->show();
+        const std::vector<ClippedText> found = clippedTexts(window, probe);
+        S::load(toolkit::Locale("en"));
+        if (!each.narrow) {
+            EXPECT_TRUE(found.empty()) << describe(found).toStdString();
+        } else {
+            ASSERT_EQ(found.size(), 1u) << describe(found).toStdString();
+            EXPECT_EQ(found.front().where,
+                      QStringLiteral("probe %1").arg(QString::fromLatin1(probe->metaObject()->className())));
+            EXPECT_EQ(found.front().text, text);
+            EXPECT_LT(found.front().shown, found.front().needed);
         }
         delete probe;
     }

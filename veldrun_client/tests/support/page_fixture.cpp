@@ -53,9 +53,9 @@ void PageFixture::SetUp()
     ASSERT_TRUE(started.count() > 0 || started.wait(5000)) << "start-up calls";
 
     // The configuration and, signed in, the restored sign-in are in place.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !root_->read(systemConfigProvider).configs.empty(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return !root_->read(systemConfigProvider).configs.empty(); }, 5000));
     if (account() == Account::demoTrader) {
-        ASSERT_TRUE(QTest::qWaitFor(
+        ASSERT_TRUE(waitUntil(
             [&] { return root_->read(authProvider).status == AuthStatus::authenticated; }, 5000))
             << "the demo trader is not signed in";
     }

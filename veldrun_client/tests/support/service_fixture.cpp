@@ -3,9 +3,6 @@
 #include "testing/test_main/wait_past_qt_timers.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QTest>
-#include <QTimer>
 
 namespace veldrun::testing {
 
@@ -38,25 +35,6 @@ void ServiceFixture::useTimeouts(std::chrono::milliseconds connect, std::chrono:
     s.sendTimeout = send;
     s.receiveTimeout = receive;
     initHttpClient(root_.get(), s);
-}
-
-bool ServiceFixture::waitUntil(const std::function<bool()>& done, int timeoutMs)
-{
-    // Checked after each pass of the loop: while an animation runs the loop
-    // never runs dry, so a wait that hands it the whole time would miss the
-    // moment between two polls.
-    const QDeadlineTimer deadline(timeoutMs);
-    QTimer wake;
-    wake.setSingleShot(true);
-    wake.start(timeoutMs);
-    while (!done()) {
-        if (deadline.hasExpired()) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    return true;
 }
 
 bool ServiceFixture::allRepliesIn(int timeoutMs)

@@ -4,6 +4,7 @@
 
 #include "testing/service_double/src/service_double.h"
 #include "testing/service_double/src/service_state.h"
+#include "testing/test_main/wait_until.h"
 #include "veldrun_client/src/network/http_client.h"
 #include "veldrun_client/tests/support/root_scope_fixture.h"
 
@@ -24,8 +25,12 @@ protected:
 
     void storeToken(const QString& token);
 
-    // Runs the event loop until `done` holds; false after `timeoutMs`.
-    static bool waitUntil(const std::function<bool()>& done, int timeoutMs = 5000);
+    // The tests' one wait (testing/test_main/wait_until.h), at hand in
+    // every fixture.
+    static bool waitUntil(const std::function<bool()>& done, int timeoutMs = 5000)
+    {
+        return testing::waitUntil(done, timeoutMs);
+    }
     // Runs what is queued for now, then the event loop until every request
     // sent has its reply back and handled (a late reply has landed, a stray
     // request has come back and is in the double's log); false after

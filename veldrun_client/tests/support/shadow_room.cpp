@@ -2,6 +2,7 @@
 
 #include "lumo_kline/src/kline_controller/lumo_kline_controller.h"
 #include "lumo_kline/src/view/lumo_kline_widget.h"
+#include "testing/test_main/wait_until.h"
 #include "toolkit/src/overlay_dialog.h"
 #include "toolkit/src/overlay_service.h"
 #include "veldrun_client/src/core/global_navigator_key.h"
@@ -152,7 +153,7 @@ bool chooseTallestChart(LumoKlineSettingBar& bar)
         return false;
     }
     dialog->close();
-    return QTest::qWaitFor([&] { return overlay->dialog(LumoKlineSettingBar::settingDialogTag) == nullptr; }, 5000);
+    return testing::waitUntil([&] { return overlay->dialog(LumoKlineSettingBar::settingDialogTag) == nullptr; }, 5000);
 }
 
 QString roomInputFaults(const RoundedPanel& card, lumo_kline::LumoKlineWidget& chart)

@@ -19,13 +19,6 @@ T finish(QCoro::Task<T> task)
     return QCoro::waitFor(std::move(task));
 }
 
-// Runs the event loop until `done()` holds; false after `timeoutMs`.
-template <class F>
-bool eventually(F done, int timeoutMs = 5000)
-{
-    return QTest::qWaitFor(done, timeoutMs);
-}
-
 class SignedInFixture : public ServiceFixture {
 protected:
     void SetUp() override

@@ -1,5 +1,6 @@
 #include "testing/test_main/expect_qt_warning.h"
 #include "testing/test_main/manual_animation_driver.h"
+#include "testing/test_main/wait_until.h"
 #include "toolkit/src/overlay_dialog.h"
 #include "veldrun_client/src/provider/theme_mode_provider.h"
 #include "veldrun_client/src/provider/theme_provider.h"
@@ -65,7 +66,7 @@ TEST_F(DialogManagerTest, SameTagReusesTheOpenDialog)
     EXPECT_EQ(wrapper->content(), newContent);
 
     dialog->close(QStringLiteral("done"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return second.has_value(); }, 5000));
+    ASSERT_TRUE(testing::waitUntil([&] { return second.has_value(); }, 5000));
     EXPECT_EQ(second->toString(), "done");
     ASSERT_TRUE(first.has_value());
     EXPECT_EQ(first->toString(), "done");
@@ -98,7 +99,7 @@ TEST_F(DialogManagerTest, ContentClosesItsOwnDialogThroughItsHandle)
     EXPECT_FALSE(result.has_value());
 
     shown->close(QStringLiteral("confirmed"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return result.has_value(); }, 5000));
+    ASSERT_TRUE(testing::waitUntil([&] { return result.has_value(); }, 5000));
     EXPECT_EQ(result->toString(), "confirmed");
     EXPECT_EQ(overlay->dialogCount(), 0);
 
@@ -109,7 +110,7 @@ TEST_F(DialogManagerTest, ContentClosesItsOwnDialogThroughItsHandle)
     EXPECT_EQ(overlay->dialogCount(), 1);
     EXPECT_FALSE(later.has_value());
     overlay->dialog(tag)->close();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return later.has_value(); }, 5000));
+    ASSERT_TRUE(testing::waitUntil([&] { return later.has_value(); }, 5000));
 }
 
 TEST_F(DialogManagerTest, BackKeyKeepsItATapOutsideClosesIt)
@@ -139,7 +140,7 @@ TEST_F(DialogManagerTest, BackKeyKeepsItATapOutsideClosesIt)
     EXPECT_FALSE(result.has_value());
 
     clickAt(QPoint(5, 5));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return result.has_value(); }, 5000));
+    ASSERT_TRUE(testing::waitUntil([&] { return result.has_value(); }, 5000));
     EXPECT_FALSE(result->isValid());
     EXPECT_EQ(overlay->dialogCount(), 0);
 }
@@ -175,7 +176,7 @@ TEST_F(DialogManagerTest, FrameCornersFollowTheAnchor)
 
     // The test ends with nothing waiting on the dialog.
     dialog->close(QVariant());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return result.has_value(); }, 5000));
+    ASSERT_TRUE(testing::waitUntil([&] { return result.has_value(); }, 5000));
 }
 
 TEST_F(DialogManagerTest, FrameAnimatesChangesOfItsShapeAndColour)
@@ -230,7 +231,7 @@ TEST_F(DialogManagerTest, FrameAnimatesChangesOfItsShapeAndColour)
     EXPECT_EQ(wrapper->paintedBackground(), lkDarkTheme().pageBg());
 
     dialog->close(QVariant());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return again.has_value(); }, 5000));
+    ASSERT_TRUE(testing::waitUntil([&] { return again.has_value(); }, 5000));
 }
 
 TEST_F(DialogManagerTest, NothingToShowCompletesAtOnce)

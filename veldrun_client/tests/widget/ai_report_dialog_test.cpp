@@ -63,11 +63,11 @@ protected:
     // Waits for the report to hold more than `length` characters.
     bool waitLonger(qsizetype length)
     {
-        return QTest::qWaitFor([&] { return root_->contains(llmProvider) && llm().content.size() > length; }, 5000);
+        return waitUntil([&] { return root_->contains(llmProvider) && llm().content.size() > length; }, 5000);
     }
     bool waitDone()
     {
-        return QTest::qWaitFor([&] { return root_->contains(llmProvider) && !llm().isLoading; }, 5000);
+        return waitUntil([&] { return root_->contains(llmProvider) && !llm().isLoading; }, 5000);
     }
     // Lets the text render and the glide run to its end; twice, since on a
     // slow machine a piece may land in two reads, the second while the
@@ -183,7 +183,7 @@ TEST_F(AIReportDialogTest, ClosingMidStreamStopsItAndReopeningStartsEmpty)
     ASSERT_TRUE(waitLonger(0));
     const QPointer<MarkdownReportView> view(d->reportView());
     ASSERT_TRUE(click(d->closeButton()));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view.isNull() && !root_->contains(llmProvider); }, 2000))
+    ASSERT_TRUE(waitUntil([&] { return view.isNull() && !root_->contains(llmProvider); }, 2000))
         << "the dialog goes and the report is released";
     EXPECT_EQ(context().overlay().dialogCount(), 0);
 
@@ -198,7 +198,7 @@ TEST_F(AIReportDialogTest, ClosingMidStreamStopsItAndReopeningStartsEmpty)
     EXPECT_EQ(again->reportView()->toPlainText(), "fresh");
 
     ASSERT_TRUE(click(again->doneButton()));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return context().overlay().dialogCount() == 0; }, 2000));
+    EXPECT_TRUE(waitUntil([&] { return context().overlay().dialogCount() == 0; }, 2000));
 }
 
 // Esc closes the dialog and only the dialog: the page under it stays.
@@ -216,7 +216,7 @@ TEST_F(AIReportDialogTest, EscClosesItOverItsPage)
 
     QApplication::setActiveWindow(app.get());
     QTest::keyClick(app->windowHandle(), Qt::Key_Escape);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return context().overlay().dialogCount() == 0; }, 2000));
+    EXPECT_TRUE(waitUntil([&] { return context().overlay().dialogCount() == 0; }, 2000));
     EXPECT_EQ(router().location(), location);
 }
 

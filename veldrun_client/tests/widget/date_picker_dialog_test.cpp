@@ -1,3 +1,4 @@
+#include "testing/test_main/wait_until.h"
 #include "toolkit/src/locale.h"
 #include "toolkit/src/overlay_dialog.h"
 #include "toolkit/src/page_clock.h"
@@ -83,9 +84,10 @@ TEST_F(DatePickerTest, ShowsTheGivenTextsAndAnswersTheConfirmedDate)
     clickDay(picker->calendar(), QDate(2024, 3, 3));
     EXPECT_EQ(picker->headline()->text(), "2024-03-03");
     QTest::mouseClick(picker->confirmButton(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return result.has_value(); }, 5000));
+    ASSERT_TRUE(testing::waitUntil([&] { return result.has_value(); }, 5000));
     EXPECT_EQ(*result, QDate(2024, 3, 3));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return overlay->dialogCount() == 0; }, 5000)) << "overlay->dialogCount() is not 0";
+    ASSERT_TRUE(testing::waitUntil([&] { return overlay->dialogCount() == 0; }, 5000))
+        << "overlay->dialogCount() is not 0";
 }
 
 TEST_F(DatePickerTest, CancelAndTapOutsideAnswerNothing)
@@ -101,9 +103,10 @@ TEST_F(DatePickerTest, CancelAndTapOutsideAnswerNothing)
         } else {
             clickAt(QPoint(3, 3));
         }
-        ASSERT_TRUE(QTest::qWaitFor([&] { return result.has_value(); }, 5000));
+        ASSERT_TRUE(testing::waitUntil([&] { return result.has_value(); }, 5000));
         EXPECT_FALSE(result->has_value());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return overlay->dialogCount() == 0; }, 5000)) << "overlay->dialogCount() is not 0";
+        ASSERT_TRUE(testing::waitUntil([&] { return overlay->dialogCount() == 0; }, 5000))
+            << "overlay->dialogCount() is not 0";
     }
 }
 
@@ -155,8 +158,9 @@ TEST_F(DatePickerTest, AlwaysLightStaysLightInTheDarkTheme)
             EXPECT_EQ(wrapper->background(), AppTheme::lightTheme().surface);
         }
         QTest::mouseClick(picker->cancelButton(), Qt::LeftButton);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return result.has_value(); }, 5000));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return overlay->dialogCount() == 0; }, 5000)) << "overlay->dialogCount() is not 0";
+        ASSERT_TRUE(testing::waitUntil([&] { return result.has_value(); }, 5000));
+        ASSERT_TRUE(testing::waitUntil([&] { return overlay->dialogCount() == 0; }, 5000))
+            << "overlay->dialogCount() is not 0";
     }
 }
 
@@ -183,7 +187,7 @@ TEST_F(DatePickerTest, RangeNeedsAStartAndAnEnd)
     EXPECT_FALSE(picker->calendar()->dateTextFormat(QDate(2024, 3, 25)).hasProperty(QTextFormat::BackgroundBrush));
 
     QTest::mouseClick(picker->confirmButton(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return result.has_value(); }, 5000));
+    ASSERT_TRUE(testing::waitUntil([&] { return result.has_value(); }, 5000));
     EXPECT_EQ(*result, (DateRange{QDate(2024, 3, 5), QDate(2024, 3, 20)}));
 }
 

@@ -1,4 +1,5 @@
 #include "testing/test_main/wait_past_qt_timers.h"
+#include "testing/test_main/wait_until.h"
 #include "toolkit/src/locale.h"
 #include "toolkit/src/screen_scale.h"
 #include "veldrun_client/generated/s.h"
@@ -64,7 +65,7 @@ TEST(LoadingWidget, SpinsInThePrimaryColourOnlyWhileShown)
 
         // The arc moves between frames.
         const QImage before = spinner->grab().toImage();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return spinner->grab().toImage() != before; }));
+        EXPECT_TRUE(testing::waitUntil([&] { return spinner->grab().toImage() != before; }));
 
         spinner->setColor(QColor(0xFFFF9800u));
         EXPECT_GT(countPixelsOf(spinner->grab().toImage(), QColor(0xFFFF9800u)), 0);
@@ -83,7 +84,7 @@ TEST(LoadingWidget, HeldSpinnersLookTheSameWhateverTheirAge)
     olderHost.page->show();
     // The newer one starts once the older has moved on.
     const QImage start = older->grab().toImage();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return older->grab().toImage() != start; }));
+    ASSERT_TRUE(testing::waitUntil([&] { return older->grab().toImage() != start; }));
     auto* newer = new LoadingWidget(30);
     SmallWidgetHost newerHost(AppTheme::lightTheme(), newer);
     newerHost.page->show();

@@ -1,3 +1,4 @@
+#include "testing/test_main/wait_until.h"
 #include "toolkit/src/overlay_dialog.h"
 #include "veldrun_client/src/widget/overlay_ui_feedback.h"
 #include "veldrun_client/src/widget/update_dialog.h"
@@ -57,9 +58,9 @@ TEST_F(OverlayUiFeedbackTest, UpdateDialogAnswersTheChoice)
         EXPECT_FALSE(answer.has_value());
 
         c.choose(*this, *dialog);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, 5000)) << "still open";
+        ASSERT_TRUE(testing::waitUntil([&] { return answer.has_value(); }, 5000)) << "still open";
         EXPECT_EQ(*answer, c.update);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return overlay->dialogCount() == 0; }, 5000));
+        EXPECT_TRUE(testing::waitUntil([&] { return overlay->dialogCount() == 0; }, 5000));
     }
 }
 

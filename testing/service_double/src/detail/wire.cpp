@@ -68,16 +68,12 @@ void writeStream(const QPointer<QTcpSocket>& socket, std::shared_ptr<const Reply
 }
 
 void send(const QPointer<QTcpSocket>& socket, const Reply& reply, const Fault* fault,
-          const std::function<void()>& streamEnded)
+          const std::shared_ptr<StreamEnd>& ended)
 {
     if (!socket) {
         return;
     }
     if (reply.streamed) {
-        // The stream ends with its last piece, or with its connection.
-        auto ended = std::make_shared<StreamEnd>(streamEnded);
-        QObject::connect(socket.data(), &QAbstractSocket::disconnected, [ended] { ended->call(); });
-        QObject::connect(socket.data(), &QObject::destroyed, [ended] { ended->call(); });
         socket->write(headOf(reply, true));
         socket->flush();
         writeStream(socket, std::make_shared<const Reply>(reply), 0, ended);
@@ -139,6 +135,14 @@ void writeReply(QTcpSocket* rawSocket, Reply reply, const Fault* fault, std::fun
     const QPointer<QTcpSocket> socket(rawSocket);
     // Pieces written apart in time must also travel apart.
     rawSocket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    // A stream ends with its last piece, or with its connection: from now,
+    // so one whose client leaves during a delay or silence ends too.
+    std::shared_ptr<StreamEnd> ended;
+    if (reply.streamed) {
+        ended = std::make_shared<StreamEnd>(std::move(streamEnded));
+        QObject::connect(rawSocket, &QAbstractSocket::disconnected, [ended] { ended->call(); });
+        QObject::connect(rawSocket, &QObject::destroyed, [ended] { ended->call(); });
+    }
     if (fault != nullptr) {
         if (fault->silent) {
             return;
@@ -153,12 +157,12 @@ void writeReply(QTcpSocket* rawSocket, Reply reply, const Fault* fault, std::fun
     }
     if (fault != nullptr && fault->delayMs > 0) {
         const std::optional<Fault> kept(*fault);
-        QTimer::singleShot(fault->delayMs, rawSocket, [socket, reply, kept, streamEnded] {
-            send(socket, reply, &*kept, streamEnded);
+        QTimer::singleShot(fault->delayMs, rawSocket, [socket, reply, kept, ended] {
+            send(socket, reply, &*kept, ended);
         });
         return;
     }
-    send(socket, reply, fault, streamEnded);
+    send(socket, reply, fault, ended);
 }
 
 }  // namespace service_double::detail

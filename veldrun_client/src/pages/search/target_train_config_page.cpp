@@ -35,7 +35,8 @@ namespace target_config {
 // `glyph` at the end.
 TitleTile* buildChoice(char16_t glyph, QWidget* parent)
 {
-    const QColor outline(0xFFE0E0E0u);
+    // The theme's light grey is the same in either theme.
+    const QColor outline = themeColour(&LKTheme::lightGrey, parent->palette());
     return new TitleTile({.glyph = glyph, .border = outline, .darkBorder = outline}, parent);
 }
 

@@ -10,6 +10,7 @@
 #include "veldrun_client/src/pages/training/training_history_item.h"
 #include "veldrun_client/src/provider/common_util.h"
 #include "veldrun_client/src/theme/app_theme.h"
+#include "veldrun_client/src/theme/lk_theme.h"
 #include "veldrun_client/src/widget/app_button.h"
 #include "veldrun_client/src/widget/empty_widget.h"
 #include "veldrun_client/src/widget/glyph_view.h"
@@ -416,7 +417,11 @@ RoundedPanel* TrainingCenterPage::buildStatsHeader(QWidget* parent)
     const auto divider = [&] {
         auto* line = new RoundedPanel(context_, 0, header);
         line->setObjectName(QStringLiteral("statsDivider"));
-        line->setFill([](const QRectF&, const QPalette&) { return QBrush(QColor(158, 158, 158, 51)); });
+        line->setFill([](const QRectF&, const QPalette& palette) {
+            QColor grey = lkThemeOf(palette).grey();
+            grey.setAlpha(51);
+            return QBrush(grey);
+        });
         line->setAttribute(Qt::WA_TransparentForMouseEvents);
         followScale(line, context_, [line](const PageMetrics& metrics) { line->setFixedSize(1, metrics.hi(24)); });
         row->addWidget(line, 0, Qt::AlignVCenter);

@@ -94,7 +94,7 @@ QWidget* TrainingStatisticsPage::buildTabs()
     auto* line = new RoundedPanel(context_, 0, tabBand);
     line->setObjectName(QStringLiteral("seasonTabLine"));
     line->setFill([](const QRectF&, const QPalette& palette) {
-        return QBrush(isDarkPalette(palette) ? QColor(255, 255, 255, 26) : QColor(0xFFE0E0E0u));
+        return QBrush(isDarkPalette(palette) ? QColor(255, 255, 255, 26) : lkThemeOf(palette).lightGrey());
     });
     line->setFixedHeight(1);
     auto* tabLayout = new QHBoxLayout;

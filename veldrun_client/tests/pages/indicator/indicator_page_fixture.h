@@ -41,7 +41,7 @@ protected:
         trainingPage = openTraining(TrainType::random);
         chartWidget = find<lumo_kline::LumoKlineWidget>(QStringLiteral("trainingChart"));
         ASSERT_NE(chartWidget, nullptr);
-        ASSERT_TRUE(QTest::qWaitFor([this] { return !controller().curKlineData().isEmpty(); }, 5000));
+        ASSERT_TRUE(waitUntil([this] { return !controller().curKlineData().isEmpty(); }, 5000));
     }
 
     // Also while a parameter page covers it.

@@ -132,7 +132,7 @@ protected:
     }
     bool waitCandles(StockDetailPage* page, std::size_t atLeast = 1)
     {
-        return QTest::qWaitFor([&] { return root_->read(stockDetailProvider(page->code())).curlist.size() >= atLeast; },
+        return waitUntil([&] { return root_->read(stockDetailProvider(page->code())).curlist.size() >= atLeast; },
                                5000);
     }
     static QString signalsPath(const QString& code) { return QStringLiteral("/api/v1/latest-signals/") + code; }
@@ -194,7 +194,7 @@ protected:
                                           : QStringLiteral(R"({"enable_ai": false})"));
         auto* config = root_->notifier(systemConfigProvider);
         (void)config->initConfigs();
-        ASSERT_TRUE(QTest::qWaitFor(
+        ASSERT_TRUE(waitUntil(
             [&] { return root_->read(systemConfigProvider).configs.size() > 0 && config->isEnableAI() == enabled; },
             5000));
     }
@@ -291,7 +291,7 @@ TEST_F(StockDetailPageTest, TheLowerPanelShowsVolumeWithItsAveragesAndTheCrossha
     QWidget* surface = view->childAt(at) != nullptr ? view->childAt(at) : view;
     QTest::mousePress(surface, Qt::LeftButton, {}, surface->mapFrom(view, at));
     // The hold timer fires and the header quotes the candle under the pointer.
-    (void)QTest::qWaitFor(
+    (void)waitUntil(
         [&] { return header->shownCandle() != nullptr && header->shownCandle()->ts != newest->ts; }, 5000);
     const lumo_kline::CandlePtr crossed = header->shownCandle();
     ASSERT_NE(crossed, nullptr);
@@ -377,7 +377,7 @@ TEST_F(StockDetailPageTest, AFailedLaterPageEndsTheLoadAndIsAskedAgain)
     double_.addFault("GET", kHistoryPath, Fault::withStatus(500, "busy"));
     panToOldest(page);
     ASSERT_TRUE(waitForRequest(kHistoryPath, 2));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return chartRequestState(page) == lumo_kline::RequestState::none; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return chartRequestState(page) == lumo_kline::RequestState::none; }, 5000));
     EXPECT_EQ(page->reqPage(), 1);
     EXPECT_EQ(page->chart().curKlineData().length(), 100);
 
@@ -395,8 +395,8 @@ TEST_F(StockDetailPageTest, APageBelowKeepsItsOwnStock)
     ASSERT_NE(a, nullptr);
     ASSERT_TRUE(clickTab(a->tabs(), StockDetailPage::radarTab));
     ASSERT_TRUE(waitForRequest(signalsPath(code_)));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return root_->read(stockSignalProvider(code_)).signalsData.has_value(); }, 5000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !a->similarSection()->cards(1).empty(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return root_->read(stockSignalProvider(code_)).signalsData.has_value(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return !a->similarSection()->cards(1).empty(); }, 5000));
     const std::size_t aSignals = a->radarSection()->cards().size();
     const QString aMatch = a->similarSection()->cards(1).front()->texts().stockLine;
     const std::string aName = root_->read(stockDetailProvider(code_)).stockInfo.name();
@@ -409,7 +409,7 @@ TEST_F(StockDetailPageTest, APageBelowKeepsItsOwnStock)
     // B's star changes; A's stays.
     const bool bFavorite = b->bottomBar()->isFavorite();
     ASSERT_TRUE(click(b->bottomBar()->starButton()));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return b->bottomBar()->isFavorite() != bFavorite; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return b->bottomBar()->isFavorite() != bFavorite; }, 5000));
 
     router().pop();
     ASSERT_TRUE(allRepliesIn());
@@ -458,7 +458,7 @@ TEST_F(StockDetailPageTest, MatchCardsShowTheirFiguresAndCounts)
     StockDetailPage* page = openLoaded(code_);
     ASSERT_NE(page, nullptr);
     SimilarPatternsSection* similar = page->similarSection();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return similar->cards(1).size() == 3; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return similar->cards(1).size() == 3; }, 5000));
     EXPECT_EQ(similar->subTabs()->tabCount(0), 0) << "no pill";
     EXPECT_EQ(similar->subTabs()->tabCount(1), 3);
     EXPECT_NE(find(QStringLiteral("aiTraceExplanation")), nullptr);
@@ -503,7 +503,7 @@ TEST_F(StockDetailPageTest, UntilTheMatchesAnswerTheSubTabsSayTheScanRuns)
     double_.addFault("POST", kMatchPath, Fault::held());
     StockDetailPage* page = openLoaded(code_);
     ASSERT_NE(page, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return double_.heldReplies() == 1; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return double_.heldReplies() == 1; }, 5000));
     EXPECT_EQ(find(QStringLiteral("pageLoading")), nullptr);
     EXPECT_NE(find(QStringLiteral("similarSubTabs")), nullptr);
     auto* scanning = find<EmptyWidget>(QStringLiteral("aiTraceEmpty"));
@@ -511,7 +511,7 @@ TEST_F(StockDetailPageTest, UntilTheMatchesAnswerTheSubTabsSayTheScanRuns)
     EXPECT_EQ(scanning->text(), S::current().aiScanningHistoricalData());
 
     ASSERT_TRUE(double_.releaseHeld());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !page->similarSection()->cards(1).empty(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return !page->similarSection()->cards(1).empty(); }, 5000));
     EXPECT_EQ(find(QStringLiteral("aiTraceEmpty")), nullptr);
 }
 
@@ -590,7 +590,7 @@ TEST_F(StockDetailPageTest, RadarLoadsOnceShownAndOpensTheStrategy)
     ASSERT_TRUE(waitForRequest(signalsPath(code_)));
     EXPECT_EQ(double_.lastRequestTo(signalsPath(code_))->rawPath,
               "/api/v1/latest-signals/" + QUrl::toPercentEncoding(code_));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return page->radarSection()->cards().size() == 2; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return page->radarSection()->cards().size() == 2; }, 5000));
     EXPECT_EQ(page->radarSection()->countLine()->text(), "2 signals found");
     EXPECT_EQ(find(QStringLiteral("radarSpinner")), nullptr);
 
@@ -611,7 +611,7 @@ TEST_F(StockDetailPageTest, RadarShowsItsErrorAndItsEmptyLine)
     ASSERT_NE(page, nullptr);
     double_.addFault("GET", kSignalsPattern, Fault::withStatus(500, "radar down"));
     ASSERT_TRUE(clickTab(page->tabs(), StockDetailPage::radarTab));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return page->radarSection()->message()->isVisible(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return page->radarSection()->message()->isVisible(); }, 5000));
     EXPECT_EQ(page->radarSection()->message()->text(), "radar down");
 
     // Leaving the tab releases the signals: shown again, they load again.
@@ -621,7 +621,7 @@ TEST_F(StockDetailPageTest, RadarShowsItsErrorAndItsEmptyLine)
     double_.addFault("GET", kSignalsPattern, Fault::rawBody(QByteArray::fromStdString(body.dump())));
     ASSERT_TRUE(clickTab(page->tabs(), StockDetailPage::radarTab));
     ASSERT_TRUE(waitForRequest(signalsPath(code_), 2));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return page->radarSection()->message()->text() == "No signals found"; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return page->radarSection()->message()->text() == "No signals found"; }, 5000));
     EXPECT_TRUE(page->radarSection()->cards().empty());
 }
 
@@ -633,7 +633,7 @@ TEST_F(StockDetailPageTest, ASecondPageOfTheStockShowsTheFailedLoadOfTheFirst)
     ASSERT_NE(first, nullptr);
     double_.addFault("GET", kSignalsPattern, Fault::withStatus(500, "radar down"));
     ASSERT_TRUE(clickTab(first->tabs(), StockDetailPage::radarTab));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return first->radarSection()->message()->text() == "radar down"; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return first->radarSection()->message()->text() == "radar down"; }, 5000));
 
     StockDetailPage* second = openLoaded(code_);
     ASSERT_NE(second, nullptr);
@@ -679,11 +679,11 @@ TEST_F(StockDetailPageTest, CardsAndChartStayInsideTheViewportAsTheWindowNarrows
         QWidget* section = find(c.section);
         ASSERT_NE(section, nullptr);
         const auto cards = [&] { return section->findChildren<SectionCard*>(); };
-        ASSERT_TRUE(QTest::qWaitFor([&] { return cards().size() >= 3; }, 5000));
+        ASSERT_TRUE(waitUntil([&] { return cards().size() >= 3; }, 5000));
         for (const int width : {1200, 393, 1200, 393}) {
             SCOPED_TRACE(width);
             app->resize(width, 852);
-            ASSERT_TRUE(QTest::qWaitFor([&] { return app->width() == width; }, 2000));
+            ASSERT_TRUE(waitUntil([&] { return app->width() == width; }, 2000));
             const bool wide = CommonUtil::isWidthScreen(width);
             // The layout passes the resize starts have run once the chart
             // spans the viewport and every card has its width.
@@ -699,7 +699,7 @@ TEST_F(StockDetailPageTest, CardsAndChartStayInsideTheViewportAsTheWindowNarrows
                 return std::all_of(shown.begin(), shown.end(),
                                    [&](const SectionCard* card) { return card->width() == cardWidth; });
             };
-            (void)QTest::qWaitFor(settled, 2000);
+            (void)waitUntil(settled, 2000);
             if (!wide) {
                 EXPECT_TRUE(scroll->verticalScrollBar()->isVisible()) << "the column is higher than the window";
             }
@@ -739,19 +739,19 @@ TEST_F(StockDetailPageTest, TheStarChangesOnlyAfterTheServiceAnswers)
     ASSERT_TRUE(click(bar->starButton()));
     ASSERT_TRUE(waitForRequest(kRemovePath));
     EXPECT_TRUE(bar->isFavorite()) << "not before the reply";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !bar->isFavorite(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return !bar->isFavorite(); }, 5000));
     EXPECT_EQ(lastToast(), "Removed from watchlist");
     EXPECT_EQ(bar->starColor(), QColor(0xFF949494u)) << "the secondary text colour";
     EXPECT_EQ(double_.lastRequestTo(kRemovePath)->queryValue(QStringLiteral("ts_code")).value_or(QString()), code_);
 
     double_.addFault("POST", kAddPath, Fault::withStatus(500, "busy"));
     ASSERT_TRUE(click(bar->starButton()));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return lastToast() == "Failed to add to watchlist"; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return lastToast() == "Failed to add to watchlist"; }, 5000));
     EXPECT_FALSE(bar->isFavorite()) << "a failure keeps the star";
 
     ASSERT_TRUE(click(bar->starButton()));
     ASSERT_TRUE(waitForRequest(kAddPath, 2));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->isFavorite(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return bar->isFavorite(); }, 5000));
     EXPECT_EQ(lastToast(), "Added to watchlist");
     EXPECT_EQ(bar->starColor(), on);
 }
@@ -770,7 +770,7 @@ TEST_F(StockDetailPageTest, StartTrainingAsksForADate)
     EXPECT_EQ(picker->confirmButton()->text(), "Start Training");
     picker->cancelButton()->click();
     ASSERT_TRUE(
-        QTest::qWaitFor([&] { return dialogContent<DatePickerDialog>(DatePickerDialog::tag) == nullptr; }, 2000));
+        waitUntil([&] { return dialogContent<DatePickerDialog>(DatePickerDialog::tag) == nullptr; }, 2000));
     ASSERT_TRUE(allRepliesIn());
     EXPECT_EQ(count(kStartPath), 0);
 
@@ -785,7 +785,7 @@ TEST_F(StockDetailPageTest, StartTrainingAsksForADate)
     EXPECT_EQ(start->queryValue(QStringLiteral("train_type")).value_or(QString()), "custom");
     EXPECT_EQ(start->queryValue(QStringLiteral("start_date")).value_or(QString()), "2024-03-03");
     EXPECT_EQ(start->queryValue(QStringLiteral("ts_code")).value_or(QString()), code_);
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(waitUntil(
         [&] { return router().location().startsWith(QStringLiteral("/kline-train/custom?code=") + code_); }, 5000))
         << router().location().toStdString();
     ASSERT_TRUE(allRepliesIn());
@@ -800,14 +800,14 @@ TEST_F(StockDetailPageTest, EnterTrainingStartsAPatternFromTheMatchEnd)
     double_.addFault("POST", kMatchPath, Fault::rawBody(QByteArray::fromStdString(body.dump())));
     StockDetailPage* page = openLoaded(code_);
     ASSERT_NE(page, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return page->similarSection()->cards(1).size() == 1; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return page->similarSection()->cards(1).size() == 1; }, 5000));
     ASSERT_TRUE(click(page->similarSection()->cards(1).front()->enterButton()));
     ASSERT_TRUE(waitForRequest(kStartPath));
     const auto start = double_.lastRequestTo(kStartPath);
     EXPECT_EQ(start->queryValue(QStringLiteral("train_type")).value_or(QString()), "pattern");
     EXPECT_EQ(start->queryValue(QStringLiteral("start_date")).value_or(QString()), "2023-06-30");
     EXPECT_EQ(start->queryValue(QStringLiteral("ts_code")).value_or(QString()), matched);
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(waitUntil(
         [&] { return router().location().startsWith(QStringLiteral("/kline-train/pattern?code=") + matched); }, 5000))
         << router().location().toStdString() << " " << lastToast().toStdString();
     ASSERT_TRUE(allRepliesIn());
@@ -828,7 +828,7 @@ TEST_F(StockDetailPageTest, AnAIItemOpensItsReport)
     EXPECT_EQ(dialog->color(), QColor(0xFFFF9800u));
     ASSERT_TRUE(waitForRequest(QStringLiteral("/api/v1/app/llm/chat")));
     router().pop();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return context().overlay().dialogCount() == 0; }, 2000))
+    EXPECT_TRUE(waitUntil([&] { return context().overlay().dialogCount() == 0; }, 2000))
         << "the report closes with its page";
 }
 
@@ -845,7 +845,7 @@ TEST_F(StockDetailPageTest, StartingTrainingSignedOutGoesToLogin)
     if ((picker = dialogContent<DatePickerDialog>(DatePickerDialog::tag)) != nullptr) {
         picker->confirmButton()->click();
     }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return router().location().startsWith(QStringLiteral("/login")); }, 5000))
+    ASSERT_TRUE(waitUntil([&] { return router().location().startsWith(QStringLiteral("/login")); }, 5000))
         << router().location().toStdString();
     ASSERT_TRUE(allRepliesIn());
     EXPECT_EQ(count(kStartPath), 0);

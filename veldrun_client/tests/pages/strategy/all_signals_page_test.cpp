@@ -47,7 +47,7 @@ TEST_F(AllSignalsPageTest, EachTabChangeLoadsTwentyOfItsKindOnce)
     ASSERT_EQ(requests().size(), 1U);
     EXPECT_EQ(requests()[0].queryValue(QStringLiteral("limit")), "20");
     EXPECT_EQ(requests()[0].queryValue(QStringLiteral("signal_type")).value_or(QString()), ""); // all kinds
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model(page)->rowCount() > 0; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return model(page)->rowCount() > 0; }, 5000));
 
     clickTab(page, 2);
     ASSERT_TRUE(waitForRequest(kRecent, 2));
@@ -70,7 +70,7 @@ TEST_F(AllSignalsPageTest, ALateReplyOfAnEarlierTabIsDropped)
     EXPECT_EQ(page->body()->shown(), ListStateView::Shown::empty);
     clickTab(page, 2);
     ASSERT_TRUE(waitForRequest(kRecent, 2));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model(page)->rowCount() > 0; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return model(page)->rowCount() > 0; }, 5000));
     ASSERT_TRUE(allRepliesIn()); // the first reply arrives meanwhile
     ASSERT_GT(model(page)->rowCount(), 0);
     for (int i = 0; i < model(page)->rowCount(); ++i) {
@@ -88,7 +88,7 @@ TEST_F(AllSignalsPageTest, CardTextsAndTheWayToTheStock)
     ])"));
     AllSignalsPage* page = open();
     ASSERT_NE(page, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model(page)->rowCount() == 2; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return model(page)->rowCount() == 2; }, 5000));
     const auto cell = [&](int row, int role) { return model(page)->index(row, 0).data(role); };
     EXPECT_EQ(cell(0, SignalTitleRole).toString(), "Flat Co (600101.VX)");
     EXPECT_EQ(cell(0, SignalDateRole).toString(), "2026-01-03"); // local time, UTC+8
@@ -115,7 +115,7 @@ TEST_F(AllSignalsPageTest, NoSignalsSayNoSignalDataAlone)
     double_.addFault("GET", kRecent, Fault::rawBody("[]"));
     AllSignalsPage* page = open();
     ASSERT_NE(page, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return page->body()->shown() == ListStateView::Shown::empty; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return page->body()->shown() == ListStateView::Shown::empty; }, 5000));
     auto* empty = find<EmptyWidget>(QStringLiteral("noSignalData"));
     ASSERT_NE(empty, nullptr);
     EXPECT_EQ(empty->text(), S::current().noSignalData());
@@ -141,7 +141,7 @@ TEST_F(AllSignalsPageTest, NoSignalDataShowsWhileALoadRuns)
         EXPECT_NE(find<EmptyWidget>(QStringLiteral("noSignalData")), nullptr);
         EXPECT_EQ(find(QStringLiteral("pageLoading")), nullptr);
         ASSERT_TRUE(double_.releaseHeld());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return model(page)->rowCount() > 0; }, 5000));
+        ASSERT_TRUE(waitUntil([&] { return model(page)->rowCount() > 0; }, 5000));
         EXPECT_EQ(find<EmptyWidget>(QStringLiteral("noSignalData")), nullptr);
     }
 }
@@ -151,7 +151,7 @@ TEST_F(AllSignalsPageTest, AFailedLoadSaysWhyNotNoSignalData)
     double_.addFault("GET", kRecent, Fault::withStatus(503, QStringLiteral("down")));
     AllSignalsPage* page = open();
     ASSERT_NE(page, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return page->body()->shown() == ListStateView::Shown::failed; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return page->body()->shown() == ListStateView::Shown::failed; }, 5000));
     EXPECT_EQ(page->body()->failureView()->text(), "down");
     EXPECT_EQ(find<EmptyWidget>(QStringLiteral("noSignalData")), nullptr);
 }

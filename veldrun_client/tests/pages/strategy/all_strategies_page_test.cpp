@@ -60,7 +60,7 @@ TEST_F(AllStrategiesPageTest, CardsShowRateSignalsAndReturnAndOpenTheDetail)
     auto* page = qobject_cast<AllStrategiesPage*>(push(QStringLiteral("/all-strategies")));
     ASSERT_NE(page, nullptr);
     QAbstractItemModel* model = page->body()->list()->view()->model();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model->rowCount() == 3; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return model->rowCount() == 3; }, 5000));
     EXPECT_EQ(double_.requestsTo(kList).size(), 1U);
 
     struct Expected {
@@ -114,7 +114,7 @@ TEST_F(AllStrategiesPageTest, NameAndSummaryWrapInsteadOfBeingCut)
     auto* page = qobject_cast<AllStrategiesPage*>(push(QStringLiteral("/all-strategies")));
     ASSERT_NE(page, nullptr);
     QListView* view = page->body()->list()->view();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->model()->rowCount() == 1; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return view->model()->rowCount() == 1; }, 5000));
     const QString name = QStringLiteral("Slow Turning Mean Reversion Across Sectors");
     const QString summary = summaryOf(QStringLiteral("65.4%"), QStringLiteral("1234"));
     const auto squeezed = [](QString text) { return text.remove(QLatin1Char(' ')).remove(QChar(0x00A0)); };
@@ -156,7 +156,7 @@ TEST_F(AllStrategiesPageTest, TheSummarysMiddleDotWrapsWithWhatFollows)
     auto* page = qobject_cast<AllStrategiesPage*>(push(QStringLiteral("/all-strategies")));
     ASSERT_NE(page, nullptr);
     QListView* view = page->body()->list()->view();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->model()->rowCount() == 1; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return view->model()->rowCount() == 1; }, 5000));
     struct English {
         ~English() { QCoro::waitFor(I18nManager::switchLocale(toolkit::Locale(QStringLiteral("en")))); }
     } restore;
@@ -201,7 +201,7 @@ TEST_F(AllStrategiesFailingTest, AFailedLoadSaysWhyWithRetry)
     auto* page = qobject_cast<AllStrategiesPage*>(push(QStringLiteral("/all-strategies")));
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(waitForRequest(kList));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return page->body()->shown() == ListStateView::Shown::failed; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return page->body()->shown() == ListStateView::Shown::failed; }, 5000));
     EXPECT_EQ(page->body()->failureView()->text(), "down");
     EXPECT_FALSE(page->body()->list()->isPullEnabled());
 }
@@ -220,14 +220,14 @@ TEST_F(AllStrategiesFailingTest, ALoadShowsNothingUntilItEnds)
         if (load > 1) {
             ASSERT_TRUE(click(QStringLiteral("pageRetry")));
         }
-        ASSERT_TRUE(QTest::qWaitFor([&] { return double_.heldReplies() > 0; }, 5000));
+        ASSERT_TRUE(waitUntil([&] { return double_.heldReplies() > 0; }, 5000));
         QCoreApplication::processEvents();
         EXPECT_EQ(page->body()->list()->view()->model()->rowCount(), 0);
         EXPECT_EQ(page->body()->shown(), ListStateView::Shown::empty);
         EXPECT_EQ(find(QStringLiteral("pageLoading")), nullptr);
         EXPECT_EQ(find(QStringLiteral("pageFailure")), nullptr);
         while (double_.releaseHeld()) { }
-        ASSERT_TRUE(QTest::qWaitFor([&] { return page->body()->shown() == ListStateView::Shown::failed; }, 5000));
+        ASSERT_TRUE(waitUntil([&] { return page->body()->shown() == ListStateView::Shown::failed; }, 5000));
         EXPECT_EQ(page->body()->failureView()->text(), "down");
     }
 }

@@ -63,7 +63,7 @@ protected:
         double_.addFault("GET", detailPath("s1"), Fault::rawBody(reply));
         StrategyDetailPage* page = open();
         if (page == nullptr ||
-            !QTest::qWaitFor(
+            !waitUntil(
                 [&] { return root_->read(strategyDetailProvider(QStringLiteral("s1"))).currentDetail.has_value(); },
                 5000)) {
             return nullptr;
@@ -96,7 +96,7 @@ TEST_F(StrategyDetailPageTest, IdAndNameRoundTripAndTheIdTravelsEncoded)
     EXPECT_EQ(page->name(), name);
     EXPECT_EQ(textOf(QStringLiteral("appBarTitle")), name);
 
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(waitUntil(
         [&] {
             for (const auto& request : double_.requests()) {
                 if (request.rawPath.startsWith("/api/v1/strategy/a")) {
@@ -113,7 +113,7 @@ TEST_F(StrategyDetailPageTest, IdAndNameRoundTripAndTheIdTravelsEncoded)
         }
     }
     // An unknown strategy: the service's refusal with Retry, nothing to start.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return find(QStringLiteral("pageFailure")) != nullptr; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("pageFailure")) != nullptr; }, 5000));
     EXPECT_FALSE(find<FailureView>(QStringLiteral("pageFailure"))->text().isEmpty());
     EXPECT_EQ(find(QStringLiteral("fetchingStrategyData")), nullptr);
     EXPECT_FALSE(find(QStringLiteral("startTrainingButton"))->isEnabled());
@@ -168,7 +168,7 @@ TEST_F(StrategyDetailPageTest, TheDialogChangesTheConfigurationOnlyOnConfirm)
     dialogClick("backtestConfigButton");
     ASSERT_NE(find(QStringLiteral("backtestConfigDialog")), nullptr);
     dialogClick("confirmSelectionButton");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return find(QStringLiteral("backtestConfigDialog")) == nullptr; }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("backtestConfigDialog")) == nullptr; }, 2000));
     EXPECT_EQ(page->selectedConfigId(), "f5");
     EXPECT_EQ(textOf(QStringLiteral("overallWinRate")), "80.0%");
 
@@ -176,7 +176,7 @@ TEST_F(StrategyDetailPageTest, TheDialogChangesTheConfigurationOnlyOnConfirm)
     dialogClick("backtestConfigButton");
     dialogClick("configChoice_f1");
     dialogClick("cancelButton");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return find(QStringLiteral("backtestConfigDialog")) == nullptr; }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("backtestConfigDialog")) == nullptr; }, 2000));
     EXPECT_EQ(page->selectedConfigId(), "f5");
 
     // A choice confirmed shows that configuration's figures; one without
@@ -206,8 +206,8 @@ TEST_F(StrategyDetailPageTest, StartTrainingWaitsForTheDetailThenStartsAStrategy
     StrategyDetailPage* page = open(QStringLiteral("st-breakout"), QStringLiteral("Volume Breakout"));
     ASSERT_NE(page, nullptr);
     EXPECT_FALSE(find(QStringLiteral("startTrainingButton"))->isEnabled());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return find(QStringLiteral("detailLoading")) != nullptr; }, 2000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return find(QStringLiteral("startTrainingButton"))->isEnabled(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("detailLoading")) != nullptr; }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("startTrainingButton"))->isEnabled(); }, 5000));
 
     ASSERT_TRUE(click(QStringLiteral("startTrainingButton")));
     ASSERT_TRUE(waitForRequest(kDetailStart));
@@ -216,7 +216,7 @@ TEST_F(StrategyDetailPageTest, StartTrainingWaitsForTheDetailThenStartsAStrategy
     EXPECT_EQ(start->method, "POST");
     EXPECT_EQ(start->queryValue(QStringLiteral("train_type")), "strategy");
     EXPECT_EQ(start->queryValue(QStringLiteral("ts_code")), "st-breakout");
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(waitUntil(
         [&] { return router().location().startsWith(QStringLiteral("/kline-train/strategy?code=st-breakout&t=")); },
         5000));
     EXPECT_TRUE(toasts().isEmpty());
@@ -309,14 +309,14 @@ TEST_F(StrategyDetailPageTest, ASecondDetailPageStartsWithoutTheFirstsData)
     EXPECT_EQ(textOf(QStringLiteral("descriptionText")), "First logic");
     back();
     // The detail went with its page.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !root_->contains(strategyDetailProvider(QStringLiteral("s1"))); }, 2000));
+    EXPECT_TRUE(waitUntil([&] { return !root_->contains(strategyDetailProvider(QStringLiteral("s1"))); }, 2000));
 
     double_.addFault("GET", detailPath("s2"), Fault::rawBody(detailReply("[]", "{}", R"(, "description": "")")).delay(300));
     StrategyDetailPage* second = open(QStringLiteral("s2"), QStringLiteral("Two"));
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(textOf(QStringLiteral("descriptionText")), "<hidden>");
     EXPECT_EQ(second->selectedConfigId(), "");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return textOf(QStringLiteral("descriptionText")) != "<hidden>"; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return textOf(QStringLiteral("descriptionText")) != "<hidden>"; }, 5000));
     EXPECT_EQ(textOf(QStringLiteral("descriptionText")), ""); // an empty description stays empty
     EXPECT_EQ(textOf(QStringLiteral("noSignalData")), "<hidden>");
 }
@@ -343,7 +343,7 @@ TEST_F(StrategyDetailPageTest, LeavingAnUpperDetailKeepsTheLowerOnesDetail)
     ASSERT_TRUE(waitForRequest(kDetailStart));
     EXPECT_EQ(double_.lastRequestTo(kDetailStart)->queryValue(QStringLiteral("ts_code")), "s1");
     // The double knows no strategy "s1": the refusal is told on the page.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return lastToast() == "Strategy not found"; }, 5000))
+    EXPECT_TRUE(waitUntil([&] { return lastToast() == "Strategy not found"; }, 5000))
         << lastToast().toStdString();
 }
 

@@ -73,12 +73,12 @@ TEST_F(StrategyLabPageTest, EachFullViewLoadsTheStrategiesAndFiveSignals)
     const auto recent = double_.requestsTo(kRecentSignals).front();
     EXPECT_EQ(recent.queryValue(QStringLiteral("limit")), "5");
     EXPECT_EQ(recent.queryValue(QStringLiteral("signal_type")).value_or(QString()), ""); // both kinds
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !page->strategyCards().empty() && !page->signalCards().empty(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return !page->strategyCards().empty() && !page->signalCards().empty(); }, 5000));
     EXPECT_LE(page->signalCards().size(), 5U);
 
     // Back from a page opened here: both again.
     ASSERT_TRUE(click(QStringLiteral("allStrategiesButton")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return router().location() == QStringLiteral("/all-strategies"); }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return router().location() == QStringLiteral("/all-strategies"); }, 2000));
     ASSERT_TRUE(waitForRequest(kStrategyList, 2)); // the list page's own load
     router().pop();
     ASSERT_TRUE(waitForRequest(kStrategyList, 3));
@@ -151,7 +151,7 @@ TEST_F(StrategyLabPageTest, GridColumnsAndCellShapeFollowTheWindowWidth)
 {
     StrategyLabPage* page = openLab();
     ASSERT_NE(page, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return page->strategyCards().size() >= 5; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return page->strategyCards().size() >= 5; }, 5000));
     struct Case {
         int width;
         int columns;
@@ -188,7 +188,7 @@ TEST_F(StrategyLabPageTest, StrategyCardsShowTheirIconRateAndCountAndOpenTheDeta
     ])"));
     StrategyLabPage* page = openLab();
     ASSERT_NE(page, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return page->strategyCards().size() == 2; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return page->strategyCards().size() == 2; }, 5000));
     const auto cards = page->strategyCards();
     EXPECT_EQ(cards[0]->glyph(), material_icons::autoGraph);
     EXPECT_EQ(cards[0]->winRateText(), S::current().winRate() + QStringLiteral(": 65.4%"));
@@ -215,7 +215,7 @@ TEST_F(StrategyLabPageTest, AnEmptyStrategyListSaysSoAndSignalsStillShow)
     ])"));
     StrategyLabPage* page = openLab();
     ASSERT_NE(page, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return page->signalCards().size() == 2; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return page->signalCards().size() == 2; }, 5000));
     EXPECT_NE(find(QStringLiteral("noStrategyData")), nullptr);
     EXPECT_TRUE(page->strategyCards().empty());
 
@@ -251,7 +251,7 @@ TEST_F(StrategyLabPageTest, ListsReloadWithoutASpinnerAndAFailureOffersRetry)
     double_.addFault("GET", kStrategyList, Fault::rawBody("[]"));
     StrategyLabPage* page = openLab();
     ASSERT_NE(page, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !page->signalCards().empty(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return !page->signalCards().empty(); }, 5000));
     ASSERT_NE(find(QStringLiteral("noStrategyData")), nullptr);
 
     // Both reloads run, their replies (failures) held back.
@@ -262,7 +262,7 @@ TEST_F(StrategyLabPageTest, ListsReloadWithoutASpinnerAndAFailureOffersRetry)
     router().pop();
     ASSERT_TRUE(waitForRequest(kStrategyList, 2));
     ASSERT_TRUE(waitForRequest(kRecentSignals, 2));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return double_.heldReplies() == 2; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return double_.heldReplies() == 2; }, 5000));
     EXPECT_TRUE(root_->read(strategyProvider).isLoading);
     EXPECT_TRUE(root_->read(signalProvider).isLoading);
     EXPECT_EQ(find(QStringLiteral("pageLoading")), nullptr) << "no spinner";
@@ -285,10 +285,10 @@ TEST_F(StrategyLabPageTest, ListsReloadWithoutASpinnerAndAFailureOffersRetry)
         SCOPED_TRACE(section.name);
         auto* state = find<PageStateView>(QString::fromLatin1(section.name));
         ASSERT_NE(state, nullptr);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return state->failureView()->isVisible(); }, 5000));
+        ASSERT_TRUE(waitUntil([&] { return state->failureView()->isVisible(); }, 5000));
         EXPECT_EQ(state->failureView()->text(), down);
         ASSERT_TRUE(click(state->failureView()->retryButton()));
-        ASSERT_TRUE(QTest::qWaitFor(section.shown, 5000));
+        ASSERT_TRUE(waitUntil(section.shown, 5000));
         ASSERT_TRUE(settled());
     }
     EXPECT_EQ(find(QStringLiteral("pageFailure")), nullptr);
@@ -301,7 +301,7 @@ TEST_F(StrategyLabPageTest, SearchAffordancesOpenTheSearchAndTheRuleDialogCloses
     for (const char* name : {"searchButton", "heroSearchField", "showcaseLink"}) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(click(QString::fromLatin1(name)));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return router().location() == QStringLiteral("/search"); }, 2000));
+        ASSERT_TRUE(waitUntil([&] { return router().location() == QStringLiteral("/search"); }, 2000));
         router().pop();
         QCoreApplication::processEvents();
         ASSERT_EQ(router().location(), AppLocations::home);
@@ -312,7 +312,7 @@ TEST_F(StrategyLabPageTest, SearchAffordancesOpenTheSearchAndTheRuleDialogCloses
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->text(), S::current().matchingPrincipleDescription());
     ASSERT_TRUE(click(QStringLiteral("iUnderstandButton")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return find(QStringLiteral("matchingPrincipleDialog")) == nullptr; }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("matchingPrincipleDialog")) == nullptr; }, 2000));
     EXPECT_EQ(router().location(), AppLocations::home);
 }
 

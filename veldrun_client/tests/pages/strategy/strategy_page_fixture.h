@@ -33,7 +33,7 @@ protected:
     // detail page.
     bool settled()
     {
-        return QTest::qWaitFor(
+        return waitUntil(
             [&] {
                 for (const StrategyDetailPage* page : app->findChildren<StrategyDetailPage*>()) {
                     if (root_->read(strategyDetailProvider(page->id())).isLoading) {

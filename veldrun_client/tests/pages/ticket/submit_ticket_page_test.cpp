@@ -101,7 +101,7 @@ TEST_F(SubmitTicketPageTest, MessagesStayUntilTheNextSubmitAndSubmitStaysUnderTh
             SCOPED_TRACE(QStringLiteral("%1x%2 %3").arg(size.width()).arg(size.height()).arg(language).toStdString());
             QCoro::waitFor(I18nManager::switchLocale(toolkit::Locale(QString::fromLatin1(language))));
             app->resize(size);
-            ASSERT_TRUE(QTest::qWaitFor([&] { return app->size() == size; }, 5000));
+            ASSERT_TRUE(waitUntil([&] { return app->size() == size; }, 5000));
             find<QLineEdit>(QStringLiteral("ticketTitle"))->clear();
             find<QPlainTextEdit>(QStringLiteral("ticketDescription"))->clear();
             settle();

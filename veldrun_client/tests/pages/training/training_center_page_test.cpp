@@ -2,6 +2,7 @@
 // reload on each full view, the recent sessions and the welcome dialog.
 #include "testing/service_double/src/fault.h"
 #include "testing/test_main/manual_animation_driver.h"
+#include "testing/test_main/wait_until.h"
 #include "toolkit/src/overlay_dialog.h"
 #include "toolkit/src/overlay_service.h"
 #include "veldrun_client/generated/s.h"
@@ -60,7 +61,7 @@ void expectLinesOneAndAHalfHigh(QLabel& label)
     const int lines = wrappedLines(label);
     const double line = 1.5 * label.font().pixelSize();
     const int height = static_cast<int>(std::ceil(lines * line));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return label.height() == height; }, 2000))
+    EXPECT_TRUE(testing::waitUntil([&] { return label.height() == height; }, 2000))
         << lines << " lines " << label.height() << " high instead of " << height;
     const QImage image = label.grab().toImage();
     const QColor ground = image.pixelColor(0, 0);

@@ -6,6 +6,7 @@
 #include "veldrun_client/src/pages/trial/try_kline_page.h"
 
 #include "lumo_kline/src/view/lumo_kline_widget.h"
+#include "testing/test_main/wait_until.h"
 #include "toolkit/src/overlay_service.h"
 #include "toolkit/src/spotlight_overlay.h"
 #include "veldrun_client/generated/s.h"
@@ -68,7 +69,7 @@ protected:
         auto* page =
             qobject_cast<TryKlinePage*>(go(QStringLiteral("/try-kline-train?type=%1&n=%2").arg(type).arg(++opened_)));
         EXPECT_TRUE(waitForRequest(kTrialStartPath, starts + 1));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return find(QStringLiteral("trialIntro")) != nullptr; }, 5000));
+        EXPECT_TRUE(testing::waitUntil([&] { return find(QStringLiteral("trialIntro")) != nullptr; }, 5000));
         if (closeIntro) {
             EXPECT_TRUE(click(QStringLiteral("trialUnderstandButton")));
         }
@@ -125,7 +126,7 @@ TEST_F(TryKlinePageTest, DailyTrialBooksLocallyAndEndsWithTheGuestResult)
     for (int steps = 0; session().isTrainging && steps < 200; ++steps) {
         ASSERT_TRUE(click(QStringLiteral("stepButton")));
     }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return resultShown(); }, 5000));
+    ASSERT_TRUE(testing::waitUntil([&] { return resultShown(); }, 5000));
     EXPECT_EQ(
         toasts(),
         (QStringList{S::current().tradeSuccess(), S::current().tradeSuccess(), S::current().lastStepSettlement()}));
@@ -297,7 +298,7 @@ TEST_F(TryKlinePageTest, MinuteTrialPlaysOnThePageClockAndEndsWithTheResult)
     EXPECT_EQ(session().curlist.size(), shown + 1);
     ASSERT_TRUE(click(QStringLiteral("stepButton")));
     clock->advance(5000ms);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return resultShown(); }, 5000));
+    ASSERT_TRUE(testing::waitUntil([&] { return resultShown(); }, 5000));
     EXPECT_FALSE(session().isTrainging);
     EXPECT_EQ(lastToast(), S::current().lastStepSettlement());
     EXPECT_EQ(trainingRequests(), (QStringList{kTrialStartPath, kTrialStartPath}));
@@ -308,7 +309,7 @@ TEST_F(TryKlinePageTest, MinuteTrialPlaysOnThePageClockAndEndsWithTheResult)
     ASSERT_NE(open(QStringLiteral("min_random")), nullptr);
     ASSERT_EQ(session().listSize, 1);
     clock->advance(500ms);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return resultShown(); }, 5000));
+    ASSERT_TRUE(testing::waitUntil([&] { return resultShown(); }, 5000));
     EXPECT_EQ(buttonText(QStringLiteral("stepButton")), S::current().settlement());
     clock->advance(2000ms);
     EXPECT_EQ(app->findChildren<QWidget*>(QStringLiteral("sharedResultCard")).size(), 1);
@@ -341,7 +342,7 @@ TEST_F(TryKlinePageTest, ARunOutReplayEndsTheTrialBeforeItsResult)
         } else {
             ASSERT_TRUE(click(QStringLiteral("stepButton")));
         }
-        ASSERT_TRUE(QTest::qWaitFor([&] { return resultShown(); }, 5000));
+        ASSERT_TRUE(testing::waitUntil([&] { return resultShown(); }, 5000));
         EXPECT_FALSE(session().isTrainging);
 
         // After Review the trial stays ended: no play, no result again, no
@@ -372,7 +373,7 @@ TEST_F(TryKlinePageTest, LeavingSettlesLocallyAndRegisterWaitsAMoment)
 
     ASSERT_TRUE(click(QStringLiteral("chartPageBack")));
     ASSERT_TRUE(click(QStringLiteral("settleConfirmButton")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return resultShown(); }, 5000));
+    ASSERT_TRUE(testing::waitUntil([&] { return resultShown(); }, 5000));
     EXPECT_FALSE(session().isTrainging);
     EXPECT_FALSE(context().overlay().isLoading());
     EXPECT_EQ(trainingRequests(), QStringList{kTrialStartPath});
@@ -386,7 +387,7 @@ TEST_F(TryKlinePageTest, LeavingSettlesLocallyAndRegisterWaitsAMoment)
     ASSERT_NE(open(QStringLiteral("random")), nullptr);
     ASSERT_TRUE(click(QStringLiteral("chartPageBack")));
     ASSERT_TRUE(click(QStringLiteral("settleConfirmButton")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return resultShown(); }, 5000));
+    ASSERT_TRUE(testing::waitUntil([&] { return resultShown(); }, 5000));
     ASSERT_TRUE(click(QStringLiteral("resultRegisterButton")));
     EXPECT_FALSE(resultShown());
     clock->advance(99ms);
@@ -399,7 +400,7 @@ TEST_F(TryKlinePageTest, LeavingSettlesLocallyAndRegisterWaitsAMoment)
     ASSERT_NE(open(QStringLiteral("random")), nullptr);
     ASSERT_TRUE(click(QStringLiteral("chartPageBack")));
     ASSERT_TRUE(click(QStringLiteral("settleConfirmButton")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return resultShown(); }, 5000));
+    ASSERT_TRUE(testing::waitUntil([&] { return resultShown(); }, 5000));
     ASSERT_TRUE(click(QStringLiteral("resultRegisterButton")));
     router().go(AppLocations::login);
     clock->advance(500ms);
@@ -430,7 +431,7 @@ TEST_F(TryKlinePageTest, FailedStartsSayWhyWithRetryAndLeaveNothingRunning)
         ASSERT_NE(go(QStringLiteral("/try-kline-train?type=random&n=%1").arg(++opened_)), nullptr);
         ASSERT_TRUE(waitForRequest(kTrialStartPath, starts + 1));
         // The reason with Retry, not the introduction over an empty chart.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return failure() != nullptr; }, 5000));
+        ASSERT_TRUE(testing::waitUntil([&] { return failure() != nullptr; }, 5000));
         // Said once, on the page.
         EXPECT_EQ(toasts().size(), toastsBefore);
         if (!c.told.isEmpty()) {
@@ -452,10 +453,10 @@ TEST_F(TryKlinePageTest, FailedStartsSayWhyWithRetryAndLeaveNothingRunning)
     // Once the service answers, Retry starts the trial and its introduction.
     double_.addFault("POST", kTrialStartPath, Fault::dropped(), 2);
     ASSERT_NE(go(QStringLiteral("/try-kline-train?type=random&n=%1").arg(++opened_)), nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return failure() != nullptr; }, 5000));
+    ASSERT_TRUE(testing::waitUntil([&] { return failure() != nullptr; }, 5000));
     double_.clearFaults();
     ASSERT_TRUE(click(QStringLiteral("pageRetry")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return find(QStringLiteral("trialIntro")) != nullptr; }, 5000));
+    ASSERT_TRUE(testing::waitUntil([&] { return find(QStringLiteral("trialIntro")) != nullptr; }, 5000));
     EXPECT_EQ(failure(), nullptr);
     EXPECT_TRUE(session().isTrainging);
     ASSERT_TRUE(click(QStringLiteral("trialUnderstandButton")));
