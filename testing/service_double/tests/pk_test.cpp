@@ -1,4 +1,5 @@
 #include "testing/service_double/tests/support/double_fixture.h"
+#include "testing/test_main/wait_until.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -219,7 +220,7 @@ TEST_F(PkTest, AnExitHandledLateIsCarriedOutAfterALaterRequest)
     EXPECT_FALSE(exiting->isFinished());
 
     ASSERT_TRUE(server.releaseHeld());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return exiting->isFinished(); }, 5000));
+    ASSERT_TRUE(veldrun::testing::waitUntil([&] { return exiting->isFinished(); }, 5000));
     EXPECT_EQ(exiting->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
     EXPECT_EQ(server.state().room(id(searching))->status, QStringLiteral("dissolved"));
     EXPECT_EQ(server.heldReplies(), 0);
