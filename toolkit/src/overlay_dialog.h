@@ -68,7 +68,9 @@ public:
 
     // Shows the dialog when its owner allows, else keeps it hidden until then.
     // Shown, it takes the keyboard: on the content's focus proxy where it
-    // names one, else on its first text input, else on the dialog itself.
+    // names one, else on its first text input, else on the content itself.
+    // A click inside the dialog or on its mask then leaves the keyboard
+    // where it is (the dialog itself takes none on a click).
     void present();
     // Whether the page under it cannot be seen: the frame fills the window or
     // the mask is opaque.
