@@ -151,6 +151,16 @@ void OverlayDialog::setMask(const QColor& color, bool clickCloses, bool backKeyC
     update();
 }
 
+void OverlayDialog::setRefusesClose(std::function<bool()> refuses)
+{
+    refusesClose_ = std::move(refuses);
+}
+
+bool OverlayDialog::refusesClose() const
+{
+    return refusesClose_ && refusesClose_();
+}
+
 OverlayDialog::~OverlayDialog()
 {
     if (!closing_) {
@@ -392,7 +402,7 @@ void OverlayDialog::mouseReleaseEvent(QMouseEvent* event)
     event->accept();
     if (pressedOnMask_ && !frame_->geometry().contains(event->position().toPoint())) {
         pressedOnMask_ = false;
-        if (maskClickCloses_) {
+        if (maskClickCloses_ && !refusesClose()) {
             close();
         }
     }
@@ -401,9 +411,9 @@ void OverlayDialog::mouseReleaseEvent(QMouseEvent* event)
 void OverlayDialog::keyPressEvent(QKeyEvent* event)
 {
     // No key gets past a dialog; Esc and the back key close it only when
-    // asked. Keys that the widget holding the keyboard in it leaves come up
-    // here.
-    if (isBackKey(event) && backKeyCloses_) {
+    // asked, and not while it refuses to close. Keys that the widget holding
+    // the keyboard in it leaves come up here.
+    if (isBackKey(event) && backKeyCloses_ && !refusesClose()) {
         close();
     }
     event->accept();

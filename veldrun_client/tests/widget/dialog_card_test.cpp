@@ -253,6 +253,29 @@ TEST_F(DialogCardTest, ACardWithNoFieldHoldsTheKeyboardWhereItsEnterActs)
     }
 }
 
+// A card that refuses to close (a save running) keeps its dialog open on
+// Esc, the back key and a click beside it; the code still closes it.
+TEST_F(DialogCardTest, ACardThatRefusesToCloseRefusesEveryCloseOfTheUser)
+{
+    QWidget* page = push(kPage);
+    ASSERT_NE(page, nullptr);
+    DialogCard* busy = card(DialogCard::alertFrame());
+    const QPointer<toolkit::OverlayDialog> dialog =
+        DialogCard::open(context(), busy, page, {.tag = QStringLiteral("busy")});
+    ASSERT_FALSE(dialog.isNull());
+    busy->setRefusesClose(true);
+    ASSERT_TRUE(clickAt(window(), QPoint(4, 4)));
+    pressKey(Qt::Key_Escape);
+    pressKey(Qt::Key_Back);
+    settle();
+    ASSERT_FALSE(dialog.isNull() || dialog->isClosing());
+    EXPECT_EQ(currentPage(), page);
+    busy->setRefusesClose(false);
+    pressKey(Qt::Key_Escape);
+    settle();
+    EXPECT_TRUE(dialog.isNull() || dialog->isClosing());
+}
+
 TEST_F(DialogCardTest, ASheetSitsOnTheWindowsBottomEdgeAndClosesLikeADialog)
 {
     QWidget* page = push(kPage);
