@@ -112,7 +112,12 @@ Qt::Edges entranceEdge(Qt::Alignment alignment)
 OverlayDialog::OverlayDialog(QString tag, QWidget* window)
     : QWidget(window), tag_(std::move(tag)), maskColor_(kMaskColor)
 {
-    setFocusPolicy(Qt::StrongFocus);
+    // A click on the dialog's texts, its blank parts or its mask leaves the
+    // keyboard where it is, as in a desktop dialog: the dialog takes it only
+    // when shown. Qt hands a click on a widget that takes no keyboard up to
+    // the nearest ancestor that takes it on a click; past the dialog that is
+    // the window, which must take none (its pages may).
+    setFocusPolicy(Qt::NoFocus);
     frame_ = new QWidget(this);
     frame_->setObjectName(QStringLiteral("overlayDialogFrame"));
     auto* layout = new QVBoxLayout(frame_);
@@ -144,6 +149,16 @@ void OverlayDialog::setMask(const QColor& color, bool clickCloses, bool backKeyC
     maskClickCloses_ = clickCloses;
     backKeyCloses_ = backKeyCloses;
     update();
+}
+
+void OverlayDialog::setRefusesClose(std::function<bool()> refuses)
+{
+    refusesClose_ = std::move(refuses);
+}
+
+bool OverlayDialog::refusesClose() const
+{
+    return refusesClose_ && refusesClose_();
 }
 
 OverlayDialog::~OverlayDialog()
@@ -240,7 +255,13 @@ void OverlayDialog::takeKeyboard()
             return;
         }
     }
-    setFocus();
+    // Else the content itself: keys bound on it (Enter) work, and the rest
+    // come up to the dialog.
+    if (content_ != nullptr) {
+        content_->setFocus(Qt::OtherFocusReason);
+    } else {
+        setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void OverlayDialog::checkOwnerMounted()
@@ -381,7 +402,7 @@ void OverlayDialog::mouseReleaseEvent(QMouseEvent* event)
     event->accept();
     if (pressedOnMask_ && !frame_->geometry().contains(event->position().toPoint())) {
         pressedOnMask_ = false;
-        if (maskClickCloses_) {
+        if (maskClickCloses_ && !refusesClose()) {
             close();
         }
     }
@@ -389,8 +410,10 @@ void OverlayDialog::mouseReleaseEvent(QMouseEvent* event)
 
 void OverlayDialog::keyPressEvent(QKeyEvent* event)
 {
-    // No key gets past a dialog; Esc and the back key close it only when asked.
-    if (isBackKey(event) && backKeyCloses_) {
+    // No key gets past a dialog; Esc and the back key close it only when
+    // asked, and not while it refuses to close. Keys that the widget holding
+    // the keyboard in it leaves come up here.
+    if (isBackKey(event) && backKeyCloses_ && !refusesClose()) {
         close();
     }
     event->accept();

@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include <chrono>
+#include <functional>
 
 class QPixmap;
 class QVariantAnimation;
@@ -56,6 +57,11 @@ public:
     [[nodiscard]] QColor maskColor() const { return maskColor_; }
     [[nodiscard]] bool maskClickCloses() const { return maskClickCloses_; }
     [[nodiscard]] bool backKeyCloses() const { return backKeyCloses_; }
+    // While `refuses` answers true (a save is running), the user's ways to
+    // close the dialog (Esc, the back key, a click on the mask) do nothing;
+    // close() still closes it. Null: it never refuses.
+    void setRefusesClose(std::function<bool()> refuses);
+    [[nodiscard]] bool refusesClose() const;
 
     // The dialog shows only while `owner` is shown (its page is not covered)
     // and closes when `owner` is deleted or leaves the window. Null: always.
@@ -68,7 +74,9 @@ public:
 
     // Shows the dialog when its owner allows, else keeps it hidden until then.
     // Shown, it takes the keyboard: on the content's focus proxy where it
-    // names one, else on its first text input, else on the dialog itself.
+    // names one, else on its first text input, else on the content itself.
+    // A click inside the dialog or on its mask then leaves the keyboard
+    // where it is (the dialog itself takes none on a click).
     void present();
     // Whether the page under it cannot be seen: the frame fills the window or
     // the mask is opaque.
@@ -114,6 +122,7 @@ private:
     QColor maskColor_;
     bool maskClickCloses_ = true;
     bool backKeyCloses_ = false;
+    std::function<bool()> refusesClose_;
     QPointer<QWidget> owner_;
     bool owned_ = false;
     bool ownerMounted_ = false; // seen shown in the window

@@ -234,6 +234,7 @@ OverlayDialog* OverlayService::showDialog(QWidget* content, const DialogOptions&
     const double opacity = std::isnan(options.maskOpacity) ? DialogOptions{}.maskOpacity : options.maskOpacity;
     mask.setAlpha(qRound(mask.alpha() * std::clamp(opacity, 0.0, 1.0)));
     dialog->setMask(mask, options.maskClickCloses, options.backKeyCloses);
+    dialog->setRefusesClose(options.refusesClose);
     dialog->setOwner(options.owner ? options.owner.data() : options.anchor.data());
     dialog->setAnchor(options.anchor);
     dialog->setContent(content, options.alignment, options.margin);

@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -37,6 +38,9 @@ public:
         bool maskClickCloses = true;
         // Esc and the back key close it; else no key gets past it.
         bool backKeyCloses = false;
+        // While it answers true, neither those keys nor a click on the mask
+        // close it (see OverlayDialog::setRefusesClose).
+        std::function<bool()> refusesClose;
         // Hidden while this widget's page is covered; closed when it goes.
         QPointer<QWidget> owner;
         // Placed next to this widget instead of at the alignment; owner

@@ -36,6 +36,8 @@ TEST_F(OverlayOptionsTest, BackKeysCloseOnlyADialogThatAsksForIt)
         Qt::Key key;
         Qt::KeyboardModifiers modifiers;
         bool closes;
+        // The dialog refuses to close (a save is running).
+        bool refuses = false;
     };
     const Case cases[] = {
         {"esc, dismissible", true, true, Qt::Key_Escape, {}, true},
@@ -46,6 +48,9 @@ TEST_F(OverlayOptionsTest, BackKeysCloseOnlyADialogThatAsksForIt)
         {"esc, neither closes", false, false, Qt::Key_Escape, {}, false},
         {"esc, default options", true, false, Qt::Key_Escape, {}, false},
         {"other key", true, true, Qt::Key_A, {}, false},
+        {"esc, refusing to close", true, true, Qt::Key_Escape, {}, false, true},
+        {"back key, refusing to close", true, true, Qt::Key_Back, {}, false, true},
+        {"alt+left, refusing to close", true, true, Qt::Key_Left, Qt::AltModifier, false, true},
     };
     router->push(QStringLiteral("/a/1")); // a back key that got through would pop it
     for (const Case& c : cases) {
@@ -55,6 +60,7 @@ TEST_F(OverlayOptionsTest, BackKeysCloseOnlyADialogThatAsksForIt)
         OverlayService::DialogOptions options;
         options.maskClickCloses = c.maskClickCloses;
         options.backKeyCloses = c.backKeyCloses;
+        options.refusesClose = [refuses = c.refuses] { return refuses; };
         // A closed dialog may already be deleted when the key click returns.
         const QPointer<OverlayDialog> dialog = overlay->showDialog(content, options);
         QSignalSpy finished(dialog.data(), &OverlayDialog::finished);
@@ -83,6 +89,24 @@ TEST_F(OverlayOptionsTest, MaskClickClosesUnlessSwitchedOff)
     EXPECT_EQ(finished.count(), 0);
     EXPECT_EQ(overlay->dialogCount(), 1);
     dialog->close();
+
+    // Nor while it refuses to close; the code still closes it.
+    bool refuses = true;
+    OverlayService::DialogOptions busy;
+    busy.refusesClose = [&refuses] { return refuses; };
+    dialog = overlay->showDialog(boxContent(100, 100), busy);
+    QSignalSpy refused(dialog, &OverlayDialog::finished);
+    clickAt(QPoint(5, 5));
+    EXPECT_EQ(refused.count(), 0);
+    refuses = false;
+    clickAt(QPoint(5, 5));
+    EXPECT_EQ(refused.count(), 1);
+
+    dialog = overlay->showDialog(boxContent(100, 100), busy);
+    refuses = true;
+    QSignalSpy closedByCode(dialog, &OverlayDialog::finished);
+    dialog->close();
+    EXPECT_EQ(closedByCode.count(), 1);
 
     dialog = overlay->showDialog(boxContent(100, 100), {});
     QSignalSpy closed(dialog, &OverlayDialog::finished);

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -272,7 +273,7 @@ TEST_F(OverlayServiceTest, TheKeyboardGoesBackWhereItWasWhenADialogCloses)
     OverlayDialog* first = overlay.showDialog(lower, {});
     lowerButton->setFocus();
     OverlayDialog* second = overlay.showDialog(fixedContent(100, 100), {});
-    EXPECT_EQ(window.focusWidget(), second);
+    EXPECT_EQ(window.focusWidget(), second->content());
     second->close();
     QCoreApplication::processEvents();
     EXPECT_EQ(window.focusWidget(), lowerButton);
@@ -312,7 +313,7 @@ TEST_F(OverlayServiceTest, TheKeyboardGoesBackWhereItWasWhenADialogCloses)
     OverlayService::DialogOptions ownedByDying;
     ownedByDying.owner = dying;
     dying->dialog = overlay.showDialog(fixedContent(100, 100), ownedByDying);
-    ASSERT_EQ(window.focusWidget(), dying->dialog);
+    ASSERT_EQ(window.focusWidget(), dying->dialog->content());
     delete dying;
     QCoreApplication::processEvents();
     EXPECT_EQ(window.focusWidget(), nullptr);
@@ -335,7 +336,7 @@ TEST_F(OverlayServiceTest, AShownDialogGivesTheKeyboardToItsFirstInput)
 {
     struct Case {
         const char* name;
-        // Fills the content; answers what takes the keyboard (null: the dialog).
+        // Fills the content; answers what takes the keyboard (null: the content).
         std::function<QWidget*(QWidget* content)> build;
         // Opened while its page is hidden: it shows when the page does.
         bool pageShowsLater = false;
@@ -368,7 +369,7 @@ TEST_F(OverlayServiceTest, AShownDialogGivesTheKeyboardToItsFirstInput)
              c->setFocusProxy(proxy);
              return proxy;
          }},
-        {"no input: the dialog itself",
+        {"no input: the content itself",
          [&](QWidget* c) {
              pushButton(c);
              return nullptr;
@@ -395,9 +396,79 @@ TEST_F(OverlayServiceTest, AShownDialogGivesTheKeyboardToItsFirstInput)
             page->show();
         }
         ASSERT_TRUE(dialog->isVisible());
-        EXPECT_EQ(window.focusWidget(), target != nullptr ? target : dialog);
+        EXPECT_EQ(window.focusWidget(), target != nullptr ? target : content);
         dialog->close();
         delete page;
+        QCoreApplication::processEvents();
+    }
+}
+
+// A click on a dialog's text, its blank part or its mask leaves the keyboard
+// where it is in the dialog, as in a desktop dialog; Enter bound on the
+// content and Esc then still act.
+TEST_F(OverlayServiceTest, AClickInADialogOrOnItsMaskLeavesTheKeyboardWhereItIs)
+{
+    struct Case {
+        const char* name;
+        // Adds the widget that holds the keyboard to the content; null: the
+        // content holds it.
+        std::function<QWidget*(QWidget* content)> holder;
+    };
+    const Case cases[] = {
+        {"a field", [](QWidget* c) { return new QLineEdit(c); }},
+        {"a button moved to",
+         [](QWidget* c) {
+             auto* moved = new QPushButton(QStringLiteral("moved to"), c);
+             moved->setFocusPolicy(Qt::StrongFocus);
+             return moved;
+         }},
+        {"the content itself", [](QWidget*) { return nullptr; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* content = fixedContent(200, 200);
+        auto* layout = new QVBoxLayout(content);
+        layout->setContentsMargins(20, 20, 20, 20);
+        auto* title = new QLabel(QStringLiteral("Title"), content);
+        layout->addWidget(title);
+        QWidget* holder = c.holder(content);
+        if (holder != nullptr) {
+            layout->addWidget(holder);
+        }
+        layout->addStretch();
+        auto* enter = new QShortcut(QKeySequence(Qt::Key_Return), content);
+        enter->setContext(Qt::WidgetWithChildrenShortcut);
+        QSignalSpy entered(enter, &QShortcut::activated);
+        OverlayService::DialogOptions options;
+        options.maskClickCloses = false;
+        options.backKeyCloses = true;
+        const QPointer<OverlayDialog> dialog = overlay.showDialog(content, options);
+        if (holder != nullptr) {
+            holder->setFocus(Qt::TabFocusReason);
+        }
+        QWidget* holds = holder != nullptr ? holder : content;
+        ASSERT_EQ(window.focusWidget(), holds);
+
+        const struct {
+            const char* name;
+            QWidget* widget;
+            QPoint at;
+        } spots[] = {
+            {"the title", title, title->rect().center()},
+            {"the content's padding", content, QPoint(5, 5)},
+            {"the mask", dialog, QPoint(5, 790)},
+        };
+        for (const auto& spot : spots) {
+            SCOPED_TRACE(spot.name);
+            ASSERT_EQ(spot.widget->childAt(spot.at), nullptr);
+            clickAt(spot.widget->mapTo(&window, spot.at));
+            EXPECT_EQ(window.focusWidget(), holds);
+            const qsizetype before = entered.count();
+            QTest::keyClick(window.windowHandle(), Qt::Key_Return);
+            EXPECT_EQ(entered.count(), before + 1) << "Enter";
+        }
+        QTest::keyClick(window.windowHandle(), Qt::Key_Escape);
+        EXPECT_TRUE(dialog.isNull() || dialog->isClosing()) << "Esc";
         QCoreApplication::processEvents();
     }
 }

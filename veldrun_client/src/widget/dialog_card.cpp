@@ -315,6 +315,7 @@ QPointer<toolkit::OverlayDialog> DialogCard::open(toolkit::OverlayService& overl
     }
     options.maskClickCloses = how.maskClickCloses;
     options.backKeyCloses = how.backKeyCloses;
+    options.refusesClose = [card = QPointer<DialogCard>(card)] { return card != nullptr && card->refusesClose(); };
     options.owner = page;
     return overlay.showDialog(content, options);
 }

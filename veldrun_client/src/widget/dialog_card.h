@@ -114,6 +114,11 @@ public:
     // Fits the width to `window` (frames with a window margin), now and
     // whenever the window's scale changes.
     void fitTo(QWidget* window);
+    // While set (a save is running), the dialog `open` shows the card in
+    // refuses to close at the user's hand: Esc, the back key and a click on
+    // its mask do nothing.
+    void setRefusesClose(bool refuses) { refusesClose_ = refuses; }
+    [[nodiscard]] bool refusesClose() const { return refusesClose_; }
 
     // Space kept around a dialog, in design lengths scaled as a radius.
     struct Margin {
@@ -127,7 +132,8 @@ public:
     struct Open {
         QString tag;
         bool maskClickCloses = true;
-        // Esc and the back key close it; else they do nothing.
+        // Esc and the back key close it (not while the card refuses to
+        // close); else they do nothing.
         bool backKeyCloses = true;
         std::optional<Margin> margin;
         Qt::Alignment alignment = Qt::AlignCenter;
@@ -172,6 +178,7 @@ private:
     Frame frame_;
     QVBoxLayout* body_ = nullptr;
     QPointer<QWidget> window_;
+    bool refusesClose_ = false;
 };
 
 // Closes a dialog through the handle its opener answered, with `result`;

@@ -4,6 +4,7 @@
 #include "veldrun_client/src/core/global_navigator_key.h"
 #include "veldrun_client/src/provider/theme_provider.h"
 
+#include <QFocusEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
@@ -56,6 +57,15 @@ DialogWrapper::DialogWrapper(QWidget* content, Qt::Alignment alignment, std::opt
 }
 
 DialogWrapper::~DialogWrapper() = default;
+
+void DialogWrapper::focusInEvent(QFocusEvent* event)
+{
+    // The keyboard given to the frame goes to what it holds, where that
+    // binds its keys (Enter).
+    if (content_ != nullptr && content_->isVisible()) {
+        content_->setFocus(event->reason());
+    }
+}
 
 void DialogWrapper::setContent(QWidget* content)
 {

@@ -9,6 +9,7 @@
 #include "toolkit/src/overlay_dialog.h"
 #include "veldrun_client/src/app/my_app.h"
 #include "veldrun_client/src/provider/theme_mode_provider.h"
+#include "veldrun_client/src/widget/dialog_card.h"
 #include "veldrun_client/src/widget/form_field.h"
 #include "veldrun_client/tests/pages/auth/auth_page_fixture.h"
 #include "veldrun_client/tests/pages/pk/pk_page_fixture.h"
@@ -17,6 +18,7 @@
 #include <QImage>
 #include <QScreen>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <optional>
@@ -187,6 +189,21 @@ protected:
         return GetParam().signedOut ? Account::signedOut : Account::demoTrader;
     }
 
+    // The card of the overlay dialog that holds `input`; null on a page.
+    [[nodiscard]] static DialogCard* dialogCardOf(QWidget* input)
+    {
+        DialogCard* card = nullptr;
+        for (QWidget* up = input; up != nullptr; up = up->parentWidget()) {
+            if (auto* found = qobject_cast<DialogCard*>(up); found != nullptr && card == nullptr) {
+                card = found;
+            }
+            if (qobject_cast<toolkit::OverlayDialog*>(up) != nullptr) {
+                return card;
+            }
+        }
+        return nullptr;
+    }
+
     // Opens the field's page (and dialog); answers its input.
     QWidget* openField(const FieldCase& c)
     {
@@ -232,6 +249,15 @@ TEST_P(TextFieldFocusTest, ShowsItsBorderHoweverItGotTheKeyboard)
     ASSERT_TRUE(input->hasFocus());
     EXPECT_FALSE(marksShown());
     EXPECT_NE(edge(frame), idle) << "a click into the field shows its border";
+
+    // In a dialog, a click on the blank padding of its card leaves the field
+    // the keyboard and the border.
+    if (DialogCard* card = dialogCardOf(input)) {
+        const QMargins padding = card->body()->contentsMargins();
+        ASSERT_TRUE(clickAt(card, QPoint(std::max(1, padding.left() / 2), std::max(1, padding.top() / 2))));
+        EXPECT_TRUE(input->hasFocus());
+        EXPECT_NE(edge(frame), idle) << "a click on the dialog's padding keeps the border";
+    }
 
     // Back a step and Tab into the field again.
     pressKey(Qt::Key_Tab, Qt::ShiftModifier);

@@ -1,9 +1,9 @@
 // Every dialog, sheet and overlay the app opens, opened as a user opens it:
-// it takes the keyboard (typing goes into its first text field at once), Esc
-// closes it (where going back may) and never reaches the page under it, the
-// keyboard is the page's again once it has gone; and no text or shadow of it
-// is cut, in English and Chinese, in the narrow design window and the
-// default one.
+// it takes the keyboard (typing goes into its first text field at once), a
+// click on its texts or padding leaves the keyboard there, Esc closes it
+// (where going back may) and never reaches the page under it, the keyboard
+// is the page's again once it has gone; and no text or shadow of it is cut,
+// in English and Chinese, in the narrow design window and the default one.
 #include "toolkit/src/keyboard_marks.h"
 #include "toolkit/src/overlay_dialog.h"
 #include "toolkit/src/overlay_service.h"
@@ -23,6 +23,7 @@
 #include "veldrun_client/tests/support/cut_shadows.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPointer>
@@ -32,6 +33,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <vector>
 
 namespace veldrun {
@@ -333,6 +335,19 @@ protected:
         }
     }
 
+    // The first text input of `dialog` in tab order; null when it has none.
+    [[nodiscard]] static QWidget* firstField(const toolkit::OverlayDialog* dialog)
+    {
+        const QWidget* frame = dialog->frame();
+        for (QWidget* w = frame->nextInFocusChain(); w != frame; w = w->nextInFocusChain()) {
+            if (frame->isAncestorOf(w) && w->focusProxy() == nullptr && w->isVisible() && w->isEnabled() &&
+                toolkit::takesText(w)) {
+                return w;
+            }
+        }
+        return nullptr;
+    }
+
     // Opened by a click, a dialog with a text field takes what is typed on
     // the window into its first field; `withFields` names the dialogs that
     // have one.
@@ -343,15 +358,7 @@ protected:
             SCOPED_TRACE(overlay.name);
             const QPointer<toolkit::OverlayDialog> dialog = open(overlay);
             ASSERT_FALSE(dialog.isNull()) << "does not open";
-            QWidget* first = nullptr;
-            const QWidget* frame = dialog->frame();
-            for (QWidget* w = frame->nextInFocusChain(); w != frame && first == nullptr; w = w->nextInFocusChain()) {
-                if (frame->isAncestorOf(w) && w->focusProxy() == nullptr && w->isVisible() && w->isEnabled() &&
-                    toolkit::takesText(w)) {
-                    first = w;
-                }
-            }
-            if (first != nullptr) {
+            if (QWidget* first = firstField(dialog)) {
                 found.append(QString::fromLatin1(overlay.name));
                 auto* field = qobject_cast<QLineEdit*>(first);
                 ASSERT_NE(field, nullptr) << "a text field of another kind: " << first->metaObject()->className();
@@ -364,6 +371,120 @@ protected:
                 EXPECT_EQ(field->text(), before + QStringLiteral("300"))
                     << "the keyboard is in " << (focused ? focused->metaObject()->className() : "nothing") << " "
                     << (focused ? qPrintable(focused->objectName()) : "");
+            }
+            cleanUp();
+        }
+        EXPECT_EQ(found, withFields);
+    }
+
+    // Where a click on a dialog must leave the keyboard: each of its texts
+    // (not a part of a control), a blank corner of its card's padding, and
+    // its mask where a click there does not close it.
+    struct Spot {
+        QString what;
+        QWidget* widget;
+        QPoint at;
+    };
+    [[nodiscard]] std::vector<Spot> blankSpots(toolkit::OverlayDialog* dialog) const
+    {
+        std::vector<Spot> spots;
+        QWidget* frame = dialog->frame();
+        for (QLabel* label : frame->findChildren<QLabel*>()) {
+            bool ofAControl = false;
+            for (QWidget* up = label; up != frame; up = up->parentWidget()) {
+                ofAControl = ofAControl || (up->focusPolicy() & Qt::ClickFocus) != 0;
+            }
+            if (label->isVisible() && !label->text().isEmpty() && !ofAControl) {
+                spots.push_back({QStringLiteral("the text \"%1\"").arg(label->text()), label, label->rect().center()});
+            }
+        }
+        auto* card = qobject_cast<DialogCard*>(dialog->content());
+        if (card == nullptr) {
+            card = frame->findChild<DialogCard*>();
+        }
+        if (card != nullptr) {
+            const QMargins padding = card->body()->contentsMargins();
+            spots.push_back({QStringLiteral("the padding"), card,
+                             QPoint(std::max(1, padding.left() / 2), std::max(1, padding.top() / 2))});
+        }
+        const QPoint beside(5, 5);
+        if (!dialog->maskClickCloses() && !frame->geometry().contains(beside)) {
+            spots.push_back({QStringLiteral("the mask"), dialog, beside});
+        }
+        return spots;
+    }
+
+    // See AClickOnADialogsTextsOrPaddingLeavesTheKeyboardWhereItIs;
+    // `withFields` names the dialogs that have a text field.
+    void clicksLeaveTheKeyboard(const QStringList& withFields)
+    {
+        // The request the confirm sends for the field's text; none: no confirm.
+        const std::map<QString, std::function<std::pair<QByteArray, QString>(const QString&)>> confirms{
+            {QStringLiteral("join dialog"),
+             [](const QString& text) {
+                 return std::pair{QByteArray("POST"), kPk + QStringLiteral("/private/join/") + text};
+             }},
+            {QStringLiteral("profile edit dialog"),
+             [](const QString&) { return std::pair{QByteArray("PUT"), QStringLiteral("/api/v1/app/me")}; }},
+        };
+        QStringList found;
+        for (const Overlay& overlay : overlays()) {
+            SCOPED_TRACE(overlay.name);
+            const QPointer<toolkit::OverlayDialog> dialog = open(overlay);
+            ASSERT_FALSE(dialog.isNull()) << "does not open";
+            auto* field = qobject_cast<QLineEdit*>(firstField(dialog));
+            if (field != nullptr) {
+                found.append(QString::fromLatin1(overlay.name));
+                // What it shows once loaded counts too (the picker's first search).
+                clock->advance(1s);
+                ASSERT_TRUE(allRepliesIn());
+                QApplication::processEvents();
+            }
+            QWidget* holder = QApplication::focusWidget();
+            ASSERT_TRUE(holds(dialog, holder));
+            QString expected = field != nullptr ? field->text() : QString();
+            const std::vector<Spot> spots = blankSpots(dialog);
+            char key = '1';
+            for (const Spot& spot : spots) {
+                SCOPED_TRACE(spot.what.toStdString());
+                const QWidget* hit = spot.widget->childAt(spot.at);
+                ASSERT_TRUE(hit == nullptr || (hit->focusPolicy() & Qt::ClickFocus) == 0)
+                    << "a control is there: " << hit->metaObject()->className();
+                ASSERT_TRUE(clickAt(spot.widget, spot.at));
+                ASSERT_FALSE(dialog.isNull() || dialog->isClosing()) << "the click closes it";
+                const QWidget* focused = QApplication::focusWidget();
+                EXPECT_EQ(focused, holder) << "the keyboard is in "
+                                           << (focused ? focused->metaObject()->className() : "nothing") << " "
+                                           << (focused ? qPrintable(focused->objectName()) : "");
+                if (field == nullptr) {
+                    continue;
+                }
+                QTest::keyClick(app->windowHandle(), key);
+                QApplication::processEvents();
+                expected += QLatin1Char(key++);
+                EXPECT_EQ(field->text(), expected);
+                EXPECT_TRUE(toolkit::showsFocusMark(field)) << "the field shows no focus";
+            }
+            if (field != nullptr) {
+                ASSERT_GE(spots.size(), 2U);
+                QTest::keyClick(app->windowHandle(), Qt::Key_Backspace);
+                QApplication::processEvents();
+                expected.chop(1);
+                EXPECT_EQ(field->text(), expected) << "Backspace";
+                const auto confirm = confirms.find(QString::fromLatin1(overlay.name));
+                if (confirm != confirms.end()) {
+                    const auto [method, path] = confirm->second(expected);
+                    ASSERT_TRUE(clickAt(spots.back().widget, spots.back().at));
+                    pressKey(Qt::Key_Return);
+                    EXPECT_TRUE(waitUntil([&] {
+                        const std::vector<service_double::RecordedRequest> sent = double_.requestsTo(path);
+                        return std::any_of(sent.begin(), sent.end(),
+                                           [&](const auto& request) { return request.method == method; });
+                    })) << "Enter sends no " << method.toStdString() << " " << path.toStdString();
+                    // Its answer lands before the next row.
+                    EXPECT_TRUE(allRepliesIn());
+                    EXPECT_TRUE(waitUntil([&] { return !context().overlay().isLoading(); }));
+                }
             }
             cleanUp();
         }
@@ -455,6 +576,22 @@ TEST_F(OverlaysTest, TypingOnTheWindowGoesIntoTheFirstFieldOfEachDialogThatHasOn
 TEST_F(VisitorOverlaysTest, TypingOnTheWindowGoesIntoTheFirstFieldOfEachDialogThatHasOne)
 {
     typingGoesIntoTheFirstField({});
+}
+
+// However a dialog is clicked outside its controls (its title and other
+// texts, its padding, a mask that does not close it), the keyboard stays
+// where it is; in a dialog with a text field it is the field's: what is
+// typed on the window goes in, the field shows its focus, and Enter confirms
+// where the dialog has a confirm.
+TEST_F(OverlaysTest, AClickOnADialogsTextsOrPaddingLeavesTheKeyboardWhereItIs)
+{
+    clicksLeaveTheKeyboard({QStringLiteral("join dialog"), QStringLiteral("stock picker"),
+                            QStringLiteral("profile edit dialog")});
+}
+
+TEST_F(VisitorOverlaysTest, AClickOnADialogsTextsOrPaddingLeavesTheKeyboardWhereItIs)
+{
+    clicksLeaveTheKeyboard({});
 }
 
 TEST_F(OverlaysTest, NoOverlayCutsATextOrAShadowInEitherLanguageOrWindow)

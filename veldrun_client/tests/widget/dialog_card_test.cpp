@@ -6,6 +6,7 @@
 #include "toolkit/src/overlay_dialog.h"
 #include "toolkit/src/overlay_service.h"
 #include "veldrun_client/src/widget/dialog_wrapper.h"
+#include "veldrun_client/src/widget/page_keys.h"
 #include "veldrun_client/tests/support/page_fixture.h"
 
 #include <QApplication>
@@ -13,6 +14,8 @@
 #include <QImage>
 #include <QLabel>
 #include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -205,6 +208,72 @@ TEST_F(DialogCardTest, OpenedCardClosesAsToldAndWithItsPage)
     settle();
     EXPECT_TRUE(second.isNull() || second->isClosing());
     EXPECT_TRUE(content.isNull());
+}
+
+// A card with no field holds the keyboard itself, on its own ground or in
+// the wrapper, as it opens and again once its page is uncovered: Enter bound
+// on it acts, after a click on its text too.
+TEST_F(DialogCardTest, ACardWithNoFieldHoldsTheKeyboardWhereItsEnterActs)
+{
+    QWidget* page = push(kPage);
+    ASSERT_NE(page, nullptr);
+    const struct {
+        const char* name;
+        std::function<DialogCard::Frame()> make;
+    } frames[] = {{"own ground", [] { return DialogCard::profileFrame(300); }},
+                  {"in the wrapper", &DialogCard::alertFrame}};
+    for (const auto& f : frames) {
+        SCOPED_TRACE(f.name);
+        DialogCard* shown = card(f.make());
+        auto* ok = new QPushButton(QStringLiteral("OK"), shown);
+        shown->body()->addWidget(ok);
+        pressOnEnter(shown, ok);
+        QSignalSpy pressed(ok, &QPushButton::clicked);
+        const QPointer<toolkit::OverlayDialog> dialog =
+            DialogCard::open(context(), shown, page, {.tag = QStringLiteral("enter")});
+        ASSERT_FALSE(dialog.isNull());
+        settle();
+        EXPECT_EQ(QApplication::focusWidget(), shown);
+        pressKey(Qt::Key_Return);
+        EXPECT_EQ(pressed.count(), 1);
+
+        QWidget* cover = push(kPage);
+        ASSERT_NE(cover, page);
+        settle();
+        ASSERT_TRUE(dialog->isHidden());
+        router().pop();
+        settle();
+        ASSERT_TRUE(dialog->isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), shown) << "once uncovered";
+        ASSERT_TRUE(click(shown->findChild<QLabel*>()));
+        pressKey(Qt::Key_Return);
+        EXPECT_EQ(pressed.count(), 2);
+        dialog->close();
+        settle();
+    }
+}
+
+// A card that refuses to close (a save running) keeps its dialog open on
+// Esc, the back key and a click beside it; the code still closes it.
+TEST_F(DialogCardTest, ACardThatRefusesToCloseRefusesEveryCloseOfTheUser)
+{
+    QWidget* page = push(kPage);
+    ASSERT_NE(page, nullptr);
+    DialogCard* busy = card(DialogCard::alertFrame());
+    const QPointer<toolkit::OverlayDialog> dialog =
+        DialogCard::open(context(), busy, page, {.tag = QStringLiteral("busy")});
+    ASSERT_FALSE(dialog.isNull());
+    busy->setRefusesClose(true);
+    ASSERT_TRUE(clickAt(window(), QPoint(4, 4)));
+    pressKey(Qt::Key_Escape);
+    pressKey(Qt::Key_Back);
+    settle();
+    ASSERT_FALSE(dialog.isNull() || dialog->isClosing());
+    EXPECT_EQ(currentPage(), page);
+    busy->setRefusesClose(false);
+    pressKey(Qt::Key_Escape);
+    settle();
+    EXPECT_TRUE(dialog.isNull() || dialog->isClosing());
 }
 
 TEST_F(DialogCardTest, ASheetSitsOnTheWindowsBottomEdgeAndClosesLikeADialog)

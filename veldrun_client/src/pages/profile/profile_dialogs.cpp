@@ -150,13 +150,13 @@ EditProfileDialog::EditProfileDialog(const PageContext& context, const QString& 
         }
     });
     pressOnEnter(this, confirm_);
-    // Esc cancels as Cancel does (nothing while saving): the mask does not close this dialog.
-    addPageKey(this, QKeySequence(Qt::Key_Escape), [this] { cancel_->click(); });
 }
 
 void EditProfileDialog::setSaving(bool saving)
 {
     saving_ = saving;
+    // Esc and the back key close the dialog as Cancel does, not while saving.
+    setRefusesClose(saving);
     cancel_->setEnabled(!saving);
     confirm_->setEnabled(!saving);
     confirm_->setMessage(saving ? nullptr : &S::confirm);

@@ -16,8 +16,9 @@ class AppButton;
 class LoadingWidget;
 
 // "Edit Profile": the nickname field (focused, preset, at most 20
-// characters), Cancel and Confirm. Enter confirms, Esc cancels; both do
-// nothing while saving, when Confirm shows a ring instead of its label.
+// characters), Cancel and Confirm. Enter confirms, Esc and the back key
+// close the dialog as Cancel does; none of them acts while saving, when
+// Confirm shows a ring instead of its label.
 class EditProfileDialog : public DialogCard {
     Q_OBJECT
 public:

@@ -14,6 +14,7 @@
 #include "veldrun_client/src/provider/auth_notifier.h"
 #include "veldrun_client/src/provider/theme_mode_provider.h"
 #include "veldrun_client/src/util/cache_util.h"
+#include "veldrun_client/src/widget/dialog_card.h"
 #include "veldrun_client/tests/pages/profile/account_page_fixture.h"
 #include "veldrun_client/tests/support/painted_texts.h"
 
@@ -21,6 +22,8 @@
 #include <QSignalSpy>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -220,6 +223,59 @@ TEST_F(ProfilePageTest, ANewNameIsSentAndShownWhileTheOldOneStaysDuringTheReques
     EXPECT_EQ(lastJsonBody(kMe), nlohmann::json::parse(R"({"full_name": "Chart Fan"})"));
     EXPECT_EQ(shownText(QStringLiteral("profileName")), "Chart Fan");
     EXPECT_EQ(find(QStringLiteral("profileBusy")), nullptr);
+}
+
+// While the new name is saved the dialog refuses to close: Esc and the back
+// keys do nothing, with the keyboard in the field as after a click on the
+// dialog's padding. Saved, it closes; opened again, it closes on Esc after
+// such a click.
+TEST_F(ProfilePageTest, NoBackKeyClosesTheDialogWhileTheNameIsSaved)
+{
+    const auto clickPadding = [&] {
+        auto* card = qobject_cast<DialogCard*>(editDialog());
+        ASSERT_NE(card, nullptr);
+        const QMargins padding = card->body()->contentsMargins();
+        ASSERT_TRUE(clickAt(card, QPoint(padding.left() / 2, padding.top() / 2)));
+    };
+    double_.addFault("PUT", kMe, Fault::held());
+    ASSERT_TRUE(click(QStringLiteral("editProfileRow")));
+    nickname()->clear();
+    QTest::keyClicks(nickname(), QStringLiteral("Chart Fan"));
+    pressKey(Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return requestCount("PUT", kMe) == 1; }));
+    ASSERT_NE(find(QStringLiteral("editSaving")), nullptr);
+    const QPointer<toolkit::OverlayDialog> dialog = app->overlay()->dialog(ProfilePage::kEditDialogTag);
+    ASSERT_FALSE(dialog.isNull());
+
+    const struct {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } keys[] = {{"Esc", Qt::Key_Escape, {}}, {"back", Qt::Key_Back, {}}, {"Alt+Left", Qt::Key_Left, Qt::AltModifier}};
+    for (const bool clicked : {false, true}) {
+        SCOPED_TRACE(clicked ? "after a click on the padding" : "in the field");
+        if (clicked) {
+            clickPadding();
+        }
+        for (const auto& key : keys) {
+            SCOPED_TRACE(key.name);
+            // A key closes a dialog as it is handled.
+            pressKey(key.key, key.modifiers);
+            EXPECT_FALSE(dialog.isNull() || dialog->isClosing()) << "closed while saving";
+        }
+    }
+    EXPECT_EQ(router().location(), "/profile");
+
+    ASSERT_TRUE(double_.releaseHeld());
+    ASSERT_TRUE(waitUntil([&] { return editDialog() == nullptr; }));
+    EXPECT_EQ(shownText(QStringLiteral("profileName")), "Chart Fan");
+
+    ASSERT_TRUE(click(QStringLiteral("editProfileRow")));
+    ASSERT_NE(editDialog(), nullptr);
+    clickPadding();
+    pressKey(Qt::Key_Escape);
+    EXPECT_TRUE(waitUntil([&] { return editDialog() == nullptr; }));
+    EXPECT_EQ(requestCount("PUT", kMe), 1);
 }
 
 TEST_F(ProfilePageTest, AFailedRenameKeepsTheOldNameAndSaysWhy)
