@@ -18,8 +18,7 @@ button looked up (`findChild<QToolButton*>`).
 import re
 
 from . import tokens as tk
-from .code import app_sources
-from .tree import Finding
+from .code import app_sources, once_per_line
 
 RULE = "buttons"
 ALLOWED = r"veldrun_client/src/widget/app_button\.(h|cpp)$"
@@ -37,12 +36,7 @@ def check(tree):
         tokens = tree.code(path)
         buttons = tk.names_of(tokens, QT_BUTTONS)
         boxes = tk.names_of(tokens, BUTTON_BOXES)
-        lines = set()
-
-        def add(line, message):
-            if line not in lines:
-                lines.add(line)
-                findings.append(Finding(path, line, f"{message}: {HOW}", RULE))
+        add = once_per_line(findings, path, RULE, HOW)
 
         for i, token in enumerate(tokens):
             if token.kind == tk.STRING and STYLED.search(token.value):

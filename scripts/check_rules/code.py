@@ -3,6 +3,7 @@
 import re
 
 from . import tokens as tk
+from .tree import Finding
 
 APP = "veldrun_client/src"
 KEYWORDS = {"return", "co_return", "co_await", "throw", "new", "delete", "case", "else", "do", "sizeof", "typename",
@@ -13,6 +14,19 @@ QUALIFIERS = {"const", "volatile", "constexpr", "static", "inline", "mutable", "
 def app_sources(tree, allowed=None):
     """The app's sources but those matching `allowed` (a regex below the root)."""
     return [path for path in tree.sources(APP) if not (allowed and re.match(allowed, path))]
+
+
+def once_per_line(findings, path, rule, how):
+    """An adder of findings in `path` (`add(line, message)`) that keeps the
+    first one of each line, its message followed by `how`."""
+    lines = set()
+
+    def add(line, message):
+        if line not in lines:
+            lines.add(line)
+            findings.append(Finding(path, line, f"{message}: {how}", rule))
+
+    return add
 
 
 def receiver(tokens, i):

@@ -17,8 +17,7 @@ A whole text that ends in an ellipsis ("Loading…") is no cut.
 import re
 
 from . import tokens as tk
-from .code import APP
-from .tree import Finding
+from .code import APP, once_per_line
 
 RULE = "cut_texts"
 TOOLKIT = "toolkit/src"
@@ -41,12 +40,7 @@ def check(tree):
         kit = re.match(KIT, path) is not None
         other = path in OTHERS
         tokens = tree.code(path)
-        lines = set()
-
-        def add(line, message):
-            if line not in lines:
-                lines.add(line)
-                findings.append(Finding(path, line, f"{message}: {HOW}", RULE))
+        add = once_per_line(findings, path, RULE, HOW)
 
         for i, token in enumerate(tokens):
             if token.kind == tk.IDENT and not kit:

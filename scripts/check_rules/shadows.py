@@ -17,8 +17,7 @@ The places below cast another by design, each with its reason.
 import re
 
 from . import tokens as tk
-from .code import APP
-from .tree import Finding
+from .code import APP, once_per_line
 
 RULE = "shadows"
 TOOLKIT = "toolkit/src"
@@ -43,12 +42,7 @@ def check(tree):
             continue
         tokens = tree.code(path)
         effects = tk.names_of(tokens, QT_SHADOWS)
-        lines = set()
-
-        def add(line, message):
-            if line not in lines:
-                lines.add(line)
-                findings.append(Finding(path, line, f"{message}: {HOW}", RULE))
+        add = once_per_line(findings, path, RULE, HOW)
 
         for i, token in enumerate(tokens):
             if token.kind == tk.INCLUDE:

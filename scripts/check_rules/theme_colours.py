@@ -22,8 +22,7 @@ for a colour a function without a palette answers.
 import re
 
 from . import tokens as tk
-from .code import app_sources
-from .tree import Finding
+from .code import app_sources, once_per_line
 
 RULE = "theme_colours"
 ALLOWED = r"veldrun_client/src/(theme/|provider/(kline_)?theme_provider\.(h|cpp)$)"
@@ -51,12 +50,7 @@ def check(tree):
         tokens = tree.code(path)
         own = path in OWN_COLOURS
         sets = tk.names_of(tokens, FIXED_SETS)
-        lines = set()
-
-        def add(line, message):
-            if line not in lines:
-                lines.add(line)
-                findings.append(Finding(path, line, f"{message}: {HOW}", RULE))
+        add = once_per_line(findings, path, RULE, HOW)
 
         for i, token in enumerate(tokens):
             if token.kind == tk.IDENT and token.text in sets:
