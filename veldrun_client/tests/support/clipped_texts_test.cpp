@@ -20,6 +20,21 @@ namespace {
 
 const QString kWord = QStringLiteral("Quorvane");
 
+// A label, or a button, named "probe", showing `text` in `window` at its
+// natural size.
+QWidget* probeShowing(const QString& text, bool button, QWidget& window)
+{
+    QWidget* probe = nullptr;
+    if (button) {
+        probe = new QPushButton(text, &window);
+    } else {
+        probe = new QLabel(text, &window);
+    }
+    probe->setObjectName(QStringLiteral("probe"));
+    probe->adjustSize();
+    return probe;
+}
+
 // Labels placed by hand in a window, as the pages' labels end up after their
 // layouts: a label named "probe" is checked alone.
 TEST(ClippedTexts, NamesCutLabelsWhetherOneLineOrWrapped)
@@ -193,17 +208,10 @@ TEST(ClippedTexts, NamesAnEllipsisThatIsNoWholeTextNorTheKitsCut)
         SCOPED_TRACE(each.name);
         S::load(toolkit::Locale(each.language));
         const QString text = each.text();
-        QWidget* probe = nullptr;
-        if (each.button) {
-            probe = new QPushButton(text, &window);
-        } else {
-            probe = new QLabel(text, &window);
-        }
-        probe->setObjectName(QStringLiteral("probe"));
+        QWidget* probe = probeShowing(text, each.button, window);
         if (each.markedByTheKit) {
             PaintedLines::markCutByDesign(*probe);
         }
-        probe->adjustSize();
         probe->move(10, 10);
         probe->show();
         const std::vector<ClippedText> found = clippedTexts(window, probe);
@@ -244,14 +252,7 @@ TEST(ClippedTexts, MeasuresAWholeTextWithItsEllipsis)
         SCOPED_TRACE(each.name);
         S::load(toolkit::Locale(each.language));
         const QString text = each.text();
-        QWidget* probe = nullptr;
-        if (each.button) {
-            probe = new QPushButton(text, &window);
-        } else {
-            probe = new QLabel(text, &window);
-        }
-        probe->setObjectName(QStringLiteral("probe"));
-        probe->adjustSize();
+        QWidget* probe = probeShowing(text, each.button, window);
         if (each.narrow) {
             probe->resize(probe->width() / 2, probe->height());
         }
