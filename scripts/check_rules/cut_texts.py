@@ -12,6 +12,9 @@ the places below, each with its reason:
   kept to be joined later), one beside a placeholder (`"%1…"`, `"…%1"`), or
   the character (`QChar(0x2026)`, `u'…'`).
 A whole text that ends in an ellipsis ("Loading…") is no cut.
+Nor is a field's text: a field's limit is the kit's `limitTyping`, never
+`setMaxLength` (it cuts a text set on the field, a stored name or a link's
+code, and counts UTF-16 units).
 """
 
 import re
@@ -48,6 +51,9 @@ def check(tree):
                     add(token.line, "a text elided outside the kit (elidedText)")
                 elif token.text in ELIDE_MODES and i >= 2 and tokens[i - 1].is_punct("::"):
                     add(token.line, f"Qt::{token.text}: a text elided outside the kit")
+                elif token.text == "setMaxLength":
+                    add(token.line, "setMaxLength cuts the text set on a field: its limit is limitTyping "
+                                    "(widget/form_field.h)")
             elif token.kind == tk.STRING and not kit and not other and _puts_an_ellipsis(tokens, i):
                 add(token.line, f'"{token.value}": an ellipsis put to a text by hand')
             elif token.kind in (tk.CHAR, tk.NUMBER) and not kit and not other and _is_the_character(tokens, i):

@@ -625,6 +625,8 @@ class LookRules(PlantedTree):
             name += QChar(8230); // found
             label->setText(QStringLiteral("Steps: \u2026 then more"));
             const int port = 8230;
+            field->setMaxLength(20); // found
+            limitTyping(field, 20);
             """, {"veldrun_client/src/widget/painted_lines.cpp":
                   'return noteCut(text, text.left(count) + QStringLiteral("..."));\n'
                   "return metrics.elidedText(text, Qt::ElideRight, width);\n",

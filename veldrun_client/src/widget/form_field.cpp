@@ -13,7 +13,10 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
+#include <QTextBoundaryFinder>
 #include <QVBoxLayout>
+#include <QValidator>
 
 #include <algorithm>
 
@@ -21,7 +24,115 @@ namespace veldrun {
 
 namespace {
 
+// The length in UTF-16 units of the first `count` characters of `text`.
+qsizetype charactersSpan(const QString& text, int count)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype end = 0;
+    for (int i = 0; i < count; ++i) {
+        const qsizetype next = finder.toNextBoundary();
+        if (next < 0) {
+            break;
+        }
+        end = next;
+    }
+    return end;
+}
+
+// Snaps `at` back to the start of the character it falls in.
+qsizetype characterStart(const QString& text, qsizetype at)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    finder.setPosition(at);
+    return finder.isAtBoundary() ? at : std::max<qsizetype>(0, finder.toPreviousBoundary());
+}
+
+// Snaps `at` on to the end of the character it falls in.
+qsizetype characterEnd(const QString& text, qsizetype at)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    finder.setPosition(at);
+    if (finder.isAtBoundary()) {
+        return at;
+    }
+    const qsizetype next = finder.toNextBoundary();
+    return next < 0 ? text.size() : next;
+}
+
+// The limit of `limitTyping`. The line edit asks it about each change before
+// it takes it: an edit that ends within the limit, or no longer than the text
+// before it, passes; a longer one keeps what fits of what it put in, or is
+// refused when nothing fits.
+class TypingLimit : public QValidator {
+public:
+    TypingLimit(QLineEdit* field, int characters)
+        : QValidator(field), field_(field), limit_(characters), held_(field->text())
+    {
+        connect(field, &QLineEdit::textChanged, this, [this](const QString& text) { held_ = text; });
+    }
+
+    State validate(QString& text, int& position) const override
+    {
+        const int count = characterCount(text);
+        // A text set whole leaves nothing to undo: a stored or received
+        // value, or every edit undone. It stays as it is.
+        if (count <= limit_ || field_.isNull() || !field_->isUndoAvailable()) {
+            return Acceptable;
+        }
+        const int room = std::max(limit_, characterCount(held_));
+        if (count <= room) {
+            return Acceptable;
+        }
+        // What the edit put in: the text between the ends it kept of the
+        // one before.
+        const qsizetype shorter = std::min(text.size(), held_.size());
+        qsizetype head = 0;
+        while (head < shorter && text[head] == held_[head]) {
+            ++head;
+        }
+        qsizetype tail = 0;
+        while (tail < shorter - head && text[text.size() - 1 - tail] == held_[held_.size() - 1 - tail]) {
+            ++tail;
+        }
+        head = characterStart(text, head);
+        const qsizetype insertEnd = characterEnd(text, text.size() - tail);
+        const QString before = text.left(head);
+        const QString after = text.mid(insertEnd);
+        const QString inserted = text.mid(head, insertEnd - head);
+        for (int keep = room - characterCount(before) - characterCount(after); keep > 0; --keep) {
+            const QString kept = inserted.left(charactersSpan(inserted, keep));
+            const QString result = before + kept + after;
+            if (characterCount(result) <= room) {
+                text = result;
+                position = static_cast<int>(before.size() + kept.size());
+                return Acceptable;
+            }
+        }
+        return Invalid;
+    }
+
+private:
+    QPointer<QLineEdit> field_;
+    int limit_;
+    QString held_; // the text the field shows, before the edit asked about
+};
+
 } // namespace
+
+int characterCount(const QString& text)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    int count = 0;
+    while (finder.toNextBoundary() >= 0) {
+        ++count;
+    }
+    return count;
+}
+
+void limitTyping(QLineEdit* field, int characters)
+{
+    field->setValidator(new TypingLimit(field, characters));
+}
 
 QColor formErrorColor()
 {

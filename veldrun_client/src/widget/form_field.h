@@ -12,6 +12,7 @@
 #include <QWidget>
 
 class QLabel;
+class QLineEdit;
 class QPainter;
 
 namespace veldrun {
@@ -108,6 +109,19 @@ private:
     [[nodiscard]] QString shownText() const;
     [[nodiscard]] static int textWidth(int width);
 };
+
+// The characters of `text` as its reader sees them: an emoji, with its
+// joiners and modifiers, is one.
+[[nodiscard]] int characterCount(const QString& text);
+
+// Stops typing that would make `field` longer than `characters` characters
+// (as `characterCount` counts them); what does not fit of a paste is left
+// out, never half a character. It never cuts: a text set on the field (a
+// stored or received value, whatever its length) shows whole, and while it
+// is longer than the limit the user may shorten it but not lengthen it. Use
+// it instead of `QLineEdit::setMaxLength`, which cuts what is set and
+// counts UTF-16 units.
+void limitTyping(QLineEdit* field, int characters);
 
 // The red of form errors.
 [[nodiscard]] QColor formErrorColor();

@@ -459,7 +459,7 @@ void PKLobbyPage::showJoinDialog(const QString& code)
     title->setWordWrap(true);
     auto* input = new QLineEdit(content);
     input->setObjectName(QStringLiteral("pkRoomCodeInput"));
-    input->setMaxLength(kRoomCodeLength);
+    limitTyping(input, kRoomCodeLength);
     input->setPlaceholderText(S::current().enterRoomCodeFromFriend());
     input->setInputMethodHints(Qt::ImhPreferNumbers | Qt::ImhNoPredictiveText);
     auto* field = new FieldFrame(input, content);
@@ -469,7 +469,7 @@ void PKLobbyPage::showJoinDialog(const QString& code)
     counter->setAlignment(Qt::AlignRight);
     setTextColor(counter, &LKTheme::dimText);
     const auto count = [input, counter] {
-        counter->setPlainText(QStringLiteral("%1/%2").arg(input->text().size()).arg(kRoomCodeLength));
+        counter->setPlainText(QStringLiteral("%1/%2").arg(characterCount(input->text())).arg(kRoomCodeLength));
     };
     connect(input, &QLineEdit::textChanged, counter, count);
     auto* cancel = new AppButton(AppButton::Kind::text, &S::cancel, content, AppButton::arenaStyle());

@@ -114,7 +114,7 @@ EditProfileDialog::EditProfileDialog(const PageContext& context, const QString& 
     field_ = new QLineEdit(fullName, this);
     field_->setObjectName(QStringLiteral("nicknameInput"));
     field_->setPlaceholderText(fullName);
-    field_->setMaxLength(kMaxNicknameLength);
+    limitTyping(field_, kMaxNicknameLength);
     auto* frame = new FieldFrame(field_, this);
     followScale(frame, context, [frame](const PageMetrics& metrics) { frame->setMinimumHeight(metrics.ri(44)); });
     body()->addWidget(frame);

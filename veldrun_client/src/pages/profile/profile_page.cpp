@@ -339,7 +339,9 @@ QCoro::Task<void> ProfilePage::rename(QPointer<EditProfileDialog> editor, QPoint
         showToast(context_, S::current().nicknameCannotBeEmpty());
         co_return;
     }
-    if (shownUser_.has_value() && name == fromStd(shownUser_->fullName())) {
+    // Unchanged, a stored name with blanks around it included: nothing to send.
+    if (shownUser_.has_value() &&
+        (name == fromStd(shownUser_->fullName()) || entered == fromStd(shownUser_->fullName()))) {
         closeDialog(shown);
         co_return;
     }

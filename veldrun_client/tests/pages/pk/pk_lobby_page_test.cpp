@@ -784,10 +784,11 @@ TEST_F(PkLobbyPageTest, TheRoomCodeIsPickedUpFromTheLocationBeforeTheClipboard)
     } cases[] = {
         {"/pk?room_code=BB22CC", "joinroom:AB12CD", "BB22CC"},
         {"/pk", "Join me! joinroom:AB12CD then joinroom:ZZ99ZZ", "AB12CD"},
-        // The location's code as it is; the field holds six characters.
+        // The location's code as it is, whatever its length.
         {"/pk?room_code=bb22cc", "joinroom:AB12CD", "bb22cc"},
         {"/pk?room_code=x1", "joinroom:AB12CD", "x1"},
-        {"/pk?room_code=AB12CD99", "joinroom:ZZ99ZZ", "AB12CD"},
+        {"/pk?room_code=AB12CD9", "joinroom:ZZ99ZZ", "AB12CD9"},
+        {"/pk?room_code=AB12CD99", "joinroom:ZZ99ZZ", "AB12CD99"},
         {"/pk?room_code=", "joinroom:AB12CD", "AB12CD"},
         {"/pk", "joinroom:ab12cd", ""},
         {"/pk", "", ""},
@@ -826,7 +827,6 @@ TEST_F(PkLobbyPageTest, ACodeGoesOutAsTypedAndTheServiceJudgesIt)
     ASSERT_TRUE(click(QStringLiteral("pkJoinButton")));
     ASSERT_NE(dialog(PKLobbyPage::kJoinDialogTag), nullptr);
     EXPECT_EQ(codeInput()->placeholderText(), S::current().enterRoomCodeFromFriend());
-    EXPECT_EQ(codeInput()->maxLength(), 6);
 
     // Empty: nothing happens, the dialog stays.
     ASSERT_TRUE(click(QStringLiteral("pkJoinConfirmButton")));
@@ -866,6 +866,24 @@ TEST_F(PkLobbyPageTest, ACodeGoesOutAsTypedAndTheServiceJudgesIt)
         ASSERT_TRUE(waitUntil([&] { return !covered(); }));
         EXPECT_EQ(router().location(), "/pk");
     }
+}
+
+// A link's code longer than six shows whole and goes out as it is, never
+// as the room of its first six; typing does not lengthen it.
+TEST_F(PkLobbyPageTest, ALinksLongerCodeIsSentWhole)
+{
+    clipboard->held = QString();
+    ASSERT_NE(openLobby(QStringLiteral("/pk?room_code=AB12CD9")), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return dialog(PKLobbyPage::kJoinDialogTag) != nullptr; }));
+    EXPECT_EQ(codeInput()->text(), "AB12CD9");
+    EXPECT_EQ(labelText(QStringLiteral("pkRoomCodeCounter")), "7/6");
+    QTest::keyClick(codeInput(), Qt::Key_End);
+    QTest::keyClicks(codeInput(), QStringLiteral("X"));
+    EXPECT_EQ(codeInput()->text(), "AB12CD9");
+    ASSERT_TRUE(click(QStringLiteral("pkJoinConfirmButton")));
+    ASSERT_TRUE(waitForRequest(kPk + QStringLiteral("/private/join/AB12CD9")));
+    ASSERT_TRUE(allRepliesIn());
+    EXPECT_EQ(joinRequests(), 1);
 }
 
 TEST_F(PkLobbyPageTest, AFailedJoinShowsTheServicesText)

@@ -199,6 +199,74 @@ TEST_F(ProfilePageTest, TheNicknameFieldStopsAtTwentyCharactersAndTheMaskDoesNot
     EXPECT_EQ(editDialog(), nullptr);
 }
 
+// A stored name longer than the field's twenty characters (sign-up makes it
+// from the e-mail) shows whole; unchanged it sends nothing, one Backspace
+// takes one character, a letter more is refused over the limit, and the
+// change goes out whole.
+TEST_F(ProfilePageTest, AStoredNameShowsWholeAndIsSentOnlyWhenChanged)
+{
+    const QString smile = QString::fromUtf8("\xF0\x9F\x98\x80");
+    const struct {
+        QString name;
+        QString shortened; // after one Backspace
+    } cases[] = {
+        {QStringLiteral("abcdefghijklmnopqrst"), QStringLiteral("abcdefghijklmnopqrs")},
+        {QStringLiteral("abcdefghijklmnopqrstu"), QStringLiteral("abcdefghijklmnopqrst")},
+        {QStringLiteral("christopher.anderson.dev"), QStringLiteral("christopher.anderson.de")},
+        {QStringLiteral("Grandmasterofthemidnightcandlestickbreakoutsociety"),
+         QStringLiteral("Grandmasterofthemidnightcandlestickbreakoutsociet")},
+        // Twenty characters, twenty-one UTF-16 units.
+        {QStringLiteral("abcdefghijklmnopqrs") + smile, QStringLiteral("abcdefghijklmnopqrs")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        ASSERT_TRUE(double_.state().setProfile(service_double::ServiceState::traderEmail(), c.name,
+                                               service_double::ServiceState::traderEmail()));
+        QCoro::waitFor(root_->notifier(authProvider)->initAuth());
+        ASSERT_TRUE(waitUntil([&] { return shownText(QStringLiteral("profileName")) == c.name; }));
+        const int puts = requestCount("PUT", kMe);
+
+        ASSERT_TRUE(click(QStringLiteral("editProfileRow")));
+        ASSERT_NE(nickname(), nullptr);
+        EXPECT_EQ(nickname()->text(), c.name);
+        QTest::keyClick(nickname(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(editDialog(), nullptr);
+
+        ASSERT_TRUE(click(QStringLiteral("editProfileRow")));
+        QTest::keyClick(nickname(), Qt::Key_End);
+        QTest::keyClick(nickname(), Qt::Key_Backspace);
+        EXPECT_EQ(nickname()->text(), c.shortened);
+        QTest::keyClicks(nickname(), QStringLiteral("Z"));
+        const QString sent = c.shortened.size() < 20 ? c.shortened + QStringLiteral("Z") : c.shortened;
+        EXPECT_EQ(nickname()->text(), sent);
+        EXPECT_EQ(requestCount("PUT", kMe), puts);
+        ASSERT_TRUE(click(QStringLiteral("editConfirm")));
+        ASSERT_TRUE(waitUntil([&] { return editDialog() == nullptr; }));
+        EXPECT_EQ(requestCount("PUT", kMe), puts + 1);
+        EXPECT_EQ(lastJsonBody(kMe), nlohmann::json({{"full_name", sent.toStdString()}}));
+        EXPECT_EQ(shownText(QStringLiteral("profileName")), sent);
+    }
+}
+
+// A stored name with blanks around it, confirmed as it shows, is not sent
+// trimmed.
+TEST_F(ProfilePageTest, AStoredNameWithBlanksAroundItIsNotSentUnchanged)
+{
+    const QString stored = QStringLiteral(" Demo Trader ");
+    ASSERT_TRUE(double_.state().setProfile(service_double::ServiceState::traderEmail(), stored,
+                                           service_double::ServiceState::traderEmail()));
+    QCoro::waitFor(root_->notifier(authProvider)->initAuth());
+    ASSERT_TRUE(waitUntil([&] { return root_->read(authProvider).user->fullName() == stored.toStdString(); }));
+    ASSERT_TRUE(click(QStringLiteral("editProfileRow")));
+    EXPECT_EQ(nickname()->text(), stored);
+    ASSERT_TRUE(click(QStringLiteral("editConfirm")));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(editDialog(), nullptr);
+    ASSERT_TRUE(allRepliesIn());
+    EXPECT_EQ(requestCount("PUT", kMe), 0);
+}
+
 TEST_F(ProfilePageTest, ANewNameIsSentAndShownWhileTheOldOneStaysDuringTheRequest)
 {
     double_.addFault("PUT", kMe, Fault::delayed(400));
