@@ -78,8 +78,9 @@ void LoginPage::showBusy(bool busy)
 void LoginPage::login()
 {
     const PageContext* context = &context_;
+    // The password as typed, as sign-up and the reset set it.
     (void)toolkit::guarded(
-        context->scope().notifier(authProvider)->login(account_->text().trimmed(), password_->text().trimmed()),
+        context->scope().notifier(authProvider)->login(account_->text().trimmed(), password_->text()),
         toastThrown(*context, "signing in"));
 }
 

@@ -4,6 +4,7 @@
 #include "veldrun_client/generated/s.h"
 #include "veldrun_client/src/pages/auth/forgot_password_page.h"
 #include "veldrun_client/src/pages/auth/login_page.h"
+#include "veldrun_client/src/provider/auth_notifier.h"
 #include "veldrun_client/tests/pages/auth/auth_page_fixture.h"
 
 #include <gtest/gtest.h>
@@ -81,6 +82,28 @@ TEST_F(ForgotPasswordPageTest, ResetGoesBackToSignInWhichAsksForTheNewPassword)
     fill(QStringLiteral("passwordInput"), fresh);
     ASSERT_TRUE(click(QStringLiteral("loginButton")));
     ASSERT_TRUE(waitUntil([&] { return router().location() == "/home"; }));
+}
+
+// A new password with blanks around it signs in as it was set.
+TEST_F(ForgotPasswordPageTest, ANewPasswordSignsInAsItWasSet)
+{
+    for (const char* typed : {" abcdefgh", "abcdefgh "}) {
+        SCOPED_TRACE(typed);
+        const QString fresh = QString::fromLatin1(typed);
+        go(QStringLiteral("/login"));
+        push(QStringLiteral("/forgot-password"));
+        const QString code = requestTraderCode();
+        fillForm(ServiceState::traderEmail(), code, fresh);
+        ASSERT_TRUE(click(QStringLiteral("resetButton")));
+        ASSERT_TRUE(waitUntil([&] { return router().location() == "/login"; }));
+        EXPECT_EQ(lastJsonBody(kReset).value("new_password", ""), fresh.toStdString());
+
+        fill(QStringLiteral("accountInput"), ServiceState::traderEmail());
+        fill(QStringLiteral("passwordInput"), fresh);
+        ASSERT_TRUE(click(QStringLiteral("loginButton")));
+        ASSERT_TRUE(waitUntil([&] { return root_->read(authProvider).signedIn(); }));
+        QCoro::waitFor(root_->notifier(authProvider)->logout());
+    }
 }
 
 TEST_F(ForgotPasswordPageTest, RefusedResetKeepsThePage)

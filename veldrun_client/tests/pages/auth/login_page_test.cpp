@@ -1,5 +1,5 @@
-// The sign-in page against the double: the busy button, the trimmed form
-// body, the way home, and refusals shown without leaking the password.
+// The sign-in page against the double: the busy button, the form body (the
+// account trimmed, the password as typed), the way home, and refusals shown without leaking the password.
 #include "toolkit/src/router.h"
 #include "veldrun_client/generated/s.h"
 #include "veldrun_client/src/app/main_adaptive_scaffold.h"
@@ -32,11 +32,11 @@ protected:
     }
 };
 
-TEST_F(LoginPageTest, SignsInWithTrimmedFieldsAndGoesHome)
+TEST_F(LoginPageTest, SignsInWithTheTrimmedAccountAndGoesHome)
 {
     double_.addFault("POST", kLogin, Fault::delayed(300));
     fill(QStringLiteral("accountInput"), QStringLiteral("  ") + ServiceState::traderEmail() + QStringLiteral(" "));
-    fill(QStringLiteral("passwordInput"), QStringLiteral(" ") + ServiceState::seedPassword() + QStringLiteral("  "));
+    fill(QStringLiteral("passwordInput"), ServiceState::seedPassword());
     ASSERT_TRUE(click(QStringLiteral("loginButton")));
 
     QPushButton* login = button(QStringLiteral("loginButton"));

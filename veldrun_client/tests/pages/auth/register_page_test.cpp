@@ -126,6 +126,39 @@ TEST_F(RegisterPageTest, FullSignUpLandsHomeThroughTheSignInPage)
     EXPECT_TRUE(double_.state().userId(email).has_value());
 }
 
+// The password signs in as it was set, blanks and all.
+TEST_F(RegisterPageTest, APasswordSignsInAsItWasSet)
+{
+    const char* const passwords[] = {" abcdefgh", "abcdefgh ", "abcd efgh"};
+    int n = 0;
+    for (const char* typed : passwords) {
+        SCOPED_TRACE(typed);
+        const QString password = QString::fromLatin1(typed);
+        const QString email = QStringLiteral("blank%1@example.com").arg(++n);
+        go(QStringLiteral("/login"));
+        push(QStringLiteral("/register"));
+        fill(QStringLiteral("emailInput"), email);
+        ASSERT_TRUE(click(QStringLiteral("getCodeButton")));
+        ASSERT_TRUE(waitUntil([&] { return double_.state().lastEmailCode(email).has_value(); }));
+        fillForm(email, *double_.state().lastEmailCode(email), password);
+        ASSERT_TRUE(click(QStringLiteral("registerButton")));
+        ASSERT_TRUE(waitUntil([&] { return root_->read(authProvider).signedIn(); }));
+        EXPECT_EQ(lastJsonBody(kSignup).value("password", ""), password.toStdString());
+        QCoro::waitFor(root_->notifier(authProvider)->logout());
+
+        go(QStringLiteral("/login"));
+        fill(QStringLiteral("accountInput"), email);
+        fill(QStringLiteral("passwordInput"), password);
+        const int logins = requestCount(kLogin);
+        ASSERT_TRUE(click(QStringLiteral("loginButton")));
+        ASSERT_TRUE(waitUntil([&] { return requestCount(kLogin) > logins; }));
+        EXPECT_EQ(lastFormBody(kLogin).queryItemValue(QStringLiteral("password"), QUrl::FullyDecoded), password);
+        ASSERT_TRUE(waitUntil([&] { return root_->read(authProvider).signedIn(); }));
+        EXPECT_EQ(router().location(), "/home");
+        QCoro::waitFor(root_->notifier(authProvider)->logout());
+    }
+}
+
 TEST_F(RegisterPageTest, OpenedDirectlyASignUpStaysOnThePage)
 {
     const QString email = QStringLiteral("direct@example.com");
