@@ -2,7 +2,9 @@
 
 Found outside the key file: a raw QShortcut, setShortcut(s), a key given to
 addAction, a field's returnPressed connection, Enter given to addPageKey,
-Esc named anywhere but as an addPageKey key (or beside a PageAppBar), and
+Esc named anywhere but as an addPageKey key, Esc given to addPageKey beside a
+PageAppBar or by a dialog (in a member of a class derived from DialogCard or
+OverlayDialog, or on a card such a class makes), and
 Enter compared by hand (`key == Qt::Key_Return`, `case Qt::Key_Enter:`,
 `matches(QKeySequence::InsertParagraphSeparator)`) or named in a key
 handler (keyPressEvent, keyReleaseEvent, event, eventFilter) outside the
@@ -27,8 +29,12 @@ RULE = "keys"
 ESC_RULE = "escape_key"
 HOW = "bind keys with addPageKey or pressOnEnter (widget/page_keys.h)"
 ENTER = "Enter goes through pressOnEnter, or runOnEnter for a field with no button (widget/page_keys.h)"
-ESC = ("Esc is bound with addPageKey (a page or dialog without a bar; a page with a PageAppBar leaves it to the "
-       "bar's setEscapeAction), never read in keyPressEvent")
+ESC = ("Esc is bound with addPageKey on a page without a bar (a page with a PageAppBar leaves it to the bar's "
+       "setEscapeAction; a dialog binds none), never read in keyPressEvent")
+DIALOG_ESC = ("a dialog closes on Esc through its opener (DialogCard::Open::backKeyCloses), and one that must not "
+              "close says so with DialogCard::setRefusesClose")
+# The kit's dialog bases; a class derived from one (or from such a class) is a dialog.
+DIALOG_BASES = {"DialogCard", "OverlayDialog"}
 ESC_KEYS = {"Key_Escape", "Key_Back", "Cancel"}
 ENTER_KEYS = {"Key_Return", "Key_Enter", "InsertParagraphSeparator"}
 ENTER_TEXTS = {"return", "enter"}
@@ -42,11 +48,12 @@ MAKERS = {"make_unique", "make_shared", "make_unique_for_overwrite", "allocate_s
 
 def check(tree):
     findings = []
+    dialogs = dialog_classes(tree)
     for path in app_sources(tree, KEY_FILE):
         tokens = tree.code(path)
         shortcut = tk.names_of(tokens, {"QShortcut"})
         declared = None
-        findings += _escapes(path, tokens)
+        findings += _escapes(path, tokens, dialogs)
         if path not in CLICKABLE_PIECES:
             findings += _enter_by_hand(path, tokens)
         for i, token in enumerate(tokens):
@@ -68,24 +75,158 @@ def check(tree):
     return findings
 
 
-def _escapes(path, tokens):
+def _escapes(path, tokens, dialogs):
     """Esc or the back key named anywhere but as the key of an addPageKey
-    call, and an addPageKey of Esc in a file that builds a PageAppBar."""
+    call, and an addPageKey of Esc in a file that builds a PageAppBar or on a
+    dialog."""
     found = []
     inside = set()
     bar = any(t.is_ident("PageAppBar") and i >= 1 and tokens[i - 1].is_ident("new") for i, t in enumerate(tokens))
+    bodies = None
+    cards = None
     for i, token in enumerate(tokens):
         if token.is_ident("addPageKey") and i + 1 < len(tokens) and tokens[i + 1].is_punct("("):
             key = _argument(tokens, i + 1, 1)
             inside.update(id(t) for t in key)
-            if bar and any(t.kind == tk.IDENT and t.text in ESC_KEYS for t in key):
+            if not any(t.kind == tk.IDENT and t.text in ESC_KEYS for t in key):
+                continue
+            if bar:
                 found.append(Finding(path, token.line, f"Esc bound beside a PageAppBar: {ESC}", ESC_RULE))
+                continue
+            if bodies is None:
+                bodies = _dialog_bodies(tokens, dialogs)
+                cards = _dialog_names(tokens, dialogs)
+            if _on_a_dialog(_argument(tokens, i + 1, 0), i, bodies, cards, dialogs):
+                found.append(Finding(path, token.line, f"Esc bound by a dialog: {DIALOG_ESC}", ESC_RULE))
     for i, token in enumerate(tokens):
         if token.kind == tk.IDENT and token.text in ESC_KEYS and id(token) not in inside:
             if token.text == "Cancel" and not _standard_key(tokens, i):
                 continue
             found.append(Finding(path, token.line, f"{token.text} outside addPageKey: {ESC}", ESC_RULE))
     return found
+
+
+def dialog_classes(tree):
+    """The app's dialog classes: the kit's bases and every class derived from
+    one of them, however deep."""
+    bases = {}
+    for path in app_sources(tree):
+        tokens = tree.code(path)
+        for i, token in enumerate(tokens[:-2]):
+            if token.is_ident("class", "struct") and tokens[i + 1].kind == tk.IDENT:
+                j = i + 2
+                while j < len(tokens) and tokens[j].is_ident("final"):
+                    j += 1
+                if j >= len(tokens) or not tokens[j].is_punct(":") or tokens[j - 1].is_punct("::"):
+                    continue
+                end = j
+                while end < len(tokens) and not tokens[end].is_punct("{", ";"):
+                    end += 1
+                bases.setdefault(tokens[i + 1].text, set()).update(
+                    _base_names(tokens[j + 1:end]))
+    dialogs = set(DIALOG_BASES)
+    grew = True
+    while grew:
+        grew = False
+        for name, names in bases.items():
+            if name not in dialogs and names & dialogs:
+                dialogs.add(name)
+                grew = True
+    return dialogs
+
+
+def _base_names(tokens):
+    """The last name of each base in a class's base list."""
+    names = []
+    last = None
+    depth = 0
+    for token in tokens:
+        if token.is_punct("<"):
+            depth += 1
+        elif token.is_punct(">"):
+            depth -= 1
+        elif depth == 0 and token.is_punct(","):
+            names.append(last)
+            last = None
+        elif depth == 0 and token.kind == tk.IDENT and token.text not in ("public", "protected", "private",
+                                                                           "virtual"):
+            last = token.text
+    names.append(last)
+    return {name for name in names if name}
+
+
+def _dialog_bodies(tokens, dialogs):
+    """(start, end) of each body whose `this` is a dialog: a dialog class's
+    own body, and the bodies of its members defined outside it
+    (`EditProfileDialog::EditProfileDialog(…) : DialogCard(…) { … }`)."""
+    bodies = []
+    for i, token in enumerate(tokens[:-2]):
+        if token.is_ident("class", "struct") and tokens[i + 1].kind == tk.IDENT and tokens[i + 1].text in dialogs:
+            j = i + 2
+            while j < len(tokens) and not tokens[j].is_punct("{", ";"):
+                j += 1
+            if j < len(tokens) and tokens[j].is_punct("{"):
+                bodies.append((j, tk.matching(tokens, j)))
+        elif token.kind == tk.IDENT and token.text in dialogs and tokens[i + 1].is_punct("::") \
+                and (i == 0 or not tokens[i - 1].is_punct("::")):
+            j = i + 2
+            if j < len(tokens) and tokens[j].is_punct("~"):
+                j += 1
+            if j + 1 >= len(tokens) or tokens[j].kind != tk.IDENT or not tokens[j + 1].is_punct("("):
+                continue
+            body = _body_after(tokens, tk.matching(tokens, j + 1) + 1)
+            if body is not None:
+                bodies.append((body, tk.matching(tokens, body)))
+    return bodies
+
+
+def _body_after(tokens, j):
+    """The index of the "{" opening the function body that follows a
+    parameter list ending before tokens[j], past qualifiers and a
+    constructor's initialisers; None for a declaration or a call."""
+    while j < len(tokens) and (tokens[j].is_ident("const", "override", "final", "noexcept")):
+        j += 1
+    if j < len(tokens) and tokens[j].is_punct(":"):
+        j += 1
+        while j < len(tokens):
+            while j < len(tokens) and (tokens[j].kind == tk.IDENT or tokens[j].is_punct("::")):
+                j += 1
+            if j < len(tokens) and tokens[j].is_punct("<"):
+                depth = 0
+                while j < len(tokens):
+                    depth += 1 if tokens[j].is_punct("<") else -1 if tokens[j].is_punct(">") else 0
+                    j += 1
+                    if depth == 0:
+                        break
+            if j >= len(tokens) or not tokens[j].is_punct("(", "{"):
+                return None
+            j = tk.matching(tokens, j) + 1
+            if j < len(tokens) and tokens[j].is_punct(","):
+                j += 1
+                continue
+            break
+    return j if j < len(tokens) and tokens[j].is_punct("{") else None
+
+
+def _dialog_names(tokens, dialogs):
+    """The names the file declares for a dialog: of a dialog type, or made
+    with `new` of one (`auto* card = new DialogCard(…)`)."""
+    names = set()
+    for name, type_tokens, initialiser in declarations(tokens):
+        made = initialiser[1].text if len(initialiser) >= 2 and initialiser[0].is_ident("new") else None
+        if any(t.kind == tk.IDENT and t.text in dialogs for t in type_tokens) or made in dialogs:
+            names.add(name)
+    return names
+
+
+def _on_a_dialog(target, i, bodies, cards, dialogs):
+    """Whether the first argument of the addPageKey at tokens[i] is a dialog:
+    `this` in a dialog's body, a name declared for one, or one made there."""
+    if len(target) == 1 and target[0].is_ident("this"):
+        return any(start < i < end for start, end in bodies)
+    if len(target) == 1 and target[0].kind == tk.IDENT:
+        return target[0].text in cards
+    return len(target) >= 2 and target[0].is_ident("new") and target[1].text in dialogs
 
 
 def _enter_by_hand(path, tokens):

@@ -10,7 +10,8 @@ that pick the set for the app (`provider/theme_provider`,
 - one of the theme's greys (the colours `theme/lk_theme.h` names for a grey:
   `grey()`, `lightGrey()`) written as a number, in any alpha: a hex literal
   (`QColor(0xFF9E9E9Eu)`, `0x9E9E9E`), red, green and blue given to a
-  colour (`QColor(158, 158, 158, 51)`, `QColor::fromRgb(…)`, `qRgb(…)`, a
+  colour in decimal or hex parts (`QColor(158, 158, 158, 51)`,
+  `QColor(0x9E, 0x9E, 0x9E, 30)`, `QColor::fromRgb(…)`, `qRgb(…)`, a
   `QColor name(…)`), or a "#RRGGBB" / "#AARRGGBB" in a string; the files
   below hold colours of their own that equal one, each with its reason.
 The ways to read grey are the kit's: `setTextColor(label, &LKTheme::grey)`,
@@ -108,7 +109,18 @@ def _rgb_of_arguments(tokens, i):
     arguments = tokens[i + 1:closing]
     numbers = arguments[0::2]
     commas = arguments[1::2]
-    if len(numbers) not in (3, 4) or not all(t.is_punct(",") for t in commas) \
-            or not all(t.kind == tk.NUMBER and re.fullmatch(r"\d+[uU]?", t.text) for t in numbers):
+    if len(numbers) not in (3, 4) or not all(t.is_punct(",") for t in commas):
         return None
-    return tuple(int(t.text.rstrip("uU")) for t in numbers[:3])
+    values = [_whole_number(t) for t in numbers]
+    return None if None in values else tuple(values[:3])
+
+
+def _whole_number(token):
+    """The value of a whole number literal (`158`, `0x9E`, `0236`, `0b1001'1110`, `158u`), else None."""
+    if token.kind != tk.NUMBER:
+        return None
+    text = token.text.replace("'", "").rstrip("uUlL")
+    for pattern, base in ((r"0[xX][0-9A-Fa-f]+", 16), (r"0[bB][01]+", 2), (r"0[0-7]*", 8), (r"[1-9]\d*", 10)):
+        if re.fullmatch(pattern, text):
+            return int(text[2:] if base in (16, 2) else text, base)
+    return None

@@ -143,6 +143,51 @@ class CodeRules(PlantedTree):
         self.assertIn("never read in keyPressEvent", first.message)
         self.assertEqual((first.section, first.number), ("Keys and overlays", 16))
 
+    def test_a_dialog_binds_no_esc_of_its_own(self):
+        self.plant("veldrun_client/src/widget/dialog_card.h", "class DialogCard : public toolkit::OverlayCard {};\n")
+        self.plant("veldrun_client/src/widget/alert_dialog.h", "class AlertDialog : public DialogCard {};\n")
+        self.plant("veldrun_client/src/pages/area/area_dialogs.h", """
+            class NameDialog final : public DialogCard {
+                NameDialog() { addPageKey(this, QKeySequence(Qt::Key_Escape), [] {}); } // found
+            };
+            class Question : public AlertDialog, private Helper {
+                void build();
+            };
+            class Plain : public QWidget {
+                Plain() { addPageKey(this, QKeySequence(Qt::Key_Escape), [] {}); }
+            };
+            """)
+        text = """
+            NameDialog::NameDialog(const PageContext& context, const QString& name)
+                : DialogCard(context.metrics(), DialogCard::alertFrame()), name_{name}, saving_(false)
+            {
+                pressOnEnter(this, confirm_);
+                addPageKey(this, QKeySequence(Qt::Key_Escape), [this] { cancel_->click(); }); // found
+            }
+            void Question::build()
+            {
+                addPageKey(this, QKeySequence(Qt::Key_Back), [this] { close(); }); // found
+                addPageKey(this, QKeySequence(Qt::Key_Space), [this] { step(); });
+            }
+            AreaPage::AreaPage(const PageContext& context) : QWidget(nullptr)
+            {
+                addPageKey(this, QKeySequence(Qt::Key_Escape), [this] { back(); });
+                auto* card = new DialogCard(context.metrics(), DialogCard::alertFrame());
+                addPageKey(card, QKeySequence(Qt::Key_Escape), [card] { card->hide(); }); // found
+                NameDialog* named = nullptr;
+                addPageKey(named, QKeySequence(Qt::Key_Escape), [] {}); // found
+                addPageKey(new Question(context), QKeySequence(Qt::Key_Escape), [] {}); // found
+                DialogCard::open(context, this, card, DialogCard::Open{});
+            }
+            """
+        self.plant(PAGE, text)
+        self.assertEqual(self.places("shortcuts"),
+                         ["veldrun_client/src/pages/area/area_dialogs.h:2"] + marked(PAGE, text))
+        first = self.findings("shortcuts")[0]
+        self.assertTrue(first.message.startswith("Esc bound by a dialog: "), first.message)
+        self.assertIn("DialogCard::setRefusesClose", first.message)
+        self.assertEqual((first.section, first.number), ("Keys and overlays", 16))
+
     def test_dialog_openers(self):
         findings = self.expect("dialog_openers", """
             #include <QMessageBox> // found
@@ -496,6 +541,9 @@ class LookRules(PlantedTree):
             const QRgb rgb = qRgba(158, 158, 158, 40); // found
             const QColor braced{158, 158, 158}; // found
             const QColor hex(0x9E9E9E); // found
+            painter.fillRect(line, QColor(0x9E, 0x9E, 0x9E, 30)); // found
+            const QColor parts{0XE0u, 0xe0, 224}; // found
+            painter.setPen(QColor(0x9E, 0x9E, 0x9F));
             label->setStyleSheet(QStringLiteral("color: #9e9e9e;")); // found
             label->setStyleSheet(QStringLiteral("color: #669E9E9E;")); // found
             QColor soft = lkThemeOf(palette()).grey();

@@ -5,6 +5,7 @@
 #include "veldrun_client/generated/s.h"
 #include "veldrun_client/src/provider/common_util.h"
 #include "veldrun_client/src/provider/theme_provider.h"
+#include "veldrun_client/src/theme/lk_theme.h"
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_keys.h"
 
@@ -56,7 +57,12 @@ QColor withAlpha(QColor color, double alpha)
 
 QColor borderColor(const ThemeData& theme)
 {
-    return theme.isDark() ? QColor::fromRgba(0x1AFFFFFFu) : QColor(0x9E, 0x9E, 0x9E, 30);
+    if (theme.isDark()) {
+        return QColor::fromRgba(0x1AFFFFFFu);
+    }
+    QColor grey = themeColour(&LKTheme::grey, theme.palette());
+    grey.setAlpha(30);
+    return grey;
 }
 
 QFont pixelFont(QFont base, int pixelSize, int weight)

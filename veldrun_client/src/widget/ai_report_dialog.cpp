@@ -107,6 +107,8 @@ AIReportDialog::AIReportDialog(const PageContext& context, QString title, LLMTas
     error_->setTextFormat(Qt::PlainText);
     error_->setWordWrap(true);
     error_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // A click selects, but leaves the keyboard where it is.
+    error_->setFocusPolicy(Qt::NoFocus);
     QPalette errorPalette = error_->palette();
     errorPalette.setColor(QPalette::WindowText, kErrorColor);
     error_->setPalette(errorPalette);

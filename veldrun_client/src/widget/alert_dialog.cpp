@@ -7,6 +7,7 @@
 #include "veldrun_client/src/widget/page_scale.h"
 
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -152,7 +153,8 @@ PageLabel* AlertDialog::makeText()
         break;
     }
     // Under the title.
-    body()->insertWidget(body()->indexOf(title_) + 1, text_);
+    const int title = titleLine_ != nullptr ? body()->indexOf(titleLine_) : body()->indexOf(title_);
+    body()->insertWidget(title + 1, text_);
     return text_;
 }
 
@@ -200,6 +202,26 @@ AppButton* AlertDialog::addButton(Message text, const QString& name, std::option
     buttons_->addWidget(button);
     button->setObjectName(name);
     return button;
+}
+
+void AlertDialog::setTitleIcon(QWidget* icon)
+{
+    if (titleLine_ == nullptr) {
+        titleLine_ = new QHBoxLayout;
+        titleLine_->setContentsMargins(0, 0, 0, 0);
+        followScale(this, pageContext_, [this](const PageMetrics& metrics) { titleLine_->setSpacing(metrics.ri(8)); });
+        const int at = body()->indexOf(title_);
+        body()->removeWidget(title_);
+        titleLine_->addWidget(title_, 1);
+        body()->insertLayout(at, titleLine_);
+    }
+    icon->setParent(this);
+    titleLine_->insertWidget(titleLine_->count() - 1, icon);
+}
+
+void AlertDialog::addContent(QLayout* content)
+{
+    body()->insertLayout(body()->indexOf(buttons_), content);
 }
 
 void AlertDialog::setTitleColor(const QColor& color)

@@ -20,6 +20,9 @@
 #include <functional>
 #include <optional>
 
+class QHBoxLayout;
+class QLayout;
+
 namespace toolkit {
 class OverlayDialog;
 }
@@ -77,6 +80,11 @@ public:
     // `color` is its ink (text and outlined buttons) or its fill.
     AppButton* addButton(Message text, const QString& name, std::optional<QColor> color = std::nullopt,
                          Role role = Role::quiet);
+    // Shows `icon` (taken over) at the start of the title's line.
+    void setTitleIcon(QWidget* icon);
+    // Adds `content` (taken over) under the title and text, over the
+    // answers: a choice the question offers (the back-test configurations).
+    void addContent(QLayout* content);
     // Paints the title or the text in `color` instead of the family's.
     void setTitleColor(const QColor& color);
     void setTextColor(const QColor& color);
@@ -103,6 +111,7 @@ private:
     bool pagePalette_ = false;
     PageLabel* title_ = nullptr;
     PageLabel* text_ = nullptr;
+    QHBoxLayout* titleLine_ = nullptr;
     std::function<QString()> textSource_;
     ButtonRow* buttons_ = nullptr;
 };

@@ -13,7 +13,9 @@
 #include "veldrun_client/src/pages/ticket/ticket_card_delegate.h"
 #include "veldrun_client/src/pages/ticket/tickets_list_page.h"
 #include "veldrun_client/src/provider/auth_notifier.h"
+#include "veldrun_client/src/widget/card_list_delegate.h"
 #include "veldrun_client/src/widget/dialog_card.h"
+#include "veldrun_client/src/widget/dialog_share_sheet.h"
 #include "veldrun_client/src/widget/list_state_view.h"
 #include "veldrun_client/src/widget/overlay_ui_feedback.h"
 #include "veldrun_client/tests/pages/pk/pk_page_fixture.h"
@@ -158,6 +160,18 @@ protected:
                  ASSERT_TRUE(click(QStringLiteral("pkBackButton")));
              }},
             {"ticket close question", [&] { openTicketClose(); }},
+            {"ticket detail close question",
+             [&] {
+                 auto* page = qobject_cast<TicketsListPage*>(push(AppLocations::tickets));
+                 ASSERT_NE(page, nullptr);
+                 QListView* view = page->body()->list()->view();
+                 ASSERT_TRUE(waitUntil([&] { return view->model()->rowCount() > 0 && !page->body()->list()->isRefreshing(); }));
+                 const QModelIndex first = view->model()->index(0, 0);
+                 const QRect card = CardListDelegate::contentRect(view->visualRect(first), first);
+                 ASSERT_TRUE(clickAt(view->viewport(), card.topLeft() + QPoint(2, 2)));
+                 ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("closeTicket")) != nullptr; }));
+                 ASSERT_TRUE(click(QStringLiteral("closeTicket")));
+             }},
             {"watchlist remove question",
              [&] {
                  go(AppLocations::watchlist);
@@ -253,6 +267,30 @@ protected:
                  ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("contactRow")) != nullptr; }));
                  ASSERT_TRUE(click(QStringLiteral("contactRow")));
              }},
+            {"AI report",
+             [&] {
+                 go(AppLocations::watchlist);
+                 ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("fullScanButton")) != nullptr; }));
+                 ASSERT_TRUE(click(QStringLiteral("fullScanButton")));
+             }},
+            {"back-test settings",
+             [&] {
+                 push(QStringLiteral("/strategy-detail?id=st-breakout&name=Volume%20Breakout"));
+                 // The choice opens once the strategy's detail is in.
+                 ASSERT_TRUE(waitUntil([&] {
+                     const QWidget* start = find(QStringLiteral("startTrainingButton"));
+                     return start != nullptr && start->isEnabled();
+                 }));
+                 ASSERT_TRUE(click(QStringLiteral("backtestConfigButton")));
+             }},
+            // The app's own sheet where the platform has none.
+            {"share sheet",
+             [&] {
+                 shareSheet->shows = makeDialogShareSheet(clipboard);
+                 push(QStringLiteral("/share_referral"));
+                 ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("shareMore")) != nullptr; }));
+                 ASSERT_TRUE(click(QStringLiteral("shareMore")));
+             }},
             {"matching principle dialog",
              [&] {
                  go(AppLocations::home);
@@ -285,14 +323,13 @@ protected:
         }
         return waitForDialogOver(nullptr);
     }
-    // Lets the page and the dialogs settle after a switch of size or language.
-    void settleLayout()
+    // Lets the page and the dialogs settle after a switch of size or
+    // language, a pause on the page clock included.
+    void settleWindow()
     {
-        for (int i = 0; i < 3; ++i) {
-            QApplication::processEvents();
-        }
+        settleLayout(app.get());
         clock->advance(50ms);
-        QApplication::processEvents();
+        settleLayout(app.get());
     }
     // After a row: no dialog, no search, the design window.
     void cleanUp()
@@ -390,8 +427,10 @@ protected:
         std::vector<Spot> spots;
         QWidget* frame = dialog->frame();
         for (QLabel* label : frame->findChildren<QLabel*>()) {
+            // A text the mouse may select is a text too: a click on it leaves
+            // the keyboard where it is.
             bool ofAControl = false;
-            for (QWidget* up = label; up != frame; up = up->parentWidget()) {
+            for (QWidget* up = label->parentWidget(); up != frame; up = up->parentWidget()) {
                 ofAControl = ofAControl || (up->focusPolicy() & Qt::ClickFocus) != 0;
             }
             if (label->isVisible() && !label->text().isEmpty() && !ofAControl) {
@@ -502,7 +541,7 @@ protected:
                 switchTo(language);
                 for (const QSize& window : windows) {
                     app->resize(window);
-                    settleLayout();
+                    settleWindow();
                     ASSERT_FALSE(dialog.isNull());
                     const std::vector<testing::ClippedText> cut = testing::clippedTexts(*app, dialog->frame());
                     EXPECT_TRUE(cut.empty()) << language << " at " << window.width() << "x" << window.height() << ":\n"
@@ -535,7 +574,7 @@ TEST_F(OverlaysTest, ArenaDialogsKeep24UnderTheirLastRow)
         SCOPED_TRACE(overlay.name);
         const QPointer<toolkit::OverlayDialog> dialog = open(overlay);
         ASSERT_FALSE(dialog.isNull()) << "does not open";
-        settleLayout();
+        settleWindow();
         auto* card = dialog->frame()->findChild<DialogCard*>();
         if (card == nullptr) {
             card = qobject_cast<DialogCard*>(dialog->frame());

@@ -476,16 +476,6 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("pkReturnToArenaButton")) != nullptr; }));
     }
 
-    // Runs the layout passes a new window size posts, so that a length that
-    // must not change has had its chance to.
-    static void settleLayout()
-    {
-        for (int i = 0; i < 5; ++i) {
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-            QCoreApplication::processEvents();
-        }
-    }
-
     // Lets posted layout requests run until `piece` shows its length.
     static bool settles(const QWidget& piece, const PageLength& length, int& shown, int& expected)
     {
@@ -834,7 +824,9 @@ TEST_F(PageLengthsTest, MarkedLengthsFollowTheirFactorAndBareOnesStay)
         clock->advance(300ms);
         for (const QSize& window : page.windows.empty() ? commonWindows : page.windows) {
             app->resize(window);
-            settleLayout();
+            // The layout passes the new size posts have run, so that a length
+            // that must not change has had its chance to.
+            settleLayout(currentPage());
             for (const PageLength& length : page.lengths) {
                 SCOPED_TRACE(length.what);
                 QWidget* piece = nullptr;

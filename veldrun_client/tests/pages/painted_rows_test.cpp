@@ -92,6 +92,7 @@ void PrintTo(const ListPage& page, std::ostream* out)
 class PaintedRowsTest : public testing::SearchPageFixture, public ::testing::WithParamInterface<ListPage> {
 public:
     using SearchPageFixture::advance;
+    using SearchPageFixture::app;
     using SearchPageFixture::click;
     using SearchPageFixture::clickAt;
     using SearchPageFixture::openTraining;
@@ -99,6 +100,7 @@ public:
     using SearchPageFixture::find;
     using SearchPageFixture::go;
     using SearchPageFixture::push;
+    using SearchPageFixture::settleLayout;
     using SearchPageFixture::waitUntil;
     [[nodiscard]] service_double::ServiceState& service() { return double_.state(); }
 
@@ -163,13 +165,13 @@ public:
         }
         ASSERT_NE(area, nullptr);
         area->ensureWidgetVisible(item, 0, 0);
-        settle();
+        settleLayout(app.get());
     }
     void waitFor(const QString& name)
     {
         ASSERT_TRUE(waitUntil([&] { return find(name) != nullptr; })) << name.toStdString();
         ASSERT_TRUE(waitUntil([] { return httpClient().awaitedReplies() == 0; }));
-        settle();
+        settleLayout(app.get());
     }
 
     static QString longName(const QString& code)
@@ -212,7 +214,7 @@ public:
         ASSERT_TRUE(waitUntil([&] { return find(name) != nullptr; })) << name.toStdString();
         ASSERT_TRUE(click(name));
         ASSERT_TRUE(waitUntil([] { return httpClient().awaitedReplies() == 0; }));
-        settle();
+        settleLayout(app.get());
     }
     // A random match against the double's opponent, joining at once.
     void openBattle()
@@ -240,7 +242,7 @@ public:
         ASSERT_NE(tabs, nullptr);
         ASSERT_TRUE(clickTab(tabs, tab));
         ASSERT_TRUE(waitUntil([] { return httpClient().awaitedReplies() == 0; }));
-        settle();
+        settleLayout(app.get());
     }
     void searchIn(const QString& field, int pauseMs)
     {
@@ -254,13 +256,6 @@ public:
     {
         QCoro::waitFor(I18nManager::switchLocale(toolkit::Locale(QString::fromLatin1(language))));
         QApplication::processEvents();
-    }
-    void settle()
-    {
-        // A resize or a language lays the lists out again over a few turns.
-        for (int turn = 0; turn < 5; ++turn) {
-            QApplication::processEvents();
-        }
     }
 };
 
@@ -305,7 +300,7 @@ std::vector<ListPage> listPages()
                  return t.find<DateRangePickerDialog>(DateRangePickerDialog::tag) == nullptr;
              }));
              ASSERT_TRUE(PaintedRowsTest::waitUntil([] { return httpClient().awaitedReplies() == 0; }));
-             t.settle();
+             t.settleLayout(t.app.get());
          }},
         {"training_centre",
          AppLocations::trainingCenter,
@@ -408,7 +403,7 @@ std::vector<ListPage> listPages()
                  const auto* email = t.find<QLabel>(QStringLiteral("profileEmail"));
                  return email != nullptr && email->text() == kLongEmail;
              }));
-             t.settle();
+             t.settleLayout(t.app.get());
          }},
         {"pk_lobby",
          AppLocations::pk,
@@ -575,8 +570,9 @@ TEST_P(PaintedRowsTest, NoTextIsCutUnlessItsDesignCutsIt)
     for (const char* language : {"en", "zh"}) {
         switchTo(language);
         for (const QSize& window : windows) {
+            // A resize or a language lays the lists out again over a few turns.
             app->resize(window);
-            settle();
+            settleLayout(app.get());
             if (page.reveal) {
                 page.reveal(*this);
             }
@@ -674,7 +670,7 @@ TEST_F(PaintedRowsTest, NarrowPiecesWrapTheirTextWhole)
         layout->addStretch(1);
         window.resize(piece.width, 400);
         window.show();
-        settle();
+        settleLayout(&window);
         const std::vector<testing::ClippedText> cut = testing::cutPaintedTexts(window);
         EXPECT_TRUE(cut.empty()) << testing::describe(cut).toStdString();
         EXPECT_TRUE(withoutSpaces(testing::paintedTexts(&window).join(QString())).contains(withoutSpaces(piece.text)))
@@ -698,7 +694,7 @@ TEST_F(PaintedRowsTest, ANarrowDateRangeKeepsOneLineWithAnEllipsis)
     layout->addStretch(1);
     window.resize(400, 400);
     window.show();
-    settle();
+    settleLayout(&window);
     const std::vector<testing::ClippedText> cut = testing::cutPaintedTexts(window);
     EXPECT_TRUE(cut.empty()) << testing::describe(cut).toStdString();
     // The range's lines (the icon is a glyph too).

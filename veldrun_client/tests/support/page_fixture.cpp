@@ -20,6 +20,9 @@
 #include <gtest/gtest.h>
 #include <qcoro/qcorotask.h>
 
+#include <utility>
+#include <vector>
+
 namespace veldrun::testing {
 
 void PageFixture::SetUp()
@@ -175,17 +178,28 @@ bool PageFixture::clickTab(TabStrip* strip, int index)
 void PageFixture::settleLayout(QWidget* widget)
 {
     // Counted in turns, not time: the layout passes a change started (a text
-    // wrapped anew, a pane switched) run over several turns of the loop.
+    // wrapped anew, a pane switched, a list laid out again) run over several
+    // turns of the loop. The widget's place in its window and the places of
+    // what shows inside it are watched.
     const QPointer<QWidget> shown(widget);
     const auto place = [&shown] {
-        return shown ? QRect(shown->mapTo(shown->window(), QPoint()), shown->size()) : QRect();
+        std::vector<QRect> places;
+        if (shown) {
+            places.emplace_back(shown->mapTo(shown->window(), QPoint()), shown->size());
+            for (const QWidget* inside : shown->findChildren<QWidget*>()) {
+                if (inside->isVisible()) {
+                    places.push_back(inside->geometry());
+                }
+            }
+        }
+        return places;
     };
-    QRect last = place();
+    std::vector<QRect> last = place();
     for (int turns = 0, still = 0; turns < 100 && still < 3 && shown; ++turns) {
         settle();
-        const QRect now = place();
+        std::vector<QRect> now = place();
         still = now == last ? still + 1 : 0;
-        last = now;
+        last = std::move(now);
     }
 }
 

@@ -123,8 +123,10 @@ protected:
     std::shared_ptr<toolkit::ManualPageClock> clock = std::make_shared<toolkit::ManualPageClock>();
     std::unique_ptr<MyApp> app;
 
-    // Runs the event loop until `widget` keeps its place in its window for
-    // a few turns in a row: the layout has taken in what changed.
+    // Runs the event loop until `widget` and what shows inside it keep their
+    // places for a few turns in a row: the layout has taken in what changed
+    // (a resize, a language, a dialog opened or closed: the window, `app`,
+    // watches all). Tests let the layout settle this way alone.
     void settleLayout(QWidget* widget);
 
 private:

@@ -38,12 +38,18 @@ public:
         if (failure) {
             throw std::runtime_error(failure->toStdString());
         }
+        if (shows) {
+            const std::shared_ptr<ShareSheet> sheet = shows;
+            co_return co_await sheet->share(text);
+        }
         co_return result;
     }
 
     std::vector<QString> shared;
     ShareSheetResult result = ShareSheetResult::success;
     std::optional<QString> failure; // share throws this text
+    // Set: the sheet shown and its answer (the app's own dialog sheet), else `result`.
+    std::shared_ptr<ShareSheet> shows;
     std::shared_ptr<RecordingUiFeedback> feedback;
     QString toastWhenOpened; // the last toast of `feedback` when the sheet opened
 };

@@ -32,12 +32,6 @@ protected:
         }
         PageFixture::TearDown();
     }
-    static void settle()
-    {
-        for (int i = 0; i < 3; ++i) {
-            QApplication::processEvents();
-        }
-    }
 };
 
 TEST_F(AlertDialogTest, AnswersStackWhenTheRowWouldCutALabel)
@@ -67,7 +61,7 @@ TEST_F(AlertDialogTest, AnswersStackWhenTheRowWouldCutALabel)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         app->resize(c.window, 852);
-        settle();
+        settleLayout(page);
         auto* dialog = new AlertDialog(context(), &S::prompt, &S::confirmCloseTicket, c.style);
         AppButton* quiet = dialog->addButton(nullptr, QStringLiteral("quiet"));
         AppButton* main = dialog->addButton(nullptr, QStringLiteral("main"), std::nullopt, AlertDialog::Role::main);
@@ -75,7 +69,7 @@ TEST_F(AlertDialogTest, AnswersStackWhenTheRowWouldCutALabel)
         main->setPlainText(c.longLabels ? longMain : shortMain);
         const QPointer<toolkit::OverlayDialog> shown = AlertDialog::open(context(), dialog, page);
         ASSERT_FALSE(shown.isNull());
-        settle();
+        settleLayout(main);
 
         auto* row = dialog->findChild<ButtonRow*>(QStringLiteral("alertButtons"));
         ASSERT_NE(row, nullptr);
@@ -98,7 +92,7 @@ TEST_F(AlertDialogTest, AnswersStackWhenTheRowWouldCutALabel)
         const auto cut = testing::clippedTexts(*app, shown->frame());
         EXPECT_TRUE(cut.empty()) << testing::describe(cut).toStdString();
         shown->close();
-        settle();
+        settleLayout(page);
     }
 }
 

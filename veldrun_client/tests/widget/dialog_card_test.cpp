@@ -51,13 +51,6 @@ protected:
         made->body()->addWidget(new QLabel(QStringLiteral("Remove this stock?")));
         return made;
     }
-    static void settle()
-    {
-        for (int i = 0; i < 3; ++i) {
-            QApplication::processEvents();
-        }
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
 };
 
 TEST_F(DialogCardTest, WidthStaysInsideTheWindowWhereTheFrameSaysSo)
@@ -87,13 +80,13 @@ TEST_F(DialogCardTest, WidthStaysInsideTheWindowWhereTheFrameSaysSo)
     };
     for (const Case& c : cases) {
         window()->resize(c.windowWidth, 852);
-        settle();
+        settleLayout(window());
         DialogCard* made = card(c.make());
         const QPointer<toolkit::OverlayDialog> shown = DialogCard::open(context(), made, page, {});
         ASSERT_FALSE(shown.isNull()) << c.frame;
         EXPECT_EQ(made->width(), c.width(context().metrics())) << c.frame << " in " << c.windowWidth;
         shown->close();
-        settle();
+        settleLayout(window());
     }
     // A long question follows its text up to 560 px, in pixels whatever the
     // window's scale; opened in a wide window, it fits again when the window
@@ -102,7 +95,7 @@ TEST_F(DialogCardTest, WidthStaysInsideTheWindowWhereTheFrameSaysSo)
     for (const int width : {120, 400, 2000}) {
         SCOPED_TRACE(width);
         window()->resize(1200, 852);
-        settle();
+        settleLayout(window());
         DialogCard* made = card(DialogCard::alertFrame());
         auto* text = new QLabel(line.left(width / 20));
         text->setWordWrap(true);
@@ -114,10 +107,10 @@ TEST_F(DialogCardTest, WidthStaysInsideTheWindowWhereTheFrameSaysSo)
         EXPECT_EQ(made->width(), std::clamp(made->contentWidth(), 280, 560));
         EXPECT_GE(made->contentWidth(), lineWidth + 24 + 12);
         window()->resize(393, 852);
-        settle();
+        settleLayout(made);
         EXPECT_EQ(made->width(), std::clamp(made->contentWidth(), 280, 393 - 40));
         shown->close();
-        settle();
+        settleLayout(window());
     }
 }
 
@@ -135,7 +128,7 @@ TEST_F(DialogCardTest, GroundIsPaintedByTheCardOrByTheWrapper)
     EXPECT_EQ(wrapper->content(), alert);
     EXPECT_EQ(wrapper->background(), page->palette().color(QPalette::Base));
     alertShown->close();
-    settle();
+    settleLayout(window());
 
     // Own frames paint a rounded card; a bottom sheet squares its lower corners.
     for (const bool sheet : {false, true}) {
@@ -144,7 +137,7 @@ TEST_F(DialogCardTest, GroundIsPaintedByTheCardOrByTheWrapper)
         const QPointer<toolkit::OverlayDialog> shown = DialogCard::open(context(), own, page, {});
         ASSERT_FALSE(shown.isNull());
         EXPECT_EQ(shown->content(), own);
-        settle();
+        settleLayout(own);
         const QImage picture = own->grab().toImage();
         const QColor base = own->palette().color(QPalette::Base);
         const int w = picture.width() - 1;
@@ -153,7 +146,7 @@ TEST_F(DialogCardTest, GroundIsPaintedByTheCardOrByTheWrapper)
         EXPECT_NE(picture.pixelColor(0, 0), base) << "top corner drawn square";
         EXPECT_EQ(picture.pixelColor(0, h) == base, sheet) << (sheet ? "sheet" : "card");
         shown->close();
-        settle();
+        settleLayout(window());
     }
 }
 
@@ -170,17 +163,17 @@ TEST_F(DialogCardTest, OpenedCardClosesAsToldAndWithItsPage)
     ASSERT_FALSE(kept.isNull());
     ASSERT_TRUE(clickAt(window(), QPoint(4, 4)));
     pressKey(Qt::Key_Escape);
-    settle();
+    settleLayout(window());
     ASSERT_FALSE(kept.isNull() || kept->isClosing());
     kept->close();
-    settle();
+    settleLayout(window());
     const QPointer<toolkit::OverlayDialog> modal = DialogCard::open(
         context(), card(DialogCard::welcomeFrame()), page, {.tag = QStringLiteral("modal"), .maskClickCloses = false});
     ASSERT_TRUE(clickAt(window(), QPoint(4, 4)));
-    settle();
+    settleLayout(window());
     ASSERT_FALSE(modal.isNull() || modal->isClosing());
     pressKey(Qt::Key_Escape);
-    settle();
+    settleLayout(window());
     EXPECT_TRUE(modal.isNull() || modal->isClosing());
     EXPECT_EQ(currentPage(), page);
 
@@ -189,7 +182,7 @@ TEST_F(DialogCardTest, OpenedCardClosesAsToldAndWithItsPage)
         DialogCard::open(context(), card(DialogCard::alertFrame()), page, {.tag = QStringLiteral("question")});
     ASSERT_FALSE(question.isNull());
     pressKey(Qt::Key_Escape);
-    settle();
+    settleLayout(window());
     EXPECT_TRUE(question.isNull() || question->isClosing());
     EXPECT_EQ(currentPage(), page);
 
@@ -205,7 +198,7 @@ TEST_F(DialogCardTest, OpenedCardClosesAsToldAndWithItsPage)
     // The page goes: so does its dialog, card and all.
     const QPointer<QWidget> content(second->content());
     router().pop();
-    settle();
+    settleLayout(window());
     EXPECT_TRUE(second.isNull() || second->isClosing());
     EXPECT_TRUE(content.isNull());
 }
@@ -232,24 +225,24 @@ TEST_F(DialogCardTest, ACardWithNoFieldHoldsTheKeyboardWhereItsEnterActs)
         const QPointer<toolkit::OverlayDialog> dialog =
             DialogCard::open(context(), shown, page, {.tag = QStringLiteral("enter")});
         ASSERT_FALSE(dialog.isNull());
-        settle();
+        settleLayout(window());
         EXPECT_EQ(QApplication::focusWidget(), shown);
         pressKey(Qt::Key_Return);
         EXPECT_EQ(pressed.count(), 1);
 
         QWidget* cover = push(kPage);
         ASSERT_NE(cover, page);
-        settle();
+        settleLayout(window());
         ASSERT_TRUE(dialog->isHidden());
         router().pop();
-        settle();
+        settleLayout(window());
         ASSERT_TRUE(dialog->isVisible());
         EXPECT_EQ(QApplication::focusWidget(), shown) << "once uncovered";
         ASSERT_TRUE(click(shown->findChild<QLabel*>()));
         pressKey(Qt::Key_Return);
         EXPECT_EQ(pressed.count(), 2);
         dialog->close();
-        settle();
+        settleLayout(window());
     }
 }
 
@@ -267,12 +260,12 @@ TEST_F(DialogCardTest, ACardThatRefusesToCloseRefusesEveryCloseOfTheUser)
     ASSERT_TRUE(clickAt(window(), QPoint(4, 4)));
     pressKey(Qt::Key_Escape);
     pressKey(Qt::Key_Back);
-    settle();
+    settleLayout(window());
     ASSERT_FALSE(dialog.isNull() || dialog->isClosing());
     EXPECT_EQ(currentPage(), page);
     busy->setRefusesClose(false);
     pressKey(Qt::Key_Escape);
-    settle();
+    settleLayout(window());
     EXPECT_TRUE(dialog.isNull() || dialog->isClosing());
 }
 
@@ -293,7 +286,7 @@ TEST_F(DialogCardTest, ASheetSitsOnTheWindowsBottomEdgeAndClosesLikeADialog)
             DialogCard::openSheet(context(), sheet, page, QStringLiteral("sheet"));
         ASSERT_FALSE(shown.isNull());
         EXPECT_EQ(context().overlay().dialog(QStringLiteral("sheet")), shown.data());
-        settle();
+        settleLayout(sheet);
         // Across the window along its bottom edge, its lower corners square.
         EXPECT_TRUE(sheet->frame().bottomSheet);
         const QRect area(sheet->mapTo(window(), QPoint(0, 0)), sheet->size());
@@ -311,7 +304,7 @@ TEST_F(DialogCardTest, ASheetSitsOnTheWindowsBottomEdgeAndClosesLikeADialog)
             router().pop();
             break;
         }
-        settle();
+        settleLayout(window());
         EXPECT_TRUE(shown.isNull() || shown->isClosing());
         EXPECT_EQ(currentPage() == page, how != Close::pageGoes);
     }

@@ -127,6 +127,10 @@ ListStateView* buildSearchList(const PageContext& context, SearchRowStyle style,
     view->setUniformItemSizes(false);
     view->setResizeMode(QListView::Adjust);
     view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Tab reaches the rows, but a click (on a row, between or under the rows,
+    // on the scroll bar) leaves the keyboard in the search field: typing
+    // goes on into the query.
+    view->setFocusPolicy(Qt::TabFocus);
     // The page's ground shows through.
     view->setAutoFillBackground(false);
     view->viewport()->setAutoFillBackground(false);

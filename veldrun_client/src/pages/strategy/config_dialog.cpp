@@ -1,18 +1,16 @@
 #include "veldrun_client/src/pages/strategy/config_dialog.h"
 
+#include "veldrun_client/generated/s.h"
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/pages/strategy/strategy_figures.h"
+#include "veldrun_client/src/widget/alert_dialog.h"
 #include "veldrun_client/src/widget/app_button.h"
-#include "veldrun_client/src/widget/button_row.h"
-#include "veldrun_client/src/widget/dialog_card.h"
 #include "veldrun_client/src/widget/glyph_view.h"
 #include "veldrun_client/src/widget/material_icons.h"
-#include "veldrun_client/src/widget/page_label.h"
-#include "veldrun_client/src/widget/page_scale.h"
+#include "veldrun_client/src/widget/page_text.h"
 #include "veldrun_client/src/widget/painted_lines.h"
 #include "veldrun_client/src/widget/rounded_panel.h"
 
-#include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -21,9 +19,6 @@
 namespace veldrun {
 
 namespace {
-
-// Between the answers, the style's gap.
-constexpr int kConfigButtonGap = 6;
 
 // A radio row of the configuration dialog; `pending` is the dialog's choice.
 class ConfigChoiceRow : public RoundedPanel {
@@ -109,19 +104,11 @@ ConfigDialog buildConfigDialog(const PageContext& context, const std::vector<Bac
                                const QString& selectedId)
 {
     auto pending = std::make_shared<QString>(selectedId);
-    auto* dialog = new DialogCard(context, {.width = 380,
-                                            .windowMargin = 24,
-                                            .padding = {20, 20, 20, 12},
-                                            .spacing = 12,
-                                            .spacingAxis = DialogCard::Axis::r,
-                                            .radius = 20});
+    auto* dialog = new AlertDialog(context, &S::selectBacktestConfig, nullptr);
     dialog->setObjectName(QStringLiteral("backtestConfigDialog"));
-    auto* titleRow = new QHBoxLayout;
-    titleRow->addWidget(new GlyphView(context, material_icons::tune, 22,
-                                      [](const QPalette& palette) { return palette.color(QPalette::Link); }, dialog));
-    auto* title = new PageLabel(context, &S::selectBacktestConfig, 18, 700, dialog);
-    title->setWordWrap(true);
-    titleRow->addWidget(title, 1);
+    dialog->setTitleIcon(new GlyphView(context, material_icons::tune, 22,
+                                       [](const QPalette& palette) { return palette.color(QPalette::Link); },
+                                       dialog));
 
     auto* list = new QVBoxLayout;
     list->setSpacing(0);
@@ -148,23 +135,13 @@ ConfigDialog buildConfigDialog(const PageContext& context, const std::vector<Bac
             }
         });
     }
+    dialog->addContent(list);
 
-    auto* cancel = new AppButton(AppButton::Kind::text, &S::cancel, dialog);
-    cancel->setObjectName(QStringLiteral("cancelButton"));
+    AppButton* cancel = dialog->addButton(&S::cancel, QStringLiteral("cancelButton"));
     cancel->setColour(AppButton::named(&LKTheme::dimText));
-    auto* confirm = new AppButton(AppButton::Kind::text, &S::confirmSelection, dialog);
-    confirm->setObjectName(QStringLiteral("confirmSelectionButton"));
-    confirm->setColour(AppButton::role(QPalette::Link));
-    // Stacked when the row would cut a label.
-    auto* buttons = new ButtonRow(ButtonRow::Widths::natural);
-    buttons->setSpacing(kConfigButtonGap);
-    buttons->addWidget(cancel);
-    buttons->addWidget(confirm);
-
-    dialog->body()->addLayout(titleRow);
-    dialog->body()->addLayout(list);
-    dialog->body()->addLayout(buttons);
-    followScale(dialog, context, [titleRow](const PageMetrics& metrics) { titleRow->setSpacing(metrics.ri(8)); });
+    AppButton* confirm =
+        dialog->addButton(&S::confirmSelection, QStringLiteral("confirmSelectionButton"), std::nullopt,
+                          AlertDialog::Role::main);
     return {.card = dialog, .cancel = cancel, .confirm = confirm, .pending = pending};
 }
 

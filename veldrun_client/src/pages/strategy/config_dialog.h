@@ -1,6 +1,6 @@
 #pragma once
-// The strategy detail's configuration choice: a card with a radio row per
-// back-test configuration, Cancel and Confirm.
+// The strategy detail's configuration choice: a question in the kit's alert
+// look with a radio row per back-test configuration, Cancel and Confirm.
 
 #include "veldrun_client/src/provider/strategy_notifier.h"
 
@@ -13,18 +13,18 @@ class QAbstractButton;
 
 namespace veldrun {
 
-class DialogCard;
+class AlertDialog;
 class PageContext;
 
 struct ConfigDialog {
-    DialogCard* card = nullptr;
+    AlertDialog* card = nullptr;
     QAbstractButton* cancel = nullptr;
     QAbstractButton* confirm = nullptr;
     // The id a click on a row chose; `selectedId` at first.
     std::shared_ptr<QString> pending;
 };
 
-// The card (at most 380 wide), not shown yet; the rows follow `configs`.
+// The question, not shown yet (`AlertDialog::open`); the rows follow `configs`.
 [[nodiscard]] ConfigDialog buildConfigDialog(const PageContext& context, const std::vector<BacktestConfig>& configs,
                                              const QString& selectedId);
 

@@ -10,7 +10,7 @@
 #include "veldrun_client/src/pages/strategy/strategy_widgets.h"
 #include "veldrun_client/src/provider/common_util.h"
 #include "veldrun_client/src/theme/lk_theme.h"
-#include "veldrun_client/src/widget/dialog_card.h"
+#include "veldrun_client/src/widget/alert_dialog.h"
 #include "veldrun_client/src/widget/glyph_view.h"
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_app_bar.h"
@@ -422,7 +422,7 @@ void StrategyDetailPage::showConfigurationDialog()
     }
     const ConfigDialog dialog = buildConfigDialog(context_, detail->detail().backtestConfigs(), selectedId_);
     const QPointer<toolkit::OverlayDialog> shown =
-        DialogCard::open(context_, dialog.card, this, {.tag = QStringLiteral("backtestConfig")});
+        AlertDialog::open(context_, dialog.card, this, QStringLiteral("backtestConfig"));
     const auto close = [shown] {
         if (shown) {
             shown->close();

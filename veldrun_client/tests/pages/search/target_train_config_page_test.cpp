@@ -21,6 +21,8 @@
 #include <QListView>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -322,6 +324,68 @@ TEST_F(TargetTrainConfigPageTest, PickerAnswersTheStockMarkedFromTheKeyboard)
     ASSERT_TRUE(page->selectedStock().has_value());
     EXPECT_EQ(page->selectedStock()->value(QStringLiteral("ts_code")), "600102.VX");
     EXPECT_EQ(page->stockTileTexts(), QStringList({"Qingshan Foods", "600102.VX"}));
+}
+
+// A click on the result list outside its rows (under the last one, on its
+// scroll bar) leaves the keyboard in the query: what is typed next goes on
+// into it. Tab still reaches the rows, and a click on a row still picks it.
+TEST_F(TargetTrainConfigPageTest, PickerClicksBesideTheRowsLeaveTheKeyboardInTheQuery)
+{
+    TargetTrainConfigPage* page = openConfig();
+    StockSearchDelegate* shown = openPicker();
+    ASSERT_NE(shown, nullptr);
+    QListView* rows = shown->resultsView()->list()->view();
+    QApplication::setActiveWindow(app.get());
+    ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == pickerInput(); }));
+    const auto clickLeavesTheKeyboard = [&](QWidget* widget, QPoint at, char key) {
+        const QString before = pickerInput()->text();
+        ASSERT_TRUE(clickAt(widget, at));
+        const QWidget* focused = QApplication::focusWidget();
+        EXPECT_EQ(focused, pickerInput()) << "the keyboard is in "
+                                          << (focused ? focused->metaObject()->className() : "nothing");
+        QTest::keyClick(app->windowHandle(), key);
+        QApplication::processEvents();
+        EXPECT_EQ(pickerInput()->text(), before + QLatin1Char(key));
+        EXPECT_NE(picker(), nullptr);
+    };
+
+    {
+        SCOPED_TRACE("under the last row");
+        pickerSearch(shown, QStringLiteral("Mingtai"));
+        ASSERT_EQ(rowCount(shown->resultsView()), 1);
+        settleLayout(rows);
+        const QRect last = rows->visualRect(rows->model()->index(0, 0));
+        const QPoint under(last.center().x(), last.bottom() + 40);
+        ASSERT_TRUE(rows->viewport()->rect().contains(under));
+        clickLeavesTheKeyboard(rows->viewport(), under, 'x');
+    }
+    {
+        SCOPED_TRACE("on the scroll bar");
+        pickerInput()->clear();
+        pickerSearch(shown, QStringLiteral("0"));
+        ASSERT_GE(rowCount(shown->resultsView()), 6);
+        // A short window: the rows scroll.
+        app->resize(393, 360);
+        settleLayout(rows);
+        QScrollBar* bar = rows->verticalScrollBar();
+        ASSERT_TRUE(bar->isVisible());
+        clickLeavesTheKeyboard(bar, QPoint(bar->width() / 2, bar->height() - 3), '1');
+        clickLeavesTheKeyboard(bar, QPoint(bar->width() / 2, 3), '2');
+    }
+
+    // Tab reaches the rows.
+    for (int i = 0; i < 4 && QApplication::focusWidget() != rows; ++i) {
+        pressKey(Qt::Key_Tab);
+    }
+    EXPECT_EQ(QApplication::focusWidget(), rows);
+    // A click on a row picks it.
+    rows->scrollToTop();
+    settleLayout(rows);
+    const QString code = rowSubtitle(shown->resultsView(), 0);
+    clickRow(shown->resultsView(), 0);
+    ASSERT_TRUE(waitUntil([&] { return picker() == nullptr; }));
+    ASSERT_TRUE(page->selectedStock().has_value());
+    EXPECT_EQ(page->selectedStock()->value(QStringLiteral("ts_code")), code);
 }
 
 TEST_F(TargetTrainConfigPageTest, BackAndEscKeepTheEarlierStock)

@@ -83,19 +83,6 @@ TEST_F(SubmitTicketPageTest, MessagesStayUntilTheNextSubmitAndSubmitStaysUnderTh
     // The service refuses each ticket, so the form stays.
     double_.addFault("POST", kCreate, Fault::withStatus(503, QStringLiteral("busy")), -1);
     const auto submitPlace = [&] { return QRect(submitButton()->mapTo(app.get(), QPoint()), submitButton()->size()); };
-    // Runs the event loop turn by turn until the layout passes a resize, a
-    // language switch or a message started have all run: Submit's place has
-    // held for several turns in a row. Counted in turns, not time.
-    const auto settle = [&] {
-        QRect last = submitPlace();
-        for (int turns = 0, still = 0; turns < 500 && still < 5; ++turns) {
-            QCoreApplication::sendPostedEvents();
-            QCoreApplication::processEvents();
-            const QRect now = submitPlace();
-            still = now == last ? still + 1 : 0;
-            last = now;
-        }
-    };
     for (const QSize size : {QSize(393, 852), QSize(1200, 852), QSize(320, 640)}) {
         for (const char* language : {"en", "zh"}) {
             SCOPED_TRACE(QStringLiteral("%1x%2 %3").arg(size.width()).arg(size.height()).arg(language).toStdString());
@@ -104,12 +91,12 @@ TEST_F(SubmitTicketPageTest, MessagesStayUntilTheNextSubmitAndSubmitStaysUnderTh
             ASSERT_TRUE(waitUntil([&] { return app->size() == size; }, 5000));
             find<QLineEdit>(QStringLiteral("ticketTitle"))->clear();
             find<QPlainTextEdit>(QStringLiteral("ticketDescription"))->clear();
-            settle();
+            settleLayout(currentPage());
             const QRect before = submitPlace();
             ASSERT_TRUE(click(submitButton()));
             ASSERT_NE(error(QStringLiteral("ticketTitle")), nullptr);
             ASSERT_NE(error(QStringLiteral("ticketDescription")), nullptr);
-            settle();
+            settleLayout(currentPage());
             EXPECT_EQ(submitPlace(), before);
 
             ASSERT_TRUE(type(QStringLiteral("ticketTitle"), QStringLiteral("T")));
@@ -123,7 +110,7 @@ TEST_F(SubmitTicketPageTest, MessagesStayUntilTheNextSubmitAndSubmitStaysUnderTh
             EXPECT_EQ(error(QStringLiteral("ticketDescription")), nullptr);
             ASSERT_TRUE(waitForRequest(kCreate, sent + 1));
             ASSERT_TRUE(waitUntil([&] { return !page->isSubmitting(); }));
-            settle();
+            settleLayout(currentPage());
             EXPECT_EQ(submitPlace(), before);
         }
     }

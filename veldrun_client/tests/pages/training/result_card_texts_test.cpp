@@ -39,13 +39,7 @@ protected:
     {
         QCoro::waitFor(I18nManager::switchLocale(toolkit::Locale(language)));
         app->resize(size);
-        settleLayout();
-    }
-    void settleLayout()
-    {
-        for (int i = 0; i < 3; ++i) {
-            QCoreApplication::processEvents();
-        }
+        settleLayout(currentPage());
     }
     // The training result dialog over the page shown, with the training
     // page's buttons, fully entered.
@@ -63,7 +57,7 @@ protected:
                                    QStringLiteral("https://share.example.invalid/#/share-result?d=e30="),
                                    {std::move(actions), std::move(more)});
         time_.advanceBy(1000);
-        settleLayout();
+        settleLayout(find(QStringLiteral("trainingResult")));
         return find(QStringLiteral("trainingResult"));
     }
     void closeDialog()
@@ -71,7 +65,7 @@ protected:
         if (dialog_) {
             dialog_->close();
             time_.advanceBy(1000);
-            settleLayout();
+            settleLayout(currentPage());
         }
     }
     [[nodiscard]] std::string clippedIn(const QWidget* part) const
