@@ -33,8 +33,8 @@
 #include "veldrun_client/src/widget/empty_widget.h"
 #include "veldrun_client/src/widget/kline/kline_setting_dialog.h"
 #include "veldrun_client/src/widget/kline/lumo_kline_setting_bar.h"
-#include "veldrun_client/src/widget/shrink_icon_button.h"
 #include "veldrun_client/src/widget/kline/market_tooltip_custom_view.h"
+#include "veldrun_client/src/widget/shrink_icon_button.h"
 #include "veldrun_client/src/widget/tab_strip.h"
 #include "veldrun_client/tests/support/newest_candle_place.h"
 #include "veldrun_client/tests/support/page_fixture.h"
@@ -463,6 +463,7 @@ TEST_F(StockDetailPageTest, TwoPagesOfOneStockPageTheirOwnCandles)
     ASSERT_TRUE(allRepliesIn());
     ASSERT_EQ(currentPage(), lower);
     EXPECT_EQ(lower->reqPage(), 2);
+    EXPECT_EQ(lower->chart().curKlineData().length(), 200);
 
     loadOlder(lower, 4, 300);
     ASSERT_FALSE(HasFatalFailure());
