@@ -118,7 +118,9 @@ void PageChart::applyDisplay(const ChartDisplay& display)
     }
     toolkit::guard(
         [&] {
-            state->setShowLatestPrice(display.showLatestPrice);
+            if (display.showLatestPrice) {
+                state->setShowLatestPrice(*display.showLatestPrice);
+            }
             std::optional<lumo_kline::BagNum> preClose;
             if (display.preClose) {
                 preClose = lumo_kline::BagNum::fromNum(*display.preClose);

@@ -30,7 +30,8 @@ class PageContext;
 // How the chart draws its series.
 struct ChartDisplay {
     lumo_kline::CandleStyle style = lumo_kline::CandleStyle::solid;
-    bool showLatestPrice = true;
+    // None leaves the latest-price mark as stored or chosen.
+    std::optional<bool> showLatestPrice;
     bool timeSharing = false;
     std::optional<double> preClose;
     // Candles that span the main chart's width (line styles only).

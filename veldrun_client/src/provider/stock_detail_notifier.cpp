@@ -2,8 +2,6 @@
 
 #include "veldrun_client/src/network/market_api.h"
 
-#include <algorithm>
-
 namespace veldrun {
 
 const toolkit::Family<QString, StockDetailNotifier> stockDetailProvider(
@@ -17,11 +15,7 @@ StockDetailNotifier::StockDetailNotifier(QObject* parent)
 QCoro::Task<LoadOutcome> StockDetailNotifier::getStockDetailData(lumo_kline::CandleReq req)
 {
     const RequestTag::Value tag = detailTag_.next();
-    historyTag_.invalidate();
-    patchState(*this, [](StockDetailState& s) {
-        s.curlist = {};
-        s.isFavorite = false;
-    });
+    patchState(*this, [](StockDetailState& s) { s.isFavorite = false; });
     const QString code = QString::fromStdString(req.instId);
     const auto result = co_await whileMounted(settledCall(getStockDetail(code)));
     if (!result || !detailTag_.isCurrent(tag)) {
@@ -31,33 +25,6 @@ QCoro::Task<LoadOutcome> StockDetailNotifier::getStockDetailData(lumo_kline::Can
         takeResult(s, *result, [&](const auto& detail) {
             s.stockInfo = detail.stockInfo();
             s.isFavorite = detail.isFavorite();
-        });
-    });
-    co_return LoadOutcome::of(*result);
-}
-
-QCoro::Task<LoadOutcome> StockDetailNotifier::getStockHistoryData(lumo_kline::CandleReq req, std::int64_t page)
-{
-    if (page == 1) {
-        historyTag_.invalidate();
-        historyCode_ = req.instId;
-        patchState(*this, [](StockDetailState& s) { s.curlist = {}; });
-    }
-    if (req.instId.empty()) {
-        co_return LoadOutcome{};
-    }
-    const RequestTag::Value tag = historyTag_.current();
-    const QString code = QString::fromStdString(req.instId);
-    const auto result = co_await whileMounted(settledCall(getStockDataHistory(code, page)));
-    if (!result || !historyTag_.isCurrent(tag) || historyCode_ != req.instId) {
-        co_return LoadOutcome::superseded();
-    }
-    patchState(*this, [&](StockDetailState& s) {
-        takeResult(s, *result, [&](const auto& history) {
-            const lumo_kline::CandleList& received = history.candles();
-            s.curlist.insert(s.curlist.end(), received.rbegin(), received.rend());
-            s.page = page;
-            s.hasMore = received.size() == kHistoryPageSize;
         });
     });
     co_return LoadOutcome::of(*result);

@@ -1,4 +1,5 @@
-// The stock detail and stock signal notifiers against the service double.
+// The stock detail, candle and signal notifiers against the service double.
+#include "veldrun_client/src/provider/stock_candles_notifier.h"
 #include "veldrun_client/src/provider/stock_detail_notifier.h"
 #include "veldrun_client/src/provider/stock_signal_notifier.h"
 #include "veldrun_client/tests/support/signed_in_fixture.h"
@@ -56,15 +57,39 @@ TEST_F(StockDetailNotifierTest, DetailBringsRecordAndFavouriteFlag)
     EXPECT_EQ(state().stockInfo.code(), "600101.VX");
     EXPECT_TRUE(state().isFavorite);
 
-    EXPECT_TRUE(finish(notifier().getStockHistoryData(requestFor("600101.VX"), 1)).succeeded());
     EXPECT_EQ(finish(notifier().getStockDetailData(requestFor("999999.VX"))).failure, "Stock not found");
-    EXPECT_TRUE(state().curlist.empty());
     EXPECT_FALSE(state().isFavorite);
     EXPECT_EQ(state().errorMessage, "Stock not found");
     EXPECT_EQ(state().stockInfo.code(), "600101.VX");
 }
 
-TEST_F(StockDetailNotifierTest, HistoryPagesExtendTowardsOlderDays)
+TEST_F(StockDetailNotifierTest, RepliesForAStockNoLongerShownAreDropped)
+{
+    // Detail: the older request answers last.
+    double_.addFault("GET", kDetailPath, Fault::delayed(300));
+    auto slowDetail = notifier().getStockDetailData(requestFor("600101.VX"));
+    ASSERT_TRUE(double_.waitForRequests(kDetailPath));
+    EXPECT_TRUE(finish(notifier().getStockDetailData(requestFor("600103.VX"))).succeeded());
+    EXPECT_TRUE(finish(std::move(slowDetail)).outdated);
+    EXPECT_EQ(state().stockInfo.code(), "600103.VX");
+}
+
+// One page's candles, watched for the whole test.
+class StockCandlesNotifierTest : public testing::SignedInFixture {
+protected:
+    void SetUp() override
+    {
+        SignedInFixture::SetUp();
+        watch = root_->watch(stockCandlesProvider(newStockCandlesKey()));
+    }
+
+    StockCandlesNotifier& notifier() { return *watch.notifier(); }
+    const StockCandlesState& state() { return watch.state(); }
+
+    toolkit::Watch<StockCandlesNotifier> watch;
+};
+
+TEST_F(StockCandlesNotifierTest, HistoryPagesExtendTowardsOlderDays)
 {
     const auto req = requestFor("600102.VX");
     ASSERT_TRUE(finish(notifier().getStockHistoryData(req, 1)).succeeded());
@@ -98,7 +123,7 @@ TEST_F(StockDetailNotifierTest, HistoryPagesExtendTowardsOlderDays)
     EXPECT_EQ(state().page, 2);
 }
 
-TEST_F(StockDetailNotifierTest, EmptyCodeClearsWithoutARequest)
+TEST_F(StockCandlesNotifierTest, EmptyCodeClearsWithoutARequest)
 {
     ASSERT_TRUE(finish(notifier().getStockHistoryData(requestFor("600102.VX"), 1)).succeeded());
     double_.clearRequests();
@@ -108,7 +133,7 @@ TEST_F(StockDetailNotifierTest, EmptyCodeClearsWithoutARequest)
     EXPECT_TRUE(double_.requestsTo(kHistoryPath).empty());
 }
 
-TEST_F(StockDetailNotifierTest, FailedPageKeepsTheCandles)
+TEST_F(StockCandlesNotifierTest, FailedPageKeepsTheCandles)
 {
     const auto req = requestFor("600102.VX");
     ASSERT_TRUE(finish(notifier().getStockHistoryData(req, 1)).succeeded());
@@ -118,17 +143,23 @@ TEST_F(StockDetailNotifierTest, FailedPageKeepsTheCandles)
     EXPECT_EQ(state().errorMessage, "gateway");
 }
 
-TEST_F(StockDetailNotifierTest, RepliesForAStockNoLongerShownAreDropped)
+TEST_F(StockCandlesNotifierTest, EachPageHasItsOwnCandles)
 {
-    // Detail: the older request answers last.
-    double_.addFault("GET", kDetailPath, Fault::delayed(300));
-    auto slowDetail = notifier().getStockDetailData(requestFor("600101.VX"));
-    ASSERT_TRUE(double_.waitForRequests(kDetailPath));
-    EXPECT_TRUE(finish(notifier().getStockDetailData(requestFor("600103.VX"))).succeeded());
-    EXPECT_TRUE(finish(std::move(slowDetail)).outdated);
-    EXPECT_EQ(state().stockInfo.code(), "600103.VX");
+    const auto other = root_->watch(stockCandlesProvider(newStockCandlesKey()));
+    ASSERT_NE(other.notifier(), &notifier());
+    const auto req = requestFor("600101.VX");
+    ASSERT_TRUE(finish(notifier().getStockHistoryData(req, 1)).succeeded());
+    ASSERT_TRUE(finish(notifier().getStockHistoryData(req, 2)).succeeded());
+    ASSERT_TRUE(finish(other.notifier()->getStockHistoryData(req, 1)).succeeded());
+    EXPECT_EQ(state().curlist.size(), 200u);
+    EXPECT_EQ(state().page, 2);
+    EXPECT_EQ(other.state().curlist.size(), 100u);
+    EXPECT_EQ(other.state().page, 1);
+}
 
-    // History: a later page of the previous stock lands after the new first page.
+TEST_F(StockCandlesNotifierTest, ALaterPageOfAnEarlierStockIsDropped)
+{
+    // A later page of the previous stock lands after the new first page.
     ASSERT_TRUE(finish(notifier().getStockHistoryData(requestFor("600101.VX"), 1)).succeeded());
     double_.addFault("GET", kHistoryPath, Fault::delayed(300));
     double_.clearRequests();
@@ -164,8 +195,10 @@ TEST(StockDetailStateTest, StartsEmpty)
     EXPECT_FALSE(state.stockInfo.market());
     EXPECT_TRUE(state.stockMatchModel.hasMore());
     EXPECT_EQ(state.stockMatchHistory.total(), 0);
-    EXPECT_TRUE(state.hasMore);
-    EXPECT_EQ(state.page, 1);
+    const StockCandlesState candles;
+    EXPECT_TRUE(candles.curlist.empty());
+    EXPECT_TRUE(candles.hasMore);
+    EXPECT_EQ(candles.page, 1);
 }
 
 using StockSignalNotifierTest = testing::WatchedMemberFixture<StockSignalNotifier, stockSignalProvider>;

@@ -11,6 +11,7 @@
 #include "veldrun_client/src/pages/stock/stock_bottom_bar.h"
 #include "veldrun_client/src/pages/stock/strategy_radar_section.h"
 #include "veldrun_client/src/provider/common_util.h"
+#include "veldrun_client/src/provider/stock_candles_notifier.h"
 #include "veldrun_client/src/provider/stock_detail_notifier.h"
 #include "veldrun_client/src/provider/stock_signal_notifier.h"
 #include "veldrun_client/src/provider/system_config_notifier.h"
@@ -86,8 +87,9 @@ StockDetailPage::StockDetailPage(const PageContext& context, QString code, QWidg
 
     toolkit::Scope& scope = context_.scope();
     config_ = scope.watch(systemConfigProvider, this, [this](const SystemConfigState&) { renderTabs(); });
-    detail_ = scope.watch(stockDetailProvider(code_), this, [this](const StockDetailState& state) { render(state); });
-    render(detail_.state());
+    detail_ = scope.watch(stockDetailProvider(code_), this, [this](const StockDetailState&) { render(); });
+    candles_ = scope.watch(stockCandlesProvider(candlesKey_), this, [this](const StockCandlesState&) { render(); });
+    render();
     renderTabs();
 
     // The candles and the matches load a moment after the first build.
@@ -224,7 +226,7 @@ QCoro::Task<void> StockDetailPage::getStockInfo(lumo_kline::CandleReq req, std::
         co_return;
     }
     if (const std::optional<QString> failure = loadFailure(found)) {
-        body_->finishLoad(failure, !detail_.state().curlist.empty());
+        body_->finishLoad(failure, candles_ && !candles_.state().curlist.empty());
         co_return;
     }
     co_await getStockData(req, page);
@@ -233,7 +235,7 @@ QCoro::Task<void> StockDetailPage::getStockInfo(lumo_kline::CandleReq req, std::
 QCoro::Task<void> StockDetailPage::getStockData(lumo_kline::CandleReq req, std::int64_t page)
 {
     const QPointer<StockDetailPage> self(this);
-    StockDetailNotifier* notifier = detail_.notifier();
+    StockCandlesNotifier* notifier = candles_.notifier();
     if (notifier == nullptr) {
         co_return;
     }
@@ -255,7 +257,7 @@ QCoro::Task<void> StockDetailPage::getStockData(lumo_kline::CandleReq req, std::
                 showToast(context_, *failure);
             }
         } else if (failure) {
-            body_->finishLoad(failure, !detail_.state().curlist.empty());
+            body_->finishLoad(failure, candles_ && !candles_.state().curlist.empty());
         }
         co_return;
     }
@@ -264,16 +266,20 @@ QCoro::Task<void> StockDetailPage::getStockData(lumo_kline::CandleReq req, std::
 
 void StockDetailPage::showCandles(const lumo_kline::CandleReq& req)
 {
+    if (!candles_) {
+        return;
+    }
     toolkit::guard(
         [&] {
             // The style first: the first candles are placed by its widths
             // and offset, and a later change of style leaves them in place.
+            // The latest-price mark stays as stored or chosen.
             ChartDisplay display;
             display.style = lumo_kline::CandleStyle::solid;
             display.timeSharing = false;
             display.preClose = 0;
             chart_.applyDisplay(display);
-            chart().updateKlineData(req, detail_.state().curlist);
+            chart().updateKlineData(req, candles_.state().curlist);
             quoteHeader_->setFallbackCandle(chart().newestCandle());
             chart_.showNewestInHeader();
         },
@@ -282,7 +288,7 @@ void StockDetailPage::showCandles(const lumo_kline::CandleReq& req)
 
 void StockDetailPage::loadMoreCandles(const lumo_kline::CandleReq& req)
 {
-    if (detail_.notifier() != nullptr && detail_.state().hasMore) {
+    if (candles_ && candles_.state().hasMore) {
         ++reqPage_;
         (void)getStockData(req, reqPage_);
         return;
@@ -298,9 +304,13 @@ void StockDetailPage::stopLoadingLater(const lumo_kline::CandleReq& req)
         Qt::QueuedConnection);
 }
 
-void StockDetailPage::render(const StockDetailState& state)
+void StockDetailPage::render()
 {
-    const bool hasCandles = !state.curlist.empty();
+    if (!detail_ || !candles_) {
+        return;
+    }
+    const StockDetailState& state = detail_.state();
+    const bool hasCandles = !candles_.state().curlist.empty();
     body_->setHasData(hasCandles);
     if (hasCandles) {
         body_->setLoading(false);

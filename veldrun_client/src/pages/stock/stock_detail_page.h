@@ -9,6 +9,7 @@
 #include "veldrun_client/src/chart/page_chart.h"
 // moc cannot read the concepts of the record headers these pull in.
 #ifndef Q_MOC_RUN
+#include "veldrun_client/src/provider/stock_candles_notifier.h"
 #include "veldrun_client/src/provider/stock_detail_notifier.h"
 #include "veldrun_client/src/provider/stock_signal_notifier.h"
 #include "veldrun_client/src/provider/system_config_notifier.h"
@@ -53,6 +54,8 @@ public:
     [[nodiscard]] const QString& code() const { return code_; }
     [[nodiscard]] const lumo_kline::CandleReq& candleReq() const { return candleReq_; }
     [[nodiscard]] std::int64_t reqPage() const { return reqPage_; }
+    // This page's own candles (another page of the stock pages its own).
+    [[nodiscard]] StockCandlesKey candlesKey() const { return candlesKey_; }
     [[nodiscard]] lumo_kline::KlineChart& chart() { return chart_.chart(); }
     [[nodiscard]] int tabIndex() const { return tabIndex_; }
     void setTabIndex(int index);
@@ -73,7 +76,7 @@ private:
     void showCandles(const lumo_kline::CandleReq& req);
     void loadMoreCandles(const lumo_kline::CandleReq& req);
     void stopLoadingLater(const lumo_kline::CandleReq& req);
-    void render(const StockDetailState& state);
+    void render();
     void renderTabs();
     void renderSignals(const StockSignalState& state);
     void watchSignals(bool shown);
@@ -92,6 +95,8 @@ private:
     int tabIndex_ = similarTab;
     PageChart chart_;
     toolkit::Watch<StockDetailNotifier> detail_;
+    const StockCandlesKey candlesKey_ = newStockCandlesKey();
+    toolkit::Watch<StockCandlesNotifier> candles_;
     toolkit::Watch<StockSignalNotifier> signals_;
     toolkit::Watch<SystemConfigNotifier> config_;
     std::vector<std::unique_ptr<toolkit::PageTimer>> timers_;

@@ -23,6 +23,7 @@
 #include "veldrun_client/src/pages/stock/strategy_radar_section.h"
 #include "veldrun_client/src/provider/auth_notifier.h"
 #include "veldrun_client/src/provider/common_util.h"
+#include "veldrun_client/src/provider/stock_candles_notifier.h"
 #include "veldrun_client/src/provider/stock_detail_notifier.h"
 #include "veldrun_client/src/provider/stock_signal_notifier.h"
 #include "veldrun_client/src/provider/system_config_notifier.h"
@@ -30,7 +31,10 @@
 #include "veldrun_client/src/widget/date_picker_dialog.h"
 #include "veldrun_client/src/widget/dialog_wrapper.h"
 #include "veldrun_client/src/widget/empty_widget.h"
+#include "veldrun_client/src/widget/kline/kline_setting_dialog.h"
+#include "veldrun_client/src/widget/kline/lumo_kline_setting_bar.h"
 #include "veldrun_client/src/widget/kline/market_tooltip_custom_view.h"
+#include "veldrun_client/src/widget/shrink_icon_button.h"
 #include "veldrun_client/src/widget/tab_strip.h"
 #include "veldrun_client/tests/support/newest_candle_place.h"
 #include "veldrun_client/tests/support/page_fixture.h"
@@ -132,8 +136,8 @@ protected:
     }
     bool waitCandles(StockDetailPage* page, std::size_t atLeast = 1)
     {
-        return waitUntil([&] { return root_->read(stockDetailProvider(page->code())).curlist.size() >= atLeast; },
-                               5000);
+        return waitUntil(
+            [&] { return root_->read(stockCandlesProvider(page->candlesKey())).curlist.size() >= atLeast; }, 5000);
     }
     static QString signalsPath(const QString& code) { return QStringLiteral("/api/v1/latest-signals/") + code; }
     int count(const QString& path) const { return static_cast<int>(double_.requestsTo(path).size()); }
@@ -149,7 +153,8 @@ protected:
     // Drags the chart to its oldest candle and lets go without a fling.
     void panToOldest(StockDetailPage* page)
     {
-        QWidget* view = find(QStringLiteral("stockChart"));
+        // The page's own chart: a page popped above may linger a moment.
+        auto* view = page->findChild<QWidget*>(QStringLiteral("stockChart"));
         ASSERT_NE(view, nullptr);
         const QPoint at(view->width() / 4, view->height() / 3);
         QWidget* chart = view->childAt(at) != nullptr ? view->childAt(at) : view;
@@ -165,7 +170,30 @@ protected:
         ASSERT_TRUE(waitUntil(
             [&] { return lumo_kline::steadyClockMs() - lastMove > lumo_kline::VelocityTracker::kStoppedMs; }));
         QTest::mouseRelease(chart, Qt::LeftButton, {}, end);
-        (void)page;
+    }
+    // Pans `page` back until its chart asks for older candles (one drag
+    // reaches only so far), lets the reply in and hands it to the chart,
+    // which should then hold `candles`.
+    void loadOlder(StockDetailPage* page, int requests, int candles)
+    {
+        for (int drag = 0; drag < 10 && chartRequestState(page) == lumo_kline::RequestState::none; ++drag) {
+            panToOldest(page);
+            ASSERT_FALSE(HasFatalFailure());
+        }
+        ASSERT_NE(chartRequestState(page), lumo_kline::RequestState::none) << "the chart asked";
+        ASSERT_TRUE(waitForRequest(kHistoryPath, requests));
+        ASSERT_TRUE(allRepliesIn());
+        clock->advance(50ms);
+        EXPECT_EQ(page->chart().curKlineData().length(), candles);
+    }
+    // The page numbers asked for, in order.
+    QStringList historyPages() const
+    {
+        QStringList pages;
+        for (const service_double::RecordedRequest& r : double_.requestsTo(kHistoryPath)) {
+            pages << r.queryValue(QStringLiteral("page")).value_or(QString());
+        }
+        return pages;
     }
     lumo_kline::RequestState chartRequestState(StockDetailPage* page)
     {
@@ -220,7 +248,7 @@ TEST_F(StockDetailPageTest, ShowsBackAndSpinnerUntilTheStockAndItsFirstPageArriv
     ASSERT_TRUE(waitForRequest(kHistoryPath));
     EXPECT_EQ(double_.lastRequestTo(kHistoryPath)->queryValue(QStringLiteral("page")), "1");
     ASSERT_TRUE(waitCandles(page));
-    const lumo_kline::CandleList curlist = root_->read(stockDetailProvider(code_)).curlist;
+    const lumo_kline::CandleList curlist = root_->read(stockCandlesProvider(page->candlesKey())).curlist;
     EXPECT_EQ(curlist.size(), 100u);
     EXPECT_TRUE(newestFirst(curlist));
     EXPECT_EQ(page->chart().curKlineData().length(), 0) << "the chart gets them 50 ms later";
@@ -332,7 +360,7 @@ TEST_F(StockDetailPageTest, PanningBackPagesOlderCandlesIn)
     EXPECT_EQ(double_.lastRequestTo(kHistoryPath)->queryValue(QStringLiteral("page")), "2");
     ASSERT_TRUE(waitCandles(page, 200));
     clock->advance(50ms);
-    const lumo_kline::CandleList curlist = root_->read(stockDetailProvider(code_)).curlist;
+    const lumo_kline::CandleList curlist = root_->read(stockCandlesProvider(page->candlesKey())).curlist;
     EXPECT_EQ(page->chart().curKlineData().length(), 200);
     EXPECT_TRUE(newestFirst(curlist));
     EXPECT_EQ(page->chart().newestCandle(), curlist.front());
@@ -385,6 +413,71 @@ TEST_F(StockDetailPageTest, AFailedLaterPageEndsTheLoadAndIsAskedAgain)
     ASSERT_TRUE(waitForRequest(kHistoryPath, 3));
     EXPECT_EQ(double_.lastRequestTo(kHistoryPath)->queryValue(QStringLiteral("page")), "2");
     ASSERT_TRUE(waitCandles(page, 200));
+}
+
+// "Last price" unticked in the chart settings stays off as older candles
+// load, and on the next stock page.
+TEST_F(StockDetailPageTest, AnUntickedLastPriceStaysOff)
+{
+    StockDetailPage* page = openLoaded(code_);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(page->chart().isShowLatestPrice());
+    auto* bar = find<LumoKlineSettingBar>(QStringLiteral("stockSettingBar"));
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(click(bar->settingsButton()));
+    auto* settings = app->findChild<KlineSettingDialog*>();
+    ASSERT_NE(settings, nullptr);
+    ASSERT_TRUE(click(settings->lastPriceBox()));
+    ASSERT_FALSE(page->chart().isShowLatestPrice());
+    pressKey(Qt::Key_Escape);
+    ASSERT_TRUE(
+        waitUntil([&] { return context().overlay().dialog(LumoKlineSettingBar::settingDialogTag) == nullptr; }));
+
+    loadOlder(page, 2, 200);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_FALSE(page->chart().isShowLatestPrice()) << "after older candles";
+
+    router().pop();
+    ASSERT_TRUE(allRepliesIn());
+    StockDetailPage* next = openLoaded(codes_.back());
+    ASSERT_NE(next, nullptr);
+    ASSERT_GT(next->chart().curKlineData().length(), 0);
+    EXPECT_FALSE(next->chart().isShowLatestPrice()) << "on the next stock page";
+}
+
+// Two pages of one stock: the lower one, shown again, pages on from its own
+// candles.
+TEST_F(StockDetailPageTest, TwoPagesOfOneStockPageTheirOwnCandles)
+{
+    StockDetailPage* lower = openLoaded(code_);
+    ASSERT_NE(lower, nullptr);
+    loadOlder(lower, 2, 200);
+    ASSERT_FALSE(HasFatalFailure());
+
+    StockDetailPage* upper = openLoaded(code_);
+    ASSERT_NE(upper, nullptr);
+    ASSERT_NE(upper, lower);
+    EXPECT_EQ(upper->reqPage(), 1);
+    EXPECT_EQ(upper->chart().curKlineData().length(), 100);
+    router().pop();
+    ASSERT_TRUE(allRepliesIn());
+    ASSERT_EQ(currentPage(), lower);
+    EXPECT_EQ(lower->reqPage(), 2);
+    EXPECT_EQ(lower->chart().curKlineData().length(), 200);
+
+    loadOlder(lower, 4, 300);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(lower->reqPage(), 3);
+    EXPECT_EQ(historyPages(), QStringList({"1", "2", "1", "3"}));
+    // Trading days, newest first, without a page missing between them: no
+    // two neighbours further apart than a holiday week.
+    const lumo_kline::CandleList& shown = lower->chart().curKlineData().list();
+    ASSERT_TRUE(newestFirst(shown));
+    constexpr std::int64_t kTwoWeeksMs = 14LL * 24 * 3600 * 1000;
+    for (std::size_t i = 1; i < shown.size(); ++i) {
+        EXPECT_LE(shown[i - 1]->ts - shown[i]->ts, kTwoWeeksMs)
+            << "a gap after candle " << i - 1 << " of " << shown.size();
+    }
 }
 
 TEST_F(StockDetailPageTest, APageBelowKeepsItsOwnStock)
