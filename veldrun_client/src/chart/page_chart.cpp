@@ -58,7 +58,9 @@ std::string pageChartRangeRateText(const lumo_kline::CandleModel& candle, const 
 class PageChartHost : public DefaultLumoKlineConfiguration {
 public:
     using DefaultLumoKlineConfiguration::DefaultLumoKlineConfiguration;
-    void saveLumoKlineConfig(lumo_kline::LumoKlineConfig& /*config*/) override {}
+    // Writes nothing; the copy's open keys are refreshed from the live layout
+    // all the same, as a theme switch carries them over from it.
+    void saveLumoKlineConfig(lumo_kline::LumoKlineConfig& config) override { (void)config.toJson(); }
 };
 
 } // namespace

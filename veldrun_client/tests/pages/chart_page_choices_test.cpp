@@ -21,6 +21,7 @@
 #include "veldrun_client/src/pages/stock/stock_bottom_bar.h"
 #include "veldrun_client/src/pages/stock/stock_detail_page.h"
 #include "veldrun_client/src/pages/training/learn_kline_page.h"
+#include "veldrun_client/src/provider/theme_mode_provider.h"
 #include "veldrun_client/src/widget/date_picker_dialog.h"
 #include "veldrun_client/src/widget/kline/indicator_select_dialog.h"
 #include "veldrun_client/src/widget/kline/kline_setting_dialog.h"
@@ -323,6 +324,40 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(routes().at(std::get<0>(info.param)).name) + "_"
             + choices().at(std::get<1>(info.param)).name;
     });
+
+// A theme switch on a minute session: the chart keeps the session's look and
+// the user's choice, the new theme's store takes the choice and no look, and
+// the next chart page in that theme shows the choice.
+TEST_F(ChartChoicesFixture, AThemeSwitchCarriesTheChoiceOverAndKeepsTheSessionsLook)
+{
+    root_->notifier(themeModeProvider)->set(ThemeMode::light);
+    ASSERT_TRUE(openSession(TrainType::minRandom));
+    ASSERT_TRUE(switchIndicator(QStringLiteral("kdj")));
+    LumoKlineController* shown = chart();
+    ASSERT_NE(shown, nullptr);
+    ASSERT_EQ(shown->indicatorsConfig().candle()->candleStyle(), lumo_kline::CandleStyle::closeLine);
+
+    root_->notifier(themeModeProvider)->set(ThemeMode::dark);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(chart(), shown);
+    const lumo_kline::CandleIndicator& candle = *shown->indicatorsConfig().candle();
+    EXPECT_EQ(candle.candleStyle(), lumo_kline::CandleStyle::closeLine);
+    EXPECT_TRUE(candle.isTimeSharing());
+    EXPECT_TRUE(candle.preClose().has_value());
+    EXPECT_FALSE(candle.latest().show());
+    EXPECT_TRUE(shown->subIndicatorKeys().contains(IndicatorType::kdj));
+
+    const std::unique_ptr<lumo_kline::LumoKlineConfig> dark = stored();
+    ASSERT_EQ(dark->key(), QStringLiteral("lumo_kline_config_key-dark"));
+    EXPECT_TRUE(dark->sub().contains(IndicatorType::kdj));
+    EXPECT_EQ(dark->indicators().candle()->candleStyle(), lumo_kline::CandleStyle::solid);
+    EXPECT_FALSE(dark->indicators().candle()->isTimeSharing());
+
+    ASSERT_TRUE(leaveTraining());
+    ASSERT_TRUE(openDailyTraining());
+    EXPECT_TRUE(chart()->subIndicatorKeys().contains(IndicatorType::kdj));
+    EXPECT_EQ(chart()->indicatorsConfig().candle()->candleStyle(), lumo_kline::CandleStyle::solid);
+}
 
 // The review draws its daily session in the daily look whatever chart ran
 // before, and no chart leaves its look in the store.
