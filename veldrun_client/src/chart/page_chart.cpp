@@ -1,13 +1,16 @@
 #include "veldrun_client/src/chart/page_chart.h"
 
+#include "lumo_kline/src/chart_config/indicators_config.h"
 #include "lumo_kline/src/chart_config/lumo_kline_config.h"
 #include "lumo_kline/src/data/kline_data.h"
+#include "lumo_kline/src/indicators/candle_indicator.h"
 #include "lumo_kline/src/kline_controller/i_configuration.h"
 #include "lumo_kline/src/kline_controller/lumo_kline_controller.h"
 #include "lumo_kline/src/model/tooltip_info.h"
 #include "lumo_kline/src/utils/double_text.h"
 #include "toolkit/src/guard.h"
 #include "veldrun_client/src/chart/page_kline_clock.h"
+#include "veldrun_client/src/config/chart_choice.h"
 #include "veldrun_client/src/config/default_lumo_kline_configuration.h"
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/util/log_print_impl.h"
@@ -16,6 +19,7 @@
 #include <QLoggingCategory>
 
 #include <algorithm>
+#include <utility>
 
 namespace veldrun {
 
@@ -47,23 +51,40 @@ std::string pageChartRangeRateText(const lumo_kline::CandleModel& candle, const 
     return rate ? lumo_kline::shortestDoubleText(*rate) : std::string();
 }
 
+// The app's host for a page's chart: the chart's whole copy holds the
+// page's own set-up and its session's look, so it is never written back (at
+// the chart's end or a theme switch); the user's choices are stored as they
+// are made (ChartChoice).
+class PageChartHost : public DefaultLumoKlineConfiguration {
+public:
+    using DefaultLumoKlineConfiguration::DefaultLumoKlineConfiguration;
+    // Writes nothing; the copy's open keys are refreshed from the live layout
+    // all the same, as a theme switch carries them over from it.
+    void saveLumoKlineConfig(lumo_kline::LumoKlineConfig& config) override { (void)config.toJson(); }
+};
+
 } // namespace
 
 ChartDisplay ChartDisplay::session(bool minute, double preClose, int size)
 {
     ChartDisplay display;
     display.style = minute ? lumo_kline::CandleStyle::closeLine : lumo_kline::CandleStyle::solid;
-    display.showLatestPrice = !minute;
+    display.showLatestPrice = minute ? std::optional<bool>(false) : std::nullopt;
     display.timeSharing = minute;
     display.preClose = preClose;
     display.size = size;
     return display;
 }
 
+ChartDisplay ChartDisplay::daily()
+{
+    return {};
+}
+
 PageChart::PageChart(const PageContext& context, Options options)
     : context_(context)
     , noMainVolume_(options.noMainVolume)
-    , session_(std::make_unique<DefaultLumoKlineConfiguration>(toolkit::Ref(&context.scope(), nullptr)),
+    , session_(std::make_unique<PageChartHost>(toolkit::Ref(&context.scope(), nullptr)),
                std::make_shared<LogPrintImpl>(false))
 {
     lumo_kline::KlineChart& kline = chart();
@@ -112,10 +133,20 @@ lumo_kline::LumoKlineWidget* PageChart::createView(QWidget* drawToolbar, QWidget
 
 void PageChart::applyDisplay(const ChartDisplay& display)
 {
+    applyLook(display, true);
+}
+
+void PageChart::applyLook(const ChartDisplay& display, bool placeCandles)
+{
     KlineStateNotifier* state = display_.notifier();
     if (state == nullptr) {
         return;
     }
+    const bool line =
+        display.style == lumo_kline::CandleStyle::closeLine || display.style == lumo_kline::CandleStyle::mountainLine;
+    // Candles keep their width (the user's zoom) when only the theme changed.
+    const bool restyle =
+        placeCandles || line || chart().indicatorsConfig().candle()->candleStyle() != display.style;
     toolkit::guard(
         [&] {
             if (display.showLatestPrice) {
@@ -126,11 +157,12 @@ void PageChart::applyDisplay(const ChartDisplay& display)
                 preClose = lumo_kline::BagNum::fromNum(*display.preClose);
             }
             state->setTimeSharing(display.timeSharing, preClose);
-            state->setCandleStyle(display.style, display.size);
+            if (restyle) {
+                state->setCandleStyle(display.style, display.size);
+            }
         },
         [](const QString& error) { qCInfo(lcPageChart) << "display settings failed:" << error; });
-    const bool line =
-        display.style == lumo_kline::CandleStyle::closeLine || display.style == lumo_kline::CandleStyle::mountainLine;
+    appliedDisplay_ = display;
     lineStyle_ = line ? std::optional<ChartDisplay>(display) : std::nullopt;
     fittedWidth_ = view() != nullptr ? view()->width() : -1;
 }
@@ -224,9 +256,19 @@ void PageChart::onThemeChanged()
     if (theme == shownTheme_) {
         return;
     }
-    shownTheme_ = theme;
-    toolkit::guard([&] { chart().updateLumoKlineConfig(session_.host().getLumoKlineConfig()); },
-                   toolkit::Dropped{"switching the chart theme"});
+    const KlineThemePtr was = std::exchange(shownTheme_, theme);
+    toolkit::guard(
+        [&] {
+            if (was && theme) {
+                ChartChoice::carryOver(*was, *theme);
+            }
+            chart().updateLumoKlineConfig(session_.host().getLumoKlineConfig());
+        },
+        toolkit::Dropped{"switching the chart theme"});
+    // The new theme's configuration holds no look of this page's.
+    if (appliedDisplay_) {
+        applyLook(*appliedDisplay_, false);
+    }
 }
 
 void PageChart::dropMainVolume()

@@ -39,8 +39,11 @@ struct ChartDisplay {
 
     // A replayed session: minute kinds as one close line over the whole
     // session with time sharing and no latest-price mark, daily kinds as
-    // solid candles with the mark.
+    // solid candles, the mark as the user chose it.
     static ChartDisplay session(bool minute, double preClose, int size);
+    // A daily chart of its own: solid candles, no time sharing, no previous
+    // close, the mark as the user chose it.
+    static ChartDisplay daily();
 };
 
 class PageChart : public QObject {
@@ -67,9 +70,12 @@ public:
     [[nodiscard]] lumo_kline::LumoKlineWidget* view() const { return session_.widget(); }
 
     // Applies `display` through the chart-state notifier; a line style is
-    // fitted again whenever the view's width changes. Needs the view. Apply
-    // it before the first candles: the chart places them by the style's
-    // widths and offset, and a later change of style does not move them.
+    // fitted again whenever the view's width changes, and the display is
+    // applied again after a theme switch. Needs the view. Apply it before
+    // the first candles: the chart places them by the style's widths and
+    // offset, and a later change of style does not move them. The display is
+    // the page's own look: it is never stored (the stored configuration
+    // takes only the user's choices, see config/chart_choice.h).
     void applyDisplay(const ChartDisplay& display);
 
     // Answers the chart's requests for older candles (with updateKlineData or
@@ -92,6 +98,9 @@ private:
     void retakeHeader();
     void onLoadMore(const lumo_kline::CandleReq& request);
     void onThemeChanged();
+    // The display's look; candles keep their width unless `placeCandles` or
+    // the style changes.
+    void applyLook(const ChartDisplay& display, bool placeCandles);
     void dropMainVolume();
     void fitLineStyle();
 
@@ -106,6 +115,7 @@ private:
     toolkit::Watch<toolkit::ValueNotifier<KlineThemePtr>> theme_;
     KlineThemePtr shownTheme_;
     toolkit::Watch<KlineStateNotifier> display_;
+    std::optional<ChartDisplay> appliedDisplay_;
     std::optional<ChartDisplay> lineStyle_;
     std::function<void(const lumo_kline::CandleReq&)> loadMore_;
     int fittedWidth_ = -1;

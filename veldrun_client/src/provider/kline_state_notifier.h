@@ -45,6 +45,8 @@ public:
     void notifyListeners() { setState(state() + 1); }
 
     [[nodiscard]] const lumo_kline::KlineChart& chart() const { return chart_; }
+    // The reference the notifier reads the chart theme through.
+    [[nodiscard]] const toolkit::Ref& ref() const { return ref_; }
 
     // Main-chart keys the chart can show (the host's AVL line included), never
     // the candle key.

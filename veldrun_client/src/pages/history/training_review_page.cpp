@@ -96,7 +96,9 @@ QCoro::Task<> TrainingReviewPage::loadTrainingDetail()
     // The load resets the notifier at once; the feed starts on the empty
     // session and shows the loaded one under the review's own request.
     auto load = notifier->getTrainingDetail(sessionId_);
-    feed_ = std::make_unique<TrainingChartFeed>(*notifier, chart_.chart(), kReviewPrecision);
+    // A daily chart of the review's own, whatever chart ran before.
+    feed_ = std::make_unique<TrainingChartFeed>(*notifier, chart_.chart(), kReviewPrecision,
+                                                [this] { chart_.applyDisplay(ChartDisplay::daily()); });
     feed_->pinRequest(reviewRequest(sessionId_));
     frame_->settingBar()->setZoomLevelAccess(sessionZoomLevel(*notifier));
     const toolkit::Dropped dropped{"loading the reviewed session"};

@@ -3,6 +3,7 @@
 #include "lumo_kline/src/session/indicator_settings.h"
 #include "toolkit/src/guard.h"
 #include "toolkit/src/router.h"
+#include "veldrun_client/src/config/chart_choice.h"
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/widget/app_button.h"
 #include "veldrun_client/src/widget/kline/indicator_row_frame.h"
@@ -103,10 +104,11 @@ bool IndicatorSettingView::updateIndicator(const Change& change)
         return false;
     }
     lumo_kline::KlineChart chart = target_.chart();
-    lumo_kline::IndicatorSettings settings(chart);
-    change(settings);
+    ChartChoice::make(toolkit::Ref(&context_.scope(), nullptr), chart, [&] {
+        lumo_kline::IndicatorSettings settings(chart);
+        change(settings);
+    });
     state_.notifier()->notifyListeners();
-    chart.storeLumoKlineConfig();
     showToast(context_, QStringLiteral("success"));
     return true;
 }

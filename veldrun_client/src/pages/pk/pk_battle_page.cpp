@@ -271,7 +271,6 @@ void PKBattlePage::applyDisplay()
 {
     ChartDisplay display;
     display.style = lumo_kline::CandleStyle::solid;
-    display.showLatestPrice = true;
     display.size = static_cast<int>(std::min<std::int64_t>(session_.state().listSize, std::numeric_limits<int>::max()));
     chart_.applyDisplay(display);
 }

@@ -3,6 +3,7 @@
 #include "toolkit/src/guard.h"
 #include "toolkit/src/overlay_service.h"
 #include "toolkit/src/router.h"
+#include "veldrun_client/src/config/chart_choice.h"
 #include "veldrun_client/src/core/app_locations.h"
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/widget/app_button.h"
@@ -236,11 +237,14 @@ void IndicatorSelectDialog::toggle(const lumo_kline::IndicatorKey& key, bool mai
     toolkit::guard(
         [&] {
             if (state_ && listeners_.chartAlive()) {
-                if (main) {
-                    state_.notifier()->onTapMainIndicator(key);
-                } else {
-                    state_.notifier()->onTapSubIndicator(key);
-                }
+                KlineStateNotifier* state = state_.notifier();
+                ChartChoice::make(state->ref(), state->chart(), [&] {
+                    if (main) {
+                        state->onTapMainIndicator(key);
+                    } else {
+                        state->onTapSubIndicator(key);
+                    }
+                });
             }
             // The switch shows the chart's state, whatever the click made of it.
             refreshRows();

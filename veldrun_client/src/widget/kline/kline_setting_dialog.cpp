@@ -4,6 +4,7 @@
 #include "toolkit/src/overlay_service.h"
 #include "toolkit/src/screen_scale.h"
 #include "veldrun_client/generated/s.h"
+#include "veldrun_client/src/config/chart_choice.h"
 #include "veldrun_client/src/core/global_navigator_key.h"
 #include "veldrun_client/src/core/page_metrics.h"
 #include "veldrun_client/src/provider/theme_provider.h"
@@ -236,7 +237,9 @@ void KlineSettingDialog::connectBoxes()
         toolkit::guard(
             [this] {
                 if (state_ && listeners_.chartAlive()) {
-                    state_.notifier()->setShowLatestPrice(!chart_.isShowLatestPrice());
+                    KlineStateNotifier* state = state_.notifier();
+                    ChartChoice::make(state->ref(), chart_,
+                                      [&] { state->setShowLatestPrice(!chart_.isShowLatestPrice()); });
                 }
                 refreshBoxes();
             },
@@ -246,7 +249,9 @@ void KlineSettingDialog::connectBoxes()
         toolkit::guard(
             [this] {
                 if (state_ && listeners_.chartAlive()) {
-                    state_.notifier()->setShowYAxisTick(!chart_.isShowYAxisTick());
+                    KlineStateNotifier* state = state_.notifier();
+                    ChartChoice::make(state->ref(), chart_,
+                                      [&] { state->setShowYAxisTick(!chart_.isShowYAxisTick()); });
                 }
                 refreshBoxes();
             },

@@ -1,6 +1,7 @@
 #include "veldrun_client/src/widget/kline/lumo_kline_size_slider.h"
 
 #include "toolkit/src/guard.h"
+#include "veldrun_client/src/core/global_navigator_key.h"
 #include "veldrun_client/src/provider/theme_provider.h"
 
 #include <QHBoxLayout>
@@ -10,6 +11,16 @@
 #include <cmath>
 
 namespace veldrun {
+
+namespace {
+
+// The chart theme is read through the app's scope.
+toolkit::Ref chartChoiceRef()
+{
+    return toolkit::Ref(globalNavigatorKey().ref(), nullptr);
+}
+
+} // namespace
 
 LumoKlineSizeSlider::LumoKlineSizeSlider(const lumo_kline::KlineChart& chart, QSizeF maxSize, Qt::Orientation axis,
                                          std::function<void(bool)> onDragging, QWidget* parent)
@@ -42,16 +53,23 @@ LumoKlineSizeSlider::LumoKlineSizeSlider(const lumo_kline::KlineChart& chart, QS
 
     connect(slider_, &QSlider::sliderMoved, this, [this](int step) { apply(step); });
     connect(slider_, &QSlider::actionTriggered, this, [this](int action) {
-        if (action != QAbstractSlider::SliderMove) {
-            apply(slider_->sliderPosition());
+        if (action != QAbstractSlider::SliderMove && listeners_.chartAlive()) {
+            ChartChoice::make(chartChoiceRef(), chart_, [&] { apply(slider_->sliderPosition()); });
         }
     });
     connect(slider_, &QSlider::sliderPressed, this, [this] {
+        if (listeners_.chartAlive()) {
+            drag_.emplace(chartChoiceRef(), chart_);
+        }
         if (onDragging_) {
             toolkit::guard([&] { onDragging_(true); }, toolkit::Dropped{"a slider drag start"});
         }
     });
     connect(slider_, &QSlider::sliderReleased, this, [this] {
+        if (drag_ && listeners_.chartAlive()) {
+            drag_->store();
+        }
+        drag_.reset();
         if (onDragging_) {
             toolkit::guard([&] { onDragging_(false); }, toolkit::Dropped{"a slider drag end"});
         }

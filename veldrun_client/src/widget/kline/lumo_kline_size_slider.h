@@ -1,14 +1,17 @@
 #pragma once
 // A slider that sets the height (or width) of a chart's main chart, between
 // its minimum size and the larger of a wished maximum and its present size.
+// The size is stored as the user's choice once per drag or step.
 
 #include "lumo_kline/src/session/kline_chart.h"
+#include "veldrun_client/src/config/chart_choice.h"
 #include "veldrun_client/src/widget/kline/chart_listeners.h"
 
 #include <QSizeF>
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QSlider;
 
@@ -35,6 +38,8 @@ public:
 
 private:
     void apply(int step);
+    // The user's choice before the drag under way.
+    std::optional<ChartChoice> drag_;
 
     lumo_kline::KlineChart chart_;
     ChartListeners listeners_;

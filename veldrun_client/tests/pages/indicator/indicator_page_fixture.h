@@ -26,6 +26,10 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
+#include <string>
+
 namespace veldrun::testing {
 
 class IndicatorPageFixture : public PageFixture {
@@ -75,6 +79,18 @@ protected:
     [[nodiscard]] static QString stored()
     {
         return CacheUtil::instance().get<QString>(kStoreKey).value_or(QString());
+    }
+    // The open indicator keys stored under "main" or "sub".
+    [[nodiscard]] static QStringList storedKeys(const char* name)
+    {
+        const nlohmann::ordered_json json = nlohmann::ordered_json::parse(stored().toStdString(), nullptr, false);
+        QStringList keys;
+        if (json.is_object() && json.contains(name) && json[name].is_array()) {
+            for (const auto& key : json[name]) {
+                keys << QString::fromStdString(key.get<std::string>());
+            }
+        }
+        return keys;
     }
 
     // Opens the dialog by the setting bar's indicators icon.

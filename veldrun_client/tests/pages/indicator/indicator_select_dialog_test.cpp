@@ -97,23 +97,22 @@ TEST_F(IndicatorSelectDialogTest, HelpShowsTheTitleAndTextOfTheKey)
 TEST_F(IndicatorSelectDialogTest, MainSwitchOnThenOffLeavesTheChartAsItWas)
 {
     ASSERT_NE(openDialog(), nullptr);
-    const QString storedBefore = stored();
     const QStringList before = mainKeys();
     ASSERT_FALSE(before.contains(QStringLiteral("ema")));
 
     ASSERT_TRUE(flip(QStringLiteral("ema")));
     EXPECT_TRUE(mainKeys().contains(QStringLiteral("ema")));
     EXPECT_TRUE(switchOn(QStringLiteral("ema")));
+    EXPECT_TRUE(storedKeys("main").contains(QStringLiteral("ema"))) << "each switch is stored as it is made";
     ASSERT_TRUE(flip(QStringLiteral("ema")));
     EXPECT_EQ(mainKeys(), before);
     EXPECT_FALSE(switchOn(QStringLiteral("ema")));
-    EXPECT_EQ(stored(), storedBefore) << "toggles store nothing";
+    EXPECT_FALSE(storedKeys("main").contains(QStringLiteral("ema")));
 }
 
 TEST_F(IndicatorSelectDialogTest, AFifthSubChartPushesOutTheOldestForGood)
 {
     ASSERT_NE(openDialog(), nullptr);
-    const QString storedBefore = stored();
     for (const QString& key : shownSubs()) {
         flip(key);
     }
@@ -131,7 +130,7 @@ TEST_F(IndicatorSelectDialogTest, AFifthSubChartPushesOutTheOldestForGood)
 
     ASSERT_TRUE(flip(QStringLiteral("subBoll")));
     EXPECT_EQ(shownSubs(), (QStringList{"kdj", "rsi", "subVol"})) << "MACD does not come back";
-    EXPECT_EQ(stored(), storedBefore);
+    EXPECT_EQ(storedKeys("sub"), shownSubs()) << "the store follows the switches";
 }
 
 TEST_F(IndicatorSelectDialogTest, AllSubChartsOffLeavesTheTimeAxis)

@@ -5,6 +5,7 @@
 #include "veldrun_client/src/core/app_locations.h"
 #include "veldrun_client/src/pages/strategy/strategy_lab_page.h"
 #include "veldrun_client/src/provider/system_config_notifier.h"
+#include "veldrun_client/src/widget/app_button.h"
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_state_view.h"
 #include "veldrun_client/tests/pages/strategy/strategy_page_fixture.h"

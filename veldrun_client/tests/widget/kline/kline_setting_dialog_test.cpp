@@ -2,10 +2,14 @@
 // becomes of the chrome's dialogs when the chart's page goes.
 #include "veldrun_client/src/widget/kline/kline_setting_dialog.h"
 
+#include "lumo_kline/src/chart_config/indicators_config.h"
+#include "lumo_kline/src/chart_config/lumo_kline_config.h"
 #include "lumo_kline/src/chart_part_config/setting_config.h"
+#include "lumo_kline/src/indicators/candle_indicator.h"
 #include "testing/test_main/manual_animation_driver.h"
 #include "toolkit/src/overlay_dialog.h"
 #include "veldrun_client/src/chart/training_chart_feed.h"
+#include "veldrun_client/src/config/default_lumo_kline_configuration.h"
 #include "veldrun_client/src/provider/learn_candle_notifier.h"
 #include "veldrun_client/src/provider/theme_provider.h"
 #include "veldrun_client/src/util/cache_util.h"
@@ -144,7 +148,7 @@ TEST_F(ChartSettingsTest, SliderRangeHoldsThePresentSizeAndDragsSetTheHeight)
     EXPECT_DOUBLE_EQ(chart().mainRect().width(), current.width());
 }
 
-TEST_F(ChartSettingsTest, BoxesChangeTheChartAndOnlyTheChartsEndStoresThem)
+TEST_F(ChartSettingsTest, BoxesChangeTheChartAndStoreTheChoiceAsItIsMade)
 {
     auto* bar = mount(new LumoKlineSettingBar(chart(), false, QStringLiteral("Chart"), 0, clock));
     showChart();
@@ -154,38 +158,43 @@ TEST_F(ChartSettingsTest, BoxesChangeTheChartAndOnlyTheChartsEndStoresThem)
     ASSERT_NE(settings, nullptr);
     ASSERT_TRUE(settings->lastPriceBox()->isChecked());
     ASSERT_TRUE(settings->yAxisBox()->isChecked());
+    const auto stored = [this] { return DefaultLumoKlineConfiguration(ref()).getLumoKlineConfig(); };
     const std::optional<QString> before = CacheUtil::instance().get<QString>(kLightConfigKey);
 
     settings->lastPriceBox()->click();
-    settings->yAxisBox()->click();
     EXPECT_FALSE(chart().isShowLatestPrice());
-    EXPECT_FALSE(chart().isShowYAxisTick());
     EXPECT_FALSE(settings->lastPriceBox()->isChecked());
-    EXPECT_EQ(CacheUtil::instance().get<QString>(kLightConfigKey), before) << "nothing stored yet";
+    EXPECT_FALSE(stored()->indicators().candle()->latest().show()) << "stored at the click";
+    EXPECT_TRUE(stored()->setting().showYAxisTick()) << "only what the click changed";
+    settings->yAxisBox()->click();
+    EXPECT_FALSE(chart().isShowYAxisTick());
+    EXPECT_FALSE(stored()->setting().showYAxisTick());
+    EXPECT_NE(CacheUtil::instance().get<QString>(kLightConfigKey), before);
 
-    // A change made through the chart's display settings shows in the box.
+    // A change made through the chart's display settings shows in the box;
+    // it is no choice of the user's, and the store keeps the last one.
     root_->notifier(klineStateProvider(KlineControllerKey(chart())))->setShowYAxisTick(true);
     EXPECT_TRUE(settings->yAxisBox()->isChecked());
+    EXPECT_FALSE(stored()->setting().showYAxisTick());
     settings->yAxisBox()->click();
     EXPECT_FALSE(chart().isShowYAxisTick());
 
-    // Dragging the height slider hides all but the slider.
+    // Dragging the height slider hides all but the slider; the height is
+    // stored once the drag ends.
     QSlider* height = settings->heightSlider()->slider();
+    const double storedHeight = stored()->setting().mainRect().height();
     height->setSliderDown(true);
     EXPECT_TRUE(settings->isHeightDragging());
     EXPECT_FALSE(settings->body()->isVisible());
     EXPECT_FALSE(settings->zoomCard()->isVisible());
     EXPECT_TRUE(height->isVisible());
+    height->setSliderPosition(90);
+    ASSERT_NE(chart().mainRect().height(), storedHeight);
+    EXPECT_EQ(stored()->setting().mainRect().height(), storedHeight) << "not while dragging";
     height->setSliderDown(false);
     EXPECT_TRUE(settings->body()->isVisible());
     EXPECT_TRUE(settings->zoomCard()->isVisible());
-
-    delete page.data();
-    session.reset();
-    const std::optional<QString> stored = CacheUtil::instance().get<QString>(kLightConfigKey);
-    ASSERT_TRUE(stored.has_value());
-    EXPECT_NE(stored, before);
-    EXPECT_TRUE(stored->contains(QStringLiteral("\"showYAxisTick\":false")));
+    EXPECT_EQ(stored()->setting().mainRect().height(), chart().mainRect().height());
 }
 
 // `over` at `opacity` on `under`, as the window composes them.

@@ -1,0 +1,417 @@
+// What the user chooses on a chart page (a sub chart, the price scale, the
+// latest price, an indicator's periods, the chart's height) is what the next
+// chart page shows and what the store holds, however the pages come and go;
+// and a session's own look stays with its session.
+#include "lumo_kline/src/chart_config/indicators_config.h"
+#include "lumo_kline/src/chart_config/lumo_kline_config.h"
+#include "lumo_kline/src/constant/kline_enums.h"
+#include "lumo_kline/src/indicators/candle_indicator.h"
+#include "lumo_kline/src/indicators/macd_indicator.h"
+#include "lumo_kline/src/kline_controller/lumo_kline_controller.h"
+#include "lumo_kline/src/model/bag_num.h"
+#include "lumo_kline/src/view/lumo_kline_widget.h"
+#include "testing/service_double/src/service_state.h"
+#include "toolkit/src/overlay_dialog.h"
+#include "toolkit/src/overlay_service.h"
+#include "veldrun_client/src/config/default_lumo_kline_configuration.h"
+#include "veldrun_client/src/core/app_locations.h"
+#include "veldrun_client/src/model/training/train_type.h"
+#include "veldrun_client/src/pages/indicator/indicator_setting_page.h"
+#include "veldrun_client/src/pages/indicator/indicator_setting_views.h"
+#include "veldrun_client/src/pages/stock/stock_bottom_bar.h"
+#include "veldrun_client/src/pages/stock/stock_detail_page.h"
+#include "veldrun_client/src/pages/training/learn_kline_page.h"
+#include "veldrun_client/src/provider/theme_mode_provider.h"
+#include "veldrun_client/src/widget/date_picker_dialog.h"
+#include "veldrun_client/src/widget/kline/indicator_select_dialog.h"
+#include "veldrun_client/src/widget/kline/kline_setting_dialog.h"
+#include "veldrun_client/src/widget/kline/lumo_kline_setting_bar.h"
+#include "veldrun_client/src/widget/kline/lumo_kline_size_slider.h"
+#include "veldrun_client/src/widget/shrink_icon_button.h"
+#include "veldrun_client/tests/support/page_fixture.h"
+
+#include <QCheckBox>
+#include <QPointer>
+#include <QScrollArea>
+#include <QSlider>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <tuple>
+
+namespace veldrun {
+namespace {
+
+using lumo_kline::IndicatorType;
+using lumo_kline::LumoKlineController;
+using namespace std::chrono_literals;
+
+class ChartChoicesFixture : public testing::PageFixture {
+public:
+    [[nodiscard]] QWidget* shownPage() const { return currentPage(); }
+    // The controller of the chart on screen.
+    [[nodiscard]] LumoKlineController* chart() const
+    {
+        lumo_kline::LumoKlineWidget* view = nullptr;
+        for (auto* candidate : app->findChildren<lumo_kline::LumoKlineWidget*>()) {
+            if (candidate->isVisible()) {
+                view = candidate;
+            }
+        }
+        return view != nullptr ? &view->controller() : nullptr;
+    }
+    [[nodiscard]] bool chartShowsCandles() const
+    {
+        return chart() != nullptr && !chart()->curKlineData().list().empty();
+    }
+    [[nodiscard]] LumoKlineSettingBar* bar() const
+    {
+        LumoKlineSettingBar* shown = nullptr;
+        for (auto* candidate : app->findChildren<LumoKlineSettingBar*>()) {
+            if (candidate->isVisible()) {
+                shown = candidate;
+            }
+        }
+        return shown;
+    }
+    // The stored configuration of the light theme, as the next chart reads it.
+    [[nodiscard]] std::unique_ptr<lumo_kline::LumoKlineConfig> stored() const
+    {
+        return DefaultLumoKlineConfiguration(toolkit::Ref(root_.get(), nullptr)).getLumoKlineConfig();
+    }
+
+    bool openDailyTraining() { return openSession(TrainType::random); }
+    bool openSession(TrainType type)
+    {
+        return PageFixture::openTraining(type) != nullptr && waitUntil([&] { return chartShowsCandles(); });
+    }
+    bool openStockDetail()
+    {
+        push(AppLocations::stockDetail(double_.state().stockCodes().front()));
+        // The page loads 100 ms after it opens, on the page clock.
+        return waitUntil([&] {
+            clock->advance(50ms);
+            return qobject_cast<StockDetailPage*>(currentPage()) != nullptr && chartShowsCandles();
+        });
+    }
+    // The stock page's training, from its start date picker.
+    bool trainFromStockPage()
+    {
+        auto* page = qobject_cast<StockDetailPage*>(currentPage());
+        if (page == nullptr || !click(page->bottomBar()->trainButton())) {
+            return false;
+        }
+        auto* picker = dialogContent<DatePickerDialog>(DatePickerDialog::tag);
+        if (picker == nullptr) {
+            return false;
+        }
+        picker->confirmButton()->click();
+        return waitUntil([&] { return qobject_cast<LearnKlinePage*>(currentPage()) != nullptr && chartShowsCandles(); });
+    }
+    // Back on a training page: settled, then its result's Finish.
+    bool leaveTraining()
+    {
+        if (!click(QStringLiteral("chartPageBack")) || !click(QStringLiteral("settleConfirmButton"))) {
+            return false;
+        }
+        return waitUntil([&] { return find(QStringLiteral("resultFinishButton")) != nullptr; })
+            && click(QStringLiteral("resultFinishButton"))
+            && waitUntil([&] { return qobject_cast<LearnKlinePage*>(currentPage()) == nullptr; });
+    }
+    bool playAgain()
+    {
+        const QPointer<QWidget> old(currentPage());
+        if (!click(QStringLiteral("chartPageBack")) || !click(QStringLiteral("settleConfirmButton"))
+            || !waitUntil([&] { return find(QStringLiteral("resultPlayAgainButton")) != nullptr; })
+            || !click(QStringLiteral("resultPlayAgainButton"))) {
+            return false;
+        }
+        return waitUntil([&] {
+            auto* page = qobject_cast<LearnKlinePage*>(currentPage());
+            return page != nullptr && page != old && chartShowsCandles();
+        });
+    }
+    bool back()
+    {
+        const QPointer<QWidget> page(currentPage());
+        return click(QStringLiteral("chartPageBack")) && waitUntil([&] { return currentPage() != page; });
+    }
+
+    // The indicator dialog's switch of `key`, clicked.
+    bool switchIndicator(const QString& key)
+    {
+        if (bar() == nullptr || !click(bar()->indicatorsButton())) {
+            return false;
+        }
+        const bool clicked = clickInDialog(QStringLiteral("indicatorSwitch_") + key);
+        context().overlay().dismissDialog(IndicatorSelectDialog::tag);
+        return clicked;
+    }
+    bool clickInDialog(const QString& name)
+    {
+        QWidget* widget = find(name);
+        if (auto* scroll = find<QScrollArea>(QStringLiteral("indicatorDialogScroll")); scroll && widget) {
+            scroll->ensureWidgetVisible(widget);
+            QCoreApplication::processEvents();
+        }
+        return click(widget);
+    }
+    template <class T>
+    T* dialogContent(const QString& tag) const
+    {
+        toolkit::OverlayDialog* dialog = context().overlay().dialog(tag);
+        return dialog != nullptr ? dialog->findChild<T*>() : nullptr;
+    }
+    // The chart setting dialog, opened from the bar.
+    KlineSettingDialog* openSettings()
+    {
+        if (bar() == nullptr || !click(bar()->settingsButton())) {
+            return nullptr;
+        }
+        return dialogContent<KlineSettingDialog>(LumoKlineSettingBar::settingDialogTag);
+    }
+    bool clickSetting(QCheckBox* (KlineSettingDialog::*box)() const)
+    {
+        KlineSettingDialog* dialog = openSettings();
+        const bool clicked = dialog != nullptr && click((dialog->*box)());
+        context().overlay().dismissDialog(LumoKlineSettingBar::settingDialogTag);
+        return clicked;
+    }
+    // One drag of the height slider to step 80; keeps the height it set.
+    bool dragHeight()
+    {
+        KlineSettingDialog* dialog = openSettings();
+        if (dialog == nullptr) {
+            return false;
+        }
+        QSlider* slider = dialog->heightSlider()->slider();
+        slider->setSliderDown(true);
+        slider->setSliderPosition(80);
+        slider->setSliderDown(false);
+        chosenHeight = chart()->mainRect().height();
+        context().overlay().dismissDialog(LumoKlineSettingBar::settingDialogTag);
+        return chosenHeight > 0;
+    }
+    // MACD's short period one up, saved on its parameter page.
+    bool saveMacdPeriod()
+    {
+        if (bar() == nullptr || !click(bar()->indicatorsButton())
+            || !clickInDialog(QStringLiteral("indicatorSetting_macd"))) {
+            return false;
+        }
+        auto* page = qobject_cast<IndicatorSettingPage*>(currentPage());
+        auto* view = page != nullptr ? qobject_cast<MACDIndicatorSetting*>(page->view()) : nullptr;
+        const bool saved = view != nullptr && click(view->plusButton(0)) && click(view->saveButton());
+        context().overlay().dismissDialog(IndicatorSelectDialog::tag);
+        return saved && waitUntil([&] { return qobject_cast<IndicatorSettingPage*>(currentPage()) == nullptr; });
+    }
+
+    // The look of a minute session in the store, as versions that stored a
+    // chart's whole copy left it.
+    void storeMinuteLook()
+    {
+        DefaultLumoKlineConfiguration host(toolkit::Ref(root_.get(), nullptr));
+        auto config = host.getLumoKlineConfig();
+        config->init();
+        const lumo_kline::IndicatorsConfig& indicators = config->indicators();
+        config->setIndicators(indicators.copyWith({.candle = indicators.candle()->copyWith({
+                                                       .candleStyle = lumo_kline::CandleStyle::closeLine,
+                                                       .isTimeSharing = true,
+                                                       .preClose = std::optional<lumo_kline::BagNum>(lumo_kline::BagNum::fromNum(38.0)),
+                                                   })}));
+        host.saveLumoKlineConfig(*config);
+    }
+
+    double chosenHeight = -1;
+};
+
+// One choice: made on the page on screen, then read on a chart and in the store.
+struct Choice {
+    const char* name;
+    std::function<bool(ChartChoicesFixture&)> make;
+    std::function<bool(const ChartChoicesFixture&, const LumoKlineController&)> shown;
+    std::function<bool(const ChartChoicesFixture&, const lumo_kline::LumoKlineConfig&)> stored;
+};
+
+const lumo_kline::MACDParam kSavedMacd{13, 26, 9};
+
+const std::vector<Choice>& choices()
+{
+    static const std::vector<Choice> all{
+        {"SubChartOn", [](ChartChoicesFixture& t) { return t.switchIndicator(QStringLiteral("kdj")); },
+         [](const ChartChoicesFixture&, const LumoKlineController& c) { return c.subIndicatorKeys().contains(IndicatorType::kdj); },
+         [](const ChartChoicesFixture&, const lumo_kline::LumoKlineConfig& s) { return s.sub().contains(IndicatorType::kdj); }},
+        {"PriceScaleOff", [](ChartChoicesFixture& t) { return t.clickSetting(&KlineSettingDialog::yAxisBox); },
+         [](const ChartChoicesFixture&, const LumoKlineController& c) { return !c.settingConfig().showYAxisTick(); },
+         [](const ChartChoicesFixture&, const lumo_kline::LumoKlineConfig& s) { return !s.setting().showYAxisTick(); }},
+        {"LastPriceOff", [](ChartChoicesFixture& t) { return t.clickSetting(&KlineSettingDialog::lastPriceBox); },
+         [](const ChartChoicesFixture&, const LumoKlineController& c) { return !c.indicatorsConfig().candle()->latest().show(); },
+         [](const ChartChoicesFixture&, const lumo_kline::LumoKlineConfig& s) { return !s.indicators().candle()->latest().show(); }},
+        {"MacdPeriodSaved", [](ChartChoicesFixture& t) { return t.saveMacdPeriod(); },
+         [](const ChartChoicesFixture&, const LumoKlineController& c) { return c.indicatorsConfig().macd()->calcParam() == kSavedMacd; },
+         [](const ChartChoicesFixture&, const lumo_kline::LumoKlineConfig& s) { return s.indicators().macd()->calcParam() == kSavedMacd; }},
+        {"ChartHeight", [](ChartChoicesFixture& t) { return t.dragHeight(); },
+         [](const ChartChoicesFixture& t, const LumoKlineController& c) {
+             return c.mainRect().height() == t.chosenHeight;
+         },
+         [](const ChartChoicesFixture& t, const lumo_kline::LumoKlineConfig& s) {
+             return s.setting().mainRect().height() == t.chosenHeight;
+         }},
+    };
+    return all;
+}
+
+// How the pages come and go around the choice; each ends on the next chart
+// page, a daily training page.
+struct Route {
+    const char* name;
+    std::function<bool(ChartChoicesFixture&)> before;
+    std::function<bool(ChartChoicesFixture&)> after;
+};
+
+const std::vector<Route>& routes()
+{
+    static const std::vector<Route> all{
+        {"PlayAgain", [](ChartChoicesFixture& t) { return t.openDailyTraining(); },
+         [](ChartChoicesFixture& t) { return t.playAgain(); }},
+        {"StockPageTrainingBackBack",
+         [](ChartChoicesFixture& t) { return t.openStockDetail() && t.trainFromStockPage(); },
+         [](ChartChoicesFixture& t) {
+             return t.leaveTraining() && qobject_cast<StockDetailPage*>(t.shownPage()) != nullptr && t.back()
+                 && t.openDailyTraining();
+         }},
+        {"StockPageThenTraining", [](ChartChoicesFixture& t) { return t.openStockDetail(); },
+         [](ChartChoicesFixture& t) { return t.trainFromStockPage(); }},
+    };
+    return all;
+}
+
+class ChartPageChoicesTest : public ChartChoicesFixture,
+                             public ::testing::WithParamInterface<std::tuple<std::size_t, std::size_t>> {};
+
+TEST_P(ChartPageChoicesTest, TheNextChartPageAndTheStoreShowTheChoice)
+{
+    const Route& route = routes().at(std::get<0>(GetParam()));
+    const Choice& choice = choices().at(std::get<1>(GetParam()));
+    ASSERT_TRUE(route.before(*this));
+    ASSERT_NE(chart(), nullptr);
+    ASSERT_FALSE(choice.shown(*this, *chart())) << "not chosen yet";
+
+    ASSERT_TRUE(choice.make(*this));
+    ASSERT_TRUE(choice.shown(*this, *chart())) << "the chart on screen shows it";
+    EXPECT_TRUE(choice.stored(*this, *stored())) << "stored as it is made";
+
+    ASSERT_TRUE(route.after(*this));
+    ASSERT_NE(chart(), nullptr);
+    EXPECT_TRUE(choice.shown(*this, *chart())) << "the next chart page shows it";
+    EXPECT_TRUE(choice.stored(*this, *stored())) << "the store keeps it";
+    // Every chart page gone: no older copy is written over it.
+    router().go(AppLocations::home);
+    ASSERT_TRUE(waitUntil([&] { return app->findChildren<lumo_kline::LumoKlineWidget*>().isEmpty(); }));
+    EXPECT_TRUE(choice.stored(*this, *stored())) << "the store keeps it once the pages are gone";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Routes, ChartPageChoicesTest,
+    ::testing::Combine(::testing::Range<std::size_t>(0, 3), ::testing::Range<std::size_t>(0, 5)),
+    [](const ::testing::TestParamInfo<std::tuple<std::size_t, std::size_t>>& info) {
+        return std::string(routes().at(std::get<0>(info.param)).name) + "_"
+            + choices().at(std::get<1>(info.param)).name;
+    });
+
+// A theme switch on a minute session: the chart keeps the session's look and
+// the user's choice, the new theme's store takes the choice and no look, and
+// the next chart page in that theme shows the choice.
+TEST_F(ChartChoicesFixture, AThemeSwitchCarriesTheChoiceOverAndKeepsTheSessionsLook)
+{
+    root_->notifier(themeModeProvider)->set(ThemeMode::light);
+    ASSERT_TRUE(openSession(TrainType::minRandom));
+    ASSERT_TRUE(switchIndicator(QStringLiteral("kdj")));
+    LumoKlineController* shown = chart();
+    ASSERT_NE(shown, nullptr);
+    ASSERT_EQ(shown->indicatorsConfig().candle()->candleStyle(), lumo_kline::CandleStyle::closeLine);
+
+    root_->notifier(themeModeProvider)->set(ThemeMode::dark);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(chart(), shown);
+    const lumo_kline::CandleIndicator& candle = *shown->indicatorsConfig().candle();
+    EXPECT_EQ(candle.candleStyle(), lumo_kline::CandleStyle::closeLine);
+    EXPECT_TRUE(candle.isTimeSharing());
+    EXPECT_TRUE(candle.preClose().has_value());
+    EXPECT_FALSE(candle.latest().show());
+    EXPECT_TRUE(shown->subIndicatorKeys().contains(IndicatorType::kdj));
+
+    const std::unique_ptr<lumo_kline::LumoKlineConfig> dark = stored();
+    ASSERT_EQ(dark->key(), QStringLiteral("lumo_kline_config_key-dark"));
+    EXPECT_TRUE(dark->sub().contains(IndicatorType::kdj));
+    EXPECT_EQ(dark->indicators().candle()->candleStyle(), lumo_kline::CandleStyle::solid);
+    EXPECT_FALSE(dark->indicators().candle()->isTimeSharing());
+
+    ASSERT_TRUE(leaveTraining());
+    ASSERT_TRUE(openDailyTraining());
+    EXPECT_TRUE(chart()->subIndicatorKeys().contains(IndicatorType::kdj));
+    EXPECT_EQ(chart()->indicatorsConfig().candle()->candleStyle(), lumo_kline::CandleStyle::solid);
+}
+
+// The review draws its daily session in the daily look whatever chart ran
+// before, and no chart leaves its look in the store.
+struct ReviewCase {
+    const char* name;
+    std::function<bool(ChartChoicesFixture&)> before;
+    // False where the case put a look in the store itself.
+    bool storeHasNoLook = true;
+};
+
+void PrintTo(const ReviewCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class ChartPageReviewLookTest : public ChartChoicesFixture, public ::testing::WithParamInterface<ReviewCase> {};
+
+TEST_P(ChartPageReviewLookTest, TheReviewDrawsItsSessionAsADailyChart)
+{
+    ASSERT_TRUE(GetParam().before(*this));
+    const QStringList ids = double_.state().addFinishedSessions(service_double::ServiceState::traderEmail(), 1);
+    push(AppLocations::trainingReview(ids.value(0)));
+    ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("reviewFrame")) != nullptr && chartShowsCandles(); }));
+
+    const lumo_kline::CandleIndicator& candle = *chart()->indicatorsConfig().candle();
+    EXPECT_EQ(candle.candleStyle(), lumo_kline::CandleStyle::solid);
+    EXPECT_FALSE(candle.isTimeSharing());
+    EXPECT_FALSE(candle.preClose().has_value()) << "no other stock's previous close";
+    EXPECT_TRUE(chart()->settingConfig().autoScrollToLatest()) << "the candles' own widths";
+
+    if (!GetParam().storeHasNoLook) {
+        return;
+    }
+    const lumo_kline::CandleIndicator& kept = *stored()->indicators().candle();
+    EXPECT_EQ(kept.candleStyle(), lumo_kline::CandleStyle::solid);
+    EXPECT_FALSE(kept.isTimeSharing());
+    EXPECT_FALSE(kept.preClose().has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    After, ChartPageReviewLookTest,
+    ::testing::Values(
+        ReviewCase{"DailySession",
+                   [](ChartChoicesFixture& t) { return t.openSession(TrainType::random) && t.leaveTraining(); }},
+        ReviewCase{"MinuteSession",
+                   [](ChartChoicesFixture& t) { return t.openSession(TrainType::minRandom) && t.leaveTraining(); }},
+        ReviewCase{"StockPage", [](ChartChoicesFixture& t) { return t.openStockDetail() && t.back(); }},
+        ReviewCase{"AMinuteLookStoredByAnEarlierVersion",
+                   [](ChartChoicesFixture& t) {
+                       t.storeMinuteLook();
+                       return true;
+                   },
+                   false}),
+    [](const ::testing::TestParamInfo<ReviewCase>& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace veldrun
