@@ -63,6 +63,31 @@ void openPkBattle(const PageContext& context)
     opening = false;
 }
 
+toolkit::Watch<PKNotifier> openBattlesBegun(const PageContext& context, QObject* owner)
+{
+    const PageContext* at = &context;
+    auto last = std::make_shared<std::optional<QString>>();
+    toolkit::Watch<PKNotifier> watch = context.scope().select(
+        pkProvider, [](const PKState& state) { return state.roomStatus; }, owner,
+        [at, owner, last](const std::optional<QString>& status) {
+            const std::optional<QString> before = std::exchange(*last, status);
+            if (before != pk_status::waiting || status != pk_status::racing) {
+                return;
+            }
+            // After the pages that open it themselves, as they would.
+            QMetaObject::invokeMethod(
+                owner,
+                [at] {
+                    if (at->scope().read(pkProvider).roomStatus == pk_status::racing) {
+                        openPkBattle(*at);
+                    }
+                },
+                Qt::QueuedConnection);
+        });
+    *last = watch.state().roomStatus;
+    return watch;
+}
+
 // --- PkChoiceTile --------------------------------------------------------------
 
 PkChoiceTile::PkChoiceTile(const PageContext& context, Kind kind, std::int64_t value, QWidget* parent)
