@@ -7,7 +7,6 @@
 #include "toolkit/src/screen_scale.h"
 #include "veldrun_client/src/config/i18n_manager.h"
 #include "veldrun_client/src/core/global_navigator_key.h"
-#include "veldrun_client/src/pages/pk/pk_widgets.h"
 #include "veldrun_client/src/provider/local_provider.h"
 #include "veldrun_client/src/provider/theme_provider.h"
 #include "veldrun_client/src/theme/app_theme.h"
@@ -87,7 +86,6 @@ MyApp::MyApp(toolkit::Scope& scope, AppWiring wiring, QWidget* parent)
     overlay_ = new toolkit::OverlayService(this);
     context_.attach(*router_, *overlay_);
     globalNavigatorKey().mount(&scope_, router_, overlay_);
-    battles_ = openBattlesBegun(context_, this);
     router_->go(start);
 }
 

@@ -8,7 +8,6 @@
 #include "toolkit/src/state_scope.h"
 #include "veldrun_client/src/app/app_wiring.h"
 #include "veldrun_client/src/core/page_context.h"
-#include "veldrun_client/src/provider/pk_notifier.h"
 #include "veldrun_client/src/theme/theme_mode.h"
 
 #include <QPointer>
@@ -66,8 +65,6 @@ private:
     toolkit::OverlayService* overlay_ = nullptr;
     toolkit::Watch<toolkit::ValueNotifier<const LKTheme*>> themeWatch_;
     toolkit::Watch<toolkit::ValueNotifier<std::optional<toolkit::Locale>>> localeWatch_;
-    // A battle begun with no PK page there to open it.
-    toolkit::Watch<PKNotifier> battles_;
     QPointer<QWindow> watchedWindow_;
     bool firstFrameShown_ = false;
 };

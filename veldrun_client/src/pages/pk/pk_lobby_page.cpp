@@ -109,6 +109,9 @@ PKLobbyPage::PKLobbyPage(const PageContext& context, QWidget* parent) : QWidget(
     stackUnderBar(this, bar, state_);
 
     pk_ = context_.scope().watch(pkProvider, this, [this](const PKState& state) { render(state); });
+    // A search or room begun here may start its battle where no page of the
+    // arena is there to open it.
+    openBattlesBegun(context_);
     lastStatus_ = pk_.state().roomStatus;
     lastRoomId_ = pk_.state().currentRoomId;
     status_ = context_.scope().select(

@@ -4,9 +4,7 @@
 // the window's palette roles, take their lengths in design units through the
 // page metrics and follow window resizes and language switches by themselves.
 
-#include "toolkit/src/state_scope.h"
 #include "veldrun_client/src/core/app_locations.h"
-#include "veldrun_client/src/provider/pk_notifier.h"
 #include "veldrun_client/src/widget/page_label.h"
 
 #include <QAbstractButton>
@@ -47,10 +45,9 @@ inline const QString kPkBattlePageName = QStringLiteral("pkBattlePage");
 // Opens the battle page once: nothing while a battle page is on a stack,
 // the waiting room replaced while it is on top, else pushed.
 void openPkBattle(const PageContext& context);
-// Opens the battle page over whatever page shows when the user's room
-// starts and no page opened it (no lobby or waiting room was there), for as
-// long as `owner` lives.
-toolkit::Watch<PKNotifier> openBattlesBegun(const PageContext& context, QObject* owner);
+// From now on for the run (once, on the router): a battle begun that no page
+// opened (no lobby or waiting room was there) opens over the page shown.
+void openBattlesBegun(const PageContext& context);
 
 // A selectable tile: a glyph or a large text above a caption. The selected
 // tile has the accent border and accent marks.

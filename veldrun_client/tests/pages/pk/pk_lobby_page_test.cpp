@@ -655,6 +655,68 @@ TEST_F(PkLobbyPageTest, LeavingASearchNeverLosesItsBattleUnsaid)
     }
 }
 
+// A Cancel whose exit failed on its way (the service down, or its reply
+// lost after it was carried out) reads the room before the search goes on:
+// a battle begun meanwhile is met, one the exit lost is told.
+TEST_F(PkLobbyPageTest, AFailedExitReadsTheRoomBeforeTheSearchGoesOn)
+{
+    Fault down = Fault::withStatus(503, QStringLiteral("Rooms are resting"));
+    down.hold();
+    Fault lost = Fault::cutBody(0);
+    lost.runsLate = true;
+    const struct {
+        const char* name;
+        Fault exitFault;
+        QString roomAfter;  // at the double
+        QString told;       // empty: the battle opens
+    } cases[] = {
+        {"the service down as the bot comes", down, pk_status::racing, QString()},
+        {"the exit carried out on the bot's battle, its reply lost", lost, pk_status::finished,
+         S::current().leftBattleCountedAsLoss()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(openLobby(), nullptr);
+        double_.state().setBotJoinDelay(60000);
+        pk().setPollInterval(kFastPoll);
+        ASSERT_TRUE(click(QStringLiteral("pkStartMatchButton")));
+        ASSERT_TRUE(waitUntil([&] { return dialog(PKLobbyPage::kSearchingDialogTag) != nullptr; }));
+        const QString roomId = pkState().currentRoomId.value_or(QString());
+        ASSERT_FALSE(roomId.isEmpty());
+        const QString exit = kPk + QStringLiteral("/room/exit/") + roomId;
+        pk().setPollInterval(std::chrono::hours(1));
+        ASSERT_TRUE(allRepliesIn());
+        double_.addFault("POST", exit, c.exitFault);
+        feedback->toasts.clear();
+        ASSERT_TRUE(click(QStringLiteral("pkCancelMatchButton")));
+        ASSERT_TRUE(waitUntil([&] { return double_.heldReplies() == 1; }));
+        double_.state().setBotJoinDelay(0);
+        ASSERT_TRUE(double_.releaseHeld());
+        if (c.told.isEmpty()) {
+            ASSERT_TRUE(waitUntil([&] { return onBattle(); }));
+        } else {
+            ASSERT_TRUE(waitUntil([&] { return toasts().contains(c.told); })) << toasts().join('|').toStdString();
+        }
+        ASSERT_TRUE(allRepliesIn());
+        EXPECT_EQ(requestCount(exit), 1);
+        EXPECT_EQ(double_.state().room(roomId)->status, c.roomAfter);
+        const QStringList told = c.told.isEmpty() ? QStringList() : QStringList{c.told};
+        EXPECT_EQ(toasts(), told) << toasts().join('|').toStdString();
+        EXPECT_EQ(openDialog(PKLobbyPage::kSearchingDialogTag), nullptr);
+        EXPECT_FALSE(pk().isPolling());
+        if (c.told.isEmpty()) {
+            EXPECT_EQ(battlePages(), 1);
+            EXPECT_EQ(pkState().roomStatus, pk_status::racing);
+            EXPECT_EQ(pkState().currentRoomId, roomId);
+        } else {
+            EXPECT_EQ(battlePages(), 0);
+            EXPECT_EQ(router().location(), "/pk");
+            EXPECT_FALSE(pkState().currentRoomId.has_value());
+        }
+        QCoro::waitFor(pk().cancelMatch());
+    }
+}
+
 enum class Press { start, create, join };
 
 // Start, Create Private Room or Join Private Room pressed while a search
