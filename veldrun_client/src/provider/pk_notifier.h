@@ -163,7 +163,10 @@ public:
     // entered meanwhile. An exit that did not happen (refused while the room
     // still waits, or failed on the way), or one refused because the room's
     // battle runs, keeps the room and starts its poll again; an exit carried
-    // out on a battle begun meanwhile answers `forfeited`. Answers how it
+    // out on a battle begun meanwhile answers `forfeited`. An exit that failed
+    // on its way is read first: a battle begun is met, one over was lost to
+    // the exit, a room gone was left. A session that ends on the way leaves a
+    // search unsettled to the next sign-in (`interrupted`). Answers how it
     // ended; the caller tells it.
     QCoro::Task<PKLeaveOutcome> cancelMatch();
     // Stops the poll and dissolves `roomId` while the room waits. The room
