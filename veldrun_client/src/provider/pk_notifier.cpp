@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <qcoro/qcorosignal.h>
+
 #include <vector>
 
 namespace veldrun {
@@ -49,6 +51,15 @@ void pkClearRoom(PKState& s)
     s.timeLeft = fresh.timeLeft;
 }
 
+// A room entered: its battle as yet unplayed, whatever the last one left.
+void pkStartFresh(PKState& s)
+{
+    const PKState fresh;
+    s.mySessionId = fresh.mySessionId;
+    s.opponentScore = fresh.opponentScore;
+    s.timeLeft = s.duration * 60;
+}
+
 } // namespace
 
 const toolkit::Holder<PKNotifier> pkProvider("pkProvider", [](toolkit::Ref& ref) {
@@ -75,7 +86,11 @@ PKNotifier::PKNotifier(UserIdSource currentUserId, std::shared_ptr<UiFeedback> f
 {
     pollTimer_->setInterval(kPollInterval);
     connect(pollTimer_, &QTimer::timeout, this, [this] { (void)pollTick(); });
-    connect(this, &toolkit::NotifierBase::disposed, this, [this] { stopPolling(); });
+    connect(this, &toolkit::NotifierBase::disposed, this, [this] {
+        stopPolling();
+        // Nothing waits on leaves that will not end.
+        emit leavesEnded();
+    });
 }
 
 PKNotifier::~PKNotifier() = default;
@@ -92,28 +107,50 @@ void PKNotifier::followSignIn(const AuthState& auth)
         return;
     }
     if (auth.status == AuthStatus::unauthenticated) {
+        // A leave on its way stops where it has not settled its search.
+        ++sessionEnds_;
         const std::optional<QString> searching = isPolling() ? searchUser_ : std::nullopt;
         stopPolling();
         if (searching) {
-            interruptedSearch_ = searching;
+            interruptedSearch_ = InterruptedSearch{.user = *searching, .exited = false};
         }
     } else if (auth.status == AuthStatus::authenticated && interruptedSearch_) {
-        const bool sameUser = *interruptedSearch_ == currentUserId_();
+        const InterruptedSearch search = *interruptedSearch_;
         interruptedSearch_.reset();
-        if (sameUser) {
-            (void)toolkit::guarded(endInterruptedSearch(), toolkit::Dropped{"leaving the interrupted search"});
+        if (search.user == currentUserId_()) {
+            (void)toolkit::guarded(endInterruptedSearch(search), toolkit::Dropped{"leaving the interrupted search"});
         }
     }
 }
 
-QCoro::Task<> PKNotifier::endInterruptedSearch()
+QCoro::Task<> PKNotifier::endInterruptedSearch(InterruptedSearch search)
 {
     // An opponent who joins later would wait for a player who never comes.
     // Only the search ends: the history, ranks and configuration stay.
     // A search whose battle began meanwhile ends in it, as the poll would
     // have ended it.
     const std::optional<QString> room = state().currentRoomId;
-    const PKLeaveOutcome left = co_await leaveRoom(room, false);
+    if (!pkHasRoom(room) || state().roomStatus != pk_status::waiting) {
+        co_return;
+    }
+    if (search.exited) {
+        // Its exit was carried out: the room tells whether it lost a battle
+        // begun meanwhile. A room still unread counts as left.
+        ++leaving_;
+        const std::optional<RoomLook> after = co_await lookAtRoom(*room);
+        if (!after) {
+            co_return;
+        }
+        leaveEnded();
+        const bool begun = after->seen == RoomLook::Seen::racing || after->seen == RoomLook::Seen::finished;
+        if (state().currentRoomId == room && state().roomStatus == pk_status::waiting) {
+            stopPolling();
+            patchState(*this, [](PKState& s) { pkClearRoom(s); });
+        }
+        toast(begun ? S::current().leftBattleCountedAsLoss() : S::current().randomMatchCancelled());
+        co_return;
+    }
+    const PKLeaveOutcome left = co_await leaveRoom(room, false, search.user);
     switch (left.ended) {
     case PKLeaveOutcome::Ended::left: toast(S::current().randomMatchCancelled()); break;
     case PKLeaveOutcome::Ended::forfeited: toast(S::current().leftBattleCountedAsLoss()); break;
@@ -122,9 +159,32 @@ QCoro::Task<> PKNotifier::endInterruptedSearch()
         break;
     // The search may still wait at the service: the user is told.
     case PKLeaveOutcome::Ended::failed: toast(left.message); break;
+    // Ended by the battle it met, by nothing left to leave, or left after
+    // the next sign-in.
     case PKLeaveOutcome::Ended::expired:
     case PKLeaveOutcome::Ended::started:
+    case PKLeaveOutcome::Ended::interrupted:
     case PKLeaveOutcome::Ended::outdated: break;
+    }
+}
+
+bool PKNotifier::searching() const
+{
+    return isPolling() && searchUser_.has_value();
+}
+
+QCoro::Task<> PKNotifier::afterLeaves()
+{
+    const QPointer<PKNotifier> self(this);
+    while (self && self->mounted() && self->leaving_ > 0) {
+        co_await qCoro(self.data(), &PKNotifier::leavesEnded);
+    }
+}
+
+void PKNotifier::leaveEnded()
+{
+    if (--leaving_ == 0) {
+        emit leavesEnded();
     }
 }
 
@@ -170,33 +230,33 @@ QCoro::Task<> PKNotifier::pollTick()
         co_return;
     }
     const RequestTag::Value tag = pollTag_.current();
-    const auto result = co_await whileMounted(settledCall(apiCheckRoomStatus(*roomId)));
-    if (!result || !pollTag_.isCurrent(tag) || state().currentRoomId != roomId) {
+    const std::optional<RoomLook> look = co_await lookAtRoom(*roomId);
+    if (!look || !pollTag_.isCurrent(tag) || state().currentRoomId != roomId) {
         co_return;
     }
-    if (result->code() == QLatin1String("404") || result->code() == QLatin1String("403")) {
-        // The room is gone or not ours: polling it further is pointless.
-        stopPolling();
-        patchState(*this, [](PKState& s) { pkCloseRoom(s, pk_status::dissolved); });
-        co_return;
-    }
-    if (!result->success() || !result->data()) {
+    if (look->failure) {
         // The next tick tries again; the room's page says it meanwhile.
-        patchState(*this, [&](PKState& s) { s.pollError = result->message(); });
+        patchState(*this, [&](PKState& s) { s.pollError = *look->failure; });
         co_return;
     }
     if (!state().pollError.isEmpty()) {
         patchState(*this, [](PKState& s) { s.pollError.clear(); });
     }
-    const PKRoomResponseModel& room = *result->data();
-    const QString status = pkText(room.status()).value_or(QString());
-    if (status == pk_status::racing) {
-        enterRace(room);
-    } else if (status == pk_status::dissolved || status == pk_status::finished) {
-        // Dissolved, or its battle came and went unseen (the app was away):
-        // the room is no longer open.
+    switch (look->seen) {
+    case RoomLook::Seen::racing: enterRace(*look->room); break;
+    case RoomLook::Seen::gone:
+        // Dissolved, gone or not ours: polling it further is pointless.
         stopPolling();
-        patchState(*this, [&](PKState& s) { pkCloseRoom(s, status); });
+        patchState(*this, [](PKState& s) { pkCloseRoom(s, pk_status::dissolved); });
+        break;
+    case RoomLook::Seen::finished:
+        // Its battle came and went unseen (the app was away): the room is
+        // no longer open.
+        stopPolling();
+        patchState(*this, [](PKState& s) { pkCloseRoom(s, pk_status::finished); });
+        break;
+    case RoomLook::Seen::waiting:
+    case RoomLook::Seen::unread: break;
     }
 }
 
@@ -241,6 +301,7 @@ QCoro::Task<> PKNotifier::checkMyActiveRoom()
     patchState(*this, [&](PKState& s) {
         s.roomStatus = pk_status::waiting;
         if (room) {
+            pkStartFresh(s);
             s.currentRoomId = pkText(room->roomId()).value_or(QString());
             s.activeRoomCode = pkText(room->roomCode()).value_or(QString());
             if (room->createdAt()) {
@@ -269,6 +330,7 @@ QCoro::Task<bool> PKNotifier::matchPublic(std::int64_t betAmount, std::int64_t d
     ++roomEntries_;
     patchState(*this, [&](PKState& s) {
         s.duration = room.duration().value_or(s.duration);
+        pkStartFresh(s);
         if (room.roomId()) {
             s.currentRoomId = pkText(room.roomId());
         }
@@ -300,10 +362,11 @@ void PKNotifier::applyJoinedRoom(const PKRoomResponseModel& room)
         if (room.createdAt()) {
             s.roomCreatedAt = *room.createdAt();
         }
+        s.duration = room.duration().value_or(s.duration);
+        pkStartFresh(s);
         if (room.mySessionId()) {
             s.mySessionId = pkText(room.mySessionId());
         }
-        s.duration = room.duration().value_or(s.duration);
     });
     startPollingReady();
 }
@@ -356,7 +419,7 @@ QCoro::Task<std::optional<PKNotifier::RoomLook>> PKNotifier::lookAtRoom(QString 
         co_return RoomLook{.seen = Seen::gone, .room = std::nullopt};
     }
     if (!check->success() || !check->data()) {
-        co_return RoomLook{};
+        co_return RoomLook{.seen = Seen::unread, .room = std::nullopt, .failure = check->message()};
     }
     const QString status = pkText(check->data()->status()).value_or(QString());
     Seen seen = Seen::unread;
@@ -369,17 +432,25 @@ QCoro::Task<std::optional<PKNotifier::RoomLook>> PKNotifier::lookAtRoom(QString 
     } else if (status == pk_status::dissolved) {
         seen = Seen::gone;
     }
-    co_return RoomLook{.seen = seen, .room = check->data()};
+    co_return RoomLook{.seen = seen, .room = check->data(), .failure = std::nullopt};
 }
 
-QCoro::Task<PKNotifier::LeaveAnswer> PKNotifier::askToLeave(QString roomId, bool dissolve)
+QCoro::Task<PKNotifier::LeaveAnswer> PKNotifier::askToLeave(QString roomId, bool dissolve, std::uint64_t sessions)
 {
     using Ended = PKLeaveOutcome::Ended;
     using Seen = RoomLook::Seen;
     const auto answer = [](Ended ended, QString message = QString()) {
         return LeaveAnswer{.outcome = {.ended = ended, .message = std::move(message), .roomKept = false},
-                           .race = std::nullopt};
+                           .race = std::nullopt,
+                           .unreadAfterExit = false};
     };
+    const auto met = [](const RoomLook& look) {
+        return LeaveAnswer{.outcome = {.ended = Ended::started, .message = QString(), .roomKept = false},
+                           .race = look.room,
+                           .unreadAfterExit = false};
+    };
+    // A session that ended takes the requests after it with it.
+    const auto sessionEnded = [this, sessions] { return sessionEnds_ != sessions; };
     if (!dissolve) {
         // An exit from a battle begun forfeits it: an opponent may have come
         // since the last poll. A look that fails leaves the exit to be read
@@ -388,15 +459,16 @@ QCoro::Task<PKNotifier::LeaveAnswer> PKNotifier::askToLeave(QString roomId, bool
         if (!before) {
             co_return answer(Ended::outdated);
         }
-        if (before->seen == Seen::racing) {
-            co_return LeaveAnswer{.outcome = {.ended = Ended::started, .message = QString(), .roomKept = false},
-                                  .race = before->room};
-        }
-        if (before->seen == Seen::finished) {
-            co_return answer(Ended::finished);
-        }
-        if (before->seen == Seen::gone) {
-            co_return answer(Ended::expired);
+        switch (before->seen) {
+        case Seen::racing: co_return met(*before);
+        case Seen::finished: co_return answer(Ended::finished);
+        case Seen::gone: co_return answer(Ended::expired);
+        case Seen::waiting: break;
+        case Seen::unread:
+            if (sessionEnded()) {
+                co_return answer(Ended::failed);
+            }
+            break;
         }
     }
     // One await per statement: GCC 12 miscompiles a co_await inside ?:.
@@ -414,22 +486,30 @@ QCoro::Task<PKNotifier::LeaveAnswer> PKNotifier::askToLeave(QString roomId, bool
             co_return answer(Ended::left);
         }
         // Carried out: the room's status tells whether the battle had begun
-        // meanwhile (the exit then lost it).
+        // meanwhile (the exit then lost it). A room unread counts as left:
+        // the look just before found it waiting.
         const std::optional<RoomLook> after = co_await lookAtRoom(roomId);
         if (!after) {
             co_return answer(Ended::outdated);
         }
         const bool begun = after->seen == Seen::racing || after->seen == Seen::finished;
-        co_return answer(begun ? Ended::forfeited : Ended::left);
+        LeaveAnswer exited = answer(begun ? Ended::forfeited : Ended::left);
+        exited.unreadAfterExit = after->seen == Seen::unread;
+        co_return exited;
     }
     const int status = reply->code().toInt();
     if (status == 404) {
         co_return answer(Ended::expired);
     }
-    // Only a refusal says anything of the room (a session that ended does
-    // not): the room's own status tells whether it has expired, begun or
-    // is over.
-    if (status < 400 || status >= 500 || status == 401) {
+    // A session that ended says nothing of the room.
+    if (status == 401 || sessionEnded()) {
+        co_return answer(Ended::failed, reply->message());
+    }
+    // A refusal, or an exit that failed on the way (it may have been carried
+    // out all the same): the room's own status tells whether it has expired,
+    // begun or is over.
+    const bool refused = status >= 400 && status < 500;
+    if (dissolve && !refused) {
         co_return answer(Ended::failed, reply->message());
     }
     const std::optional<RoomLook> now = co_await lookAtRoom(roomId);
@@ -437,43 +517,84 @@ QCoro::Task<PKNotifier::LeaveAnswer> PKNotifier::askToLeave(QString roomId, bool
         co_return answer(Ended::outdated);
     }
     switch (now->seen) {
-    case Seen::gone: co_return answer(Ended::expired);
-    case Seen::racing: co_return answer(Ended::started);
-    case Seen::finished: co_return answer(Ended::finished, reply->message());
+    case Seen::gone: co_return answer(refused ? Ended::expired : Ended::left);
+    case Seen::racing:
+        // A refused exit keeps the room for its poll; one that failed on the
+        // way meets the battle now.
+        if (refused) {
+            co_return answer(Ended::started);
+        }
+        co_return met(*now);
+    case Seen::finished:
+        if (refused) {
+            co_return answer(Ended::finished, reply->message());
+        }
+        // The look before found it waiting: the exit that failed on its way
+        // was carried out on the battle begun meanwhile.
+        co_return answer(Ended::forfeited);
     case Seen::waiting:
     case Seen::unread: break;
     }
     co_return answer(Ended::failed, reply->message());
 }
 
-QCoro::Task<PKLeaveOutcome> PKNotifier::leaveRoom(std::optional<QString> roomId, bool dissolve)
+QCoro::Task<PKLeaveOutcome> PKNotifier::leaveRoom(std::optional<QString> roomId, bool dissolve,
+                                                  std::optional<QString> searchOf)
 {
     using Ended = PKLeaveOutcome::Ended;
     // The room as it is now: a room entered before the service answers is
     // not the one left.
     const std::optional<QString> left = state().currentRoomId;
     const std::uint64_t entries = roomEntries_;
-    const std::optional<QString> searching = isPolling() ? searchUser_ : std::nullopt;
+    const std::optional<QString> searching = isPolling() ? searchUser_ : std::move(searchOf);
     stopPolling();
     PKLeaveOutcome outcome;
     std::optional<PKRoomResponseModel> race;
     if (pkHasRoom(left) && state().roomStatus == pk_status::waiting && roomId) {
         const QString room = *roomId;
+        const std::uint64_t sessions = sessionEnds_;
         ++leaving_;
-        LeaveAnswer answer = co_await askToLeave(room, dissolve);
+        LeaveAnswer answer = co_await askToLeave(room, dissolve, sessions);
         if (answer.outcome.ended == Ended::outdated) {
             co_return answer.outcome;
         }
-        --leaving_;
         outcome = std::move(answer.outcome);
         race = std::move(answer.race);
+        // A session ended on the way: a search not yet settled stays, without
+        // its poll, and is left as one the expiry stopped.
+        if (sessionEnds_ != sessions && searching &&
+            (outcome.ended == Ended::failed || answer.unreadAfterExit)) {
+            const InterruptedSearch search{.user = *searching, .exited = answer.unreadAfterExit};
+            const bool back = signIn_ && signIn_.state().status == AuthStatus::authenticated;
+            if (back && search.user == currentUserId_()) {
+                // Signed in again already.
+                (void)toolkit::guarded(endInterruptedSearch(search),
+                                       toolkit::Dropped{"leaving the interrupted search"});
+            } else {
+                interruptedSearch_ = search;
+            }
+            leaveEnded();
+            co_return PKLeaveOutcome{.ended = Ended::interrupted, .message = QString(), .roomKept = false};
+        }
+    } else {
+        ++leaving_;
     }
+    const PKLeaveOutcome ended = finishLeave(left, entries, searching, dissolve, std::move(outcome), race);
+    leaveEnded();
+    co_return ended;
+}
+
+PKLeaveOutcome PKNotifier::finishLeave(const std::optional<QString>& left, std::uint64_t entries,
+                                       const std::optional<QString>& searching, bool dissolve,
+                                       PKLeaveOutcome outcome, const std::optional<PKRoomResponseModel>& race)
+{
+    using Ended = PKLeaveOutcome::Ended;
     const bool unchanged = state().currentRoomId == left && state().roomStatus == pk_status::waiting;
     // Begun before the exit went: the search ends in its battle.
     if (race && unchanged) {
         outcome.roomKept = true;
         enterRace(*race);
-        co_return outcome;
+        return outcome;
     }
     // An exit that did not happen leaves the search on, and a room whose
     // battle runs stays whoever asked: the room and its poll stay, so that
@@ -486,7 +607,7 @@ QCoro::Task<PKLeaveOutcome> PKNotifier::leaveRoom(std::optional<QString> roomId,
             startPollingReady();
             searchUser_ = searching;
         }
-        co_return outcome;
+        return outcome;
     }
     // Only the room ends, and only when no other was entered meanwhile: the
     // history, ranks and configuration stay.
@@ -494,7 +615,7 @@ QCoro::Task<PKLeaveOutcome> PKNotifier::leaveRoom(std::optional<QString> roomId,
         stopPolling();
         patchState(*this, [](PKState& s) { pkClearRoom(s); });
     }
-    co_return outcome;
+    return outcome;
 }
 
 QCoro::Task<PKLeaveOutcome> PKNotifier::cancelMatch()

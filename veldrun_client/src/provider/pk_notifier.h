@@ -105,6 +105,9 @@ struct PKLeaveOutcome {
         // The exit was carried out on a room whose battle had begun: the
         // battle counts as lost.
         forfeited,
+        // The session ended on the way: the search stays, without its poll,
+        // and is left once the same user signs in again.
+        interrupted,
         // Refused, or failed on the way; `message` says why.
         failed,
         // The notifier was released meanwhile.
@@ -122,6 +125,7 @@ struct PKLeaveOutcome {
 };
 
 class PKNotifier : public toolkit::Notifier<PKState> {
+    Q_OBJECT
 public:
     // The signed-in user's id, "" when nobody is signed in.
     using UserIdSource = std::function<QString()>;
@@ -137,6 +141,8 @@ public:
     // The user's open private room, or none; leaves a room alone while its
     // poll runs or its battle is on.
     QCoro::Task<> checkMyActiveRoom();
+    // Entering a room (matched, created, joined or found open) starts its
+    // battle afresh: the opponent at 0, no session, the battle's full time.
     // A waiting room starts the poll.
     QCoro::Task<bool> matchPublic(std::int64_t betAmount, std::int64_t duration);
     // The room code, "" on failure; starts the poll.
@@ -145,6 +151,10 @@ public:
     QCoro::Task<PKJoinResult> joinPrivate(QString roomCode);
     // Starts the room poll when a room waits and none runs.
     void ensureRoomPoll();
+    // A public search waits for an opponent, its poll running.
+    [[nodiscard]] bool searching() const;
+    // Returns once no leave or dissolve is on its way.
+    QCoro::Task<> afterLeaves();
     // Stops the poll and leaves a waiting room. The exit would forfeit a
     // battle begun, so the room is looked at first: a battle begun is met
     // (the room goes racing, as the poll would make it), a room over or gone
@@ -153,7 +163,10 @@ public:
     // entered meanwhile. An exit that did not happen (refused while the room
     // still waits, or failed on the way), or one refused because the room's
     // battle runs, keeps the room and starts its poll again; an exit carried
-    // out on a battle begun meanwhile answers `forfeited`. Answers how it
+    // out on a battle begun meanwhile answers `forfeited`. An exit that failed
+    // on its way is read first: a battle begun is met, one over was lost to
+    // the exit, a room gone was left. A session that ends on the way leaves a
+    // search unsettled to the next sign-in (`interrupted`). Answers how it
     // ended; the caller tells it.
     QCoro::Task<PKLeaveOutcome> cancelMatch();
     // Stops the poll and dissolves `roomId` while the room waits. The room
@@ -188,18 +201,34 @@ public:
     // of the state stays.
     void stopPollOnSignOut(toolkit::Scope& scope);
 
+signals:
+    // The last leave or dissolve on its way has ended.
+    void leavesEnded();
+
 private:
     // What a look at a room found, with the room's reply.
     struct RoomLook {
         enum class Seen { waiting, racing, finished, gone, unread };
         Seen seen = Seen::unread;
         std::optional<PKRoomResponseModel> room;
+        // Why the look failed; none when the service answered.
+        std::optional<QString> failure;
     };
-    // How asking to leave ended; with the room's reply when the look before
-    // an exit found its battle begun.
+    // How asking to leave ended; with the room's reply when a look found its
+    // battle begun before any exit was carried out.
     struct LeaveAnswer {
         PKLeaveOutcome outcome;
         std::optional<PKRoomResponseModel> race;
+        // The exit was carried out but the room could not be read after it.
+        bool unreadAfterExit = false;
+    };
+    // A public search that an ended session stopped, left once its user
+    // signs in again.
+    struct InterruptedSearch {
+        QString user;
+        // Its exit was carried out before the room could be read: only the
+        // read remains.
+        bool exited = false;
     };
 
     void startPollingReady();
@@ -207,20 +236,31 @@ private:
     // The poll's end on a room that races: `room`'s session becomes the
     // user's.
     void enterRace(const PKRoomResponseModel& room);
+    // One leave fewer on its way.
+    void leaveEnded();
     void followSignIn(const AuthState& auth);
-    QCoro::Task<> endInterruptedSearch();
+    QCoro::Task<> endInterruptedSearch(InterruptedSearch search);
     QCoro::Task<> pollTick();
     void applyJoinedRoom(const PKRoomResponseModel& room);
     // Stops the poll, leaves (or dissolves) `roomId` at the service while the
     // room waits, then clears the room unless another was entered meanwhile,
-    // an exit did not happen or the room's battle runs. Answers how the
+    // an exit did not happen or the room's battle runs. `searchOf`: the user
+    // whose stopped search this is, when no poll follows it. Answers how the
     // leaving ended.
-    QCoro::Task<PKLeaveOutcome> leaveRoom(std::optional<QString> roomId, bool dissolve);
-    // Asks the service to leave (or dissolve) `roomId`; a refusal is read
-    // with the room's own status: gone, racing, over, or still waiting. An
-    // exit is sent only to a room that still waits, and what it did is read
-    // from the room's status after it.
-    QCoro::Task<LeaveAnswer> askToLeave(QString roomId, bool dissolve);
+    QCoro::Task<PKLeaveOutcome> leaveRoom(std::optional<QString> roomId, bool dissolve,
+                                          std::optional<QString> searchOf = std::nullopt);
+    // Asks the service to leave (or dissolve) `roomId`; a refusal or a failed
+    // exit is read with the room's own status: gone, racing, over, or still
+    // waiting. An exit is sent only to a room that still waits, and what it
+    // did is read from the room's status after it. Stops where a session
+    // ended since `sessions` left a look unread or an exit not carried out.
+    QCoro::Task<LeaveAnswer> askToLeave(QString roomId, bool dissolve, std::uint64_t sessions);
+    // The room after the service answered a leave of `left`: the battle met,
+    // the room kept with its poll, or cleared unless another was entered
+    // since `entries`.
+    PKLeaveOutcome finishLeave(const std::optional<QString>& left, std::uint64_t entries,
+                               const std::optional<QString>& searching, bool dissolve, PKLeaveOutcome outcome,
+                               const std::optional<PKRoomResponseModel>& race);
     // The room's status at the service; none once the notifier is released.
     QCoro::Task<std::optional<RoomLook>> lookAtRoom(QString roomId);
     void toast(const QString& text) const;
@@ -237,7 +277,8 @@ private:
     // room left keeps its fields when another was entered before the
     // service answered.
     std::uint64_t roomEntries_ = 0;
-    // Leaves on their way: the active-room check leaves their room alone.
+    // Leaves on their way: the active-room check leaves their room alone,
+    // and a new search or room waits for them.
     int leaving_ = 0;
     PagedLoad historyPages_;
     NewestLoad configTag_;
@@ -247,8 +288,10 @@ private:
     RunningLoads loads_;
     // The user whose public search the running poll follows.
     std::optional<QString> searchUser_;
-    // The user whose public search an ended session stopped.
-    std::optional<QString> interruptedSearch_;
+    // The public search an ended session stopped.
+    std::optional<InterruptedSearch> interruptedSearch_;
+    // Counts the sessions ended: a leave on its way when one ends stops.
+    std::uint64_t sessionEnds_ = 0;
     toolkit::Watch<AuthNotifier> signIn_;
 };
 

@@ -283,6 +283,28 @@ TEST_F(PkNotifierTest, ARefusedLeaveIsReadWithTheRoomsStatus)
         {"leaving while the service is down", false, false,
          Fault::withStatus(503, QStringLiteral("Rooms are resting")), {}, Ended::failed,
          QStringLiteral("Rooms are resting"), After::keptPolling, true},
+        // An exit that failed on its way may have been carried out: the room
+        // is read before the search goes on.
+        {"an exit failed on its way, the battle begun", false, false,
+         Fault::withStatus(503, QStringLiteral("Rooms are resting")), {asItIs, Fault::rawBody(racing)},
+         Ended::started, QString(), After::racing, true},
+        {"an exit failed on its way, the battle over", false, false,
+         Fault::withStatus(503, QStringLiteral("Rooms are resting")), {asItIs, Fault::rawBody(finished)},
+         Ended::forfeited, QString(), After::cleared, true},
+        {"an exit failed on its way, the room gone", false, false,
+         Fault::withStatus(503, QStringLiteral("Rooms are resting")),
+         {asItIs, Fault::withStatus(404, QStringLiteral("Room not found"))}, Ended::left, QString(), After::cleared,
+         true},
+        // A look that fails lets the exit go; the read after it still finds
+        // the battle the exit lost.
+        {"a failed look, then a battle lost by the exit", false, false, std::nullopt,
+         {Fault::withStatus(503, QStringLiteral("Rooms are resting")), Fault::rawBody(finished)}, Ended::forfeited,
+         QString(), After::cleared, true},
+        // The look just before found the room waiting: a read that fails
+        // after a carried-out exit counts as left.
+        {"an exit carried out, its read failed", false, false, std::nullopt,
+         {asItIs, Fault::withStatus(503, QStringLiteral("Rooms are resting"))}, Ended::left, QString(),
+         After::cleared, true},
     };
     // The poll must not see the room expire or begin first.
     notifier().setPollInterval(std::chrono::hours(1));
@@ -718,6 +740,81 @@ TEST_F(PkNotifierTest, AnExpiredSearchEndsAloneWhenItsUserSignsInAgain)
     ASSERT_TRUE(finish(notifier().getPkHistory()).succeeded());
     EXPECT_EQ(double_.lastRequestTo(history)->queryValue(QStringLiteral("page")), QStringLiteral("2"));
     EXPECT_EQ(state().history->size(), 20u);
+}
+
+// A room entered after a battle whose result page was left without its
+// leave (Esc instead of Return to Arena) starts its battle afresh, however
+// it is entered.
+TEST_F(PkNotifierTest, EveryRoomEnteredStartsItsBattleAfresh)
+{
+    enum class Enter { waitingMatch, racingMatch, create, join, openRoomFound };
+    const struct {
+        const char* name;
+        Enter enter;
+        std::int64_t duration;
+        std::optional<QString> session;  // none: whatever the reply gave, not the last battle's
+    } cases[] = {
+        {"a match that waits", Enter::waitingMatch, 5, std::nullopt},
+        {"a match that races at once", Enter::racingMatch, 3, QStringLiteral("s-ready")},
+        {"a private room created", Enter::create, 5, std::nullopt},
+        {"a private room joined", Enter::join, 5, QStringLiteral("s-joined")},
+        {"an open room found", Enter::openRoomFound, 3, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        double_.clearFaults();
+        notifier().setPollInterval(kFastPoll);
+        raceAgainstTheBot();
+        ASSERT_FALSE(HasFatalFailure());
+        const std::optional<QString> lastSession = state().mySessionId;
+        ASSERT_TRUE(lastSession);
+        double_.addFault("POST", kPk + QStringLiteral("/room/*/sync"),
+                         Fault::rawBody(R"({"status": "finished", "opponent_score": -0.0005, "time_left": 7})"));
+        ASSERT_TRUE(finish(notifier().syncProgress(QStringLiteral("2025-01-03"), true, 0.01, 10.0)));
+        ASSERT_DOUBLE_EQ(state().opponentScore, -0.0005);
+        ASSERT_EQ(state().timeLeft, 7);
+        double_.state().setBotJoinDelay(60000);
+        notifier().setPollInterval(std::chrono::hours(1));
+
+        std::optional<QString> madeRoom;
+        switch (c.enter) {
+        case Enter::waitingMatch: ASSERT_TRUE(finish(notifier().matchPublic(10, c.duration))); break;
+        case Enter::racingMatch:
+            double_.addFault("POST", kPk + QStringLiteral("/match"),
+                             Fault::rawBody(R"({"room_id": "r-ready", "status": "racing", "duration": 3,)"
+                                            R"( "my_session_id": "s-ready"})"));
+            ASSERT_TRUE(finish(notifier().matchPublic(10, c.duration)));
+            break;
+        case Enter::create: ASSERT_FALSE(finish(notifier().createPrivate(10, c.duration)).isEmpty()); break;
+        case Enter::join:
+            double_.addFault("POST", kPk + QStringLiteral("/private/join/*"),
+                             Fault::rawBody(R"({"room_id": "r-joined", "room_code": "ABC123", "status": "waiting",)"
+                                            R"( "duration": 5, "my_session_id": "s-joined"})"));
+            ASSERT_TRUE(finish(notifier().joinPrivate(QStringLiteral("ABC123"))));
+            break;
+        case Enter::openRoomFound: {
+            const auto made = finish(apiCreatePrivateRoom(10, c.duration));
+            ASSERT_TRUE(made.data());
+            madeRoom = QString::fromStdString(made.data()->roomId().value_or(""));
+            finish(notifier().checkMyActiveRoom());
+            ASSERT_EQ(state().currentRoomId, madeRoom);
+            break;
+        }
+        }
+        EXPECT_DOUBLE_EQ(state().opponentScore, 0.0);
+        EXPECT_EQ(state().duration, c.duration);
+        EXPECT_EQ(state().timeLeft, c.duration * 60);
+        EXPECT_NE(state().mySessionId, lastSession);
+        if (c.session) {
+            EXPECT_EQ(state().mySessionId, c.session);
+        }
+        double_.clearFaults();
+        const std::optional<QString> room = state().currentRoomId;
+        finish(notifier().cancelMatch());
+        if (room && !room->isEmpty()) {
+            finish(apiDissolveRoom(*room));
+        }
+    }
 }
 
 TEST_F(PkNotifierTest, MatchingToastsAFailure)

@@ -109,6 +109,9 @@ PKLobbyPage::PKLobbyPage(const PageContext& context, QWidget* parent) : QWidget(
     stackUnderBar(this, bar, state_);
 
     pk_ = context_.scope().watch(pkProvider, this, [this](const PKState& state) { render(state); });
+    // A search or room begun here may start its battle where no page of the
+    // arena is there to open it.
+    openBattlesBegun(context_);
     lastStatus_ = pk_.state().roomStatus;
     lastRoomId_ = pk_.state().currentRoomId;
     status_ = context_.scope().select(
@@ -357,7 +360,11 @@ QCoro::Task<> PKLobbyPage::startMatch()
     {
         // Over the window while the match is sought.
         const BusyCover busy(*context);
-        auto match = pk_.notifier()->matchPublic(bet, duration);
+        const bool clear = co_await clearTheWay();
+        if (!self || !clear) {
+            co_return;
+        }
+        auto match = self->pk_.notifier()->matchPublic(bet, duration);
         matched = co_await toolkit::guarded(std::move(match), toastThrown(*context, "starting the match"));
     }
     if (!self || matched != true || !self->pk_) {
@@ -386,10 +393,34 @@ void PKLobbyPage::showSearchingDialog()
 
 QCoro::Task<> PKLobbyPage::cancelSearch()
 {
-    const QPointer<PKLobbyPage> self(this);
     closeDialog(searching_);
+    (void)co_await leaveSearch();
+}
+
+QCoro::Task<bool> PKLobbyPage::clearTheWay()
+{
+    const QPointer<PKLobbyPage> self(this);
     if (!pk_) {
-        co_return;
+        co_return false;
+    }
+    auto settled = pk_.notifier()->afterLeaves();
+    if (!co_await toolkit::guarded(std::move(settled), toolkit::Dropped{"waiting for a leave"}) || !self ||
+        !self->pk_) {
+        co_return false;
+    }
+    if (!self->pk_.notifier()->searching()) {
+        co_return true;
+    }
+    // A search on with its dialog hidden ends as Cancel ends it.
+    const std::optional<PKLeaveOutcome> left = co_await self->leaveSearch();
+    co_return self && left && (left->ended == PKLeaveOutcome::Ended::left || left->ended == PKLeaveOutcome::Ended::expired);
+}
+
+QCoro::Task<std::optional<PKLeaveOutcome>> PKLobbyPage::leaveSearch()
+{
+    const QPointer<PKLobbyPage> self(this);
+    if (!pk_) {
+        co_return std::nullopt;
     }
     const std::optional<QString> room = pk_.state().currentRoomId;
     // Being left: its room's end is this Cancel's to tell (a search begun
@@ -401,7 +432,7 @@ QCoro::Task<> PKLobbyPage::cancelSearch()
     const std::optional<PKLeaveOutcome> left =
         co_await toolkit::guarded(std::move(cancel), toolkit::Dropped{"cancelling the match"});
     if (!self || !left) {
-        co_return;
+        co_return std::nullopt;
     }
     if (left->ended == PKLeaveOutcome::Ended::finished) {
         // Its battle came and went unseen: the search was over already.
@@ -413,7 +444,7 @@ QCoro::Task<> PKLobbyPage::cancelSearch()
     // A search whose battle began before the exit went is met there; one
     // that ended is over.
     if (!left->roomKept || !self->pk_ || self->pk_.state().roomStatus != pk_status::waiting) {
-        co_return;
+        co_return left;
     }
     // The search goes on: the user may cancel again, or meet the rival.
     self->search_ = self->pk_.state().currentRoomId;
@@ -423,6 +454,7 @@ QCoro::Task<> PKLobbyPage::cancelSearch()
     if (self->context_.router().currentPage() == self.data()) {
         self->showSearchingDialog();
     }
+    co_return left;
 }
 
 QCoro::Task<> PKLobbyPage::createPrivateRoom()
@@ -434,7 +466,11 @@ QCoro::Task<> PKLobbyPage::createPrivateRoom()
     std::optional<QString> code;
     {
         const BusyCover busy(*context, S::current().creatingRoom());
-        auto create = pk_.notifier()->createPrivate(bet, duration);
+        const bool clear = co_await clearTheWay();
+        if (!self || !clear) {
+            co_return;
+        }
+        auto create = self->pk_.notifier()->createPrivate(bet, duration);
         code = co_await toolkit::guarded(std::move(create), toastThrown(*context, "creating the room"));
     }
     if (!self || !code || code->isEmpty() || !self->pk_ || self->pk_.state().roomStatus != pk_status::waiting) {
@@ -517,12 +553,17 @@ void PKLobbyPage::confirmJoin(QLineEdit* input)
 
 QCoro::Task<> PKLobbyPage::joinRoom(QString code)
 {
+    const QPointer<PKLobbyPage> self(this);
     const PageContext* context = &context_;
     const auto toast = toastFailure(*context);
     std::optional<PKJoinResult> result;
     {
         const BusyCover busy(*context, S::current().joiningRoom());
-        auto join = pk_.notifier()->joinPrivate(code);
+        const bool clear = co_await clearTheWay();
+        if (!self || !clear) {
+            co_return;
+        }
+        auto join = self->pk_.notifier()->joinPrivate(code);
         result = co_await toolkit::guarded(std::move(join), toastThrown(*context, "joining the room"));
     }
     if (result && !result->joined && !result->message.isEmpty()) {

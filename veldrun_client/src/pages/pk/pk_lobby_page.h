@@ -72,8 +72,16 @@ private:
     QCoro::Task<> pickUpRoomCode();
     QCoro::Task<> startMatch();
     void showSearchingDialog();
-    // Leaves the search; an exit that did not happen brings the dialog back.
+    // Closes the searching dialog and leaves the search.
     QCoro::Task<> cancelSearch();
+    // Leaves the search and tells how it ended; an exit that did not happen
+    // brings the dialog back. None once the page or the notifier went.
+    QCoro::Task<std::optional<PKLeaveOutcome>> leaveSearch();
+    // Before a new search or room: waits for the leaves on their way, then
+    // ends a search still on (its dialog hidden) as Cancel does. Answers
+    // whether the user has no search or room left, so the new one may go
+    // ahead; a search found begun opens its battle instead.
+    QCoro::Task<bool> clearTheWay();
     QCoro::Task<> createPrivateRoom();
     void openMyRoom();
     void showJoinDialog(const QString& code);

@@ -3,9 +3,11 @@
 #include "toolkit/src/keyboard_marks.h"
 #include "toolkit/src/router.h"
 #include "toolkit/src/screen_scale.h"
+#include "toolkit/src/state_scope.h"
 #include "veldrun_client/src/core/app_locations.h"
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/pages/pk/pk_waiting_room_page.h"
+#include "veldrun_client/src/provider/pk_notifier.h"
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_keys.h"
 #include "veldrun_client/src/widget/page_scale.h"
@@ -22,6 +24,13 @@
 namespace veldrun {
 
 namespace {
+
+// Holds the watch of openBattlesBegun for the router's life.
+class PkBattleOpener : public QObject {
+public:
+    using QObject::QObject;
+    toolkit::Watch<PKNotifier> watch;
+};
 
 // Design lengths shared by the pieces.
 constexpr double kPkRadius = 12;
@@ -61,6 +70,37 @@ void openPkBattle(const PageContext& context)
         router.push(AppLocations::pkBattle);
     }
     opening = false;
+}
+
+void openBattlesBegun(const PageContext& context)
+{
+    static const QString name = QStringLiteral("pkBattleOpener");
+    toolkit::Router& router = context.router();
+    if (router.findChild<QObject*>(name, Qt::FindDirectChildrenOnly) != nullptr) {
+        return;
+    }
+    auto* opener = new PkBattleOpener(&router);
+    opener->setObjectName(name);
+    const PageContext* at = &context;
+    auto last = std::make_shared<std::optional<QString>>();
+    opener->watch = context.scope().select(
+        pkProvider, [](const PKState& state) { return state.roomStatus; }, opener,
+        [at, opener, last](const std::optional<QString>& status) {
+            const std::optional<QString> before = std::exchange(*last, status);
+            if (before != pk_status::waiting || status != pk_status::racing) {
+                return;
+            }
+            // After the pages that open it themselves, as they would.
+            QMetaObject::invokeMethod(
+                opener,
+                [at] {
+                    if (at->scope().read(pkProvider).roomStatus == pk_status::racing) {
+                        openPkBattle(*at);
+                    }
+                },
+                Qt::QueuedConnection);
+        });
+    *last = opener->watch.state().roomStatus;
 }
 
 // --- PkChoiceTile --------------------------------------------------------------

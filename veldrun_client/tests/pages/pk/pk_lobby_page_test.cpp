@@ -8,6 +8,7 @@
 #include "veldrun_client/src/network/http_client.h"
 #include "veldrun_client/src/network/pk_api.h"
 #include "veldrun_client/src/pages/pk/pk_history_page.h"
+#include "veldrun_client/src/widget/dialog_card.h"
 #include "veldrun_client/src/widget/list_state_view.h"
 #include "veldrun_client/tests/pages/pk/pk_page_fixture.h"
 
@@ -36,6 +37,18 @@ protected:
             count += request.path.startsWith(prefix) ? 1 : 0;
         }
         return count;
+    }
+
+    // A private room of the rival's, made while the rival is signed in: its
+    // code.
+    QString rivalRoomCode()
+    {
+        const QString traderToken = double_.state().issueToken(ServiceState::traderEmail());
+        storeToken(double_.state().issueToken(ServiceState::rivalEmail()));
+        const auto room = QCoro::waitFor(apiCreatePrivateRoom(10, 3));
+        storeToken(traderToken);
+        EXPECT_TRUE(room.success() && room.data() && room.data()->roomCode());
+        return room.data() ? QString::fromStdString(room.data()->roomCode().value_or("")) : QString();
     }
 
     // Types `code` into the join dialog and confirms it.
@@ -273,49 +286,6 @@ TEST_F(PkLobbyPageTest, CancelLeavesTheSearchAndAnAnswerOfRacingThenOpensTheBatt
     EXPECT_EQ(pkState().mySessionId, "s-ready");
 }
 
-// Cancel's exit is answered late, after a new search has begun: the new
-// search keeps its room and its poll, and its battle opens.
-TEST_F(PkLobbyPageTest, ALateExitLeavesTheSearchBegunAfterItAlone)
-{
-    ASSERT_NE(openLobby(), nullptr);
-    // The poll asks nothing until the test lets the rival come.
-    pk().setPollInterval(std::chrono::hours(1));
-    ASSERT_TRUE(click(QStringLiteral("pkStartMatchButton")));
-    ASSERT_TRUE(waitUntil([&] { return dialog(PKLobbyPage::kSearchingDialogTag) != nullptr; }));
-    const QString first = pkState().currentRoomId.value_or(QString());
-    ASSERT_FALSE(first.isEmpty());
-    const QString exit = kPk + QStringLiteral("/room/exit/") + first;
-    double_.addFault("POST", exit, Fault::held());
-    ASSERT_TRUE(click(QStringLiteral("pkCancelMatchButton")));
-    ASSERT_TRUE(waitForRequest(exit));
-    EXPECT_EQ(dialog(PKLobbyPage::kSearchingDialogTag), nullptr);
-
-    ASSERT_TRUE(click(QStringLiteral("pkStartMatchButton")));
-    ASSERT_TRUE(waitUntil([&] { return dialog(PKLobbyPage::kSearchingDialogTag) != nullptr; }));
-    const QString second = pkState().currentRoomId.value_or(QString());
-    ASSERT_FALSE(second.isEmpty());
-    ASSERT_NE(second, first);
-    ASSERT_TRUE(waitUntil([] { return httpClient().awaitedReplies() == 1; }));
-
-    // The exit lands.
-    ASSERT_TRUE(double_.releaseHeld());
-    ASSERT_TRUE(waitUntil([] { return httpClient().awaitedReplies() == 0; }));
-    QCoreApplication::processEvents();
-    EXPECT_EQ(double_.state().room(first)->status, pk_status::dissolved);
-    EXPECT_EQ(pkState().currentRoomId, second);
-    EXPECT_EQ(pkState().roomStatus, pk_status::waiting);
-    EXPECT_TRUE(pk().isPolling());
-    EXPECT_NE(dialog(PKLobbyPage::kSearchingDialogTag), nullptr);
-    EXPECT_TRUE(toasts().isEmpty()) << toasts().join('|').toStdString();
-
-    // The rival comes: the dialog closes on the battle.
-    double_.state().setBotJoinDelay(0);
-    pk().setPollInterval(kFastPoll);
-    ASSERT_TRUE(waitUntil([&] { return onBattle(); }));
-    EXPECT_EQ(dialog(PKLobbyPage::kSearchingDialogTag), nullptr);
-    EXPECT_EQ(double_.state().room(second)->status, pk_status::racing);
-}
-
 // Cancel's exit is answered once the history is shown: its rows stay.
 TEST_F(PkLobbyPageTest, ALateExitLeavesTheHistoryShownAlone)
 {
@@ -439,9 +409,10 @@ TEST_F(PkLobbyPageTest, AMatchMadeAfterARefusedCancelOpensTheBattle)
     EXPECT_EQ(router().location(), "/pk-battle");
 }
 
-// The poll finds the search's room ended, with the searching dialog up
-// before a Cancel or brought back after one: the dialog closes, the search
-// ended is told, and nothing is polled any more.
+// The search's room found ended, with the searching dialog up, or after a
+// Cancel whose exit was carried out but whose reply was lost: the dialog
+// closes, the search ended is told where the poll found it, the room read
+// after the exit is left, and nothing is polled any more.
 TEST_F(PkLobbyPageTest, ASearchWhoseRoomThePollFindsEndedClosesItsDialog)
 {
     enum class Ends { cancelledButItsReplyCut, gone };
@@ -449,10 +420,11 @@ TEST_F(PkLobbyPageTest, ASearchWhoseRoomThePollFindsEndedClosesItsDialog)
         const char* name;
         Ends ends;
         QStringList told;
+        std::optional<QString> statusAfter;
+        std::optional<QString> roomAfter;
     } cases[] = {
-        {"a Cancel carried out, its reply cut", Ends::cancelledButItsReplyCut,
-         {S::current().connectionError(), S::current().opponentSearchEnded()}},
-        {"the room gone", Ends::gone, {S::current().opponentSearchEnded()}},
+        {"a Cancel carried out, its reply cut", Ends::cancelledButItsReplyCut, {}, std::nullopt, std::nullopt},
+        {"the room gone", Ends::gone, {S::current().opponentSearchEnded()}, pk_status::dissolved, QString()},
     };
     ASSERT_NE(openLobby(), nullptr);
     for (const auto& c : cases) {
@@ -472,8 +444,8 @@ TEST_F(PkLobbyPageTest, ASearchWhoseRoomThePollFindsEndedClosesItsDialog)
         } else {
             double_.addFault("GET", check, Fault::withStatus(404, QStringLiteral("Room not found")));
         }
-        // The poll finds the room ended and stops; then it has its chances.
-        ASSERT_TRUE(waitUntil([&] { return pkState().roomStatus == pk_status::dissolved && !pk().isPolling(); }));
+        // The room is found ended and the poll stops; then it has its chances.
+        ASSERT_TRUE(waitUntil([&] { return pkState().roomStatus == c.statusAfter && !pk().isPolling(); }));
         ASSERT_TRUE(allRepliesIn());
         const int checked = requestCount(check);
         ASSERT_TRUE(allRepliesInAfter(kFastPoll));
@@ -481,7 +453,7 @@ TEST_F(PkLobbyPageTest, ASearchWhoseRoomThePollFindsEndedClosesItsDialog)
         EXPECT_FALSE(pk().isPolling());
         EXPECT_EQ(dialog(PKLobbyPage::kSearchingDialogTag), nullptr);
         EXPECT_EQ(toasts(), c.told) << toasts().join('|').toStdString();
-        EXPECT_EQ(pkState().currentRoomId, QString());
+        EXPECT_EQ(pkState().currentRoomId, c.roomAfter);
         EXPECT_EQ(router().location(), "/pk");
     }
 }
@@ -665,7 +637,8 @@ TEST_F(PkLobbyPageTest, LeavingASearchNeverLosesItsBattleUnsaid)
             EXPECT_EQ(double_.state().room(roomId)->status, r.roomAfter);
             const QStringList told = r.told.isEmpty() ? QStringList() : QStringList{r.told};
             EXPECT_EQ(toasts(), told) << toasts().join('|').toStdString();
-            EXPECT_EQ(dialog(PKLobbyPage::kSearchingDialogTag), nullptr);
+            // Neither shown nor hidden under the battle.
+            EXPECT_EQ(openDialog(PKLobbyPage::kSearchingDialogTag), nullptr);
             EXPECT_FALSE(pk().isPolling());
             if (r.told.isEmpty()) {
                 EXPECT_EQ(battlePages(), 1);
@@ -682,37 +655,355 @@ TEST_F(PkLobbyPageTest, LeavingASearchNeverLosesItsBattleUnsaid)
     }
 }
 
-// Start pressed while a Cancel's exit is on its way finds the same search
-// at the service, which the exit then ends: its dialog closes, told.
-TEST_F(PkLobbyPageTest, NoSearchingDialogStaysForARoomAnEarlierExitEnded)
+// A Cancel whose exit failed on its way (the service down, or its reply
+// lost after it was carried out) reads the room before the search goes on:
+// a battle begun meanwhile is met, one the exit lost is told.
+TEST_F(PkLobbyPageTest, AFailedExitReadsTheRoomBeforeTheSearchGoesOn)
+{
+    Fault down = Fault::withStatus(503, QStringLiteral("Rooms are resting"));
+    down.hold();
+    Fault lost = Fault::cutBody(0);
+    lost.runsLate = true;
+    const struct {
+        const char* name;
+        Fault exitFault;
+        QString roomAfter;  // at the double
+        QString told;       // empty: the battle opens
+    } cases[] = {
+        {"the service down as the bot comes", down, pk_status::racing, QString()},
+        {"the exit carried out on the bot's battle, its reply lost", lost, pk_status::finished,
+         S::current().leftBattleCountedAsLoss()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(openLobby(), nullptr);
+        double_.state().setBotJoinDelay(60000);
+        pk().setPollInterval(kFastPoll);
+        ASSERT_TRUE(click(QStringLiteral("pkStartMatchButton")));
+        ASSERT_TRUE(waitUntil([&] { return dialog(PKLobbyPage::kSearchingDialogTag) != nullptr; }));
+        const QString roomId = pkState().currentRoomId.value_or(QString());
+        ASSERT_FALSE(roomId.isEmpty());
+        const QString exit = kPk + QStringLiteral("/room/exit/") + roomId;
+        pk().setPollInterval(std::chrono::hours(1));
+        ASSERT_TRUE(allRepliesIn());
+        double_.addFault("POST", exit, c.exitFault);
+        feedback->toasts.clear();
+        ASSERT_TRUE(click(QStringLiteral("pkCancelMatchButton")));
+        ASSERT_TRUE(waitUntil([&] { return double_.heldReplies() == 1; }));
+        double_.state().setBotJoinDelay(0);
+        ASSERT_TRUE(double_.releaseHeld());
+        if (c.told.isEmpty()) {
+            ASSERT_TRUE(waitUntil([&] { return onBattle(); }));
+        } else {
+            ASSERT_TRUE(waitUntil([&] { return toasts().contains(c.told); })) << toasts().join('|').toStdString();
+        }
+        ASSERT_TRUE(allRepliesIn());
+        EXPECT_EQ(requestCount(exit), 1);
+        EXPECT_EQ(double_.state().room(roomId)->status, c.roomAfter);
+        const QStringList told = c.told.isEmpty() ? QStringList() : QStringList{c.told};
+        EXPECT_EQ(toasts(), told) << toasts().join('|').toStdString();
+        EXPECT_EQ(openDialog(PKLobbyPage::kSearchingDialogTag), nullptr);
+        EXPECT_FALSE(pk().isPolling());
+        if (c.told.isEmpty()) {
+            EXPECT_EQ(battlePages(), 1);
+            EXPECT_EQ(pkState().roomStatus, pk_status::racing);
+            EXPECT_EQ(pkState().currentRoomId, roomId);
+        } else {
+            EXPECT_EQ(battlePages(), 0);
+            EXPECT_EQ(router().location(), "/pk");
+            EXPECT_FALSE(pkState().currentRoomId.has_value());
+        }
+        QCoro::waitFor(pk().cancelMatch());
+    }
+}
+
+enum class Press { start, create, join };
+
+// Start, Create Private Room or Join Private Room pressed while a search
+// runs with its dialog hidden ends that search first, as Cancel does: only a
+// search left lets the new search or room go ahead; a battle begun opens
+// instead, and a battle the exit lost or an exit that did not happen is told.
+TEST_F(PkLobbyPageTest, ANewSearchOrRoomFirstEndsTheSearchLeftRunning)
+{
+    enum class Found { waiting, begunAtTheLook, lostToTheExit, exitFailed };
+    const struct {
+        const char* name;
+        Press press;
+        Found found;
+        QString roomAfter;  // the search's room at the double
+        QString told;       // empty: nothing
+    } cases[] = {
+        {"Start, the search still waiting", Press::start, Found::waiting, pk_status::dissolved, QString()},
+        {"Create, the search still waiting", Press::create, Found::waiting, pk_status::dissolved, QString()},
+        {"Join, the search still waiting", Press::join, Found::waiting, pk_status::dissolved, QString()},
+        {"Start, an opponent let in at the look", Press::start, Found::begunAtTheLook, pk_status::racing, QString()},
+        {"Create, the bot in between the look and the exit", Press::create, Found::lostToTheExit,
+         pk_status::finished, S::current().leftBattleCountedAsLoss()},
+        {"Join, the exit failed", Press::join, Found::exitFailed, pk_status::waiting,
+         QStringLiteral("Rooms are resting")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(openLobby(), nullptr);
+        double_.state().setBotJoinDelay(60000);
+        pk().setPollInterval(kFastPoll);
+        const QString code = c.press == Press::join ? rivalRoomCode() : QString();
+        ASSERT_TRUE(click(QStringLiteral("pkStartMatchButton")));
+        ASSERT_TRUE(waitUntil([&] { return dialog(PKLobbyPage::kSearchingDialogTag) != nullptr; }));
+        const QString roomId = pkState().currentRoomId.value_or(QString());
+        ASSERT_FALSE(roomId.isEmpty());
+        const QString exit = kPk + QStringLiteral("/room/exit/") + roomId;
+        ASSERT_TRUE(clickMask(PKLobbyPage::kSearchingDialogTag));
+        // The poll's last look found the room waiting.
+        pk().setPollInterval(std::chrono::hours(1));
+        ASSERT_TRUE(allRepliesIn());
+        ASSERT_TRUE(pk().searching());
+        const int matches = requestCount(kMatch);
+        const int creates = requestCount(kCreate);
+        const int joins = joinRequests();
+        switch (c.found) {
+        case Found::waiting: break;
+        case Found::begunAtTheLook: double_.state().setBotJoinDelay(0); break;
+        case Found::lostToTheExit: double_.addFault("POST", exit, Fault::handledLate()); break;
+        case Found::exitFailed:
+            double_.addFault("POST", exit, Fault::withStatus(503, QStringLiteral("Rooms are resting")));
+            break;
+        }
+        feedback->toasts.clear();
+        switch (c.press) {
+        case Press::start: ASSERT_TRUE(click(QStringLiteral("pkStartMatchButton"))); break;
+        case Press::create: ASSERT_TRUE(click(QStringLiteral("pkRoomButton"))); break;
+        case Press::join:
+            joinWith(code);
+            ASSERT_FALSE(HasFatalFailure());
+            break;
+        }
+        // The joined room's poll sees its battle begin.
+        pk().setPollInterval(kFastPoll);
+        if (c.found == Found::lostToTheExit) {
+            ASSERT_TRUE(waitUntil([&] { return double_.heldReplies() == 1; }));
+            double_.state().setBotJoinDelay(0);
+            ASSERT_TRUE(double_.releaseHeld());
+        }
+        const bool goesAhead = c.found == Found::waiting;
+        if (c.found == Found::begunAtTheLook || (goesAhead && c.press == Press::join)) {
+            ASSERT_TRUE(waitUntil([&] { return onBattle(); }));
+        } else if (goesAhead && c.press == Press::create) {
+            ASSERT_TRUE(waitUntil([&] { return qobject_cast<PKWaitingRoomPage*>(currentPage()) != nullptr; }));
+        } else if (goesAhead) {
+            ASSERT_TRUE(waitUntil([&] {
+                return dialog(PKLobbyPage::kSearchingDialogTag) != nullptr && pkState().currentRoomId != roomId;
+            }));
+        } else {
+            ASSERT_TRUE(waitUntil([&] { return toasts().contains(c.told); })) << toasts().join('|').toStdString();
+        }
+        pk().setPollInterval(std::chrono::hours(1));
+        ASSERT_TRUE(allRepliesInAfter(kFastPoll));
+        EXPECT_FALSE(covered());
+        EXPECT_EQ(requestCount(exit), c.found == Found::begunAtTheLook ? 0 : 1);
+        EXPECT_EQ(double_.state().room(roomId)->status, c.roomAfter);
+        const QStringList told = c.told.isEmpty() ? QStringList() : QStringList{c.told};
+        EXPECT_EQ(toasts(), told) << toasts().join('|').toStdString();
+        EXPECT_EQ(requestCount(kMatch) - matches, goesAhead && c.press == Press::start ? 1 : 0);
+        EXPECT_EQ(requestCount(kCreate) - creates, goesAhead && c.press == Press::create ? 1 : 0);
+        EXPECT_EQ(joinRequests() - joins, goesAhead && c.press == Press::join ? 1 : 0);
+        if (goesAhead) {
+            EXPECT_NE(pkState().currentRoomId.value_or(QString()), roomId);
+            EXPECT_FALSE(pkState().currentRoomId.value_or(QString()).isEmpty());
+        }
+        switch (c.found) {
+        case Found::waiting: break;
+        case Found::begunAtTheLook:
+            EXPECT_EQ(battlePages(), 1);
+            EXPECT_EQ(pkState().currentRoomId, roomId);
+            EXPECT_EQ(pkState().roomStatus, pk_status::racing);
+            EXPECT_EQ(openDialog(PKLobbyPage::kSearchingDialogTag), nullptr);
+            break;
+        case Found::lostToTheExit:
+            EXPECT_EQ(router().location(), "/pk");
+            EXPECT_EQ(battlePages(), 0);
+            EXPECT_EQ(openDialog(PKLobbyPage::kSearchingDialogTag), nullptr);
+            EXPECT_FALSE(pkState().currentRoomId.has_value());
+            break;
+        case Found::exitFailed:
+            // The search goes on, its dialog back.
+            EXPECT_NE(dialog(PKLobbyPage::kSearchingDialogTag), nullptr);
+            EXPECT_EQ(pkState().currentRoomId, roomId);
+            EXPECT_TRUE(pk().searching());
+            break;
+        }
+        double_.clearFaults();
+        QCoro::waitFor(pk().cancelMatch());
+        closeDialog(context().overlay().dialog(PKLobbyPage::kSearchingDialogTag));
+    }
+}
+
+// Start, Create or Join pressed while a Cancel's exit is on its way waits
+// for it: nothing is asked until the exit is answered, then the new search
+// or room goes ahead on its own room, with no word of the one left.
+TEST_F(PkLobbyPageTest, ANewSearchOrRoomWaitsForACancelsLeave)
+{
+    for (const Press press : {Press::start, Press::create, Press::join}) {
+        SCOPED_TRACE(static_cast<int>(press));
+        ASSERT_NE(openLobby(), nullptr);
+        double_.state().setBotJoinDelay(60000);
+        pk().setPollInterval(kFastPoll);
+        const QString code = press == Press::join ? rivalRoomCode() : QString();
+        ASSERT_TRUE(click(QStringLiteral("pkStartMatchButton")));
+        ASSERT_TRUE(waitUntil([&] { return dialog(PKLobbyPage::kSearchingDialogTag) != nullptr; }));
+        const QString roomId = pkState().currentRoomId.value_or(QString());
+        ASSERT_FALSE(roomId.isEmpty());
+        const QString exit = kPk + QStringLiteral("/room/exit/") + roomId;
+        double_.addFault("POST", exit, Fault::handledLate());
+        ASSERT_TRUE(click(QStringLiteral("pkCancelMatchButton")));
+        ASSERT_TRUE(waitUntil([&] { return double_.heldReplies() == 1; }));
+        EXPECT_EQ(dialog(PKLobbyPage::kSearchingDialogTag), nullptr);
+        const int matches = requestCount(kMatch);
+        const int creates = requestCount(kCreate);
+        const int joins = joinRequests();
+        feedback->toasts.clear();
+
+        switch (press) {
+        case Press::start: ASSERT_TRUE(click(QStringLiteral("pkStartMatchButton"))); break;
+        case Press::create: ASSERT_TRUE(click(QStringLiteral("pkRoomButton"))); break;
+        case Press::join:
+            joinWith(code);
+            ASSERT_FALSE(HasFatalFailure());
+            break;
+        }
+        // Under the cover, only the exit on its way.
+        ASSERT_TRUE(waitUntil([&] { return covered() && httpClient().awaitedReplies() == 1; }));
+        EXPECT_EQ(requestCount(kMatch), matches);
+        EXPECT_EQ(requestCount(kCreate), creates);
+        EXPECT_EQ(joinRequests(), joins);
+
+        ASSERT_TRUE(double_.releaseHeld());
+        switch (press) {
+        case Press::start:
+            ASSERT_TRUE(waitUntil([&] {
+                return dialog(PKLobbyPage::kSearchingDialogTag) != nullptr && pkState().currentRoomId != roomId;
+            }));
+            break;
+        case Press::create:
+            ASSERT_TRUE(waitUntil([&] { return qobject_cast<PKWaitingRoomPage*>(currentPage()) != nullptr; }));
+            break;
+        case Press::join: ASSERT_TRUE(waitUntil([&] { return onBattle(); })); break;
+        }
+        pk().setPollInterval(std::chrono::hours(1));
+        ASSERT_TRUE(allRepliesInAfter(kFastPoll));
+        EXPECT_FALSE(covered());
+        EXPECT_EQ(double_.state().room(roomId)->status, pk_status::dissolved);
+        EXPECT_EQ(requestCount(kMatch) - matches, press == Press::start ? 1 : 0);
+        EXPECT_EQ(requestCount(kCreate) - creates, press == Press::create ? 1 : 0);
+        EXPECT_EQ(joinRequests() - joins, press == Press::join ? 1 : 0);
+        const QString now = pkState().currentRoomId.value_or(QString());
+        EXPECT_FALSE(now.isEmpty());
+        EXPECT_NE(now, roomId);
+        EXPECT_NE(pkState().roomStatus, std::nullopt);
+        EXPECT_EQ(battlePages(), press == Press::join ? 1 : 0);
+        EXPECT_TRUE(toasts().isEmpty()) << toasts().join('|').toStdString();
+        QCoro::waitFor(pk().cancelMatch());
+        closeDialog(context().overlay().dialog(PKLobbyPage::kSearchingDialogTag));
+    }
+}
+
+// A sign-in that expires while a Cancel looks at the room, exits or reads
+// the room after the exit stops the search as the poll's expiry would: the
+// search stays at the service until the same user signs in again, and is
+// then left and told.
+TEST_F(PkLobbyPageTest, AnExpiryDuringACancelLeavesTheSearchAfterTheNextSignIn)
+{
+    enum class Cut { look, exit, read };
+    const struct {
+        const char* name;
+        Cut cut;
+        QString roomMeanwhile;  // at the double while signed out
+    } cases[] = {
+        {"at the look", Cut::look, pk_status::waiting},
+        {"at the exit", Cut::exit, pk_status::waiting},
+        {"at the read after the exit", Cut::read, pk_status::dissolved},
+    };
+    const Fault expired = Fault::withStatus(401, QStringLiteral("Token expired"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(openLobby(), nullptr);
+        double_.state().setBotJoinDelay(60000);
+        pk().setPollInterval(kFastPoll);
+        ASSERT_TRUE(click(QStringLiteral("pkStartMatchButton")));
+        ASSERT_TRUE(waitUntil([&] { return dialog(PKLobbyPage::kSearchingDialogTag) != nullptr; }));
+        const QString roomId = pkState().currentRoomId.value_or(QString());
+        ASSERT_FALSE(roomId.isEmpty());
+        const QString exit = kPk + QStringLiteral("/room/exit/") + roomId;
+        const QString check = kPk + QStringLiteral("/room/") + roomId + QStringLiteral("/check");
+        pk().setPollInterval(std::chrono::hours(1));
+        ASSERT_TRUE(allRepliesIn());
+        switch (c.cut) {
+        case Cut::look: double_.addFault("GET", check, expired); break;
+        case Cut::exit: double_.addFault("POST", exit, expired); break;
+        case Cut::read:
+            double_.addFault("GET", check, Fault());
+            double_.addFault("GET", check, expired);
+            break;
+        }
+        ASSERT_TRUE(click(QStringLiteral("pkCancelMatchButton")));
+        ASSERT_TRUE(waitUntil([&] { return qobject_cast<LoginPage*>(currentPage()) != nullptr; }));
+        ASSERT_TRUE(allRepliesIn());
+        EXPECT_EQ(requestCount(exit), c.cut == Cut::look ? 0 : 1);
+        EXPECT_EQ(double_.state().room(roomId)->status, c.roomMeanwhile);
+        EXPECT_FALSE(pk().isPolling());
+        EXPECT_EQ(openDialog(PKLobbyPage::kSearchingDialogTag), nullptr);
+
+        double_.clearFaults();
+        feedback->toasts.clear();
+        signInThroughThePage(ServiceState::traderEmail());
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(waitUntil([&] { return toasts().contains(S::current().randomMatchCancelled()); }))
+            << toasts().join('|').toStdString();
+        ASSERT_TRUE(allRepliesIn());
+        EXPECT_EQ(double_.state().room(roomId)->status, pk_status::dissolved);
+        // The exit refused for the ended session is sent again.
+        EXPECT_EQ(requestCount(exit), c.cut == Cut::exit ? 2 : 1);
+        EXPECT_EQ(toasts(), QStringList{S::current().randomMatchCancelled()}) << toasts().join('|').toStdString();
+        EXPECT_EQ(router().location(), "/pk");
+        EXPECT_EQ(openDialog(PKLobbyPage::kSearchingDialogTag), nullptr);
+        EXPECT_FALSE(pkState().currentRoomId.has_value());
+        EXPECT_FALSE(pk().isPolling());
+        EXPECT_EQ(battlePages(), 0);
+    }
+}
+
+// A battle begun when no PK page is there to open it (the user signed in
+// again and came back to another tab, the search's leave found the rival
+// in) opens over the page shown, once.
+TEST_F(PkLobbyPageTest, ABattleBegunWithNoLobbyThereOpensOverThePageShown)
 {
     ASSERT_NE(openLobby(), nullptr);
     ASSERT_TRUE(click(QStringLiteral("pkStartMatchButton")));
     ASSERT_TRUE(waitUntil([&] { return dialog(PKLobbyPage::kSearchingDialogTag) != nullptr; }));
     const QString roomId = pkState().currentRoomId.value_or(QString());
     ASSERT_FALSE(roomId.isEmpty());
-    const QString exit = kPk + QStringLiteral("/room/exit/") + roomId;
-    const QString check = kPk + QStringLiteral("/room/") + roomId + QStringLiteral("/check");
-    double_.addFault("POST", exit, Fault::handledLate());
-    ASSERT_TRUE(click(QStringLiteral("pkCancelMatchButton")));
-    ASSERT_TRUE(waitUntil([&] { return double_.heldReplies() == 1; }));
-    EXPECT_EQ(dialog(PKLobbyPage::kSearchingDialogTag), nullptr);
-
-    ASSERT_TRUE(click(QStringLiteral("pkStartMatchButton")));
-    ASSERT_TRUE(waitUntil([&] { return dialog(PKLobbyPage::kSearchingDialogTag) != nullptr; }));
-    EXPECT_EQ(pkState().currentRoomId, roomId);
-    ASSERT_TRUE(double_.releaseHeld());
-    ASSERT_TRUE(waitUntil([&] { return !pk().isPolling() && dialog(PKLobbyPage::kSearchingDialogTag) == nullptr; }));
-    ASSERT_TRUE(allRepliesIn());
-    EXPECT_EQ(double_.state().room(roomId)->status, pk_status::dissolved);
-    // Nothing looks at the room any more.
-    const int checked = requestCount(check);
+    ASSERT_TRUE(clickMask(PKLobbyPage::kSearchingDialogTag));
+    ASSERT_NE(go(AppLocations::profile), nullptr);
+    double_.state().revokeTokens(ServiceState::traderEmail());
+    ASSERT_TRUE(waitUntil([&] { return qobject_cast<LoginPage*>(currentPage()) != nullptr; }));
+    ASSERT_FALSE(pk().isPolling());
+    // The rival comes at the leave's look.
+    double_.state().setBotJoinDelay(0);
+    feedback->toasts.clear();
+    signInThroughThePage(ServiceState::traderEmail());
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(waitUntil([&] { return onBattle(); })) << router().location().toStdString();
     ASSERT_TRUE(allRepliesInAfter(kFastPoll));
-    EXPECT_EQ(requestCount(check), checked);
-    EXPECT_EQ(dialog(PKLobbyPage::kSearchingDialogTag), nullptr);
-    EXPECT_EQ(toasts(), QStringList{S::current().opponentSearchEnded()}) << toasts().join('|').toStdString();
-    EXPECT_EQ(pkState().currentRoomId.value_or(QString()), QString());
-    EXPECT_EQ(battlePages(), 0);
+    EXPECT_TRUE(router().findChildren<PKLobbyPage*>().isEmpty());
+    EXPECT_EQ(battlePages(), 1);
+    EXPECT_EQ(double_.state().room(roomId)->status, pk_status::racing);
+    EXPECT_EQ(pkState().currentRoomId, roomId);
+    EXPECT_EQ(requestCount(kPk + QStringLiteral("/room/exit/") + roomId), 0);
+    EXPECT_TRUE(toasts().isEmpty()) << toasts().join('|').toStdString();
+    // Back from the battle: the page the user came back to.
+    router().pop();
+    ASSERT_TRUE(waitUntil([&] { return !onBattle(); }));
+    EXPECT_EQ(router().location(), AppLocations::profile);
 }
 
 TEST_F(PkLobbyPageTest, AFailedMatchIsToldAndNothingOpens)

@@ -115,6 +115,13 @@ protected:
         toolkit::OverlayDialog* open = context().overlay().dialog(tag);
         return open != nullptr && !open->isClosing() && open->isVisible() ? open : nullptr;
     }
+    // The dialog of `tag` while it is open, shown or hidden under a page;
+    // else null.
+    [[nodiscard]] toolkit::OverlayDialog* openDialog(const QString& tag) const
+    {
+        toolkit::OverlayDialog* open = context().overlay().dialog(tag);
+        return open != nullptr && !open->isClosing() ? open : nullptr;
+    }
     // Clicks the dimmed mask beside the dialog's frame.
     bool clickMask(const QString& tag)
     {

@@ -341,5 +341,49 @@ TEST_F(PkResultPageTest, ReturnStartsTheArenaAfresh)
     EXPECT_FALSE(pk().isPolling());
 }
 
+// A result page left by Esc, Alt+Left or the Back key (a mouse's Back)
+// rather than Return to Arena keeps the last battle's room: the next battle
+// still starts afresh, its opponent at 0 until the rival's first report.
+TEST_F(PkResultPageTest, TheNextBattleStartsAfreshHoweverTheResultWasLeft)
+{
+    enum class Leave { esc, altLeft, backKey };
+    const ResultJson body = resultDetail(nullptr, resultPlayer(myId(), "Trader", 0.0, {}),
+                                         resultPlayer(QStringLiteral("r"), "Rival", -0.0005, {}));
+    for (const Leave leave : {Leave::esc, Leave::altLeft, Leave::backKey}) {
+        SCOPED_TRACE(static_cast<int>(leave));
+        double_.state().setBotJoinDelay(60000);
+        ASSERT_NE(openResult(QByteArray::fromStdString(body.dump())), nullptr);
+        // The last battle's final report.
+        double_.addFault("POST", kPk + QStringLiteral("/room/*/sync"),
+                         Fault::rawBody(R"({"status": "finished", "opponent_score": -0.0005, "time_left": 0})"));
+        ASSERT_TRUE(QCoro::waitFor(pk().syncProgress(QStringLiteral("2023-05-09"), true, 0.0, 10.0)));
+        ASSERT_DOUBLE_EQ(pkState().opponentScore, -0.0005);
+        switch (leave) {
+        case Leave::esc: pressKey(Qt::Key_Escape); break;
+        case Leave::altLeft: pressKey(Qt::Key_Left, Qt::AltModifier); break;
+        case Leave::backKey: pressKey(Qt::Key_Back); break;
+        }
+        ASSERT_TRUE(waitUntil([&] { return router().location() == "/pk"; })) << router().location().toStdString();
+        ASSERT_TRUE(pkState().currentRoomId.has_value());
+
+        // The next battle's reports wait at the double.
+        double_.addFault("POST", kPk + QStringLiteral("/room/*/sync"), Fault::held(), -1);
+        double_.state().setBotJoinDelay(0);
+        ASSERT_TRUE(click(QStringLiteral("pkStartMatchButton")));
+        ASSERT_TRUE(waitUntil([&] { return onBattle(); }));
+        auto* battle = qobject_cast<PKBattlePage*>(currentPage());
+        ASSERT_NE(battle, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return battle->isReady(); }));
+        EXPECT_DOUBLE_EQ(pkState().opponentScore, 0.0);
+        EXPECT_EQ(pkState().timeLeft, PKLobbyPage::kDefaultDuration * 60);
+        EXPECT_EQ(labelText(QStringLiteral("pkOpponentRate")), "0.00%  " + S::current().opponent());
+        double_.clearFaults();
+        (void)double_.releaseHeld();
+        QCoro::waitFor(pk().cancelMatch());
+        // The battle and the room left open end at the double.
+        double_.state().advanceClock(PKWaitingRoomPage::kDefaultDismissSeconds + 1);
+    }
+}
+
 } // namespace
 } // namespace veldrun
