@@ -391,7 +391,8 @@ TEST_P(ChartPageReviewLookTest, TheReviewDrawsItsSessionAsADailyChart)
     if (!GetParam().storeHasNoLook) {
         return;
     }
-    const lumo_kline::CandleIndicator& kept = *stored()->indicators().candle();
+    const std::unique_ptr<lumo_kline::LumoKlineConfig> store = stored();
+    const lumo_kline::CandleIndicator& kept = *store->indicators().candle();
     EXPECT_EQ(kept.candleStyle(), lumo_kline::CandleStyle::solid);
     EXPECT_FALSE(kept.isTimeSharing());
     EXPECT_FALSE(kept.preClose().has_value());

@@ -51,6 +51,17 @@ protected:
         return room.data() ? QString::fromStdString(room.data()->roomCode().value_or("")) : QString();
     }
 
+    // Starts a random match: its room's id once the searching dialog shows,
+    // empty when it does not.
+    QString startSearch()
+    {
+        if (!click(QStringLiteral("pkStartMatchButton")) ||
+            !waitUntil([&] { return dialog(PKLobbyPage::kSearchingDialogTag) != nullptr; })) {
+            return {};
+        }
+        return pkState().currentRoomId.value_or(QString());
+    }
+
     // Types `code` into the join dialog and confirms it.
     void joinWith(const QString& code)
     {
@@ -261,9 +272,7 @@ TEST_F(PkLobbyPageTest, TheBattleOpensOnceWhetherOrNotTheSearchingDialogWasClose
 TEST_F(PkLobbyPageTest, CancelLeavesTheSearchAndAnAnswerOfRacingThenOpensTheBattle)
 {
     ASSERT_NE(openLobby(), nullptr);
-    ASSERT_TRUE(click(QStringLiteral("pkStartMatchButton")));
-    ASSERT_TRUE(waitUntil([&] { return dialog(PKLobbyPage::kSearchingDialogTag) != nullptr; }));
-    const QString roomId = pkState().currentRoomId.value_or(QString());
+    const QString roomId = startSearch();
     ASSERT_FALSE(roomId.isEmpty());
     ASSERT_TRUE(click(QStringLiteral("pkCancelMatchButton")));
     EXPECT_EQ(dialog(PKLobbyPage::kSearchingDialogTag), nullptr);
@@ -357,9 +366,7 @@ TEST_F(PkLobbyPageTest, ACancelWhoseExitDidNotHappenKeepsTheSearch)
     ASSERT_NE(openLobby(), nullptr);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(click(QStringLiteral("pkStartMatchButton")));
-        ASSERT_TRUE(waitUntil([&] { return dialog(PKLobbyPage::kSearchingDialogTag) != nullptr; }));
-        const QString roomId = pkState().currentRoomId.value_or(QString());
+        const QString roomId = startSearch();
         ASSERT_FALSE(roomId.isEmpty());
         const QString exit = kPk + QStringLiteral("/room/exit/") + roomId;
         const QString check = kPk + QStringLiteral("/room/") + roomId + QStringLiteral("/check");
@@ -430,9 +437,7 @@ TEST_F(PkLobbyPageTest, ASearchWhoseRoomThePollFindsEndedClosesItsDialog)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         feedback->toasts.clear();
-        ASSERT_TRUE(click(QStringLiteral("pkStartMatchButton")));
-        ASSERT_TRUE(waitUntil([&] { return dialog(PKLobbyPage::kSearchingDialogTag) != nullptr; }));
-        const QString roomId = pkState().currentRoomId.value_or(QString());
+        const QString roomId = startSearch();
         ASSERT_FALSE(roomId.isEmpty());
         const QString check = kPk + QStringLiteral("/room/") + roomId + QStringLiteral("/check");
         if (c.ends == Ends::cancelledButItsReplyCut) {
@@ -583,9 +588,7 @@ TEST_F(PkLobbyPageTest, LeavingASearchNeverLosesItsBattleUnsaid)
             ASSERT_NE(openLobby(), nullptr);
             double_.state().setBotJoinDelay(60000);
             pk().setPollInterval(kFastPoll);
-            ASSERT_TRUE(click(QStringLiteral("pkStartMatchButton")));
-            ASSERT_TRUE(waitUntil([&] { return dialog(PKLobbyPage::kSearchingDialogTag) != nullptr; }));
-            const QString roomId = pkState().currentRoomId.value_or(QString());
+            const QString roomId = startSearch();
             ASSERT_FALSE(roomId.isEmpty());
             const QString exit = kPk + QStringLiteral("/room/exit/") + roomId;
             // The poll's last look found the room waiting.
@@ -679,9 +682,7 @@ TEST_F(PkLobbyPageTest, AFailedExitReadsTheRoomBeforeTheSearchGoesOn)
         ASSERT_NE(openLobby(), nullptr);
         double_.state().setBotJoinDelay(60000);
         pk().setPollInterval(kFastPoll);
-        ASSERT_TRUE(click(QStringLiteral("pkStartMatchButton")));
-        ASSERT_TRUE(waitUntil([&] { return dialog(PKLobbyPage::kSearchingDialogTag) != nullptr; }));
-        const QString roomId = pkState().currentRoomId.value_or(QString());
+        const QString roomId = startSearch();
         ASSERT_FALSE(roomId.isEmpty());
         const QString exit = kPk + QStringLiteral("/room/exit/") + roomId;
         pk().setPollInterval(std::chrono::hours(1));
@@ -748,9 +749,7 @@ TEST_F(PkLobbyPageTest, ANewSearchOrRoomFirstEndsTheSearchLeftRunning)
         double_.state().setBotJoinDelay(60000);
         pk().setPollInterval(kFastPoll);
         const QString code = c.press == Press::join ? rivalRoomCode() : QString();
-        ASSERT_TRUE(click(QStringLiteral("pkStartMatchButton")));
-        ASSERT_TRUE(waitUntil([&] { return dialog(PKLobbyPage::kSearchingDialogTag) != nullptr; }));
-        const QString roomId = pkState().currentRoomId.value_or(QString());
+        const QString roomId = startSearch();
         ASSERT_FALSE(roomId.isEmpty());
         const QString exit = kPk + QStringLiteral("/room/exit/") + roomId;
         ASSERT_TRUE(clickMask(PKLobbyPage::kSearchingDialogTag));
@@ -849,9 +848,7 @@ TEST_F(PkLobbyPageTest, ANewSearchOrRoomWaitsForACancelsLeave)
         double_.state().setBotJoinDelay(60000);
         pk().setPollInterval(kFastPoll);
         const QString code = press == Press::join ? rivalRoomCode() : QString();
-        ASSERT_TRUE(click(QStringLiteral("pkStartMatchButton")));
-        ASSERT_TRUE(waitUntil([&] { return dialog(PKLobbyPage::kSearchingDialogTag) != nullptr; }));
-        const QString roomId = pkState().currentRoomId.value_or(QString());
+        const QString roomId = startSearch();
         ASSERT_FALSE(roomId.isEmpty());
         const QString exit = kPk + QStringLiteral("/room/exit/") + roomId;
         double_.addFault("POST", exit, Fault::handledLate());
@@ -929,9 +926,7 @@ TEST_F(PkLobbyPageTest, AnExpiryDuringACancelLeavesTheSearchAfterTheNextSignIn)
         ASSERT_NE(openLobby(), nullptr);
         double_.state().setBotJoinDelay(60000);
         pk().setPollInterval(kFastPoll);
-        ASSERT_TRUE(click(QStringLiteral("pkStartMatchButton")));
-        ASSERT_TRUE(waitUntil([&] { return dialog(PKLobbyPage::kSearchingDialogTag) != nullptr; }));
-        const QString roomId = pkState().currentRoomId.value_or(QString());
+        const QString roomId = startSearch();
         ASSERT_FALSE(roomId.isEmpty());
         const QString exit = kPk + QStringLiteral("/room/exit/") + roomId;
         const QString check = kPk + QStringLiteral("/room/") + roomId + QStringLiteral("/check");
@@ -978,9 +973,7 @@ TEST_F(PkLobbyPageTest, AnExpiryDuringACancelLeavesTheSearchAfterTheNextSignIn)
 TEST_F(PkLobbyPageTest, ABattleBegunWithNoLobbyThereOpensOverThePageShown)
 {
     ASSERT_NE(openLobby(), nullptr);
-    ASSERT_TRUE(click(QStringLiteral("pkStartMatchButton")));
-    ASSERT_TRUE(waitUntil([&] { return dialog(PKLobbyPage::kSearchingDialogTag) != nullptr; }));
-    const QString roomId = pkState().currentRoomId.value_or(QString());
+    const QString roomId = startSearch();
     ASSERT_FALSE(roomId.isEmpty());
     ASSERT_TRUE(clickMask(PKLobbyPage::kSearchingDialogTag));
     ASSERT_NE(go(AppLocations::profile), nullptr);
