@@ -32,7 +32,6 @@
 
 #include <QCheckBox>
 #include <QPointer>
-#include <QScrollArea>
 #include <QSlider>
 
 #include <gtest/gtest.h>
@@ -149,18 +148,9 @@ public:
         if (bar() == nullptr || !click(bar()->indicatorsButton())) {
             return false;
         }
-        const bool clicked = clickInDialog(QStringLiteral("indicatorSwitch_") + key);
+        const bool clicked = click(QStringLiteral("indicatorSwitch_") + key);
         context().overlay().dismissDialog(IndicatorSelectDialog::tag);
         return clicked;
-    }
-    bool clickInDialog(const QString& name)
-    {
-        QWidget* widget = find(name);
-        if (auto* scroll = find<QScrollArea>(QStringLiteral("indicatorDialogScroll")); scroll && widget) {
-            scroll->ensureWidgetVisible(widget);
-            QCoreApplication::processEvents();
-        }
-        return click(widget);
     }
     template <class T>
     T* dialogContent(const QString& tag) const
@@ -202,7 +192,7 @@ public:
     bool saveMacdPeriod()
     {
         if (bar() == nullptr || !click(bar()->indicatorsButton())
-            || !clickInDialog(QStringLiteral("indicatorSetting_macd"))) {
+            || !click(QStringLiteral("indicatorSetting_macd"))) {
             return false;
         }
         auto* page = qobject_cast<IndicatorSettingPage*>(currentPage());

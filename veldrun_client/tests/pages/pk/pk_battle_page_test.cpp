@@ -75,11 +75,8 @@ protected:
             return nullptr;
         }
         double_.state().setBotJoinDelay(0);
-        if (!click(QStringLiteral("pkStartMatchButton")) || !waitUntil([&] { return onBattle(); })) {
-            return nullptr;
-        }
-        auto* page = qobject_cast<PKBattlePage*>(currentPage());
-        if (page == nullptr || !waitUntil([&] { return page->isReady(); })) {
+        PKBattlePage* page = startBattle();
+        if (page == nullptr) {
             return nullptr;
         }
         roomId_ = pkState().currentRoomId.value_or(QString());
@@ -199,11 +196,8 @@ TEST_F(PkBattlePageTest, TheChartFillsTheHeightDownToThePanelFromTheFirstFrame)
 {
     ASSERT_NE(openLobby(), nullptr);
     double_.state().setBotJoinDelay(0);
-    ASSERT_TRUE(click(QStringLiteral("pkStartMatchButton")));
-    ASSERT_TRUE(waitUntil([&] { return onBattle(); }));
-    auto* page = qobject_cast<PKBattlePage*>(currentPage());
+    PKBattlePage* page = startBattle();
     ASSERT_NE(page, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return page->isReady(); }));
 
     // The first frame, as shown before anything else runs.
     auto* view = find<lumo_kline::LumoKlineWidget>(QStringLiteral("pkBattleChart"));

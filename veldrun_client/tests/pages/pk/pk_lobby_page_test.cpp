@@ -62,6 +62,35 @@ protected:
         return pkState().currentRoomId.value_or(QString());
     }
 
+    // How a Cancel of the search in `roomId` ended: its battle met (`told`
+    // empty) or `told` alone said, with `exits` exits sent and the room
+    // `roomAfter` at the double; no searching dialog, shown or hidden under
+    // the battle, and no poll.
+    void expectSearchEnded(const QString& roomId, int exits, const QString& roomAfter, const QString& told)
+    {
+        if (told.isEmpty()) {
+            ASSERT_TRUE(waitUntil([&] { return onBattle(); }));
+        } else {
+            ASSERT_TRUE(waitUntil([&] { return toasts().contains(told); })) << toasts().join('|').toStdString();
+        }
+        ASSERT_TRUE(allRepliesIn());
+        EXPECT_EQ(requestCount(kPk + QStringLiteral("/room/exit/") + roomId), exits);
+        EXPECT_EQ(double_.state().room(roomId)->status, roomAfter);
+        const QStringList toldAlone = told.isEmpty() ? QStringList() : QStringList{told};
+        EXPECT_EQ(toasts(), toldAlone) << toasts().join('|').toStdString();
+        EXPECT_EQ(openDialog(PKLobbyPage::kSearchingDialogTag), nullptr);
+        EXPECT_FALSE(pk().isPolling());
+        if (told.isEmpty()) {
+            EXPECT_EQ(battlePages(), 1);
+            EXPECT_EQ(pkState().roomStatus, pk_status::racing);
+            EXPECT_EQ(pkState().currentRoomId, roomId);
+        } else {
+            EXPECT_EQ(battlePages(), 0);
+            EXPECT_EQ(router().location(), "/pk");
+            EXPECT_FALSE(pkState().currentRoomId.has_value());
+        }
+    }
+
     // Types `code` into the join dialog and confirms it.
     void joinWith(const QString& code)
     {
@@ -630,28 +659,9 @@ TEST_F(PkLobbyPageTest, LeavingASearchNeverLosesItsBattleUnsaid)
                 }
                 ASSERT_TRUE(double_.releaseHeld());
             }
+            expectSearchEnded(roomId, r.exits ? 1 : 0, r.roomAfter, r.told);
             if (r.told.isEmpty()) {
-                EXPECT_TRUE(waitUntil([&] { return onBattle(); }));
-            } else {
-                EXPECT_TRUE(waitUntil([&] { return toasts().contains(r.told); })) << toasts().join('|').toStdString();
-            }
-            ASSERT_TRUE(allRepliesIn());
-            EXPECT_EQ(requestCount(exit), r.exits ? 1 : 0);
-            EXPECT_EQ(double_.state().room(roomId)->status, r.roomAfter);
-            const QStringList told = r.told.isEmpty() ? QStringList() : QStringList{r.told};
-            EXPECT_EQ(toasts(), told) << toasts().join('|').toStdString();
-            // Neither shown nor hidden under the battle.
-            EXPECT_EQ(openDialog(PKLobbyPage::kSearchingDialogTag), nullptr);
-            EXPECT_FALSE(pk().isPolling());
-            if (r.told.isEmpty()) {
-                EXPECT_EQ(battlePages(), 1);
-                EXPECT_EQ(pkState().roomStatus, pk_status::racing);
-                EXPECT_EQ(pkState().currentRoomId, roomId);
                 EXPECT_FALSE(pkState().mySessionId.value_or(QString()).isEmpty());
-            } else {
-                EXPECT_EQ(battlePages(), 0);
-                EXPECT_EQ(router().location(), "/pk");
-                EXPECT_FALSE(pkState().currentRoomId.has_value());
             }
             QCoro::waitFor(pk().cancelMatch());
         }
@@ -693,27 +703,7 @@ TEST_F(PkLobbyPageTest, AFailedExitReadsTheRoomBeforeTheSearchGoesOn)
         ASSERT_TRUE(waitUntil([&] { return double_.heldReplies() == 1; }));
         double_.state().setBotJoinDelay(0);
         ASSERT_TRUE(double_.releaseHeld());
-        if (c.told.isEmpty()) {
-            ASSERT_TRUE(waitUntil([&] { return onBattle(); }));
-        } else {
-            ASSERT_TRUE(waitUntil([&] { return toasts().contains(c.told); })) << toasts().join('|').toStdString();
-        }
-        ASSERT_TRUE(allRepliesIn());
-        EXPECT_EQ(requestCount(exit), 1);
-        EXPECT_EQ(double_.state().room(roomId)->status, c.roomAfter);
-        const QStringList told = c.told.isEmpty() ? QStringList() : QStringList{c.told};
-        EXPECT_EQ(toasts(), told) << toasts().join('|').toStdString();
-        EXPECT_EQ(openDialog(PKLobbyPage::kSearchingDialogTag), nullptr);
-        EXPECT_FALSE(pk().isPolling());
-        if (c.told.isEmpty()) {
-            EXPECT_EQ(battlePages(), 1);
-            EXPECT_EQ(pkState().roomStatus, pk_status::racing);
-            EXPECT_EQ(pkState().currentRoomId, roomId);
-        } else {
-            EXPECT_EQ(battlePages(), 0);
-            EXPECT_EQ(router().location(), "/pk");
-            EXPECT_FALSE(pkState().currentRoomId.has_value());
-        }
+        expectSearchEnded(roomId, 1, c.roomAfter, c.told);
         QCoro::waitFor(pk().cancelMatch());
     }
 }

@@ -6,6 +6,7 @@
 #include "toolkit/src/overlay_dialog.h"
 #include "toolkit/src/overlay_service.h"
 #include "veldrun_client/src/pages/auth/login_page.h"
+#include "veldrun_client/src/pages/pk/pk_battle_page.h"
 #include "veldrun_client/src/pages/pk/pk_lobby_page.h"
 #include "veldrun_client/src/pages/pk/pk_waiting_room_page.h"
 #include "veldrun_client/src/pages/pk/pk_widgets.h"
@@ -107,6 +108,19 @@ protected:
     [[nodiscard]] bool onBattle() const
     {
         return currentPage() != nullptr && currentPage()->objectName() == kPkBattlePageName;
+    }
+    // Starts a random match from the lobby shown: its battle page once the
+    // session shows, else null.
+    PKBattlePage* startBattle()
+    {
+        if (!click(QStringLiteral("pkStartMatchButton")) || !waitUntil([&] { return onBattle(); })) {
+            return nullptr;
+        }
+        auto* page = qobject_cast<PKBattlePage*>(currentPage());
+        if (page == nullptr || !waitUntil([&] { return page->isReady(); })) {
+            return nullptr;
+        }
+        return page;
     }
 
     // The open dialog of `tag`, not closing; else null.

@@ -312,11 +312,7 @@ TEST_F(PkResultPageTest, ACowardlyExitFromTheBattleIsADefeatWhateverTheScores)
 {
     ASSERT_NE(openLobby(), nullptr);
     double_.state().setBotJoinDelay(0);
-    ASSERT_TRUE(click(QStringLiteral("pkStartMatchButton")));
-    ASSERT_TRUE(waitUntil([&] { return onBattle(); }));
-    auto* battle = qobject_cast<PKBattlePage*>(currentPage());
-    ASSERT_NE(battle, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return battle->isReady(); }));
+    ASSERT_NE(startBattle(), nullptr);
 
     ASSERT_TRUE(click(QStringLiteral("pkBackButton")));
     ASSERT_TRUE(click(QStringLiteral("pkCowardlyExitButton")));
@@ -369,11 +365,7 @@ TEST_F(PkResultPageTest, TheNextBattleStartsAfreshHoweverTheResultWasLeft)
         // The next battle's reports wait at the double.
         double_.addFault("POST", kPk + QStringLiteral("/room/*/sync"), Fault::held(), -1);
         double_.state().setBotJoinDelay(0);
-        ASSERT_TRUE(click(QStringLiteral("pkStartMatchButton")));
-        ASSERT_TRUE(waitUntil([&] { return onBattle(); }));
-        auto* battle = qobject_cast<PKBattlePage*>(currentPage());
-        ASSERT_NE(battle, nullptr);
-        ASSERT_TRUE(waitUntil([&] { return battle->isReady(); }));
+        ASSERT_NE(startBattle(), nullptr);
         EXPECT_DOUBLE_EQ(pkState().opponentScore, 0.0);
         EXPECT_EQ(pkState().timeLeft, PKLobbyPage::kDefaultDuration * 60);
         EXPECT_EQ(labelText(QStringLiteral("pkOpponentRate")), "0.00%  " + S::current().opponent());
