@@ -72,7 +72,7 @@ bool StateBinding::switchKlineData(const CandleReq& req)
     auto data = std::make_shared<KlineData>(req.copyWith({ .state = RequestState::initLoading }), CandleList{}, logger());
     m_klineDataCache.append(key, data);
     m_curKlineData = data;
-    m_unplacedLengths.clear();
+    m_unplaced.clear();
     publishRequest(data->req());
     return false;
 }
@@ -92,6 +92,7 @@ void StateBinding::updateKlineData(const CandleReq& req, const CandleList& candl
         data = std::make_shared<KlineData>(req.copyWith({ .state = RequestState::initLoading }), CandleList{}, logger());
     }
     const bool first = oldLength == 0;
+    const std::int64_t newestBefore = first ? 0 : data->list().front()->ts;
     stopLoading(data->req());
     precompute(*data, candles, first);
     m_klineDataCache.append(key, data);
@@ -107,10 +108,15 @@ void StateBinding::updateKlineData(const CandleReq& req, const CandleList& candl
     publishRequest(data->req());
     const int grown = data->length() - oldLength;
     if (grown > 0) {
-        if (m_unplacedLengths.empty()) {
-            setPaintDxOffset(grownPaintDxOffset(m_paintDxOffset, grown, data->length()));
+        // Only newer candles move the shown ones; an older page joins behind them.
+        const CandleList& list = data->list();
+        const auto newer = static_cast<int>(std::find_if(list.begin(), list.end(),
+                                                [&](const CandlePtr& c) { return c->ts <= newestBefore; })
+            - list.begin());
+        if (m_unplaced.empty()) {
+            setPaintDxOffset(grownPaintDxOffset(m_paintDxOffset, newer, data->length()));
         } else {
-            m_unplacedLengths.push_back(data->length());
+            m_unplaced.push_back({ newer, data->length() });
         }
         calculateCandleDrawIndex();
     }
@@ -135,9 +141,9 @@ void StateBinding::showKlineData(const std::shared_ptr<KlineData>& data)
     m_curKlineData = data;
     publishRequest(data->req());
     initPaintDxOffset();
-    m_unplacedLengths.clear();
+    m_unplaced.clear();
     if (!hasSize()) {
-        m_unplacedLengths.push_back(data->length());
+        m_unplaced.push_back({ 0, data->length() });
     }
     markRepaintChart(true);
     cancelCross();
@@ -150,14 +156,14 @@ bool StateBinding::hasSize() const
 
 void StateBinding::mainSizeGiven()
 {
-    if (m_unplacedLengths.empty() || !hasSize()) {
+    if (m_unplaced.empty() || !hasSize()) {
         return;
     }
     // The offset the series would have had, had its pages come now.
-    const std::vector<int> lengths = std::exchange(m_unplacedLengths, {});
-    double offset = initialPaintDxOffset(lengths.front());
-    for (std::size_t i = 1; i < lengths.size(); ++i) {
-        offset = grownPaintDxOffset(offset, lengths[i] - lengths[i - 1], lengths[i]);
+    const std::vector<Growth> pages = std::exchange(m_unplaced, {});
+    double offset = initialPaintDxOffset(pages.front().length);
+    for (std::size_t i = 1; i < pages.size(); ++i) {
+        offset = grownPaintDxOffset(offset, pages[i].newer, pages[i].length);
     }
     setPaintDxOffset(offset);
     calculateCandleDrawIndex();
@@ -211,9 +217,9 @@ double StateBinding::initialPaintDxOffset(int length) const
     return std::clamp(offset, minPaintDxOffset(length), maxPaintDxOffset(length));
 }
 
-double StateBinding::grownPaintDxOffset(double offset, int grown, int length) const
+double StateBinding::grownPaintDxOffset(double offset, int newer, int length) const
 {
-    const double width = grown * candleActualWidth();
+    const double width = newer * candleActualWidth();
     if (!settingConfig().autoScrollToLatest()) {
         offset += width;
     } else if (offset < 0) {

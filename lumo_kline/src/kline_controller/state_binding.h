@@ -95,8 +95,9 @@ private:
     double minPaintDxOffset(int length) const;
     double maxPaintDxOffset(int length) const;
     double initialPaintDxOffset(int length) const;
-    // After `grown` newer candles made it `length` long.
-    double grownPaintDxOffset(double offset, int grown, int length) const;
+    // After a page made it `length` long, `newer` of its candles newer than
+    // the newest before (older ones leave the shown candles in place).
+    double grownPaintDxOffset(double offset, int newer, int length) const;
     void publishRequest(const CandleReq& req);
     void precompute(KlineData& data, const CandleList& candles, bool reset);
 
@@ -107,9 +108,13 @@ private:
     KlineDataCache m_klineDataCache;
     double m_paintDxOffset = 0;
     bool m_started = false;
-    // The shown series' lengths while it waits for a size: as shown, then
-    // after each page that grew it.
-    std::vector<int> m_unplacedLengths;
+    // The shown series while it waits for a size: its length as shown, then
+    // each page that grew it.
+    struct Growth {
+        int newer = 0;
+        int length = 0;
+    };
+    std::vector<Growth> m_unplaced;
 };
 
 } // namespace lumo_kline

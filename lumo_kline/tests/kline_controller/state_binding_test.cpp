@@ -156,6 +156,48 @@ TEST(StateBindingTest, GrowthKeepsTheCandlesInPlaceOrFollowsTheLatest)
     }
 }
 
+// Older candles join behind the shown ones, given alone or in the whole list
+// again: the view, its zoom and the crosshair stay; only newer candles in
+// the same page move it as above.
+TEST(StateBindingTest, AnOlderPageLeavesTheViewWhereItWas)
+{
+    constexpr std::int64_t kMinute = ControllerFixture::kMinuteMs;
+    constexpr std::int64_t kNewest = ControllerFixture::kNewestTs;
+    struct Case {
+        const char* name;
+        bool autoScroll;
+        double offset;
+        CandleList page;
+        double expected;
+    };
+    const CandleList olderOnly = ControllerFixture::candles(100, kNewest - 1000 * kMinute);
+    const CandleList whole = ControllerFixture::candles(1100);
+    const CandleList wholeAndNewer = ControllerFixture::candles(1105, kNewest + 5 * kMinute);
+    const std::vector<Case> cases = {
+        { "older page, blank at the right", true, -150, olderOnly, -150 },
+        { "older page, in history", true, 200, olderOnly, 200 },
+        { "older page, no auto-scroll", false, 200, olderOnly, 200 },
+        { "older page, no auto-scroll, blank", false, -150, olderOnly, -150 },
+        { "whole list again", true, -150, whole, -150 },
+        { "whole list again, no auto-scroll", false, 200, whole, 200 },
+        { "whole list and five newer", false, 200, wholeAndNewer, 250 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ControllerFixture f;
+        f.useSettings([&](SettingConfig::Fields& s) { s.autoScrollToLatest = c.autoScroll; });
+        f.show(1000);
+        f.chart->setPaintDxOffset(c.offset);
+        f.chart->startCross(GestureData(GestureType::tap, QPointF(200, 100)));
+        ASSERT_TRUE(f.chart->isCrossing());
+        f.chart->updateKlineData(f.req(), c.page);
+        EXPECT_EQ(f.chart->curKlineData().length(), c.page.size() > 1000 ? static_cast<int>(c.page.size()) : 1100);
+        EXPECT_DOUBLE_EQ(f.chart->paintDxOffset(), c.expected);
+        EXPECT_DOUBLE_EQ(f.chart->candleActualWidth(), 10);
+        EXPECT_TRUE(f.chart->isCrossing());
+    }
+}
+
 TEST(StateBindingTest, ARequestThatIsNotShownOnlyFillsTheCache)
 {
     ControllerFixture f;

@@ -169,14 +169,22 @@ void PageChart::applyLook(const ChartDisplay& display, bool placeCandles)
 
 void PageChart::showInHeader(const lumo_kline::CandlePtr& candle)
 {
-    if (MarketCandleNotifier* market = market_.notifier()) {
-        market->setCrossActive(false);
-        market->emitCandle(candle);
-    }
     if (candle) {
         headerCandle_ = candle;
         headerCrossed_ = false;
     }
+    // A chart not shown leaves the header to the page shown; its candle
+    // goes there when it is shown again.
+    MarketCandleNotifier* market = market_.notifier();
+    if (market != nullptr && isShown()) {
+        market->setCrossActive(false);
+        market->emitCandle(candle);
+    }
+}
+
+bool PageChart::isShown() const
+{
+    return view() != nullptr && view()->isVisible();
 }
 
 void PageChart::showNewestInHeader()
@@ -210,7 +218,9 @@ void PageChart::onCrossCandle(const lumo_kline::CandlePtr& candle)
             const lumo_kline::CandlePtr older = pageChartOlderNeighbour(chart().curKlineData().list(), candle);
             headerCandle_ = candle->copyWithConfirm(pageChartRangeRateText(*candle, older));
             headerCrossed_ = true;
-            market->emitOnCross(headerCandle_);
+            if (isShown()) {
+                market->emitOnCross(headerCandle_);
+            }
         },
         kPageChartDroppedCross);
 }

@@ -84,8 +84,9 @@ public:
     void setLoadMoreHandler(std::function<void(const lumo_kline::CandleReq&)> handler);
 
     // The quote header shows `candle` (ending a crosshair quote), or the
-    // newest shown candle. The header is shared by every chart page: a view
-    // shown again (its page uncovered) puts its own candle back.
+    // newest shown candle. The header is shared by every chart page: only a
+    // shown view writes it, and a view shown again (its page uncovered) puts
+    // its own candle back.
     void showInHeader(const lumo_kline::CandlePtr& candle);
     void showNewestInHeader();
 
@@ -96,6 +97,8 @@ private:
     void onCrossCandle(const lumo_kline::CandlePtr& candle);
     // Shows again in the header what this chart last put there.
     void retakeHeader();
+    // Whether the view is on screen (its page neither covered nor hidden).
+    [[nodiscard]] bool isShown() const;
     void onLoadMore(const lumo_kline::CandleReq& request);
     void onThemeChanged();
     // The display's look; candles keep their width unless `placeCandles` or

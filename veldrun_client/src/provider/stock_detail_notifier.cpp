@@ -14,8 +14,9 @@ StockDetailNotifier::StockDetailNotifier(QObject* parent)
 
 QCoro::Task<LoadOutcome> StockDetailNotifier::getStockDetailData(lumo_kline::CandleReq req)
 {
+    // The star is shared by every page of the stock: it changes only with
+    // the stock's record, never at the ask nor at a failure.
     const RequestTag::Value tag = detailTag_.next();
-    patchState(*this, [](StockDetailState& s) { s.isFavorite = false; });
     const QString code = QString::fromStdString(req.instId);
     const auto result = co_await whileMounted(settledCall(getStockDetail(code)));
     if (!result || !detailTag_.isCurrent(tag)) {

@@ -30,7 +30,8 @@ class StockDetailNotifier : public toolkit::Notifier<StockDetailState> {
 public:
     explicit StockDetailNotifier(QObject* parent = nullptr);
 
-    // Clears the favourite flag at once; worked when the stock's record arrived.
+    // Worked when the stock's record arrived, which sets the favourite flag;
+    // a failure leaves the flag as it was.
     QCoro::Task<LoadOutcome> getStockDetailData(lumo_kline::CandleReq req);
     // A failure's text is in errorMessage too.
     QCoro::Task<LoadOutcome> getStockMatchData(QString code);

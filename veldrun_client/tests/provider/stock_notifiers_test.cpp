@@ -57,8 +57,9 @@ TEST_F(StockDetailNotifierTest, DetailBringsRecordAndFavouriteFlag)
     EXPECT_EQ(state().stockInfo.code(), "600101.VX");
     EXPECT_TRUE(state().isFavorite);
 
+    // A failed reload leaves the star (shared by the stock's pages) as it was.
     EXPECT_EQ(finish(notifier().getStockDetailData(requestFor("999999.VX"))).failure, "Stock not found");
-    EXPECT_FALSE(state().isFavorite);
+    EXPECT_TRUE(state().isFavorite);
     EXPECT_EQ(state().errorMessage, "Stock not found");
     EXPECT_EQ(state().stockInfo.code(), "600101.VX");
 }

@@ -239,7 +239,10 @@ QCoro::Task<void> StockDetailPage::getStockData(lumo_kline::CandleReq req, std::
     if (notifier == nullptr) {
         co_return;
     }
-    toolkit::guard([&] { chart().switchKlineData(req); }, toolkit::Dropped{"switching the chart"});
+    // The first page shows the request; an older one joins the series shown.
+    if (page == 1) {
+        toolkit::guard([&] { chart().switchKlineData(req); }, toolkit::Dropped{"switching the chart"});
+    }
     auto history = notifier->getStockHistoryData(req, page);
     const std::optional<LoadOutcome> loaded =
         co_await toolkit::guarded(std::move(history), toolkit::Dropped{"loading the candles"});
@@ -261,16 +264,23 @@ QCoro::Task<void> StockDetailPage::getStockData(lumo_kline::CandleReq req, std::
         }
         co_return;
     }
-    keepTimer(context_.clock().startOnce(kCandleHandOverDelay, [this, req] { showCandles(req); }));
+    keepTimer(context_.clock().startOnce(kCandleHandOverDelay, [this, req, page] { showCandles(req, page == 1); }));
 }
 
-void StockDetailPage::showCandles(const lumo_kline::CandleReq& req)
+void StockDetailPage::showCandles(const lumo_kline::CandleReq& req, bool first)
 {
     if (!candles_) {
         return;
     }
     toolkit::guard(
         [&] {
+            if (!first) {
+                // Older candles join behind the shown ones: the view, the
+                // zoom and the crosshair stay as the user left them, and so
+                // does the header (its newest candle is the same).
+                chart().updateKlineData(req, candles_.state().curlist);
+                return;
+            }
             // The style first: the first candles are placed by its widths
             // and offset, and a later change of style leaves them in place.
             // The latest-price mark stays as stored or chosen.

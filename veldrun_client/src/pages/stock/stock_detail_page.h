@@ -73,7 +73,9 @@ private:
     // The similar patterns, through their tab's page-state pane.
     QCoro::Task<void> loadMatches();
     QCoro::Task<void> getStockData(lumo_kline::CandleReq req, std::int64_t page);
-    void showCandles(const lumo_kline::CandleReq& req);
+    // The first page's candles with the chart's look and the header's
+    // newest candle; a later page's join the series as it is shown.
+    void showCandles(const lumo_kline::CandleReq& req, bool first);
     void loadMoreCandles(const lumo_kline::CandleReq& req);
     void stopLoadingLater(const lumo_kline::CandleReq& req);
     void render();

@@ -7,6 +7,7 @@
 #include "lumo_kline/src/data/kline_data.h"
 #include "lumo_kline/src/indicators/ma_volume_indicator.h"
 #include "lumo_kline/src/view/gesture_clock.h"
+#include "lumo_kline/src/view/kline_canvas_view.h"
 #include "lumo_kline/src/view/lumo_kline_widget.h"
 #include "lumo_kline/src/view/velocity_tracker.h"
 #include "testing/test_main/expect_qt_warning.h"
@@ -52,8 +53,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
 #include <chrono>
+#include <functional>
 
 namespace veldrun {
 namespace {
@@ -70,11 +71,10 @@ const QString kRemovePath = QStringLiteral("/api/v1/watchlist/remove");
 const QString kStartPath = QStringLiteral("/api/v1/training/start");
 const QString kSignalsPattern = QStringLiteral("/api/v1/latest-signals/*");
 
-// A history page of `count` daily rows of `code`, oldest first.
-QByteArray historyBody(const QString& code, int count)
+// A history page of `count` daily rows of `code` from `first` on, oldest first.
+QByteArray historyBody(const QString& code, int count, QDate first = QDate(2023, 1, 2))
 {
     Json items = Json::array();
-    const QDate first(2023, 1, 2);
     for (int i = 0; i < count; ++i) {
         const double close = 10.0 + i * 0.01;
         items.push_back(Json{{"ts_code", code.toStdString()},
@@ -150,8 +150,9 @@ protected:
         return names;
     }
 
-    // Drags the chart to its oldest candle and lets go without a fling.
-    void panToOldest(StockDetailPage* page)
+    // Drags the chart to its oldest candle and lets go without a fling;
+    // `atRelease` runs as the pointer rests, before it is released.
+    void panToOldest(StockDetailPage* page, const std::function<void()>& atRelease = {})
     {
         // The page's own chart: a page popped above may linger a moment.
         auto* view = page->findChild<QWidget*>(QStringLiteral("stockChart"));
@@ -169,6 +170,9 @@ protected:
         const std::int64_t lastMove = lumo_kline::steadyClockMs();
         ASSERT_TRUE(waitUntil(
             [&] { return lumo_kline::steadyClockMs() - lastMove > lumo_kline::VelocityTracker::kStoppedMs; }));
+        if (atRelease) {
+            atRelease();
+        }
         QTest::mouseRelease(chart, Qt::LeftButton, {}, end);
     }
     // Pans `page` back until its chart asks for older candles (one drag
@@ -415,6 +419,105 @@ TEST_F(StockDetailPageTest, AFailedLaterPageEndsTheLoadAndIsAskedAgain)
     ASSERT_TRUE(waitCandles(page, 200));
 }
 
+// Pans back through four pages of history, zoomed out: each page joins
+// behind the candles shown, so the date under the chart's middle stays where
+// the pan left it and the candles keep their zoom, across a page that loads,
+// one that fails and the last, short one. A crosshair held while the last
+// page comes stays, and so does its quote; then nothing more is asked.
+TEST_F(StockDetailPageTest, PanningBackKeepsTheDateUnderTheMiddleAndTheZoom)
+{
+    StockDetailPage* page = openLoaded(code_);
+    ASSERT_NE(page, nullptr);
+    auto* view = find<lumo_kline::LumoKlineWidget>(QStringLiteral("stockChart"));
+    ASSERT_NE(view, nullptr);
+    auto* canvas = view->findChild<lumo_kline::KlineCanvasView*>();
+    ASSERT_NE(canvas, nullptr);
+    auto* header = qobject_cast<MarketTooltipCustomView*>(page->findChild<QWidget*>(QStringLiteral("quoteHeader")));
+    ASSERT_NE(header, nullptr);
+    const lumo_kline::LumoKlineController& chart = view->controller();
+    const QPoint middle(qRound((chart.mainChartLeft() + chart.mainChartRight()) / 2),
+                        qRound(chart.mainRect().center().y()));
+    const auto middleDate = [&] {
+        (void)view->grab();
+        return chart.dxToTimestamp(middle.x());
+    };
+
+    // Three notches of a pinch (Ctrl + wheel) zoom out at once; the pinch's
+    // end, once the wheel rests, changes nothing.
+    const double styled = chart.candleActualWidth();
+    for (int notch = 0; notch < 3; ++notch) {
+        QWheelEvent wheel(QPointF(canvas->mapFrom(view, middle)), QPointF(canvas->mapToGlobal(canvas->mapFrom(view, middle))),
+                          QPoint(), QPoint(0, -120), Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(canvas, &wheel);
+    }
+    const double zoomed = chart.candleActualWidth();
+    ASSERT_LT(zoomed, styled);
+
+    struct Load {
+        const char* name;
+        std::optional<Fault> fault;
+        bool crossHeld;
+        int candles;
+        std::int64_t reqPage;
+    };
+    const std::vector<Load> loads = {
+        {"page 2", std::nullopt, false, 200, 2},
+        {"page 3 fails", Fault::withStatus(500, "busy"), false, 200, 2},
+        {"page 3", std::nullopt, false, 300, 3},
+        {"page 4, the last", Fault::rawBody(historyBody(code_, 40, QDate(2020, 1, 2))), true, 340, 4},
+    };
+    int requests = 1;
+    for (const Load& load : loads) {
+        SCOPED_TRACE(load.name);
+        if (load.fault) {
+            double_.addFault("GET", kHistoryPath, *load.fault);
+        }
+        std::optional<std::int64_t> panned;
+        for (int drag = 0; drag < 10 && chartRequestState(page) == lumo_kline::RequestState::none; ++drag) {
+            panToOldest(page, [&] { panned = middleDate(); });
+            ASSERT_FALSE(HasFatalFailure());
+        }
+        ASSERT_NE(chartRequestState(page), lumo_kline::RequestState::none) << "the chart asked";
+        ASSERT_TRUE(panned.has_value());
+        ASSERT_TRUE(waitForRequest(kHistoryPath, ++requests));
+        EXPECT_EQ(middleDate(), panned) << "while the page loads";
+
+        lumo_kline::CandlePtr crossed;
+        QWidget* surface = view->childAt(middle) != nullptr ? view->childAt(middle) : view;
+        if (load.crossHeld) {
+            QTest::mousePress(surface, Qt::LeftButton, {}, surface->mapFrom(view, middle));
+            // The hold timer fires and the header quotes the candle held.
+            ASSERT_TRUE(waitUntil([&] { return header->shownCandle() != page->chart().newestCandle(); }, 5000));
+            ASSERT_TRUE(chart.isCrossing());
+            crossed = header->shownCandle();
+        }
+        ASSERT_TRUE(allRepliesIn());
+        clock->advance(50ms);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(page->chart().curKlineData().length(), load.candles);
+        EXPECT_EQ(page->reqPage(), load.reqPage);
+        EXPECT_EQ(middleDate(), panned);
+        EXPECT_DOUBLE_EQ(chart.candleActualWidth(), zoomed);
+        if (load.crossHeld) {
+            EXPECT_TRUE(chart.isCrossing());
+            EXPECT_EQ(header->shownCandle(), crossed);
+            QTest::mouseRelease(surface, Qt::LeftButton, {}, surface->mapFrom(view, middle));
+            QCoreApplication::processEvents();
+            EXPECT_EQ(header->shownCandle(), page->chart().newestCandle());
+        }
+        ASSERT_TRUE(waitUntil([&] { return chartRequestState(page) == lumo_kline::RequestState::none; }, 5000));
+    }
+    EXPECT_EQ(historyPages(), QStringList({"1", "2", "3", "3", "4"}));
+
+    // The end of the history: a pan asks nothing and ends on the next turn.
+    panToOldest(page);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(chartRequestState(page), lumo_kline::RequestState::none);
+    ASSERT_TRUE(allRepliesIn());
+    EXPECT_EQ(count(kHistoryPath), 5);
+    EXPECT_DOUBLE_EQ(chart.candleActualWidth(), zoomed);
+}
+
 // "Last price" unticked in the chart settings stays off as older candles
 // load, and on the next stock page.
 TEST_F(StockDetailPageTest, AnUntickedLastPriceStaysOff)
@@ -514,6 +617,74 @@ TEST_F(StockDetailPageTest, APageBelowKeepsItsOwnStock)
     ASSERT_FALSE(a->similarSection()->cards(1).empty());
     EXPECT_EQ(a->similarSection()->cards(1).front()->texts().stockLine, aMatch);
     EXPECT_EQ(a->chart().curKlineData().length(), 100) << "its own candles";
+}
+
+// The star is shared by the stock's pages: a second page whose detail
+// fails leaves it as the first page showed it, and it still removes.
+TEST_F(StockDetailPageTest, ASecondPagesFailedDetailLeavesTheSharedStar)
+{
+    StockDetailPage* first = openLoaded(code_);
+    ASSERT_NE(first, nullptr);
+    // The demo trader's seeded watchlist holds the stock.
+    ASSERT_TRUE(first->bottomBar()->isFavorite());
+
+    double_.addFault("GET", kDetailPath, Fault::withStatus(500, "busy"));
+    StockDetailPage* second = open(code_);
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(second, first);
+    clock->advance(100ms);
+    ASSERT_TRUE(waitForRequest(kDetailPath, 2));
+    ASSERT_TRUE(allRepliesIn());
+    // The second page shows the failure with Retry.
+    const auto failures = second->findChildren<EmptyWidget*>(QStringLiteral("pageFailureText"));
+    EXPECT_TRUE(std::any_of(failures.begin(), failures.end(), [](const EmptyWidget* failure) {
+        return failure->isVisible() && failure->text().endsWith("busy");
+    }));
+    EXPECT_TRUE(root_->read(stockDetailProvider(code_)).isFavorite);
+
+    router().pop();
+    ASSERT_TRUE(allRepliesIn());
+    ASSERT_EQ(currentPage(), first);
+    EXPECT_TRUE(first->bottomBar()->isFavorite());
+    ASSERT_TRUE(click(first->bottomBar()->starButton()));
+    ASSERT_TRUE(waitForRequest(kRemovePath));
+    EXPECT_EQ(count(kAddPath), 0);
+}
+
+// The quote header is shared by every chart page: a page's candles that
+// arrive while another page covers it leave that page's quote alone, and
+// show once the page is shown again.
+TEST_F(StockDetailPageTest, APageCoveredLeavesTheQuoteHeaderToThePageShown)
+{
+    double_.addFault("GET", kHistoryPath, Fault::held());
+    StockDetailPage* lower = open(code_);
+    ASSERT_NE(lower, nullptr);
+    clock->advance(100ms);
+    ASSERT_TRUE(waitForRequest(kHistoryPath));
+
+    StockDetailPage* upper = openLoaded(codes_.back());
+    ASSERT_NE(upper, nullptr);
+    auto* upperHeader = qobject_cast<MarketTooltipCustomView*>(upper->findChild<QWidget*>(QStringLiteral("quoteHeader")));
+    ASSERT_NE(upperHeader, nullptr);
+    const lumo_kline::CandlePtr upperNewest = upper->chart().newestCandle();
+    ASSERT_NE(upperNewest, nullptr);
+    ASSERT_EQ(upperHeader->shownCandle(), upperNewest);
+
+    // The lower page's first candles reach its chart under the upper page.
+    ASSERT_TRUE(double_.releaseHeld());
+    ASSERT_TRUE(waitCandles(lower));
+    clock->advance(50ms);
+    ASSERT_EQ(lower->chart().curKlineData().length(), 100);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(upperHeader->shownCandle(), upperNewest);
+    EXPECT_EQ(upperHeader->closeLabel()->text(), CommonUtil::formatPrice(upperNewest->c.toDouble()));
+
+    router().pop();
+    ASSERT_TRUE(allRepliesIn());
+    ASSERT_EQ(currentPage(), lower);
+    auto* lowerHeader = qobject_cast<MarketTooltipCustomView*>(lower->findChild<QWidget*>(QStringLiteral("quoteHeader")));
+    ASSERT_NE(lowerHeader, nullptr);
+    EXPECT_EQ(lowerHeader->shownCandle(), lower->chart().newestCandle());
 }
 
 TEST_F(StockDetailPageTest, TabsFollowTheAISwitchAndOpenOnAITrace)
