@@ -419,13 +419,16 @@ TEST_F(StockDetailPageTest, AFailedLaterPageEndsTheLoadAndIsAskedAgain)
     ASSERT_TRUE(waitCandles(page, 200));
 }
 
-// Pans back through four pages of history, zoomed out: each page joins
-// behind the candles shown, so the date under the chart's middle stays where
-// the pan left it and the candles keep their zoom, across a page that loads,
-// one that fails and the last, short one. A crosshair held while the last
-// page comes stays, and so does its quote; then nothing more is asked.
+// Pans back through four pages of history, zoomed out on a wide window (the
+// first page then is narrower than the chart): each page joins behind the
+// candles shown, so the dates under the chart stay where the pan left them
+// and the candles keep their zoom, across a page that loads, one that fails
+// and the last, short one. A crosshair held while the last page comes stays,
+// and so does its quote; then nothing more is asked.
 TEST_F(StockDetailPageTest, PanningBackKeepsTheDateUnderTheMiddleAndTheZoom)
 {
+    app->resize(1200, 852);
+    settleLayout(app.get());
     StockDetailPage* page = openLoaded(code_);
     ASSERT_NE(page, nullptr);
     auto* view = find<lumo_kline::LumoKlineWidget>(QStringLiteral("stockChart"));
@@ -437,9 +440,13 @@ TEST_F(StockDetailPageTest, PanningBackKeepsTheDateUnderTheMiddleAndTheZoom)
     const lumo_kline::LumoKlineController& chart = view->controller();
     const QPoint middle(qRound((chart.mainChartLeft() + chart.mainChartRight()) / 2),
                         qRound(chart.mainRect().center().y()));
-    const auto middleDate = [&] {
+    // The dates under the chart's right half: a pan to the oldest candle
+    // leaves the left half blank, whose dates are only guessed.
+    const auto shownDates = [&] {
         (void)view->grab();
-        return chart.dxToTimestamp(middle.x());
+        const double left = chart.mainChartLeft();
+        const double width = chart.mainChartRight() - left;
+        return std::pair(chart.dxToTimestamp(left + width * 5 / 8), chart.dxToTimestamp(left + width * 7 / 8));
     };
 
     // Three notches of a pinch (Ctrl + wheel) zoom out at once; the pinch's
@@ -472,15 +479,15 @@ TEST_F(StockDetailPageTest, PanningBackKeepsTheDateUnderTheMiddleAndTheZoom)
         if (load.fault) {
             double_.addFault("GET", kHistoryPath, *load.fault);
         }
-        std::optional<std::int64_t> panned;
+        std::optional<std::pair<std::optional<std::int64_t>, std::optional<std::int64_t>>> panned;
         for (int drag = 0; drag < 10 && chartRequestState(page) == lumo_kline::RequestState::none; ++drag) {
-            panToOldest(page, [&] { panned = middleDate(); });
+            panToOldest(page, [&] { panned = shownDates(); });
             ASSERT_FALSE(HasFatalFailure());
         }
         ASSERT_NE(chartRequestState(page), lumo_kline::RequestState::none) << "the chart asked";
-        ASSERT_TRUE(panned.has_value());
+        ASSERT_TRUE(panned.has_value() && panned->first.has_value() && panned->second.has_value());
         ASSERT_TRUE(waitForRequest(kHistoryPath, ++requests));
-        EXPECT_EQ(middleDate(), panned) << "while the page loads";
+        EXPECT_EQ(shownDates(), panned) << "while the page loads";
 
         lumo_kline::CandlePtr crossed;
         QWidget* surface = view->childAt(middle) != nullptr ? view->childAt(middle) : view;
@@ -496,7 +503,7 @@ TEST_F(StockDetailPageTest, PanningBackKeepsTheDateUnderTheMiddleAndTheZoom)
         QCoreApplication::processEvents();
         EXPECT_EQ(page->chart().curKlineData().length(), load.candles);
         EXPECT_EQ(page->reqPage(), load.reqPage);
-        EXPECT_EQ(middleDate(), panned);
+        EXPECT_EQ(shownDates(), panned);
         EXPECT_DOUBLE_EQ(chart.candleActualWidth(), zoomed);
         if (load.crossHeld) {
             EXPECT_TRUE(chart.isCrossing());
