@@ -37,8 +37,10 @@ public:
     bool switchKlineData(const CandleReq& req);
     // Merges a page of candles (newest first) into the request's data and
     // precomputes the open indicators; the screen follows only while the
-    // request is the shown one. An empty page does nothing. Synchronous:
-    // done when it returns.
+    // request is the shown one. Newer candles move the view as the settings
+    // say (autoScrollToLatest); older ones join behind the candles shown,
+    // which stay in place. An empty page does nothing. Synchronous: done
+    // when it returns.
     void updateKlineData(const CandleReq& req, const CandleList& candles);
     // Ends a pending load of the request (state none).
     void stopLoading(const CandleReq& req);
