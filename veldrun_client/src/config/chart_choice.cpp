@@ -146,6 +146,19 @@ void chartChoiceMergeFields(Json& stored, const Json& before, const Json& after,
     }
 }
 
+// The volume row of the other kind (plain, or with its moving averages);
+// `key` itself for any other key.
+lumo_kline::IndicatorKey chartChoiceOtherVolume(const lumo_kline::IndicatorKey& key)
+{
+    if (key == lumo_kline::IndicatorKey(lumo_kline::IndicatorType::maVol)) {
+        return lumo_kline::IndicatorKey(lumo_kline::IndicatorType::subVol);
+    }
+    if (key == lumo_kline::IndicatorKey(lumo_kline::IndicatorType::subVol)) {
+        return lumo_kline::IndicatorKey(lumo_kline::IndicatorType::maVol);
+    }
+    return key;
+}
+
 // The keys opened between `before` and `after` join the stored ones, the
 // keys closed leave them; the stored keys the change did not touch stay.
 void chartChoiceMergeKeys(Json& stored, const Json& before, const Json& after)
@@ -155,8 +168,18 @@ void chartChoiceMergeKeys(Json& stored, const Json& before, const Json& after)
     const lumo_kline::IndicatorKeySet was = lumo_kline::SetValueKeyConverter::fromJson(before);
     const lumo_kline::IndicatorKeySet now = lumo_kline::SetValueKeyConverter::fromJson(after);
     for (const lumo_kline::IndicatorKey& key : was) {
-        if (!now.contains(key)) {
+        if (now.contains(key)) {
+            continue;
+        }
+        if (keys.contains(key)) {
             keys.erase(key);
+            continue;
+        }
+        // A page shows its own kind of volume row in place of the stored
+        // kind: closing it closes the stored row.
+        const lumo_kline::IndicatorKey other = chartChoiceOtherVolume(key);
+        if (other != key && keys.contains(other) && !was.contains(other)) {
+            keys.erase(other);
         }
     }
     for (const lumo_kline::IndicatorKey& key : now) {

@@ -490,6 +490,30 @@ TEST_F(ChartChoicesFixture, MaClosedStaysClosedAfterPlayAgainAndOnAStockPage)
     EXPECT_FALSE(stored()->main().contains(IndicatorType::ma));
 }
 
+// The stock page shows its volume row with moving averages in place of the
+// plain one stored: closing it closes the volume row everywhere.
+TEST_F(ChartChoicesFixture, AVolumeRowClosedOnAStockPageStaysClosed)
+{
+    ASSERT_TRUE(openDailyTraining());
+    ASSERT_TRUE(switchIndicator(QStringLiteral("kdj"))) << "a store holding the plain volume row";
+    ASSERT_TRUE(stored()->sub().contains(IndicatorType::subVol));
+    ASSERT_TRUE(leaveTraining());
+    ASSERT_TRUE(openStockDetail());
+    ASSERT_TRUE(chart()->subIndicatorKeys().contains(IndicatorType::maVol));
+    ASSERT_TRUE(switchIndicator(QStringLiteral("maVol")));
+    EXPECT_FALSE(chart()->subIndicatorKeys().contains(IndicatorType::maVol));
+    EXPECT_FALSE(stored()->sub().contains(IndicatorType::subVol));
+    EXPECT_TRUE(stored()->sub().contains(IndicatorType::kdj));
+
+    ASSERT_TRUE(back());
+    ASSERT_TRUE(openStockDetail());
+    EXPECT_FALSE(chart()->subIndicatorKeys().contains(IndicatorType::maVol)) << "the next stock page";
+    ASSERT_TRUE(back());
+    ASSERT_TRUE(openDailyTraining());
+    EXPECT_FALSE(chart()->subIndicatorKeys().contains(IndicatorType::subVol)) << "the next training page";
+    EXPECT_TRUE(chart()->subIndicatorKeys().contains(IndicatorType::kdj));
+}
+
 // A change on a page whose copy is older than the store (choices stored
 // meanwhile by another page) changes only what the user changed there: a
 // period switched off leaves the stored list, a changed line changes only
