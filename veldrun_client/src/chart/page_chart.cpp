@@ -17,9 +17,9 @@
 #include "veldrun_client/src/util/log_print_impl.h"
 
 #include <QEvent>
+#include <QLoggingCategory>
 
 #include <nlohmann/json.hpp>
-#include <QLoggingCategory>
 
 #include <algorithm>
 #include <utility>
@@ -316,13 +316,17 @@ void PageChart::onThemeChanged()
     // The choices came over to the new theme's store with the switch (the
     // app carries them, see ChartChoice::carryOver); the chart takes its
     // configuration and keeps its open indicators and size.
-    toolkit::guard([&] { chart().updateLumoKlineConfig(session_.host().getLumoKlineConfig()); },
-                   toolkit::Dropped{"switching the chart theme"});
-    const lumo_kline::Json::json_pointer size("/setting/mainRect");
-    if (const std::optional<lumo_kline::Json> stored = shownTheme_ ? ChartChoice::storedChoices(*shownTheme_) : std::nullopt;
-        stored && stored->contains(size)) {
-        seenMainRect_ = lumo_kline::RectConverter::fromJson(stored->at(size));
-    }
+    toolkit::guard(
+        [&] {
+            chart().updateLumoKlineConfig(session_.host().getLumoKlineConfig());
+            const lumo_kline::Json::json_pointer size("/setting/mainRect");
+            const std::optional<lumo_kline::Json> stored =
+                shownTheme_ ? ChartChoice::storedChoices(*shownTheme_) : std::nullopt;
+            if (stored && stored->contains(size)) {
+                seenMainRect_ = lumo_kline::RectConverter::fromJson(stored->at(size));
+            }
+        },
+        toolkit::Dropped{"switching the chart theme"});
     // The new theme's configuration holds no look of this page's.
     if (appliedDisplay_) {
         applyLook(*appliedDisplay_, false);
