@@ -37,6 +37,9 @@
 #include "veldrun_client/tests/support/page_fixture.h"
 
 #include <QCheckBox>
+#include <QGuiApplication>
+#include <QPalette>
+#include <QScopeGuard>
 #include <QPointer>
 #include <QSlider>
 
@@ -264,6 +267,22 @@ public:
             && app->findChildren<lumo_kline::LumoKlineWidget*>().isEmpty();
     }
 
+    // The system's mode, on a light platform.
+    void followSystemAppearance()
+    {
+        platformWindow(QColor(0xF0, 0xF0, 0xF0));
+        root_->notifier(themeModeProvider)->set(ThemeMode::system);
+        QCoreApplication::processEvents();
+    }
+    // The system's appearance: the platform palette's window colour.
+    static void platformWindow(const QColor& window)
+    {
+        QPalette palette = QGuiApplication::palette();
+        palette.setColor(QPalette::Window, window);
+        QGuiApplication::setPalette(palette);
+        QCoreApplication::processEvents();
+    }
+
     // The look of a minute session in the store, as versions that stored a
     // chart's whole copy left it.
     void storeMinuteLook()
@@ -426,6 +445,18 @@ const std::vector<Return>& returns()
          [](ChartChoicesFixture& t) {
              return t.back() && t.switchThemeInPersonalCenter() && t.openStockDetail();
          }},
+        {"SystemAppearanceSwitch",
+         [](ChartChoicesFixture& t) {
+             t.followSystemAppearance();
+             return t.openStockDetail();
+         },
+         [](ChartChoicesFixture& t) {
+             if (!t.back() || t.chart() != nullptr) {
+                 return false;
+             }
+             ChartChoicesFixture::platformWindow(QColor(0x20, 0x20, 0x20));
+             return t.stored()->key() == QStringLiteral("lumo_kline_config_key-dark") && t.openStockDetail();
+         }},
     };
     return all;
 }
@@ -437,6 +468,8 @@ TEST_P(ChartPageShownAgainTest, TheNextPageShowsTheChoiceAndALaterChangeKeepsIt)
 {
     const Return& route = returns().at(std::get<0>(GetParam()));
     const Choice& choice = choices().at(std::get<1>(GetParam()));
+    const QPalette platform = QGuiApplication::palette();
+    const auto restore = qScopeGuard([&] { QGuiApplication::setPalette(platform); });
     root_->notifier(themeModeProvider)->set(ThemeMode::light);
     ASSERT_TRUE(route.up(*this));
     ASSERT_FALSE(choice.shown(*this, *chart())) << "not chosen yet";
@@ -465,7 +498,7 @@ TEST_P(ChartPageShownAgainTest, TheNextPageShowsTheChoiceAndALaterChangeKeepsIt)
 
 INSTANTIATE_TEST_SUITE_P(
     Returns, ChartPageShownAgainTest,
-    ::testing::Combine(::testing::Range<std::size_t>(0, 3), ::testing::Values<std::size_t>(0, 2, 4, 5, 6)),
+    ::testing::Combine(::testing::Range<std::size_t>(0, 4), ::testing::Values<std::size_t>(0, 2, 4, 5, 6)),
     [](const ::testing::TestParamInfo<std::tuple<std::size_t, std::size_t>>& info) {
         return std::string(returns().at(std::get<0>(info.param)).name) + "_"
             + choices().at(std::get<1>(info.param)).name;
