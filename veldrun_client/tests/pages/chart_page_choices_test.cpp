@@ -335,6 +335,9 @@ const std::vector<Choice>& choices()
         {"SubChartOn", [](ChartChoicesFixture& t) { return t.switchIndicator(QStringLiteral("kdj")); },
          [](const ChartChoicesFixture&, const LumoKlineController& c) { return c.subIndicatorKeys().contains(IndicatorType::kdj); },
          [](const ChartChoicesFixture&, const lumo_kline::LumoKlineConfig& s) { return s.sub().contains(IndicatorType::kdj); }},
+        {"EmaOn", [](ChartChoicesFixture& t) { return t.switchIndicator(QStringLiteral("ema")); },
+         [](const ChartChoicesFixture&, const LumoKlineController& c) { return c.mainIndicatorKeys().contains(IndicatorType::ema); },
+         [](const ChartChoicesFixture&, const lumo_kline::LumoKlineConfig& s) { return s.main().contains(IndicatorType::ema); }},
         {"PriceScaleOff", [](ChartChoicesFixture& t) { return t.clickSetting(&KlineSettingDialog::yAxisBox); },
          [](const ChartChoicesFixture&, const LumoKlineController& c) { return !c.settingConfig().showYAxisTick(); },
          [](const ChartChoicesFixture&, const lumo_kline::LumoKlineConfig& s) { return !s.setting().showYAxisTick(); }},
@@ -413,7 +416,7 @@ TEST_P(ChartPageChoicesTest, TheNextChartPageAndTheStoreShowTheChoice)
 
 INSTANTIATE_TEST_SUITE_P(
     Routes, ChartPageChoicesTest,
-    ::testing::Combine(::testing::Range<std::size_t>(0, 3), ::testing::Range<std::size_t>(0, 7)),
+    ::testing::Combine(::testing::Range<std::size_t>(0, 3), ::testing::Range<std::size_t>(0, 8)),
     [](const ::testing::TestParamInfo<std::tuple<std::size_t, std::size_t>>& info) {
         return std::string(routes().at(std::get<0>(info.param)).name) + "_"
             + choices().at(std::get<1>(info.param)).name;
@@ -498,7 +501,7 @@ TEST_P(ChartPageShownAgainTest, TheNextPageShowsTheChoiceAndALaterChangeKeepsIt)
 
 INSTANTIATE_TEST_SUITE_P(
     Returns, ChartPageShownAgainTest,
-    ::testing::Combine(::testing::Range<std::size_t>(0, 4), ::testing::Values<std::size_t>(0, 2, 4, 5, 6)),
+    ::testing::Combine(::testing::Range<std::size_t>(0, 4), ::testing::Values<std::size_t>(0, 1, 3, 5, 6, 7)),
     [](const ::testing::TestParamInfo<std::tuple<std::size_t, std::size_t>>& info) {
         return std::string(returns().at(std::get<0>(info.param)).name) + "_"
             + choices().at(std::get<1>(info.param)).name;
