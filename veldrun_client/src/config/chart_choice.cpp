@@ -327,6 +327,36 @@ Json chartChoiceRecoloredLines(const Json& chosen, const Json* own)
     return out;
 }
 
+// Carries every choice stored under `from` to the store of `to`, whose
+// colours stay; true when the store of `to` changed.
+bool chartChoiceCarry(const lumo_kline::ILumoKlineTheme& from, const lumo_kline::ILumoKlineTheme& to)
+{
+    if (from.key() == to.key()) {
+        return false;
+    }
+    const std::optional<Json> chosen = chartChoiceStored(from);
+    if (!chosen) {
+        return false;
+    }
+    Json stored = chartChoiceStoredOrDefaults(toolkit::Ref(), to);
+    for (const Json::json_pointer& path : chartChoicePaths()) {
+        const Json* choice = chartChoiceAt(*chosen, path);
+        if (choice == nullptr) {
+            continue;
+        }
+        const std::string name = path.to_string();
+        if (name == "/indicators/ma/calcParams" || name == "/indicators/ema/calcParams") {
+            stored[path] = chartChoiceRecoloredPeriods(
+                *choice, chartChoiceAt(stored, path.parent_pointer() / "allCalcParams"));
+        } else if (name == "/indicators/rsi/calcParams") {
+            stored[path] = chartChoiceRecoloredLines(*choice, chartChoiceAt(stored, path));
+        } else {
+            stored[path] = *choice;
+        }
+    }
+    return chartChoiceWrite(to, stored);
+}
+
 } // namespace
 
 ChartChoice::ChartChoice(toolkit::Ref ref, lumo_kline::KlineChart chart)
@@ -352,6 +382,9 @@ void ChartChoice::store() const
         }
         if (chartChoiceWrite(*theme, stored)) {
             ++chartChoiceWrites;
+            // The other theme's store keeps the same choices, so a switch
+            // made while no chart, or no app, runs shows them too.
+            (void)chartChoiceCarry(*theme, *otherKlineTheme(*theme));
         }
     } catch (const std::exception& error) {
         qCWarning(lcChartChoice).noquote() << "storing a chart choice failed:" << error.what();
@@ -367,31 +400,8 @@ void ChartChoice::make(toolkit::Ref ref, lumo_kline::KlineChart chart, const std
 
 void ChartChoice::carryOver(const lumo_kline::ILumoKlineTheme& from, const lumo_kline::ILumoKlineTheme& to)
 {
-    if (from.key() == to.key()) {
-        return;
-    }
     try {
-        const std::optional<Json> chosen = chartChoiceStored(from);
-        if (!chosen) {
-            return;
-        }
-        Json stored = chartChoiceStoredOrDefaults(toolkit::Ref(), to);
-        for (const Json::json_pointer& path : chartChoicePaths()) {
-            const Json* choice = chartChoiceAt(*chosen, path);
-            if (choice == nullptr) {
-                continue;
-            }
-            const std::string name = path.to_string();
-            if (name == "/indicators/ma/calcParams" || name == "/indicators/ema/calcParams") {
-                stored[path] = chartChoiceRecoloredPeriods(
-                    *choice, chartChoiceAt(stored, path.parent_pointer() / "allCalcParams"));
-            } else if (name == "/indicators/rsi/calcParams") {
-                stored[path] = chartChoiceRecoloredLines(*choice, chartChoiceAt(stored, path));
-            } else {
-                stored[path] = *choice;
-            }
-        }
-        if (chartChoiceWrite(to, stored)) {
+        if (chartChoiceCarry(from, to)) {
             ++chartChoiceWrites;
         }
     } catch (const std::exception& error) {

@@ -11,8 +11,9 @@
 //   ChartChoice::make(ref, chart, [&] { state->setShowYAxisTick(false); });
 //
 // A chart page shown again draws what was chosen meanwhile (choicesOf,
-// storedChoices, redraw); a theme switch carries the choices to the other
-// theme's store (carryOver), whose colours stay its own.
+// storedChoices, redraw). A choice stored goes to the other theme's store
+// too, and a theme switch carries the choices over (carryOver); each
+// theme's colours stay its own.
 
 #include "lumo_kline/src/session/kline_chart.h"
 #include "lumo_kline/src/utils/json/json_types.h"

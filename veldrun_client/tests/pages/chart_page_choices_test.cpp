@@ -26,6 +26,9 @@
 #include "veldrun_client/src/pages/stock/stock_detail_page.h"
 #include "veldrun_client/src/pages/training/learn_kline_page.h"
 #include "veldrun_client/src/provider/theme_mode_provider.h"
+#include "veldrun_client/src/theme/default_lumo_kline_theme.h"
+#include "veldrun_client/src/theme/lk_theme.h"
+#include "veldrun_client/src/theme/theme_mode.h"
 #include "veldrun_client/src/widget/date_picker_dialog.h"
 #include "veldrun_client/src/widget/kline/indicator_select_dialog.h"
 #include "veldrun_client/src/widget/kline/kline_setting_dialog.h"
@@ -592,6 +595,25 @@ TEST_F(ChartChoicesFixture, AListChangeMergesEntryByEntryWithTheStoreAsItIsNow)
     }
     EXPECT_EQ(ma, (std::vector<int>{10, 60}));
     EXPECT_EQ(rsiPeriods(kept->indicators().rsi()->calcParams()), (std::vector<int>{7, 12, 25}));
+}
+
+// Each choice goes to the other theme's store as it is made, so the app
+// started again in the other theme (the system's appearance switched while
+// it was closed) shows it too.
+TEST_F(ChartChoicesFixture, TheOtherThemesStoreTakesEachChoiceAsItIsMade)
+{
+    root_->notifier(themeModeProvider)->set(ThemeMode::light);
+    ASSERT_TRUE(openStockDetail());
+    const DefaultLumoKlineTheme dark(lkThemeFor(Brightness::dark));
+    for (const std::size_t i : {0, 1, 3, 5, 6, 7}) {
+        const Choice& choice = choices().at(i);
+        SCOPED_TRACE(choice.name);
+        ASSERT_TRUE(choice.make(*this));
+        const std::unique_ptr<lumo_kline::LumoKlineConfig> other =
+            DefaultLumoKlineConfiguration(toolkit::Ref(root_.get(), nullptr)).getLumoKlineConfig(&dark);
+        ASSERT_EQ(other->key(), QStringLiteral("lumo_kline_config_key-dark"));
+        EXPECT_TRUE(choice.stored(*this, *other));
+    }
 }
 
 // A theme switch on a minute session: the chart keeps the session's look and
