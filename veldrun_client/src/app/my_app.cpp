@@ -5,6 +5,7 @@
 #include "toolkit/src/refreshable_list.h"
 #include "toolkit/src/router.h"
 #include "toolkit/src/screen_scale.h"
+#include "veldrun_client/src/config/chart_choice.h"
 #include "veldrun_client/src/config/i18n_manager.h"
 #include "veldrun_client/src/core/global_navigator_key.h"
 #include "veldrun_client/src/provider/local_provider.h"
@@ -67,6 +68,16 @@ MyApp::MyApp(toolkit::Scope& scope, AppWiring wiring, QWidget* parent)
         themeProvider, [](const LKTheme* theme) { return theme->brightness(); }, this,
         [this](Brightness brightness) { applyTheme(AppTheme::of(brightness), true); });
     applyTheme(AppTheme::of(themeWatch_.state()->brightness()), false);
+    // The user's chart choices are the user's, whichever theme shows them:
+    // a switch (the app's own or the system's) carries them to the new
+    // theme's store before any chart reads it, with or without a chart open.
+    chartThemeWatch_ = scope_.watch(defaultKlineThemeProvider, this, [this](const KlineThemePtr& theme) {
+        const KlineThemePtr was = std::exchange(chartTheme_, theme);
+        if (was && theme) {
+            ChartChoice::carryOver(*was, *theme);
+        }
+    });
+    chartTheme_ = chartThemeWatch_.state();
     localeWatch_ = scope_.watch(localProvider, this,
                                 [this](const std::optional<toolkit::Locale>& locale) { applyLocale(locale); });
     applyLocale(localeWatch_.state());

@@ -8,6 +8,7 @@
 #include "toolkit/src/state_scope.h"
 #include "veldrun_client/src/app/app_wiring.h"
 #include "veldrun_client/src/core/page_context.h"
+#include "veldrun_client/src/provider/kline_theme_provider.h"
 #include "veldrun_client/src/theme/theme_mode.h"
 
 #include <QPointer>
@@ -64,6 +65,9 @@ private:
     toolkit::Router* router_ = nullptr;
     toolkit::OverlayService* overlay_ = nullptr;
     toolkit::Watch<toolkit::ValueNotifier<const LKTheme*>> themeWatch_;
+    // The chart theme: a switch carries the chart choices to its store.
+    toolkit::Watch<toolkit::ValueNotifier<KlineThemePtr>> chartThemeWatch_;
+    KlineThemePtr chartTheme_;
     toolkit::Watch<toolkit::ValueNotifier<std::optional<toolkit::Locale>>> localeWatch_;
     QPointer<QWindow> watchedWindow_;
     bool firstFrameShown_ = false;

@@ -6,6 +6,7 @@
 #include "lumo_kline/src/indicators/candle_indicator.h"
 #include "lumo_kline/src/kline_controller/i_configuration.h"
 #include "lumo_kline/src/kline_controller/lumo_kline_controller.h"
+#include "lumo_kline/src/model/json/json_converters.h"
 #include "lumo_kline/src/model/tooltip_info.h"
 #include "lumo_kline/src/utils/double_text.h"
 #include "toolkit/src/guard.h"
@@ -17,6 +18,8 @@
 
 #include <QEvent>
 #include <QLoggingCategory>
+
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <utility>
@@ -51,16 +54,18 @@ std::string pageChartRangeRateText(const lumo_kline::CandleModel& candle, const 
     return rate ? lumo_kline::shortestDoubleText(*rate) : std::string();
 }
 
-// The app's host for a page's chart: the chart's whole copy holds the
-// page's own set-up and its session's look, so it is never written back (at
-// the chart's end or a theme switch); the user's choices are stored as they
-// are made (ChartChoice).
+// The app's host for a page's chart. The chart's whole copy holds the
+// page's own set-up and its session's look, so it is never stored (the
+// user's choices are stored as they are made, ChartChoice); the chart's
+// call to store it only brings the copy's open keys up to date from the
+// live layout, which a theme switch carries over from the copy.
 class PageChartHost : public DefaultLumoKlineConfiguration {
 public:
     using DefaultLumoKlineConfiguration::DefaultLumoKlineConfiguration;
-    // Writes nothing; the copy's open keys are refreshed from the live layout
-    // all the same, as a theme switch carries them over from it.
-    void saveLumoKlineConfig(lumo_kline::LumoKlineConfig& config) override { (void)config.toJson(); }
+    void saveLumoKlineConfig(lumo_kline::LumoKlineConfig& config) override { refreshOpenKeys(config); }
+
+private:
+    static void refreshOpenKeys(lumo_kline::LumoKlineConfig& config) { (void)config.toJson(); }
 };
 
 } // namespace
@@ -83,26 +88,25 @@ ChartDisplay ChartDisplay::daily()
 
 PageChart::PageChart(const PageContext& context, Options options)
     : context_(context)
-    , noMainVolume_(options.noMainVolume)
+    , options_(options)
     , session_(std::make_unique<PageChartHost>(toolkit::Ref(&context.scope(), nullptr)),
                std::make_shared<LogPrintImpl>(false))
 {
     lumo_kline::KlineChart& kline = chart();
-    if (options.subVolume) {
-        // One volume row: the other kind a stored configuration may hold goes.
-        const lumo_kline::IndicatorType other = *options.subVolume == lumo_kline::IndicatorType::maVol
-            ? lumo_kline::IndicatorType::subVol
-            : lumo_kline::IndicatorType::maVol;
-        if (kline.subIndicatorKeys().contains(other)) {
-            kline.delIndicatorInSub(other);
+    // The first read of the chart's configuration.
+    seenMainRect_ = kline.mainRect();
+    seenWrites_ = ChartChoice::writes();
+    // The page's set-up opens its indicators only while nothing is stored:
+    // a stored configuration holds the user's choice about them.
+    if (!static_cast<PageChartHost&>(session_.host()).readStored()) {
+        if (options.subVolume) {
+            kline.addIndicatorInSub(*options.subVolume);
         }
-        kline.addIndicatorInSub(*options.subVolume);
+        if (options.mainMa) {
+            kline.addIndicatorInMain(lumo_kline::IndicatorType::ma);
+        }
     }
-    if (options.mainMa) {
-        kline.addIndicatorInMain(lumo_kline::IndicatorType::ma);
-    } else {
-        kline.delIndicatorInMain(lumo_kline::IndicatorType::ma);
-    }
+    applyOwnIndicators({});
     // The quote header above the chart replaces the chart's own tooltip.
     kline.setCrossCustomTooltip([](const lumo_kline::CandlePtr&, const lumo_kline::CandlePtr&) {
         return std::optional<std::vector<lumo_kline::TooltipInfo>>(std::vector<lumo_kline::TooltipInfo>{});
@@ -198,6 +202,7 @@ bool PageChart::eventFilter(QObject* watched, QEvent* event)
         fitLineStyle();
     }
     if (watched == view() && event->type() == QEvent::Show) {
+        toolkit::guard([this] { retakeChoices(); }, toolkit::Dropped{"drawing the choices made meanwhile"});
         toolkit::guard([this] { retakeHeader(); }, toolkit::Dropped{"quoting the chart again"});
     }
     return QObject::eventFilter(watched, event);
@@ -239,6 +244,57 @@ void PageChart::retakeHeader()
     market->emitCandle(headerCandle_);
 }
 
+void PageChart::applyOwnIndicators(const lumo_kline::LinkedHashSet<lumo_kline::IndicatorKey>& shownBefore)
+{
+    lumo_kline::KlineChart& kline = chart();
+    if (options_.subVolume) {
+        // One volume row, of the page's kind: a row of the other kind that
+        // came from the store takes its place.
+        const lumo_kline::IndicatorType other = *options_.subVolume == lumo_kline::IndicatorType::maVol
+            ? lumo_kline::IndicatorType::subVol
+            : lumo_kline::IndicatorType::maVol;
+        if (kline.subIndicatorKeys().contains(other) && !shownBefore.contains(other)) {
+            kline.delIndicatorInSub(other);
+            kline.addIndicatorInSub(*options_.subVolume);
+        }
+    }
+    if (!options_.mainMa && kline.mainIndicatorKeys().contains(lumo_kline::IndicatorType::ma)) {
+        kline.delIndicatorInMain(lumo_kline::IndicatorType::ma);
+    }
+}
+
+void PageChart::retakeChoices()
+{
+    if (ChartChoice::writes() == seenWrites_ || !shownTheme_) {
+        return;
+    }
+    seenWrites_ = ChartChoice::writes();
+    const std::optional<lumo_kline::Json> now = ChartChoice::storedChoices(*shownTheme_);
+    if (!now) {
+        return;
+    }
+    // Drawn against what the chart shows; the height against the height
+    // last seen stored, as the chart's box fits its own.
+    lumo_kline::Json shown = ChartChoice::choicesOf(chart());
+    const lumo_kline::Json::json_pointer size("/setting/mainRect");
+    if (seenMainRect_) {
+        shown[size] = lumo_kline::RectConverter::toJson(*seenMainRect_);
+    }
+    const lumo_kline::LinkedHashSet<lumo_kline::IndicatorKey> subBefore = chart().subIndicatorKeys();
+    ChartChoice::redraw(chart(), shown, *now);
+    if (now->contains(size)) {
+        seenMainRect_ = lumo_kline::RectConverter::fromJson(now->at(size));
+    }
+    applyOwnIndicators(subBefore);
+    dropMainVolume();
+    if (appliedDisplay_ && appliedDisplay_->showLatestPrice) {
+        chart().setShowLatestPrice(*appliedDisplay_->showLatestPrice);
+    }
+    if (KlineStateNotifier* state = display_.notifier()) {
+        state->notifyListeners();
+    }
+}
+
 void PageChart::setLoadMoreHandler(std::function<void(const lumo_kline::CandleReq&)> handler)
 {
     loadMore_ = std::move(handler);
@@ -266,13 +322,19 @@ void PageChart::onThemeChanged()
     if (theme == shownTheme_) {
         return;
     }
-    const KlineThemePtr was = std::exchange(shownTheme_, theme);
+    shownTheme_ = theme;
+    // The choices came over to the new theme's store with the switch (the
+    // app carries them, see ChartChoice::carryOver); the chart takes its
+    // configuration and keeps its open indicators and size.
     toolkit::guard(
         [&] {
-            if (was && theme) {
-                ChartChoice::carryOver(*was, *theme);
-            }
             chart().updateLumoKlineConfig(session_.host().getLumoKlineConfig());
+            const lumo_kline::Json::json_pointer size("/setting/mainRect");
+            const std::optional<lumo_kline::Json> stored =
+                shownTheme_ ? ChartChoice::storedChoices(*shownTheme_) : std::nullopt;
+            if (stored && stored->contains(size)) {
+                seenMainRect_ = lumo_kline::RectConverter::fromJson(stored->at(size));
+            }
         },
         toolkit::Dropped{"switching the chart theme"});
     // The new theme's configuration holds no look of this page's.
@@ -283,7 +345,7 @@ void PageChart::onThemeChanged()
 
 void PageChart::dropMainVolume()
 {
-    if (!noMainVolume_) {
+    if (!options_.noMainVolume) {
         return;
     }
     toolkit::guard(

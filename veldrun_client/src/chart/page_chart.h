@@ -19,7 +19,9 @@
 #include "veldrun_client/src/provider/market_candle_notifier.h"
 
 #include <QObject>
+#include <QRectF>
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 
@@ -50,11 +52,14 @@ class PageChart : public QObject {
     Q_OBJECT
 public:
     struct Options {
-        // The moving average in the main chart (minute sessions show none).
+        // The page's set-up, which opens its indicators only while nothing
+        // is stored (a stored configuration holds the user's choice about
+        // them): the moving average in the main chart; false, the page
+        // shows none (minute sessions).
         bool mainMa = true;
-        // The volume row added under the main chart (plain, or with its moving
-        // averages), replacing a row of the other kind; none keeps the
-        // stored configuration's rows.
+        // The volume row opened under the main chart while nothing is stored
+        // (plain, or with its moving averages); a row of the other kind shows
+        // as this kind. None keeps the stored configuration's rows.
         std::optional<lumo_kline::IndicatorType> subVolume = lumo_kline::IndicatorType::subVol;
         // Volume is taken out of the main chart whenever it shows there (the
         // training pages); else the main chart keeps what the user chooses.
@@ -101,6 +106,12 @@ private:
     [[nodiscard]] bool isShown() const;
     void onLoadMore(const lumo_kline::CandleReq& request);
     void onThemeChanged();
+    // The page's own indicators over the user's choices: its kind of volume
+    // row for a row of the other kind not in `shownBefore`, no MA where it
+    // shows none.
+    void applyOwnIndicators(const lumo_kline::LinkedHashSet<lumo_kline::IndicatorKey>& shownBefore);
+    // A view shown again draws the choices stored meanwhile (on any page).
+    void retakeChoices();
     // The display's look; candles keep their width unless `placeCandles` or
     // the style changes.
     void applyLook(const ChartDisplay& display, bool placeCandles);
@@ -108,7 +119,7 @@ private:
     void fitLineStyle();
 
     const PageContext& context_;
-    bool noMainVolume_;
+    Options options_;
     lumo_kline::ChartSession session_;
     toolkit::Watch<MarketCandleNotifier> market_;
     // The candle this chart last put in the quote header, and whether it was
@@ -122,6 +133,10 @@ private:
     std::optional<ChartDisplay> lineStyle_;
     std::function<void(const lumo_kline::CandleReq&)> loadMore_;
     int fittedWidth_ = -1;
+    // The main chart's size as the chart last took it from the store, and
+    // the count of stored choices then.
+    std::optional<QRectF> seenMainRect_;
+    std::uint64_t seenWrites_ = 0;
 };
 
 } // namespace veldrun

@@ -3,17 +3,25 @@
 // indicator's parameters, a chart setting, the main chart's height), stored
 // as it is made: what it changed on the chart is merged, field by field, into
 // the stored configuration of the current chart theme, so the next chart page
-// shows it. The rest of the chart's copy (its page's own set-up, its
+// shows it. A list of periods or lines changes only in the entries the user
+// changed. The rest of the chart's copy (its page's own set-up, its
 // session's look) is never stored, and a page never writes an older copy
 // over a later choice.
 //
 //   ChartChoice::make(ref, chart, [&] { state->setShowYAxisTick(false); });
+//
+// A chart page shown again draws what was chosen meanwhile (choicesOf,
+// storedChoices, redraw). A choice stored goes to the other theme's store
+// too, and a theme switch carries the choices over (carryOver); each
+// theme's colours stay its own.
 
 #include "lumo_kline/src/session/kline_chart.h"
 #include "lumo_kline/src/utils/json/json_types.h"
 #include "toolkit/src/state_scope.h"
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace lumo_kline {
 class ILumoKlineTheme;
@@ -28,16 +36,31 @@ public:
 
     // Merges what changed since into the store; writes only when the stored
     // text changes. A store that cannot be read is replaced by the theme's
-    // defaults with the change; a failure is only logged.
+    // defaults, with the indicators a page opens on a first run, and the
+    // change; a failure is only logged.
     void store() const;
 
     // Runs `change`, then stores what it changed.
     static void make(toolkit::Ref ref, lumo_kline::KlineChart chart, const std::function<void()>& change);
 
-    // A theme switch: the open indicators and the main chart's size stored
-    // under `from` carry over to the store of `to` (nothing when `from` has
-    // nothing stored).
+    // A theme switch: every choice stored under `from` (open indicators,
+    // parameters, settings, height) carries over to the store of `to`,
+    // whose colours stay (nothing when `from` has nothing stored).
     static void carryOver(const lumo_kline::ILumoKlineTheme& from, const lumo_kline::ILumoKlineTheme& to);
+
+    // The user's choices held by a configuration document or shown by a
+    // chart: the open keys, the indicators' parameters, the latest-price
+    // mark, the price scale and the main chart's size.
+    [[nodiscard]] static lumo_kline::Json choicesOf(const lumo_kline::Json& config);
+    [[nodiscard]] static lumo_kline::Json choicesOf(const lumo_kline::KlineChart& chart);
+    // The choices stored under `theme`; none when nothing usable is stored.
+    [[nodiscard]] static std::optional<lumo_kline::Json> storedChoices(const lumo_kline::ILumoKlineTheme& theme);
+    // Draws on `chart` every choice of `now` that differs from `seen`;
+    // the chart's other choices and its look stay.
+    static void redraw(lumo_kline::KlineChart chart, const lumo_kline::Json& seen, const lumo_kline::Json& now);
+    // Counts the writes of choices (a choice stored, choices carried over):
+    // a chart page compares it with the count it last saw.
+    [[nodiscard]] static std::uint64_t writes();
 
 private:
     toolkit::Ref ref_;

@@ -30,12 +30,15 @@ std::unique_ptr<lumo_kline::LumoKlineConfig> DefaultLumoKlineConfiguration::getL
         current = this->theme();
         theme = current.get();
     }
+    readStored_ = false;
     try {
         const std::optional<QString> stored = CacheUtil::instance().get<QString>(theme->key());
         if (stored && !stored->isEmpty()) {
             const lumo_kline::Json json = lumo_kline::Json::parse(stored->toStdString());
             if (json.is_object()) {
-                return std::make_unique<lumo_kline::LumoKlineConfig>(lumo_kline::LumoKlineConfig::fromJson(json));
+                auto config = std::make_unique<lumo_kline::LumoKlineConfig>(lumo_kline::LumoKlineConfig::fromJson(json));
+                readStored_ = true;
+                return config;
             }
         }
     } catch (const std::exception& error) {

@@ -32,11 +32,15 @@ public:
     // The window's width by 300 design units scaled as a radius.
     QSizeF initialMainSize() const override;
 
+    // Whether the last getLumoKlineConfig found a usable stored configuration.
+    [[nodiscard]] bool readStored() const { return readStored_; }
+
     // The current chart theme.
     [[nodiscard]] KlineThemePtr theme() const { return currentKlineTheme(ref_); }
 
 private:
     toolkit::Ref ref_;
+    bool readStored_ = false;
 };
 
 } // namespace veldrun

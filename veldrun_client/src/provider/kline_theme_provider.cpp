@@ -21,4 +21,9 @@ KlineThemePtr currentKlineTheme(const toolkit::Ref& ref)
     return std::make_shared<const DefaultLumoKlineTheme>(currentLKTheme());
 }
 
+KlineThemePtr otherKlineTheme(const DefaultLumoKlineTheme& theme)
+{
+    return std::make_shared<const DefaultLumoKlineTheme>(lkThemeFor(theme.isDark() ? Brightness::light : Brightness::dark));
+}
+
 } // namespace veldrun

@@ -18,4 +18,7 @@ extern const toolkit::ValueHolder<KlineThemePtr> defaultKlineThemeProvider;
 // the current colour set.
 KlineThemePtr currentKlineTheme(const toolkit::Ref& ref);
 
+// The chart theme of the other colour set than `theme`'s.
+KlineThemePtr otherKlineTheme(const DefaultLumoKlineTheme& theme);
+
 } // namespace veldrun

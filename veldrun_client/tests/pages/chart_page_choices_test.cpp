@@ -6,13 +6,17 @@
 #include "lumo_kline/src/chart_config/lumo_kline_config.h"
 #include "lumo_kline/src/constant/kline_enums.h"
 #include "lumo_kline/src/indicators/candle_indicator.h"
+#include "lumo_kline/src/indicators/ma_indicator.h"
 #include "lumo_kline/src/indicators/macd_indicator.h"
+#include "lumo_kline/src/indicators/rsi_indicator.h"
 #include "lumo_kline/src/kline_controller/lumo_kline_controller.h"
 #include "lumo_kline/src/model/bag_num.h"
 #include "lumo_kline/src/view/lumo_kline_widget.h"
 #include "testing/service_double/src/service_state.h"
 #include "toolkit/src/overlay_dialog.h"
 #include "toolkit/src/overlay_service.h"
+#include "lumo_kline/src/session/indicator_settings.h"
+#include "veldrun_client/src/config/chart_choice.h"
 #include "veldrun_client/src/config/default_lumo_kline_configuration.h"
 #include "veldrun_client/src/core/app_locations.h"
 #include "veldrun_client/src/model/training/train_type.h"
@@ -22,20 +26,29 @@
 #include "veldrun_client/src/pages/stock/stock_detail_page.h"
 #include "veldrun_client/src/pages/training/learn_kline_page.h"
 #include "veldrun_client/src/provider/theme_mode_provider.h"
+#include "veldrun_client/src/theme/default_lumo_kline_theme.h"
+#include "veldrun_client/src/theme/lk_theme.h"
+#include "veldrun_client/src/theme/theme_mode.h"
 #include "veldrun_client/src/widget/date_picker_dialog.h"
 #include "veldrun_client/src/widget/kline/indicator_select_dialog.h"
 #include "veldrun_client/src/widget/kline/kline_setting_dialog.h"
 #include "veldrun_client/src/widget/kline/lumo_kline_setting_bar.h"
 #include "veldrun_client/src/widget/kline/lumo_kline_size_slider.h"
+#include "veldrun_client/src/widget/page_app_bar.h"
 #include "veldrun_client/src/widget/shrink_icon_button.h"
+#include "veldrun_client/src/widget/toggle_switch.h"
 #include "veldrun_client/tests/support/page_fixture.h"
 
 #include <QCheckBox>
+#include <QGuiApplication>
+#include <QPalette>
+#include <QScopeGuard>
 #include <QPointer>
 #include <QSlider>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -202,6 +215,77 @@ public:
         return saved && waitUntil([&] { return qobject_cast<IndicatorSettingPage*>(currentPage()) == nullptr; });
     }
 
+    // The indicator parameter page of `key`, opened from the bar's
+    // indicator dialog.
+    template <class View>
+    View* openParameters(const QString& key)
+    {
+        if (bar() == nullptr || !click(bar()->indicatorsButton())
+            || !click(QStringLiteral("indicatorSetting_") + key)) {
+            return nullptr;
+        }
+        context().overlay().dismissDialog(IndicatorSelectDialog::tag);
+        auto* page = qobject_cast<IndicatorSettingPage*>(currentPage());
+        return page != nullptr ? qobject_cast<View*>(page->view()) : nullptr;
+    }
+    bool leaveParameters()
+    {
+        auto* page = qobject_cast<IndicatorSettingPage*>(currentPage());
+        return page != nullptr && click(page->appBar()->backButton())
+            && waitUntil([&] { return qobject_cast<IndicatorSettingPage*>(currentPage()) == nullptr; });
+    }
+    // The MA period offered at `index` (5, 10, 20, 30, 60) switched.
+    bool switchMaPeriod(int index)
+    {
+        auto* view = openParameters<MAIndicatorSetting>(QStringLiteral("ma"));
+        return view != nullptr && click(view->periodSwitch(index)) && leaveParameters();
+    }
+    // RSI's first line one period up, saved.
+    bool changeRsiLine()
+    {
+        auto* view = openParameters<RSIIndicatorSetting>(QStringLiteral("rsi"));
+        return view != nullptr && click(view->plusButton(0)) && click(view->saveButton())
+            && waitUntil([&] { return qobject_cast<IndicatorSettingPage*>(currentPage()) == nullptr; });
+    }
+    // A second stock page over the first.
+    bool openOtherStockDetail()
+    {
+        const QPointer<QWidget> first(currentPage());
+        push(AppLocations::stockDetail(double_.state().stockCodes().at(1)));
+        return waitUntil([&] {
+            clock->advance(50ms);
+            return qobject_cast<StockDetailPage*>(currentPage()) != nullptr && currentPage() != first
+                && chartShowsCandles();
+        });
+    }
+    // Personal Center's theme switch, with no chart page open.
+    bool switchThemeInPersonalCenter()
+    {
+        router().go(AppLocations::profile);
+        if (!waitUntil([&] { return find(QStringLiteral("themeSwitch")) != nullptr; })) {
+            return false;
+        }
+        const ThemeMode was = root_->read(themeModeProvider);
+        return click(QStringLiteral("themeSwitch")) && root_->read(themeModeProvider) != was
+            && app->findChildren<lumo_kline::LumoKlineWidget*>().isEmpty();
+    }
+
+    // The system's mode, on a light platform.
+    void followSystemAppearance()
+    {
+        platformWindow(QColor(0xF0, 0xF0, 0xF0));
+        root_->notifier(themeModeProvider)->set(ThemeMode::system);
+        QCoreApplication::processEvents();
+    }
+    // The system's appearance: the platform palette's window colour.
+    static void platformWindow(const QColor& window)
+    {
+        QPalette palette = QGuiApplication::palette();
+        palette.setColor(QPalette::Window, window);
+        QGuiApplication::setPalette(palette);
+        QCoreApplication::processEvents();
+    }
+
     // The look of a minute session in the store, as versions that stored a
     // chart's whole copy left it.
     void storeMinuteLook()
@@ -230,6 +314,23 @@ struct Choice {
 };
 
 const lumo_kline::MACDParam kSavedMacd{13, 26, 9};
+// The places of MA5 and MA60 among MA's offered periods.
+constexpr int kMa5 = 0;
+constexpr int kMa60 = 4;
+const std::vector<int> kChangedRsi{7, 12, 24};
+
+bool drawsPeriod(const std::vector<lumo_kline::MaParam>& drawn, int period)
+{
+    return std::any_of(drawn.begin(), drawn.end(), [&](const lumo_kline::MaParam& p) { return p.count == period; });
+}
+std::vector<int> rsiPeriods(const std::vector<lumo_kline::RsiParam>& lines)
+{
+    std::vector<int> periods;
+    for (const lumo_kline::RsiParam& line : lines) {
+        periods.push_back(line.count);
+    }
+    return periods;
+}
 
 const std::vector<Choice>& choices()
 {
@@ -237,6 +338,9 @@ const std::vector<Choice>& choices()
         {"SubChartOn", [](ChartChoicesFixture& t) { return t.switchIndicator(QStringLiteral("kdj")); },
          [](const ChartChoicesFixture&, const LumoKlineController& c) { return c.subIndicatorKeys().contains(IndicatorType::kdj); },
          [](const ChartChoicesFixture&, const lumo_kline::LumoKlineConfig& s) { return s.sub().contains(IndicatorType::kdj); }},
+        {"EmaOn", [](ChartChoicesFixture& t) { return t.switchIndicator(QStringLiteral("ema")); },
+         [](const ChartChoicesFixture&, const LumoKlineController& c) { return c.mainIndicatorKeys().contains(IndicatorType::ema); },
+         [](const ChartChoicesFixture&, const lumo_kline::LumoKlineConfig& s) { return s.main().contains(IndicatorType::ema); }},
         {"PriceScaleOff", [](ChartChoicesFixture& t) { return t.clickSetting(&KlineSettingDialog::yAxisBox); },
          [](const ChartChoicesFixture&, const LumoKlineController& c) { return !c.settingConfig().showYAxisTick(); },
          [](const ChartChoicesFixture&, const lumo_kline::LumoKlineConfig& s) { return !s.setting().showYAxisTick(); }},
@@ -246,6 +350,12 @@ const std::vector<Choice>& choices()
         {"MacdPeriodSaved", [](ChartChoicesFixture& t) { return t.saveMacdPeriod(); },
          [](const ChartChoicesFixture&, const LumoKlineController& c) { return c.indicatorsConfig().macd()->calcParam() == kSavedMacd; },
          [](const ChartChoicesFixture&, const lumo_kline::LumoKlineConfig& s) { return s.indicators().macd()->calcParam() == kSavedMacd; }},
+        {"MaPeriodOn", [](ChartChoicesFixture& t) { return t.switchMaPeriod(kMa60); },
+         [](const ChartChoicesFixture&, const LumoKlineController& c) { return drawsPeriod(c.indicatorsConfig().ma()->calcParams(), 60); },
+         [](const ChartChoicesFixture&, const lumo_kline::LumoKlineConfig& s) { return drawsPeriod(s.indicators().ma()->calcParams(), 60); }},
+        {"RsiLineChanged", [](ChartChoicesFixture& t) { return t.changeRsiLine(); },
+         [](const ChartChoicesFixture&, const LumoKlineController& c) { return rsiPeriods(c.indicatorsConfig().rsi()->calcParams()) == kChangedRsi; },
+         [](const ChartChoicesFixture&, const lumo_kline::LumoKlineConfig& s) { return rsiPeriods(s.indicators().rsi()->calcParams()) == kChangedRsi; }},
         {"ChartHeight", [](ChartChoicesFixture& t) { return t.dragHeight(); },
          [](const ChartChoicesFixture& t, const LumoKlineController& c) {
              return c.mainRect().height() == t.chosenHeight;
@@ -309,11 +419,202 @@ TEST_P(ChartPageChoicesTest, TheNextChartPageAndTheStoreShowTheChoice)
 
 INSTANTIATE_TEST_SUITE_P(
     Routes, ChartPageChoicesTest,
-    ::testing::Combine(::testing::Range<std::size_t>(0, 3), ::testing::Range<std::size_t>(0, 5)),
+    ::testing::Combine(::testing::Range<std::size_t>(0, 3), ::testing::Range<std::size_t>(0, 8)),
     [](const ::testing::TestParamInfo<std::tuple<std::size_t, std::size_t>>& info) {
         return std::string(routes().at(std::get<0>(info.param)).name) + "_"
             + choices().at(std::get<1>(info.param)).name;
     });
+
+// A choice made on one chart page shows on the chart page shown next: the
+// page under it shown again, or a page after a theme switch made with no
+// chart open. A change then made there merges with the store as it is now:
+// the first choice stays in the store and on the next page.
+struct Return {
+    const char* name;
+    // Ends on the page the choice is made on.
+    std::function<bool(ChartChoicesFixture&)> up;
+    // Ends on the page that shows it.
+    std::function<bool(ChartChoicesFixture&)> down;
+};
+
+const std::vector<Return>& returns()
+{
+    static const std::vector<Return> all{
+        {"StockPageTrainingBack", [](ChartChoicesFixture& t) { return t.openStockDetail() && t.trainFromStockPage(); },
+         [](ChartChoicesFixture& t) {
+             return t.leaveTraining() && qobject_cast<StockDetailPage*>(t.shownPage()) != nullptr;
+         }},
+        {"StockPageStockPageBack",
+         [](ChartChoicesFixture& t) { return t.openStockDetail() && t.openOtherStockDetail(); },
+         [](ChartChoicesFixture& t) { return t.back() && qobject_cast<StockDetailPage*>(t.shownPage()) != nullptr; }},
+        {"ThemeSwitchInPersonalCenter", [](ChartChoicesFixture& t) { return t.openStockDetail(); },
+         [](ChartChoicesFixture& t) {
+             return t.back() && t.switchThemeInPersonalCenter() && t.openStockDetail();
+         }},
+        {"SystemAppearanceSwitch",
+         [](ChartChoicesFixture& t) {
+             t.followSystemAppearance();
+             return t.openStockDetail();
+         },
+         [](ChartChoicesFixture& t) {
+             if (!t.back() || t.chart() != nullptr) {
+                 return false;
+             }
+             ChartChoicesFixture::platformWindow(QColor(0x20, 0x20, 0x20));
+             return t.stored()->key() == QStringLiteral("lumo_kline_config_key-dark") && t.openStockDetail();
+         }},
+    };
+    return all;
+}
+
+class ChartPageShownAgainTest : public ChartChoicesFixture,
+                                public ::testing::WithParamInterface<std::tuple<std::size_t, std::size_t>> {};
+
+TEST_P(ChartPageShownAgainTest, TheNextPageShowsTheChoiceAndALaterChangeKeepsIt)
+{
+    const Return& route = returns().at(std::get<0>(GetParam()));
+    const Choice& choice = choices().at(std::get<1>(GetParam()));
+    const QPalette platform = QGuiApplication::palette();
+    const auto restore = qScopeGuard([&] { QGuiApplication::setPalette(platform); });
+    root_->notifier(themeModeProvider)->set(ThemeMode::light);
+    ASSERT_TRUE(route.up(*this));
+    ASSERT_FALSE(choice.shown(*this, *chart())) << "not chosen yet";
+    ASSERT_TRUE(choice.make(*this));
+    ASSERT_TRUE(choice.shown(*this, *chart()));
+
+    ASSERT_TRUE(route.down(*this));
+    ASSERT_NE(chart(), nullptr);
+    EXPECT_TRUE(choice.shown(*this, *chart())) << "shown on the page shown next";
+    EXPECT_TRUE(choice.stored(*this, *stored())) << "in the store of the theme shown";
+
+    // MA5 off there: the list changes in that entry only.
+    ASSERT_TRUE(drawsPeriod(chart()->indicatorsConfig().ma()->calcParams(), 5));
+    ASSERT_TRUE(switchMaPeriod(kMa5));
+    const auto keepsBoth = [&](const LumoKlineController& shown) {
+        return choice.shown(*this, shown) && !drawsPeriod(shown.indicatorsConfig().ma()->calcParams(), 5);
+    };
+    EXPECT_TRUE(keepsBoth(*chart()));
+    const std::unique_ptr<lumo_kline::LumoKlineConfig> kept = stored();
+    EXPECT_TRUE(choice.stored(*this, *kept)) << "the first choice stays in the store";
+    EXPECT_FALSE(drawsPeriod(kept->indicators().ma()->calcParams(), 5));
+
+    ASSERT_TRUE(openDailyTraining());
+    EXPECT_TRUE(keepsBoth(*chart())) << "the next page shows both";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Returns, ChartPageShownAgainTest,
+    ::testing::Combine(::testing::Range<std::size_t>(0, 4), ::testing::Values<std::size_t>(0, 1, 3, 5, 6, 7)),
+    [](const ::testing::TestParamInfo<std::tuple<std::size_t, std::size_t>>& info) {
+        return std::string(returns().at(std::get<0>(info.param)).name) + "_"
+            + choices().at(std::get<1>(info.param)).name;
+    });
+
+// MA closed in Indicators stays closed: a page's own set-up opens it only
+// while nothing is stored.
+TEST_F(ChartChoicesFixture, MaClosedStaysClosedAfterPlayAgainAndOnAStockPage)
+{
+    ASSERT_TRUE(openDailyTraining());
+    ASSERT_TRUE(chart()->mainIndicatorKeys().contains(IndicatorType::ma)) << "opened by the page while nothing is stored";
+    ASSERT_TRUE(switchIndicator(QStringLiteral("ma")));
+    ASSERT_FALSE(chart()->mainIndicatorKeys().contains(IndicatorType::ma));
+    EXPECT_FALSE(stored()->main().contains(IndicatorType::ma));
+
+    ASSERT_TRUE(playAgain());
+    EXPECT_FALSE(chart()->mainIndicatorKeys().contains(IndicatorType::ma)) << "Play Again";
+    EXPECT_TRUE(chart()->subIndicatorKeys().contains(IndicatorType::subVol)) << "the volume row the page opened stays";
+    ASSERT_TRUE(leaveTraining());
+    ASSERT_TRUE(openStockDetail());
+    EXPECT_FALSE(chart()->mainIndicatorKeys().contains(IndicatorType::ma)) << "a stock page";
+    EXPECT_FALSE(stored()->main().contains(IndicatorType::ma));
+}
+
+// The stock page shows its volume row with moving averages in place of the
+// plain one stored: closing it closes the volume row everywhere.
+TEST_F(ChartChoicesFixture, AVolumeRowClosedOnAStockPageStaysClosed)
+{
+    ASSERT_TRUE(openDailyTraining());
+    ASSERT_TRUE(switchIndicator(QStringLiteral("kdj"))) << "a store holding the plain volume row";
+    ASSERT_TRUE(stored()->sub().contains(IndicatorType::subVol));
+    ASSERT_TRUE(leaveTraining());
+    ASSERT_TRUE(openStockDetail());
+    ASSERT_TRUE(chart()->subIndicatorKeys().contains(IndicatorType::maVol));
+    ASSERT_TRUE(switchIndicator(QStringLiteral("maVol")));
+    EXPECT_FALSE(chart()->subIndicatorKeys().contains(IndicatorType::maVol));
+    EXPECT_FALSE(stored()->sub().contains(IndicatorType::subVol));
+    EXPECT_TRUE(stored()->sub().contains(IndicatorType::kdj));
+
+    ASSERT_TRUE(back());
+    ASSERT_TRUE(openStockDetail());
+    EXPECT_FALSE(chart()->subIndicatorKeys().contains(IndicatorType::maVol)) << "the next stock page";
+    ASSERT_TRUE(back());
+    ASSERT_TRUE(openDailyTraining());
+    EXPECT_FALSE(chart()->subIndicatorKeys().contains(IndicatorType::subVol)) << "the next training page";
+    EXPECT_TRUE(chart()->subIndicatorKeys().contains(IndicatorType::kdj));
+}
+
+// A change on a page whose copy is older than the store (choices stored
+// meanwhile by another page) changes only what the user changed there: a
+// period switched off leaves the stored list, a changed line changes only
+// that line.
+TEST_F(ChartChoicesFixture, AListChangeMergesEntryByEntryWithTheStoreAsItIsNow)
+{
+    ASSERT_TRUE(openDailyTraining());
+    lumo_kline::KlineChart kline(*chart());
+    {
+        // Another page's choices: MA60 drawn, RSI's third line 25.
+        DefaultLumoKlineConfiguration host(toolkit::Ref(root_.get(), nullptr));
+        auto config = host.getLumoKlineConfig();
+        config->init();
+        const lumo_kline::IndicatorsConfig& indicators = config->indicators();
+        std::vector<lumo_kline::MaParam> ma = indicators.ma()->calcParams();
+        ma.push_back(indicators.ma()->allCalcParams().at(kMa60));
+        std::vector<lumo_kline::RsiParam> rsi = indicators.rsi()->calcParams();
+        rsi.at(2).count = 25;
+        config->setIndicators(indicators.copyWith({.ma = indicators.ma()->copyWith(ma), .rsi = indicators.rsi()->copyWith(rsi)}));
+        host.saveLumoKlineConfig(*config);
+    }
+    ASSERT_FALSE(drawsPeriod(kline.indicatorsConfig().ma()->calcParams(), 60)) << "this page's older copy";
+
+    const toolkit::Ref ref(root_.get(), nullptr);
+    lumo_kline::IndicatorSettings settings(kline);
+    ChartChoice::make(ref, kline, [&] {
+        std::vector<lumo_kline::MaParam> ma = settings.ma();
+        ma.erase(ma.begin());
+        settings.setMa(ma);
+    });
+    ChartChoice::make(ref, kline, [&] {
+        std::vector<lumo_kline::RsiParam> rsi = settings.rsi();
+        rsi.at(0).count = 7;
+        settings.setRsi(rsi);
+    });
+    const std::unique_ptr<lumo_kline::LumoKlineConfig> kept = stored();
+    std::vector<int> ma;
+    for (const lumo_kline::MaParam& p : kept->indicators().ma()->calcParams()) {
+        ma.push_back(p.count);
+    }
+    EXPECT_EQ(ma, (std::vector<int>{10, 60}));
+    EXPECT_EQ(rsiPeriods(kept->indicators().rsi()->calcParams()), (std::vector<int>{7, 12, 25}));
+}
+
+// Each choice goes to the other theme's store as it is made, so the app
+// started again in the other theme (the system's appearance switched while
+// it was closed) shows it too.
+TEST_F(ChartChoicesFixture, TheOtherThemesStoreTakesEachChoiceAsItIsMade)
+{
+    root_->notifier(themeModeProvider)->set(ThemeMode::light);
+    ASSERT_TRUE(openStockDetail());
+    const DefaultLumoKlineTheme dark(lkThemeFor(Brightness::dark));
+    for (const std::size_t i : {0, 1, 3, 5, 6, 7}) {
+        const Choice& choice = choices().at(i);
+        SCOPED_TRACE(choice.name);
+        ASSERT_TRUE(choice.make(*this));
+        const std::unique_ptr<lumo_kline::LumoKlineConfig> other =
+            DefaultLumoKlineConfiguration(toolkit::Ref(root_.get(), nullptr)).getLumoKlineConfig(&dark);
+        ASSERT_EQ(other->key(), QStringLiteral("lumo_kline_config_key-dark"));
+        EXPECT_TRUE(choice.stored(*this, *other));
+    }
+}
 
 // A theme switch on a minute session: the chart keeps the session's look and
 // the user's choice, the new theme's store takes the choice and no look, and

@@ -37,9 +37,7 @@ LumoKlineSizeSlider::LumoKlineSizeSlider(const lumo_kline::KlineChart& chart, QS
     slider_ = new QSlider(Qt::Horizontal, this);
     slider_->setObjectName(QStringLiteral("sizeSlider"));
     slider_->setRange(0, kDivisions);
-    const double span = maxValue() - minValue();
-    slider_->setValue(span > 0 ? static_cast<int>(std::lround((curValue() - minValue()) / span * kDivisions))
-                               : kDivisions);
+    slider_->setValue(stepOf(curValue()));
     const QColor thumb = currentLKTheme().t1();
     slider_->setStyleSheet(
         QStringLiteral(
@@ -52,9 +50,19 @@ LumoKlineSizeSlider::LumoKlineSizeSlider(const lumo_kline::KlineChart& chart, QS
     row->addWidget(slider_);
 
     connect(slider_, &QSlider::sliderMoved, this, [this](int step) { apply(step); });
+    // A step (a key, a click beside the thumb, a turn of the mouse wheel)
+    // moves the chart and stores once; a drag moves it as it goes and stores
+    // once at its end.
     connect(slider_, &QSlider::actionTriggered, this, [this](int action) {
-        if (action != QAbstractSlider::SliderMove && listeners_.chartAlive()) {
-            ChartChoice::make(chartChoiceRef(), chart_, [&] { apply(slider_->sliderPosition()); });
+        const bool dragged = action == QAbstractSlider::SliderMove && slider_->isSliderDown();
+        if (dragged || !listeners_.chartAlive()) {
+            return;
+        }
+        ChartChoice::make(chartChoiceRef(), chart_, [&] { apply(slider_->sliderPosition()); });
+        // The thumb shows the height the chart took.
+        const int shown = stepOf(curValue());
+        if (shown != slider_->sliderPosition()) {
+            slider_->setSliderPosition(shown);
         }
     });
     connect(slider_, &QSlider::sliderPressed, this, [this] {
@@ -105,6 +113,15 @@ double LumoKlineSizeSlider::valueAt(int step) const
 {
     const int clamped = std::clamp(step, 0, kDivisions);
     return minValue() + (maxValue() - minValue()) * clamped / kDivisions;
+}
+
+int LumoKlineSizeSlider::stepOf(double value) const
+{
+    const double span = maxValue() - minValue();
+    if (!(span > 0)) {
+        return kDivisions;
+    }
+    return std::clamp(static_cast<int>(std::lround((value - minValue()) / span * kDivisions)), 0, kDivisions);
 }
 
 void LumoKlineSizeSlider::apply(int step)

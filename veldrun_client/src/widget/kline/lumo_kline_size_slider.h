@@ -1,7 +1,9 @@
 #pragma once
 // A slider that sets the height (or width) of a chart's main chart, between
 // its minimum size and the larger of a wished maximum and its present size.
-// The size is stored as the user's choice once per drag or step.
+// The size is stored as the user's choice once per drag or step (a key, a
+// click beside the thumb, a turn of the mouse wheel); the thumb shows the
+// size the chart has.
 
 #include "lumo_kline/src/session/kline_chart.h"
 #include "veldrun_client/src/config/chart_choice.h"
@@ -34,6 +36,8 @@ public:
     [[nodiscard]] double curValue() const;
     // The value of slider step `step` (0 to kDivisions).
     [[nodiscard]] double valueAt(int step) const;
+    // The step nearest to `value`.
+    [[nodiscard]] int stepOf(double value) const;
     [[nodiscard]] QSlider* slider() const { return slider_; }
 
 private:

@@ -5,6 +5,7 @@
 #include "veldrun_client/tests/pages/indicator/indicator_page_fixture.h"
 
 #include "lumo_kline/src/model/candle_model.h"
+#include "veldrun_client/src/config/chart_choice.h"
 #include "veldrun_client/src/widget/app_button.h"
 #include "veldrun_client/src/widget/page_app_bar.h"
 #include "veldrun_client/src/widget/toggle_switch.h"
@@ -214,16 +215,21 @@ TEST_F(IndicatorSettingPageTest, SaveAppliesRecomputesStoresAndLeaves)
 
 TEST_F(IndicatorSettingPageTest, SavingHiddenKdjInAFullAreaShowsItAndEvictsTheOldest)
 {
+    // Switched as the indicator dialog does: each one stored as chosen, so
+    // the chart page shows them again once the parameter page is gone.
     KlineStateNotifier* state = displayState();
+    const auto tap = [&](const lumo_kline::IndicatorKey& key) {
+        ChartChoice::make(toolkit::Ref(root_.get(), nullptr), chart(), [&] { state->onTapSubIndicator(key); });
+    };
     for (const lumo_kline::IndicatorKey& key : state->supportSubIndicatorKeys()) {
         if (state->subIndicatorKeys().contains(key)) {
-            state->onTapSubIndicator(key);
+            tap(key);
         }
     }
     ASSERT_TRUE(shownSubs().isEmpty());
     for (auto type : {lumo_kline::IndicatorType::macd, lumo_kline::IndicatorType::rsi, lumo_kline::IndicatorType::subVol,
                       lumo_kline::IndicatorType::maVol}) {
-        state->onTapSubIndicator(type);
+        tap(type);
     }
     ASSERT_EQ(shownSubs(), (QStringList{"macd", "rsi", "subVol", "maVol"}));
 

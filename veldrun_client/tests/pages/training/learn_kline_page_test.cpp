@@ -792,10 +792,10 @@ TEST_F(LearnKlinePageTest, AccountFiguresAndTheirColours)
     EXPECT_EQ(labelColor(QStringLiteral("profitLossValue")), SharedResultCard::kLossColor);
 }
 
-TEST_F(LearnKlinePageTest, ThemeSwitchKeepsTheCandlesAndTakesTheStoredConfiguration)
+TEST_F(LearnKlinePageTest, ThemeSwitchKeepsTheCandlesAndTheChoicesAndTakesTheThemesColours)
 {
-    // The dark theme's stored configuration hides the Y-axis ticks.
-    root_->notifier(themeModeProvider)->set(ThemeMode::dark);
+    // The user hid the Y-axis ticks in the light theme.
+    root_->notifier(themeModeProvider)->set(ThemeMode::light);
     {
         DefaultLumoKlineConfiguration host(toolkit::Ref(root_.get(), nullptr));
         auto config = host.getLumoKlineConfig();
@@ -803,14 +803,15 @@ TEST_F(LearnKlinePageTest, ThemeSwitchKeepsTheCandlesAndTakesTheStoredConfigurat
         config->setting() = config->setting().copyWith({.showYAxisTick = false});
         host.saveLumoKlineConfig(*config);
     }
-    root_->notifier(themeModeProvider)->set(ThemeMode::light);
     ASSERT_NE(open(TrainType::random), nullptr);
     lumo_kline::LumoKlineController& chart = chartView()->controller();
-    EXPECT_TRUE(chart.settingConfig().showYAxisTick());
+    EXPECT_FALSE(chart.settingConfig().showYAxisTick());
+    const QColor lightText = chart.settingConfig().textColor();
 
     root_->notifier(themeModeProvider)->set(ThemeMode::dark);
     QCoreApplication::processEvents();
-    EXPECT_FALSE(chart.settingConfig().showYAxisTick());
+    EXPECT_FALSE(chart.settingConfig().showYAxisTick()) << "the user's choice, in either theme";
+    EXPECT_NE(chart.settingConfig().textColor(), lightText) << "the dark theme's colours";
     EXPECT_EQ(chart.curKlineData().list(), session().curlist);
     EXPECT_TRUE(session().isTrainging);
 }

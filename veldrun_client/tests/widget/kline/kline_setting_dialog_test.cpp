@@ -9,6 +9,7 @@
 #include "testing/test_main/manual_animation_driver.h"
 #include "toolkit/src/overlay_dialog.h"
 #include "veldrun_client/src/chart/training_chart_feed.h"
+#include "veldrun_client/src/config/chart_choice.h"
 #include "veldrun_client/src/config/default_lumo_kline_configuration.h"
 #include "veldrun_client/src/provider/learn_candle_notifier.h"
 #include "veldrun_client/src/provider/theme_provider.h"
@@ -26,6 +27,7 @@
 #include <QScrollArea>
 #include <QSlider>
 #include <QStyleOption>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -146,6 +148,29 @@ TEST_F(ChartSettingsTest, SliderRangeHoldsThePresentSizeAndDragsSetTheHeight)
     EXPECT_EQ(drags, (std::vector<bool>{true, false}));
     EXPECT_DOUBLE_EQ(chart().mainRect().height(), slider.valueAt(75));
     EXPECT_DOUBLE_EQ(chart().mainRect().width(), current.width());
+}
+
+// A turn of the mouse wheel over the height slider is a step: the chart
+// takes the height the thumb shows, and it is stored once per turn.
+TEST_F(ChartSettingsTest, TheWheelOnTheHeightSliderMovesTheChartAndStoresEachStep)
+{
+    showChart();
+    const QSizeF current = chart().mainRect().size();
+    ASSERT_FALSE(current.isEmpty());
+    LumoKlineSizeSlider slider(chart(), {current.width(), current.height() * 2}, Qt::Vertical);
+    const auto stored = [this] { return DefaultLumoKlineConfiguration(ref()).getLumoKlineConfig(); };
+    const int start = slider.slider()->value();
+    const std::uint64_t writes = ChartChoice::writes();
+    for (const int notches : {-1, -1, 1}) {
+        QWheelEvent wheel(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(slider.slider(), &wheel);
+        EXPECT_DOUBLE_EQ(chart().mainRect().height(), slider.valueAt(slider.slider()->value()))
+            << "the thumb shows the chart's height";
+        EXPECT_DOUBLE_EQ(stored()->setting().mainRect().height(), chart().mainRect().height());
+    }
+    EXPECT_NE(slider.slider()->value(), start);
+    EXPECT_EQ(ChartChoice::writes() - writes, 3u) << "one store per turn";
 }
 
 TEST_F(ChartSettingsTest, BoxesChangeTheChartAndStoreTheChoiceAsItIsMade)
