@@ -31,6 +31,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <string>
 #include <vector>
 
 namespace veldrun {
@@ -98,13 +99,13 @@ protected:
         }));
     }
     // The ids of the sessions the rows show, top to bottom.
-    [[nodiscard]] QStringList shownIds() const
+    [[nodiscard]] std::vector<std::string> shownIds() const
     {
         std::vector<TrainingHistoryItem*> rows = shownRows();
         std::sort(rows.begin(), rows.end(), [](const QWidget* a, const QWidget* b) { return a->y() < b->y(); });
-        QStringList ids;
+        std::vector<std::string> ids;
         for (const TrainingHistoryItem* row : rows) {
-            ids.append(row->session() != nullptr ? QString::fromStdString(row->session()->id()) : QStringLiteral("<none>"));
+            ids.push_back(row->session() != nullptr ? row->session()->id() : "<none>");
         }
         return ids;
     }
@@ -358,8 +359,8 @@ TEST_F(TrainingCenterTest, RecentTrainingNeverShowsTheHistoryPagesRows)
 {
     openCentre();
     waitForReload(1);
-    const QStringList own = shownIds();
-    ASSERT_FALSE(own.isEmpty());
+    ASSERT_TRUE(waitUntil([&] { return !shownRows().empty(); }));
+    const std::vector<std::string> own = shownIds();
 
     // The history page, filtered by a kind: one session of its own.
     push(QStringLiteral("/training-history"));
