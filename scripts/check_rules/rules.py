@@ -28,6 +28,8 @@ RULES = {
     "state_changes": ("Notifiers and async", 22),
     "fixed_waits": ("Tests and the guide", 27),
     "one_wait": ("Tests and the guide", 27),
+    "wait_loop": ("Tests and the guide", 27),
+    "settle_loop": ("Tests and the guide", 27),
     "qt_timer_absence": ("Tests and the guide", 27),
     "guide_paths": ("Tests and the guide", 29),
     "feature_map": ("Tests and the guide", 29),

@@ -4,7 +4,8 @@ Found outside the key file: a raw QShortcut, setShortcut(s), a key given to
 addAction, a field's returnPressed connection, Enter given to addPageKey,
 Esc named anywhere but as an addPageKey key, Esc given to addPageKey beside a
 PageAppBar or by a dialog (in a member of a class derived from DialogCard or
-OverlayDialog, or on a card such a class makes), and
+OverlayDialog, whatever it binds it on, or on a card such a class makes or a
+piece made on one, such as its own field), and
 Enter compared by hand (`key == Qt::Key_Return`, `case Qt::Key_Enter:`,
 `matches(QKeySequence::InsertParagraphSeparator)`) or named in a key
 handler (keyPressEvent, keyReleaseEvent, event, eventFilter) outside the
@@ -96,6 +97,7 @@ def _escapes(path, tokens, dialogs):
             if bodies is None:
                 bodies = _dialog_bodies(tokens, dialogs)
                 cards = _dialog_names(tokens, dialogs)
+                cards |= _dialog_parts(tokens, cards)
             if _on_a_dialog(_argument(tokens, i + 1, 0), i, bodies, cards, dialogs):
                 found.append(Finding(path, token.line, f"Esc bound by a dialog: {DIALOG_ESC}", ESC_RULE))
     for i, token in enumerate(tokens):
@@ -219,14 +221,41 @@ def _dialog_names(tokens, dialogs):
     return names
 
 
+def _dialog_parts(tokens, cards):
+    """The names the file gives a piece made on a dialog's card (`auto*
+    field = new QLineEdit(card)`, `field_ = new QLineEdit(card)`)."""
+    parts = set()
+    for k in range(len(tokens) - 3):
+        if tokens[k].kind == tk.IDENT and tokens[k + 1].is_punct("=") and tokens[k + 2].is_ident("new") \
+                and _made_on(tokens, k + 2, cards):
+            parts.add(tokens[k].text)
+    return parts
+
+
+def _made_on(tokens, at, cards):
+    """Whether the `new T(first, …)` at tokens[at] makes a piece whose first
+    argument (its parent) is one of `cards`."""
+    j = at + 1
+    while j < len(tokens) and (tokens[j].kind == tk.IDENT or tokens[j].is_punct("::")):
+        j += 1
+    if j >= len(tokens) or not tokens[j].is_punct("(", "{"):
+        return False
+    first = _argument(tokens, j, 0)
+    return len(first) == 1 and first[0].kind == tk.IDENT and first[0].text in cards
+
+
 def _on_a_dialog(target, i, bodies, cards, dialogs):
-    """Whether the first argument of the addPageKey at tokens[i] is a dialog:
-    `this` in a dialog's body, a name declared for one, or one made there."""
-    if len(target) == 1 and target[0].is_ident("this"):
-        return any(start < i < end for start, end in bodies)
-    if len(target) == 1 and target[0].kind == tk.IDENT:
-        return target[0].text in cards
-    return len(target) >= 2 and target[0].is_ident("new") and target[1].text in dialogs
+    """Whether the first argument of the addPageKey at tokens[i] is a dialog
+    or a piece of one: anything a dialog's own body binds (`this`, its
+    field), a name declared for a dialog or for a piece made on one, a
+    piece reached through one (`card->field()`), or one made there."""
+    if any(start < i < end for start, end in bodies):
+        return True
+    if target and target[0].kind == tk.IDENT and target[0].text in cards:
+        return True
+    if len(target) >= 2 and target[0].is_ident("new"):
+        return target[1].text in dialogs or _made_on(target, 0, cards)
+    return False
 
 
 def _enter_by_hand(path, tokens):

@@ -14,7 +14,17 @@ In the tests' sources (each library's `tests/`, `testing/test_main/`,
   `// fixed wait: <reason>`.
 - another wait until a condition holds than the one, `waitUntil`
   (testing/test_main/wait_until.h; a service fixture's own is the same):
-  `QTest::qWaitFor(…)`, a bare `qWaitFor(…)` or its using-declaration.
+  `QTest::qWaitFor(…)`, a bare `qWaitFor(…)` or its using-declaration; and a
+  loop of a test's own that runs the event loop (`processEvents`,
+  `sendPostedEvents`) and does nothing else but read a condition: a wait
+  loop (`while (!done()) processEvents();`, a counted loop that also reads a
+  condition or breaks on one), or a loop that lets the layout settle (a
+  counted loop of turns, `for (int i = 0; i < 5; ++i) processEvents();`, or
+  one that watches places until they hold), whose one way is `settleLayout`
+  (the page fixture's, on `testing::settleLayout` of
+  testing/test_main/settle_layout.h). The shared waits of
+  testing/test_main/ are those ways. A loop that acts on each turn (a key
+  pressed, a size set) and a loop over a table's cases are neither.
 - an absence read too early: in a test of a Qt timer (the file or a
   fixture of its own it includes names `isPolling`, `setPollInterval`,
   `kFastPoll`, `kPollInterval`, `kStartupDelay`, `waitPastQtTimers` or
@@ -34,6 +44,8 @@ from .tree import Finding
 
 FIXED = "fixed_waits"
 ONE_WAIT = "one_wait"
+WAIT_LOOP = "wait_loop"
+SETTLE_LOOP = "settle_loop"
 ABSENCE = "qt_timer_absence"
 TEST_FOLDERS = ("veldrun_client/tests", "lumo_kline/tests", "toolkit/tests", "testing/test_main",
                 "testing/service_double/tests")
@@ -42,6 +54,17 @@ FIXED_HOW = ("wait for the event the test needs (waitUntil, QSignalSpy::wait, wa
              "allRepliesIn; a Qt timer's turn: waitPastQtTimers), or say why the line keeps a fixed time "
              "(// fixed wait: <reason>)")
 ONE_WAIT_HOW = "the tests' one wait until a condition holds is waitUntil (testing/test_main/wait_until.h)"
+SETTLE_HOW = ("the tests' one way to let the layout settle is settleLayout(widget) (the page fixture's, or "
+              "testing::settleLayout of testing/test_main/settle_layout.h)")
+# Where the shared waits live: their own loops are the one ways.
+SHARED_WAITS = "testing/test_main/"
+CONTROL_WORDS = {"for", "return", "sizeof", "static_cast", "const_cast", "reinterpret_cast", "decltype",
+                 "SCOPED_TRACE"}
+# What a loop of a test's own runs the event loop with.
+LOOP_EVENT_RUNS = {"processEvents", "sendPostedEvents"}
+# Reads of a place, which a settle loop watches.
+PLACE_READ = re.compile(r"[Pp]lace|^(geometry|frameGeometry|rect|contentsRect|pos|size|sizeHint|mapTo|mapToGlobal|"
+                        r"mapFrom|mapFromGlobal|width|height|x|y)$")
 ABSENCE_HOW = ("allRepliesIn() fires no timer that is not due: an absence after a Qt timer's turn waits with "
                "allRepliesInAfter(interval) or waitPastQtTimers")
 SLEEPS = {("QTest", "qWait"), ("QThread", "sleep"), ("QThread", "msleep"), ("QThread", "usleep"),
@@ -76,6 +99,14 @@ def check(tree):
                 findings.append(Finding(path, line, f"{what}: {FIXED_HOW}", FIXED))
         for line, what in _other_waits(tokens):
             findings.append(Finding(path, line, f"{what}: {ONE_WAIT_HOW}", ONE_WAIT))
+        if not path.startswith(SHARED_WAITS):
+            for line, settles in _own_loops(tokens):
+                if settles:
+                    findings.append(Finding(path, line, f"a loop that lets the layout settle: {SETTLE_HOW}",
+                                            SETTLE_LOOP))
+                else:
+                    findings.append(Finding(path, line, f"a wait loop of the test's own: {ONE_WAIT_HOW}",
+                                            WAIT_LOOP))
         if _tests_a_qt_timer(tree, path):
             for line, what in _early_absences(tokens):
                 findings.append(Finding(path, line, f"{what}: {ABSENCE_HOW}", ABSENCE))
@@ -123,6 +154,108 @@ def _other_waits(tokens):
         if (using or called) and not _declares(tokens, i):
             found.append((token.line, "QTest::qWaitFor, another wait until"))
     return found
+
+
+def _own_loops(tokens):
+    """(line, settles) of each loop that runs the event loop and does
+    nothing else but read a condition; `settles` for a loop of turns or one
+    that watches places, else it waits for a condition."""
+    found = []
+    for i, token in enumerate(tokens):
+        loop = _loop_at(tokens, i)
+        if loop is None:
+            continue
+        kind, condition, body = loop
+        calls = _calls(body)
+        if not any(name in LOOP_EVENT_RUNS for name in calls):
+            continue
+        others = [name for name in calls if name not in LOOP_EVENT_RUNS and not PLACE_READ.search(name)]
+        if kind == "for" and any(t.is_punct(":") for t in _top_level(condition)):
+            continue  # a loop over cases
+        if kind == "while" and _only_a_clock(condition):
+            continue  # a fixed wait, found as one
+        if others:
+            continue  # it acts on each turn
+        watches = any(t.kind == tk.IDENT and PLACE_READ.search(t.text) for t in condition + body)
+        counted = kind == "for" and _counts_only(condition) and not any(t.is_ident("break", "return") for t in body)
+        found.append((token.line, counted or watches))
+    return found
+
+
+def _calls(body):
+    """The names a loop's body calls, but in the conditions it reads (`if
+    (…)`): a check is no action."""
+    calls = []
+    skip_to = -1
+    for j, t in enumerate(body[:-1]):
+        if j <= skip_to:
+            continue
+        if t.is_ident("if", "while", "switch") and body[j + 1].is_punct("("):
+            skip_to = tk.matching(body, j + 1)
+            continue
+        if t.kind == tk.IDENT and t.text not in CONTROL_WORDS and body[j + 1].is_punct("("):
+            calls.append(t.text)
+    return calls
+
+
+def _top_level(condition):
+    """The tokens of a loop's head outside any brackets."""
+    top = []
+    depth = 0
+    for t in condition:
+        if t.is_punct("(", "[", "{"):
+            depth += 1
+        elif t.is_punct(")", "]", "}"):
+            depth -= 1
+        elif depth == 0:
+            top.append(t)
+    return top
+
+
+def _counts_only(head):
+    """Whether a `for` head only counts turns: no call and no member read in
+    its condition (`int i = 0; i < 5; ++i`)."""
+    parts = [[]]
+    for t in _top_level(head):
+        if t.is_punct(";"):
+            parts.append([])
+        else:
+            parts[-1].append(t)
+    condition = parts[1] if len(parts) > 1 else parts[0]
+    for j, t in enumerate(condition):
+        if t.is_punct(".", "->", "!", "&&", "||"):
+            return False
+        if t.kind == tk.IDENT and j + 1 < len(condition) and condition[j + 1].is_punct("("):
+            return False
+    return True
+
+
+def _loop_at(tokens, i):
+    """(kind, head, body) of the loop that starts at tokens[i]; None when
+    none does (the `while` that ends a `do` belongs to it)."""
+    token = tokens[i]
+    if token.is_ident("for", "while") and i + 1 < len(tokens) and tokens[i + 1].is_punct("("):
+        if token.text == "while" and i > 0 and tokens[i - 1].is_punct("}"):
+            start = tk.matching(tokens, i - 1)
+            if start > 0 and tokens[start - 1].is_ident("do"):
+                return None
+        closing = tk.matching(tokens, i + 1)
+        head = tokens[i + 2:closing]
+        if closing + 1 < len(tokens) and tokens[closing + 1].is_punct("{"):
+            body = tokens[closing + 2:tk.matching(tokens, closing + 1)]
+        else:
+            end = closing + 1
+            while end < len(tokens) and not tokens[end].is_punct(";"):
+                end += 1
+            body = tokens[closing + 1:end + 1]
+        return token.text, head, body
+    if token.is_ident("do") and i + 1 < len(tokens) and tokens[i + 1].is_punct("{"):
+        closing = tk.matching(tokens, i + 1)
+        head = []
+        if closing + 2 < len(tokens) and tokens[closing + 1].is_ident("while") and tokens[closing + 2].is_punct("("):
+            head = tokens[closing + 3:tk.matching(tokens, closing + 2)]
+        return "while", head, tokens[i + 2:closing]
+    return None
 
 
 def _declares(tokens, i):

@@ -3,6 +3,7 @@
 #include "toolkit/src/focus_return.h"
 #include "toolkit/src/keyboard_marks.h"
 
+#include <QApplication>
 #include <QEasingCurve>
 #include <QEvent>
 #include <QGraphicsEffect>
@@ -24,14 +25,20 @@ namespace {
 // Black at 46 % opacity.
 const QColor kMaskColor(0, 0, 0, 117);
 
+// Alt+Left and the back key mean nothing else to any widget; Esc may (a
+// field's completion, a popup).
+bool isOnlyBack(const QKeyEvent* event)
+{
+    return event->key() == Qt::Key_Back || (event->key() == Qt::Key_Left && event->modifiers() == Qt::AltModifier);
+}
+
 // Not its repeats: a key held down closes the dialog and no more.
 bool isBackKey(const QKeyEvent* event)
 {
     if (event->isAutoRepeat()) {
         return false;
     }
-    return event->key() == Qt::Key_Escape || event->key() == Qt::Key_Back ||
-           (event->key() == Qt::Key_Left && event->modifiers() == Qt::AltModifier);
+    return event->key() == Qt::Key_Escape || isOnlyBack(event);
 }
 
 // Draws the frame, content included, as it is while coming in. Qt paints
@@ -123,6 +130,10 @@ OverlayDialog::OverlayDialog(QString tag, QWidget* window)
     auto* layout = new QVBoxLayout(frame_);
     layout->setContentsMargins(0, 0, 0, 0);
     frame_->installEventFilter(this);
+    // Alt+Left and the back key come here before the widget holding the
+    // keyboard, which may take them for its own arrows (a scroll area, a
+    // slider, a text view).
+    QCoreApplication::instance()->installEventFilter(this);
 }
 
 void OverlayDialog::setContent(QWidget* content, Qt::Alignment alignment, const QMargins& margin)
@@ -426,6 +437,11 @@ bool OverlayDialog::focusNextPrevChild(bool next)
 
 bool OverlayDialog::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType() && watched != this &&
+        isAncestorOf(static_cast<QWidget*>(watched)) && isOnlyBack(static_cast<QKeyEvent*>(event))) {
+        keyPressEvent(static_cast<QKeyEvent*>(event));
+        return true;
+    }
     if (watched == frame_ && event->type() == QEvent::LayoutRequest) {
         relayout();
     } else if (watched == owner_ && owner_ != nullptr) {

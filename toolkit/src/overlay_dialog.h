@@ -51,8 +51,10 @@ public:
     void setContent(QWidget* content, Qt::Alignment alignment, const QMargins& margin);
 
     // The mask's colour (painted as given, alpha included); whether a click
-    // on it closes the dialog; whether Esc and the back key close it (a
+    // on it closes the dialog; whether Esc and the back keys close it (a
     // dialog a click beside it may not close may still close on them).
+    // Alt+Left and the back key close it wherever its keyboard is: they come
+    // to the dialog before the widget that holds the keyboard in it.
     void setMask(const QColor& color, bool clickCloses, bool backKeyCloses);
     [[nodiscard]] QColor maskColor() const { return maskColor_; }
     [[nodiscard]] bool maskClickCloses() const { return maskClickCloses_; }

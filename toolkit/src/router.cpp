@@ -3,6 +3,7 @@
 #include "toolkit/src/focus_return.h"
 #include "toolkit/src/guard.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLoggingCategory>
@@ -68,6 +69,12 @@ Router::Router(Config config, QWidget* parent) : QWidget(parent), config_(std::m
     // Never the keyboard's holder itself: a click beside a page's widgets
     // leaves it where it is. Keys the page leaves reach keyPressEvent.
     setFocusPolicy(Qt::NoFocus);
+    // Alt+Left and the back key come here before the widget that holds the
+    // keyboard in a page, which may take them for its own arrows (a scroll
+    // area, a drop-down, a slider).
+    if (QCoreApplication::instance() != nullptr) {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
     rootLayout_ = new QStackedLayout(this);
     branches_.resize(config_.branches.size());
     if (!config_.initialLocation.isEmpty()) {
@@ -285,11 +292,30 @@ void Router::remove(Page& page)
     discard(page.widget);
 }
 
+namespace {
+bool goesBack(const QKeyEvent* event)
+{
+    return event->key() == Qt::Key_Back || (event->key() == Qt::Key_Left && event->modifiers() == Qt::AltModifier);
+}
+} // namespace
+
+bool Router::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && watched != this && watched->isWidgetType() &&
+        goesBack(static_cast<QKeyEvent*>(event))) {
+        auto* widget = static_cast<QWidget*>(watched);
+        // A page's own widget, not a popup of one (a drop-down's list).
+        if (isAncestorOf(widget) && widget->window() == window()) {
+            keyPressEvent(static_cast<QKeyEvent*>(event));
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void Router::keyPressEvent(QKeyEvent* event)
 {
-    const bool back = event->key() == Qt::Key_Back ||
-                      (event->key() == Qt::Key_Left && event->modifiers() == Qt::AltModifier);
-    if (back) {
+    if (goesBack(event)) {
         // Held down it goes back once: the page below has the keyboard next.
         if (!event->isAutoRepeat()) {
             maybePop();

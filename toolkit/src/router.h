@@ -116,7 +116,10 @@ signals:
     void pagesChanged();
 
 protected:
+    // Alt+Left and the back key go back (once while held), wherever the
+    // keyboard is in the page shown.
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     bool focusNextPrevChild(bool next) override;
 
 private:

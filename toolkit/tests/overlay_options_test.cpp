@@ -5,10 +5,17 @@
 
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSlider>
+#include <QTextBrowser>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
 
 namespace overlay_options_test {
 
@@ -75,6 +82,70 @@ TEST_F(OverlayOptionsTest, BackKeysCloseOnlyADialogThatAsksForIt)
         EXPECT_EQ(router->location(), before);
         if (dialog) {
             dialog->close();
+        }
+    }
+}
+
+// Alt+Left and the back key close the dialog wherever its keyboard is, even
+// in a widget that takes Left for its own arrows; the widget keeps its state.
+TEST_F(OverlayOptionsTest, BackKeysCloseItWhateverWidgetHoldsTheKeyboard)
+{
+    const struct {
+        const char* name;
+        std::function<QWidget*(QWidget*)> make;
+    } holders[] = {
+        {"a scroll area", [](QWidget* parent) -> QWidget* {
+             auto* area = new QScrollArea(parent);
+             area->setWidget(boxContent(600, 600));
+             area->horizontalScrollBar()->setValue(50);
+             return area;
+         }},
+        {"a slider", [](QWidget* parent) -> QWidget* {
+             auto* slider = new QSlider(Qt::Horizontal, parent);
+             slider->setValue(50);
+             return slider;
+         }},
+        {"a text view", [](QWidget* parent) -> QWidget* {
+             auto* text = new QTextBrowser(parent);
+             text->setPlainText(QStringLiteral("report"));
+             return text;
+         }},
+    };
+    const struct {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } keys[] = {{"alt+left", Qt::Key_Left, Qt::AltModifier}, {"back key", Qt::Key_Back, {}}};
+    router->push(QStringLiteral("/a/1")); // a back key that got through would pop it
+    for (const auto& holder : holders) {
+        for (const auto& key : keys) {
+            SCOPED_TRACE(std::string(holder.name) + ", " + key.name);
+            auto* content = boxContent(200, 200);
+            QWidget* inner = holder.make(content);
+            inner->setGeometry(0, 0, 200, 200);
+            inner->setFocusPolicy(Qt::StrongFocus);
+            OverlayService::DialogOptions options;
+            options.backKeyCloses = true;
+            const QPointer<OverlayDialog> dialog = overlay->showDialog(content, options);
+            QSignalSpy finished(dialog.data(), &OverlayDialog::finished);
+            const QString before = router->location();
+            inner->setFocus();
+            ASSERT_TRUE(veldrun::testing::waitUntil([&] { return inner->hasFocus(); }));
+            const auto* area = qobject_cast<QScrollArea*>(inner);
+            const auto* slider = qobject_cast<QSlider*>(inner);
+
+            QTest::keyClick(window->windowHandle(), key.key, key.modifiers);
+            EXPECT_EQ(finished.count(), 1);
+            EXPECT_EQ(router->location(), before);
+            if (dialog && area != nullptr) {
+                EXPECT_EQ(area->horizontalScrollBar()->value(), 50);
+            }
+            if (dialog && slider != nullptr) {
+                EXPECT_EQ(slider->value(), 50);
+            }
+            if (dialog) {
+                dialog->close();
+            }
         }
     }
 }

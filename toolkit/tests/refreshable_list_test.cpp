@@ -1,6 +1,8 @@
 #include "toolkit/src/list_model_adapter.h"
 #include "toolkit/src/refreshable_list.h"
 
+#include "testing/test_main/settle_layout.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QListView>
@@ -52,13 +54,8 @@ protected:
     QWidget* viewport() const { return list.view()->viewport(); }
     QScrollBar* bar() const { return list.view()->verticalScrollBar(); }
 
-    // Lets queued checks run.
-    static void settle()
-    {
-        for (int i = 0; i < 3; ++i) {
-            QCoreApplication::processEvents();
-        }
-    }
+    // Lets queued checks and the list's layout run.
+    void settle() { veldrun::testing::settleLayout(&list); }
 
     static void mouse(QWidget* target, QEvent::Type type, QPoint pos)
     {

@@ -4,6 +4,10 @@
 #include "toolkit/tests/support/qt_printers.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSlider>
 #include <QLabel>
 #include <QPointer>
 #include <QSignalSpy>
@@ -15,6 +19,7 @@
 #include <functional>
 #include <optional>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace {
@@ -362,6 +367,59 @@ TEST_F(RouterTest, PopGuardRefusesMaybePopAndTheBackKeyButNotPop)
     EXPECT_TRUE(router.pop());
     EXPECT_EQ(refusals, 3);
     EXPECT_EQ(router.location(), "/home");
+}
+
+// Alt+Left and the back key go back wherever the keyboard is in the page,
+// even in a widget that takes Left for its own arrows; it keeps its state.
+TEST_F(RouterTest, BackKeysGoBackWhateverWidgetHoldsTheKeyboard)
+{
+    const struct {
+        const char* name;
+        std::function<QWidget*(QWidget*)> make;
+    } holders[] = {
+        {"a scroll area", [](QWidget* page) -> QWidget* {
+             auto* area = new QScrollArea(page);
+             auto* content = new QWidget;
+             content->setFixedSize(600, 600);
+             area->setWidget(content);
+             area->resize(200, 200);
+             area->horizontalScrollBar()->setValue(50);
+             return area;
+         }},
+        {"a drop-down", [](QWidget* page) -> QWidget* {
+             auto* box = new QComboBox(page);
+             box->addItems({QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")});
+             box->setCurrentIndex(1);
+             return box;
+         }},
+        {"a slider", [](QWidget* page) -> QWidget* {
+             auto* slider = new QSlider(Qt::Horizontal, page);
+             slider->setValue(50);
+             return slider;
+         }},
+    };
+    for (const auto& holder : holders) {
+        for (const Qt::Key key : {Qt::Key_Left, Qt::Key_Back}) {
+            SCOPED_TRACE(std::string(holder.name) + (key == Qt::Key_Back ? ", back key" : ", alt+left"));
+            Router router(config());
+            router.push(QStringLiteral("/kline-train/a"));
+            QWidget* inner = holder.make(router.currentPage());
+            const auto* area = qobject_cast<QScrollArea*>(inner);
+            const auto* box = qobject_cast<QComboBox*>(inner);
+            const auto* slider = qobject_cast<QSlider*>(inner);
+            QTest::keyClick(inner, key, key == Qt::Key_Left ? Qt::AltModifier : Qt::NoModifier);
+            EXPECT_EQ(router.location(), "/home");
+            if (area != nullptr) {
+                EXPECT_EQ(area->horizontalScrollBar()->value(), 50);
+            }
+            if (box != nullptr) {
+                EXPECT_EQ(box->currentIndex(), 1);
+            }
+            if (slider != nullptr) {
+                EXPECT_EQ(slider->value(), 50);
+            }
+        }
+    }
 }
 
 TEST_F(RouterTest, NavigationFromABuilderRunsAfterTheCurrentOne)

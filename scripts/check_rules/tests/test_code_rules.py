@@ -163,6 +163,9 @@ class CodeRules(PlantedTree):
             {
                 pressOnEnter(this, confirm_);
                 addPageKey(this, QKeySequence(Qt::Key_Escape), [this] { cancel_->click(); }); // found
+                field_ = new QLineEdit(name, this);
+                addPageKey(field_, QKeySequence(Qt::Key_Escape), [this] { cancel_->click(); }); // found
+                addPageKey(body()->parentWidget(), QKeySequence(Qt::Key_Back), [] {}); // found
             }
             void Question::build()
             {
@@ -177,6 +180,14 @@ class CodeRules(PlantedTree):
                 NameDialog* named = nullptr;
                 addPageKey(named, QKeySequence(Qt::Key_Escape), [] {}); // found
                 addPageKey(new Question(context), QKeySequence(Qt::Key_Escape), [] {}); // found
+                auto* field = new QLineEdit(card);
+                addPageKey(field, QKeySequence(Qt::Key_Escape), [card] { card->hide(); }); // found
+                input_ = new QLineEdit(card);
+                addPageKey(input_, QKeySequence(Qt::Key_Escape), [] {}); // found
+                addPageKey(named->nameField(), QKeySequence(Qt::Key_Escape), [] {}); // found
+                addPageKey(new QLineEdit(card), QKeySequence(Qt::Key_Escape), [] {}); // found
+                auto* search = new QLineEdit(this);
+                addPageKey(search, QKeySequence(Qt::Key_Escape), [this] { back(); });
                 DialogCard::open(context, this, card, DialogCard::Open{});
             }
             """

@@ -34,7 +34,7 @@ class TestWaits(PlantedTree):
             ASSERT_TRUE(waitUntil([&] { return page->isSearching(); }));
             ASSERT_TRUE(spy.wait());
             QTest::qWaitForWindowExposed(window);
-            while (!fired && !deadline.hasExpired()) {
+            while (!fired && !deadline.hasExpired()) { // found
                 QCoreApplication::processEvents();
             }
             QTest::qWait(kStepMs); // fixed wait: real time passes for Qt's own animations
@@ -65,6 +65,100 @@ class TestWaits(PlantedTree):
         self.assertEqual((findings[0].rule, findings[0].section, findings[0].number),
                          ("one_wait", "Tests and the guide", 27))
         self.assertIn("waitUntil (testing/test_main/wait_until.h)", findings[0].message)
+
+    def test_one_way_to_let_the_layout_settle_and_to_wait(self):
+        findings = self.expect(TEST, """
+            static void settle()
+            {
+                for (int i = 0; i < 3; ++i) { // found
+                    QApplication::processEvents();
+                }
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            }
+            void settleAll()
+            {
+                for (int turn = 0; turn < kTurns; ++turn) // found
+                    QCoreApplication::processEvents();
+                const auto still = [&] {
+                    QRect last = submitPlace();
+                    for (int turns = 0, held = 0; turns < 500 && held < 5; ++turns) { // found
+                        QCoreApplication::sendPostedEvents();
+                        QCoreApplication::processEvents();
+                        const QRect now = submitPlace();
+                        held = now == last ? held + 1 : 0;
+                        last = now;
+                    }
+                };
+                do { // found
+                    before = button->geometry();
+                    QCoreApplication::processEvents();
+                } while (button->geometry() != before);
+            }
+            TEST_F(AreaTest, Waits)
+            {
+                while (!page->isReady()) // found
+                    QCoreApplication::processEvents();
+                while (model->rowCount() < 3) { // found
+                    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+                }
+                for (int i = 0; i < 100 && !spy.count(); ++i) { // found
+                    QCoreApplication::processEvents();
+                }
+                for (int i = 0; i < 100; ++i) { // found
+                    QCoreApplication::processEvents();
+                    if (done) {
+                        break;
+                    }
+                }
+                do { // found
+                    QCoreApplication::processEvents();
+                } while (!dialog.isNull());
+                // A loop that acts on each turn, and a table's rows, wait for nothing.
+                for (int width = 420; width >= 240; width -= 2) {
+                    app->resize(width, 852);
+                    QCoreApplication::processEvents();
+                }
+                for (int i = 0; i < repeats; ++i) {
+                    QTest::simulateEvent(window, true, key, modifiers, QString(), true);
+                    QCoreApplication::processEvents();
+                }
+                for (const Case& c : cases) {
+                    QCoreApplication::processEvents();
+                }
+                for (int i = 0; i < 3; ++i) {
+                    settleLayout(app.get());
+                }
+                ASSERT_TRUE(waitUntil([&] { return page->isReady(); }));
+                settleLayout(app.get());
+            }
+            """)
+        self.assertEqual((findings[0].rule, findings[0].section, findings[0].number),
+                         ("settle_loop", "Tests and the guide", 27))
+        self.assertIn("settleLayout(widget)", findings[0].message)
+        rules = [finding.rule for finding in sorted(findings, key=lambda f: f.line)]
+        self.assertEqual(rules, ["settle_loop"] * 4 + ["wait_loop"] * 5)
+        self.assertIn("waitUntil (testing/test_main/wait_until.h)", findings[-1].message)
+
+    def test_the_shared_waits_are_the_one_ways(self):
+        self.plant("testing/test_main/settle_layout.h", """
+            for (int turns = 0, still = 0; turns < 100 && still < 3 && shown; ++turns) {
+                QCoreApplication::processEvents();
+            }
+            """)
+        self.plant("testing/test_main/wait_until.h", """
+            while (!done()) {
+                QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+            }
+            """)
+        self.plant("toolkit/tests/list_test.cpp", """
+            static void settle()
+            {
+                for (int i = 0; i < 3; ++i) {
+                    QCoreApplication::processEvents();
+                }
+            }
+            """)
+        self.assertEqual(self.places("test_waits"), ["toolkit/tests/list_test.cpp:3"])
 
     def test_a_loop_a_signal_ends_is_no_fixed_wait(self):
         self.expect(TEST, """

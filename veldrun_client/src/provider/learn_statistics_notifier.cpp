@@ -107,6 +107,24 @@ QCoro::Task<LoadOutcome> LearnStatisticsNotifier::getTrainingHistory()
     co_return co_await loadHistory(false, heldFilter_);
 }
 
+QCoro::Task<LoadOutcome> LearnStatisticsNotifier::getRecentTraining()
+{
+    if (!signedIn()) {
+        co_return LoadOutcome{};
+    }
+    const auto self = toolkit::alive(this);
+    const TrainingHistoryQuery firstPage = learnStatisticsQuery({}, 1);
+    auto load = numberedLoad(
+        *this, recentTag_, recentLoads_, apiGetTrainingHistory(firstPage),
+        [](LearnStatisticsState& s, const PageModel<TrainingSessionModel>& page) { s.recentTraining = page.items(); },
+        &LearnStatisticsState::isRecentLoading);
+    const LoadOutcome outcome = co_await std::move(load);
+    if (self && outcome.succeeded() && hooks_.reloadUser) {
+        hooks_.reloadUser();
+    }
+    co_return outcome;
+}
+
 QCoro::Task<LoadOutcome> LearnStatisticsNotifier::getTrainingProfile()
 {
     if (!signedIn()) {

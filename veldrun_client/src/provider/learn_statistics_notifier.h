@@ -50,6 +50,12 @@ public:
     // answers outdated then); no loading flag rises. A refresh meanwhile
     // drops it, and the next page may be asked for again at once.
     QCoro::Task<LoadOutcome> getTrainingHistory();
+    // The recent sessions: page 1 of the history without a filter, into
+    // recentTraining, which the history's own loads never touch; the newest
+    // request wins, and it raises isRecentLoading only. Like a refresh, it
+    // reloads the user record once it is in. Signed out it loads nothing
+    // and answers at once.
+    QCoro::Task<LoadOutcome> getRecentTraining();
     // Profile, radar, season figures and season list: the newest request of
     // each kind wins (an older reply changes nothing and answers outdated);
     // the loading flag is up while the newest of any kind runs. Each answers
@@ -87,6 +93,8 @@ private:
     // The season and period of the points held.
     std::int64_t heldCurveSeason_ = 0;
     QString heldCurvePeriod_ = QStringLiteral("all");
+    NewestLoad recentTag_;
+    RunningLoads recentLoads_;
     NewestLoad profileTag_;
     NewestLoad radarTag_;
     NewestLoad seasonStatsTag_;

@@ -19,7 +19,11 @@ struct LearnStatisticsState {
     bool isLoading = false;
     // The last failure; each load clears it when it starts.
     QString errorMessage;
+    // The history page's rows: its filter, as many pages as it loaded.
     PageModel<TrainingSessionModel> trainingHistory{0, kPageSize, 0, {}};
+    // The training centre's recent sessions: page 1 of the whole history,
+    // whatever the history page shows.
+    std::vector<TrainingSessionModel> recentTraining;
     TrainingProfileModel profileModel;
     PageModel<AssetCurvePointModel> equityCurveItems{0, kPageSize, 0, {}};
     TrainingRadarModel trainingRadar;
@@ -27,6 +31,8 @@ struct LearnStatisticsState {
     std::vector<TrainingSeasonModel> seasonList;
     // A history refresh is running.
     bool isHistoryLoading = false;
+    // A load of the recent sessions is running.
+    bool isRecentLoading = false;
     // A further history page can be loaded.
     bool hasMoreHistory = false;
     // A further page of the curve's points can be loaded.

@@ -19,6 +19,8 @@
 #include <QValidator>
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 namespace veldrun {
 
@@ -60,27 +62,39 @@ qsizetype characterEnd(const QString& text, qsizetype at)
 }
 
 // The limit of `limitTyping`. The line edit asks it about each change before
-// it takes it: an edit that ends within the limit, or no longer than the text
-// before it, passes; a longer one keeps what fits of what it put in, or is
-// refused when nothing fits.
+// it takes it. Within the limit any edit passes. Over it, only the texts the
+// field already held pass (a text set on it, an Undo or Redo back to one) and
+// edits that only take characters away; an edit that puts characters in keeps
+// what fits within the limit, or is refused when nothing fits.
+//
+// The line edit takes a text its validator changed as a text set on it, which
+// ends its undo history. So the limit refuses the whole edit, and once the
+// user's event has been handled it makes the edit again with what fits, as an
+// edit of the user's own: Undo takes it back whole.
 class TypingLimit : public QValidator {
 public:
     TypingLimit(QLineEdit* field, int characters)
-        : QValidator(field), field_(field), limit_(characters), held_(field->text())
+        : QValidator(field), field_(field), limit_(characters), held_(field->text()), newest_(held_)
     {
-        connect(field, &QLineEdit::textChanged, this, [this](const QString& text) { held_ = text; });
+        connect(field, &QLineEdit::textChanged, this, [this](const QString& text) {
+            held_ = text;
+            // An Undo leaves a Redo to make; anything else (an edit, a set
+            // text, the last Redo) is the newest text the field held.
+            if (field_ && !field_->isRedoAvailable()) {
+                newest_ = text;
+            }
+        });
+        field->installEventFilter(this);
     }
 
     State validate(QString& text, int& position) const override
     {
-        const int count = characterCount(text);
-        // A text set whole leaves nothing to undo: a stored or received
-        // value, or every edit undone. It stays as it is.
-        if (count <= limit_ || field_.isNull() || !field_->isUndoAvailable()) {
+        if (field_.isNull() || characterCount(text) <= limit_ || text == held_) {
             return Acceptable;
         }
-        const int room = std::max(limit_, characterCount(held_));
-        if (count <= room) {
+        // A text set whole, or every edit undone: the field's own. An Undo or
+        // Redo brings back a text the field held, which passed when it came.
+        if (!field_->isUndoAvailable() || field_->isRedoAvailable() || text == newest_) {
             return Acceptable;
         }
         // What the edit put in: the text between the ends it kept of the
@@ -94,15 +108,25 @@ public:
         while (tail < shorter - head && text[text.size() - 1 - tail] == held_[held_.size() - 1 - tail]) {
             ++tail;
         }
+        if (head + tail == text.size()) {
+            return Acceptable; // characters taken away only: shortened
+        }
         head = characterStart(text, head);
         const qsizetype insertEnd = characterEnd(text, text.size() - tail);
         const QString before = text.left(head);
         const QString after = text.mid(insertEnd);
         const QString inserted = text.mid(head, insertEnd - head);
-        for (int keep = room - characterCount(before) - characterCount(after); keep > 0; --keep) {
+        for (int keep = limit_ - characterCount(before) - characterCount(after); keep > 0; --keep) {
             const QString kept = inserted.left(charactersSpan(inserted, keep));
             const QString result = before + kept + after;
-            if (characterCount(result) <= room) {
+            if (characterCount(result) <= limit_) {
+                if (handling_ > 0) {
+                    // Made again once the event is handled (`eventFilter`).
+                    pending_ = result;
+                    return Invalid;
+                }
+                // Called from code, not from an event of the user's: the
+                // text is taken as set.
                 text = result;
                 position = static_cast<int>(before.size() + kept.size());
                 return Acceptable;
@@ -111,10 +135,55 @@ public:
         return Invalid;
     }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != field_ || handling_ > 0 || !mayPutTextIn(event->type())) {
+            return false;
+        }
+        // The field handles the event here, so that what fits of a refused
+        // edit goes in before the event ends.
+        const QPointer<TypingLimit> alive(this); // the event may close the field
+        ++handling_;
+        static_cast<QObject*>(field_.data())->event(event);
+        if (alive.isNull()) {
+            return true;
+        }
+        --handling_;
+        if (pending_ && field_) {
+            const QString result = *std::exchange(pending_, std::nullopt);
+            const QString before = field_->text();
+            const qsizetype shorter = std::min(result.size(), before.size());
+            qsizetype head = 0;
+            while (head < shorter && result[head] == before[head]) {
+                ++head;
+            }
+            qsizetype tail = 0;
+            while (tail < shorter - head && result[result.size() - 1 - tail] == before[before.size() - 1 - tail]) {
+                ++tail;
+            }
+            field_->setSelection(static_cast<int>(head), static_cast<int>(before.size() - tail - head));
+            field_->insert(result.mid(head, result.size() - tail - head));
+        }
+        return true;
+    }
+
 private:
+    // The events in which the user puts text in: keys (typing, Paste, Undo,
+    // Redo), the input method, a drop, the context menu's actions and the
+    // middle button's paste.
+    static bool mayPutTextIn(QEvent::Type type)
+    {
+        return type == QEvent::KeyPress || type == QEvent::InputMethod || type == QEvent::Drop
+            || type == QEvent::ContextMenu || type == QEvent::MouseButtonRelease;
+    }
+
     QPointer<QLineEdit> field_;
     int limit_;
     QString held_; // the text the field shows, before the edit asked about
+    QString newest_; // the text of the field's newest edit, where Redo ends
+    int handling_ = 0; // within an event of `mayPutTextIn`
+    mutable std::optional<QString> pending_; // a refused edit's text, to make again
 };
 
 } // namespace

@@ -116,11 +116,14 @@ private:
 
 // Stops typing that would make `field` longer than `characters` characters
 // (as `characterCount` counts them); what does not fit of a paste is left
-// out, never half a character. It never cuts: a text set on the field (a
-// stored or received value, whatever its length) shows whole, and while it
-// is longer than the limit the user may shorten it but not lengthen it. Use
-// it instead of `QLineEdit::setMaxLength`, which cuts what is set and
-// counts UTF-16 units.
+// out, never half a character, and Undo takes the paste back whole. It never
+// cuts: a text set on the field (a stored or received value, whatever its
+// length) shows whole. Only that text may stand over the limit, and only to
+// be shortened: an edit that puts characters in (typing, a paste replacing
+// it) stops at the limit. Undo and Redo bring back the texts the field held,
+// never a text cut to fit, and keep the limit and the undo history. Use it
+// instead of `QLineEdit::setMaxLength`, which cuts what is set and counts
+// UTF-16 units.
 void limitTyping(QLineEdit* field, int characters);
 
 // The red of form errors.

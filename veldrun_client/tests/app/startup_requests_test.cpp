@@ -6,7 +6,10 @@
 #include "veldrun_client/src/config/i18n_manager.h"
 #include "veldrun_client/src/core/ui_feedback.h"
 #include "veldrun_client/src/network/account_api.h"
+#include "veldrun_client/src/pages/strategy/strategy_lab_page.h"
 #include "veldrun_client/src/provider/auth_notifier.h"
+#include "veldrun_client/src/provider/signal_notifier.h"
+#include "veldrun_client/src/provider/strategy_notifier.h"
 #include "veldrun_client/src/provider/local_provider.h"
 #include "veldrun_client/src/provider/system_config_notifier.h"
 #include "veldrun_client/src/provider/theme_mode_provider.h"
@@ -24,6 +27,7 @@
 namespace veldrun {
 namespace {
 
+using service_double::Fault;
 using service_double::ServiceState;
 
 class StartupRequestsTest : public testing::ServiceFixture {
@@ -142,6 +146,36 @@ TEST_F(StartupRequestsTest, WithoutAStoredTokenOnlyTheConfigurationIsLoaded)
     EXPECT_EQ(requests[0].header("x-lang"), QByteArray("en"));
     EXPECT_EQ(root_->read(authProvider).status, AuthStatus::initial);
     EXPECT_EQ(wiring_.signedIn(root_.get()), std::optional<bool>(false));
+}
+
+// The home tab's hot stocks show in the first window, though the
+// configuration comes after the tab's own loads are in.
+TEST_F(StartupRequestsTest, TheFirstWindowShowsTheHomesHotStocks)
+{
+    const QString configs = QStringLiteral("/api/v1/app/configs/all");
+    double_.state().setConfig(QStringLiteral("general_data"),
+                              QStringLiteral(R"({"hot_stock": [{"namne": "Moutai", "code": "600519.SH"}]})"));
+    double_.addFault("GET", configs, Fault::held());
+    storeToken(double_.state().issueToken(ServiceState::traderEmail()));
+    createApp();
+    QSignalSpy started(app_.get(), &MyApp::startupCallsStarted);
+    app_->show();
+    ASSERT_TRUE(started.wait(5000));
+    auto* home = app_->findChild<StrategyLabPage*>();
+    ASSERT_NE(home, nullptr);
+    ASSERT_TRUE(double_.waitForRequests(configs));
+    ASSERT_TRUE(waitUntil([&] {
+        return root_->contains(strategyProvider) && root_->contains(signalProvider) &&
+               !root_->read(strategyProvider).strategyList.empty() && !root_->read(signalProvider).recentSignals.empty();
+    }));
+    ASSERT_TRUE(home->hotChips().empty());
+
+    ASSERT_TRUE(double_.releaseHeld());
+    ASSERT_TRUE(waitUntil([&] { return !root_->read(systemConfigProvider).configs.empty(); }));
+    ASSERT_TRUE(allRepliesIn());
+    ASSERT_EQ(home->hotChips().size(), 1u);
+    EXPECT_EQ(home->hotChips().front()->text(), "Moutai");
+    EXPECT_TRUE(home->hotChips().front()->isVisibleTo(home));
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "veldrun_client/tests/support/page_fixture.h"
 
+#include "testing/test_main/settle_layout.h"
+
 #include "veldrun_client/src/app/app_router.h"
 #include "veldrun_client/src/core/app_locations.h"
 
@@ -177,30 +179,7 @@ bool PageFixture::clickTab(TabStrip* strip, int index)
 
 void PageFixture::settleLayout(QWidget* widget)
 {
-    // Counted in turns, not time: the layout passes a change started (a text
-    // wrapped anew, a pane switched, a list laid out again) run over several
-    // turns of the loop. The widget's place in its window and the places of
-    // what shows inside it are watched.
-    const QPointer<QWidget> shown(widget);
-    const auto place = [&shown] {
-        std::vector<QRect> places;
-        if (shown) {
-            places.emplace_back(shown->mapTo(shown->window(), QPoint()), shown->size());
-            for (const QWidget* inside : shown->findChildren<QWidget*>()) {
-                if (inside->isVisible()) {
-                    places.push_back(inside->geometry());
-                }
-            }
-        }
-        return places;
-    };
-    std::vector<QRect> last = place();
-    for (int turns = 0, still = 0; turns < 100 && still < 3 && shown; ++turns) {
-        settle();
-        std::vector<QRect> now = place();
-        still = now == last ? still + 1 : 0;
-        last = std::move(now);
-    }
+    testing::settleLayout(widget);
 }
 
 void PageFixture::scrollIntoView(QWidget* widget)

@@ -126,7 +126,8 @@ protected:
     // Runs the event loop until `widget` and what shows inside it keep their
     // places for a few turns in a row: the layout has taken in what changed
     // (a resize, a language, a dialog opened or closed: the window, `app`,
-    // watches all). Tests let the layout settle this way alone.
+    // watches all). Tests let the layout settle this way alone
+    // (`testing::settleLayout`, for tests without the fixture).
     void settleLayout(QWidget* widget);
 
 private:

@@ -201,23 +201,46 @@ TEST_F(AIReportDialogTest, ClosingMidStreamStopsItAndReopeningStartsEmpty)
     EXPECT_TRUE(waitUntil([&] { return context().overlay().dialogCount() == 0; }, 2000));
 }
 
-// Esc closes the dialog and only the dialog: the page under it stays.
-TEST_F(AIReportDialogTest, EscClosesItOverItsPage)
+// Esc, Alt+Left and the Back key close the dialog and only the dialog: the
+// page under it stays. So they do once a click has put the keyboard in the
+// report's text.
+TEST_F(AIReportDialogTest, TheBackKeysCloseItOverItsPage)
 {
+    const struct {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } keys[] = {
+        {"Esc", Qt::Key_Escape, Qt::NoModifier},
+        {"Alt+Left", Qt::Key_Left, Qt::AltModifier},
+        {"Back", Qt::Key_Back, Qt::NoModifier},
+    };
     double_.state().setAiPieces({"one"});
     const QString location = AppLocations::stockDetail(code_);
     QWidget* page = push(location);
     ASSERT_NE(page, nullptr);
-    AIReportDialog::open(context(), QStringLiteral("AI report"), LLMTaskType::perspective, code_, QColor(0xFF2196F3u),
-                         page);
-    QCoreApplication::processEvents();
-    ASSERT_NE(dialog(), nullptr);
-    ASSERT_TRUE(waitDone());
-
-    QApplication::setActiveWindow(app.get());
-    QTest::keyClick(app->windowHandle(), Qt::Key_Escape);
-    EXPECT_TRUE(waitUntil([&] { return context().overlay().dialogCount() == 0; }, 2000));
-    EXPECT_EQ(router().location(), location);
+    for (const auto& key : keys) {
+        for (const bool clickedText : {false, true}) {
+            SCOPED_TRACE(std::string(key.name) + (clickedText ? " after a click on the text" : ""));
+            AIReportDialog::open(context(), QStringLiteral("AI report"), LLMTaskType::perspective, code_,
+                                 QColor(0xFF2196F3u), page);
+            QCoreApplication::processEvents();
+            AIReportDialog* shown = dialog();
+            ASSERT_NE(shown, nullptr);
+            ASSERT_TRUE(waitDone());
+            settleLayout(shown);
+            QApplication::setActiveWindow(app.get());
+            if (clickedText) {
+                MarkdownReportView* text = shown->reportView();
+                ASSERT_TRUE(clickAt(text->viewport(), QPoint(4, 4)));
+                ASSERT_EQ(QApplication::focusWidget(), text);
+            }
+            QTest::keyClick(app->windowHandle(), key.key, key.modifiers);
+            EXPECT_TRUE(waitUntil([&] { return context().overlay().dialogCount() == 0; }, 2000));
+            EXPECT_EQ(router().location(), location);
+            ASSERT_TRUE(waitUntil([&] { return dialog() == nullptr; }, 2000));
+        }
+    }
 }
 
 } // namespace

@@ -57,14 +57,6 @@ protected:
         return page;
     }
 
-    static void turn()
-    {
-        for (int i = 0; i < 3; ++i) {
-            QApplication::processEvents();
-        }
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-
     mutable Seen seen_;
     bool withReload_ = false;
 };
@@ -73,13 +65,13 @@ TEST_F(PageStartTest, FirstLoadRunsOnceAfterTheBuildWithThePageOnTop)
 {
     QWidget* page = push(kProbe);
     ASSERT_NE(page, nullptr);
-    turn();
+    settleLayout(app.get());
     EXPECT_EQ(seen_.loads, 1);
     EXPECT_TRUE(seen_.loadedOnTop);
     // Shown again after a page over it: no second load.
     push(kCover);
     router().pop();
-    turn();
+    settleLayout(app.get());
     EXPECT_EQ(seen_.loads, 1);
 }
 
@@ -95,7 +87,7 @@ TEST_F(PageStartTest, FirstLoadWaitsForTheEventLoopAndSkipsAPageThatWent)
     // A load that throws stays inside.
     auto* failing = new QWidget;
     startFirstLoad(failing, [] { throw std::runtime_error("load failed"); });
-    turn();
+    settleLayout(app.get());
     EXPECT_EQ(loads, 1);
     delete page;
     delete failing;
@@ -111,14 +103,14 @@ TEST_F(PageStartTest, FirstShowRunsOnceWithThePageOnTheStack)
     router().pop();
     page->hide();
     page->show();
-    turn();
+    settleLayout(app.get());
     EXPECT_EQ(seen_.shows, 1);
 
     // Never shown: never run.
     int shows = 0;
     auto* unseen = new QWidget;
     onFirstShow(unseen, [&shows] { ++shows; });
-    turn();
+    settleLayout(app.get());
     delete unseen;
     EXPECT_EQ(shows, 0);
 }
@@ -128,21 +120,21 @@ TEST_F(PageStartTest, ReloadRunsEachTimeThePageComesBackIntoView)
     withReload_ = true;
     QWidget* page = push(kProbe);
     ASSERT_NE(page, nullptr);
-    turn();
+    settleLayout(app.get());
     EXPECT_EQ(seen_.reloads, 1);
     ASSERT_NE(page->findChild<toolkit::VisibilityTracker*>(), nullptr);
 
     push(kCover);
-    turn();
+    settleLayout(app.get());
     EXPECT_EQ(seen_.reloads, 1) << "reloaded while covered";
     router().pop();
-    turn();
+    settleLayout(app.get());
     EXPECT_EQ(seen_.reloads, 2);
 
     // Gone with its page: nothing more.
     const QPointer<QWidget> tracked(page);
     router().pop();
-    turn();
+    settleLayout(app.get());
     EXPECT_TRUE(tracked.isNull());
     EXPECT_EQ(seen_.reloads, 2);
 }

@@ -73,15 +73,12 @@ StrategyLabPage::StrategyLabPage(const PageContext& context, QWidget* parent) : 
 
     stackUnderBar(this, bar, scroll);
 
-    // A finished load re-reads the hot stocks too, as the page does on every reload.
-    strategies_ = context_.scope().watch(strategyProvider, this, [this](const StrategyState& state) {
-        showStrategies(state);
-        showHotStocks();
-    });
-    signals_ = context_.scope().watch(signalProvider, this, [this](const SignalState& state) {
-        showSignals(state);
-        showHotStocks();
-    });
+    strategies_ = context_.scope().watch(strategyProvider, this,
+                                         [this](const StrategyState& state) { showStrategies(state); });
+    signals_ = context_.scope().watch(signalProvider, this, [this](const SignalState& state) { showSignals(state); });
+    // The hot stocks follow the configuration, which may come after the
+    // page's own loads (at start-up it does).
+    config_ = context_.scope().watch(systemConfigProvider, this, [this](const SystemConfigState&) { showHotStocks(); });
     showStrategies(strategies_.state());
     showSignals(signals_.state());
     showHotStocks();
@@ -398,7 +395,6 @@ void StrategyLabPage::reload()
 {
     (void)reloadStrategies();
     (void)reloadSignals();
-    showHotStocks();
 }
 
 QCoro::Task<> StrategyLabPage::reloadStrategies()
@@ -440,7 +436,7 @@ void StrategyLabPage::showHotStocks()
     // A card (with its header) for a list, even one without a chip to show.
     std::optional<std::vector<HotStock>> listed;
     toolkit::guard(
-        [&] { listed = hotStocksOf(context_.scope().notifier(systemConfigProvider)->getValue(QStringLiteral("general_data"))); },
+        [&] { listed = hotStocksOf(config_.notifier()->getValue(QStringLiteral("general_data"))); },
         toolkit::Dropped{"reading the hot stocks"});
     const std::vector<HotStock> stocks = listed.value_or(std::vector<HotStock>{});
     auto* flow = static_cast<toolkit::FlowLayout*>(hotChipBox_->layout());

@@ -11,6 +11,7 @@
 #include "veldrun_client/src/pages/strategy/lab_strategy_grid.h"
 #include "veldrun_client/src/provider/signal_notifier.h"
 #include "veldrun_client/src/provider/strategy_notifier.h"
+#include "veldrun_client/src/provider/system_config_notifier.h"
 #include "veldrun_client/src/widget/page_label.h"
 
 #include <QAbstractButton>
@@ -78,6 +79,7 @@ private:
     const PageContext& context_;
     toolkit::Watch<StrategyNotifier> strategies_;
     toolkit::Watch<SignalNotifier> signals_;
+    toolkit::Watch<SystemConfigNotifier> config_;
     toolkit::VisibilityTracker* visibility_ = nullptr;
 
     QWidget* hotCard_ = nullptr;

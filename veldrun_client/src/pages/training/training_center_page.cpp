@@ -494,7 +494,7 @@ void TrainingCenterPage::showStatistics(const LearnStatisticsState& state)
         setTextColor(result, figures.up ? training_colors::gain : training_colors::loss);
     }
 
-    const auto& sessions = state.trainingHistory.items();
+    const auto& sessions = state.recentTraining;
     auto* layout = static_cast<QVBoxLayout*>(historyList_->layout());
     const auto make = [this, layout] {
         auto* item = new TrainingHistoryItem(context_, historyList_);
@@ -540,7 +540,7 @@ QCoro::Task<> TrainingCenterPage::reload()
     recent_->setLoading(true);
     const toolkit::Dropped dropped{"reloading the training centre"};
     auto profile = notifier->getTrainingProfile();
-    auto history = notifier->refreshHistory();
+    auto history = notifier->getRecentTraining();
     const std::optional<LoadOutcome> profiled = co_await toolkit::guarded(std::move(profile), dropped);
     const std::optional<LoadOutcome> listed = co_await toolkit::guarded(std::move(history), dropped);
     // An outdated load changed nothing: the newer one tells.
@@ -551,7 +551,7 @@ QCoro::Task<> TrainingCenterPage::reload()
     if (!failure) {
         failure = loadFailure(listed);
     }
-    recent_->finishLoad(failure, !notifier->state().trainingHistory.items().empty());
+    recent_->finishLoad(failure, !notifier->state().recentTraining.empty());
 }
 
 void TrainingCenterPage::startTraining(TrainType type)

@@ -285,7 +285,7 @@ TEST_F(LearnKlinePageTest, AFinishedSessionIsSavedWithTheRateItShowed)
     const auto centreLoaded = [&](int loads) {
         const auto answered = [&] {
             const auto& stats = root_->read(learnStatisticsProvider);
-            return !stats.isLoading && !stats.isHistoryLoading;
+            return !stats.isLoading && !stats.isRecentLoading;
         };
         return waitForRequest(kPageProfilePath, loads) && waitForRequest(kPageHistoryPath, loads) &&
             waitUntil(answered);

@@ -20,6 +20,7 @@
 #include "veldrun_client/tests/pages/training/training_page_fixture.h"
 #include "veldrun_client/tests/support/painted_texts.h"
 
+#include <QComboBox>
 #include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
@@ -30,6 +31,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <string>
 #include <vector>
 
 namespace veldrun {
@@ -93,8 +95,19 @@ protected:
         ASSERT_TRUE(waitForRequest(kHistory, count));
         ASSERT_TRUE(waitUntil([&] {
             const auto& state = root_->read(learnStatisticsProvider);
-            return !state.isLoading && !state.isHistoryLoading;
+            return !state.isLoading && !state.isRecentLoading;
         }));
+    }
+    // The ids of the sessions the rows show, top to bottom.
+    [[nodiscard]] std::vector<std::string> shownIds() const
+    {
+        std::vector<TrainingHistoryItem*> rows = shownRows();
+        std::sort(rows.begin(), rows.end(), [](const QWidget* a, const QWidget* b) { return a->y() < b->y(); });
+        std::vector<std::string> ids;
+        for (const TrainingHistoryItem* row : rows) {
+            ids.push_back(row->session() != nullptr ? row->session()->id() : "<none>");
+        }
+        return ids;
     }
     [[nodiscard]] std::vector<TrainingHistoryItem*> shownRows() const
     {
@@ -131,8 +144,8 @@ TEST_F(TrainingCenterTest, ShowsTheTradersFiguresAndRecentSessions)
     EXPECT_EQ(textOf(QStringLiteral("headerTotalProfit")), figures.totalProfit);
     EXPECT_EQ(textOf(QStringLiteral("headerWinRate")), figures.winRate);
     EXPECT_EQ(textOf(QStringLiteral("headerTotalSessions")), QString::number(state.profileModel.totalSessions()));
-    ASSERT_FALSE(state.trainingHistory.items().empty());
-    EXPECT_EQ(shownRows().size(), state.trainingHistory.items().size());
+    ASSERT_FALSE(state.recentTraining.empty());
+    EXPECT_EQ(shownRows().size(), state.recentTraining.size());
     EXPECT_EQ(find(QStringLiteral("noTrainingRecords")), nullptr);
     // The seeded notice of the double.
     EXPECT_EQ(textOf(QStringLiteral("noticeTitle")), "The new season is open");
@@ -337,6 +350,49 @@ TEST_F(TrainingCenterTest, EachFullViewReloadsProfileAndHistory)
     router().goBranch(0);
     waitForReload(3);
     EXPECT_EQ(double_.lastRequestTo(kHistory)->queryValue(QStringLiteral("page")), "1");
+}
+
+// Recent Training is the centre's own first page of the whole history: the
+// history page's filtered rows and further pages never show there, not when
+// the centre is shown again, nor when its reload fails.
+TEST_F(TrainingCenterTest, RecentTrainingNeverShowsTheHistoryPagesRows)
+{
+    openCentre();
+    waitForReload(1);
+    ASSERT_TRUE(waitUntil([&] { return !shownRows().empty(); }));
+    const std::vector<std::string> own = shownIds();
+
+    // The history page, filtered by a kind: one session of its own.
+    push(QStringLiteral("/training-history"));
+    ASSERT_TRUE(waitForRequest(kHistory, 2));
+    ASSERT_TRUE(waitUntil([&] { return !root_->read(learnStatisticsProvider).isHistoryLoading; }));
+    script(kHistory, testing::pageJson({testing::sessionJson({{"id", "filtered-1"}})}, 1, 1));
+    auto* kind = find<QComboBox>(QStringLiteral("historyKind"));
+    ASSERT_NE(kind, nullptr);
+    kind->setCurrentIndex(1);
+    emit kind->activated(1);
+    ASSERT_TRUE(waitForRequest(kHistory, 3));
+    ASSERT_TRUE(waitUntil([&] {
+        const auto& rows = root_->read(learnStatisticsProvider).trainingHistory.items();
+        return rows.size() == 1 && rows.front().id() == "filtered-1";
+    }));
+
+    // Back on the centre, whose reload fails: its own rows stay.
+    double_.addFault("GET", kHistory, Fault::withStatus(503, "down"));
+    router().pop();
+    ASSERT_TRUE(waitForRequest(kHistory, 4));
+    ASSERT_TRUE(waitUntil([&] { return !root_->read(learnStatisticsProvider).isRecentLoading; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shownIds(), own);
+    // And once a reload comes through, its rows are the first page, unfiltered.
+    router().goBranch(1);
+    QCoreApplication::processEvents();
+    router().goBranch(0);
+    ASSERT_TRUE(waitForRequest(kHistory, 5));
+    ASSERT_TRUE(waitUntil([&] { return !root_->read(learnStatisticsProvider).isRecentLoading; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shownIds(), own);
+    EXPECT_FALSE(double_.lastRequestTo(kHistory)->hasQuery(QStringLiteral("train_type")));
 }
 
 TEST_F(TrainingCenterTest, RecentSessionRowsShowTheirResultsAndOpenTheReview)
