@@ -1,5 +1,5 @@
-// The PK notifier against the service double: matching, private rooms, the
-// room poll, progress sync, leaderboard and history.
+// The PK notifiers against the service double: matching, private rooms, the
+// room poll, the battle's progress sync, leaderboard and history.
 #include "veldrun_client/src/provider/auth_notifier.h"
 #include "veldrun_client/src/provider/pk_battle_notifier.h"
 #include "veldrun_client/src/provider/pk_notifier.h"

@@ -9,6 +9,8 @@
 #include "veldrun_client/src/network/http_client.h"
 #include "veldrun_client/tests/pages/pk/pk_page_fixture.h"
 
+#include <ostream>
+
 namespace veldrun {
 namespace {
 
@@ -67,6 +69,11 @@ struct FoundRow {
     Left left;
     Where where;
 };
+
+void PrintTo(const FoundRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
 
 class PkFoundRoomTest : public PkRoomsHeldTest, public ::testing::WithParamInterface<FoundRow> {};
 
@@ -132,6 +139,11 @@ struct OwnRoomRow {
     Press press;
     bool rivalCame;
 };
+
+void PrintTo(const OwnRoomRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
 
 class PkOwnRoomTest : public PkRoomsHeldTest, public ::testing::WithParamInterface<OwnRoomRow> {};
 
@@ -205,6 +217,11 @@ struct CancelRow {
     Met met;
     Then then;
 };
+
+void PrintTo(const CancelRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
 
 class PkCancelMetItsBattleTest : public PkRoomsHeldTest, public ::testing::WithParamInterface<CancelRow> {};
 
