@@ -5,7 +5,8 @@
 // or picked up once from the location or the clipboard). Each time the page
 // is fully visible it reloads the arena configuration and the user's open
 // room; when the room the user is in starts, it opens the battle, and when
-// a search's room ends under it, it closes the search and says so.
+// a search's room ends under it, it closes the search and says so. A new
+// search or join first ends the user's own room waiting.
 
 #include "toolkit/src/state_scope.h"
 #include "veldrun_client/src/provider/pk_notifier.h"
