@@ -244,7 +244,38 @@ std::optional<ServiceState::RoomView> ServiceState::room(const QString& id) cons
     view.player1Id = r->p1.userId;
     view.player2Id = r->p2 ? r->p2->userId : QString();
     view.botMatch = r->botMatch;
+    view.duration = r->duration;
+    view.isPrivate = r->isPrivate;
     return view;
+}
+
+std::vector<ServiceState::RoomView> ServiceState::roomsOf(const QString& email)
+{
+    std::vector<RoomView> views;
+    const detail::User* user = world_->userByEmail(email);
+    if (user == nullptr) {
+        return views;
+    }
+    for (detail::PkRoom& r : world_->rooms) {
+        detail::advanceRoom(*world_, r);
+        if (r.p1.userId == user->id || (r.p2 && r.p2->userId == user->id)) {
+            views.push_back(*room(r.id));
+        }
+    }
+    return views;
+}
+
+std::optional<QString> ServiceState::openPrivateRoom(const QString& email, qint64 bet, qint64 duration)
+{
+    const detail::User* user = world_->userByEmail(email);
+    if (user == nullptr) {
+        return std::nullopt;
+    }
+    try {
+        return detail::createPrivateRoom(*world_, *user, bet, duration).code;
+    } catch (const detail::ApiError&) {
+        return std::nullopt;
+    }
 }
 
 void ServiceState::setBotJoinDelay(int ms)

@@ -98,8 +98,17 @@ public:
         QString player1Id;
         QString player2Id;
         bool botMatch = false;
+        qint64 duration = 0;
+        bool isPrivate = false;
     };
     std::optional<RoomView> room(const QString& id) const;
+    // The rooms the account plays in, oldest first, as the clock has moved
+    // them.
+    std::vector<RoomView> roomsOf(const QString& email);
+    // The account opens a private room, as its create request would (a room
+    // an earlier run left open): its code, none when that request would be
+    // refused.
+    std::optional<QString> openPrivateRoom(const QString& email, qint64 bet, qint64 duration);
     // Milliseconds before a simulated opponent joins a waiting public match.
     void setBotJoinDelay(int ms);
     void setPkEnabled(bool enabled);

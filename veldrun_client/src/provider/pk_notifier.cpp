@@ -47,17 +47,13 @@ void pkClearRoom(PKState& s)
     s.roomStatus = fresh.roomStatus;
     s.pollError = fresh.pollError;
     s.mySessionId = fresh.mySessionId;
-    s.opponentScore = fresh.opponentScore;
-    s.timeLeft = fresh.timeLeft;
 }
 
 // A room entered: its battle as yet unplayed, whatever the last one left.
 void pkStartFresh(PKState& s)
 {
-    const PKState fresh;
-    s.mySessionId = fresh.mySessionId;
-    s.opponentScore = fresh.opponentScore;
-    s.timeLeft = s.duration * 60;
+    s.mySessionId = PKState().mySessionId;
+    ++s.roomsEntered;
 }
 
 } // namespace
@@ -89,7 +85,7 @@ PKNotifier::PKNotifier(UserIdSource currentUserId, std::shared_ptr<UiFeedback> f
     connect(this, &toolkit::NotifierBase::disposed, this, [this] {
         stopPolling();
         // Nothing waits on leaves that will not end.
-        emit leavesEnded();
+        emit noLeaveOnItsWay();
     });
 }
 
@@ -120,6 +116,10 @@ void PKNotifier::followSignIn(const AuthState& auth)
         if (search.user == currentUserId_()) {
             (void)toolkit::guarded(endInterruptedSearch(search), toolkit::Dropped{"leaving the interrupted search"});
         }
+    } else if (auth.status == AuthStatus::authenticated && leaving_ == 0 && !isPolling()) {
+        // A room held through the sign-in (the user's own room, an ended
+        // session's) is watched again.
+        watchHeldRoom();
     }
 }
 
@@ -141,7 +141,7 @@ QCoro::Task<> PKNotifier::endInterruptedSearch(InterruptedSearch search)
         if (!after) {
             co_return;
         }
-        leaveEnded();
+        countLeaveOff();
         const bool begun = after->seen == RoomLook::Seen::racing || after->seen == RoomLook::Seen::finished;
         if (state().currentRoomId == room && state().roomStatus == pk_status::waiting) {
             stopPolling();
@@ -173,18 +173,24 @@ bool PKNotifier::searching() const
     return isPolling() && searchUser_.has_value();
 }
 
+bool PKNotifier::holdsOwnRoom() const
+{
+    const PKState& s = state();
+    return pkHasRoom(s.currentRoomId) && pkHasRoom(s.activeRoomCode) && s.roomStatus == pk_status::waiting;
+}
+
 QCoro::Task<> PKNotifier::afterLeaves()
 {
     const QPointer<PKNotifier> self(this);
     while (self && self->mounted() && self->leaving_ > 0) {
-        co_await qCoro(self.data(), &PKNotifier::leavesEnded);
+        co_await qCoro(self.data(), &PKNotifier::noLeaveOnItsWay);
     }
 }
 
-void PKNotifier::leaveEnded()
+void PKNotifier::countLeaveOff()
 {
     if (--leaving_ == 0) {
-        emit leavesEnded();
+        emit noLeaveOnItsWay();
     }
 }
 
@@ -221,6 +227,20 @@ void PKNotifier::stopPolling()
     pollTimer_->stop();
     pollTag_.invalidate();
     roomTag_.invalidate();
+}
+
+void PKNotifier::watchHeldRoom(std::optional<QString> searchOf)
+{
+    if (isPolling() || !pkHasRoom(state().currentRoomId) || state().roomStatus != pk_status::waiting) {
+        return;
+    }
+    startPollingReady();
+    if (isPolling()) {
+        // A public search (no code) follows its user.
+        searchUser_ = searchOf ? std::move(searchOf)
+                               : (pkHasRoom(state().activeRoomCode) ? std::nullopt
+                                                                    : std::optional<QString>(currentUserId_()));
+    }
 }
 
 QCoro::Task<> PKNotifier::pollTick()
@@ -263,6 +283,7 @@ QCoro::Task<> PKNotifier::pollTick()
 void PKNotifier::enterRace(const PKRoomResponseModel& room)
 {
     stopPolling();
+    ++racesEntered_;
     std::optional<std::string> session = room.mySessionId();
     if (!session) {
         const bool first = room.p1PlayerId() && QString::fromStdString(*room.p1PlayerId()) == currentUserId_();
@@ -270,6 +291,8 @@ void PKNotifier::enterRace(const PKRoomResponseModel& room)
     }
     patchState(*this, [&](PKState& s) {
         s.roomStatus = pk_status::racing;
+        // The battle lasts as the room says.
+        s.duration = room.duration().value_or(s.duration);
         if (session) {
             s.mySessionId = QString::fromStdString(*session);
         }
@@ -295,23 +318,23 @@ QCoro::Task<> PKNotifier::checkMyActiveRoom()
         co_return;
     }
     const std::optional<PKRoomResponseModel>& room = result->data();
-    if (room) {
-        ++roomEntries_;
-    }
     patchState(*this, [&](PKState& s) {
         s.roomStatus = pk_status::waiting;
         if (room) {
+            // The room's own length and age, not those of the last room held.
+            s.duration = room->duration().value_or(s.duration);
             pkStartFresh(s);
             s.currentRoomId = pkText(room->roomId()).value_or(QString());
             s.activeRoomCode = pkText(room->roomCode()).value_or(QString());
-            if (room->createdAt()) {
-                s.roomCreatedAt = *room->createdAt();
-            }
+            s.roomCreatedAt = room->createdAt();
         } else {
             s.currentRoomId = QString();
             s.activeRoomCode = QString();
         }
     });
+    // Found waiting (left by an earlier run, a dissolve that failed, an
+    // ended session): watched like a room entered now.
+    watchHeldRoom();
 }
 
 QCoro::Task<bool> PKNotifier::matchPublic(std::int64_t betAmount, std::int64_t duration)
@@ -327,7 +350,6 @@ QCoro::Task<bool> PKNotifier::matchPublic(std::int64_t betAmount, std::int64_t d
         co_return false;
     }
     const PKRoomResponseModel& room = *result->data();
-    ++roomEntries_;
     patchState(*this, [&](PKState& s) {
         s.duration = room.duration().value_or(s.duration);
         pkStartFresh(s);
@@ -341,16 +363,14 @@ QCoro::Task<bool> PKNotifier::matchPublic(std::int64_t betAmount, std::int64_t d
             s.mySessionId = pkText(room.mySessionId());
         }
     });
-    if (room.status() && *room.status() == "waiting") {
-        startPollingReady();
-        searchUser_ = currentUserId_();
-    }
+    // The one poll follows this room from now on, when it waits.
+    stopPolling();
+    watchHeldRoom(currentUserId_());
     co_return true;
 }
 
 void PKNotifier::applyJoinedRoom(const PKRoomResponseModel& room)
 {
-    ++roomEntries_;
     patchState(*this, [&](PKState& s) {
         if (room.roomId()) {
             s.currentRoomId = pkText(room.roomId());
@@ -368,7 +388,8 @@ void PKNotifier::applyJoinedRoom(const PKRoomResponseModel& room)
             s.mySessionId = pkText(room.mySessionId());
         }
     });
-    startPollingReady();
+    stopPolling();
+    watchHeldRoom();
 }
 
 QCoro::Task<QString> PKNotifier::createPrivate(std::int64_t betAmount, std::int64_t duration)
@@ -398,13 +419,6 @@ QCoro::Task<PKJoinResult> PKNotifier::joinPrivate(QString roomCode)
     }
     applyJoinedRoom(*result->data());
     co_return PKJoinResult{.joined = true, .message = QString()};
-}
-
-void PKNotifier::ensureRoomPoll()
-{
-    if (!isPolling() && pkHasRoom(state().currentRoomId) && state().roomStatus == pk_status::waiting) {
-        startPollingReady();
-    }
 }
 
 QCoro::Task<std::optional<PKNotifier::RoomLook>> PKNotifier::lookAtRoom(QString roomId)
@@ -545,7 +559,7 @@ QCoro::Task<PKLeaveOutcome> PKNotifier::leaveRoom(std::optional<QString> roomId,
     // The room as it is now: a room entered before the service answers is
     // not the one left.
     const std::optional<QString> left = state().currentRoomId;
-    const std::uint64_t entries = roomEntries_;
+    const std::uint64_t entries = state().roomsEntered;
     const std::optional<QString> searching = isPolling() ? searchUser_ : std::move(searchOf);
     stopPolling();
     PKLeaveOutcome outcome;
@@ -573,14 +587,14 @@ QCoro::Task<PKLeaveOutcome> PKNotifier::leaveRoom(std::optional<QString> roomId,
             } else {
                 interruptedSearch_ = search;
             }
-            leaveEnded();
+            countLeaveOff();
             co_return PKLeaveOutcome{.ended = Ended::interrupted, .message = QString(), .roomKept = false};
         }
     } else {
         ++leaving_;
     }
     const PKLeaveOutcome ended = finishLeave(left, entries, searching, dissolve, std::move(outcome), race);
-    leaveEnded();
+    countLeaveOff();
     co_return ended;
 }
 
@@ -603,15 +617,15 @@ PKLeaveOutcome PKNotifier::finishLeave(const std::optional<QString>& left, std::
     const bool stayed = (outcome.ended == Ended::started && !race) || (!dissolve && outcome.ended == Ended::failed);
     if (stayed && unchanged) {
         outcome.roomKept = true;
+        // Not for a user signed out meanwhile: the next sign-in watches it.
         if (!currentUserId_().isEmpty()) {
-            startPollingReady();
-            searchUser_ = searching;
+            watchHeldRoom(searching);
         }
         return outcome;
     }
     // Only the room ends, and only when no other was entered meanwhile: the
     // history, ranks and configuration stay.
-    if (roomEntries_ == entries || state().currentRoomId == left) {
+    if (state().roomsEntered == entries || state().currentRoomId == left) {
         stopPolling();
         patchState(*this, [](PKState& s) { pkClearRoom(s); });
     }
@@ -628,39 +642,14 @@ QCoro::Task<PKLeaveOutcome> PKNotifier::dissolveRoom(QString roomId)
     return leaveRoom(std::move(roomId), true);
 }
 
-QCoro::Task<PKSyncOutcome> PKNotifier::syncProgress(QString currentDate, bool finished, double currentProfit,
-                                                    double currentPrice)
+void PKNotifier::takeBattleStatus(const QString& roomId, const QString& status)
 {
-    const std::optional<QString> roomId = state().currentRoomId;
-    if (!pkHasRoom(roomId)) {
-        co_return PKSyncOutcome{};
+    if (state().currentRoomId != roomId || state().roomStatus == status) {
+        return;
     }
-    const RequestTag::Value tag = syncTag_.next();
-    // Named, not temporaries of the co_await expression (GCC 12).
-    const QString room = *roomId;
-    const PkProgress progress{currentDate, currentProfit, currentPrice, finished};
-    auto call = whileMounted(settledCall(apiSyncPkProgress(room, progress)));
-    const auto result = co_await std::move(call);
-    if (!result || !result->success() || !result->data() || state().currentRoomId != roomId) {
-        co_return PKSyncOutcome{};
-    }
-    const PKSyncResponseModel& reply = *result->data();
-    const bool finishedRoom = reply.status() == "finished";
-    if (!syncTag_.isCurrent(tag)) {
-        // A later report is on its way: this reply's figures and time are
-        // outdated, but a room that has finished stays finished.
-        co_return PKSyncOutcome{.finished = finishedRoom, .timeLeft = std::nullopt};
-    }
-    const QString status = QString::fromStdString(reply.status());
-    if (state().roomStatus != status) {
-        roomTag_.invalidate();
-    }
-    patchState(*this, [&](PKState& s) {
-        s.opponentScore = reply.opponentScore().value_or(0.0);
-        s.timeLeft = reply.timeLeft().value_or(0);
-        s.roomStatus = status;
-    });
-    co_return PKSyncOutcome{.finished = finishedRoom, .timeLeft = reply.timeLeft().value_or(0)};
+    // An active-room check sent before says nothing of the room now.
+    roomTag_.invalidate();
+    patchState(*this, [&](PKState& s) { s.roomStatus = status; });
 }
 
 QCoro::Task<LoadOutcome> PKNotifier::getPkRankings()

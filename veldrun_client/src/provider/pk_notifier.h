@@ -1,7 +1,8 @@
 #pragma once
-// PK battles: the arena configuration, the room the user is in (public
-// match or private room) with the 2-second room poll, progress sync, the
-// leaderboard and the user's battle history.
+// The PK arena: its configuration, the rooms the account holds (a public
+// search, the user's own private room, a room joined) through their whole
+// lifecycle with the one 2-second room poll, the leaderboard and the user's
+// battle history. A battle's progress is PKBattleNotifier's.
 
 #include "toolkit/src/state_scope.h"
 #include "veldrun_client/src/model/pk/pk_models.h"
@@ -47,9 +48,9 @@ struct PKState {
     QString pollError;
     // The user's own training session of the battle.
     std::optional<QString> mySessionId;
-    double opponentScore = 0;
-    // Seconds.
-    std::int64_t timeLeft = 300;
+    // Counts the rooms entered (matched, created, joined or found open):
+    // each starts its battle afresh.
+    std::uint64_t roomsEntered = 0;
     std::optional<std::vector<PKRankingModel>> rankings;
     std::optional<PKRankingModel> myRanking;
     std::optional<std::vector<PKHistoryItemModel>> history;
@@ -76,17 +77,6 @@ struct PKJoinResult {
     QString message;
 
     explicit operator bool() const { return joined; }
-};
-
-// The answer of a progress sync.
-struct PKSyncOutcome {
-    // The room has ended.
-    bool finished = false;
-    // Seconds left as the reply said (0 when it said nothing); none when no
-    // reply came or a later report was sent before it came.
-    std::optional<std::int64_t> timeLeft;
-
-    explicit operator bool() const { return finished; }
 };
 
 // How leaving or dissolving a room ended.
@@ -139,20 +129,25 @@ public:
     // a failure's text is in errorMessage too.
     QCoro::Task<LoadOutcome> loadConfig();
     // The user's open private room, or none; leaves a room alone while its
-    // poll runs or its battle is on.
+    // poll runs, while it is being left or while its battle is on. A room
+    // found is held with its own length and creation time, and watched.
     QCoro::Task<> checkMyActiveRoom();
     // Entering a room (matched, created, joined or found open) starts its
-    // battle afresh: the opponent at 0, no session, the battle's full time.
-    // A waiting room starts the poll.
+    // battle afresh: no session, and `roomsEntered` counts it. Every room
+    // held while it waits is watched by the one poll while the user is
+    // signed in: entered, found, kept after a leave that did not happen, and
+    // again after the next sign-in.
     QCoro::Task<bool> matchPublic(std::int64_t betAmount, std::int64_t duration);
-    // The room code, "" on failure; starts the poll.
+    // The room code, "" on failure.
     QCoro::Task<QString> createPrivate(std::int64_t betAmount, std::int64_t duration);
-    // A malformed code is refused without a request; starts the poll.
     QCoro::Task<PKJoinResult> joinPrivate(QString roomCode);
-    // Starts the room poll when a room waits and none runs.
-    void ensureRoomPoll();
     // A public search waits for an opponent, its poll running.
     [[nodiscard]] bool searching() const;
+    // The user's own private room waits, held.
+    [[nodiscard]] bool holdsOwnRoom() const;
+    // Counts the battles met (by the poll, or by a leave that found one
+    // begun).
+    [[nodiscard]] std::uint64_t racesEntered() const { return racesEntered_; }
     // Returns once no leave or dissolve is on its way.
     QCoro::Task<> afterLeaves();
     // Stops the poll and leaves a waiting room. The exit would forfeit a
@@ -175,11 +170,9 @@ public:
     // that keeps the room and starts its poll again, for the battle to be
     // met. Answers how it ended; the caller tells it.
     QCoro::Task<PKLeaveOutcome> dissolveRoom(QString roomId);
-    // `currentDate` "yyyy-MM-dd", `currentProfit` the return as a fraction.
-    // Answers whether the battle is finished and the time left; only the
-    // newest report's reply changes the state and tells the time.
-    QCoro::Task<PKSyncOutcome> syncProgress(QString currentDate, bool finished, double currentProfit,
-                                            double currentPrice);
+    // The status a progress report of `roomId`'s battle answered; a room
+    // left or entered since changes nothing.
+    void takeBattleStatus(const QString& roomId, const QString& status);
     QCoro::Task<LoadOutcome> getPkRankings();
     QCoro::Task<LoadOutcome> getMyPkRanking();
     // The next page of ten, or page 1 again when refreshing (outdating a
@@ -197,13 +190,13 @@ public:
     // The room poll acts for the signed-in user: a sign-out in `scope` (an
     // ended session too) stops it. A public search that an ended session
     // stopped is left at the service when the same user signs in again
-    // (nothing else could find it again), and the user is told; the rest
-    // of the state stays.
+    // (nothing else could find it again), and the user is told; a private
+    // room held is watched again. The rest of the state stays.
     void stopPollOnSignOut(toolkit::Scope& scope);
 
 signals:
-    // The last leave or dissolve on its way has ended.
-    void leavesEnded();
+    // The last leave or dissolve on its way has ended: none is on its way.
+    void noLeaveOnItsWay();
 
 private:
     // What a look at a room found, with the room's reply.
@@ -233,11 +226,15 @@ private:
 
     void startPollingReady();
     void stopPolling();
+    // The one place a held room starts being watched: the poll starts when
+    // a room waits, none runs and the notifier is mounted. `searchOf`: the
+    // user whose public search it follows.
+    void watchHeldRoom(std::optional<QString> searchOf = std::nullopt);
     // The poll's end on a room that races: `room`'s session becomes the
     // user's.
     void enterRace(const PKRoomResponseModel& room);
-    // One leave fewer on its way.
-    void leaveEnded();
+    // Counts one leave off; the last one tells noLeaveOnItsWay.
+    void countLeaveOff();
     void followSignIn(const AuthState& auth);
     QCoro::Task<> endInterruptedSearch(InterruptedSearch search);
     QCoro::Task<> pollTick();
@@ -272,11 +269,7 @@ private:
     // before a room was entered, started, ended or left.
     RequestTag pollTag_;
     RequestTag roomTag_;
-    RequestTag syncTag_;
-    // Counts the rooms entered (matched, created, joined or found open): a
-    // room left keeps its fields when another was entered before the
-    // service answered.
-    std::uint64_t roomEntries_ = 0;
+    std::uint64_t racesEntered_ = 0;
     // Leaves on their way: the active-room check leaves their room alone,
     // and a new search or room waits for them.
     int leaving_ = 0;

@@ -5,6 +5,7 @@
 #include "veldrun_client/src/provider/learn_candle_notifier.h"
 #include "veldrun_client/src/provider/learn_statistics_notifier.h"
 #include "veldrun_client/src/provider/llm_notifier.h"
+#include "veldrun_client/src/provider/pk_battle_notifier.h"
 #include "veldrun_client/src/provider/pk_notifier.h"
 #include "veldrun_client/src/provider/referral_notifier.h"
 #include "veldrun_client/src/provider/signal_notifier.h"
@@ -25,6 +26,7 @@ void forgetUserState(toolkit::Scope& scope)
     scope.reset(learnStatisticsProvider);
     scope.reset(watchlistProvider);
     scope.reset(pkProvider);
+    scope.reset(pkBattleProvider);
     scope.reset(ticketProvider);
     scope.reset(referralProvider);
     scope.reset(strategyProvider);

@@ -1,6 +1,7 @@
-// The PK notifier against the service double: matching, private rooms, the
-// room poll, progress sync, leaderboard and history.
+// The PK notifiers against the service double: matching, private rooms, the
+// room poll, the battle's progress sync, leaderboard and history.
 #include "veldrun_client/src/provider/auth_notifier.h"
+#include "veldrun_client/src/provider/pk_battle_notifier.h"
 #include "veldrun_client/src/provider/pk_notifier.h"
 
 #include "veldrun_client/generated/s.h"
@@ -39,11 +40,14 @@ protected:
         root_->notifier(authProvider)->setState(AuthState::authenticated(UserModel({.id = traderId.toStdString()})));
         double_.state().setBotJoinDelay(60000);
         watch = root_->watch(pkProvider);
+        battleWatch = root_->watch(pkBattleProvider);
         notifier().setPollInterval(kFastPoll);
     }
 
     PKNotifier& notifier() { return *watch.notifier(); }
     const PKState& state() { return watch.state(); }
+    PKBattleNotifier& battle() { return *battleWatch.notifier(); }
+    const PKBattleState& battleState() { return battleWatch.state(); }
 
     // A notifier of its own for the user `userId`, polling fast.
     std::unique_ptr<PKNotifier> separateNotifier(const QString& userId)
@@ -88,6 +92,7 @@ protected:
     std::shared_ptr<testing::RecordingUiFeedback> feedback;
     QString traderId;
     toolkit::Watch<PKNotifier> watch;
+    toolkit::Watch<PKBattleNotifier> battleWatch;
 };
 
 TEST_F(PkNotifierTest, PublicMatchWaitsThenRacesOnMySession)
@@ -401,22 +406,36 @@ TEST_F(PkNotifierTest, JoiningAPrivateRoom)
     EXPECT_FALSE(finish(notifier().joinPrivate(QStringLiteral("ab12"))).message.isEmpty());
 }
 
-TEST_F(PkNotifierTest, EnsureRoomPollStartsOnlyForAWaitingRoom)
+TEST_F(PkNotifierTest, AnOpenRoomFoundIsWatchedWithItsOwnLengthAndAge)
 {
-    notifier().ensureRoomPoll();
+    finish(notifier().checkMyActiveRoom());
     EXPECT_FALSE(notifier().isPolling());
+    // The last battle held was 3 minutes long, in a room made now.
+    raceAgainstTheBot();
+    ASSERT_FALSE(HasFatalFailure());
+    finish(notifier().cancelMatch());
+    double_.state().setBotJoinDelay(60000);
+    // A 5-minute room an earlier run left open, 40 seconds old.
+    std::optional<DateTime> createdAt;
     {
         auto elsewhere = separateNotifier(traderId);
-        ASSERT_FALSE(finish(elsewhere->createPrivate(10, 3)).isEmpty());
+        ASSERT_FALSE(finish(elsewhere->createPrivate(10, 5)).isEmpty());
+        createdAt = elsewhere->state().roomCreatedAt;
+        finish(elsewhere->afterLeaves());
     }
-    // The open room found again (the lobby reopened): waiting, no poll yet.
+    ASSERT_TRUE(createdAt);
+    double_.state().advanceClock(40);
     finish(notifier().checkMyActiveRoom());
     ASSERT_EQ(state().roomStatus, pk_status::waiting);
-    ASSERT_FALSE(notifier().isPolling());
-    notifier().ensureRoomPoll();
+    EXPECT_EQ(state().duration, 5);
+    EXPECT_EQ(state().roomCreatedAt, createdAt);
+    EXPECT_EQ(battleState().timeLeft, 5 * 60);
+    // Watched from now on: a friend joining starts its battle here.
     EXPECT_TRUE(notifier().isPolling());
-    const QString roomId = *state().currentRoomId;
-    ASSERT_TRUE(waitUntil([&] { return checksOf(roomId) > 0; }));
+    const QString code = state().activeRoomCode.value_or(QString());
+    ASSERT_TRUE(double_.state().joinPrivateRoom(ServiceState::rivalEmail(), code));
+    ASSERT_TRUE(waitUntil([&] { return state().roomStatus == pk_status::racing; }));
+    EXPECT_TRUE(state().mySessionId);
 }
 
 TEST_F(PkNotifierTest, RoomPollStopsWhenTheRoomIsGone)
@@ -504,7 +523,7 @@ TEST_F(PkNotifierTest, ActiveRoomCheckLeavesABattleAloneUntilItHasEnded)
         ASSERT_TRUE(roomId && session);
         if (when == When::sentAfterTheBattle) {
             double_.addFault("POST", sync, Fault::rawBody(finished));
-            ASSERT_TRUE(finish(notifier().syncProgress(QStringLiteral("2025-01-02"), true, 0.0, 10.0)));
+            ASSERT_TRUE(finish(battle().syncProgress(QStringLiteral("2025-01-02"), true, 0.0, 10.0)));
         }
         // The service knows no open private room of the user's.
         double_.addFault("GET", myActive, Fault::held());
@@ -512,7 +531,7 @@ TEST_F(PkNotifierTest, ActiveRoomCheckLeavesABattleAloneUntilItHasEnded)
         ASSERT_TRUE(waitUntil([&] { return double_.heldReplies() == 1; }));
         if (when == When::sentInTheBattleAnsweredAfterIt) {
             double_.addFault("POST", sync, Fault::rawBody(finished));
-            ASSERT_TRUE(finish(notifier().syncProgress(QStringLiteral("2025-01-02"), true, 0.0, 10.0)));
+            ASSERT_TRUE(finish(battle().syncProgress(QStringLiteral("2025-01-02"), true, 0.0, 10.0)));
         }
         ASSERT_TRUE(double_.releaseHeld());
         finish(std::move(check));
@@ -531,12 +550,12 @@ TEST_F(PkNotifierTest, ActiveRoomCheckLeavesABattleAloneUntilItHasEnded)
 
 TEST_F(PkNotifierTest, SyncProgress)
 {
-    EXPECT_FALSE(finish(notifier().syncProgress(QStringLiteral("2025-01-02"), false, 0.01, 10.0)));
+    EXPECT_FALSE(finish(battle().syncProgress(QStringLiteral("2025-01-02"), false, 0.01, 10.0)));
     EXPECT_EQ(requestsUnder(kPk + QStringLiteral("/room/")), 0u);
 
     raceAgainstTheBot();
-    EXPECT_FALSE(finish(notifier().syncProgress(QStringLiteral("2025-01-02"), false, 0.01, 10.0)));
-    EXPECT_GT(state().timeLeft, 0);
+    EXPECT_FALSE(finish(battle().syncProgress(QStringLiteral("2025-01-02"), false, 0.01, 10.0)));
+    EXPECT_GT(battleState().timeLeft, 0);
     const auto body = nlohmann::ordered_json::parse(
         double_.lastRequestTo(kPk + QStringLiteral("/room/") + *state().currentRoomId + QStringLiteral("/sync"))->body.toStdString());
     EXPECT_EQ(body["is_finished"], false);
@@ -557,16 +576,16 @@ TEST_F(PkNotifierTest, SyncProgress)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reply.toStdString());
         double_.addFault("POST", QStringLiteral("/api/v1/pk/room/*/sync"), Fault::rawBody(c.reply));
-        const PKSyncOutcome outcome = finish(notifier().syncProgress(QStringLiteral("2025-01-03"), true, 0.02, 10.5));
+        const PKSyncOutcome outcome = finish(battle().syncProgress(QStringLiteral("2025-01-03"), true, 0.02, 10.5));
         EXPECT_EQ(outcome.finished, c.finished);
         EXPECT_EQ(outcome.timeLeft, c.timeLeft);
-        EXPECT_DOUBLE_EQ(state().opponentScore, c.opponentScore);
-        EXPECT_EQ(state().timeLeft, c.timeLeft);
+        EXPECT_DOUBLE_EQ(battleState().opponentScore, c.opponentScore);
+        EXPECT_EQ(battleState().timeLeft, c.timeLeft);
         EXPECT_EQ(state().roomStatus, QString::fromLatin1(c.status));
     }
 
     double_.addFault("POST", QStringLiteral("/api/v1/pk/room/*/sync"), Fault::withStatus(500, "lost"));
-    EXPECT_FALSE(finish(notifier().syncProgress(QStringLiteral("2025-01-04"), true, 0.02, 10.5)));
+    EXPECT_FALSE(finish(battle().syncProgress(QStringLiteral("2025-01-04"), true, 0.02, 10.5)));
     EXPECT_EQ(state().roomStatus, pk_status::finished);
     EXPECT_TRUE(feedback->toasts.isEmpty());
 }
@@ -591,16 +610,16 @@ TEST_F(PkNotifierTest, AnOutdatedSyncReplyTellsNoTimeButAFinishedRoomStaysFinish
         // The older report must reach the double first, so that it takes the delayed reply.
         const QString syncPath = kPk + QStringLiteral("/room/") + *state().currentRoomId + QStringLiteral("/sync");
         const std::size_t sent = double_.requestsTo(syncPath).size();
-        auto older = notifier().syncProgress(QStringLiteral("2025-01-02"), false, 0.01, 10.0);
+        auto older = battle().syncProgress(QStringLiteral("2025-01-02"), false, 0.01, 10.0);
         ASSERT_TRUE(waitUntil([&] { return double_.requestsTo(syncPath).size() > sent; }));
-        auto newer = notifier().syncProgress(QStringLiteral("2025-01-03"), false, 0.02, 10.5);
+        auto newer = battle().syncProgress(QStringLiteral("2025-01-03"), false, 0.02, 10.5);
         const PKSyncOutcome latest = finish(std::move(newer));
         const PKSyncOutcome late = finish(std::move(older));
         EXPECT_EQ(latest.timeLeft, 170);
         EXPECT_EQ(late.timeLeft, std::nullopt);
         EXPECT_EQ(late.finished, c.finished);
-        EXPECT_EQ(state().timeLeft, 170);
-        EXPECT_DOUBLE_EQ(state().opponentScore, 0.3);
+        EXPECT_EQ(battleState().timeLeft, 170);
+        EXPECT_DOUBLE_EQ(battleState().opponentScore, 0.3);
         EXPECT_EQ(state().roomStatus, pk_status::racing);
     }
 }
@@ -758,7 +777,7 @@ TEST_F(PkNotifierTest, EveryRoomEnteredStartsItsBattleAfresh)
         {"a match that races at once", Enter::racingMatch, 3, QStringLiteral("s-ready")},
         {"a private room created", Enter::create, 5, std::nullopt},
         {"a private room joined", Enter::join, 5, QStringLiteral("s-joined")},
-        {"an open room found", Enter::openRoomFound, 3, std::nullopt},
+        {"an open room found", Enter::openRoomFound, 5, std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -770,9 +789,9 @@ TEST_F(PkNotifierTest, EveryRoomEnteredStartsItsBattleAfresh)
         ASSERT_TRUE(lastSession);
         double_.addFault("POST", kPk + QStringLiteral("/room/*/sync"),
                          Fault::rawBody(R"({"status": "finished", "opponent_score": -0.0005, "time_left": 7})"));
-        ASSERT_TRUE(finish(notifier().syncProgress(QStringLiteral("2025-01-03"), true, 0.01, 10.0)));
-        ASSERT_DOUBLE_EQ(state().opponentScore, -0.0005);
-        ASSERT_EQ(state().timeLeft, 7);
+        ASSERT_TRUE(finish(battle().syncProgress(QStringLiteral("2025-01-03"), true, 0.01, 10.0)));
+        ASSERT_DOUBLE_EQ(battleState().opponentScore, -0.0005);
+        ASSERT_EQ(battleState().timeLeft, 7);
         double_.state().setBotJoinDelay(60000);
         notifier().setPollInterval(std::chrono::hours(1));
 
@@ -801,9 +820,9 @@ TEST_F(PkNotifierTest, EveryRoomEnteredStartsItsBattleAfresh)
             break;
         }
         }
-        EXPECT_DOUBLE_EQ(state().opponentScore, 0.0);
+        EXPECT_DOUBLE_EQ(battleState().opponentScore, 0.0);
         EXPECT_EQ(state().duration, c.duration);
-        EXPECT_EQ(state().timeLeft, c.duration * 60);
+        EXPECT_EQ(battleState().timeLeft, c.duration * 60);
         EXPECT_NE(state().mySessionId, lastSession);
         if (c.session) {
             EXPECT_EQ(state().mySessionId, c.session);

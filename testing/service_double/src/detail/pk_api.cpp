@@ -314,13 +314,7 @@ Reply createPrivate(ApiContext& ctx)
 {
     const User& user = ctx.requireUser();
     const auto [bet, duration] = stakeOf(ctx);
-    for (PkRoom& room : ctx.world.rooms) {
-        advance(ctx.world, room);
-        if (room.isPrivate && isWaiting(room) && room.p1.userId == user.id) {
-            throw ApiError::plain(400, QStringLiteral("You already have an open room"));
-        }
-    }
-    return Reply::json(roomJson(newRoom(ctx.world, user, bet, duration, true), user.id));
+    return Reply::json(roomJson(createPrivateRoom(ctx.world, user, bet, duration), user.id));
 }
 
 Reply joinPrivate(ApiContext& ctx)
@@ -570,6 +564,22 @@ const PkRoom& matchPublic(World& world, const User& user, qint64 bet, qint64 dur
         }
     }
     return newRoom(world, user, bet, duration, false);
+}
+
+const PkRoom& createPrivateRoom(World& world, const User& user, qint64 bet, qint64 duration)
+{
+    for (PkRoom& room : world.rooms) {
+        advance(world, room);
+        if (room.isPrivate && isWaiting(room) && room.p1.userId == user.id) {
+            throw ApiError::plain(400, QStringLiteral("You already have an open room"));
+        }
+    }
+    return newRoom(world, user, bet, duration, true);
+}
+
+void advanceRoom(World& world, PkRoom& room)
+{
+    advance(world, room);
 }
 
 const PkRoom& joinPrivateRoom(World& world, const User& user, const QString& code)

@@ -51,4 +51,12 @@ const PkRoom& matchPublic(World& world, const User& user, qint64 bet, qint64 dur
 // ApiError as the join request answers.
 const PkRoom& joinPrivateRoom(World& world, const User& user, const QString& code);
 
+// `user` opens a private room, as the create request would; throws ApiError
+// as it answers.
+const PkRoom& createPrivateRoom(World& world, const User& user, qint64 bet, qint64 duration);
+
+// The room as the clock has moved it (a bot joined, a room expired, a battle
+// ended).
+void advanceRoom(World& world, PkRoom& room);
+
 }  // namespace service_double::detail

@@ -88,8 +88,9 @@ PKBattlePage::PKBattlePage(const PageContext& context, QWidget* parent)
 
     session_ =
         context_.scope().watch(handle_.member(), this, [this](const LearnCandleState& state) { render(state); });
-    pk_ = context_.scope().select(
-        pkProvider, [](const PKState& state) { return state.opponentScore; }, this,
+    pk_ = context_.scope().watch(pkProvider);
+    battle_ = context_.scope().select(
+        pkBattleProvider, [](const PKBattleState& state) { return state.opponentScore; }, this,
         [this](const double&) { render(session_.state()); });
     onFirstShow(this, [this] { onShown(); });
     startFirstLoad(this, [this] { (void)initSession(); });
@@ -198,12 +199,12 @@ void PKBattlePage::onShown()
 QCoro::Task<> PKBattlePage::initSession()
 {
     LearnCandleNotifier* notifier = session_.notifier();
-    if (notifier == nullptr || !pk_) {
+    if (notifier == nullptr || !pk_ || !battle_) {
         co_return;
     }
     BusyCover busy(context_, S::current().creatingBattlefield());
-    const PKState& battle = pk_.state();
-    const QString sessionId = battle.mySessionId.value_or(QString());
+    const PKState& room = pk_.state();
+    const QString sessionId = room.mySessionId.value_or(QString());
     if (sessionId.isEmpty()) {
         busy.dismiss();
         showToast(context_, S::current().errorNoBattleInfo());
@@ -212,7 +213,8 @@ QCoro::Task<> PKBattlePage::initSession()
         }
         co_return;
     }
-    remainingSeconds_ = static_cast<int>(std::clamp<std::int64_t>(battle.duration, 0, 24 * 60) * 60);
+    // The room's own length.
+    remainingSeconds_ = static_cast<int>(std::clamp<std::int64_t>(battle_.state().duration, 0, 24 * 60) * 60);
     showClock();
 
     // Solid candles before the first are placed: they are placed by the
@@ -285,7 +287,7 @@ void PKBattlePage::render(const LearnCandleState& state)
         std::clamp<std::int64_t>(state.listSize - std::ssize(state.curlist), 0, std::numeric_limits<int>::max())));
     figures_->setAccount(account);
     panel_->setQuote(state.curlist.front()->c.toDouble(), account.availableAssets(), account.holdingShares());
-    header_->setRates(account.returnRate(), pk_ ? pk_.state().opponentScore : 0.0);
+    header_->setRates(account.returnRate(), battle_ ? battle_.state().opponentScore : 0.0);
 }
 
 void PKBattlePage::showClock()
@@ -379,15 +381,15 @@ QCoro::Task<> PKBattlePage::syncWithServer(bool finished)
 {
     // Without a shown candle there is no day to report.
     const LearnCandleState& state = session_.state();
-    PKNotifier* pk = pk_.notifier();
-    if (ended_ || pk == nullptr || state.curlist.empty()) {
+    PKBattleNotifier* battle = battle_.notifier();
+    if (ended_ || battle == nullptr || state.curlist.empty()) {
         co_return;
     }
     const QPointer<PKBattlePage> self(this);
     const QString day = battleDayOf(*state.curlist.front());
     const double profit = state.tradeInfo.returnRate();
     const double price = state.tradeInfo.currentPrice();
-    auto report = pk->syncProgress(day, finished, profit, price);
+    auto report = battle->syncProgress(day, finished, profit, price);
     const std::optional<PKSyncOutcome> outcome =
         co_await toolkit::guarded(std::move(report), toolkit::Dropped{"reporting the battle progress"});
     if (!self || ended_) {

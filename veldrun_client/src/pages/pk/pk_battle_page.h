@@ -11,6 +11,7 @@
 #include "toolkit/src/state_scope.h"
 #include "veldrun_client/src/chart/page_chart.h"
 #include "veldrun_client/src/provider/learn_candle_notifier.h"
+#include "veldrun_client/src/provider/pk_battle_notifier.h"
 #include "veldrun_client/src/provider/pk_notifier.h"
 
 #include <QPointer>
@@ -96,7 +97,9 @@ private:
     PageChart chart_;
     std::unique_ptr<TrainingChartFeed> feed_;
     toolkit::Watch<LearnCandleNotifier> session_;
+    // The room held (the user's session, leaving) and its battle's progress.
     toolkit::Watch<PKNotifier> pk_;
+    toolkit::Watch<PKBattleNotifier> battle_;
 
     bool ready_ = false;
     // The player's session of the battle, the one its steps and trades act on.

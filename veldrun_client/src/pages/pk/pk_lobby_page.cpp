@@ -403,17 +403,63 @@ QCoro::Task<bool> PKLobbyPage::clearTheWay()
     if (!pk_) {
         co_return false;
     }
+    const std::uint64_t races = pk_.notifier()->racesEntered();
     auto settled = pk_.notifier()->afterLeaves();
     if (!co_await toolkit::guarded(std::move(settled), toolkit::Dropped{"waiting for a leave"}) || !self ||
         !self->pk_) {
         co_return false;
     }
-    if (!self->pk_.notifier()->searching()) {
+    PKNotifier* pk = self->pk_.notifier();
+    if (pk->racesEntered() != races && pk->state().roomStatus == pk_status::racing) {
+        // The leave waited for met its battle: the battle opens, nothing new
+        // starts under it.
+        openPkBattle(self->context_);
+        co_return false;
+    }
+    if (pk->holdsOwnRoom()) {
+        co_return co_await self->endOwnRoom();
+    }
+    if (!pk->searching()) {
         co_return true;
     }
     // A search on with its dialog hidden ends as Cancel ends it.
     const std::optional<PKLeaveOutcome> left = co_await self->leaveSearch();
     co_return self && left && (left->ended == PKLeaveOutcome::Ended::left || left->ended == PKLeaveOutcome::Ended::expired);
+}
+
+QCoro::Task<bool> PKLobbyPage::endOwnRoom()
+{
+    using Ended = PKLeaveOutcome::Ended;
+    const QPointer<PKLobbyPage> self(this);
+    const QString roomId = pk_.state().currentRoomId.value_or(QString());
+    auto dissolve = pk_.notifier()->dissolveRoom(roomId);
+    const std::optional<PKLeaveOutcome> ended =
+        co_await toolkit::guarded(std::move(dissolve), toolkit::Dropped{"dissolving the room"});
+    if (!self || !ended || !self->pk_) {
+        co_return false;
+    }
+    switch (ended->ended) {
+    case Ended::left:
+    case Ended::expired: co_return true;
+    case Ended::finished:
+        showToast(self->context_, ended->message.isEmpty() ? S::current().roomNoLongerOpen() : ended->message);
+        break;
+    case Ended::failed: {
+        if (!ended->message.isEmpty()) {
+            showToast(self->context_, ended->message);
+        }
+        // The room may wait still: found again, it stays watched.
+        PKNotifier* pk = self->pk_.notifier();
+        (void)toolkit::guarded(pk->checkMyActiveRoom(), toolkit::Dropped{"checking the open room"});
+        break;
+    }
+    // Its battle runs: the room stays with its poll, which opens it.
+    case Ended::started:
+    case Ended::forfeited:
+    case Ended::interrupted:
+    case Ended::outdated: break;
+    }
+    co_return false;
 }
 
 QCoro::Task<std::optional<PKLeaveOutcome>> PKLobbyPage::leaveSearch()

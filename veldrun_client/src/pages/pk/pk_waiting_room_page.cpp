@@ -225,15 +225,6 @@ int PKWaitingRoomPage::secondsLeft(const std::optional<DateTime>& createdAt,
     return static_cast<int>(std::clamp<std::int64_t>(lifetime - elapsed, 0, std::numeric_limits<int>::max()));
 }
 
-void PKWaitingRoomPage::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    // A room found again after a restart has no poll yet.
-    if (status_) {
-        status_.notifier()->ensureRoomPoll();
-    }
-}
-
 void PKWaitingRoomPage::startCountdown()
 {
     const PKState& state = status_.state();

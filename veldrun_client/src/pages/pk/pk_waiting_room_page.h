@@ -51,7 +51,6 @@ public:
                                          std::optional<std::int64_t> dismissSeconds, const QDateTime& now);
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:

@@ -7,6 +7,7 @@
 #include "veldrun_client/src/core/app_locations.h"
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/pages/pk/pk_waiting_room_page.h"
+#include "veldrun_client/src/provider/auth_notifier.h"
 #include "veldrun_client/src/provider/pk_notifier.h"
 #include "veldrun_client/src/widget/material_icons.h"
 #include "veldrun_client/src/widget/page_keys.h"
@@ -25,12 +26,23 @@ namespace veldrun {
 
 namespace {
 
-// Holds the watch of openBattlesBegun for the router's life.
+const QString kOpenerName = QStringLiteral("pkBattleOpener");
+
+// Holds the watches of openBattlesBegun for the router's life.
 class PkBattleOpener : public QObject {
 public:
     using QObject::QObject;
     toolkit::Watch<PKNotifier> watch;
+    toolkit::Watch<AuthNotifier> auth;
+    // A battle begun while the user was signed out opens after the next
+    // sign-in.
+    bool pending = false;
 };
+
+PkBattleOpener* battleOpener(toolkit::Router& router)
+{
+    return router.findChild<PkBattleOpener*>(kOpenerName, Qt::FindDirectChildrenOnly);
+}
 
 // Design lengths shared by the pieces.
 constexpr double kPkRadius = 12;
@@ -58,6 +70,13 @@ void openPkBattle(const PageContext& context)
     if (opening) {
         return;
     }
+    if (!context.scope().read(authProvider).signedIn()) {
+        // Not over the sign-in page: once the user is back.
+        if (PkBattleOpener* opener = battleOpener(router)) {
+            opener->pending = true;
+        }
+        return;
+    }
     for (const QWidget* page : router.findChildren<QWidget*>(kPkBattlePageName)) {
         if (router.contains(page)) {
             return;
@@ -74,13 +93,12 @@ void openPkBattle(const PageContext& context)
 
 void openBattlesBegun(const PageContext& context)
 {
-    static const QString name = QStringLiteral("pkBattleOpener");
     toolkit::Router& router = context.router();
-    if (router.findChild<QObject*>(name, Qt::FindDirectChildrenOnly) != nullptr) {
+    if (battleOpener(router) != nullptr) {
         return;
     }
     auto* opener = new PkBattleOpener(&router);
-    opener->setObjectName(name);
+    opener->setObjectName(kOpenerName);
     const PageContext* at = &context;
     auto last = std::make_shared<std::optional<QString>>();
     opener->watch = context.scope().select(
@@ -101,6 +119,21 @@ void openBattlesBegun(const PageContext& context)
                 Qt::QueuedConnection);
         });
     *last = opener->watch.state().roomStatus;
+    opener->auth = context.scope().select(
+        authProvider, [](const AuthState& auth) { return auth.signedIn(); }, opener, [at, opener](const bool& in) {
+            if (!in || !std::exchange(opener->pending, false)) {
+                return;
+            }
+            // Once, after the pages the sign-in returns to have settled.
+            QMetaObject::invokeMethod(
+                opener,
+                [at] {
+                    if (at->scope().read(pkProvider).roomStatus == pk_status::racing) {
+                        openPkBattle(*at);
+                    }
+                },
+                Qt::QueuedConnection);
+        });
 }
 
 // --- PkChoiceTile --------------------------------------------------------------

@@ -468,7 +468,7 @@ TEST_F(PkBattlePageTest, TheClockFollowsTheRoomOnlyWhenItIsMoreThanThreeSecondsA
         if (c.status) {
             ASSERT_TRUE(allRepliesIn());
         } else {
-            ASSERT_TRUE(waitUntil([&] { return std::abs(pkState().opponentScore - opponent) < 1e-9; }));
+            ASSERT_TRUE(waitUntil([&] { return std::abs(battleState().opponentScore - opponent) < 1e-9; }));
         }
         EXPECT_EQ(page->remainingSeconds(), before + c.expected);
         EXPECT_EQ(labelText(QStringLiteral("pkClock")), PkBattleHeader::clockText(before + c.expected));
@@ -877,11 +877,11 @@ TEST_F(PkBattlePageTest, AnOutdatedReportNeverMovesTheClock)
                      Fault::rawBody(battleSyncReply(QStringLiteral("racing"), before - 60, 0.02)).delay(300));
     double_.addFault("POST", kBattleSync, Fault::rawBody(battleSyncReply(QStringLiteral("racing"), before, 0.05)));
     step(2);
-    ASSERT_TRUE(waitUntil([&] { return std::abs(pkState().opponentScore - 0.05) < 1e-9; }));
+    ASSERT_TRUE(waitUntil([&] { return std::abs(battleState().opponentScore - 0.05) < 1e-9; }));
     ASSERT_TRUE(allRepliesIn());
     EXPECT_EQ(page->remainingSeconds(), before);
     EXPECT_EQ(labelText(QStringLiteral("pkClock")), PkBattleHeader::clockText(before));
-    EXPECT_DOUBLE_EQ(pkState().opponentScore, 0.05);
+    EXPECT_DOUBLE_EQ(battleState().opponentScore, 0.05);
     EXPECT_EQ(labelText(QStringLiteral("pkOpponentRate")), "5.00%  " + S::current().opponent());
 }
 

@@ -26,41 +26,6 @@ using service_double::ServiceState;
 class PkLobbyPageTest : public testing::PkPageFixture {
 protected:
     PkChoiceTile* tile(const QString& name) const { return find<PkChoiceTile>(name); }
-    [[nodiscard]] QLineEdit* codeInput() const { return find<QLineEdit>(QStringLiteral("pkRoomCodeInput")); }
-
-    // Join requests in the double's log, whatever their code.
-    [[nodiscard]] int joinRequests() const
-    {
-        const QString prefix = kPk + QStringLiteral("/private/join/");
-        int count = 0;
-        for (const auto& request : double_.requests()) {
-            count += request.path.startsWith(prefix) ? 1 : 0;
-        }
-        return count;
-    }
-
-    // A private room of the rival's, made while the rival is signed in: its
-    // code.
-    QString rivalRoomCode()
-    {
-        const QString traderToken = double_.state().issueToken(ServiceState::traderEmail());
-        storeToken(double_.state().issueToken(ServiceState::rivalEmail()));
-        const auto room = QCoro::waitFor(apiCreatePrivateRoom(10, 3));
-        storeToken(traderToken);
-        EXPECT_TRUE(room.success() && room.data() && room.data()->roomCode());
-        return room.data() ? QString::fromStdString(room.data()->roomCode().value_or("")) : QString();
-    }
-
-    // Starts a random match: its room's id once the searching dialog shows,
-    // empty when it does not.
-    QString startSearch()
-    {
-        if (!click(QStringLiteral("pkStartMatchButton")) ||
-            !waitUntil([&] { return dialog(PKLobbyPage::kSearchingDialogTag) != nullptr; })) {
-            return {};
-        }
-        return pkState().currentRoomId.value_or(QString());
-    }
 
     // How a Cancel of the search in `roomId` ended: its battle met (`told`
     // empty) or `told` alone said, with `exits` exits sent and the room
@@ -91,16 +56,6 @@ protected:
         }
     }
 
-    // Types `code` into the join dialog and confirms it.
-    void joinWith(const QString& code)
-    {
-        ASSERT_TRUE(click(QStringLiteral("pkJoinButton")));
-        QLineEdit* input = codeInput();
-        ASSERT_NE(input, nullptr);
-        input->clear();
-        ASSERT_TRUE(type(input, code));
-        ASSERT_TRUE(click(QStringLiteral("pkJoinConfirmButton")));
-    }
 };
 
 TEST_F(PkLobbyPageTest, EveryFullViewLoadsTheArenaAndTheOpenRoom)

@@ -11,11 +11,15 @@
 #include "veldrun_client/src/pages/pk/pk_waiting_room_page.h"
 #include "veldrun_client/src/pages/pk/pk_widgets.h"
 #include "veldrun_client/src/provider/auth_notifier.h"
+#include "veldrun_client/src/provider/pk_battle_notifier.h"
 #include "veldrun_client/src/provider/pk_notifier.h"
 #include "veldrun_client/tests/support/busy_cover_log.h"
 #include "veldrun_client/tests/support/page_fixture.h"
 
+#include "veldrun_client/src/network/pk_api.h"
+
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -75,6 +79,8 @@ protected:
     // Whether the blocking loading cover is up now.
     [[nodiscard]] bool covered() const { return context().overlay().isLoading(); }
     const PKState& pkState() { return root_->read(pkProvider); }
+    PKBattleNotifier& battle() { return *root_->notifier(pkBattleProvider); }
+    const PKBattleState& battleState() { return root_->read(pkBattleProvider); }
 
     // The lobby at `location`, its configuration loaded.
     PKLobbyPage* openLobby(const QString& location = QStringLiteral("/pk"))
@@ -146,6 +152,52 @@ protected:
         const QPoint corner(2, 2);
         EXPECT_FALSE(open->frame()->geometry().contains(corner));
         return clickAt(open, corner);
+    }
+
+    [[nodiscard]] QLineEdit* codeInput() const { return find<QLineEdit>(QStringLiteral("pkRoomCodeInput")); }
+    // Join requests in the double's log, whatever their code.
+    [[nodiscard]] int joinRequests() const
+    {
+        const QString prefix = kPk + QStringLiteral("/private/join/");
+        int count = 0;
+        for (const auto& request : double_.requests()) {
+            count += request.path.startsWith(prefix) ? 1 : 0;
+        }
+        return count;
+    }
+
+    // A private room of the rival's, made while the rival is signed in: its
+    // code.
+    QString rivalRoomCode()
+    {
+        const QString traderToken = double_.state().issueToken(service_double::ServiceState::traderEmail());
+        storeToken(double_.state().issueToken(service_double::ServiceState::rivalEmail()));
+        const auto room = QCoro::waitFor(apiCreatePrivateRoom(10, 3));
+        storeToken(traderToken);
+        EXPECT_TRUE(room.success() && room.data() && room.data()->roomCode());
+        return room.data() ? QString::fromStdString(room.data()->roomCode().value_or("")) : QString();
+    }
+
+    // Starts a random match: its room's id once the searching dialog shows,
+    // empty when it does not.
+    QString startSearch()
+    {
+        if (!click(QStringLiteral("pkStartMatchButton")) ||
+            !waitUntil([&] { return dialog(PKLobbyPage::kSearchingDialogTag) != nullptr; })) {
+            return {};
+        }
+        return pkState().currentRoomId.value_or(QString());
+    }
+
+    // Types `code` into the join dialog and confirms it.
+    void joinWith(const QString& code)
+    {
+        ASSERT_TRUE(click(QStringLiteral("pkJoinButton")));
+        QLineEdit* input = codeInput();
+        ASSERT_NE(input, nullptr);
+        input->clear();
+        ASSERT_TRUE(type(input, code));
+        ASSERT_TRUE(click(QStringLiteral("pkJoinConfirmButton")));
     }
 
     [[nodiscard]] QString labelText(const QString& name) const

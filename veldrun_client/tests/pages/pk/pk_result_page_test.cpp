@@ -319,7 +319,7 @@ TEST_F(PkResultPageTest, ACowardlyExitFromTheBattleIsADefeatWhateverTheScores)
     ASSERT_TRUE(waitUntil([&] { return qobject_cast<PKResultPage*>(currentPage()) != nullptr; }));
     ASSERT_TRUE(waitUntil([&] { return card("pkResultCards") != nullptr; }));
     // The trader, without a trade, led the opponent, who paid a fee to buy.
-    EXPECT_LT(pkState().opponentScore, 0.0);
+    EXPECT_LT(battleState().opponentScore, 0.0);
     EXPECT_EQ(labelText(QStringLiteral("pkResultTitle")), S::current().defeat());
     EXPECT_EQ(labelText(QStringLiteral("pkResultSubtitle")), S::current().defeatResult());
 }
@@ -352,8 +352,8 @@ TEST_F(PkResultPageTest, TheNextBattleStartsAfreshHoweverTheResultWasLeft)
         // The last battle's final report.
         double_.addFault("POST", kPk + QStringLiteral("/room/*/sync"),
                          Fault::rawBody(R"({"status": "finished", "opponent_score": -0.0005, "time_left": 0})"));
-        ASSERT_TRUE(QCoro::waitFor(pk().syncProgress(QStringLiteral("2023-05-09"), true, 0.0, 10.0)));
-        ASSERT_DOUBLE_EQ(pkState().opponentScore, -0.0005);
+        ASSERT_TRUE(QCoro::waitFor(battle().syncProgress(QStringLiteral("2023-05-09"), true, 0.0, 10.0)));
+        ASSERT_DOUBLE_EQ(battleState().opponentScore, -0.0005);
         switch (leave) {
         case Leave::esc: pressKey(Qt::Key_Escape); break;
         case Leave::altLeft: pressKey(Qt::Key_Left, Qt::AltModifier); break;
@@ -366,8 +366,8 @@ TEST_F(PkResultPageTest, TheNextBattleStartsAfreshHoweverTheResultWasLeft)
         double_.addFault("POST", kPk + QStringLiteral("/room/*/sync"), Fault::held(), -1);
         double_.state().setBotJoinDelay(0);
         ASSERT_NE(startBattle(), nullptr);
-        EXPECT_DOUBLE_EQ(pkState().opponentScore, 0.0);
-        EXPECT_EQ(pkState().timeLeft, PKLobbyPage::kDefaultDuration * 60);
+        EXPECT_DOUBLE_EQ(battleState().opponentScore, 0.0);
+        EXPECT_EQ(battleState().timeLeft, PKLobbyPage::kDefaultDuration * 60);
         EXPECT_EQ(labelText(QStringLiteral("pkOpponentRate")), "0.00%  " + S::current().opponent());
         double_.clearFaults();
         (void)double_.releaseHeld();

@@ -150,6 +150,8 @@ TEST_F(PkWaitingRoomPageTest, TheServiceDissolvingTheRoomIsToldAndLeavesTheRoom)
 TEST_F(PkWaitingRoomPageTest, ARoomThePollCannotFindIsLeftAndNoLongerPolled)
 {
     ASSERT_NE(createRoom(), nullptr);
+    // Gone at the service: the lobby's check finds no room of the user's either.
+    double_.addFault("GET", kMyActive, Fault::rawBody("null"), -1);
     double_.addFault("GET", kCheck, Fault::withStatus(404, QStringLiteral("Room not found")));
     ASSERT_TRUE(waitUntil([&] { return onLobby(); }));
     EXPECT_EQ(lastToast(), S::current().roomAutoDissolved());
@@ -329,7 +331,8 @@ TEST_F(PkWaitingRoomPageTest, ReturningToAnOpenRoomAfterARestartStillSeesTheRiva
     code = QString::fromStdString(*made.data()->roomCode());
     ASSERT_NE(openLobby(), nullptr);
     ASSERT_TRUE(waitUntil([&] { return buttonText(QStringLiteral("pkRoomButton")) == S::current().returnToMyRoom(); }));
-    EXPECT_FALSE(pk().isPolling());
+    // Found, it is watched at once.
+    EXPECT_TRUE(pk().isPolling());
     ASSERT_TRUE(click(QStringLiteral("pkRoomButton")));
     ASSERT_NE(qobject_cast<PKWaitingRoomPage*>(currentPage()), nullptr);
     EXPECT_EQ(labelText(QStringLiteral("pkRoomCode")), code);

@@ -1,0 +1,326 @@
+// Every room the account holds is watched, against the double: a private
+// room of the user's that the lobby finds waiting (left by an earlier run, a
+// dissolve that failed or an ended session), the user's own room before a
+// new search or join, a Cancel's leave that met its battle while a new search
+// waited, and a battle begun while the user was signed out.
+#include "toolkit/src/router.h"
+#include "veldrun_client/generated/s.h"
+#include "veldrun_client/src/core/app_locations.h"
+#include "veldrun_client/src/network/http_client.h"
+#include "veldrun_client/tests/pages/pk/pk_page_fixture.h"
+
+#include <ostream>
+
+namespace veldrun {
+namespace {
+
+using service_double::Fault;
+using service_double::ServiceState;
+
+class PkRoomsHeldTest : public testing::PkPageFixture {
+protected:
+    [[nodiscard]] bool onLobby() const { return qobject_cast<PKLobbyPage*>(currentPage()) != nullptr; }
+    bool lobbyOffersMyRoom()
+    {
+        return waitUntil([&] { return buttonText(QStringLiteral("pkRoomButton")) == S::current().returnToMyRoom(); });
+    }
+    // No room of the user's at the double races or is over unseen: one that
+    // races is the room of the battle shown.
+    void expectNoRoomUnseen()
+    {
+        for (const auto& room : double_.state().roomsOf(ServiceState::traderEmail())) {
+            SCOPED_TRACE(room.id.toStdString() + " " + room.status.toStdString());
+            EXPECT_NE(room.status, pk_status::finished);
+            if (room.status == pk_status::racing) {
+                EXPECT_TRUE(onBattle());
+                EXPECT_EQ(pkState().currentRoomId, room.id);
+                EXPECT_EQ(pkState().roomStatus, pk_status::racing);
+            }
+        }
+    }
+    // The battle page shown, its session on the chart.
+    PKBattlePage* battleShown()
+    {
+        if (!waitUntil([&] { return onBattle(); })) {
+            return nullptr;
+        }
+        auto* page = qobject_cast<PKBattlePage*>(currentPage());
+        return page != nullptr && waitUntil([&] { return page->isReady(); }) ? page : nullptr;
+    }
+    // A 5-minute room made in the waiting room: its code.
+    QString createFiveMinuteRoom()
+    {
+        if (!click(QStringLiteral("pkDuration_5")) || !click(QStringLiteral("pkRoomButton")) ||
+            !waitUntil([&] { return qobject_cast<PKWaitingRoomPage*>(currentPage()) != nullptr; })) {
+            return {};
+        }
+        return pkState().activeRoomCode.value_or(QString());
+    }
+};
+
+// A private room of the user's that the lobby finds waiting is watched from
+// then on: the rival's arrival opens its battle on the lobby or over another
+// tab, on a clock of the room's own length (the last room held was a
+// 3-minute one, or none).
+enum class Left { byAnEarlierRun, byAFailedDissolve, byAnEarlierRunThenAnEndedSession };
+enum class Where { lobby, anotherTab };
+struct FoundRow {
+    const char* name;
+    Left left;
+    Where where;
+};
+
+void PrintTo(const FoundRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class PkFoundRoomTest : public PkRoomsHeldTest, public ::testing::WithParamInterface<FoundRow> {};
+
+TEST_P(PkFoundRoomTest, IsWatchedAndItsBattleOpensWhereverTheUserIs)
+{
+    const FoundRow& row = GetParam();
+    QString code;
+    if (row.left == Left::byAFailedDissolve) {
+        ASSERT_NE(openLobby(), nullptr);
+        code = createFiveMinuteRoom();
+        ASSERT_FALSE(code.isEmpty());
+        double_.addFault("POST", kPk + QStringLiteral("/room/dissolve/*"),
+                         Fault::withStatus(500, QStringLiteral("Dissolving is down")));
+        ASSERT_TRUE(click(QStringLiteral("pkDissolveButton")));
+        ASSERT_TRUE(click(QStringLiteral("pkConfirmDissolveButton")));
+        ASSERT_TRUE(waitUntil([&] { return onLobby(); }));
+    } else {
+        const std::optional<QString> made = double_.state().openPrivateRoom(ServiceState::traderEmail(), 10, 5);
+        ASSERT_TRUE(made);
+        code = *made;
+        ASSERT_NE(openLobby(), nullptr);
+    }
+    ASSERT_TRUE(lobbyOffersMyRoom());
+    if (row.where == Where::anotherTab) {
+        ASSERT_NE(go(AppLocations::profile), nullptr);
+    }
+    if (row.left == Left::byAnEarlierRunThenAnEndedSession) {
+        double_.state().revokeTokens(ServiceState::traderEmail());
+        ASSERT_TRUE(waitUntil([&] { return qobject_cast<LoginPage*>(currentPage()) != nullptr; }));
+        ASSERT_TRUE(allRepliesIn());
+        EXPECT_FALSE(pk().isPolling());
+        signInThroughThePage(ServiceState::traderEmail());
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(router().location(), row.where == Where::lobby ? QStringLiteral("/pk") : AppLocations::profile);
+    }
+    ASSERT_TRUE(double_.state().joinPrivateRoom(ServiceState::rivalEmail(), code));
+    PKBattlePage* battle = battleShown();
+    ASSERT_NE(battle, nullptr) << router().location().toStdString();
+    EXPECT_EQ(battle->remainingSeconds(), 5 * 60);
+    ASSERT_TRUE(allRepliesInAfter(kFastPoll));
+    EXPECT_EQ(battlePages(), 1);
+    EXPECT_EQ(double_.state().room(pkState().currentRoomId.value_or(QString()))->code, code);
+    expectNoRoomUnseen();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PkRooms, PkFoundRoomTest,
+    ::testing::Values(FoundRow{"AnEarlierRunsOnTheLobby", Left::byAnEarlierRun, Where::lobby},
+                      FoundRow{"AnEarlierRunsOnAnotherTab", Left::byAnEarlierRun, Where::anotherTab},
+                      FoundRow{"AFailedDissolvesOnTheLobby", Left::byAFailedDissolve, Where::lobby},
+                      FoundRow{"AFailedDissolvesOnAnotherTab", Left::byAFailedDissolve, Where::anotherTab},
+                      FoundRow{"AfterAnExpiryOnTheLobby", Left::byAnEarlierRunThenAnEndedSession, Where::lobby},
+                      FoundRow{"AfterAnExpiryOnAnotherTab", Left::byAnEarlierRunThenAnEndedSession,
+                               Where::anotherTab}),
+    [](const ::testing::TestParamInfo<FoundRow>& info) { return std::string(info.param.name); });
+
+// Start Random Match and Join Private Room with the user's own room waiting
+// first dissolve it, under their cover; a room whose rival came meanwhile
+// opens its battle instead, and nothing new starts.
+enum class Press { start, join };
+struct OwnRoomRow {
+    const char* name;
+    Press press;
+    bool rivalCame;
+};
+
+void PrintTo(const OwnRoomRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class PkOwnRoomTest : public PkRoomsHeldTest, public ::testing::WithParamInterface<OwnRoomRow> {};
+
+TEST_P(PkOwnRoomTest, ANewSearchOrJoinFirstEndsIt)
+{
+    const OwnRoomRow& row = GetParam();
+    const std::optional<QString> own = double_.state().openPrivateRoom(ServiceState::traderEmail(), 10, 3);
+    ASSERT_TRUE(own);
+    const QString friendsCode = row.press == Press::join ? rivalRoomCode() : QString();
+    ASSERT_NE(openLobby(), nullptr);
+    ASSERT_TRUE(lobbyOffersMyRoom());
+    const QString ownId = pkState().currentRoomId.value_or(QString());
+    const QString dissolve = kPk + QStringLiteral("/room/dissolve/") + ownId;
+    if (row.rivalCame) {
+        // Unseen by the poll yet.
+        pk().setPollInterval(std::chrono::hours(1));
+        ASSERT_TRUE(allRepliesIn());
+        ASSERT_TRUE(double_.state().joinPrivateRoom(ServiceState::rivalEmail(), *own));
+    }
+    const int matches = requestCount(kMatch);
+    const int joins = joinRequests();
+    double_.addFault("POST", dissolve, Fault::handledLate());
+    if (row.press == Press::start) {
+        ASSERT_TRUE(click(QStringLiteral("pkStartMatchButton")));
+    } else {
+        joinWith(friendsCode);
+        ASSERT_FALSE(HasFatalFailure());
+    }
+    ASSERT_TRUE(waitUntil([&] { return double_.heldReplies() == 1; }));
+    EXPECT_TRUE(covered());
+    EXPECT_EQ(requestCount(kMatch), matches);
+    EXPECT_EQ(joinRequests(), joins);
+    ASSERT_TRUE(double_.releaseHeld());
+
+    if (row.rivalCame) {
+        ASSERT_TRUE(waitUntil([&] { return pk().isPolling(); }));
+        pk().setPollInterval(kFastPoll);
+        ASSERT_NE(battleShown(), nullptr);
+        EXPECT_EQ(pkState().currentRoomId, ownId);
+    } else if (row.press == Press::start) {
+        ASSERT_TRUE(waitUntil([&] { return dialog(PKLobbyPage::kSearchingDialogTag) != nullptr; }));
+        EXPECT_EQ(double_.state().room(ownId)->status, pk_status::dissolved);
+    } else {
+        ASSERT_NE(battleShown(), nullptr);
+        EXPECT_EQ(double_.state().room(ownId)->status, pk_status::dissolved);
+    }
+    ASSERT_TRUE(allRepliesInAfter(kFastPoll));
+    EXPECT_FALSE(covered());
+    EXPECT_EQ(requestCount(dissolve), 1);
+    EXPECT_EQ(requestCount(kMatch) - matches, row.press == Press::start && !row.rivalCame ? 1 : 0);
+    EXPECT_EQ(joinRequests() - joins, row.press == Press::join && !row.rivalCame ? 1 : 0);
+    EXPECT_EQ(battlePages(), onBattle() ? 1 : 0);
+    EXPECT_TRUE(toasts().isEmpty()) << toasts().join('|').toStdString();
+    expectNoRoomUnseen();
+}
+
+INSTANTIATE_TEST_SUITE_P(PkRooms, PkOwnRoomTest,
+                         ::testing::Values(OwnRoomRow{"StartWhileItWaits", Press::start, false},
+                                           OwnRoomRow{"JoinWhileItWaits", Press::join, false},
+                                           OwnRoomRow{"StartAfterItsRivalCame", Press::start, true},
+                                           OwnRoomRow{"JoinAfterItsRivalCame", Press::join, true}),
+                         [](const ::testing::TestParamInfo<OwnRoomRow>& info) { return std::string(info.param.name); });
+
+// A Start, Create or Join that waited for a Cancel's leave goes no further
+// when that leave met its battle: the look found the rival in, or a failed
+// exit's read did. The battle opens; no search or room is made under it.
+enum class Met { atTheLook, atAFailedExitsRead };
+enum class Then { start, create, join };
+struct CancelRow {
+    const char* name;
+    Met met;
+    Then then;
+};
+
+void PrintTo(const CancelRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class PkCancelMetItsBattleTest : public PkRoomsHeldTest, public ::testing::WithParamInterface<CancelRow> {};
+
+TEST_P(PkCancelMetItsBattleTest, NothingNewStartsUnderTheBattle)
+{
+    const CancelRow& row = GetParam();
+    const QString code = row.then == Then::join ? rivalRoomCode() : QString();
+    ASSERT_NE(openLobby(), nullptr);
+    const QString roomId = startSearch();
+    ASSERT_FALSE(roomId.isEmpty());
+    pk().setPollInterval(std::chrono::hours(1));
+    ASSERT_TRUE(allRepliesIn());
+    const QString exit = kPk + QStringLiteral("/room/exit/") + roomId;
+    if (row.met == Met::atTheLook) {
+        double_.addFault("GET", kPk + QStringLiteral("/room/") + roomId + QStringLiteral("/check"),
+                         Fault::handledLate());
+    } else {
+        double_.addFault("POST", exit, Fault::withStatus(502, QStringLiteral("Bad gateway")).hold());
+    }
+    ASSERT_TRUE(click(QStringLiteral("pkCancelMatchButton")));
+    ASSERT_TRUE(waitUntil([&] { return double_.heldReplies() == 1; }));
+    const int matches = requestCount(kMatch);
+    const int creates = requestCount(kCreate);
+    const int joins = joinRequests();
+    switch (row.then) {
+    case Then::start: ASSERT_TRUE(click(QStringLiteral("pkStartMatchButton"))); break;
+    case Then::create: ASSERT_TRUE(click(QStringLiteral("pkRoomButton"))); break;
+    case Then::join:
+        joinWith(code);
+        ASSERT_FALSE(HasFatalFailure());
+        break;
+    }
+    ASSERT_TRUE(waitUntil([&] { return covered() && httpClient().awaitedReplies() == 1; }));
+    // The rival comes before the look, or before the read after the exit.
+    double_.state().setBotJoinDelay(0);
+    ASSERT_TRUE(double_.releaseHeld());
+
+    ASSERT_NE(battleShown(), nullptr);
+    ASSERT_TRUE(allRepliesInAfter(kFastPoll));
+    EXPECT_FALSE(covered());
+    EXPECT_EQ(requestCount(kMatch), matches);
+    EXPECT_EQ(requestCount(kCreate), creates);
+    EXPECT_EQ(joinRequests(), joins);
+    EXPECT_EQ(requestCount(exit), row.met == Met::atTheLook ? 0 : 1);
+    EXPECT_EQ(pkState().currentRoomId, roomId);
+    EXPECT_EQ(battlePages(), 1);
+    EXPECT_EQ(openDialog(PKLobbyPage::kSearchingDialogTag), nullptr);
+    EXPECT_TRUE(toasts().isEmpty()) << toasts().join('|').toStdString();
+    expectNoRoomUnseen();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PkRooms, PkCancelMetItsBattleTest,
+    ::testing::Values(CancelRow{"AtTheLookWhileStartWaits", Met::atTheLook, Then::start},
+                      CancelRow{"AtTheLookWhileCreateWaits", Met::atTheLook, Then::create},
+                      CancelRow{"AtTheLookWhileJoinWaits", Met::atTheLook, Then::join},
+                      CancelRow{"AtAFailedExitsReadWhileStartWaits", Met::atAFailedExitsRead, Then::start},
+                      CancelRow{"AtAFailedExitsReadWhileJoinWaits", Met::atAFailedExitsRead, Then::join}),
+    [](const ::testing::TestParamInfo<CancelRow>& info) { return std::string(info.param.name); });
+
+// A battle begun while the user is signed out (a Cancel's look found the
+// rival in as the session ended) opens nowhere, not over the sign-in page;
+// after the next sign-in it opens once.
+TEST_F(PkRoomsHeldTest, ABattleBegunWhileSignedOutOpensOnceAfterTheNextSignIn)
+{
+    ASSERT_NE(openLobby(), nullptr);
+    const QString roomId = startSearch();
+    ASSERT_FALSE(roomId.isEmpty());
+    pk().setPollInterval(std::chrono::hours(1));
+    ASSERT_TRUE(allRepliesIn());
+    double_.state().setBotJoinDelay(0);
+    double_.addFault("GET", kPk + QStringLiteral("/room/") + roomId + QStringLiteral("/check"), Fault::held());
+    ASSERT_TRUE(click(QStringLiteral("pkCancelMatchButton")));
+    ASSERT_TRUE(waitUntil([&] { return double_.heldReplies() == 1; }));
+    // The next load of the user's rank finds the session ended.
+    double_.state().revokeTokens(ServiceState::traderEmail());
+    (void)pk().getMyPkRanking();
+    ASSERT_TRUE(waitUntil([&] { return qobject_cast<LoginPage*>(currentPage()) != nullptr; }));
+    ASSERT_TRUE(double_.releaseHeld());
+    ASSERT_TRUE(waitUntil([&] { return pkState().roomStatus == pk_status::racing; }));
+    ASSERT_TRUE(allRepliesInAfter(kFastPoll));
+    EXPECT_NE(qobject_cast<LoginPage*>(currentPage()), nullptr) << router().location().toStdString();
+    EXPECT_EQ(battlePages(), 0);
+
+    signInThroughThePage(ServiceState::traderEmail());
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_NE(battleShown(), nullptr) << router().location().toStdString();
+    ASSERT_TRUE(allRepliesInAfter(kFastPoll));
+    EXPECT_EQ(battlePages(), 1);
+    EXPECT_EQ(requestCount(kPk + QStringLiteral("/room/exit/") + roomId), 0);
+    expectNoRoomUnseen();
+    // Back from the battle: the page the user came back to, and no second
+    // battle page.
+    router().pop();
+    ASSERT_TRUE(waitUntil([&] { return !onBattle(); }));
+    ASSERT_TRUE(allRepliesInAfter(kFastPoll));
+    EXPECT_EQ(router().location(), QStringLiteral("/pk"));
+    EXPECT_EQ(battlePages(), 0);
+}
+
+} // namespace
+} // namespace veldrun
