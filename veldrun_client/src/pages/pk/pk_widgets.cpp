@@ -44,6 +44,20 @@ PkBattleOpener* battleOpener(toolkit::Router& router)
     return router.findChild<PkBattleOpener*>(kOpenerName, Qt::FindDirectChildrenOnly);
 }
 
+// Opens the battle on the next turn of the event loop, if it still runs then.
+void openSoonIfRacing(PkBattleOpener* opener, const PageContext& context)
+{
+    const PageContext* at = &context;
+    QMetaObject::invokeMethod(
+        opener,
+        [at] {
+            if (at->scope().read(pkProvider).roomStatus == pk_status::racing) {
+                openPkBattle(*at);
+            }
+        },
+        Qt::QueuedConnection);
+}
+
 // Design lengths shared by the pieces.
 constexpr double kPkRadius = 12;
 
@@ -109,14 +123,7 @@ void openBattlesBegun(const PageContext& context)
                 return;
             }
             // After the pages that open it themselves, as they would.
-            QMetaObject::invokeMethod(
-                opener,
-                [at] {
-                    if (at->scope().read(pkProvider).roomStatus == pk_status::racing) {
-                        openPkBattle(*at);
-                    }
-                },
-                Qt::QueuedConnection);
+            openSoonIfRacing(opener, *at);
         });
     *last = opener->watch.state().roomStatus;
     opener->auth = context.scope().select(
@@ -125,14 +132,7 @@ void openBattlesBegun(const PageContext& context)
                 return;
             }
             // Once, after the pages the sign-in returns to have settled.
-            QMetaObject::invokeMethod(
-                opener,
-                [at] {
-                    if (at->scope().read(pkProvider).roomStatus == pk_status::racing) {
-                        openPkBattle(*at);
-                    }
-                },
-                Qt::QueuedConnection);
+            openSoonIfRacing(opener, *at);
         });
 }
 
