@@ -61,6 +61,26 @@ qsizetype characterEnd(const QString& text, qsizetype at)
     return next < 0 ? text.size() : next;
 }
 
+// The lengths, in UTF-16 units, of the start and the end `after` keeps of
+// `before`, not overlapping: what lies between them in `after` was put in.
+struct KeptEnds {
+    qsizetype head = 0;
+    qsizetype tail = 0;
+};
+KeptEnds keptEnds(const QString& after, const QString& before)
+{
+    const qsizetype shorter = std::min(after.size(), before.size());
+    KeptEnds ends;
+    while (ends.head < shorter && after[ends.head] == before[ends.head]) {
+        ++ends.head;
+    }
+    while (ends.tail < shorter - ends.head
+           && after[after.size() - 1 - ends.tail] == before[before.size() - 1 - ends.tail]) {
+        ++ends.tail;
+    }
+    return ends;
+}
+
 // The limit of `limitTyping`. The line edit asks it about each change before
 // it takes it. Within the limit any edit passes. Over it, only the texts the
 // field already held pass (a text set on it, an Undo or Redo back to one) and
@@ -99,15 +119,7 @@ public:
         }
         // What the edit put in: the text between the ends it kept of the
         // one before.
-        const qsizetype shorter = std::min(text.size(), held_.size());
-        qsizetype head = 0;
-        while (head < shorter && text[head] == held_[head]) {
-            ++head;
-        }
-        qsizetype tail = 0;
-        while (tail < shorter - head && text[text.size() - 1 - tail] == held_[held_.size() - 1 - tail]) {
-            ++tail;
-        }
+        auto [head, tail] = keptEnds(text, held_);
         if (head + tail == text.size()) {
             return Acceptable; // characters taken away only: shortened
         }
@@ -153,15 +165,7 @@ protected:
         if (pending_ && field_) {
             const QString result = *std::exchange(pending_, std::nullopt);
             const QString before = field_->text();
-            const qsizetype shorter = std::min(result.size(), before.size());
-            qsizetype head = 0;
-            while (head < shorter && result[head] == before[head]) {
-                ++head;
-            }
-            qsizetype tail = 0;
-            while (tail < shorter - head && result[result.size() - 1 - tail] == before[before.size() - 1 - tail]) {
-                ++tail;
-            }
+            const auto [head, tail] = keptEnds(result, before);
             field_->setSelection(static_cast<int>(head), static_cast<int>(before.size() - tail - head));
             field_->insert(result.mid(head, result.size() - tail - head));
         }
