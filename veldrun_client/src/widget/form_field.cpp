@@ -8,9 +8,13 @@
 
 #include <QAbstractScrollArea>
 #include <QComboBox>
+#include <QDropEvent>
 #include <QEvent>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
@@ -21,6 +25,7 @@
 #include <algorithm>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace veldrun {
 
@@ -81,16 +86,89 @@ KeptEnds keptEnds(const QString& after, const QString& before)
     return ends;
 }
 
+// Where an event may put text in: it replaces [start, end) of the text (the
+// selection, or nothing at the cursor), with `put` where the event names it
+// (a drop, the input method).
+struct EditPlace {
+    qsizetype start = 0;
+    qsizetype end = 0;
+    std::optional<QString> put;
+};
+
+// The ends `after` keeps of `before` when it is `before` with `place`
+// replaced; none when it is not.
+std::optional<KeptEnds> keptAround(const QString& after, const QString& before, const EditPlace& place)
+{
+    const qsizetype tail = before.size() - place.end;
+    const qsizetype putEnd = after.size() - tail;
+    if (place.start < 0 || place.start > place.end || tail < 0 || putEnd < place.start) {
+        return std::nullopt;
+    }
+    const QStringView was(before);
+    const QStringView now(after);
+    if (now.left(place.start) != was.left(place.start) || now.mid(putEnd) != was.mid(place.end)) {
+        return std::nullopt;
+    }
+    if (place.put && now.mid(place.start, putEnd - place.start) != *place.put) {
+        return std::nullopt;
+    }
+    return KeptEnds{place.start, tail};
+}
+
+// The places where `event` may put text in `field`, the likeliest first.
+std::vector<EditPlace> editPlaces(QLineEdit& field, const QEvent& event)
+{
+    const qsizetype size = field.text().size();
+    const qsizetype cursor = field.cursorPosition();
+    const bool selected = field.hasSelectedText();
+    const qsizetype selStart = selected ? field.selectionStart() : cursor;
+    const qsizetype selEnd = selected ? field.selectionEnd() : cursor;
+    std::vector<EditPlace> places;
+    if (event.type() == QEvent::Drop) {
+        const auto& drop = static_cast<const QDropEvent&>(event);
+        const qsizetype at = field.cursorPositionAt(drop.position().toPoint());
+        std::optional<QString> put;
+        if (drop.mimeData() != nullptr && drop.mimeData()->hasText()) {
+            put = drop.mimeData()->text();
+        }
+        places.push_back({at, at, put});
+    } else if (event.type() == QEvent::InputMethod) {
+        // The input method's text replaces the selection, or the span it
+        // names around the cursor.
+        const auto& input = static_cast<const QInputMethodEvent&>(event);
+        if (!selected) {
+            const qsizetype start = std::clamp<qsizetype>(cursor + input.replacementStart(), 0, size);
+            const qsizetype end = std::clamp<qsizetype>(start + input.replacementLength(), start, size);
+            places.push_back({start, end, input.commitString()});
+        } else if (input.replacementLength() == 0) {
+            places.push_back({selStart, selEnd, input.commitString()});
+        }
+    }
+    places.push_back({selStart, selEnd, std::nullopt});
+    if (selected) {
+        places.push_back({cursor, cursor, std::nullopt});
+    }
+    return places;
+}
+
 // The limit of `limitTyping`. The line edit asks it about each change before
 // it takes it. Within the limit any edit passes. Over it, only the texts the
 // field already held pass (a text set on it, an Undo or Redo back to one) and
 // edits that only take characters away; an edit that puts characters in keeps
-// what fits within the limit, or is refused when nothing fits.
+// the start of what it put in that fits within the limit, or is refused when
+// nothing fits.
+//
+// What an edit put in is read from where the event that made it could put
+// text: the selection or the cursor before it, a drop's place, the input
+// method's span. A comparison of the texts alone can't tell a paste that
+// starts or ends like the text around it from a shorter one.
 //
 // The line edit takes a text its validator changed as a text set on it, which
 // ends its undo history. So the limit refuses the whole edit, and once the
 // user's event has been handled it makes the edit again with what fits, as an
-// edit of the user's own: Undo takes it back whole.
+// edit of the user's own: Undo takes it back whole. The field's context menu
+// acts after its own event, in an event of the menu's: those are handled
+// alike.
 class TypingLimit : public QValidator {
 public:
     TypingLimit(QLineEdit* field, int characters)
@@ -117,29 +195,36 @@ public:
         if (!field_->isUndoAvailable() || field_->isRedoAvailable() || text == newest_) {
             return Acceptable;
         }
-        // What the edit put in: the text between the ends it kept of the
-        // one before.
-        auto [head, tail] = keptEnds(text, held_);
-        if (head + tail == text.size()) {
+        KeptEnds ends = keptEnds(text, held_);
+        if (ends.head + ends.tail == text.size()) {
             return Acceptable; // characters taken away only: shortened
         }
-        head = characterStart(text, head);
-        const qsizetype insertEnd = characterEnd(text, text.size() - tail);
+        // What the edit put in: where the event could put it, else the text
+        // between the ends it kept of the one before.
+        if (placesOf_ == held_) {
+            for (const EditPlace& place : places_) {
+                if (const auto kept = keptAround(text, held_, place)) {
+                    ends = *kept;
+                    break;
+                }
+            }
+        }
+        const qsizetype head = characterStart(text, ends.head);
+        const qsizetype insertEnd = characterEnd(text, text.size() - ends.tail);
         const QString before = text.left(head);
         const QString after = text.mid(insertEnd);
         const QString inserted = text.mid(head, insertEnd - head);
         for (int keep = limit_ - characterCount(before) - characterCount(after); keep > 0; --keep) {
             const QString kept = inserted.left(charactersSpan(inserted, keep));
-            const QString result = before + kept + after;
-            if (characterCount(result) <= limit_) {
+            if (characterCount(before + kept + after) <= limit_) {
                 if (handling_ > 0) {
                     // Made again once the event is handled (`eventFilter`).
-                    pending_ = result;
+                    pending_ = Pending{held_, head, held_.size() - (text.size() - insertEnd), kept};
                     return Invalid;
                 }
                 // Called from code, not from an event of the user's: the
                 // text is taken as set.
-                text = result;
+                text = before + kept + after;
                 position = static_cast<int>(before.size() + kept.size());
                 return Acceptable;
             }
@@ -150,44 +235,88 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched != field_ || handling_ > 0 || !mayPutTextIn(event->type())) {
+        if (field_.isNull() || handling_ > 0) {
             return false;
         }
-        // The field handles the event here, so that what fits of a refused
-        // edit goes in before the event ends.
+        if (watched == field_ ? !mayPutTextIn(event->type()) : !isMenuOfField(watched, event->type())) {
+            return false;
+        }
+        // The event is handled here, so that what fits of a refused edit
+        // goes in before the event ends.
+        places_ = editPlaces(*field_, *event);
+        placesOf_ = held_;
         const QPointer<TypingLimit> alive(this); // the event may close the field
+        const QPointer<QObject> target(watched);
         ++handling_;
-        static_cast<QObject*>(field_.data())->event(event);
+        target->event(event);
         if (alive.isNull()) {
             return true;
         }
         --handling_;
+        places_.clear();
+        if (event->type() == QEvent::ContextMenu && target == field_) {
+            watchMenus();
+        }
         if (pending_ && field_) {
-            const QString result = *std::exchange(pending_, std::nullopt);
-            const QString before = field_->text();
-            const auto [head, tail] = keptEnds(result, before);
-            field_->setSelection(static_cast<int>(head), static_cast<int>(before.size() - tail - head));
-            field_->insert(result.mid(head, result.size() - tail - head));
+            const Pending edit = *std::exchange(pending_, std::nullopt);
+            if (field_->text() == edit.held) {
+                field_->setSelection(static_cast<int>(edit.start), static_cast<int>(edit.end - edit.start));
+                field_->insert(edit.kept);
+            } else {
+                // The event changed the text again after the refused edit.
+                const QString result = edit.held.left(edit.start) + edit.kept + edit.held.mid(edit.end);
+                const QString now = field_->text();
+                const auto [head, tail] = keptEnds(result, now);
+                field_->setSelection(static_cast<int>(head), static_cast<int>(now.size() - tail - head));
+                field_->insert(result.mid(head, result.size() - tail - head));
+            }
         }
         return true;
     }
 
 private:
+    // A refused edit, to make again: [start, end) of `held` replaced by `kept`.
+    struct Pending {
+        QString held;
+        qsizetype start = 0;
+        qsizetype end = 0;
+        QString kept;
+    };
+
     // The events in which the user puts text in: keys (typing, Paste, Undo,
-    // Redo), the input method, a drop, the context menu's actions and the
-    // middle button's paste.
+    // Redo), the input method, a drop, the context menu and the middle
+    // button's paste.
     static bool mayPutTextIn(QEvent::Type type)
     {
         return type == QEvent::KeyPress || type == QEvent::InputMethod || type == QEvent::Drop
             || type == QEvent::ContextMenu || type == QEvent::MouseButtonRelease;
     }
 
+    // The events in which the field's context menu runs an action.
+    bool isMenuOfField(QObject* watched, QEvent::Type type) const
+    {
+        return (type == QEvent::MouseButtonRelease || type == QEvent::KeyPress) && qobject_cast<QMenu*>(watched)
+            && watched->parent() == field_;
+    }
+
+    // The context menu the field opened is its own child, shown after its
+    // event: its actions are watched too.
+    void watchMenus()
+    {
+        for (QMenu* menu : field_->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly)) {
+            menu->removeEventFilter(this);
+            menu->installEventFilter(this);
+        }
+    }
+
     QPointer<QLineEdit> field_;
     int limit_;
     QString held_; // the text the field shows, before the edit asked about
     QString newest_; // the text of the field's newest edit, where Redo ends
-    int handling_ = 0; // within an event of `mayPutTextIn`
-    mutable std::optional<QString> pending_; // a refused edit's text, to make again
+    int handling_ = 0; // within an event of `mayPutTextIn` or of the menu
+    std::vector<EditPlace> places_; // where that event may put text in
+    QString placesOf_; // the text `places_` are places in
+    mutable std::optional<Pending> pending_;
 };
 
 } // namespace

@@ -115,15 +115,19 @@ private:
 [[nodiscard]] int characterCount(const QString& text);
 
 // Stops typing that would make `field` longer than `characters` characters
-// (as `characterCount` counts them); what does not fit of a paste is left
-// out, never half a character, and Undo takes the paste back whole. It never
-// cuts: a text set on the field (a stored or received value, whatever its
-// length) shows whole. Only that text may stand over the limit, and only to
-// be shortened: an edit that puts characters in (typing, a paste replacing
-// it) stops at the limit. Undo and Redo bring back the texts the field held,
-// never a text cut to fit, and keep the limit and the undo history. Use it
-// instead of `QLineEdit::setMaxLength`, which cuts what is set and counts
-// UTF-16 units.
+// (as `characterCount` counts them). Of a paste, a drop or the input
+// method's text too long to fit, the start that fits goes in, never half a
+// character, wherever it goes and whatever the text around it; Undo takes it
+// back whole, whichever way it came (a key, the context menu, a drop, the
+// middle button). It never cuts: a text set on the field (a stored or
+// received value, whatever its length) shows whole. Only that text may stand
+// over the limit, and only to be shortened: an edit that puts characters in
+// (typing, a paste replacing it) stops at the limit. Undo and Redo bring back
+// the texts the field held, never a text cut to fit, and keep the limit and
+// the undo history. It takes the field's validator (a field limited so has
+// no other; one set later drops the limit) and watches the field's events
+// and its context menu's. Use it instead of `QLineEdit::setMaxLength`, which
+// cuts what is set and counts UTF-16 units.
 void limitTyping(QLineEdit* field, int characters);
 
 // The red of form errors.

@@ -2,13 +2,23 @@
 // characters as the reader sees them, and never cuts a text set on the field.
 #include "veldrun_client/src/widget/form_field.h"
 
+#include "testing/test_main/expect_qt_warning.h"
+
+#include <QAction>
+#include <QApplication>
 #include <QClipboard>
-#include <QGuiApplication>
+#include <QContextMenuEvent>
+#include <QDropEvent>
+#include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
 #include <variant>
 #include <vector>
 
@@ -77,6 +87,187 @@ TEST_F(TypingLimit, APasteKeepsWhatFitsAndNeverHalfACharacter)
             EXPECT_EQ(field.text(), c.expected);
         }
     }
+}
+
+// A paste over [start, start + length) of `held` (at the cursor when the
+// length is 0), in a field limited to `limit` characters: it keeps the start
+// of the pasted text that fits, whatever the text around it, and the cursor
+// stands after it.
+struct PasteCase {
+    const char* name;
+    int limit;
+    QString held;
+    int start;
+    int length;
+    QString pasted;
+    QString expected;
+    int cursor; // after the paste
+};
+const PasteCase kPastes[] = {
+    {"over the whole name, ending like it", 20, "john.smith", 0, 10, "jonathan.alexander.smith", "jonathan.alexander.s",
+     20},
+    {"over the whole name, ending like it in another case", 20, "Anna", 0, 4, "Marianna Katharina Johanna",
+     "Marianna Katharina J", 20},
+    {"at the start, starting like the text", 12, "smith", 0, 0, "smithers.", "smithersmith", 7},
+    {"in the middle, ending like the text after it", 10, "li.wei", 2, 0, ".xiao.wei", "li.xia.wei", 6},
+    {"over a selection in the middle, starting like the text before it", 12, "ann.lee.wu", 4, 3, "ann.marie",
+     "ann.ann.m.wu", 9},
+    {"over a selection at the end, ending like it", 12, "john.smith", 5, 5, "brown.smith", "john.brown.s", 12},
+    {"at the end, starting like the text", 10, "john", 4, 0, "john.smith", "johnjohn.s", 10},
+    {"over the whole text, never half a character", 5, "ab" + kSmile, 0, 4, "ab" + kSmile + "cd" + kSmile,
+     "ab" + kSmile + "cd", 6},
+};
+
+// A field shown, for the ways of pasting that need a place on the screen.
+class PastedTexts : public TypingLimit {
+protected:
+    void hold(const PasteCase& c)
+    {
+        field_ = std::make_unique<QLineEdit>();
+        limitTyping(field_.get(), c.limit);
+        field_->setText(c.held);
+        field_->resize(400, 40);
+        field_->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(field_.get()));
+        field_->setFocus();
+        if (c.length > 0) {
+            field_->setSelection(c.start, c.length);
+        } else {
+            field_->setCursorPosition(c.start);
+        }
+    }
+
+    // Opens the field's context menu, as a right click does, and clicks its
+    // action `name` ("&Paste", "&Undo", "&Redo").
+    void clickMenu(const QString& name)
+    {
+        // The offscreen platform neither raises the popup nor lets it grab
+        // the keyboard.
+        const testing::ExpectQtWarning raised(QStringLiteral("does not support raise()"));
+        const testing::ExpectQtWarning grabbed(QStringLiteral("does not support grabbing the keyboard"));
+        const QPoint at = field_->rect().center();
+        QContextMenuEvent open(QContextMenuEvent::Mouse, at, field_->mapToGlobal(at));
+        QApplication::sendEvent(field_.get(), &open);
+        auto* menu = field_->findChild<QMenu*>();
+        ASSERT_NE(menu, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+        QAction* action = nullptr;
+        for (QAction* each : menu->actions()) {
+            if (each->text().section(QLatin1Char('\t'), 0, 0) == name) {
+                action = each;
+            }
+        }
+        ASSERT_NE(action, nullptr) << name.toStdString();
+        ASSERT_TRUE(action->isEnabled()) << name.toStdString();
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+        EXPECT_FALSE(menu->isVisible());
+        delete menu;
+    }
+
+    std::unique_ptr<QLineEdit> field_;
+};
+
+// The Paste key and the context menu's Paste; Undo takes the paste back
+// whole and Redo brings back what went in, by key and by the menu.
+TEST_F(PastedTexts, KeepTheStartThatFitsWhateverTheTextAroundThem)
+{
+    for (const bool menu : {false, true}) {
+        for (const auto& c : kPastes) {
+            SCOPED_TRACE(std::string(menu ? "context menu: " : "Paste key: ") + c.name);
+            hold(c);
+            QGuiApplication::clipboard()->setText(c.pasted);
+            if (menu) {
+                clickMenu(QStringLiteral("&Paste"));
+            } else {
+                QTest::keySequence(field_.get(), QKeySequence(QKeySequence::Paste));
+            }
+            EXPECT_EQ(field_->text().toStdString(), c.expected.toStdString());
+            EXPECT_EQ(field_->cursorPosition(), c.cursor);
+            if (menu) {
+                clickMenu(QStringLiteral("&Undo"));
+            } else {
+                QTest::keySequence(field_.get(), QKeySequence(QKeySequence::Undo));
+            }
+            EXPECT_EQ(field_->text().toStdString(), c.held.toStdString());
+            if (menu) {
+                clickMenu(QStringLiteral("&Redo"));
+            } else {
+                QTest::keySequence(field_.get(), QKeySequence(QKeySequence::Redo));
+            }
+            EXPECT_EQ(field_->text().toStdString(), c.expected.toStdString());
+        }
+    }
+}
+
+// A drop puts its text in where it lands (the rows at the cursor), and the
+// input method's text goes in over the selection or the span it names.
+TEST_F(PastedTexts, DroppedOrFromTheInputMethodKeepTheirStart)
+{
+    for (const auto& c : kPastes) {
+        if (c.length > 0) {
+            continue;
+        }
+        SCOPED_TRACE(std::string("drop: ") + c.name);
+        hold(c);
+        const QPoint at = field_->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+        ASSERT_EQ(field_->cursorPositionAt(at), c.start);
+        field_->setCursorPosition(0);
+        QMimeData data;
+        data.setText(c.pasted);
+        // As a drag from another application reaches it: entering, then the
+        // drop.
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(field_.get(), &enter);
+        ASSERT_TRUE(enter.isAccepted());
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(field_.get(), &drop);
+        EXPECT_TRUE(drop.isAccepted());
+        EXPECT_EQ(field_->text().toStdString(), c.expected.toStdString());
+        QTest::keySequence(field_.get(), QKeySequence(QKeySequence::Undo));
+        EXPECT_EQ(field_->text().toStdString(), c.held.toStdString());
+    }
+    for (const auto& c : kPastes) {
+        SCOPED_TRACE(std::string("input method: ") + c.name);
+        hold(c);
+        QInputMethodEvent input;
+        if (c.length > 0) {
+            // What the input method was composing, before the cursor.
+            field_->setCursorPosition(c.start + c.length);
+            input.setCommitString(c.pasted, -c.length, c.length);
+        } else {
+            input.setCommitString(c.pasted);
+        }
+        QApplication::sendEvent(field_.get(), &input);
+        EXPECT_EQ(field_->text().toStdString(), c.expected.toStdString());
+        EXPECT_EQ(field_->cursorPosition(), c.cursor);
+        QTest::keySequence(field_.get(), QKeySequence(QKeySequence::Undo));
+        EXPECT_EQ(field_->text().toStdString(), c.held.toStdString());
+    }
+}
+
+// The middle button pastes the system's selection, where there is one (X11);
+// the offscreen platform has none.
+TEST_F(PastedTexts, FromTheMiddleButtonKeepTheirStart)
+{
+    if (!QGuiApplication::clipboard()->supportsSelection()) {
+        GTEST_SKIP() << "no selection clipboard on this platform";
+    }
+    const QString saved = QGuiApplication::clipboard()->text(QClipboard::Selection);
+    for (const auto& c : kPastes) {
+        if (c.length > 0) {
+            continue;
+        }
+        SCOPED_TRACE(c.name);
+        hold(c);
+        const QPoint at = field_->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+        ASSERT_EQ(field_->cursorPositionAt(at), c.start);
+        QGuiApplication::clipboard()->setText(c.pasted, QClipboard::Selection);
+        QTest::mouseClick(field_.get(), Qt::MiddleButton, {}, at);
+        EXPECT_EQ(field_->text().toStdString(), c.expected.toStdString());
+        QTest::keySequence(field_.get(), QKeySequence(QKeySequence::Undo));
+        EXPECT_EQ(field_->text().toStdString(), c.held.toStdString());
+    }
+    QGuiApplication::clipboard()->setText(saved, QClipboard::Selection);
 }
 
 // One step of the user's on a field limited to five characters.

@@ -19,6 +19,8 @@
 #include "veldrun_client/tests/support/painted_texts.h"
 
 #include <QAbstractButton>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QSignalSpy>
 #include <QLabel>
 #include <QLineEdit>
@@ -247,6 +249,40 @@ TEST_F(ProfilePageTest, AStoredNameShowsWholeAndIsSentOnlyWhenChanged)
         EXPECT_EQ(lastJsonBody(kMe), nlohmann::json({{"full_name", sent.toStdString()}}));
         EXPECT_EQ(shownText(QStringLiteral("profileName")), sent);
     }
+}
+
+// A name pasted over the whole stored one, too long for the field, keeps the
+// start of what was pasted, even where its end repeats the old name's, and
+// Confirm sends what shows.
+TEST_F(ProfilePageTest, APastedNameTooLongKeepsItsStartAndIsSentAsShown)
+{
+    const QString clipboard = QGuiApplication::clipboard()->text();
+    const struct {
+        QString stored;
+        QString pasted;
+        QString shown;
+    } cases[] = {
+        {QStringLiteral("john.smith"), QStringLiteral("jonathan.alexander.smith"), QStringLiteral("jonathan.alexander.s")},
+        {QStringLiteral("Anna"), QStringLiteral("Marianna Katharina Johanna"), QStringLiteral("Marianna Katharina J")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pasted.toStdString());
+        ASSERT_TRUE(double_.state().setProfile(service_double::ServiceState::traderEmail(), c.stored,
+                                               service_double::ServiceState::traderEmail()));
+        QCoro::waitFor(root_->notifier(authProvider)->initAuth());
+        ASSERT_TRUE(waitUntil([&] { return shownText(QStringLiteral("profileName")) == c.stored; }));
+        ASSERT_TRUE(click(QStringLiteral("editProfileRow")));
+        ASSERT_NE(nickname(), nullptr);
+        QGuiApplication::clipboard()->setText(c.pasted);
+        QTest::keySequence(nickname(), QKeySequence(QKeySequence::SelectAll));
+        QTest::keySequence(nickname(), QKeySequence(QKeySequence::Paste));
+        EXPECT_EQ(nickname()->text().toStdString(), c.shown.toStdString());
+        ASSERT_TRUE(click(QStringLiteral("editConfirm")));
+        ASSERT_TRUE(waitUntil([&] { return editDialog() == nullptr; }));
+        EXPECT_EQ(lastJsonBody(kMe), nlohmann::json({{"full_name", c.shown.toStdString()}}));
+        EXPECT_EQ(shownText(QStringLiteral("profileName")).toStdString(), c.shown.toStdString());
+    }
+    QGuiApplication::clipboard()->setText(clipboard);
 }
 
 // A stored name with blanks around it, confirmed as it shows, is not sent
