@@ -1,5 +1,6 @@
 #include "toolkit/src/overlay_dialog.h"
 
+#include "toolkit/src/back_keys.h"
 #include "toolkit/src/focus_return.h"
 #include "toolkit/src/keyboard_marks.h"
 
@@ -25,20 +26,14 @@ namespace {
 // Black at 46 % opacity.
 const QColor kMaskColor(0, 0, 0, 117);
 
-// Alt+Left and the back key mean nothing else to any widget; Esc may (a
-// field's completion, a popup).
-bool isOnlyBack(const QKeyEvent* event)
-{
-    return event->key() == Qt::Key_Back || (event->key() == Qt::Key_Left && event->modifiers() == Qt::AltModifier);
-}
-
-// Not its repeats: a key held down closes the dialog and no more.
-bool isBackKey(const QKeyEvent* event)
+// Esc or a back key; not its repeats: a key held down closes the dialog and
+// no more.
+bool closesDialog(const QKeyEvent* event)
 {
     if (event->isAutoRepeat()) {
         return false;
     }
-    return event->key() == Qt::Key_Escape || isOnlyBack(event);
+    return event->key() == Qt::Key_Escape || isBackKey(event);
 }
 
 // Draws the frame, content included, as it is while coming in. Qt paints
@@ -424,7 +419,7 @@ void OverlayDialog::keyPressEvent(QKeyEvent* event)
     // No key gets past a dialog; Esc and the back key close it only when
     // asked, and not while it refuses to close. Keys that the widget holding
     // the keyboard in it leaves come up here.
-    if (isBackKey(event) && backKeyCloses_ && !refusesClose()) {
+    if (closesDialog(event) && backKeyCloses_ && !refusesClose()) {
         close();
     }
     event->accept();
@@ -438,7 +433,7 @@ bool OverlayDialog::focusNextPrevChild(bool next)
 bool OverlayDialog::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress && watched->isWidgetType() && watched != this &&
-        isAncestorOf(static_cast<QWidget*>(watched)) && isOnlyBack(static_cast<QKeyEvent*>(event))) {
+        isAncestorOf(static_cast<QWidget*>(watched)) && isBackKey(static_cast<QKeyEvent*>(event))) {
         keyPressEvent(static_cast<QKeyEvent*>(event));
         return true;
     }

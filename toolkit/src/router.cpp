@@ -1,5 +1,6 @@
 #include "toolkit/src/router.h"
 
+#include "toolkit/src/back_keys.h"
 #include "toolkit/src/focus_return.h"
 #include "toolkit/src/guard.h"
 
@@ -292,17 +293,10 @@ void Router::remove(Page& page)
     discard(page.widget);
 }
 
-namespace {
-bool goesBack(const QKeyEvent* event)
-{
-    return event->key() == Qt::Key_Back || (event->key() == Qt::Key_Left && event->modifiers() == Qt::AltModifier);
-}
-} // namespace
-
 bool Router::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress && watched != this && watched->isWidgetType() &&
-        goesBack(static_cast<QKeyEvent*>(event))) {
+        isBackKey(static_cast<QKeyEvent*>(event))) {
         auto* widget = static_cast<QWidget*>(watched);
         // A page's own widget, not a popup of one (a drop-down's list).
         if (isAncestorOf(widget) && widget->window() == window()) {
@@ -315,7 +309,7 @@ bool Router::eventFilter(QObject* watched, QEvent* event)
 
 void Router::keyPressEvent(QKeyEvent* event)
 {
-    if (goesBack(event)) {
+    if (isBackKey(event)) {
         // Held down it goes back once: the page below has the keyboard next.
         if (!event->isAutoRepeat()) {
             maybePop();
