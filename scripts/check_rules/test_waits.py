@@ -19,8 +19,9 @@ In the tests' sources (each library's `tests/`, `testing/test_main/`,
   `sendPostedEvents`) and does nothing else but read a condition: a wait
   loop (`while (!done()) processEvents();`, a counted loop that also reads a
   condition or breaks on one), or a loop that lets the layout settle (a
-  counted loop of turns, `for (int i = 0; i < 5; ++i) processEvents();`, or
-  one that watches places until they hold), whose one way is `settleLayout`
+  counted loop of turns, `for (int i = 0; i < 5; ++i) processEvents();`,
+  one that watches places until they hold, or one that also runs a layout's
+  own passes, `layout()->activate()`), whose one way is `settleLayout`
   (the page fixture's, on `testing::settleLayout` of
   testing/test_main/settle_layout.h). The shared waits of
   testing/test_main/ are those ways. A loop that acts on each turn (a key
@@ -62,6 +63,9 @@ CONTROL_WORDS = {"for", "return", "sizeof", "static_cast", "const_cast", "reinte
                  "SCOPED_TRACE"}
 # What a loop of a test's own runs the event loop with.
 LOOP_EVENT_RUNS = {"processEvents", "sendPostedEvents"}
+# A layout's own passes (`layout()->activate()`), which a settle loop may
+# run besides the event loop: no action of a test's.
+LAYOUT_PASSES = {"layout", "activate", "invalidate"}
 # Reads of a place, which a settle loop watches.
 PLACE_READ = re.compile(r"[Pp]lace|^(geometry|frameGeometry|rect|contentsRect|pos|size|sizeHint|mapTo|mapToGlobal|"
                         r"mapFrom|mapFromGlobal|width|height|x|y)$")
@@ -158,8 +162,9 @@ def _other_waits(tokens):
 
 def _own_loops(tokens):
     """(line, settles) of each loop that runs the event loop and does
-    nothing else but read a condition; `settles` for a loop of turns or one
-    that watches places, else it waits for a condition."""
+    nothing else but read a condition and run a layout's passes; `settles`
+    for a loop of turns, one that watches places or one that lays out, else
+    it waits for a condition."""
     found = []
     for i, token in enumerate(tokens):
         loop = _loop_at(tokens, i)
@@ -169,7 +174,8 @@ def _own_loops(tokens):
         calls = _calls(body)
         if not any(name in LOOP_EVENT_RUNS for name in calls):
             continue
-        others = [name for name in calls if name not in LOOP_EVENT_RUNS and not PLACE_READ.search(name)]
+        others = [name for name in calls
+                  if name not in LOOP_EVENT_RUNS and name not in LAYOUT_PASSES and not PLACE_READ.search(name)]
         if kind == "for" and any(t.is_punct(":") for t in _top_level(condition)):
             continue  # a loop over cases
         if kind == "while" and _only_a_clock(condition):
@@ -178,7 +184,8 @@ def _own_loops(tokens):
             continue  # it acts on each turn
         watches = any(t.kind == tk.IDENT and PLACE_READ.search(t.text) for t in condition + body)
         counted = kind == "for" and _counts_only(condition) and not any(t.is_ident("break", "return") for t in body)
-        found.append((token.line, counted or watches))
+        lays_out = any(name in LAYOUT_PASSES for name in calls)
+        found.append((token.line, counted or watches or lays_out))
     return found
 
 

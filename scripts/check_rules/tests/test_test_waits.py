@@ -139,6 +139,43 @@ class TestWaits(PlantedTree):
         self.assertEqual(rules, ["settle_loop"] * 4 + ["wait_loop"] * 5)
         self.assertIn("waitUntil (testing/test_main/wait_until.h)", findings[-1].message)
 
+    def test_a_settle_loop_that_also_lays_out_is_one(self):
+        findings = self.expect(TEST, """
+            TEST_F(AreaTest, Settles)
+            {
+                for (int i = 0; i < 3; ++i) { // found
+                    page->layout()->activate();
+                    QCoreApplication::processEvents();
+                }
+                for (int turn = 0; turn < kTurns; ++turn) { // found
+                    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+                    window.layout()->activate();
+                    QApplication::processEvents();
+                }
+                do { // found
+                    before = card->geometry();
+                    card->layout()->invalidate();
+                    card->layout()->activate();
+                    QCoreApplication::processEvents();
+                } while (card->geometry() != before);
+                while (!page->isReady()) { // found
+                    page->layout()->activate();
+                    QCoreApplication::processEvents();
+                }
+                // A loop that acts on each turn is none, laying out or not.
+                for (int width = 420; width >= 240; width -= 2) {
+                    app->resize(width, 852);
+                    app->layout()->activate();
+                    QCoreApplication::processEvents();
+                }
+                for (int i = 0; i < 3; ++i) {
+                    page->layout()->activate();
+                }
+            }
+            """)
+        rules = [finding.rule for finding in sorted(findings, key=lambda f: f.line)]
+        self.assertEqual(rules, ["settle_loop"] * 4)
+
     def test_the_shared_waits_are_the_one_ways(self):
         self.plant("testing/test_main/settle_layout.h", """
             for (int turns = 0, still = 0; turns < 100 && still < 3 && shown; ++turns) {
