@@ -82,10 +82,12 @@ public:
 
     // The account pages' dialogs and sheets, `width` wide.
     [[nodiscard]] static Frame profileFrame(double width);
-    // The PK pages' dialogs on the page background: an alert's frame.
+    // The PK pages' dialogs on the page background: an alert's frame,
+    // padded 24 all round.
     [[nodiscard]] static Frame arenaFrame();
-    // A question with text buttons (AlertDialog): in pixels, padding 24, as
-    // wide as its content between 280 and 560, and 20 from the window's sides.
+    // A question with text buttons (AlertDialog): in pixels, padding 24 left
+    // and top and 12 right and bottom, as wide as its content between 280
+    // and 560, and 20 from the window's sides.
     [[nodiscard]] static Frame alertFrame();
     // A choice between two buttons on the chart theme's card colour.
     [[nodiscard]] static Frame choiceFrame();
