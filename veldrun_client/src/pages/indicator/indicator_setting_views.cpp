@@ -373,15 +373,7 @@ void RSIIndicatorSetting::setValue(int row, int value)
 
 bool RSIIndicatorSetting::apply()
 {
-    return updateIndicator([param = calcParams_](lumo_kline::IndicatorSettings& settings) {
-        // Each line in the text style of the theme shown now.
-        std::vector<lumo_kline::RsiParam> lines = param;
-        const std::vector<lumo_kline::RsiParam> shown = settings.rsi();
-        for (std::size_t index = 0; index < lines.size() && index < shown.size(); ++index) {
-            lines[index].tips.style = shown[index].tips.style;
-        }
-        settings.setRsi(lines);
-    });
+    return updateIndicator([param = calcParams_](lumo_kline::IndicatorSettings& settings) { settings.setRsi(param); });
 }
 
 // --- MA and EMA -----------------------------------------------------------------
