@@ -414,6 +414,29 @@ std::vector<LookCase> lookCases()
 INSTANTIATE_TEST_SUITE_P(Cases, ChartPageOwnLookTest, ::testing::ValuesIn(lookCases()),
                          [](const ::testing::TestParamInfo<LookCase>& info) { return lookCaseName(info.param); });
 
+// A theme switch keeps what the page showed: "Last price" switched on in a
+// minute session stays on, and stays off where the session's look has it
+// off.
+TEST_F(OwnLookFixture, AThemeSwitchKeepsTheLastPriceAMinuteSessionShows)
+{
+    root_->notifier(themeModeProvider)->set(ThemeMode::light);
+    store(true, true, true);
+    ASSERT_TRUE(openSession(TrainType::minRandom));
+    LumoKlineController* page = chart();
+    ASSERT_FALSE(shows(*page, Choice::lastPrice, IndicatorType::subVol)) << "the session's look";
+    root_->notifier(themeModeProvider)->set(ThemeMode::dark);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(chart(), page);
+    EXPECT_FALSE(shows(*page, Choice::lastPrice, IndicatorType::subVol)) << "the session's look";
+
+    ASSERT_TRUE(switchLastPrice());
+    ASSERT_TRUE(shows(*page, Choice::lastPrice, IndicatorType::subVol));
+    root_->notifier(themeModeProvider)->set(ThemeMode::light);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(chart(), page);
+    EXPECT_TRUE(shows(*page, Choice::lastPrice, IndicatorType::subVol)) << "the user's choice";
+}
+
 // The sub rows of a stock page shown again after another page changed them
 // are a newly opened stock page's, in the same order: its own volume row
 // stays where it was among the user's rows.
