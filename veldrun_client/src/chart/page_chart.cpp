@@ -159,7 +159,11 @@ PageChart::PageChart(const PageContext& context, Options options)
     (void)kline.mainRect();
     shownTheme_ = context_.scope().read(defaultKlineThemeProvider);
     seenWrites_ = ChartChoice::writes();
-    if (shownTheme_) {
+    // What the chart has seen of the store: what it just read, or the store
+    // a first choice will find.
+    if (const std::optional<lumo_kline::Json>& read = static_cast<PageChartHost&>(session_.host()).lastRead()) {
+        seen_ = *read;
+    } else if (shownTheme_) {
         seen_ = ChartChoice::found(toolkit::Ref(&context.scope(), nullptr), *shownTheme_);
     }
     // The choices made on this chart (its dialogs, its parameter pages) are

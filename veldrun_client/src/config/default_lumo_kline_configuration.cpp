@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include <exception>
+#include <utility>
 
 namespace veldrun {
 
@@ -18,14 +19,11 @@ Q_LOGGING_CATEGORY(lcKlineHost, "veldrun.kline.host")
 
 // Material deep orange.
 constexpr QRgb kAvlColor = 0xFFFF5722;
-} // namespace
 
-DefaultLumoKlineConfiguration::DefaultLumoKlineConfiguration(toolkit::Ref ref, std::optional<FirstRun> firstRun)
-    : ref_(std::move(ref)), firstRun_(firstRun)
-{
-}
-
-std::optional<lumo_kline::Json> DefaultLumoKlineConfiguration::storedDocument(const lumo_kline::ILumoKlineTheme& theme)
+// The one read of the store: the JSON object stored under the theme's key;
+// none for no text, an empty one or no object. Throws on a text that is not
+// JSON.
+std::optional<lumo_kline::Json> klineHostStoredJson(const lumo_kline::ILumoKlineTheme& theme)
 {
     const std::optional<QString> stored = CacheUtil::instance().get<QString>(theme.key());
     if (!stored || stored->isEmpty()) {
@@ -35,7 +33,21 @@ std::optional<lumo_kline::Json> DefaultLumoKlineConfiguration::storedDocument(co
     if (!json.is_object()) {
         return std::nullopt;
     }
-    (void)lumo_kline::LumoKlineConfig::fromJson(json);
+    return json;
+}
+} // namespace
+
+DefaultLumoKlineConfiguration::DefaultLumoKlineConfiguration(toolkit::Ref ref, std::optional<FirstRun> firstRun)
+    : ref_(std::move(ref)), firstRun_(firstRun)
+{
+}
+
+std::optional<lumo_kline::Json> DefaultLumoKlineConfiguration::storedDocument(const lumo_kline::ILumoKlineTheme& theme)
+{
+    std::optional<lumo_kline::Json> json = klineHostStoredJson(theme);
+    if (json) {
+        (void)lumo_kline::LumoKlineConfig::fromJson(*json);
+    }
     return json;
 }
 
@@ -47,9 +59,12 @@ std::unique_ptr<lumo_kline::LumoKlineConfig> DefaultLumoKlineConfiguration::getL
         current = this->theme();
         theme = current.get();
     }
+    lastRead_.reset();
     try {
-        if (const std::optional<lumo_kline::Json> stored = storedDocument(*theme)) {
-            return std::make_unique<lumo_kline::LumoKlineConfig>(lumo_kline::LumoKlineConfig::fromJson(*stored));
+        if (std::optional<lumo_kline::Json> stored = klineHostStoredJson(*theme)) {
+            auto config = std::make_unique<lumo_kline::LumoKlineConfig>(lumo_kline::LumoKlineConfig::fromJson(*stored));
+            lastRead_ = std::move(stored);
+            return config;
         }
     } catch (const std::exception& error) {
         qCWarning(lcKlineHost).noquote() << "getLumoKlineConfig error:" << error.what();

@@ -12,6 +12,8 @@
 #include "toolkit/src/state_scope.h"
 #include "veldrun_client/src/provider/kline_theme_provider.h"
 
+#include <nlohmann/json.hpp>
+
 #include <memory>
 #include <optional>
 #include <vector>
@@ -55,6 +57,10 @@ public:
     // The theme's defaults, with the first run's indicators, as a document.
     [[nodiscard]] lumo_kline::Json firstRunDocument(const lumo_kline::ILumoKlineTheme& theme) const;
 
+    // The document the last getLumoKlineConfig read from the store; none
+    // when it found nothing usable there.
+    [[nodiscard]] const std::optional<lumo_kline::Json>& lastRead() const { return lastRead_; }
+
     // The current chart theme.
     [[nodiscard]] KlineThemePtr theme() const { return currentKlineTheme(ref_); }
 
@@ -64,6 +70,7 @@ private:
 
     toolkit::Ref ref_;
     std::optional<FirstRun> firstRun_;
+    std::optional<lumo_kline::Json> lastRead_;
 };
 
 } // namespace veldrun
