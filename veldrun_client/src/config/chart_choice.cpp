@@ -447,23 +447,6 @@ Json ChartChoice::choicesOf(const Json& config)
     return out;
 }
 
-Json ChartChoice::choicesOf(const lumo_kline::KlineChart& chart)
-{
-    return choicesOf(chartChoiceSnapshot(chart));
-}
-
-std::optional<Json> ChartChoice::storedChoices(const lumo_kline::ILumoKlineTheme& theme)
-{
-    try {
-        if (std::optional<Json> stored = chartChoiceStored(theme)) {
-            return choicesOf(*stored);
-        }
-    } catch (const std::exception& error) {
-        qCInfo(lcChartChoice).noquote() << "stored chart configuration not read:" << error.what();
-    }
-    return std::nullopt;
-}
-
 void ChartChoice::redraw(lumo_kline::KlineChart chart, const Json& seen, const Json& now)
 {
     using lumo_kline::IndicatorKey;

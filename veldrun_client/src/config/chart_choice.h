@@ -11,10 +11,9 @@
 //   ChartChoice::make(ref, chart, [&] { state->setShowYAxisTick(false); });
 //
 // A chart page shown again draws what was chosen meanwhile on other pages
-// (choicesOf, storedChoices, redraw; its own choices reach it through
-// listen). A choice stored goes to the other theme's store
-// too, and a theme switch carries the choices over (carryOver); each
-// theme's colours stay its own.
+// (choicesOf, found, redraw; its own choices reach it through listen). A
+// choice stored goes to the other theme's store too, and a theme switch
+// carries the choices over (carryOver); each theme's colours stay its own.
 
 #include "lumo_kline/src/session/kline_chart.h"
 #include "lumo_kline/src/utils/json/json_types.h"
@@ -69,13 +68,10 @@ public:
     // whose colours stay (nothing when `from` has nothing stored).
     static void carryOver(const lumo_kline::ILumoKlineTheme& from, const DefaultLumoKlineTheme& to);
 
-    // The user's choices held by a configuration document or shown by a
-    // chart: the open keys, the indicators' parameters, the latest-price
-    // mark, the price scale and the main chart's size.
+    // The user's choices held by a configuration document: the open keys,
+    // the indicators' parameters, the latest-price mark, the price scale and
+    // the main chart's size.
     [[nodiscard]] static lumo_kline::Json choicesOf(const lumo_kline::Json& config);
-    [[nodiscard]] static lumo_kline::Json choicesOf(const lumo_kline::KlineChart& chart);
-    // The choices stored under `theme`; none when nothing usable is stored.
-    [[nodiscard]] static std::optional<lumo_kline::Json> storedChoices(const lumo_kline::ILumoKlineTheme& theme);
     // Draws on `chart` every choice of `now` that differs from `seen`;
     // the chart's other choices and its look stay.
     static void redraw(lumo_kline::KlineChart chart, const lumo_kline::Json& seen, const lumo_kline::Json& now);
