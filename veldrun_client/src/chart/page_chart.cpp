@@ -54,19 +54,79 @@ std::string pageChartRangeRateText(const lumo_kline::CandleModel& candle, const 
     return rate ? lumo_kline::shortestDoubleText(*rate) : std::string();
 }
 
-// The app's host for a page's chart. The chart's whole copy holds the
-// page's own set-up and its session's look, so it is never stored (the
-// user's choices are stored as they are made, ChartChoice); the chart's
-// call to store it only brings the copy's open keys up to date from the
-// live layout, which a theme switch carries over from the copy.
+// `keys` with the volume row of the other kind shown as `own`, in its place;
+// `keys` itself without a kind of the page's own.
+lumo_kline::IndicatorKeySet pageChartOwnVolume(const lumo_kline::IndicatorKeySet& keys,
+                                               const std::optional<lumo_kline::IndicatorType>& own)
+{
+    if (!own) {
+        return keys;
+    }
+    const lumo_kline::IndicatorKey ownKey(*own);
+    const lumo_kline::IndicatorKey otherKey(*own == lumo_kline::IndicatorType::maVol ? lumo_kline::IndicatorType::subVol
+                                                                                      : lumo_kline::IndicatorType::maVol);
+    lumo_kline::IndicatorKeySet shown;
+    for (const lumo_kline::IndicatorKey& key : keys) {
+        if (key != otherKey) {
+            shown.insert(key);
+        } else if (!keys.contains(ownKey)) {
+            shown.insert(ownKey);
+        }
+    }
+    return shown;
+}
+
+// The app's host for a page's chart. It opens the page's own indicators
+// while nothing is stored, and shows a stored configuration in the page's
+// own look (its kind of volume row, no MA where it shows none). The chart's
+// whole copy holds that set-up and its session's look, so it is never
+// stored (the user's choices are stored as they are made, ChartChoice); the
+// chart's call to store it only brings the copy's open keys up to date from
+// the live layout, which a theme switch carries over from the copy.
 class PageChartHost : public DefaultLumoKlineConfiguration {
 public:
-    using DefaultLumoKlineConfiguration::DefaultLumoKlineConfiguration;
+    PageChartHost(toolkit::Ref ref, const PageChart::Options& options)
+        : DefaultLumoKlineConfiguration(std::move(ref), FirstRun{.ma = options.mainMa, .volume = options.subVolume})
+        , options_(options)
+    {
+    }
+    std::unique_ptr<lumo_kline::LumoKlineConfig> getLumoKlineConfig(const lumo_kline::ILumoKlineTheme* theme) override
+    {
+        std::unique_ptr<lumo_kline::LumoKlineConfig> config = DefaultLumoKlineConfiguration::getLumoKlineConfig(theme);
+        config->setSub(pageChartOwnVolume(config->sub(), options_.subVolume));
+        if (!options_.mainMa) {
+            lumo_kline::IndicatorKeySet main = config->main();
+            main.erase(lumo_kline::IndicatorKey(lumo_kline::IndicatorType::ma));
+            config->setMain(std::move(main));
+        }
+        return config;
+    }
     void saveLumoKlineConfig(lumo_kline::LumoKlineConfig& config) override { refreshOpenKeys(config); }
 
 private:
     static void refreshOpenKeys(lumo_kline::LumoKlineConfig& config) { (void)config.toJson(); }
+
+    PageChart::Options options_;
 };
+
+// The choices of `config` with their volume rows in the page's kind.
+lumo_kline::Json pageChartChoicesShown(const lumo_kline::Json& config,
+                                       const std::optional<lumo_kline::IndicatorType>& own)
+{
+    lumo_kline::Json choices = ChartChoice::choicesOf(config);
+    if (choices.contains("sub") && choices["sub"].is_array()) {
+        choices["sub"] = lumo_kline::SetValueKeyConverter::toJson(
+            pageChartOwnVolume(lumo_kline::SetValueKeyConverter::fromJson(choices["sub"]), own));
+    }
+    return choices;
+}
+
+// Whether `choices` open `type` in the main chart.
+bool pageChartOpensInMain(const lumo_kline::Json& choices, lumo_kline::IndicatorType type)
+{
+    return choices.contains("main") && choices["main"].is_array()
+        && lumo_kline::SetValueKeyConverter::fromJson(choices["main"]).contains(lumo_kline::IndicatorKey(type));
+}
 
 } // namespace
 
@@ -89,30 +149,36 @@ ChartDisplay ChartDisplay::daily()
 PageChart::PageChart(const PageContext& context, Options options)
     : context_(context)
     , options_(options)
-    , session_(std::make_unique<PageChartHost>(toolkit::Ref(&context.scope(), nullptr)),
+    , session_(std::make_unique<PageChartHost>(toolkit::Ref(&context.scope(), nullptr), options),
                std::make_shared<LogPrintImpl>(false))
 {
     lumo_kline::KlineChart& kline = chart();
-    // The first read of the chart's configuration.
-    seenMainRect_ = kline.mainRect();
+    // The first read of the chart's configuration: the host opens the page's
+    // own indicators while nothing is stored and shows the store in the
+    // page's own look.
+    (void)kline.mainRect();
+    shownTheme_ = context_.scope().read(defaultKlineThemeProvider);
     seenWrites_ = ChartChoice::writes();
-    // The page's set-up opens its indicators only while nothing is stored:
-    // a stored configuration holds the user's choice about them.
-    if (!static_cast<PageChartHost&>(session_.host()).readStored()) {
-        if (options.subVolume) {
-            kline.addIndicatorInSub(*options.subVolume);
-        }
-        if (options.mainMa) {
-            kline.addIndicatorInMain(lumo_kline::IndicatorType::ma);
-        }
+    // What the chart has seen of the store: what it just read, or the store
+    // a first choice will find.
+    if (const std::optional<lumo_kline::Json>& read = static_cast<PageChartHost&>(session_.host()).lastRead()) {
+        seen_ = *read;
+    } else if (shownTheme_) {
+        seen_ = ChartChoice::found(toolkit::Ref(&context.scope(), nullptr), *shownTheme_);
     }
-    applyOwnIndicators({});
+    // The choices made on this chart (its dialogs, its parameter pages) are
+    // drawn already: they join what it has seen of the store.
+    ChartChoice::listen(this, [this](const lumo_kline::KlineChart& made, const lumo_kline::Json& before,
+                                     const lumo_kline::Json& after) {
+        if (made == chart() && seen_.is_object()) {
+            ChartChoice::merge(seen_, before, after);
+        }
+    });
     // The quote header above the chart replaces the chart's own tooltip.
     kline.setCrossCustomTooltip([](const lumo_kline::CandlePtr&, const lumo_kline::CandlePtr&) {
         return std::optional<std::vector<lumo_kline::TooltipInfo>>(std::vector<lumo_kline::TooltipInfo>{});
     });
     market_ = context_.scope().watch(marketCandleProvider);
-    shownTheme_ = context_.scope().read(defaultKlineThemeProvider);
     theme_ = context_.scope().watch(defaultKlineThemeProvider, this, [this](const KlineThemePtr&) { onThemeChanged(); });
 }
 
@@ -244,54 +310,69 @@ void PageChart::retakeHeader()
     market->emitCandle(headerCandle_);
 }
 
-void PageChart::applyOwnIndicators(const lumo_kline::LinkedHashSet<lumo_kline::IndicatorKey>& shownBefore)
-{
-    lumo_kline::KlineChart& kline = chart();
-    if (options_.subVolume) {
-        // One volume row, of the page's kind: a row of the other kind that
-        // came from the store takes its place.
-        const lumo_kline::IndicatorType other = *options_.subVolume == lumo_kline::IndicatorType::maVol
-            ? lumo_kline::IndicatorType::subVol
-            : lumo_kline::IndicatorType::maVol;
-        if (kline.subIndicatorKeys().contains(other) && !shownBefore.contains(other)) {
-            kline.delIndicatorInSub(other);
-            kline.addIndicatorInSub(*options_.subVolume);
-        }
-    }
-    if (!options_.mainMa && kline.mainIndicatorKeys().contains(lumo_kline::IndicatorType::ma)) {
-        kline.delIndicatorInMain(lumo_kline::IndicatorType::ma);
-    }
-}
-
 void PageChart::retakeChoices()
 {
-    if (ChartChoice::writes() == seenWrites_ || !shownTheme_) {
+    if (ChartChoice::writes() == seenWrites_ || !shownTheme_ || !seen_.is_object()) {
         return;
     }
     seenWrites_ = ChartChoice::writes();
-    const std::optional<lumo_kline::Json> now = ChartChoice::storedChoices(*shownTheme_);
-    if (!now) {
+    // Only what other pages chose meanwhile: this chart's own choices joined
+    // what it has seen as they were made.
+    const lumo_kline::Json now = ChartChoice::found(toolkit::Ref(&context_.scope(), nullptr), *shownTheme_);
+    const lumo_kline::Json was = pageChartChoicesShown(seen_, options_.subVolume);
+    const lumo_kline::Json is = pageChartChoicesShown(now, options_.subVolume);
+    seen_ = now;
+    if (was == is) {
         return;
     }
-    // Drawn against what the chart shows; the height against the height
-    // last seen stored, as the chart's box fits its own.
-    lumo_kline::Json shown = ChartChoice::choicesOf(chart());
-    const lumo_kline::Json::json_pointer size("/setting/mainRect");
-    if (seenMainRect_) {
-        shown[size] = lumo_kline::RectConverter::toJson(*seenMainRect_);
+    ChartChoice::redraw(chart(), was, is);
+    if (was.value("sub", lumo_kline::Json()) != is.value("sub", lumo_kline::Json())) {
+        arrangeSubRows(is);
     }
-    const lumo_kline::LinkedHashSet<lumo_kline::IndicatorKey> subBefore = chart().subIndicatorKeys();
-    ChartChoice::redraw(chart(), shown, *now);
-    if (now->contains(size)) {
-        seenMainRect_ = lumo_kline::RectConverter::fromJson(now->at(size));
+    // The page's own look, where another page's choice broke it.
+    if (!options_.mainMa && pageChartOpensInMain(is, lumo_kline::IndicatorType::ma)
+        && !pageChartOpensInMain(was, lumo_kline::IndicatorType::ma)) {
+        chart().delIndicatorInMain(lumo_kline::IndicatorType::ma);
     }
-    applyOwnIndicators(subBefore);
     dropMainVolume();
-    if (appliedDisplay_ && appliedDisplay_->showLatestPrice) {
+    const lumo_kline::Json::json_pointer latest("/indicators/candle/latest/show");
+    if (appliedDisplay_ && appliedDisplay_->showLatestPrice
+        && was.value(latest, lumo_kline::Json()) != is.value(latest, lumo_kline::Json())) {
         chart().setShowLatestPrice(*appliedDisplay_->showLatestPrice);
     }
     if (KlineStateNotifier* state = display_.notifier()) {
         state->notifyListeners();
+    }
+}
+
+void PageChart::arrangeSubRows(const lumo_kline::Json& choices)
+{
+    const lumo_kline::IndicatorKey time(lumo_kline::IndicatorType::time);
+    std::vector<lumo_kline::IndicatorKey> target;
+    if (choices.contains("sub") && choices["sub"].is_array()) {
+        for (const lumo_kline::IndicatorKey& key : lumo_kline::SetValueKeyConverter::fromJson(choices["sub"])) {
+            if (key != time) {
+                target.push_back(key);
+            }
+        }
+    }
+    // A page newly opened shows the newest rows that fit.
+    const auto fit = static_cast<std::size_t>(std::max(chart().settingConfig().subChartMaxCount(), 0));
+    if (target.size() > fit) {
+        target.erase(target.begin(), target.end() - static_cast<std::ptrdiff_t>(fit));
+    }
+    std::vector<lumo_kline::IndicatorKey> shown;
+    for (const lumo_kline::IndicatorKey& key : chart().subIndicatorKeys()) {
+        if (key != time) {
+            shown.push_back(key);
+        }
+    }
+    const auto [kept, wanted] = std::mismatch(shown.begin(), shown.end(), target.begin(), target.end());
+    for (auto key = kept; key != shown.end(); ++key) {
+        chart().delIndicatorInSub(*key);
+    }
+    for (auto key = wanted; key != target.end(); ++key) {
+        chart().addIndicatorInSub(*key);
     }
 }
 
@@ -325,21 +406,23 @@ void PageChart::onThemeChanged()
     shownTheme_ = theme;
     // The choices came over to the new theme's store with the switch (the
     // app carries them, see ChartChoice::carryOver); the chart takes its
-    // configuration and keeps its open indicators and size.
+    // configuration and keeps its open indicators, its size and the
+    // latest-price mark it showed. What other pages chose meanwhile is drawn
+    // when the chart is shown again.
     toolkit::guard(
         [&] {
+            const bool latest = chart().indicatorsConfig().candle()->latest().show();
             chart().updateLumoKlineConfig(session_.host().getLumoKlineConfig());
-            const lumo_kline::Json::json_pointer size("/setting/mainRect");
-            const std::optional<lumo_kline::Json> stored =
-                shownTheme_ ? ChartChoice::storedChoices(*shownTheme_) : std::nullopt;
-            if (stored && stored->contains(size)) {
-                seenMainRect_ = lumo_kline::RectConverter::fromJson(stored->at(size));
-            }
+            chart().setShowLatestPrice(latest);
         },
         toolkit::Dropped{"switching the chart theme"});
     // The new theme's configuration holds no look of this page's.
     if (appliedDisplay_) {
-        applyLook(*appliedDisplay_, false);
+        const ChartDisplay display = *appliedDisplay_;
+        ChartDisplay look = display;
+        look.showLatestPrice.reset();
+        applyLook(look, false);
+        appliedDisplay_ = display;
     }
 }
 

@@ -13,13 +13,15 @@
 #include "lumo_kline/src/constant/kline_enums.h"
 #include "lumo_kline/src/model/candle_model.h"
 #include "lumo_kline/src/session/chart_session.h"
+#include "lumo_kline/src/utils/json/json_types.h"
 #include "toolkit/src/state_scope.h"
 #include "veldrun_client/src/provider/kline_state_notifier.h"
 #include "veldrun_client/src/provider/kline_theme_provider.h"
 #include "veldrun_client/src/provider/market_candle_notifier.h"
 
 #include <QObject>
-#include <QRectF>
+
+#include <nlohmann/json.hpp>
 
 #include <cstdint>
 #include <functional>
@@ -55,7 +57,7 @@ public:
         // The page's set-up, which opens its indicators only while nothing
         // is stored (a stored configuration holds the user's choice about
         // them): the moving average in the main chart; false, the page
-        // shows none (minute sessions).
+        // shows none where it is set up (minute sessions).
         bool mainMa = true;
         // The volume row opened under the main chart while nothing is stored
         // (plain, or with its moving averages); a row of the other kind shows
@@ -106,12 +108,12 @@ private:
     [[nodiscard]] bool isShown() const;
     void onLoadMore(const lumo_kline::CandleReq& request);
     void onThemeChanged();
-    // The page's own indicators over the user's choices: its kind of volume
-    // row for a row of the other kind not in `shownBefore`, no MA where it
-    // shows none.
-    void applyOwnIndicators(const lumo_kline::LinkedHashSet<lumo_kline::IndicatorKey>& shownBefore);
-    // A view shown again draws the choices stored meanwhile (on any page).
+    // A view shown again draws the choices other pages stored meanwhile,
+    // and its own look where they broke it.
     void retakeChoices();
+    // The sub rows of `choices`, in their order, as a page newly opened
+    // shows them.
+    void arrangeSubRows(const lumo_kline::Json& choices);
     // The display's look; candles keep their width unless `placeCandles` or
     // the style changes.
     void applyLook(const ChartDisplay& display, bool placeCandles);
@@ -133,9 +135,9 @@ private:
     std::optional<ChartDisplay> lineStyle_;
     std::function<void(const lumo_kline::CandleReq&)> loadMore_;
     int fittedWidth_ = -1;
-    // The main chart's size as the chart last took it from the store, and
-    // the count of stored choices then.
-    std::optional<QRectF> seenMainRect_;
+    // The store as this chart has drawn it (the user's choices made on it
+    // join as they are made), and the count of stored choices then.
+    lumo_kline::Json seen_;
     std::uint64_t seenWrites_ = 0;
 };
 

@@ -13,14 +13,17 @@
 #include "lumo_kline/src/session/indicator_settings.h"
 #include "veldrun_client/src/config/default_lumo_kline_configuration.h"
 #include "veldrun_client/src/provider/kline_theme_provider.h"
+#include "veldrun_client/src/theme/default_lumo_kline_theme.h"
 #include "veldrun_client/src/util/cache_util.h"
 
 #include <QLoggingCategory>
+#include <QPointer>
 
 #include <algorithm>
 #include <exception>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace veldrun {
@@ -193,44 +196,7 @@ void chartChoiceMergeKeys(Json& stored, const Json& before, const Json& after)
 // The stored configuration of `theme` as JSON, when it reads as one.
 std::optional<Json> chartChoiceStored(const lumo_kline::ILumoKlineTheme& theme)
 {
-    const std::optional<QString> text = CacheUtil::instance().get<QString>(theme.key());
-    if (!text || text->isEmpty()) {
-        return std::nullopt;
-    }
-    Json json = Json::parse(text->toStdString(), nullptr, false);
-    if (!json.is_object()) {
-        return std::nullopt;
-    }
-    // Throws on a document the chart could not read.
-    (void)lumo_kline::LumoKlineConfig::fromJson(json);
-    return json;
-}
-
-// The stored configuration of `theme`, or the theme's defaults with the
-// indicators a chart page opens while nothing is stored: MA in the main
-// chart, a volume row under it.
-Json chartChoiceStoredOrDefaults(const toolkit::Ref& ref, const lumo_kline::ILumoKlineTheme& theme)
-{
-    try {
-        if (std::optional<Json> stored = chartChoiceStored(theme)) {
-            return *std::move(stored);
-        }
-    } catch (const std::exception& error) {
-        qCInfo(lcChartChoice).noquote() << "stored chart configuration replaced:" << error.what();
-    }
-    lumo_kline::LumoKlineConfig defaults = DefaultLumoKlineConfiguration(ref).genLumoKlineConfig(theme);
-    defaults.init();
-    Json json = defaults.toJson();
-    defaults.dispose();
-    const auto open = [&](const char* keys, lumo_kline::IndicatorType type) {
-        lumo_kline::IndicatorKeySet set = json[keys].is_array() ? lumo_kline::SetValueKeyConverter::fromJson(json[keys])
-                                                                : lumo_kline::IndicatorKeySet();
-        set.insert(lumo_kline::IndicatorKey(type));
-        json[keys] = lumo_kline::SetValueKeyConverter::toJson(set);
-    };
-    open("main", lumo_kline::IndicatorType::ma);
-    open("sub", lumo_kline::IndicatorType::subVol);
-    return json;
+    return DefaultLumoKlineConfiguration::storedDocument(theme);
 }
 
 // Writes `json` under the theme's key when it reads as a configuration and
@@ -327,20 +293,12 @@ Json chartChoiceRecoloredLines(const Json& chosen, const Json* own)
     return out;
 }
 
-// Carries every choice stored under `from` to the store of `to`, whose
-// colours stay; true when the store of `to` changed.
-bool chartChoiceCarry(const lumo_kline::ILumoKlineTheme& from, const lumo_kline::ILumoKlineTheme& to)
+// Puts every choice of `chosen` (a configuration document) into `stored`,
+// whose colours stay.
+void chartChoiceCarryInto(Json& stored, const Json& chosen)
 {
-    if (from.key() == to.key()) {
-        return false;
-    }
-    const std::optional<Json> chosen = chartChoiceStored(from);
-    if (!chosen) {
-        return false;
-    }
-    Json stored = chartChoiceStoredOrDefaults(toolkit::Ref(), to);
     for (const Json::json_pointer& path : chartChoicePaths()) {
-        const Json* choice = chartChoiceAt(*chosen, path);
+        const Json* choice = chartChoiceAt(chosen, path);
         if (choice == nullptr) {
             continue;
         }
@@ -354,7 +312,53 @@ bool chartChoiceCarry(const lumo_kline::ILumoKlineTheme& from, const lumo_kline:
             stored[path] = *choice;
         }
     }
+}
+
+// The store of `theme` as a choice finds it: the stored configuration; while
+// none is usable, the theme's defaults with the indicators a chart page opens
+// then, and the choices the other theme's store holds (they are the user's,
+// whichever theme shows them).
+Json chartChoiceFound(const toolkit::Ref& ref, const DefaultLumoKlineTheme& theme)
+{
+    try {
+        if (std::optional<Json> stored = chartChoiceStored(theme)) {
+            return *std::move(stored);
+        }
+    } catch (const std::exception& error) {
+        qCInfo(lcChartChoice).noquote() << "stored chart configuration replaced:" << error.what();
+    }
+    Json found = DefaultLumoKlineConfiguration(ref, DefaultLumoKlineConfiguration::FirstRun{}).firstRunDocument(theme);
+    try {
+        if (const std::optional<Json> other = chartChoiceStored(*otherKlineTheme(theme))) {
+            chartChoiceCarryInto(found, *other);
+        }
+    } catch (const std::exception& error) {
+        qCInfo(lcChartChoice).noquote() << "the other theme's chart configuration not read:" << error.what();
+    }
+    return found;
+}
+
+// Carries every choice stored under `from` to the store of `to`, whose
+// colours stay; true when the store of `to` changed.
+bool chartChoiceCarry(const lumo_kline::ILumoKlineTheme& from, const DefaultLumoKlineTheme& to)
+{
+    if (from.key() == to.key()) {
+        return false;
+    }
+    const std::optional<Json> chosen = chartChoiceStored(from);
+    if (!chosen) {
+        return false;
+    }
+    Json stored = chartChoiceFound(toolkit::Ref(), to);
+    chartChoiceCarryInto(stored, *chosen);
     return chartChoiceWrite(to, stored);
+}
+
+// Who is told of each choice made (ChartChoice::listen).
+std::vector<std::pair<QPointer<QObject>, ChartChoice::Listener>>& chartChoiceListeners()
+{
+    static std::vector<std::pair<QPointer<QObject>, ChartChoice::Listener>> listeners;
+    return listeners;
 }
 
 } // namespace
@@ -364,31 +368,54 @@ ChartChoice::ChartChoice(toolkit::Ref ref, lumo_kline::KlineChart chart)
 {
 }
 
+void ChartChoice::merge(Json& document, const Json& before, const Json& after)
+{
+    for (const char* records : {"setting", "indicators"}) {
+        if (!document[records].is_object()) {
+            document[records] = after[records];
+        } else {
+            chartChoiceMergeFields(document[records], before[records], after[records]);
+        }
+    }
+    for (const char* keys : {"main", "sub"}) {
+        chartChoiceMergeKeys(document[keys], before[keys], after[keys]);
+    }
+}
+
 void ChartChoice::store() const
 {
     try {
         const KlineThemePtr theme = currentKlineTheme(ref_);
         const Json after = chartChoiceSnapshot(chart_);
-        Json stored = chartChoiceStoredOrDefaults(ref_, *theme);
-        for (const char* records : {"setting", "indicators"}) {
-            if (!stored[records].is_object()) {
-                stored[records] = after[records];
-            } else {
-                chartChoiceMergeFields(stored[records], before_[records], after[records]);
-            }
-        }
-        for (const char* keys : {"main", "sub"}) {
-            chartChoiceMergeKeys(stored[keys], before_[keys], after[keys]);
-        }
+        Json stored = chartChoiceFound(ref_, *theme);
+        merge(stored, before_, after);
         if (chartChoiceWrite(*theme, stored)) {
             ++chartChoiceWrites;
             // The other theme's store keeps the same choices, so a switch
             // made while no chart, or no app, runs shows them too.
             (void)chartChoiceCarry(*theme, *otherKlineTheme(*theme));
         }
+        auto& listeners = chartChoiceListeners();
+        std::erase_if(listeners, [](const auto& listener) { return listener.first.isNull(); });
+        const auto told = listeners;
+        for (const auto& [owner, listener] : told) {
+            if (owner) {
+                listener(chart_, before_, after);
+            }
+        }
     } catch (const std::exception& error) {
         qCWarning(lcChartChoice).noquote() << "storing a chart choice failed:" << error.what();
     }
+}
+
+void ChartChoice::listen(QObject* owner, Listener listener)
+{
+    chartChoiceListeners().emplace_back(owner, std::move(listener));
+}
+
+Json ChartChoice::found(const toolkit::Ref& ref, const DefaultLumoKlineTheme& theme)
+{
+    return chartChoiceFound(ref, theme);
 }
 
 void ChartChoice::make(toolkit::Ref ref, lumo_kline::KlineChart chart, const std::function<void()>& change)
@@ -398,7 +425,7 @@ void ChartChoice::make(toolkit::Ref ref, lumo_kline::KlineChart chart, const std
     choice.store();
 }
 
-void ChartChoice::carryOver(const lumo_kline::ILumoKlineTheme& from, const lumo_kline::ILumoKlineTheme& to)
+void ChartChoice::carryOver(const lumo_kline::ILumoKlineTheme& from, const DefaultLumoKlineTheme& to)
 {
     try {
         if (chartChoiceCarry(from, to)) {
@@ -418,23 +445,6 @@ Json ChartChoice::choicesOf(const Json& config)
         }
     }
     return out;
-}
-
-Json ChartChoice::choicesOf(const lumo_kline::KlineChart& chart)
-{
-    return choicesOf(chartChoiceSnapshot(chart));
-}
-
-std::optional<Json> ChartChoice::storedChoices(const lumo_kline::ILumoKlineTheme& theme)
-{
-    try {
-        if (std::optional<Json> stored = chartChoiceStored(theme)) {
-            return choicesOf(*stored);
-        }
-    } catch (const std::exception& error) {
-        qCInfo(lcChartChoice).noquote() << "stored chart configuration not read:" << error.what();
-    }
-    return std::nullopt;
 }
 
 void ChartChoice::redraw(lumo_kline::KlineChart chart, const Json& seen, const Json& now)

@@ -10,14 +10,16 @@
 //
 //   ChartChoice::make(ref, chart, [&] { state->setShowYAxisTick(false); });
 //
-// A chart page shown again draws what was chosen meanwhile (choicesOf,
-// storedChoices, redraw). A choice stored goes to the other theme's store
-// too, and a theme switch carries the choices over (carryOver); each
-// theme's colours stay its own.
+// A chart page shown again draws what was chosen meanwhile on other pages
+// (choicesOf, found, redraw; its own choices reach it through listen). A
+// choice stored goes to the other theme's store too, and a theme switch
+// carries the choices over (carryOver); each theme's colours stay its own.
 
 #include "lumo_kline/src/session/kline_chart.h"
 #include "lumo_kline/src/utils/json/json_types.h"
 #include "toolkit/src/state_scope.h"
+
+#include <QObject>
 
 #include <cstdint>
 #include <functional>
@@ -29,16 +31,34 @@ class ILumoKlineTheme;
 
 namespace veldrun {
 
+class DefaultLumoKlineTheme;
+
 class ChartChoice {
 public:
     // Takes the chart's choices as they are before the user's change.
     ChartChoice(toolkit::Ref ref, lumo_kline::KlineChart chart);
 
     // Merges what changed since into the store; writes only when the stored
-    // text changes. A store that cannot be read is replaced by the theme's
-    // defaults, with the indicators a page opens on a first run, and the
-    // change; a failure is only logged.
+    // text changes. A store that cannot be read is replaced as `found` reads
+    // it, with the change; a failure is only logged. Then tells the
+    // listeners.
     void store() const;
+
+    // Merges the change of one choice (the chart's choices `before` and
+    // `after` it) into a configuration document, as into the store.
+    static void merge(lumo_kline::Json& document, const lumo_kline::Json& before, const lumo_kline::Json& after);
+    // The store of `theme` as a choice finds it: the stored configuration;
+    // while none is usable, the theme's defaults with the indicators a chart
+    // page opens then (DefaultLumoKlineConfiguration::FirstRun) and the
+    // choices the other theme's store holds.
+    [[nodiscard]] static lumo_kline::Json found(const toolkit::Ref& ref, const DefaultLumoKlineTheme& theme);
+
+    // Told of each choice stored: the chart it was made on and that chart's
+    // choices before and after it (as `merge` takes them).
+    using Listener = std::function<void(const lumo_kline::KlineChart& chart, const lumo_kline::Json& before,
+                                        const lumo_kline::Json& after)>;
+    // `listener` is told of every choice stored while `owner` lives.
+    static void listen(QObject* owner, Listener listener);
 
     // Runs `change`, then stores what it changed.
     static void make(toolkit::Ref ref, lumo_kline::KlineChart chart, const std::function<void()>& change);
@@ -46,15 +66,12 @@ public:
     // A theme switch: every choice stored under `from` (open indicators,
     // parameters, settings, height) carries over to the store of `to`,
     // whose colours stay (nothing when `from` has nothing stored).
-    static void carryOver(const lumo_kline::ILumoKlineTheme& from, const lumo_kline::ILumoKlineTheme& to);
+    static void carryOver(const lumo_kline::ILumoKlineTheme& from, const DefaultLumoKlineTheme& to);
 
-    // The user's choices held by a configuration document or shown by a
-    // chart: the open keys, the indicators' parameters, the latest-price
-    // mark, the price scale and the main chart's size.
+    // The user's choices held by a configuration document: the open keys,
+    // the indicators' parameters, the latest-price mark, the price scale and
+    // the main chart's size.
     [[nodiscard]] static lumo_kline::Json choicesOf(const lumo_kline::Json& config);
-    [[nodiscard]] static lumo_kline::Json choicesOf(const lumo_kline::KlineChart& chart);
-    // The choices stored under `theme`; none when nothing usable is stored.
-    [[nodiscard]] static std::optional<lumo_kline::Json> storedChoices(const lumo_kline::ILumoKlineTheme& theme);
     // Draws on `chart` every choice of `now` that differs from `seen`;
     // the chart's other choices and its look stay.
     static void redraw(lumo_kline::KlineChart chart, const lumo_kline::Json& seen, const lumo_kline::Json& now);

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include <exception>
+#include <utility>
 
 namespace veldrun {
 
@@ -18,9 +19,37 @@ Q_LOGGING_CATEGORY(lcKlineHost, "veldrun.kline.host")
 
 // Material deep orange.
 constexpr QRgb kAvlColor = 0xFFFF5722;
+
+// The one read of the store: the JSON object stored under the theme's key;
+// none for no text, an empty one or no object. Throws on a text that is not
+// JSON.
+std::optional<lumo_kline::Json> klineHostStoredJson(const lumo_kline::ILumoKlineTheme& theme)
+{
+    const std::optional<QString> stored = CacheUtil::instance().get<QString>(theme.key());
+    if (!stored || stored->isEmpty()) {
+        return std::nullopt;
+    }
+    lumo_kline::Json json = lumo_kline::Json::parse(stored->toStdString());
+    if (!json.is_object()) {
+        return std::nullopt;
+    }
+    return json;
+}
 } // namespace
 
-DefaultLumoKlineConfiguration::DefaultLumoKlineConfiguration(toolkit::Ref ref) : ref_(std::move(ref)) {}
+DefaultLumoKlineConfiguration::DefaultLumoKlineConfiguration(toolkit::Ref ref, std::optional<FirstRun> firstRun)
+    : ref_(std::move(ref)), firstRun_(firstRun)
+{
+}
+
+std::optional<lumo_kline::Json> DefaultLumoKlineConfiguration::storedDocument(const lumo_kline::ILumoKlineTheme& theme)
+{
+    std::optional<lumo_kline::Json> json = klineHostStoredJson(theme);
+    if (json) {
+        (void)lumo_kline::LumoKlineConfig::fromJson(*json);
+    }
+    return json;
+}
 
 std::unique_ptr<lumo_kline::LumoKlineConfig> DefaultLumoKlineConfiguration::getLumoKlineConfig(
     const lumo_kline::ILumoKlineTheme* theme)
@@ -30,21 +59,46 @@ std::unique_ptr<lumo_kline::LumoKlineConfig> DefaultLumoKlineConfiguration::getL
         current = this->theme();
         theme = current.get();
     }
-    readStored_ = false;
+    lastRead_.reset();
     try {
-        const std::optional<QString> stored = CacheUtil::instance().get<QString>(theme->key());
-        if (stored && !stored->isEmpty()) {
-            const lumo_kline::Json json = lumo_kline::Json::parse(stored->toStdString());
-            if (json.is_object()) {
-                auto config = std::make_unique<lumo_kline::LumoKlineConfig>(lumo_kline::LumoKlineConfig::fromJson(json));
-                readStored_ = true;
-                return config;
-            }
+        if (std::optional<lumo_kline::Json> stored = klineHostStoredJson(*theme)) {
+            auto config = std::make_unique<lumo_kline::LumoKlineConfig>(lumo_kline::LumoKlineConfig::fromJson(*stored));
+            lastRead_ = std::move(stored);
+            return config;
         }
     } catch (const std::exception& error) {
         qCWarning(lcKlineHost).noquote() << "getLumoKlineConfig error:" << error.what();
     }
-    return std::make_unique<lumo_kline::LumoKlineConfig>(genLumoKlineConfig(*theme));
+    return std::make_unique<lumo_kline::LumoKlineConfig>(firstRunConfig(*theme));
+}
+
+lumo_kline::LumoKlineConfig DefaultLumoKlineConfiguration::firstRunConfig(const lumo_kline::ILumoKlineTheme& theme) const
+{
+    lumo_kline::LumoKlineConfig config = genLumoKlineConfig(theme);
+    if (firstRun_) {
+        if (firstRun_->ma) {
+            // The candles first: the main chart paints in key order.
+            lumo_kline::IndicatorKeySet main = config.main();
+            main.insert(lumo_kline::IndicatorKey(lumo_kline::IndicatorType::candle));
+            main.insert(lumo_kline::IndicatorKey(lumo_kline::IndicatorType::ma));
+            config.setMain(std::move(main));
+        }
+        if (firstRun_->volume) {
+            lumo_kline::IndicatorKeySet sub = config.sub();
+            sub.insert(lumo_kline::IndicatorKey(*firstRun_->volume));
+            config.setSub(std::move(sub));
+        }
+    }
+    return config;
+}
+
+lumo_kline::Json DefaultLumoKlineConfiguration::firstRunDocument(const lumo_kline::ILumoKlineTheme& theme) const
+{
+    lumo_kline::LumoKlineConfig config = firstRunConfig(theme);
+    config.init();
+    lumo_kline::Json json = config.toJson();
+    config.dispose();
+    return json;
 }
 
 void DefaultLumoKlineConfiguration::saveLumoKlineConfig(lumo_kline::LumoKlineConfig& config)

@@ -29,6 +29,7 @@
 #include "veldrun_client/src/theme/default_lumo_kline_theme.h"
 #include "veldrun_client/src/theme/lk_theme.h"
 #include "veldrun_client/src/theme/theme_mode.h"
+#include "veldrun_client/src/util/cache_util.h"
 #include "veldrun_client/src/widget/date_picker_dialog.h"
 #include "veldrun_client/src/widget/kline/indicator_select_dialog.h"
 #include "veldrun_client/src/widget/kline/kline_setting_dialog.h"
@@ -56,6 +57,7 @@
 #include <ostream>
 #include <string>
 #include <tuple>
+#include <utility>
 
 namespace veldrun {
 namespace {
@@ -463,6 +465,17 @@ const std::vector<Return>& returns()
              ChartChoicesFixture::platformWindow(QColor(0x20, 0x20, 0x20));
              return t.stored()->key() == QStringLiteral("lumo_kline_config_key-dark") && t.openStockDetail();
          }},
+        // The page under covered while the system's appearance switches.
+        {"SystemAppearanceSwitchOverACoveredPage",
+         [](ChartChoicesFixture& t) {
+             t.followSystemAppearance();
+             return t.openStockDetail() && t.openOtherStockDetail();
+         },
+         [](ChartChoicesFixture& t) {
+             ChartChoicesFixture::platformWindow(QColor(0x20, 0x20, 0x20));
+             return t.stored()->key() == QStringLiteral("lumo_kline_config_key-dark") && t.back()
+                 && qobject_cast<StockDetailPage*>(t.shownPage()) != nullptr;
+         }},
     };
     return all;
 }
@@ -504,7 +517,7 @@ TEST_P(ChartPageShownAgainTest, TheNextPageShowsTheChoiceAndALaterChangeKeepsIt)
 
 INSTANTIATE_TEST_SUITE_P(
     Returns, ChartPageShownAgainTest,
-    ::testing::Combine(::testing::Range<std::size_t>(0, 4), ::testing::Values<std::size_t>(0, 1, 3, 5, 6, 7)),
+    ::testing::Combine(::testing::Range<std::size_t>(0, 5), ::testing::Values<std::size_t>(0, 1, 3, 5, 6, 7)),
     [](const ::testing::TestParamInfo<std::tuple<std::size_t, std::size_t>>& info) {
         return std::string(returns().at(std::get<0>(info.param)).name) + "_"
             + choices().at(std::get<1>(info.param)).name;
@@ -614,6 +627,64 @@ TEST_F(ChartChoicesFixture, TheOtherThemesStoreTakesEachChoiceAsItIsMade)
         ASSERT_EQ(other->key(), QStringLiteral("lumo_kline_config_key-dark"));
         EXPECT_TRUE(choice.stored(*this, *other));
     }
+}
+
+// A choice made while the shown theme's store can't be read starts from the
+// choices the other theme's store holds: that store keeps every one of them,
+// and the shown theme's store takes them with the new choice.
+TEST_F(ChartChoicesFixture, AChoiceOverAnUnreadableStoreKeepsTheOtherThemesChoices)
+{
+    root_->notifier(themeModeProvider)->set(ThemeMode::light);
+    ASSERT_TRUE(openStockDetail());
+    ASSERT_TRUE(switchIndicator(QStringLiteral("kdj")));
+    ASSERT_TRUE(switchMaPeriod(kMa60));
+    const DefaultLumoKlineTheme dark(lkThemeFor(Brightness::dark));
+    const auto darkStore = [&] {
+        return DefaultLumoKlineConfiguration(toolkit::Ref(root_.get(), nullptr)).getLumoKlineConfig(&dark);
+    };
+    ASSERT_TRUE(darkStore()->sub().contains(IndicatorType::kdj));
+
+    (void)CacheUtil::instance().setString(stored()->key(), QStringLiteral("{not a configuration"));
+    ASSERT_TRUE(switchIndicator(QStringLiteral("ema")));
+    for (const auto& [name, store] : {std::pair{"dark", darkStore()}, std::pair{"light", stored()}}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(store->sub().contains(IndicatorType::kdj));
+        EXPECT_TRUE(drawsPeriod(store->indicators().ma()->calcParams(), 60));
+        EXPECT_TRUE(store->main().contains(IndicatorType::ema)) << "the new choice";
+        EXPECT_TRUE(store->sub().contains(IndicatorType::subVol)) << "the volume row the page opened";
+    }
+}
+
+// A parameter page open across a switch of the system's appearance saves
+// with the theme shown when it saves: MA5 takes the dark theme's colour, on
+// the chart, in the store and on the next page.
+TEST_F(ChartChoicesFixture, AParameterPageSavesWithTheThemeShownWhenItSaves)
+{
+    const QPalette platform = QGuiApplication::palette();
+    const auto restore = qScopeGuard([&] { QGuiApplication::setPalette(platform); });
+    const auto ma5 = [](const lumo_kline::IndicatorsConfig& c) { return c.ma()->calcParams().at(kMa5).tips.style.color; };
+    followSystemAppearance();
+    ASSERT_TRUE(openStockDetail());
+    const std::optional<QColor> light = ma5(chart()->indicatorsConfig());
+    const DefaultLumoKlineTheme darkTheme(lkThemeFor(Brightness::dark));
+    const lumo_kline::LumoKlineConfig defaults =
+        DefaultLumoKlineConfiguration(toolkit::Ref(root_.get(), nullptr)).genLumoKlineConfig(darkTheme);
+    const std::optional<QColor> dark = ma5(defaults.indicators());
+    ASSERT_NE(light, dark);
+
+    auto* view = openParameters<MAIndicatorSetting>(QStringLiteral("ma"));
+    ASSERT_NE(view, nullptr);
+    platformWindow(QColor(0x20, 0x20, 0x20));
+    ASSERT_TRUE(click(view->periodSwitch(kMa60)));
+    ASSERT_TRUE(leaveParameters());
+    EXPECT_EQ(ma5(chart()->indicatorsConfig()), dark) << "the chart";
+    const std::unique_ptr<lumo_kline::LumoKlineConfig> kept = stored();
+    ASSERT_EQ(kept->key(), QStringLiteral("lumo_kline_config_key-dark"));
+    EXPECT_EQ(ma5(kept->indicators()), dark) << "the store";
+    EXPECT_TRUE(drawsPeriod(kept->indicators().ma()->calcParams(), 60));
+    ASSERT_TRUE(back());
+    ASSERT_TRUE(openStockDetail());
+    EXPECT_EQ(ma5(chart()->indicatorsConfig()), dark) << "the next page";
 }
 
 // A theme switch on a minute session: the chart keeps the session's look and

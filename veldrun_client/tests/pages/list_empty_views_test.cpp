@@ -4,6 +4,7 @@
 #include "testing/service_double/src/fault.h"
 #include "toolkit/src/refreshable_list.h"
 #include "veldrun_client/src/network/http_client.h"
+#include "veldrun_client/src/widget/app_button.h"
 #include "veldrun_client/src/widget/list_state_view.h"
 #include "veldrun_client/tests/support/page_fixture.h"
 
