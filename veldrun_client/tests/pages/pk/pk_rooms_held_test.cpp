@@ -19,34 +19,6 @@ using service_double::ServiceState;
 
 class PkRoomsHeldTest : public testing::PkPageFixture {
 protected:
-    [[nodiscard]] bool onLobby() const { return qobject_cast<PKLobbyPage*>(currentPage()) != nullptr; }
-    bool lobbyOffersMyRoom()
-    {
-        return waitUntil([&] { return buttonText(QStringLiteral("pkRoomButton")) == S::current().returnToMyRoom(); });
-    }
-    // No room of the user's at the double races or is over unseen: one that
-    // races is the room of the battle shown.
-    void expectNoRoomUnseen()
-    {
-        for (const auto& room : double_.state().roomsOf(ServiceState::traderEmail())) {
-            SCOPED_TRACE(room.id.toStdString() + " " + room.status.toStdString());
-            EXPECT_NE(room.status, pk_status::finished);
-            if (room.status == pk_status::racing) {
-                EXPECT_TRUE(onBattle());
-                EXPECT_EQ(pkState().currentRoomId, room.id);
-                EXPECT_EQ(pkState().roomStatus, pk_status::racing);
-            }
-        }
-    }
-    // The battle page shown, its session on the chart.
-    PKBattlePage* battleShown()
-    {
-        if (!waitUntil([&] { return onBattle(); })) {
-            return nullptr;
-        }
-        auto* page = qobject_cast<PKBattlePage*>(currentPage());
-        return page != nullptr && waitUntil([&] { return page->isReady(); }) ? page : nullptr;
-    }
     // A 5-minute room made in the waiting room: its code.
     QString createFiveMinuteRoom()
     {
