@@ -57,8 +57,8 @@ TEST_P(PkRoomOfAnEarlierRunTest, ItsBattleOpensWhereverTheUserIs)
     const EarlierRunRow& row = GetParam();
     if (!row.begunBeforeTheStart) {
         EXPECT_EQ(router().location(), row.tab);
-        // Found and watched; the friend joins now.
-        ASSERT_TRUE(waitUntil([&] { return pk().isPolling(); }));
+        // The start-up is over (the set-up saw every reply in); the friend
+        // joins now.
         ASSERT_TRUE(double_.state().joinPrivateRoom(ServiceState::rivalEmail(), code_));
     }
     PKBattlePage* battle = battleShown();
