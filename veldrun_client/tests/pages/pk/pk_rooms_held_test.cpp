@@ -256,7 +256,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A battle begun while the user is signed out (a Cancel's look found the
 // rival in as the session ended) opens nowhere, not over the sign-in page;
-// after the next sign-in it opens once.
+// after the next sign-in it opens once, on the battle's own clock.
 TEST_F(PkRoomsHeldTest, ABattleBegunWhileSignedOutOpensOnceAfterTheNextSignIn)
 {
     ASSERT_NE(openLobby(), nullptr);
@@ -277,11 +277,17 @@ TEST_F(PkRoomsHeldTest, ABattleBegunWhileSignedOutOpensOnceAfterTheNextSignIn)
     ASSERT_TRUE(allRepliesInAfter(kFastPoll));
     EXPECT_NE(qobject_cast<LoginPage*>(currentPage()), nullptr) << router().location().toStdString();
     EXPECT_EQ(battlePages(), 0);
+    // A minute of the battle's three goes by before the user is back.
+    double_.state().advanceClock(60);
 
     signInThroughThePage(ServiceState::traderEmail());
     ASSERT_FALSE(HasFatalFailure());
-    ASSERT_NE(battleShown(), nullptr) << router().location().toStdString();
+    PKBattlePage* battle = battleShown();
+    ASSERT_NE(battle, nullptr) << router().location().toStdString();
     ASSERT_TRUE(allRepliesInAfter(kFastPoll));
+    // Its clock runs from the battle's own time left.
+    EXPECT_LE(battle->remainingSeconds(), 2 * 60);
+    EXPECT_GE(battle->remainingSeconds(), 2 * 60 - 10);
     EXPECT_EQ(battlePages(), 1);
     EXPECT_EQ(requestCount(kPk + QStringLiteral("/room/exit/") + roomId), 0);
     expectNoRoomUnseen();
