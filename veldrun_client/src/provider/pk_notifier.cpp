@@ -139,6 +139,11 @@ void PKNotifier::followSignIn(const AuthState& auth)
     // run or another sign-in, its battle perhaps under way) is found,
     // wherever the user is.
     if (signedInNow) {
+        // A battle that ran on while the user was away has its time left
+        // told anew.
+        if (state().roomStatus == pk_status::racing && !state().raceFoundUnderWay) {
+            patchState(*this, [](PKState& s) { s.raceFoundUnderWay = true; });
+        }
         (void)toolkit::guarded(checkMyActiveRoom(), toolkit::Dropped{"checking the open room"});
     }
 }

@@ -300,5 +300,34 @@ TEST_F(PkRoomsHeldTest, ABattleBegunWhileSignedOutOpensOnceAfterTheNextSignIn)
     EXPECT_EQ(battlePages(), 0);
 }
 
+// A battle whose session ended under it runs on at the service: back after
+// the sign-in, its clock runs from the battle's own time left, not from the
+// last report before the user was away.
+TEST_F(PkRoomsHeldTest, ABattleBackAfterAnEndedSessionTakesItsTimeAnew)
+{
+    ASSERT_NE(openLobby(), nullptr);
+    double_.state().setBotJoinDelay(0);
+    PKBattlePage* battle = startBattle();
+    ASSERT_NE(battle, nullptr);
+    ASSERT_TRUE(allRepliesInAfter(kFastPoll));
+    EXPECT_EQ(battle->remainingSeconds(), 3 * 60);
+    // The next report finds the session ended.
+    double_.state().revokeTokens(ServiceState::traderEmail());
+    pressKey(Qt::Key_Space);
+    ASSERT_TRUE(waitUntil([&] { return qobject_cast<LoginPage*>(currentPage()) != nullptr; }));
+    ASSERT_TRUE(allRepliesIn());
+    double_.state().advanceClock(60);
+
+    signInThroughThePage(ServiceState::traderEmail());
+    ASSERT_FALSE(HasFatalFailure());
+    battle = battleShown();
+    ASSERT_NE(battle, nullptr) << router().location().toStdString();
+    ASSERT_TRUE(allRepliesInAfter(kFastPoll));
+    EXPECT_LE(battle->remainingSeconds(), 2 * 60);
+    EXPECT_GE(battle->remainingSeconds(), 2 * 60 - 10);
+    EXPECT_EQ(battlePages(), 1);
+    expectNoRoomUnseen();
+}
+
 } // namespace
 } // namespace veldrun
