@@ -40,7 +40,7 @@ struct PKState {
     // The six-character code of a private room.
     std::optional<QString> activeRoomCode;
     std::optional<DateTime> roomCreatedAt;
-    // Minutes.
+    // The room's battle length in minutes, kept here alone.
     std::int64_t duration = 3;
     // "waiting", "racing", "dissolved" or "finished".
     std::optional<QString> roomStatus;
