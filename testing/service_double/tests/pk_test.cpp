@@ -145,6 +145,13 @@ TEST_F(PkTest, PrivateRoomBetweenTwoPlayers)
     const Json mine = check(*probe, id(created));
     EXPECT_EQ(mine["status"], "racing");
     EXPECT_EQ(mine["my_session_id"], mine["p1_session_id"]);
+    // Active while its battle runs, for both players.
+    for (auto* player : {probe.get(), rival.get()}) {
+        const Json active = player->get(kPk + QStringLiteral("/private/my-active")).json();
+        EXPECT_EQ(active["room_id"], id(created).toStdString());
+        EXPECT_EQ(active["status"], "racing");
+        EXPECT_EQ(active["my_session_id"], player == probe.get() ? mine["p1_session_id"] : joined["p2_session_id"]);
+    }
     EXPECT_EQ(mine["p2_id"], server.state().userId(ServiceState::rivalEmail())->toStdString());
 
     // The first to finish (on the last candle) waits for the other.
@@ -154,6 +161,7 @@ TEST_F(PkTest, PrivateRoomBetweenTwoPlayers)
     EXPECT_EQ(last["status"], "finished");
     EXPECT_DOUBLE_EQ(last["opponent_score"].get<double>(), 0.05);
     EXPECT_EQ(sync(*probe, id(created), progress(lastDay.c_str(), 0.05, true))["status"], "finished");
+    EXPECT_TRUE(probe->get(kPk + QStringLiteral("/private/my-active")).json().is_null());
 
     const Json detail = rival->get(kPk + QStringLiteral("/room/%1/detail").arg(id(created))).json();
     EXPECT_EQ(detail["room_info"]["winner_id"], mine["p1_id"]);

@@ -4,6 +4,7 @@
 #include "veldrun_client/src/core/global_navigator_key.h"
 #include "veldrun_client/src/core/sign_in_return.h"
 #include "veldrun_client/src/network/http_client.h"
+#include "veldrun_client/src/pages/pk/pk_widgets.h"
 #include "veldrun_client/src/provider/auth_notifier.h"
 #include "veldrun_client/src/provider/system_config_notifier.h"
 
@@ -60,6 +61,7 @@ AppWiring AppWiring::defaults()
     };
     wiring.loadConfiguration = [](toolkit::Scope& scope) { (void)scope.notifier(systemConfigProvider)->initConfigs(); };
     wiring.restoreSignIn = [](toolkit::Scope& scope) { scope.notifier(authProvider)->initialize(); };
+    wiring.watchHeldRooms = [](const PageContext& context) { openBattlesBegun(context); };
     return wiring;
 }
 

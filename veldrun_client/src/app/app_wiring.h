@@ -18,6 +18,8 @@ class Scope;
 
 namespace veldrun {
 
+class PageContext;
+
 struct AppWiring {
     // Base address of the service, when given on the command line or in
     // VELDRUN_API_BASE_URL.
@@ -36,6 +38,9 @@ struct AppWiring {
     // Started 100 ms after the first frame, in this order, without waiting.
     std::function<void(toolkit::Scope& scope)> loadConfiguration;
     std::function<void(toolkit::Scope& scope)> restoreSignIn;
+    // Then, for the run: the rooms the account holds are found after every
+    // sign-in and their battles open wherever the user is.
+    std::function<void(const PageContext& context)> watchHeldRooms;
     // Routes after the app's own (tests: stand-ins for pages not built).
     std::vector<toolkit::Router::Route> standInRoutes;
 

@@ -165,6 +165,9 @@ void MyApp::startDelayedCalls()
     if (wiring_.restoreSignIn) {
         wiring_.restoreSignIn(scope_);
     }
+    if (wiring_.watchHeldRooms) {
+        wiring_.watchHeldRooms(context_);
+    }
     emit startupCallsStarted();
 }
 

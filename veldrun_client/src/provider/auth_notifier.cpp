@@ -388,6 +388,25 @@ QCoro::Task<void> AuthNotifier::logout(std::optional<QString> msg)
     toast(msg.value_or(logoutSuccess));
 }
 
+QCoro::Task<void> AuthNotifier::signOut()
+{
+    const auto self = toolkit::alive(this);
+    if (beforeSignOut_ && hasSession() && !expired_) {
+        QCoro::Task<> before = beforeSignOut_();
+        (void)co_await toolkit::guarded(std::move(before), toolkit::Dropped{"ending what waits for the user"});
+        if (!self) {
+            co_return;
+        }
+        // The session ended meanwhile: the user asked to sign out all the
+        // same, so nothing of theirs stays.
+        if (!hasSession() && !endedUserId_.isEmpty()) {
+            endedUserId_.clear();
+            endUserState();
+        }
+    }
+    co_await logout();
+}
+
 const toolkit::Holder<AuthNotifier> authProvider("authProvider", [](toolkit::Ref& ref) {
     auto notifier = std::make_unique<AuthNotifier>(ref.read(uiFeedbackProvider));
     const QPointer<toolkit::Scope> scope(ref.scope());
@@ -396,6 +415,7 @@ const toolkit::Holder<AuthNotifier> authProvider("authProvider", [](toolkit::Ref
             forgetUserState(*scope);
         }
     });
+    notifier->setBeforeSignOut([scope] { return endWhatWaitsForUser(scope); });
     return notifier;
 });
 

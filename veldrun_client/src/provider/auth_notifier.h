@@ -76,6 +76,9 @@ public:
     // without one). Ending a running session (also while a rename is on its
     // way) ends the user's state.
     QCoro::Task<void> logout(std::optional<QString> msg = std::nullopt);
+    // The user's own sign-out: what waits for the user at the service ends
+    // first, while the token still works (setBeforeSignOut), then logout().
+    QCoro::Task<void> signOut();
     // The service answered 401 (the interceptor has removed the token). A
     // running session (also one whose rename met the 401) ends:
     // unauthenticated with "please sign in again", toasted once however many
@@ -94,6 +97,8 @@ public:
     // Called when what the app holds in memory for a user must go: the user
     // signed out, or someone else signed in after the user's session ended.
     void setUserStateEnded(std::function<void()> ended) { userStateEnded_ = std::move(ended); }
+    // Called by signOut() while the session still runs.
+    void setBeforeSignOut(std::function<QCoro::Task<>()> before) { beforeSignOut_ = std::move(before); }
 
     // The full name sent on sign-up: the e-mail up to its first "@".
     [[nodiscard]] static QString fullNameFromEmail(const QString& email);
@@ -115,6 +120,7 @@ private:
 
     std::shared_ptr<UiFeedback> feedback_;
     std::function<void()> userStateEnded_;
+    std::function<QCoro::Task<>()> beforeSignOut_;
     // A 401 ended the session; cleared by the next sign-in.
     bool expired_ = false;
     // The user of the running session: taken at sign-in, kept while a rename

@@ -46,7 +46,7 @@ void PKBattleNotifier::followRooms(toolkit::Scope& scope)
 void PKBattleNotifier::startAfresh(std::int64_t duration)
 {
     syncTag_.invalidate();
-    setState(PKBattleState{.duration = duration, .opponentScore = 0, .timeLeft = duration * 60});
+    setState(PKBattleState{.opponentScore = 0, .timeLeft = duration * 60});
 }
 
 QCoro::Task<PKSyncOutcome> PKBattleNotifier::syncProgress(QString currentDate, bool finished, double currentProfit,

@@ -20,11 +20,11 @@ namespace veldrun {
 
 class PKNotifier;
 
+// The battle's length is the room's (PKState::duration).
 struct PKBattleState {
-    // The battle's length in minutes, as the room held says.
-    std::int64_t duration = 3;
     double opponentScore = 0;
-    // Seconds, as the last report's answer said; the full time before one.
+    // Seconds left, as the newest report's answer said; the room's full
+    // length before one. The battle's clock starts from it.
     std::int64_t timeLeft = 300;
 };
 
@@ -49,8 +49,8 @@ public:
     ~PKBattleNotifier() override;
 
     // From now on each room entered in `scope`'s rooms (or a new length of
-    // the room held) starts the battle afresh: the opponent at 0, the full
-    // time left, reports on their way outdated.
+    // the room held) starts the battle afresh: the opponent at 0, the room's
+    // full length left, reports on their way outdated.
     void followRooms(toolkit::Scope& scope);
     // Reports the user's progress to the room held: `currentDate`
     // "yyyy-MM-dd", `currentProfit` the return as a fraction. Answers whether

@@ -7,6 +7,7 @@
 #include "veldrun_client/src/provider/auth_notifier.h"
 
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <qcoro/qcorosignal.h>
@@ -47,12 +48,14 @@ void pkClearRoom(PKState& s)
     s.roomStatus = fresh.roomStatus;
     s.pollError = fresh.pollError;
     s.mySessionId = fresh.mySessionId;
+    s.raceFoundUnderWay = fresh.raceFoundUnderWay;
 }
 
 // A room entered: its battle as yet unplayed, whatever the last one left.
 void pkStartFresh(PKState& s)
 {
     s.mySessionId = PKState().mySessionId;
+    s.raceFoundUnderWay = false;
     ++s.roomsEntered;
 }
 
@@ -84,8 +87,9 @@ PKNotifier::PKNotifier(UserIdSource currentUserId, std::shared_ptr<UiFeedback> f
     connect(pollTimer_, &QTimer::timeout, this, [this] { (void)pollTick(); });
     connect(this, &toolkit::NotifierBase::disposed, this, [this] {
         stopPolling();
-        // Nothing waits on leaves that will not end.
+        // Nothing waits on leaves or checks that will not end.
         emit noLeaveOnItsWay();
+        emit noRoomCheckOnItsWay();
     });
 }
 
@@ -94,6 +98,9 @@ PKNotifier::~PKNotifier() = default;
 void PKNotifier::stopPollOnSignOut(toolkit::Scope& scope)
 {
     signIn_ = scope.watch(authProvider, this, [this](const AuthState& auth) { followSignIn(auth); });
+    // Made within a session (or while one ends): only the next sign-in
+    // checks.
+    inSession_ = signIn_.state().signedIn();
 }
 
 void PKNotifier::followSignIn(const AuthState& auth)
@@ -103,6 +110,7 @@ void PKNotifier::followSignIn(const AuthState& auth)
         return;
     }
     if (auth.status == AuthStatus::unauthenticated) {
+        inSession_ = false;
         // A leave on its way stops where it has not settled its search.
         ++sessionEnds_;
         const std::optional<QString> searching = isPolling() ? searchUser_ : std::nullopt;
@@ -110,16 +118,33 @@ void PKNotifier::followSignIn(const AuthState& auth)
         if (searching) {
             interruptedSearch_ = InterruptedSearch{.user = *searching, .exited = false};
         }
-    } else if (auth.status == AuthStatus::authenticated && interruptedSearch_) {
+        return;
+    }
+    if (auth.status != AuthStatus::authenticated) {
+        return;
+    }
+    const bool signedInNow = !std::exchange(inSession_, true);
+    if (interruptedSearch_) {
         const InterruptedSearch search = *interruptedSearch_;
         interruptedSearch_.reset();
         if (search.user == currentUserId_()) {
             (void)toolkit::guarded(endInterruptedSearch(search), toolkit::Dropped{"leaving the interrupted search"});
         }
-    } else if (auth.status == AuthStatus::authenticated && leaving_ == 0 && !isPolling()) {
+    } else if (leaving_ == 0 && !isPolling()) {
         // A room held through the sign-in (the user's own room, an ended
         // session's) is watched again.
         watchHeldRoom();
+    }
+    // Whatever the account holds at the service (a room left by an earlier
+    // run or another sign-in, its battle perhaps under way) is found,
+    // wherever the user is.
+    if (signedInNow) {
+        // A battle that ran on while the user was away has its time left
+        // told anew.
+        if (state().roomStatus == pk_status::racing && !state().raceFoundUnderWay) {
+            patchState(*this, [](PKState& s) { s.raceFoundUnderWay = true; });
+        }
+        (void)toolkit::guarded(checkMyActiveRoom(), toolkit::Dropped{"checking the open room"});
     }
 }
 
@@ -280,8 +305,10 @@ QCoro::Task<> PKNotifier::pollTick()
     }
 }
 
-void PKNotifier::enterRace(const PKRoomResponseModel& room)
+void PKNotifier::enterRace(const PKRoomResponseModel& room, bool foundUnderWay)
 {
+    // Met while signed out: it opens after the next sign-in, under way.
+    const bool signedOut = signIn_ && !signIn_.state().signedIn();
     stopPolling();
     ++racesEntered_;
     std::optional<std::string> session = room.mySessionId();
@@ -296,6 +323,7 @@ void PKNotifier::enterRace(const PKRoomResponseModel& room)
         if (session) {
             s.mySessionId = QString::fromStdString(*session);
         }
+        s.raceFoundUnderWay = foundUnderWay || signedOut;
     });
 }
 
@@ -305,21 +333,49 @@ QCoro::Task<LoadOutcome> PKNotifier::loadConfig()
                         [](PKState& s, const PKConfigModel& config) { s.config = config; });
 }
 
-QCoro::Task<> PKNotifier::checkMyActiveRoom()
+QCoro::Task<bool> PKNotifier::checkMyActiveRoom()
 {
     // A later check, or a room entered, started, ended or left, outdates the
     // reply.
     const RequestTag::Value tag = roomTag_.next();
+    ++checking_;
     const auto result = co_await whileMounted(settledCall(apiGetMyActiveRoom()));
+    if (!result) {
+        co_return false;
+    }
+    // Counted off once the reply is taken in: whoever waits reads it then.
+    const QPointer<PKNotifier> self(this);
+    const auto countOff = qScopeGuard([self] {
+        if (self) {
+            self->countCheckOff();
+        }
+    });
+    if (!roomTag_.isCurrent(tag)) {
+        co_return true;
+    }
+    if (!result->success()) {
+        // Unread is not "no room": the room held stays, and stays watched.
+        openRoomUnread_ = true;
+        checkFailure_ = result->message();
+        // Not for a user signed out meanwhile: the next sign-in watches it.
+        if (!currentUserId_().isEmpty()) {
+            watchHeldRoom();
+        }
+        co_return false;
+    }
+    openRoomUnread_ = false;
+    checkFailure_.clear();
     // The open private room says nothing of a room whose poll runs, that is
     // being left or whose battle is on.
-    if (!result || !roomTag_.isCurrent(tag) || isPolling() || leaving_ > 0 ||
-        state().roomStatus == pk_status::racing) {
-        co_return;
+    if (isPolling() || leaving_ > 0 || state().roomStatus == pk_status::racing) {
+        co_return true;
     }
     const std::optional<PKRoomResponseModel>& room = result->data();
+    const bool racing = room && pkText(room->status()) == pk_status::racing;
     patchState(*this, [&](PKState& s) {
-        s.roomStatus = pk_status::waiting;
+        if (!racing) {
+            s.roomStatus = pk_status::waiting;
+        }
         if (room) {
             // The room's own length and age, not those of the last room held.
             s.duration = room->duration().value_or(s.duration);
@@ -332,9 +388,94 @@ QCoro::Task<> PKNotifier::checkMyActiveRoom()
             s.activeRoomCode = QString();
         }
     });
+    if (racing) {
+        // Its battle began while the app was away: it opens now.
+        enterRace(*room, true);
+        co_return true;
+    }
     // Found waiting (left by an earlier run, a dissolve that failed, an
     // ended session): watched like a room entered now.
     watchHeldRoom();
+    co_return true;
+}
+
+QCoro::Task<> PKNotifier::endWaitsBeforeSignOut()
+{
+    const PKClearWay cleared = co_await clearTheWay();
+    if (cleared.left && cleared.left->ended == PKLeaveOutcome::Ended::forfeited) {
+        toast(S::current().leftBattleCountedAsLoss());
+    }
+}
+
+void PKNotifier::countCheckOff()
+{
+    if (--checking_ == 0) {
+        emit noRoomCheckOnItsWay();
+    }
+}
+
+QCoro::Task<> PKNotifier::afterRoomCheck()
+{
+    const QPointer<PKNotifier> self(this);
+    while (self && self->mounted() && self->checking_ > 0) {
+        co_await qCoro(self.data(), &PKNotifier::noRoomCheckOnItsWay);
+    }
+}
+
+QCoro::Task<PKClearWay> PKNotifier::clearTheWay()
+{
+    using Ended = PKClearWay::Ended;
+    const QPointer<PKNotifier> self(this);
+    const auto outdated = PKClearWay{.ended = Ended::outdated, .left = std::nullopt, .message = QString()};
+    co_await afterRoomCheck();
+    if (!self || !mounted()) {
+        co_return outdated;
+    }
+    if (openRoomUnread_) {
+        // What the account holds is unknown: read it again first.
+        const bool read = co_await checkMyActiveRoom();
+        if (!self || !mounted()) {
+            co_return outdated;
+        }
+        if (!read && openRoomUnread_) {
+            co_return PKClearWay{.ended = Ended::unread, .left = std::nullopt, .message = checkFailure_};
+        }
+    }
+    co_await afterLeaves();
+    if (!self || !mounted()) {
+        co_return outdated;
+    }
+    if (state().roomStatus == pk_status::racing) {
+        // A leave waited for met its battle, or a check found it under way.
+        co_return PKClearWay{.ended = Ended::battle, .left = std::nullopt, .message = QString()};
+    }
+    using Left = PKLeaveOutcome::Ended;
+    if (holdsOwnRoom()) {
+        const QString own = state().currentRoomId.value_or(QString());
+        const PKLeaveOutcome left = co_await dissolveRoom(own);
+        if (!self || left.ended == Left::outdated) {
+            co_return outdated;
+        }
+        if (left.ended == Left::left || left.ended == Left::expired) {
+            co_return PKClearWay{};
+        }
+        if (left.ended == Left::failed) {
+            // The room may wait still: found again, it stays watched.
+            (void)toolkit::guarded(checkMyActiveRoom(), toolkit::Dropped{"checking the open room"});
+        }
+        co_return PKClearWay{.ended = Ended::ownRoomStays, .left = left, .message = QString()};
+    }
+    if (!searching()) {
+        co_return PKClearWay{};
+    }
+    const PKLeaveOutcome left = co_await cancelMatch();
+    if (!self || left.ended == Left::outdated) {
+        co_return outdated;
+    }
+    if (left.ended == Left::left || left.ended == Left::expired) {
+        co_return PKClearWay{};
+    }
+    co_return PKClearWay{.ended = Ended::searchStays, .left = left, .message = QString()};
 }
 
 QCoro::Task<bool> PKNotifier::matchPublic(std::int64_t betAmount, std::int64_t duration)
@@ -356,6 +497,9 @@ QCoro::Task<bool> PKNotifier::matchPublic(std::int64_t betAmount, std::int64_t d
         if (room.roomId()) {
             s.currentRoomId = pkText(room.roomId());
         }
+        // A public room has no code: none left from a private room before.
+        s.activeRoomCode = pkText(room.roomCode()).value_or(QString());
+        s.roomCreatedAt = room.createdAt();
         if (room.status()) {
             s.roomStatus = pkText(room.status());
         }

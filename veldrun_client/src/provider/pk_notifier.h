@@ -40,7 +40,7 @@ struct PKState {
     // The six-character code of a private room.
     std::optional<QString> activeRoomCode;
     std::optional<DateTime> roomCreatedAt;
-    // Minutes.
+    // The room's battle length in minutes, kept here alone.
     std::int64_t duration = 3;
     // "waiting", "racing", "dissolved" or "finished".
     std::optional<QString> roomStatus;
@@ -48,6 +48,10 @@ struct PKState {
     QString pollError;
     // The user's own training session of the battle.
     std::optional<QString> mySessionId;
+    // The battle was under way before the app saw it begin (the open-room
+    // check found it racing, or it began while the user was signed out):
+    // its time left is the room's to tell.
+    bool raceFoundUnderWay = false;
     // Counts the rooms entered (matched, created, joined or found open):
     // each starts its battle afresh.
     std::uint64_t roomsEntered = 0;
@@ -114,6 +118,31 @@ struct PKLeaveOutcome {
     [[nodiscard]] bool succeeded() const { return ended == Ended::left; }
 };
 
+// How the way was cleared before a new search or room.
+struct PKClearWay {
+    enum class Ended {
+        // Nothing of the user's waits: a new search or room may go ahead.
+        clear,
+        // The user's battle runs (met by a leave waited for, or found under
+        // way): it opens, and nothing new starts.
+        battle,
+        // The user's own room was not ended; `left` says how.
+        ownRoomStays,
+        // The search was not left; `left` says how.
+        searchStays,
+        // The user's open room could not be read; `message` says why.
+        unread,
+        // The notifier was released meanwhile.
+        outdated,
+    };
+
+    Ended ended = Ended::clear;
+    std::optional<PKLeaveOutcome> left;
+    QString message;
+
+    [[nodiscard]] bool clear() const { return ended == Ended::clear; }
+};
+
 class PKNotifier : public toolkit::Notifier<PKState> {
     Q_OBJECT
 public:
@@ -130,8 +159,24 @@ public:
     QCoro::Task<LoadOutcome> loadConfig();
     // The user's open private room, or none; leaves a room alone while its
     // poll runs, while it is being left or while its battle is on. A room
-    // found is held with its own length and creation time, and watched.
-    QCoro::Task<> checkMyActiveRoom();
+    // found waiting is held with its own length and creation time, and
+    // watched; one found racing is met at once (`raceFoundUnderWay`). A
+    // check that fails changes nothing (the room held stays, watched) and
+    // answers false; the open room is unread until a check answers. Runs
+    // once after every sign-in (at start-up too).
+    QCoro::Task<bool> checkMyActiveRoom();
+    // Returns once no open-room check is on its way.
+    QCoro::Task<> afterRoomCheck();
+    [[nodiscard]] bool openRoomUnread() const { return openRoomUnread_; }
+    // Before a new search or room, and before a sign-out: waits for an
+    // open-room check on its way (and checks again after one that failed)
+    // and for the leaves on their way, then ends the user's own room waiting
+    // as Dissolve Room does, or a search still on as Cancel does. A battle
+    // under way is left to run. Answers how the way ended.
+    QCoro::Task<PKClearWay> clearTheWay();
+    // The way cleared before the user's own sign-out; an exit that met its
+    // battle begun meanwhile is told as a loss.
+    QCoro::Task<> endWaitsBeforeSignOut();
     // Entering a room (matched, created, joined or found open) starts its
     // battle afresh: no session, and `roomsEntered` counts it. Every room
     // held while it waits is watched by the one poll while the user is
@@ -197,6 +242,8 @@ public:
 signals:
     // The last leave or dissolve on its way has ended: none is on its way.
     void noLeaveOnItsWay();
+    // The last open-room check on its way has been taken in.
+    void noRoomCheckOnItsWay();
 
 private:
     // What a look at a room found, with the room's reply.
@@ -231,8 +278,10 @@ private:
     // user whose public search it follows.
     void watchHeldRoom(std::optional<QString> searchOf = std::nullopt);
     // The poll's end on a room that races: `room`'s session becomes the
-    // user's.
-    void enterRace(const PKRoomResponseModel& room);
+    // user's. `foundUnderWay`: not seen to begin (so is one met while the
+    // user is signed out).
+    void enterRace(const PKRoomResponseModel& room, bool foundUnderWay = false);
+    void countCheckOff();
     // Counts one leave off; the last one tells noLeaveOnItsWay.
     void countLeaveOff();
     void followSignIn(const AuthState& auth);
@@ -285,6 +334,13 @@ private:
     std::optional<InterruptedSearch> interruptedSearch_;
     // Counts the sessions ended: a leave on its way when one ends stops.
     std::uint64_t sessionEnds_ = 0;
+    // A session runs: the next sign-in after none checks the open room.
+    bool inSession_ = false;
+    // Open-room checks on their way.
+    int checking_ = 0;
+    // The last open-room check failed: the open room is unknown.
+    bool openRoomUnread_ = false;
+    QString checkFailure_;
     toolkit::Watch<AuthNotifier> signIn_;
 };
 

@@ -17,6 +17,15 @@
 
 namespace veldrun {
 
+QCoro::Task<> endWhatWaitsForUser(QPointer<toolkit::Scope> scope)
+{
+    if (scope.isNull() || !scope->contains(pkProvider)) {
+        co_return;
+    }
+    auto ended = scope->notifier(pkProvider)->endWaitsBeforeSignOut();
+    co_await std::move(ended);
+}
+
 void forgetUserState(toolkit::Scope& scope)
 {
     if (scope.contains(signInReturnProvider)) {

@@ -438,6 +438,90 @@ TEST_F(PkNotifierTest, AnOpenRoomFoundIsWatchedWithItsOwnLengthAndAge)
     EXPECT_TRUE(state().mySessionId);
 }
 
+// A room found with its battle under way is met at once, from its own
+// reply: the user's session, the room's length, and the time left the
+// room's to tell.
+TEST_F(PkNotifierTest, ARoomFoundRacingIsMetAtOnce)
+{
+    std::optional<QString> code;
+    {
+        auto elsewhere = separateNotifier(traderId);
+        code = finish(elsewhere->createPrivate(10, 5));
+        finish(elsewhere->afterLeaves());
+    }
+    ASSERT_TRUE(code && !code->isEmpty());
+    ASSERT_TRUE(double_.state().joinPrivateRoom(ServiceState::rivalEmail(), *code));
+    const auto sessions = double_.state().sessionsOf(ServiceState::traderEmail());
+    ASSERT_FALSE(sessions.empty());
+    const std::uint64_t races = notifier().racesEntered();
+    EXPECT_TRUE(finish(notifier().checkMyActiveRoom()));
+    EXPECT_EQ(state().roomStatus, pk_status::racing);
+    EXPECT_EQ(state().mySessionId, sessions.back().id);
+    EXPECT_EQ(state().duration, 5);
+    EXPECT_TRUE(state().raceFoundUnderWay);
+    EXPECT_EQ(notifier().racesEntered(), races + 1);
+    EXPECT_FALSE(notifier().isPolling());
+    // A room entered afterwards is seen to begin.
+    finish(notifier().cancelMatch());
+    raceAgainstTheBot();
+    EXPECT_FALSE(state().raceFoundUnderWay);
+}
+
+// A check that fails is not read as "no room": what is held stays, and the
+// open room is unread until a check answers; clearing the way checks again
+// first, and goes no further while it stays unread.
+TEST_F(PkNotifierTest, AFailedCheckIsNotNoRoom)
+{
+    const QString myActive = kPk + QStringLiteral("/private/my-active");
+    std::optional<QString> code;
+    {
+        auto elsewhere = separateNotifier(traderId);
+        code = finish(elsewhere->createPrivate(10, 3));
+        finish(elsewhere->afterLeaves());
+    }
+    ASSERT_TRUE(code && !code->isEmpty());
+    double_.addFault("GET", myActive, Fault::withStatus(503, QStringLiteral("Rooms are resting")), 2);
+    EXPECT_FALSE(finish(notifier().checkMyActiveRoom()));
+    EXPECT_TRUE(notifier().openRoomUnread());
+    EXPECT_FALSE(state().roomStatus);
+    EXPECT_FALSE(state().currentRoomId);
+    const PKClearWay unread = finish(notifier().clearTheWay());
+    EXPECT_EQ(unread.ended, PKClearWay::Ended::unread);
+    EXPECT_EQ(unread.message, QStringLiteral("Rooms are resting"));
+    EXPECT_EQ(double_.requestsTo(myActive).size(), 2u);
+
+    // Read again: the room found is ended before anything new.
+    const PKClearWay cleared = finish(notifier().clearTheWay());
+    EXPECT_TRUE(cleared.clear());
+    EXPECT_FALSE(notifier().openRoomUnread());
+    EXPECT_EQ(double_.requestsTo(myActive).size(), 3u);
+    const auto rooms = double_.state().roomsOf(ServiceState::traderEmail());
+    ASSERT_FALSE(rooms.empty());
+    EXPECT_EQ(rooms.back().code, *code);
+    EXPECT_EQ(rooms.back().status, pk_status::dissolved);
+    EXPECT_FALSE(notifier().holdsOwnRoom());
+}
+
+// The open room is checked once after every sign-in, and not at a rename
+// (whose reload passes through loading with the session kept).
+TEST_F(PkNotifierTest, OneCheckAfterEverySignIn)
+{
+    const QString myActive = kPk + QStringLiteral("/private/my-active");
+    AuthNotifier& auth = *root_->notifier(authProvider);
+    const AuthState signedIn = auth.state();
+    ASSERT_TRUE(allRepliesIn());
+    EXPECT_EQ(double_.requestsTo(myActive).size(), 0u);
+    auth.setState(AuthState::loading());
+    auth.setState(signedIn);
+    ASSERT_TRUE(allRepliesIn());
+    EXPECT_EQ(double_.requestsTo(myActive).size(), 0u);
+    auth.setState(AuthState::unauthenticated());
+    auth.setState(AuthState::loading());
+    auth.setState(signedIn);
+    ASSERT_TRUE(allRepliesIn());
+    EXPECT_EQ(double_.requestsTo(myActive).size(), 1u);
+}
+
 TEST_F(PkNotifierTest, RoomPollStopsWhenTheRoomIsGone)
 {
     for (int status : {404, 403}) {

@@ -42,6 +42,10 @@ void PageFixture::SetUp()
         storeToken(double_.state().issueToken(service_double::ServiceState::traderEmail()));
     }
 
+    beforeStart();
+    if (HasFatalFailure()) {
+        return;
+    }
     // The root view makes the client, as at a real start.
     disposeHttpClient();
     AppWiring wiring = AppWiring::defaults();

@@ -45,6 +45,9 @@ protected:
     // The app's HTTP client settings (base address aside); tests of
     // time-outs shorten them.
     virtual HttpSettings httpSettings() const { return settings(); }
+    // Runs once the double holds the signed-in token, before the app
+    // starts: what an earlier run left at the service.
+    virtual void beforeStart() {}
 
     [[nodiscard]] toolkit::Router& router() const { return *app->router(); }
     [[nodiscard]] QWidget* currentPage() const { return app->router()->currentPage(); }

@@ -324,12 +324,14 @@ Reply joinPrivate(ApiContext& ctx)
     return Reply::json(roomJson(room, user.id));
 }
 
+// The user's active private room: one that waits (the user's own) or whose
+// battle runs (created or joined).
 Reply myActive(ApiContext& ctx)
 {
     const User& user = ctx.requireUser();
     for (PkRoom& room : ctx.world.rooms) {
         advance(ctx.world, room);
-        if (room.isPrivate && isWaiting(room) && room.p1.userId == user.id) {
+        if (room.isPrivate && (isWaiting(room) || isRacing(room)) && playerOf(room, user.id) != nullptr) {
             return Reply::json(roomJson(room, user.id));
         }
     }

@@ -213,8 +213,9 @@ QCoro::Task<> PKBattlePage::initSession()
         }
         co_return;
     }
-    // The room's own length.
-    remainingSeconds_ = static_cast<int>(std::clamp<std::int64_t>(battle_.state().duration, 0, 24 * 60) * 60);
+    // The time the battle has left: the room's own length, or what its
+    // last report said.
+    remainingSeconds_ = static_cast<int>(std::clamp<std::int64_t>(battle_.state().timeLeft, 0, 24 * 60 * 60));
     showClock();
 
     // Solid candles before the first are placed: they are placed by the
@@ -252,6 +253,20 @@ QCoro::Task<> PKBattlePage::loadSession()
         state_->finishLoad(failure, false);
     } else {
         showSession();
+        co_await startClockFromTheRoom();
+    }
+}
+
+QCoro::Task<> PKBattlePage::startClockFromTheRoom()
+{
+    const QPointer<PKBattlePage> self(this);
+    if (pk_ && pk_.state().raceFoundUnderWay) {
+        // Under way before the app saw it begin: the room tells the time
+        // left, in answer to the progress the session holds.
+        (void)co_await toolkit::guarded(syncWithServer(false), toolkit::Dropped{"reading the battle's time"});
+    }
+    if (self && !self->ended_) {
+        self->startClock();
     }
 }
 
@@ -266,7 +281,6 @@ void PKBattlePage::showSession()
     // no label cut short, no scroll bar over the chart's price labels.
     state_->finishLoad(std::nullopt, true);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    startClock();
 }
 
 void PKBattlePage::applyDisplay()

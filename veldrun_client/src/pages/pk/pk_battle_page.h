@@ -72,6 +72,9 @@ private:
     QCoro::Task<> initSession();
     // Loads the battle's session; a failure shows its text with Retry.
     QCoro::Task<> loadSession();
+    // Starts the clock; a battle found under way first asks the room for
+    // its time left.
+    QCoro::Task<> startClockFromTheRoom();
     void showSession();
     // The chart's display of a battle (solid candles, the latest price).
     void applyDisplay();

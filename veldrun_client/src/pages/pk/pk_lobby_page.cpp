@@ -41,9 +41,11 @@ namespace {
 constexpr double kLobbyPadding = 16;
 constexpr double kLobbyHeadingSize = 16;
 
+// A private room of the user's waits: not one whose battle runs or is over.
 bool hasOwnRoom(const PKState& state)
 {
-    return state.activeRoomCode.has_value() && !state.activeRoomCode->isEmpty();
+    return state.activeRoomCode.has_value() && !state.activeRoomCode->isEmpty() &&
+        state.roomStatus == pk_status::waiting;
 }
 
 PageLabel* buildLobbyHeading(const PageContext& context, Message message, const QString& name, QWidget* parent)
@@ -109,9 +111,6 @@ PKLobbyPage::PKLobbyPage(const PageContext& context, QWidget* parent) : QWidget(
     stackUnderBar(this, bar, state_);
 
     pk_ = context_.scope().watch(pkProvider, this, [this](const PKState& state) { render(state); });
-    // A search or room begun here may start its battle where no page of the
-    // arena is there to open it.
-    openBattlesBegun(context_);
     lastStatus_ = pk_.state().roomStatus;
     lastRoomId_ = pk_.state().currentRoomId;
     status_ = context_.scope().select(
@@ -399,67 +398,57 @@ QCoro::Task<> PKLobbyPage::cancelSearch()
 
 QCoro::Task<bool> PKLobbyPage::clearTheWay()
 {
+    using Ended = PKClearWay::Ended;
     const QPointer<PKLobbyPage> self(this);
     if (!pk_) {
         co_return false;
     }
-    const std::uint64_t races = pk_.notifier()->racesEntered();
-    auto settled = pk_.notifier()->afterLeaves();
-    if (!co_await toolkit::guarded(std::move(settled), toolkit::Dropped{"waiting for a leave"}) || !self ||
-        !self->pk_) {
+    // A search left on the way is this press's to tell.
+    if (pk_.notifier()->searching() && search_ == pk_.state().currentRoomId) {
+        search_.reset();
+    }
+    auto clearing = pk_.notifier()->clearTheWay();
+    const std::optional<PKClearWay> way =
+        co_await toolkit::guarded(std::move(clearing), toolkit::Dropped{"clearing the way"});
+    if (!self || !way || !self->pk_) {
         co_return false;
     }
-    PKNotifier* pk = self->pk_.notifier();
-    if (pk->racesEntered() != races && pk->state().roomStatus == pk_status::racing) {
-        // The leave waited for met its battle: the battle opens, nothing new
-        // starts under it.
+    switch (way->ended) {
+    case Ended::clear: co_return true;
+    case Ended::battle:
+        // Nothing new starts under the battle: it opens.
         openPkBattle(self->context_);
-        co_return false;
-    }
-    if (pk->holdsOwnRoom()) {
-        co_return co_await self->endOwnRoom();
-    }
-    if (!pk->searching()) {
-        co_return true;
-    }
-    // A search on with its dialog hidden ends as Cancel ends it.
-    const std::optional<PKLeaveOutcome> left = co_await self->leaveSearch();
-    co_return self && left && (left->ended == PKLeaveOutcome::Ended::left || left->ended == PKLeaveOutcome::Ended::expired);
-}
-
-QCoro::Task<bool> PKLobbyPage::endOwnRoom()
-{
-    using Ended = PKLeaveOutcome::Ended;
-    const QPointer<PKLobbyPage> self(this);
-    const QString roomId = pk_.state().currentRoomId.value_or(QString());
-    auto dissolve = pk_.notifier()->dissolveRoom(roomId);
-    const std::optional<PKLeaveOutcome> ended =
-        co_await toolkit::guarded(std::move(dissolve), toolkit::Dropped{"dissolving the room"});
-    if (!self || !ended || !self->pk_) {
-        co_return false;
-    }
-    switch (ended->ended) {
-    case Ended::left:
-    case Ended::expired: co_return true;
-    case Ended::finished:
-        showToast(self->context_, ended->message.isEmpty() ? S::current().roomNoLongerOpen() : ended->message);
         break;
-    case Ended::failed: {
-        if (!ended->message.isEmpty()) {
-            showToast(self->context_, ended->message);
-        }
-        // The room may wait still: found again, it stays watched.
-        PKNotifier* pk = self->pk_.notifier();
-        (void)toolkit::guarded(pk->checkMyActiveRoom(), toolkit::Dropped{"checking the open room"});
+    case Ended::ownRoomStays: self->showOwnRoomLeft(*way->left); break;
+    case Ended::searchStays: self->showSearchLeft(*way->left); break;
+    case Ended::unread:
+        showToast(self->context_, way->message.isEmpty() ? S::current().unknownError() : way->message);
         break;
-    }
-    // Its battle runs: the room stays with its poll, which opens it.
-    case Ended::started:
-    case Ended::forfeited:
-    case Ended::interrupted:
     case Ended::outdated: break;
     }
     co_return false;
+}
+
+void PKLobbyPage::showOwnRoomLeft(const PKLeaveOutcome& left)
+{
+    using Left = PKLeaveOutcome::Ended;
+    switch (left.ended) {
+    case Left::finished:
+        showToast(context_, left.message.isEmpty() ? S::current().roomNoLongerOpen() : left.message);
+        break;
+    case Left::failed:
+        if (!left.message.isEmpty()) {
+            showToast(context_, left.message);
+        }
+        break;
+    // Its battle runs: the room stays with its poll, which opens it.
+    case Left::left:
+    case Left::expired:
+    case Left::started:
+    case Left::forfeited:
+    case Left::interrupted:
+    case Left::outdated: break;
+    }
 }
 
 QCoro::Task<std::optional<PKLeaveOutcome>> PKLobbyPage::leaveSearch()
@@ -480,27 +469,32 @@ QCoro::Task<std::optional<PKLeaveOutcome>> PKLobbyPage::leaveSearch()
     if (!self || !left) {
         co_return std::nullopt;
     }
-    if (left->ended == PKLeaveOutcome::Ended::finished) {
+    self->showSearchLeft(*left);
+    co_return left;
+}
+
+void PKLobbyPage::showSearchLeft(const PKLeaveOutcome& left)
+{
+    if (left.ended == PKLeaveOutcome::Ended::finished) {
         // Its battle came and went unseen: the search was over already.
-        showToast(self->context_, left->message.isEmpty() ? S::current().opponentSearchEnded() : left->message);
-    } else if (left->ended == PKLeaveOutcome::Ended::forfeited) {
+        showToast(context_, left.message.isEmpty() ? S::current().opponentSearchEnded() : left.message);
+    } else if (left.ended == PKLeaveOutcome::Ended::forfeited) {
         // The rival came between the look and the exit: the exit lost the battle.
-        showToast(self->context_, S::current().leftBattleCountedAsLoss());
+        showToast(context_, S::current().leftBattleCountedAsLoss());
     }
     // A search whose battle began before the exit went is met there; one
     // that ended is over.
-    if (!left->roomKept || !self->pk_ || self->pk_.state().roomStatus != pk_status::waiting) {
-        co_return left;
+    if (!left.roomKept || !pk_ || pk_.state().roomStatus != pk_status::waiting) {
+        return;
     }
     // The search goes on: the user may cancel again, or meet the rival.
-    self->search_ = self->pk_.state().currentRoomId;
-    if (left->ended == PKLeaveOutcome::Ended::failed && !left->message.isEmpty()) {
-        showToast(self->context_, left->message);
+    search_ = pk_.state().currentRoomId;
+    if (left.ended == PKLeaveOutcome::Ended::failed && !left.message.isEmpty()) {
+        showToast(context_, left.message);
     }
-    if (self->context_.router().currentPage() == self.data()) {
-        self->showSearchingDialog();
+    if (context_.router().currentPage() == this) {
+        showSearchingDialog();
     }
-    co_return left;
 }
 
 QCoro::Task<> PKLobbyPage::createPrivateRoom()

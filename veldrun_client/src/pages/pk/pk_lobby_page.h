@@ -6,7 +6,7 @@
 // is fully visible it reloads the arena configuration and the user's open
 // room; when the room the user is in starts, it opens the battle, and when
 // a search's room ends under it, it closes the search and says so. A new
-// search or join first ends the user's own room waiting.
+// search, room or join first has the rooms' notifier clear the way.
 
 #include "toolkit/src/state_scope.h"
 #include "veldrun_client/src/provider/pk_notifier.h"
@@ -78,15 +78,15 @@ private:
     // Leaves the search and tells how it ended; an exit that did not happen
     // brings the dialog back. None once the page or the notifier went.
     QCoro::Task<std::optional<PKLeaveOutcome>> leaveSearch();
-    // Before a new search or room: waits for the leaves on their way, then
-    // ends the user's own room waiting as Dissolve Room does, or a search
-    // still on (its dialog hidden) as Cancel does. Answers whether the user
-    // has no search or room left, so the new one may go ahead; a battle met
-    // on the way (by a leave waited for, or found begun) opens instead.
+    // Tells how leaving the search ended; a search that goes on gets its
+    // dialog back.
+    void showSearchLeft(const PKLeaveOutcome& left);
+    // Tells why the user's own room was not ended.
+    void showOwnRoomLeft(const PKLeaveOutcome& left);
+    // Before a new search or room: the rooms' notifier clears the way
+    // (PKNotifier::clearTheWay). Answers whether the new one may go ahead;
+    // a battle under way opens instead, and a way not cleared is told.
     QCoro::Task<bool> clearTheWay();
-    // Dissolves the user's own room waiting; answers whether it is gone.
-    // A room whose battle runs stays for its poll to open the battle.
-    QCoro::Task<bool> endOwnRoom();
     QCoro::Task<> createPrivateRoom();
     void openMyRoom();
     void showJoinDialog(const QString& code);

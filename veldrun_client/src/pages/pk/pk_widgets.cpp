@@ -119,13 +119,18 @@ void openBattlesBegun(const PageContext& context)
         pkProvider, [](const PKState& state) { return state.roomStatus; }, opener,
         [at, opener, last](const std::optional<QString>& status) {
             const std::optional<QString> before = std::exchange(*last, status);
-            if (before != pk_status::waiting || status != pk_status::racing) {
+            // Seen to begin, or found under way.
+            if (before == pk_status::racing || status != pk_status::racing) {
                 return;
             }
             // After the pages that open it themselves, as they would.
             openSoonIfRacing(opener, *at);
         });
     *last = opener->watch.state().roomStatus;
+    // Found under way before the app was ready to open it.
+    if (*last == pk_status::racing) {
+        openSoonIfRacing(opener, context);
+    }
     opener->auth = context.scope().select(
         authProvider, [](const AuthState& auth) { return auth.signedIn(); }, opener, [at, opener](const bool& in) {
             if (!in || !std::exchange(opener->pending, false)) {

@@ -45,8 +45,9 @@ inline const QString kPkBattlePageName = QStringLiteral("pkBattlePage");
 // Opens the battle page once: nothing while a battle page is on a stack,
 // the waiting room replaced while it is on top, else pushed.
 void openPkBattle(const PageContext& context);
-// From now on for the run (once, on the router): a battle begun that no page
-// opened (no lobby or waiting room was there) opens over the page shown.
+// From now on for the run (once, on the router; the app installs it at
+// start-up): a battle begun or found under way that no page opened (no
+// lobby or waiting room was there) opens over the page shown.
 void openBattlesBegun(const PageContext& context);
 
 // A selectable tile: a glyph or a large text above a caption. The selected

@@ -8,6 +8,7 @@
 #include "veldrun_client/src/config/i18n_manager.h"
 #include "veldrun_client/src/config/theme_manager.h"
 #include "veldrun_client/src/core/app_locations.h"
+#include "veldrun_client/src/core/busy_cover.h"
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/core/ui_feedback.h"
 #include "veldrun_client/src/pages/profile/profile_dialogs.h"
@@ -395,9 +396,13 @@ QCoro::Task<void> ProfilePage::logout()
 {
     const QPointer<ProfilePage> self(this);
     const PageContext* context = &context_;
-    QCoro::Task<void> signOut = context->scope().notifier(authProvider)->logout();
-    const auto onError = toastThrown(*context, "signing out");
-    (void)co_await toolkit::guarded(std::move(signOut), onError);
+    {
+        // While what waits for the user at the service ends.
+        const BusyCover busy(*context);
+        QCoro::Task<void> signOut = context->scope().notifier(authProvider)->signOut();
+        const auto onError = toastThrown(*context, "signing out");
+        (void)co_await toolkit::guarded(std::move(signOut), onError);
+    }
     if (self) {
         context->router().go(AppLocations::login);
     }

@@ -777,6 +777,11 @@ TEST_F(PkLobbyPageTest, ANewSearchOrRoomFirstEndsTheSearchLeftRunning)
             break;
         }
         double_.clearFaults();
+        // A battle still running would be found again by the next lobby:
+        // its time runs out first.
+        if (pkState().roomStatus == pk_status::racing) {
+            double_.state().advanceClock(3 * 60 + 1);
+        }
         QCoro::waitFor(pk().cancelMatch());
         closeDialog(context().overlay().dialog(PKLobbyPage::kSearchingDialogTag));
     }

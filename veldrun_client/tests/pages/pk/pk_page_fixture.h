@@ -16,6 +16,7 @@
 #include "veldrun_client/tests/support/busy_cover_log.h"
 #include "veldrun_client/tests/support/page_fixture.h"
 
+#include "veldrun_client/generated/s.h"
 #include "veldrun_client/src/network/pk_api.h"
 
 #include <QLabel>
@@ -51,7 +52,16 @@ protected:
         ASSERT_FALSE(HasFatalFailure());
         double_.state().setBotJoinDelay(60000);
         pk().setPollInterval(kFastPoll);
+        // The start-up check of the user's open room is in: a fault a test
+        // adds meets the test's own requests.
+        if (awaitStartUpReplies()) {
+            ASSERT_TRUE(allRepliesIn());
+        }
     }
+
+    // Whether the set-up waits for the start-up replies (not where a test
+    // holds one back).
+    virtual bool awaitStartUpReplies() const { return true; }
 
     void TearDown() override
     {
@@ -152,6 +162,35 @@ protected:
         const QPoint corner(2, 2);
         EXPECT_FALSE(open->frame()->geometry().contains(corner));
         return clickAt(open, corner);
+    }
+
+    [[nodiscard]] bool onLobby() const { return qobject_cast<PKLobbyPage*>(currentPage()) != nullptr; }
+    bool lobbyOffersMyRoom()
+    {
+        return waitUntil([&] { return buttonText(QStringLiteral("pkRoomButton")) == S::current().returnToMyRoom(); });
+    }
+    // No room of the user's at the double races or is over unseen: one that
+    // races is the room of the battle shown.
+    void expectNoRoomUnseen(const QString& email = service_double::ServiceState::traderEmail())
+    {
+        for (const auto& room : double_.state().roomsOf(email)) {
+            SCOPED_TRACE(room.id.toStdString() + " " + room.status.toStdString());
+            EXPECT_NE(room.status, pk_status::finished);
+            if (room.status == pk_status::racing) {
+                EXPECT_TRUE(onBattle());
+                EXPECT_EQ(pkState().currentRoomId, room.id);
+                EXPECT_EQ(pkState().roomStatus, pk_status::racing);
+            }
+        }
+    }
+    // The battle page shown, its session on the chart.
+    PKBattlePage* battleShown()
+    {
+        if (!waitUntil([&] { return onBattle(); })) {
+            return nullptr;
+        }
+        auto* page = qobject_cast<PKBattlePage*>(currentPage());
+        return page != nullptr && waitUntil([&] { return page->isReady(); }) ? page : nullptr;
     }
 
     [[nodiscard]] QLineEdit* codeInput() const { return find<QLineEdit>(QStringLiteral("pkRoomCodeInput")); }

@@ -19,34 +19,6 @@ using service_double::ServiceState;
 
 class PkRoomsHeldTest : public testing::PkPageFixture {
 protected:
-    [[nodiscard]] bool onLobby() const { return qobject_cast<PKLobbyPage*>(currentPage()) != nullptr; }
-    bool lobbyOffersMyRoom()
-    {
-        return waitUntil([&] { return buttonText(QStringLiteral("pkRoomButton")) == S::current().returnToMyRoom(); });
-    }
-    // No room of the user's at the double races or is over unseen: one that
-    // races is the room of the battle shown.
-    void expectNoRoomUnseen()
-    {
-        for (const auto& room : double_.state().roomsOf(ServiceState::traderEmail())) {
-            SCOPED_TRACE(room.id.toStdString() + " " + room.status.toStdString());
-            EXPECT_NE(room.status, pk_status::finished);
-            if (room.status == pk_status::racing) {
-                EXPECT_TRUE(onBattle());
-                EXPECT_EQ(pkState().currentRoomId, room.id);
-                EXPECT_EQ(pkState().roomStatus, pk_status::racing);
-            }
-        }
-    }
-    // The battle page shown, its session on the chart.
-    PKBattlePage* battleShown()
-    {
-        if (!waitUntil([&] { return onBattle(); })) {
-            return nullptr;
-        }
-        auto* page = qobject_cast<PKBattlePage*>(currentPage());
-        return page != nullptr && waitUntil([&] { return page->isReady(); }) ? page : nullptr;
-    }
     // A 5-minute room made in the waiting room: its code.
     QString createFiveMinuteRoom()
     {
@@ -284,7 +256,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A battle begun while the user is signed out (a Cancel's look found the
 // rival in as the session ended) opens nowhere, not over the sign-in page;
-// after the next sign-in it opens once.
+// after the next sign-in it opens once, on the battle's own clock.
 TEST_F(PkRoomsHeldTest, ABattleBegunWhileSignedOutOpensOnceAfterTheNextSignIn)
 {
     ASSERT_NE(openLobby(), nullptr);
@@ -305,11 +277,17 @@ TEST_F(PkRoomsHeldTest, ABattleBegunWhileSignedOutOpensOnceAfterTheNextSignIn)
     ASSERT_TRUE(allRepliesInAfter(kFastPoll));
     EXPECT_NE(qobject_cast<LoginPage*>(currentPage()), nullptr) << router().location().toStdString();
     EXPECT_EQ(battlePages(), 0);
+    // A minute of the battle's three goes by before the user is back.
+    double_.state().advanceClock(60);
 
     signInThroughThePage(ServiceState::traderEmail());
     ASSERT_FALSE(HasFatalFailure());
-    ASSERT_NE(battleShown(), nullptr) << router().location().toStdString();
+    PKBattlePage* battle = battleShown();
+    ASSERT_NE(battle, nullptr) << router().location().toStdString();
     ASSERT_TRUE(allRepliesInAfter(kFastPoll));
+    // Its clock runs from the battle's own time left.
+    EXPECT_LE(battle->remainingSeconds(), 2 * 60);
+    EXPECT_GE(battle->remainingSeconds(), 2 * 60 - 10);
     EXPECT_EQ(battlePages(), 1);
     EXPECT_EQ(requestCount(kPk + QStringLiteral("/room/exit/") + roomId), 0);
     expectNoRoomUnseen();
@@ -320,6 +298,35 @@ TEST_F(PkRoomsHeldTest, ABattleBegunWhileSignedOutOpensOnceAfterTheNextSignIn)
     ASSERT_TRUE(allRepliesInAfter(kFastPoll));
     EXPECT_EQ(router().location(), QStringLiteral("/pk"));
     EXPECT_EQ(battlePages(), 0);
+}
+
+// A battle whose session ended under it runs on at the service: back after
+// the sign-in, its clock runs from the battle's own time left, not from the
+// last report before the user was away.
+TEST_F(PkRoomsHeldTest, ABattleBackAfterAnEndedSessionTakesItsTimeAnew)
+{
+    ASSERT_NE(openLobby(), nullptr);
+    double_.state().setBotJoinDelay(0);
+    PKBattlePage* battle = startBattle();
+    ASSERT_NE(battle, nullptr);
+    ASSERT_TRUE(allRepliesInAfter(kFastPoll));
+    EXPECT_EQ(battle->remainingSeconds(), 3 * 60);
+    // The next report finds the session ended.
+    double_.state().revokeTokens(ServiceState::traderEmail());
+    pressKey(Qt::Key_Space);
+    ASSERT_TRUE(waitUntil([&] { return qobject_cast<LoginPage*>(currentPage()) != nullptr; }));
+    ASSERT_TRUE(allRepliesIn());
+    double_.state().advanceClock(60);
+
+    signInThroughThePage(ServiceState::traderEmail());
+    ASSERT_FALSE(HasFatalFailure());
+    battle = battleShown();
+    ASSERT_NE(battle, nullptr) << router().location().toStdString();
+    ASSERT_TRUE(allRepliesInAfter(kFastPoll));
+    EXPECT_LE(battle->remainingSeconds(), 2 * 60);
+    EXPECT_GE(battle->remainingSeconds(), 2 * 60 - 10);
+    EXPECT_EQ(battlePages(), 1);
+    expectNoRoomUnseen();
 }
 
 } // namespace
