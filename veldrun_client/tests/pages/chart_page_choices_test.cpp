@@ -22,7 +22,6 @@
 #include "veldrun_client/src/model/training/train_type.h"
 #include "veldrun_client/src/pages/indicator/indicator_setting_page.h"
 #include "veldrun_client/src/pages/indicator/indicator_setting_views.h"
-#include "veldrun_client/src/pages/stock/stock_bottom_bar.h"
 #include "veldrun_client/src/pages/stock/stock_detail_page.h"
 #include "veldrun_client/src/pages/training/learn_kline_page.h"
 #include "veldrun_client/src/provider/theme_mode_provider.h"
@@ -30,15 +29,11 @@
 #include "veldrun_client/src/theme/lk_theme.h"
 #include "veldrun_client/src/theme/theme_mode.h"
 #include "veldrun_client/src/util/cache_util.h"
-#include "veldrun_client/src/widget/date_picker_dialog.h"
 #include "veldrun_client/src/widget/kline/indicator_select_dialog.h"
 #include "veldrun_client/src/widget/kline/kline_setting_dialog.h"
 #include "veldrun_client/src/widget/kline/lumo_kline_setting_bar.h"
 #include "veldrun_client/src/widget/kline/lumo_kline_size_slider.h"
-#include "veldrun_client/src/widget/page_app_bar.h"
-#include "veldrun_client/src/widget/shrink_icon_button.h"
-#include "veldrun_client/src/widget/toggle_switch.h"
-#include "veldrun_client/tests/support/page_fixture.h"
+#include "veldrun_client/tests/support/chart_page_fixture.h"
 
 #include <QCheckBox>
 #include <QGuiApplication>
@@ -66,78 +61,10 @@ using lumo_kline::IndicatorType;
 using lumo_kline::LumoKlineController;
 using namespace std::chrono_literals;
 
-class ChartChoicesFixture : public testing::PageFixture {
+class ChartChoicesFixture : public testing::ChartPageFixture {
 public:
     [[nodiscard]] QWidget* shownPage() const { return currentPage(); }
-    // The controller of the chart on screen.
-    [[nodiscard]] LumoKlineController* chart() const
-    {
-        lumo_kline::LumoKlineWidget* view = nullptr;
-        for (auto* candidate : app->findChildren<lumo_kline::LumoKlineWidget*>()) {
-            if (candidate->isVisible()) {
-                view = candidate;
-            }
-        }
-        return view != nullptr ? &view->controller() : nullptr;
-    }
-    [[nodiscard]] bool chartShowsCandles() const
-    {
-        return chart() != nullptr && !chart()->curKlineData().list().empty();
-    }
-    [[nodiscard]] LumoKlineSettingBar* bar() const
-    {
-        LumoKlineSettingBar* shown = nullptr;
-        for (auto* candidate : app->findChildren<LumoKlineSettingBar*>()) {
-            if (candidate->isVisible()) {
-                shown = candidate;
-            }
-        }
-        return shown;
-    }
-    // The stored configuration of the light theme, as the next chart reads it.
-    [[nodiscard]] std::unique_ptr<lumo_kline::LumoKlineConfig> stored() const
-    {
-        return DefaultLumoKlineConfiguration(toolkit::Ref(root_.get(), nullptr)).getLumoKlineConfig();
-    }
-
     bool openDailyTraining() { return openSession(TrainType::random); }
-    bool openSession(TrainType type)
-    {
-        return PageFixture::openTraining(type) != nullptr && waitUntil([&] { return chartShowsCandles(); });
-    }
-    bool openStockDetail()
-    {
-        push(AppLocations::stockDetail(double_.state().stockCodes().front()));
-        // The page loads 100 ms after it opens, on the page clock.
-        return waitUntil([&] {
-            clock->advance(50ms);
-            return qobject_cast<StockDetailPage*>(currentPage()) != nullptr && chartShowsCandles();
-        });
-    }
-    // The stock page's training, from its start date picker.
-    bool trainFromStockPage()
-    {
-        auto* page = qobject_cast<StockDetailPage*>(currentPage());
-        if (page == nullptr || !click(page->bottomBar()->trainButton())) {
-            return false;
-        }
-        auto* picker = dialogContent<DatePickerDialog>(DatePickerDialog::tag);
-        if (picker == nullptr) {
-            return false;
-        }
-        picker->confirmButton()->click();
-        return waitUntil([&] { return qobject_cast<LearnKlinePage*>(currentPage()) != nullptr && chartShowsCandles(); });
-    }
-    // Back on a training page: settled, then its result's Finish.
-    bool leaveTraining()
-    {
-        if (!click(QStringLiteral("chartPageBack")) || !click(QStringLiteral("settleConfirmButton"))) {
-            return false;
-        }
-        return waitUntil([&] { return find(QStringLiteral("resultFinishButton")) != nullptr; })
-            && click(QStringLiteral("resultFinishButton"))
-            && waitUntil([&] { return qobject_cast<LearnKlinePage*>(currentPage()) == nullptr; });
-    }
     bool playAgain()
     {
         const QPointer<QWidget> old(currentPage());
@@ -150,43 +77,6 @@ public:
             auto* page = qobject_cast<LearnKlinePage*>(currentPage());
             return page != nullptr && page != old && chartShowsCandles();
         });
-    }
-    bool back()
-    {
-        const QPointer<QWidget> page(currentPage());
-        return click(QStringLiteral("chartPageBack")) && waitUntil([&] { return currentPage() != page; });
-    }
-
-    // The indicator dialog's switch of `key`, clicked.
-    bool switchIndicator(const QString& key)
-    {
-        if (bar() == nullptr || !click(bar()->indicatorsButton())) {
-            return false;
-        }
-        const bool clicked = click(QStringLiteral("indicatorSwitch_") + key);
-        context().overlay().dismissDialog(IndicatorSelectDialog::tag);
-        return clicked;
-    }
-    template <class T>
-    T* dialogContent(const QString& tag) const
-    {
-        toolkit::OverlayDialog* dialog = context().overlay().dialog(tag);
-        return dialog != nullptr ? dialog->findChild<T*>() : nullptr;
-    }
-    // The chart setting dialog, opened from the bar.
-    KlineSettingDialog* openSettings()
-    {
-        if (bar() == nullptr || !click(bar()->settingsButton())) {
-            return nullptr;
-        }
-        return dialogContent<KlineSettingDialog>(LumoKlineSettingBar::settingDialogTag);
-    }
-    bool clickSetting(QCheckBox* (KlineSettingDialog::*box)() const)
-    {
-        KlineSettingDialog* dialog = openSettings();
-        const bool clicked = dialog != nullptr && click((dialog->*box)());
-        context().overlay().dismissDialog(LumoKlineSettingBar::settingDialogTag);
-        return clicked;
     }
     // One drag of the height slider to step 80; keeps the height it set.
     bool dragHeight()
@@ -217,48 +107,12 @@ public:
         return saved && waitUntil([&] { return qobject_cast<IndicatorSettingPage*>(currentPage()) == nullptr; });
     }
 
-    // The indicator parameter page of `key`, opened from the bar's
-    // indicator dialog.
-    template <class View>
-    View* openParameters(const QString& key)
-    {
-        if (bar() == nullptr || !click(bar()->indicatorsButton())
-            || !click(QStringLiteral("indicatorSetting_") + key)) {
-            return nullptr;
-        }
-        context().overlay().dismissDialog(IndicatorSelectDialog::tag);
-        auto* page = qobject_cast<IndicatorSettingPage*>(currentPage());
-        return page != nullptr ? qobject_cast<View*>(page->view()) : nullptr;
-    }
-    bool leaveParameters()
-    {
-        auto* page = qobject_cast<IndicatorSettingPage*>(currentPage());
-        return page != nullptr && click(page->appBar()->backButton())
-            && waitUntil([&] { return qobject_cast<IndicatorSettingPage*>(currentPage()) == nullptr; });
-    }
-    // The MA period offered at `index` (5, 10, 20, 30, 60) switched.
-    bool switchMaPeriod(int index)
-    {
-        auto* view = openParameters<MAIndicatorSetting>(QStringLiteral("ma"));
-        return view != nullptr && click(view->periodSwitch(index)) && leaveParameters();
-    }
     // RSI's first line one period up, saved.
     bool changeRsiLine()
     {
         auto* view = openParameters<RSIIndicatorSetting>(QStringLiteral("rsi"));
         return view != nullptr && click(view->plusButton(0)) && click(view->saveButton())
             && waitUntil([&] { return qobject_cast<IndicatorSettingPage*>(currentPage()) == nullptr; });
-    }
-    // A second stock page over the first.
-    bool openOtherStockDetail()
-    {
-        const QPointer<QWidget> first(currentPage());
-        push(AppLocations::stockDetail(double_.state().stockCodes().at(1)));
-        return waitUntil([&] {
-            clock->advance(50ms);
-            return qobject_cast<StockDetailPage*>(currentPage()) != nullptr && currentPage() != first
-                && chartShowsCandles();
-        });
     }
     // Personal Center's theme switch, with no chart page open.
     bool switchThemeInPersonalCenter()
@@ -447,7 +301,7 @@ const std::vector<Return>& returns()
              return t.leaveTraining() && qobject_cast<StockDetailPage*>(t.shownPage()) != nullptr;
          }},
         {"StockPageStockPageBack",
-         [](ChartChoicesFixture& t) { return t.openStockDetail() && t.openOtherStockDetail(); },
+         [](ChartChoicesFixture& t) { return t.openStockDetail() && t.openStockDetail(1); },
          [](ChartChoicesFixture& t) { return t.back() && qobject_cast<StockDetailPage*>(t.shownPage()) != nullptr; }},
         {"ThemeSwitchInPersonalCenter", [](ChartChoicesFixture& t) { return t.openStockDetail(); },
          [](ChartChoicesFixture& t) {
@@ -469,7 +323,7 @@ const std::vector<Return>& returns()
         {"SystemAppearanceSwitchOverACoveredPage",
          [](ChartChoicesFixture& t) {
              t.followSystemAppearance();
-             return t.openStockDetail() && t.openOtherStockDetail();
+             return t.openStockDetail() && t.openStockDetail(1);
          },
          [](ChartChoicesFixture& t) {
              ChartChoicesFixture::platformWindow(QColor(0x20, 0x20, 0x20));

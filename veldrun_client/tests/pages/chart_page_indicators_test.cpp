@@ -3,16 +3,15 @@
 // pages keep what the user chose.
 #include "lumo_kline/src/constant/kline_enums.h"
 #include "lumo_kline/src/kline_controller/lumo_kline_controller.h"
-#include "lumo_kline/src/view/lumo_kline_widget.h"
 #include "testing/service_double/src/service_state.h"
 #include "veldrun_client/src/core/app_locations.h"
 #include "veldrun_client/src/model/training/train_type.h"
-#include "veldrun_client/src/pages/pk/pk_battle_page.h"
 #include "veldrun_client/src/provider/kline_state_notifier.h"
 #include "veldrun_client/src/widget/kline/indicator_select_dialog.h"
 #include "veldrun_client/src/widget/kline/lumo_kline_setting_bar.h"
 #include "veldrun_client/src/widget/shrink_icon_button.h"
 #include "veldrun_client/tests/pages/pk/pk_page_fixture.h"
+#include "veldrun_client/tests/support/chart_page_fixture.h"
 
 #include <QAbstractButton>
 #include <QScrollArea>
@@ -42,9 +41,11 @@ void PrintTo(const IndicatorCase& c, std::ostream* out)
     *out << c.name;
 }
 
-class ChartPageIndicatorsTest : public testing::PkPageFixture, public ::testing::WithParamInterface<IndicatorCase> {
+class ChartPageIndicatorsTest : public testing::ChartPageFixtureOf<testing::PkPageFixture>,
+                                 public ::testing::WithParamInterface<IndicatorCase> {
 public:
     Account account() const override { return GetParam().signedOut ? Account::signedOut : Account::demoTrader; }
+    using PkPageFixture::openBattle;
 
     bool waitFor(const QString& objectName)
     {
@@ -57,61 +58,19 @@ public:
         }
         return waitFor(QStringLiteral("trainingChart"));
     }
-    bool openGuestTrial()
-    {
-        push(AppLocations::tryKlineTrain(TrainType::random));
-        return waitFor(QStringLiteral("trialIntro")) && click(QStringLiteral("trialUnderstandButton"));
-    }
-    bool openBattle()
-    {
-        if (openLobby() == nullptr) {
-            return false;
-        }
-        double_.state().setBotJoinDelay(0);
-        return click(QStringLiteral("pkStartMatchButton")) && waitUntil([&] {
-                   auto* page = qobject_cast<PKBattlePage*>(currentPage());
-                   return page != nullptr && page->isReady();
-               });
-    }
     bool openReview()
     {
         const QStringList ids = double_.state().addFinishedSessions(ServiceState::traderEmail(), 1);
         push(AppLocations::trainingReview(ids.value(0)));
         return waitFor(QStringLiteral("reviewFrame"));
     }
-    bool openStockDetail()
-    {
-        push(AppLocations::stockDetail(double_.state().stockCodes().front()));
-        // The page loads 100 ms after it opens, on the page clock.
-        return waitUntil([&] {
-            clock->advance(std::chrono::milliseconds(50));
-            return chart() != nullptr && !chart()->curKlineData().list().empty();
-        });
-    }
-
-    // The controller of the chart on screen.
-    [[nodiscard]] lumo_kline::LumoKlineController* chart() const
-    {
-        lumo_kline::LumoKlineWidget* view = nullptr;
-        for (auto* candidate : app->findChildren<lumo_kline::LumoKlineWidget*>()) {
-            if (candidate->isVisible()) {
-                view = candidate;
-            }
-        }
-        return view != nullptr ? &view->controller() : nullptr;
-    }
     // The main chart's volume switch in the indicator dialog of the bar on
     // screen, switched on; answers its state once the page has answered.
     bool switchMainVolumeOn()
     {
-        LumoKlineSettingBar* bar = nullptr;
-        for (auto* candidate : app->findChildren<LumoKlineSettingBar*>()) {
-            if (candidate->isVisible()) {
-                bar = candidate;
-            }
-        }
-        EXPECT_NE(bar, nullptr);
-        if (bar == nullptr || !click(bar->indicatorsButton())) {
+        LumoKlineSettingBar* shown = bar();
+        EXPECT_NE(shown, nullptr);
+        if (shown == nullptr || !click(shown->indicatorsButton())) {
             return false;
         }
         auto* toggle = find<QAbstractButton>(QStringLiteral("indicatorSwitch_volume"));
@@ -154,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         IndicatorCase{"Training", [](ChartPageIndicatorsTest& t) { return t.openTraining(); }, false},
         IndicatorCase{"GuestTrial", [](ChartPageIndicatorsTest& t) { return t.openGuestTrial(); }, false, true},
-        IndicatorCase{"Battle", [](ChartPageIndicatorsTest& t) { return t.openBattle(); }, true},
+        IndicatorCase{"Battle", [](ChartPageIndicatorsTest& t) { return t.openBattle() != nullptr; }, true},
         IndicatorCase{"Review", [](ChartPageIndicatorsTest& t) { return t.openReview(); }, true},
         IndicatorCase{"StockDetail", [](ChartPageIndicatorsTest& t) { return t.openStockDetail(); }, true}),
     [](const ::testing::TestParamInfo<IndicatorCase>& info) { return std::string(info.param.name); });

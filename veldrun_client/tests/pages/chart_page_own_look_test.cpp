@@ -10,32 +10,19 @@
 #include "lumo_kline/src/indicators/ma_indicator.h"
 #include "lumo_kline/src/kline_controller/lumo_kline_controller.h"
 #include "lumo_kline/src/model/json/json_converters.h"
-#include "lumo_kline/src/view/lumo_kline_widget.h"
 #include "testing/service_double/src/service_state.h"
-#include "toolkit/src/overlay_dialog.h"
 #include "toolkit/src/overlay_service.h"
 #include "veldrun_client/src/config/default_lumo_kline_configuration.h"
 #include "veldrun_client/src/core/app_locations.h"
 #include "veldrun_client/src/model/training/train_type.h"
-#include "veldrun_client/src/pages/indicator/indicator_setting_page.h"
-#include "veldrun_client/src/pages/indicator/indicator_setting_views.h"
-#include "veldrun_client/src/pages/pk/pk_battle_page.h"
-#include "veldrun_client/src/pages/stock/stock_bottom_bar.h"
-#include "veldrun_client/src/pages/stock/stock_detail_page.h"
-#include "veldrun_client/src/pages/training/learn_kline_page.h"
 #include "veldrun_client/src/pages/trial/try_kline_page.h"
 #include "veldrun_client/src/provider/theme_mode_provider.h"
 #include "veldrun_client/src/theme/theme_mode.h"
 #include "veldrun_client/src/util/cache_util.h"
-#include "veldrun_client/src/widget/date_picker_dialog.h"
-#include "veldrun_client/src/widget/kline/indicator_select_dialog.h"
 #include "veldrun_client/src/widget/kline/kline_setting_dialog.h"
-#include "veldrun_client/src/widget/kline/lumo_kline_setting_bar.h"
-#include "veldrun_client/src/widget/page_app_bar.h"
-#include "veldrun_client/src/widget/shrink_icon_button.h"
 #include "veldrun_client/tests/pages/pk/pk_page_fixture.h"
+#include "veldrun_client/tests/support/chart_page_fixture.h"
 
-#include <QCheckBox>
 #include <QPointer>
 
 #include <gtest/gtest.h>
@@ -79,7 +66,7 @@ void PrintTo(const LookCase& c, std::ostream* out)
     *out << lookCaseName(c);
 }
 
-class OwnLookFixture : public testing::PkPageFixture {
+class OwnLookFixture : public testing::ChartPageFixtureOf<testing::PkPageFixture> {
 public:
     // The guest trial is for visitors.
     bool signedOut = false;
@@ -97,35 +84,6 @@ public:
         }
     }
 
-    // The controller of the chart on screen.
-    [[nodiscard]] LumoKlineController* chart() const
-    {
-        lumo_kline::LumoKlineWidget* view = nullptr;
-        for (auto* candidate : app->findChildren<lumo_kline::LumoKlineWidget*>()) {
-            if (candidate->isVisible()) {
-                view = candidate;
-            }
-        }
-        return view != nullptr ? &view->controller() : nullptr;
-    }
-    [[nodiscard]] bool chartShowsCandles() const
-    {
-        return chart() != nullptr && !chart()->curKlineData().list().empty();
-    }
-    [[nodiscard]] LumoKlineSettingBar* bar() const
-    {
-        LumoKlineSettingBar* shown = nullptr;
-        for (auto* candidate : app->findChildren<LumoKlineSettingBar*>()) {
-            if (candidate->isVisible()) {
-                shown = candidate;
-            }
-        }
-        return shown;
-    }
-    [[nodiscard]] std::unique_ptr<lumo_kline::LumoKlineConfig> stored() const
-    {
-        return DefaultLumoKlineConfiguration(toolkit::Ref(root_.get(), nullptr)).getLumoKlineConfig();
-    }
     // A store as an earlier choice left it: MA, "Last price" and the plain
     // volume row as given, with the sub rows `sub` after it.
     void store(bool ma, bool latest, bool volume, const std::vector<IndicatorType>& sub = {})
@@ -149,38 +107,6 @@ public:
         (void)CacheUtil::instance().setString(host.theme()->key(), QString::fromStdString(doc.dump()));
     }
 
-    bool openSession(TrainType type)
-    {
-        return PageFixture::openTraining(type) != nullptr && waitUntil([&] { return chartShowsCandles(); });
-    }
-    bool openGuestTrial()
-    {
-        push(AppLocations::tryKlineTrain(TrainType::random));
-        return waitUntil([&] { return find(QStringLiteral("trialIntro")) != nullptr; })
-            && click(QStringLiteral("trialUnderstandButton")) && waitUntil([&] { return chartShowsCandles(); });
-    }
-    bool openBattle()
-    {
-        if (openLobby() == nullptr) {
-            return false;
-        }
-        double_.state().setBotJoinDelay(0);
-        return click(QStringLiteral("pkStartMatchButton")) && waitUntil([&] {
-                   auto* page = qobject_cast<PKBattlePage*>(currentPage());
-                   return page != nullptr && page->isReady() && chartShowsCandles();
-               });
-    }
-    bool openStockDetail(int which = 0)
-    {
-        const QPointer<QWidget> before(currentPage());
-        push(AppLocations::stockDetail(double_.state().stockCodes().at(which)));
-        // The page loads 100 ms after it opens, on the page clock.
-        return waitUntil([&] {
-            clock->advance(50ms);
-            return qobject_cast<StockDetailPage*>(currentPage()) != nullptr && currentPage() != before
-                && chartShowsCandles();
-        });
-    }
     bool open(Page page)
     {
         switch (page) {
@@ -191,40 +117,11 @@ public:
         case Page::guestTrial:
             return openGuestTrial();
         case Page::battle:
-            return openBattle();
+            return openBattle() != nullptr && waitUntil([&] { return chartShowsCandles(); });
         case Page::stockPage:
             return openStockDetail();
         }
         return false;
-    }
-    // The stock page's training, from its start date picker.
-    bool trainFromStockPage()
-    {
-        auto* page = qobject_cast<StockDetailPage*>(currentPage());
-        if (page == nullptr || !click(page->bottomBar()->trainButton())) {
-            return false;
-        }
-        toolkit::OverlayDialog* dialog = context().overlay().dialog(DatePickerDialog::tag);
-        auto* picker = dialog != nullptr ? dialog->findChild<DatePickerDialog*>() : nullptr;
-        if (picker == nullptr) {
-            return false;
-        }
-        picker->confirmButton()->click();
-        return waitUntil([&] { return qobject_cast<LearnKlinePage*>(currentPage()) != nullptr && chartShowsCandles(); });
-    }
-    bool leaveTraining()
-    {
-        if (!click(QStringLiteral("chartPageBack")) || !click(QStringLiteral("settleConfirmButton"))) {
-            return false;
-        }
-        return waitUntil([&] { return find(QStringLiteral("resultFinishButton")) != nullptr; })
-            && click(QStringLiteral("resultFinishButton"))
-            && waitUntil([&] { return qobject_cast<LearnKlinePage*>(currentPage()) == nullptr; });
-    }
-    bool back()
-    {
-        const QPointer<QWidget> page(currentPage());
-        return click(QStringLiteral("chartPageBack")) && waitUntil([&] { return currentPage() != page; });
     }
     // A page without a chart over the page, and back.
     bool coverAndUncover()
@@ -235,39 +132,10 @@ public:
             && waitUntil([&] { return currentPage() == page && chartShowsCandles(); });
     }
 
-    bool switchIndicator(const QString& key)
-    {
-        if (bar() == nullptr || !click(bar()->indicatorsButton())) {
-            return false;
-        }
-        const bool clicked = click(QStringLiteral("indicatorSwitch_") + key);
-        context().overlay().dismissDialog(IndicatorSelectDialog::tag);
-        return clicked;
-    }
-    bool switchLastPrice()
-    {
-        if (bar() == nullptr || !click(bar()->settingsButton())) {
-            return false;
-        }
-        toolkit::OverlayDialog* dialog = context().overlay().dialog(LumoKlineSettingBar::settingDialogTag);
-        auto* settings = dialog != nullptr ? dialog->findChild<KlineSettingDialog*>() : nullptr;
-        const bool clicked = settings != nullptr && click(settings->lastPriceBox());
-        context().overlay().dismissDialog(LumoKlineSettingBar::settingDialogTag);
-        return clicked;
-    }
+    bool switchLastPrice() { return clickSetting(&KlineSettingDialog::lastPriceBox); }
     // MA20 switched on MA's parameter page, opened from the indicator
     // dialog's gear, and back.
-    bool switchMa20OnItsPage()
-    {
-        if (bar() == nullptr || !click(bar()->indicatorsButton()) || !click(QStringLiteral("indicatorSetting_ma"))) {
-            return false;
-        }
-        context().overlay().dismissDialog(IndicatorSelectDialog::tag);
-        auto* page = qobject_cast<IndicatorSettingPage*>(currentPage());
-        auto* view = page != nullptr ? qobject_cast<MAIndicatorSetting*>(page->view()) : nullptr;
-        return view != nullptr && click(view->periodSwitch(2)) && click(page->appBar()->backButton())
-            && waitUntil([&] { return qobject_cast<IndicatorSettingPage*>(currentPage()) == nullptr; });
-    }
+    bool switchMa20OnItsPage() { return switchMaPeriod(2); }
 
     // The volume row's kind the chart page on screen shows.
     static IndicatorType volumeOf(Page page)

@@ -67,15 +67,10 @@ protected:
     [[nodiscard]] QString syncPath() const { return roomPath("/sync"); }
     const LearnCandleState& session() { return pageSession<PKBattlePage>(); }
 
-    // A public match that the double's opponent joins at once, on its
-    // battle page with the session shown.
+    // The fixture's battle from the lobby, its room's id kept.
     PKBattlePage* openBattle()
     {
-        if (openLobby() == nullptr) {
-            return nullptr;
-        }
-        double_.state().setBotJoinDelay(0);
-        PKBattlePage* page = startBattle();
+        PKBattlePage* page = PkPageFixture::openBattle();
         if (page == nullptr) {
             return nullptr;
         }

@@ -663,7 +663,7 @@ TEST_F(PkLobbyPageTest, AFailedExitReadsTheRoomBeforeTheSearchGoesOn)
     }
 }
 
-enum class Press { start, create, join };
+using Press = testing::LobbyPress;
 
 // Start, Create Private Room or Join Private Room pressed while a search
 // runs with its dialog hidden ends that search first, as Cancel does: only a
@@ -714,14 +714,8 @@ TEST_F(PkLobbyPageTest, ANewSearchOrRoomFirstEndsTheSearchLeftRunning)
             break;
         }
         feedback->toasts.clear();
-        switch (c.press) {
-        case Press::start: ASSERT_TRUE(click(QStringLiteral("pkStartMatchButton"))); break;
-        case Press::create: ASSERT_TRUE(click(QStringLiteral("pkRoomButton"))); break;
-        case Press::join:
-            joinWith(code);
-            ASSERT_FALSE(HasFatalFailure());
-            break;
-        }
+        pressOnLobby(c.press, code);
+        ASSERT_FALSE(HasFatalFailure());
         // The joined room's poll sees its battle begin.
         pk().setPollInterval(kFastPoll);
         if (c.found == Found::lostToTheExit) {
@@ -810,14 +804,8 @@ TEST_F(PkLobbyPageTest, ANewSearchOrRoomWaitsForACancelsLeave)
         const int joins = joinRequests();
         feedback->toasts.clear();
 
-        switch (press) {
-        case Press::start: ASSERT_TRUE(click(QStringLiteral("pkStartMatchButton"))); break;
-        case Press::create: ASSERT_TRUE(click(QStringLiteral("pkRoomButton"))); break;
-        case Press::join:
-            joinWith(code);
-            ASSERT_FALSE(HasFatalFailure());
-            break;
-        }
+        pressOnLobby(press, code);
+        ASSERT_FALSE(HasFatalFailure());
         // Under the cover, only the exit on its way.
         ASSERT_TRUE(waitUntil([&] { return covered() && httpClient().awaitedReplies() == 1; }));
         EXPECT_EQ(requestCount(kMatch), matches);

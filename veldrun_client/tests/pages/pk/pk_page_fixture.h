@@ -31,6 +31,10 @@
 
 namespace veldrun::testing {
 
+// The lobby's ways to a battle: Start Random Match, Create Private Room and
+// Join Private Room.
+enum class LobbyPress { start, create, join };
+
 class PkPageFixture : public PageFixture {
 protected:
     static inline const QString kPk = QStringLiteral("/api/v1/pk");
@@ -139,6 +143,17 @@ protected:
         return page;
     }
 
+    // A random match's battle from the lobby, its rival a bot that joins at
+    // once: its page once the session shows, else null.
+    PKBattlePage* openBattle()
+    {
+        if (openLobby() == nullptr) {
+            return nullptr;
+        }
+        double_.state().setBotJoinDelay(0);
+        return startBattle();
+    }
+
     // The open dialog of `tag`, not closing; else null.
     [[nodiscard]] toolkit::OverlayDialog* dialog(const QString& tag) const
     {
@@ -237,6 +252,17 @@ protected:
         input->clear();
         ASSERT_TRUE(type(input, code));
         ASSERT_TRUE(click(QStringLiteral("pkJoinConfirmButton")));
+    }
+
+    // Presses `press` on the lobby shown; a join types `code` into its
+    // dialog and confirms it.
+    void pressOnLobby(LobbyPress press, const QString& code = {})
+    {
+        switch (press) {
+        case LobbyPress::start: ASSERT_TRUE(click(QStringLiteral("pkStartMatchButton"))); break;
+        case LobbyPress::create: ASSERT_TRUE(click(QStringLiteral("pkRoomButton"))); break;
+        case LobbyPress::join: joinWith(code); break;
+        }
     }
 
     [[nodiscard]] QString labelText(const QString& name) const

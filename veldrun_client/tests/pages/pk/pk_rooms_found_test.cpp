@@ -168,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(PkRooms, PkLogoutTest,
 // again after one that failed: the user's own room left by an earlier run is
 // ended first, as Dissolve Room does, and never left waiting unwatched.
 enum class Check { onItsWay, failed };
-enum class Press { start, create, join };
+using Press = testing::LobbyPress;
 struct PressRow {
     const char* name;
     Check check;
@@ -215,14 +215,8 @@ TEST_P(PkPressBeforeTheCheckTest, EndsTheOwnRoomFirst)
     EXPECT_EQ(buttonText(QStringLiteral("pkRoomButton")), S::current().createPrivateRoom());
     const auto asked = [&] { return requestCount(kMatch) + requestCount(kCreate) + joinRequests(); };
     const int askedBefore = asked();
-    switch (row.press) {
-    case Press::start: ASSERT_TRUE(click(QStringLiteral("pkStartMatchButton"))); break;
-    case Press::create: ASSERT_TRUE(click(QStringLiteral("pkRoomButton"))); break;
-    case Press::join:
-        joinWith(friendsCode);
-        ASSERT_FALSE(HasFatalFailure());
-        break;
-    }
+    pressOnLobby(row.press, friendsCode);
+    ASSERT_FALSE(HasFatalFailure());
     if (row.check == Check::onItsWay) {
         // Under the press's cover, nothing asked but the two checks.
         ASSERT_TRUE(waitUntil([&] { return covered(); }));

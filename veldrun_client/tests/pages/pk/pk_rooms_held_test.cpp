@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Start Random Match and Join Private Room with the user's own room waiting
 // first dissolve it, under their cover; a room whose rival came meanwhile
 // opens its battle instead, and nothing new starts.
-enum class Press { start, join };
+using Press = testing::LobbyPress;
 struct OwnRoomRow {
     const char* name;
     Press press;
@@ -138,12 +138,8 @@ TEST_P(PkOwnRoomTest, ANewSearchOrJoinFirstEndsIt)
     const int matches = requestCount(kMatch);
     const int joins = joinRequests();
     double_.addFault("POST", dissolve, Fault::handledLate());
-    if (row.press == Press::start) {
-        ASSERT_TRUE(click(QStringLiteral("pkStartMatchButton")));
-    } else {
-        joinWith(friendsCode);
-        ASSERT_FALSE(HasFatalFailure());
-    }
+    pressOnLobby(row.press, friendsCode);
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(waitUntil([&] { return double_.heldReplies() == 1; }));
     EXPECT_TRUE(covered());
     EXPECT_EQ(requestCount(kMatch), matches);
@@ -183,11 +179,10 @@ INSTANTIATE_TEST_SUITE_P(PkRooms, PkOwnRoomTest,
 // when that leave met its battle: the look found the rival in, or a failed
 // exit's read did. The battle opens; no search or room is made under it.
 enum class Met { atTheLook, atAFailedExitsRead };
-enum class Then { start, create, join };
 struct CancelRow {
     const char* name;
     Met met;
-    Then then;
+    Press then;
 };
 
 void PrintTo(const CancelRow& row, std::ostream* out)
@@ -200,7 +195,7 @@ class PkCancelMetItsBattleTest : public PkRoomsHeldTest, public ::testing::WithP
 TEST_P(PkCancelMetItsBattleTest, NothingNewStartsUnderTheBattle)
 {
     const CancelRow& row = GetParam();
-    const QString code = row.then == Then::join ? rivalRoomCode() : QString();
+    const QString code = row.then == Press::join ? rivalRoomCode() : QString();
     ASSERT_NE(openLobby(), nullptr);
     const QString roomId = startSearch();
     ASSERT_FALSE(roomId.isEmpty());
@@ -218,14 +213,8 @@ TEST_P(PkCancelMetItsBattleTest, NothingNewStartsUnderTheBattle)
     const int matches = requestCount(kMatch);
     const int creates = requestCount(kCreate);
     const int joins = joinRequests();
-    switch (row.then) {
-    case Then::start: ASSERT_TRUE(click(QStringLiteral("pkStartMatchButton"))); break;
-    case Then::create: ASSERT_TRUE(click(QStringLiteral("pkRoomButton"))); break;
-    case Then::join:
-        joinWith(code);
-        ASSERT_FALSE(HasFatalFailure());
-        break;
-    }
+    pressOnLobby(row.then, code);
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(waitUntil([&] { return covered() && httpClient().awaitedReplies() == 1; }));
     // The rival comes before the look, or before the read after the exit.
     double_.state().setBotJoinDelay(0);
@@ -247,11 +236,11 @@ TEST_P(PkCancelMetItsBattleTest, NothingNewStartsUnderTheBattle)
 
 INSTANTIATE_TEST_SUITE_P(
     PkRooms, PkCancelMetItsBattleTest,
-    ::testing::Values(CancelRow{"AtTheLookWhileStartWaits", Met::atTheLook, Then::start},
-                      CancelRow{"AtTheLookWhileCreateWaits", Met::atTheLook, Then::create},
-                      CancelRow{"AtTheLookWhileJoinWaits", Met::atTheLook, Then::join},
-                      CancelRow{"AtAFailedExitsReadWhileStartWaits", Met::atAFailedExitsRead, Then::start},
-                      CancelRow{"AtAFailedExitsReadWhileJoinWaits", Met::atAFailedExitsRead, Then::join}),
+    ::testing::Values(CancelRow{"AtTheLookWhileStartWaits", Met::atTheLook, Press::start},
+                      CancelRow{"AtTheLookWhileCreateWaits", Met::atTheLook, Press::create},
+                      CancelRow{"AtTheLookWhileJoinWaits", Met::atTheLook, Press::join},
+                      CancelRow{"AtAFailedExitsReadWhileStartWaits", Met::atAFailedExitsRead, Press::start},
+                      CancelRow{"AtAFailedExitsReadWhileJoinWaits", Met::atAFailedExitsRead, Press::join}),
     [](const ::testing::TestParamInfo<CancelRow>& info) { return std::string(info.param.name); });
 
 // A battle begun while the user is signed out (a Cancel's look found the
@@ -305,9 +294,7 @@ TEST_F(PkRoomsHeldTest, ABattleBegunWhileSignedOutOpensOnceAfterTheNextSignIn)
 // last report before the user was away.
 TEST_F(PkRoomsHeldTest, ABattleBackAfterAnEndedSessionTakesItsTimeAnew)
 {
-    ASSERT_NE(openLobby(), nullptr);
-    double_.state().setBotJoinDelay(0);
-    PKBattlePage* battle = startBattle();
+    PKBattlePage* battle = openBattle();
     ASSERT_NE(battle, nullptr);
     ASSERT_TRUE(allRepliesInAfter(kFastPoll));
     EXPECT_EQ(battle->remainingSeconds(), 3 * 60);
