@@ -353,6 +353,53 @@ TEST_F(PkTest, LeavingEarlyLosesWhateverTheScores)
     }
 }
 
+// A player whose own part of a private battle ended (an exit, a finish
+// before the end, or the last candle) holds no active room any more, while
+// the rival plays on in it: only the rival's open room is that battle.
+TEST_F(PkTest, APlayerWhosePartEndedHoldsNoActiveRoom)
+{
+    enum class End { exit, early, lastCandle };
+    struct Case {
+        const char* name;
+        End end;
+        // The room's maker ends first, else the friend who joined.
+        bool makerEnds;
+    };
+    const Case cases[] = {
+        {"the maker's exit", End::exit, true},
+        {"the friend's exit", End::exit, false},
+        {"the maker's early finish", End::early, true},
+        {"the maker's finish on the last candle", End::lastCandle, true},
+        {"the friend's finish on the last candle", End::lastCandle, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Json created = probe->postJson(kPk + QStringLiteral("/private/create"), stake(10, 3)).json();
+        const QString room = id(created);
+        ASSERT_EQ(rival->post(kPk + QStringLiteral("/private/join/") +
+                              QString::fromStdString(created["room_code"].get<std::string>()))
+                      .status,
+                  200);
+        HttpProbe& ender = c.makerEnds ? *probe : *rival;
+        HttpProbe& other = c.makerEnds ? *rival : *probe;
+        const auto [firstDay, lastDay] = battleDays(ender, room);
+        switch (c.end) {
+        case End::exit: EXPECT_EQ(ender.post(kPk + QStringLiteral("/room/exit/") + room).status, 200); break;
+        case End::early: sync(ender, room, progress(firstDay.c_str(), 0.01, true)); break;
+        case End::lastCandle: sync(ender, room, progress(lastDay.c_str(), 0.01, true)); break;
+        }
+        ASSERT_EQ(check(ender, room)["status"], "racing");
+        EXPECT_TRUE(ender.get(kPk + QStringLiteral("/private/my-active")).json().is_null());
+        const Json others = other.get(kPk + QStringLiteral("/private/my-active")).json();
+        EXPECT_EQ(others["room_id"], room.toStdString());
+        EXPECT_EQ(others["status"], "racing");
+        // The rival ends too: the battle is over for both.
+        EXPECT_EQ(other.post(kPk + QStringLiteral("/room/exit/") + room).status, 200);
+        EXPECT_EQ(check(ender, room)["status"], "finished");
+        EXPECT_TRUE(other.get(kPk + QStringLiteral("/private/my-active")).json().is_null());
+    }
+}
+
 TEST_F(PkTest, Refusals)
 {
     struct Case {

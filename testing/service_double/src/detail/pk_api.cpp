@@ -325,13 +325,15 @@ Reply joinPrivate(ApiContext& ctx)
 }
 
 // The user's active private room: one that waits (the user's own) or whose
-// battle runs (created or joined).
+// battle runs (created or joined) while the user's own part of it does. A
+// player who left or finished waits no longer, though the rival plays on.
 Reply myActive(ApiContext& ctx)
 {
     const User& user = ctx.requireUser();
     for (PkRoom& room : ctx.world.rooms) {
         advance(ctx.world, room);
-        if (room.isPrivate && (isWaiting(room) || isRacing(room)) && playerOf(room, user.id) != nullptr) {
+        const PkPlayer* me = playerOf(room, user.id);
+        if (room.isPrivate && me != nullptr && (isWaiting(room) || (isRacing(room) && !me->finished))) {
             return Reply::json(roomJson(room, user.id));
         }
     }
