@@ -81,12 +81,16 @@ PKNotifier::PKNotifier(UserIdSource currentUserId, std::shared_ptr<UiFeedback> f
     : toolkit::Notifier<PKState>(PKState{}, parent),
       currentUserId_(std::move(currentUserId)),
       feedback_(std::move(feedback)),
-      pollTimer_(new QTimer(this))
+      pollTimer_(new QTimer(this)),
+      recheckTimer_(new QTimer(this))
 {
     pollTimer_->setInterval(kPollInterval);
+    recheckTimer_->setInterval(kPollInterval);
     connect(pollTimer_, &QTimer::timeout, this, [this] { (void)pollTick(); });
+    connect(recheckTimer_, &QTimer::timeout, this, [this] { recheckTick(); });
     connect(this, &toolkit::NotifierBase::disposed, this, [this] {
         stopPolling();
+        recheckTimer_->stop();
         // Nothing waits on leaves or checks that will not end.
         emit noLeaveOnItsWay();
         emit noRoomCheckOnItsWay();
@@ -111,6 +115,7 @@ void PKNotifier::followSignIn(const AuthState& auth)
     }
     if (auth.status == AuthStatus::unauthenticated) {
         inSession_ = false;
+        recheckTimer_->stop();
         // A leave on its way stops where it has not settled its search.
         ++sessionEnds_;
         const std::optional<QString> searching = isPolling() ? searchUser_ : std::nullopt;
@@ -227,6 +232,28 @@ bool PKNotifier::isPolling() const
 void PKNotifier::setPollInterval(std::chrono::milliseconds interval)
 {
     pollTimer_->setInterval(interval);
+    recheckTimer_->setInterval(interval);
+}
+
+void PKNotifier::recheckWhileUnread()
+{
+    if (openRoomUnread_ && mounted() && !isPolling() && state().roomStatus != pk_status::racing &&
+        !currentUserId_().isEmpty()) {
+        if (!recheckTimer_->isActive()) {
+            recheckTimer_->start();
+        }
+    } else {
+        recheckTimer_->stop();
+    }
+}
+
+void PKNotifier::recheckTick()
+{
+    recheckWhileUnread();
+    // One check at a time: the tick after it answers tries again.
+    if (recheckTimer_->isActive() && checking_ == 0) {
+        (void)toolkit::guarded(checkMyActiveRoom(), toolkit::Dropped{"checking the open room again"});
+    }
 }
 
 void PKNotifier::toast(const QString& text) const
@@ -243,6 +270,8 @@ void PKNotifier::startPollingReady()
     roomTag_.invalidate();
     if (mounted()) {
         pollTimer_->start();
+        // The room entered or found is the one watched now.
+        recheckTimer_->stop();
     }
 }
 
@@ -310,6 +339,7 @@ void PKNotifier::enterRace(const PKRoomResponseModel& room, bool foundUnderWay)
     // Met while signed out: it opens after the next sign-in, under way.
     const bool signedOut = signIn_ && !signIn_.state().signedIn();
     stopPolling();
+    recheckTimer_->stop();
     ++racesEntered_;
     std::optional<std::string> session = room.mySessionId();
     if (!session) {
@@ -361,10 +391,14 @@ QCoro::Task<bool> PKNotifier::checkMyActiveRoom()
         if (!currentUserId_().isEmpty()) {
             watchHeldRoom();
         }
+        // With no room watched, nothing else would ask again outside the
+        // lobby.
+        recheckWhileUnread();
         co_return false;
     }
     openRoomUnread_ = false;
     checkFailure_.clear();
+    recheckTimer_->stop();
     // The open private room says nothing of a room whose poll runs, that is
     // being left or whose battle is on.
     if (isPolling() || leaving_ > 0 || state().roomStatus == pk_status::racing) {

@@ -163,7 +163,10 @@ public:
     // watched; one found racing is met at once (`raceFoundUnderWay`). A
     // check that fails changes nothing (the room held stays, watched) and
     // answers false; the open room is unread until a check answers. Runs
-    // once after every sign-in (at start-up too).
+    // once after every sign-in (at start-up too). While the open room is
+    // unread and no room poll runs, the check runs again on the poll's
+    // interval for the signed-in user, until one answers or a room is
+    // entered.
     QCoro::Task<bool> checkMyActiveRoom();
     // Returns once no open-room check is on its way.
     QCoro::Task<> afterRoomCheck();
@@ -273,6 +276,10 @@ private:
 
     void startPollingReady();
     void stopPolling();
+    // Checks the open room again on the poll's interval while it is unread,
+    // the user is signed in and no room poll runs.
+    void recheckWhileUnread();
+    void recheckTick();
     // The one place a held room starts being watched: the poll starts when
     // a room waits, none runs and the notifier is mounted. `searchOf`: the
     // user whose public search it follows.
@@ -314,6 +321,8 @@ private:
     UserIdSource currentUserId_;
     std::shared_ptr<UiFeedback> feedback_;
     QTimer* pollTimer_;
+    // Checks an unread open room again.
+    QTimer* recheckTimer_;
     // Outdates the replies of earlier polls and of active-room checks sent
     // before a room was entered, started, ended or left.
     RequestTag pollTag_;

@@ -272,6 +272,105 @@ INSTANTIATE_TEST_SUITE_P(
                       PressRow{"JoinAfterAFailedCheck", Check::failed, Press::join}),
     [](const ::testing::TestParamInfo<PressRow>& info) { return std::string(info.param.name); });
 
+// The open-room check after a sign-in fails (at start-up with the
+// remembered sign-in, or after a sign-in on the page): the user's own room,
+// left by an earlier run, is unknown. Away from the arena the app asks again
+// by itself until the service answers, then stops asking; the friend's join
+// opens the battle wherever the user is, whether the friend came while the
+// service was down or after.
+enum class SignedIn { atStartUp, onThePage };
+struct UnreadRow {
+    const char* name;
+    SignedIn signedIn;
+    const QString& tab;
+    bool friendCameWhileDown;
+};
+
+void PrintTo(const UnreadRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class PkUnreadOpenRoomTest : public testing::PkPageFixture, public ::testing::WithParamInterface<UnreadRow> {
+protected:
+    QString startRoute() const override { return GetParam().tab; }
+    void beforeStart() override
+    {
+        if (GetParam().signedIn == SignedIn::atStartUp) {
+            leaveRoomAndFailTheCheck();
+        }
+    }
+    void leaveRoomAndFailTheCheck()
+    {
+        const std::optional<QString> code = double_.state().openPrivateRoom(ServiceState::traderEmail(), 10, 5);
+        ASSERT_TRUE(code);
+        code_ = *code;
+        // Down until the test brings it back.
+        double_.addFault("GET", kMyActive, Fault::withStatus(503, QStringLiteral("Rooms are resting")), 1000);
+    }
+
+    QString code_;
+};
+
+TEST_P(PkUnreadOpenRoomTest, IsCheckedAgainUntilTheServiceAnswers)
+{
+    const UnreadRow& row = GetParam();
+    if (row.signedIn == SignedIn::onThePage) {
+        ASSERT_NE(go(AppLocations::profile), nullptr);
+        ASSERT_TRUE(click(QStringLiteral("logoutButton")));
+        ASSERT_TRUE(waitUntil([&] { return qobject_cast<LoginPage*>(currentPage()) != nullptr; }));
+        ASSERT_TRUE(allRepliesInAfter(kFastPoll));
+        // Only what follows the sign-in counts.
+        feedback->toasts.clear();
+        leaveRoomAndFailTheCheck();
+        ASSERT_FALSE(HasFatalFailure());
+        signInThroughThePage(ServiceState::traderEmail());
+        ASSERT_FALSE(HasFatalFailure());
+        // The sign-in's notifier, on the fixture's fast interval.
+        pk().setPollInterval(kFastPoll);
+        ASSERT_NE(go(row.tab), nullptr);
+    }
+    EXPECT_EQ(router().location(), row.tab);
+    // Asked again and again while the service is down.
+    const int failedBefore = requestCount(kMyActive);
+    ASSERT_TRUE(waitForRequest(kMyActive, failedBefore + 2));
+    EXPECT_EQ(battlePages(), 0);
+    if (row.friendCameWhileDown) {
+        ASSERT_TRUE(double_.state().joinPrivateRoom(ServiceState::rivalEmail(), code_));
+    }
+    ASSERT_TRUE(allRepliesIn());
+    const int failed = requestCount(kMyActive);
+    double_.clearFaults();
+    if (!row.friendCameWhileDown) {
+        // Found waiting: the room poll watches it.
+        ASSERT_TRUE(waitUntil([&] { return pk().isPolling(); }));
+        ASSERT_TRUE(double_.state().joinPrivateRoom(ServiceState::rivalEmail(), code_));
+    }
+    PKBattlePage* battle = battleShown();
+    ASSERT_NE(battle, nullptr) << router().location().toStdString() << " " << toasts().join('|').toStdString();
+    ASSERT_TRUE(allRepliesInAfter(kFastPoll));
+    // One check answered, and none after it.
+    EXPECT_EQ(requestCount(kMyActive), failed + 1);
+    EXPECT_FALSE(pk().openRoomUnread());
+    EXPECT_EQ(battle->remainingSeconds(), 5 * 60);
+    EXPECT_EQ(battlePages(), 1);
+    EXPECT_EQ(double_.state().room(pkState().currentRoomId.value_or(QString()))->code, code_);
+    EXPECT_TRUE(toasts().isEmpty()) << toasts().join('|').toStdString();
+    expectNoRoomUnseen();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PkRooms, PkUnreadOpenRoomTest,
+    ::testing::Values(
+        UnreadRow{"AtStartUpOnTrainingCenterFriendAfter", SignedIn::atStartUp, AppLocations::trainingCenter, false},
+        UnreadRow{"AtStartUpOnTrainingCenterFriendWhileDown", SignedIn::atStartUp, AppLocations::trainingCenter,
+                  true},
+        UnreadRow{"AtStartUpOnHomeFriendAfter", SignedIn::atStartUp, AppLocations::home, false},
+        UnreadRow{"OnThePageOnTrainingCenterFriendAfter", SignedIn::onThePage, AppLocations::trainingCenter, false},
+        UnreadRow{"OnThePageOnTrainingCenterFriendWhileDown", SignedIn::onThePage, AppLocations::trainingCenter,
+                  true}),
+    [](const ::testing::TestParamInfo<UnreadRow>& info) { return std::string(info.param.name); });
+
 class PkRoomsFoundTest : public testing::PkPageFixture {};
 
 // The code of a private room whose battle is over says nothing of a public
