@@ -404,5 +404,41 @@ TEST_F(PkRoomsFoundTest, AFinishedPrivateBattlesCodeNeverMarksALaterSearch)
     EXPECT_EQ(battlePages(), 1);
 }
 
+// A private battle the user left with a cowardly exit, the rival still
+// playing: after a Logout and a sign-in nothing of it opens again, though
+// the room still races at the service.
+TEST_F(PkRoomsFoundTest, ABattleTheUserLeftStaysLeftAfterTheNextSignIn)
+{
+    ASSERT_NE(openLobby(), nullptr);
+    ASSERT_TRUE(click(QStringLiteral("pkRoomButton")));
+    ASSERT_TRUE(waitUntil([&] { return qobject_cast<PKWaitingRoomPage*>(currentPage()) != nullptr; }));
+    const QString roomId = pkState().currentRoomId.value_or(QString());
+    ASSERT_TRUE(double_.state().joinPrivateRoom(ServiceState::rivalEmail(), pkState().activeRoomCode.value_or("")));
+    ASSERT_NE(battleShown(), nullptr);
+    ASSERT_TRUE(click(QStringLiteral("pkBackButton")));
+    ASSERT_TRUE(click(QStringLiteral("pkCowardlyExitButton")));
+    ASSERT_TRUE(waitForRequest(kPk + QStringLiteral("/room/*/sync")));
+    ASSERT_TRUE(allRepliesIn());
+    ASSERT_EQ(double_.state().room(roomId)->status, pk_status::racing);
+
+    ASSERT_NE(go(AppLocations::profile), nullptr);
+    ASSERT_TRUE(click(QStringLiteral("logoutButton")));
+    ASSERT_TRUE(waitUntil([&] { return qobject_cast<LoginPage*>(currentPage()) != nullptr; }));
+    ASSERT_TRUE(allRepliesInAfter(kFastPoll));
+    const int checks = requestCount(kMyActive);
+    signInThroughThePage(ServiceState::traderEmail());
+    ASSERT_FALSE(HasFatalFailure());
+    pk().setPollInterval(kFastPoll);
+    ASSERT_TRUE(waitForRequest(kMyActive, checks + 1));
+    ASSERT_NE(go(AppLocations::trainingCenter), nullptr);
+    ASSERT_TRUE(allRepliesInAfter(kFastPoll));
+    EXPECT_EQ(battlePages(), 0);
+    EXPECT_FALSE(onBattle());
+    EXPECT_NE(pkState().roomStatus, pk_status::racing);
+    EXPECT_FALSE(pkState().currentRoomId.has_value() && !pkState().currentRoomId->isEmpty());
+    // The rival plays on.
+    EXPECT_EQ(double_.state().room(roomId)->status, pk_status::racing);
+}
+
 } // namespace
 } // namespace veldrun::pk_rooms_found_test
