@@ -162,7 +162,8 @@ QString fittingStart(const QString& before, const QString& put, const QString& a
     // Joined at its ends, a start counts a few characters fewer than its
     // own: a longer one never fits.
     constexpr int kJoinedAtTheEnds = 8;
-    const int room = limit - characterCount(before) - characterCount(after) + kJoinedAtTheEnds;
+    const qsizetype room =
+        qsizetype{limit} - characterCount(before) - characterCount(after) + kJoinedAtTheEnds;
     std::vector<qsizetype> ends;
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, put);
     for (qsizetype end = finder.toNextBoundary(); end > 0 && std::ssize(ends) < room; end = finder.toNextBoundary()) {
