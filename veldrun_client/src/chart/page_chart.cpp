@@ -14,6 +14,7 @@
 #include "veldrun_client/src/config/chart_choice.h"
 #include "veldrun_client/src/config/default_lumo_kline_configuration.h"
 #include "veldrun_client/src/core/page_context.h"
+#include "veldrun_client/src/theme/default_lumo_kline_theme.h"
 #include "veldrun_client/src/util/log_print_impl.h"
 
 #include <QEvent>
@@ -22,6 +23,8 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <exception>
+#include <memory>
 #include <utility>
 
 namespace veldrun {
@@ -76,35 +79,74 @@ lumo_kline::IndicatorKeySet pageChartOwnVolume(const lumo_kline::IndicatorKeySet
     return shown;
 }
 
+// The main chart's keys of `chosen` in the page's own look: a page set up
+// without MA (a minute session) shows it only where the user opened it on
+// the page, never from the store, nor from a choice made on another page
+// while it was covered: only where `drawn`, the keys of the choices the
+// page has drawn already (none at its set-up), hold it.
+lumo_kline::IndicatorKeySet pageChartOwnMain(lumo_kline::IndicatorKeySet chosen, const lumo_kline::IndicatorKeySet& drawn,
+                                             const PageChart::Options& options)
+{
+    const lumo_kline::IndicatorKey ma(lumo_kline::IndicatorType::ma);
+    if (!options.mainMa && !drawn.contains(ma)) {
+        chosen.erase(ma);
+    }
+    return chosen;
+}
+
 // The app's host for a page's chart. It opens the page's own indicators
 // while nothing is stored, and shows a stored configuration in the page's
-// own look (its kind of volume row, no MA where it shows none). The chart's
-// whole copy holds that set-up and its session's look, so it is never
-// stored (the user's choices are stored as they are made, ChartChoice); the
-// chart's call to store it only brings the copy's open keys up to date from
-// the live layout, which a theme switch carries over from the copy.
+// own look (its kind of volume row, pageChartOwnMain). While its theme's
+// store holds nothing usable, it shows what a choice made there starts from
+// (ChartChoice::found): the defaults with the choices of the other theme's
+// store, in this theme's colours. The chart's whole copy holds that set-up
+// and its session's look, so it is never stored (the user's choices are
+// stored as they are made, ChartChoice); the chart's call to store it only
+// brings the copy's open keys up to date from the live layout, which a theme
+// switch carries over from the copy.
 class PageChartHost : public DefaultLumoKlineConfiguration {
 public:
     PageChartHost(toolkit::Ref ref, const PageChart::Options& options)
-        : DefaultLumoKlineConfiguration(std::move(ref), FirstRun{.ma = options.mainMa, .volume = options.subVolume})
-        , options_(options)
+        : DefaultLumoKlineConfiguration(std::move(ref), FirstRun{.volume = options.subVolume}), options_(options)
     {
     }
     std::unique_ptr<lumo_kline::LumoKlineConfig> getLumoKlineConfig(const lumo_kline::ILumoKlineTheme* theme) override
     {
         std::unique_ptr<lumo_kline::LumoKlineConfig> config = DefaultLumoKlineConfiguration::getLumoKlineConfig(theme);
-        config->setSub(pageChartOwnVolume(config->sub(), options_.subVolume));
-        if (!options_.mainMa) {
-            lumo_kline::IndicatorKeySet main = config->main();
-            main.erase(lumo_kline::IndicatorKey(lumo_kline::IndicatorType::ma));
-            config->setMain(std::move(main));
+        if (!lastRead()) {
+            if (std::unique_ptr<lumo_kline::LumoKlineConfig> taken = withOtherThemesChoices(theme)) {
+                config = std::move(taken);
+            }
         }
+        config->setSub(pageChartOwnVolume(config->sub(), options_.subVolume));
+        config->setMain(pageChartOwnMain(config->main(), {}, options_));
         return config;
     }
     void saveLumoKlineConfig(lumo_kline::LumoKlineConfig& config) override { refreshOpenKeys(config); }
 
 private:
     static void refreshOpenKeys(lumo_kline::LumoKlineConfig& config) { (void)config.toJson(); }
+
+    // The page's first run with the choices of the other theme's store;
+    // null when that store holds none (or they could not be read).
+    std::unique_ptr<lumo_kline::LumoKlineConfig> withOtherThemesChoices(const lumo_kline::ILumoKlineTheme* theme) const
+    {
+        try {
+            const KlineThemePtr current = theme == nullptr ? this->theme() : nullptr;
+            const auto* shown = current ? current.get() : dynamic_cast<const DefaultLumoKlineTheme*>(theme);
+            if (shown == nullptr) {
+                return nullptr;
+            }
+            lumo_kline::Json document = firstRunDocument(*shown);
+            if (!ChartChoice::takeOtherThemesChoices(document, *shown)) {
+                return nullptr;
+            }
+            return std::make_unique<lumo_kline::LumoKlineConfig>(lumo_kline::LumoKlineConfig::fromJson(document));
+        } catch (const std::exception& error) {
+            qCInfo(lcPageChart).noquote() << "the other theme's choices not shown:" << error.what();
+            return nullptr;
+        }
+    }
 
     PageChart::Options options_;
 };
@@ -121,11 +163,12 @@ lumo_kline::Json pageChartChoicesShown(const lumo_kline::Json& config,
     return choices;
 }
 
-// Whether `choices` open `type` in the main chart.
-bool pageChartOpensInMain(const lumo_kline::Json& choices, lumo_kline::IndicatorType type)
+// The main chart's keys `choices` open; none where they hold none.
+lumo_kline::IndicatorKeySet pageChartMainKeys(const lumo_kline::Json& choices)
 {
     return choices.contains("main") && choices["main"].is_array()
-        && lumo_kline::SetValueKeyConverter::fromJson(choices["main"]).contains(lumo_kline::IndicatorKey(type));
+        ? lumo_kline::SetValueKeyConverter::fromJson(choices["main"])
+        : lumo_kline::IndicatorKeySet();
 }
 
 } // namespace
@@ -320,7 +363,12 @@ void PageChart::retakeChoices()
     // what it has seen as they were made.
     const lumo_kline::Json now = ChartChoice::found(toolkit::Ref(&context_.scope(), nullptr), *shownTheme_);
     const lumo_kline::Json was = pageChartChoicesShown(seen_, options_.subVolume);
-    const lumo_kline::Json is = pageChartChoicesShown(now, options_.subVolume);
+    lumo_kline::Json is = pageChartChoicesShown(now, options_.subVolume);
+    // The page's own look, which another page's choice does not break.
+    if (is.contains("main")) {
+        is["main"] = lumo_kline::SetValueKeyConverter::toJson(
+            pageChartOwnMain(pageChartMainKeys(is), pageChartMainKeys(was), options_));
+    }
     seen_ = now;
     if (was == is) {
         return;
@@ -328,11 +376,6 @@ void PageChart::retakeChoices()
     ChartChoice::redraw(chart(), was, is);
     if (was.value("sub", lumo_kline::Json()) != is.value("sub", lumo_kline::Json())) {
         arrangeSubRows(is);
-    }
-    // The page's own look, where another page's choice broke it.
-    if (!options_.mainMa && pageChartOpensInMain(is, lumo_kline::IndicatorType::ma)
-        && !pageChartOpensInMain(was, lumo_kline::IndicatorType::ma)) {
-        chart().delIndicatorInMain(lumo_kline::IndicatorType::ma);
     }
     dropMainVolume();
     const lumo_kline::Json::json_pointer latest("/indicators/candle/latest/show");

@@ -57,7 +57,8 @@ public:
         // The page's set-up, which opens its indicators only while nothing
         // is stored (a stored configuration holds the user's choice about
         // them): the moving average in the main chart; false, the page
-        // shows none where it is set up (minute sessions).
+        // shows none but where the user opens it on the page, neither from
+        // the store nor from another page's choice (minute sessions).
         bool mainMa = true;
         // The volume row opened under the main chart while nothing is stored
         // (plain, or with its moving averages); a row of the other kind shows

@@ -314,6 +314,21 @@ void chartChoiceCarryInto(Json& stored, const Json& chosen)
     }
 }
 
+// Puts the choices the other theme's store holds into `document`, a
+// configuration of `theme`; false when that store holds nothing usable.
+bool chartChoiceTakeOtherThemes(Json& document, const DefaultLumoKlineTheme& theme)
+{
+    try {
+        if (const std::optional<Json> other = chartChoiceStored(*otherKlineTheme(theme))) {
+            chartChoiceCarryInto(document, *other);
+            return true;
+        }
+    } catch (const std::exception& error) {
+        qCInfo(lcChartChoice).noquote() << "the other theme's chart configuration not read:" << error.what();
+    }
+    return false;
+}
+
 // The store of `theme` as a choice finds it: the stored configuration; while
 // none is usable, the theme's defaults with the indicators a chart page opens
 // then, and the choices the other theme's store holds (they are the user's,
@@ -328,13 +343,7 @@ Json chartChoiceFound(const toolkit::Ref& ref, const DefaultLumoKlineTheme& them
         qCInfo(lcChartChoice).noquote() << "stored chart configuration replaced:" << error.what();
     }
     Json found = DefaultLumoKlineConfiguration(ref, DefaultLumoKlineConfiguration::FirstRun{}).firstRunDocument(theme);
-    try {
-        if (const std::optional<Json> other = chartChoiceStored(*otherKlineTheme(theme))) {
-            chartChoiceCarryInto(found, *other);
-        }
-    } catch (const std::exception& error) {
-        qCInfo(lcChartChoice).noquote() << "the other theme's chart configuration not read:" << error.what();
-    }
+    (void)chartChoiceTakeOtherThemes(found, theme);
     return found;
 }
 
@@ -416,6 +425,25 @@ void ChartChoice::listen(QObject* owner, Listener listener)
 Json ChartChoice::found(const toolkit::Ref& ref, const DefaultLumoKlineTheme& theme)
 {
     return chartChoiceFound(ref, theme);
+}
+
+bool ChartChoice::takeOtherThemesChoices(Json& document, const DefaultLumoKlineTheme& theme)
+{
+    return chartChoiceTakeOtherThemes(document, theme);
+}
+
+std::vector<lumo_kline::MaParam> ChartChoice::inColoursOf(const std::vector<lumo_kline::MaParam>& chosen,
+                                                         const std::vector<lumo_kline::MaParam>& offered)
+{
+    const auto asJson = [](const std::vector<lumo_kline::MaParam>& periods) {
+        Json list = Json::array();
+        for (const lumo_kline::MaParam& period : periods) {
+            list.push_back(period.toJson());
+        }
+        return list;
+    };
+    const Json offeredJson = asJson(offered);
+    return chartChoiceParams<lumo_kline::MaParam>(chartChoiceRecoloredPeriods(asJson(chosen), &offeredJson));
 }
 
 void ChartChoice::make(toolkit::Ref ref, lumo_kline::KlineChart chart, const std::function<void()>& change)

@@ -15,6 +15,7 @@
 // choice stored goes to the other theme's store too, and a theme switch
 // carries the choices over (carryOver); each theme's colours stay its own.
 
+#include "lumo_kline/src/model/ma_param.h"
 #include "lumo_kline/src/session/kline_chart.h"
 #include "lumo_kline/src/utils/json/json_types.h"
 #include "toolkit/src/state_scope.h"
@@ -24,6 +25,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace lumo_kline {
 class ILumoKlineTheme;
@@ -52,6 +54,18 @@ public:
     // page opens then (DefaultLumoKlineConfiguration::FirstRun) and the
     // choices the other theme's store holds.
     [[nodiscard]] static lumo_kline::Json found(const toolkit::Ref& ref, const DefaultLumoKlineTheme& theme);
+    // Puts into `document`, a configuration of `theme` that no store of its
+    // own holds, every choice the other theme's store holds, in `theme`'s
+    // colours (as `found` does); false, and `document` as it was, when that
+    // store holds nothing usable.
+    static bool takeOtherThemesChoices(lumo_kline::Json& document, const DefaultLumoKlineTheme& theme);
+    // The periods `chosen` in the colours of `offered`, a theme's offered MA
+    // or EMA periods: a period offered takes its entry there, one it does
+    // not offer keeps its own. The one rule of a period's theme colour, for
+    // the choices carried to the other theme's store as for a parameter page
+    // that saves after a theme switch.
+    [[nodiscard]] static std::vector<lumo_kline::MaParam> inColoursOf(const std::vector<lumo_kline::MaParam>& chosen,
+                                                                     const std::vector<lumo_kline::MaParam>& offered);
 
     // Told of each choice stored: the chart it was made on and that chart's
     // choices before and after it (as `merge` takes them).

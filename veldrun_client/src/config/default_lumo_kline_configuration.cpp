@@ -76,13 +76,11 @@ lumo_kline::LumoKlineConfig DefaultLumoKlineConfiguration::firstRunConfig(const 
 {
     lumo_kline::LumoKlineConfig config = genLumoKlineConfig(theme);
     if (firstRun_) {
-        if (firstRun_->ma) {
-            // The candles first: the main chart paints in key order.
-            lumo_kline::IndicatorKeySet main = config.main();
-            main.insert(lumo_kline::IndicatorKey(lumo_kline::IndicatorType::candle));
-            main.insert(lumo_kline::IndicatorKey(lumo_kline::IndicatorType::ma));
-            config.setMain(std::move(main));
-        }
+        // The candles first: the main chart paints in key order.
+        lumo_kline::IndicatorKeySet main = config.main();
+        main.insert(lumo_kline::IndicatorKey(lumo_kline::IndicatorType::candle));
+        main.insert(lumo_kline::IndicatorKey(lumo_kline::IndicatorType::ma));
+        config.setMain(std::move(main));
         if (firstRun_->volume) {
             lumo_kline::IndicatorKeySet sub = config.sub();
             sub.insert(lumo_kline::IndicatorKey(*firstRun_->volume));

@@ -24,10 +24,10 @@ class DefaultLumoKlineConfiguration : public lumo_kline::IConfiguration,
                                       public lumo_kline::LumoKlineThemeConfigurationMixin {
 public:
     // The indicators a chart opens while nothing usable is stored: MA in the
-    // main chart (or none) and a volume row under it (plain, with its moving
-    // averages, or none).
+    // main chart and a volume row under it (plain, with its moving averages,
+    // or none). A page that shows no MA takes it out in its own look
+    // (PageChart).
     struct FirstRun {
-        bool ma = true;
         std::optional<lumo_kline::IndicatorType> volume = lumo_kline::IndicatorType::subVol;
     };
 

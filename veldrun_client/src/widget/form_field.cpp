@@ -11,10 +11,12 @@
 #include <QDropEvent>
 #include <QEvent>
 #include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
@@ -23,6 +25,8 @@
 #include <QValidator>
 
 #include <algorithm>
+#include <iterator>
+#include <limits>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -31,39 +35,36 @@ namespace veldrun {
 
 namespace {
 
-// The length in UTF-16 units of the first `count` characters of `text`.
-qsizetype charactersSpan(const QString& text, int count)
+// Whether `c` breaks a one-line field's line or is a control character
+// the field shows as a space: a line break, a tab, any other C0 control.
+bool breaksOneLine(QChar c)
 {
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype end = 0;
-    for (int i = 0; i < count; ++i) {
-        const qsizetype next = finder.toNextBoundary();
-        if (next < 0) {
-            break;
+    return c.unicode() < 0x20 || c.unicode() == 0x85 || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
+}
+
+bool holdsOneLine(const QString& text)
+{
+    return std::none_of(text.begin(), text.end(), breaksOneLine);
+}
+
+// `text` on one line: each line break (CR LF counts as one), tab or other
+// control character becomes a space.
+QString onOneLine(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        const QChar c = text[at];
+        if (!breaksOneLine(c)) {
+            out.append(c);
+            continue;
         }
-        end = next;
+        out.append(QLatin1Char(' '));
+        if (c == QLatin1Char('\r') && at + 1 < text.size() && text[at + 1] == QLatin1Char('\n')) {
+            ++at;
+        }
     }
-    return end;
-}
-
-// Snaps `at` back to the start of the character it falls in.
-qsizetype characterStart(const QString& text, qsizetype at)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    finder.setPosition(at);
-    return finder.isAtBoundary() ? at : std::max<qsizetype>(0, finder.toPreviousBoundary());
-}
-
-// Snaps `at` on to the end of the character it falls in.
-qsizetype characterEnd(const QString& text, qsizetype at)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    finder.setPosition(at);
-    if (finder.isAtBoundary()) {
-        return at;
-    }
-    const qsizetype next = finder.toNextBoundary();
-    return next < 0 ? text.size() : next;
+    return out;
 }
 
 // The lengths, in UTF-16 units, of the start and the end `after` keeps of
@@ -151,28 +152,59 @@ std::vector<EditPlace> editPlaces(QLineEdit& field, const QEvent& event)
     return places;
 }
 
-// The limit of `limitTyping`. The line edit asks it about each change before
-// it takes it. Within the limit any edit passes. Over it, only the texts the
-// field already held pass (a text set on it, an Undo or Redo back to one) and
-// edits that only take characters away; an edit that puts characters in keeps
-// the start of what it put in that fits within the limit, or is refused when
-// nothing fits.
+// The longest start of `put`, in whole characters of its own, with which
+// `before` + start + `after` holds at most `limit` characters; empty when
+// none does. Only `put` is cut: a character of `before` or `after` that its
+// last character joins (a flag's other half, a joiner, a combining mark)
+// stays whole in either case.
+QString fittingStart(const QString& before, const QString& put, const QString& after, int limit)
+{
+    // Joined at its ends, a start counts a few characters fewer than its
+    // own: a longer one never fits.
+    constexpr int kJoinedAtTheEnds = 8;
+    const qsizetype room =
+        qsizetype{limit} - characterCount(before) - characterCount(after) + kJoinedAtTheEnds;
+    std::vector<qsizetype> ends;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, put);
+    for (qsizetype end = finder.toNextBoundary(); end > 0 && std::ssize(ends) < room; end = finder.toNextBoundary()) {
+        ends.push_back(end);
+    }
+    for (auto end = ends.rbegin(); end != ends.rend(); ++end) {
+        const QString start = put.left(*end);
+        if (characterCount(before + start + after) <= limit) {
+            return start;
+        }
+    }
+    return {};
+}
+
+// The rules of a one-line field's typing (`holdOneLine`, `limitTyping`).
+// The line edit asks it about each change before it takes it. What an edit
+// puts in goes in on one line: a line break, a tab or another control
+// character becomes a space, as the field shows it. With a limit, within it
+// any edit passes; over it, only the texts the field already held pass (a
+// text set on it, an Undo or Redo back to one) and edits that only take
+// characters away; an edit that puts characters in keeps the start of what
+// it put in that fits within the limit, or is refused when nothing fits.
 //
 // What an edit put in is read from where the event that made it could put
 // text: the selection or the cursor before it, a drop's place, the input
 // method's span. A comparison of the texts alone can't tell a paste that
-// starts or ends like the text around it from a shorter one.
+// starts or ends like the text around it from a shorter one: it is the
+// fallback for an edit made from code, where no event names the place.
 //
 // The line edit takes a text its validator changed as a text set on it, which
-// ends its undo history. So the limit refuses the whole edit, and once the
-// user's event has been handled it makes the edit again with what fits, as an
-// edit of the user's own: Undo takes it back whole. The field's context menu
-// acts after its own event, in an event of the menu's: those are handled
+// ends its undo history. So the rules refuse the whole edit, and once the
+// user's event has been handled they make the edit again with what goes in,
+// as an edit of the user's own: Undo takes it back whole. The field's context
+// menu acts after its own event, in an event of the menu's: those are handled
 // alike.
-class TypingLimit : public QValidator {
+class FieldTyping : public QValidator {
 public:
-    TypingLimit(QLineEdit* field, int characters)
-        : QValidator(field), field_(field), limit_(characters), held_(field->text()), newest_(held_)
+    static constexpr int kNoLimit = std::numeric_limits<int>::max();
+
+    explicit FieldTyping(QLineEdit* field)
+        : QValidator(field), field_(field), held_(field->text()), newest_(held_)
     {
         connect(field, &QLineEdit::textChanged, this, [this](const QString& text) {
             held_ = text;
@@ -185,14 +217,41 @@ public:
         field->installEventFilter(this);
     }
 
+    // The field's rules: one line, and `limit` characters at most.
+    static FieldTyping* of(QLineEdit* field)
+    {
+        if (auto* typing = dynamic_cast<FieldTyping*>(const_cast<QValidator*>(field->validator()))) {
+            return typing;
+        }
+        auto* typing = new FieldTyping(field);
+        field->setValidator(typing);
+        // A text set before is shown on one line from now on.
+        if (!holdsOneLine(field->text())) {
+            field->setText(onOneLine(field->text()));
+        }
+        return typing;
+    }
+
+    void setLimit(int characters) { limit_ = characters; }
+
     State validate(QString& text, int& position) const override
     {
-        if (field_.isNull() || characterCount(text) <= limit_ || text == held_) {
+        if (field_.isNull() || text == held_) {
             return Acceptable;
         }
-        // A text set whole, or every edit undone: the field's own. An Undo or
-        // Redo brings back a text the field held, which passed when it came.
-        if (!field_->isUndoAvailable() || field_->isRedoAvailable() || text == newest_) {
+        const bool oneLine = holdsOneLine(text);
+        if (oneLine && characterCount(text) <= limit_) {
+            return Acceptable;
+        }
+        // A text set whole: shown whole, on one line.
+        if (!field_->isUndoAvailable()) {
+            position = static_cast<int>(onOneLine(text.left(position)).size());
+            text = onOneLine(text);
+            return Acceptable;
+        }
+        // Every edit undone, or an Undo or Redo: a text the field held,
+        // which passed when it came.
+        if (field_->isRedoAvailable() || text == newest_) {
             return Acceptable;
         }
         KeptEnds ends = keptEnds(text, held_);
@@ -200,36 +259,51 @@ public:
             return Acceptable; // characters taken away only: shortened
         }
         // What the edit put in: where the event could put it, else the text
-        // between the ends it kept of the one before.
+        // between the ends it kept of the one before, in whole UTF-16 pairs.
+        qsizetype head = -1;
+        qsizetype end = -1;
         if (placesOf_ == held_) {
             for (const EditPlace& place : places_) {
                 if (const auto kept = keptAround(text, held_, place)) {
-                    ends = *kept;
+                    head = kept->head;
+                    end = text.size() - kept->tail;
                     break;
                 }
             }
         }
-        const qsizetype head = characterStart(text, ends.head);
-        const qsizetype insertEnd = characterEnd(text, text.size() - ends.tail);
-        const QString before = text.left(head);
-        const QString after = text.mid(insertEnd);
-        const QString inserted = text.mid(head, insertEnd - head);
-        for (int keep = limit_ - characterCount(before) - characterCount(after); keep > 0; --keep) {
-            const QString kept = inserted.left(charactersSpan(inserted, keep));
-            if (characterCount(before + kept + after) <= limit_) {
-                if (handling_ > 0) {
-                    // Made again once the event is handled (`eventFilter`).
-                    pending_ = Pending{held_, head, held_.size() - (text.size() - insertEnd), kept};
-                    return Invalid;
-                }
-                // Called from code, not from an event of the user's: the
-                // text is taken as set.
-                text = before + kept + after;
-                position = static_cast<int>(before.size() + kept.size());
-                return Acceptable;
+        if (head < 0) {
+            head = ends.head;
+            end = text.size() - ends.tail;
+            if (head > 0 && text[head].isLowSurrogate()) {
+                --head;
+            }
+            if (end < text.size() && text[end].isLowSurrogate()) {
+                ++end;
             }
         }
-        return Invalid;
+        const QString before = text.left(head);
+        const QString after = text.mid(end);
+        const QString put = text.mid(head, end - head);
+        QString kept = onOneLine(put);
+        if (characterCount(before + kept + after) > limit_) {
+            kept = fittingStart(before, kept, after, limit_);
+            if (kept.isEmpty()) {
+                return Invalid;
+            }
+        }
+        if (kept == put) {
+            return Acceptable;
+        }
+        if (handling_ > 0) {
+            // Made again once the event is handled (`eventFilter`).
+            pending_ = Pending{held_, head, held_.size() - after.size(), kept};
+            return Invalid;
+        }
+        // Called from code, not from an event of the user's: the text is
+        // taken as set.
+        text = before + kept + after;
+        position = static_cast<int>(before.size() + kept.size());
+        return Acceptable;
     }
 
 protected:
@@ -238,14 +312,14 @@ protected:
         if (field_.isNull() || handling_ > 0) {
             return false;
         }
-        if (watched == field_ ? !mayPutTextIn(event->type()) : !isMenuOfField(watched, event->type())) {
+        if (watched == field_ ? !mayPutTextIn(*event) : !isMenuOfField(watched, event->type())) {
             return false;
         }
-        // The event is handled here, so that what fits of a refused edit
+        // The event is handled here, so that what goes in of a refused edit
         // goes in before the event ends.
         places_ = editPlaces(*field_, *event);
         placesOf_ = held_;
-        const QPointer<TypingLimit> alive(this); // the event may close the field
+        const QPointer<FieldTyping> alive(this); // the event may close the field
         const QPointer<QObject> target(watched);
         ++handling_;
         target->event(event);
@@ -283,13 +357,26 @@ private:
         QString kept;
     };
 
-    // The events in which the user puts text in: keys (typing, Paste, Undo,
-    // Redo), the input method, a drop, the context menu and the middle
-    // button's paste.
-    static bool mayPutTextIn(QEvent::Type type)
+    // The events in which the user puts text in: a key that types or
+    // pastes, the input method, a drop, the context menu and the middle
+    // button's paste. Other keys (Enter, arrows, Esc) go their way
+    // untouched.
+    static bool mayPutTextIn(const QEvent& event)
     {
-        return type == QEvent::KeyPress || type == QEvent::InputMethod || type == QEvent::Drop
-            || type == QEvent::ContextMenu || type == QEvent::MouseButtonRelease;
+        switch (event.type()) {
+        case QEvent::KeyPress: {
+            const auto& key = static_cast<const QKeyEvent&>(event);
+            return key.matches(QKeySequence::Paste) || (!key.text().isEmpty() && key.text().front().isPrint());
+        }
+        case QEvent::MouseButtonRelease:
+            return static_cast<const QMouseEvent&>(event).button() == Qt::MiddleButton;
+        case QEvent::InputMethod:
+        case QEvent::Drop:
+        case QEvent::ContextMenu:
+            return true;
+        default:
+            return false;
+        }
     }
 
     // The events in which the field's context menu runs an action.
@@ -310,7 +397,7 @@ private:
     }
 
     QPointer<QLineEdit> field_;
-    int limit_;
+    int limit_ = kNoLimit;
     QString held_; // the text the field shows, before the edit asked about
     QString newest_; // the text of the field's newest edit, where Redo ends
     int handling_ = 0; // within an event of `mayPutTextIn` or of the menu
@@ -331,9 +418,14 @@ int characterCount(const QString& text)
     return count;
 }
 
+void holdOneLine(QLineEdit* field)
+{
+    (void)FieldTyping::of(field);
+}
+
 void limitTyping(QLineEdit* field, int characters)
 {
-    field->setValidator(new TypingLimit(field, characters));
+    FieldTyping::of(field)->setLimit(characters);
 }
 
 QColor formErrorColor()
@@ -402,6 +494,9 @@ void FieldFrame::setInput(QWidget* input)
     input_ = input;
     if (auto* line = qobject_cast<QLineEdit*>(input_)) {
         line->setFrame(false);
+        if (line->validator() == nullptr) {
+            holdOneLine(line);
+        }
     } else if (auto* combo = qobject_cast<QComboBox*>(input_)) {
         combo->setFrame(false);
     } else if (auto* area = qobject_cast<QAbstractScrollArea*>(input_)) {

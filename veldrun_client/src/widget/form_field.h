@@ -114,20 +114,37 @@ private:
 // joiners and modifiers, is one.
 [[nodiscard]] int characterCount(const QString& text);
 
+// Keeps `field` on one line: a line break (CR LF is one), a tab or another
+// control character put in, typed, pasted, dropped or from the input method,
+// becomes a space, so the field holds what it shows; a text set on it shows
+// so too. Undo takes a paste back whole. The frame calls it for its input
+// (FieldFrame::setInput), so every text field of the app holds one line; a
+// field with a validator of its own keeps it and does not. The rules of
+// `limitTyping` below on the validator and the field's events hold for it.
+void holdOneLine(QLineEdit* field);
+
 // Stops typing that would make `field` longer than `characters` characters
-// (as `characterCount` counts them). Of a paste, a drop or the input
-// method's text too long to fit, the start that fits goes in, never half a
-// character, wherever it goes and whatever the text around it; Undo takes it
-// back whole, whichever way it came (a key, the context menu, a drop, the
-// middle button). It never cuts: a text set on the field (a stored or
-// received value, whatever its length) shows whole. Only that text may stand
-// over the limit, and only to be shortened: an edit that puts characters in
-// (typing, a paste replacing it) stops at the limit. Undo and Redo bring back
-// the texts the field held, never a text cut to fit, and keep the limit and
-// the undo history. It takes the field's validator (a field limited so has
-// no other; one set later drops the limit) and watches the field's events
-// and its context menu's. Use it instead of `QLineEdit::setMaxLength`, which
-// cuts what is set and counts UTF-16 units.
+// (as `characterCount` counts them), and holds it on one line
+// (`holdOneLine`). Of a paste, a drop or the input method's text too long to
+// fit, the start that fits goes in, never half a character, wherever it goes
+// and whatever the text around it; the cut takes only what was put in, never
+// a character the field held (one the pasted end joins, such as a flag's
+// other half, stays). Undo takes it back whole, whichever way it came (a key,
+// the context menu, a drop, the middle button). It never cuts: a text set on
+// the field (a stored or received value, whatever its length) shows whole.
+// Only that text may stand over the limit, and only to be shortened: an edit
+// that puts characters in (typing, a paste replacing it) stops at the limit.
+// Undo and Redo bring back the texts the field held, never a text cut to fit,
+// and keep the limit and the undo history. Use it instead of
+// `QLineEdit::setMaxLength`, which cuts what is set and counts UTF-16 units.
+//
+// It takes the field's validator (a field so held has no other; one set
+// later drops these rules). It handles itself, in its event filter, the
+// field's key presses that type or paste, its drops, its input-method and
+// context-menu events, the middle button's release and the actions of its
+// context menu: an event filter installed on the field before it does not
+// see those events (install one after it). Enter, the arrows, Esc and the
+// field's other events pass on untouched.
 void limitTyping(QLineEdit* field, int characters);
 
 // The red of form errors.

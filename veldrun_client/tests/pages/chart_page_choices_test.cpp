@@ -13,6 +13,7 @@
 #include "lumo_kline/src/model/bag_num.h"
 #include "lumo_kline/src/view/lumo_kline_widget.h"
 #include "testing/service_double/src/service_state.h"
+#include "testing/test_main/expect_qt_warning.h"
 #include "toolkit/src/overlay_dialog.h"
 #include "toolkit/src/overlay_service.h"
 #include "lumo_kline/src/session/indicator_settings.h"
@@ -506,6 +507,70 @@ TEST_F(ChartChoicesFixture, AChoiceOverAnUnreadableStoreKeepsTheOtherThemesChoic
         EXPECT_TRUE(drawsPeriod(store->indicators().ma()->calcParams(), 60));
         EXPECT_TRUE(store->main().contains(IndicatorType::ema)) << "the new choice";
         EXPECT_TRUE(store->sub().contains(IndicatorType::subVol)) << "the volume row the page opened";
+    }
+}
+
+// A chart page set up while its theme's store holds nothing usable shows
+// what a choice made there starts from: the defaults with the other theme's
+// choices, in its own theme's colours, under its own look (no MA on a
+// minute session).
+TEST_F(ChartChoicesFixture, APageOverAnUnusableStoreShowsTheOtherThemesChoices)
+{
+    root_->notifier(themeModeProvider)->set(ThemeMode::light);
+    ASSERT_TRUE(openStockDetail());
+    ASSERT_TRUE(switchIndicator(QStringLiteral("kdj")));
+    ASSERT_TRUE(switchMaPeriod(kMa60));
+    ASSERT_TRUE(saveMacdPeriod());
+    ASSERT_TRUE(back());
+    const QString key = stored()->key();
+    ASSERT_EQ(key, QStringLiteral("lumo_kline_config_key-light"));
+    const toolkit::Ref ref(root_.get(), nullptr);
+    // MA5, drawn by default, has a colour of each theme's.
+    const auto ma5 = [](const lumo_kline::IndicatorsConfig& c) -> std::optional<QColor> {
+        for (const lumo_kline::MaParam& period : c.ma()->calcParams()) {
+            if (period.count == 5) {
+                return period.tips.style.color;
+            }
+        }
+        return std::nullopt;
+    };
+    const auto offered5 = [&](Brightness brightness) {
+        const DefaultLumoKlineTheme theme(lkThemeFor(brightness));
+        return DefaultLumoKlineConfiguration(ref).genLumoKlineConfig(theme).indicators().ma()->allCalcParams().at(kMa5).tips.style.color;
+    };
+    ASSERT_NE(offered5(Brightness::light), offered5(Brightness::dark));
+
+    const struct {
+        const char* name;
+        std::optional<QString> stored; // none: nothing stored
+        bool logged = false;
+    } stores[] = {{"not JSON", QStringLiteral("{not a configuration"), true},
+                  {"no object", QStringLiteral("[]")},
+                  {"nothing stored", std::nullopt}};
+    for (const bool minute : {false, true}) {
+        for (const auto& store : stores) {
+            SCOPED_TRACE(std::string(minute ? "minute session, " : "stock page, ") + store.name);
+            if (store.stored) {
+                (void)CacheUtil::instance().setString(key, *store.stored);
+            } else {
+                (void)CacheUtil::instance().remove(key);
+            }
+            {
+                // The chart host says so of a text that is no JSON.
+                std::optional<testing::ExpectQtWarning> logged;
+                if (store.logged) {
+                    logged.emplace(QStringLiteral("getLumoKlineConfig error:"));
+                }
+                ASSERT_TRUE(minute ? openSession(TrainType::minRandom) : openStockDetail());
+            }
+            const LumoKlineController& shown = *chart();
+            EXPECT_TRUE(shown.subIndicatorKeys().contains(IndicatorType::kdj));
+            EXPECT_TRUE(drawsPeriod(shown.indicatorsConfig().ma()->calcParams(), 60));
+            EXPECT_EQ(ma5(shown.indicatorsConfig()), offered5(Brightness::light)) << "in the light theme's colour";
+            EXPECT_EQ(shown.indicatorsConfig().macd()->calcParam(), kSavedMacd);
+            EXPECT_EQ(shown.mainIndicatorKeys().contains(IndicatorType::ma), !minute);
+            ASSERT_TRUE(minute ? leaveTraining() : back());
+        }
     }
 }
 

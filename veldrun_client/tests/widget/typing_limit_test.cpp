@@ -19,6 +19,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -27,6 +28,12 @@ namespace {
 
 const QString kSmile = QString::fromUtf8("\xF0\x9F\x98\x80");          // one character, two UTF-16 units
 const QString kFamily = QString::fromUtf8("\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9"); // man, joiner, woman
+const QString kMan = QString::fromUtf8("\xF0\x9F\x91\xA8");
+const QString kWoman = QString::fromUtf8("\xF0\x9F\x91\xA9");
+const QString kJoiner = QString(QChar(0x200D));
+const QString kAcute = QString(QChar(0x0301)); // a combining mark
+const QString kFlagUs = QString::fromUtf8("\xF0\x9F\x87\xBA\xF0\x9F\x87\xB8"); // two regional indicators
+const QString kHalfJ = QString::fromUtf8("\xF0\x9F\x87\xAF"); // one regional indicator, half a flag
 
 TEST(CharacterCount, CountsWhatTheReaderSees)
 {
@@ -116,15 +123,28 @@ const PasteCase kPastes[] = {
     {"at the end, starting like the text", 10, "john", 4, 0, "john.smith", "johnjohn.s", 10},
     {"over the whole text, never half a character", 5, "ab" + kSmile, 0, 4, "ab" + kSmile + "cd" + kSmile,
      "ab" + kSmile + "cd", 6},
+    // The pasted end joins the field's next character into one: the cut
+    // takes what was pasted, never that character.
+    {"before a flag, ending in a flag's half", 3, kFlagUs, 0, 0, "ab" + kHalfJ, "ab" + kFlagUs, 2},
+    {"before an emoji, ending in a joiner", 2, kWoman, 0, 0, "ab" + kMan + kJoiner, "a" + kWoman, 1},
+    {"before a combining mark, ending in its base", 3, kAcute + "b", 0, 0, "xyz", "xy" + kAcute + "b", 2},
 };
 
 // A field shown, for the ways of pasting that need a place on the screen.
 class PastedTexts : public TypingLimit {
 protected:
+    // A field limited to `c.limit` characters; without a limit, one in the
+    // frame every text field sits in.
     void hold(const PasteCase& c)
     {
+        frame_.reset();
         field_ = std::make_unique<QLineEdit>();
-        limitTyping(field_.get(), c.limit);
+        if (c.limit > 0) {
+            limitTyping(field_.get(), c.limit);
+        } else {
+            frame_ = std::make_unique<FieldFrame>(FieldFrame::Look{}, nullptr);
+            frame_->setInput(field_.get());
+        }
         field_->setText(c.held);
         field_->resize(400, 40);
         field_->show();
@@ -165,6 +185,7 @@ protected:
     }
 
     std::unique_ptr<QLineEdit> field_;
+    std::unique_ptr<FieldFrame> frame_;
 };
 
 // The Paste key and the context menu's Paste; Undo takes the paste back
@@ -242,6 +263,79 @@ TEST_F(PastedTexts, DroppedOrFromTheInputMethodKeepTheirStart)
         EXPECT_EQ(field_->cursorPosition(), c.cursor);
         QTest::keySequence(field_.get(), QKeySequence(QKeySequence::Undo));
         EXPECT_EQ(field_->text().toStdString(), c.held.toStdString());
+    }
+}
+
+// A one-line field holds what it shows: a line break (CR LF is one), a tab
+// or another control character put in becomes a space, however it came, in
+// a field of the frame every text field sits in as in a limited one (cut to
+// its eight characters); Undo takes it back whole. A text set on the field
+// shows so too, and is not cut.
+TEST_F(PastedTexts, LineBreaksAndTabsGoInAsSpaces)
+{
+    const struct {
+        QString put;
+        QString shown;
+    } texts[] = {
+        {QStringLiteral("John\nSmith"), QStringLiteral("John Smith")},
+        {QStringLiteral("John\r\nSmith"), QStringLiteral("John Smith")},
+        {QStringLiteral("John\rSmith"), QStringLiteral("John Smith")},
+        {QStringLiteral("John\tSmith"), QStringLiteral("John Smith")},
+        {QStringLiteral("John") + QChar(QChar::LineSeparator) + QStringLiteral("Smith"), QStringLiteral("John Smith")},
+        {QStringLiteral("John") + QChar(QChar::ParagraphSeparator) + QStringLiteral("Smith"), QStringLiteral("John Smith")},
+        {QStringLiteral("\nJo\x1B\n\n"), QStringLiteral(" Jo   ")},
+    };
+    enum class Way { pasteKey, contextMenu, drop, inputMethod, set };
+    const std::pair<Way, const char*> ways[] = {{Way::pasteKey, "Paste key"},
+                                                {Way::contextMenu, "context menu"},
+                                                {Way::drop, "drop"},
+                                                {Way::inputMethod, "input method"},
+                                                {Way::set, "set on the field"}};
+    for (const int limit : {0, 8}) {
+        for (const auto& [way, wayName] : ways) {
+            for (const auto& t : texts) {
+                SCOPED_TRACE(std::string(limit > 0 ? "limited, " : "framed, ") + wayName + ": "
+                             + t.shown.toStdString());
+                hold({"", limit, QString(), 0, 0, QString(), QString(), 0});
+                switch (way) {
+                case Way::pasteKey:
+                    QGuiApplication::clipboard()->setText(t.put);
+                    QTest::keySequence(field_.get(), QKeySequence(QKeySequence::Paste));
+                    break;
+                case Way::contextMenu:
+                    QGuiApplication::clipboard()->setText(t.put);
+                    clickMenu(QStringLiteral("&Paste"));
+                    break;
+                case Way::drop: {
+                    const QPoint at = field_->rect().center();
+                    QMimeData data;
+                    data.setText(t.put);
+                    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+                    QApplication::sendEvent(field_.get(), &enter);
+                    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+                    QApplication::sendEvent(field_.get(), &drop);
+                    break;
+                }
+                case Way::inputMethod: {
+                    QInputMethodEvent input;
+                    input.setCommitString(t.put);
+                    QApplication::sendEvent(field_.get(), &input);
+                    break;
+                }
+                case Way::set:
+                    field_->setText(t.put);
+                    break;
+                }
+                const QString shown = limit > 0 && way != Way::set ? t.shown.left(limit) : t.shown;
+                EXPECT_EQ(field_->text().toStdString(), shown.toStdString());
+                if (way != Way::set) {
+                    QTest::keySequence(field_.get(), QKeySequence(QKeySequence::Undo));
+                    EXPECT_EQ(field_->text().toStdString(), "");
+                    QTest::keySequence(field_.get(), QKeySequence(QKeySequence::Redo));
+                    EXPECT_EQ(field_->text().toStdString(), shown.toStdString());
+                }
+            }
+        }
     }
 }
 

@@ -41,21 +41,6 @@ IndicatorRowFrame* settingRow(const PageContext& context, QWidget* parent)
     return row;
 }
 
-// `chosen` with the entries `offered` has for their periods: a page open
-// across a theme switch saves with the colours of the theme shown now.
-std::vector<lumo_kline::MaParam> periodsInThemeShown(std::vector<lumo_kline::MaParam> chosen,
-                                                     const std::vector<lumo_kline::MaParam>& offered)
-{
-    for (lumo_kline::MaParam& entry : chosen) {
-        const auto same = std::find_if(offered.begin(), offered.end(),
-                                       [&entry](const lumo_kline::MaParam& candidate) { return candidate.count == entry.count; });
-        if (same != offered.end()) {
-            entry = lumo_kline::MaParam{entry.count, same->tips};
-        }
-    }
-    return chosen;
-}
-
 QVBoxLayout* viewColumn(QWidget* view)
 {
     auto* column = new QVBoxLayout(view);
@@ -457,7 +442,9 @@ MAIndicatorSetting::MAIndicatorSetting(const PageContext& context, KlineControll
 bool MAIndicatorSetting::apply()
 {
     return updateIndicator([param = calcParams_](lumo_kline::IndicatorSettings& settings) {
-        settings.setMa(periodsInThemeShown(param, settings.allMa()));
+        // A page open across a theme switch saves in the colours of the
+        // theme shown now.
+        settings.setMa(ChartChoice::inColoursOf(param, settings.allMa()));
     });
 }
 
@@ -471,7 +458,7 @@ EMAIndicatorSetting::EMAIndicatorSetting(const PageContext& context, KlineContro
 bool EMAIndicatorSetting::apply()
 {
     return updateIndicator([param = calcParams_](lumo_kline::IndicatorSettings& settings) {
-        settings.setEma(periodsInThemeShown(param, settings.allEma()));
+        settings.setEma(ChartChoice::inColoursOf(param, settings.allEma()));
     });
 }
 

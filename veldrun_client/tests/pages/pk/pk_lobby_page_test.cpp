@@ -13,6 +13,8 @@
 #include "veldrun_client/tests/pages/pk/pk_page_fixture.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QListView>
 #include <QPointer>
@@ -1088,6 +1090,43 @@ TEST_F(PkLobbyPageTest, ACodeGoesOutAsTypedAndTheServiceJudgesIt)
         ASSERT_TRUE(waitUntil([&] { return !covered(); }));
         EXPECT_EQ(router().location(), "/pk");
     }
+}
+
+// A code pasted with a line break or a tab (copied from a message) shows
+// them as spaces and goes out as it shows: a line break at its end is cut
+// with the rest past six characters.
+TEST_F(PkLobbyPageTest, APastedCodeGoesOutAsItShows)
+{
+    const QString saved = QGuiApplication::clipboard()->text();
+    ASSERT_NE(openLobby(), nullptr);
+    const struct {
+        QString pasted;
+        QString shown;
+        const char* rawPath;
+    } cases[] = {
+        {QStringLiteral("AB12CD\n"), QStringLiteral("AB12CD"), "/api/v1/pk/private/join/AB12CD"},
+        {QStringLiteral("AB\r\nCD"), QStringLiteral("AB CD"), "/api/v1/pk/private/join/AB%20CD"},
+        {QStringLiteral("\tAB12C"), QStringLiteral(" AB12C"), "/api/v1/pk/private/join/%20AB12C"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown.toStdString());
+        const int requests = joinRequests();
+        const qsizetype toastsBefore = toasts().size();
+        ASSERT_TRUE(click(QStringLiteral("pkJoinButton")));
+        ASSERT_NE(codeInput(), nullptr);
+        QGuiApplication::clipboard()->setText(c.pasted);
+        QTest::keySequence(codeInput(), QKeySequence(QKeySequence::SelectAll));
+        QTest::keySequence(codeInput(), QKeySequence(QKeySequence::Paste));
+        EXPECT_EQ(codeInput()->text().toStdString(), c.shown.toStdString());
+        EXPECT_EQ(labelText(QStringLiteral("pkRoomCodeCounter")), QStringLiteral("%1/6").arg(c.shown.size()));
+        ASSERT_TRUE(click(QStringLiteral("pkJoinConfirmButton")));
+        const QString path = kPk + QStringLiteral("/private/join/") + c.shown;
+        ASSERT_TRUE(waitForRequest(path));
+        EXPECT_EQ(joinRequests(), requests + 1);
+        EXPECT_EQ(double_.lastRequestTo(path)->rawPath, QByteArray(c.rawPath));
+        ASSERT_TRUE(waitUntil([&] { return toasts().size() > toastsBefore && !covered(); }));
+    }
+    QGuiApplication::clipboard()->setText(saved);
 }
 
 // A link's code longer than six shows whole and goes out as it is, never

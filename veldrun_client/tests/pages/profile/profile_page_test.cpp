@@ -285,6 +285,38 @@ TEST_F(ProfilePageTest, APastedNameTooLongKeepsItsStartAndIsSentAsShown)
     QGuiApplication::clipboard()->setText(clipboard);
 }
 
+// A name pasted with line breaks or tabs in it shows them as spaces and
+// goes out as it shows, trimmed: never with a line break the field hides.
+TEST_F(ProfilePageTest, APastedNameWithLineBreaksIsSentAsItShows)
+{
+    const QString clipboard = QGuiApplication::clipboard()->text();
+    const struct {
+        QString pasted;
+        QString shown;
+        QString sent;
+    } cases[] = {
+        {QStringLiteral("John\nSmith"), QStringLiteral("John Smith"), QStringLiteral("John Smith")},
+        {QStringLiteral("Jane\r\nDoe\r\n"), QStringLiteral("Jane Doe "), QStringLiteral("Jane Doe")},
+        {QStringLiteral("\tAnna\tLee"), QStringLiteral(" Anna Lee"), QStringLiteral("Anna Lee")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown.toStdString());
+        const int puts = requestCount("PUT", kMe);
+        ASSERT_TRUE(click(QStringLiteral("editProfileRow")));
+        ASSERT_NE(nickname(), nullptr);
+        QGuiApplication::clipboard()->setText(c.pasted);
+        QTest::keySequence(nickname(), QKeySequence(QKeySequence::SelectAll));
+        QTest::keySequence(nickname(), QKeySequence(QKeySequence::Paste));
+        EXPECT_EQ(nickname()->text().toStdString(), c.shown.toStdString());
+        ASSERT_TRUE(click(QStringLiteral("editConfirm")));
+        ASSERT_TRUE(waitUntil([&] { return editDialog() == nullptr; }));
+        EXPECT_EQ(requestCount("PUT", kMe), puts + 1);
+        EXPECT_EQ(lastJsonBody(kMe), nlohmann::json({{"full_name", c.sent.toStdString()}}));
+        ASSERT_TRUE(waitUntil([&] { return shownText(QStringLiteral("profileName")) == c.sent; }));
+    }
+    QGuiApplication::clipboard()->setText(clipboard);
+}
+
 // A stored name with blanks around it, confirmed as it shows, is not sent
 // trimmed.
 TEST_F(ProfilePageTest, AStoredNameWithBlanksAroundItIsNotSentUnchanged)

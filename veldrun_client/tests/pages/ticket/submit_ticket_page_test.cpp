@@ -9,7 +9,9 @@
 #include "veldrun_client/src/widget/page_app_bar.h"
 #include "veldrun_client/tests/pages/ticket/ticket_page_fixture.h"
 
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -255,6 +257,27 @@ TEST_F(SubmitTicketPageTest, ATitleOfSpacesIsSentAsTypedAndTheRefusalShownWithTh
     EXPECT_EQ(find<QPlainTextEdit>(QStringLiteral("ticketDescription"))->toPlainText(), "Something");
     EXPECT_EQ(currentPage(), page);
     EXPECT_EQ(submitButton()->text(), S::current().submitFeedback());
+}
+
+// A title pasted with a line break or a tab shows them as spaces and goes
+// out as it shows; the description keeps its lines.
+TEST_F(SubmitTicketPageTest, APastedTitleGoesOutOnOneLineAsItShows)
+{
+    const QString saved = QGuiApplication::clipboard()->text();
+    auto* title = find<QLineEdit>(QStringLiteral("ticketTitle"));
+    ASSERT_NE(title, nullptr);
+    title->setFocus();
+    QGuiApplication::clipboard()->setText(QStringLiteral("Charged\r\ntwice\tin May"));
+    QTest::keySequence(title, QKeySequence(QKeySequence::Paste));
+    QGuiApplication::clipboard()->setText(saved);
+    EXPECT_EQ(title->text().toStdString(), "Charged twice in May");
+    ASSERT_TRUE(type(QStringLiteral("ticketDescription"), QStringLiteral("First line")));
+    auto* description = find<QPlainTextEdit>(QStringLiteral("ticketDescription"));
+    description->appendPlainText(QStringLiteral("Second line"));
+    ASSERT_TRUE(click(submitButton()));
+    ASSERT_TRUE(waitForRequest(kCreate));
+    EXPECT_EQ(lastBody().value("title", ""), "Charged twice in May");
+    EXPECT_EQ(lastBody().value("content", ""), "First line\nSecond line");
 }
 
 // Enter in the title submits, as the button does; in the description it
