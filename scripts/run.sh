@@ -3,7 +3,9 @@
 # otherwise it builds and starts the local service double on 127.0.0.1, points
 # the app at it and stops the double when the app exits. Arguments go to the
 # app, e.g. --start-route '/share-result?d=...' opens that location first.
-#   PORT=8787 (0 picks a free port), BUILD_DIR=build-run, JOBS=<cores>
+#   PORT=8787 (0 picks a free port), LATENCY_MS=400 (the double holds every
+#   reply back so long, as a distant service would), BUILD_DIR=build-run,
+#   JOBS=<cores>
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir="${BUILD_DIR:-build-run}"
@@ -29,7 +31,11 @@ cleanup() {
 }
 trap cleanup EXIT INT TERM
 
-"$build_dir/testing/service_double/service_double_server" --port "$port" >"$log" 2>&1 &
+double_args=(--port "$port")
+if [ -n "${LATENCY_MS:-}" ]; then
+  double_args+=(--latency-ms "$LATENCY_MS")
+fi
+"$build_dir/testing/service_double/service_double_server" "${double_args[@]}" >"$log" 2>&1 &
 double_pid=$!
 
 # Wait for "listening on <address>".
@@ -50,5 +56,6 @@ if [ -z "$base_url" ]; then
 fi
 echo "service double at $base_url"
 grep -m1 '^demo sign-in: ' "$log" || true
+grep -m1 '^every reply held back ' "$log" || true
 
 VELDRUN_API_BASE_URL="$base_url" "$build_dir/veldrun_client/veldrun_client" --api-base-url "$base_url" "$@"

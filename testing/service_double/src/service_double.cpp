@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
 #include <deque>
 #include <exception>
 #include <functional>
@@ -147,6 +148,7 @@ struct ServiceDouble::Impl {
     std::deque<std::function<void()>> held;
     // Streamed replies that have not ended.
     int openStreams = 0;
+    int latencyMs = 0;
 
     // Counts a streamed reply open until it ends.
     std::function<void()> streamOpened()
@@ -258,16 +260,32 @@ struct ServiceDouble::Impl {
             held.push_back([this, socket, recorded, segments, sent, ready = std::move(ready)]() mutable {
                 detail::Reply reply = ready ? std::move(*ready) : answer(recorded, segments, sent);
                 if (socket) {
-                    std::function<void()> ended = reply.streamed ? streamOpened() : nullptr;
-                    detail::writeReply(socket.data(), std::move(reply), &sent, std::move(ended));
+                    sendAfterLatency(socket.data(), std::move(reply), sent);
                 }
             });
         } else {
-            detail::Reply reply = answer(recorded, segments, fault);
-            std::function<void()> ended = reply.streamed ? streamOpened() : nullptr;
-            detail::writeReply(responder.socket(), std::move(reply), fault ? &*fault : nullptr, std::move(ended));
+            sendAfterLatency(responder.socket(), answer(recorded, segments, fault), fault);
         }
         emit owner->requestRecorded(path);
+    }
+
+    // Writes the reply once the latency has passed, unless its connection
+    // went meanwhile.
+    void sendAfterLatency(QTcpSocket* socket, detail::Reply reply, std::optional<Fault> fault)
+    {
+        auto write = [self = QPointer<ServiceDouble>(owner), socket = QPointer<QTcpSocket>(socket),
+                      reply = std::move(reply), fault = std::move(fault)]() mutable {
+            if (!self || !socket) {
+                return;
+            }
+            std::function<void()> ended = reply.streamed ? self->d->streamOpened() : nullptr;
+            detail::writeReply(socket.data(), std::move(reply), fault ? &*fault : nullptr, std::move(ended));
+        };
+        if (latencyMs <= 0) {
+            write();
+            return;
+        }
+        QTimer::singleShot(latencyMs, socket, std::move(write));
     }
 };
 
@@ -427,6 +445,16 @@ int ServiceDouble::heldReplies() const
 int ServiceDouble::openStreams() const
 {
     return d->openStreams;
+}
+
+void ServiceDouble::setLatencyMs(int ms)
+{
+    d->latencyMs = std::max(ms, 0);
+}
+
+int ServiceDouble::latencyMs() const
+{
+    return d->latencyMs;
 }
 
 }  // namespace service_double

@@ -67,6 +67,12 @@ public:
     // their connection gone.
     int openStreams() const;
 
+    // Holds every reply back this many milliseconds after its request was
+    // handled, as a distant service would (0, the default: none; a negative
+    // value counts as 0). A fault's delay and a held reply's wait come on top.
+    void setLatencyMs(int ms);
+    int latencyMs() const;
+
 signals:
     void requestRecorded(const QString& path);
 

@@ -238,7 +238,11 @@ QHBoxLayout* TradePanel::buildActionRow()
     }
     confirm_ = new AppButton(AppButton::Kind::filled, &S::confirm, this, style);
     confirm_->setObjectName(QStringLiteral("confirmTradeButton"));
-    connect(confirm_, &QPushButton::clicked, this, &TradePanel::confirmPressed);
+    connect(confirm_, &QPushButton::clicked, this, [this] {
+        if (!tradeOnItsWay_) {
+            emit confirmPressed();
+        }
+    });
     step_ = new AppButton(AppButton::Kind::filled, &S::nextCandle, this, style);
     step_->setObjectName(QStringLiteral("stepButton"));
     connect(step_, &QPushButton::clicked, this, &TradePanel::stepPressed);
@@ -321,7 +325,6 @@ void TradePanel::showTradeResult(TradeResultType result)
     switch (result) {
     case TradeResultType::success:
         showToast(context_, s.tradeSuccess());
-        resetAmount();
         break;
     case TradeResultType::notData:
         showToast(context_, s.noDataCannotTrade());
@@ -334,6 +337,25 @@ void TradePanel::showTradeResult(TradeResultType result)
         break;
     case TradeResultType::unknown:
         break;
+    }
+}
+
+TradePanel::TradeOnItsWay::TradeOnItsWay(TradePanel& panel) : panel_(&panel), sentAmount_(panel.amount_->text())
+{
+    panel.tradeOnItsWay_ = true;
+}
+
+TradePanel::TradeOnItsWay::~TradeOnItsWay()
+{
+    if (panel_) {
+        panel_->tradeOnItsWay_ = false;
+    }
+}
+
+void TradePanel::TradeOnItsWay::resetAmountUnlessChanged()
+{
+    if (panel_ && panel_->amount_->text() == sentAmount_) {
+        panel_->resetAmount();
     }
 }
 

@@ -12,6 +12,8 @@
 #include "veldrun_client/src/widget/page_label.h"
 
 #include <QColor>
+#include <QPointer>
+#include <QString>
 #include <QWidget>
 
 #include <cstdint>
@@ -37,6 +39,25 @@ public:
 
     TradePanel(const PageContext& context, QWidget* parent, Kind kind = Kind::training);
 
+    // A trade the page sent, held by the page while it is on its way: Confirm
+    // (a click, Enter) takes no press until it has gone, so a double-click
+    // books one order. The step button keeps taking every press.
+    class TradeOnItsWay {
+    public:
+        explicit TradeOnItsWay(TradePanel& panel);
+        ~TradeOnItsWay();
+        TradeOnItsWay(const TradeOnItsWay&) = delete;
+        TradeOnItsWay& operator=(const TradeOnItsWay&) = delete;
+
+        // After the trade was booked: the amount goes back to its start,
+        // unless the user has changed it since it was sent.
+        void resetAmountUnlessChanged();
+
+    private:
+        QPointer<TradePanel> panel_;
+        QString sentAmount_;
+    };
+
     // The newest close, the available cash and the held shares.
     void setQuote(double price, double available, std::int64_t held);
     // A running session colours Confirm by the side and the step button
@@ -54,8 +75,10 @@ public:
     // The amount to book; none (with the toast "Please enter valid trading
     // shares") when it is not a whole positive number.
     [[nodiscard]] std::optional<std::int64_t> tradeAmount() const;
-    // The toast of a booked trade; a success sets the amount back to 100.
+    // The toast of a booked trade.
     void showTradeResult(TradeResultType result);
+    // A trade is on its way: Confirm takes no press.
+    [[nodiscard]] bool tradeOnItsWay() const { return tradeOnItsWay_; }
     [[nodiscard]] QLineEdit* amountInput() const { return amount_; }
     // The controls a guided tour points at.
     [[nodiscard]] QWidget* buyButton() const;
@@ -102,6 +125,7 @@ private:
     std::int64_t held_ = 0;
     bool running_ = true;
     bool wide_ = false;
+    bool tradeOnItsWay_ = false;
     QColor buyColor_;
     QColor sellColor_;
 

@@ -260,13 +260,21 @@ QCoro::Task<void> VerificationCodeRow::requestCode()
         showToast(context_, messageText(*failure));
         co_return;
     }
+    if (requesting_) {
+        co_return;
+    }
+    requesting_ = true;
     const QPointer<VerificationCodeRow> self(this);
     const PageContext* context = &context_;
     const std::optional<bool> sent =
         co_await toolkit::guarded(context->scope().notifier(authProvider)->sendVerificationCode(email, type_),
                                   toastThrown(*context, "sending the code"));
-    if (self && sent == true) {
-        self->startCountdown();
+    if (!self) {
+        co_return;
+    }
+    requesting_ = false;
+    if (sent == true) {
+        startCountdown();
     }
 }
 

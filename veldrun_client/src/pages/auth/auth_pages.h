@@ -119,6 +119,8 @@ public:
     [[nodiscard]] int secondsLeft() const { return secondsLeft_; }
 
 private:
+    // Asks the service for a code; a press while one is on its way does
+    // nothing (a double-click sends one code).
     QCoro::Task<void> requestCode();
     void startCountdown();
     void setSecondsLeft(int seconds);
@@ -130,6 +132,7 @@ private:
     AppButton* getCode_ = nullptr;
     PageLabel* countdown_ = nullptr;
     int secondsLeft_ = 0;
+    bool requesting_ = false;
     std::unique_ptr<toolkit::PageTimer> ticker_;
 };
 

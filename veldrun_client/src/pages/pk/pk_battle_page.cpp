@@ -366,6 +366,7 @@ QCoro::Task<> PKBattlePage::executeTrade()
     }
     const QPointer<PKBattlePage> self(this);
     const PageContext* context = &context_;
+    TradePanel::TradeOnItsWay onItsWay(*panel_);
     auto trade = notifier->executeTradeAction(panel_->side(), shares);
     const std::optional<TradeResultType> traded =
         co_await toolkit::guarded(std::move(trade), toastThrown(*context, "sending the battle trade"));
@@ -375,7 +376,7 @@ QCoro::Task<> PKBattlePage::executeTrade()
     const S& texts = S::current();
     switch (*traded) {
     case TradeResultType::success:
-        panel_->resetAmount();
+        onItsWay.resetAmountUnlessChanged();
         (void)syncWithServer(false);
         break;
     case TradeResultType::notAvailable:

@@ -437,9 +437,10 @@ QCoro::Task<void> StockDetailPage::onTapAddToWatchlist(bool isFavorite)
     // Alive while the call runs.
     const toolkit::Watch<WatchlistNotifier> watchlist = context_.scope().watch(watchlistProvider);
     WatchlistNotifier* notifier = watchlist.notifier();
-    if (notifier == nullptr) {
+    if (notifier == nullptr || changingWatchlist_) {
         co_return;
     }
+    changingWatchlist_ = true;
     const QString code = code_;
     const toolkit::Dropped dropped{"changing the watchlist"};
     auto change = isFavorite ? notifier->removeWatchlist(code) : notifier->addWatchlist(code);
@@ -447,6 +448,7 @@ QCoro::Task<void> StockDetailPage::onTapAddToWatchlist(bool isFavorite)
     if (!self) {
         co_return;
     }
+    changingWatchlist_ = false;
     const bool ok = done.value_or(false);
     const S& s = S::current();
     if (isFavorite) {

@@ -84,6 +84,8 @@ private:
     void watchSignals(bool shown);
     // The radar's own load (on show and Retry); its failure shows in the radar.
     QCoro::Task<void> loadSignals();
+    // Adds or removes the stock; a press while a change is on its way does
+    // nothing (a double-click is one change).
     QCoro::Task<void> onTapAddToWatchlist(bool isFavorite);
     QCoro::Task<void> handleStartTraining();
     void enterPattern(const StockMatchItemModel& match);
@@ -109,6 +111,8 @@ private:
     // Numbers the radar's own loads; whether the newest is awaited.
     std::uint64_t signalsLoad_ = 0;
     bool awaitingSignals_ = false;
+    // A change of the watchlist is on its way.
+    bool changingWatchlist_ = false;
 
     PageAppBar* appBar_ = nullptr;
     PageStateView* body_ = nullptr;

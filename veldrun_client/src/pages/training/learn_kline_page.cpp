@@ -193,6 +193,7 @@ QCoro::Task<void> LearnKlinePage::executeTrade()
     }
     const QPointer<LearnKlinePage> self(this);
     const auto trader = toolkit::alive(session_.notifier());
+    TradePanel::TradeOnItsWay onItsWay(*panel);
     auto trade = trader->executeTradeAction(panel->side(), *amount);
     const std::optional<TradeResultType> traded =
         co_await toolkit::guarded(std::move(trade), toastThrown(context_, "sending the trade"));
@@ -200,6 +201,9 @@ QCoro::Task<void> LearnKlinePage::executeTrade()
         co_return;
     }
     frame_->panel()->showTradeResult(*traded);
+    if (*traded == TradeResultType::success) {
+        onItsWay.resetAmountUnlessChanged();
+    }
     // A refused or failed trade says why; the account stays as it was.
     if (*traded == TradeResultType::unknown) {
         const std::optional<LoadOutcome> outcome =

@@ -167,8 +167,11 @@ void TryKlinePage::executeTrade()
     }
     toolkit::guard(
         [&] {
-            panel->showTradeResult(
-                session_.notifier()->executeLocalTradeAction(panel->side(), *amount));
+            const TradeResultType traded = session_.notifier()->executeLocalTradeAction(panel->side(), *amount);
+            panel->showTradeResult(traded);
+            if (traded == TradeResultType::success) {
+                panel->resetAmount();
+            }
         },
         toastThrown(context_, "trading"));
 }

@@ -240,6 +240,44 @@ TEST_P(CodeRequest, BadAddressesAndRefusalsKeepGetCode)
     EXPECT_EQ(clock->activeTimers(), 0);
 }
 
+// While a code is on its way, Get Code takes no press: a double-click or a
+// second click sends one request; a refusal or the code lets it be asked
+// again.
+TEST_P(CodeRequest, PressesWhileACodeIsOnItsWaySendOneRequest)
+{
+    fill(QStringLiteral("emailInput"), GetParam().forAccount ? service_double::ServiceState::traderEmail()
+                                                              : QStringLiteral("new.user@example.com"));
+    struct Row {
+        const char* name;
+        bool refused;
+        bool doubleClick;
+    };
+    for (const Row& row : {Row{"refused, double-click", true, true}, Row{"sent, two clicks", false, false}}) {
+        SCOPED_TRACE(row.name);
+        const int before = requestCount(kSendCode);
+        double_.addFault("POST", kSendCode,
+                         row.refused ? Fault::withStatus(429, QStringLiteral("Too many requests")).hold()
+                                     : Fault::held());
+        QWidget* getCode = button(QStringLiteral("getCodeButton"));
+        ASSERT_NE(getCode, nullptr);
+        if (row.doubleClick) {
+            QWidget* window = getCode->window();
+            QTest::mouseDClick(window->windowHandle(), Qt::LeftButton, {},
+                               getCode->mapTo(window, getCode->rect().center()));
+        } else {
+            ASSERT_TRUE(click(getCode));
+            ASSERT_TRUE(click(getCode));
+        }
+        ASSERT_TRUE(waitUntil([&] { return double_.heldReplies() == 1; }));
+        ASSERT_TRUE(double_.releaseHeld());
+        // A second request would be in the double's log once every reply is in.
+        ASSERT_TRUE(allRepliesIn());
+        EXPECT_EQ(requestCount(kSendCode), before + 1);
+    }
+    EXPECT_EQ(countdown(), "60s");
+    EXPECT_EQ(clock->activeTimers(), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Pages, CodeRequest,
                          ::testing::Values(CodePage{"/register", "register", false},
                                            CodePage{"/forgot-password", "resetpwd", true}),

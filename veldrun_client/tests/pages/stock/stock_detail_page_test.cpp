@@ -45,6 +45,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTest>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -1025,6 +1026,54 @@ TEST_F(StockDetailPageTest, TheStarChangesOnlyAfterTheServiceAnswers)
     ASSERT_TRUE(waitUntil([&] { return bar->isFavorite(); }, 5000));
     EXPECT_EQ(lastToast(), "Added to watchlist");
     EXPECT_EQ(bar->starColor(), on);
+}
+
+// While a change of the watchlist is on its way the star takes no press: a
+// double-click or a second click is one change, and the next press after
+// the reply changes it back.
+TEST_F(StockDetailPageTest, TheStarTakesNoPressWhileItsChangeIsOnItsWay)
+{
+    StockDetailPage* page = openLoaded(code_);
+    ASSERT_NE(page, nullptr);
+    StockBottomBar* bar = page->bottomBar();
+    // The demo trader's seeded watchlist holds the stock.
+    ASSERT_TRUE(bar->isFavorite());
+    QWidget* star = bar->starButton();
+    struct Presses {
+        const char* name;
+        std::function<void()> press;
+    };
+    const std::vector<Presses> rows{
+        {"double-click",
+         [&] {
+             QWidget* window = star->window();
+             QTest::mouseDClick(window->windowHandle(), Qt::LeftButton, {},
+                                star->mapTo(window, star->rect().center()));
+         }},
+        {"two clicks",
+         [&] {
+             ASSERT_TRUE(click(star));
+             ASSERT_TRUE(click(star));
+         }},
+    };
+    for (const Presses& row : rows) {
+        SCOPED_TRACE(row.name);
+        const bool wasFavorite = bar->isFavorite();
+        const QString path = wasFavorite ? kRemovePath : kAddPath;
+        const auto before = double_.requestsTo(kAddPath).size() + double_.requestsTo(kRemovePath).size();
+        double_.addFault("POST", path, Fault::held());
+        row.press();
+        ASSERT_TRUE(waitUntil([&] { return double_.heldReplies() == 1; }));
+        ASSERT_TRUE(double_.releaseHeld());
+        // A second change would be in the double's log once every reply is in.
+        ASSERT_TRUE(allRepliesIn());
+        EXPECT_EQ(double_.requestsTo(kAddPath).size() + double_.requestsTo(kRemovePath).size(), before + 1);
+        ASSERT_TRUE(waitUntil([&] { return bar->isFavorite() != wasFavorite; }));
+    }
+    // The reply is in: the next press changes it again.
+    ASSERT_TRUE(click(star));
+    ASSERT_TRUE(waitForRequest(kRemovePath, 2));
+    ASSERT_TRUE(waitUntil([&] { return !bar->isFavorite(); }));
 }
 
 TEST_F(StockDetailPageTest, StartTrainingAsksForADate)
