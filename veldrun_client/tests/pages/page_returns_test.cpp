@@ -46,7 +46,7 @@ enum class Late {
 
 struct ReturningPage {
     const char* name;
-    // The window the page scrolls in.
+    // The narrow window the page scrolls in; the wide one is as high.
     QSize window;
     // Gives the demo trader rows enough to scroll.
     std::function<void(ServiceState&)> seed;
@@ -67,6 +67,8 @@ struct ReturnCase {
     ReturningPage page;
     Return how;
     Late late;
+    // The wide layout, 1200 logical pixels wide.
+    bool wide = false;
 };
 
 void PrintTo(const ReturnCase& c, std::ostream* out)
@@ -203,6 +205,7 @@ std::vector<ReturnCase> returnCases()
         if (page.branch >= 0) {
             cases.push_back({page, Return::tabAgain, Late::held});
         }
+        cases.push_back({page, Return::openedAndBack, Late::held, true});
     }
     cases.push_back({returningPages().front(), Return::openedAndBack, Late::delayed});
     return cases;
@@ -214,7 +217,7 @@ TEST_P(PageReturnsTest, AReturnKeepsWhatShowsAndTheScroll)
     if (c.page.seed) {
         c.page.seed(double_.state());
     }
-    app->resize(c.page.window);
+    app->resize(c.wide ? QSize(1200, c.page.window.height()) : c.page.window);
     c.page.open(*this);
     ASSERT_TRUE(quiet());
     settleLayout(app.get());
@@ -292,6 +295,7 @@ INSTANTIATE_TEST_SUITE_P(Pages, PageReturnsTest, ::testing::ValuesIn(returnCases
                              std::string name = info.param.page.name;
                              name += info.param.how == Return::openedAndBack ? " opened and back" : " tab again";
                              name += info.param.late == Late::held ? " held" : " delayed";
+                             name += info.param.wide ? " wide" : "";
                              for (char& ch : name) {
                                  ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
                              }
