@@ -95,8 +95,8 @@ void PrintTo(const MetAgainRow& row, std::ostream* out)
 // What the battle shows of the player's side.
 struct Shown {
     std::string day;
-    QString remaining;
-    QString myRate;
+    std::string remaining;
+    std::string myRate;
     // Days with a trade mark, and the mark.
     std::vector<std::pair<std::string, double>> marks;
 };
@@ -120,8 +120,8 @@ protected:
                 out.marks.emplace_back(ymd(candle), candle->buyNum);
             }
         }
-        out.remaining = labelText(QStringLiteral("settingBarRemaining"));
-        out.myRate = labelText(QStringLiteral("pkMyRate"));
+        out.remaining = labelText(QStringLiteral("settingBarRemaining")).toStdString();
+        out.myRate = labelText(QStringLiteral("pkMyRate")).toStdString();
         return out;
     }
 
@@ -302,6 +302,10 @@ TEST_P(PkBattleBegunWhileAwayTest, ItsClockStartsFromTheRoomsTimeLeft)
     pk().setPollInterval(kFastPoll);
     PKBattlePage* battle = battleShown();
     ASSERT_NE(battle, nullptr) << router().location().toStdString();
+    // No more time than the battle has left, from the first frame.
+    if (battle->isClockKnown()) {
+        EXPECT_LE(battle->remainingSeconds(), left);
+    }
     ASSERT_TRUE(waitForRequest(syncPath(roomId), reports + 1));
     ASSERT_TRUE(allRepliesInAfter(kFastPoll));
     if (row.firstReportFails) {
