@@ -231,6 +231,17 @@ TEST_P(PkBattleMetAgainTest, GoesOnFromTheDayItsPlayerReached)
     EXPECT_TRUE(battle->isClockRunning());
     EXPECT_EQ(battle->remainingSeconds(), left);
     EXPECT_EQ(clockShown(), PkBattleHeader::clockText(static_cast<int>(left)));
+
+    // The next step shows the day after, and reports it.
+    step(1);
+    ASSERT_FALSE(HasFatalFailure());
+    const std::string next = shown().day;
+    EXPECT_GT(next, before.day);
+    EXPECT_NE(shown().remaining, before.remaining);
+    const auto booked = double_.lastRequestTo(kTrade);
+    ASSERT_TRUE(booked.has_value());
+    EXPECT_EQ(booked->queryValue(QStringLiteral("action")), QStringLiteral("next"));
+    EXPECT_EQ(booked->queryValue(QStringLiteral("trade_date")).value_or(QString()).toStdString(), next);
     EXPECT_EQ(battlePages(), 1);
     expectNoRoomUnseen();
 }
