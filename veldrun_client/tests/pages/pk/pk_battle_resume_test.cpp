@@ -11,6 +11,7 @@
 #include "veldrun_client/src/util/date_util.h"
 #include "veldrun_client/tests/pages/pk/pk_page_fixture.h"
 
+#include <QLabel>
 #include <QPointer>
 
 #include <ostream>
@@ -323,6 +324,12 @@ TEST_P(PkBattleBegunWhileAwayTest, ItsClockStartsFromTheRoomsTimeLeft)
         EXPECT_FALSE(battle->isClockKnown());
         EXPECT_FALSE(battle->isClockRunning());
         EXPECT_EQ(clockShown(), PkBattleHeader::unknownClockText());
+        // Whole on its line.
+        auto* shownClock = find<QLabel>(QStringLiteral("pkClock"));
+        ASSERT_NE(shownClock, nullptr);
+        settleLayout(shownClock);
+        EXPECT_GE(shownClock->contentsRect().width(),
+                  shownClock->fontMetrics().horizontalAdvance(PkBattleHeader::unknownClockText()));
         // Asked again: the room tells the time.
         clock->advance(PKBattlePage::kResyncInterval);
         ASSERT_TRUE(waitForRequest(syncPath(roomId), reports + 2));
