@@ -7,6 +7,7 @@
 
 #include "lumo_kline/src/chart_config/lumo_kline_config.h"
 #include "lumo_kline/src/kline_controller/lumo_kline_controller.h"
+#include "lumo_kline/src/view/kline_canvas_view.h"
 #include "lumo_kline/src/view/lumo_kline_widget.h"
 #include "testing/service_double/src/service_state.h"
 #include "toolkit/src/overlay_service.h"
@@ -41,6 +42,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPainter>
 #include <QPushButton>
 
 #include <QApplication>
@@ -52,6 +54,7 @@
 #include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace veldrun {
 namespace {
@@ -634,6 +637,17 @@ TEST_F(LearnKlinePageTest, AShortSessionStartsAtTheChartsLeftEdge)
         ASSERT_LT(chart.curKlineData().length() * chart.candleActualWidth(), chart.mainChartWidth());
         ASSERT_TRUE(currentPage()->isAncestorOf(view));
         EXPECT_NEAR(testing::oldestCandleGap(*view), 0, 0.5);
+        // The time labels of the candles at the edge show whole.
+        const auto* canvas = view->findChild<lumo_kline::KlineCanvasView*>();
+        ASSERT_NE(canvas, nullptr);
+        const std::vector<testing::PaintedText> painted =
+            testing::paintedTextPlaces(canvas->size(), [&](QPainter& painter) {
+                lumo_kline::KlineCanvasView::paintLowerLayer(view->controller(), painter, canvas->size());
+            });
+        EXPECT_FALSE(painted.empty());
+        for (const testing::PaintedText& text : painted) {
+            EXPECT_FALSE(text.clipped) << text.text.toStdString() << " cut at " << text.baseline.x();
+        }
     }
 }
 
