@@ -74,8 +74,9 @@ double TextAreaConfig::areaHeight() const
     return text + (m_fields.padding ? m_fields.padding->vertical() : 0);
 }
 
-QSizeF drawTextArea(QPainter& painter, QPointF offset, const QString& text, const TextAreaConfig& config,
-    const TextAreaPlacement& placement)
+namespace {
+
+TextDrawing textAreaDrawing(const QString& text, const TextAreaConfig& config, const TextAreaPlacement& placement)
 {
     TextDrawing d;
     d.text = text;
@@ -92,7 +93,46 @@ QSizeF drawTextArea(QPainter& painter, QPointF offset, const QString& text, cons
     d.padding = config.padding();
     d.drawDirection = placement.drawDirection;
     d.drawableRect = placement.drawableRect;
-    return drawText(painter, offset, d);
+    return d;
+}
+
+} // namespace
+
+QSizeF drawTextArea(QPainter& painter, QPointF offset, const QString& text, const TextAreaConfig& config,
+    const TextAreaPlacement& placement)
+{
+    return drawText(painter, offset, textAreaDrawing(text, config, placement));
+}
+
+TextPlacement placeTextArea(
+    QPointF offset, const QString& text, const TextAreaConfig& config, const TextAreaPlacement& placement)
+{
+    return placeText(offset, textAreaDrawing(text, config, placement));
+}
+
+TextAreaWithin placeTextAreaWithin(QPointF offset, const QString& text, const TextAreaConfig& config,
+    const TextAreaPlacement& placement, double left, double right)
+{
+    TextAreaWithin out{ .offset = offset, .placement = placeTextArea(offset, text, config, placement) };
+    const QRectF& shown = out.placement.shown;
+    if (text.isEmpty()) {
+        return out;
+    }
+    double shift = 0;
+    if (shown.right() > right) {
+        shift = right - shown.right();
+    }
+    if (shown.left() + shift < left) {
+        shift = left - shown.left();
+    }
+    if (shift != 0) {
+        out.offset.rx() += shift;
+        out.placement.box.translate(shift, 0);
+        out.placement.text.translate(shift, 0);
+        out.placement.shown.translate(shift, 0);
+        out.moved = true;
+    }
+    return out;
 }
 
 } // namespace lumo_kline

@@ -7,6 +7,7 @@
 #include "lumo_kline/src/model/border_side.h"
 #include "lumo_kline/src/model/edge_insets.h"
 #include "lumo_kline/src/model/text_style.h"
+#include "lumo_kline/src/render/draw_text.h"
 #include "lumo_kline/src/utils/json/json_types.h"
 
 #include <QColor>
@@ -106,5 +107,23 @@ struct TextAreaPlacement {
 // drawText with every setting of `config` (one line when maxLines is unset).
 QSizeF drawTextArea(QPainter& painter, QPointF offset, const QString& text, const TextAreaConfig& config,
     const TextAreaPlacement& placement = {});
+// Where drawTextArea would put the text, drawing nothing.
+TextPlacement placeTextArea(
+    QPointF offset, const QString& text, const TextAreaConfig& config, const TextAreaPlacement& placement = {});
+
+// A text area moved along x so that what shows of it lies between two edges.
+struct TextAreaWithin {
+    // Where to draw it.
+    QPointF offset;
+    // Where it then lies.
+    TextPlacement placement;
+    bool moved = false;
+};
+
+// The text area at `offset`, moved so that what shows of it (its text, or
+// its box when that has a background or a border) lies within [left, right];
+// one wider than that starts at `left`.
+TextAreaWithin placeTextAreaWithin(QPointF offset, const QString& text, const TextAreaConfig& config,
+    const TextAreaPlacement& placement, double left, double right);
 
 } // namespace lumo_kline

@@ -427,41 +427,49 @@ void CandlePaintObject::paintLatestPriceMark(QPainter& canvas)
     }
     BorderRadius radius = latest.text().borderRadius().value_or(BorderRadius{});
     const BorderRadius priceRadius = radius;
+    TextAreaConfig priceArea = latest.text();
+    std::optional<TextDrawing> countDownText;
     if (countDown) {
         radius.bottomLeft = Radius{};
         radius.bottomRight = Radius{};
-    }
-    const double boxTop = y - latest.text().areaHeight() / 2;
-    const QSizeF size = drawTextArea(canvas, QPointF(right - latest.spacing(), boxTop),
-        formatPrice(paintDecimal(close), precision, false), latest.text(),
-        TextAreaPlacement{ .drawDirection = DrawDirection::rtl,
-            .drawableRect = drawableRect(),
-            .backgroundColor = background,
-            .borderRadius = radius });
-    m_latestBoxOffset = -size.width();
-    if (!countDown) {
-        return;
-    }
-    const TextAreaConfig& area = record.countDown();
-    TextStyle style = area.style();
-    const double lineHeight = (area.areaHeight() - 1) / area.textHeight();
-    if (lineHeight > 0) {
-        style.height = lineHeight;
-    }
-    drawText(canvas, QPointF(right - latest.spacing(), boxTop + size.height() - 0.5),
-        TextDrawing{
+        const TextAreaConfig& area = record.countDown();
+        TextStyle style = area.style();
+        const double lineHeight = (area.areaHeight() - 1) / area.textHeight();
+        if (lineHeight > 0) {
+            style.height = lineHeight;
+        }
+        countDownText = TextDrawing{
             .text = *countDown,
             .style = style,
             .strutStyle = area.strutStyle(),
             .textAlign = area.textAlign(),
             .maxLines = area.maxLines().value_or(1),
-            .textWidth = size.width(),
             .backgroundColor = area.background(),
             .borderRadius = BorderRadius{ .bottomLeft = priceRadius.topLeft, .bottomRight = priceRadius.topRight },
             .borderSide = area.border(),
             .drawDirection = DrawDirection::rtl,
             .drawableRect = drawableRect(),
-        });
+        };
+        // The countdown shows whole: the price box widens to hold it.
+        const double needed = std::ceil(placeText(QPointF(), *countDownText).box.width())
+            - (priceArea.padding() ? priceArea.padding()->horizontal() : 0);
+        if (needed > priceArea.minWidth().value_or(0)) {
+            priceArea = priceArea.copyWith({ .minWidth = needed });
+        }
+    }
+    const double boxTop = y - latest.text().areaHeight() / 2;
+    const QSizeF size = drawTextArea(canvas, QPointF(right - latest.spacing(), boxTop),
+        formatPrice(paintDecimal(close), precision, false), priceArea,
+        TextAreaPlacement{ .drawDirection = DrawDirection::rtl,
+            .drawableRect = drawableRect(),
+            .backgroundColor = background,
+            .borderRadius = radius });
+    m_latestBoxOffset = -size.width();
+    if (!countDownText) {
+        return;
+    }
+    countDownText->textWidth = size.width();
+    drawText(canvas, QPointF(right - latest.spacing(), boxTop + size.height() - 0.5), *countDownText);
 }
 
 } // namespace lumo_kline

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 namespace lumo_kline {
 
@@ -51,6 +53,41 @@ QString timeRowLabel(const CandleList& list, std::size_t i, std::size_t step, co
     return formatDateTimeByTimeBar(ts, timeRowClockBar(bar));
 }
 
+// A label of the row placed within its edges.
+struct RowLabel {
+    QString text;
+    TextAreaWithin at;
+};
+
+bool overlap(const RowLabel& a, const RowLabel& b)
+{
+    const QRectF& x = a.at.placement.shown;
+    const QRectF& y = b.at.placement.shown;
+    return x.left() < y.right() && y.left() < x.right();
+}
+
+// The labels to draw, in the order given: where two would overlap, the one
+// on its own candle stays and one moved in from an edge gives way; between
+// two on their candles the first stays.
+std::vector<RowLabel> apart(std::vector<RowLabel> labels)
+{
+    std::vector<RowLabel> kept;
+    for (RowLabel& label : labels) {
+        bool shown = true;
+        while (shown && !kept.empty() && overlap(kept.back(), label)) {
+            if (kept.back().at.moved && !label.at.moved) {
+                kept.pop_back();
+            } else {
+                shown = false;
+            }
+        }
+        if (shown) {
+            kept.push_back(std::move(label));
+        }
+    }
+    return kept;
+}
+
 } // namespace
 
 TimePaintObject::TimePaintObject(TimeIndicator& indicator, IPaintController& controller)
@@ -69,14 +106,23 @@ void TimePaintObject::paintChart(QPainter& canvas)
     const int step = timeLabelStep(tick.textWidth(), candleActualWidth());
     const double top = drawableRect().top() + (indicator().height() - tick.areaHeight()) / 2;
     const CandleColumns columns(*this);
+    const QRectF& row = drawableRect();
     const int first = std::max(data.start(), 0);
+    std::vector<RowLabel> labels;
     for (int i = first; i < data.end(); ++i) {
-        if (i % step != 0) {
+        // A candle whose middle is out of the row gets no label.
+        const double x = columns.centerX(i);
+        if (i % step != 0 || x < row.left() || x > row.right()) {
             continue;
         }
-        const QString text
-            = timeRowLabel(data.list(), static_cast<std::size_t>(i), static_cast<std::size_t>(step), bar);
-        drawTextArea(canvas, QPointF(columns.centerX(i), top), text, tick, { .drawDirection = DrawDirection::center });
+        QString text = timeRowLabel(data.list(), static_cast<std::size_t>(i), static_cast<std::size_t>(step), bar);
+        // A label at an edge of the row moves in rather than being cut.
+        const TextAreaWithin at = placeTextAreaWithin(QPointF(x, top), text, tick,
+            { .drawDirection = DrawDirection::center }, row.left(), row.right());
+        labels.push_back({ std::move(text), at });
+    }
+    for (const RowLabel& label : apart(std::move(labels))) {
+        drawTextArea(canvas, label.at.offset, label.text, tick, { .drawDirection = DrawDirection::center });
     }
 }
 
@@ -95,8 +141,10 @@ void TimePaintObject::onCross(QPainter& canvas, QPointF offset)
         ? formatDateTimeByTimeBar(candle->ts, TimeBar::D1) + QLatin1Char(' ')
             + formatDateTimeByTimeBar(candle->ts, TimeBar::m1)
         : candle->formatDateTime(bar);
-    drawTextArea(
-        canvas, QPointF(offset.x(), top), text, area, TextAreaPlacement{ .drawDirection = DrawDirection::center });
+    const QRectF& row = drawableRect();
+    const TextAreaWithin at = placeTextAreaWithin(
+        QPointF(offset.x(), top), text, area, { .drawDirection = DrawDirection::center }, row.left(), row.right());
+    drawTextArea(canvas, at.offset, text, area, TextAreaPlacement{ .drawDirection = DrawDirection::center });
 }
 
 } // namespace lumo_kline

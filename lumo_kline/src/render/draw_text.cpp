@@ -302,6 +302,17 @@ public:
         return QRectF(origin + r.topLeft() / m_scale, r.size() / m_scale);
     }
 
+    // The lines' own text (no glyph overhang), logical, from the origin.
+    QRectF textBounds() const
+    {
+        QRectF bounds;
+        for (int i = 0; i < m_layout.lineCount(); ++i) {
+            const QRectF line = m_layout.lineAt(i).naturalTextRect();
+            bounds = bounds.isNull() ? line : bounds.united(line);
+        }
+        return QRectF(bounds.topLeft() / m_scale, bounds.size() / m_scale);
+    }
+
     void draw(QPainter& painter, QPointF origin) const
     {
         painter.save();
@@ -760,11 +771,20 @@ void drawBox(QPainter& painter, const QRectF& box, const TextDrawing& d, bool ba
 
 } // namespace
 
-QSizeF drawText(QPainter& painter, QPointF offset, const TextDrawing& d)
+namespace {
+
+// A text laid out (from the cache) and placed as drawText places it.
+struct PlacedBlock {
+    std::shared_ptr<const TextBlock> block;
+    QByteArray key;
+    // The box, padding included.
+    QRectF box;
+    // Where the first line's layout starts.
+    QPointF origin;
+};
+
+PlacedBlock placeBlock(QPointF offset, const TextDrawing& d)
 {
-    if (!d.textSpan && d.text.isEmpty()) {
-        return QSizeF(0, 0);
-    }
     const TextStyle base = surroundingStyle();
     QString text;
     std::vector<Run> runs;
@@ -777,13 +797,14 @@ QSizeF drawText(QPainter& painter, QPointF offset, const TextDrawing& d)
         text = d.text;
         runs.push_back({ 0, static_cast<int>(text.size()), root });
     }
-    const QByteArray key = textBlockKey(text, runs, root, d);
-    std::shared_ptr<const TextBlock> block = textBlockCache().find(key);
-    if (!block) {
-        block = std::make_shared<const TextBlock>(text, std::move(runs), root, d, textBlockCache().faces());
-        textBlockCache().insert(key, block);
+    PlacedBlock placed;
+    placed.key = textBlockKey(text, runs, root, d);
+    placed.block = textBlockCache().find(placed.key);
+    if (!placed.block) {
+        placed.block = std::make_shared<const TextBlock>(text, std::move(runs), root, d, textBlockCache().faces());
+        textBlockCache().insert(placed.key, placed.block);
     }
-    QSizeF size = block->size();
+    QSizeF size = placed.block->size();
 
     const bool padded = d.padding && (d.padding->horizontal() > 0 || d.padding->vertical() > 0);
     if (padded) {
@@ -803,20 +824,43 @@ QSizeF drawText(QPainter& painter, QPointF offset, const TextDrawing& d)
         y = std::max(r.top(), std::min(y, r.bottom()));
         x = std::max(r.left(), std::min(x, r.right() - w));
     }
+    placed.box = QRectF(QPointF(x, y), size);
+    placed.origin = QPointF(x, y);
+    if (d.padding) {
+        placed.origin += QPointF(d.padding->left, d.padding->top);
+    }
+    return placed;
+}
 
-    QPointF origin(x, y);
+} // namespace
+
+QSizeF drawText(QPainter& painter, QPointF offset, const TextDrawing& d)
+{
+    if (!d.textSpan && d.text.isEmpty()) {
+        return QSizeF(0, 0);
+    }
+    const PlacedBlock placed = placeBlock(offset, d);
     const bool background = d.backgroundColor && d.backgroundColor->alpha() != 0;
     const bool border = d.borderSide && d.borderSide->color.alpha() != 0 && d.borderSide->width > 0;
     if (background || border) {
-        drawBox(painter, QRectF(QPointF(x, y), size), d, background, border);
+        drawBox(painter, placed.box, d, background, border);
     }
-    if (d.padding) {
-        origin += QPointF(d.padding->left, d.padding->top);
-    }
-
-    PictureCache::ofThisThread().draw(painter, key, origin, block->paintedBounds(),
+    const std::shared_ptr<const TextBlock>& block = placed.block;
+    PictureCache::ofThisThread().draw(painter, placed.key, placed.origin, block->paintedBounds(),
         [&block](QPainter& canvas, QPointF at) { block->draw(canvas, at); });
-    return size;
+    return placed.box.size();
+}
+
+TextPlacement placeText(QPointF offset, const TextDrawing& d)
+{
+    if (!d.textSpan && d.text.isEmpty()) {
+        return {};
+    }
+    const PlacedBlock placed = placeBlock(offset, d);
+    const QRectF text = placed.block->textBounds().translated(placed.origin);
+    const bool background = d.backgroundColor && d.backgroundColor->alpha() != 0;
+    const bool border = d.borderSide && d.borderSide->color.alpha() != 0 && d.borderSide->width > 0;
+    return TextPlacement{ .box = placed.box, .text = text, .shown = background || border ? placed.box : text };
 }
 
 } // namespace lumo_kline

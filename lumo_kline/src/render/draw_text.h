@@ -66,4 +66,18 @@ struct TextDrawing {
 // unset style properties default to black, 14 px, the application font.
 QSizeF drawText(QPainter& painter, QPointF offset, const TextDrawing& drawing);
 
+// Where drawText would put a text, drawing nothing.
+struct TextPlacement {
+    // The box, padding included.
+    QRectF box;
+    // The laid-out lines' own text within it.
+    QRectF text;
+    // What can be seen of it: the box when it has a background or a border,
+    // else the text.
+    QRectF shown;
+};
+
+// Empty rectangles for an empty text without a span.
+TextPlacement placeText(QPointF offset, const TextDrawing& drawing);
+
 } // namespace lumo_kline

@@ -142,6 +142,39 @@ TEST_F(DrawLayerPaintTest, FlatExtentsShowOneLabelAndAZeroGapOpacityOnlyTheLeftT
     EXPECT_EQ(paint()->texts(), (QStringList{ timeText(100), "150.00", "125.00" }));
 }
 
+TEST_F(DrawLayerPaintTest, TimeLabelsOfPointsAtTheEdgesStayWithinTheRow)
+{
+    const struct {
+        const char* name;
+        QPointF a, b;
+    } cases[] = {
+        { "at the left edge", { 1, 100 }, { 200, 150 } },
+        { "at the right edge", { 200, 100 }, { 399, 150 } },
+        { "at both edges", { 1, 100 }, { 399, 150 } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (binding.drawState().isEditing()) {
+            binding.onDrawConfirm(drawLayerTap({ 0, 0 })); // deselect
+        }
+        binding.startDraw(drawTypeOf(DrawType::trendLine));
+        binding.onDrawConfirm(drawLayerTap(c.a));
+        binding.onDrawUpdate(drawLayerTap(c.b));
+        const auto device = paint();
+        int times = 0;
+        for (const PaintOp& op : device->ops(PaintOp::Kind::text)) {
+            if (op.text != timeText(c.a.x()) && op.text != timeText(c.b.x())) {
+                continue;
+            }
+            ++times;
+            EXPECT_GE(op.rect.left(), context.time.left() - 0.5) << op.text.toStdString();
+            EXPECT_LE(op.rect.right(), context.time.right() + 0.5) << op.text.toStdString();
+        }
+        EXPECT_EQ(times, 2);
+        binding.onDrawConfirm(drawLayerTap(c.b));
+    }
+}
+
 TEST_F(DrawLayerPaintTest, ValueLabelSizeKeepsTheNarrowestLabel)
 {
     binding.startDraw(drawTypeOf(DrawType::trendLine));

@@ -340,6 +340,8 @@ TEST_F(LatestPriceTest, LatestFormWithPriceBoxAndCountDown)
     } cases[] = {
         { "1D", ((3 * 60 + 4) * 60 + 5) * 1000, QStringLiteral("3:04:05") },
         { "1W", (2 * 24 + 5) * 3600 * 1000LL + 1000, QStringLiteral("2D 5H") },
+        // Wider than the price box: the box widens, the countdown shows whole.
+        { "1W", (123'456LL * 24 + 13) * 3600 * 1000 + 1000, QStringLiteral("123456D 13H") },
         { "1D", -1000, std::nullopt },
         { "nonsense", 1000, std::nullopt },
     };
@@ -359,6 +361,11 @@ TEST_F(LatestPriceTest, LatestFormWithPriceBoxAndCountDown)
         ASSERT_TRUE(price);
         EXPECT_NEAR(price->rect.center().y(), 300 - 12.5 * 3, 1);
         EXPECT_LT(po.latestBoxOffset(), -49);
+        if (c.countDown) {
+            const auto shown = textItem(*c.countDown);
+            ASSERT_TRUE(shown);
+            EXPECT_LE(shown->rect.width(), -po.latestBoxOffset()) << "as wide as the price box at most";
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 // row, recorded on a paint device and checked as geometry.
 
 #include "lumo_kline/src/chart_part_config/setting_config.h"
+#include "lumo_kline/src/chart_part_config/text_area_config.h"
 #include "lumo_kline/src/indicators/boll_indicator.h"
 #include "lumo_kline/src/indicators/ema_indicator.h"
 #include "lumo_kline/src/indicators/indicator_series.h"
@@ -22,6 +23,7 @@
 #include <QDateTime>
 #include <QImage>
 #include <QPainter>
+#include <QTime>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
@@ -801,6 +803,7 @@ TEST(TimeRowPaintTest, LabelsEveryStepCandlesByIndexInTheBarsFormat)
          }) {
         SCOPED_TRACE(c.bar);
         PaintRig rig(timeCandles(20, c.barMs), 0, 20, c.bar);
+        rig.chart.startDx = 360; // the newest label clear of the row's edge
         const auto time = timeIndicator(80);
         rig.paint(*time, 0, 0, 0);
         const QStringList texts = rig.device.texts();
@@ -826,6 +829,7 @@ TEST(TimeRowPaintTest, MinuteCandlesShowTheirTimeOfDayAndTheDateWhereTheDayChang
     for (const char* bar : { "1D", "1m" }) {
         SCOPED_TRACE(bar);
         PaintRig rig(candles, 0, 30, bar);
+        rig.chart.startDx = 360; // the newest label clear of the row's edge
         const auto time = timeIndicator(80);
         rig.paint(*time, 0, 0, 0);
         // Candles 0, 8, 16 and 24; 8 is the oldest of its day to be labelled.
@@ -833,6 +837,7 @@ TEST(TimeRowPaintTest, MinuteCandlesShowTheirTimeOfDayAndTheDateWhereTheDayChang
     }
     // Daily candles keep their dates.
     PaintRig daily(timeCandles(20, 86'400'000), 0, 20, "1D");
+    daily.chart.startDx = 360;
     const auto time = timeIndicator(80);
     daily.paint(*time, 0, 0, 0);
     EXPECT_EQ(daily.device.texts(), (QStringList{ "2024/03/05", "2024/02/26", "2024/02/18" }));
@@ -860,6 +865,83 @@ TEST(TimeRowPaintTest, LabelsStayOnTheirCandlesWhenPanned)
     EXPECT_EQ(at3[1].first, at0[2].first);
     // Centred on the candle: 396.5 - 5 - (8 - 3) * 10.
     EXPECT_NEAR(at3[0].second, 341.5, 1.0);
+}
+
+TEST(TimeRowPaintTest, LabelsAtTheRowsEdgesMoveInsideAndGiveWayToTheirNeighbours)
+{
+    // Large labels, one per candle: slots a little wider than a label.
+    TextStyle style = TextAreaConfig::defaultStyle();
+    style.fontSize = 24;
+    const TextAreaConfig tick(TextAreaConfig::Fields{ .style = style, .textAlign = TextAlign::center });
+    const double w = placeTextArea(QPointF(), "09:31", tick, { .drawDirection = DrawDirection::center }).shown.width();
+    ASSERT_GT(w, 40) << "a slot of w + 10 holds one label per candle";
+    const double slot = w + 10;
+    // Moved in by 5 a label keeps 5 from its neighbour; by 15 it would
+    // overlap it by 5.
+    const double cutBy5 = w / 2 - 5;
+    const double cutBy15 = w / 2 - 15;
+
+    enum class Where { onCandle, atLeft, atRight };
+    struct Shown {
+        int candle;
+        Where where;
+    };
+    struct Case {
+        const char* name;
+        double rowWidth;
+        // The middle of the newest of three minute candles, newest at the right.
+        double newest;
+        std::vector<Shown> shown;
+    };
+    for (const Case& c : std::vector<Case>{
+             { "newest at the right edge", 400, 400 - cutBy5,
+                 { { 0, Where::atRight }, { 1, Where::onCandle }, { 2, Where::onCandle } } },
+             { "oldest at the left edge", 400, cutBy5 + 2 * slot,
+                 { { 0, Where::onCandle }, { 1, Where::onCandle }, { 2, Where::atLeft } } },
+             { "narrow chart, the newest at the left edge", 2 * w, 5, { { 0, Where::atLeft } } },
+             { "moved in at the right, it would overlap", 400, 400 - cutBy15,
+                 { { 1, Where::onCandle }, { 2, Where::onCandle } } },
+             { "moved in at the left, it would overlap", 400, cutBy15 + 2 * slot,
+                 { { 0, Where::onCandle }, { 1, Where::onCandle } } },
+             // Candle 0 just past the right edge, candle 1 past the left.
+             { "candles whose middles are out of the row", w, w + 3, {} },
+             { "all clear of the edges", 400, 300,
+                 { { 0, Where::onCandle }, { 1, Where::onCandle }, { 2, Where::onCandle } } },
+         }) {
+        SCOPED_TRACE(c.name);
+        PaintRig rig(timeCandles(3, 60'000), 0, 3, "1m");
+        rig.chart.setMainRect(QRectF(0, 0, c.rowWidth, 300));
+        rig.chart.actualWidth = slot;
+        rig.chart.startDx = c.newest + slot / 2;
+        TimeIndicator time(TimeIndicator::Fields{ .height = 30, .timeTick = tick });
+        rig.paint(time, 0, 0, 0);
+
+        const std::vector<PaintOp> labels = rig.ops(PaintOp::Kind::text);
+        QStringList expected;
+        for (const Shown& s : c.shown) {
+            expected << QTime(9, 31).addSecs(-60 * s.candle).toString("hh:mm");
+        }
+        EXPECT_EQ(rig.device.texts(), expected);
+        if (rig.device.texts() != expected) {
+            continue;
+        }
+        for (std::size_t i = 0; i < labels.size(); ++i) {
+            const QRectF& r = labels[i].rect;
+            SCOPED_TRACE(labels[i].text.toStdString());
+            EXPECT_GE(r.left(), -0.5);
+            EXPECT_LE(r.right(), c.rowWidth + 0.5);
+            if (i > 0) {
+                EXPECT_LE(r.right(), labels[i - 1].rect.left() + 0.5) << "overlaps its newer neighbour";
+            }
+            switch (c.shown[i].where) {
+            case Where::onCandle:
+                EXPECT_NEAR(r.center().x(), c.newest - c.shown[i].candle * slot, 0.5);
+                break;
+            case Where::atLeft: EXPECT_NEAR(r.left(), 0, 0.5); break;
+            case Where::atRight: EXPECT_NEAR(r.right(), c.rowWidth, 0.5); break;
+            }
+        }
+    }
 }
 
 TEST(TimeRowPaintTest, NoCandlesOrUnknownBarDrawNothing)

@@ -393,16 +393,16 @@ TEST_F(LabelsFixture, TimeRowLabelsTheCrossedCandle)
     TimeIndicator time(TimeIndicator::Fields{ .height = 20 });
     show({ testing::flatCandle(1'709'596'800'000, "10") }); // 2024-03-05 08:00 in Shanghai
     auto& po = placed<TimePaintObject>(time, 0);
-    chart.startDx = 400;
+    chart.dxOffset = -200; // the candle's slot from 190 to 200
     {
         QPainter painter(&device);
-        po.onCross(painter, QPointF(395, 100));
-        po.onCross(painter, QPointF(300, 100));
+        po.onCross(painter, QPointF(195, 100));
+        po.onCross(painter, QPointF(105, 100));
     }
     const auto items = device.ops(PaintOp::Kind::text);
     ASSERT_EQ(items.size(), 1u);
     EXPECT_EQ(items[0].text, "2024/03/05");
-    EXPECT_NEAR(items[0].rect.center().x(), 395, 1);
+    EXPECT_NEAR(items[0].rect.center().x(), 195, 1);
     EXPECT_NEAR(items[0].rect.center().y(), 310, 1);
 
     // Minute candles under a day-long bar: the date and the time of day.
@@ -411,9 +411,48 @@ TEST_F(LabelsFixture, TimeRowLabelsTheCrossedCandle)
     device.clear();
     {
         QPainter painter(&device);
-        minutes.onCross(painter, QPointF(395, 100));
+        minutes.onCross(painter, QPointF(195, 100));
     }
     EXPECT_EQ(device.texts(), QStringList{ "2024/03/05 08:01" });
+}
+
+TEST_F(LabelsFixture, CrossTimeLabelStaysWithinTheRow)
+{
+    TimeIndicator time(TimeIndicator::Fields{ .height = 20 });
+    show({ testing::flatCandle(1'709'596'800'000, "10") });
+    const struct {
+        const char* name;
+        double crossX;
+        // The left edge of the row, or its right, or none: centred on the cross.
+        std::optional<double> edge;
+    } cases[] = {
+        { "at the left edge", 2, 0.0 },
+        { "at the right edge", 398, 400.0 },
+        { "in the middle", 200, std::nullopt },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        chart.dxOffset = c.crossX + 5 - 400; // the one candle's slot holds the cross
+        auto& po = placed<TimePaintObject>(time, 0);
+        device.clear();
+        {
+            QPainter painter(&device);
+            po.onCross(painter, QPointF(c.crossX, 100));
+        }
+        const auto items = device.ops(PaintOp::Kind::text);
+        ASSERT_EQ(items.size(), 1u);
+        EXPECT_EQ(items[0].text, "2024/03/05");
+        const QRectF& r = items[0].rect;
+        EXPECT_GE(r.left(), -0.5);
+        EXPECT_LE(r.right(), 400.5);
+        if (!c.edge) {
+            EXPECT_NEAR(r.center().x(), c.crossX, 1);
+        } else if (*c.edge == 0) {
+            EXPECT_NEAR(r.left(), 0, 0.5);
+        } else {
+            EXPECT_NEAR(r.right(), *c.edge, 0.5);
+        }
+    }
 }
 
 // ---- Simple candles.

@@ -119,6 +119,10 @@ void TrainingFrame::render(const LearnCandleState& state, bool playing)
     }
     panel_->setRunning(state.isTrainging);
     panel_->setStepLabel(frameStepLabel(state.isTrainging, isMinute_, playing));
+    // An ended session: its clock keeps the time it reached.
+    if (shown && !state.isTrainging) {
+        chartColumn_->settingBar()->stopClock();
+    }
 }
 
 void TrainingFrame::showSession()

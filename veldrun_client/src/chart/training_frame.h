@@ -46,7 +46,8 @@ public:
     [[nodiscard]] QWidget* loadingPanel() const { return loadingPanel_; }
 
     // The remaining count, the account and the panel of `state`; `playing`
-    // names the step button of a minute replay.
+    // names the step button of a minute replay. Once the session has ended
+    // the setting bar's clock stops.
     void render(const LearnCandleState& state, bool playing);
     // A loaded session on the chart: the quote header falls back to its
     // newest candle.

@@ -139,13 +139,10 @@ QStringList paintedTexts(QWidget* widget)
     return device.texts();
 }
 
-std::vector<PaintedText> paintedTextPlaces(QWidget* widget)
+namespace {
+
+std::vector<PaintedText> placesOn(const TextOnlyDevice& device)
 {
-    if (widget == nullptr) {
-        return {};
-    }
-    TextOnlyDevice device(widget->size());
-    widget->render(&device, QPoint(), QRegion(), QWidget::DrawChildren);
     std::vector<PaintedText> places;
     const QStringList texts = device.texts();
     for (qsizetype i = 0; i < texts.size(); ++i) {
@@ -153,6 +150,28 @@ std::vector<PaintedText> paintedTextPlaces(QWidget* widget)
         places.push_back({texts[i], device.starts()[at], device.colours()[at], device.fonts()[at], device.cuts()[at]});
     }
     return places;
+}
+
+} // namespace
+
+std::vector<PaintedText> paintedTextPlaces(QWidget* widget)
+{
+    if (widget == nullptr) {
+        return {};
+    }
+    TextOnlyDevice device(widget->size());
+    widget->render(&device, QPoint(), QRegion(), QWidget::DrawChildren);
+    return placesOn(device);
+}
+
+std::vector<PaintedText> paintedTextPlaces(QSize size, const std::function<void(QPainter&)>& paint)
+{
+    TextOnlyDevice device(size);
+    {
+        QPainter painter(&device);
+        paint(painter);
+    }
+    return placesOn(device);
 }
 
 } // namespace veldrun::testing

@@ -6,10 +6,13 @@
 #include <QColor>
 #include <QFont>
 #include <QPointF>
+#include <QSize>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
+class QPainter;
 class QWidget;
 
 namespace veldrun::testing {
@@ -29,5 +32,8 @@ struct PaintedText {
     bool clipped = false;
 };
 [[nodiscard]] std::vector<PaintedText> paintedTextPlaces(QWidget* widget);
+// The same for what `paint` draws on a canvas of `size` (a painted piece
+// that shows a cached picture of itself, such as the chart's layers).
+[[nodiscard]] std::vector<PaintedText> paintedTextPlaces(QSize size, const std::function<void(QPainter&)>& paint);
 
 } // namespace veldrun::testing

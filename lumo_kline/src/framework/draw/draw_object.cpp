@@ -170,7 +170,11 @@ QSizeF DrawObject::drawTimeTicks(const IDrawContext& context, QPainter& canvas, 
         return {};
     }
     const QString text = formatDateTimeByTimeBar(*ts, context.shownKlineData().timeBar());
-    return drawTextArea(canvas, QPointF(x, rect.top()), text, ticksTextConfig(), { .drawDirection = DrawDirection::center });
+    const TextAreaPlacement centred{ .drawDirection = DrawDirection::center };
+    // A point at an edge of the row: its label moves in rather than being cut.
+    const TextAreaWithin at
+        = placeTextAreaWithin(QPointF(x, rect.top()), text, ticksTextConfig(), centred, rect.left(), rect.right());
+    return drawTextArea(canvas, at.offset, text, ticksTextConfig(), centred);
 }
 
 void DrawObject::offerValueTicksSize(QSizeF size)

@@ -431,6 +431,10 @@ QCoro::Task<> PKBattlePage::executeTrade()
 
 QCoro::Task<> PKBattlePage::syncWithServer(bool finished)
 {
+    // The player has finished: the bar's clock keeps the time it reached.
+    if (finished) {
+        settingBar_->stopClock();
+    }
     // Without a shown candle there is no day to report.
     const LearnCandleState& state = session_.state();
     PKBattleNotifier* battle = battle_.notifier();

@@ -195,6 +195,12 @@ LumoKlineSettingBar::~LumoKlineSettingBar()
     }
 }
 
+void LumoKlineSettingBar::stopClock()
+{
+    clockStopped_ = true;
+    timer_.reset();
+}
+
 bool LumoKlineSettingBar::isClockRunning() const
 {
     return timer_ != nullptr && timer_->isActive();
@@ -204,7 +210,7 @@ void LumoKlineSettingBar::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     // The clock counts from the bar's appearance on its page.
-    if (isTraining_ && !timer_) {
+    if (isTraining_ && !timer_ && !clockStopped_) {
         timer_ = clock_->startPeriodic(std::chrono::seconds(1), [this] {
             ++elapsedSeconds_;
             elapsedLabel_->setText(formatDuration(elapsedSeconds_));

@@ -42,7 +42,7 @@ public:
     // screen, so that it counts from when the chart shows; a page that takes
     // the bar off (shows something else in its place) and shows it again
     // starts it anew at "00:00". It runs on while another page covers the
-    // bar's page.
+    // bar's page, until `stopClock`.
     LumoKlineSettingBar(const lumo_kline::KlineChart& chart, bool isTraining, QString title, int remainingCount,
                         toolkit::PageClock& clock, QWidget* parent = nullptr);
     ~LumoKlineSettingBar() override;
@@ -50,6 +50,9 @@ public:
     // Both change in place; the clock runs on.
     void setTitle(QString title);
     void setRemainingCount(int remainingCount);
+    // The session is over: the clock stops for good and keeps showing the
+    // time it reached. Nothing else stops it.
+    void stopClock();
     [[nodiscard]] const QString& title() const { return title_; }
     [[nodiscard]] int remainingCount() const { return remainingCount_; }
 
@@ -102,6 +105,7 @@ private:
     int remainingCount_;
     bool drawMode_ = false;
     int elapsedSeconds_ = 0;
+    bool clockStopped_ = false;
     toolkit::PageClock* clock_;
     std::unique_ptr<toolkit::PageTimer> timer_;
     IndicatorDialogBuilder indicatorDialog_;

@@ -37,6 +37,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <string>
 
 namespace veldrun {
 namespace {
@@ -667,6 +669,48 @@ TEST_F(PkBattlePageTest, TheLastStepWaitsForTheOpponentThenOpensTheResult)
     ASSERT_TRUE(allRepliesIn());
     EXPECT_EQ(requestCount(syncPath()), reports);
     EXPECT_TRUE(waitForRequest(roomPath("/detail")));
+}
+
+// The setting bar's clock keeps the time it reached once the player has
+// finished, by the last step or at time up, while the room waits for the
+// opponent.
+TEST_F(PkBattlePageTest, TheSettingBarsClockStopsOnceThePlayerHasFinished)
+{
+    const auto elapsed = [&] {
+        const auto* label = find<QLabel>(QStringLiteral("settingBarElapsed"));
+        return label != nullptr ? label->text().toStdString() : std::string();
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> finish;
+    };
+    const Case cases[] = {
+        {"the last step",
+         [&] {
+             clock->advance(2s);
+             step(static_cast<int>(session().listSize - std::ssize(session().curlist)));
+         }},
+        {"time up", [&] { clock->advance(181s); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PKBattlePage* page = openBattle();
+        ASSERT_NE(page, nullptr);
+        ASSERT_EQ(elapsed(), "00:00");
+        // The room answers "racing" on: the battle stays.
+        double_.addFault("POST", kBattleSync, Fault::rawBody(battleSyncReply(QStringLiteral("racing"), 170)), 100);
+        c.finish();
+        ASSERT_TRUE(waitUntil([&] { return page->isFinished(); }));
+        const std::string reached = elapsed();
+        EXPECT_GE(reached, "00:02");
+        clock->advance(6s);
+        ASSERT_TRUE(allRepliesIn());
+        EXPECT_TRUE(onBattle());
+        EXPECT_EQ(elapsed(), reached);
+        double_.clearFaults();
+        router().go(QStringLiteral("/pk"));
+        ASSERT_TRUE(waitUntil([&] { return !onBattle(); }));
+    }
 }
 
 TEST_F(PkBattlePageTest, EscAndSpaceWorkOnTheBattleARandomMatchOpenedWithNoClickFirst)

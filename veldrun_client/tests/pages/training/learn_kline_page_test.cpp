@@ -42,6 +42,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPainter>
 #include <QPushButton>
 #include <QWheelEvent>
 
@@ -52,7 +53,9 @@
 #include <nlohmann/json.hpp>
 
 #include <functional>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace veldrun {
 namespace {
@@ -337,6 +340,82 @@ TEST_F(LearnKlinePageTest, AFinishedSessionIsSavedWithTheRateItShowed)
     EXPECT_DOUBLE_EQ(percentOf(first.data(HistoryRateRole).toString()), shownRate);
 }
 
+// The setting bar's clock counts while the session runs (through the settle
+// question and a minute play's pause) and keeps the time it reached once the
+// session has ended: under the result, and on the chart after it. A settle
+// the service refused leaves the session, and its clock, running.
+TEST_F(LearnKlinePageTest, TheClockStopsWithTheSessionAndKeepsItsTime)
+{
+    const auto elapsed = [&] {
+        const auto* label = find<QLabel>(QStringLiteral("settingBarElapsed"));
+        return label != nullptr ? label->text().toStdString() : std::string();
+    };
+    PayloadJson shortMinutes = fetchPayload(QStringLiteral("min_random"));
+    PayloadJson& rows = shortMinutes["train_data"]["data"];
+    rows = PayloadJson(std::vector<PayloadJson>(rows.begin(), rows.begin() + 4));
+
+    struct Case {
+        const char* name;
+        TrainType type;
+        std::function<void()> prepare;
+        // Ends the session, two seconds or more after it showed.
+        std::function<void()> end;
+        bool stops;
+    };
+    const Case cases[] = {
+        {"settled from the question", TrainType::random, [] {},
+         [&] {
+             ASSERT_TRUE(click(QStringLiteral("chartPageBack")));
+             ASSERT_NE(find(QStringLiteral("settleConfirm")), nullptr);
+             clock->advance(2s);
+             ASSERT_TRUE(click(QStringLiteral("settleConfirmButton")));
+         },
+         true},
+        {"its last step", TrainType::random, [] {},
+         [&] {
+             clock->advance(2s);
+             stepUntilLeft(0);
+         },
+         true},
+        {"a minute play run out", TrainType::minRandom, [&] { replyNextWith(shortMinutes); },
+         [&] {
+             ASSERT_TRUE(click(QStringLiteral("stepButton"))); // pause
+             clock->advance(1500ms);
+             ASSERT_TRUE(click(QStringLiteral("stepButton")));
+             clock->advance(500ms);
+             clock->advance(1000ms); // the last candles, no further second
+         },
+         true},
+        {"a settle the service refused", TrainType::random,
+         [&] { double_.addFault("POST", kPageClosePath, Fault::withStatus(503, QStringLiteral("Try later"))); },
+         [&] { settleByBack(); },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.prepare();
+        ASSERT_NE(open(c.type), nullptr);
+        ASSERT_EQ(elapsed(), "00:00");
+        c.end();
+        ASSERT_TRUE(waitUntil([&] { return resultShown(); }));
+        const std::string reached = elapsed();
+        clock->advance(5s);
+        ASSERT_TRUE(allRepliesIn());
+        if (!c.stops) {
+            EXPECT_NE(elapsed(), reached);
+            ASSERT_TRUE(click(QStringLiteral("resultReviewButton")));
+            continue;
+        }
+        EXPECT_GE(reached, "00:02");
+        EXPECT_EQ(elapsed(), reached) << "under the result";
+        ASSERT_TRUE(click(QStringLiteral("resultReviewButton")));
+        clock->advance(5s);
+        EXPECT_EQ(elapsed(), reached) << "on the chart after it";
+        ASSERT_TRUE(click(QStringLiteral("chartPageBack")));
+        ASSERT_TRUE(waitUntil([&] { return qobject_cast<LearnKlinePage*>(currentPage()) == nullptr; }));
+    }
+}
+
 TEST_F(LearnKlinePageTest, ACoveredPagePausesItsPlayUntilBackOnTop)
 {
     ASSERT_NE(open(TrainType::minRandom), nullptr);
@@ -559,6 +638,17 @@ TEST_F(LearnKlinePageTest, AShortSessionStartsAtTheChartsLeftEdge)
         ASSERT_LT(chart.curKlineData().length() * chart.candleActualWidth(), chart.mainChartWidth());
         ASSERT_TRUE(currentPage()->isAncestorOf(view));
         EXPECT_NEAR(testing::oldestCandleGap(*view), 0, 0.5);
+        // The time labels of the candles at the edge show whole.
+        const auto* canvas = view->findChild<lumo_kline::KlineCanvasView*>();
+        ASSERT_NE(canvas, nullptr);
+        const std::vector<testing::PaintedText> painted =
+            testing::paintedTextPlaces(canvas->size(), [&](QPainter& painter) {
+                lumo_kline::KlineCanvasView::paintLowerLayer(view->controller(), painter, canvas->size());
+            });
+        EXPECT_FALSE(painted.empty());
+        for (const testing::PaintedText& text : painted) {
+            EXPECT_FALSE(text.clipped) << text.text.toStdString() << " cut at " << text.baseline.x();
+        }
     }
 }
 

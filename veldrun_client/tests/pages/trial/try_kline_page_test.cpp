@@ -37,6 +37,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
+#include <string>
+
 namespace veldrun {
 namespace {
 
@@ -406,6 +409,27 @@ TEST_F(TryKlinePageTest, LeavingSettlesLocallyAndRegisterWaitsAMoment)
     clock->advance(500ms);
     QCoreApplication::processEvents();
     EXPECT_EQ(router().location(), AppLocations::login);
+}
+
+// The setting bar's clock keeps the time it reached once the trial has
+// ended: under the result and on the chart after it.
+TEST_F(TryKlinePageTest, TheClockStopsWhenTheTrialEnds)
+{
+    const auto elapsed = [&] {
+        const auto* label = find<QLabel>(QStringLiteral("settingBarElapsed"));
+        return label != nullptr ? label->text().toStdString() : std::string();
+    };
+    ASSERT_NE(open(QStringLiteral("random")), nullptr);
+    clock->advance(2s);
+    ASSERT_EQ(elapsed(), "00:02");
+    ASSERT_TRUE(click(QStringLiteral("chartPageBack")));
+    ASSERT_TRUE(click(QStringLiteral("settleConfirmButton")));
+    ASSERT_TRUE(testing::waitUntil([&] { return resultShown(); }, 5000));
+    clock->advance(5s);
+    EXPECT_EQ(elapsed(), "00:02") << "under the result";
+    ASSERT_TRUE(click(QStringLiteral("resultReviewButton")));
+    clock->advance(5s);
+    EXPECT_EQ(elapsed(), "00:02") << "on the chart after it";
 }
 
 TEST_F(TryKlinePageTest, FailedStartsSayWhyWithRetryAndLeaveNothingRunning)

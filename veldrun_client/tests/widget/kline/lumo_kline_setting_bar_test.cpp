@@ -107,6 +107,28 @@ TEST_F(SettingBarTest, TheClockStartsWhenTheBarShowsAndAnewWhenItShowsAgain)
     EXPECT_EQ(clock.activeTimers(), 1);
 }
 
+TEST_F(SettingBarTest, AStoppedClockKeepsTheTimeItReachedForGood)
+{
+    auto* body = mount(new QWidget);
+    bar = new LumoKlineSettingBar(chart(), true, QStringLiteral("Random"), 0, clock, body);
+    showChart();
+    clock.advance(3s);
+    bar->stopClock();
+    EXPECT_FALSE(bar->isClockRunning());
+    EXPECT_EQ(clock.activeTimers(), 0);
+    clock.advance(10s);
+    EXPECT_EQ(bar->elapsedLabel()->text(), QStringLiteral("00:03"));
+
+    // Taken off its page and shown again, it neither starts anew nor runs.
+    body->hide();
+    clock.advance(1s);
+    body->show();
+    clock.advance(5s);
+    EXPECT_FALSE(bar->isClockRunning());
+    EXPECT_EQ(bar->elapsedLabel()->text(), QStringLiteral("00:03"));
+    EXPECT_EQ(bar->elapsedSeconds(), 3);
+}
+
 TEST_F(SettingBarTest, AnotherPageOrTabOverTheBarsPageLeavesTheClockRunning)
 {
     // The bar in the body of a tab's page, on a router beside another tab
