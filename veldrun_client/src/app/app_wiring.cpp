@@ -2,10 +2,12 @@
 
 #include "toolkit/src/router.h"
 #include "veldrun_client/src/core/global_navigator_key.h"
+#include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/core/sign_in_return.h"
 #include "veldrun_client/src/network/http_client.h"
 #include "veldrun_client/src/pages/pk/pk_widgets.h"
 #include "veldrun_client/src/provider/auth_notifier.h"
+#include "veldrun_client/src/provider/pk_notifier.h"
 #include "veldrun_client/src/provider/system_config_notifier.h"
 
 #include <QPointer>
@@ -61,7 +63,10 @@ AppWiring AppWiring::defaults()
     };
     wiring.loadConfiguration = [](toolkit::Scope& scope) { (void)scope.notifier(systemConfigProvider)->initConfigs(); };
     wiring.restoreSignIn = [](toolkit::Scope& scope) { scope.notifier(authProvider)->initialize(); };
-    wiring.watchHeldRooms = [](const PageContext& context) { openBattlesBegun(context); };
+    wiring.watchHeldRooms = [](const PageContext& context) {
+        findHeldRoomsAfterEverySignIn(context.scope());
+        openBattlesBegun(context);
+    };
     return wiring;
 }
 

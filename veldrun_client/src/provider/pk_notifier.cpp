@@ -1,14 +1,31 @@
 #include "veldrun_client/src/provider/pk_notifier.h"
 
+#include "toolkit/src/guard.h"
 #include "veldrun_client/src/core/ui_feedback.h"
 #include "veldrun_client/src/network/pk_api.h"
 #include "veldrun_client/src/provider/auth_notifier.h"
 
 #include <QPointer>
 
+#include <utility>
 #include <vector>
 
 namespace veldrun {
+
+namespace {
+
+const QString kHeldRoomsFinderName = QStringLiteral("pkHeldRoomsFinder");
+
+// Follows the sign-ins of a scope for the run.
+class PkHeldRoomsFinder : public QObject {
+public:
+    using QObject::QObject;
+    toolkit::Watch<AuthNotifier> auth;
+    // A session runs: only a sign-in after none finds the rooms.
+    bool inSession = false;
+};
+
+} // namespace
 
 const toolkit::Holder<PKNotifier> pkProvider("pkProvider", [](toolkit::Ref& ref) {
     const QPointer<toolkit::Scope> scope(ref.scope());
@@ -34,9 +51,43 @@ PKNotifier::PKNotifier(UserIdSource currentUserId, std::shared_ptr<UiFeedback> f
 
 PKNotifier::~PKNotifier() = default;
 
+void findHeldRoomsAfterEverySignIn(toolkit::Scope& scope)
+{
+    if (scope.findChild<PkHeldRoomsFinder*>(kHeldRoomsFinderName, Qt::FindDirectChildrenOnly) != nullptr) {
+        return;
+    }
+    auto* finder = new PkHeldRoomsFinder(&scope);
+    finder->setObjectName(kHeldRoomsFinderName);
+    const QPointer<toolkit::Scope> at(&scope);
+    finder->auth = scope.watch(authProvider, finder, [finder, at](const AuthState& auth) {
+        if (auth.status == AuthStatus::unauthenticated) {
+            finder->inSession = false;
+            return;
+        }
+        // A reload of the user (a rename) passes through loading within the
+        // session.
+        if (auth.status != AuthStatus::authenticated || std::exchange(finder->inSession, true) || at.isNull()) {
+            return;
+        }
+        toolkit::guard([&] { at->notifier(pkProvider)->findHeldRooms(); }, toolkit::Dropped{"finding the held rooms"});
+    });
+    // Installed within a session: the next sign-in finds them.
+    finder->inSession = finder->auth.state().signedIn();
+}
+
 void PKNotifier::stopPollOnSignOut(toolkit::Scope& scope)
 {
     rooms_->stopPollOnSignOut(scope);
+}
+
+void PKNotifier::findHeldRooms()
+{
+    rooms_->findHeldRooms();
+}
+
+std::chrono::milliseconds PKNotifier::recheckDelay() const
+{
+    return rooms_->recheckDelay();
 }
 
 QCoro::Task<bool> PKNotifier::checkMyActiveRoom()

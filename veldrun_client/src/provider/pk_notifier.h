@@ -86,10 +86,14 @@ public:
     // check that fails changes nothing (the room held stays, watched) and
     // answers false; the open room is unread until a check answers. Runs
     // once after every sign-in (at start-up too). While the open room is
-    // unread and no room poll runs, the check runs again on the poll's
-    // interval for the signed-in user, until one answers or a room is
-    // entered.
+    // unread and no room poll runs, the check runs again for the signed-in
+    // user, until one answers or a room is entered: first after the poll's
+    // interval, then after twice the wait each time it fails again, up to
+    // PKRooms::kRecheckCeiling intervals; a check asked for (this call)
+    // starts that wait again.
     QCoro::Task<bool> checkMyActiveRoom();
+    // The wait before the next check of an unread open room.
+    [[nodiscard]] std::chrono::milliseconds recheckDelay() const;
     // Returns once no open-room check is on its way.
     QCoro::Task<> afterRoomCheck();
     [[nodiscard]] bool openRoomUnread() const;
@@ -158,11 +162,14 @@ public:
     [[nodiscard]] bool isPolling() const;
     void setPollInterval(std::chrono::milliseconds interval);
     // The room poll acts for the signed-in user: a sign-out in `scope` (an
-    // ended session too) stops it. A public search that an ended session
-    // stopped is left at the service when the same user signs in again
-    // (nothing else could find it again), and the user is told; a private
-    // room held is watched again. The rest of the state stays.
+    // ended session too) stops it. The rest of the state stays.
     void stopPollOnSignOut(toolkit::Scope& scope);
+    // The user signed in: a public search that an ended session stopped is
+    // left at the service when the same user is back (nothing else could
+    // find it again), and the user is told; a private room held is watched
+    // again; a battle held that ran on meanwhile has its time left told
+    // anew (`raceFoundUnderWay`); and the open room is checked.
+    void findHeldRooms();
 
 private:
     PKRooms* rooms_;
@@ -176,5 +183,11 @@ private:
 
 // The one PK notifier of the run; reads the signed-in user from authProvider.
 extern const toolkit::Holder<PKNotifier> pkProvider;
+
+// From now on for the run (once per scope; the app installs it at
+// start-up): after every sign-in in `scope`, at start-up with a remembered
+// one too, the PK notifier (made for it where none is) finds the rooms the
+// account holds. Not a reload of the user within a session.
+void findHeldRoomsAfterEverySignIn(toolkit::Scope& scope);
 
 } // namespace veldrun

@@ -70,7 +70,7 @@ PKRooms::PKRooms(PKNotifier& pk, UserIdSource currentUserId, std::shared_ptr<UiF
       recheckTimer_(new QTimer(this))
 {
     pollTimer_->setInterval(kPollInterval);
-    recheckTimer_->setInterval(kPollInterval);
+    recheckTimer_->setSingleShot(true);
     connect(pollTimer_, &QTimer::timeout, this, [this] { (void)pollTick(); });
     connect(recheckTimer_, &QTimer::timeout, this, [this] { recheckTick(); });
     connect(&pk_, &toolkit::NotifierBase::disposed, this, [this] {
@@ -97,34 +97,34 @@ QCoro::Task<std::optional<T>> PKRooms::whileHeld(QCoro::Task<T> task)
 
 void PKRooms::stopPollOnSignOut(toolkit::Scope& scope)
 {
-    signIn_ = scope.watch(authProvider, this, [this](const AuthState& auth) { followSignIn(auth); });
-    // Made within a session (or while one ends): only the next sign-in
-    // checks.
-    inSession_ = signIn_.state().signedIn();
+    signIn_ = scope.watch(authProvider, this, [this](const AuthState& auth) {
+        if (auth.status == AuthStatus::unauthenticated) {
+            endSession();
+        }
+    });
 }
 
-void PKRooms::followSignIn(const AuthState& auth)
+void PKRooms::endSession()
 {
     // Released when someone else signed in: their state is not ours.
     if (!pk_.mounted()) {
         return;
     }
-    if (auth.status == AuthStatus::unauthenticated) {
-        inSession_ = false;
-        recheckTimer_->stop();
-        // A leave on its way stops where it has not settled its search.
-        ++sessionEnds_;
-        const std::optional<QString> searching = isPolling() ? searchUser_ : std::nullopt;
-        stopPolling();
-        if (searching) {
-            interruptedSearch_ = InterruptedSearch{.user = *searching, .exited = false};
-        }
+    recheckTimer_->stop();
+    // A leave on its way stops where it has not settled its search.
+    ++sessionEnds_;
+    const std::optional<QString> searching = isPolling() ? searchUser_ : std::nullopt;
+    stopPolling();
+    if (searching) {
+        interruptedSearch_ = InterruptedSearch{.user = *searching, .exited = false};
+    }
+}
+
+void PKRooms::findHeldRooms()
+{
+    if (!pk_.mounted()) {
         return;
     }
-    if (auth.status != AuthStatus::authenticated) {
-        return;
-    }
-    const bool signedInNow = !std::exchange(inSession_, true);
     if (interruptedSearch_) {
         const InterruptedSearch search = *interruptedSearch_;
         interruptedSearch_.reset();
@@ -136,17 +136,15 @@ void PKRooms::followSignIn(const AuthState& auth)
         // session's) is watched again.
         watchHeldRoom();
     }
+    // A battle that ran on while the user was away (met while signed out,
+    // or held through an ended session) has its time left told anew.
+    if (pk_.state().roomStatus == pk_status::racing && !pk_.state().raceFoundUnderWay) {
+        patchState(pk_, [](PKState& s) { s.raceFoundUnderWay = true; });
+    }
     // Whatever the account holds at the service (a room left by an earlier
     // run or another sign-in, its battle perhaps under way) is found,
     // wherever the user is.
-    if (signedInNow) {
-        // A battle that ran on while the user was away has its time left
-        // told anew.
-        if (pk_.state().roomStatus == pk_status::racing && !pk_.state().raceFoundUnderWay) {
-            patchState(pk_, [](PKState& s) { s.raceFoundUnderWay = true; });
-        }
-        (void)toolkit::guarded(checkMyActiveRoom(), toolkit::Dropped{"checking the open room"});
-    }
+    (void)toolkit::guarded(checkMyActiveRoom(), toolkit::Dropped{"checking the open room"});
 }
 
 QCoro::Task<> PKRooms::endInterruptedSearch(InterruptedSearch search)
@@ -228,7 +226,8 @@ bool PKRooms::isPolling() const
 void PKRooms::setPollInterval(std::chrono::milliseconds interval)
 {
     pollTimer_->setInterval(interval);
-    recheckTimer_->setInterval(interval);
+    pollInterval_ = interval;
+    recheckDelay_ = interval;
 }
 
 void PKRooms::recheckWhileUnread()
@@ -236,7 +235,7 @@ void PKRooms::recheckWhileUnread()
     if (openRoomUnread_ && pk_.mounted() && !isPolling() && pk_.state().roomStatus != pk_status::racing &&
         !currentUserId_().isEmpty()) {
         if (!recheckTimer_->isActive()) {
-            recheckTimer_->start();
+            recheckTimer_->start(recheckDelay_);
         }
     } else {
         recheckTimer_->stop();
@@ -245,10 +244,16 @@ void PKRooms::recheckWhileUnread()
 
 void PKRooms::recheckTick()
 {
-    recheckWhileUnread();
-    // One check at a time: the tick after it answers tries again.
-    if (recheckTimer_->isActive() && checking_ == 0) {
-        (void)toolkit::guarded(checkMyActiveRoom(), toolkit::Dropped{"checking the open room again"});
+    if (!openRoomUnread_ || !pk_.mounted()) {
+        return;
+    }
+    // One check at a time: one on its way sets the next turn when it fails.
+    if (checking_ == 0 && !isPolling() && pk_.state().roomStatus != pk_status::racing &&
+        !currentUserId_().isEmpty()) {
+        // Each check that fails again waits longer for the next, up to a
+        // few of the poll's turns.
+        recheckDelay_ = std::min(recheckDelay_ * 2, pollInterval_ * kRecheckCeiling);
+        (void)toolkit::guarded(checkOpenRoom(), toolkit::Dropped{"checking the open room again"});
     }
 }
 
@@ -332,8 +337,6 @@ QCoro::Task<> PKRooms::pollTick()
 
 void PKRooms::enterRace(const PKRoomResponseModel& room, bool foundUnderWay)
 {
-    // Met while signed out: it opens after the next sign-in, under way.
-    const bool signedOut = signIn_ && !signIn_.state().signedIn();
     stopPolling();
     recheckTimer_->stop();
     ++racesEntered_;
@@ -349,11 +352,22 @@ void PKRooms::enterRace(const PKRoomResponseModel& room, bool foundUnderWay)
         if (session) {
             s.mySessionId = QString::fromStdString(*session);
         }
-        s.raceFoundUnderWay = foundUnderWay || signedOut;
+        // One met while the user is signed out is marked at the next
+        // sign-in.
+        s.raceFoundUnderWay = foundUnderWay;
     });
 }
 
 QCoro::Task<bool> PKRooms::checkMyActiveRoom()
+{
+    // Asked for (a sign-in, the lobby in view, a new room): at once, and the
+    // checks again after it start from the poll's interval.
+    recheckDelay_ = pollInterval_;
+    recheckTimer_->stop();
+    return checkOpenRoom();
+}
+
+QCoro::Task<bool> PKRooms::checkOpenRoom()
 {
     // A later check, or a room entered, started, ended or left, outdates the
     // reply.
@@ -371,6 +385,9 @@ QCoro::Task<bool> PKRooms::checkMyActiveRoom()
         }
     });
     if (!roomTag_.isCurrent(tag)) {
+        // The newer check, or the room entered, tells; while the open room
+        // stays unread it is checked again.
+        recheckWhileUnread();
         co_return true;
     }
     if (!result->success()) {

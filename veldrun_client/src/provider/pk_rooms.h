@@ -115,6 +115,10 @@ public:
     using UserIdSource = std::function<QString()>;
 
     static constexpr std::chrono::milliseconds kPollInterval{2000};
+    // An unread open room is checked again after the poll's interval, then
+    // after twice the wait before each time it fails again, up to this many
+    // of the poll's intervals.
+    static constexpr int kRecheckCeiling = 8;
 
     PKRooms(PKNotifier& pk, UserIdSource currentUserId, std::shared_ptr<UiFeedback> feedback);
     ~PKRooms() override;
@@ -137,6 +141,8 @@ public:
     [[nodiscard]] bool isPolling() const;
     void setPollInterval(std::chrono::milliseconds interval);
     void stopPollOnSignOut(toolkit::Scope& scope);
+    void findHeldRooms();
+    [[nodiscard]] std::chrono::milliseconds recheckDelay() const { return recheckDelay_; }
 
 signals:
     // The last leave or dissolve on its way has ended: none is on its way.
@@ -185,13 +191,15 @@ private:
     // user whose public search it follows.
     void watchHeldRoom(std::optional<QString> searchOf = std::nullopt);
     // The poll's end on a room that races: `room`'s session becomes the
-    // user's. `foundUnderWay`: not seen to begin (so is one met while the
-    // user is signed out).
+    // user's. `foundUnderWay`: not seen to begin.
     void enterRace(const PKRoomResponseModel& room, bool foundUnderWay = false);
     void countCheckOff();
     // Counts one leave off; the last one tells noLeaveOnItsWay.
     void countLeaveOff();
-    void followSignIn(const AuthState& auth);
+    // The user's session ended (signed out, or ended by the service).
+    void endSession();
+    // The open-room check itself.
+    QCoro::Task<bool> checkOpenRoom();
     QCoro::Task<> endInterruptedSearch(InterruptedSearch search);
     QCoro::Task<> pollTick();
     void applyJoinedRoom(const PKRoomResponseModel& room);
@@ -224,6 +232,9 @@ private:
     QTimer* pollTimer_;
     // Checks an unread open room again.
     QTimer* recheckTimer_;
+    std::chrono::milliseconds pollInterval_ = kPollInterval;
+    // The wait before the next check of an unread open room.
+    std::chrono::milliseconds recheckDelay_ = kPollInterval;
     // Outdates the replies of earlier polls and of active-room checks sent
     // before a room was entered, started, ended or left.
     RequestTag pollTag_;
@@ -238,8 +249,6 @@ private:
     std::optional<InterruptedSearch> interruptedSearch_;
     // Counts the sessions ended: a leave on its way when one ends stops.
     std::uint64_t sessionEnds_ = 0;
-    // A session runs: the next sign-in after none checks the open room.
-    bool inSession_ = false;
     // Open-room checks on their way.
     int checking_ = 0;
     // The last open-room check failed: the open room is unknown.

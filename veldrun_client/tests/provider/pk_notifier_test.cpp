@@ -39,6 +39,8 @@ protected:
         traderId = double_.state().userId(ServiceState::traderEmail()).value_or(QString());
         root_->notifier(authProvider)->setState(AuthState::authenticated(UserModel({.id = traderId.toStdString()})));
         double_.state().setBotJoinDelay(60000);
+        // As the app does at start-up.
+        findHeldRoomsAfterEverySignIn(*root_);
         watch = root_->watch(pkProvider);
         battleWatch = root_->watch(pkBattleProvider);
         notifier().setPollInterval(kFastPoll);
@@ -502,6 +504,69 @@ TEST_F(PkNotifierTest, AFailedCheckIsNotNoRoom)
     EXPECT_FALSE(notifier().holdsOwnRoom());
 }
 
+// An unread open room is checked again by itself, less often each time the
+// check fails again: after the poll's interval, then twice the wait, up to a
+// few intervals. A check asked for (the lobby in view, a sign-in) goes at
+// once and starts the waits again; one that answers ends them.
+TEST_F(PkNotifierTest, AnUnreadOpenRoomIsCheckedAgainLessOftenEachTime)
+{
+    using std::chrono::milliseconds;
+    const QString myActive = kPk + QStringLiteral("/private/my-active");
+    // Long enough that each wait is read before the check after it goes.
+    constexpr milliseconds interval{100};
+    notifier().setPollInterval(interval);
+    double_.addFault("GET", myActive, Fault::withStatus(503, QStringLiteral("Rooms are resting")), 1000);
+    EXPECT_FALSE(finish(notifier().checkMyActiveRoom()));
+    ASSERT_TRUE(notifier().openRoomUnread());
+    std::vector<milliseconds> waits{notifier().recheckDelay()};
+    // Read as each check goes out: the wait before the one after it.
+    for (std::size_t sent = 2; sent <= 6; ++sent) {
+        ASSERT_TRUE(waitUntil([&] { return double_.requestsTo(myActive).size() >= sent; }));
+        waits.push_back(notifier().recheckDelay());
+    }
+    EXPECT_EQ(waits, (std::vector<milliseconds>{interval, 2 * interval, 4 * interval, 8 * interval,
+                                                8 * interval, 8 * interval}));
+    EXPECT_EQ(8 * interval, PKRooms::kRecheckCeiling * interval);
+
+    // Asked for: at once, and the waits start again.
+    ASSERT_TRUE(allRepliesIn());
+    const std::size_t before = double_.requestsTo(myActive).size();
+    EXPECT_FALSE(finish(notifier().checkMyActiveRoom()));
+    EXPECT_EQ(double_.requestsTo(myActive).size(), before + 1);
+    EXPECT_EQ(notifier().recheckDelay(), interval);
+
+    // The service answers: no check after it.
+    double_.clearFaults();
+    ASSERT_TRUE(waitUntil([&] { return !notifier().openRoomUnread(); }));
+    ASSERT_TRUE(allRepliesInAfter(PKRooms::kRecheckCeiling * interval));
+    const std::size_t answered = double_.requestsTo(myActive).size();
+    ASSERT_TRUE(allRepliesInAfter(PKRooms::kRecheckCeiling * interval));
+    EXPECT_EQ(double_.requestsTo(myActive).size(), answered);
+}
+
+// A public match entered after a private battle whose result was left by
+// Esc (the room over, its code still held) holds no code: it is a search,
+// not the user's own room.
+TEST_F(PkNotifierTest, APublicMatchAfterAPrivateBattleHoldsNoCode)
+{
+    const std::optional<QString> code = finish(notifier().createPrivate(10, 3));
+    ASSERT_TRUE(code && !code->isEmpty());
+    ASSERT_TRUE(double_.state().joinPrivateRoom(ServiceState::rivalEmail(), *code));
+    ASSERT_TRUE(waitUntil([&] { return state().roomStatus == pk_status::racing; }));
+    double_.addFault("POST", kPk + QStringLiteral("/room/*/sync"),
+                     Fault::rawBody(R"({"status": "finished", "opponent_score": 0.01, "time_left": 0})"));
+    ASSERT_TRUE(finish(battle().syncProgress(QStringLiteral("2025-01-03"), true, 0.01, 10.0)));
+    ASSERT_EQ(state().roomStatus, pk_status::finished);
+    ASSERT_EQ(state().activeRoomCode, code);
+    double_.clearFaults();
+
+    ASSERT_TRUE(finish(notifier().matchPublic(10, 3)));
+    ASSERT_EQ(state().roomStatus, pk_status::waiting);
+    EXPECT_EQ(state().activeRoomCode.value_or(QStringLiteral("none")), QString());
+    EXPECT_TRUE(notifier().searching());
+    EXPECT_FALSE(notifier().holdsOwnRoom());
+}
+
 // The open room is checked once after every sign-in, and not at a rename
 // (whose reload passes through loading with the session kept).
 TEST_F(PkNotifierTest, OneCheckAfterEverySignIn)
@@ -520,6 +585,38 @@ TEST_F(PkNotifierTest, OneCheckAfterEverySignIn)
     auth.setState(signedIn);
     ASSERT_TRUE(allRepliesIn());
     EXPECT_EQ(double_.requestsTo(myActive).size(), 1u);
+}
+
+// The rooms are found after every sign-in whether or not anything made the
+// PK notifier before it: the finder makes it where none is. A sign-in within the session (a rename's
+// reload) finds nothing anew.
+class PkHeldRoomsFinderTest : public testing::SignedInFixture {};
+
+TEST_F(PkHeldRoomsFinderTest, FindsTheRoomsAfterEverySignInWithNoNotifierMadeBefore)
+{
+    const QString myActive = kPk + QStringLiteral("/private/my-active");
+    const QString trader = double_.state().userId(ServiceState::traderEmail()).value_or(QString());
+    const AuthState signedIn = AuthState::authenticated(UserModel({.id = trader.toStdString()}));
+    AuthNotifier& auth = *root_->notifier(authProvider);
+    // Installed once, however often asked.
+    findHeldRoomsAfterEverySignIn(*root_);
+    findHeldRoomsAfterEverySignIn(*root_);
+    ASSERT_FALSE(root_->contains(pkProvider));
+    for (std::size_t signIns = 1; signIns <= 2; ++signIns) {
+        SCOPED_TRACE(signIns);
+        auth.setState(AuthState::unauthenticated());
+        // The last user's state goes (a fresh notifier), or none was made.
+        root_->reset(pkProvider);
+        auth.setState(AuthState::loading());
+        auth.setState(signedIn);
+        EXPECT_TRUE(root_->contains(pkProvider));
+        ASSERT_TRUE(allRepliesIn());
+        EXPECT_EQ(double_.requestsTo(myActive).size(), signIns);
+    }
+    auth.setState(AuthState::loading());
+    auth.setState(signedIn);
+    ASSERT_TRUE(allRepliesIn());
+    EXPECT_EQ(double_.requestsTo(myActive).size(), 2u);
 }
 
 TEST_F(PkNotifierTest, RoomPollStopsWhenTheRoomIsGone)

@@ -60,9 +60,11 @@ protected:
 
 TEST_F(PkLobbyPageTest, EveryFullViewLoadsTheArenaAndTheOpenRoom)
 {
+    // The sign-in's own check is in before the lobby shows.
+    const int checks = requestCount(kMyActive);
     ASSERT_NE(openLobby(), nullptr);
     ASSERT_TRUE(waitForRequest(kConfig, 1));
-    ASSERT_TRUE(waitForRequest(kMyActive, 1));
+    ASSERT_TRUE(waitForRequest(kMyActive, checks + 1));
     EXPECT_EQ(labelText(QStringLiteral("pkAppBarTitle")), S::current().pkArena());
     ASSERT_TRUE(click(tile(QStringLiteral("pkStake_100"))));
     ASSERT_TRUE(click(tile(QStringLiteral("pkDuration_5"))));
@@ -78,7 +80,7 @@ TEST_F(PkLobbyPageTest, EveryFullViewLoadsTheArenaAndTheOpenRoom)
     ASSERT_TRUE(click(QStringLiteral("appBarBack")));
     EXPECT_EQ(router().location(), "/pk");
     EXPECT_TRUE(waitForRequest(kConfig, 2));
-    EXPECT_TRUE(waitForRequest(kMyActive, 2));
+    EXPECT_TRUE(waitForRequest(kMyActive, checks + 2));
 
     // Back from another tab: the choices are kept.
     auto* scaffold = qobject_cast<MainAdaptiveScaffold*>(router().shell());
@@ -86,7 +88,7 @@ TEST_F(PkLobbyPageTest, EveryFullViewLoadsTheArenaAndTheOpenRoom)
     ASSERT_TRUE(click(scaffold->bottomDestination(0)));
     ASSERT_TRUE(click(scaffold->bottomDestination(2)));
     EXPECT_TRUE(waitForRequest(kConfig, 3));
-    EXPECT_TRUE(waitForRequest(kMyActive, 3));
+    EXPECT_TRUE(waitForRequest(kMyActive, checks + 3));
     ASSERT_TRUE(waitUntil([&] { return tile(QStringLiteral("pkStake_100")) != nullptr; }));
     EXPECT_TRUE(tile(QStringLiteral("pkStake_100"))->isSelected());
     EXPECT_FALSE(tile(QStringLiteral("pkStake_50"))->isSelected());
