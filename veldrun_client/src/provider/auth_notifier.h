@@ -72,12 +72,9 @@ public:
     // refused token) and is shown as a toast; a sign-out meanwhile wins.
     // Answers whether it worked.
     QCoro::Task<bool> updateUser(QString fullName);
-    // Removes the stored token, signs out and toasts `msg` ("logout success"
-    // without one). Ending a running session (also while a rename is on its
-    // way) ends the user's state.
-    QCoro::Task<void> logout(std::optional<QString> msg = std::nullopt);
-    // The user's own sign-out: what waits for the user at the service ends
-    // first, while the token still works (setBeforeSignOut), then logout().
+    // The user's own sign-out, the one a page calls: what waits for the
+    // user at the service ends first, while the token still works
+    // (setBeforeSignOut), then the user is signed out as logout() does.
     QCoro::Task<void> signOut();
     // The service answered 401 (the interceptor has removed the token). A
     // running session (also one whose rename met the 401) ends:
@@ -105,6 +102,12 @@ public:
 
 private:
     struct Refresh;
+    // Removes the stored token, signs out and toasts `msg` ("logout success"
+    // without one). Ending a running session (also while a rename is on its
+    // way) ends the user's state. What fails to sign in or to restore a
+    // sign-in ends here; the user's own sign-out is signOut(), an expiry
+    // expireSession().
+    QCoro::Task<void> logout(std::optional<QString> msg = std::nullopt);
     // Renews and stores the token unless signed out since `session`.
     QCoro::Task<Refresh> renewToken(RequestTag::Value session);
     QCoro::Task<void> storeTokenAndLoadUser(QString token);
