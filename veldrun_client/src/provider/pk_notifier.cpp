@@ -165,6 +165,13 @@ void PKNotifier::takeBattleStatus(const QString& roomId, const QString& status)
     rooms_->takeBattleStatus(roomId, status);
 }
 
+void PKNotifier::resultShown()
+{
+    if (state().resultUnseen) {
+        patchState(*this, [](PKState& s) { s.resultUnseen = false; });
+    }
+}
+
 bool PKNotifier::isPolling() const
 {
     return rooms_->isPolling();

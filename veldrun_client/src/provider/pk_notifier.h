@@ -50,6 +50,9 @@ struct PKState {
     // check found it racing, or it began while the user was signed out):
     // its time left is the room's to tell.
     bool raceFoundUnderWay = false;
+    // The room was held waiting and its battle came and went unseen (while
+    // the user was away): it stays, "finished", for its result to show.
+    bool resultUnseen = false;
     // Counts the rooms entered (matched, created, joined or found open):
     // each starts its battle afresh.
     std::uint64_t roomsEntered = 0;
@@ -147,6 +150,9 @@ public:
     // The status a progress report of `roomId`'s battle answered; a room
     // left or entered since changes nothing.
     void takeBattleStatus(const QString& roomId, const QString& status);
+    // The result of the room found over has opened (`resultUnseen` clears;
+    // the room stays until it is left).
+    void resultShown();
     QCoro::Task<LoadOutcome> getPkRankings();
     QCoro::Task<LoadOutcome> getMyPkRanking();
     // The next page of ten, or page 1 again when refreshing (outdating a

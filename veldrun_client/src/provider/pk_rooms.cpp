@@ -35,6 +35,7 @@ void pkCloseRoom(PKState& s, const QString& status)
     s.roomStatus = status;
     s.currentRoomId = QString();
     s.activeRoomCode = QString();
+    s.resultUnseen = false;
 }
 
 // The room and its battle as a new state has them.
@@ -49,6 +50,15 @@ void pkClearRoom(PKState& s)
     s.pollError = fresh.pollError;
     s.mySessionId = fresh.mySessionId;
     s.raceFoundUnderWay = fresh.raceFoundUnderWay;
+    s.resultUnseen = fresh.resultUnseen;
+}
+
+// The room held waiting whose battle came and went unseen: kept, over, for
+// its result to show.
+void pkKeepForResult(PKState& s)
+{
+    s.roomStatus = pk_status::finished;
+    s.resultUnseen = true;
 }
 
 // A room entered: its battle as yet unplayed, whatever the last one left.
@@ -56,6 +66,7 @@ void pkStartFresh(PKState& s)
 {
     s.mySessionId = PKState().mySessionId;
     s.raceFoundUnderWay = false;
+    s.resultUnseen = false;
     ++s.roomsEntered;
 }
 
@@ -179,7 +190,10 @@ QCoro::Task<> PKRooms::endInterruptedSearch(InterruptedSearch search)
     case PKLeaveOutcome::Ended::left: toast(S::current().randomMatchCancelled()); break;
     case PKLeaveOutcome::Ended::forfeited: toast(S::current().leftBattleCountedAsLoss()); break;
     case PKLeaveOutcome::Ended::finished:
-        toast(left.message.isEmpty() ? S::current().opponentSearchEnded() : left.message);
+        // Its result shows instead.
+        if (!left.resultShows) {
+            toast(left.message.isEmpty() ? S::current().opponentSearchEnded() : left.message);
+        }
         break;
     // The search may still wait at the service: the user is told.
     case PKLeaveOutcome::Ended::failed: toast(left.message); break;
@@ -325,10 +339,10 @@ QCoro::Task<> PKRooms::pollTick()
         patchState(pk_, [](PKState& s) { pkCloseRoom(s, pk_status::dissolved); });
         break;
     case RoomLook::Seen::finished:
-        // Its battle came and went unseen (the app was away): the room is
-        // no longer open.
+        // Its battle came and went unseen (the user was away): the room is
+        // no longer open, and its result shows.
         stopPolling();
-        patchState(pk_, [](PKState& s) { pkCloseRoom(s, pk_status::finished); });
+        patchState(pk_, [](PKState& s) { pkKeepForResult(s); });
         break;
     case RoomLook::Seen::waiting:
     case RoomLook::Seen::unread: break;
@@ -407,8 +421,8 @@ QCoro::Task<bool> PKRooms::checkOpenRoom()
     checkFailure_.clear();
     recheckTimer_->stop();
     // The open private room says nothing of a room whose poll runs, that is
-    // being left or whose battle is on.
-    if (isPolling() || leaving_ > 0 || pk_.state().roomStatus == pk_status::racing) {
+    // being left, whose battle is on, or whose result waits to show.
+    if (isPolling() || leaving_ > 0 || pk_.state().roomStatus == pk_status::racing || pk_.state().resultUnseen) {
         co_return true;
     }
     const std::optional<PKRoomResponseModel>& room = result->data();
@@ -806,6 +820,14 @@ PKLeaveOutcome PKRooms::finishLeave(const std::optional<QString>& left, std::uin
         if (!currentUserId_().isEmpty()) {
             watchHeldRoom(searching);
         }
+        return outcome;
+    }
+    // Held waiting, its battle came and went unseen: the room stays for its
+    // result to show.
+    if (outcome.ended == Ended::finished && unchanged && !endingForSignOut_) {
+        outcome.resultShows = true;
+        stopPolling();
+        patchState(pk_, [](PKState& s) { pkKeepForResult(s); });
         return outcome;
     }
     // Only the room ends, and only when no other was entered meanwhile: the

@@ -76,6 +76,10 @@ struct PKLeaveOutcome {
     // room: with its poll, or in its battle when the look before an exit
     // found it begun.
     bool roomKept = false;
+    // The room held waiting was found over (`finished`): its battle came and
+    // went unseen, and the room stays for its result to show
+    // (`PKState::resultUnseen`). Not while what waits ends for a sign-out.
+    bool resultShows = false;
 
     [[nodiscard]] bool succeeded() const { return ended == Ended::left; }
 };
@@ -243,6 +247,9 @@ private:
     // Leaves on their way: the active-room check leaves their room alone,
     // and a new search or room waits for them.
     int leaving_ = 0;
+    // What waits ends before a sign-out: a room found over is not kept for
+    // its result.
+    bool endingForSignOut_ = false;
     // The user whose public search the running poll follows.
     std::optional<QString> searchUser_;
     // The public search an ended session stopped.

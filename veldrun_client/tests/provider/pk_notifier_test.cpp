@@ -159,8 +159,9 @@ TEST_F(PkNotifierTest, ARaceSeenWhileARenameIsOnItsWayStillKnowsTheUser)
 }
 
 // A room the poll finds dissolved, or whose battle came and went unseen (the
-// app was away), is no longer open: the poll stops and the room empties.
-TEST_F(PkNotifierTest, ARoomNoLongerOpenStopsThePollAndEmptiesTheRoom)
+// app was away), is no longer open: the poll stops. A dissolved room
+// empties; one whose battle is over stays, over, for its result to show.
+TEST_F(PkNotifierTest, ARoomNoLongerOpenStopsThePoll)
 {
     const struct {
         const char* name;
@@ -192,13 +193,21 @@ TEST_F(PkNotifierTest, ARoomNoLongerOpenStopsThePollAndEmptiesTheRoom)
         }
         ASSERT_TRUE(waitUntil([&] { return state().roomStatus == c.status; }));
         EXPECT_EQ(double_.state().room(roomId)->status, c.status);
-        EXPECT_EQ(state().currentRoomId, QString());
-        EXPECT_EQ(state().activeRoomCode, QString());
+        EXPECT_EQ(state().currentRoomId, c.battleOver ? roomId : QString());
+        EXPECT_EQ(state().resultUnseen, c.battleOver);
+        if (!c.battleOver) {
+            EXPECT_EQ(state().activeRoomCode, QString());
+        }
+        EXPECT_FALSE(notifier().holdsOwnRoom());
         EXPECT_FALSE(notifier().isPolling());
         ASSERT_TRUE(noRequestInFlight());
         const std::size_t checks = checksOf(roomId);
         ASSERT_TRUE(allRepliesInAfter(kFastPoll));
         EXPECT_EQ(checksOf(roomId), checks);
+        // Left from its result: nothing is sent, the room empties.
+        EXPECT_EQ(finish(notifier().cancelMatch()).ended, PKLeaveOutcome::Ended::left);
+        EXPECT_FALSE(state().currentRoomId);
+        EXPECT_FALSE(state().resultUnseen);
     }
 }
 
@@ -238,12 +247,12 @@ TEST_F(PkNotifierTest, DissolveWaitingPrivateRoom)
 // expired, or was never found), racing, over, or still waiting. An exit is
 // sent only after a look finds the room still waiting: a battle begun is met
 // instead, a room over or gone is not left. Only an exit that did not
-// happen, or a room whose battle runs, keeps the room; nothing is toasted
-// here.
+// happen, or a room whose battle runs, keeps the room; a room over stays for
+// its result; nothing is toasted here.
 TEST_F(PkNotifierTest, ARefusedLeaveIsReadWithTheRoomsStatus)
 {
     using Ended = PKLeaveOutcome::Ended;
-    enum class After { cleared, keptPolling, racing };
+    enum class After { cleared, keptPolling, racing, forResult };
     const QString leaveOf[] = {kPk + QStringLiteral("/room/exit/*"), kPk + QStringLiteral("/room/dissolve/*")};
     const QByteArray racing =
         R"({"status": "racing", "my_session_id": "S1", "p1_session_id": "S1", "p2_session_id": "S2"})";
@@ -268,7 +277,7 @@ TEST_F(PkNotifierTest, ARefusedLeaveIsReadWithTheRoomsStatus)
          {Fault::rawBody(racing)}, Ended::started, QString(), After::keptPolling, true},
         {"dissolving a room whose battle is over", true, false,
          Fault::withStatus(400, QStringLiteral("Only a waiting room can be dissolved")), {Fault::rawBody(finished)},
-         Ended::finished, QStringLiteral("Only a waiting room can be dissolved"), After::cleared, true},
+         Ended::finished, QStringLiteral("Only a waiting room can be dissolved"), After::forResult, true},
         {"a dissolve refused while the room waits", true, false, Fault::withStatus(409, QStringLiteral("Not now")),
          {}, Ended::failed, QStringLiteral("Not now"), After::cleared, true},
         {"dissolving while the service is down", true, false,
@@ -281,10 +290,10 @@ TEST_F(PkNotifierTest, ARefusedLeaveIsReadWithTheRoomsStatus)
          Fault::withStatus(400, QStringLiteral("Not waiting")), {asItIs, Fault::rawBody(racing)}, Ended::started,
          QString(), After::keptPolling, true},
         {"leaving a room whose battle is over", false, false, std::nullopt, {Fault::rawBody(finished)},
-         Ended::finished, QString(), After::cleared, false},
+         Ended::finished, QString(), After::forResult, false},
         {"leaving a room over between the look and the exit", false, false,
          Fault::withStatus(400, QStringLiteral("Not waiting")), {asItIs, Fault::rawBody(finished)}, Ended::finished,
-         QStringLiteral("Not waiting"), After::cleared, true},
+         QStringLiteral("Not waiting"), After::forResult, true},
         {"an exit refused while the room waits", false, false, Fault::withStatus(409, QStringLiteral("Not now")),
          {}, Ended::failed, QStringLiteral("Not now"), After::keptPolling, true},
         {"leaving while the service is down", false, false,
@@ -336,11 +345,14 @@ TEST_F(PkNotifierTest, ARefusedLeaveIsReadWithTheRoomsStatus)
         EXPECT_EQ(left.message, c.message);
         EXPECT_EQ(requestsUnder(leaveOf[c.dissolve ? 1 : 0].chopped(1)) - leaves, c.left ? 1u : 0u);
         const bool kept = c.after != After::cleared;
-        EXPECT_EQ(left.roomKept, kept);
+        EXPECT_EQ(left.roomKept, kept && c.after != After::forResult);
+        EXPECT_EQ(left.resultShows, c.after == After::forResult);
+        EXPECT_EQ(state().resultUnseen, c.after == After::forResult);
         EXPECT_EQ(notifier().isPolling(), c.after == After::keptPolling);
         EXPECT_EQ(state().currentRoomId, kept ? std::optional<QString>(roomId) : std::nullopt);
         const std::optional<QString> status = c.after == After::racing        ? std::optional(pk_status::racing)
                                               : c.after == After::keptPolling ? std::optional(pk_status::waiting)
+                                              : c.after == After::forResult   ? std::optional(pk_status::finished)
                                                                               : std::nullopt;
         EXPECT_EQ(state().roomStatus, status);
         if (c.after == After::racing) {

@@ -289,6 +289,70 @@ TEST_F(PkRoomsHeldTest, ABattleBegunWhileSignedOutOpensOnceAfterTheNextSignIn)
     EXPECT_EQ(battlePages(), 0);
 }
 
+// The user's own room waits when the session ends; while the user is away
+// the friend joins and the battle runs its time out. Back after the sign-in,
+// wherever the user is, the room held shows the battle's result as the
+// result page reads it, and Return to Arena ends the room.
+enum class BackOn { waitingRoom, anotherTab };
+struct PlayedAwayRow {
+    const char* name;
+    BackOn backOn;
+};
+
+void PrintTo(const PlayedAwayRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class PkPlayedAwayTest : public PkRoomsHeldTest, public ::testing::WithParamInterface<PlayedAwayRow> {};
+
+TEST_P(PkPlayedAwayTest, ItsResultShowsOnceTheUserIsBack)
+{
+    const PlayedAwayRow& row = GetParam();
+    ASSERT_NE(openLobby(), nullptr);
+    const QString code = createFiveMinuteRoom();
+    ASSERT_FALSE(code.isEmpty());
+    const QString roomId = pkState().currentRoomId.value_or(QString());
+    if (row.backOn == BackOn::anotherTab) {
+        ASSERT_NE(go(AppLocations::profile), nullptr);
+    }
+    double_.state().revokeTokens(ServiceState::traderEmail());
+    ASSERT_TRUE(waitUntil([&] { return qobject_cast<LoginPage*>(currentPage()) != nullptr; }));
+    ASSERT_TRUE(allRepliesIn());
+    ASSERT_TRUE(double_.state().joinPrivateRoom(ServiceState::rivalEmail(), code));
+    double_.state().advanceClock(5 * 60 + 1);
+    feedback->toasts.clear();
+
+    signInThroughThePage(ServiceState::traderEmail());
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_NE(resultShown(roomId), nullptr) << router().location().toStdString() << " "
+                                            << toasts().join('|').toStdString();
+    ASSERT_TRUE(allRepliesInAfter(kFastPoll));
+    EXPECT_EQ(double_.state().room(roomId)->status, pk_status::finished);
+    // Neither player traded: the room's detail tells a draw.
+    EXPECT_EQ(labelText(QStringLiteral("pkResultTitle")), S::current().draw());
+    EXPECT_TRUE(toasts().isEmpty()) << toasts().join('|').toStdString();
+    EXPECT_EQ(battlePages(), 0);
+    for (const QWidget* page : app->findChildren<PKWaitingRoomPage*>()) {
+        EXPECT_FALSE(router().contains(page));
+    }
+    EXPECT_FALSE(pk().isPolling());
+    expectNoRoomUnseen();
+
+    ASSERT_TRUE(click(QStringLiteral("pkReturnToArenaButton")));
+    ASSERT_TRUE(waitUntil([&] { return onLobby(); }));
+    ASSERT_TRUE(allRepliesInAfter(kFastPoll));
+    EXPECT_FALSE(pkState().currentRoomId.has_value() && !pkState().currentRoomId->isEmpty());
+    EXPECT_EQ(buttonText(QStringLiteral("pkRoomButton")), S::current().createPrivateRoom());
+}
+
+INSTANTIATE_TEST_SUITE_P(PkRooms, PkPlayedAwayTest,
+                         ::testing::Values(PlayedAwayRow{"BackOnTheWaitingRoom", BackOn::waitingRoom},
+                                           PlayedAwayRow{"BackOnAnotherTab", BackOn::anotherTab}),
+                         [](const ::testing::TestParamInfo<PlayedAwayRow>& info) {
+                             return std::string(info.param.name);
+                         });
+
 // A battle whose session ended under it runs on at the service: back after
 // the sign-in, its clock runs from the battle's own time left, not from the
 // last report before the user was away.
