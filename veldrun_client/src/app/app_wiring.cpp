@@ -9,6 +9,7 @@
 #include "veldrun_client/src/provider/auth_notifier.h"
 #include "veldrun_client/src/provider/pk_notifier.h"
 #include "veldrun_client/src/provider/system_config_notifier.h"
+#include "veldrun_client/src/provider/user_state.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -63,6 +64,8 @@ AppWiring AppWiring::defaults()
     };
     wiring.loadConfiguration = [](toolkit::Scope& scope) { (void)scope.notifier(systemConfigProvider)->initConfigs(); };
     wiring.restoreSignIn = [](toolkit::Scope& scope) { scope.notifier(authProvider)->initialize(); };
+    wiring.closeWaitsFor = [](toolkit::Scope& scope) { return whatWaitsAtClose(scope); };
+    wiring.beforeClose = [](toolkit::Scope& scope) { return endWhatWaitsAtClose(QPointer<toolkit::Scope>(&scope)); };
     wiring.watchHeldRooms = [](const PageContext& context) {
         findHeldRoomsAfterEverySignIn(context.scope());
         openBattlesBegun(context);

@@ -110,7 +110,17 @@ QCoro::Task<PKClearWay> PKNotifier::clearTheWay()
     return rooms_->clearTheWay();
 }
 
-QCoro::Task<> PKNotifier::endWaitsBeforeSignOut()
+bool PKNotifier::endsAtClose() const
+{
+    return rooms_->endsAtClose();
+}
+
+QCoro::Task<bool> PKNotifier::endSearchBeforeClose()
+{
+    return rooms_->endSearchBeforeClose();
+}
+
+QCoro::Task<PKClearWay> PKNotifier::endWaitsBeforeSignOut()
 {
     return rooms_->endWaitsBeforeSignOut();
 }

@@ -106,9 +106,20 @@ public:
     // as Dissolve Room does, or a search still on as Cancel does. A battle
     // under way is left to run. Answers how the way ended.
     QCoro::Task<PKClearWay> clearTheWay();
+    // What the app's close waits for: a public search waiting, or a leave
+    // on its way.
+    [[nodiscard]] bool endsAtClose() const;
+    // Before the app's window closes: waits for the leaves on their way,
+    // then ends a public search still waiting as Cancel Match does (an exit
+    // that meets its battle begun counts as a loss, as Cancel's does). A
+    // private room waiting stays, found at the next start. Answers false
+    // when a battle was met on the way: it opens, and the window stays.
+    QCoro::Task<bool> endSearchBeforeClose();
     // The way cleared before the user's own sign-out; an exit that met its
-    // battle begun meanwhile is told as a loss.
-    QCoro::Task<> endWaitsBeforeSignOut();
+    // battle begun meanwhile is told as a loss, and a room found over just
+    // ends (no result opens). Answers how the way ended; a battle met before
+    // it began (its page opened then, and was left) does not stop it.
+    QCoro::Task<PKClearWay> endWaitsBeforeSignOut();
     // Entering a room (matched, created, joined or found open) starts its
     // battle afresh: no session, and `roomsEntered` counts it. Every room
     // held while it waits is watched by the one poll while the user is

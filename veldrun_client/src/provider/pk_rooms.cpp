@@ -6,12 +6,13 @@
 #include "veldrun_client/src/network/pk_api.h"
 #include "veldrun_client/src/provider/pk_notifier.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QTimer>
 
-#include <qcoro/qcorosignal.h>
-
+#include <coroutine>
+#include <memory>
 #include <utility>
 
 namespace veldrun {
@@ -69,6 +70,43 @@ void pkStartFresh(PKState& s)
     s.resultUnseen = false;
     ++s.roomsEntered;
 }
+
+// Wakes once `rooms` say `signal`, or go: through a queued call to the
+// application, which outlives them, so a wake said just before the rooms go
+// (their notifier released) still arrives.
+class PkRoomsSignal {
+public:
+    PkRoomsSignal(PKRooms* rooms, void (PKRooms::*signal)()) : rooms_(rooms), signal_(signal) {}
+
+    [[nodiscard]] bool await_ready() const noexcept { return rooms_.isNull(); }
+
+    void await_suspend(std::coroutine_handle<> waiting)
+    {
+        struct Wait {
+            bool woken = false;
+            QMetaObject::Connection said;
+            QMetaObject::Connection gone;
+        };
+        auto wait = std::make_shared<Wait>();
+        const auto wake = [wait, waiting] {
+            if (std::exchange(wait->woken, true)) {
+                return;
+            }
+            QObject::disconnect(wait->said);
+            QObject::disconnect(wait->gone);
+            waiting.resume();
+        };
+        QObject* app = QCoreApplication::instance();
+        wait->said = QObject::connect(rooms_.data(), signal_, app, wake, Qt::QueuedConnection);
+        wait->gone = QObject::connect(rooms_.data(), &QObject::destroyed, app, wake, Qt::QueuedConnection);
+    }
+
+    void await_resume() const noexcept {}
+
+private:
+    QPointer<PKRooms> rooms_;
+    void (PKRooms::*signal_)();
+};
 
 } // namespace
 
@@ -221,7 +259,7 @@ QCoro::Task<> PKRooms::afterLeaves()
 {
     const auto self = toolkit::alive(&pk_);
     while (self && leaving_ > 0) {
-        co_await qCoro(this, &PKRooms::noLeaveOnItsWay);
+        co_await PkRoomsSignal(this, &PKRooms::noLeaveOnItsWay);
     }
 }
 
@@ -454,12 +492,46 @@ QCoro::Task<bool> PKRooms::checkOpenRoom()
     co_return true;
 }
 
-QCoro::Task<> PKRooms::endWaitsBeforeSignOut()
+QCoro::Task<PKClearWay> PKRooms::endWaitsBeforeSignOut()
 {
-    const PKClearWay cleared = co_await clearTheWay();
+    const QPointer<PKRooms> self(this);
+    endingForSignOut_ = true;
+    const auto ended = qScopeGuard([self] {
+        if (self) {
+            self->endingForSignOut_ = false;
+        }
+    });
+    const std::uint64_t races = racesEntered_;
+    PKClearWay cleared = co_await clearTheWay();
+    if (!self) {
+        co_return cleared;
+    }
     if (cleared.left && cleared.left->ended == PKLeaveOutcome::Ended::forfeited) {
         toast(S::current().leftBattleCountedAsLoss());
     }
+    // A battle met before the sign-out began opened then, and its page was
+    // left: only one met on the way is the user's to play now.
+    if (cleared.ended == PKClearWay::Ended::battle && racesEntered_ == races) {
+        cleared = PKClearWay{};
+    }
+    co_return cleared;
+}
+
+bool PKRooms::endsAtClose() const
+{
+    return searching() || leaving_ > 0;
+}
+
+QCoro::Task<bool> PKRooms::endSearchBeforeClose()
+{
+    const auto self = toolkit::alive(&pk_);
+    const std::uint64_t races = racesEntered_;
+    co_await afterLeaves();
+    if (self && searching()) {
+        (void)co_await cancelMatch();
+    }
+    // A battle met on the way opens: the window stays for it.
+    co_return !self || pk_.state().roomStatus != pk_status::racing || racesEntered_ == races;
 }
 
 void PKRooms::countCheckOff()
@@ -473,7 +545,7 @@ QCoro::Task<> PKRooms::afterRoomCheck()
 {
     const auto self = toolkit::alive(&pk_);
     while (self && checking_ > 0) {
-        co_await qCoro(this, &PKRooms::noRoomCheckOnItsWay);
+        co_await PkRoomsSignal(this, &PKRooms::noRoomCheckOnItsWay);
     }
 }
 

@@ -131,7 +131,9 @@ public:
     QCoro::Task<> afterRoomCheck();
     [[nodiscard]] bool openRoomUnread() const { return openRoomUnread_; }
     QCoro::Task<PKClearWay> clearTheWay();
-    QCoro::Task<> endWaitsBeforeSignOut();
+    QCoro::Task<PKClearWay> endWaitsBeforeSignOut();
+    [[nodiscard]] bool endsAtClose() const;
+    QCoro::Task<bool> endSearchBeforeClose();
     QCoro::Task<bool> matchPublic(std::int64_t betAmount, std::int64_t duration);
     QCoro::Task<QString> createPrivate(std::int64_t betAmount, std::int64_t duration);
     QCoro::Task<PKJoinResult> joinPrivate(QString roomCode);
