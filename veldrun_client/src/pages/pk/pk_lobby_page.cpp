@@ -509,6 +509,7 @@ QCoro::Task<> PKLobbyPage::createPrivateRoom()
     const PageContext* context = &context_;
     const std::int64_t bet = selectedBet_;
     const std::int64_t duration = selectedDuration_;
+    const std::uint64_t mark = context->router().unaskedMark();
     std::optional<QString> code;
     {
         const BusyCover busy(*context, S::current().creatingRoom());
@@ -519,7 +520,8 @@ QCoro::Task<> PKLobbyPage::createPrivateRoom()
         auto create = self->pk_.notifier()->createPrivate(bet, duration);
         code = co_await toolkit::guarded(std::move(create), toastThrown(*context, "creating the room"));
     }
-    if (!self || !code || code->isEmpty() || !self->pk_ || self->pk_.state().roomStatus != pk_status::waiting) {
+    if (!self || !code || code->isEmpty() || !self->pk_ || self->pk_.state().roomStatus != pk_status::waiting ||
+        self->context_.router().openedUnaskedSince(mark)) {
         co_return;
     }
     self->context_.router().push(AppLocations::pkWaiting(*code));

@@ -108,6 +108,8 @@ void openPkBattle(const PageContext& context)
     } else {
         router.push(AppLocations::pkBattle);
     }
+    // No page an earlier action pushes covers it.
+    router.markTopOpenedUnasked();
     opening = false;
 }
 
@@ -130,6 +132,7 @@ void openPkResult(const PageContext& context)
     } else {
         router.push(AppLocations::pkResult);
     }
+    router.markTopOpenedUnasked();
     // The page holds its room now.
     context.scope().notifier(pkProvider)->resultShown();
 }

@@ -7,6 +7,7 @@
 #include "veldrun_client/generated/s.h"
 #include "veldrun_client/src/core/app_locations.h"
 #include "veldrun_client/src/network/http_client.h"
+#include "veldrun_client/src/pages/training/learn_kline_page.h"
 #include "veldrun_client/tests/pages/pk/pk_page_fixture.h"
 
 #include <ostream>
@@ -352,6 +353,56 @@ INSTANTIATE_TEST_SUITE_P(PkRooms, PkPlayedAwayTest,
                          [](const ::testing::TestParamInfo<PlayedAwayRow>& info) {
                              return std::string(info.param.name);
                          });
+
+// A training started on the training centre whose reply lands after the
+// battle of the user's room opened meanwhile pushes no training page over the
+// battle; the loading cover, held by both, stays until the battle's own load
+// ends.
+TEST_F(PkRoomsHeldTest, AnEarlierActionsPageNeverCoversTheBattleOpenedMeanwhile)
+{
+    const QString trainingStart = QStringLiteral("/api/v1/training/start");
+    const QString sessionDetail = QStringLiteral("/api/v1/training/detail");
+    const std::optional<QString> code = double_.state().openPrivateRoom(ServiceState::traderEmail(), 10, 5);
+    ASSERT_TRUE(code);
+    // Found, and watched from the training centre.
+    ASSERT_TRUE(QCoro::waitFor(pk().checkMyActiveRoom()));
+    ASSERT_TRUE(pk().isPolling());
+    ASSERT_NE(go(AppLocations::trainingCenter), nullptr);
+    ASSERT_TRUE(allRepliesIn());
+    const auto trainingPages = [&] {
+        int count = 0;
+        for (const LearnKlinePage* page : app->findChildren<LearnKlinePage*>()) {
+            count += router().contains(page) ? 1 : 0;
+        }
+        return count;
+    };
+
+    double_.addFault("POST", trainingStart, Fault::held());
+    double_.addFault("GET", sessionDetail, Fault::held());
+    ASSERT_TRUE(click(QStringLiteral("randomCard")));
+    ASSERT_TRUE(waitUntil([&] { return double_.heldReplies() == 1; }));
+    EXPECT_TRUE(covered());
+    // The friend joins: the battle opens, its session on its way.
+    ASSERT_TRUE(double_.state().joinPrivateRoom(ServiceState::rivalEmail(), *code));
+    ASSERT_TRUE(waitUntil([&] { return onBattle() && double_.heldReplies() == 2; }));
+
+    // The training's reply lands first.
+    ASSERT_TRUE(double_.releaseHeld());
+    ASSERT_TRUE(waitUntil([&] { return httpClient().awaitedReplies() == 1; }));
+    EXPECT_TRUE(onBattle()) << router().location().toStdString();
+    EXPECT_EQ(trainingPages(), 0);
+    EXPECT_TRUE(covered()) << "the battle's load still holds the cover";
+
+    ASSERT_TRUE(double_.releaseHeld());
+    PKBattlePage* battle = battleShown();
+    ASSERT_NE(battle, nullptr) << router().location().toStdString();
+    ASSERT_TRUE(allRepliesInAfter(kFastPoll));
+    EXPECT_FALSE(covered());
+    EXPECT_TRUE(onBattle());
+    EXPECT_EQ(battlePages(), 1);
+    EXPECT_EQ(trainingPages(), 0);
+    expectNoRoomUnseen();
+}
 
 // A battle whose session ended under it runs on at the service: back after
 // the sign-in, its clock runs from the battle's own time left, not from the
