@@ -14,7 +14,7 @@ WHY = "a toast straight on the overlay: toasts go through the feedback (showToas
 PROVIDER = r"veldrun_client/src/provider/"
 # The notifiers that tell the user themselves, and the utilities that report
 # their own actions; pages decide every other toast.
-TOASTERS = r"veldrun_client/src/provider/(auth_notifier|system_config_notifier|pk_notifier|share_util|common_util)\.(h|cpp)$"
+TOASTERS = r"veldrun_client/src/provider/(auth_notifier|system_config_notifier|pk_notifier|pk_rooms|share_util|common_util)\.(h|cpp)$"
 WHO = ("a toast from a notifier that does not tell the user itself (only the authentication, configuration and PK "
        "notifiers and ShareUtil/CommonUtil do): the page decides")
 

@@ -12,6 +12,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
 
 namespace toolkit {
@@ -108,6 +109,23 @@ void Router::run(std::function<void()> step)
     }
     navigating_ = false;
     settle();
+}
+
+void Router::markTopOpenedUnasked()
+{
+    const std::uint64_t mark = ++unaskedCount_;
+    run([this, mark] {
+        std::erase_if(unasked_, [this](const auto& entry) { return !contains(entry.second.data()); });
+        if (QWidget* top = currentPage()) {
+            unasked_.emplace_back(mark, top);
+        }
+    });
+}
+
+bool Router::openedUnaskedSince(std::uint64_t mark) const
+{
+    return std::any_of(unasked_.begin(), unasked_.end(),
+                       [this, mark](const auto& entry) { return entry.first > mark && contains(entry.second.data()); });
 }
 
 void Router::go(const QString& location, std::any extra)

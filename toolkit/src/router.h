@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <any>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -108,6 +109,17 @@ public:
     // the router itself goes.
     void setLeaveAction(QWidget* page, std::function<void()> leave);
 
+    // Pages the app opens by itself, not at the user's word (a battle that
+    // began): an action that waits before it navigates takes a mark first,
+    // and navigates only when no such page came on top since
+    // (`openedUnaskedSince`), so that it never covers one.
+    [[nodiscard]] std::uint64_t unaskedMark() const { return unaskedCount_; }
+    // Marks the page on top, once the navigation under way is done, as
+    // opened by the app by itself.
+    void markTopOpenedUnasked();
+    // Whether a page marked after `mark` is still on a stack.
+    [[nodiscard]] bool openedUnaskedSince(std::uint64_t mark) const;
+
 signals:
     void locationChanged(const QString& location);
     void branchChanged(int index);
@@ -179,6 +191,9 @@ private:
     QPointer<QWidget> shownPage_;
     bool navigating_ = false;
     std::deque<std::function<void()>> queued_;
+    std::uint64_t unaskedCount_ = 0;
+    // The pages opened unasked, with their marks.
+    std::vector<std::pair<std::uint64_t, QPointer<QWidget>>> unasked_;
 };
 
 // A builder for routes that need an extra object of type T: any other or no

@@ -33,7 +33,7 @@ std::multiset<int> slotNumbers(const QString& text)
 TEST(CatalogueTest, EveryKeyHasBothTextsWithMatchingPlaceholders)
 {
     const auto& index = catalogueIndex();
-    EXPECT_EQ(index.size(), 565U);
+    EXPECT_EQ(index.size(), 575U);
     int parameterised = 0;
     std::set<std::string_view> keys;
     for (const auto& k : index) {
@@ -54,7 +54,7 @@ TEST(CatalogueTest, EveryKeyHasBothTextsWithMatchingPlaceholders)
             EXPECT_EQ(text->count(u'{'), qsizetype(used.size())) << "stray brace in " << k.key;
         }
     }
-    EXPECT_EQ(parameterised, 22);
+    EXPECT_EQ(parameterised, 25);
     // The tables hold nothing beyond the catalogue.
     EXPECT_EQ(englishMessages()->entries().size(), index.size());
     EXPECT_EQ(chineseMessages()->entries().size(), index.size());

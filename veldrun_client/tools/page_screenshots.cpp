@@ -527,7 +527,7 @@ const PageShot kPages[] = {
      {},
      [](veldrun::MyApp& window, service_double::ServiceDouble&) {
          // A sign-out while the page shows.
-         QCoro::waitFor(window.pageContext().scope().notifier(veldrun::authProvider)->logout());
+         QCoro::waitFor(window.pageContext().scope().notifier(veldrun::authProvider)->signOut());
      }},
     {"profile-edit",
      "/profile",

@@ -2,11 +2,14 @@
 
 #include "toolkit/src/router.h"
 #include "veldrun_client/src/core/global_navigator_key.h"
+#include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/core/sign_in_return.h"
 #include "veldrun_client/src/network/http_client.h"
 #include "veldrun_client/src/pages/pk/pk_widgets.h"
 #include "veldrun_client/src/provider/auth_notifier.h"
+#include "veldrun_client/src/provider/pk_notifier.h"
 #include "veldrun_client/src/provider/system_config_notifier.h"
+#include "veldrun_client/src/provider/user_state.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -61,7 +64,12 @@ AppWiring AppWiring::defaults()
     };
     wiring.loadConfiguration = [](toolkit::Scope& scope) { (void)scope.notifier(systemConfigProvider)->initConfigs(); };
     wiring.restoreSignIn = [](toolkit::Scope& scope) { scope.notifier(authProvider)->initialize(); };
-    wiring.watchHeldRooms = [](const PageContext& context) { openBattlesBegun(context); };
+    wiring.closeWaitsFor = [](toolkit::Scope& scope) { return whatWaitsAtClose(scope); };
+    wiring.beforeClose = [](toolkit::Scope& scope) { return endWhatWaitsAtClose(QPointer<toolkit::Scope>(&scope)); };
+    wiring.watchHeldRooms = [](const PageContext& context) {
+        findHeldRoomsAfterEverySignIn(context.scope());
+        openBattlesBegun(context);
+    };
     return wiring;
 }
 

@@ -7,6 +7,8 @@
 
 #include <QUrl>
 
+#include <qcoro/qcorotask.h>
+
 #include <functional>
 #include <memory>
 #include <vector>
@@ -41,6 +43,12 @@ struct AppWiring {
     // Then, for the run: the rooms the account holds are found after every
     // sign-in and their battles open wherever the user is.
     std::function<void(const PageContext& context)> watchHeldRooms;
+    // What the window's close waits for, under a cover saying it: its text,
+    // or "" when nothing waits and the window closes at once.
+    std::function<QString(toolkit::Scope& scope)> closeWaitsFor;
+    // Ends it, for at most MyApp::kCloseBound; answers whether the window
+    // may close (false: a battle began on the way, and it opens).
+    std::function<QCoro::Task<bool>(toolkit::Scope& scope)> beforeClose;
     // Routes after the app's own (tests: stand-ins for pages not built).
     std::vector<toolkit::Router::Route> standInRoutes;
 

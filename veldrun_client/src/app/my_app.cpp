@@ -7,6 +7,8 @@
 #include "toolkit/src/screen_scale.h"
 #include "veldrun_client/src/config/chart_choice.h"
 #include "veldrun_client/src/config/i18n_manager.h"
+#include "veldrun_client/src/core/bounded_wait.h"
+#include "veldrun_client/src/core/busy_cover.h"
 #include "veldrun_client/src/core/global_navigator_key.h"
 #include "veldrun_client/src/provider/local_provider.h"
 #include "veldrun_client/src/provider/theme_provider.h"
@@ -15,6 +17,7 @@
 #include "veldrun_client/src/widget/loading_widget.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QGuiApplication>
@@ -116,6 +119,43 @@ void MyApp::showEvent(QShowEvent* event)
         watchedWindow_ = windowHandle();
         watchedWindow_->installEventFilter(this);
     }
+}
+
+void MyApp::closeEvent(QCloseEvent* event)
+{
+    const QString waitsFor =
+        closeCleared_ || !wiring_.closeWaitsFor || !wiring_.beforeClose ? QString() : wiring_.closeWaitsFor(scope_);
+    if (waitsFor.isEmpty()) {
+        QWidget::closeEvent(event);
+        return;
+    }
+    event->ignore();
+    if (!closeWaiting_) {
+        closeWaiting_ = true;
+        (void)closeWhenDone(waitsFor);
+    }
+}
+
+QCoro::Task<> MyApp::closeWhenDone(QString waitsFor)
+{
+    const QPointer<MyApp> self(this);
+    std::optional<bool> mayClose;
+    {
+        const BusyCover busy(context_, waitsFor);
+        QCoro::Task<bool> ending = wiring_.beforeClose(scope_);
+        toolkit::PageClock& clock = context_.clock();
+        mayClose = co_await withinBound(std::move(ending), clock, kCloseBound);
+    }
+    if (!self) {
+        co_return;
+    }
+    closeWaiting_ = false;
+    // A battle began on the way: it opens, and the window stays for it.
+    if (mayClose == false) {
+        co_return;
+    }
+    closeCleared_ = true;
+    close();
 }
 
 void MyApp::resizeEvent(QResizeEvent* event)

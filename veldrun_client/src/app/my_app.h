@@ -32,6 +32,8 @@ class MyApp : public QWidget {
 public:
     static constexpr std::chrono::milliseconds kStartupDelay{100};
     static constexpr std::chrono::milliseconds kThemeAnimation{500};
+    // How long the window's close waits for what waits (a search to end).
+    static constexpr std::chrono::seconds kCloseBound{5};
 
     explicit MyApp(toolkit::Scope& scope, AppWiring wiring = AppWiring::defaults(), QWidget* parent = nullptr);
     ~MyApp() override;
@@ -50,11 +52,15 @@ signals:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // Ends what waits first (AppWiring::beforeClose), under a cover and for
+    // at most kCloseBound; a battle begun on the way keeps the window.
+    void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool event(QEvent* event) override;
 
 private:
     void afterFirstFrame();
+    QCoro::Task<> closeWhenDone(QString waitsFor);
     void startDelayedCalls();
     void applyTheme(const ThemeData& theme, bool animate);
     void applyLocale(const std::optional<toolkit::Locale>& locale);
@@ -71,6 +77,9 @@ private:
     toolkit::Watch<toolkit::ValueNotifier<std::optional<toolkit::Locale>>> localeWatch_;
     QPointer<QWindow> watchedWindow_;
     bool firstFrameShown_ = false;
+    // The close waits for what waits; then it goes through.
+    bool closeWaiting_ = false;
+    bool closeCleared_ = false;
 };
 
 } // namespace veldrun

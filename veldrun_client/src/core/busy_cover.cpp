@@ -3,6 +3,8 @@
 #include "toolkit/src/overlay_service.h"
 #include "veldrun_client/src/core/page_context.h"
 
+#include <vector>
+
 namespace veldrun {
 
 namespace {
@@ -10,6 +12,25 @@ namespace {
 toolkit::OverlayService* contextOverlay(const PageContext& context)
 {
     return context.attached() ? &context.overlay() : nullptr;
+}
+
+const QString kBusyCoverHoldersName = QStringLiteral("busyCoverHolders");
+
+// The covers holding an overlay's loading cover, oldest first.
+class BusyCoverHolders : public QObject {
+public:
+    using QObject::QObject;
+    std::vector<const BusyCover*> covers;
+};
+
+BusyCoverHolders* busyCoverHolders(toolkit::OverlayService& overlay)
+{
+    auto* holders = overlay.findChild<BusyCoverHolders*>(kBusyCoverHoldersName, Qt::FindDirectChildrenOnly);
+    if (holders == nullptr) {
+        holders = new BusyCoverHolders(&overlay);
+        holders->setObjectName(kBusyCoverHoldersName);
+    }
+    return holders;
 }
 
 } // namespace
@@ -26,10 +47,12 @@ BusyCover::BusyCover(const PageContext& context, const QString& message, const Q
     }
 }
 
-BusyCover::BusyCover(toolkit::OverlayService* overlay, const QString& message) : overlay_(overlay)
+BusyCover::BusyCover(toolkit::OverlayService* overlay, const QString& message)
+    : overlay_(overlay), message_(message)
 {
     if (overlay_) {
-        overlay_->showLoading(message);
+        busyCoverHolders(*overlay_)->covers.push_back(this);
+        overlay_->showLoading(message_);
     }
 }
 
@@ -41,9 +64,18 @@ BusyCover::~BusyCover()
 void BusyCover::dismiss()
 {
     QObject::disconnect(pageGone_);
-    if (overlay_) {
-        overlay_->dismissLoading();
-        overlay_.clear();
+    if (!overlay_) {
+        return;
+    }
+    toolkit::OverlayService* overlay = overlay_.data();
+    overlay_.clear();
+    std::vector<const BusyCover*>& covers = busyCoverHolders(*overlay)->covers;
+    std::erase(covers, this);
+    // Another action holds it still: the cover stays, with its message.
+    if (covers.empty()) {
+        overlay->dismissLoading();
+    } else {
+        overlay->showLoading(covers.back()->message_);
     }
 }
 

@@ -2,7 +2,9 @@
 // The blocking loading cover while a long action runs: over the whole
 // window, with a message, from when the cover is made until it goes, also
 // when the awaited call throws or the page that made it is gone meanwhile.
-// It takes every click and key, so one cover shows at a time.
+// It takes every click and key, so one cover shows at a time: actions that
+// hold it together share it, with the newest one's message, and it goes
+// with the last of them.
 //
 //   const BusyCover busy(context_, S::current().creatingRoom());
 //   const auto code = co_await toolkit::guarded(std::move(create), onError);
@@ -38,6 +40,7 @@ public:
 
 private:
     QPointer<toolkit::OverlayService> overlay_;
+    QString message_;
     QMetaObject::Connection pageGone_;
 };
 

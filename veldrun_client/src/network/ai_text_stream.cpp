@@ -76,7 +76,8 @@ void AiTextStream::start()
     transport_->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
 
     QNetworkRequest request(url_);
-    sentToken_ = AuthInterceptor::storedToken();
+    // The session's token, as the client's requests carry it.
+    sentToken_ = httpClientInitialized() ? httpClient().authInterceptor().sessionToken() : AuthInterceptor::storedToken();
     if (sentToken_) {
         request.setRawHeader(QByteArrayLiteral("Authorization"), "Bearer " + sentToken_->toUtf8());
     }

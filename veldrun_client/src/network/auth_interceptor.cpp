@@ -18,9 +18,15 @@ std::optional<QString> AuthInterceptor::storedToken()
     return token;
 }
 
+std::optional<QString> AuthInterceptor::sessionToken() const
+{
+    std::optional<QString> stored = storedToken();
+    return stored ? stored : held_;
+}
+
 void AuthInterceptor::onRequest(QNetworkRequest& request) const
 {
-    if (const std::optional<QString> token = storedToken()) {
+    if (const std::optional<QString> token = sessionToken()) {
         request.setRawHeader(QByteArrayLiteral("Authorization"), "Bearer " + token->toUtf8());
     }
 }
@@ -42,7 +48,7 @@ void AuthInterceptor::onError(std::optional<int> status, const QString& message,
         return;
     }
     // Only the session of the token the request carried can end here.
-    if (sentToken != storedToken()) {
+    if (sentToken != sessionToken()) {
         return;
     }
     if (CacheUtil::initialized()) {

@@ -12,7 +12,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <qcoro/qcorosignal.h>
+
 #include <exception>
+#include <utility>
 
 namespace veldrun {
 
@@ -117,6 +120,8 @@ bool AuthNotifier::expireSession(const QString& message)
 {
     if (hasSession()) {
         expired_ = true;
+        // A sign-out on its way has no session left to carry.
+        holdSessionToken(std::nullopt);
         endSession(false);
         // Replies still on their way belong to the ended session.
         sessionTag_.invalidate();
@@ -368,9 +373,14 @@ QCoro::Task<bool> AuthNotifier::updateUser(QString fullName)
 
 QCoro::Task<void> AuthNotifier::logout(std::optional<QString> msg)
 {
-    // At once: replies still on their way are outdated.
+    // At once: replies still on their way are outdated, and a sign-out
+    // running or waiting for its answer ends here.
     sessionTag_.invalidate();
     userTag_.invalidate();
+    signOutTag_.invalidate();
+    signingOut_ = false;
+    signOutToken_.reset();
+    holdSessionToken(std::nullopt);
     // A user who signs out leaves nothing behind, also while a rename is on
     // its way; a failed sign-in keeps the state of a user whose session
     // ended, who may sign in again.
@@ -388,14 +398,90 @@ QCoro::Task<void> AuthNotifier::logout(std::optional<QString> msg)
     toast(msg.value_or(logoutSuccess));
 }
 
-QCoro::Task<void> AuthNotifier::signOut()
+void AuthNotifier::holdSessionToken(std::optional<QString> token)
+{
+    if (httpClientInitialized()) {
+        httpClient().authInterceptor().holdSessionToken(std::move(token));
+    }
+}
+
+QCoro::Task<void> AuthNotifier::forgetStoredSignIn()
 {
     const auto self = toolkit::alive(this);
-    if (beforeSignOut_ && hasSession() && !expired_) {
-        QCoro::Task<> before = beforeSignOut_();
-        (void)co_await toolkit::guarded(std::move(before), toolkit::Dropped{"ending what waits for the user"});
-        if (!self) {
-            co_return;
+    ++forgetting_;
+    try {
+        co_await authRemoveStoredToken();
+    } catch (...) {
+        // The token is gone from memory at once; the secret store may lag.
+    }
+    if (self && --forgetting_ == 0) {
+        emit storedSignInForgotten();
+    }
+}
+
+QCoro::Task<> AuthNotifier::afterStoredSignInForgotten()
+{
+    const auto self = toolkit::alive(this);
+    while (self && forgetting_ > 0) {
+        co_await qCoro(this, &AuthNotifier::storedSignInForgotten);
+    }
+}
+
+QCoro::Task<void> AuthNotifier::keepSignIn()
+{
+    const std::optional<QString> token = std::exchange(signOutToken_, std::nullopt);
+    signingOut_ = false;
+    signOutTag_.invalidate();
+    const auto self = toolkit::alive(this);
+    bool held = false;
+    if (token && hasSession() && !expired_) {
+        try {
+            co_await authStoreToken(*token);
+        } catch (...) {
+            // Held in memory all the same: this run stays signed in.
+            held = true;
+        }
+    }
+    if (self && !signingOut_ && !held) {
+        holdSessionToken(std::nullopt);
+    }
+}
+
+QCoro::Task<SignOutOutcome> AuthNotifier::signOut()
+{
+    using Ended = SignOutOutcome::Ended;
+    const auto self = toolkit::alive(this);
+    const RequestTag::Value mine = signOutTag_.next();
+    const RequestTag::Value session = sessionTag_.current();
+    const bool endsWhatWaits = beforeSignOut_ && hasSession() && !expired_;
+    // Forgotten at once: the app closed from here on starts signed out. The
+    // calls that end what waits carry the token held in memory.
+    signingOut_ = true;
+    if (const std::optional<QString> stored = AuthInterceptor::storedToken()) {
+        signOutToken_ = stored;
+    }
+    holdSessionToken(signOutToken_);
+    co_await forgetStoredSignIn();
+    if (!self || !signOutTag_.isCurrent(mine)) {
+        co_return SignOutOutcome{.ended = Ended::outdated, .message = QString()};
+    }
+    if (endsWhatWaits && sessionTag_.isCurrent(session)) {
+        QCoro::Task<SignOutOutcome> before = beforeSignOut_();
+        const std::optional<SignOutOutcome> met =
+            co_await toolkit::guarded(std::move(before), toolkit::Dropped{"ending what waits for the user"});
+        // Answered meanwhile (the user gave up waiting), or gone.
+        if (!self || !signOutTag_.isCurrent(mine)) {
+            co_return SignOutOutcome{.ended = Ended::outdated, .message = QString()};
+        }
+        if (met && hasSession() && sessionTag_.isCurrent(session)) {
+            if (met->ended == Ended::battle) {
+                // The user stays with the battle.
+                co_await keepSignIn();
+                co_return *met;
+            }
+            if (met->ended == Ended::stillOpen) {
+                co_return *met;
+            }
         }
         // The session ended meanwhile: the user asked to sign out all the
         // same, so nothing of theirs stays.
@@ -405,6 +491,27 @@ QCoro::Task<void> AuthNotifier::signOut()
         }
     }
     co_await logout();
+    co_return SignOutOutcome{.ended = Ended::signedOut, .message = QString()};
+}
+
+QCoro::Task<void> AuthNotifier::signOutAnyway()
+{
+    if (!signingOut_) {
+        co_return;
+    }
+    // Nothing of the user's stays in memory either.
+    if (!hasSession() && !endedUserId_.isEmpty()) {
+        endedUserId_.clear();
+        endUserState();
+    }
+    co_await logout();
+}
+
+QCoro::Task<void> AuthNotifier::staySignedIn()
+{
+    if (signingOut_) {
+        co_await keepSignIn();
+    }
 }
 
 const toolkit::Holder<AuthNotifier> authProvider("authProvider", [](toolkit::Ref& ref) {

@@ -42,7 +42,29 @@ struct AuthState {
     [[nodiscard]] bool restoring() const;
 };
 
+// How the user's own sign-out went.
+struct SignOutOutcome {
+    enum class Ended {
+        // Signed out: nothing of the user's waits at the service any more.
+        signedOut,
+        // A battle of the user's began, or runs: the sign-out stopped, the
+        // user stays signed in and the battle opens.
+        battle,
+        // What waits for the user at the service could not be ended:
+        // `message` says what stays open and why. The sign-out waits for the
+        // user's answer: signOutAnyway() or staySignedIn().
+        stillOpen,
+        // The sign-out was answered or ended some other way meanwhile (the
+        // session ended, the notifier went).
+        outdated,
+    };
+
+    Ended ended = Ended::signedOut;
+    QString message;
+};
+
 class AuthNotifier : public toolkit::Notifier<AuthState> {
+    Q_OBJECT
 public:
     static inline const QString logoutSuccess = QStringLiteral("logout success");
 
@@ -72,13 +94,25 @@ public:
     // refused token) and is shown as a toast; a sign-out meanwhile wins.
     // Answers whether it worked.
     QCoro::Task<bool> updateUser(QString fullName);
-    // Removes the stored token, signs out and toasts `msg` ("logout success"
-    // without one). Ending a running session (also while a rename is on its
-    // way) ends the user's state.
-    QCoro::Task<void> logout(std::optional<QString> msg = std::nullopt);
-    // The user's own sign-out: what waits for the user at the service ends
-    // first, while the token still works (setBeforeSignOut), then logout().
-    QCoro::Task<void> signOut();
+    // The user's own sign-out, the one a page calls. The stored sign-in is
+    // forgotten at once (a close from then on starts signed out); what waits
+    // for the user at the service ends first (setBeforeSignOut), its calls
+    // carrying the token held in memory; then the user is signed out as
+    // logout() does. A battle met on the way stops it (the stored sign-in
+    // comes back); what could not be ended waits for the user's answer.
+    QCoro::Task<SignOutOutcome> signOut();
+    // The answers to a sign-out that left something open: signs out all the
+    // same, or stays signed in (the stored sign-in comes back unless the
+    // session ended meanwhile). Nothing without a sign-out waiting.
+    QCoro::Task<void> signOutAnyway();
+    QCoro::Task<void> staySignedIn();
+    // A sign-out runs or waits for its answer.
+    [[nodiscard]] bool signingOut() const { return signingOut_; }
+    // The stored sign-in a sign-out forgot is still being removed from its
+    // store (the platform's secret store answers later).
+    [[nodiscard]] bool forgettingStoredSignIn() const { return forgetting_ > 0; }
+    // Returns once no removal of the stored sign-in is on its way.
+    QCoro::Task<> afterStoredSignInForgotten();
     // The service answered 401 (the interceptor has removed the token). A
     // running session (also one whose rename met the 401) ends:
     // unauthenticated with "please sign in again", toasted once however many
@@ -97,19 +131,40 @@ public:
     // Called when what the app holds in memory for a user must go: the user
     // signed out, or someone else signed in after the user's session ended.
     void setUserStateEnded(std::function<void()> ended) { userStateEnded_ = std::move(ended); }
-    // Called by signOut() while the session still runs.
-    void setBeforeSignOut(std::function<QCoro::Task<>()> before) { beforeSignOut_ = std::move(before); }
+    // Called by signOut() while the session still runs: ends what waits for
+    // the user, answering signedOut when nothing stays.
+    void setBeforeSignOut(std::function<QCoro::Task<SignOutOutcome>()> before) { beforeSignOut_ = std::move(before); }
+
+signals:
+    // The last removal of the stored sign-in on its way has ended.
+    void storedSignInForgotten();
+
+public:
 
     // The full name sent on sign-up: the e-mail up to its first "@".
     [[nodiscard]] static QString fullNameFromEmail(const QString& email);
 
 private:
     struct Refresh;
+    // Removes the stored token, signs out and toasts `msg` ("logout success"
+    // without one). Ending a running session (also while a rename is on its
+    // way) ends the user's state. What fails to sign in or to restore a
+    // sign-in ends here; the user's own sign-out is signOut(), an expiry
+    // expireSession().
+    QCoro::Task<void> logout(std::optional<QString> msg = std::nullopt);
     // Renews and stores the token unless signed out since `session`.
     QCoro::Task<Refresh> renewToken(RequestTag::Value session);
     QCoro::Task<void> storeTokenAndLoadUser(QString token);
     void signIn(const UserModel& user);
     void toast(const QString& text) const;
+    // Holds `token` (or none) for the client's requests while none is
+    // stored.
+    static void holdSessionToken(std::optional<QString> token);
+    // Removes the stored token, counted until its store has it gone.
+    QCoro::Task<void> forgetStoredSignIn();
+    // Puts the token the sign-out forgot back in the store, unless the
+    // session ended; the sign-out ends.
+    QCoro::Task<void> keepSignIn();
 
     void endUserState();
     void beginLoading();
@@ -120,7 +175,16 @@ private:
 
     std::shared_ptr<UiFeedback> feedback_;
     std::function<void()> userStateEnded_;
-    std::function<QCoro::Task<>()> beforeSignOut_;
+    std::function<QCoro::Task<SignOutOutcome>()> beforeSignOut_;
+    // The user's sign-out runs, or waits for its answer.
+    bool signingOut_ = false;
+    // The token the running sign-out forgot from the store.
+    std::optional<QString> signOutToken_;
+    // Moved by each sign-out and by its answer: a late end of what waits
+    // changes nothing.
+    RequestTag signOutTag_;
+    // Removals of the stored token on their way.
+    int forgetting_ = 0;
     // A 401 ended the session; cleared by the next sign-in.
     bool expired_ = false;
     // The user of the running session: taken at sign-in, kept while a rename

@@ -121,6 +121,10 @@ QCoro::Task<void> CommonUtil::onStartTraining(QWidget* context, toolkit::Scope* 
         }
         co_return;
     }
+    // A page the app opens by itself meanwhile (a battle begun) is not
+    // covered by the training's.
+    const toolkit::Router* atStart = globalNavigatorKey().router();
+    const std::uint64_t mark = atStart != nullptr ? atStart->unaskedMark() : 0;
     std::optional<BusyCover> busy(std::in_place, globalNavigatorKey().overlay(), S::current().enteringTraining());
     // A fresh session each time: a session played again starts anew, and
     // the training page takes this one over with its location.
@@ -144,7 +148,7 @@ QCoro::Task<void> CommonUtil::onStartTraining(QWidget* context, toolkit::Scope* 
         co_return;
     }
     toolkit::Router* router = globalNavigatorKey().router();
-    if (router == nullptr || !commonUtilMounted(caller)) {
+    if (router == nullptr || !commonUtilMounted(caller) || router->openedUnaskedSince(mark)) {
         co_return;
     }
     const QString location = AppLocations::training(trainType, tsCode, QDateTime::currentMSecsSinceEpoch());

@@ -1,13 +1,14 @@
 #pragma once
-// The PK arena: its configuration, the rooms the account holds (a public
-// search, the user's own private room, a room joined) through their whole
-// lifecycle with the one 2-second room poll, the leaderboard and the user's
-// battle history. A battle's progress is PKBattleNotifier's.
+// The PK arena: its configuration, the leaderboard and the user's battle
+// history, and the rooms the account holds (a public search, the user's own
+// private room, a room joined) through their whole lifecycle with the one
+// 2-second room poll, which its PKRooms keeps. A battle's progress is
+// PKBattleNotifier's.
 
 #include "toolkit/src/state_scope.h"
 #include "veldrun_client/src/model/pk/pk_models.h"
-#include "veldrun_client/src/provider/auth_notifier.h"
 #include "veldrun_client/src/provider/notifier_call.h"
+#include "veldrun_client/src/provider/pk_rooms.h"
 #include "veldrun_client/src/util/date_time.h"
 
 #include <QString>
@@ -16,12 +17,9 @@
 
 #include <chrono>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
-
-class QTimer;
 
 namespace veldrun {
 
@@ -53,6 +51,9 @@ struct PKState {
     // was met after a sign-out without being seen waiting since): its time
     // left is the room's to tell.
     bool raceFoundUnderWay = false;
+    // The room was held waiting and its battle came and went unseen (while
+    // the user was away): it stays, "finished", for its result to show.
+    bool resultUnseen = false;
     // Counts the rooms entered (matched, created, joined or found open):
     // each starts its battle afresh.
     std::uint64_t roomsEntered = 0;
@@ -68,89 +69,13 @@ struct PKState {
     bool isHistoryLoading = false;
 };
 
-namespace pk_status {
-inline const QString waiting = QStringLiteral("waiting");
-inline const QString racing = QStringLiteral("racing");
-inline const QString dissolved = QStringLiteral("dissolved");
-inline const QString finished = QStringLiteral("finished");
-} // namespace pk_status
-
-// The answer of a private-room join.
-struct PKJoinResult {
-    bool joined = false;
-    // The service's or the check's failure text; empty after a join.
-    QString message;
-
-    explicit operator bool() const { return joined; }
-};
-
-// How leaving or dissolving a room ended.
-struct PKLeaveOutcome {
-    enum class Ended {
-        // Left or dissolved at the service, or there was nothing to leave.
-        left,
-        // The service no longer had the room: it had expired, or was never
-        // found.
-        expired,
-        // The room waited no longer: its battle runs.
-        started,
-        // The room's battle is over: the room is no longer open. `message`
-        // holds the service's refusal, when it gave one.
-        finished,
-        // The exit was carried out on a room whose battle had begun: the
-        // battle counts as lost.
-        forfeited,
-        // The session ended on the way: the search stays, without its poll,
-        // and is left once the same user signs in again.
-        interrupted,
-        // Refused, or failed on the way; `message` says why.
-        failed,
-        // The notifier was released meanwhile.
-        outdated,
-    };
-
-    Ended ended = Ended::left;
-    QString message;
-    // An exit that did not happen, or a room whose battle runs, keeps the
-    // room: with its poll, or in its battle when the look before an exit
-    // found it begun.
-    bool roomKept = false;
-
-    [[nodiscard]] bool succeeded() const { return ended == Ended::left; }
-};
-
-// How the way was cleared before a new search or room.
-struct PKClearWay {
-    enum class Ended {
-        // Nothing of the user's waits: a new search or room may go ahead.
-        clear,
-        // The user's battle runs (met by a leave waited for, or found under
-        // way): it opens, and nothing new starts.
-        battle,
-        // The user's own room was not ended; `left` says how.
-        ownRoomStays,
-        // The search was not left; `left` says how.
-        searchStays,
-        // The user's open room could not be read; `message` says why.
-        unread,
-        // The notifier was released meanwhile.
-        outdated,
-    };
-
-    Ended ended = Ended::clear;
-    std::optional<PKLeaveOutcome> left;
-    QString message;
-
-    [[nodiscard]] bool clear() const { return ended == Ended::clear; }
-};
-
 class PKNotifier : public toolkit::Notifier<PKState> {
     Q_OBJECT
 public:
     // The signed-in user's id, "" when nobody is signed in.
-    using UserIdSource = std::function<QString()>;
+    using UserIdSource = PKRooms::UserIdSource;
 
-    static constexpr std::chrono::milliseconds kPollInterval{2000};
+    static constexpr std::chrono::milliseconds kPollInterval = PKRooms::kPollInterval;
 
     PKNotifier(UserIdSource currentUserId, std::shared_ptr<UiFeedback> feedback, QObject* parent = nullptr);
     ~PKNotifier() override;
@@ -165,22 +90,37 @@ public:
     // check that fails changes nothing (the room held stays, watched) and
     // answers false; the open room is unread until a check answers. Runs
     // once after every sign-in (at start-up too). While the open room is
-    // unread and no room poll runs, the check runs again on the poll's
-    // interval for the signed-in user, until one answers or a room is
-    // entered.
+    // unread and no room poll runs, the check runs again for the signed-in
+    // user, until one answers or a room is entered: first after the poll's
+    // interval, then after twice the wait each time it fails again, up to
+    // PKRooms::kRecheckCeiling intervals; a check asked for (this call)
+    // starts that wait again.
     QCoro::Task<bool> checkMyActiveRoom();
+    // The wait before the next check of an unread open room.
+    [[nodiscard]] std::chrono::milliseconds recheckDelay() const;
     // Returns once no open-room check is on its way.
     QCoro::Task<> afterRoomCheck();
-    [[nodiscard]] bool openRoomUnread() const { return openRoomUnread_; }
+    [[nodiscard]] bool openRoomUnread() const;
     // Before a new search or room, and before a sign-out: waits for an
     // open-room check on its way (and checks again after one that failed)
     // and for the leaves on their way, then ends the user's own room waiting
     // as Dissolve Room does, or a search still on as Cancel does. A battle
     // under way is left to run. Answers how the way ended.
     QCoro::Task<PKClearWay> clearTheWay();
+    // What the app's close waits for: a public search waiting, or a leave
+    // on its way.
+    [[nodiscard]] bool endsAtClose() const;
+    // Before the app's window closes: waits for the leaves on their way,
+    // then ends a public search still waiting as Cancel Match does (an exit
+    // that meets its battle begun counts as a loss, as Cancel's does). A
+    // private room waiting stays, found at the next start. Answers false
+    // when a battle was met on the way: it opens, and the window stays.
+    QCoro::Task<bool> endSearchBeforeClose();
     // The way cleared before the user's own sign-out; an exit that met its
-    // battle begun meanwhile is told as a loss.
-    QCoro::Task<> endWaitsBeforeSignOut();
+    // battle begun meanwhile is told as a loss, and a room found over just
+    // ends (no result opens). Answers how the way ended; a battle met before
+    // it began (its page opened then, and was left) does not stop it.
+    QCoro::Task<PKClearWay> endWaitsBeforeSignOut();
     // Entering a room (matched, created, joined or found open) starts its
     // battle afresh: no session, and `roomsEntered` counts it. Every room
     // held while it waits is watched by the one poll while the user is
@@ -196,7 +136,7 @@ public:
     [[nodiscard]] bool holdsOwnRoom() const;
     // Counts the battles met (by the poll, or by a leave that found one
     // begun).
-    [[nodiscard]] std::uint64_t racesEntered() const { return racesEntered_; }
+    [[nodiscard]] std::uint64_t racesEntered() const;
     // Returns once no leave or dissolve is on its way.
     QCoro::Task<> afterLeaves();
     // Stops the poll and leaves a waiting room. The exit would forfeit a
@@ -222,6 +162,9 @@ public:
     // The status a progress report of `roomId`'s battle answered; a room
     // left or entered since changes nothing.
     void takeBattleStatus(const QString& roomId, const QString& status);
+    // The result of the room found over has opened (`resultUnseen` clears;
+    // the room stays until it is left).
+    void resultShown();
     QCoro::Task<LoadOutcome> getPkRankings();
     QCoro::Task<LoadOutcome> getMyPkRanking();
     // The next page of ten, or page 1 again when refreshing (outdating a
@@ -237,127 +180,32 @@ public:
     [[nodiscard]] bool isPolling() const;
     void setPollInterval(std::chrono::milliseconds interval);
     // The room poll acts for the signed-in user: a sign-out in `scope` (an
-    // ended session too) stops it. A public search that an ended session
-    // stopped is left at the service when the same user signs in again
-    // (nothing else could find it again), and the user is told; a private
-    // room held is watched again. The rest of the state stays.
+    // ended session too) stops it. The rest of the state stays.
     void stopPollOnSignOut(toolkit::Scope& scope);
-
-signals:
-    // The last leave or dissolve on its way has ended: none is on its way.
-    void noLeaveOnItsWay();
-    // The last open-room check on its way has been taken in.
-    void noRoomCheckOnItsWay();
+    // The user signed in: a public search that an ended session stopped is
+    // left at the service when the same user is back (nothing else could
+    // find it again), and the user is told; a private room held is watched
+    // again; a battle held that ran on meanwhile has its time left told
+    // anew (`raceFoundUnderWay`); and the open room is checked.
+    void findHeldRooms();
 
 private:
-    // What a look at a room found, with the room's reply.
-    struct RoomLook {
-        enum class Seen { waiting, racing, finished, gone, unread };
-        Seen seen = Seen::unread;
-        std::optional<PKRoomResponseModel> room;
-        // Why the look failed; none when the service answered.
-        std::optional<QString> failure;
-    };
-    // How asking to leave ended; with the room's reply when a look found its
-    // battle begun before any exit was carried out.
-    struct LeaveAnswer {
-        PKLeaveOutcome outcome;
-        std::optional<PKRoomResponseModel> race;
-        // The exit was carried out but the room could not be read after it.
-        bool unreadAfterExit = false;
-    };
-    // A public search that an ended session stopped, left once its user
-    // signs in again.
-    struct InterruptedSearch {
-        QString user;
-        // Its exit was carried out before the room could be read: only the
-        // read remains.
-        bool exited = false;
-    };
-
-    void startPollingReady();
-    void stopPolling();
-    // Checks the open room again on the poll's interval while it is unread,
-    // the user is signed in and no room poll runs.
-    void recheckWhileUnread();
-    void recheckTick();
-    // The one place a held room starts being watched: the poll starts when
-    // a room waits, none runs and the notifier is mounted. `searchOf`: the
-    // user whose public search it follows.
-    void watchHeldRoom(std::optional<QString> searchOf = std::nullopt);
-    // The poll's end on a room that races: `room`'s session becomes the
-    // user's. `foundUnderWay`: not seen to begin (so is one met while the
-    // user is signed out, or not seen waiting since).
-    void enterRace(const PKRoomResponseModel& room, bool foundUnderWay = false);
-    void countCheckOff();
-    // Counts one leave off; the last one tells noLeaveOnItsWay.
-    void countLeaveOff();
-    void followSignIn(const AuthState& auth);
-    QCoro::Task<> endInterruptedSearch(InterruptedSearch search);
-    QCoro::Task<> pollTick();
-    void applyJoinedRoom(const PKRoomResponseModel& room);
-    // Stops the poll, leaves (or dissolves) `roomId` at the service while the
-    // room waits, then clears the room unless another was entered meanwhile,
-    // an exit did not happen or the room's battle runs. `searchOf`: the user
-    // whose stopped search this is, when no poll follows it. Answers how the
-    // leaving ended.
-    QCoro::Task<PKLeaveOutcome> leaveRoom(std::optional<QString> roomId, bool dissolve,
-                                          std::optional<QString> searchOf = std::nullopt);
-    // Asks the service to leave (or dissolve) `roomId`; a refusal or a failed
-    // exit is read with the room's own status: gone, racing, over, or still
-    // waiting. An exit is sent only to a room that still waits, and what it
-    // did is read from the room's status after it. Stops where a session
-    // ended since `sessions` left a look unread or an exit not carried out.
-    QCoro::Task<LeaveAnswer> askToLeave(QString roomId, bool dissolve, std::uint64_t sessions);
-    // The room after the service answered a leave of `left`: the battle met,
-    // the room kept with its poll, or cleared unless another was entered
-    // since `entries`.
-    PKLeaveOutcome finishLeave(const std::optional<QString>& left, std::uint64_t entries,
-                               const std::optional<QString>& searching, bool dissolve, PKLeaveOutcome outcome,
-                               const std::optional<PKRoomResponseModel>& race);
-    // The room's status at the service; none once the notifier is released.
-    QCoro::Task<std::optional<RoomLook>> lookAtRoom(QString roomId);
-    void toast(const QString& text) const;
-
-    UserIdSource currentUserId_;
-    std::shared_ptr<UiFeedback> feedback_;
-    QTimer* pollTimer_;
-    // Checks an unread open room again.
-    QTimer* recheckTimer_;
-    // Outdates the replies of earlier polls and of active-room checks sent
-    // before a room was entered, started, ended or left.
-    RequestTag pollTag_;
-    RequestTag roomTag_;
-    std::uint64_t racesEntered_ = 0;
-    // Leaves on their way: the active-room check leaves their room alone,
-    // and a new search or room waits for them.
-    int leaving_ = 0;
+    PKRooms* rooms_;
     PagedLoad historyPages_;
     NewestLoad configTag_;
     NewestLoad rankingsTag_;
     NewestLoad myRankingTag_;
     // Configuration, leaderboard and history loads.
     RunningLoads loads_;
-    // The user whose public search the running poll follows.
-    std::optional<QString> searchUser_;
-    // The public search an ended session stopped.
-    std::optional<InterruptedSearch> interruptedSearch_;
-    // Counts the sessions ended: a leave on its way when one ends stops.
-    std::uint64_t sessionEnds_ = 0;
-    // A session runs: the next sign-in after none checks the open room.
-    bool inSession_ = false;
-    // The user signed out since the room held was last seen waiting: a
-    // battle met on it may have begun meanwhile.
-    bool unwatchedSinceSignOut_ = false;
-    // Open-room checks on their way.
-    int checking_ = 0;
-    // The last open-room check failed: the open room is unknown.
-    bool openRoomUnread_ = false;
-    QString checkFailure_;
-    toolkit::Watch<AuthNotifier> signIn_;
 };
 
 // The one PK notifier of the run; reads the signed-in user from authProvider.
 extern const toolkit::Holder<PKNotifier> pkProvider;
+
+// From now on for the run (once per scope; the app installs it at
+// start-up): after every sign-in in `scope`, at start-up with a remembered
+// one too, the PK notifier (made for it where none is) finds the rooms the
+// account holds. Not a reload of the user within a session.
+void findHeldRoomsAfterEverySignIn(toolkit::Scope& scope);
 
 } // namespace veldrun

@@ -522,7 +522,7 @@ protected:
         };
 
         failures << run(signedIn);
-        QCoro::waitFor(context().scope().notifier(authProvider)->logout());
+        QCoro::waitFor(context().scope().notifier(authProvider)->signOut());
         failures << run(signedOut);
         return failures;
     }

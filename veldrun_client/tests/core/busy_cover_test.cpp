@@ -111,6 +111,23 @@ TEST_F(BusyCoverTest, ACoverTakenAwayEarlyLeavesALaterOneAlone)
     EXPECT_FALSE(covered());
 }
 
+// Actions that hold the cover together share it: it shows the newest one's
+// message, and goes with the last of them, whichever ends first.
+TEST_F(BusyCoverTest, ACoverHeldByTwoActionsGoesWithTheLast)
+{
+    for (const bool olderEndsFirst : {true, false}) {
+        SCOPED_TRACE(olderEndsFirst);
+        auto older = std::make_unique<BusyCover>(context(), QStringLiteral("Entering training"));
+        auto newer = std::make_unique<BusyCover>(context(), QStringLiteral("Loading the battle"));
+        EXPECT_EQ(coverText(), QStringLiteral("Loading the battle"));
+        (olderEndsFirst ? older : newer).reset();
+        EXPECT_TRUE(covered());
+        EXPECT_EQ(coverText(), olderEndsFirst ? QStringLiteral("Loading the battle") : QStringLiteral("Entering training"));
+        (olderEndsFirst ? newer : older).reset();
+        EXPECT_FALSE(covered());
+    }
+}
+
 TEST_F(BusyCoverTest, ACoverForAPageGoesWithThePageAndLeavesALaterOneAlone)
 {
     auto page = std::make_unique<QWidget>();

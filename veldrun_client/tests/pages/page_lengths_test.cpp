@@ -493,7 +493,7 @@ protected:
 
     void signOut()
     {
-        QCoro::waitFor(context().scope().notifier(authProvider)->logout());
+        QCoro::waitFor(context().scope().notifier(authProvider)->signOut());
         clock->advance(200ms);
     }
 

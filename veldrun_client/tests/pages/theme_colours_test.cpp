@@ -327,7 +327,7 @@ TEST_F(SignedInColoursTest, ProfileSignedIn)
 TEST_F(SignedInColoursTest, ProfileSignedOut)
 {
     go(QStringLiteral("/profile"));
-    QCoro::waitFor(root_->notifier(authProvider)->logout());
+    QCoro::waitFor(root_->notifier(authProvider)->signOut());
     expectPieces("profile, signed out",
                  {{"account icon", QString(QChar(material_icons::accountCircle)), Word::grey}});
 }

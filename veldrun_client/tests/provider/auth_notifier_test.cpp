@@ -382,7 +382,7 @@ TEST_F(AuthNotifierTest, ARenameThatTheServiceRefusesEndsTheSessionAsAnyOther)
         ASSERT_EQ(state().status, AuthStatus::authenticated);
         EXPECT_NE(auth().sessionUserId().toStdString(), trader.toStdString());
         EXPECT_EQ(dropped, 1);
-        QCoro::waitFor(auth().logout());
+        QCoro::waitFor(auth().signOut());
     }
     auth().setUserStateEnded({});
 }
@@ -390,7 +390,7 @@ TEST_F(AuthNotifierTest, ARenameThatTheServiceRefusesEndsTheSessionAsAnyOther)
 TEST_F(AuthNotifierTest, LogoutWithoutMessageSaysLogoutSuccess)
 {
     signIn();
-    QCoro::waitFor(auth().logout());
+    QCoro::waitFor(auth().signOut());
     EXPECT_EQ(state().status, AuthStatus::unauthenticated);
     EXPECT_FALSE(state().msg.has_value());
     EXPECT_EQ(token(), std::nullopt);
@@ -438,7 +438,7 @@ TEST_F(AuthNotifierTest, ASignOutWinsOverEveryReplyInFlight)
         double_.addFault(c.method, c.path, Fault::delayed(300));
         auto pending = c.start(auth());
         ASSERT_TRUE(waitUntil([&] { return !double_.requestsTo(c.path).empty(); }));
-        QCoro::waitFor(auth().logout());
+        QCoro::waitFor(auth().signOut());
         ASSERT_EQ(state().status, AuthStatus::unauthenticated);
         QCoro::waitFor(std::move(pending));
 

@@ -39,6 +39,8 @@ protected:
         traderId = double_.state().userId(ServiceState::traderEmail()).value_or(QString());
         root_->notifier(authProvider)->setState(AuthState::authenticated(UserModel({.id = traderId.toStdString()})));
         double_.state().setBotJoinDelay(60000);
+        // As the app does at start-up.
+        findHeldRoomsAfterEverySignIn(*root_);
         watch = root_->watch(pkProvider);
         battleWatch = root_->watch(pkBattleProvider);
         notifier().setPollInterval(kFastPoll);
@@ -157,8 +159,9 @@ TEST_F(PkNotifierTest, ARaceSeenWhileARenameIsOnItsWayStillKnowsTheUser)
 }
 
 // A room the poll finds dissolved, or whose battle came and went unseen (the
-// app was away), is no longer open: the poll stops and the room empties.
-TEST_F(PkNotifierTest, ARoomNoLongerOpenStopsThePollAndEmptiesTheRoom)
+// app was away), is no longer open: the poll stops. A dissolved room
+// empties; one whose battle is over stays, over, for its result to show.
+TEST_F(PkNotifierTest, ARoomNoLongerOpenStopsThePoll)
 {
     const struct {
         const char* name;
@@ -190,13 +193,21 @@ TEST_F(PkNotifierTest, ARoomNoLongerOpenStopsThePollAndEmptiesTheRoom)
         }
         ASSERT_TRUE(waitUntil([&] { return state().roomStatus == c.status; }));
         EXPECT_EQ(double_.state().room(roomId)->status, c.status);
-        EXPECT_EQ(state().currentRoomId, QString());
-        EXPECT_EQ(state().activeRoomCode, QString());
+        EXPECT_EQ(state().currentRoomId, c.battleOver ? roomId : QString());
+        EXPECT_EQ(state().resultUnseen, c.battleOver);
+        if (!c.battleOver) {
+            EXPECT_EQ(state().activeRoomCode, QString());
+        }
+        EXPECT_FALSE(notifier().holdsOwnRoom());
         EXPECT_FALSE(notifier().isPolling());
         ASSERT_TRUE(noRequestInFlight());
         const std::size_t checks = checksOf(roomId);
         ASSERT_TRUE(allRepliesInAfter(kFastPoll));
         EXPECT_EQ(checksOf(roomId), checks);
+        // Left from its result: nothing is sent, the room empties.
+        EXPECT_EQ(finish(notifier().cancelMatch()).ended, PKLeaveOutcome::Ended::left);
+        EXPECT_FALSE(state().currentRoomId);
+        EXPECT_FALSE(state().resultUnseen);
     }
 }
 
@@ -236,12 +247,12 @@ TEST_F(PkNotifierTest, DissolveWaitingPrivateRoom)
 // expired, or was never found), racing, over, or still waiting. An exit is
 // sent only after a look finds the room still waiting: a battle begun is met
 // instead, a room over or gone is not left. Only an exit that did not
-// happen, or a room whose battle runs, keeps the room; nothing is toasted
-// here.
+// happen, or a room whose battle runs, keeps the room; a room over stays for
+// its result; nothing is toasted here.
 TEST_F(PkNotifierTest, ARefusedLeaveIsReadWithTheRoomsStatus)
 {
     using Ended = PKLeaveOutcome::Ended;
-    enum class After { cleared, keptPolling, racing };
+    enum class After { cleared, keptPolling, racing, forResult };
     const QString leaveOf[] = {kPk + QStringLiteral("/room/exit/*"), kPk + QStringLiteral("/room/dissolve/*")};
     const QByteArray racing =
         R"({"status": "racing", "my_session_id": "S1", "p1_session_id": "S1", "p2_session_id": "S2"})";
@@ -266,7 +277,7 @@ TEST_F(PkNotifierTest, ARefusedLeaveIsReadWithTheRoomsStatus)
          {Fault::rawBody(racing)}, Ended::started, QString(), After::keptPolling, true},
         {"dissolving a room whose battle is over", true, false,
          Fault::withStatus(400, QStringLiteral("Only a waiting room can be dissolved")), {Fault::rawBody(finished)},
-         Ended::finished, QStringLiteral("Only a waiting room can be dissolved"), After::cleared, true},
+         Ended::finished, QStringLiteral("Only a waiting room can be dissolved"), After::forResult, true},
         {"a dissolve refused while the room waits", true, false, Fault::withStatus(409, QStringLiteral("Not now")),
          {}, Ended::failed, QStringLiteral("Not now"), After::cleared, true},
         {"dissolving while the service is down", true, false,
@@ -279,10 +290,10 @@ TEST_F(PkNotifierTest, ARefusedLeaveIsReadWithTheRoomsStatus)
          Fault::withStatus(400, QStringLiteral("Not waiting")), {asItIs, Fault::rawBody(racing)}, Ended::started,
          QString(), After::keptPolling, true},
         {"leaving a room whose battle is over", false, false, std::nullopt, {Fault::rawBody(finished)},
-         Ended::finished, QString(), After::cleared, false},
+         Ended::finished, QString(), After::forResult, false},
         {"leaving a room over between the look and the exit", false, false,
          Fault::withStatus(400, QStringLiteral("Not waiting")), {asItIs, Fault::rawBody(finished)}, Ended::finished,
-         QStringLiteral("Not waiting"), After::cleared, true},
+         QStringLiteral("Not waiting"), After::forResult, true},
         {"an exit refused while the room waits", false, false, Fault::withStatus(409, QStringLiteral("Not now")),
          {}, Ended::failed, QStringLiteral("Not now"), After::keptPolling, true},
         {"leaving while the service is down", false, false,
@@ -334,11 +345,14 @@ TEST_F(PkNotifierTest, ARefusedLeaveIsReadWithTheRoomsStatus)
         EXPECT_EQ(left.message, c.message);
         EXPECT_EQ(requestsUnder(leaveOf[c.dissolve ? 1 : 0].chopped(1)) - leaves, c.left ? 1u : 0u);
         const bool kept = c.after != After::cleared;
-        EXPECT_EQ(left.roomKept, kept);
+        EXPECT_EQ(left.roomKept, kept && c.after != After::forResult);
+        EXPECT_EQ(left.resultShows, c.after == After::forResult);
+        EXPECT_EQ(state().resultUnseen, c.after == After::forResult);
         EXPECT_EQ(notifier().isPolling(), c.after == After::keptPolling);
         EXPECT_EQ(state().currentRoomId, kept ? std::optional<QString>(roomId) : std::nullopt);
         const std::optional<QString> status = c.after == After::racing        ? std::optional(pk_status::racing)
                                               : c.after == After::keptPolling ? std::optional(pk_status::waiting)
+                                              : c.after == After::forResult   ? std::optional(pk_status::finished)
                                                                               : std::nullopt;
         EXPECT_EQ(state().roomStatus, status);
         if (c.after == After::racing) {
@@ -502,6 +516,69 @@ TEST_F(PkNotifierTest, AFailedCheckIsNotNoRoom)
     EXPECT_FALSE(notifier().holdsOwnRoom());
 }
 
+// An unread open room is checked again by itself, less often each time the
+// check fails again: after the poll's interval, then twice the wait, up to a
+// few intervals. A check asked for (the lobby in view, a sign-in) goes at
+// once and starts the waits again; one that answers ends them.
+TEST_F(PkNotifierTest, AnUnreadOpenRoomIsCheckedAgainLessOftenEachTime)
+{
+    using std::chrono::milliseconds;
+    const QString myActive = kPk + QStringLiteral("/private/my-active");
+    // Long enough that each wait is read before the check after it goes.
+    constexpr milliseconds interval{100};
+    notifier().setPollInterval(interval);
+    double_.addFault("GET", myActive, Fault::withStatus(503, QStringLiteral("Rooms are resting")), 1000);
+    EXPECT_FALSE(finish(notifier().checkMyActiveRoom()));
+    ASSERT_TRUE(notifier().openRoomUnread());
+    std::vector<milliseconds> waits{notifier().recheckDelay()};
+    // Read as each check goes out: the wait before the one after it.
+    for (std::size_t sent = 2; sent <= 6; ++sent) {
+        ASSERT_TRUE(waitUntil([&] { return double_.requestsTo(myActive).size() >= sent; }));
+        waits.push_back(notifier().recheckDelay());
+    }
+    EXPECT_EQ(waits, (std::vector<milliseconds>{interval, 2 * interval, 4 * interval, 8 * interval,
+                                                8 * interval, 8 * interval}));
+    EXPECT_EQ(8 * interval, PKRooms::kRecheckCeiling * interval);
+
+    // Asked for: at once, and the waits start again.
+    ASSERT_TRUE(allRepliesIn());
+    const std::size_t before = double_.requestsTo(myActive).size();
+    EXPECT_FALSE(finish(notifier().checkMyActiveRoom()));
+    EXPECT_EQ(double_.requestsTo(myActive).size(), before + 1);
+    EXPECT_EQ(notifier().recheckDelay(), interval);
+
+    // The service answers: no check after it.
+    double_.clearFaults();
+    ASSERT_TRUE(waitUntil([&] { return !notifier().openRoomUnread(); }));
+    ASSERT_TRUE(allRepliesInAfter(PKRooms::kRecheckCeiling * interval));
+    const std::size_t answered = double_.requestsTo(myActive).size();
+    ASSERT_TRUE(allRepliesInAfter(PKRooms::kRecheckCeiling * interval));
+    EXPECT_EQ(double_.requestsTo(myActive).size(), answered);
+}
+
+// A public match entered after a private battle whose result was left by
+// Esc (the room over, its code still held) holds no code: it is a search,
+// not the user's own room.
+TEST_F(PkNotifierTest, APublicMatchAfterAPrivateBattleHoldsNoCode)
+{
+    const std::optional<QString> code = finish(notifier().createPrivate(10, 3));
+    ASSERT_TRUE(code && !code->isEmpty());
+    ASSERT_TRUE(double_.state().joinPrivateRoom(ServiceState::rivalEmail(), *code));
+    ASSERT_TRUE(waitUntil([&] { return state().roomStatus == pk_status::racing; }));
+    double_.addFault("POST", kPk + QStringLiteral("/room/*/sync"),
+                     Fault::rawBody(R"({"status": "finished", "opponent_score": 0.01, "time_left": 0})"));
+    ASSERT_TRUE(finish(battle().syncProgress(QStringLiteral("2025-01-03"), true, 0.01, 10.0)));
+    ASSERT_EQ(state().roomStatus, pk_status::finished);
+    ASSERT_EQ(state().activeRoomCode, code);
+    double_.clearFaults();
+
+    ASSERT_TRUE(finish(notifier().matchPublic(10, 3)));
+    ASSERT_EQ(state().roomStatus, pk_status::waiting);
+    EXPECT_EQ(state().activeRoomCode.value_or(QStringLiteral("none")), QString());
+    EXPECT_TRUE(notifier().searching());
+    EXPECT_FALSE(notifier().holdsOwnRoom());
+}
+
 // The open room is checked once after every sign-in, and not at a rename
 // (whose reload passes through loading with the session kept).
 TEST_F(PkNotifierTest, OneCheckAfterEverySignIn)
@@ -520,6 +597,38 @@ TEST_F(PkNotifierTest, OneCheckAfterEverySignIn)
     auth.setState(signedIn);
     ASSERT_TRUE(allRepliesIn());
     EXPECT_EQ(double_.requestsTo(myActive).size(), 1u);
+}
+
+// The rooms are found after every sign-in whether or not anything made the
+// PK notifier before it: the finder makes it where none is. A sign-in within the session (a rename's
+// reload) finds nothing anew.
+class PkHeldRoomsFinderTest : public testing::SignedInFixture {};
+
+TEST_F(PkHeldRoomsFinderTest, FindsTheRoomsAfterEverySignInWithNoNotifierMadeBefore)
+{
+    const QString myActive = kPk + QStringLiteral("/private/my-active");
+    const QString trader = double_.state().userId(ServiceState::traderEmail()).value_or(QString());
+    const AuthState signedIn = AuthState::authenticated(UserModel({.id = trader.toStdString()}));
+    AuthNotifier& auth = *root_->notifier(authProvider);
+    // Installed once, however often asked.
+    findHeldRoomsAfterEverySignIn(*root_);
+    findHeldRoomsAfterEverySignIn(*root_);
+    ASSERT_FALSE(root_->contains(pkProvider));
+    for (std::size_t signIns = 1; signIns <= 2; ++signIns) {
+        SCOPED_TRACE(signIns);
+        auth.setState(AuthState::unauthenticated());
+        // The last user's state goes (a fresh notifier), or none was made.
+        root_->reset(pkProvider);
+        auth.setState(AuthState::loading());
+        auth.setState(signedIn);
+        EXPECT_TRUE(root_->contains(pkProvider));
+        ASSERT_TRUE(allRepliesIn());
+        EXPECT_EQ(double_.requestsTo(myActive).size(), signIns);
+    }
+    auth.setState(AuthState::loading());
+    auth.setState(signedIn);
+    ASSERT_TRUE(allRepliesIn());
+    EXPECT_EQ(double_.requestsTo(myActive).size(), 2u);
 }
 
 TEST_F(PkNotifierTest, RoomPollStopsWhenTheRoomIsGone)

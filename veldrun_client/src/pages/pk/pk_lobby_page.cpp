@@ -325,9 +325,12 @@ void PKLobbyPage::onRoomChanged(const std::optional<QString>& status, const std:
     if (status == pk_status::dissolved || status == pk_status::finished) {
         // The poll found the search's room ended: nothing is searched for
         // any more, whether its dialog is up or was closed by a tap beside.
+        // A battle that came and went unseen shows its result instead.
         search_.reset();
         closeDialog(searching_);
-        showToast(context_, S::current().opponentSearchEnded());
+        if (!pk_.state().resultUnseen) {
+            showToast(context_, S::current().opponentSearchEnded());
+        }
     } else if (!roomId || roomId->isEmpty()) {
         // Cleared under the search (an earlier Cancel's exit ended the same
         // room): no dialog spins for it.
@@ -434,7 +437,10 @@ void PKLobbyPage::showOwnRoomLeft(const PKLeaveOutcome& left)
     using Left = PKLeaveOutcome::Ended;
     switch (left.ended) {
     case Left::finished:
-        showToast(context_, left.message.isEmpty() ? S::current().roomNoLongerOpen() : left.message);
+        // Its result shows instead.
+        if (!left.resultShows) {
+            showToast(context_, left.message.isEmpty() ? S::current().roomNoLongerOpen() : left.message);
+        }
         break;
     case Left::failed:
         if (!left.message.isEmpty()) {
@@ -475,7 +481,7 @@ QCoro::Task<std::optional<PKLeaveOutcome>> PKLobbyPage::leaveSearch()
 
 void PKLobbyPage::showSearchLeft(const PKLeaveOutcome& left)
 {
-    if (left.ended == PKLeaveOutcome::Ended::finished) {
+    if (left.ended == PKLeaveOutcome::Ended::finished && !left.resultShows) {
         // Its battle came and went unseen: the search was over already.
         showToast(context_, left.message.isEmpty() ? S::current().opponentSearchEnded() : left.message);
     } else if (left.ended == PKLeaveOutcome::Ended::forfeited) {
@@ -503,6 +509,7 @@ QCoro::Task<> PKLobbyPage::createPrivateRoom()
     const PageContext* context = &context_;
     const std::int64_t bet = selectedBet_;
     const std::int64_t duration = selectedDuration_;
+    const std::uint64_t mark = context->router().unaskedMark();
     std::optional<QString> code;
     {
         const BusyCover busy(*context, S::current().creatingRoom());
@@ -513,7 +520,8 @@ QCoro::Task<> PKLobbyPage::createPrivateRoom()
         auto create = self->pk_.notifier()->createPrivate(bet, duration);
         code = co_await toolkit::guarded(std::move(create), toastThrown(*context, "creating the room"));
     }
-    if (!self || !code || code->isEmpty() || !self->pk_ || self->pk_.state().roomStatus != pk_status::waiting) {
+    if (!self || !code || code->isEmpty() || !self->pk_ || self->pk_.state().roomStatus != pk_status::waiting ||
+        self->context_.router().openedUnaskedSince(mark)) {
         co_return;
     }
     self->context_.router().push(AppLocations::pkWaiting(*code));

@@ -232,7 +232,8 @@ QColor PkResultView::color(const QPalette& palette) const
     return lkThemeOf(palette).grey();
 }
 
-PKResultPage::PKResultPage(const PageContext& context, QWidget* parent) : QWidget(parent), context_(context)
+PKResultPage::PKResultPage(const PageContext& context, QWidget* parent)
+    : QWidget(parent), context_(context), roomId_(context.scope().read(pkProvider).currentRoomId.value_or(QString()))
 {
     setObjectName(QStringLiteral("pkResultPage"));
     // Dark whatever the theme.
@@ -373,7 +374,7 @@ int PKResultPage::tradeCount(const PKPlayerInfo& player, const char* type)
 
 QCoro::Task<> PKResultPage::loadResult()
 {
-    const QString roomId = context_.scope().read(pkProvider).currentRoomId.value_or(QString());
+    const QString roomId = roomId_;
     if (roomId.isEmpty()) {
         context_.router().go(AppLocations::home);
         co_return;

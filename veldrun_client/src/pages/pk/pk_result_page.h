@@ -30,6 +30,8 @@ public:
     [[nodiscard]] static QString scoreText(double score);
     // How many of the trades are of `type` ("buy" or "sell").
     [[nodiscard]] static int tradeCount(const PKPlayerInfo& player, const char* type);
+    // The room whose result the page shows ("" for none).
+    [[nodiscard]] const QString& roomId() const { return roomId_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -49,6 +51,9 @@ private:
     void returnToArena();
 
     const PageContext& context_;
+    // The room whose result shows: the one the PK state held as the page
+    // opened.
+    QString roomId_;
     QColor glow_;
     // The glow's centre across the page, 0 … 1.
     double glowAt_ = 0.5;

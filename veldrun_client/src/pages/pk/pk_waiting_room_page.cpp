@@ -278,10 +278,14 @@ void PKWaitingRoomPage::onStatusChanged(const std::optional<QString>& status)
         showToast(context_, S::current().roomAutoDissolved());
         leave();
     } else if (status == pk_status::finished) {
-        // Its battle came and went while the app was away.
+        // Its battle came and went while the user was away: its result takes
+        // this page's place (openBattlesBegun opens it).
         countdown_.reset();
-        showToast(context_, S::current().roomNoLongerOpen());
-        leave();
+        closeDialog(confirmation_);
+        if (!status_.state().resultUnseen) {
+            showToast(context_, S::current().roomNoLongerOpen());
+            leave();
+        }
     }
 }
 
@@ -321,8 +325,9 @@ QCoro::Task<> PKWaitingRoomPage::dissolveRoom(bool askedByUser)
             auto dissolve = pk->dissolveRoom(*roomId);
             ended = co_await toolkit::guarded(std::move(dissolve), toolkit::Dropped{"dissolving the room"});
             // A room whose battle runs stays: its poll sees the battle and
-            // the page makes way for it.
-            if (ended && ended->ended == PKLeaveOutcome::Ended::started) {
+            // the page makes way for it. One whose battle came and went
+            // unseen stays for its result, which takes this page's place.
+            if (ended && (ended->ended == PKLeaveOutcome::Ended::started || ended->resultShows)) {
                 if (self) {
                     self->dissolving_ = false;
                 }

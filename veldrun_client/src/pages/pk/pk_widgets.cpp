@@ -6,6 +6,7 @@
 #include "toolkit/src/state_scope.h"
 #include "veldrun_client/src/core/app_locations.h"
 #include "veldrun_client/src/core/page_context.h"
+#include "veldrun_client/src/pages/pk/pk_result_page.h"
 #include "veldrun_client/src/pages/pk/pk_waiting_room_page.h"
 #include "veldrun_client/src/provider/auth_notifier.h"
 #include "veldrun_client/src/provider/pk_notifier.h"
@@ -33,9 +34,10 @@ class PkBattleOpener : public QObject {
 public:
     using QObject::QObject;
     toolkit::Watch<PKNotifier> watch;
+    toolkit::Watch<PKNotifier> results;
     toolkit::Watch<AuthNotifier> auth;
-    // A battle begun while the user was signed out opens after the next
-    // sign-in.
+    // A battle begun, or a result come, while the user was signed out opens
+    // after the next sign-in.
     bool pending = false;
 };
 
@@ -44,15 +46,19 @@ PkBattleOpener* battleOpener(toolkit::Router& router)
     return router.findChild<PkBattleOpener*>(kOpenerName, Qt::FindDirectChildrenOnly);
 }
 
-// Opens the battle on the next turn of the event loop, if it still runs then.
+// Opens the battle on the next turn of the event loop, if it still runs
+// then, or the result of a room held whose battle came and went unseen.
 void openSoonIfRacing(PkBattleOpener* opener, const PageContext& context)
 {
     const PageContext* at = &context;
     QMetaObject::invokeMethod(
         opener,
         [at] {
-            if (at->scope().read(pkProvider).roomStatus == pk_status::racing) {
+            const PKState& pk = at->scope().read(pkProvider);
+            if (pk.roomStatus == pk_status::racing) {
                 openPkBattle(*at);
+            } else if (pk.resultUnseen) {
+                openPkResult(*at);
             }
         },
         Qt::QueuedConnection);
@@ -102,7 +108,33 @@ void openPkBattle(const PageContext& context)
     } else {
         router.push(AppLocations::pkBattle);
     }
+    // No page an earlier action pushes covers it.
+    router.markTopOpenedUnasked();
     opening = false;
+}
+
+void openPkResult(const PageContext& context)
+{
+    toolkit::Router& router = context.router();
+    if (!context.scope().read(authProvider).signedIn()) {
+        if (PkBattleOpener* opener = battleOpener(router)) {
+            opener->pending = true;
+        }
+        return;
+    }
+    for (const PKResultPage* page : router.findChildren<PKResultPage*>()) {
+        if (router.contains(page)) {
+            return;
+        }
+    }
+    if (qobject_cast<PKWaitingRoomPage*>(router.currentPage()) != nullptr) {
+        router.replace(AppLocations::pkResult);
+    } else {
+        router.push(AppLocations::pkResult);
+    }
+    router.markTopOpenedUnasked();
+    // The page holds its room now.
+    context.scope().notifier(pkProvider)->resultShown();
 }
 
 void openBattlesBegun(const PageContext& context)
@@ -131,6 +163,14 @@ void openBattlesBegun(const PageContext& context)
     if (*last == pk_status::racing) {
         openSoonIfRacing(opener, context);
     }
+    opener->results = context.scope().select(
+        pkProvider, [](const PKState& state) { return state.resultUnseen; }, opener,
+        [at, opener](const bool& unseen) {
+            if (unseen) {
+                // After the waiting room has heard of the room's end.
+                openSoonIfRacing(opener, *at);
+            }
+        });
     opener->auth = context.scope().select(
         authProvider, [](const AuthState& auth) { return auth.signedIn(); }, opener, [at, opener](const bool& in) {
             if (!in || !std::exchange(opener->pending, false)) {

@@ -45,9 +45,13 @@ inline const QString kPkBattlePageName = QStringLiteral("pkBattlePage");
 // Opens the battle page once: nothing while a battle page is on a stack,
 // the waiting room replaced while it is on top, else pushed.
 void openPkBattle(const PageContext& context);
+// Opens the result of the room held whose battle came and went unseen
+// (`PKState::resultUnseen`) once, as openPkBattle opens a battle.
+void openPkResult(const PageContext& context);
 // From now on for the run (once, on the router; the app installs it at
 // start-up): a battle begun or found under way that no page opened (no
-// lobby or waiting room was there) opens over the page shown.
+// lobby or waiting room was there) opens over the page shown, and so does
+// the result of a room held whose battle came and went unseen.
 void openBattlesBegun(const PageContext& context);
 
 // A selectable tile: a glyph or a large text above a caption. The selected

@@ -1,5 +1,6 @@
 #include "veldrun_client/src/pages/profile/profile_page.h"
 
+#include "toolkit/src/dialog_result.h"
 #include "toolkit/src/guard.h"
 #include "toolkit/src/locale.h"
 #include "toolkit/src/overlay_dialog.h"
@@ -8,6 +9,7 @@
 #include "veldrun_client/src/config/i18n_manager.h"
 #include "veldrun_client/src/config/theme_manager.h"
 #include "veldrun_client/src/core/app_locations.h"
+#include "veldrun_client/src/core/bounded_wait.h"
 #include "veldrun_client/src/core/busy_cover.h"
 #include "veldrun_client/src/core/page_context.h"
 #include "veldrun_client/src/core/ui_feedback.h"
@@ -17,7 +19,9 @@
 #include "veldrun_client/src/provider/local_provider.h"
 #include "veldrun_client/src/provider/system_config_notifier.h"
 #include "veldrun_client/src/provider/theme_provider.h"
+#include "veldrun_client/src/provider/user_state.h"
 #include "veldrun_client/src/theme/lk_theme.h"
+#include "veldrun_client/src/widget/alert_dialog.h"
 #include "veldrun_client/src/widget/app_button.h"
 #include "veldrun_client/src/widget/card.h"
 #include "veldrun_client/src/widget/dialog_card.h"
@@ -392,17 +396,88 @@ QCoro::Task<void> ProfilePage::switchLanguage(QString languageCode, QString (S::
     }
 }
 
+namespace {
+
+// What the Logout's cover says it waits for.
+QString profileSignOutCover(UserWaits waits)
+{
+    switch (waits) {
+    case UserWaits::ownRoom: return S::current().signingOutDissolvingRoom();
+    case UserWaits::search: return S::current().signingOutCancellingMatch();
+    case UserWaits::nothing: break;
+    }
+    return S::current().signingOut();
+}
+
+// What stays open when the service did not answer the Logout in time.
+QString profileNoAnswer(UserWaits waits)
+{
+    const QString why = S::current().responseTimeout();
+    switch (waits) {
+    case UserWaits::ownRoom: return S::current().ownRoomStillOpen(why);
+    case UserWaits::search: return S::current().matchStillSearching(why);
+    case UserWaits::nothing: break;
+    }
+    return S::current().openRoomNotChecked(why);
+}
+
+} // namespace
+
 QCoro::Task<void> ProfilePage::logout()
+{
+    using Ended = SignOutOutcome::Ended;
+    const QPointer<ProfilePage> self(this);
+    const PageContext* context = &context_;
+    AuthNotifier* auth = context->scope().notifier(authProvider);
+    // One at a time: a Logout waiting for its answer is answered first.
+    if (auth->signingOut()) {
+        co_return;
+    }
+    const UserWaits waits = whatWaitsForUser(context->scope());
+    std::optional<SignOutOutcome> ended;
+    {
+        // While what waits for the user at the service ends: said, and not
+        // for ever.
+        const BusyCover busy(*context, profileSignOutCover(waits));
+        QCoro::Task<SignOutOutcome> signOut = auth->signOut();
+        toolkit::PageClock& clock = context->clock();
+        ended = co_await withinBound(std::move(signOut), clock, kSignOutBound);
+    }
+    const SignOutOutcome outcome =
+        ended.value_or(SignOutOutcome{.ended = Ended::stillOpen, .message = profileNoAnswer(waits)});
+    if (!self) {
+        co_return;
+    }
+    switch (outcome.ended) {
+    case Ended::signedOut: context->router().go(AppLocations::login); break;
+    case Ended::stillOpen: co_await askToSignOutAnyway(outcome.message); break;
+    // A battle stopped it: it opens, and the user stays signed in.
+    case Ended::battle:
+    case Ended::outdated: break;
+    }
+}
+
+QCoro::Task<void> ProfilePage::askToSignOutAnyway(QString message)
 {
     const QPointer<ProfilePage> self(this);
     const PageContext* context = &context_;
-    {
-        // While what waits for the user at the service ends.
-        const BusyCover busy(*context);
-        QCoro::Task<void> signOut = context->scope().notifier(authProvider)->signOut();
-        const auto onError = toastThrown(*context, "signing out");
-        (void)co_await toolkit::guarded(std::move(signOut), onError);
+    auto* dialog = new AlertDialog(context_, &S::signOutAnywayQuestion, nullptr);
+    dialog->setObjectName(QStringLiteral("signOutAnywayDialog"));
+    dialog->setText([message] { return message; });
+    AppButton* stay = dialog->addButton(&S::staySignedIn, QStringLiteral("staySignedInButton"));
+    AppButton* anyway = dialog->addButton(&S::signOutAnyway, QStringLiteral("signOutAnywayButton"), kDangerColor,
+                                          AlertDialog::Role::main);
+    const QPointer<toolkit::OverlayDialog> shown = AlertDialog::open(context_, dialog, this, kSignOutAnywayTag);
+    connect(stay, &QAbstractButton::clicked, dialog, [shown] { closeDialog(shown, false); });
+    connect(anyway, &QAbstractButton::clicked, dialog, [shown] { closeDialog(shown, true); });
+    // A click beside the dialog or Esc stays too.
+    const QVariant answer = co_await toolkit::dialogResult(shown.data());
+    AuthNotifier* auth = context->scope().notifier(authProvider);
+    if (!answer.toBool()) {
+        co_await auth->staySignedIn();
+        co_return;
     }
+    co_await auth->signOutAnyway();
     if (self) {
         context->router().go(AppLocations::login);
     }

@@ -14,6 +14,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <chrono>
 #include <optional>
 
 class QStackedLayout;
@@ -45,6 +46,10 @@ public:
     inline static const QString kEditDialogTag = QStringLiteral("profileEdit");
     inline static const QString kLanguageDialogTag = QStringLiteral("profileLanguage");
     inline static const QString kContactSheetTag = QStringLiteral("profileContact");
+    inline static const QString kSignOutAnywayTag = QStringLiteral("profileSignOutAnyway");
+    // How long Logout waits for what waits for the user at the service to
+    // end before it asks whether to sign out anyway.
+    static constexpr std::chrono::seconds kSignOutBound{10};
 
     explicit ProfilePage(const PageContext& context, QWidget* parent = nullptr);
 
@@ -77,6 +82,9 @@ private:
     void showLanguageDialog();
     QCoro::Task<void> switchLanguage(QString languageCode, QString (S::*label)() const);
     QCoro::Task<void> logout();
+    // Says what stays open and why (`message`), and signs out or stays as
+    // the user answers.
+    QCoro::Task<void> askToSignOutAnyway(QString message);
 
     const PageContext& context_;
     QStackedLayout* stack_ = nullptr;

@@ -102,7 +102,7 @@ TEST_F(ForgotPasswordPageTest, ANewPasswordSignsInAsItWasSet)
         fill(QStringLiteral("passwordInput"), fresh);
         ASSERT_TRUE(click(QStringLiteral("loginButton")));
         ASSERT_TRUE(waitUntil([&] { return root_->read(authProvider).signedIn(); }));
-        QCoro::waitFor(root_->notifier(authProvider)->logout());
+        QCoro::waitFor(root_->notifier(authProvider)->signOut());
     }
 }
 

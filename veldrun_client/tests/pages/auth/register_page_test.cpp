@@ -144,7 +144,7 @@ TEST_F(RegisterPageTest, APasswordSignsInAsItWasSet)
         ASSERT_TRUE(click(QStringLiteral("registerButton")));
         ASSERT_TRUE(waitUntil([&] { return root_->read(authProvider).signedIn(); }));
         EXPECT_EQ(lastJsonBody(kSignup).value("password", ""), password.toStdString());
-        QCoro::waitFor(root_->notifier(authProvider)->logout());
+        QCoro::waitFor(root_->notifier(authProvider)->signOut());
 
         go(QStringLiteral("/login"));
         fill(QStringLiteral("accountInput"), email);
@@ -155,7 +155,7 @@ TEST_F(RegisterPageTest, APasswordSignsInAsItWasSet)
         EXPECT_EQ(lastFormBody(kLogin).queryItemValue(QStringLiteral("password"), QUrl::FullyDecoded), password);
         ASSERT_TRUE(waitUntil([&] { return root_->read(authProvider).signedIn(); }));
         EXPECT_EQ(router().location(), "/home");
-        QCoro::waitFor(root_->notifier(authProvider)->logout());
+        QCoro::waitFor(root_->notifier(authProvider)->signOut());
     }
 }
 

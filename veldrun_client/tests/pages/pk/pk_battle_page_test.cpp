@@ -697,6 +697,9 @@ TEST_F(PkBattlePageTest, TheSettingBarsClockStopsOnceThePlayerHasFinished)
         PKBattlePage* page = openBattle();
         ASSERT_NE(page, nullptr);
         ASSERT_EQ(elapsed(), "00:00");
+        // The second opens the first again, under way: its clock runs once
+        // the room has told its time.
+        ASSERT_TRUE(waitUntil([&] { return page->isClockRunning(); }));
         // The room answers "racing" on: the battle stays.
         double_.addFault("POST", kBattleSync, Fault::rawBody(battleSyncReply(QStringLiteral("racing"), 170)), 100);
         c.finish();

@@ -30,12 +30,15 @@ protected:
     PkChoiceTile* tile(const QString& name) const { return find<PkChoiceTile>(name); }
 
     // How a Cancel of the search in `roomId` ended: its battle met (`told`
-    // empty) or `told` alone said, with `exits` exits sent and the room
-    // `roomAfter` at the double; no searching dialog, shown or hidden under
-    // the battle, and no poll.
-    void expectSearchEnded(const QString& roomId, int exits, const QString& roomAfter, const QString& told)
+    // empty), its result shown (`result`) or `told` alone said, with `exits`
+    // exits sent and the room `roomAfter` at the double; no searching dialog,
+    // shown or hidden under the battle, and no poll.
+    void expectSearchEnded(const QString& roomId, int exits, const QString& roomAfter, const QString& told,
+                           bool result = false)
     {
-        if (told.isEmpty()) {
+        if (result) {
+            ASSERT_NE(resultShown(roomId), nullptr) << router().location().toStdString();
+        } else if (told.isEmpty()) {
             ASSERT_TRUE(waitUntil([&] { return onBattle(); }));
         } else {
             ASSERT_TRUE(waitUntil([&] { return toasts().contains(told); })) << toasts().join('|').toStdString();
@@ -47,7 +50,10 @@ protected:
         EXPECT_EQ(toasts(), toldAlone) << toasts().join('|').toStdString();
         EXPECT_EQ(openDialog(PKLobbyPage::kSearchingDialogTag), nullptr);
         EXPECT_FALSE(pk().isPolling());
-        if (told.isEmpty()) {
+        if (result) {
+            EXPECT_EQ(battlePages(), 0);
+            EXPECT_EQ(pkState().currentRoomId, roomId);
+        } else if (told.isEmpty()) {
             EXPECT_EQ(battlePages(), 1);
             EXPECT_EQ(pkState().roomStatus, pk_status::racing);
             EXPECT_EQ(pkState().currentRoomId, roomId);
@@ -62,9 +68,11 @@ protected:
 
 TEST_F(PkLobbyPageTest, EveryFullViewLoadsTheArenaAndTheOpenRoom)
 {
+    // The sign-in's own check is in before the lobby shows.
+    const int checks = requestCount(kMyActive);
     ASSERT_NE(openLobby(), nullptr);
     ASSERT_TRUE(waitForRequest(kConfig, 1));
-    ASSERT_TRUE(waitForRequest(kMyActive, 1));
+    ASSERT_TRUE(waitForRequest(kMyActive, checks + 1));
     EXPECT_EQ(labelText(QStringLiteral("pkAppBarTitle")), S::current().pkArena());
     ASSERT_TRUE(click(tile(QStringLiteral("pkStake_100"))));
     ASSERT_TRUE(click(tile(QStringLiteral("pkDuration_5"))));
@@ -80,7 +88,7 @@ TEST_F(PkLobbyPageTest, EveryFullViewLoadsTheArenaAndTheOpenRoom)
     ASSERT_TRUE(click(QStringLiteral("appBarBack")));
     EXPECT_EQ(router().location(), "/pk");
     EXPECT_TRUE(waitForRequest(kConfig, 2));
-    EXPECT_TRUE(waitForRequest(kMyActive, 2));
+    EXPECT_TRUE(waitForRequest(kMyActive, checks + 2));
 
     // Back from another tab: the choices are kept.
     auto* scaffold = qobject_cast<MainAdaptiveScaffold*>(router().shell());
@@ -88,7 +96,7 @@ TEST_F(PkLobbyPageTest, EveryFullViewLoadsTheArenaAndTheOpenRoom)
     ASSERT_TRUE(click(scaffold->bottomDestination(0)));
     ASSERT_TRUE(click(scaffold->bottomDestination(2)));
     EXPECT_TRUE(waitForRequest(kConfig, 3));
-    EXPECT_TRUE(waitForRequest(kMyActive, 3));
+    EXPECT_TRUE(waitForRequest(kMyActive, checks + 3));
     ASSERT_TRUE(waitUntil([&] { return tile(QStringLiteral("pkStake_100")) != nullptr; }));
     EXPECT_TRUE(tile(QStringLiteral("pkStake_100"))->isSelected());
     EXPECT_FALSE(tile(QStringLiteral("pkStake_50"))->isSelected());
@@ -451,25 +459,23 @@ TEST_F(PkLobbyPageTest, ASearchWhoseRoomThePollFindsEndedClosesItsDialog)
 
 // A private room or a search whose battle came and went while the app was
 // away (its poll stood still): the poll, a dissolve or a Cancel that meets
-// it ends the room and brings the user back to the lobby, told that the
-// room is no longer open (in the service's words where it gave some); a
-// Cancel's look at the room finds it over and sends no exit.
-TEST_F(PkLobbyPageTest, ARoomWhoseBattleIsOverEndsWhereverTheUserMeetsIt)
+// it shows the battle's result in place of the waiting room or over the
+// lobby, and Return to Arena ends the room; a Cancel's look at the room
+// finds it over and sends no exit.
+TEST_F(PkLobbyPageTest, ARoomWhoseBattleCameAndWentShowsItsResultWhereverTheUserMeetsIt)
 {
     enum class Room { privateRoom, search };
     enum class Meets { poll, dissolve, countdown, cancel };
-    const QString refused = QStringLiteral("Only a waiting room can be dissolved");
     const struct {
         const char* name;
         Room room;
         Meets meets;
-        QString told;
     } cases[] = {
-        {"the waiting room's poll", Room::privateRoom, Meets::poll, S::current().roomNoLongerOpen()},
-        {"the user's dissolve", Room::privateRoom, Meets::dissolve, refused},
-        {"the countdown's dissolve", Room::privateRoom, Meets::countdown, refused},
-        {"the search's poll", Room::search, Meets::poll, S::current().opponentSearchEnded()},
-        {"Cancel", Room::search, Meets::cancel, S::current().opponentSearchEnded()},
+        {"the waiting room's poll", Room::privateRoom, Meets::poll},
+        {"the user's dissolve", Room::privateRoom, Meets::dissolve},
+        {"the countdown's dissolve", Room::privateRoom, Meets::countdown},
+        {"the search's poll", Room::search, Meets::poll},
+        {"Cancel", Room::search, Meets::cancel},
     };
     ASSERT_NE(openLobby(), nullptr);
     for (const auto& c : cases) {
@@ -531,14 +537,21 @@ TEST_F(PkLobbyPageTest, ARoomWhoseBattleIsOverEndsWhereverTheUserMeetsIt)
         ASSERT_TRUE(allRepliesInAfter(kFastPoll));
         EXPECT_EQ(requestCount(check), seen);
         EXPECT_FALSE(pk().isPolling());
-        EXPECT_EQ(router().location(), "/pk");
-        EXPECT_EQ(dialog(PKLobbyPage::kSearchingDialogTag), nullptr);
+        ASSERT_NE(resultShown(roomId), nullptr) << router().location().toStdString();
+        // The waiting room made way.
+        for (const QWidget* page : app->findChildren<PKWaitingRoomPage*>()) {
+            EXPECT_FALSE(router().contains(page));
+        }
+        EXPECT_EQ(openDialog(PKLobbyPage::kSearchingDialogTag), nullptr);
         EXPECT_EQ(context().overlay().dialogCount(), 0);
-        EXPECT_EQ(toasts(), QStringList{c.told}) << toasts().join('|').toStdString();
+        EXPECT_TRUE(toasts().isEmpty()) << toasts().join('|').toStdString();
         EXPECT_FALSE(covered());
-        EXPECT_NE(pkState().currentRoomId.value_or(QString()), roomId);
         EXPECT_EQ(battlePages(), 0);
-        // The lobby offers a new room.
+        // Back to the arena: the lobby offers a new room.
+        ASSERT_TRUE(click(QStringLiteral("pkReturnToArenaButton")));
+        ASSERT_TRUE(waitUntil([&] { return onLobby(); }));
+        ASSERT_TRUE(allRepliesIn());
+        EXPECT_NE(pkState().currentRoomId.value_or(QString()), roomId);
         EXPECT_TRUE(waitUntil(
             [&] { return buttonText(QStringLiteral("pkRoomButton")) == S::current().createPrivateRoom(); }));
     }
@@ -548,7 +561,8 @@ TEST_F(PkLobbyPageTest, ARoomWhoseBattleIsOverEndsWhereverTheUserMeetsIt)
 // the leave of a search that an expired session stopped once its user is
 // back, looks at the room before the exit and reads it after. A battle
 // begun before the look is met, one begun between the look and the exit
-// (the exit then lost it) is told as a loss, one over before is told.
+// (the exit then lost it) is told as a loss, one over before shows its
+// result.
 TEST_F(PkLobbyPageTest, LeavingASearchNeverLosesItsBattleUnsaid)
 {
     enum class Leave { cancel, afterAnExpiry };
@@ -559,14 +573,14 @@ TEST_F(PkLobbyPageTest, LeavingASearchNeverLosesItsBattleUnsaid)
         bool exits;
         QString roomAfter;  // the room's status at the double
         QString told;       // empty: nothing, the battle opens
+        bool result = false;  // its result shows
     } rivals[] = {
         {"an opponent let in at the next look", Rival::atTheNextLook, false, pk_status::racing, QString()},
         {"the bot in between the look and the exit", Rival::botAfterTheLook, true, pk_status::finished,
          S::current().leftBattleCountedAsLoss()},
         {"a player in between the look and the exit", Rival::playerAfterTheLook, true, pk_status::racing,
          S::current().leftBattleCountedAsLoss()},
-        {"a battle over before the look", Rival::cameAndWent, false, pk_status::finished,
-         S::current().opponentSearchEnded()},
+        {"a battle over before the look", Rival::cameAndWent, false, pk_status::finished, QString(), true},
     };
     for (const Leave leave : {Leave::cancel, Leave::afterAnExpiry}) {
         for (const auto& r : rivals) {
@@ -616,8 +630,8 @@ TEST_F(PkLobbyPageTest, LeavingASearchNeverLosesItsBattleUnsaid)
                 }
                 ASSERT_TRUE(double_.releaseHeld());
             }
-            expectSearchEnded(roomId, r.exits ? 1 : 0, r.roomAfter, r.told);
-            if (r.told.isEmpty()) {
+            expectSearchEnded(roomId, r.exits ? 1 : 0, r.roomAfter, r.told, r.result);
+            if (r.told.isEmpty() && !r.result) {
                 EXPECT_FALSE(pkState().mySessionId.value_or(QString()).isEmpty());
             }
             QCoro::waitFor(pk().cancelMatch());

@@ -8,6 +8,7 @@
 #include "veldrun_client/src/pages/auth/login_page.h"
 #include "veldrun_client/src/pages/pk/pk_battle_page.h"
 #include "veldrun_client/src/pages/pk/pk_lobby_page.h"
+#include "veldrun_client/src/pages/pk/pk_result_page.h"
 #include "veldrun_client/src/pages/pk/pk_waiting_room_page.h"
 #include "veldrun_client/src/pages/pk/pk_widgets.h"
 #include "veldrun_client/src/provider/auth_notifier.h"
@@ -184,13 +185,27 @@ protected:
     {
         return waitUntil([&] { return buttonText(QStringLiteral("pkRoomButton")) == S::current().returnToMyRoom(); });
     }
+    // The result page shown for `roomId`, its result in; else null.
+    PKResultPage* resultShown(const QString& roomId)
+    {
+        if (!waitUntil([&] { return qobject_cast<PKResultPage*>(currentPage()) != nullptr; })) {
+            return nullptr;
+        }
+        auto* page = qobject_cast<PKResultPage*>(currentPage());
+        const bool in = waitUntil([&] { return find(QStringLiteral("pkResultScore")) != nullptr; });
+        return in && page->roomId() == roomId ? page : nullptr;
+    }
     // No room of the user's at the double races or is over unseen: one that
-    // races is the room of the battle shown.
+    // races is the room of the battle shown, one over the room whose result
+    // shows.
     void expectNoRoomUnseen(const QString& email = service_double::ServiceState::traderEmail())
     {
         for (const auto& room : double_.state().roomsOf(email)) {
             SCOPED_TRACE(room.id.toStdString() + " " + room.status.toStdString());
-            EXPECT_NE(room.status, pk_status::finished);
+            if (room.status == pk_status::finished) {
+                const auto* result = qobject_cast<PKResultPage*>(currentPage());
+                EXPECT_TRUE(result != nullptr && result->roomId() == room.id) << router().location().toStdString();
+            }
             if (room.status == pk_status::racing) {
                 EXPECT_TRUE(onBattle());
                 EXPECT_EQ(pkState().currentRoomId, room.id);

@@ -391,6 +391,11 @@ TEST_F(PkRoomsFoundTest, AFinishedPrivateBattlesCodeNeverMarksALaterSearch)
     double_.addFault("GET", kMyActive, Fault::held());
     pressKey(Qt::Key_Escape);
     ASSERT_TRUE(waitUntil([&] { return onLobby() && double_.heldReplies() == 1; }));
+    // Its code is still held, its room over: not a room of the user's to
+    // return to.
+    ASSERT_EQ(pkState().roomStatus, pk_status::finished);
+    ASSERT_FALSE(pkState().activeRoomCode.value_or(QString()).isEmpty());
+    EXPECT_EQ(buttonText(QStringLiteral("pkRoomButton")), S::current().createPrivateRoom());
 
     ASSERT_TRUE(click(QStringLiteral("pkStartMatchButton")));
     ASSERT_TRUE(double_.releaseHeld());

@@ -7,6 +7,7 @@
 #include "veldrun_client/generated/s.h"
 #include "veldrun_client/src/core/app_locations.h"
 #include "veldrun_client/src/network/http_client.h"
+#include "veldrun_client/src/pages/training/learn_kline_page.h"
 #include "veldrun_client/tests/pages/pk/pk_page_fixture.h"
 
 #include <ostream>
@@ -287,6 +288,120 @@ TEST_F(PkRoomsHeldTest, ABattleBegunWhileSignedOutOpensOnceAfterTheNextSignIn)
     ASSERT_TRUE(allRepliesInAfter(kFastPoll));
     EXPECT_EQ(router().location(), QStringLiteral("/pk"));
     EXPECT_EQ(battlePages(), 0);
+}
+
+// The user's own room waits when the session ends; while the user is away
+// the friend joins and the battle runs its time out. Back after the sign-in,
+// wherever the user is, the room held shows the battle's result as the
+// result page reads it, and Return to Arena ends the room.
+enum class BackOn { waitingRoom, anotherTab };
+struct PlayedAwayRow {
+    const char* name;
+    BackOn backOn;
+};
+
+void PrintTo(const PlayedAwayRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class PkPlayedAwayTest : public PkRoomsHeldTest, public ::testing::WithParamInterface<PlayedAwayRow> {};
+
+TEST_P(PkPlayedAwayTest, ItsResultShowsOnceTheUserIsBack)
+{
+    const PlayedAwayRow& row = GetParam();
+    ASSERT_NE(openLobby(), nullptr);
+    const QString code = createFiveMinuteRoom();
+    ASSERT_FALSE(code.isEmpty());
+    const QString roomId = pkState().currentRoomId.value_or(QString());
+    if (row.backOn == BackOn::anotherTab) {
+        ASSERT_NE(go(AppLocations::profile), nullptr);
+    }
+    double_.state().revokeTokens(ServiceState::traderEmail());
+    ASSERT_TRUE(waitUntil([&] { return qobject_cast<LoginPage*>(currentPage()) != nullptr; }));
+    ASSERT_TRUE(allRepliesIn());
+    ASSERT_TRUE(double_.state().joinPrivateRoom(ServiceState::rivalEmail(), code));
+    double_.state().advanceClock(5 * 60 + 1);
+    feedback->toasts.clear();
+
+    signInThroughThePage(ServiceState::traderEmail());
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_NE(resultShown(roomId), nullptr) << router().location().toStdString() << " "
+                                            << toasts().join('|').toStdString();
+    ASSERT_TRUE(allRepliesInAfter(kFastPoll));
+    EXPECT_EQ(double_.state().room(roomId)->status, pk_status::finished);
+    // Neither player traded: the room's detail tells a draw.
+    EXPECT_EQ(labelText(QStringLiteral("pkResultTitle")), S::current().draw());
+    EXPECT_TRUE(toasts().isEmpty()) << toasts().join('|').toStdString();
+    EXPECT_EQ(battlePages(), 0);
+    for (const QWidget* page : app->findChildren<PKWaitingRoomPage*>()) {
+        EXPECT_FALSE(router().contains(page));
+    }
+    EXPECT_FALSE(pk().isPolling());
+    expectNoRoomUnseen();
+
+    ASSERT_TRUE(click(QStringLiteral("pkReturnToArenaButton")));
+    ASSERT_TRUE(waitUntil([&] { return onLobby(); }));
+    ASSERT_TRUE(allRepliesInAfter(kFastPoll));
+    EXPECT_FALSE(pkState().currentRoomId.has_value() && !pkState().currentRoomId->isEmpty());
+    EXPECT_EQ(buttonText(QStringLiteral("pkRoomButton")), S::current().createPrivateRoom());
+}
+
+INSTANTIATE_TEST_SUITE_P(PkRooms, PkPlayedAwayTest,
+                         ::testing::Values(PlayedAwayRow{"BackOnTheWaitingRoom", BackOn::waitingRoom},
+                                           PlayedAwayRow{"BackOnAnotherTab", BackOn::anotherTab}),
+                         [](const ::testing::TestParamInfo<PlayedAwayRow>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// A training started on the training centre whose reply lands after the
+// battle of the user's room opened meanwhile pushes no training page over the
+// battle; the loading cover, held by both, stays until the battle's own load
+// ends.
+TEST_F(PkRoomsHeldTest, AnEarlierActionsPageNeverCoversTheBattleOpenedMeanwhile)
+{
+    const QString trainingStart = QStringLiteral("/api/v1/training/start");
+    const QString sessionDetail = QStringLiteral("/api/v1/training/detail");
+    const std::optional<QString> code = double_.state().openPrivateRoom(ServiceState::traderEmail(), 10, 5);
+    ASSERT_TRUE(code);
+    // Found, and watched from the training centre.
+    ASSERT_TRUE(QCoro::waitFor(pk().checkMyActiveRoom()));
+    ASSERT_TRUE(pk().isPolling());
+    ASSERT_NE(go(AppLocations::trainingCenter), nullptr);
+    ASSERT_TRUE(allRepliesIn());
+    const auto trainingPages = [&] {
+        int count = 0;
+        for (const LearnKlinePage* page : app->findChildren<LearnKlinePage*>()) {
+            count += router().contains(page) ? 1 : 0;
+        }
+        return count;
+    };
+
+    double_.addFault("POST", trainingStart, Fault::held());
+    double_.addFault("GET", sessionDetail, Fault::held());
+    ASSERT_TRUE(click(QStringLiteral("randomCard")));
+    ASSERT_TRUE(waitUntil([&] { return double_.heldReplies() == 1; }));
+    EXPECT_TRUE(covered());
+    // The friend joins: the battle opens, its session on its way.
+    ASSERT_TRUE(double_.state().joinPrivateRoom(ServiceState::rivalEmail(), *code));
+    ASSERT_TRUE(waitUntil([&] { return onBattle() && double_.heldReplies() == 2; }));
+
+    // The training's reply lands first.
+    ASSERT_TRUE(double_.releaseHeld());
+    ASSERT_TRUE(waitUntil([&] { return httpClient().awaitedReplies() == 1; }));
+    EXPECT_TRUE(onBattle()) << router().location().toStdString();
+    EXPECT_EQ(trainingPages(), 0);
+    EXPECT_TRUE(covered()) << "the battle's load still holds the cover";
+
+    ASSERT_TRUE(double_.releaseHeld());
+    PKBattlePage* battle = battleShown();
+    ASSERT_NE(battle, nullptr) << router().location().toStdString();
+    ASSERT_TRUE(allRepliesInAfter(kFastPoll));
+    EXPECT_FALSE(covered());
+    EXPECT_TRUE(onBattle());
+    EXPECT_EQ(battlePages(), 1);
+    EXPECT_EQ(trainingPages(), 0);
+    expectNoRoomUnseen();
 }
 
 // A battle whose session ended under it runs on at the service: back after

@@ -80,7 +80,7 @@ TEST_F(ProfilePageTest, ShowsTheSignedInUserAndTheSignedOutViewAfterASignOutElse
     EXPECT_EQ(find(QStringLiteral("profileBusy")), nullptr);
 
     // An expired token elsewhere signs out: the page turns at once.
-    QCoro::waitFor(root_->notifier(authProvider)->logout(QStringLiteral("expired")));
+    root_->notifier(authProvider)->expireSession(QStringLiteral("expired"));
     QCoreApplication::processEvents();
     EXPECT_NE(find(QStringLiteral("profileSignedOut")), nullptr);
     EXPECT_EQ(find(QStringLiteral("profileSignedIn")), nullptr);

@@ -1160,7 +1160,7 @@ TEST_F(StockDetailPageTest, StartingTrainingSignedOutGoesToLogin)
     auto* picker = dialogContent<DatePickerDialog>(DatePickerDialog::tag);
     ASSERT_NE(picker, nullptr);
     // Signed out meanwhile (another window, an expired session).
-    auto logout = root_->notifier(authProvider)->logout();
+    auto logout = root_->notifier(authProvider)->signOut();
     QCoro::waitFor(std::move(logout));
     if ((picker = dialogContent<DatePickerDialog>(DatePickerDialog::tag)) != nullptr) {
         picker->confirmButton()->click();
