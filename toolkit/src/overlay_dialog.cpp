@@ -236,6 +236,9 @@ void OverlayDialog::followOwner()
                 focusBefore_ = focused;
             }
         }
+        if (show) {
+            pressedSinceShown_ = false;
+        }
         setVisible(show);
         if (show) {
             takeKeyboard();
@@ -436,6 +439,16 @@ bool OverlayDialog::eventFilter(QObject* watched, QEvent* event)
         isAncestorOf(static_cast<QWidget*>(watched)) && isBackKey(static_cast<QKeyEvent*>(event))) {
         keyPressEvent(static_cast<QKeyEvent*>(event));
         return true;
+    }
+    if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) &&
+        watched->isWidgetType() && (watched == this || isAncestorOf(static_cast<QWidget*>(watched)))) {
+        if (event->type() == QEvent::MouseButtonPress) {
+            pressedSinceShown_ = true;
+        } else if (!pressedSinceShown_) {
+            // Its first press came before the dialog: the opener's.
+            event->accept();
+            return true;
+        }
     }
     if (watched == frame_ && event->type() == QEvent::LayoutRequest) {
         relayout();

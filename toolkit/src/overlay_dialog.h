@@ -78,7 +78,10 @@ public:
     // Shown, it takes the keyboard: on the content's focus proxy where it
     // names one, else on its first text input, else on the content itself.
     // A click inside the dialog or on its mask then leaves the keyboard
-    // where it is (the dialog itself takes none on a click).
+    // where it is (the dialog itself takes none on a click). The second
+    // press of a double-click whose first press came before the dialog
+    // showed (a double-click on the button that opens it) does nothing in
+    // it: it neither closes it on the mask nor presses what lies under it.
     void present();
     // Whether the page under it cannot be seen: the frame fills the window or
     // the mask is opaque.
@@ -132,6 +135,9 @@ private:
     // Had the keyboard when the dialog last showed.
     QPointer<QWidget> focusBefore_;
     bool pressedOnMask_ = false;
+    // A press reached the dialog since it last showed: a double-click's
+    // second press in it belongs to a first one made in it.
+    bool pressedSinceShown_ = false;
     bool closing_ = false;
     bool shownOnce_ = false;
     // While coming in: the running animation, its eased progress and the edge
