@@ -92,6 +92,67 @@ private:
     QColor mask_;
 };
 
+// Eats the second press of a double-click begun before what lies under the
+// mouse changed (a dialog shown or gone), and its release: it would land on
+// what the user did not aim at (the mask, an answer, the page under a
+// closed dialog). Goes at the next press, which starts a click of its own.
+class SecondPressEater : public QObject {
+public:
+    explicit SecondPressEater(QObject* parent) : QObject(parent)
+    {
+        setObjectName(kName);
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+    // One per window while it waits.
+    static void arm(QWidget* window)
+    {
+        if (window != nullptr && window->findChild<QObject*>(kName, Qt::FindDirectChildrenOnly) == nullptr) {
+            new SecondPressEater(window);
+        }
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (done_ || !watched->isWidgetType()) {
+            return false;
+        }
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            finish();
+            return false;
+        case QEvent::MouseButtonDblClick:
+            eating_ = true;
+            event->accept();
+            return true;
+        case QEvent::MouseButtonRelease:
+            if (!eating_) {
+                return false;
+            }
+            finish();
+            event->accept();
+            return true;
+        default:
+            return false;
+        }
+    }
+
+private:
+    void finish()
+    {
+        done_ = true;
+        QCoreApplication::instance()->removeEventFilter(this);
+        // The window may wait for another one at once.
+        setParent(nullptr);
+        deleteLater();
+    }
+
+    static inline const QString kName = QStringLiteral("secondPressEater");
+    bool eating_ = false;
+    bool done_ = false;
+};
+
 // The edge a frame at `alignment` slides in from; none for the centre.
 Qt::Edges entranceEdge(Qt::Alignment alignment)
 {
@@ -236,9 +297,7 @@ void OverlayDialog::followOwner()
                 focusBefore_ = focused;
             }
         }
-        if (show) {
-            pressedSinceShown_ = false;
-        }
+        eatSecondPress();
         setVisible(show);
         if (show) {
             takeKeyboard();
@@ -248,6 +307,11 @@ void OverlayDialog::followOwner()
         }
         emit presentationChanged();
     }
+}
+
+void OverlayDialog::eatSecondPress()
+{
+    SecondPressEater::arm(parentWidget());
 }
 
 void OverlayDialog::takeKeyboard()
@@ -289,6 +353,9 @@ void OverlayDialog::close(const QVariant& result)
     closing_ = true;
     endEntrance();
     returnFocus(this, {focusBefore_, owner_});
+    if (!isHidden()) {
+        eatSecondPress();
+    }
     hide();
     emit finished(result);
     deleteLater();
@@ -439,16 +506,6 @@ bool OverlayDialog::eventFilter(QObject* watched, QEvent* event)
         isAncestorOf(static_cast<QWidget*>(watched)) && isBackKey(static_cast<QKeyEvent*>(event))) {
         keyPressEvent(static_cast<QKeyEvent*>(event));
         return true;
-    }
-    if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) &&
-        watched->isWidgetType() && (watched == this || isAncestorOf(static_cast<QWidget*>(watched)))) {
-        if (event->type() == QEvent::MouseButtonPress) {
-            pressedSinceShown_ = true;
-        } else if (!pressedSinceShown_) {
-            // Its first press came before the dialog: the opener's.
-            event->accept();
-            return true;
-        }
     }
     if (watched == frame_ && event->type() == QEvent::LayoutRequest) {
         relayout();

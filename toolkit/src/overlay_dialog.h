@@ -79,9 +79,10 @@ public:
     // names one, else on its first text input, else on the content itself.
     // A click inside the dialog or on its mask then leaves the keyboard
     // where it is (the dialog itself takes none on a click). The second
-    // press of a double-click whose first press came before the dialog
-    // showed (a double-click on the button that opens it) does nothing in
-    // it: it neither closes it on the mask nor presses what lies under it.
+    // press of a double-click begun before the dialog showed, or in it
+    // before it went, does nothing: a double-click on the button that opens
+    // it neither closes it on the mask nor presses an answer under it, and
+    // one on an answer that closes it presses nothing on the page.
     void present();
     // Whether the page under it cannot be seen: the frame fills the window or
     // the mask is opaque.
@@ -112,6 +113,9 @@ protected:
 
 private:
     void followOwner();
+    // What lies under the mouse changes: a double-click begun before loses
+    // its second press.
+    void eatSecondPress();
     void takeKeyboard();
     void checkOwnerMounted();
     [[nodiscard]] QRect anchoredFrame(const QSize& size, const QRect& available) const;
@@ -135,9 +139,6 @@ private:
     // Had the keyboard when the dialog last showed.
     QPointer<QWidget> focusBefore_;
     bool pressedOnMask_ = false;
-    // A press reached the dialog since it last showed: a double-click's
-    // second press in it belongs to a first one made in it.
-    bool pressedSinceShown_ = false;
     bool closing_ = false;
     bool shownOnce_ = false;
     // While coming in: the running animation, its eased progress and the edge

@@ -1,7 +1,7 @@
 // The one dialog card: each frame's width in narrow and wide windows, who
 // paints the ground, a card opened over a page closing as its options say
-// and with its page, a double-click on its opener, and a sheet along the
-// window's bottom edge.
+// and with its page, a double-click on its opener or on what closes it, and
+// a sheet along the window's bottom edge.
 #include "veldrun_client/src/widget/dialog_card.h"
 
 #include "veldrun_client/src/widget/alert_dialog.h"
@@ -362,6 +362,51 @@ TEST_F(DialogCardTest, ADoubleClickOnItsOpenerLeavesTheDialogOpen)
     EXPECT_FALSE(field->selectedText().isEmpty());
     typing->close();
     settleLayout(window());
+}
+
+// A double-click on what closes a dialog (an answer, the mask) closes it
+// and no more: the second press lands on the page where the dialog was and
+// presses nothing there. The page's own click then acts.
+TEST_F(DialogCardTest, ADoubleClickThatClosesADialogPressesNothingUnderIt)
+{
+    QWidget* page = push(kPage);
+    ASSERT_NE(page, nullptr);
+    auto* under = new QPushButton(QStringLiteral("Under"), page);
+    under->setFixedSize(24, 24);
+    under->show();
+    int pressedUnder = 0;
+    QObject::connect(under, &QAbstractButton::clicked, page, [&pressedUnder] { ++pressedUnder; });
+    enum class Closer { questionAnswer, cardAnswer, mask };
+    const std::pair<Closer, const char*> closers[] = {
+        {Closer::questionAnswer, "a question's answer"}, {Closer::cardAnswer, "a card's answer"}, {Closer::mask, "the mask"}};
+    for (const auto& [closer, name] : closers) {
+        SCOPED_TRACE(name);
+        QPointer<toolkit::OverlayDialog> shown;
+        QAbstractButton* answer = nullptr;
+        if (closer == Closer::questionAnswer) {
+            auto* question = new AlertDialog(context(), &S::prompt, &S::confirmCloseTicket);
+            answer = question->addButton(&S::confirm, QStringLiteral("answer"), std::nullopt, AlertDialog::Role::main);
+            shown = AlertDialog::open(context(), question, page);
+        } else {
+            DialogCard* shownCard = card(DialogCard::alertFrame());
+            answer = new QPushButton(QStringLiteral("Answer"), shownCard);
+            shownCard->body()->addWidget(answer);
+            shown = DialogCard::open(context(), shownCard, page, {.tag = QStringLiteral("closing")});
+        }
+        QObject::connect(answer, &QAbstractButton::clicked, page, [shown] { closeDialog(shown); });
+        settleLayout(window());
+        // What closes it, with the page's button under that point.
+        const QPoint at =
+            closer == Closer::mask ? QPoint(16, 16) : answer->mapTo(window(), answer->rect().center());
+        under->move(page->mapFrom(window(), at) - QPoint(12, 12));
+        pressedUnder = 0;
+        QTest::mouseDClick(window()->windowHandle(), Qt::LeftButton, {}, at);
+        settleLayout(window());
+        EXPECT_TRUE(shown.isNull() || shown->isClosing());
+        EXPECT_EQ(pressedUnder, 0);
+        ASSERT_TRUE(click(under));
+        EXPECT_EQ(pressedUnder, 1);
+    }
 }
 
 TEST_F(DialogCardTest, ASheetSitsOnTheWindowsBottomEdgeAndClosesLikeADialog)
