@@ -143,8 +143,8 @@ private:
     {
         done_ = true;
         QCoreApplication::instance()->removeEventFilter(this);
-        // The window may wait for another one at once.
-        setParent(nullptr);
+        // Unnamed, the window may wait for another one at once.
+        setObjectName(QString());
         deleteLater();
     }
 
