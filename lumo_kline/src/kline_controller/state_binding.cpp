@@ -156,7 +156,16 @@ bool StateBinding::hasSize() const
 
 void StateBinding::mainSizeGiven()
 {
+    // A fitted series takes its candle width for the new width first, so a
+    // series still to be placed is placed with it.
+    const bool refit = m_fitCount && mainChartWidth() > 0 && mainChartWidth() != m_fittedWidth;
+    if (refit) {
+        takeFittedWidth();
+    }
     if (m_unplaced.empty() || !hasSize()) {
+        if (refit) {
+            placeFittedSeries();
+        }
         return;
     }
     // The offset the series would have had, had its pages come now.
@@ -166,6 +175,37 @@ void StateBinding::mainSizeGiven()
         offset = grownPaintDxOffset(offset, pages[i].newer, pages[i].length);
     }
     setPaintDxOffset(offset);
+    calculateCandleDrawIndex();
+    markRepaintChart(true);
+    markRepaintDraw();
+}
+
+void StateBinding::fitCandles(std::optional<int> count)
+{
+    m_fitCount = count && *count > 0 ? count : std::nullopt;
+    m_fittedWidth = -1;
+    if (!m_fitCount || !(mainChartWidth() > 0)) {
+        return;
+    }
+    takeFittedWidth();
+    // A series still to be placed is placed when the view gives the size.
+    if (m_unplaced.empty()) {
+        placeFittedSeries();
+    }
+}
+
+void StateBinding::takeFittedWidth()
+{
+    m_fittedWidth = mainChartWidth();
+    setSettingConfig(settingConfig().copyWith({ .candleWidth = m_fittedWidth / *m_fitCount }));
+}
+
+void StateBinding::placeFittedSeries()
+{
+    if (!hasSize() || m_curKlineData->isEmpty()) {
+        return;
+    }
+    setPaintDxOffset(std::min(m_curKlineData->length() * candleActualWidth() - mainChartWidth(), 0.0));
     calculateCandleDrawIndex();
     markRepaintChart(true);
     markRepaintDraw();

@@ -60,6 +60,15 @@ public:
     bool canPanRTL() const;
     void moveChart(const GestureData& data);
     void scaleChart(const GestureData& data);
+    // Fits a series of `count` candles to the main chart's width: candles of
+    // that width / `count` (line styles, whose candles have no spacing), the
+    // oldest shown candle at the left edge (the newest at the right edge once
+    // more than `count` are shown); and fits it again whenever that width
+    // changes, zoomed or panned meanwhile or not. None ends the fit: the
+    // candles keep their width and a new width keeps the view's distance
+    // from the right edge.
+    void fitCandles(std::optional<int> count);
+    std::optional<int> fittedCandleCount() const { return m_fitCount; }
     // A pan ended; `panDistance` and `panDuration` describe the glide still
     // to come, if any.
     void checkAndLoadMoreCandlesWhenPanEnd(
@@ -101,6 +110,10 @@ private:
     // the newest before (older ones leave the shown candles in place).
     double grownPaintDxOffset(double offset, int newer, int length) const;
     void publishRequest(const CandleReq& req);
+    // The fitted candle width for the main chart's width now.
+    void takeFittedWidth();
+    // The shown series where the fit puts it.
+    void placeFittedSeries();
     void precompute(KlineData& data, const CandleList& candles, bool reset);
 
     KlineStateNotifier<bool> m_historyScrolledNotifier{ false };
@@ -117,6 +130,9 @@ private:
         int length = 0;
     };
     std::vector<Growth> m_unplaced;
+    // The fitted series' candle count and the width it was fitted to.
+    std::optional<int> m_fitCount;
+    double m_fittedWidth = -1;
 };
 
 } // namespace lumo_kline

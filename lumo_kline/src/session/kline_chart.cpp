@@ -153,6 +153,11 @@ void KlineChart::scaleChart(const GestureData& data)
     m_controller->scaleChart(data);
 }
 
+void KlineChart::fitCandles(std::optional<int> count)
+{
+    m_controller->fitCandles(count);
+}
+
 bool KlineChart::isShowLatestPrice() const
 {
     return m_controller->indicatorsConfig().candle()->latest().show();

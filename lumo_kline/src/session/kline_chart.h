@@ -97,6 +97,10 @@ public:
     void fitMainHeight(double height);
     // Zoom around the gesture's anchor.
     void scaleChart(const GestureData& data);
+    // Fits `count` candles to the main chart's width, the oldest shown at the
+    // left edge, again whenever that width changes (line styles); none ends
+    // the fit.
+    void fitCandles(std::optional<int> count);
 
     // Display toggles; each changes only when the value differs.
     bool isShowLatestPrice() const;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace lumo_kline {
@@ -324,6 +326,56 @@ TEST(StateBindingTest, ZoomClampsTheNewWidth)
     EXPECT_DOUBLE_EQ(f.chart->candleWidth(), 40);
     f.chart->setCandleWidth(0.2);
     EXPECT_DOUBLE_EQ(f.chart->candleWidth(), 1);
+}
+
+// A series fitted to the width: its candles take width / count at every
+// width the chart is given, the oldest at the left edge (the newest at the
+// right once more than the count are shown), a zoom or pan meanwhile put
+// back; the same width given again leaves the view; once the fit ends a new
+// width keeps the view's distance from the right edge.
+TEST(StateBindingTest, AFittedSeriesSpansEveryWidthItIsGiven)
+{
+    struct Case {
+        const char* name;
+        int shown;
+        std::function<void(LumoKlineController&)> meanwhile;
+        double width;
+        double slot;
+        double offset;
+    };
+    const auto nothing = [](LumoKlineController&) {};
+    // Fitted at 400 to 100 candles: slots of 4.
+    const std::vector<Case> cases = {
+        { "wider", 10, nothing, 600, 6, 60 - 600 },
+        { "narrower", 10, nothing, 300, 3, 30 - 300 },
+        { "the whole day", 100, nothing, 600, 6, 0 },
+        { "more than the day", 150, nothing, 600, 6, 0 },
+        { "zoomed and panned", 10,
+            [](LumoKlineController& c) {
+                c.scaleChart(zoomBy(1.5, ScalePosition::left));
+                c.setPaintDxOffset(-200);
+            },
+            600, 6, 60 - 600 },
+        { "the same width again", 10, [](LumoKlineController& c) { c.setPaintDxOffset(-200); }, 400, 4, -200 },
+        { "the fit ended", 10, [](LumoKlineController& c) { c.fitCandles(std::nullopt); }, 600, 4, 40 - 400 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ControllerFixture f;
+        f.useSettings([](SettingConfig::Fields& s) {
+            s.candleFixedSpacing = 0;
+            s.firstCandleInitOffset = 0;
+            s.autoScrollToLatest = false;
+        });
+        f.chart->fitCandles(100);
+        f.show(c.shown);
+        EXPECT_DOUBLE_EQ(f.chart->candleActualWidth(), 4);
+        EXPECT_DOUBLE_EQ(f.chart->paintDxOffset(), std::min(c.shown * 4 - 400, 0)) << "as shown";
+        c.meanwhile(*f.chart);
+        f.chart->adaptLayoutChange(QSizeF(c.width, 300));
+        EXPECT_DOUBLE_EQ(f.chart->candleActualWidth(), c.slot);
+        EXPECT_DOUBLE_EQ(f.chart->paintDxOffset(), c.offset);
+    }
 }
 
 class LoadMoreTest : public ::testing::Test {

@@ -246,6 +246,7 @@ std::optional<ServiceState::RoomView> ServiceState::room(const QString& id) cons
     view.botMatch = r->botMatch;
     view.duration = r->duration;
     view.isPrivate = r->isPrivate;
+    view.timeLeft = detail::roomTimeLeft(*world_, *r);
     return view;
 }
 

@@ -100,6 +100,8 @@ public:
         bool botMatch = false;
         qint64 duration = 0;
         bool isPrivate = false;
+        // Seconds its battle has left now, as a progress reply would say.
+        qint64 timeLeft = 0;
     };
     std::optional<RoomView> room(const QString& id) const;
     // The rooms the account plays in, oldest first, as the clock has moved

@@ -400,6 +400,75 @@ TEST_F(PkTest, APlayerWhosePartEndedHoldsNoActiveRoom)
     }
 }
 
+// Each player's battle session is told as the service holds it: the day its
+// own steps reached, the account its own trades left; the other player's
+// steps and reports, or a public match's simulated rival, move neither.
+TEST_F(PkTest, EachPlayersBattleSessionHoldsTheDayItsStepsReached)
+{
+    const Json created = probe->postJson(kPk + QStringLiteral("/private/create"), stake(10, 5)).json();
+    const QString room = id(created);
+    ASSERT_EQ(rival->post(kPk + QStringLiteral("/private/join/") +
+                          QString::fromStdString(created["room_code"].get<std::string>()))
+                  .status,
+              200);
+    server.state().setBotJoinDelay(0);
+    const Json search = probe->postJson(kPk + QStringLiteral("/match"), stake(50, 3)).json();
+    ASSERT_EQ(check(*probe, id(search))["status"], "racing");
+
+    struct Player {
+        const char* name;
+        HttpProbe* who;
+        QString room;
+        int steps;
+        qint64 bought;
+    };
+    const Player players[] = {
+        {"the maker", probe.get(), room, 5, 200},
+        {"the friend who joined", rival.get(), room, 2, 0},
+        {"a public match's player", probe.get(), id(search), 3, 100},
+    };
+    for (const Player& p : players) {
+        SCOPED_TRACE(p.name);
+        const QString session = QString::fromStdString(check(*p.who, p.room)["my_session_id"].get<std::string>());
+        const auto detail = [&] {
+            return p.who->get(QStringLiteral("/api/v1/training/detail"), {{QStringLiteral("session_id"), session}})
+                .json();
+        };
+        const Json start = detail();
+        const Json& rows = start["train_data"]["data"];
+        const auto startIndex = start["train_data"]["pre_days"].get<std::size_t>();
+        const auto dayOf = [&](std::size_t i) {
+            const std::string d = rows[i]["trade_date"];
+            return QString::fromStdString(d.substr(0, 4) + "-" + d.substr(4, 2) + "-" + d.substr(6, 2));
+        };
+        // Before any step, the start day (the other players have played).
+        EXPECT_EQ(start["session"]["current_history_date"], dayOf(startIndex).toStdString() + "T00:00:00");
+        const auto trade = [&](const char* action, std::size_t day, qint64 amount) {
+            const ProbeReply reply = p.who->post(
+                QStringLiteral("/api/v1/training/trade"),
+                {{QStringLiteral("session_id"), session},
+                 {QStringLiteral("action"), QString::fromLatin1(action)},
+                 {QStringLiteral("price"), QString::number(rows[day]["close"].get<double>(), 'g', 17)},
+                 {QStringLiteral("amount"), QString::number(amount)},
+                 {QStringLiteral("trade_date"), dayOf(day)}});
+            EXPECT_EQ(reply.status, 200) << reply.body.constData();
+        };
+        if (p.bought > 0) {
+            trade("buy", startIndex, p.bought);
+        }
+        for (int i = 1; i <= p.steps; ++i) {
+            trade("next", startIndex + static_cast<std::size_t>(i), 0);
+        }
+        const std::size_t reached = startIndex + static_cast<std::size_t>(p.steps);
+        // The room is told a later day than the steps reached: only the steps count.
+        sync(*p.who, p.room, progress(dayOf(reached + 1).toStdString().c_str(), 0.01, false));
+        const Json now = detail();
+        EXPECT_EQ(now["session"]["current_history_date"], dayOf(reached).toStdString() + "T00:00:00");
+        EXPECT_EQ(now["session"]["holding_shares"], p.bought);
+        EXPECT_EQ(now["logs"].size(), p.bought > 0 ? 1U : 0U);
+    }
+}
+
 TEST_F(PkTest, Refusals)
 {
     struct Case {

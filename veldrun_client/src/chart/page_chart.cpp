@@ -276,8 +276,6 @@ void PageChart::applyLook(const ChartDisplay& display, bool placeCandles)
         },
         [](const QString& error) { qCInfo(lcPageChart) << "display settings failed:" << error; });
     appliedDisplay_ = display;
-    lineStyle_ = line ? std::optional<ChartDisplay>(display) : std::nullopt;
-    fittedWidth_ = view() != nullptr ? view()->width() : -1;
 }
 
 void PageChart::showInHeader(const lumo_kline::CandlePtr& candle)
@@ -307,9 +305,6 @@ void PageChart::showNewestInHeader()
 
 bool PageChart::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == view() && event->type() == QEvent::Resize && lineStyle_ && view()->width() != fittedWidth_) {
-        fitLineStyle();
-    }
     if (watched == view() && event->type() == QEvent::Show) {
         toolkit::guard([this] { retakeChoices(); }, toolkit::Dropped{"drawing the choices made meanwhile"});
         toolkit::guard([this] { retakeHeader(); }, toolkit::Dropped{"quoting the chart again"});
@@ -481,15 +476,6 @@ void PageChart::dropMainVolume()
             }
         },
         toolkit::Dropped{"removing the main-chart volume"});
-}
-
-void PageChart::fitLineStyle()
-{
-    if (KlineStateNotifier* state = display_.notifier(); state != nullptr && lineStyle_) {
-        fittedWidth_ = view()->width();
-        toolkit::guard([&] { state->setCandleStyle(lineStyle_->style, lineStyle_->size); },
-                       toolkit::Dropped{"fitting the line to the width"});
-    }
 }
 
 } // namespace veldrun

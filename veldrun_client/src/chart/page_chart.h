@@ -77,9 +77,10 @@ public:
     lumo_kline::LumoKlineWidget* createView(QWidget* drawToolbar, QWidget* markView, QWidget* parent);
     [[nodiscard]] lumo_kline::LumoKlineWidget* view() const { return session_.widget(); }
 
-    // Applies `display` through the chart-state notifier; a line style is
-    // fitted again whenever the view's width changes, and the display is
-    // applied again after a theme switch. Needs the view. Apply it before
+    // Applies `display` through the chart-state notifier; a line style of a
+    // size is fitted to the chart's width whenever that width changes (the
+    // chart keeps the fit), and the display is applied again after a theme
+    // switch. Needs the view. Apply it before
     // the first candles: the chart places them by the style's widths and
     // offset, and a later change of style does not move them. The display is
     // the page's own look: it is never stored (the stored configuration
@@ -119,7 +120,6 @@ private:
     // the style changes.
     void applyLook(const ChartDisplay& display, bool placeCandles);
     void dropMainVolume();
-    void fitLineStyle();
 
     const PageContext& context_;
     Options options_;
@@ -133,9 +133,7 @@ private:
     KlineThemePtr shownTheme_;
     toolkit::Watch<KlineStateNotifier> display_;
     std::optional<ChartDisplay> appliedDisplay_;
-    std::optional<ChartDisplay> lineStyle_;
     std::function<void(const lumo_kline::CandleReq&)> loadMore_;
-    int fittedWidth_ = -1;
     // The store as this chart has drawn it (the user's choices made on it
     // join as they are made), and the count of stored choices then.
     lumo_kline::Json seen_;

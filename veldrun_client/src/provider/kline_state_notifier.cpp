@@ -120,11 +120,10 @@ void KlineStateNotifier::setCandleStyle(lumo_kline::CandleStyle style, std::opti
     chart_.setIndicatorsConfig(klineStateWithCandleFields(chart_.indicatorsConfig(),
         [style](lumo_kline::CandleIndicator::Fields& fields) { fields.candleStyle = style; }));
     const lumo_kline::SettingConfig& setting = chart_.settingConfig();
+    const bool fitted = klineStateIsLineStyle(style) && size && *size > 0;
     if (klineStateIsLineStyle(style)) {
-        // A session of `size` candles fills the width exactly.
-        const double width = size && *size > 0 ? setting.mainRect().width() / *size : scale;
         chart_.setSettingConfig(setting.copyWith({
-            .candleWidth = width,
+            .candleWidth = fitted ? std::nullopt : std::optional<double>(scale),
             .candleFixedSpacing = std::optional<double>(0),
             .firstCandleInitOffset = 0,
             .autoScrollToLatest = false,
@@ -137,6 +136,9 @@ void KlineStateNotifier::setCandleStyle(lumo_kline::CandleStyle style, std::opti
             .autoScrollToLatest = true,
         }));
     }
+    // A session of `size` candles fills the width exactly, whatever width
+    // the chart is given.
+    chart_.fitCandles(fitted ? size : std::nullopt);
     notifyListeners();
 }
 

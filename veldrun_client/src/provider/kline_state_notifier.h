@@ -71,9 +71,10 @@ public:
     // Sets both on the candle indicator, also when unchanged.
     void setTimeSharing(bool isTimeSharing, std::optional<lumo_kline::BagNum> preClose);
 
-    // Line styles: candles of main width / `size` (the theme's scale without a
-    // size), no spacing, no first offset, no auto-scroll. Candle styles:
-    // width 7, spacing 1, first offset 80, all times the scale, auto-scroll.
+    // Line styles: candles of main width / `size`, fitted again whenever that
+    // width changes (the theme's scale without a size), no spacing, no first
+    // offset, no auto-scroll. Candle styles: width 7, spacing 1, first offset
+    // 80, all times the scale, auto-scroll.
     void setCandleStyle(lumo_kline::CandleStyle style, std::optional<int> size = std::nullopt);
 
 private:

@@ -92,6 +92,17 @@ void syncTradeMarkersToCandles(const lumo_kline::CandleList& candles, const std:
     }
 }
 
+// The candles of an oldest-first list up to the one of `day`'s local date;
+// 0 when none is of that date.
+std::size_t shownUpTo(const lumo_kline::CandleList& oldestFirst, const DateTime& day)
+{
+    const std::string date = DateUtil::formatDateToYMD(day);
+    const auto found = std::find_if(oldestFirst.begin(), oldestFirst.end(), [&](const lumo_kline::CandlePtr& c) {
+        return DateUtil::formatDateToYMD(localDateOfCandle(c)) == date;
+    });
+    return found == oldestFirst.end() ? 0 : static_cast<std::size_t>(found - oldestFirst.begin()) + 1;
+}
+
 QString failureWithError(const QString& title, const QString& error)
 {
     return title + QStringLiteral(": ") + error;
@@ -220,7 +231,8 @@ QCoro::Task<LoadOutcome> LearnCandleNotifier::loadSession(SessionRequest send, Q
 }
 
 void LearnCandleNotifier::setUpSession(const TrainingSessionModel& session, const StockApiModel& trainData,
-                                       TrainType trainType, SessionLoadKind kind)
+                                       TrainType trainType, SessionLoadKind kind,
+                                       const std::vector<TrainingTradeLogModel>& logs)
 {
     const lumo_kline::CandleList& candles = trainData.candles();
     if (candles.empty()) {
@@ -235,6 +247,13 @@ void LearnCandleNotifier::setUpSession(const TrainingSessionModel& session, cons
         if (start != candles.end()) {
             shown = static_cast<std::size_t>(start - candles.begin()) + 1;
         }
+    }
+    if (kind == SessionLoadKind::pkBattle) {
+        // A battle goes on from the day its steps reached, with the marks
+        // of its trades: the service's session is what the room was told.
+        shown = std::max(shown, shownUpTo(candles, session.currentHistoryDate()));
+        const lumo_kline::CandleList reached(candles.begin(), candles.begin() + static_cast<std::ptrdiff_t>(shown));
+        syncTradeMarkersToCandles(reached, logs);
     }
 
     const lumo_kline::CandlePtr& newest = candles[shown - 1];
@@ -543,7 +562,8 @@ QCoro::Task<LoadOutcome> LearnCandleNotifier::getPKTrainingDetail(QString sessio
 {
     const SessionRequest send = [sessionId] { return apiGetTrainingDetail(sessionId); };
     const SessionSetUp setUp = [this](const TrainingPayload& payload) {
-        setUpSession(payload.trainingSession, payload.trainData, TrainType::pkBattle, SessionLoadKind::pkBattle);
+        setUpSession(payload.trainingSession, payload.trainData, TrainType::pkBattle, SessionLoadKind::pkBattle,
+                     payload.logs.value_or(std::vector<TrainingTradeLogModel>{}));
     };
     const LoadOutcome outcome = co_await loadSession(send, &S::loadingDetailFailed, setUp);
     co_return outcome;

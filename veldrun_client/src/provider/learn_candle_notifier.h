@@ -21,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace veldrun {
 
@@ -92,7 +93,9 @@ public:
     // Loads a finished session with every candle shown and its trade markers.
     // A session without candles fails with "loading detail failed".
     QCoro::Task<LoadOutcome> getTrainingDetail(QString sessionId);
-    // Loads the player's session of a PK battle, set up for play.
+    // Loads the player's session of a PK battle, set up for play from the
+    // day it reached (its start day for a battle just begun): the account
+    // priced at that day's close, its trades' marks on the chart.
     QCoro::Task<LoadOutcome> getPKTrainingDetail(QString sessionId);
     // Starts a guest session of the kind value (unknown values: random). Its
     // trades, the last step's sale included, are booked locally.
@@ -126,9 +129,11 @@ private:
     // A finished session with every candle shown and its trade markers.
     void setUpReview(const TrainingPayload& payload);
     // Replay list, shown part, account and minute figures of a loaded session;
-    // a started session (own or guest) is running only once set up.
+    // a started session (own or guest) is running only once set up. A
+    // battle's shows up to the day its steps reached, with the marks of
+    // `logs`, its trades.
     void setUpSession(const TrainingSessionModel& session, const StockApiModel& trainData, TrainType trainType,
-                      SessionLoadKind kind);
+                      SessionLoadKind kind, const std::vector<TrainingTradeLogModel>& logs = {});
     // Resets, then loading with no error: the first step of every load;
     // answers the load's tag.
     RequestTag::Value beginLoad();

@@ -46,7 +46,14 @@ void PKBattleNotifier::followRooms(toolkit::Scope& scope)
 void PKBattleNotifier::startAfresh(std::int64_t duration)
 {
     syncTag_.invalidate();
-    setState(PKBattleState{.opponentScore = 0, .timeLeft = duration * 60});
+    setState(PKBattleState{.opponentScore = 0, .timeLeft = duration * 60, .clockEndsAt = std::nullopt});
+}
+
+void PKBattleNotifier::keepClock(const QDateTime& endsAt)
+{
+    if (state().clockEndsAt != endsAt) {
+        patchState(*this, [&](PKBattleState& s) { s.clockEndsAt = endsAt; });
+    }
 }
 
 QCoro::Task<PKSyncOutcome> PKBattleNotifier::syncProgress(QString currentDate, bool finished, double currentProfit,

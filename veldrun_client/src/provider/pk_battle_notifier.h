@@ -7,6 +7,7 @@
 #include "toolkit/src/state_scope.h"
 #include "veldrun_client/src/provider/notifier_call.h"
 
+#include <QDateTime>
 #include <QString>
 
 #include <qcoro/qcorotask.h>
@@ -24,8 +25,12 @@ class PKNotifier;
 struct PKBattleState {
     double opponentScore = 0;
     // Seconds left, as the newest report's answer said; the room's full
-    // length before one. The battle's clock starts from it.
+    // length before one. The clock of a battle seen to begin starts from it.
     std::int64_t timeLeft = 300;
+    // When the clock of the battle's page runs out, on the pages' clock; a
+    // page opened on the battle again goes on from it. None before a page's
+    // clock ran.
+    std::optional<QDateTime> clockEndsAt;
 };
 
 // The answer of a progress report.
@@ -59,6 +64,8 @@ public:
     // the rooms.
     QCoro::Task<PKSyncOutcome> syncProgress(QString currentDate, bool finished, double currentProfit,
                                             double currentPrice);
+    // The battle page's clock runs out at `endsAt` (the pages' clock).
+    void keepClock(const QDateTime& endsAt);
 
 private:
     void startAfresh(std::int64_t duration);

@@ -12,6 +12,7 @@
 
 #include <qcoro/qcorosignal.h>
 
+#include <utility>
 #include <vector>
 
 namespace veldrun {
@@ -118,6 +119,8 @@ void PKNotifier::followSignIn(const AuthState& auth)
         recheckTimer_->stop();
         // A leave on its way stops where it has not settled its search.
         ++sessionEnds_;
+        // A room held may begin while nobody watches it.
+        unwatchedSinceSignOut_ = true;
         const std::optional<QString> searching = isPolling() ? searchUser_ : std::nullopt;
         stopPolling();
         if (searching) {
@@ -316,6 +319,10 @@ QCoro::Task<> PKNotifier::pollTick()
     if (!state().pollError.isEmpty()) {
         patchState(*this, [](PKState& s) { s.pollError.clear(); });
     }
+    if (look->seen == RoomLook::Seen::waiting) {
+        // Seen waiting now: a battle the next tick meets has just begun.
+        unwatchedSinceSignOut_ = false;
+    }
     switch (look->seen) {
     case RoomLook::Seen::racing: enterRace(*look->room); break;
     case RoomLook::Seen::gone:
@@ -336,8 +343,11 @@ QCoro::Task<> PKNotifier::pollTick()
 
 void PKNotifier::enterRace(const PKRoomResponseModel& room, bool foundUnderWay)
 {
-    // Met while signed out: it opens after the next sign-in, under way.
+    // Met while signed out: it opens after the next sign-in, under way. So
+    // is one not seen waiting since the user was away: it may have begun
+    // then.
     const bool signedOut = signIn_ && !signIn_.state().signedIn();
+    foundUnderWay = foundUnderWay || std::exchange(unwatchedSinceSignOut_, false);
     stopPolling();
     recheckTimer_->stop();
     ++racesEntered_;
@@ -422,6 +432,8 @@ QCoro::Task<bool> PKNotifier::checkMyActiveRoom()
             s.activeRoomCode = QString();
         }
     });
+    // What is held now was seen as it is.
+    unwatchedSinceSignOut_ = false;
     if (racing) {
         // Its battle began while the app was away: it opens now.
         enterRace(*room, true);
@@ -541,6 +553,7 @@ QCoro::Task<bool> PKNotifier::matchPublic(std::int64_t betAmount, std::int64_t d
             s.mySessionId = pkText(room.mySessionId());
         }
     });
+    unwatchedSinceSignOut_ = false;
     // The one poll follows this room from now on, when it waits.
     stopPolling();
     watchHeldRoom(currentUserId_());
@@ -566,6 +579,7 @@ void PKNotifier::applyJoinedRoom(const PKRoomResponseModel& room)
             s.mySessionId = pkText(room.mySessionId());
         }
     });
+    unwatchedSinceSignOut_ = false;
     stopPolling();
     watchHeldRoom();
 }

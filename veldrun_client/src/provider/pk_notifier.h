@@ -49,8 +49,9 @@ struct PKState {
     // The user's own training session of the battle.
     std::optional<QString> mySessionId;
     // The battle was under way before the app saw it begin (the open-room
-    // check found it racing, or it began while the user was signed out):
-    // its time left is the room's to tell.
+    // check found it racing, or it began while the user was signed out or
+    // was met after a sign-out without being seen waiting since): its time
+    // left is the room's to tell.
     bool raceFoundUnderWay = false;
     // Counts the rooms entered (matched, created, joined or found open):
     // each starts its battle afresh.
@@ -286,7 +287,7 @@ private:
     void watchHeldRoom(std::optional<QString> searchOf = std::nullopt);
     // The poll's end on a room that races: `room`'s session becomes the
     // user's. `foundUnderWay`: not seen to begin (so is one met while the
-    // user is signed out).
+    // user is signed out, or not seen waiting since).
     void enterRace(const PKRoomResponseModel& room, bool foundUnderWay = false);
     void countCheckOff();
     // Counts one leave off; the last one tells noLeaveOnItsWay.
@@ -345,6 +346,9 @@ private:
     std::uint64_t sessionEnds_ = 0;
     // A session runs: the next sign-in after none checks the open room.
     bool inSession_ = false;
+    // The user signed out since the room held was last seen waiting: a
+    // battle met on it may have begun meanwhile.
+    bool unwatchedSinceSignOut_ = false;
     // Open-room checks on their way.
     int checking_ = 0;
     // The last open-room check failed: the open room is unknown.

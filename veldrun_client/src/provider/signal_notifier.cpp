@@ -12,8 +12,13 @@ SignalNotifier::SignalNotifier(QObject* parent) : toolkit::Notifier<SignalState>
 
 QCoro::Task<LoadOutcome> SignalNotifier::getRecentSignals(std::int64_t limit, std::optional<QString> signalType)
 {
-    // The running request's reply is dropped: this one outdates it.
-    patchState(*this, [](SignalState& s) { s.recentSignals = {}; });
+    // The list is emptied as its load starts, in one change: whoever shows
+    // it sees it empty only while it loads. The running request's reply is
+    // dropped: this one outdates it.
+    patchState(*this, [this](SignalState& s) {
+        s.recentSignals = {};
+        running_.begin(s, &tag_);
+    });
     return numberedLoad(*this, tag_, running_, apiGetRecentSignals(limit, signalType),
                         [](SignalState& s, const std::vector<TradeSignalModel>& recent) { s.recentSignals = recent; });
 }

@@ -25,7 +25,8 @@ class SignalNotifier : public toolkit::Notifier<SignalState> {
 public:
     explicit SignalNotifier(QObject* parent = nullptr);
 
-    // Empties the list first; `signalType` "BUY" or "SELL", none for both.
+    // Empties the list as it starts loading (one change, with isLoading
+    // set); `signalType` "BUY" or "SELL", none for both.
     // Only the newest request's reply is kept (an older one answers
     // outdated); loading follows the newest request.
     QCoro::Task<LoadOutcome> getRecentSignals(std::int64_t limit, std::optional<QString> signalType = std::nullopt);

@@ -816,6 +816,104 @@ TEST_F(LearnCandleNotifierTest, PkDetailIsSetUpForPlayWithoutRunning)
     EXPECT_EQ(state().errorMessage, QStringLiteral("Training session not found"));
 }
 
+// A battle's session loaded again while it is under way goes on from the day
+// its steps reached, as the player left it: the same candles, account and
+// trade marks, and the next step shows the next day.
+TEST_F(LearnCandleNotifierTest, PkDetailGoesOnFromTheDayItsStepsReached)
+{
+    using Play = std::function<void(LearnCandleNotifier&)>;
+    const auto steps = [](int count) {
+        return [count](LearnCandleNotifier& n) {
+            for (int i = 0; i < count; ++i) {
+                ASSERT_EQ(awaitTask(n.loadNextCandle()), StepResult::shown);
+            }
+        };
+    };
+    const auto trade = [](TradeType type, std::int64_t shares) {
+        return [type, shares](LearnCandleNotifier& n) {
+            ASSERT_EQ(awaitTask(n.executeTradeAction(type, shares)), TradeResultType::success);
+        };
+    };
+    const struct {
+        const char* name;
+        std::vector<Play> plays;
+    } cases[] = {
+        {"nothing played", {}},
+        {"a trade on the start day", {trade(TradeType::buy, 200)}},
+        {"five days with shares held",
+         {trade(TradeType::buy, 200), steps(2), trade(TradeType::sell, 100), steps(3)}},
+        {"five days with everything sold",
+         {trade(TradeType::buy, 200), steps(3), trade(TradeType::sell, 200), steps(2)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(startDaily());
+        LearnCandleNotifier& played = *notifier();
+        for (const Play& play : c.plays) {
+            play(played);
+            ASSERT_FALSE(HasFatalFailure());
+        }
+        // Every step's report is in.
+        ASSERT_TRUE(allRepliesIn());
+
+        SessionHandle again = SessionHandle::create(*root_);
+        LearnCandleNotifier& loaded = *again.notifier();
+        ASSERT_TRUE(awaitTask(loaded.getPKTrainingDetail(played.state().sessionId)).succeeded());
+        const LearnCandleState& was = played.state();
+        const LearnCandleState& now = loaded.state();
+        ASSERT_EQ(now.curlist.size(), was.curlist.size());
+        EXPECT_EQ(loaded.shownCount(), played.shownCount());
+        EXPECT_EQ(now.listSize, was.listSize);
+        EXPECT_EQ(ymdOfCandle(now.curlist.front()), ymdOfCandle(was.curlist.front()));
+        EXPECT_EQ(now.tradeInfo, was.tradeInfo);
+        EXPECT_DOUBLE_EQ(now.tradeInfo.returnRate(), was.tradeInfo.returnRate());
+        for (std::size_t i = 0; i < now.curlist.size(); ++i) {
+            EXPECT_EQ(now.curlist[i]->buyNum, was.curlist[i]->buyNum) << ymdOfCandle(now.curlist[i]);
+        }
+        EXPECT_FALSE(now.isTrainging);
+
+        ASSERT_EQ(awaitTask(loaded.loadNextCandle()), StepResult::shown);
+        ASSERT_EQ(awaitTask(played.loadNextCandle()), StepResult::shown);
+        EXPECT_EQ(ymdOfCandle(loaded.state().curlist.front()), ymdOfCandle(played.state().curlist.front()));
+        EXPECT_EQ(loaded.state().tradeInfo, played.state().tradeInfo);
+        ASSERT_TRUE(allRepliesIn());
+    }
+}
+
+// A day the session's candles do not hold, or one before its start, keeps
+// the battle on its start day.
+TEST_F(LearnCandleNotifierTest, PkDetailOfAnUnknownDayStaysOnTheStartDay)
+{
+    ASSERT_TRUE(startDaily());
+    const QString id = state().sessionId;
+    const std::string startDay = ymdOfCandle(state().curlist.front());
+    RequestOptions options;
+    options.query = {{QStringLiteral("session_id"), id}};
+    const ApiResult<Json> reply = QCoro::waitFor(httpClient().request<Json>(
+        kDetailPath, [](const Json& body) { return body; }, HttpMethod::get, options));
+    ASSERT_TRUE(reply.data().has_value()) << reply.message().toStdString();
+    const auto dashed = [](const std::string& d) {
+        return d.substr(0, 4) + "-" + d.substr(4, 2) + "-" + d.substr(6, 2) + "T00:00:00";
+    };
+    const struct {
+        const char* name;
+        std::function<std::string(const Json&)> day;
+    } cases[] = {
+        {"a day it does not hold", [](const Json&) { return std::string("1999-01-04T00:00:00"); }},
+        {"its first day, before the start",
+         [&](const Json& p) { return dashed(p["train_data"]["data"][0]["trade_date"].get<std::string>()); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Json payload = *reply.data();
+        payload["session"]["current_history_date"] = c.day(payload);
+        double_.addFault("GET", kDetailPath, Fault::rawBody(jsonBytes(payload)));
+        ASSERT_TRUE(awaitTask(notifier()->getPKTrainingDetail(id)).succeeded());
+        EXPECT_EQ(state().curlist.size(), 61u);
+        EXPECT_EQ(ymdOfCandle(state().curlist.front()), startDay);
+    }
+}
+
 // ---- guest trial ----------------------------------------------------------------
 
 TEST_F(LearnCandleNotifierTest, GuestTrialStartsWithoutSignIn)

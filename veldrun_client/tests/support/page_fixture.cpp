@@ -4,6 +4,9 @@
 
 #include "veldrun_client/src/app/app_router.h"
 #include "veldrun_client/src/core/app_locations.h"
+#include "veldrun_client/src/core/global_navigator_key.h"
+#include "veldrun_client/src/network/auth_interceptor.h"
+#include "veldrun_client/src/network/http_client.h"
 
 #include "toolkit/src/screen_scale.h"
 #include "veldrun_client/src/core/ui_feedback.h"
@@ -33,11 +36,7 @@ void PageFixture::SetUp()
     if (HasFatalFailure()) {
         return;
     }
-    shareSheet->feedback = feedback;
-    root_->overrideValue(uiFeedbackProvider, std::shared_ptr<UiFeedback>(feedback));
-    root_->overrideValue(sharePlatformProvider, SharePlatform{clipboard, shareSheet});
-    root_->overrideValue(localProvider, std::optional<toolkit::Locale>(toolkit::Locale(QStringLiteral("en"))));
-    root_->overrideValue(themeModeProvider, ThemeMode::light);
+    overrideRootValues();
     if (account() == Account::demoTrader) {
         storeToken(double_.state().issueToken(service_double::ServiceState::traderEmail()));
     }
@@ -46,6 +45,20 @@ void PageFixture::SetUp()
     if (HasFatalFailure()) {
         return;
     }
+    startApp(startRoute(), account() == Account::demoTrader);
+}
+
+void PageFixture::overrideRootValues()
+{
+    shareSheet->feedback = feedback;
+    root_->overrideValue(uiFeedbackProvider, std::shared_ptr<UiFeedback>(feedback));
+    root_->overrideValue(sharePlatformProvider, SharePlatform{clipboard, shareSheet});
+    root_->overrideValue(localProvider, std::optional<toolkit::Locale>(toolkit::Locale(QStringLiteral("en"))));
+    root_->overrideValue(themeModeProvider, ThemeMode::light);
+}
+
+void PageFixture::startApp(const QString& location, bool signedIn)
+{
     // The root view makes the client, as at a real start.
     disposeHttpClient();
     AppWiring wiring = AppWiring::defaults();
@@ -53,7 +66,7 @@ void PageFixture::SetUp()
     wiring.http = httpSettings();
     wiring.clock = clock;
     wiring.standInRoutes = standInRoutes();
-    wiring.startRoute = startRoute();
+    wiring.startRoute = location;
     app = std::make_unique<MyApp>(*root_, wiring);
     app->resize(windowSize());
     QSignalSpy started(app.get(), &MyApp::startupCallsStarted);
@@ -63,12 +76,30 @@ void PageFixture::SetUp()
 
     // The configuration and, signed in, the restored sign-in are in place.
     ASSERT_TRUE(waitUntil([&] { return !root_->read(systemConfigProvider).configs.empty(); }, 5000));
-    if (account() == Account::demoTrader) {
+    if (signedIn) {
         ASSERT_TRUE(waitUntil(
             [&] { return root_->read(authProvider).status == AuthStatus::authenticated; }, 5000))
-            << "the demo trader is not signed in";
+            << "the user is not signed in";
     }
     settle();
+}
+
+void PageFixture::startNewRun(const QString& location)
+{
+    // Whatever the last run had on its way is in before it ends.
+    ASSERT_TRUE(allRepliesIn());
+    app.reset();
+    settle();
+    disposeHttpClient();
+    // A new run: a fresh state scope on the same preferences (the stored
+    // sign-in too) and the same service.
+    globalNavigatorKey().unmount();
+    root_ = std::make_unique<toolkit::Scope>();
+    globalNavigatorKey().mount(root_.get());
+    reopen();
+    overrideRootValues();
+    const bool signedIn = AuthInterceptor::storedToken().has_value();
+    startApp(location, signedIn);
 }
 
 void PageFixture::TearDown()

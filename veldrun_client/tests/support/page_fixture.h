@@ -49,6 +49,11 @@ protected:
     // starts: what an earlier run left at the service.
     virtual void beforeStart() {}
 
+    // Ends the app and starts it again at `location` as a new run: a fresh
+    // state scope on the same preferences (a stored sign-in is restored)
+    // against the same double.
+    void startNewRun(const QString& location = QStringLiteral("/"));
+
     [[nodiscard]] toolkit::Router& router() const { return *app->router(); }
     [[nodiscard]] QWidget* currentPage() const { return app->router()->currentPage(); }
     [[nodiscard]] const PageContext& context() const { return app->pageContext(); }
@@ -134,6 +139,10 @@ protected:
     void settleLayout(QWidget* widget);
 
 private:
+    void overrideRootValues();
+    // Starts the root view at `location`; `signedIn`: waits until the
+    // stored sign-in is restored.
+    void startApp(const QString& location, bool signedIn);
     void settle();
     void scrollIntoView(QWidget* widget);
 };

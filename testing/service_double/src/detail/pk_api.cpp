@@ -586,6 +586,11 @@ void advanceRoom(World& world, PkRoom& room)
     advance(world, room);
 }
 
+qint64 roomTimeLeft(const World& world, const PkRoom& room)
+{
+    return timeLeft(world, room);
+}
+
 const PkRoom& joinPrivateRoom(World& world, const User& user, const QString& code)
 {
     PkRoom* found = nullptr;

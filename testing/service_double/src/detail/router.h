@@ -59,4 +59,7 @@ const PkRoom& createPrivateRoom(World& world, const User& user, qint64 bet, qint
 // ended).
 void advanceRoom(World& world, PkRoom& room);
 
+// Seconds the room's battle has left, as its progress replies tell them.
+qint64 roomTimeLeft(const World& world, const PkRoom& room);
+
 }  // namespace service_double::detail

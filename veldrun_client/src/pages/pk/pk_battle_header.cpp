@@ -109,9 +109,9 @@ PkBattleHeader::Balance PkBattleHeader::balance(double myRate, double opponentRa
     return {static_cast<int>(share * 100), static_cast<int>((1 - share) * 100)};
 }
 
-void PkBattleHeader::setClock(int remainingSeconds)
+void PkBattleHeader::setClock(std::optional<int> remainingSeconds)
 {
-    clock_->setPlainText(clockText(remainingSeconds));
+    clock_->setPlainText(remainingSeconds ? clockText(*remainingSeconds) : unknownClockText());
 }
 
 void PkBattleHeader::setRates(double myRate, double opponentRate)

@@ -4,7 +4,10 @@
 // the opponent's colour, and under them the balance bar of the two rates.
 // Dark in both themes.
 
+#include <QString>
 #include <QWidget>
+
+#include <optional>
 
 class QHBoxLayout;
 
@@ -26,13 +29,15 @@ public:
 
     PkBattleHeader(const PageContext& context, QWidget* parent);
 
-    void setClock(int remainingSeconds);
+    // None: the time left is not known yet ("--:--").
+    void setClock(std::optional<int> remainingSeconds);
     // Rates as ratios (0.05 for 5 %).
     void setRates(double myRate, double opponentRate);
     [[nodiscard]] Balance shownBalance() const { return balance_; }
 
     // Minutes without a leading zero, seconds with one: 0:00, 3:00, 10:00.
     [[nodiscard]] static QString clockText(int remainingSeconds);
+    [[nodiscard]] static QString unknownClockText() { return QStringLiteral("--:--"); }
     // The ratio × 100 with two decimals and "%", no plus sign.
     [[nodiscard]] static QString rateText(double rate);
     // The lead (mine − theirs) held to ±0.2, mapped to 0.1 … 0.9 of the

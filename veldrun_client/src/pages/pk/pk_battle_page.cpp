@@ -36,6 +36,7 @@
 #include <algorithm>
 #include <limits>
 #include <optional>
+#include <utility>
 
 namespace veldrun {
 
@@ -213,9 +214,18 @@ QCoro::Task<> PKBattlePage::initSession()
         }
         co_return;
     }
-    // The time the battle has left: the room's own length, or what its
-    // last report said.
-    remainingSeconds_ = static_cast<int>(std::clamp<std::int64_t>(battle_.state().timeLeft, 0, 24 * 60 * 60));
+    // A battle seen to begin has the room's own length left. One met under
+    // way (found, back after the user was away, or opened again) goes on
+    // from where its last page's clock would be now, or shows no time until
+    // the room tells it: never the full length again.
+    const PKBattleState& battle = battle_.state();
+    underWay_ = room.raceFoundUnderWay || battle.clockEndsAt.has_value();
+    std::int64_t left = battle.timeLeft;
+    if (battle.clockEndsAt) {
+        left = context_.clock().now().secsTo(*battle.clockEndsAt);
+    }
+    clockKnown_ = !underWay_ || battle.clockEndsAt.has_value();
+    remainingSeconds_ = static_cast<int>(std::clamp<std::int64_t>(left, 0, 24 * 60 * 60));
     showClock();
 
     // Solid candles before the first are placed: they are placed by the
@@ -260,14 +270,29 @@ QCoro::Task<> PKBattlePage::loadSession()
 QCoro::Task<> PKBattlePage::startClockFromTheRoom()
 {
     const QPointer<PKBattlePage> self(this);
-    if (pk_ && pk_.state().raceFoundUnderWay) {
-        // Under way before the app saw it begin: the room tells the time
+    underWay_ = underWay_ || (pk_ && pk_.state().raceFoundUnderWay);
+    if (underWay_) {
+        // Under way before the page saw it begin: the room tells the time
         // left, in answer to the progress the session holds.
         (void)co_await toolkit::guarded(syncWithServer(false), toolkit::Dropped{"reading the battle's time"});
     }
-    if (self && !self->ended_) {
-        self->startClock();
+    if (!self || self->ended_ || self->clockHalted_) {
+        co_return;
     }
+    if (self->clockKnown_) {
+        self->startClock();
+        co_return;
+    }
+    // Nothing said yet: the clock waits for the room, asked again meanwhile.
+    self->clockWaits_ = true;
+    self->timeRead_ = self->context_.clock().startPeriodic(kResyncInterval, [this] {
+        if (clockKnown_ || !clockWaits_ || ended_) {
+            timeRead_->stop();
+        } else if (!finished_) {
+            // A finishing player's re-syncs ask already.
+            (void)syncWithServer(false);
+        }
+    });
 }
 
 void PKBattlePage::showSession()
@@ -306,21 +331,33 @@ void PKBattlePage::render(const LearnCandleState& state)
 
 void PKBattlePage::showClock()
 {
-    header_->setClock(remainingSeconds_);
+    header_->setClock(clockKnown_ ? std::optional<int>(remainingSeconds_) : std::nullopt);
 }
 
 void PKBattlePage::startClock()
 {
+    if (ended_ || clockHalted_) {
+        return;
+    }
     if (countdown_) {
         countdown_->stop();
     }
     countdown_ = context_.clock().startPeriodic(kTickInterval, [this] { tick(); });
+    keepClock();
+}
+
+void PKBattlePage::keepClock()
+{
+    if (PKBattleNotifier* battle = battle_.notifier()) {
+        battle->keepClock(context_.clock().now().addSecs(remainingSeconds_));
+    }
 }
 
 void PKBattlePage::tick()
 {
     if (remainingSeconds_ <= 0) {
         // Stopped, not dropped: this runs inside the timer's own tick.
+        clockHalted_ = true;
         countdown_->stop();
         showLongToast(S::current().battleTimeUp());
         (void)syncWithServer(true);
@@ -435,9 +472,22 @@ void PKBattlePage::applyDrift(std::optional<std::int64_t> timeLeft)
         return;
     }
     const std::int64_t left = std::min<std::int64_t>(*timeLeft, std::numeric_limits<int>::max());
+    if (!clockKnown_) {
+        // The first time told: the clock shows it, and runs if it waited.
+        clockKnown_ = true;
+        remainingSeconds_ = static_cast<int>(left);
+        showClock();
+        if (std::exchange(clockWaits_, false)) {
+            startClock();
+        }
+        return;
+    }
     if (std::abs(left - remainingSeconds_) > kDriftTolerance) {
         remainingSeconds_ = static_cast<int>(left);
         showClock();
+        if (isClockRunning()) {
+            keepClock();
+        }
     }
 }
 
@@ -484,6 +534,8 @@ QCoro::Task<> PKBattlePage::leaveBattle()
         }
         co_return;
     }
+    clockHalted_ = true;
+    clockWaits_ = false;
     if (countdown_) {
         countdown_->stop();
     }
@@ -493,8 +545,12 @@ QCoro::Task<> PKBattlePage::leaveBattle()
 void PKBattlePage::openResult()
 {
     ended_ = true;
+    clockWaits_ = false;
     if (countdown_) {
         countdown_->stop();
+    }
+    if (timeRead_) {
+        timeRead_->stop();
     }
     if (resync_) {
         resync_->stop();

@@ -57,6 +57,9 @@ public:
     [[nodiscard]] bool isReady() const { return ready_; }
     [[nodiscard]] bool isFinished() const { return finished_; }
     [[nodiscard]] int remainingSeconds() const { return remainingSeconds_; }
+    // The clock shows the time left: false while a battle met under way
+    // waits for the room to tell it.
+    [[nodiscard]] bool isClockKnown() const { return clockKnown_; }
     [[nodiscard]] bool isClockRunning() const;
     [[nodiscard]] bool isResyncing() const;
     // The page's own session state.
@@ -72,15 +75,20 @@ private:
     QCoro::Task<> initSession();
     // Loads the battle's session; a failure shows its text with Retry.
     QCoro::Task<> loadSession();
-    // Starts the clock; a battle found under way first asks the room for
-    // its time left.
+    // Starts the clock; a battle met under way first asks the room for its
+    // time left, and while the room has told none asks again until it does.
     QCoro::Task<> startClockFromTheRoom();
     void showSession();
     // The chart's display of a battle (solid candles, the latest price).
     void applyDisplay();
     void render(const LearnCandleState& state);
     void showClock();
+    // Starts the clock, unless the battle has ended or the player's time is
+    // up or left.
     void startClock();
+    // Keeps where the running clock ends for a page opened on the battle
+    // again.
+    void keepClock();
     void tick();
     QCoro::Task<> onTapNext();
     QCoro::Task<> executeTrade();
@@ -113,7 +121,19 @@ private:
     // The result page was asked for.
     bool resultOpened_ = false;
     int remainingSeconds_ = 300;
+    // The battle was under way when the page met it (found, back after the
+    // user was away, or opened again): its time left is the room's to tell.
+    bool underWay_ = false;
+    // remainingSeconds_ holds a time: the room's length for a battle seen to
+    // begin, else what the room said.
+    bool clockKnown_ = true;
+    // The clock starts once the room tells the time.
+    bool clockWaits_ = false;
+    // The clock stopped for good: time up, or the player left.
+    bool clockHalted_ = false;
     std::unique_ptr<toolkit::PageTimer> countdown_;
+    // Asks the room for the time left while it is not known.
+    std::unique_ptr<toolkit::PageTimer> timeRead_;
     std::unique_ptr<toolkit::PageTimer> resync_;
     QPointer<toolkit::OverlayDialog> exitDialog_;
 

@@ -178,13 +178,13 @@ AllSignalsPage::AllSignalsPage(const PageContext& context, QWidget* parent) : QW
     bandLayout->setContentsMargins(0, 0, 0, 0);
     bandLayout->addWidget(tabs_);
 
-    // A load starts by emptying the list: "No signal data" shows meanwhile,
-    // then the signals, or the failure with Retry.
+    // A load starts by emptying the list: the spinner shows meanwhile (never
+    // "No signal data", which only a reply can tell), then the signals, "No
+    // signal data", or the failure with Retry.
     body_ = new ListStateView(context_.clock(),
                               new EmptyWidget(&S::noSignalData, nullptr), this);
     body_->setObjectName(QStringLiteral("signalList"));
     body_->emptyView()->setObjectName(QStringLiteral("noSignalData"));
-    body_->setSpinnerShown(false);
     body_->list()->setPullEnabled(false);
 
     model_ = new toolkit::ListModelAdapter<TradeSignalModel>(

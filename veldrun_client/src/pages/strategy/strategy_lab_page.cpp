@@ -162,8 +162,8 @@ QWidget* StrategyLabPage::buildSignalList(QWidget* parent)
     signalList_->setObjectName(QStringLiteral("recentSignals"));
     auto* signalLayout = new QVBoxLayout(signalList_);
     signalLayout->setContentsMargins(0, 0, 0, 0);
-    // Each reload empties the list first: the section stays as it is
-    // (no spinner) until the signals come or the load fails.
+    // Each reload empties the list as it starts: the cards shown stay (no
+    // spinner) until the signals come or the load fails.
     signalsState_ = new PageStateView(signalList_, nullptr, parent);
     signalsState_->setObjectName(QStringLiteral("signalsState"));
     signalsState_->setSpinnerShown(false);
@@ -464,6 +464,11 @@ void StrategyLabPage::showStrategies(const StrategyState& state)
 
 void StrategyLabPage::showSignals(const SignalState& state)
 {
+    // A reload empties the list as it starts: until its reply the cards
+    // shown stay, so the page keeps its height and the user's place.
+    if (state.isLoading && state.recentSignals.empty()) {
+        return;
+    }
     const auto& signalList = state.recentSignals;
     auto* layout = static_cast<QVBoxLayout*>(signalList_->layout());
     const auto make = [this, layout] {

@@ -1,8 +1,8 @@
 #pragma once
 // "/home", the strategy lab: the search hero, the configured hot stocks, the
 // pattern-matching showcase, the strategy grid and the newest signals. Both
-// lists reload each time the page is fully in view, with no spinner; each
-// shows a failed load with Retry.
+// lists reload each time the page is fully in view, with no spinner, the
+// cards shown staying until the reply; each shows a failed load with Retry.
 
 #include "toolkit/src/state_scope.h"
 #include "veldrun_client/src/model/json_value.h"

@@ -66,8 +66,8 @@ TEST_F(AllSignalsPageTest, ALateReplyOfAnEarlierTabIsDropped)
     double_.addFault("GET", kRecent, Fault::delayed(400));
     AllSignalsPage* page = open();
     ASSERT_NE(page, nullptr);
-    // "No signal data" while loading.
-    EXPECT_EQ(page->body()->shown(), ListStateView::Shown::empty);
+    // The spinner while loading.
+    EXPECT_EQ(page->body()->shown(), ListStateView::Shown::spinner);
     clickTab(page, 2);
     ASSERT_TRUE(waitForRequest(kRecent, 2));
     ASSERT_TRUE(waitUntil([&] { return model(page)->rowCount() > 0; }, 5000));
@@ -122,9 +122,10 @@ TEST_F(AllSignalsPageTest, NoSignalsSayNoSignalDataAlone)
     EXPECT_EQ(empty->glyph(), 0) << "the text alone, no icon above it";
 }
 
-// A load empties the list first: "No signal data" shows while it runs, on
-// opening and on a change of tab, never a spinner.
-TEST_F(AllSignalsPageTest, NoSignalDataShowsWhileALoadRuns)
+// A load empties the list first: the spinner shows while it runs, on
+// opening and on a change of tab, never "No signal data" before a reply
+// says so.
+TEST_F(AllSignalsPageTest, TheSpinnerNotNoSignalDataShowsWhileALoadRuns)
 {
     double_.addFault("GET", kRecent, Fault::held());
     AllSignalsPage* page = open();
@@ -138,11 +139,12 @@ TEST_F(AllSignalsPageTest, NoSignalDataShowsWhileALoadRuns)
         }
         QCoreApplication::processEvents();
         EXPECT_EQ(model(page)->rowCount(), 0);
-        EXPECT_NE(find<EmptyWidget>(QStringLiteral("noSignalData")), nullptr);
-        EXPECT_EQ(find(QStringLiteral("pageLoading")), nullptr);
+        EXPECT_EQ(find<EmptyWidget>(QStringLiteral("noSignalData")), nullptr);
+        EXPECT_NE(find(QStringLiteral("pageLoading")), nullptr);
         ASSERT_TRUE(double_.releaseHeld());
         ASSERT_TRUE(waitUntil([&] { return model(page)->rowCount() > 0; }, 5000));
         EXPECT_EQ(find<EmptyWidget>(QStringLiteral("noSignalData")), nullptr);
+        EXPECT_EQ(find(QStringLiteral("pageLoading")), nullptr);
     }
 }
 

@@ -268,7 +268,7 @@ TEST_F(StrategyLabPageTest, ListsReloadWithoutASpinnerAndAFailureOffersRetry)
     EXPECT_TRUE(root_->read(signalProvider).isLoading);
     EXPECT_EQ(find(QStringLiteral("pageLoading")), nullptr) << "no spinner";
     EXPECT_NE(find(QStringLiteral("noStrategyData")), nullptr);
-    EXPECT_TRUE(page->signalCards().empty()) << "emptied as the reload starts";
+    EXPECT_FALSE(page->signalCards().empty()) << "the cards stay while the reload runs";
     EXPECT_NE(find(QStringLiteral("allSignalsButton")), nullptr);
 
     ASSERT_TRUE(double_.releaseHeld());

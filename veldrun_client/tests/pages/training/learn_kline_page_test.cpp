@@ -7,6 +7,7 @@
 
 #include "lumo_kline/src/chart_config/lumo_kline_config.h"
 #include "lumo_kline/src/kline_controller/lumo_kline_controller.h"
+#include "lumo_kline/src/view/kline_canvas_view.h"
 #include "lumo_kline/src/view/lumo_kline_widget.h"
 #include "testing/service_double/src/service_state.h"
 #include "toolkit/src/overlay_service.h"
@@ -42,6 +43,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QWheelEvent>
 
 #include <QApplication>
 
@@ -868,6 +870,135 @@ TEST_F(LearnKlinePageTest, IndicatorsFollowTheKindAndVolumeNeverStaysInTheMainCh
     EXPECT_FALSE(chartView()->controller().mainIndicatorKeys().contains(IndicatorType::ma));
     EXPECT_FALSE(chartView()->controller().indicatorsConfig().candle()->latest().show());
 }
+
+
+// A window resized, maximised or restored, or switched between the shell's
+// narrow and wide layouts gives the chart another width. A minute session's
+// day spans the chart's width at every width: its first minute stays at the
+// chart's left edge while the day plays, and at the end of the day its last
+// minute is at the right edge, before and after the window changes again. A
+// daily chart keeps the user's zoom and view.
+struct ResizeRow {
+    const char* name;
+    TrainType type;
+    QSize from;
+    QSize to;
+};
+
+void PrintTo(const ResizeRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class LearnKlinePageResizeTest : public LearnKlinePageTest, public ::testing::WithParamInterface<ResizeRow> {
+protected:
+    void resizeWindow(QSize size)
+    {
+        app->resize(size);
+        settleLayout(app.get());
+    }
+    // The shown minutes span the chart as the whole day would: the first at
+    // the left edge, the day's width the chart's; at the end of the day also
+    // the last minute at the right edge.
+    void expectDayFitted(bool dayOver)
+    {
+        lumo_kline::LumoKlineWidget* view = chartView();
+        ASSERT_NE(view, nullptr);
+        const lumo_kline::LumoKlineController& chart = view->controller();
+        EXPECT_NEAR(testing::oldestCandleGap(*view), 0, 0.5) << "first minute from the left edge";
+        EXPECT_NEAR(chart.candleActualWidth() * static_cast<double>(session().listSize), chart.mainChartWidth(), 0.5)
+            << "the day's width";
+        if (dayOver) {
+            EXPECT_NEAR(testing::newestCandlePlace(*view).inset, 0, 0.5) << "last minute from the right edge";
+        }
+    }
+    // Ctrl + wheel up, `notches` times, at `at` in the view.
+    static void zoomIn(lumo_kline::LumoKlineWidget& view, QPoint at, int notches)
+    {
+        auto* canvas = view.findChild<lumo_kline::KlineCanvasView*>();
+        ASSERT_NE(canvas, nullptr);
+        const QPointF local(canvas->mapFrom(&view, at));
+        for (int notch = 0; notch < notches; ++notch) {
+            QWheelEvent wheel(local, canvas->mapToGlobal(local), QPoint(), QPoint(0, 120), Qt::NoButton,
+                              Qt::ControlModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(canvas, &wheel);
+        }
+    }
+};
+
+TEST_P(LearnKlinePageResizeTest, AMinuteDayFitsTheChartAndADailyChartKeepsItsView)
+{
+    const ResizeRow& row = GetParam();
+    resizeWindow(row.from);
+    ASSERT_NE(open(row.type), nullptr);
+    lumo_kline::LumoKlineWidget* view = chartView();
+    ASSERT_NE(view, nullptr);
+    const int widthBefore = view->width();
+
+    if (!row.type.isMinute()) {
+        // Zoomed in off the middle: both the candles' width and the view's
+        // offset are the user's.
+        const lumo_kline::LumoKlineController& chart = view->controller();
+        const double styled = chart.candleActualWidth();
+        const QPoint at(qRound(chart.mainChartLeft() + chart.mainChartWidth() * 3 / 4),
+                        qRound(chart.mainRect().center().y()));
+        zoomIn(*view, at, 2);
+        const double zoomed = chart.candleActualWidth();
+        const double offset = chart.paintDxOffset();
+        ASSERT_GT(zoomed, styled);
+        for (const QSize size : {row.to, row.from}) {
+            SCOPED_TRACE(size.width());
+            resizeWindow(size);
+            ASSERT_EQ(chartView(), view);
+            ASSERT_EQ(view->width() != widthBefore, size == row.to) << "the chart's width changed";
+            EXPECT_DOUBLE_EQ(chart.candleActualWidth(), zoomed);
+            EXPECT_DOUBLE_EQ(chart.paintDxOffset(), offset);
+        }
+        return;
+    }
+
+    // Ten minutes into the day.
+    clock->advance(5s);
+    ASSERT_GT(session().curlist.size(), 10U);
+    {
+        SCOPED_TRACE("as opened");
+        expectDayFitted(false);
+    }
+    resizeWindow(row.to);
+    ASSERT_NE(chartView()->width(), widthBefore) << "the chart's width changed";
+    {
+        SCOPED_TRACE("during the day");
+        expectDayFitted(false);
+    }
+
+    // The rest of the day.
+    const auto left = static_cast<int>(session().listSize) - static_cast<int>(session().curlist.size());
+    clock->advance(std::chrono::milliseconds(500) * left);
+    ASSERT_TRUE(waitUntil([&] { return resultShown(); }));
+    ASSERT_EQ(session().curlist.size(), static_cast<std::size_t>(session().listSize));
+    {
+        SCOPED_TRACE("the day over");
+        expectDayFitted(true);
+    }
+    resizeWindow(row.from);
+    {
+        SCOPED_TRACE("the day over, the window as it was");
+        expectDayFitted(true);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Resized, LearnKlinePageResizeTest,
+    ::testing::Values(ResizeRow{"MinuteWider", TrainType::minRandom, {1200, 852}, {1380, 930}},
+                      ResizeRow{"MinuteNarrower", TrainType::minRandom, {1380, 930}, {1000, 852}},
+                      ResizeRow{"MinuteNarrowToWide", TrainType::minRandom, {900, 852}, {1300, 852}},
+                      ResizeRow{"MinuteWideToNarrow", TrainType::minRandom, {1200, 852}, {393, 852}},
+                      ResizeRow{"ThreeDaysWider", TrainType::minThreeDayRandom, {1000, 852}, {1600, 1000}},
+                      ResizeRow{"ThreeDaysNarrower", TrainType::minThreeDayRandom, {1600, 1000}, {1200, 852}},
+                      ResizeRow{"ThreeDaysNarrowToWide", TrainType::minThreeDayRandom, {600, 852}, {1200, 852}},
+                      ResizeRow{"ThreeDaysWideToNarrow", TrainType::minThreeDayRandom, {1300, 852}, {900, 852}},
+                      ResizeRow{"DailyKeepsZoomAndView", TrainType::random, {1200, 852}, {800, 852}}),
+    [](const ::testing::TestParamInfo<ResizeRow>& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace veldrun
