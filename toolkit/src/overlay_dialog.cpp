@@ -92,6 +92,67 @@ private:
     QColor mask_;
 };
 
+// Eats the second press of a double-click begun before what lies under the
+// mouse changed (a dialog shown or gone), and its release: it would land on
+// what the user did not aim at (the mask, an answer, the page under a
+// closed dialog). Goes at the next press, which starts a click of its own.
+class SecondPressEater : public QObject {
+public:
+    explicit SecondPressEater(QObject* parent) : QObject(parent)
+    {
+        setObjectName(kName);
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+    // One per window while it waits.
+    static void arm(QWidget* window)
+    {
+        if (window != nullptr && window->findChild<QObject*>(kName, Qt::FindDirectChildrenOnly) == nullptr) {
+            new SecondPressEater(window);
+        }
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (done_ || !watched->isWidgetType()) {
+            return false;
+        }
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            finish();
+            return false;
+        case QEvent::MouseButtonDblClick:
+            eating_ = true;
+            event->accept();
+            return true;
+        case QEvent::MouseButtonRelease:
+            if (!eating_) {
+                return false;
+            }
+            finish();
+            event->accept();
+            return true;
+        default:
+            return false;
+        }
+    }
+
+private:
+    void finish()
+    {
+        done_ = true;
+        QCoreApplication::instance()->removeEventFilter(this);
+        // Unnamed, the window may wait for another one at once.
+        setObjectName(QString());
+        deleteLater();
+    }
+
+    static inline const QString kName = QStringLiteral("secondPressEater");
+    bool eating_ = false;
+    bool done_ = false;
+};
+
 // The edge a frame at `alignment` slides in from; none for the centre.
 Qt::Edges entranceEdge(Qt::Alignment alignment)
 {
@@ -236,6 +297,7 @@ void OverlayDialog::followOwner()
                 focusBefore_ = focused;
             }
         }
+        eatSecondPress();
         setVisible(show);
         if (show) {
             takeKeyboard();
@@ -245,6 +307,11 @@ void OverlayDialog::followOwner()
         }
         emit presentationChanged();
     }
+}
+
+void OverlayDialog::eatSecondPress()
+{
+    SecondPressEater::arm(parentWidget());
 }
 
 void OverlayDialog::takeKeyboard()
@@ -286,6 +353,9 @@ void OverlayDialog::close(const QVariant& result)
     closing_ = true;
     endEntrance();
     returnFocus(this, {focusBefore_, owner_});
+    if (!isHidden()) {
+        eatSecondPress();
+    }
     hide();
     emit finished(result);
     deleteLater();

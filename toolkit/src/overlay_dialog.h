@@ -78,7 +78,11 @@ public:
     // Shown, it takes the keyboard: on the content's focus proxy where it
     // names one, else on its first text input, else on the content itself.
     // A click inside the dialog or on its mask then leaves the keyboard
-    // where it is (the dialog itself takes none on a click).
+    // where it is (the dialog itself takes none on a click). The second
+    // press of a double-click begun before the dialog showed, or in it
+    // before it went, does nothing: a double-click on the button that opens
+    // it neither closes it on the mask nor presses an answer under it, and
+    // one on an answer that closes it presses nothing on the page.
     void present();
     // Whether the page under it cannot be seen: the frame fills the window or
     // the mask is opaque.
@@ -109,6 +113,9 @@ protected:
 
 private:
     void followOwner();
+    // What lies under the mouse changes: a double-click begun before loses
+    // its second press.
+    void eatSecondPress();
     void takeKeyboard();
     void checkOwnerMounted();
     [[nodiscard]] QRect anchoredFrame(const QSize& size, const QRect& available) const;

@@ -1,7 +1,10 @@
 // The one dialog card: each frame's width in narrow and wide windows, who
 // paints the ground, a card opened over a page closing as its options say
-// and with its page, and a sheet along the window's bottom edge.
+// and with its page, a double-click on its opener or on what closes it, and
+// a sheet along the window's bottom edge.
 #include "veldrun_client/src/widget/dialog_card.h"
+
+#include "veldrun_client/src/widget/alert_dialog.h"
 
 #include "toolkit/src/overlay_dialog.h"
 #include "toolkit/src/overlay_service.h"
@@ -13,9 +16,11 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTest>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -267,6 +272,141 @@ TEST_F(DialogCardTest, ACardThatRefusesToCloseRefusesEveryCloseOfTheUser)
     pressKey(Qt::Key_Escape);
     settleLayout(window());
     EXPECT_TRUE(dialog.isNull() || dialog->isClosing());
+}
+
+// A double-click on a button that opens a dialog opens it and no more: the
+// second press, begun before the dialog was there, lands on its mask or on
+// an answer and does nothing, through either opener. A press of the user's
+// own in the dialog acts, and a double-click begun in it is one.
+TEST_F(DialogCardTest, ADoubleClickOnItsOpenerLeavesTheDialogOpen)
+{
+    QWidget* page = push(kPage);
+    ASSERT_NE(page, nullptr);
+    const auto doubleClick = [this](QWidget* widget, QPoint at) {
+        QTest::mouseDClick(window()->windowHandle(), Qt::LeftButton, {}, widget->mapTo(window(), at));
+    };
+    auto* opener = new QPushButton(QStringLiteral("Open"), page);
+    opener->setFixedSize(24, 24);
+    opener->show();
+    struct Row {
+        const char* name;
+        bool question;
+        bool onAnswer;
+    };
+    for (const Row row : {Row{"question, on the mask", true, false}, Row{"question, on its answer", true, true},
+                          Row{"card, on the mask", false, false}, Row{"card, on its answer", false, true}}) {
+        SCOPED_TRACE(row.name);
+        QPointer<toolkit::OverlayDialog> shown;
+        QPointer<QAbstractButton> answer;
+        int opened = 0;
+        int answered = 0;
+        const auto openDialog = [&] {
+            ++opened;
+            if (row.question) {
+                auto* question = new AlertDialog(context(), &S::prompt, &S::confirmCloseTicket);
+                answer = question->addButton(&S::confirm, QStringLiteral("answer"), std::nullopt,
+                                             AlertDialog::Role::main);
+                shown = AlertDialog::open(context(), question, page);
+            } else {
+                DialogCard* shownCard = card(DialogCard::alertFrame());
+                answer = new QPushButton(QStringLiteral("Answer"), shownCard);
+                shownCard->body()->addWidget(answer);
+                shown = DialogCard::open(context(), shownCard, page, {.tag = QStringLiteral("opened")});
+            }
+            QObject::connect(answer, &QAbstractButton::clicked, page, [&answered] { ++answered; });
+        };
+        const QMetaObject::Connection opens = QObject::connect(opener, &QAbstractButton::clicked, page, openDialog);
+        // The opener beside the card, or under its answer.
+        opener->move(4, 4);
+        if (row.onAnswer) {
+            ASSERT_TRUE(click(opener));
+            settleLayout(window());
+            ASSERT_FALSE(answer.isNull());
+            opener->move(page->mapFrom(window(), answer->mapTo(window(), answer->rect().center())) - QPoint(12, 12));
+            shown->close();
+            settleLayout(window());
+        }
+        opened = 0;
+        doubleClick(opener, opener->rect().center());
+        settleLayout(window());
+        EXPECT_EQ(opened, 1);
+        const bool open = shown && !shown->isClosing();
+        EXPECT_TRUE(open);
+        EXPECT_EQ(answered, 0);
+        // The user's own press acts: on the answer, or beside the card.
+        if (!open) {
+        } else if (row.onAnswer) {
+            ASSERT_TRUE(click(answer));
+            EXPECT_EQ(answered, 1);
+        } else {
+            ASSERT_TRUE(clickAt(window(), QPoint(4, 4)));
+            settleLayout(window());
+            EXPECT_TRUE(shown.isNull() || shown->isClosing());
+        }
+        if (shown) {
+            shown->close();
+        }
+        QObject::disconnect(opens);
+        settleLayout(window());
+    }
+
+    // A double-click begun in the dialog is the dialog's: it picks a word.
+    DialogCard* withField = card(DialogCard::alertFrame());
+    auto* field = new QLineEdit(QStringLiteral("first second"), withField);
+    withField->body()->addWidget(field);
+    const QPointer<toolkit::OverlayDialog> typing =
+        DialogCard::open(context(), withField, page, {.tag = QStringLiteral("typing")});
+    settleLayout(window());
+    doubleClick(field, QPoint(field->fontMetrics().horizontalAdvance(QStringLiteral("fi")) + 4, field->height() / 2));
+    settleLayout(window());
+    EXPECT_FALSE(field->selectedText().isEmpty());
+    typing->close();
+    settleLayout(window());
+}
+
+// A double-click on what closes a dialog (an answer, the mask) closes it
+// and no more: the second press lands on the page where the dialog was and
+// presses nothing there. The page's own click then acts.
+TEST_F(DialogCardTest, ADoubleClickThatClosesADialogPressesNothingUnderIt)
+{
+    QWidget* page = push(kPage);
+    ASSERT_NE(page, nullptr);
+    auto* under = new QPushButton(QStringLiteral("Under"), page);
+    under->setFixedSize(24, 24);
+    under->show();
+    int pressedUnder = 0;
+    QObject::connect(under, &QAbstractButton::clicked, page, [&pressedUnder] { ++pressedUnder; });
+    enum class Closer { questionAnswer, cardAnswer, mask };
+    const std::pair<Closer, const char*> closers[] = {
+        {Closer::questionAnswer, "a question's answer"}, {Closer::cardAnswer, "a card's answer"}, {Closer::mask, "the mask"}};
+    for (const auto& [closer, name] : closers) {
+        SCOPED_TRACE(name);
+        QPointer<toolkit::OverlayDialog> shown;
+        QAbstractButton* answer = nullptr;
+        if (closer == Closer::questionAnswer) {
+            auto* question = new AlertDialog(context(), &S::prompt, &S::confirmCloseTicket);
+            answer = question->addButton(&S::confirm, QStringLiteral("answer"), std::nullopt, AlertDialog::Role::main);
+            shown = AlertDialog::open(context(), question, page);
+        } else {
+            DialogCard* shownCard = card(DialogCard::alertFrame());
+            answer = new QPushButton(QStringLiteral("Answer"), shownCard);
+            shownCard->body()->addWidget(answer);
+            shown = DialogCard::open(context(), shownCard, page, {.tag = QStringLiteral("closing")});
+        }
+        QObject::connect(answer, &QAbstractButton::clicked, page, [shown] { closeDialog(shown); });
+        settleLayout(window());
+        // What closes it, with the page's button under that point.
+        const QPoint at =
+            closer == Closer::mask ? QPoint(16, 16) : answer->mapTo(window(), answer->rect().center());
+        under->move(page->mapFrom(window(), at) - QPoint(12, 12));
+        pressedUnder = 0;
+        QTest::mouseDClick(window()->windowHandle(), Qt::LeftButton, {}, at);
+        settleLayout(window());
+        EXPECT_TRUE(shown.isNull() || shown->isClosing());
+        EXPECT_EQ(pressedUnder, 0);
+        ASSERT_TRUE(click(under));
+        EXPECT_EQ(pressedUnder, 1);
+    }
 }
 
 TEST_F(DialogCardTest, ASheetSitsOnTheWindowsBottomEdgeAndClosesLikeADialog)

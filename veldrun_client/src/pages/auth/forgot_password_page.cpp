@@ -43,6 +43,9 @@ ForgotPasswordPage::ForgotPasswordPage(const PageContext& context, QWidget* pare
 
 QCoro::Task<void> ForgotPasswordPage::resetPassword()
 {
+    if (resetting_) {
+        co_return;
+    }
     const QString email = email_->text();
     const QString password = password_->text();
     const QString code = code_->text();
@@ -56,11 +59,15 @@ QCoro::Task<void> ForgotPasswordPage::resetPassword()
         showToast(context_, messageText(*failure));
         co_return;
     }
+    resetting_ = true;
     const QPointer<ForgotPasswordPage> self(this);
     const PageContext* context = &context_;
     const std::optional<bool> reset =
         co_await toolkit::guarded(context->scope().notifier(authProvider)->recoverPassword(code, email, password),
                                   toastThrown(*context, "resetting the password"));
+    if (self) {
+        self->resetting_ = false;
+    }
     // Only while this page is the one shown: a page closed meanwhile pops nothing.
     if (reset == true && self && context->router().currentPage() == self) {
         context->router().pop();

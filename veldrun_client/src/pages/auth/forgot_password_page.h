@@ -19,12 +19,15 @@ public:
     explicit ForgotPasswordPage(const PageContext& context, QWidget* parent = nullptr);
 
 private:
+    // Sends the reset; a press while one is on its way does nothing (a
+    // double-click is one reset).
     QCoro::Task<void> resetPassword();
 
     const PageContext& context_;
     AuthInput* email_ = nullptr;
     VerificationCodeRow* code_ = nullptr;
     AuthInput* password_ = nullptr;
+    bool resetting_ = false;
 };
 
 } // namespace veldrun

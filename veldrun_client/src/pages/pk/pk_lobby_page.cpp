@@ -564,7 +564,7 @@ void PKLobbyPage::showJoinDialog(const QString& code)
     connect(cancel, &QPushButton::clicked, this, [this] { closeDialog(join_); });
     connect(confirm, &QPushButton::clicked, this, [this, input] { confirmJoin(input); });
     pressOnEnter(content, confirm);
-    input->setText(code);
+    input->setText(code.isEmpty() ? failedJoinCode_ : code);
     count();
 
     QVBoxLayout* layout = content->body();
@@ -608,11 +608,14 @@ QCoro::Task<> PKLobbyPage::joinRoom(QString code)
     {
         const BusyCover busy(*context, S::current().joiningRoom());
         const bool clear = co_await clearTheWay();
-        if (!self || !clear) {
-            co_return;
+        if (clear && self) {
+            auto join = self->pk_.notifier()->joinPrivate(code);
+            result = co_await toolkit::guarded(std::move(join), toastThrown(*context, "joining the room"));
         }
-        auto join = self->pk_.notifier()->joinPrivate(code);
-        result = co_await toolkit::guarded(std::move(join), toastThrown(*context, "joining the room"));
+    }
+    // Not joined: the dialog opened again holds the code to correct.
+    if (self) {
+        self->failedJoinCode_ = result && result->joined ? QString() : code;
     }
     if (result && !result->joined && !result->message.isEmpty()) {
         toast(result->message);

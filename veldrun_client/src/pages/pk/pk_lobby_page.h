@@ -2,7 +2,8 @@
 // "/pk": the PK arena. The user picks a stake and a battle length, then looks
 // for a random opponent (a searching dialog that can cancel), opens a
 // private room and waits in it, or joins a friend's room by its code (typed,
-// or picked up once from the location or the clipboard). Each time the page
+// or picked up once from the location or the clipboard; a code that did not
+// join waits in the join dialog's next opening). Each time the page
 // is fully visible it reloads the arena configuration and the user's open
 // room; when the room the user is in starts, it opens the battle, and when
 // a search's room ends under it, it closes the search and says so. A new
@@ -89,6 +90,8 @@ private:
     QCoro::Task<bool> clearTheWay();
     QCoro::Task<> createPrivateRoom();
     void openMyRoom();
+    // The join dialog, its field holding `code`, else the code of the last
+    // join that did not go through.
     void showJoinDialog(const QString& code);
     void confirmJoin(QLineEdit* input);
     QCoro::Task<> joinRoom(QString code);
@@ -104,6 +107,9 @@ private:
     std::optional<QString> search_;
     // The user has a room open: the room button goes back to it.
     bool ownRoom_ = false;
+    // The code of the last join that did not go through, kept for the join
+    // dialog's next opening to correct or send again; none once one joined.
+    QString failedJoinCode_;
 
     QStackedWidget* body_ = nullptr;
     PageStateView* state_ = nullptr;

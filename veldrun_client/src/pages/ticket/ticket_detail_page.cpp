@@ -147,7 +147,7 @@ QCoro::Task<> TicketDetailPage::sendReply()
 
 void TicketDetailPage::confirmClose()
 {
-    if (ownTicket(tickets_.state(), id_) == nullptr) {
+    if (closing_ || ownTicket(tickets_.state(), id_) == nullptr) {
         return;
     }
     auto* dialog = new AlertDialog(context_, &S::confirmCloseTicket, &S::closeTicketNote);
@@ -161,6 +161,7 @@ void TicketDetailPage::confirmClose()
         }
     });
     connect(confirm, &QAbstractButton::clicked, this, [this, shown, confirm = QPointer<AppButton>(confirm)] {
+        closing_ = true;
         confirm->setEnabled(false);
         const QPointer<TicketDetailPage> self(this);
         const PageContext* context = &context_;
@@ -171,6 +172,9 @@ void TicketDetailPage::confirmClose()
                 co_await toolkit::guarded(std::move(closing), toastThrown(*context, "closing the ticket"));
             if (!closed || !closed->succeeded()) {
                 // The dialog stays open for another try.
+                if (self) {
+                    self->closing_ = false;
+                }
                 if (closed && !closed->outdated && self) {
                     showToast(*context, loadFailure(closed).value_or(S::current().unknownError()));
                 }

@@ -38,6 +38,7 @@ private:
     void onState(const TicketState& state);
     void showTicket(const TicketModel& ticket);
     QCoro::Task<> sendReply();
+    // Asks before closing; while a close is on its way Close takes no press.
     void confirmClose();
 
     const PageContext& context_;
@@ -45,6 +46,8 @@ private:
     toolkit::Watch<TicketNotifier> tickets_;
     // The reply field took the keyboard once.
     bool focused_ = false;
+    // A close is on its way, or went through.
+    bool closing_ = false;
     PageAppBar* bar_ = nullptr;
     AppButton* close_ = nullptr;
     PageStateView* views_ = nullptr;

@@ -91,6 +91,9 @@ void TicketsListPage::openTicket(const QModelIndex& index)
 
 void TicketsListPage::confirmClose(const QString& id)
 {
+    if (closing_.contains(id)) {
+        return;
+    }
     auto* dialog = new AlertDialog(context_, &S::prompt, &S::confirmCloseTicket);
     AppButton* cancel = dialog->addButton(&S::cancel, QStringLiteral("cancelClose"));
     AppButton* confirm = dialog->addButton(&S::confirmClose, QStringLiteral("confirmClose"),
@@ -111,11 +114,20 @@ void TicketsListPage::confirmClose(const QString& id)
 
 QCoro::Task<> TicketsListPage::closeTicket(QString id)
 {
+    if (closing_.contains(id)) {
+        co_return;
+    }
+    closing_.insert(id);
     const QPointer<TicketsListPage> self(this);
     auto close = context_.scope().notifier(ticketProvider)->closeTicket(id);
     const std::optional<LoadOutcome> closed =
         co_await toolkit::guarded(std::move(close), toolkit::Dropped{"closing a ticket"});
-    if (self && (!closed || !closed->outdated)) {
+    if (!self || (closed && closed->succeeded())) {
+        co_return;
+    }
+    // Not closed: its Close may be pressed again.
+    closing_.remove(id);
+    if (!closed || !closed->outdated) {
         if (const std::optional<QString> failure = loadFailure(closed)) {
             showToast(context_, *failure);
         }

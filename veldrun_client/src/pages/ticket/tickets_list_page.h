@@ -9,6 +9,7 @@
 #include "toolkit/src/list_model_adapter.h"
 #include "veldrun_client/src/provider/ticket_notifier.h"
 
+#include <QSet>
 #include <QWidget>
 
 #include <qcoro/qcorotask.h>
@@ -43,6 +44,7 @@ private:
     // Closes the ticket; a failure is toasted and the list stays.
     QCoro::Task<> closeTicket(QString id);
     void openTicket(const QModelIndex& index);
+    // Asks before closing; a ticket whose close was sent takes no press.
     void confirmClose(const QString& id);
     void placeNewButton();
 
@@ -53,6 +55,9 @@ private:
     ListLoads* loads_ = nullptr;
     TicketCardDelegate* cards_ = nullptr;
     AppButton* newTicket_ = nullptr;
+    // Tickets whose close is on its way or done: a card keeps its Close
+    // until the reloaded list arrives, and a second close is not sent.
+    QSet<QString> closing_;
 };
 
 } // namespace veldrun

@@ -181,6 +181,9 @@ void FavoriteListPage::showDeleteDialog(const QModelIndex& index)
         return;
     }
     const QString code = index.data(WatchlistCodeRole).toString();
+    if (removing_.contains(code)) {
+        return;
+    }
     const QString name = index.data(WatchlistNameRole).toString();
     auto* dialog = new AlertDialog(context_, &S::removeFromWatchlist, nullptr, AlertDialog::light());
     dialog->setObjectName(QStringLiteral("removeStockDialog"));
@@ -205,12 +208,20 @@ void FavoriteListPage::showDeleteDialog(const QModelIndex& index)
 
 QCoro::Task<> FavoriteListPage::removeStock(QString code)
 {
+    if (removing_.contains(code)) {
+        co_return;
+    }
+    removing_.insert(code);
     const QPointer<FavoriteListPage> self(this);
     // The card goes when the reloaded list arrives; a refusal keeps it and says so.
     auto remove = watchlist_.notifier()->removeWatchlist(code, true);
     const std::optional<bool> removed =
         co_await toolkit::guarded(std::move(remove), toolkit::Dropped{"removing a watchlist stock"});
-    if (self && !removed.value_or(false)) {
+    if (!self) {
+        co_return;
+    }
+    removing_.remove(code);
+    if (!removed.value_or(false)) {
         showToast(context_, S::current().failedToRemoveFromWatchlist());
     }
 }

@@ -12,6 +12,7 @@
 #include "veldrun_client/src/provider/system_config_notifier.h"
 #include "veldrun_client/src/provider/watchlist_notifier.h"
 
+#include <QSet>
 #include <QWidget>
 
 #include <qcoro/qcorotask.h>
@@ -52,6 +53,7 @@ private:
     void analyzeAllFavorites();
     void showAIReportModal(const QString& title, LLMTaskType taskType, const QString& code);
     QCoro::Task<> handleStartTraining(QString code);
+    // Asks before removing; a card whose removal is on its way takes no press.
     void showDeleteDialog(const QModelIndex& index);
     // Removes the stock; a failure is toasted and the card stays.
     QCoro::Task<> removeStock(QString code);
@@ -67,6 +69,8 @@ private:
     EmptyWidget* emptyText_ = nullptr;
     WatchlistCardDelegate* cards_ = nullptr;
     bool picking_ = false;
+    // Stocks whose removal is on its way, until the reloaded list arrives.
+    QSet<QString> removing_;
 };
 
 } // namespace veldrun

@@ -7,6 +7,9 @@
 #include "veldrun_client/src/provider/auth_notifier.h"
 #include "veldrun_client/tests/pages/auth/auth_page_fixture.h"
 
+#include <QTest>
+#include <QWindow>
+
 #include <gtest/gtest.h>
 
 namespace veldrun {
@@ -116,6 +119,45 @@ TEST_F(ForgotPasswordPageTest, RefusedResetKeepsThePage)
     EXPECT_EQ(router().location(), "/forgot-password");
     EXPECT_EQ(text(QStringLiteral("codeInput")), "000000");
     EXPECT_EQ(text(QStringLiteral("passwordInput")), "N3w-Passw0rd");
+    // Refused: it may be sent again.
+    ASSERT_TRUE(click(QStringLiteral("resetButton")));
+    ASSERT_TRUE(waitForRequest(kReset, 2));
+}
+
+// While a reset is on its way Reset Password stays enabled but takes no
+// press: a double-click or a second click sends one reset, and the user
+// hears that it worked and nothing else.
+TEST_F(ForgotPasswordPageTest, PressesWhileAResetIsOnItsWaySendOneReset)
+{
+    for (const bool doubleClick : {true, false}) {
+        SCOPED_TRACE(doubleClick ? "double-click" : "two clicks");
+        go(QStringLiteral("/login"));
+        push(QStringLiteral("/forgot-password"));
+        const QString code = requestTraderCode();
+        fillForm(ServiceState::traderEmail(), code, QStringLiteral("N3w-Passw0rd"));
+        const int before = requestCount(kReset);
+        const qsizetype toldBefore = toasts().size();
+        double_.addFault("POST", kReset, Fault::held());
+        QWidget* reset = find(QStringLiteral("resetButton"));
+        ASSERT_NE(reset, nullptr);
+        if (doubleClick) {
+            QWidget* window = reset->window();
+            QTest::mouseDClick(window->windowHandle(), Qt::LeftButton, {},
+                               reset->mapTo(window, reset->rect().center()));
+        } else {
+            ASSERT_TRUE(click(reset));
+            ASSERT_TRUE(click(reset));
+        }
+        ASSERT_TRUE(waitUntil([&] { return double_.heldReplies() == 1; }));
+        EXPECT_TRUE(reset->isEnabled());
+        ASSERT_TRUE(double_.releaseHeld());
+        // A second reset would be in the double's log once every reply is in.
+        ASSERT_TRUE(allRepliesIn());
+        EXPECT_EQ(requestCount(kReset), before + 1);
+        ASSERT_TRUE(waitUntil([&] { return router().location() == "/login"; }));
+        EXPECT_EQ(toasts().mid(toldBefore).last(), S::current().passwordResetSuccess())
+            << toasts().mid(toldBefore).join('|').toStdString();
+    }
 }
 
 TEST_F(ForgotPasswordPageTest, AnswerAfterLeavingPopsNothing)

@@ -1174,6 +1174,50 @@ TEST_F(PkLobbyPageTest, AFailedJoinShowsTheServicesText)
     EXPECT_EQ(router().location(), "/pk");
 }
 
+// A join that did not go through leaves its code in the join dialog's next
+// openings, to correct or send again without typing it anew: a room that
+// is not there, then the right room while the service is down, which the
+// next Confirm joins.
+TEST_F(PkLobbyPageTest, AFailedJoinsCodeWaitsInTheNextJoinDialog)
+{
+    const QString created = rivalRoomCode();
+    ASSERT_NE(openLobby(), nullptr);
+    const auto reopened = [this](const QString& code) {
+        ASSERT_TRUE(waitUntil([&] { return !toasts().isEmpty() && !covered(); }));
+        EXPECT_EQ(dialog(PKLobbyPage::kJoinDialogTag), nullptr);
+        ASSERT_TRUE(click(QStringLiteral("pkJoinButton")));
+        ASSERT_NE(codeInput(), nullptr);
+        EXPECT_EQ(codeInput()->text().toStdString(), code.toStdString());
+        EXPECT_EQ(labelText(QStringLiteral("pkRoomCodeCounter")).toStdString(),
+                  QStringLiteral("%1/6").arg(code.size()).toStdString());
+    };
+
+    joinWith(QStringLiteral("ZZ99ZZ"));
+    reopened(QStringLiteral("ZZ99ZZ"));
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(lastToast(), "Room not found");
+    // Kept until a join goes through, past a Cancel.
+    ASSERT_TRUE(click(QStringLiteral("pkJoinCancelButton")));
+    ASSERT_TRUE(click(QStringLiteral("pkJoinButton")));
+    EXPECT_EQ(codeInput()->text().toStdString(), "ZZ99ZZ");
+    ASSERT_TRUE(click(QStringLiteral("pkJoinCancelButton")));
+
+    double_.addFault("POST", kPk + QStringLiteral("/private/join/") + created,
+                     Fault::withStatus(503, QStringLiteral("Service unavailable")));
+    feedback->toasts.clear();
+    joinWith(created);
+    reopened(created);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(lastToast(), "Service unavailable");
+    ASSERT_TRUE(click(QStringLiteral("pkJoinConfirmButton")));
+    ASSERT_TRUE(waitUntil([&] { return onBattle(); }));
+    ASSERT_TRUE(allRepliesIn());
+    // The wrong room, the right one refused, the right one joined.
+    EXPECT_EQ(joinRequests(), 3);
+    EXPECT_EQ(double_.requestsTo(kPk + QStringLiteral("/private/join/") + created).size(), 2);
+    EXPECT_EQ(battlePages(), 1);
+}
+
 TEST_F(PkLobbyPageTest, JoiningAFriendsRoomOpensTheBattle)
 {
     // The rival's room, made while the rival is signed in.

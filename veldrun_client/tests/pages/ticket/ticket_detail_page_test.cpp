@@ -261,6 +261,32 @@ TEST_F(TicketDetailPageTest, ARefusedCloseKeepsTheDialog)
     ASSERT_TRUE(click(QStringLiteral("cancelClose")));
     ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("alertDialog")) == nullptr; }));
     EXPECT_EQ(currentPage(), page);
+    // Not closed: Close asks again.
+    ASSERT_TRUE(click(QStringLiteral("closeTicket")));
+    EXPECT_NE(find(QStringLiteral("alertDialog")), nullptr);
+}
+
+// While its close is on its way the ticket's Close takes no press: the
+// question dismissed meanwhile and the Close pressed again sends no second
+// close. A refused close lets it be asked again (above).
+TEST_F(TicketDetailPageTest, ACloseOnItsWayTakesNoSecondPress)
+{
+    TicketDetailPage* page = openShown(0);
+    ASSERT_NE(page, nullptr);
+    double_.addFault("POST", closePath(answered), Fault::held());
+    ASSERT_TRUE(click(QStringLiteral("closeTicket")));
+    ASSERT_TRUE(click(QStringLiteral("confirmClose")));
+    ASSERT_TRUE(waitUntil([&] { return double_.heldReplies() == 1; }));
+    pressKey(Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("alertDialog")) == nullptr; }));
+    ASSERT_TRUE(click(QStringLiteral("closeTicket")));
+    if (find(QStringLiteral("alertDialog")) != nullptr) {
+        ASSERT_TRUE(click(QStringLiteral("confirmClose")));
+    }
+    ASSERT_TRUE(double_.releaseHeld());
+    // A second close would be in the double's log once every reply is in.
+    ASSERT_TRUE(allRepliesIn());
+    EXPECT_EQ(requestCount(closePath(answered)), 1);
 }
 
 TEST_F(TicketDetailPageTest, WithoutATicketTheRouteSaysSo)

@@ -122,6 +122,63 @@ TEST_F(TicketsListPageTest, CancelSendsNothingAndConfirmClosesTheTicket)
     EXPECT_EQ(rowCount(page), 2);
 }
 
+// While a close is on its way, and until the reloaded list shows the ticket
+// closed, the card's Close takes no press: the user's second confirm sends
+// no second close. A refused close may be sent again.
+TEST_F(TicketsListPageTest, ACloseOnItsWayTakesNoSecondPress)
+{
+    double_.state().addTickets(ServiceState::traderEmail(), 2); // three open ones
+    enum class Meanwhile { closeHeld, reloadHeld, refused };
+    const struct {
+        const char* name;
+        Meanwhile meanwhile;
+        int closes;
+    } rows[] = {
+        {"the close on its way", Meanwhile::closeHeld, 1},
+        {"the reload after it on its way", Meanwhile::reloadHeld, 1},
+        {"the close refused", Meanwhile::refused, 2},
+    };
+    TicketsListPage* page = openList();
+    ASSERT_NE(page, nullptr);
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        int index = 0;
+        while (index < rowCount(page) && actions(page, index).empty()) {
+            ++index;
+        }
+        ASSERT_LT(index, rowCount(page)) << "no open ticket left";
+        const QString id = ticketId(page, index);
+        switch (r.meanwhile) {
+        case Meanwhile::closeHeld: double_.addFault("POST", closePath(id), Fault::held()); break;
+        case Meanwhile::reloadHeld: double_.addFault("GET", kMyTickets, Fault::held()); break;
+        case Meanwhile::refused:
+            double_.addFault("POST", closePath(id), Fault::withStatus(400, QStringLiteral("not now")));
+            break;
+        }
+        ASSERT_TRUE(clickClose(page, index));
+        ASSERT_TRUE(click(QStringLiteral("confirmClose")));
+        ASSERT_TRUE(waitForRequest(closePath(id)));
+        if (r.meanwhile == Meanwhile::refused) {
+            ASSERT_TRUE(waitUntil([&] { return lastToast() == QStringLiteral("not now"); }));
+        } else {
+            ASSERT_TRUE(waitUntil([&] { return double_.heldReplies() == 1; }));
+        }
+        // The card still offers Close; the user presses it and confirms if asked.
+        ASSERT_TRUE(clickClose(page, index));
+        if (find(QStringLiteral("alertDialog")) != nullptr) {
+            ASSERT_TRUE(click(QStringLiteral("confirmClose")));
+        }
+        if (r.meanwhile != Meanwhile::refused) {
+            ASSERT_TRUE(double_.releaseHeld());
+        }
+        // A second close would be in the double's log once every reply is in.
+        ASSERT_TRUE(allRepliesIn());
+        EXPECT_EQ(requestCount(closePath(id)), r.closes);
+        ASSERT_TRUE(waitUntil([&] { return actions(page, index).empty(); }));
+        EXPECT_EQ(cell(page, index, TicketStatusTextRole).toString(), S::current().closed());
+    }
+}
+
 TEST_F(TicketsListPageTest, AClickBesideTheDialogClosesIt)
 {
     TicketsListPage* page = openList();

@@ -544,6 +544,68 @@ TEST_F(FavoriteListPageTest, DeleteClosesAtOnceThenRemovesAndReloads)
     EXPECT_TRUE(toasts().isEmpty()) << toasts().join('|').toStdString();
 }
 
+// While a removal is on its way, until the reloaded list takes the card
+// away, the card asks nothing: the user's second Delete sends no second
+// removal. A refused removal may be asked again.
+TEST_F(FavoriteListPageTest, ARemovalOnItsWayTakesNoSecondPress)
+{
+    enum class Meanwhile { removalHeld, reloadHeld, refused };
+    const struct {
+        const char* name;
+        Meanwhile meanwhile;
+        int removals;
+    } rows[] = {
+        {"the removal on its way", Meanwhile::removalHeld, 1},
+        {"the reload after it on its way", Meanwhile::reloadHeld, 1},
+        {"the removal refused", Meanwhile::refused, 2},
+    };
+    FavoriteListPage* page = openList();
+    ASSERT_NE(page, nullptr);
+    const auto askAndDelete = [&] {
+        QTest::mouseClick(view(page)->viewport(), Qt::RightButton, {}, cardPoint(page, 0));
+        if (removeDialog() != nullptr) {
+            ASSERT_TRUE(click(removeButton("removeDelete")));
+        }
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        const QString code = cell(page, 0, WatchlistCodeRole).toString();
+        const int cards = rowCount(page);
+        const auto removals = [&] {
+            const auto sent = double_.requestsTo(kWatchRemovePath);
+            return std::count_if(sent.begin(), sent.end(), [&](const auto& request) {
+                return request.queryValue(QStringLiteral("ts_code")) == code;
+            });
+        };
+        switch (r.meanwhile) {
+        case Meanwhile::removalHeld: double_.addFault("POST", kWatchRemovePath, Fault::held()); break;
+        case Meanwhile::reloadHeld: double_.addFault("GET", kWatchlistPath, Fault::held()); break;
+        case Meanwhile::refused:
+            double_.addFault("POST", kWatchRemovePath, Fault::withStatus(503, QStringLiteral("down")));
+            break;
+        }
+        askAndDelete();
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(waitUntil([&] { return removals() == 1; }));
+        if (r.meanwhile == Meanwhile::refused) {
+            ASSERT_TRUE(waitUntil([&] { return lastToast() == S::current().failedToRemoveFromWatchlist(); }));
+        } else {
+            ASSERT_TRUE(waitUntil([&] { return double_.heldReplies() == 1; }));
+        }
+        // The card is still there; the user asks again and deletes if asked.
+        ASSERT_EQ(rowCount(page), cards);
+        askAndDelete();
+        ASSERT_FALSE(HasFatalFailure());
+        if (r.meanwhile != Meanwhile::refused) {
+            ASSERT_TRUE(double_.releaseHeld());
+        }
+        // A second removal would be in the double's log once every reply is in.
+        ASSERT_TRUE(allRepliesIn());
+        EXPECT_EQ(removals(), r.removals);
+        ASSERT_TRUE(waitUntil([&] { return rowCount(page) == cards - 1 && !watchlistLoading(); }));
+    }
+}
+
 TEST_F(FavoriteListPageTest, StartTrainingPicksADateThenStartsACustomSession)
 {
     FavoriteListPage* page = openList();
