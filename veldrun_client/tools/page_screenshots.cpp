@@ -381,6 +381,22 @@ void askToCloseTicket(veldrun::MyApp& window, service_double::ServiceDouble& ser
     clickNamed(window, "closeTicket");
 }
 
+// Logout's question when the user's own room waiting could not be
+// dissolved: a room opened from the arena, then Logout on Personal Center
+// while the service refuses the dissolve.
+void askToSignOutAnyway(veldrun::MyApp& window, service_double::ServiceDouble& service)
+{
+    clickNamed(window, "pkRoomButton");
+    (void)passUntil([&] { return window.findChild<QWidget*>(QStringLiteral("pkWaitingRoomPage")) != nullptr; });
+    pass(300);
+    window.router()->go(QStringLiteral("/profile"));
+    pass(300);
+    service.addFault("POST", QStringLiteral("/api/v1/pk/room/dissolve/*"),
+                     service_double::Fault::withStatus(503, QStringLiteral("The arena is under maintenance")), -1);
+    clickNamed(window, "logoutButton");
+    (void)passUntil([&] { return window.findChild<QWidget*>(QStringLiteral("signOutAnywayDialog")) != nullptr; });
+}
+
 // The update dialog the start-up check shows.
 void offerUpdate(veldrun::MyApp& window, service_double::ServiceDouble&)
 {
@@ -557,6 +573,8 @@ const PageShot kPages[] = {
      "en",
      {},
      [](veldrun::MyApp& window, service_double::ServiceDouble&) { window.router()->push(QStringLiteral("/about")); }},
+    {"profile-sign-out-anyway", "/pk", true, {393, 852}, "en", {}, askToSignOutAnyway},
+    {"profile-sign-out-anyway-wide", "/pk", true, {1200, 852}, "en", {}, askToSignOutAnyway},
     {"profile-invitation",
      "/profile",
      true,

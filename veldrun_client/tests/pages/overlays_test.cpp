@@ -154,6 +154,17 @@ protected:
                  ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("pkDissolveButton")) != nullptr; }));
                  ASSERT_TRUE(click(QStringLiteral("pkDissolveButton")));
              }},
+            {"sign out anyway question",
+             [&] {
+                 ASSERT_NE(openLobby(), nullptr);
+                 ASSERT_TRUE(click(QStringLiteral("pkRoomButton")));
+                 ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("pkDissolveButton")) != nullptr; }));
+                 router().go(QStringLiteral("/profile"));
+                 double_.addFault("POST", QStringLiteral("/api/v1/pk/room/dissolve/*"),
+                                  service_double::Fault::withStatus(503, QStringLiteral("The arena is under maintenance")), -1);
+                 ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("logoutButton")) != nullptr; }));
+                 ASSERT_TRUE(click(QStringLiteral("logoutButton")));
+             }},
             {"deserter question",
              [&] {
                  openBattle();
